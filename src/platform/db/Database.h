@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/DbError.h"
+#include "platform/db/FieldInfo.h"
+#include "platform/db/Value.h"
+
+struct sqlite3;
+
+namespace qv::db {
+
+class Recordset;
+
+// One database file. There is one connection per file per process: open() returns the
+// instance already open for the same file, shared by every caller holding it.
+class Database : public std::enable_shared_from_this<Database> {
+ public:
+  // Opens an existing file. 3024 when the file is missing, 3044 when its folder is missing,
+  // 3049 when it is not a database or is damaged, 3045 when it is locked by another process.
+  static std::shared_ptr<Database> open(const std::string& path);
+  // Creates a new empty database file (3204 when the file already exists).
+  static std::shared_ptr<Database> create(const std::string& path);
+  // Copies a database into a new compacted file (3204 when the target exists, 3024 when the
+  // source is missing). The source must not be open in this process.
+  static void compact(const std::string& sourcePath, const std::string& targetPath);
+
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::string& path() const;
+
+  // Runs an action query in Jet SQL (Insert, Update, Delete, Create/Alter/Drop Table,
+  // Select ... Into). Values typed by the user reach the text only as bound "?" parameters.
+  // Returns the number of rows it changed.
+  long long execute(std::string_view jetSql, const std::vector<Value>& params = {});
+
+  // A recordset over a table name, a saved query name, or a Jet SELECT text.
+  std::unique_ptr<Recordset> openRecordset(std::string_view source,
+                                           const std::vector<Value>& params = {});
+
+  // Table and field catalog. User tables only; the layer's own tables are hidden.
+  std::vector<std::string> tableNames() const;
+  bool hasTable(std::string_view name) const;                    // case-blind
+  std::vector<FieldInfo> fields(std::string_view table) const;   // 3265 when no such table
+  bool hasField(std::string_view table, std::string_view field) const;  // case-blind
+  void createTable(std::string_view name, const std::vector<FieldInfo>& fields);  // 3010
+  void addField(std::string_view table, const FieldInfo& field);                 // 3191
+  void deleteTable(std::string_view name);                                        // 3265
+  void createIndex(std::string_view table, std::string_view indexName,
+                   const std::vector<std::string>& fields, bool unique);
+
+  // Saved queries, kept as views with their Jet text beside them.
+  std::vector<std::string> queryNames() const;
+  bool hasQuery(std::string_view name) const;                  // case-blind
+  std::string querySql(std::string_view name) const;           // the Jet text; 3265
+  void createQueryDef(std::string_view name, std::string_view jetSql);  // 3012 when it exists
+  void deleteQueryDef(std::string_view name);                  // 3265 when missing
+
+  // Transactions; they nest, and only the outermost commit writes.
+  void beginTrans();
+  void commitTrans();
+  void rollback();
+  bool inTransaction() const;
+
+  sqlite3* handle() const;
+
+ private:
+  struct Impl;
+  explicit Database(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  friend class Recordset;
+};
+
+// Commits on commit(), rolls back when it goes out of scope without it: a save of several rows
+// lands whole or not at all.
+class TransactionGuard {
+ public:
+  explicit TransactionGuard(Database& db) : db_(db) { db_.beginTrans(); }
+  ~TransactionGuard() {
+    if (!done_) {
+      try {
+        db_.rollback();
+      } catch (...) {
+      }
+    }
+  }
+  void commit() {
+    db_.commitTrans();
+    done_ = true;
+  }
+  TransactionGuard(const TransactionGuard&) = delete;
+  TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace qv::db

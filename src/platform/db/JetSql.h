@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace qv::db {
+
+// Translates one Jet SQL statement into SQLite SQL: "#m/d/yyyy#" dates, True/False,
+// "Delete *", "[Table]![Field]", "&", Like with "*" and "?", Top n, the Jet functions
+// (as jet_* SQLite functions), names that are SQLite keywords or begin with a digit, the
+// engine's field types in Create Table and Alter Table. "?" parameters pass through.
+// A statement it cannot read is DbError 3000.
+std::string translateJetSql(std::string_view jetSql);
+
+// Translates a criterion (the WHERE part, as FindFirst and the filters take it).
+std::string translateJetCriterion(std::string_view criterion);
+
+// Registers the Jet functions and aggregates the translated SQL calls, and the NOCASE-like
+// behaviour it relies on, on one connection.
+void registerJetFunctions(sqlite3* db);
+
+// The kind of statement, for the layer to route it.
+enum class JetStatementKind { Select, Insert, Update, Delete, CreateTable, AlterTable, DropTable,
+                              CreateIndex, DropIndex, SelectInto, Other };
+JetStatementKind jetStatementKind(std::string_view jetSql);
+
+}  // namespace qv::db
