@@ -1,0 +1,221 @@
+#include "platform/files/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qv::files {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+bool entryExists(const QString& path) {
+  QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+// Gives `from` the name `to` unless `to` exists; 0 or the errno of the failure.
+int renameNoReplace(const QString& from, const QString& to) {
+  const QByteArray f = QFile::encodeName(from);
+  const QByteArray t = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // The file system cannot rename without replacing: a hard link fails on an existing name.
+  if (::link(f.constData(), t.constData()) == 0) {
+    ::unlink(f.constData());
+    return 0;
+  }
+  if (errno == EEXIST) return EEXIST;
+  if (entryExists(to)) return EEXIST;
+  return std::rename(f.constData(), t.constData()) == 0 ? 0 : errno;
+}
+
+QString joinPath(const QString& folder, const QString& name) {
+  if (folder.isEmpty()) return name;
+  if (folder.endsWith(QLatin1Char('/'))) return folder + name;
+  return folder + QLatin1Char('/') + name;
+}
+
+QString wildcardToRegex(const QString& pattern) {
+  QString rx;
+  for (QChar c : pattern) {
+    if (c == QLatin1Char('*'))
+      rx += QLatin1String(".*");
+    else if (c == QLatin1Char('?'))
+      rx += QLatin1Char('.');
+    else
+      rx += QRegularExpression::escape(QString(c));
+  }
+  return rx;
+}
+
+}  // namespace
+
+bool FileOps::copyFile(const QString& source, const QString& target, Overwrite overwrite,
+                       QString* error) {
+  QFileInfo sourceInfo(source);
+  if (!sourceInfo.exists() || !sourceInfo.isFile()) {
+    setError(error, QStringLiteral("File not found: ") + source);
+    return false;
+  }
+  if (overwrite == Overwrite::No && entryExists(target)) {
+    setError(error, QStringLiteral("File already exists: ") + target);
+    return false;
+  }
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    setError(error,
+             QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString());
+    return false;
+  }
+  QFileInfo targetInfo(target);
+  QTemporaryFile out(joinPath(targetInfo.absolutePath(), QLatin1Char('.') + targetInfo.fileName() +
+                                                             QStringLiteral(".XXXXXX")));
+  if (!out.open()) {
+    setError(error, QStringLiteral("Cannot write in ") + targetInfo.absolutePath() +
+                        QStringLiteral(": ") + out.errorString());
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    qint64 n = in.read(buffer, sizeof buffer);
+    if (n < 0) {
+      setError(error,
+               QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString());
+      return false;
+    }
+    if (n == 0) break;
+    if (out.write(buffer, n) != n) {
+      setError(error,
+               QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + out.errorString());
+      return false;
+    }
+  }
+  // The copy must be on disk before it takes the target name.
+  if (!out.flush() || ::fsync(out.handle()) != 0) {
+    setError(error, QStringLiteral("Cannot write ") + target);
+    return false;
+  }
+  out.setPermissions(in.permissions());
+  const QString tempName = out.fileName();
+  out.close();
+
+  int rc = 0;
+  if (overwrite == Overwrite::Yes) {
+    rc = std::rename(QFile::encodeName(tempName).constData(),
+                     QFile::encodeName(target).constData()) == 0
+             ? 0
+             : errno;
+  } else {
+    rc = renameNoReplace(tempName, target);
+  }
+  if (rc != 0) {
+    setError(error, rc == EEXIST ? QStringLiteral("File already exists: ") + target
+                                 : QStringLiteral("Cannot write ") + target + QStringLiteral(": ") +
+                                       QString::fromLocal8Bit(std::strerror(rc)));
+    return false;  // the temporary file removes itself
+  }
+  out.setAutoRemove(false);
+  return true;
+}
+
+bool FileOps::renameFile(const QString& source, const QString& target, QString* error) {
+  if (!entryExists(source)) {
+    setError(error, QStringLiteral("File not found: ") + source);
+    return false;
+  }
+  if (entryExists(target)) {
+    setError(error, QStringLiteral("File already exists: ") + target);
+    return false;
+  }
+  int rc = renameNoReplace(source, target);
+  if (rc != 0) {
+    setError(error, rc == EEXIST
+                        ? QStringLiteral("File already exists: ") + target
+                        : QStringLiteral("Cannot rename ") + source + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(std::strerror(rc)));
+    return false;
+  }
+  return true;
+}
+
+bool FileOps::matchesPattern(const QString& fileName, const QString& pattern) {
+  QString rx;
+  // "name.*" also matches "name" without an extension, as the command line always did.
+  if (pattern.endsWith(QLatin1String(".*")))
+    rx = wildcardToRegex(pattern.left(pattern.size() - 2)) + QLatin1String("(\\..*)?");
+  else
+    rx = wildcardToRegex(pattern);
+  QRegularExpression re(
+      QRegularExpression::anchoredPattern(rx),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return re.match(fileName).hasMatch();
+}
+
+int FileOps::deleteMatching(const QString& folder, const QString& pattern, QString* error) {
+  if (pattern.isEmpty() || pattern.contains(QLatin1Char('/')) ||
+      pattern.contains(QLatin1Char('\\')) || pattern == QLatin1String("..")) {
+    setError(error, QStringLiteral("Not a file name pattern: ") + pattern);
+    return -1;
+  }
+  QDir dir(folder);
+  if (!dir.exists()) {
+    setError(error, QStringLiteral("Folder not found: ") + folder);
+    return -1;
+  }
+  int deleted = 0;
+  bool failed = false;
+  const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& name : names) {
+    if (!matchesPattern(name, pattern)) continue;
+    if (QFile::remove(dir.filePath(name))) {
+      ++deleted;
+    } else {
+      failed = true;
+      setError(error, QStringLiteral("Cannot delete ") + dir.filePath(name));
+    }
+  }
+  return failed ? -1 : deleted;
+}
+
+QString FileOps::resolvePath(const QString& path) {
+  if (path.isEmpty() || entryExists(path)) return path;
+  const QString clean = QDir::cleanPath(path);
+  const bool absolute = clean.startsWith(QLatin1Char('/'));
+  const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString current = absolute ? QStringLiteral("/") : QString();
+  for (const QString& part : parts) {
+    const QString exact = joinPath(current, part);
+    if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact)) {
+      current = exact;
+      continue;
+    }
+    QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QString match;
+    for (const QString& entry : entries) {
+      if (QString::compare(entry, part, Qt::CaseInsensitive) == 0) {
+        match = entry;
+        break;
+      }
+    }
+    if (match.isEmpty()) return path;
+    current = joinPath(current, match);
+  }
+  return current;
+}
+
+}  // namespace qv::files

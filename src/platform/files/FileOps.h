@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::files {
+
+// File operations on the program and company folders. None of them ever leaves a half-written
+// file under a target name, and none replaces an existing file unless told to.
+class FileOps {
+ public:
+  enum class Overwrite { No, Yes };
+
+  // Copies a file. Fails when the source is missing or is not a file, and, unless told to
+  // overwrite, when the target exists. The copy is written under a temporary name beside the
+  // target and takes the target name only when complete.
+  static bool copyFile(const QString& source, const QString& target,
+                       Overwrite overwrite = Overwrite::No, QString* error = nullptr);
+
+  // Renames a file or folder. Fails when the source is missing or the target exists; an
+  // existing target is never replaced.
+  static bool renameFile(const QString& source, const QString& target, QString* error = nullptr);
+
+  // Deletes the plain files of a folder whose names match a wildcard pattern ("*.MDB",
+  // "2*.*"): "*" any run of characters, "?" one character, letter case ignored, and a pattern
+  // ending in ".*" also matches names without an extension. Folders and hidden files are
+  // left alone. Returns the number of files deleted, or -1 when the pattern is not a plain
+  // name or a matching file could not be deleted (the others are still deleted).
+  static int deleteMatching(const QString& folder, const QString& pattern,
+                            QString* error = nullptr);
+  static bool matchesPattern(const QString& fileName, const QString& pattern);
+
+  // The path as it is when it exists; otherwise the path whose every component matches an
+  // existing entry without regard to letter case ("COMPANYPAYROLL.MDB" finds
+  // "CompanyPayroll.MDB"); otherwise the path unchanged. Where several entries match a
+  // component case-blind, the first by name is taken.
+  static QString resolvePath(const QString& path);
+};
+
+}  // namespace qv::files

@@ -1,0 +1,203 @@
+#include "platform/files/FileOps.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "support/TempDir.h"
+
+namespace {
+
+using qv::files::FileOps;
+
+QString q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
+
+// Names in the folder, hidden ones included, to see that nothing is left behind.
+QStringList entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class FileOpsTest : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return root + "/" + name; }
+  qv::test::TempDir dir;
+  QString root = q(dir.path());
+};
+
+TEST_F(FileOpsTest, CopyMakesAnIdenticalFile) {
+  QByteArray content(200000, 'a');
+  content[123456] = 'b';
+  writeFile(path("CompanyDefault2.MDB"), content);
+  ASSERT_TRUE(QDir(root).mkdir("New Co"));
+  QString error;
+  EXPECT_TRUE(FileOps::copyFile(path("CompanyDefault2.MDB"), path("New Co/CompanyDefault2.MDB"),
+                                FileOps::Overwrite::No, &error))
+      << error.toStdString();
+  EXPECT_EQ(readFile(path("New Co/CompanyDefault2.MDB")), content);
+  EXPECT_EQ(entries(path("New Co")), QStringList({"CompanyDefault2.MDB"}));
+}
+
+TEST_F(FileOpsTest, CopyKeepsAnExistingTargetUnlessToldToOverwrite) {
+  writeFile(path("template.MDB"), "new");
+  writeFile(path("books.MDB"), "user data");
+  QString error;
+  EXPECT_FALSE(
+      FileOps::copyFile(path("template.MDB"), path("books.MDB"), FileOps::Overwrite::No, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(readFile(path("books.MDB")), "user data");
+
+  EXPECT_TRUE(FileOps::copyFile(path("template.MDB"), path("books.MDB"), FileOps::Overwrite::Yes));
+  EXPECT_EQ(readFile(path("books.MDB")), "new");
+  EXPECT_EQ(entries(root), QStringList({"books.MDB", "template.MDB"}));
+}
+
+TEST_F(FileOpsTest, CopyFailsCleanlyOnAMissingSourceOrFolder) {
+  writeFile(path("a.MDB"), "a");
+  EXPECT_FALSE(FileOps::copyFile(path("missing.MDB"), path("b.MDB")));
+  EXPECT_FALSE(FileOps::copyFile(path("a.MDB"), path("No Such Folder/a.MDB")));
+  EXPECT_FALSE(FileOps::copyFile(root, path("folder-copy")));  // a folder is not a file
+  EXPECT_EQ(entries(root), QStringList({"a.MDB"}));
+}
+
+TEST_F(FileOpsTest, RenameNeverReplacesAnExistingFile) {
+  writeFile(path("1QvLast.MDB"), "shipped");
+  writeFile(path("QvLast.MDB"), "working");
+  QString error;
+  EXPECT_FALSE(FileOps::renameFile(path("1QvLast.MDB"), path("QvLast.MDB"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(readFile(path("QvLast.MDB")), "working");
+  EXPECT_EQ(readFile(path("1QvLast.MDB")), "shipped");
+}
+
+TEST_F(FileOpsTest, RenameGivesTheWorkingName) {
+  writeFile(path("1QvDefault.MDB"), "shipped");
+  EXPECT_TRUE(FileOps::renameFile(path("1QvDefault.MDB"), path("QvDefault.MDB")));
+  EXPECT_EQ(entries(root), QStringList({"QvDefault.MDB"}));
+  EXPECT_EQ(readFile(path("QvDefault.MDB")), "shipped");
+  // The source is gone now: a second rename fails and changes nothing.
+  EXPECT_FALSE(FileOps::renameFile(path("1QvDefault.MDB"), path("Other.MDB")));
+  EXPECT_EQ(entries(root), QStringList({"QvDefault.MDB"}));
+}
+
+TEST_F(FileOpsTest, RenameMovesAFolder) {
+  ASSERT_TRUE(QDir(root).mkdir("Old Name"));
+  writeFile(path("Old Name/CompanyDefault.MDB"), "books");
+  EXPECT_TRUE(FileOps::renameFile(path("Old Name"), path("New Name")));
+  EXPECT_EQ(readFile(path("New Name/CompanyDefault.MDB")), "books");
+  ASSERT_TRUE(QDir(root).mkdir("Taken"));
+  EXPECT_FALSE(FileOps::renameFile(path("New Name"), path("Taken")));
+  EXPECT_TRUE(QFile::exists(path("New Name/CompanyDefault.MDB")));
+}
+
+struct PatternCase {
+  const char* name;
+  const char* pattern;
+  bool matches;
+};
+
+class PatternTest : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternTest, MatchesLikeTheCommandLine) {
+  const PatternCase& c = GetParam();
+  EXPECT_EQ(FileOps::matchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, PatternTest,
+                         ::testing::Values(PatternCase{"CompanyDefault.MDB", "*.MDB", true},
+                                           PatternCase{"companypayroll.mdb", "*.MDB", true},
+                                           PatternCase{"Report.rpt", "*.MDB", false},
+                                           PatternCase{"QvLast.MDB.bak", "*.MDB", false},
+                                           PatternCase{"2CompanyDefault.MDB", "2*.*", true},
+                                           PatternCase{"2Notes", "2*.*", true},
+                                           PatternCase{"12Company.MDB", "2*.*", false},
+                                           PatternCase{"anything", "*.*", true},
+                                           PatternCase{"a.b.c", "*.*", true},
+                                           PatternCase{"H2AHours.MDB", "H2A?ours.mdb", true},
+                                           PatternCase{"H2AHours.MDB", "H2A?Hours.mdb", false},
+                                           PatternCase{"a+b(1).MDB", "a+b(1).*", true},
+                                           PatternCase{"axb1.MDB", "a.b1.MDB", false}));
+
+TEST_F(FileOpsTest, DeleteByPatternRemovesOnlyMatchingFiles) {
+  for (const char* name : {"2CompanyDefault.MDB", "2CompanyDefault2.MDB", "2Readme", "QvLast.MDB",
+                           "CompanyDefault.mdb", ".2hidden.MDB", "12x.MDB"})
+    writeFile(path(name), "x");
+  ASSERT_TRUE(QDir(root).mkdir("2Folder.MDB"));
+  EXPECT_EQ(FileOps::deleteMatching(root, "2*.*"), 3);
+  EXPECT_EQ(entries(root), QStringList({".2hidden.MDB", "12x.MDB", "2Folder.MDB",
+                                        "CompanyDefault.mdb", "QvLast.MDB"}));
+  EXPECT_EQ(FileOps::deleteMatching(root, "*.MDB"), 3);
+  EXPECT_EQ(entries(root), QStringList({".2hidden.MDB", "2Folder.MDB"}));
+  EXPECT_EQ(FileOps::deleteMatching(root, "*.MDB"), 0);
+}
+
+TEST_F(FileOpsTest, DeleteRefusesPatternsThatLeaveTheFolder) {
+  ASSERT_TRUE(QDir(root).mkdir("sub"));
+  writeFile(path("keep.MDB"), "x");
+  QString error;
+  EXPECT_EQ(FileOps::deleteMatching(path("sub"), "../*.MDB", &error), -1);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(FileOps::deleteMatching(path("missing"), "*.MDB"), -1);
+  EXPECT_TRUE(QFile::exists(path("keep.MDB")));
+}
+
+TEST_F(FileOpsTest, ResolvePathFindsEveryComponentCaseBlind) {
+  ASSERT_TRUE(QDir(root).mkpath("Sample Farm"));
+  writeFile(path("Sample Farm/CompanyDefault.MDB"), "books");
+  writeFile(path("Sample Farm/CompanyPayroll.MDB"), "payroll");
+  writeFile(path("qvtaxdescriptions.mdb"), "tax");
+
+  struct Case {
+    const char* asked;
+    const char* found;  // relative to the folder; nullptr: returned unchanged
+  };
+  const Case cases[] = {
+      {"Sample Farm/CompanyDefault.MDB", "Sample Farm/CompanyDefault.MDB"},
+      {"Sample Farm/companydefault.mdb", "Sample Farm/CompanyDefault.MDB"},
+      {"SAMPLE FARM/COMPANYPAYROLL.MDB", "Sample Farm/CompanyPayroll.MDB"},
+      {"sample farm/CompanyPayroll.mdb", "Sample Farm/CompanyPayroll.MDB"},
+      {"QvTaxDescriptions.MDB", "qvtaxdescriptions.mdb"},
+      {"Sample Farm//CompanyDefault.mdb", "Sample Farm/CompanyDefault.MDB"},
+      {"Sample Farm/companyTimeSheet.MDB", nullptr},
+      {"Other Farm/CompanyDefault.MDB", nullptr},
+      {"Sample Farm/CompanyDefault.MDB/x", nullptr},
+  };
+  for (const Case& c : cases) {
+    QString asked = path(c.asked);
+    QString expected = c.found ? path(c.found) : asked;
+    EXPECT_EQ(FileOps::resolvePath(asked), expected) << c.asked;
+  }
+  EXPECT_EQ(FileOps::resolvePath(""), "");
+}
+
+TEST_F(FileOpsTest, ResolvePathPrefersTheExactNameAndThenTheFirstByName) {
+  writeFile(path("a.mdb"), "lower");
+  writeFile(path("A.MDB"), "upper");
+  EXPECT_EQ(FileOps::resolvePath(path("a.mdb")), path("a.mdb"));
+  EXPECT_EQ(FileOps::resolvePath(path("A.MDB")), path("A.MDB"));
+  EXPECT_EQ(FileOps::resolvePath(path("a.MDB")), path("A.MDB"));
+}
+
+TEST_F(FileOpsTest, ResolvePathWorksOnRelativePaths) {
+  ASSERT_TRUE(QDir(root).mkpath("Farm"));
+  writeFile(path("Farm/Books.MDB"), "x");
+  QString old = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(root));
+  EXPECT_EQ(FileOps::resolvePath("FARM/books.mdb"), "Farm/Books.MDB");
+  EXPECT_EQ(FileOps::resolvePath("./farm/BOOKS.MDB"), "Farm/Books.MDB");
+  QDir::setCurrent(old);
+}
+
+}  // namespace
