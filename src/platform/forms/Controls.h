@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace qv::forms {
+
+// Controls are made with their design name as objectName (tests and other screens find them
+// by it) and their caption. "&" in a caption marks the access key, as Qt reads it on buttons,
+// check boxes, option buttons and frames ("&&" is a plain "&"). Labels show their text as
+// plain text.
+//
+//   auto* exit = makeControl<QPushButton>(this, "cExit", "E&xit");
+//   connect(exit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+//
+// Event order other screens rely on: a button pressed by code (button->click()) runs its
+// click handlers at once, before click() returns (a disabled button ignores click()); a text
+// set by code (setText) fires textChanged() at once; a check box set by code (setChecked)
+// fires toggled()/stateChanged() but not clicked().
+
+// Sets the caption of a control: text of buttons, labels, text fields; title of frames
+// (QGroupBox) and windows.
+void setCaption(QWidget* control, const QString& caption);
+// Gives a new control its name and the program's defaults (labels: plain text; push buttons:
+// Enter presses the focused button).
+void prepareControl(QWidget* control, const QString& name);
+
+template <class W>
+W* makeControl(QWidget* parent, const QString& name, const QString& caption = {}) {
+  auto* control = new W(parent);
+  prepareControl(control, name);
+  if (!caption.isEmpty()) setCaption(control, caption);
+  return control;
+}
+
+// Control arrays: one name, indexed controls. Each control's objectName is "Name(i)" and its
+// property "index" holds i.
+QString arrayName(const QString& name, int index);
+template <class W>
+std::vector<W*> makeControlArray(QWidget* parent, const QString& name,
+                                 const QStringList& captions) {
+  std::vector<W*> controls;
+  for (int i = 0; i < captions.size(); ++i) {
+    W* control = makeControl<W>(parent, arrayName(name, i), captions[i]);
+    control->setProperty("index", i);
+    controls.push_back(control);
+  }
+  return controls;
+}
+// Connects one click handler, which takes the index, to every button of an array.
+template <class W>
+void onArrayClick(const std::vector<W*>& buttons, QObject* context,
+                  std::function<void(int index)> handler) {
+  for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
+    QObject::connect(buttons[i], &QAbstractButton::clicked, context, [handler, i] { handler(i); });
+}
+
+// Paints a window or control now, before long work starts.
+void repaintNow(QWidget* widget);
+
+}  // namespace qv::forms

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+namespace qv::forms {
+
+// A screen of the program. The constructor builds the controls (what the designer laid out);
+// load() is the screen's load code and runs each time the screen is loaded; onUnload() runs
+// when it is unloaded. Screens live in the registry (Screens::get<T>()), one instance per
+// class: unloading one destroys it, so the next get<T>() builds and loads a fresh instance.
+//
+// A window that should open maximised calls setWindowState(Qt::WindowMaximized) in its
+// constructor; showForm() keeps that state.
+//
+// Closing a screen by its window box unloads it (onUnload runs) but runs none of its exit
+// button's code: no screen handles its own unloading, so the way back to its menu is skipped.
+class Form : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Form(QWidget* parent = nullptr);
+  ~Form() override;
+
+  bool isLoaded() const { return state_ == State::Loaded; }
+  // True once a registry screen has been unloaded: it will never load or show again
+  // (Screens::get<T>() gives a new instance).
+  bool isGone() const { return state_ == State::Gone; }
+
+  // Runs load() unless the screen is loaded already.
+  void loadForm();
+  // Loads the screen when it is not loaded, then shows it and brings it to the front.
+  // Returns false, showing nothing, when the screen unloaded itself while it loaded.
+  bool showForm();
+  // Hides the screen; it stays loaded and keeps its state.
+  void hideForm();
+  // Runs onUnload(), hides the screen and destroys it (later, when control returns to the
+  // event loop, so a screen may unload itself from its own click handler). A screen made
+  // outside the registry is only hidden and marked not loaded.
+  void unloadForm();
+
+ protected:
+  virtual void load() {}
+  virtual void onUnload() {}
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  friend class Screens;
+  enum class State { NotLoaded, Loaded, Gone };
+  State state_ = State::NotLoaded;
+  bool inRegistry_ = false;
+};
+
+}  // namespace qv::forms

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QTimer;
+
+namespace qv::forms {
+
+// The wait window: a small "Please Wait" window whose message blinks while long work runs.
+// The user cannot close it; it has no task-bar entry.
+//
+//   {
+//     WaitWindow wait("Updating.  Please Wait");  // shown and painted before the work
+//     ... long work, calling MsgForm::pumpEvents() now and then so the text blinks ...
+//   }                                              // unloaded here, also on a failure
+//
+// Callers that keep it shown across steps use Screens::get<MsgForm>() and showWait() /
+// Screens::unload<MsgForm>() themselves.
+class MsgForm : public Form {
+  Q_OBJECT
+
+ public:
+  MsgForm();
+
+  QLabel* Label1;  // the message; "Deleting.  Please Wait." until a caller sets it
+  QTimer* Timer1;  // 350 ms; each tick runs blink()
+
+  // One tick of Timer1: the text colour switches between the button-text colour and cyan
+  // (the label's background, so the text disappears).
+  void blink();
+
+  // Sets the message, shows the window and paints it at once. Returns the window.
+  static MsgForm& showWait(const QString& text);
+  // Lets the window blink and repaint during long work; user input waits.
+  static void pumpEvents();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+// Shows the wait window with a message for the life of this object, then unloads it.
+class WaitWindow {
+ public:
+  explicit WaitWindow(const QString& text);
+  ~WaitWindow();
+  WaitWindow(const WaitWindow&) = delete;
+  WaitWindow& operator=(const WaitWindow&) = delete;
+};
+
+}  // namespace qv::forms

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace qv::forms {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Icon { None, Information, Question, Exclamation, Critical };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// Every message box, question and input box of the program goes through the current prompter:
+// Qt dialogs in the program, a scripted prompter in tests (it records every text and gives the
+// answers the test set).
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+
+  // An empty title means the program's default title.
+  virtual Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                         const QString& title = {}) = 0;
+  // The typed text, or an empty text when the user cancels (as the original input box does).
+  virtual QString input(const QString& prompt, const QString& title = {},
+                        const QString& defaultText = {}) = 0;
+
+  static Prompter& current();
+  // Installs a prompter (not owned); nullptr restores the program's Qt prompter.
+  static void install(Prompter* prompter);
+
+  // The title boxes get when none is given ("Qv Accounting" unless a program sets its own).
+  static QString defaultTitle();
+  static void setDefaultTitle(const QString& title);
+};
+
+// Shorthands for the current prompter.
+Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+              const QString& title = {});
+QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+
+// Thrown by endProgram() once the end handler has run, so that nothing after it executes.
+struct ProgramEnded {
+  int exitCode = 0;
+};
+
+// Ends the program, the one way every screen and routine does it. The handler that is
+// installed runs first (the program's hides every window and calls std::exit, so nothing
+// runs after it; a test's records the call); then ProgramEnded is thrown.
+[[noreturn]] void endProgram(int exitCode = 0);
+using EndHandler = void (*)(int exitCode);
+// nullptr restores the program's handler.
+void setEndHandler(EndHandler handler);
+// The handler now installed (never nullptr).
+EndHandler endHandler();
+
+}  // namespace qv::forms

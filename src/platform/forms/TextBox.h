@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace qv::forms {
+
+// A text field with the program's typing conventions, each switchable:
+// - selectAllOnFocus: the whole text is selected whenever the field takes the focus (by Tab,
+//   by a click or by code), so typing replaces it;                            default on
+// - movesOnEnter: Enter and Down move to the next field in the tab order, Up to the previous
+//   one (Enter still emits returnPressed() and editingFinished() first);     default on
+// - blankWhenEmptied: when the user empties the field it becomes one blank " " (selected, so
+//   the next key replaces it); a text set to "" by code stays "";            default on
+// - nameLimit: typed names are limited to NameLength (30) characters; QLineEdit cuts text
+//   set by code to the limit too.                                            default off
+//
+// As with every QLineEdit, setting the text by code fires textChanged() (the change handler),
+// and typing fires textChanged() then textEdited().
+class TextBox : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  static constexpr int NameLength = 30;
+
+  explicit TextBox(QWidget* parent = nullptr);
+
+  void setSelectAllOnFocus(bool on) { selectAllOnFocus_ = on; }
+  bool selectAllOnFocus() const { return selectAllOnFocus_; }
+  void setMovesOnEnter(bool on) { movesOnEnter_ = on; }
+  bool movesOnEnter() const { return movesOnEnter_; }
+  void setBlankWhenEmptied(bool on) { blankWhenEmptied_ = on; }
+  bool blankWhenEmptied() const { return blankWhenEmptied_; }
+  void setNameLimit(bool on);
+  bool nameLimit() const { return maxLength() == NameLength; }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void onEdited(const QString& text);
+
+  bool selectAllOnFocus_ = true;
+  bool movesOnEnter_ = true;
+  bool blankWhenEmptied_ = true;
+  bool selectOnClick_ = false;  // the click that gave the focus must not undo the selection
+};
+
+}  // namespace qv::forms
