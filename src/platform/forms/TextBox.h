@@ -10,12 +10,13 @@ namespace qv::forms {
 // - movesOnEnter: Enter and Down move to the next field in the tab order, Up to the previous
 //   one (Enter still emits returnPressed() and editingFinished() first);     default on
 // - blankWhenEmptied: when the user empties the field it becomes one blank " " (selected, so
-//   the next key replaces it); a text set to "" by code stays "";            default on
+//   the next key replaces it); change handlers see the empty text first, then the blank; a
+//   text set to "" by code stays "";                                       default on
 // - nameLimit: typed names are limited to NameLength (30) characters; QLineEdit cuts text
 //   set by code to the limit too.                                            default off
 //
 // As with every QLineEdit, setting the text by code fires textChanged() (the change handler),
-// and typing fires textChanged() then textEdited().
+// and typing fires textEdited() and textChanged().
 class TextBox : public QLineEdit {
   Q_OBJECT
 
@@ -40,10 +41,12 @@ class TextBox : public QLineEdit {
 
  private:
   void onEdited(const QString& text);
+  void fillBlank();
 
   bool selectAllOnFocus_ = true;
   bool movesOnEnter_ = true;
   bool blankWhenEmptied_ = true;
+  bool blankPending_ = false;
   bool selectOnClick_ = false;  // the click that gave the focus must not undo the selection
 };
 

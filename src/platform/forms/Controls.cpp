@@ -1,0 +1,44 @@
+#include "platform/forms/Controls.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qv::forms {
+
+void setCaption(QWidget* control, const QString& caption) {
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->setText(caption);
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    label->setText(caption);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setText(caption);
+  } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+    frame->setTitle(caption);
+  } else {
+    control->setWindowTitle(caption);
+  }
+}
+
+void prepareControl(QWidget* control, const QString& name) {
+  control->setObjectName(name);
+  if (auto* label = qobject_cast<QLabel*>(control)) {
+    // Company and vendor names are shown as typed, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    // Enter presses the focused button, as it did in the original screens.
+    button->setAutoDefault(true);
+  }
+}
+
+QString arrayName(const QString& name, int index) {
+  return QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+
+void repaintNow(QWidget* widget) {
+  if (widget) widget->repaint();
+}
+
+}  // namespace qv::forms

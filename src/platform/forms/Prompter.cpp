@@ -1,0 +1,175 @@
+#include "platform/forms/Prompter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qv::forms {
+namespace {
+
+// Message texts are written with carriage returns as line breaks; Qt breaks on "\n".
+QString shownText(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+QMessageBox::StandardButtons standardButtons(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok:
+      return QMessageBox::Ok;
+    case Buttons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel:
+      return QMessageBox::Retry | QMessageBox::Cancel;
+    case Buttons::AbortRetryIgnore:
+      return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton firstButton(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok:
+    case Buttons::OkCancel:
+      return QMessageBox::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+      return QMessageBox::Yes;
+    case Buttons::RetryCancel:
+      return QMessageBox::Retry;
+    case Buttons::AbortRetryIgnore:
+      return QMessageBox::Abort;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon messageIcon(Icon icon) {
+  switch (icon) {
+    case Icon::None:
+      return QMessageBox::NoIcon;
+    case Icon::Information:
+      return QMessageBox::Information;
+    case Icon::Question:
+      return QMessageBox::Question;
+    case Icon::Exclamation:
+      return QMessageBox::Warning;
+    case Icon::Critical:
+      return QMessageBox::Critical;
+  }
+  return QMessageBox::NoIcon;
+}
+
+Answer answerOf(int button, Buttons buttons) {
+  switch (button) {
+    case QMessageBox::Ok:
+      return Answer::Ok;
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    case QMessageBox::Retry:
+      return Answer::Retry;
+    case QMessageBox::Abort:
+      return Answer::Abort;
+    case QMessageBox::Ignore:
+      return Answer::Ignore;
+    default:
+      break;
+  }
+  // Closed without a button: the box's way out.
+  switch (buttons) {
+    case Buttons::Ok:
+      return Answer::Ok;
+    case Buttons::YesNo:
+      return Answer::No;
+    case Buttons::AbortRetryIgnore:
+      return Answer::Abort;
+    default:
+      return Answer::Cancel;
+  }
+}
+
+// The program's prompter: Qt's message and input dialogs over the active window.
+class QtPrompter : public Prompter {
+ public:
+  Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override {
+    QMessageBox box(messageIcon(icon), title.isEmpty() ? defaultTitle() : title, shownText(text),
+                    standardButtons(buttons), QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // names typed by users must not be read as markup
+    box.setDefaultButton(firstButton(buttons));
+    return answerOf(box.exec(), buttons);
+  }
+
+  QString input(const QString& prompt, const QString& title, const QString& defaultText) override {
+    bool ok = false;
+    QString text = QInputDialog::getText(QApplication::activeWindow(),
+                                         title.isEmpty() ? defaultTitle() : title,
+                                         shownText(prompt), QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+  }
+};
+
+QtPrompter& qtPrompter() {
+  static QtPrompter prompter;
+  return prompter;
+}
+
+Prompter* installed = nullptr;
+
+QString& titleStore() {
+  static QString title = QStringLiteral("Qv Accounting");
+  return title;
+}
+
+// Ends the run at once: the windows go away and nothing after the call executes, so no
+// screen code runs on a half-ended program.
+void programEndHandler(int exitCode) {
+  if (qApp) {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) window->hide();
+  }
+  std::fflush(nullptr);
+  std::exit(exitCode);
+}
+
+EndHandler currentHandler = &programEndHandler;
+
+}  // namespace
+
+Prompter& Prompter::current() { return installed ? *installed : qtPrompter(); }
+
+void Prompter::install(Prompter* prompter) { installed = prompter; }
+
+QString Prompter::defaultTitle() { return titleStore(); }
+
+void Prompter::setDefaultTitle(const QString& title) { titleStore() = title; }
+
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+  return Prompter::current().message(text, buttons, icon, title);
+}
+
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+  return Prompter::current().input(prompt, title, defaultText);
+}
+
+void endProgram(int exitCode) {
+  currentHandler(exitCode);
+  throw ProgramEnded{exitCode};
+}
+
+void setEndHandler(EndHandler handler) { currentHandler = handler ? handler : &programEndHandler; }
+
+EndHandler endHandler() { return currentHandler; }
+
+}  // namespace qv::forms

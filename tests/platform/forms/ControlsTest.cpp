@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/MousePointer.h"
+
+using namespace qv::forms;
+
+TEST(Controls, MadeWithTheirNameAndCaption) {
+  QWidget window;
+  auto* exit = makeControl<QPushButton>(&window, "cExit", "E&xit");
+  auto* frame = makeControl<QGroupBox>(&window, "Frame1", "Use Me for Everyday Entries");
+  auto* label = makeControl<QLabel>(&window, "Label1", "<b>Smith & Sons</b>");
+  auto* check = makeControl<QCheckBox>(frame, "Check1", "Print &Checks");
+
+  EXPECT_EQ(window.findChild<QPushButton*>("cExit"), exit);
+  EXPECT_EQ(exit->text(), "E&xit");
+  EXPECT_TRUE(exit->autoDefault());
+  EXPECT_EQ(frame->title(), "Use Me for Everyday Entries");
+  EXPECT_EQ(label->text(), "<b>Smith & Sons</b>");
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(window.findChild<QCheckBox*>("Check1"), check);
+  EXPECT_EQ(check->text(), "Print &Checks");
+
+  setCaption(&window, "Menu for Sample");
+  EXPECT_EQ(window.windowTitle(), "Menu for Sample");
+}
+
+TEST(Controls, CaptionGivesTheAccessKeyAndEnterPressesTheButton) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* exit = makeControl<QPushButton>(&window, "cExit", "E&xit");
+  auto* other = makeControl<QPushButton>(&window, "Command1", "&Help");
+  layout->addWidget(exit);
+  layout->addWidget(other);
+  int exits = 0;
+  int helps = 0;
+  QObject::connect(exit, &QPushButton::clicked, [&] { ++exits; });
+  QObject::connect(other, &QPushButton::clicked, [&] { ++helps; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  // Alt+X presses it (Qt animates that click, so only the key is checked here).
+  EXPECT_EQ(exit->shortcut(), QKeySequence("Alt+X"));
+  EXPECT_EQ(other->shortcut(), QKeySequence("Alt+H"));
+  other->setFocus();
+  QTest::keyClick(other, Qt::Key_Return);
+  EXPECT_EQ(helps, 1);
+  EXPECT_EQ(exits, 0);
+}
+
+TEST(Controls, ButtonPressedByCodeRunsItsHandlerAtOnce) {
+  QWidget window;
+  auto* button = makeControl<QPushButton>(&window, "cmdUpdate", "&Update");
+  bool ran = false;
+  QObject::connect(button, &QPushButton::clicked, [&] { ran = true; });
+  button->click();
+  EXPECT_TRUE(ran);  // before click() returned, with no event loop
+}
+
+TEST(Controls, ControlArrayNamesIndexesAndOneHandler) {
+  QWidget window;
+  const QStringList captions{"&New Set", "&Add Accounts", "Account &Visibility"};
+  auto buttons = makeControlArray<QPushButton>(&window, "Command1", captions);
+  ASSERT_EQ(buttons.size(), 3u);
+  std::vector<int> pressed;
+  onArrayClick(buttons, &window, [&](int index) { pressed.push_back(index); });
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(window.findChild<QPushButton*>(arrayName("Command1", i)), buttons[i]);
+    EXPECT_EQ(buttons[i]->property("index").toInt(), i);
+    EXPECT_EQ(buttons[i]->text(), captions[i]);
+  }
+  EXPECT_EQ(arrayName("Command1", 2), "Command1(2)");
+  buttons[2]->click();
+  buttons[0]->click();
+  EXPECT_EQ(pressed, (std::vector<int>{2, 0}));
+}
+
+TEST(MousePointerTest, OneFunctionSetsAndClearsTheProgramPointer) {
+  struct Case {
+    MousePointer pointer;
+    bool overridden;
+    Qt::CursorShape shape;
+  };
+  const Case cases[] = {
+      {MousePointer::Hourglass, true, Qt::WaitCursor},
+      {MousePointer::ArrowHourglass, true, Qt::BusyCursor},
+      {MousePointer::Arrow, true, Qt::ArrowCursor},
+      {MousePointer::Default, false, Qt::ArrowCursor},
+      {MousePointer::Hourglass, true, Qt::WaitCursor},
+  };
+  for (const Case& c : cases) {
+    setMousePointer(c.pointer);
+    EXPECT_EQ(mousePointer(), c.pointer);
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    ASSERT_EQ(cursor != nullptr, c.overridden);
+    if (cursor) {
+      EXPECT_EQ(cursor->shape(), c.shape);
+    }
+  }
+  setMousePointer(MousePointer::Default);
+  QGuiApplication::restoreOverrideCursor();  // one override at most: this finds none left
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QTimer>
+#include <stdexcept>
+
+#include "platform/forms/MsgForm.h"
+#include "platform/forms/Screens.h"
+
+using namespace qv::forms;
+
+namespace {
+
+class MsgFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Screens::reset(); }
+  void TearDown() override { Screens::reset(); }
+  static QColor textColour(const MsgForm& form) {
+    return form.Label1->palette().color(QPalette::WindowText);
+  }
+};
+
+const QColor kCyan(0x00, 0xFF, 0xFF);
+
+}  // namespace
+
+TEST_F(MsgFormTest, LooksAsDesigned) {
+  MsgForm& form = Screens::get<MsgForm>();
+  EXPECT_EQ(form.windowTitle(), "Please Wait");
+  EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0x00, 0x00, 0xFF));
+  EXPECT_TRUE(form.autoFillBackground());
+  EXPECT_EQ(form.windowType(), Qt::Tool);  // no task-bar entry
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+
+  ASSERT_NE(form.Label1, nullptr);
+  EXPECT_EQ(form.Label1->objectName(), "Label1");
+  EXPECT_EQ(form.Label1->text(), "Deleting.  Please Wait.");
+  EXPECT_EQ(form.Label1->font().family(), "Times New Roman");
+  EXPECT_EQ(form.Label1->font().styleHint(), QFont::Serif);
+  EXPECT_EQ(form.Label1->font().pointSize(), 24);
+  EXPECT_EQ(form.Label1->palette().color(QPalette::Window), kCyan);
+  EXPECT_TRUE(form.Label1->autoFillBackground());
+  EXPECT_TRUE(form.Label1->alignment().testFlag(Qt::AlignHCenter));
+
+  ASSERT_NE(form.Timer1, nullptr);
+  EXPECT_EQ(form.Timer1->objectName(), "Timer1");
+  EXPECT_EQ(form.Timer1->interval(), 350);
+  EXPECT_TRUE(form.Timer1->isActive());
+}
+
+TEST_F(MsgFormTest, EachTickSwitchesTheTextColour) {
+  MsgForm& form = Screens::get<MsgForm>();
+  const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
+  ASSERT_NE(buttonText, kCyan);
+  EXPECT_EQ(textColour(form), buttonText);
+  form.blink();
+  EXPECT_EQ(textColour(form), kCyan);
+  form.blink();
+  EXPECT_EQ(textColour(form), buttonText);
+  form.blink();
+  EXPECT_EQ(textColour(form), kCyan);
+}
+
+TEST_F(MsgFormTest, ShowWaitSetsTheTextAndShowsAtOnce) {
+  MsgForm& form = MsgForm::showWait("Updating.  Please Wait");
+  EXPECT_EQ(&form, &Screens::get<MsgForm>());
+  EXPECT_EQ(form.Label1->text(), "Updating.  Please Wait");
+  EXPECT_TRUE(form.isVisible());
+  MsgForm::pumpEvents();
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MsgFormTest, TheUserCannotCloseIt) {
+  MsgForm& form = MsgForm::showWait("Processing.  Please Wait.");
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(Screens::isLoaded<MsgForm>());
+}
+
+TEST_F(MsgFormTest, WaitWindowGoesAwayAfterTheWorkAlsoOnFailure) {
+  {
+    WaitWindow wait("Calculating.  Please Wait");
+    ASSERT_TRUE(Screens::isLoaded<MsgForm>());
+    EXPECT_TRUE(Screens::get<MsgForm>().isVisible());
+  }
+  EXPECT_FALSE(Screens::isLoaded<MsgForm>());
+
+  try {
+    WaitWindow wait("Getting Budget Data");
+    throw std::runtime_error("disk full");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(Screens::isLoaded<MsgForm>());
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/forms/Prompter.h"
+#include "platform/forms/ScriptedPrompter.h"
+
+using namespace qv::forms;
+
+TEST(ScriptedPrompter, RecordsEveryBoxInOrder) {
+  ScriptedPrompter prompter;
+  ScopedPrompter installed(prompter);
+
+  msgBox("Saved.");
+  msgBox("Delete this vendor?", Buttons::YesNo, Icon::Question, "Vendors");
+  inputBox("Enter the new group name", "", "Cash");
+
+  ASSERT_EQ(prompter.prompts().size(), 3u);
+  EXPECT_EQ(prompter.texts(),
+            QStringList({"Saved.", "Delete this vendor?", "Enter the new group name"}));
+  const auto& first = prompter.prompts()[0];
+  EXPECT_EQ(first.kind, ScriptedPrompter::Kind::Message);
+  EXPECT_EQ(first.buttons, Buttons::Ok);
+  EXPECT_EQ(first.icon, Icon::None);
+  EXPECT_EQ(first.title, "Qv Accounting");
+  const auto& second = prompter.prompts()[1];
+  EXPECT_EQ(second.buttons, Buttons::YesNo);
+  EXPECT_EQ(second.icon, Icon::Question);
+  EXPECT_EQ(second.title, "Vendors");
+  const auto& third = prompter.prompts()[2];
+  EXPECT_EQ(third.kind, ScriptedPrompter::Kind::Input);
+  EXPECT_EQ(third.title, "Qv Accounting");
+  EXPECT_EQ(third.defaultText, "Cash");
+}
+
+TEST(ScriptedPrompter, AnswersFromTheQueueAndOkBoxesTakeNothing) {
+  ScriptedPrompter prompter;
+  ScopedPrompter installed(prompter);
+  prompter.queueAnswer(Answer::No);
+  prompter.queueText("Forklift");
+  prompter.queueAnswer(Answer::Cancel);
+
+  EXPECT_EQ(msgBox("Information only"), Answer::Ok);
+  EXPECT_EQ(msgBox("Post it?", Buttons::YesNo), Answer::No);
+  EXPECT_EQ(inputBox("Group name"), "Forklift");
+  EXPECT_EQ(msgBox("Print?", Buttons::YesNoCancel), Answer::Cancel);
+
+  EXPECT_EQ(prompter.pending(), 0u);
+  EXPECT_TRUE(prompter.errors().isEmpty());
+  for (const auto& prompt : prompter.prompts()) EXPECT_FALSE(prompt.usedDefault);
+  EXPECT_EQ(prompter.prompts()[2].typed, "Forklift");
+}
+
+TEST(ScriptedPrompter, EmptyQueueGivesTheFirstButtonOrEmptyText) {
+  struct Case {
+    Buttons buttons;
+    Answer expected;
+  };
+  const Case cases[] = {
+      {Buttons::OkCancel, Answer::Ok},
+      {Buttons::YesNo, Answer::Yes},
+      {Buttons::YesNoCancel, Answer::Yes},
+      {Buttons::RetryCancel, Answer::Retry},
+      {Buttons::AbortRetryIgnore, Answer::Abort},
+  };
+  ScriptedPrompter prompter;
+  ScopedPrompter installed(prompter);
+  for (const Case& c : cases) {
+    EXPECT_EQ(msgBox("question", c.buttons), c.expected);
+    EXPECT_TRUE(prompter.last().usedDefault);
+  }
+  EXPECT_EQ(inputBox("prompt", "", "default"), "");
+  EXPECT_TRUE(prompter.last().usedDefault);
+  EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
+TEST(ScriptedPrompter, WrongKindOrForeignAnswerIsAScriptError) {
+  ScriptedPrompter prompter;
+  ScopedPrompter installed(prompter);
+  prompter.queueText("typed");
+  prompter.queueAnswer(Answer::Yes);
+  prompter.queueAnswer(Answer::Yes);
+
+  EXPECT_EQ(msgBox("Retry?", Buttons::RetryCancel), Answer::Retry);  // took a text
+  EXPECT_EQ(inputBox("Name"), "");                                   // took an answer
+  EXPECT_EQ(msgBox("Retry?", Buttons::RetryCancel), Answer::Retry);  // Yes is no button here
+  EXPECT_EQ(prompter.errors().size(), 3);
+  prompter.clear();
+  EXPECT_TRUE(prompter.prompts().empty());
+  EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
+TEST(ScopedPrompter, RestoresThePreviousPrompter) {
+  Prompter* program = &Prompter::current();
+  ScriptedPrompter outer;
+  ScriptedPrompter inner;
+  {
+    ScopedPrompter a(outer);
+    {
+      ScopedPrompter b(inner);
+      msgBox("to inner");
+    }
+    msgBox("to outer");
+  }
+  EXPECT_EQ(&Prompter::current(), program);
+  EXPECT_EQ(inner.texts(), QStringList{"to inner"});
+  EXPECT_EQ(outer.texts(), QStringList{"to outer"});
+}
+
+TEST(EndProgram, RunsTheHandlerThenThrowsSoNothingAfterRuns) {
+  EndHandler program = endHandler();
+  {
+    EndRecorder recorder;
+    bool after = false;
+    try {
+      endProgram(2);
+      after = true;
+    } catch (const ProgramEnded& ended) {
+      EXPECT_EQ(ended.exitCode, 2);
+    }
+    EXPECT_FALSE(after);
+    EXPECT_EQ(recorder.calls(), 1);
+    EXPECT_EQ(recorder.lastExitCode(), 2);
+  }
+  EXPECT_EQ(endHandler(), program);
+}
+
+TEST(EndProgramDeathTest, ProgramHandlerExitsWithTheCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(endProgram(3), ::testing::ExitedWithCode(3), "");
+}
+
+// The program's prompter, driven through the dialog it opens.
+TEST(QtPrompter, MessageBoxShowsTextTitleAndButtonsAndGivesTheAnswer) {
+  QString seenTitle;
+  QString seenText;
+  Qt::TextFormat seenFormat = Qt::AutoText;
+  int buttonCount = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seenTitle = box->windowTitle();
+    seenText = box->text();
+    seenFormat = box->textFormat();
+    buttonCount = static_cast<int>(box->buttons().size());
+    box->button(QMessageBox::No)->click();
+  });
+  Answer answer = msgBox("Delete <b>Smith</b>?\rSure?", Buttons::YesNoCancel, Icon::Question);
+  EXPECT_EQ(answer, Answer::No);
+  EXPECT_EQ(seenTitle, "Qv Accounting");
+  EXPECT_EQ(seenText, "Delete <b>Smith</b>?\nSure?");
+  EXPECT_EQ(seenFormat, Qt::PlainText);
+  EXPECT_EQ(buttonCount, 3);
+}
+
+TEST(QtPrompter, InputBoxGivesTheTypedTextOrEmptyOnCancel) {
+  struct Case {
+    bool accept;
+    QString expected;
+  };
+  const Case cases[] = {{true, "Trailer"}, {false, ""}};
+  for (const Case& c : cases) {
+    QString seenTitle;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      seenTitle = dialog->windowTitle();
+      dialog->findChild<QLineEdit*>()->setText("Trailer");
+      if (c.accept)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+    EXPECT_EQ(inputBox("Group name", "Groups", "Cash"), c.expected);
+    EXPECT_EQ(seenTitle, "Groups");
+  }
+}
