@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +8,10 @@
 
 #include "platform/db/FieldInfo.h"
 #include "platform/db/Value.h"
+
+// The C library's EOF macro would hide Recordset::EOF(); <cstdio> is included first so that it
+// cannot come back after this point.
+#undef EOF
 
 namespace qv::db {
 
@@ -25,8 +30,8 @@ class Recordset {
   long RecordCount() const;
   void MoveFirst();
   void MoveLast();
-  void MoveNext();      // past the last row gives EOF; at EOF it is 3021
-  void MovePrevious();  // before the first row gives BOF; at BOF it is 3021
+  void MoveNext();                // past the last row gives EOF; at EOF it is 3021
+  void MovePrevious();            // before the first row gives BOF; at BOF it is 3021
   long AbsolutePosition() const;  // 0-based, -1 at BOF/EOF
   void setAbsolutePosition(long position);
 
@@ -52,11 +57,11 @@ class Recordset {
 
   bool updatable() const;
   EditMode editMode() const;
-  void AddNew();   // 3326 when not updatable
-  void Edit();     // 3021 without a current record
-  void Update();   // writes the buffer; 3022 duplicate key, 3163 text too long, 3020 no edit
+  void AddNew();  // 3326 when not updatable
+  void Edit();    // 3021 without a current record
+  void Update();  // writes the buffer; 3022 duplicate key, 3163 text too long, 3020 no edit
   void CancelUpdate();
-  void Delete();   // the current record; afterwards MoveNext goes to the row after it
+  void Delete();  // the current record; afterwards MoveNext goes to the row after it
   void Requery(const std::vector<Value>& params = {});
 
   // Position of the row most recently added or changed (the original's LastModified bookmark).

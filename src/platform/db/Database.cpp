@@ -1,0 +1,445 @@
+#include "platform/db/Database.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "platform/db/DbInternal.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::db {
+
+using namespace detail;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file open in this process, by canonical path: a second open shares the connection.
+std::mutex registryMutex;
+std::map<std::string, std::weak_ptr<Database>>& registry() {
+  static std::map<std::string, std::weak_ptr<Database>> r;
+  return r;
+}
+
+constexpr int kBusyTimeoutMs = 750;
+
+[[noreturn]] void invalidPath(const std::string& path) {
+  throwError(err::InvalidPath, "'" + path +
+                                   "' is not a valid path.  Make sure that the path name is "
+                                   "spelled correctly and that you are connected to the server "
+                                   "on which the file resides.");
+}
+
+[[noreturn]] void fileNotFound(const std::string& path) {
+  throwError(err::FileNotFound, "Could not find file '" + path + "'.");
+}
+
+[[noreturn]] void notADatabase(const std::string& path) {
+  throwError(err::NotADatabase, "Cannot open database '" + path +
+                                    "'.  It may not be a database that your application "
+                                    "recognizes, or the file may be corrupt.");
+}
+
+[[noreturn]] void inUse(const std::string& path) {
+  throwError(err::FileInUse, "Could not use '" + path + "'; file already in use.");
+}
+
+[[noreturn]] void itemNotFound() {
+  throwError(err::ItemNotFound, "Item not found in this collection.");
+}
+
+void checkFolder(const std::string& path) {
+  fs::path parent = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !fs::is_directory(parent, ec)) invalidPath(path);
+}
+
+std::string canonicalKey(const std::string& path) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? path : c.string();
+}
+
+// Opens a connection and checks that the file reads as a database.
+sqlite3* openConnection(const std::string& path, int flags) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    if (rc == SQLITE_CANTOPEN) fileNotFound(path);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) inUse(path);
+    notADatabase(path);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_stmt* s = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  sqlite3_finalize(s);
+  if (rc != SQLITE_ROW) {
+    sqlite3_close(db);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) inUse(path);
+    notADatabase(path);
+  }
+  char* e = nullptr;
+  sqlite3_exec(db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, &e);
+  sqlite3_free(e);
+  registerJetFunctions(db);
+  return db;
+}
+
+bool queryTableExists(sqlite3* db) {
+  Stmt s = prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '_QvQueries'");
+  return sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+void ensureQueryTable(sqlite3* db) {
+  execSql(db,
+          "CREATE TABLE IF NOT EXISTS _QvQueries (Name TEXT PRIMARY KEY COLLATE NOCASE, "
+          "JetSql TEXT NOT NULL)");
+}
+
+// The stored name of a catalog object, case as created; empty when absent.
+std::string objectName(sqlite3* db, std::string_view type, std::string_view name) {
+  Stmt s = prepare(db, "SELECT name FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE");
+  bindValue(s.get(), 1, Value(type));
+  bindValue(s.get(), 2, Value(name));
+  if (sqlite3_step(s.get()) != SQLITE_ROW) return {};
+  return columnValue(s.get(), 0).toString();
+}
+
+bool sortNoCase(const std::string& a, const std::string& b) { return lower(a) < lower(b); }
+
+std::shared_ptr<Database> registered(const std::string& key) {
+  auto it = registry().find(key);
+  if (it == registry().end()) return nullptr;
+  return it->second.lock();
+}
+
+}  // namespace
+
+Database::Impl::~Impl() {
+  if (db) sqlite3_close_v2(db);
+}
+
+Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Database::~Database() {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  auto it = registry().find(impl_->key);
+  if (it != registry().end() && it->second.expired()) registry().erase(it);
+}
+
+std::shared_ptr<Database> Database::open(const std::string& path) {
+  checkFolder(path);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) fileNotFound(path);
+  if (fs::is_directory(path, ec)) fileNotFound(path);
+  const std::string key = canonicalKey(path);
+  std::lock_guard<std::mutex> lock(registryMutex);
+  if (auto live = registered(key)) return live;
+  // An empty file would read as an empty database; the original engine refuses it.
+  if (fs::file_size(path, ec) == 0) notADatabase(path);
+  auto impl = std::make_unique<Impl>();
+  impl->db = openConnection(path, SQLITE_OPEN_READWRITE);
+  impl->path = path;
+  impl->key = key;
+  std::shared_ptr<Database> db(new Database(std::move(impl)));
+  registry()[key] = db;
+  return db;
+}
+
+std::shared_ptr<Database> Database::create(const std::string& path) {
+  checkFolder(path);
+  std::error_code ec;
+  if (fs::exists(path, ec)) throwError(err::CompactTargetExists, "Database already exists.");
+  const std::string key = canonicalKey(path);
+  std::lock_guard<std::mutex> lock(registryMutex);
+  auto impl = std::make_unique<Impl>();
+  impl->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  impl->path = path;
+  impl->key = key;
+  ensureQueryTable(impl->db);
+  std::shared_ptr<Database> db(new Database(std::move(impl)));
+  registry()[key] = db;
+  return db;
+}
+
+void Database::compact(const std::string& sourcePath, const std::string& targetPath) {
+  checkFolder(sourcePath);
+  std::error_code ec;
+  if (!fs::exists(sourcePath, ec)) fileNotFound(sourcePath);
+  checkFolder(targetPath);
+  if (fs::exists(targetPath, ec)) throwError(err::CompactTargetExists, "Database already exists.");
+  std::shared_ptr<Database> live;
+  {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    live = registered(canonicalKey(sourcePath));
+  }
+  sqlite3* db = live ? live->impl_->db : nullptr;
+  if (!db) {
+    if (fs::file_size(sourcePath, ec) == 0) notADatabase(sourcePath);
+    db = openConnection(sourcePath, SQLITE_OPEN_READONLY);
+  }
+  try {
+    Stmt s = prepare(db, "VACUUM INTO ?");
+    bindValue(s.get(), 1, Value(targetPath));
+    stepDone(db, s.get());
+  } catch (...) {
+    if (!live) sqlite3_close_v2(db);
+    fs::remove(targetPath, ec);
+    throw;
+  }
+  if (!live) sqlite3_close_v2(db);
+}
+
+const std::string& Database::path() const { return impl_->path; }
+
+sqlite3* Database::handle() const { return impl_->db; }
+
+long long Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
+  sqlite3* db = impl_->db;
+  std::string text = trim(jetSql);
+  // A saved action query runs by its name.
+  if (text.find_first_of(" \t\r\n") == std::string::npos && hasQuery(unbracket(text)))
+    text = querySql(unbracket(text));
+  const JetStatementKind kind = jetStatementKind(text);
+  const Operation op = (kind == JetStatementKind::DropTable || kind == JetStatementKind::DropIndex)
+                           ? Operation::Drop
+                           : Operation::Query;
+  const std::string sql = translateJetSql(text);
+  long long changed = 0;
+  size_t used = 0;
+  const char* p = sql.c_str();
+  const char* end = p + sql.size();
+  while (p < end) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &raw, &tail);
+    Stmt s(raw);
+    if (rc != SQLITE_OK) throwSqlite(db, sqlite3_extended_errcode(db), op);
+    p = tail;
+    if (!raw) continue;  // only blanks or a comment left
+    bindParams(raw, params, used);
+    used += static_cast<size_t>(sqlite3_bind_parameter_count(raw));
+    stepDone(db, raw, op);
+    if (!sqlite3_stmt_readonly(raw)) changed += sqlite3_changes64(db);
+  }
+  return changed;
+}
+
+std::vector<std::string> Database::tableNames() const {
+  std::vector<std::string> names;
+  Stmt s = prepare(impl_->db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  while (sqlite3_step(s.get()) == SQLITE_ROW) {
+    std::string n = columnValue(s.get(), 0).toString();
+    if (!isHiddenName(n)) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end(), sortNoCase);
+  return names;
+}
+
+bool Database::hasTable(std::string_view name) const {
+  std::string n = unbracket(name);
+  return !isHiddenName(n) && !objectName(impl_->db, "table", n).empty();
+}
+
+std::vector<FieldInfo> Database::fields(std::string_view table) const {
+  std::string n = unbracket(table);
+  std::string stored = isHiddenName(n) ? std::string() : objectName(impl_->db, "table", n);
+  if (stored.empty()) stored = objectName(impl_->db, "view", n);
+  if (stored.empty()) itemNotFound();
+  std::vector<FieldInfo> out;
+  Stmt s = prepare(impl_->db,
+                   "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+  bindValue(s.get(), 1, Value(stored));
+  while (sqlite3_step(s.get()) == SQLITE_ROW) {
+    std::string name = columnValue(s.get(), 0).toString();
+    std::string type = columnValue(s.get(), 1).toString();
+    FieldInfo f = fieldFromDeclaredType(name, type, columnValue(s.get(), 2).toInt() != 0,
+                                        columnValue(s.get(), 3).toString());
+    // The counter is the table's rowid: an INTEGER primary key.
+    if (columnValue(s.get(), 4).toInt() == 1 && equalsNoCase(trim(type), "INTEGER"))
+      f.type = FieldType::Counter;
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+bool Database::hasField(std::string_view table, std::string_view field) const {
+  if (!hasTable(table) && !hasQuery(table)) return false;
+  const std::string f = unbracket(field);
+  for (const FieldInfo& fi : fields(table))
+    if (equalsNoCase(fi.name, f)) return true;
+  return false;
+}
+
+void Database::createTable(std::string_view name, const std::vector<FieldInfo>& fields) {
+  std::string n = unbracket(name);
+  if (!objectName(impl_->db, "table", n).empty() || !objectName(impl_->db, "view", n).empty())
+    throwError(err::TableExists, "Table '" + n + "' already exists.");
+  if (fields.empty()) throwError(3286, "Table '" + n + "' has no fields.");
+  std::string sql = "CREATE TABLE " + quoteIdent(n) + " (";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    for (size_t j = 0; j < i; ++j)
+      if (equalsNoCase(fields[j].name, fields[i].name))
+        throwError(err::FieldExists, "Cannot define field more than once.");
+    if (i) sql += ", ";
+    sql += sqliteColumnDef(fields[i]);
+  }
+  sql += ")";
+  execSql(impl_->db, sql);
+}
+
+void Database::addField(std::string_view table, const FieldInfo& field) {
+  std::string t = unbracket(table);
+  std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
+  if (stored.empty()) itemNotFound();
+  if (hasField(stored, field.name))
+    throwError(err::FieldExists, "Cannot define field more than once.");
+  FieldInfo f = field;
+  // The file cannot add a required column without a default to rows that exist already.
+  if (f.required && !f.defaultValue) f.required = false;
+  if (f.type == FieldType::Counter) f.type = FieldType::Long;
+  execSql(impl_->db, "ALTER TABLE " + quoteIdent(stored) + " ADD COLUMN " + sqliteColumnDef(f));
+}
+
+void Database::deleteTable(std::string_view name) {
+  std::string n = unbracket(name);
+  std::string stored = isHiddenName(n) ? std::string() : objectName(impl_->db, "table", n);
+  if (stored.empty()) itemNotFound();
+  execSql(impl_->db, "DROP TABLE " + quoteIdent(stored));
+}
+
+void Database::createIndex(std::string_view table, std::string_view indexName,
+                           const std::vector<std::string>& fields, bool unique) {
+  std::string t = unbracket(table);
+  std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
+  if (stored.empty()) itemNotFound();
+  // Index names belong to their table, as in the original engine; the file wants them unique.
+  std::string sql = std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                    quoteIdent(stored + "_" + unbracket(indexName)) + " ON " + quoteIdent(stored) +
+                    " (";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) sql += ", ";
+    sql += quoteIdent(unbracket(fields[i]));
+  }
+  execSql(impl_->db, sql + ")");
+}
+
+std::vector<std::string> Database::queryNames() const {
+  std::vector<std::string> names;
+  if (queryTableExists(impl_->db)) {
+    Stmt s = prepare(impl_->db, "SELECT Name FROM _QvQueries");
+    while (sqlite3_step(s.get()) == SQLITE_ROW) names.push_back(columnValue(s.get(), 0).toString());
+  }
+  Stmt v = prepare(impl_->db, "SELECT name FROM sqlite_master WHERE type = 'view'");
+  while (sqlite3_step(v.get()) == SQLITE_ROW) {
+    std::string n = columnValue(v.get(), 0).toString();
+    if (isHiddenName(n)) continue;
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& x) { return equalsNoCase(x, n); }))
+      names.push_back(n);
+  }
+  std::sort(names.begin(), names.end(), sortNoCase);
+  return names;
+}
+
+bool Database::hasQuery(std::string_view name) const {
+  std::string n = unbracket(name);
+  if (isHiddenName(n)) return false;
+  if (!objectName(impl_->db, "view", n).empty()) return true;
+  if (!queryTableExists(impl_->db)) return false;
+  Stmt s = prepare(impl_->db, "SELECT 1 FROM _QvQueries WHERE Name = ?");
+  bindValue(s.get(), 1, Value(n));
+  return sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+std::string Database::querySql(std::string_view name) const {
+  std::string n = unbracket(name);
+  if (queryTableExists(impl_->db)) {
+    Stmt s = prepare(impl_->db, "SELECT JetSql FROM _QvQueries WHERE Name = ?");
+    bindValue(s.get(), 1, Value(n));
+    if (sqlite3_step(s.get()) == SQLITE_ROW) return columnValue(s.get(), 0).toString();
+  }
+  // A view made without its Jet text: its own SELECT is the nearest thing.
+  Stmt v = prepare(impl_->db,
+                   "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE");
+  bindValue(v.get(), 1, Value(n));
+  if (isHiddenName(n) || sqlite3_step(v.get()) != SQLITE_ROW) itemNotFound();
+  std::string sql = columnValue(v.get(), 0).toString();
+  std::string l = lower(sql);
+  auto p = l.find(" as ");
+  return p == std::string::npos ? sql : trim(std::string_view(sql).substr(p + 4));
+}
+
+void Database::createQueryDef(std::string_view name, std::string_view jetSql) {
+  std::string n = unbracket(name);
+  if (n.empty() || isHiddenName(n)) throwError(3125, "'" + n + "' is not a valid name.");
+  if (hasQuery(n) || !objectName(impl_->db, "table", n).empty())
+    throwError(err::ObjectExists, "Object '" + n + "' already exists.");
+  const std::string jet = trim(jetSql);
+  const std::string sql = translateJetSql(jet);  // a text it cannot read changes nothing
+  const bool isSelect = jetStatementKind(jet) == JetStatementKind::Select;
+  TransactionGuard guard(*this);
+  ensureQueryTable(impl_->db);
+  if (isSelect) {
+    // A view cannot take parameters; such a query lives by its Jet text alone.
+    if (!hasParameter(sql)) execSql(impl_->db, "CREATE VIEW " + quoteIdent(n) + " AS " + sql);
+  }
+  Stmt s = prepare(impl_->db, "INSERT INTO _QvQueries (Name, JetSql) VALUES (?, ?)");
+  bindValue(s.get(), 1, Value(n));
+  bindValue(s.get(), 2, Value(jet));
+  stepDone(impl_->db, s.get());
+  guard.commit();
+}
+
+void Database::deleteQueryDef(std::string_view name) {
+  std::string n = unbracket(name);
+  if (!hasQuery(n)) itemNotFound();
+  TransactionGuard guard(*this);
+  std::string view = objectName(impl_->db, "view", n);
+  if (!view.empty()) execSql(impl_->db, "DROP VIEW " + quoteIdent(view));
+  if (queryTableExists(impl_->db)) {
+    Stmt s = prepare(impl_->db, "DELETE FROM _QvQueries WHERE Name = ?");
+    bindValue(s.get(), 1, Value(n));
+    stepDone(impl_->db, s.get());
+  }
+  guard.commit();
+}
+
+void Database::beginTrans() {
+  std::string sp = "qv_trans_" + std::to_string(++impl_->savepointSeq);
+  execSql(impl_->db, "SAVEPOINT " + sp);
+  impl_->savepoints.push_back(sp);
+  ++impl_->transDepth;
+}
+
+void Database::commitTrans() {
+  if (impl_->savepoints.empty())
+    throwError(3034,
+               "You tried to commit or rollback a transaction without first beginning a "
+               "transaction.");
+  execSql(impl_->db, "RELEASE " + impl_->savepoints.back());
+  impl_->savepoints.pop_back();
+  --impl_->transDepth;
+}
+
+void Database::rollback() {
+  if (impl_->savepoints.empty())
+    throwError(3034,
+               "You tried to commit or rollback a transaction without first beginning a "
+               "transaction.");
+  const std::string sp = impl_->savepoints.back();
+  impl_->savepoints.pop_back();
+  --impl_->transDepth;
+  if (sqlite3_get_autocommit(impl_->db)) return;  // the engine already undid it all
+  execSql(impl_->db, "ROLLBACK TO " + sp);
+  execSql(impl_->db, "RELEASE " + sp);
+}
+
+bool Database::inTransaction() const { return impl_->transDepth > 0; }
+
+}  // namespace qv::db

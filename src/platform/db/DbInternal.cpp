@@ -1,0 +1,330 @@
+#include "platform/db/DbInternal.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace qv::db::detail {
+
+namespace {
+
+// The name after "prefix" in an engine message ("no such table: main.Details" -> "Details").
+std::string nameAfter(const std::string& msg, std::string_view prefix) {
+  auto p = msg.find(prefix);
+  if (p == std::string::npos) return {};
+  std::string name = trim(std::string_view(msg).substr(p + prefix.size()));
+  if (name.rfind("main.", 0) == 0) name = name.substr(5);
+  auto end = name.find_first_of(" \t");
+  if (end != std::string::npos) name = name.substr(0, end);
+  return name;
+}
+
+bool contains(const std::string& s, std::string_view what) {
+  return s.find(what) != std::string::npos;
+}
+
+}  // namespace
+
+void throwError(int number, const std::string& description) { throw DbError(number, description); }
+
+void throwSqlite(sqlite3* db, int rc, Operation op) {
+  const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  const int primary = rc & 0xff;
+  switch (primary) {
+    case SQLITE_CONSTRAINT:
+      switch (rc) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+          throwError(err::DuplicateKey,
+                     "The changes you requested to the table were not successful because they "
+                     "would create duplicate values in the index, primary key, or relationship.  "
+                     "Change the data in the field or fields that contain duplicate data, remove "
+                     "the index, or redefine the index to permit duplicate entries and try again.");
+        case SQLITE_CONSTRAINT_NOTNULL:
+          throwError(err::FieldCannotBeNull,
+                     "The field '" + nameAfter(msg, "failed: ") +
+                         "' cannot contain a Null value because the Required property for this "
+                         "field is set to True.  Enter a value in this field.");
+        case SQLITE_CONSTRAINT_CHECK:
+          if (contains(msg, "<> ''"))
+            throwError(
+                3315, "Field '" + nameAfter(msg, "failed: ") + "' cannot be a zero-length string.");
+          throwError(err::FieldTooSmall,
+                     "The field is too small to accept the amount of data you attempted to add.  "
+                     "Try inserting or pasting less data.");
+        default:
+          throwError(3317,
+                     "One or more values are prohibited by the validation rule set for "
+                     "the table. " +
+                         msg);
+      }
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      if (op == Operation::Open)
+        throwError(err::FileInUse, "Could not use the file; file already in use.");
+      throwError(3260, "Couldn't update; currently locked by another session on this machine.");
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      throwError(err::NotADatabase,
+                 "Unrecognized database format. It may not be a database that your application "
+                 "recognizes, or the file may be corrupt.");
+    case SQLITE_READONLY:
+      throwError(err::ReadOnly, "Cannot update.  Database or object is read-only.");
+    case SQLITE_CANTOPEN:
+      throwError(err::FileNotFound, "Could not find file. " + msg);
+    case SQLITE_FULL:
+      throwError(3035, "System resource exceeded (disk full).");
+    case SQLITE_IOERR:
+      throwError(3043, "Disk or network error.");
+    default:
+      break;
+  }
+  if (contains(msg, "no such table") || contains(msg, "no such view")) {
+    std::string name = nameAfter(msg, ": ");
+    if (op == Operation::Drop || op == Operation::Open)
+      throwError(err::ObjectNotFound, "The database engine could not find the object '" + name +
+                                          "'.  Make sure the object exists and that you spell "
+                                          "its name and the path name correctly.");
+    throwError(err::TableNotFound, "The database engine cannot find the input table or query '" +
+                                       name +
+                                       "'.  Make sure it exists and that its name is spelled "
+                                       "correctly.");
+  }
+  if (contains(msg, "no such index")) {
+    throwError(err::ObjectNotFound,
+               "The database engine could not find the object '" + nameAfter(msg, ": ") + "'.");
+  }
+  if (contains(msg, "no such column"))
+    throwError(err::TooFewParameters,
+               "Too few parameters. Expected 1. (" + nameAfter(msg, ": ") + ")");
+  if (contains(msg, "already exists")) {
+    if (msg.rfind("index", 0) == 0)
+      throwError(3375, "Table already has an index named '" + nameAfter(msg, "index ") + "'.");
+    std::string name = nameAfter(msg, "table ");
+    if (name.empty()) name = nameAfter(msg, "view ");
+    throwError(err::TableExists, "Table '" + name + "' already exists.");
+  }
+  if (contains(msg, "duplicate column name"))
+    throwError(err::FieldExists, "Cannot define field more than once.");
+  if (contains(msg, "no such function"))
+    throwError(3085, "Undefined function '" + nameAfter(msg, ": ") + "' in expression.");
+  throwError(err::SyntaxError, "Syntax error in SQL statement: " + msg);
+}
+
+Stmt prepare(sqlite3* db, std::string_view sql, Operation op) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(s);
+    throwSqlite(db, rc, op);
+  }
+  return Stmt(s);
+}
+
+void bindValue(sqlite3_stmt* s, int index, const Value& v) {
+  if (v.isNull())
+    sqlite3_bind_null(s, index);
+  else if (v.isInt())
+    sqlite3_bind_int64(s, index, v.toInt());
+  else if (v.isDouble())
+    sqlite3_bind_double(s, index, v.toDouble());
+  else
+    sqlite3_bind_text(s, index, v.text().data(), static_cast<int>(v.text().size()),
+                      SQLITE_TRANSIENT);
+}
+
+void bindParams(sqlite3_stmt* s, const std::vector<Value>& params, size_t offset) {
+  const int n = sqlite3_bind_parameter_count(s);
+  if (offset + static_cast<size_t>(n) > params.size())
+    throwError(err::TooFewParameters,
+               "Too few parameters. Expected " +
+                   std::to_string(offset + static_cast<size_t>(n) - params.size()) + ".");
+  for (int i = 0; i < n; ++i) bindValue(s, i + 1, params[offset + static_cast<size_t>(i)]);
+}
+
+Value columnValue(sqlite3_stmt* s, int column) {
+  switch (sqlite3_column_type(s, column)) {
+    case SQLITE_NULL:
+      return Value();
+    case SQLITE_INTEGER:
+      return Value(static_cast<long long>(sqlite3_column_int64(s, column)));
+    case SQLITE_FLOAT:
+      return Value(sqlite3_column_double(s, column));
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+      return Value(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, column))));
+    }
+  }
+}
+
+void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op) {
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    rc = sqlite3_extended_errcode(db);
+    throwSqlite(db, rc, op);
+  }
+}
+
+void execSql(sqlite3* db, const std::string& sql) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) throwSqlite(db, sqlite3_extended_errcode(db));
+}
+
+std::string quoteIdent(std::string_view name) {
+  std::string r = "\"";
+  for (char c : name) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  return r + "\"";
+}
+
+std::string quoteLiteral(std::string_view text) {
+  std::string r = "'";
+  for (char c : text) {
+    if (c == '\'') r += '\'';
+    r += c;
+  }
+  return r + "'";
+}
+
+std::string lower(std::string_view text) {
+  std::string r(text);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string trim(std::string_view text) {
+  const char* ws = " \t\r\n";
+  auto b = text.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  auto e = text.find_last_not_of(ws);
+  return std::string(text.substr(b, e - b + 1));
+}
+
+std::string unbracket(std::string_view name) {
+  std::string t = trim(name);
+  if (t.size() >= 2 &&
+      ((t.front() == '[' && t.back() == ']') || (t.front() == '"' && t.back() == '"') ||
+       (t.front() == '`' && t.back() == '`')))
+    return t.substr(1, t.size() - 2);
+  return t;
+}
+
+bool isHiddenName(std::string_view name) {
+  std::string l = lower(name);
+  return l.rfind("_qv", 0) == 0 || l.rfind("sqlite_", 0) == 0;
+}
+
+}  // namespace qv::db::detail
+
+namespace qv::db::detail {
+
+namespace {
+
+// Scans one SQLite statement: calls onToken(start, length, depth) for each token.
+template <typename F>
+void scanSql(std::string_view sql, F onToken) {
+  size_t i = 0;
+  int depth = 0;
+  const size_t n = sql.size();
+  while (i < n) {
+    char c = sql[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    if (c == '\'' || c == '"' || c == '`') {
+      ++i;
+      while (i < n) {
+        if (sql[i] == c) {
+          if (i + 1 < n && sql[i + 1] == c) {
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        ++i;
+      }
+    } else if (c == '[') {
+      while (i < n && sql[i] != ']') ++i;
+      if (i < n) ++i;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+      continue;
+    } else if (c == '(') {
+      onToken(start, 1, depth);
+      ++depth;
+      ++i;
+      continue;
+    } else if (c == ')') {
+      --depth;
+      onToken(start, 1, depth);
+      ++i;
+      continue;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80) {
+      while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
+                       sql[i] == '$' || static_cast<unsigned char>(sql[i]) >= 0x80))
+        ++i;
+    } else {
+      ++i;
+    }
+    onToken(start, i - start, depth);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> topLevelTokens(std::string_view sql) {
+  std::vector<std::string> out;
+  size_t groupStart = 0;
+  scanSql(sql, [&](size_t start, size_t len, int depth) {
+    if (depth == 0 && sql[start] == '(') {
+      groupStart = start;
+    } else if (depth == 0 && sql[start] == ')') {
+      out.emplace_back(sql.substr(groupStart, start + 1 - groupStart));
+    } else if (depth == 0) {
+      out.emplace_back(sql.substr(start, len));
+    }
+  });
+  return out;
+}
+
+size_t topLevelFrom(std::string_view sql) {
+  size_t found = std::string_view::npos;
+  scanSql(sql, [&](size_t start, size_t len, int depth) {
+    if (found == std::string_view::npos && depth == 0 &&
+        equalsNoCase(sql.substr(start, len), "from"))
+      found = start;
+  });
+  return found;
+}
+
+bool hasParameter(std::string_view sql) {
+  bool found = false;
+  scanSql(sql, [&](size_t start, size_t, int) {
+    char c = sql[start];
+    if (c == '?' || c == ':' || c == '@' || c == '$') found = true;
+  });
+  return found;
+}
+
+}  // namespace qv::db::detail

@@ -1,0 +1,114 @@
+#pragma once
+
+// Pieces of the database layer shared by its own source files; not for callers.
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldInfo.h"
+#include "platform/db/Value.h"
+
+namespace qv::db::detail {
+
+// Owns one prepared statement.
+class Stmt {
+ public:
+  Stmt() = default;
+  explicit Stmt(sqlite3_stmt* s) : s_(s) {}
+  ~Stmt() { sqlite3_finalize(s_); }
+  Stmt(Stmt&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+  Stmt& operator=(Stmt&& o) noexcept {
+    if (this != &o) {
+      sqlite3_finalize(s_);
+      s_ = o.s_;
+      o.s_ = nullptr;
+    }
+    return *this;
+  }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  sqlite3_stmt* get() const { return s_; }
+  explicit operator bool() const { return s_ != nullptr; }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+// Resets a statement when leaving a scope, so that no read stays open across a commit.
+class ResetOnExit {
+ public:
+  explicit ResetOnExit(sqlite3_stmt* s) : s_(s) {}
+  ~ResetOnExit() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  ResetOnExit(const ResetOnExit&) = delete;
+  ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+// What a failing statement was doing, so that "no such table" reads as the engine's number
+// for that operation.
+enum class Operation { Query, Drop, Open };
+
+[[noreturn]] void throwSqlite(sqlite3* db, int rc, Operation op = Operation::Query);
+[[noreturn]] void throwError(int number, const std::string& description);
+
+Stmt prepare(sqlite3* db, std::string_view sql, Operation op = Operation::Query);
+void bindValue(sqlite3_stmt* s, int index, const Value& v);
+// Binds params to the statement's "?" in order; 3061 when there are too few.
+void bindParams(sqlite3_stmt* s, const std::vector<Value>& params, size_t offset = 0);
+Value columnValue(sqlite3_stmt* s, int column);
+// Steps a statement that returns no rows (or ignores them); throws the engine's error.
+void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op = Operation::Query);
+void execSql(sqlite3* db, const std::string& sql);
+
+std::string quoteIdent(std::string_view name);
+std::string quoteLiteral(std::string_view text);
+std::string lower(std::string_view text);
+bool equalsNoCase(std::string_view a, std::string_view b);
+std::string trim(std::string_view text);
+// Strips one pair of [brackets] or "quotes" around a name.
+std::string unbracket(std::string_view name);
+
+// The words and marks of an SQLite statement at the outermost level, for the few places that
+// must see its shape (is it a SELECT over one table?). Quoted texts and names are one token,
+// kept with their quotes; a parenthesised part is one token "(...)".
+std::vector<std::string> topLevelTokens(std::string_view sql);
+// Offset of the outermost FROM keyword in an SQLite statement, npos when none.
+size_t topLevelFrom(std::string_view sql);
+bool hasParameter(std::string_view sql);
+
+// Converts a value assigned to a field to what the field stores: Yes/No as -1/0, dates as ISO
+// text, numbers from numeric text. 3163 for a text longer than its field, 3421 for a value
+// that cannot be read as the field's type.
+Value valueForField(const FieldInfo& field, const Value& v);
+// A date as ISO text from "m/d/yyyy", "m/d/yy", ISO text or a day number; empty on failure.
+std::string isoDate(std::string_view text);
+
+// The name of the layer's own table of saved query texts.
+inline constexpr const char* kQueryTable = "_QvQueries";
+bool isHiddenName(std::string_view name);
+
+}  // namespace qv::db::detail
+
+namespace qv::db {
+
+struct Database::Impl {
+  sqlite3* db = nullptr;
+  std::string path;  // as given to open/create
+  std::string key;   // canonical path, key of the open-file registry
+  int transDepth = 0;
+  long long savepointSeq = 0;
+  std::vector<std::string> savepoints;
+  ~Impl();
+};
+
+}  // namespace qv::db

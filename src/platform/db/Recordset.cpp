@@ -1,0 +1,574 @@
+#include "platform/db/Recordset.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbInternal.h"
+#include "platform/db/JetSql.h"
+
+namespace qv::db {
+
+using namespace detail;
+
+namespace {
+
+constexpr const char* kRowidColumn = "_qv_rowid";
+
+struct Column {
+  std::string name;      // as the recordset shows it
+  std::string baseName;  // the table's column it writes to; empty when read-only
+  FieldInfo info;
+  bool declared = false;  // has a declared type (a plain column, not an expression)
+};
+
+[[noreturn]] void noCurrentRecord() { throwError(err::NoCurrentRecord, "No current record."); }
+[[noreturn]] void notUpdatable() {
+  throwError(err::NotUpdatable, "Cannot update.  Database or object is read-only.");
+}
+
+bool startsWithWord(std::string_view text, std::string_view word) {
+  return text.size() >= word.size() && equalsNoCase(text.substr(0, word.size()), word) &&
+         (text.size() == word.size() ||
+          !std::isalnum(static_cast<unsigned char>(text[word.size()])));
+}
+
+bool isWord(const std::string& token, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (equalsNoCase(token, w)) return true;
+  return false;
+}
+
+// The one table a SELECT reads from when its rows can be written back: one table in FROM, no
+// grouping, joins, DISTINCT, set operations or aggregates. Empty otherwise.
+std::string singleTableOf(const std::string& sql) {
+  std::vector<std::string> t = topLevelTokens(sql);
+  if (t.size() < 4 || !equalsNoCase(t[0], "select")) return {};
+  if (isWord(t[1], {"distinct"})) return {};
+  size_t from = 0;
+  for (size_t i = 1; i < t.size(); ++i) {
+    if (isWord(t[i], {"union", "intersect", "except", "group", "having", "join", "window", "values",
+                      "natural"}))
+      return {};
+    if (from == 0 && equalsNoCase(t[i], "from")) from = i;
+    // An aggregate in the select list makes one summary row.
+    if (from == 0 && i + 1 < t.size() && t[i + 1].front() == '(' &&
+        isWord(t[i], {"sum", "count", "avg", "min", "max", "total", "group_concat", "jet_first",
+                      "jet_last", "jet_stdev", "jet_var", "jet_stdevp", "jet_varp"}))
+      return {};
+  }
+  if (from == 0 || from + 1 >= t.size()) return {};
+  const std::string& table = t[from + 1];
+  if (table.front() == '(' || table.front() == '\'') return {};
+  size_t i = from + 2;
+  if (i < t.size() && equalsNoCase(t[i], "as"))
+    i += 2;
+  else if (i < t.size() && !isWord(t[i], {"where", "order", "limit"}))
+    ++i;  // an alias
+  if (i < t.size() && !isWord(t[i], {"where", "order", "limit"})) return {};
+  return unbracket(table);
+}
+
+}  // namespace
+
+struct Recordset::Impl {
+  std::shared_ptr<Database> owner;
+  sqlite3* db = nullptr;
+  std::string sql;
+  std::vector<Value> params;
+  bool updatable = false;
+  std::string baseTable;
+  int rowidColumn = -1;
+  std::vector<Column> cols;
+  std::unordered_map<std::string, int> byName;
+
+  std::vector<std::vector<Value>> rows;
+  std::vector<long long> rowids;
+  long pos = 0;
+  bool deleted = false;
+
+  EditMode mode = EditMode::None;
+  std::vector<Value> buffer;
+  std::vector<bool> dirty;
+  long editRow = -1;
+
+  bool noMatch = false;
+  long lastModified = -1;
+
+  Stmt select;
+  std::map<std::string, Stmt> inserts, updates, finds;
+  Stmt remove;
+
+  long count() const { return static_cast<long>(rows.size()); }
+  bool current() const { return !deleted && pos >= 0 && pos < count(); }
+  void requireCurrent() const {
+    if (deleted) throwError(3167, "Record is deleted.");
+    if (!current()) noCurrentRecord();
+  }
+  int indexOf(std::string_view name) const {
+    auto it = byName.find(lower(unbracket(name)));
+    if (it == byName.end()) throwError(err::ItemNotFound, "Item not found in this collection.");
+    return it->second;
+  }
+  int checkedIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(cols.size()))
+      throwError(err::ItemNotFound, "Item not found in this collection.");
+    return index;
+  }
+
+  void load();
+  void setUp(const std::string& sqlText, const std::string& table);
+  sqlite3_stmt* cached(std::map<std::string, Stmt>& cache, const std::string& key,
+                       const std::string& sqlText);
+  bool matches(sqlite3_stmt* s, long row, const std::vector<Value>& findParams);
+  sqlite3_stmt* findStatement(std::string_view criterion);
+  void find(std::string_view criterion, const std::vector<Value>& findParams, long start, int step);
+  void leaveEdit() { mode = EditMode::None; }
+};
+
+void Recordset::Impl::setUp(const std::string& sqlText, const std::string& table) {
+  sql = sqlText;
+  baseTable = table;
+  updatable = !table.empty();
+  select = prepare(db, sql);
+  std::unordered_map<std::string, FieldInfo> base;
+  if (updatable)
+    for (FieldInfo& f : owner->fields(table)) base.emplace(lower(f.name), f);
+  const int n = sqlite3_column_count(select.get());
+  for (int i = 0; i < n; ++i) {
+    const char* name = sqlite3_column_name(select.get(), i);
+    if (updatable && std::string_view(name) == kRowidColumn) {
+      rowidColumn = i;
+      continue;
+    }
+    Column c;
+    c.name = name ? name : "";
+    const char* decl = sqlite3_column_decltype(select.get(), i);
+    const char* originTable = sqlite3_column_table_name(select.get(), i);
+    const char* originName = sqlite3_column_origin_name(select.get(), i);
+    c.declared = decl != nullptr;
+    if (updatable && originTable && originName && equalsNoCase(originTable, table) &&
+        base.count(lower(originName))) {
+      c.baseName = originName;
+      c.info = base[lower(originName)];
+    } else {
+      c.info = fieldFromDeclaredType(c.name, decl ? decl : "", false, "");
+    }
+    c.info.name = c.name;
+    const int index = static_cast<int>(cols.size());
+    byName.emplace(lower(c.name), index);
+    if (originTable && originName)
+      byName.emplace(lower(std::string(originTable) + "." + originName), index);
+    cols.push_back(std::move(c));
+  }
+  load();
+}
+
+void Recordset::Impl::load() {
+  rows.clear();
+  rowids.clear();
+  sqlite3_stmt* s = select.get();
+  ResetOnExit reset(s);
+  bindParams(s, params);
+  const int n = sqlite3_column_count(s);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    std::vector<Value> row;
+    row.reserve(cols.size());
+    for (int i = 0; i < n; ++i) {
+      if (i == rowidColumn)
+        rowids.push_back(sqlite3_column_int64(s, i));
+      else
+        row.push_back(columnValue(s, i));
+    }
+    rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) throwSqlite(db, sqlite3_extended_errcode(db));
+  pos = 0;
+  deleted = false;
+  mode = EditMode::None;
+  lastModified = -1;
+}
+
+sqlite3_stmt* Recordset::Impl::cached(std::map<std::string, Stmt>& cache, const std::string& key,
+                                      const std::string& sqlText) {
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, prepare(db, sqlText)).first;
+  return it->second.get();
+}
+
+sqlite3_stmt* Recordset::Impl::findStatement(std::string_view criterion) {
+  std::string key(criterion);
+  auto it = finds.find(key);
+  if (it != finds.end()) return it->second.get();
+  // Each row is offered as a one-row table with the recordset's field names and the
+  // comparison rules of their types, so that any criterion reads as it would in a query.
+  std::string sqlText = "WITH \"_qv_row\" AS (SELECT ";
+  std::unordered_map<std::string, bool> seen;
+  for (size_t i = 0; i < cols.size(); ++i) {
+    const Column& c = cols[i];
+    std::string p = "?" + std::to_string(i + 1);
+    if (!c.declared)
+      p += " COLLATE NOCASE";
+    else if (c.info.type == FieldType::Text || c.info.type == FieldType::Memo)
+      p = "CAST(" + p + " AS TEXT) COLLATE NOCASE";
+    else if (c.info.type == FieldType::Date)
+      p = "CAST(" + p + " AS TEXT)";
+    else
+      p = "CAST(" + p + " AS NUMERIC)";
+    if (i) sqlText += ", ";
+    sqlText += p;
+    if (!seen.emplace(lower(c.name), true).second)
+      sqlText += " AS " + quoteIdent("_qv_dup" + std::to_string(i));
+    else
+      sqlText += " AS " + quoteIdent(c.name);
+  }
+  if (cols.empty()) sqlText += "1 AS \"_qv_none\"";
+  sqlText += ") SELECT (" + translateJetCriterion(criterion) + ") FROM \"_qv_row\"";
+  if (!baseTable.empty()) sqlText += " AS " + quoteIdent(baseTable);
+  if (finds.size() > 32) finds.clear();
+  return finds.emplace(key, prepare(db, sqlText)).first->second.get();
+}
+
+bool Recordset::Impl::matches(sqlite3_stmt* s, long row, const std::vector<Value>& findParams) {
+  ResetOnExit reset(s);
+  const std::vector<Value>& r = rows[static_cast<size_t>(row)];
+  for (size_t i = 0; i < r.size(); ++i) bindValue(s, static_cast<int>(i) + 1, r[i]);
+  const int total = sqlite3_bind_parameter_count(s);
+  const int extra = total - static_cast<int>(cols.size());
+  if (extra > static_cast<int>(findParams.size()))
+    throwError(err::TooFewParameters,
+               "Too few parameters. Expected " +
+                   std::to_string(extra - static_cast<int>(findParams.size())) + ".");
+  for (int i = 0; i < extra; ++i)
+    bindValue(s, static_cast<int>(cols.size()) + i + 1, findParams[static_cast<size_t>(i)]);
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW) throwSqlite(db, sqlite3_extended_errcode(db));
+  switch (sqlite3_column_type(s, 0)) {
+    case SQLITE_NULL:
+      return false;
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(s, 0) != 0;
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(s, 0) != 0.0;
+    default:
+      return Value(columnValue(s, 0)).toBool();
+  }
+}
+
+void Recordset::Impl::find(std::string_view criterion, const std::vector<Value>& findParams,
+                           long start, int step) {
+  leaveEdit();
+  sqlite3_stmt* s = findStatement(criterion);
+  for (long i = start; i >= 0 && i < count(); i += step) {
+    if (matches(s, i, findParams)) {
+      pos = i;
+      deleted = false;
+      noMatch = false;
+      return;
+    }
+  }
+  noMatch = true;
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
+                                                   const std::vector<Value>& params) {
+  auto impl = std::make_unique<Recordset::Impl>();
+  impl->owner = shared_from_this();
+  impl->db = impl_->db;
+  impl->params = params;
+  const std::string src = trim(source);
+  std::string jet;
+  if (startsWithWord(src, "select") || startsWithWord(src, "transform") ||
+      startsWithWord(src, "parameters") || (!src.empty() && src.front() == '(')) {
+    jet = src;
+  } else {
+    const std::string name = unbracket(src);
+    if (hasTable(name)) {
+      Stmt s = prepare(impl_->db,
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE "
+                       "NOCASE");
+      bindValue(s.get(), 1, Value(name));
+      sqlite3_step(s.get());
+      const std::string stored = columnValue(s.get(), 0).toString();
+      impl->setUp("SELECT *, rowid AS \"_qv_rowid\" FROM " + quoteIdent(stored), stored);
+      return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
+    }
+    if (!hasQuery(name))
+      throwError(err::ObjectNotFound, "The database engine could not find the object '" + name +
+                                          "'.  Make sure the object exists and that you spell "
+                                          "its name and the path name correctly.");
+    jet = querySql(name);
+  }
+  const std::string sql = translateJetSql(jet);
+  std::string table = singleTableOf(sql);
+  if (!table.empty() && hasTable(table)) {
+    const size_t from = topLevelFrom(sql);
+    std::string withRowid = sql.substr(0, from) + ", rowid AS \"_qv_rowid\" " + sql.substr(from);
+    try {
+      Stmt probe = prepare(impl_->db, withRowid);
+      probe = Stmt();
+      Stmt s = prepare(impl_->db,
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE "
+                       "NOCASE");
+      bindValue(s.get(), 1, Value(table));
+      sqlite3_step(s.get());
+      impl->setUp(withRowid, columnValue(s.get(), 0).toString());
+      return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
+    } catch (const DbError&) {
+      // Falls back to a read-only recordset below, which reports any real fault.
+      impl->cols.clear();
+      impl->byName.clear();
+      impl->rowidColumn = -1;
+    }
+  }
+  impl->setUp(sql, std::string());
+  return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
+}
+
+Recordset::Recordset(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Recordset::~Recordset() = default;
+
+bool Recordset::BOF() const { return impl_->rows.empty() || (!impl_->deleted && impl_->pos < 0); }
+bool Recordset::EOF() const {
+  return impl_->rows.empty() || (!impl_->deleted && impl_->pos >= impl_->count());
+}
+long Recordset::RecordCount() const { return impl_->count(); }
+
+void Recordset::MoveFirst() {
+  if (impl_->rows.empty()) noCurrentRecord();
+  impl_->leaveEdit();
+  impl_->pos = 0;
+  impl_->deleted = false;
+}
+
+void Recordset::MoveLast() {
+  if (impl_->rows.empty()) noCurrentRecord();
+  impl_->leaveEdit();
+  impl_->pos = impl_->count() - 1;
+  impl_->deleted = false;
+}
+
+void Recordset::MoveNext() {
+  Impl& m = *impl_;
+  if (m.deleted) {  // the row after the deleted one is already at pos
+    m.deleted = false;
+    m.leaveEdit();
+    return;
+  }
+  if (EOF()) noCurrentRecord();
+  m.leaveEdit();
+  ++m.pos;
+}
+
+void Recordset::MovePrevious() {
+  Impl& m = *impl_;
+  if (m.deleted) {
+    m.deleted = false;
+    m.leaveEdit();
+    --m.pos;
+    return;
+  }
+  if (BOF()) noCurrentRecord();
+  m.leaveEdit();
+  --m.pos;
+}
+
+long Recordset::AbsolutePosition() const { return impl_->current() ? impl_->pos : -1; }
+
+void Recordset::setAbsolutePosition(long position) {
+  if (position < 0 || position >= impl_->count()) throwError(3001, "Invalid argument.");
+  impl_->leaveEdit();
+  impl_->pos = position;
+  impl_->deleted = false;
+}
+
+void Recordset::FindFirst(std::string_view criterion, const std::vector<Value>& params) {
+  impl_->find(criterion, params, 0, 1);
+}
+void Recordset::FindLast(std::string_view criterion, const std::vector<Value>& params) {
+  impl_->find(criterion, params, impl_->count() - 1, -1);
+}
+void Recordset::FindNext(std::string_view criterion, const std::vector<Value>& params) {
+  const Impl& m = *impl_;
+  long start = m.deleted ? m.pos : (m.pos < 0 ? 0 : m.pos + 1);
+  impl_->find(criterion, params, start, 1);
+}
+void Recordset::FindPrevious(std::string_view criterion, const std::vector<Value>& params) {
+  const Impl& m = *impl_;
+  long start = m.pos >= m.count() ? m.count() - 1 : m.pos - 1;
+  impl_->find(criterion, params, start, -1);
+}
+bool Recordset::NoMatch() const { return impl_->noMatch; }
+
+int Recordset::fieldCount() const { return static_cast<int>(impl_->cols.size()); }
+std::string Recordset::fieldName(int index) const {
+  return impl_->cols[static_cast<size_t>(impl_->checkedIndex(index))].name;
+}
+FieldInfo Recordset::fieldInfo(int index) const {
+  return impl_->cols[static_cast<size_t>(impl_->checkedIndex(index))].info;
+}
+bool Recordset::hasField(std::string_view name) const {
+  return impl_->byName.count(lower(unbracket(name))) != 0;
+}
+
+Value Recordset::field(std::string_view name) const { return field(impl_->indexOf(name)); }
+
+Value Recordset::field(int index) const {
+  const Impl& m = *impl_;
+  const size_t i = static_cast<size_t>(m.checkedIndex(index));
+  if (m.mode != EditMode::None) return m.buffer[i];
+  m.requireCurrent();
+  return m.rows[static_cast<size_t>(m.pos)][i];
+}
+
+void Recordset::setField(std::string_view name, const Value& value) {
+  Impl& m = *impl_;
+  const size_t i = static_cast<size_t>(m.indexOf(name));
+  if (m.mode == EditMode::None)
+    throwError(err::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+  const Column& c = m.cols[i];
+  if (c.baseName.empty() || c.info.type == FieldType::Counter)
+    throwError(3164, "Field cannot be updated.");
+  m.buffer[i] = valueForField(c.info, value);
+  m.dirty[i] = true;
+}
+
+bool Recordset::updatable() const { return impl_->updatable; }
+Recordset::EditMode Recordset::editMode() const { return impl_->mode; }
+
+void Recordset::AddNew() {
+  Impl& m = *impl_;
+  if (!m.updatable) notUpdatable();
+  m.buffer.assign(m.cols.size(), Value());
+  for (size_t i = 0; i < m.cols.size(); ++i)
+    if (!m.cols[i].baseName.empty() && m.cols[i].info.defaultValue)
+      m.buffer[i] = *m.cols[i].info.defaultValue;
+  m.dirty.assign(m.cols.size(), false);
+  m.mode = EditMode::AddNew;
+}
+
+void Recordset::Edit() {
+  Impl& m = *impl_;
+  if (!m.updatable) notUpdatable();
+  m.requireCurrent();
+  m.buffer = m.rows[static_cast<size_t>(m.pos)];
+  m.dirty.assign(m.cols.size(), false);
+  m.editRow = m.pos;
+  m.mode = EditMode::Edit;
+}
+
+void Recordset::Update() {
+  Impl& m = *impl_;
+  if (m.mode == EditMode::None)
+    throwError(err::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+  std::string key;
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < m.cols.size(); ++i) {
+    key += m.dirty[i] ? '1' : '0';
+    if (m.dirty[i]) changed.push_back(i);
+  }
+  const std::string table = quoteIdent(m.baseTable);
+  if (m.mode == EditMode::AddNew) {
+    std::string sqlText;
+    if (changed.empty()) {
+      sqlText = "INSERT INTO " + table + " DEFAULT VALUES";
+    } else {
+      std::string names, marks;
+      for (size_t i : changed) {
+        if (!names.empty()) {
+          names += ", ";
+          marks += ", ";
+        }
+        names += quoteIdent(m.cols[i].baseName);
+        marks += "?";
+      }
+      sqlText = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+    }
+    sqlite3_stmt* s = m.cached(m.inserts, key, sqlText);
+    {
+      ResetOnExit reset(s);
+      int p = 1;
+      for (size_t i : changed) bindValue(s, p++, m.buffer[i]);
+      stepDone(m.db, s);
+    }
+    const long long rowid = sqlite3_last_insert_rowid(m.db);
+    for (size_t i = 0; i < m.cols.size(); ++i)
+      if (m.cols[i].info.type == FieldType::Counter && !m.cols[i].baseName.empty())
+        m.buffer[i] = Value(rowid);
+    const bool atEnd = m.pos >= m.count();
+    m.rows.push_back(std::move(m.buffer));
+    m.rowids.push_back(rowid);
+    if (atEnd) m.pos = m.count();
+    m.lastModified = m.count() - 1;
+  } else {
+    if (!changed.empty()) {
+      std::string sets;
+      for (size_t i : changed) {
+        if (!sets.empty()) sets += ", ";
+        sets += quoteIdent(m.cols[i].baseName) + " = ?";
+      }
+      sqlite3_stmt* s =
+          m.cached(m.updates, key, "UPDATE " + table + " SET " + sets + " WHERE rowid = ?");
+      ResetOnExit reset(s);
+      int p = 1;
+      for (size_t i : changed) bindValue(s, p++, m.buffer[i]);
+      sqlite3_bind_int64(s, p, m.rowids[static_cast<size_t>(m.editRow)]);
+      stepDone(m.db, s);
+      if (sqlite3_changes(m.db) == 0) throwError(3167, "Record is deleted.");
+    }
+    m.rows[static_cast<size_t>(m.editRow)] = std::move(m.buffer);
+    m.lastModified = m.editRow;
+  }
+  m.buffer.clear();
+  m.mode = EditMode::None;
+}
+
+void Recordset::CancelUpdate() {
+  if (impl_->mode == EditMode::None)
+    throwError(err::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+  impl_->leaveEdit();
+}
+
+void Recordset::Delete() {
+  Impl& m = *impl_;
+  if (!m.updatable) notUpdatable();
+  m.leaveEdit();
+  m.requireCurrent();
+  if (!m.remove)
+    m.remove = prepare(m.db, "DELETE FROM " + quoteIdent(m.baseTable) + " WHERE rowid = ?");
+  {
+    ResetOnExit reset(m.remove.get());
+    sqlite3_bind_int64(m.remove.get(), 1, m.rowids[static_cast<size_t>(m.pos)]);
+    stepDone(m.db, m.remove.get());
+  }
+  m.rows.erase(m.rows.begin() + m.pos);
+  m.rowids.erase(m.rowids.begin() + m.pos);
+  if (m.lastModified == m.pos)
+    m.lastModified = -1;
+  else if (m.lastModified > m.pos)
+    --m.lastModified;
+  m.deleted = true;
+}
+
+void Recordset::Requery(const std::vector<Value>& params) {
+  if (!params.empty()) impl_->params = params;
+  impl_->load();
+  impl_->noMatch = false;
+}
+
+long Recordset::LastModified() const { return impl_->lastModified; }
+
+void Recordset::Close() {
+  Impl& m = *impl_;
+  m.leaveEdit();
+  m.rows.clear();
+  m.rowids.clear();
+  m.finds.clear();
+  m.inserts.clear();
+  m.updates.clear();
+  m.remove = Stmt();
+  m.pos = 0;
+}
+
+}  // namespace qv::db

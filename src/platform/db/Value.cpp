@@ -1,0 +1,67 @@
+#include "platform/db/Value.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/basic/Strings.h"
+
+namespace qv::db {
+
+namespace {
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::int64_t roundToInt(double d) {
+  if (std::isnan(d)) return 0;
+  // Whole-number conversions round half to even, as the run time does.
+  double r = std::nearbyint(d);
+  if (r >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+  if (r <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(r);
+}
+
+}  // namespace
+
+std::string Value::toString() const {
+  if (isNull()) return {};
+  if (isInt()) return std::to_string(std::get<std::int64_t>(v_));
+  if (isDouble()) return qv::basic::CStr(std::get<double>(v_));
+  return std::get<std::string>(v_);
+}
+
+double Value::toDouble() const {
+  if (isNull()) return 0.0;
+  if (isInt()) return static_cast<double>(std::get<std::int64_t>(v_));
+  if (isDouble()) return std::get<double>(v_);
+  const std::string& t = std::get<std::string>(v_);
+  if (equalsNoCase(t, "True")) return -1.0;
+  if (equalsNoCase(t, "False")) return 0.0;
+  return qv::basic::Val(t);
+}
+
+std::int64_t Value::toInt() const {
+  if (isNull()) return 0;
+  if (isInt()) return std::get<std::int64_t>(v_);
+  return roundToInt(toDouble());
+}
+
+bool Value::toBool() const {
+  if (isNull()) return false;
+  if (isInt()) return std::get<std::int64_t>(v_) != 0;
+  if (isDouble()) return std::get<double>(v_) != 0.0;
+  const std::string& t = std::get<std::string>(v_);
+  if (equalsNoCase(t, "True")) return true;
+  if (equalsNoCase(t, "False")) return false;
+  return qv::basic::Val(t) != 0.0;
+}
+
+}  // namespace qv::db

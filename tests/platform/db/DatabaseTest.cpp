@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DatabaseTestSupport.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+using namespace qv::db;
+using namespace qv::db::testing;
+using qv::test::TempDir;
+
+namespace {
+
+long long count(Database& db, const std::string& table) {
+  auto rs = db.openRecordset("Select Count(*) As N From " + table);
+  return rs->field("N").toInt();
+}
+
+}  // namespace
+
+TEST(DatabaseTest, CreateThenOpenKeepsTablesAndRows) {
+  TempDir dir;
+  {
+    auto db = makeBooks(dir);
+    EXPECT_EQ(db->path(), dir.file("Books.MDB"));
+  }
+  auto db = Database::open(dir.file("Books.MDB"));
+  EXPECT_EQ(db->tableNames(), std::vector<std::string>{"Accounts"});
+  EXPECT_EQ(count(*db, "Accounts"), 3);
+}
+
+TEST(DatabaseTest, ExecuteReturnsRowsChangedAndBindsParameters) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  EXPECT_EQ(db->execute("Update Accounts Set Balance = Balance + 1 Where Balance > ?", {0}), 2);
+  EXPECT_EQ(db->execute("Delete * From Accounts Where Account = ?", {"feed"}), 1);
+  // A value with a quote in it reaches the file as it was typed.
+  db->execute("Insert Into Accounts (Account) Values (?)", {"O'Brien; Drop Table Accounts"});
+  EXPECT_TRUE(db->hasTable("Accounts"));
+  auto rs = db->openRecordset("Select Account From Accounts Where Account Like 'O*'");
+  EXPECT_EQ(rs->field("Account").toString(), "O'Brien; Drop Table Accounts");
+}
+
+TEST(DatabaseTest, CatalogIsCaseBlindAndHidesOwnTables) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  db->createQueryDef("CashOnly", "Select * From Accounts Where Account = 'Cash'");
+  EXPECT_TRUE(db->hasTable("accounts"));
+  EXPECT_TRUE(db->hasTable("[ACCOUNTS]"));
+  EXPECT_FALSE(db->hasTable("_QvQueries"));
+  EXPECT_FALSE(db->hasTable("CashOnly"));
+  EXPECT_TRUE(db->hasField("ACCOUNTS", "balance"));
+  EXPECT_FALSE(db->hasField("Accounts", "Amount"));
+  EXPECT_FALSE(db->hasField("Nothing", "Amount"));
+  for (const std::string& t : db->tableNames()) EXPECT_NE(t.substr(0, 3), "_Qv");
+}
+
+TEST(DatabaseTest, FieldsReadBackTheirTypesSizesAndDefaults) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  auto f = db->fields("Accounts");
+  ASSERT_EQ(f.size(), 6u);
+  EXPECT_EQ(f[0].name, "ID");
+  EXPECT_EQ(f[0].type, FieldType::Counter);
+  EXPECT_EQ(f[1].type, FieldType::Text);
+  EXPECT_EQ(f[1].size, 30);
+  EXPECT_TRUE(f[1].required);
+  EXPECT_EQ(f[2].type, FieldType::Double);
+  ASSERT_TRUE(f[2].defaultValue.has_value());
+  EXPECT_EQ(f[2].defaultValue->toDouble(), 0.0);
+  EXPECT_EQ(f[3].type, FieldType::YesNo);
+  EXPECT_EQ(f[4].type, FieldType::Date);
+  EXPECT_EQ(f[5].type, FieldType::Memo);
+}
+
+TEST(DatabaseTest, ColumnDefinitionsCarryTheEngineTypes) {
+  struct Case {
+    FieldType type;
+    const char* declared;
+  } cases[] = {{FieldType::YesNo, "YESNO"},       {FieldType::Byte, "BYTE"},
+               {FieldType::Integer, "SMALLINT"},  {FieldType::Long, "LONG"},
+               {FieldType::Single, "SINGLE"},     {FieldType::Double, "DOUBLE"},
+               {FieldType::Currency, "CURRENCY"}, {FieldType::Date, "DATETIME"}};
+  for (const Case& c : cases) {
+    std::string def = sqliteColumnDef(typedField("F", c.type));
+    EXPECT_NE(def.find(c.declared), std::string::npos) << def;
+    EXPECT_EQ(fieldFromDeclaredType("F", c.declared, false, "").type, c.type) << c.declared;
+  }
+  std::string text = sqliteColumnDef(textField("Name", 30));
+  EXPECT_NE(text.find("TEXT(30)"), std::string::npos);
+  EXPECT_NE(text.find("COLLATE NOCASE"), std::string::npos);
+  EXPECT_NE(text.find("length(\"Name\") <= 30"), std::string::npos);
+  EXPECT_EQ(fieldFromDeclaredType("Name", "TEXT(30)", true, "' '").defaultValue->toString(), " ");
+}
+
+TEST(DatabaseTest, MemoKeepsNumericLookingTextAsTyped) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  db->execute("Update Accounts Set [Note] = ? Where Account = 'Cash'", {"00123"});
+  auto rs = db->openRecordset("Select [Note] From Accounts Where Account = 'Cash'");
+  EXPECT_EQ(rs->field("Note"), Value("00123"));
+}
+
+TEST(DatabaseTest, AddFieldAppendsAColumnToRowsThatExist) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  FieldInfo f = textField("Group", 10);
+  f.defaultValue = Value(" ");
+  db->addField("accounts", f);
+  EXPECT_TRUE(db->hasField("Accounts", "group"));
+  auto rs = db->openRecordset("Accounts");
+  EXPECT_EQ(rs->field("Group"), Value(" "));
+}
+
+TEST(DatabaseTest, SavedQueriesKeepTheirJetTextAndAnswerAsViews) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const std::string jet =
+      "Select Account, Balance From Accounts Where Active = True Order By Account";
+  db->createQueryDef("ActiveAccounts", jet);
+  EXPECT_TRUE(db->hasQuery("activeaccounts"));
+  EXPECT_EQ(db->querySql("ACTIVEACCOUNTS"), jet);
+  EXPECT_EQ(db->queryNames(), std::vector<std::string>{"ActiveAccounts"});
+  // Another query may read from it, as from a table.
+  auto rs = db->openRecordset("Select Count(*) As N From ActiveAccounts");
+  EXPECT_EQ(rs->field("N").toInt(), 2);
+  db->deleteQueryDef("ActiveAccounts");
+  EXPECT_FALSE(db->hasQuery("ActiveAccounts"));
+  EXPECT_TRUE(db->queryNames().empty());
+  // Re-creating under the same name works once the old one is gone.
+  db->createQueryDef("ActiveAccounts", jet);
+  EXPECT_TRUE(db->hasQuery("ActiveAccounts"));
+}
+
+TEST(DatabaseTest, SavedQueryOverAMissingTableIsKeptAndFailsWhenOpened) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  db->createQueryDef("Later", "Select * From NotYet");
+  EXPECT_TRUE(db->hasQuery("Later"));
+  try {
+    db->openRecordset("Later");
+    FAIL() << "expected an error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::TableNotFound);
+  }
+}
+
+TEST(DatabaseTest, TwoOpensOfOneFileShareTheConnection) {
+  TempDir dir;
+  auto first = makeBooks(dir);
+  auto second = Database::open(dir.file("Books.MDB"));
+  auto third = Database::open(dir.path().string() + "/./Books.MDB");
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(first.get(), third.get());
+  EXPECT_EQ(first->handle(), third->handle());
+  // Once nobody holds it, the next open makes a fresh connection to the same file.
+  Database* old = first.get();
+  (void)old;
+  first.reset();
+  second.reset();
+  third.reset();
+  auto again = Database::open(dir.file("Books.MDB"));
+  EXPECT_EQ(count(*again, "Accounts"), 3);
+}
+
+TEST(DatabaseTest, FilesStayOneFileAfterWriting) {
+  TempDir dir;
+  {
+    auto db = makeBooks(dir);
+    db->execute("Delete * From Accounts");
+  }
+  int files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1);
+}
