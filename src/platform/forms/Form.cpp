@@ -30,16 +30,24 @@ bool Form::showForm() {
 void Form::hideForm() { hide(); }
 
 void Form::unloadForm() {
-  if (!isLoaded()) return;
+  if (!isLoaded() || unloading_) return;
+  unloading_ = true;
+  struct Finish {
+    Form* form;
+    // The screen goes even when its unload code fails.
+    ~Finish() {
+      form->unloading_ = false;
+      form->hide();
+      if (form->inRegistry_) {
+        form->state_ = State::Gone;
+        Screens::remove(form);
+        form->deleteLater();
+      } else {
+        form->state_ = State::NotLoaded;
+      }
+    }
+  } finish{this};
   onUnload();
-  hide();
-  if (inRegistry_) {
-    state_ = State::Gone;
-    Screens::remove(this);
-    deleteLater();
-  } else {
-    state_ = State::NotLoaded;
-  }
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -34,8 +34,9 @@ class Form : public QWidget {
   // Hides the screen; it stays loaded and keeps its state.
   void hideForm();
   // Runs onUnload(), hides the screen and destroys it (later, when control returns to the
-  // event loop, so a screen may unload itself from its own click handler). A screen made
-  // outside the registry is only hidden and marked not loaded.
+  // event loop, so a screen may unload itself from its own click handler; it is out of the
+  // registry at once). A screen made outside the registry is only hidden and marked not
+  // loaded. Does nothing while the screen is not loaded or is already unloading.
   void unloadForm();
 
  protected:
@@ -48,6 +49,7 @@ class Form : public QWidget {
   enum class State { NotLoaded, Loaded, Gone };
   State state_ = State::NotLoaded;
   bool inRegistry_ = false;
+  bool unloading_ = false;
 };
 
 }  // namespace qv::forms

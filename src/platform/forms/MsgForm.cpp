@@ -71,6 +71,9 @@ MsgForm& MsgForm::showWait(const QString& text) {
   MsgForm& form = Screens::get<MsgForm>();
   form.Label1->setText(text);
   form.showForm();
+  // Let the window system map the new window before painting, so it is on the screen before
+  // the caller's work starts.
+  pumpEvents();
   repaintNow(&form);
   return form;
 }

@@ -1,6 +1,7 @@
 #include "platform/forms/Prompter.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
@@ -100,6 +101,21 @@ Answer answerOf(int button, Buttons buttons) {
   }
 }
 
+// While a box waits for the user the pointer is the arrow, even when the screen has set the
+// hourglass for its work; the screen's pointer comes back after the box.
+class ArrowWhileAsking {
+ public:
+  ArrowWhileAsking() : busy_(QGuiApplication::overrideCursor() != nullptr) {
+    if (busy_) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  }
+  ~ArrowWhileAsking() {
+    if (busy_) QGuiApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool busy_;
+};
+
 // The program's prompter: Qt's message and input dialogs over the active window.
 class QtPrompter : public Prompter {
  public:
@@ -108,11 +124,13 @@ class QtPrompter : public Prompter {
                     standardButtons(buttons), QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);  // names typed by users must not be read as markup
     box.setDefaultButton(firstButton(buttons));
+    ArrowWhileAsking arrow;
     return answerOf(box.exec(), buttons);
   }
 
   QString input(const QString& prompt, const QString& title, const QString& defaultText) override {
     bool ok = false;
+    ArrowWhileAsking arrow;
     QString text = QInputDialog::getText(QApplication::activeWindow(),
                                          title.isEmpty() ? defaultTitle() : title,
                                          shownText(prompt), QLineEdit::Normal, defaultText, &ok);

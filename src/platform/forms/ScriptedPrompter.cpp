@@ -87,6 +87,7 @@ Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon
     }
   }
   prompts_.push_back(prompt);
+  if (hook_) hook_(prompt);
   return prompt.answer;
 }
 
@@ -110,6 +111,7 @@ QString ScriptedPrompter::input(const QString& promptText, const QString& title,
     }
   }
   prompts_.push_back(prompt);
+  if (hook_) hook_(prompt);
   return prompt.typed;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -58,10 +60,15 @@ class ScriptedPrompter : public Prompter {
   // Forgets the records, the queue and the errors.
   void clear();
 
+  // Runs for every box as it comes (after it is recorded, before its answer goes back), for
+  // tests that check the screen's state at the moment of a question.
+  void setHook(std::function<void(const Prompt&)> hook) { hook_ = std::move(hook); }
+
  private:
   std::deque<std::variant<Answer, QString>> queue_;
   std::vector<Prompt> prompts_;
   QStringList errors_;
+  std::function<void(const Prompt&)> hook_;
 };
 
 // Installs a prompter for the life of this object, then restores the one that was current.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/ScriptedPrompter.h"
 
@@ -96,6 +97,17 @@ TEST(ScriptedPrompter, WrongKindOrForeignAnswerIsAScriptError) {
   EXPECT_TRUE(prompter.errors().isEmpty());
 }
 
+TEST(ScriptedPrompter, HookSeesEachBoxBeforeItsAnswerGoesBack) {
+  ScriptedPrompter prompter;
+  ScopedPrompter installed(prompter);
+  QStringList seen;
+  prompter.setHook([&](const ScriptedPrompter::Prompt& prompt) { seen << prompt.text; });
+  prompter.queueAnswer(Answer::Yes);
+  msgBox("first", Buttons::YesNo);
+  inputBox("second");
+  EXPECT_EQ(seen, QStringList({"first", "second"}));
+}
+
 TEST(ScopedPrompter, RestoresThePreviousPrompter) {
   Prompter* program = &Prompter::current();
   ScriptedPrompter outer;
@@ -131,6 +143,20 @@ TEST(EndProgram, RunsTheHandlerThenThrowsSoNothingAfterRuns) {
   EXPECT_EQ(endHandler(), program);
 }
 
+TEST(EndProgram, ReachesTheTestThroughAClickHandler) {
+  EndRecorder recorder;
+  QPushButton exit("E&xit");
+  bool after = false;
+  QObject::connect(&exit, &QPushButton::clicked, [&] {
+    endProgram();
+    after = true;
+  });
+  EXPECT_THROW(exit.click(), ProgramEnded);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(recorder.calls(), 1);
+  EXPECT_EQ(recorder.lastExitCode(), 0);
+}
+
 TEST(EndProgramDeathTest, ProgramHandlerExitsWithTheCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(endProgram(3), ::testing::ExitedWithCode(3), "");
@@ -157,6 +183,20 @@ TEST(QtPrompter, MessageBoxShowsTextTitleAndButtonsAndGivesTheAnswer) {
   EXPECT_EQ(seenText, "Delete <b>Smith</b>?\nSure?");
   EXPECT_EQ(seenFormat, Qt::PlainText);
   EXPECT_EQ(buttonCount, 3);
+}
+
+TEST(QtPrompter, ShowsTheArrowWhileAskingThenTheScreensPointer) {
+  setMousePointer(MousePointer::Hourglass);
+  Qt::CursorShape whileAsking = Qt::WaitCursor;
+  QTimer::singleShot(0, [&] {
+    whileAsking = QGuiApplication::overrideCursor()->shape();
+    QApplication::activeModalWidget()->close();
+  });
+  msgBox("Saved.");
+  EXPECT_EQ(whileAsking, Qt::ArrowCursor);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  setMousePointer(MousePointer::Default);
 }
 
 TEST(QtPrompter, InputBoxGivesTheTypedTextOrEmptyOnCancel) {

@@ -72,6 +72,23 @@ class FailingScreen : public Form {
   }
 };
 
+// A screen whose unload code fails, and one whose unload code unloads it again.
+class BadUnloadScreen : public Form {
+ protected:
+  void onUnload() override { throw std::runtime_error("database busy"); }
+};
+
+class ReentrantUnloadScreen : public Form {
+ public:
+  static inline int unloads = 0;
+
+ protected:
+  void onUnload() override {
+    ++unloads;
+    unloadForm();
+  }
+};
+
 class ScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -182,6 +199,18 @@ TEST_F(ScreensTest, FailedLoadIsDiscardedAndReachesTheCaller) {
   EXPECT_FALSE(Screens::isLoaded<FailingScreen>());
   EXPECT_THROW(Screens::get<FailingScreen>(), std::runtime_error);
   EXPECT_EQ(FailingScreen::attempts, 2);
+}
+
+TEST_F(ScreensTest, UnloadCodeFailingOrUnloadingAgainStillUnloadsOnce) {
+  Screens::get<BadUnloadScreen>().showForm();
+  EXPECT_THROW(Screens::unload<BadUnloadScreen>(), std::runtime_error);
+  EXPECT_FALSE(Screens::isLoaded<BadUnloadScreen>());
+
+  ReentrantUnloadScreen::unloads = 0;
+  Screens::get<ReentrantUnloadScreen>().showForm();
+  Screens::unload<ReentrantUnloadScreen>();
+  EXPECT_EQ(ReentrantUnloadScreen::unloads, 1);
+  EXPECT_FALSE(Screens::isLoaded<ReentrantUnloadScreen>());
 }
 
 TEST_F(ScreensTest, ResetDestroysEveryScreen) {
