@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::db {
+class Value;
+}
+
+namespace qv::shell {
+
+// Run-time failures of the shell's own steps travel as qv::db::DbError, the one error type
+// that carries an error number and a description, so that the start-up reports them the same
+// way as the database's own.
+inline constexpr int Overflow = 6;
+inline constexpr int InvalidUseOfNull = 94;
+inline constexpr int FileNotFoundError = 53;
+inline constexpr int PathFileAccessError = 75;
+
+// The text of a field value; a Null cannot be taken as text and fails with error 94.
+QString textOf(const qv::db::Value& value);
+
+// The program's standard report of a failure nothing else handles ("Run-time error '3265':"
+// and the description), then the end of the program.
+[[noreturn]] void endWithStandardReport(int number, const QString& description);
+
+// "Error = " with the number written with a leading blank, " - " and the description.
+QString errorEqualsMessage(int number, const QString& description);
+
+}  // namespace qv::shell

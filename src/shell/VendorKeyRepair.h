@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::db {
+class Database;
+}
+
+namespace qv::shell {
+
+// Restores the vendor file's keys: every row of VendorDescription ends with a usable name (not
+// Null, "", " ", and without an apostrophe), a non-empty vType and a vIndex equal to its key
+// (VName, or VName "@" vType when vType is not exactly " "), unique among the rows. Rows
+// without a usable name, and rows whose key another row already holds, are deleted. Nothing
+// else is read or written. No message; a database failure is thrown as qv::db::DbError.
+class VendorKeyRepair {
+ public:
+  static void run(qv::db::Database& books);
+  static void run(const QString& booksPath);
+
+  // The key a row must carry.
+  static QString keyOf(const QString& vName, const QString& vType);
+};
+
+}  // namespace qv::shell

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "platform/db/DbError.h"
+#include "shell/Module1.h"
+#include "shell/ProgramState.h"
+
+namespace {
+
+using namespace qv::shell;
+
+struct CleanCase {
+  const char* text;
+  const char* cleaned;
+};
+
+TEST(CleanEntryText, LeavesTheCleanedTextInCleanedText) {
+  const CleanCase cases[] = {
+      {"O'Brien's Feed", "OBriens Feed"},
+      {"  Smith ", "Smith "},
+      {"''", " "},
+      {"'", " "},
+      {"   ", " "},
+      {"", " "},
+      {" 'a", "a"},
+      {"'  a", "a"},
+      {"a 'b' c", "a b c"},
+      {"\tSmith", "\tSmith"},
+      {"Say \"Hi\"", "Say \"Hi\""},
+      {"Smith  Jones", "Smith  Jones"},
+  };
+  for (const CleanCase& c : cases) {
+    state().CleanedText = QStringLiteral("left over");
+    const QString text = QString::fromUtf8(c.text);
+    CleanEntryText(text);
+    EXPECT_EQ(state().CleanedText, QString::fromUtf8(c.cleaned)) << "text: [" << c.text << "]";
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+  }
+}
+
+struct RoundCase {
+  const char* text;
+  double expected;
+};
+
+TEST(RoundCents, FloorOfHalfACentUpInDoubleArithmetic) {
+  const RoundCase cases[] = {
+      {"1.005", 1.00},
+      {"1.255", 1.25},
+      {"2.675", 2.68},
+      {"19.995", 20.00},
+      {"-3.005", -3.00},
+      {"-3.006", -3.01},
+      {"-0.004", 0.0},
+      {"1,234.50", 1.00},
+      {"", 0.0},
+      {"abc", 0.0},
+      {"$5.00", 0.0},
+      {"0.1", 0.1},
+      {"0.30000000000000004", 0.3},
+      {"1 000", 1000.0},
+      {" 12 .5 ", 12.5},
+      {"3.5 kg", 3.5},
+      {"12.344", 12.34},
+      {"12.345", 12.35},
+      {"-12.35", -12.35},
+      {"100", 100.0},
+  };
+  for (const RoundCase& c : cases) {
+    EXPECT_EQ(RoundCents(QString::fromUtf8(c.text)), c.expected) << "text: [" << c.text << "]";
+    EXPECT_EQ(RoundCents(std::string_view(c.text)), c.expected) << "text: [" << c.text << "]";
+  }
+}
+
+TEST(RoundWhole, FloorOfAHalfUp) {
+  const RoundCase cases[] = {
+      {"2.5", 3.0}, {"-2.5", -2.0}, {"-1.5", -1.0}, {"-2.51", -3.0}, {"-0.5", 0.0},
+      {"0.5", 1.0}, {"2.49", 2.0},  {"", 0.0},      {"7", 7.0},      {"1 000.4", 1000.0},
+  };
+  for (const RoundCase& c : cases) {
+    EXPECT_EQ(RoundWhole(QString::fromUtf8(c.text)), c.expected) << "text: [" << c.text << "]";
+  }
+}
+
+TEST(RoundFourPlaces, FloorOfHalfTheFourthDecimalUp) {
+  const RoundCase cases[] = {
+      {"1.23455", 1.2346}, {"0.33335", 0.3333}, {"-1.23456", -1.2346},
+      {"7.25", 7.25},      {"", 0.0},           {"0.00004", 0.0},
+  };
+  for (const RoundCase& c : cases) {
+    EXPECT_EQ(RoundFourPlaces(QString::fromUtf8(c.text)), c.expected) << "text: [" << c.text << "]";
+  }
+}
+
+TEST(RoundCents, ResultOutOfRangeIsAnOverflowFailure) {
+  try {
+    RoundCents(QStringLiteral("1E308"));
+    FAIL() << "no failure";
+  } catch (const qv::db::DbError& e) {
+    EXPECT_EQ(e.number(), 6);
+  }
+}
+
+TEST(PayrollMode, SetAndClear) {
+  resetState();
+  EXPECT_FALSE(state().PayrollMode);
+  SetPayrollMode();
+  EXPECT_TRUE(state().PayrollMode);
+  SetPayrollMode();
+  EXPECT_TRUE(state().PayrollMode);
+  ClearPayrollMode();
+  EXPECT_FALSE(state().PayrollMode);
+}
+
+TEST(ProgramState, OneInstanceThatResetsToInitialValues) {
+  state().CurrentCompany = QStringLiteral("Sample Farm");
+  state().LastTransactionNumber = 12;
+  state().CheckPrinterTable.resize(3);
+  state().CheckPrinterCount = 2;
+  state().ReportMode = 1;
+  EXPECT_EQ(&state(), &state());
+  EXPECT_EQ(state().CurrentCompany, QStringLiteral("Sample Farm"));
+  resetState();
+  EXPECT_TRUE(state().CurrentCompany.isEmpty());
+  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_TRUE(state().CheckPrinterTable.empty());
+  EXPECT_EQ(state().CheckPrinterCount, 0);
+  EXPECT_EQ(state().ReportMode, 0);
+  EXPECT_FALSE(state().CapitalMode);
+}
+
+}  // namespace
