@@ -1,0 +1,273 @@
+// Times the database layer against the raw SQLite C API on a books database holding
+// 100,000 transactions of three lines each:
+//   (a) writing the transactions through Recordset AddNew/Update,
+//   (b) the balance of one account key (header adjustments plus line amount adjustments),
+//   (c) a trial-balance GROUP BY over every line.
+// Each measurement is the median of several runs; the ratio is layer time / raw time.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace fs = std::filesystem;
+using qv::db::Database;
+using qv::db::Value;
+
+namespace {
+
+constexpr int kTransactions = 100000;
+constexpr int kLinesPer = 3;
+
+const char* kGroups[] = {"Checking", "Savings", "Undistributed Cash", "Cash"};
+const char* kAccounts[] = {"Seed", "Fertilizer", "Fuel", "Repairs", "Feed", "Custom Hire",
+                           "Utilities", "Insurance"};
+
+double seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::string isoDate(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "2026-%02d-%02d", 1 + i % 12, 1 + i % 28);
+  return buf;
+}
+
+fs::path freshBooks(const fs::path& dir, const char* name) {
+  fs::path target = dir / name;
+  fs::remove(target);
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "CompanyDefault.MDB", target);
+  return target;
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+void writeThroughLayer(const fs::path& file) {
+  auto db = Database::open(file.string());
+  qv::db::TransactionGuard guard(*db);
+  auto details = db->openRecordset("Details");
+  auto records = db->openRecordset("Records");
+  for (int t = 1; t <= kTransactions; ++t) {
+    const std::string date = isoDate(t);
+    details->AddNew();
+    details->setField("Transaction", t);
+    details->setField("Type", "Purchases");
+    details->setField("Date", date);
+    details->setField("Reference", std::to_string(1000 + t));
+    details->setField("Name", "Farm Supply Co");
+    details->setField("Amount", 300.0);
+    details->setField("Entity", "Cash");
+    details->setField("Account", "Cash");
+    details->setField("Enterprise", " ");
+    details->setField("Group", kGroups[t % 4]);
+    details->setField("Indicator", "DB");
+    details->setField("DRorCR", "CR");
+    details->setField("Adjustment", -300.0);
+    details->Update();
+    for (int l = 1; l <= kLinesPer; ++l) {
+      records->AddNew();
+      records->setField("Transaction", t);
+      records->setField("Line", l);
+      records->setField("Entity", "Farm");
+      records->setField("Account", kAccounts[(t + l) % 8]);
+      records->setField("Enterprise", " ");
+      records->setField("Group", " ");
+      records->setField("Amount", 100.0);
+      records->setField("DBorCR", "DB");
+      records->setField("AmountAdjustment", 100.0);
+      records->setField("Adjustment", 100.0);
+      records->setField("ShowMe", true);
+      records->setField("Date", date);
+      records->Update();
+    }
+  }
+  guard.commit();
+}
+
+void writeRaw(const fs::path& file) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open(file.string().c_str(), &db), db, "open");
+  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+  sqlite3_stmt* d = nullptr;
+  sqlite3_stmt* r = nullptr;
+  check(sqlite3_prepare_v2(db,
+                           "INSERT INTO Details (\"Transaction\", Type, Date, Reference, Name, "
+                           "Amount, Entity, Account, Enterprise, \"Group\", Indicator, DRorCR, "
+                           "Adjustment) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &d, nullptr),
+        db, "prepare details");
+  check(sqlite3_prepare_v2(db,
+                           "INSERT INTO Records (\"Transaction\", Line, Entity, Account, "
+                           "Enterprise, \"Group\", Amount, DBorCR, AmountAdjustment, Adjustment, "
+                           "ShowMe, Date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &r, nullptr),
+        db, "prepare records");
+  for (int t = 1; t <= kTransactions; ++t) {
+    const std::string date = isoDate(t);
+    const std::string ref = std::to_string(1000 + t);
+    sqlite3_bind_int(d, 1, t);
+    sqlite3_bind_text(d, 2, "Purchases", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 3, date.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(d, 4, ref.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(d, 5, "Farm Supply Co", -1, SQLITE_STATIC);
+    sqlite3_bind_double(d, 6, 300.0);
+    sqlite3_bind_text(d, 7, "Cash", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 8, "Cash", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 9, " ", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 10, kGroups[t % 4], -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 11, "DB", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 12, "CR", -1, SQLITE_STATIC);
+    sqlite3_bind_double(d, 13, -300.0);
+    check(sqlite3_step(d), db, "insert details");
+    sqlite3_reset(d);
+    for (int l = 1; l <= kLinesPer; ++l) {
+      sqlite3_bind_int(r, 1, t);
+      sqlite3_bind_int(r, 2, l);
+      sqlite3_bind_text(r, 3, "Farm", -1, SQLITE_STATIC);
+      sqlite3_bind_text(r, 4, kAccounts[(t + l) % 8], -1, SQLITE_STATIC);
+      sqlite3_bind_text(r, 5, " ", -1, SQLITE_STATIC);
+      sqlite3_bind_text(r, 6, " ", -1, SQLITE_STATIC);
+      sqlite3_bind_double(r, 7, 100.0);
+      sqlite3_bind_text(r, 8, "DB", -1, SQLITE_STATIC);
+      sqlite3_bind_double(r, 9, 100.0);
+      sqlite3_bind_double(r, 10, 100.0);
+      sqlite3_bind_int(r, 11, -1);
+      sqlite3_bind_text(r, 12, date.c_str(), -1, SQLITE_TRANSIENT);
+      check(sqlite3_step(r), db, "insert records");
+      sqlite3_reset(r);
+    }
+  }
+  sqlite3_finalize(d);
+  sqlite3_finalize(r);
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+  sqlite3_close(db);
+}
+
+const char* kBalanceDetailsJet =
+    "Select Sum([Adjustment]) as Total1 from Details where [Entity] = ? and [Account] = ? "
+    "and [Group] = ? and [Enterprise] = ?";
+const char* kBalanceRecordsJet =
+    "Select Sum([AmountAdjustment]) as Total2 from Records where [Entity] = ? and [Account] = ? "
+    "and [Group] = ? and [Enterprise] = ?";
+const char* kBalanceDetailsRaw =
+    "SELECT sum(Adjustment) FROM Details WHERE Entity = ? AND Account = ? AND \"Group\" = ? "
+    "AND Enterprise = ?";
+const char* kBalanceRecordsRaw =
+    "SELECT sum(AmountAdjustment) FROM Records WHERE Entity = ? AND Account = ? AND \"Group\" = ? "
+    "AND Enterprise = ?";
+
+double balanceThroughLayer(Database& db) {
+  const std::vector<Value> key = {"Cash", "Cash", "Checking", " "};
+  auto r1 = db.openRecordset(kBalanceDetailsJet, key);
+  auto r2 = db.openRecordset(kBalanceRecordsJet, key);
+  return r1->field("Total1").toDouble() + r2->field("Total2").toDouble();
+}
+
+double rawSum(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, "prepare balance");
+  const char* key[] = {"Cash", "Cash", "Checking", " "};
+  for (int i = 0; i < 4; ++i) sqlite3_bind_text(s, i + 1, key[i], -1, SQLITE_STATIC);
+  check(sqlite3_step(s), db, "balance");
+  double v = sqlite3_column_double(s, 0);
+  sqlite3_finalize(s);
+  return v;
+}
+
+const char* kTrialJet =
+    "Select [Entity], [Account], [Enterprise], [Group], Sum([Adjustment]) as SumOfAdjustment, "
+    "Count(*) as Lines from Records Group By [Entity], [Account], [Enterprise], [Group] "
+    "Order By [Entity], [Account]";
+const char* kTrialRaw =
+    "SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment), count(*) FROM Records "
+    "GROUP BY Entity, Account, Enterprise, \"Group\" ORDER BY Entity, Account";
+
+long trialThroughLayer(Database& db) {
+  auto rs = db.openRecordset(kTrialJet);
+  long n = 0;
+  for (; !rs->EOF(); rs->MoveNext()) n += rs->field("Lines").toInt();
+  return n;
+}
+
+long trialRaw(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  check(sqlite3_prepare_v2(db, kTrialRaw, -1, &s, nullptr), db, "prepare trial");
+  long n = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string entity = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    n += sqlite3_column_int64(s, 5);
+  }
+  sqlite3_finalize(s);
+  return n;
+}
+
+void report(const char* what, double layer, double raw, double goal) {
+  const double ratio = layer / raw;
+  std::printf("%-44s layer %9.4f s  raw %9.4f s  ratio %5.2fx  (goal <= %.1fx) %s\n", what, layer,
+              raw, ratio, goal, ratio <= goal ? "ok" : "OVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const fs::path dir = fs::temp_directory_path() / "qv_bench_books";
+  fs::create_directories(dir);
+
+  std::vector<double> layerWrite, rawWrite;
+  for (int i = 0; i < runs; ++i) {
+    fs::path a = freshBooks(dir, "Layer.MDB");
+    layerWrite.push_back(seconds([&] { writeThroughLayer(a); }));
+    fs::path b = freshBooks(dir, "Raw.MDB");
+    rawWrite.push_back(seconds([&] { writeRaw(b); }));
+  }
+
+  // The layer and the raw API read the same file.
+  const fs::path books = dir / "Layer.MDB";
+  auto db = Database::open(books.string());
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(books.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+
+  std::vector<double> layerBalance, rawBalance, layerTrial, rawTrial;
+  double b1 = 0, b2 = 0;
+  long t1 = 0, t2 = 0;
+  for (int i = 0; i < runs * 3; ++i) {
+    layerBalance.push_back(seconds([&] { b1 = balanceThroughLayer(*db); }));
+    rawBalance.push_back(
+        seconds([&] { b2 = rawSum(raw, kBalanceDetailsRaw) + rawSum(raw, kBalanceRecordsRaw); }));
+    layerTrial.push_back(seconds([&] { t1 = trialThroughLayer(*db); }));
+    rawTrial.push_back(seconds([&] { t2 = trialRaw(raw); }));
+  }
+  sqlite3_close(raw);
+  if (b1 != b2 || t1 != t2) {
+    std::fprintf(stderr, "results differ: balance %.2f vs %.2f, lines %ld vs %ld\n", b1, b2, t1,
+                 t2);
+    return 1;
+  }
+
+  std::printf("%d transactions of %d lines each, median of %d runs\n", kTransactions, kLinesPer,
+              runs);
+  report("(a) write through Recordset", median(layerWrite), median(rawWrite), 3.0);
+  report("(b) balance of one account key", median(layerBalance), median(rawBalance), 1.5);
+  report("(c) trial-balance GROUP BY over all lines", median(layerTrial), median(rawTrial), 1.5);
+  return 0;
+}
