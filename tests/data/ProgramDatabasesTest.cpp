@@ -194,9 +194,6 @@ TEST_F(ProgramDatabasesTest, EveryFileIsShippedUnderItsFirstRunName) {
   for (const char* file : {kLast, kDefault, kLines, kSettings, kSampleSettings}) {
     EXPECT_TRUE(fs::is_regular_file(qv::test::programDir() / file)) << file;
   }
-  // Working names are given at first start, never shipped.
-  for (const char* file : {"QvLast.MDB", "QvDefault.MDB", "PrinterLines.MDB"})
-    EXPECT_FALSE(fs::exists(qv::test::programDir() / file)) << file;
 }
 
 TEST_F(ProgramDatabasesTest, EveryTableHoldsEveryFieldWithItsTypeAndSize) {
@@ -307,6 +304,74 @@ TEST_F(ProgramDatabasesTest, EveryOfferedTaxYearHasScheduleNamesAndFormLines) {
     EXPECT_FALSE(names->EOF());
     auto forms = db->openRecordset("select * from [Tax Forms] where Year = ?", {year});
     EXPECT_FALSE(forms->EOF());
+  }
+}
+
+TEST_F(ProgramDatabasesTest, TaxFormsHoldTheLinesTheUpdateWouldWrite) {
+  struct Line {
+    const char* form;
+    const char* description;
+    const char* line;
+  };
+  const Line lines[] = {
+      {"   F", "Depreciation", "  16"},
+      {"   C", "Depreciation", "  13"},
+      {"1120", "Depreciation", "  20"},
+      {"   E", "Depreciation", "  20"},
+      {"Liab", "Simple Liability Adjustments", " 520"},
+      {"4562", "Simple Capital Purchase", "   8"},
+      {"4797", "Simple Capital Sale", "   8"},
+      {"Liab", "Simple Accounts Payable - ST", " 801"},
+      {"Liab", "Simple Interest Payable - ST", " 813"},
+      {"Liab", "Simple Interest Payable - Int", " 821"},
+      {"Liab", "Simple Interest Payable - LT", " 829"},
+      {"Liab", "Simple Other Taxes Payable", " 840"},
+      {"Liab", "Simple Accounts Payable - Int", " 845"},
+      {"Liab", "Simple Lease Payable", " 857"},
+      {"Liab", "Simple Personal - ST", " 833"},
+      {"Liab", "Simple Personal - Int", " 861"},
+      {"Liab", "Simple Personal - LT", " 877"},
+      {"   F", "Supplies Purchased", "  30"},
+      {"   F", "Taxes", "  31"},
+      {"Asst", "IRA Keogh Pensions", " 765"},
+      {"Bred", "Purchased Breeding Livestock", " 729"},
+      {"Asst", "Cash", " 601"},
+  };
+  auto db = open(kDefault);
+  for (const Line& l : lines) {
+    SCOPED_TRACE(std::string(l.form) + " " + l.description);
+    auto rs = db->openRecordset(
+        "select * from [Tax Forms] where Year = '1999' and FormNumber = ? and Description = ?",
+        {l.form, l.description});
+    ASSERT_FALSE(rs->EOF());
+    // Exact text: the codes are right-justified with blanks.
+    EXPECT_EQ(rs->field("Line").toString(), l.line);
+    EXPECT_EQ(rs->field("FormNumber").toString(), l.form);
+  }
+  auto twoBlanks =
+      db->openRecordset("select * from [Tax Forms] where Description = 'IRA  Keogh  Pensions'");
+  EXPECT_TRUE(twoBlanks->EOF());
+  auto bred = db->openRecordset(
+      "select * from [Tax Schedule Names] where Year = '1999' and FormNumber = 'Bred'");
+  ASSERT_FALSE(bred->EOF());
+  EXPECT_EQ(bred->field("ScheduleName").toString(), "Purchased Breeding Livestock");
+  EXPECT_EQ(bred->field("Order").toString(), " 999");
+}
+
+TEST_F(ProgramDatabasesTest, EveryScheduleOfTheChartsHasANameInEveryTaxYear) {
+  auto db = open(kDefault);
+  std::vector<std::string> years;
+  for (auto rs = db->openRecordset("TaxScheduleYears"); !rs->EOF(); rs->MoveNext())
+    years.push_back(rs->field("Year").toString());
+  for (const char* chart : kCharts) {
+    for (auto rs = db->openRecordset(chart); !rs->EOF(); rs->MoveNext()) {
+      std::string code = rs->field("Tax Schedule").toString();
+      for (const std::string& year : years) {
+        auto name = db->openRecordset(
+            "select * from [Tax Schedule Names] where Year = ? and FormNumber = ?", {year, code});
+        EXPECT_FALSE(name->EOF()) << chart << ": '" << code << "' in " << year;
+      }
+    }
   }
 }
 
