@@ -15,6 +15,30 @@ namespace {
 
 constexpr const char* kRowidColumn = "_qv_rowid";
 
+// Field names are looked up case-blind, without making a lowered copy of each name asked for.
+struct NoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    size_t h = 1469598103934665603ull;
+    for (char c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+  }
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return equalsNoCase(a, b); }
+};
+
+// A name as the caller may write it: "[Group]" or "Group".
+std::string_view bareName(std::string_view name) {
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+    return name.substr(1, name.size() - 2);
+  return name;
+}
+
 struct Column {
   std::string name;      // as the recordset shows it
   std::string baseName;  // the table's column it writes to; empty when read-only
@@ -80,7 +104,7 @@ struct Recordset::Impl {
   std::string baseTable;
   int rowidColumn = -1;
   std::vector<Column> cols;
-  std::unordered_map<std::string, int> byName;
+  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> byName;
 
   std::vector<std::vector<Value>> rows;
   std::vector<long long> rowids;
@@ -106,7 +130,7 @@ struct Recordset::Impl {
     if (!current()) noCurrentRecord();
   }
   int indexOf(std::string_view name) const {
-    auto it = byName.find(lower(unbracket(name)));
+    auto it = byName.find(bareName(name));
     if (it == byName.end()) throwError(err::ItemNotFound, "Item not found in this collection.");
     return it->second;
   }
@@ -156,9 +180,9 @@ void Recordset::Impl::setUp(const std::string& sqlText, const std::string& table
     }
     c.info.name = c.name;
     const int index = static_cast<int>(cols.size());
-    byName.emplace(lower(c.name), index);
+    byName.emplace(c.name, index);
     if (originTable && originName)
-      byName.emplace(lower(std::string(originTable) + "." + originName), index);
+      byName.emplace(std::string(originTable) + "." + originName, index);
     cols.push_back(std::move(c));
   }
   load();
@@ -409,7 +433,7 @@ FieldInfo Recordset::fieldInfo(int index) const {
   return impl_->cols[static_cast<size_t>(impl_->checkedIndex(index))].info;
 }
 bool Recordset::hasField(std::string_view name) const {
-  return impl_->byName.count(lower(unbracket(name))) != 0;
+  return impl_->byName.find(bareName(name)) != impl_->byName.end();
 }
 
 Value Recordset::field(std::string_view name) const { return field(impl_->indexOf(name)); }
