@@ -18,9 +18,17 @@ void TextBox::setNameLimit(bool on) { setMaxLength(on ? NameLength : kUnlimited)
 
 void TextBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (!selectAllOnFocus_) return;
-  selectAll();
-  selectOnClick_ = event->reason() == Qt::MouseFocusReason;
+  if (selectAllOnFocus_) {
+    selectAll();
+    selectOnClick_ = event->reason() == Qt::MouseFocusReason;
+  }
+  emit gotFocus();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  selectOnClick_ = false;
+  emit lostFocus();
 }
 
 void TextBox::mousePressEvent(QMouseEvent* event) {

@@ -16,7 +16,9 @@ namespace qv::forms {
 //   set by code to the limit too.                                            default off
 //
 // As with every QLineEdit, setting the text by code fires textChanged() (the change handler),
-// and typing fires textEdited() and textChanged().
+// and typing fires textEdited() and textChanged(). gotFocus() and lostFocus() fire on every
+// focus change (editingFinished() does not when nothing changed); a click on a button that
+// takes the focus away runs lostFocus() before the button's click handler.
 class TextBox : public QLineEdit {
   Q_OBJECT
 
@@ -34,8 +36,13 @@ class TextBox : public QLineEdit {
   void setNameLimit(bool on);
   bool nameLimit() const { return maxLength() == NameLength; }
 
+ signals:
+  void gotFocus();  // after the text was selected
+  void lostFocus();
+
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

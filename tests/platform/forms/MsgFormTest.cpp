@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/forms/QtPrinting.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/forms/QtPrinting.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/forms/QtPrinting.h"
+
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -131,4 +134,18 @@ TEST_F(TextBoxTest, TextSetByCodeFiresTheChangeHandler) {
   boxes[2]->setText("1/1/2007");
   ASSERT_EQ(changes.count(), 1);
   EXPECT_EQ(changes.at(0).at(0).toString(), "1/1/2007");
+}
+
+TEST_F(TextBoxTest, LostFocusRunsBeforeTheClickThatTookTheFocus) {
+  auto* update = makeControl<QPushButton>(&window, "cmdUpdate", "&Update");
+  window.layout()->addWidget(update);
+  update->show();
+  boxes[1]->setFocus();
+  QStringList order;
+  QObject::connect(boxes[0], &TextBox::gotFocus, [&] { order << "got"; });
+  QObject::connect(boxes[0], &TextBox::lostFocus, [&] { order << "lost"; });
+  QObject::connect(update, &QPushButton::clicked, [&] { order << "click"; });
+  boxes[0]->setFocus();  // unchanged text: still both focus signals
+  QTest::mouseClick(update, Qt::LeftButton);
+  EXPECT_EQ(order, QStringList({"got", "lost", "click"}));
 }
