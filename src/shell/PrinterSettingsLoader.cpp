@@ -30,6 +30,22 @@ void copyTemplate(const QString& templatePath, const QString& settingsPath) {
   throw DbError(PathFileAccessError, "Path/File access error");
 }
 
+// Rows 1 to n of the check-printer table, in table order.
+void readCheckPrinters(Recordset& checkPrinters) {
+  ProgramState& s = state();
+  std::vector<CheckPrinterRow> table(1);
+  for (checkPrinters.MoveFirst(); !checkPrinters.EOF(); checkPrinters.MoveNext()) {
+    CheckPrinterRow row;
+    row[1] = textOf(checkPrinters.field("Group"));
+    row[2] = textOf(checkPrinters.field("CheckType"));
+    row[3] = textOf(checkPrinters.field("CheckPrinter"));
+    row[4] = textOf(checkPrinters.field("CheckReportFileName"));
+    table.push_back(row);
+  }
+  s.CheckPrinterCount = static_cast<int>(table.size()) - 1;
+  s.CheckPrinterTable = std::move(table);
+}
+
 }  // namespace
 
 QString PrinterSettingsLoader::failureMessage(int errorNumber) {
@@ -75,9 +91,8 @@ void PrinterSettingsLoader::load(const QString& settingsPath, const QString& tem
   }
 
   // From here on a failure goes to the caller.
-  std::vector<CheckPrinterRow> table;
   if (checkPrinters->EOF() && checkPrinters->BOF()) {
-    table.resize(2);
+    std::vector<CheckPrinterRow> table(2);
     for (int c = 1; c <= 4; ++c) table[1][c] = QStringLiteral("None");
     s.CheckPrinterTable = std::move(table);
     // The earlier count is kept, but never beyond the table's last row, so that readers
@@ -85,17 +100,25 @@ void PrinterSettingsLoader::load(const QString& settingsPath, const QString& tem
     if (s.CheckPrinterCount > 1) s.CheckPrinterCount = 1;
     return;
   }
-  table.resize(1);
-  for (checkPrinters->MoveFirst(); !checkPrinters->EOF(); checkPrinters->MoveNext()) {
-    CheckPrinterRow row;
-    row[1] = textOf(checkPrinters->field("Group"));
-    row[2] = textOf(checkPrinters->field("CheckType"));
-    row[3] = textOf(checkPrinters->field("CheckPrinter"));
-    row[4] = textOf(checkPrinters->field("CheckReportFileName"));
-    table.push_back(row);
+  readCheckPrinters(*checkPrinters);
+}
+
+void PrinterSettingsLoader::loadForPayrollMenu(const QString& settingsPath) {
+  ProgramState& s = state();
+  auto db = Database::open(settingsPath.toStdString());
+  auto printerStuff = db->openRecordset("PrinterStuff");
+  s.DefaultPrinterName = textOf(printerStuff->field("DefaultPrinter"));
+  s.ReportPrinterName = textOf(printerStuff->field("ReportPrinter"));
+  printerStuff->Close();
+  auto checkPrinters = db->openRecordset("CheckPrinters");
+  if (checkPrinters->EOF() && checkPrinters->BOF()) {
+    std::vector<CheckPrinterRow> table(1);
+    for (int c = 1; c <= 4; ++c) table[0][c] = QStringLiteral(" ");
+    s.CheckPrinterTable = std::move(table);
+    s.CheckPrinterCount = 0;
+    return;
   }
-  s.CheckPrinterCount = static_cast<int>(table.size()) - 1;
-  s.CheckPrinterTable = std::move(table);
+  readCheckPrinters(*checkPrinters);
 }
 
 }  // namespace qv::shell

@@ -19,6 +19,12 @@ class PrinterSettingsLoader {
   // when it is missing (empty: CompanyDefault2.MDB of the program folder).
   static void load(const QString& settingsPath, const QString& templatePath = {});
 
+  // The payroll menu's member of the loader: no trap of its own, so every failure (a missing
+  // settings file included: no template is copied) is thrown as qv::db::DbError to the payroll
+  // menu's load. A company without check-printer rows leaves only row 0 (blanks in columns
+  // 1 to 4) and CheckPrinterCount 0, so that no check is printed.
+  static void loadForPayrollMenu(const QString& settingsPath);
+
   // The loader's own report of a failure, and the end of the program.
   [[noreturn]] static void terminate(int errorNumber);
   static QString failureMessage(int errorNumber);

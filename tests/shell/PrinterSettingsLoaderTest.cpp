@@ -184,4 +184,38 @@ TEST_F(PrinterSettings, TheStartUpLoadsTheCompanysSettings) {
   EXPECT_EQ(state().CheckPrinterCount, 1);
 }
 
+TEST_F(PrinterSettings, ThePayrollMenusMemberLeavesNoRowForAnEmptyTable) {
+  setPrinters("Farm A", Value("A"), Value("A"),
+              {{"G1", "T", "P1", "R"}, {"G2", "T", "P2", "R"}, {"G3", "T", "P3", "R"}});
+  setPrinters("Farm B", Value("B"), Value("RB"), {});
+  PrinterSettingsLoader::loadForPayrollMenu(QString::fromStdString(settings("Farm A")));
+  EXPECT_EQ(state().CheckPrinterCount, 3);
+  EXPECT_EQ(state().CheckPrinterTable[3], row("G3", "T", "P3", "R"));
+  PrinterSettingsLoader::loadForPayrollMenu(QString::fromStdString(settings("Farm B")));
+  EXPECT_EQ(state().CheckPrinterCount, 0);
+  ASSERT_EQ(state().CheckPrinterTable.size(), 1u);
+  EXPECT_EQ(state().CheckPrinterTable[0], (CheckPrinterRow{QString(), " ", " ", " ", " "}));
+  EXPECT_EQ(state().ReportPrinterName, QStringLiteral("RB"));
+}
+
+TEST_F(PrinterSettings, ThePayrollMenusMemberHandsEveryFailureOn) {
+  fs::remove(dir_.path() / "Farm A/CompanyDefault2.MDB");
+  try {
+    PrinterSettingsLoader::loadForPayrollMenu(QString::fromStdString(settings("Farm A")));
+    FAIL() << "no failure";
+  } catch (const qv::db::DbError& e) {
+    EXPECT_EQ(e.number(), 3024);
+  }
+  EXPECT_FALSE(fs::exists(dir_.path() / "Farm A/CompanyDefault2.MDB"));  // no template copy
+  setPrinters("Farm B", Value(), Value("B"), {});
+  try {
+    PrinterSettingsLoader::loadForPayrollMenu(QString::fromStdString(settings("Farm B")));
+    FAIL() << "no failure";
+  } catch (const qv::db::DbError& e) {
+    EXPECT_EQ(e.number(), 94);
+  }
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_FALSE(ended());
+}
+
 }  // namespace
