@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "DatabaseTestSupport.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+using namespace qv::db;
+using namespace qv::db::testing;
+using qv::test::TempDir;
+
+namespace {
+
+long long rows(Database& db) {
+  return db.openRecordset("Select Count(*) As N From Accounts")->field("N").toInt();
+}
+
+void addAccount(Database& db, const std::string& name) {
+  db.execute("Insert Into Accounts (Account) Values (?)", {name});
+}
+
+}  // namespace
+
+TEST(TransactionTest, NestedTransactionsWriteOnlyAtTheOutermostCommit) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  db->beginTrans();
+  addAccount(*db, "Outer");
+  db->beginTrans();
+  addAccount(*db, "Inner");
+  db->rollback();  // undoes the inner part only
+  EXPECT_TRUE(db->inTransaction());
+  db->beginTrans();
+  addAccount(*db, "Kept");
+  db->commitTrans();
+  db->commitTrans();
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(rows(*db), 5);
+  auto rs = db->openRecordset("Accounts");
+  rs->FindFirst("Account = 'Inner'");
+  EXPECT_TRUE(rs->NoMatch());
+}
+
+TEST(TransactionTest, RollbackOfTheOutermostUndoesEverything) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  db->beginTrans();
+  db->beginTrans();
+  addAccount(*db, "A");
+  db->commitTrans();
+  db->execute("Delete * From Accounts Where Account = 'Cash'");
+  db->rollback();
+  EXPECT_EQ(rows(*db), 3);
+}
+
+TEST(TransactionTest, AGuardThatThrowsMidwayLeavesNoRows) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  auto rs = db->openRecordset("Accounts");
+  try {
+    TransactionGuard guard(*db);
+    for (int i = 0; i < 5; ++i) {
+      rs->AddNew();
+      rs->setField("Account", "Line " + std::to_string(i));
+      rs->Update();
+      if (i == 2) throw std::runtime_error("stopped by the user");
+    }
+    guard.commit();
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(rows(*db), 3);
+}
+
+TEST(TransactionTest, AGuardStopsAtADuplicateKeyWithNothingWritten) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const char* batch[] = {"New 1", "New 2", "Bank", "New 3"};
+  EXPECT_THROW(
+      {
+        TransactionGuard guard(*db);
+        for (const char* a : batch) addAccount(*db, a);
+        guard.commit();
+      },
+      DbError);
+  EXPECT_EQ(rows(*db), 3);
+}
+
+TEST(TransactionTest, ACommittedGuardLastsAfterReopening) {
+  TempDir dir;
+  {
+    auto db = makeBooks(dir);
+    TransactionGuard guard(*db);
+    addAccount(*db, "Saved");
+    guard.commit();
+  }
+  auto db = Database::open(dir.file("Books.MDB"));
+  EXPECT_EQ(rows(*db), 4);
+}
+
+TEST(TransactionTest, CompactMakesANewFileWithTheSameContents) {
+  TempDir dir;
+  {
+    auto db = makeBooks(dir);
+    db->createQueryDef("Actives", "Select * From Accounts Where Active = True");
+    db->execute("Delete * From Accounts Where Account = 'Bank'");
+  }
+  Database::compact(dir.file("Books.MDB"), dir.file("Compact.MDB"));
+  auto db = Database::open(dir.file("Compact.MDB"));
+  EXPECT_EQ(rows(*db), 2);
+  EXPECT_TRUE(db->hasQuery("Actives"));
+  EXPECT_EQ(db->openRecordset("Actives")->RecordCount(), 2);
+  // A source that is open in this program is compacted from its live connection.
+  Database::compact(dir.file("Compact.MDB"), dir.file("Compact2.MDB"));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("Compact2.MDB")));
+}
