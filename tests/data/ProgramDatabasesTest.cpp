@@ -249,6 +249,21 @@ TEST_F(ProgramDatabasesTest, OneRowTablesHoldOneRow) {
   }
 }
 
+TEST_F(ProgramDatabasesTest, TrialBalanceAmountsDefaultToZero) {
+  for (const char* file : {kSettings, kSampleSettings}) {
+    SCOPED_TRACE(file);
+    auto db = open(file);
+    db->execute("INSERT INTO PreTrialBal (Entity, Account) VALUES ('Farm', 'Feed Purchased')");
+    auto rs = db->openRecordset("PreTrialBal");
+    ASSERT_FALSE(rs->EOF());
+    for (const char* amount :
+         {"DB0", "CR0", "Balance0", "DB1", "CR1", "Balance1", "DB2", "CR2", "Balance2"}) {
+      EXPECT_FALSE(rs->field(amount).isNull()) << amount;
+      EXPECT_EQ(rs->field(amount).toDouble(), 0.0) << amount;
+    }
+  }
+}
+
 TEST_F(ProgramDatabasesTest, BusinessYearsOfTheTemplateAndTheSampleCompany) {
   struct Case {
     const char* file;
