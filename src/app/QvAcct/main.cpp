@@ -1,11 +1,24 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "shell/QvMenu.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setObjectName("QvMenu");
-  window.setWindowTitle("Qv Accounting");
-  window.showMaximized();
-  return app.exec();
+  QApplication::setApplicationName(QStringLiteral("QvAcct"));
+  // Closing the last visible window by its window box ends the run: a screen closed that way
+  // skips its way back to the menu, and a program with no window left could not be reached.
+
+  // The program's own message boxes and end of the program (Qt dialogs; every window closed).
+  qv::forms::Prompter::install(nullptr);
+  qv::forms::setEndHandler(nullptr);
+
+  try {
+    // The menu's load is the start-up; it shows the menu maximised.
+    qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
+    return app.exec();
+  } catch (const qv::forms::ProgramEnded& ended) {
+    return ended.exitCode;
+  }
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QPushButton;
+
+namespace qv::shell {
+
+// The help window: a few pages on setting up a new set of books, one topic per button, and a
+// button that opens the user's guide of the program folder in the desktop's viewer. Opened by
+// the main menu, which hides itself; Exit shows the menu again and unloads the window.
+class HelpForm : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  HelpForm();
+
+  // The user's guide in the program folder.
+  static constexpr const char* GuideFileName = "UserGuide.html";
+
+  // The header and the seven topic texts (title, two carriage returns, body), as the window
+  // builds them when it loads.
+  static QString headerText();
+  static QStringList topicTexts();
+  // Carriage returns end the lines of these texts; labels break lines on "\n".
+  static QString shownText(const QString& text);
+
+  QLabel* Label1;                      // header: the account-number system
+  QLabel* Label2;                      // the chosen topic
+  QLabel* Label3;                      // "Exiting", while the menu comes back
+  std::vector<QPushButton*> Command1;  // the seven topics
+  QPushButton* Command2;               // the user's guide
+  QPushButton* cExit;
+
+  void Command1_Click(int index);
+  void Command2_Click();
+  void cExit_Click();
+
+ protected:
+  void load() override;
+
+ private:
+  QStringList topics_;
+};
+
+}  // namespace qv::shell
