@@ -1,7 +1,9 @@
 #include "platform/forms/Controls.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +41,13 @@ QString arrayName(const QString& name, int index) {
 
 void repaintNow(QWidget* widget) {
   if (widget) widget->repaint();
+}
+
+void sendTab(QWidget* from, bool backward) {
+  if (!from) return;
+  QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                  backward ? Qt::ShiftModifier : Qt::NoModifier);
+  QCoreApplication::sendEvent(from, &press);
 }
 
 }  // namespace qv::forms

@@ -62,4 +62,12 @@ void onArrayClick(const std::vector<W*>& buttons, QObject* context,
 // Paints a window or control now, before long work starts.
 void repaintNow(QWidget* widget);
 
+// Sends Tab (or Shift+Tab) to a control: the focus moves on as the tab order says, as code
+// that moves the user to the next field expects.
+void sendTab(QWidget* from, bool backward = false);
+
+// Positions and sizes of the design are in twips (1440 to the inch); the layer works in
+// pixels at 96 per inch and leaves high-DPI scaling to Qt.
+constexpr int fromTwips(int twips) { return (twips * 96 + (twips >= 0 ? 720 : -720)) / 1440; }
+
 }  // namespace qv::forms

@@ -113,3 +113,36 @@ TEST(MousePointerTest, OneFunctionSetsAndClearsTheProgramPointer) {
   QGuiApplication::restoreOverrideCursor();  // one override at most: this finds none left
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(Controls, SendTabFollowsTheTabOrder) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* first = makeControl<QCheckBox>(&window, "Check1", "&One");
+  auto* second = makeControl<QPushButton>(&window, "Command1", "&Two");
+  auto* third = makeControl<QPushButton>(&window, "Command2", "T&hree");
+  layout->addWidget(first);
+  layout->addWidget(second);
+  layout->addWidget(third);
+  QWidget::setTabOrder(first, third);
+  QWidget::setTabOrder(third, second);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  first->setFocus();
+  sendTab(first);
+  EXPECT_TRUE(third->hasFocus());
+  sendTab(third);
+  EXPECT_TRUE(second->hasFocus());
+  sendTab(second, true);
+  EXPECT_TRUE(third->hasFocus());
+}
+
+TEST(Controls, TwipsBecomePixelsAtNinetySixToTheInch) {
+  struct Case {
+    int twips;
+    int pixels;
+  };
+  const Case cases[] = {{0, 0}, {15, 1}, {1440, 96}, {7, 0}, {8, 1}, {4815, 321}, {-15, -1}};
+  for (const Case& c : cases) EXPECT_EQ(fromTwips(c.twips), c.pixels) << c.twips;
+}
