@@ -58,31 +58,39 @@ void cleanUpPass(Recordset& work, Recordset& look) {
   }
 }
 
-// Looks for a row other than the working view's current one whose key is the given text. The
-// key is a bound value, so quotes in a name cannot change the search. Both views walk the same
-// table in the same order, so a row is known by its position.
-bool anotherRowHolds(Recordset& work, Recordset& look, const std::string& key) {
+QString keyOfRow(const Recordset& rs) {
+  return VendorKeyRepair::keyOf(QString::fromStdString(rs.field("VName").toString()),
+                                QString::fromStdString(rs.field("vType").toString()));
+}
+
+// Looks for another vendor of the same key: a row other than the working view's current one
+// that holds the key and whose own name and extension give that key. A row that merely holds
+// the key as a stale value is some other vendor; it gets its own key when the walk reaches it,
+// so it must not cost this row its life. The key is a bound value, so quotes in a name cannot
+// change the search. Both views walk the same table in the same order, so a row is known by
+// its position.
+bool sameVendorHolds(Recordset& work, Recordset& look, const QString& key) {
   look.Requery();  // see the keys stored since the views were last read
   const long self = work.AbsolutePosition();
-  const std::vector<Value> params{Value(key)};
-  look.FindFirst("vIndex = ?", params);
-  while (!look.NoMatch() && look.AbsolutePosition() == self) look.FindNext("vIndex = ?", params);
-  return !look.NoMatch();
+  const std::vector<Value> params{Value(key.toStdString())};
+  for (look.FindFirst("vIndex = ?", params); !look.NoMatch(); look.FindNext("vIndex = ?", params)) {
+    if (look.AbsolutePosition() == self) continue;
+    if (QString::compare(keyOfRow(look), key, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
 }
 
 void keyPass(Recordset& work, Recordset& look) {
   rereadBoth(work, look);
   while (!work.EOF()) {
-    const QString key =
-        VendorKeyRepair::keyOf(QString::fromStdString(work.field("VName").toString()),
-                               QString::fromStdString(work.field("vType").toString()));
+    const QString key = keyOfRow(work);
     const std::string keyText = key.toStdString();
     const Value index = work.field("vIndex");
     if (!index.isNull() && index.toString() == keyText) {
       work.MoveNext();
       continue;
     }
-    if (anotherRowHolds(work, look, keyText)) {
+    if (sameVendorHolds(work, look, key)) {
       work.Delete();
       rereadBoth(work, look);
       continue;

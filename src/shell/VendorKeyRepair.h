@@ -11,7 +11,8 @@ namespace qv::shell {
 // Restores the vendor file's keys: every row of VendorDescription ends with a usable name (not
 // Null, "", " ", and without an apostrophe), a non-empty vType and a vIndex equal to its key
 // (VName, or VName "@" vType when vType is not exactly " "), unique among the rows. Rows
-// without a usable name, and rows whose key another row already holds, are deleted. Nothing
+// without a usable name, and rows whose key another row of the same name and extension already
+// holds, are deleted. Nothing
 // else is read or written. No message; a database failure is thrown as qv::db::DbError.
 class VendorKeyRepair {
  public:

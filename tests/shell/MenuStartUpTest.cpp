@@ -251,6 +251,24 @@ TEST_F(StartUp, MissingVersionFieldIsAddedAndTheDataIsOutOfDate) {
       1);
 }
 
+TEST_F(StartUp, AVersionFieldSpelledInAnotherCaseIsNotTheField) {
+  fs::remove(dir_.path() / "QvLast.MDB");
+  {
+    auto db = Database::create(file("QvLast.MDB"));
+    qv::db::FieldInfo lastPath, version;
+    lastPath.name = "LastPath";
+    version.name = "databaseversion";
+    version.size = 30;
+    db->createTable("Last Path", {lastPath, version});
+    db->execute(
+        "Insert Into [Last Path] (LastPath, databaseversion) Values ('Sample Farm', "
+        "'1.02.01')");
+  }
+  EXPECT_FALSE(runStartUp().has_value());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages().at(0), QStringLiteral("3191"));  // the field cannot be added twice
+}
+
 TEST_F(StartUp, LastPathWithoutARowEndsWithTheErrorNumberAlone) {
   open("QvLast.MDB")->execute("Delete * From [Last Path]");
   EXPECT_FALSE(runStartUp().has_value());

@@ -102,6 +102,14 @@ TEST_F(VendorKeys, ARowWithAWrongKeyGivesWayToTheRowThatHoldsIt) {
   EXPECT_EQ(rows(), (std::vector<Vendor>{{"Jones", " ", "Jones"}}));
 }
 
+TEST_F(VendorKeys, AStaleKeyOnAnotherVendorCostsNoVendorItsRow) {
+  add({"Smith", " ", "x"});
+  add({"Smith2", " ", "Smith"});  // holds Smith's key, but is another vendor
+  add({"Smith", " ", Text()});    // a true duplicate of the first
+  repair();
+  EXPECT_EQ(rows(), (std::vector<Vendor>{{"Smith", " ", "Smith"}, {"Smith2", " ", "Smith2"}}));
+}
+
 TEST_F(VendorKeys, ExtensionsTellVendorsOfOneNameApart) {
   add({"Smith", "Feed", " "});
   add({"Smith", "Fuel", Text()});
