@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "support/TempDir.h"
+
+using namespace qv::db;
+using qv::test::TempDir;
+
+namespace {
+
+const char* kTemplates[] = {"CompanyDefault.MDB", "CompanyDefault2.MDB", "1QvDefault.MDB",
+                            "1QvLast.MDB", "1PrinterLines.MDB"};
+
+}  // namespace
+
+// Every shipped database reads back whole through the catalog: each table opens with the
+// fields the catalog lists, and each saved query opens.
+TEST(CatalogTest, EveryShippedTableAndQueryOpens) {
+  for (const char* name : kTemplates) {
+    SCOPED_TRACE(name);
+    if (!std::filesystem::exists(qv::test::programDir() / name)) {
+      ADD_FAILURE() << "not built: " << name;
+      continue;
+    }
+    TempDir dir;
+    auto db = Database::open(dir.copyFromProgram(name));
+    for (const std::string& table : db->tableNames()) {
+      SCOPED_TRACE(table);
+      EXPECT_TRUE(db->hasTable(table));
+      auto fields = db->fields(table);
+      auto rs = db->openRecordset(table);
+      EXPECT_TRUE(rs->updatable());
+      ASSERT_EQ(rs->fieldCount(), static_cast<int>(fields.size()));
+      for (size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(rs->fieldName(static_cast<int>(i)), fields[i].name);
+        EXPECT_EQ(rs->fieldInfo(static_cast<int>(i)).type, fields[i].type);
+        EXPECT_TRUE(db->hasField(table, fields[i].name));
+      }
+    }
+    for (const std::string& query : db->queryNames()) {
+      SCOPED_TRACE(query);
+      EXPECT_TRUE(db->hasQuery(query));
+      EXPECT_FALSE(db->hasTable(query));
+      EXPECT_FALSE(db->querySql(query).empty());
+      try {
+        db->openRecordset(query);
+      } catch (const DbError& e) {
+        // A query over a work table made at run time may not find it in the template.
+        EXPECT_EQ(e.number(), err::TableNotFound) << e.description();
+      }
+    }
+  }
+}
+
+TEST(CatalogTest, ASavedQueryCanBeReplacedInAShippedFile) {
+  TempDir dir;
+  auto db = Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+  ASSERT_TRUE(db->hasTable("Details"));
+  try {
+    db->deleteQueryDef("DetailDBorCRT");
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::ItemNotFound);
+  }
+  db->createQueryDef("DetailDBorCRT", "Select * From Details Where Transaction = 1");
+  auto rs = db->openRecordset("DetailDBorCRT");
+  EXPECT_TRUE(rs->updatable());
+  rs->AddNew();
+  rs->setField("Transaction", 1);
+  rs->setField("Account", "Cash");
+  rs->Update();
+  rs->Requery();
+  EXPECT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->field("Account").toString(), "Cash");
+}
