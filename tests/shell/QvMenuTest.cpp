@@ -5,12 +5,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <filesystem>
 #include <functional>
 #include <set>
 
 #include "platform/db/DbError.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/HelpForm.h"
 #include "shell/ProgramState.h"
@@ -456,6 +458,42 @@ TEST_F(QvMenuTest, ExitEndsTheProgram) {
   EXPECT_THROW(menu->Command6->click(), ProgramEnded);
   EXPECT_EQ(end_->calls(), 1);
   EXPECT_EQ(end_->lastExitCode(), 0);
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(QvMenuTest, ExitEndsTheProgramWhileAHiddenScreenIsLoaded) {
+  QvMenu* menu = showMenu();
+  ASSERT_NE(menu, nullptr);
+  Screens::get<StandInScreen>();  // loaded, never shown
+  EXPECT_THROW(menu->Command6->click(), ProgramEnded);
+  EXPECT_EQ(end_->calls(), 1);
+}
+
+TEST_F(QvMenuTest, AScreenThatEndsTheProgramWhileLoadingIsNotReportedAsAMenuError) {
+  StandInScreen::onLoad = [] {
+    qv::forms::msgBox("You will have to set up a company before\ryou can enter any transactions");
+    qv::forms::endProgram();
+  };
+  QvMenu::replaceOpener("Command5", openStandIn);
+  QvMenu* menu = showMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_THROW(menu->findChild<QPushButton*>("Command5")->click(), ProgramEnded);
+  EXPECT_EQ(end_->calls(), 1);
+  EXPECT_EQ(messages(), QStringList{"You will have to set up a company before\ryou can enter any "
+                                    "transactions"});
+}
+
+TEST_F(QvMenuTest, TheFirstStartOfAnInstallationOpensOnTheSampleCompany) {
+  for (const char* name : {"QvLast.MDB", "QvDefault.MDB", "PrinterLines.MDB",
+                           "Sample Farm/CompanyDefault.MDB", "Sample Farm/CompanyDefault2.MDB"})
+    std::filesystem::remove(file(name));
+  install(Layout::FirstRun);
+  QvMenu* menu = showMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->windowTitle(), "Menu for Sample Farm");
+  EXPECT_TRUE(exists("QvLast.MDB"));
+  EXPECT_TRUE(exists("Sample Farm/CompanyDefault.MDB"));
+  EXPECT_FALSE(exists("1QvLast.MDB"));
   EXPECT_TRUE(messages().isEmpty());
 }
 
