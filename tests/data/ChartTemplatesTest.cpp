@@ -171,6 +171,12 @@ TEST_P(ChartTemplate, EveryAccountIsWellFormed) {
     EXPECT_EQ(a.indicator, creditSide ? "CR" : "DB") << type;
     EXPECT_EQ(a.schedule.size(), 4u) << "[" << a.schedule << "]";
     EXPECT_TRUE(schedules.count(a.schedule)) << "[" << a.schedule << "]";
+    // The depreciation list picks accounts by these schedules alone, whatever their type.
+    static const std::set<std::string> depreciable = {"Bldg", "Mach", "Offi",
+                                                      "Othe", "Vehc", "Bred"};
+    if (depreciable.count(a.schedule)) {
+      EXPECT_EQ(type, "Asset");
+    }
     // The books compare account names without regard to case.
     EXPECT_TRUE(seen.insert(upper(a.name)).second) << "duplicate account";
   }
