@@ -74,7 +74,6 @@ class QvMenuTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
-    dir_.copyFromProgram("UserGuide.html");
     StandInScreen::seen = {};
     StandInScreen::loads = 0;
     StandInScreen::onLoad = nullptr;
