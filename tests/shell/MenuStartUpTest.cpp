@@ -276,6 +276,15 @@ TEST_F(StartUp, LastPathWithoutARowEndsWithTheErrorNumberAlone) {
   EXPECT_EQ(messages(), QStringList{QStringLiteral("3021")});
 }
 
+TEST_F(StartUp, MissingLastPathTableEndsWithTheErrorNumberAlone) {
+  open("QvLast.MDB")->deleteTable("Last Path");
+  EXPECT_FALSE(runStartUp().has_value());
+  ASSERT_EQ(messages().size(), 1);
+  bool digits = false;
+  messages().at(0).toInt(&digits);
+  EXPECT_TRUE(digits) << messages().at(0).toStdString();
+}
+
 TEST_F(StartUp, MissingQvLastEndsWithTheErrorNumberAlone) {
   fs::remove(dir_.path() / "QvLast.MDB");
   EXPECT_FALSE(runStartUp().has_value());

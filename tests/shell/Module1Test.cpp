@@ -66,6 +66,11 @@ TEST(RoundCents, FloorOfHalfACentUpInDoubleArithmetic) {
       {"12.345", 12.35},
       {"-12.35", -12.35},
       {"100", 100.0},
+      {"&H10", 16.0},
+      {"&O17", 15.0},
+      {"1E2", 100.0},
+      {"1d-2", 0.01},
+      {"- 2.5", -2.5},
   };
   for (const RoundCase& c : cases) {
     EXPECT_EQ(RoundCents(QString::fromUtf8(c.text)), c.expected) << "text: [" << c.text << "]";
@@ -99,6 +104,14 @@ TEST(RoundCents, ResultOutOfRangeIsAnOverflowFailure) {
     FAIL() << "no failure";
   } catch (const qv::db::DbError& e) {
     EXPECT_EQ(e.number(), 6);
+  }
+  for (const char* text : {"1E400", "-1E400"}) {
+    try {
+      RoundWhole(QString::fromLatin1(text));
+      FAIL() << "no failure for " << text;
+    } catch (const qv::db::DbError& e) {
+      EXPECT_EQ(e.number(), 6) << text;
+    }
   }
 }
 
