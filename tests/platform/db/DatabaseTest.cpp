@@ -175,3 +175,32 @@ TEST(DatabaseTest, FilesStayOneFileAfterWriting) {
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1);
 }
+
+TEST(DatabaseTest, WorkTablesAreMadeFilledAndDropped) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  db->execute(
+      "Create Table ReconStuff (Account Text(30), Amount Double, Cleared YesNo, ID Counter)");
+  EXPECT_TRUE(db->hasTable("reconstuff"));
+  auto f = db->fields("ReconStuff");
+  ASSERT_EQ(f.size(), 4u);
+  EXPECT_EQ(f[0].size, 30);
+  EXPECT_EQ(f[2].type, FieldType::YesNo);
+  EXPECT_EQ(f[3].type, FieldType::Counter);
+  EXPECT_EQ(
+      db->execute("Insert Into ReconStuff (Account, Amount, Cleared) Select Account, Balance, "
+                  "Active From Accounts"),
+      3);
+  {
+    auto rs = db->openRecordset("ReconStuff");  // open, then closed before the drop
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->Close();
+  }
+  db->execute("Drop Table ReconStuff");
+  EXPECT_FALSE(db->hasTable("ReconStuff"));
+  db->execute("Select Account, Balance Into CopyOfAccounts From Accounts Where Balance > 0");
+  auto copy = db->openRecordset("CopyOfAccounts");
+  EXPECT_EQ(copy->RecordCount(), 2);
+  db->deleteTable("copyofaccounts");
+  EXPECT_FALSE(db->hasTable("CopyOfAccounts"));
+}
