@@ -637,6 +637,30 @@ TEST_F(BooksTemplate, PurchaseAccountListReadsPaddedTypesLikeUnpadded) {
   EXPECT_EQ(rs->field("MainIndexer").toInt(), 2) << "padded Income";
 }
 
+// The Inventory Adjustments tab offers asset accounts that are inventories and the liabilities
+// that can be adjusted.
+TEST_F(BooksTemplate, InventoryAdjustmentListHoldsInventoryAssetsAndLiabilities) {
+  const char* const accounts[] = {
+      "INSERT INTO Accounts (Entity, Account, Type, Indicator, [Tax Schedule], Visible, Inv) "
+      "VALUES ('Farm', 'Feeder Cattle', 'Asset', 'DB', 'AstF', True, True)",
+      "INSERT INTO Accounts (Entity, Account, Type, Indicator, [Tax Schedule], Visible, Inv) "
+      "VALUES ('Farm', 'Prepaid Rent', 'Asset', 'DB', 'AstF', True, False)",
+      "INSERT INTO Accounts (Entity, Account, Type, Indicator, [Tax Schedule], Visible, Inv) "
+      "VALUES ('Farm', 'Hidden Stock', 'Asset', 'DB', 'AstF', False, True)",
+      "INSERT INTO Accounts (Entity, Account, Type, Indicator, [Tax Schedule], Visible, Inv) "
+      "VALUES ('Farm', 'Feed', 'Expense', 'DB', '   F', True, False)",
+  };
+  for (const char* sql : accounts) db().execute(sql);
+  auto farm =
+      db().openRecordset("Select * from AccountSort7 where Entity = 'Farm' Order By Account");
+  ASSERT_FALSE(farm->EOF());
+  EXPECT_EQ(farm->field("Account").toString(), "Feeder Cattle");
+  farm->MoveNext();
+  EXPECT_TRUE(farm->EOF());
+  // The liabilities marked as inventories: the loans and the simple payables.
+  EXPECT_EQ(count("Select * from AccountSort7 where Entity = 'Liabilities'"), 14);
+}
+
 TEST_F(BooksTemplate, AccountUnion2IsEmptyOnEmptyBooks) { EXPECT_EQ(count("AccountUnion2"), 0); }
 
 TEST_F(BooksTemplate, AccountUnion2TotalsHeadersAndLinesPerAccountKey) {

@@ -634,6 +634,29 @@ std::vector<JetText> allTexts() {
        -1,
        "GroupSort",
        true},
+      {"InventoryAccountList",
+       Target::Books,
+       Kind::Select,
+       "Select * from AccountSort7 where Entity = ? Order By Account",
+       {"Farm"},
+       0,
+       {}},
+      {"LastCheckFound",
+       Target::Books,
+       Kind::Select,
+       "Select Max([Transaction]) AS LastCheckFound from Details where Entity = 'Cash' and "
+       "Account = 'Cash' and [Group] = ?",
+       {"Checking"},
+       1,
+       {}},
+      {"LastCheckHeaderFind",
+       Target::Books,
+       Kind::Criterion,
+       "Transaction = 9",
+       {},
+       -1,
+       "details",
+       true},
       {"GroupUnitChange",
        Target::Books,
        Kind::Action,
@@ -941,6 +964,16 @@ TEST_F(JetTextRows, LedgerBalanceOfAGroupSumsHeadersAndLines) {
       {"Cash", "Cash", "Checking", " "});
   // 2: -100, 3: +40, 6: -10, 7: -300, 9: -800
   EXPECT_DOUBLE_EQ(headers->field("Total1").toDouble(), -1170.0);
+}
+
+TEST_F(JetTextRows, LastCheckFoundIsTheNewestTransactionOfTheBankAccount) {
+  const char* const sql =
+      "Select Max([Transaction]) AS LastCheckFound from Details where Entity = 'Cash' and "
+      "Account = 'Cash' and [Group] = ?";
+  auto checking = db().openRecordset(sql, {"Checking"});
+  EXPECT_EQ(checking->field("LastCheckFound").toInt(), 9);
+  auto none = db().openRecordset(sql, {"Savings"});
+  EXPECT_TRUE(none->EOF() || none->field("LastCheckFound").isNull());
 }
 
 }  // namespace
