@@ -446,6 +446,16 @@ TEST_F(StartUp, UpToDateDataRepairsTheVendorKeys) {
   EXPECT_EQ(count(books(), "Select Count(*) From VendorDescription Where VName = 'Smith'"), 1);
 }
 
+TEST_F(StartUp, ALaterFailureEndsWithTheStandardErrorReport) {
+  open(books())->deleteTable("VendorDescription");
+  EXPECT_FALSE(runStartUp().has_value());
+  EXPECT_TRUE(ended());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().at(0).startsWith(QStringLiteral("Run-time error '")))
+      << messages().at(0).toStdString();
+  EXPECT_TRUE(messages().at(0).contains(QStringLiteral("':\r\r")));
+}
+
 TEST_F(StartUp, RunningAgainPicksUpAChangedCompany) {
   makeCompany("Other Farm");
   ASSERT_TRUE(runStartUp().has_value());
