@@ -165,7 +165,7 @@ std::string numberText(double value, bool leadingZero) {
   std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string out;
-  if (exponent >= 15 || exponent < -5) {
+  if (exponent >= 15 || exponent < -4) {
     out = digits.substr(0, 1);
     if (digits.size() > 1) out += "." + digits.substr(1);
     char ex[16];

@@ -1,0 +1,122 @@
+#include "platform/basic/Format.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::basic {
+namespace {
+
+TEST(FormatNumber, TheProgramsFormats) {
+  struct C {
+    double value;
+    const char* format;
+    const char* text;
+  };
+  const C cases[] = {
+      {1234.5, "0.00", "1234.50"},
+      {-1234.5, "0.00", "-1234.50"},
+      {0, "0.00", "0.00"},
+      {1.005, "0.00", "1.01"},
+      {2.675, "0.00", "2.68"},
+      {-0.001, "0.00", "0.00"},
+      {0.125, "0.0000", "0.1250"},
+      {1234567.891, "#,##0.00", "1,234,567.89"},
+      {-1234567.891, "#,##0.00", "-1,234,567.89"},
+      {0.5, "#,##0.00", "0.50"},
+      {999.999, "#,##0.00", "1,000.00"},
+      {12.6, "0", "13"},
+      {12.5, "0", "13"},
+      {42, "000000", "000042"},
+      {1234567, "#,##0", "1,234,567"},
+      {0, "#,##0", "0"},
+      {0.5, "#0.00", "0.50"},
+      {5, "#0.00 ", "5.00 "},
+      {5, "$0.00", "$5.00"},
+      {1234567.5, "###,###,###,##0.00", "1,234,567.50"},
+      {0.5, "#.00", ".50"},
+      {1234, "####", "1234"},
+      {0, "####", ""},
+      {1234.5678, "###########0.00", "1234.57"},
+      {0.25, "0%", "25%"},
+      {0.256, "0.0%", "25.6%"},
+      {-5, "0;(0)", "(5)"},
+      {0, "0;(0);\"zero\"", "zero"},
+      {5, "0;(0);\"zero\"", "5"},
+      {1.5, "0.0#", "1.5"},
+      {1.25, "0.0#", "1.25"},
+      {5, "#.##", "5."},
+      {5551234567.0, "(000) 000-0000", "(555) 123-4567"},
+      {12345, "0.00E+00", "1.23E+04"},
+      {0.00012, "0.0E-00", "1.2E-04"},
+      {1234.5, "Fixed", "1234.50"},
+      {1234.5, "Standard", "1,234.50"},
+      {-1234.5, "Currency", "($1,234.50)"},
+      {0.5, "Percent", "50.00%"},
+      {2.5, "", "2.5"},
+      {1, "Yes/No", "Yes"},
+      {0, "True/False", "False"},
+      {7, "\\#0", "#7"},
+  };
+  for (const C& c : cases) {
+    EXPECT_EQ(Format(c.value, c.format), c.text) << c.value << " with \"" << c.format << '"';
+  }
+}
+
+TEST(FormatDate, TheProgramsFormats) {
+  const Date d{2024, 2, 29, 14, 5, 9};
+  const Date morning{2024, 1, 5, 9, 7, 0};
+  struct C {
+    Date date;
+    const char* format;
+    const char* text;
+  };
+  const C cases[] = {
+      {d, "mm/dd/yyyy", "02/29/2024"},
+      {d, "mm, dd, yyyy", "02, 29, 2024"},
+      {d, "mm, dd  yyyy", "02, 29  2024"},
+      {d, "dddd,  mmm. d, yyyy", "Thursday,  Feb. 29, 2024"},
+      {morning, "dddd,  mmm. d, yyyy", "Friday,  Jan. 5, 2024"},
+      {d, "mmddyy", "022924"},
+      {d, "yyyy", "2024"},
+      {d, "mm", "02"},
+      {d, "dd", "29"},
+      {d, "mmmm", "February"},
+      {d, "m/d/yy", "2/29/24"},
+      {d, "m/d/yyyy", "2/29/2024"},
+      {d, "hh:mm:ss", "14:05:09"},
+      {d, "hh:mm AMPM", "02:05 PM"},
+      {morning, "hh:mm AMPM", "09:07 AM"},
+      {d, "h:nn am/pm", "2:05 pm"},
+      {d, "h:nn A/P", "2:05 P"},
+      {d, "Short Date", "2/29/2024"},
+      {d, "Long Date", "Thursday, February 29, 2024"},
+      {d, "Medium Date", "29-Feb-24"},
+      {d, "ddd d", "Thu 29"},
+      {d, "\"Due \"mm/dd", "Due 02/29"},
+      {d, "yyyy\\-mm", "2024-02"},
+      {d, "q", "1"},
+      {Date{2024, 3, 1}, "General Date", "3/1/2024"},
+  };
+  for (const C& c : cases) {
+    EXPECT_EQ(Format(c.date, c.format), c.text)
+        << c.date.isoText() << " with \"" << c.format << '"';
+  }
+}
+
+TEST(FormatText, ReadsDatesAndNumbersInText) {
+  EXPECT_EQ(FormatText("2024-02-29", "mm, dd, yyyy"), "02, 29, 2024");
+  EXPECT_EQ(FormatText("2/29/24", "yyyy-mm-dd"), "2024-02-29");
+  EXPECT_EQ(FormatText("1234.5", "#,##0.00"), "1,234.50");
+  EXPECT_EQ(FormatText("1,234.5", "0.00"), "1234.50");
+  EXPECT_EQ(FormatText("hello", "0.00"), "hello");
+  EXPECT_EQ(FormatText("", "0.00"), "");
+  EXPECT_EQ(FormatText("abc", ""), "abc");
+  EXPECT_EQ(Format(45352.0, "mm/dd/yyyy"), "03/01/2024");
+  EXPECT_TRUE(isDateFormat("mm, dd, yyyy"));
+  EXPECT_TRUE(isDateFormat("Short Date"));
+  EXPECT_FALSE(isDateFormat("#,##0.00"));
+  EXPECT_FALSE(isDateFormat("0.00E+00"));
+  EXPECT_FALSE(isDateFormat("Standard"));
+}
+
+}  // namespace
+}  // namespace qv::basic
