@@ -118,6 +118,7 @@ struct Recordset::Impl {
 
   bool noMatch = false;
   long lastModified = -1;
+  bool closed = false;
 
   Stmt select;
   std::map<std::string, Stmt> inserts, updates, finds;
@@ -148,6 +149,9 @@ struct Recordset::Impl {
   sqlite3_stmt* findStatement(std::string_view criterion);
   void find(std::string_view criterion, const std::vector<Value>& findParams, long start, int step);
   void leaveEdit() { mode = EditMode::None; }
+  void requireOpen() const {
+    if (closed) throwError(3420, "Object invalid or no longer set.");
+  }
 };
 
 void Recordset::Impl::setUp(const std::string& sqlText, const std::string& table) {
@@ -282,6 +286,7 @@ bool Recordset::Impl::matches(sqlite3_stmt* s, long row, const std::vector<Value
 
 void Recordset::Impl::find(std::string_view criterion, const std::vector<Value>& findParams,
                            long start, int step) {
+  requireOpen();
   leaveEdit();
   sqlite3_stmt* s = findStatement(criterion);
   for (long i = start; i >= 0 && i < count(); i += step) {
@@ -360,6 +365,7 @@ bool Recordset::EOF() const {
 long Recordset::RecordCount() const { return impl_->count(); }
 
 void Recordset::MoveFirst() {
+  impl_->requireOpen();
   if (impl_->rows.empty()) noCurrentRecord();
   impl_->leaveEdit();
   impl_->pos = 0;
@@ -367,6 +373,7 @@ void Recordset::MoveFirst() {
 }
 
 void Recordset::MoveLast() {
+  impl_->requireOpen();
   if (impl_->rows.empty()) noCurrentRecord();
   impl_->leaveEdit();
   impl_->pos = impl_->count() - 1;
@@ -374,6 +381,7 @@ void Recordset::MoveLast() {
 }
 
 void Recordset::MoveNext() {
+  impl_->requireOpen();
   Impl& m = *impl_;
   if (m.deleted) {  // the row after the deleted one is already at pos
     m.deleted = false;
@@ -386,6 +394,7 @@ void Recordset::MoveNext() {
 }
 
 void Recordset::MovePrevious() {
+  impl_->requireOpen();
   Impl& m = *impl_;
   if (m.deleted) {
     m.deleted = false;
@@ -401,6 +410,7 @@ void Recordset::MovePrevious() {
 long Recordset::AbsolutePosition() const { return impl_->current() ? impl_->pos : -1; }
 
 void Recordset::setAbsolutePosition(long position) {
+  impl_->requireOpen();
   if (position < 0 || position >= impl_->count()) throwError(3001, "Invalid argument.");
   impl_->leaveEdit();
   impl_->pos = position;
@@ -439,6 +449,7 @@ bool Recordset::hasField(std::string_view name) const {
 Value Recordset::field(std::string_view name) const { return field(impl_->indexOf(name)); }
 
 Value Recordset::field(int index) const {
+  impl_->requireOpen();
   const Impl& m = *impl_;
   const size_t i = static_cast<size_t>(m.checkedIndex(index));
   if (m.mode != EditMode::None) return m.buffer[i];
@@ -447,6 +458,7 @@ Value Recordset::field(int index) const {
 }
 
 void Recordset::setField(std::string_view name, const Value& value) {
+  impl_->requireOpen();
   Impl& m = *impl_;
   const size_t i = static_cast<size_t>(m.indexOf(name));
   if (m.mode == EditMode::None)
@@ -462,6 +474,7 @@ bool Recordset::updatable() const { return impl_->updatable; }
 Recordset::EditMode Recordset::editMode() const { return impl_->mode; }
 
 void Recordset::AddNew() {
+  impl_->requireOpen();
   Impl& m = *impl_;
   if (!m.updatable) notUpdatable();
   m.buffer.assign(m.cols.size(), Value());
@@ -473,6 +486,7 @@ void Recordset::AddNew() {
 }
 
 void Recordset::Edit() {
+  impl_->requireOpen();
   Impl& m = *impl_;
   if (!m.updatable) notUpdatable();
   m.requireCurrent();
@@ -483,6 +497,7 @@ void Recordset::Edit() {
 }
 
 void Recordset::Update() {
+  impl_->requireOpen();
   Impl& m = *impl_;
   if (m.mode == EditMode::None)
     throwError(err::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
@@ -555,6 +570,7 @@ void Recordset::CancelUpdate() {
 }
 
 void Recordset::Delete() {
+  impl_->requireOpen();
   Impl& m = *impl_;
   if (!m.updatable) notUpdatable();
   m.leaveEdit();
@@ -576,6 +592,7 @@ void Recordset::Delete() {
 }
 
 void Recordset::Requery(const std::vector<Value>& params) {
+  impl_->requireOpen();
   if (!params.empty()) impl_->params = params;
   impl_->load();
   impl_->noMatch = false;
@@ -592,7 +609,9 @@ void Recordset::Close() {
   m.inserts.clear();
   m.updates.clear();
   m.remove = Stmt();
+  m.select = Stmt();
   m.pos = 0;
+  m.closed = true;
 }
 
 }  // namespace qv::db

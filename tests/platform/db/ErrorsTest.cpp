@@ -146,6 +146,12 @@ const Case cases[] = {
      [](const TempDir&, Database& db) {
        db.openRecordset("Select Sum(Balance) As T From Accounts")->AddNew();
      }},
+    {"a recordset used after Close", 3420,
+     [](const TempDir&, Database& db) {
+       auto rs = db.openRecordset("Accounts");
+       rs->Close();
+       rs->MoveNext();
+     }},
     {"commit without a transaction", 3034, [](const TempDir&, Database& db) { db.commitTrans(); }},
     {"compact onto a file that exists", err::CompactTargetExists,
      [](const TempDir& d, Database&) {
