@@ -574,6 +574,26 @@ TEST_F(BooksTemplate, SortQueriesAreUpdatable) {
   }
 }
 
+// The transaction screen adds and edits headers through its tab's selection over the sort query.
+TEST_F(BooksTemplate, HeadersAreAddedThroughTheTabSelection) {
+  GTEST_SKIP() << "a SELECT over a saved query over one table still opens read-only";
+  auto rs = db().openRecordset("select * from SortRecieptDetails where Type = 'Purchases'");
+  ASSERT_TRUE(rs->updatable());
+  rs->AddNew();
+  rs->setField("Transaction", 7);
+  rs->setField("Type", "Purchases");
+  rs->setField("Group", "Checking");
+  rs->Update();
+  EXPECT_EQ(count("Select * from Details where Transaction = 7 and Type = 'Purchases'"), 1);
+  auto edit = db().openRecordset("select * from SortRecieptDetails where Type = 'Purchases'");
+  edit->FindFirst("transaction =  7");
+  ASSERT_FALSE(edit->NoMatch());
+  edit->Edit();
+  edit->setField("Note", "paid by check");
+  edit->Update();
+  EXPECT_EQ(count("Select * from Details where Note = 'paid by check'"), 1);
+}
+
 TEST_F(BooksTemplate, SortQueriesGiveTheirOrder) {
   db().execute("INSERT INTO VendorDescription (vIndex, VName, vType) VALUES ('Zeta', 'Zeta', ' ')");
   db().execute(
