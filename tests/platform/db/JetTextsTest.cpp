@@ -536,6 +536,14 @@ std::vector<JetText> allTexts() {
        1,
        {}},
 
+      // Record sources the transaction screen's data controls open by name
+      {"SourceSortVName", Target::Books, Kind::Select, "SortVName", {}, 4, {}},
+      {"SourceDetails", Target::Books, Kind::Select, "Details", {}, 9, {}},
+      {"SourceRecords", Target::Books, Kind::Select, "Records", {}, 7, {}},
+      {"SourceAccounts", Target::Books, Kind::Select, "Accounts", {}, 27, {}},
+      {"SourceDepositSecondary", Target::Books, Kind::Select, "DepositSecondary", {}, 1, {}},
+      {"SourceRegularChecks", Target::Settings, Kind::Select, "RegularChecks", {}, -1, {}},
+
       // Posting core: rules, ledger sums, balances
       {"AdjustmentRules", Target::Books, Kind::Select, "Adjustments", {}, 1, {}},
       {"RuleFind",
