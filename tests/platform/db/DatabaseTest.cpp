@@ -204,3 +204,18 @@ TEST(DatabaseTest, WorkTablesAreMadeFilledAndDropped) {
   db->deleteTable("copyofaccounts");
   EXPECT_FALSE(db->hasTable("CopyOfAccounts"));
 }
+
+TEST(DatabaseTest, SavedActionAndParameterQueriesLiveByTheirText) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  db->createQueryDef("ClearFeed", "Delete * From Accounts Where Account = 'Feed'");
+  db->createQueryDef("Above", "Select * From Accounts Where Balance > ?");
+  EXPECT_EQ(db->queryNames(), (std::vector<std::string>{"Above", "ClearFeed"}));
+  EXPECT_EQ(db->execute("ClearFeed"), 1);
+  auto rs = db->openRecordset("Above", {Value(200)});
+  EXPECT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->field("Account").toString(), "Bank");
+  db->deleteQueryDef("ClearFeed");
+  db->deleteQueryDef("Above");
+  EXPECT_TRUE(db->queryNames().empty());
+}
