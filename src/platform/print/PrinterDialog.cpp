@@ -1,0 +1,90 @@
+#include "platform/print/PrinterDialog.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/print/Printers.h"
+
+namespace qv::print {
+
+namespace {
+
+class QtPrinterDialog : public PrinterDialog {
+ public:
+  std::optional<QString> choosePrinter(const QString& deviceName) override {
+    QPrinter printer;
+    if (Printers::isPdfFile(deviceName)) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+    } else {
+      printer.setPrinterName(deviceName);
+    }
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
+      return QString::fromLatin1(Printers::PdfFile);
+    return printer.printerName();
+  }
+
+  QString pdfFileName(const QString& suggestedName) override {
+    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"), suggestedName,
+                                        QStringLiteral("PDF files (*.pdf)"));
+  }
+};
+
+PrinterDialog*& installed() {
+  static PrinterDialog* dialog = nullptr;
+  return dialog;
+}
+
+}  // namespace
+
+PrinterDialog& PrinterDialog::current() {
+  static QtPrinterDialog qtDialog;
+  return installed() ? *installed() : qtDialog;
+}
+
+void PrinterDialog::install(PrinterDialog* dialog) { installed() = dialog; }
+
+bool showPrinterDialog() {
+  const std::optional<QString> chosen =
+      PrinterDialog::current().choosePrinter(Printers::currentName());
+  if (!chosen) return false;
+  Printers::setCurrentName(*chosen);
+  return true;
+}
+
+void ScriptedPrinterDialog::queueChoice(std::optional<QString> deviceName) {
+  choices_.push_back(Choice{deviceName.has_value(), deviceName.value_or(QString())});
+}
+
+void ScriptedPrinterDialog::queuePdfFileName(const QString& fileName) {
+  fileNames_.push_back(fileName);
+}
+
+std::optional<QString> ScriptedPrinterDialog::choosePrinter(const QString& deviceName) {
+  openings_.push_back(deviceName);
+  if (choices_.empty()) return deviceName;
+  const Choice answer = choices_.front();
+  choices_.pop_front();
+  if (!answer.ok) return std::nullopt;
+  return answer.deviceName;
+}
+
+QString ScriptedPrinterDialog::pdfFileName(const QString& suggestedName) {
+  pdfQuestions_.push_back(suggestedName);
+  if (fileNames_.empty()) return suggestedName;
+  QString answer = fileNames_.front();
+  fileNames_.pop_front();
+  return answer;
+}
+
+ScopedPrinterDialog::ScopedPrinterDialog(PrinterDialog& dialog) : previous_(installed()) {
+  PrinterDialog::install(&dialog);
+}
+
+ScopedPrinterDialog::~ScopedPrinterDialog() { PrinterDialog::install(previous_); }
+
+}  // namespace qv::print

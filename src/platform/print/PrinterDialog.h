@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace qv::print {
+
+// The printer dialog and the question for a PDF file's name. The program shows Qt's dialogs;
+// tests install a scripted dialog that records each opening and gives the answers the test
+// set.
+class PrinterDialog {
+ public:
+  virtual ~PrinterDialog() = default;
+
+  // Shows the dialog on the printer named; the chosen printer's device name, or nothing when
+  // the user cancels.
+  virtual std::optional<QString> choosePrinter(const QString& deviceName) = 0;
+  // The file a print to "PDF file" is written to; an empty text when the user cancels.
+  virtual QString pdfFileName(const QString& suggestedName) = 0;
+
+  static PrinterDialog& current();
+  // Installs a dialog (not owned); nullptr restores Qt's dialogs.
+  static void install(PrinterDialog* dialog);
+};
+
+// Opens the printer dialog on the current printer; on OK the chosen printer becomes the
+// current one. True on OK.
+bool showPrinterDialog();
+
+// The dialog of tests.
+class ScriptedPrinterDialog : public PrinterDialog {
+ public:
+  // The answer to the next printer dialog: a device name, or nothing for Cancel. Without a
+  // queued answer the dialog answers OK on the printer it was opened on.
+  void queueChoice(std::optional<QString> deviceName);
+  // The answer to the next PDF file question (empty: cancel). Without one: the suggestion.
+  void queuePdfFileName(const QString& fileName);
+
+  std::optional<QString> choosePrinter(const QString& deviceName) override;
+  QString pdfFileName(const QString& suggestedName) override;
+
+  // The printer each dialog was opened on, in order.
+  const std::vector<QString>& openings() const { return openings_; }
+  // The suggested names of each PDF file question, in order.
+  const std::vector<QString>& pdfQuestions() const { return pdfQuestions_; }
+
+ private:
+  struct Choice {
+    bool ok = true;
+    QString deviceName;
+  };
+  std::deque<Choice> choices_;
+  std::deque<QString> fileNames_;
+  std::vector<QString> openings_;
+  std::vector<QString> pdfQuestions_;
+};
+
+// Installs a dialog for the life of this object, then restores the one that was current.
+class ScopedPrinterDialog {
+ public:
+  explicit ScopedPrinterDialog(PrinterDialog& dialog);
+  ~ScopedPrinterDialog();
+  ScopedPrinterDialog(const ScopedPrinterDialog&) = delete;
+  ScopedPrinterDialog& operator=(const ScopedPrinterDialog&) = delete;
+
+ private:
+  PrinterDialog* previous_;
+};
+
+}  // namespace qv::print
