@@ -48,11 +48,31 @@ struct Expr {
   enum Kind { Column, Text, Number, Param, Other };
   std::string sql;
   Kind kind = Other;
-  bool atomic = true;  // needs no parentheses as an operand
-  std::string text;    // the value of a Text literal
+  bool atomic = true;    // needs no parentheses as an operand
+  std::string text;      // the value of a Text literal
+  bool boolean = false;  // a comparison or logical result
 };
 
-std::string operand(const Expr& e) { return e.atomic ? e.sql : "(" + e.sql + ")"; }
+// A truth as a value: Jet's True is -1 where SQLite gives 1, so a comparison used as a value
+// (a field set from it, a sum of it) is negated.
+std::string value(const Expr& e) { return e.boolean ? "(-(" + e.sql + "))" : e.sql; }
+
+// An operand of a value operator: parenthesised unless it stands alone.
+std::string operand(const Expr& e) {
+  if (e.boolean) return value(e);
+  return e.atomic ? e.sql : "(" + e.sql + ")";
+}
+
+// An operand of And, Or and Not, where a truth stays a truth.
+std::string condition(const Expr& e) { return e.atomic ? e.sql : "(" + e.sql + ")"; }
+
+Expr truth(std::string sql) {
+  Expr e;
+  e.sql = std::move(sql);
+  e.atomic = false;
+  e.boolean = true;
+  return e;
+}
 
 Expr compound(std::string sql) {
   Expr e;
@@ -335,7 +355,7 @@ class Translator {
         continue;
       }
       Expr e = parseExpr();
-      out += e.sql;
+      out += value(e);
       if (acceptWord("as")) {
         if (cur().kind == JetTokenKind::String) {
           out += " AS " + quoteName(toks_[p_++].text);
@@ -355,7 +375,7 @@ class Translator {
     do {
       if (!first) out += ", ";
       first = false;
-      out += parseExpr().sql;
+      out += value(parseExpr());
       if (acceptWord("asc")) {
         out += " ASC";
       } else if (acceptWord("desc")) {
@@ -369,7 +389,7 @@ class Translator {
     std::string out;
     do {
       if (!out.empty()) out += ", ";
-      out += parseExpr().sql;
+      out += value(parseExpr());
     } while (acceptOp(","));
     return out;
   }
@@ -416,6 +436,16 @@ class Translator {
         inner.sql = "(" + inner.sql + ")";
         return inner;
       }
+    } else if (cur().kind == JetTokenKind::Name && lower(cur().text).rfind("select", 0) == 0) {
+      // The older form of a sub-select in From: [Select ...]. As Q
+      Translator inner(cur().text);
+      std::string sub = inner.parseSelectStatement();
+      if (inner.cur().kind != JetTokenKind::End) inner.fail("Unexpected text");
+      if (inner.params_ > 0) fail("Parameters in a bracketed sub-select are not supported");
+      ++p_;
+      acceptOp(".");
+      item.sql = "(" + sub + ")";
+      item.innerOnly = false;
     } else {
       std::string name = parseName();
       // A table of another database ([Other].[Table]) is not reachable here.
@@ -512,7 +542,7 @@ class Translator {
       if (!sets.empty()) sets += ", ";
       sets += quoteName(parseFieldName());
       expectOp("=");
-      sets += " = " + parseExpr().sql;
+      sets += " = " + value(parseExpr());
     } while (acceptOp(","));
     std::string where;
     if (acceptWord("where")) where = parseExpr().sql;
@@ -680,7 +710,9 @@ class Translator {
         break;
       }
     }
-    if (!inCreate && (primary || unique)) fail("A key on an added field is not supported");
+    if (!inCreate && (primary || unique || f.type == FieldType::Counter)) {
+      fail("A key or counter on an added field is not supported");
+    }
     std::string def = sqliteColumnDef(f);
     if (def.empty() || def[0] != '"') def = quoteName(name) + " " + def;
     if (primary && def.find("PRIMARY KEY") == std::string::npos) def += " PRIMARY KEY";
@@ -814,10 +846,10 @@ class Translator {
     Expr left = parseAnd();
     for (;;) {
       if (acceptWord("or")) {
-        left = compound(operand(left) + " OR " + operand(parseAnd()));
+        left = truth(condition(left) + " OR " + condition(parseAnd()));
       } else if (acceptWord("xor")) {
         Expr right = parseAnd();
-        left = compound("((" + left.sql + ") <> 0) <> ((" + right.sql + ") <> 0)");
+        left = truth("((" + left.sql + ") <> 0) <> ((" + right.sql + ") <> 0)");
       } else {
         return left;
       }
@@ -826,12 +858,12 @@ class Translator {
 
   Expr parseAnd() {
     Expr left = parseNot();
-    while (acceptWord("and")) left = compound(operand(left) + " AND " + operand(parseNot()));
+    while (acceptWord("and")) left = truth(condition(left) + " AND " + condition(parseNot()));
     return left;
   }
 
   Expr parseNot() {
-    if (acceptWord("not")) return compound("NOT " + operand(parseNot()));
+    if (acceptWord("not")) return truth("NOT " + condition(parseNot()));
     return parseCompare();
   }
 
@@ -849,7 +881,7 @@ class Translator {
       if (cur().kind == JetTokenKind::Op && ops.count(cur().text)) {
         std::string op = toks_[p_++].text;
         Expr right = parseConcat();
-        left = compound(operand(left) + " " + op + " " + operand(right) + caseBlind(left, right));
+        left = truth(operand(left) + " " + op + " " + operand(right) + caseBlind(left, right));
         continue;
       }
       size_t save = p_;
@@ -863,8 +895,8 @@ class Translator {
         expectWord("and");
         Expr high = parseConcat();
         std::string collate = left.kind == Expr::Column ? "" : caseBlind(low, high);
-        left = compound(operand(left) + collate + (negated ? " NOT" : "") + " BETWEEN " +
-                        operand(low) + " AND " + operand(high));
+        left = truth(operand(left) + collate + (negated ? " NOT" : "") + " BETWEEN " +
+                     operand(low) + " AND " + operand(high));
         continue;
       }
       if (acceptWord("in")) {
@@ -872,14 +904,14 @@ class Translator {
         std::string list = isWord("select") ? parseSelectStatement() : parseExprList();
         expectOp(")");
         std::string collate = left.kind == Expr::Column ? "" : " COLLATE NOCASE";
-        left = compound(operand(left) + collate + (negated ? " NOT" : "") + " IN (" + list + ")");
+        left = truth(operand(left) + collate + (negated ? " NOT" : "") + " IN (" + list + ")");
         continue;
       }
       p_ = save;
       if (acceptWord("is")) {
         bool isNot = acceptWord("not");
         expectWord("null");
-        left = compound(operand(left) + (isNot ? " IS NOT NULL" : " IS NULL"));
+        left = truth(operand(left) + (isNot ? " IS NOT NULL" : " IS NULL"));
         continue;
       }
       return left;
@@ -888,7 +920,7 @@ class Translator {
 
   // Jet's Like: case-blind, "*" any run, "?" one character, "#" one digit, "[...]" a class.
   // A literal pattern without "#" or "[" becomes SQLite's LIKE; any other goes to jet_like.
-  Expr like(const Expr& value, const Expr& pattern, bool negated) {
+  Expr like(const Expr& subject, const Expr& pattern, bool negated) {
     std::string out;
     if (pattern.kind == Expr::Text && pattern.text.find_first_of("#[") == std::string::npos) {
       std::string p;
@@ -906,18 +938,18 @@ class Translator {
           p.push_back(c);
         }
       }
-      out = operand(value) + " LIKE " + quoteText(p) + (escaped ? " ESCAPE '\\'" : "");
+      out = operand(subject) + " LIKE " + quoteText(p) + (escaped ? " ESCAPE '\\'" : "");
     } else {
-      out = "jet_like(" + value.sql + ", " + pattern.sql + ")";
+      out = "jet_like(" + value(subject) + ", " + value(pattern) + ")";
     }
-    return compound(negated ? "NOT (" + out + ")" : out);
+    return truth(negated ? "NOT (" + out + ")" : out);
   }
 
   Expr parseConcat() {
     Expr left = parseAdditive();
     if (!isOp("&")) return left;
-    std::string args = left.sql;
-    while (acceptOp("&")) args += ", " + parseAdditive().sql;
+    std::string args = value(left);
+    while (acceptOp("&")) args += ", " + value(parseAdditive());
     return atom("jet_concat(" + args + ")");
   }
 
@@ -940,22 +972,24 @@ class Translator {
   // Two number literals need none of that.
   static Expr arith(const char* fn, const char* op, const Expr& a, const Expr& b) {
     if (a.kind == Expr::Number && b.kind == Expr::Number) {
-      Expr e = compound(a.sql + " " + op + " " + b.sql);
+      Expr e = compound(a.sql + " " + op + " " + b.sql);  // literals: never truths
       e.kind = Expr::Number;
       return e;
     }
-    return atom(std::string(fn) + "(" + a.sql + ", " + b.sql + ")");
+    return atom(std::string(fn) + "(" + value(a) + ", " + value(b) + ")");
   }
 
   Expr parseMod() {
     Expr left = parseIntDiv();
-    while (acceptWord("mod")) left = atom("jet_mod(" + left.sql + ", " + parseIntDiv().sql + ")");
+    while (acceptWord("mod"))
+      left = atom("jet_mod(" + value(left) + ", " + value(parseIntDiv()) + ")");
     return left;
   }
 
   Expr parseIntDiv() {
     Expr left = parseMul();
-    while (acceptOp("\\")) left = atom("jet_intdiv(" + left.sql + ", " + parseMul().sql + ")");
+    while (acceptOp("\\"))
+      left = atom("jet_intdiv(" + value(left) + ", " + value(parseMul()) + ")");
     return left;
   }
 
@@ -966,7 +1000,7 @@ class Translator {
         left = compound(operand(left) + " * " + operand(parseUnary()));
       } else if (acceptOp("/")) {
         // Jet divides in floating point: 7 / 2 is 3.5.
-        left = compound("CAST(" + left.sql + " AS REAL) / " + operand(parseUnary()));
+        left = compound("CAST(" + value(left) + " AS REAL) / " + operand(parseUnary()));
       } else {
         return left;
       }
@@ -988,7 +1022,7 @@ class Translator {
     Expr left = parsePrimary();
     while (acceptOp("^")) {
       Expr right = isOp("-") || isOp("+") ? parseUnary() : parsePrimary();
-      left = atom("jet_pow(" + left.sql + ", " + right.sql + ")");
+      left = atom("jet_pow(" + value(left) + ", " + value(right) + ")");
     }
     return left;
   }
@@ -1058,7 +1092,7 @@ class Translator {
         expectOp("(");
         std::string sub = parseSelectStatement();
         expectOp(")");
-        return compound("EXISTS (" + sub + ")");
+        return truth("EXISTS (" + sub + ")");
       }
       if (isOpAt(1, "(")) return parseCall();
     }
@@ -1089,7 +1123,7 @@ class Translator {
     expectOp(")");
     auto joined = [&] {
       std::string s;
-      for (const Expr& a : args) s += (s.empty() ? "" : ", ") + a.sql;
+      for (const Expr& a : args) s += (s.empty() ? "" : ", ") + value(a);
       return s;
     };
     if (name == "count") return atom(star ? "count(*)" : "count(" + joined() + ")");
@@ -1103,11 +1137,11 @@ class Translator {
     }
     if (name == "iif") {
       if (args.size() != 3) fail("IIf takes three arguments");
-      return atom("(CASE WHEN " + args[0].sql + " THEN " + args[1].sql + " ELSE " + args[2].sql +
-                  " END)");
+      return atom("(CASE WHEN " + args[0].sql + " THEN " + value(args[1]) + " ELSE " +
+                  value(args[2]) + " END)");
     }
     if (name == "nz") {
-      if (args.size() == 1) return atom("coalesce(" + args[0].sql + ", '')");
+      if (args.size() == 1) return atom("coalesce(" + value(args[0]) + ", '')");
       if (args.size() == 2) return atom("coalesce(" + joined() + ")");
       fail("Nz takes one or two arguments");
     }

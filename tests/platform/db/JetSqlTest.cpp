@@ -435,6 +435,26 @@ const Case kQueries[] = {
      {},
      "",
      {{"A"}, {"B"}}},
+    // Truths as values are Jet's -1.
+    {{},
+     "Select Transaction > 3, Not Reconciled, Comment Like 'd*', Amount = 0 From Details "
+     "Where Transaction = 4",
+     {},
+     "",
+     {{"-1", "-1", "-1", "0"}}},
+    {{}, "Select Sum(Amount > 0), Sum(IIf(Reconciled, 1, 0)) From Details", {}, "", {{"-4", "3"}}},
+    // Sub-selects in From, in both forms.
+    {{},
+     "Select Q.Transaction From [Select Transaction, Amount From Details Where Amount > 50]. "
+     "As Q Order By 1",
+     {},
+     "",
+     {{"1"}, {"4"}}},
+    {{},
+     "Select T.x From (Select Transaction As x From Details Where Amount < 0) As T",
+     {},
+     "",
+     {{"2"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Queries, JetSqlRun, ::testing::ValuesIn(kQueries));
@@ -527,6 +547,11 @@ const Case kActions[] = {
      {},
      "Select Count(*) From Entities",
      {{"4"}}},
+    {{},
+     "Update Details Set Reconciled = (Amount > 50)",
+     {},
+     "Select Transaction From Details Where Reconciled = True Order By 1",
+     {{"1"}, {"4"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, JetSqlRun, ::testing::ValuesIn(kActions));
@@ -561,6 +586,7 @@ TEST(JetSqlErrors, UnreadableTextIs3000NamingThePlace) {
       {"Select a b From T", "'b'"},
       {"Create Table T (A Blob)", "Blob"},
       {"Alter Table T Alter Column A Long", "Alter"},
+      {"Alter Table T Add Column A Counter", "counter"},
       {"Select a From T @", "'@'"},
   };
   for (const Bad& b : bad) {
