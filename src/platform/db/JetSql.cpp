@@ -45,7 +45,7 @@ const char kParamMark = '\x01';
 
 // A translated expression with what the rules above it need to know of it.
 struct Expr {
-  enum Kind { Column, Text, Number, Param, Other };
+  enum Kind { Column, Text, DateText, Number, Param, Other };
   std::string sql;
   Kind kind = Other;
   bool atomic = true;    // needs no parentheses as an operand
@@ -867,10 +867,15 @@ class Translator {
     return parseCompare();
   }
 
-  // Text compares case-blind: a column brings its own collation, other operands get NOCASE.
+  // Text compares case-blind. Text columns bring their own collation; a compare of a column
+  // with a text literal says NOCASE too, for columns made by Select Into. A column compared
+  // with anything else keeps its collation so that its index still serves.
   static std::string caseBlind(const Expr& left, const Expr& right) {
-    if (left.kind == Expr::Column || right.kind == Expr::Column) return "";
     if (left.kind == Expr::Number || right.kind == Expr::Number) return "";
+    if (left.kind == Expr::DateText || right.kind == Expr::DateText) return "";
+    bool column = left.kind == Expr::Column || right.kind == Expr::Column;
+    bool text = left.kind == Expr::Text || right.kind == Expr::Text;
+    if (column && !text) return "";
     return " COLLATE NOCASE";
   }
 
@@ -1047,7 +1052,7 @@ class Translator {
       }
       case JetTokenKind::Date:
         ++p_;
-        return atom(quoteText(dateLiteral(t)), Expr::Text);
+        return atom(quoteText(dateLiteral(t)), Expr::DateText);
       case JetTokenKind::Param: {
         ++p_;
         ++params_;

@@ -552,6 +552,12 @@ const Case kActions[] = {
      {},
      "Select Transaction From Details Where Reconciled = True Order By 1",
      {{"1"}, {"4"}}},
+    // A table made by Select Into still compares text case-blind.
+    {{"Select Entity, Comment Into Work From Details"},
+     "Select Count(*) From Work Where Entity = 'CASH'",
+     {},
+     "",
+     {{"3"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, JetSqlRun, ::testing::ValuesIn(kActions));
@@ -618,7 +624,7 @@ TEST(JetSqlText, ParametersPassThrough) {
 TEST(JetSqlText, CriterionAsFindFirstTakesIt) {
   EXPECT_EQ(translateJetCriterion("Transaction = 12"), "\"Transaction\" = 12");
   EXPECT_EQ(translateJetCriterion("[Entity] = 'Cash' And Account = \"Cash\""),
-            "(\"Entity\" = 'Cash') AND (\"Account\" = 'Cash')");
+            "(\"Entity\" = 'Cash' COLLATE NOCASE) AND (\"Account\" = 'Cash' COLLATE NOCASE)");
   EXPECT_EQ(translateJetCriterion("Date = #1/5/24#"), "\"Date\" = '2024-01-05'");
   Book book;
   EXPECT_EQ(book.run("Select Transaction From Details Where " +
