@@ -244,6 +244,9 @@ std::optional<Date> parseDate(std::string_view text) {
   }
   if (namedMonth) {
     if (nums.empty() || nums.size() > 2) return std::nullopt;
+    for (const Piece* p : nums) {
+      if (p->digits() > 4) return std::nullopt;
+    }
     month = namedMonth;
     if (nums.size() == 1) {
       day = nums[0]->value();
@@ -270,10 +273,13 @@ std::optional<Date> parseDate(std::string_view text) {
       year = nums[2]->value();
       yearDigits = nums[2]->digits();
     }
-    if (nums[1]->digits() > 2 || (nums[0]->digits() <= 2 && nums[0]->digits() == 0)) {
-      return std::nullopt;
-    }
-  } else if (nums.size() == 2 && !separators.empty()) {
+    // Month and day have one or two digits; the year at most four.
+    bool ymd = nums[0]->digits() >= 3;
+    const Piece* m = ymd ? nums[1] : nums[0];
+    const Piece* dd = ymd ? nums[2] : nums[1];
+    if (m->digits() > 2 || dd->digits() > 2 || yearDigits > 4) return std::nullopt;
+  } else if (nums.size() == 2 && !separators.empty() && separators[0] != '.' &&
+             nums[0]->digits() <= 2 && nums[1]->digits() <= 2) {
     month = nums[0]->value();
     day = nums[1]->value();
     year = Date::today().year;

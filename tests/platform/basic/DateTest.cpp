@@ -42,6 +42,11 @@ TEST(DateReading, TypedAndLiteralForms) {
       {"abc", "invalid"},
       {"12", "invalid"},
       {"1/2/3/4", "invalid"},
+      {"1.5", "invalid"},
+      {"1.5.2024", "2024-01-05"},
+      {"123/1/2024", "invalid"},
+      {"1/1/20245", "invalid"},
+      {"-5", "invalid"},
   };
   for (const C& c : cases) EXPECT_EQ(iso(parseDate(c.text)), c.iso) << '"' << c.text << '"';
   EXPECT_TRUE(IsDate("1/5/24"));

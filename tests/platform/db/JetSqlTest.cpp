@@ -365,7 +365,7 @@ const Case kQueries[] = {
      {},
      "",
      {{"60.25", "60.25", "02, 29, 2024", "Thursday,  Feb. 29, 2024", "2/29/2024"}}},
-    {{}, "Select Len(Date()), Len(Now())", {}, "", {{"10", "19"}}},
+    {{}, "Select Len(Date()), Year(Now()) >= 2024, Hour(#10:30#)", {}, "", {{"10", "-1", "10"}}},
     // Aggregates, Group By, Having.
     {{},
      "Select [Group], Sum(Amount) As Total, Count(*) As N, Max(Date) From Details Group By "
