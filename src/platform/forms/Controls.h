@@ -69,5 +69,7 @@ void sendTab(QWidget* from, bool backward = false);
 // Positions and sizes of the design are in twips (1440 to the inch); the layer works in
 // pixels at 96 per inch and leaves high-DPI scaling to Qt.
 constexpr int fromTwips(int twips) { return (twips * 96 + (twips >= 0 ? 720 : -720)) / 1440; }
+// Pixels back to twips, for positions the design's code computes in twips.
+constexpr int toTwips(int pixels) { return pixels * 1440 / 96; }
 
 }  // namespace qv::forms

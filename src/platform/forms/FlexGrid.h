@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QTableWidget;
+
+namespace qv::forms {
+
+// The entry grid: a table of text cells with a current cell, the way the screens' code
+// drives it. Rows and columns count from 0; the first FixedRows rows and FixedCols columns
+// are fixed (headings: row 0 holds the column headings). Every cell holds text.
+//
+// - Row/Col is the current cell. Code may set it to any cell, fixed ones included (that is
+//   how headings are written: setRow(0); setCol(2); setText("Enterprise")); a user can only
+//   make a non-fixed cell current. A change of the current cell, by code or by the user,
+//   emits RowColChange() and SelChange().
+// - A mouse click sets MouseRow/MouseCol and, on a non-fixed cell, the current cell BEFORE
+//   Click() is emitted, so the handler reads the clicked Row and Col.
+// - Sizes and positions are in twips, as the screens' layout code computes them; a column
+//   of 0 (or 1) twip is out of sight and cannot be clicked.
+// - Out-of-range rows and columns throw std::out_of_range.
+// - Fixed rows scroll with the others (TopRow counts from row 0 like every row).
+class FlexGrid : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Alignment { Left = 0, Right = 1, Center = 2 };
+  static constexpr int DefaultColWidth = 975;   // twips
+  static constexpr int DefaultRowHeight = 240;  // twips
+
+  // Starts with 2 rows, 2 columns, 1 fixed row and no fixed column.
+  explicit FlexGrid(QWidget* parent = nullptr);
+  ~FlexGrid() override;
+
+  int Rows() const;
+  void setRows(int rows);  // at least FixedRows; the current row is kept inside the grid
+  int Cols() const;
+  void setCols(int cols);
+  int FixedRows() const { return fixedRows_; }
+  void setFixedRows(int rows);
+  int FixedCols() const { return fixedCols_; }
+  void setFixedCols(int cols);
+
+  int Row() const { return row_; }
+  void setRow(int row);
+  int Col() const { return col_; }
+  void setCol(int col);
+  // Both at once, with one RowColChange.
+  void setCell(int row, int col);
+  // The cell under the mouse at the last click or press.
+  int MouseRow() const { return mouseRow_; }
+  int MouseCol() const { return mouseCol_; }
+
+  QString Text() const;  // of the current cell
+  void setText(const QString& text);
+  QString TextMatrix(int row, int col) const;
+  void setTextMatrix(int row, int col, const QString& text);
+
+  int ColWidth(int col) const;  // twips, as set
+  void setColWidth(int col, int twips);
+  int RowHeight(int row) const;  // twips, as set
+  void setRowHeight(int row, int twips);
+  // Alignment of the non-fixed cells of a column (headings stay left-aligned).
+  Alignment ColAlignment(int col) const;
+  void setColAlignment(int col, Alignment alignment);
+
+  // The first row shown at the top of the grid.
+  int TopRow() const;
+  void setTopRow(int row);
+
+  // The current cell's place, in twips from the grid's top-left corner: where an editor or a
+  // pick list is laid over the cell.
+  int CellLeft() const;
+  int CellTop() const;
+  int CellWidth() const;
+  int CellHeight() const;
+  // The current cell in pixels, in the coordinates of `parent` (a widget that holds the grid).
+  QRect cellRect(const QWidget* parent) const;
+
+  // Empties every cell; the shape stays.
+  void Clear();
+  // Adds a row whose cells are the tab-separated parts of `text`, at `index` (-1: at the end).
+  void AddItem(const QString& text, int index = -1);
+  // Removes a row; the rows below move up.
+  void RemoveItem(int index);
+
+  // Called from a KeyDown() handler: the key is dropped instead of moving the current cell.
+  void cancelKey() { keyCancelled_ = true; }
+
+  QTableWidget* table() const { return table_; }
+
+ signals:
+  void Click();
+  void DblClick();
+  void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void SelChange();
+  void RowColChange();
+
+ private:
+  friend class FlexGridTable;
+  friend class FlexGridDelegate;
+  void checkRow(int row) const;
+  void checkCol(int col) const;
+  bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+  void applyColWidth(int col);
+  void applyRowHeight(int row);
+  void showCurrent();
+  void userPress(int row, int col);
+  void userClick(int row, int col);
+  void userDoubleClick(int row, int col);
+  bool userKey(int key, Qt::KeyboardModifiers modifiers);
+
+  QTableWidget* table_ = nullptr;
+  int fixedRows_ = 1;
+  int fixedCols_ = 0;
+  int row_ = 1;
+  int col_ = 0;
+  int mouseRow_ = -1;
+  int mouseCol_ = -1;
+  bool keyCancelled_ = false;
+  std::vector<int> colWidths_;
+  std::vector<int> rowHeights_;
+  std::vector<Alignment> colAlignments_;
+};
+
+}  // namespace qv::forms

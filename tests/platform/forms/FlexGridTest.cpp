@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "platform/forms/QtPrinting.h"
+
+#include <QTableWidget>
+#include <QTest>
+#include <QWidget>
+#include <stdexcept>
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/FlexGrid.h"
+
+using namespace qv::forms;
+
+namespace {
+
+// A distribution grid as the entry screen lays it out: 11 columns, headings in row 0.
+class FlexGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(900, 400);
+    grid = makeControl<FlexGrid>(&window, "Grid1");
+    grid->setGeometry(20, 30, 800, 300);
+    grid->setCols(11);
+    grid->setRows(3);
+    const char* headings[] = {"Entity", "Account",   "Enterprise", "Group", "Units",  "Weights",
+                              "Amount", "% or Flat", "Balance",    "",      "Comment"};
+    for (int c = 0; c < 11; ++c) grid->setTextMatrix(0, c, headings[c]);
+    for (int c = 0; c < 11; ++c) grid->setColWidth(c, 900);
+    for (int c = 7; c <= 9; ++c) grid->setColWidth(c, 1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  // The centre of a cell, in the coordinates of the table's viewport.
+  QPoint cellCentre(int row, int col) const {
+    QTableWidget* table = grid->table();
+    return table->visualRect(table->model()->index(row, col)).center();
+  }
+
+  QWidget window;
+  FlexGrid* grid = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FlexGridTest, TextMatrixHoldsTheCellsAndTextFollowsTheCurrentCell) {
+  EXPECT_EQ(grid->Rows(), 3);
+  EXPECT_EQ(grid->Cols(), 11);
+  EXPECT_EQ(grid->TextMatrix(0, 6), "Amount");
+  EXPECT_EQ(grid->TextMatrix(1, 6), "");
+
+  grid->setTextMatrix(1, 0, "Farm");
+  grid->setRow(1);
+  grid->setCol(0);
+  EXPECT_EQ(grid->Text(), "Farm");
+  grid->setCol(6);
+  grid->setText("12.50");
+  EXPECT_EQ(grid->TextMatrix(1, 6), "12.50");
+
+  // Headings are written the same way, through a fixed cell made current by code.
+  grid->setRow(0);
+  grid->setCol(9);
+  grid->setText("Side");
+  EXPECT_EQ(grid->TextMatrix(0, 9), "Side");
+
+  EXPECT_THROW(grid->TextMatrix(3, 0), std::out_of_range);
+  EXPECT_THROW(grid->setCol(11), std::out_of_range);
+}
+
+TEST_F(FlexGridTest, CurrentCellSetByCodeSignalsRowColChangeButNoClick) {
+  int rowColChanges = 0;
+  int clicks = 0;
+  QObject::connect(grid, &FlexGrid::RowColChange, [&] { ++rowColChanges; });
+  QObject::connect(grid, &FlexGrid::Click, [&] { ++clicks; });
+  grid->setCell(2, 4);
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Col(), 4);
+  grid->setCell(2, 4);  // no change, no event
+  EXPECT_EQ(rowColChanges, 1);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(FlexGridTest, AClickSetsRowAndColBeforeTheClickHandlerRuns) {
+  grid->setTextMatrix(2, 3, "Field 7");
+  int seenRow = -1;
+  int seenCol = -1;
+  QString seenText;
+  QObject::connect(grid, &FlexGrid::Click, [&] {
+    seenRow = grid->Row();
+    seenCol = grid->Col();
+    seenText = grid->Text();
+  });
+  QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, cellCentre(2, 3));
+  EXPECT_EQ(seenRow, 2);
+  EXPECT_EQ(seenCol, 3);
+  EXPECT_EQ(seenText, "Field 7");
+  EXPECT_EQ(grid->MouseRow(), 2);
+
+  // A click on a heading leaves the current cell where it was.
+  QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, cellCentre(0, 5));
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Col(), 3);
+  EXPECT_EQ(grid->MouseRow(), 0);
+  EXPECT_EQ(grid->MouseCol(), 5);
+}
+
+TEST_F(FlexGridTest, DoubleClickAndKeysReachTheirHandlers) {
+  int doubleClicks = 0;
+  QObject::connect(grid, &FlexGrid::DblClick, [&] { ++doubleClicks; });
+  QTest::mouseDClick(grid->table()->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+  EXPECT_EQ(doubleClicks, 1);
+
+  grid->setCell(1, 1);
+  grid->setFocus();
+  QList<int> keys;
+  QObject::connect(grid, &FlexGrid::KeyDown, [&](int key, Qt::KeyboardModifiers) {
+    keys << key;
+    if (key == Qt::Key_Right) grid->cancelKey();
+  });
+  QTest::keyClick(grid->table(), Qt::Key_Down);
+  EXPECT_EQ(grid->Row(), 2);
+  QTest::keyClick(grid->table(), Qt::Key_Right);  // dropped by the handler
+  EXPECT_EQ(grid->Col(), 1);
+  QTest::keyClick(grid->table(), Qt::Key_Up);
+  QTest::keyClick(grid->table(), Qt::Key_Up);  // not into the headings
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(keys, (QList<int>{Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Up}));
+}
+
+TEST_F(FlexGridTest, ColumnsOfOneTwipAreOutOfSightAndCannotBeClicked) {
+  EXPECT_EQ(grid->ColWidth(7), 1);
+  EXPECT_EQ(grid->table()->columnWidth(7), 0);
+  EXPECT_EQ(grid->table()->columnWidth(6), fromTwips(900));
+  grid->setColWidth(8, 0);
+  EXPECT_EQ(grid->table()->columnWidth(8), 0);
+
+  // Where column 7 would be, column 10 lies.
+  QTableWidget* table = grid->table();
+  EXPECT_EQ(table->columnViewportPosition(10),
+            table->columnViewportPosition(6) + table->columnWidth(6));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    QPoint(table->columnViewportPosition(10) + 2, cellCentre(1, 10).y()));
+  EXPECT_EQ(grid->Col(), 10);
+}
+
+TEST_F(FlexGridTest, CellGeometryInTwipsLiesOverTheCell) {
+  grid->setColWidth(0, 1500);
+  grid->setColWidth(1, 1200);
+  grid->setRowHeight(0, 300);
+  grid->setRowHeight(1, 285);
+  grid->setCell(2, 1);
+  EXPECT_EQ(grid->CellWidth(), toTwips(fromTwips(1200)));
+  EXPECT_EQ(grid->CellHeight(), toTwips(fromTwips(240)));
+  // Row 2 starts below rows 0 and 1; column 1 right of column 0.
+  const int frame = grid->table()->viewport()->mapTo(grid, QPoint(0, 0)).x();
+  EXPECT_EQ(grid->CellLeft(), toTwips(frame + fromTwips(1500)));
+  EXPECT_EQ(grid->CellTop(), toTwips(frame + fromTwips(300) + fromTwips(285)));
+
+  // In the window's coordinates the rectangle is shifted by the grid's place.
+  const QRect inWindow = grid->cellRect(&window);
+  EXPECT_EQ(inWindow.left(), 20 + frame + fromTwips(1500));
+  EXPECT_EQ(inWindow.top(), 30 + frame + fromTwips(300) + fromTwips(285));
+}
+
+TEST_F(FlexGridTest, AddItemRemoveItemAndClear) {
+  grid->AddItem("Cash\tCash\t \tFarm Checking");
+  ASSERT_EQ(grid->Rows(), 4);
+  EXPECT_EQ(grid->TextMatrix(3, 3), "Farm Checking");
+  grid->AddItem("Farm\tSeed", 1);
+  ASSERT_EQ(grid->Rows(), 5);
+  EXPECT_EQ(grid->TextMatrix(1, 1), "Seed");
+  EXPECT_EQ(grid->TextMatrix(4, 0), "Cash");
+
+  grid->RemoveItem(1);
+  EXPECT_EQ(grid->Rows(), 4);
+  EXPECT_EQ(grid->TextMatrix(3, 0), "Cash");
+
+  grid->setCell(3, 0);
+  grid->RemoveItem(3);  // the current row goes: the current cell stays inside the grid
+  EXPECT_EQ(grid->Row(), 2);
+
+  grid->Clear();
+  EXPECT_EQ(grid->Rows(), 3);
+  EXPECT_EQ(grid->TextMatrix(0, 0), "");
+}
+
+TEST_F(FlexGridTest, ColAlignmentAndTopRow) {
+  grid->setColAlignment(6, FlexGrid::Alignment::Right);
+  EXPECT_EQ(grid->ColAlignment(6), FlexGrid::Alignment::Right);
+  EXPECT_EQ(grid->ColAlignment(5), FlexGrid::Alignment::Left);
+
+  grid->setRows(40);
+  EXPECT_EQ(grid->TopRow(), 0);
+  grid->setTopRow(5);
+  EXPECT_EQ(grid->TopRow(), 5);
+}
