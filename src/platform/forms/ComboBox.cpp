@@ -1,0 +1,161 @@
+#include "platform/forms/ComboBox.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <stdexcept>
+
+#include "platform/forms/Controls.h"
+
+namespace qv::forms {
+
+namespace {
+constexpr int ItemDataRole = Qt::UserRole + 1;
+}
+
+ComboBox::ComboBox(QWidget* parent, Style style) : QComboBox(parent), style_(Style::DropDownList) {
+  setInsertPolicy(QComboBox::NoInsert);
+  setMaxVisibleItems(12);
+  connect(this, &QComboBox::activated, this, &ComboBox::onActivated);
+  setComboStyle(style);
+}
+
+void ComboBox::setComboStyle(Style style) {
+  if (style == style_ && (style == Style::DropDownList) != isEditable()) return;
+  style_ = style;
+  const QString text = Text();
+  {
+    QSignalBlocker block(this);
+    setEditable(style == Style::DropDownCombo);
+  }
+  if (QLineEdit* field = lineEdit()) {
+    field->setText(text);
+    connect(field, &QLineEdit::textEdited, this, [this] { emit Change(); });
+  }
+}
+
+int ComboBox::sortedPosition(const QString& text) const {
+  int position = count();
+  while (position > 0 && QString::compare(itemText(position - 1), text, Qt::CaseInsensitive) > 0) {
+    --position;
+  }
+  return position;
+}
+
+void ComboBox::AddItem(const QString& text, int index) {
+  if (sorted_) {
+    index = sortedPosition(text);
+  } else if (index < 0) {
+    index = count();
+  } else if (index > count()) {
+    throw std::out_of_range("Invalid argument");
+  }
+  // Qt chooses the first item put into an empty box; here nothing is chosen by adding.
+  const int chosen = currentIndex();
+  const QString shown = Text();
+  QSignalBlocker block(this);
+  insertItem(index, text);
+  setCurrentIndex(chosen < 0 ? -1 : (index <= chosen ? chosen + 1 : chosen));
+  if (lineEdit()) lineEdit()->setText(shown);
+  newIndex_ = index;
+}
+
+void ComboBox::RemoveItem(int index) {
+  if (index < 0 || index >= count()) throw std::out_of_range("Invalid argument");
+  const QString shown = Text();
+  const bool wasChosen = index == currentIndex();
+  QSignalBlocker block(this);
+  removeItem(index);
+  if (wasChosen) setCurrentIndex(-1);
+  if (lineEdit()) lineEdit()->setText(wasChosen ? QString() : shown);
+}
+
+void ComboBox::Clear() {
+  QSignalBlocker block(this);
+  clear();
+  if (lineEdit()) lineEdit()->clear();
+  newIndex_ = -1;
+}
+
+int ComboBox::ListIndex() const {
+  const int index = currentIndex();
+  // A text typed over the chosen item is no longer that item.
+  if (index >= 0 && lineEdit() && lineEdit()->text() != itemText(index)) return -1;
+  return index;
+}
+
+void ComboBox::setListIndex(int index) {
+  if (index < -1 || index >= count()) throw std::out_of_range("Invalid property value");
+  if (index == ListIndex()) return;
+  {
+    QSignalBlocker block(this);
+    setCurrentIndex(index);
+    if (lineEdit()) lineEdit()->setText(index < 0 ? QString() : itemText(index));
+  }
+  if (index >= 0) emit Click();
+}
+
+void ComboBox::onActivated(int) { emit Click(); }
+
+QString ComboBox::List(int index) const {
+  return index >= 0 && index < count() ? itemText(index) : QString();
+}
+
+long ComboBox::ItemData(int index) const {
+  return index >= 0 && index < count() ? itemData(index, ItemDataRole).toLongLong() : 0;
+}
+
+void ComboBox::setItemData(int index, long data) {
+  if (index >= 0 && index < count())
+    QComboBox::setItemData(index, QVariant::fromValue(data), ItemDataRole);
+}
+
+QString ComboBox::Text() const {
+  if (const QLineEdit* field = lineEdit()) return field->text();
+  return List(currentIndex());
+}
+
+void ComboBox::setText(const QString& text) {
+  if (QLineEdit* field = lineEdit()) {
+    const int match = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    {
+      QSignalBlocker block(this);
+      setCurrentIndex(match);
+      field->setText(text);
+    }
+    emit Change();
+    return;
+  }
+  setListIndex(findText(text, Qt::MatchFixedString));
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event) {
+  if (movesOnArrows_ && !(event->modifiers() & Qt::AltModifier)) {
+    switch (event->key()) {
+      case Qt::Key_Down:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        sendTab(this);
+        return;
+      case Qt::Key_Up:
+        sendTab(this, true);
+        return;
+      default:
+        break;
+    }
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::focusInEvent(QFocusEvent* event) {
+  QComboBox::focusInEvent(event);
+  emit gotFocus();
+}
+
+void ComboBox::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  emit lostFocus();
+}
+
+}  // namespace qv::forms

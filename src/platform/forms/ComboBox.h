@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+
+namespace qv::forms {
+
+// A combo box as the screens' code drives it, in one of two styles:
+// - DropDownCombo: a text field with a drop-down list; Text is what the field shows, which
+//   need not be an item; typing or setText() by code fires Change();
+// - DropDownList: a list only; Text is the chosen item's text ("" when none).
+// Items go by position (0-based); ListIndex -1 means none chosen (also after AddItem into
+// an empty box: nothing is chosen until the user or code chooses). Click() comes when an item
+// is chosen by the user (also the item already chosen) or by setListIndex() to another
+// item, at once. Sorted insertion as in ListBox.
+class ComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  enum class Style { DropDownCombo = 0, DropDownList = 2 };
+
+  explicit ComboBox(QWidget* parent = nullptr, Style style = Style::DropDownCombo);
+
+  Style comboStyle() const { return style_; }
+  void setComboStyle(Style style);
+
+  bool Sorted() const { return sorted_; }
+  void setSorted(bool sorted) { sorted_ = sorted; }
+
+  void AddItem(const QString& text, int index = -1);
+  void RemoveItem(int index);  // std::out_of_range outside the list
+  // Removes every item; a DropDownCombo's text is emptied too.
+  void Clear();
+  int ListCount() const { return count(); }
+  int NewIndex() const { return newIndex_; }
+
+  int ListIndex() const;
+  void setListIndex(int index);  // -1: none chosen (no Click)
+
+  QString List(int index) const;  // "" outside the list
+  long ItemData(int index) const;
+  void setItemData(int index, long data);
+
+  QString Text() const;
+  // DropDownCombo: the field shows the text (Change fires), and the item equal to it, if any,
+  // becomes ListIndex without a Click. DropDownList: the item equal to the text without
+  // regard to case is chosen (Click fires); none is chosen when no item matches.
+  void setText(const QString& text);
+
+  // Enter and the Down arrow move the focus to the next field, Up to the previous one (the
+  // key is dropped; Alt+Down still opens the list). Default off.
+  void setMovesOnArrows(bool on) { movesOnArrows_ = on; }
+  bool movesOnArrows() const { return movesOnArrows_; }
+
+ signals:
+  void Click();
+  void Change();
+  void gotFocus();
+  void lostFocus();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  int sortedPosition(const QString& text) const;
+  void onActivated(int index);
+
+  Style style_;
+  bool sorted_ = false;
+  bool movesOnArrows_ = false;
+  int newIndex_ = -1;
+};
+
+}  // namespace qv::forms

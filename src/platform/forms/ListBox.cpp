@@ -1,0 +1,159 @@
+#include "platform/forms/ListBox.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <stdexcept>
+
+namespace qv::forms {
+
+namespace {
+constexpr int ItemDataRole = Qt::UserRole + 1;
+}
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(this, &QListWidget::currentRowChanged, this, &ListBox::onSelectionChanged);
+  connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::onSelectionChanged);
+}
+
+int ListBox::sortedPosition(const QString& text) const {
+  int position = count();
+  while (position > 0 &&
+         QString::compare(item(position - 1)->text(), text, Qt::CaseInsensitive) > 0) {
+    --position;
+  }
+  return position;
+}
+
+void ListBox::AddItem(const QString& text, int index) {
+  if (sorted_) {
+    index = sortedPosition(text);
+  } else if (index < 0) {
+    index = count();
+  } else if (index > count()) {
+    throw std::out_of_range("Invalid argument");
+  }
+  ++quiet_;
+  insertItem(index, text);
+  --quiet_;
+  chosen_ = ListIndex();
+  newIndex_ = index;
+}
+
+void ListBox::RemoveItem(int index) {
+  if (index < 0 || index >= count()) throw std::out_of_range("Invalid argument");
+  ++quiet_;
+  delete takeItem(index);
+  --quiet_;
+  chosen_ = ListIndex();
+}
+
+void ListBox::Clear() {
+  ++quiet_;
+  clear();
+  --quiet_;
+  chosen_ = -1;
+  newIndex_ = -1;
+}
+
+void ListBox::setListIndex(int index) {
+  if (index < -1 || index >= count()) throw std::out_of_range("Invalid property value");
+  if (index == -1) {
+    ++quiet_;
+    setCurrentRow(-1);
+    clearSelection();
+    --quiet_;
+    chosen_ = -1;
+    return;
+  }
+  if (index == ListIndex()) return;
+  ++quiet_;
+  setCurrentRow(index);
+  item(index)->setSelected(true);
+  --quiet_;
+  chosen_ = index;
+  emit Click();
+}
+
+void ListBox::onSelectionChanged() {
+  // Qt moves the current row and the selection in two steps; the choice is made when both
+  // stand on the same item.
+  const int index = ListIndex();
+  if (index == chosen_) return;
+  chosen_ = index;
+  if (quiet_ > 0 || index < 0) return;
+  clickedThisPress_ = true;
+  emit Click();
+}
+
+QString ListBox::List(int index) const {
+  const QListWidgetItem* entry = item(index);
+  return entry ? entry->text() : QString();
+}
+
+void ListBox::setList(int index, const QString& text) {
+  if (QListWidgetItem* entry = item(index)) entry->setText(text);
+}
+
+long ListBox::ItemData(int index) const {
+  const QListWidgetItem* entry = item(index);
+  return entry ? entry->data(ItemDataRole).toLongLong() : 0;
+}
+
+void ListBox::setItemData(int index, long data) {
+  if (QListWidgetItem* entry = item(index)) entry->setData(ItemDataRole, QVariant::fromValue(data));
+}
+
+int ListBox::ListIndex() const {
+  const int row = currentRow();
+  return row >= 0 && item(row)->isSelected() ? row : -1;
+}
+
+bool ListBox::Selected(int index) const { return index >= 0 && index == ListIndex(); }
+
+void ListBox::setSelected(int index, bool selected) {
+  if (index < 0 || index >= count()) throw std::out_of_range("Invalid argument");
+  if (selected) {
+    setListIndex(index);
+  } else if (index == ListIndex()) {
+    setListIndex(-1);
+  }
+}
+
+QString ListBox::Text() const { return List(ListIndex()); }
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+  clickedThisPress_ = false;
+  QListWidgetItem* entry = itemAt(event->position().toPoint());
+  pressRow_ = entry ? row(entry) : -1;
+  QListWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+  QListWidget::mouseReleaseEvent(event);
+  // A click on the item already selected changes nothing in Qt, but it is a choice.
+  QListWidgetItem* entry = itemAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && !clickedThisPress_ && entry && row(entry) == pressRow_ &&
+      row(entry) == ListIndex()) {
+    emit Click();
+  }
+  clickedThisPress_ = true;
+}
+
+void ListBox::focusInEvent(QFocusEvent* event) {
+  // Qt makes the first item current when a list without one takes the focus; that is no
+  // choice of the user's.
+  ++quiet_;
+  QListWidget::focusInEvent(event);
+  --quiet_;
+  chosen_ = ListIndex();
+  emit gotFocus();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event) {
+  QListWidget::focusOutEvent(event);
+  emit lostFocus();
+}
+
+}  // namespace qv::forms

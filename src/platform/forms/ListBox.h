@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace qv::forms {
+
+// A list box as the screens' code drives it: items by position (0-based), ListIndex -1 for
+// no selection, ItemData beside each item, and sorted insertion when Sorted is set.
+//
+// Click() comes whenever an item is chosen: a click by the user (also on the item already
+// selected), a move of the selection with the keyboard, and ListIndex set by code to another
+// item, at once, before setListIndex() returns. A screen that only wants to mark an item
+// (without its choice handling) guards its handler itself.
+class ListBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit ListBox(QWidget* parent = nullptr);
+
+  // Sorted lists keep their items in ascending order without regard to case (a leading blank
+  // sorts before letters and digits, so " Blank" comes first); an item goes after those equal
+  // to it. An explicit index is used only when the list is not sorted.
+  bool Sorted() const { return sorted_; }
+  void setSorted(bool sorted) { sorted_ = sorted; }
+
+  void AddItem(const QString& text, int index = -1);
+  void RemoveItem(int index);  // std::out_of_range outside the list
+  void Clear();
+  int ListCount() const { return count(); }
+  // The position the last AddItem gave its item.
+  int NewIndex() const { return newIndex_; }
+
+  int ListIndex() const;
+  void setListIndex(int index);  // -1 clears the selection (no Click)
+
+  QString List(int index) const;  // "" outside the list
+  void setList(int index, const QString& text);
+  long ItemData(int index) const;
+  void setItemData(int index, long data);
+  bool Selected(int index) const;
+  // Selecting an item makes it the ListIndex (Click comes as for setListIndex); unselecting
+  // the selected item clears the selection.
+  void setSelected(int index, bool selected);
+
+  // The selected item's text; "" when none is selected.
+  QString Text() const;
+
+ signals:
+  void Click();
+  void gotFocus();
+  void lostFocus();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  int sortedPosition(const QString& text) const;
+  void onSelectionChanged();
+
+  bool sorted_ = false;
+  int newIndex_ = -1;
+  int chosen_ = -1;  // the ListIndex last reported
+  int quiet_ = 0;    // selection changes made by the list itself give no Click
+  bool clickedThisPress_ = false;
+  int pressRow_ = -1;
+};
+
+}  // namespace qv::forms

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+
+namespace qv::forms {
+
+// The tabbed dialog: tabs numbered from 0, each a page that holds its controls. Tab is the
+// current tab; a change of it, by the user or by setTab() in code, fires Click(previousTab)
+// at once, after Tab has changed. Setting Tab to the tab already showing fires nothing.
+class TabStrip : public QTabWidget {
+  Q_OBJECT
+
+ public:
+  explicit TabStrip(QWidget* parent = nullptr);
+  // Makes one page per caption ("&" marks the access key).
+  TabStrip(QWidget* parent, const QStringList& captions);
+
+  // Adds a page with its caption and returns it (named "<strip's name>Page<i>").
+  QWidget* addPage(const QString& caption);
+  QWidget* page(int tab) const { return widget(tab); }
+  int Tabs() const { return count(); }
+
+  int Tab() const { return currentIndex(); }
+  void setTab(int tab);  // std::out_of_range outside the tabs
+
+  bool TabEnabled(int tab) const { return isTabEnabled(tab); }
+  // (setTabEnabled and setTabVisible are QTabWidget's.)
+  bool TabVisible(int tab) const { return isTabVisible(tab); }
+  QString TabCaption(int tab) const { return tabText(tab); }
+  void setTabCaption(int tab, const QString& caption) { setTabText(tab, caption); }
+
+ signals:
+  void Click(int previousTab);
+
+ private:
+  void onCurrentChanged(int tab);
+  int previous_ = -1;
+};
+
+}  // namespace qv::forms

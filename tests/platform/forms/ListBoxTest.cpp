@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "platform/forms/QtPrinting.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <stdexcept>
+
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/TextBox.h"
+
+using namespace qv::forms;
+
+namespace {
+
+QStringList itemsOf(const ListBox& list) {
+  QStringList items;
+  for (int i = 0; i < list.ListCount(); ++i) items << list.List(i);
+  return items;
+}
+
+QStringList itemsOf(const ComboBox& box) {
+  QStringList items;
+  for (int i = 0; i < box.ListCount(); ++i) items << box.List(i);
+  return items;
+}
+
+class ListBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* layout = new QVBoxLayout(&window);
+    before = makeControl<TextBox>(&window, "Text1");
+    list = makeControl<ListBox>(&window, "List1");
+    combo = makeControl<ComboBox>(&window, "Combo1");
+    after = makeControl<TextBox>(&window, "Text2");
+    for (QWidget* w : std::initializer_list<QWidget*>{before, list, combo, after}) {
+      layout->addWidget(w);
+    }
+    QObject::connect(list, &ListBox::Click, [this] { listClicks << list->Text(); });
+    QObject::connect(combo, &ComboBox::Click, [this] { comboClicks << combo->Text(); });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  QWidget window;
+  TextBox* before = nullptr;
+  ListBox* list = nullptr;
+  ComboBox* combo = nullptr;
+  TextBox* after = nullptr;
+  QStringList listClicks;
+  QStringList comboClicks;
+};
+
+}  // namespace
+
+TEST_F(ListBoxTest, SortedListsInsertCaseBlindWithBlankEntriesFirst) {
+  list->setSorted(true);
+  for (const char* item : {"cherry", "apple", " Blank", "Banana", " ADD NEW GROUP", "Apple"}) {
+    list->AddItem(item);
+  }
+  EXPECT_EQ(itemsOf(*list),
+            (QStringList{" ADD NEW GROUP", " Blank", "apple", "Apple", "Banana", "cherry"}));
+  list->AddItem("banana");
+  EXPECT_EQ(list->NewIndex(), 5);  // after the equal item
+
+  combo->setSorted(true);
+  for (const char* item : {"Wheat", "corn", " Blank", "Alfalfa"}) combo->AddItem(item);
+  EXPECT_EQ(itemsOf(*combo), (QStringList{" Blank", "Alfalfa", "corn", "Wheat"}));
+}
+
+TEST_F(ListBoxTest, UnsortedListsKeepTheOrderAndTakeAnIndex) {
+  list->AddItem(" Blank");
+  list->AddItem(" Load Lookup");
+  list->AddItem("Farm");
+  list->AddItem("Cash", 2);
+  EXPECT_EQ(itemsOf(*list), (QStringList{" Blank", " Load Lookup", "Cash", "Farm"}));
+  EXPECT_EQ(list->NewIndex(), 2);
+  list->setItemData(2, 42);
+  EXPECT_EQ(list->ItemData(2), 42);
+  list->RemoveItem(0);
+  EXPECT_EQ(list->ListCount(), 3);
+  EXPECT_EQ(list->ItemData(1), 42);
+  EXPECT_THROW(list->RemoveItem(3), std::out_of_range);
+  list->Clear();
+  EXPECT_EQ(list->ListCount(), 0);
+  EXPECT_EQ(list->ListIndex(), -1);
+  EXPECT_EQ(list->List(0), "");
+}
+
+TEST_F(ListBoxTest, ListIndexSetByCodeFiresClickAtOnce) {
+  for (const char* item : {" Blank", "Cash", "Farm"}) list->AddItem(item);
+  EXPECT_EQ(list->ListIndex(), -1);  // adding chooses nothing
+  EXPECT_TRUE(listClicks.isEmpty());
+
+  list->setListIndex(2);
+  EXPECT_EQ(listClicks, QStringList{"Farm"});
+  EXPECT_EQ(list->Text(), "Farm");
+  list->setListIndex(2);  // no change
+  list->setSelected(1, true);
+  EXPECT_EQ(listClicks, (QStringList{"Farm", "Cash"}));
+  EXPECT_TRUE(list->Selected(1));
+  list->setListIndex(-1);
+  EXPECT_EQ(list->Text(), "");
+  EXPECT_EQ(listClicks.size(), 2);
+}
+
+TEST_F(ListBoxTest, UserClicksFireClickAlsoOnTheChosenItemButTakingTheFocusDoesNot) {
+  for (const char* item : {" Blank", "Cash", "Farm"}) list->AddItem(item);
+  list->setFocus();
+  EXPECT_TRUE(listClicks.isEmpty());
+  EXPECT_EQ(list->ListIndex(), -1);
+
+  const QPoint farm = list->visualItemRect(list->item(2)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, farm);
+  EXPECT_EQ(listClicks, QStringList{"Farm"});
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, farm);
+  EXPECT_EQ(listClicks, (QStringList{"Farm", "Farm"}));
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(listClicks, (QStringList{"Farm", "Farm", "Cash"}));
+}
+
+TEST_F(ListBoxTest, ListBoxSignalsLostFocus) {
+  int lost = 0;
+  QObject::connect(list, &ListBox::lostFocus, [&] { ++lost; });
+  list->setFocus();
+  after->setFocus();
+  EXPECT_EQ(lost, 1);
+}
+
+TEST_F(ListBoxTest, ListStyleComboChoosesItemsByCodeAndByUser) {
+  combo->setComboStyle(ComboBox::Style::DropDownList);
+  for (const char* item : {"ADD NEW GROUP", "Farm Checking", "Savings"}) combo->AddItem(item);
+  EXPECT_EQ(combo->ListIndex(), -1);
+  EXPECT_EQ(combo->Text(), "");
+
+  combo->setListIndex(1);
+  EXPECT_EQ(comboClicks, QStringList{"Farm Checking"});
+  combo->setText("savings");  // the matching item, without regard to case
+  EXPECT_EQ(combo->ListIndex(), 2);
+  EXPECT_EQ(comboClicks, (QStringList{"Farm Checking", "Savings"}));
+
+  // The user choosing the item already chosen is a choice too.
+  emit combo->activated(2);
+  EXPECT_EQ(comboClicks.size(), 3);
+  combo->RemoveItem(2);
+  EXPECT_EQ(combo->ListIndex(), -1);
+}
+
+TEST_F(ListBoxTest, DropDownComboKeepsItsTextAndFiresChangeForTypingAndCode) {
+  int changes = 0;
+  QObject::connect(combo, &ComboBox::Change, [&] { ++changes; });
+  combo->setText("Principle Payable - ST");
+  EXPECT_EQ(changes, 1);
+  combo->AddItem("Accounts Payable");  // adding keeps the text and chooses nothing
+  EXPECT_EQ(combo->Text(), "Principle Payable - ST");
+  EXPECT_EQ(combo->ListIndex(), -1);
+
+  combo->setText("Accounts Payable");
+  EXPECT_EQ(combo->ListIndex(), 0);
+  EXPECT_TRUE(comboClicks.isEmpty());  // text set by code is a change, not a choice
+
+  combo->setFocus();
+  combo->lineEdit()->selectAll();
+  QTest::keyClicks(combo->lineEdit(), "Notes");
+  EXPECT_EQ(combo->Text(), "Notes");
+  EXPECT_EQ(changes, 2 + 5);
+
+  combo->setListIndex(0);
+  EXPECT_EQ(combo->Text(), "Accounts Payable");
+  EXPECT_EQ(comboClicks, QStringList{"Accounts Payable"});
+  combo->Clear();
+  EXPECT_EQ(combo->Text(), "");
+}
+
+TEST_F(ListBoxTest, ComboArrowsMoveThroughTheFieldsWhenAsked) {
+  combo->setMovesOnArrows(true);
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  EXPECT_TRUE(after->hasFocus());
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Up);
+  EXPECT_TRUE(list->hasFocus());
+}
