@@ -1,0 +1,203 @@
+#include "platform/forms/DbGrid.h"
+
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/basic/Strings.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Prompter.h"
+
+namespace qv::forms {
+
+namespace {
+
+int fieldIndex(const db::Recordset& records, const QString& field) {
+  const std::string name = field.toStdString();
+  for (int i = 0; i < records.fieldCount(); ++i) {
+    if (basic::StrComp(records.fieldName(i), name, true) == 0) return i;
+  }
+  throw db::DbError(db::err::ItemNotFound, "Item not found in this collection.");
+}
+
+// Where the recordset stands, so that reading every row can put it back.
+struct Place {
+  explicit Place(const db::Recordset& records)
+      : bof(records.BOF()), eof(records.EOF()), position(records.AbsolutePosition()) {}
+  void restore(db::Recordset& records) const {
+    if (records.RecordCount() == 0) return;
+    if (position >= 0) {
+      records.setAbsolutePosition(position);
+    } else if (eof) {
+      records.MoveLast();
+      records.MoveNext();
+    } else if (bof) {
+      records.MoveFirst();
+      records.MovePrevious();
+    }
+  }
+  bool bof;
+  bool eof;
+  long position;
+};
+
+}  // namespace
+
+DbGrid::DbGrid(QWidget* parent) : QWidget(parent) {
+  table_ = new QTableWidget(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(table_);
+  setFocusProxy(table_);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(fromTwips(240));
+  table_->verticalHeader()->setMinimumSectionSize(0);
+  table_->horizontalHeader()->setMinimumSectionSize(0);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setWordWrap(false);
+  connect(table_, &QTableWidget::currentCellChanged, this,
+          [this](int row, int col, int, int) { userPick(row, col); });
+}
+
+DbGrid::~DbGrid() = default;
+
+void DbGrid::setDataSource(DataControl* data) {
+  if (data_) data_->disconnect(this);
+  data_ = data;
+  if (!data_) return;
+  connect(data_, &DataControl::Refreshed, this, &DbGrid::reload);
+  connect(data_, &DataControl::RecordWritten, this, &DbGrid::reload);
+  connect(data_, &DataControl::Reposition, this, &DbGrid::followRecord);
+  if (data_->isOpen()) {
+    reload();
+    followRecord();
+  }
+}
+
+void DbGrid::setColumns(const std::vector<Column>& columns) {
+  columns_ = columns;
+  if (data_ && data_->isOpen()) reload();
+}
+
+int DbGrid::rowCount() const { return table_->rowCount(); }
+int DbGrid::colCount() const { return table_->columnCount(); }
+
+QString DbGrid::caption(int col) const {
+  const QTableWidgetItem* heading = table_->horizontalHeaderItem(col);
+  return heading ? heading->text() : QString();
+}
+
+QString DbGrid::cellText(int row, int col) const {
+  const QTableWidgetItem* cell = table_->item(row, col);
+  return cell ? cell->text() : QString();
+}
+
+void DbGrid::reload() {
+  if (!data_ || !data_->isOpen()) return;
+  db::Recordset& records = data_->Recordset();
+  if (records.editMode() != db::Recordset::EditMode::None) return;
+
+  shown_ = columns_;
+  if (shown_.empty()) {
+    for (int i = 0; i < records.fieldCount(); ++i) {
+      shown_.push_back(Column{QString::fromStdString(records.fieldName(i)), {}, -1, {}});
+    }
+  }
+  std::vector<int> indexes;
+  std::vector<db::FieldType> types;
+  for (const Column& column : shown_) {
+    indexes.push_back(fieldIndex(records, column.field));
+    types.push_back(records.fieldInfo(indexes.back()).type);
+  }
+
+  const QSignalBlocker block(table_);
+  table_->clearContents();
+  table_->setColumnCount(static_cast<int>(shown_.size()));
+  for (int c = 0; c < static_cast<int>(shown_.size()); ++c) {
+    const Column& column = shown_[static_cast<std::size_t>(c)];
+    table_->setHorizontalHeaderItem(
+        c, new QTableWidgetItem(column.caption.isEmpty() ? column.field : column.caption));
+    if (column.width >= 0) table_->setColumnWidth(c, fromTwips(column.width));
+  }
+
+  const Place place(records);
+  const long count = records.RecordCount();
+  table_->setRowCount(static_cast<int>(count));
+  if (count > 0) {
+    records.MoveFirst();
+    for (int r = 0; r < count && !records.EOF(); ++r) {
+      for (std::size_t c = 0; c < shown_.size(); ++c) {
+        const QString text =
+            DataControl::displayText(records.field(indexes[c]), types[c], shown_[c].format);
+        table_->setItem(r, static_cast<int>(c), new QTableWidgetItem(text));
+      }
+      records.MoveNext();
+    }
+  }
+  place.restore(records);
+  showRecord();
+}
+
+void DbGrid::followRecord() {
+  if (showRecord()) emit RowColChange();
+}
+
+bool DbGrid::showRecord() {
+  if (!data_ || !data_->isOpen()) return false;
+  const db::Recordset& records = data_->Recordset();
+  const long position = records.AbsolutePosition();
+  const bool current = !records.BOF() && !records.EOF() && position >= 0;
+  row_ = current ? static_cast<int>(position) : -1;
+  {
+    const QSignalBlocker block(table_);
+    if (row_ >= 0 && row_ < table_->rowCount()) {
+      table_->setCurrentCell(row_, col_ < table_->columnCount() ? col_ : 0);
+    } else {
+      table_->setCurrentCell(-1, -1);
+    }
+  }
+  return current;
+}
+
+void DbGrid::userPick(int row, int col) {
+  if (!data_ || picking_ || row < 0) return;
+  const bool rowChanged = row != row_;
+  const bool colChanged = col != col_;
+  col_ = col < 0 ? col_ : col;
+  if (!rowChanged) {
+    if (colChanged) emit RowColChange();
+    return;
+  }
+  picking_ = true;
+  try {
+    data_->moveTo(row);  // Reposition brings the grid here, and RowColChange
+  } catch (const db::DbError& error) {
+    // The record left could not be saved: say why and stay on it.
+    msgBox(QString::fromStdString(error.description()), Buttons::Ok, Icon::Exclamation);
+    const QSignalBlocker block(table_);
+    if (row_ >= 0) table_->setCurrentCell(row_, col_);
+  }
+  picking_ = false;
+}
+
+void DbGrid::setRow(int row) {
+  if (!data_) return;
+  data_->moveTo(row);
+}
+
+void DbGrid::setCol(int col) {
+  if (col < 0 || col >= table_->columnCount() || col == col_) return;
+  col_ = col;
+  const QSignalBlocker block(table_);
+  if (row_ >= 0) table_->setCurrentCell(row_, col_);
+  emit RowColChange();
+}
+
+}  // namespace qv::forms

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QTableWidget;
+
+namespace qv::forms {
+
+class DataControl;
+
+// The data-bound browse grid: the rows of a data control's recordset, one line each, with a
+// heading line of captions. It only shows (cells are not edited in place).
+//
+// - Columns are the recordset's fields in order, or the ones given to setColumns() (field,
+//   caption, width in twips, Format text).
+// - It re-reads the rows when the data control opens a new recordset or saves a record, and
+//   its current row follows the data control's current record.
+// - A row picked by the user (click or arrow keys) moves the data control to that record (its
+//   bound controls follow). RowColChange() comes whenever the current row or column changes
+//   while the data control has a current record: by the user, and when the data control moves.
+class DbGrid : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Column {
+    QString field;
+    QString caption;  // the field's name when empty
+    int width = -1;   // twips; -1 the default width; 0 hides the column
+    QString format;   // Format text for numbers and dates
+  };
+
+  explicit DbGrid(QWidget* parent = nullptr);
+  ~DbGrid() override;
+
+  void setDataSource(DataControl* data);
+  DataControl* dataSource() const { return data_; }
+  // An empty list shows every field.
+  void setColumns(const std::vector<Column>& columns);
+
+  // The current row among the data rows (0-based, the record's AbsolutePosition); -1 none.
+  int Row() const { return row_; }
+  // Moves the data control to the record shown on that row.
+  void setRow(int row);
+  int Col() const { return col_; }
+  void setCol(int col);
+  int rowCount() const;
+  int colCount() const;
+  QString caption(int col) const;
+  // The text shown in a cell of a data row.
+  QString cellText(int row, int col) const;
+
+  // Reads the rows again from the data control's recordset.
+  void reload();
+
+  QTableWidget* table() const { return table_; }
+
+ signals:
+  void RowColChange();
+
+ private:
+  friend class DbGridTable;
+  void followRecord();
+  // Puts the grid's current row on the data control's record; true when it has one.
+  bool showRecord();
+  void userPick(int row, int col);
+
+  QTableWidget* table_ = nullptr;
+  DataControl* data_ = nullptr;
+  std::vector<Column> columns_;
+  std::vector<Column> shown_;  // the columns of the last reload
+  int row_ = -1;
+  int col_ = 0;
+  bool picking_ = false;
+};
+
+}  // namespace qv::forms
