@@ -1,0 +1,25 @@
+#include "books/BooksScreens.h"
+
+#include "books/ChangeCompany.h"
+#include "books/NewSet.h"
+#include "platform/forms/Screens.h"
+#include "shell/QvMenu.h"
+
+namespace qv::books {
+
+namespace {
+
+template <class Screen>
+qv::shell::QvMenu::Opener opener() {
+  return [] { return qv::forms::Screens::get<Screen>().showForm(); };
+}
+
+}  // namespace
+
+void registerBooksScreens() {
+  using qv::shell::QvMenu;
+  QvMenu::replaceOpener(QStringLiteral("Command4"), opener<NewSet>());
+  QvMenu::replaceOpener(QStringLiteral("Command8"), opener<ChangeCompany>());
+}
+
+}  // namespace qv::books

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace qv::books {
+
+// Puts the set-of-books screens on the main menu's buttons. Called once before the menu is
+// first built (a button is usable only while it has an opener).
+void registerBooksScreens();
+
+}  // namespace qv::books

@@ -1,0 +1,402 @@
+#include "books/QvPrinterSetUp.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/Printers.h"
+#include "shell/ProgramState.h"
+#include "shell/QvMenu.h"
+
+namespace qv::books {
+
+namespace {
+
+using qv::db::Database;
+using qv::db::Value;
+using qv::forms::makeControl;
+
+const QString kNone = QStringLiteral("None");
+constexpr int kPrinterNameLength = 255;  // PrinterStuff.ReportPrinter
+
+QString text(const Value& value) { return QString::fromStdString(value.toString()); }
+
+std::function<void()>& payrollMenuOpener() {
+  static std::function<void()> opener;
+  return opener;
+}
+
+QString programFile(const QString& name) {
+  return qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath(name));
+}
+
+QString readCurrentCompany(bool& isNull) {
+  auto db = Database::open(programFile(QStringLiteral("QvLast.MDB")).toStdString());
+  auto rs = db->openRecordset("Select * from [Last Path]");
+  rs->MoveFirst();
+  const Value lastPath = rs->field("LastPath");
+  isNull = lastPath.isNull();
+  return text(lastPath);
+}
+
+// Sorted as a sorted list box sorts: letter case ignored.
+void sortCaseBlind(QStringList& list) {
+  std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+}
+
+struct CheckStyle {
+  QString type;
+  QString reportFile;
+};
+
+std::vector<CheckStyle> readCheckStyles(Database& settings) {
+  std::vector<CheckStyle> styles;
+  auto rs = settings.openRecordset("CheckStyles");
+  for (; !rs->EOF(); rs->MoveNext())
+    styles.push_back({text(rs->field("CheckType")), text(rs->field("CheckReportFileName"))});
+  return styles;
+}
+
+}  // namespace
+
+struct QvPrinterSetUp::Paths {
+  QString company;
+  QString settings;  // the company's CompanyDefault2.MDB
+  QString books;     // the company's CompanyDefault.MDB
+  QString lines;     // PrinterLines.MDB of the program folder
+};
+
+QString QvPrinterSetUp::captionFor(const QString& company) {
+  return company + QStringLiteral(" - ") + QStringLiteral("Printer Setup");
+}
+
+QString QvPrinterSetUp::noCompanyMessage() {
+  return QStringLiteral("You will have to set up a company before") + QLatin1Char('\r') +
+         QStringLiteral("you can set up check printing.");
+}
+
+QString QvPrinterSetUp::instructionText() {
+  return QStringLiteral(
+      "Select the report printer above.        You can select the check printer and check form "
+      "for any checking account in this company.  Click on any cell in the row.  Then click the "
+      "printer option and check option for the account. ");
+}
+
+QString QvPrinterSetUp::noticeText() {
+  return QStringLiteral(
+      "Changes are automatically saved when you exit.  Setting a printer for an account to None "
+      "prevents printing a check for that account.  You can come back and change selections at "
+      "any time.");
+}
+
+std::vector<QvPrinterSetUp::PayingGroup> QvPrinterSetUp::payingGroups(const QString& booksPath) {
+  auto books = Database::open(booksPath.toStdString());
+  auto rs = books->openRecordset(
+      "Select [Entity], [Account], [Group] from [Group] "
+      "where ([Entity] = 'Cash' and [Account] = 'Cash') "
+      "or ([Entity] = 'Liabilities' and ([Account] = 'Principle Payable - ST' "
+      "or [Account] = 'Principle Payable - Int' or [Account] = 'Principle Payable - LT' "
+      "or [Account] = 'Personal Liabilities - Int')) "
+      "order by [Group]");
+  std::vector<PayingGroup> groups;
+  for (; !rs->EOF(); rs->MoveNext()) {
+    PayingGroup g{text(rs->field("Entity")), text(rs->field("Account")), text(rs->field("Group"))};
+    // Exact comparison: only these two spellings are the books' own cash groups.
+    if (g.group == QLatin1String("Undistributed Cash") || g.group == QLatin1String("Cash"))
+      continue;
+    groups.push_back(g);
+  }
+  return groups;
+}
+
+QStringList QvPrinterSetUp::offeredPrinters() {
+  QStringList offered;
+  for (const QString& name : qv::print::Printers::deviceNames())
+    if (!name.startsWith(QLatin1String("Rendering"), Qt::CaseSensitive)) offered << name;
+  return offered;
+}
+
+void QvPrinterSetUp::setPayrollMenuOpener(std::function<void()> opener) {
+  payrollMenuOpener() = std::move(opener);
+}
+
+QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
+  setWindowState(Qt::WindowMaximized);
+  auto* layout = new QGridLayout(this);
+
+  layout->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Report Printer")), 0, 0);
+  Combo1 = makeControl<QComboBox>(this, QStringLiteral("Combo1"));
+  Combo1->setEditable(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->lineEdit()->setMaxLength(kPrinterNameLength);
+  layout->addWidget(Combo1, 1, 0);
+
+  layout->addWidget(makeControl<QLabel>(this, QStringLiteral("Label2"),
+                                        QStringLiteral("Current default Printer")),
+                    0, 1);
+  Text1 = makeControl<QLineEdit>(this, QStringLiteral("Text1"));
+  Text1->setReadOnly(true);
+  layout->addWidget(Text1, 1, 1);
+
+  lInstruction = makeControl<QLabel>(this, QStringLiteral("lInstruction"), instructionText());
+  lInstruction->setWordWrap(true);
+  layout->addWidget(lInstruction, 2, 0, 1, 2);
+
+  Grid1 = makeControl<QTableWidget>(this, QStringLiteral("Grid1"));
+  Grid1->setColumnCount(3);
+  Grid1->setRowCount(1);
+  Grid1->horizontalHeader()->hide();
+  Grid1->verticalHeader()->hide();
+  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid1->installEventFilter(this);
+  layout->addWidget(Grid1, 3, 0, 1, 2);
+
+  auto* lists = new QGridLayout;
+  lists->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label3"), QStringLiteral("Check Printer Options")),
+      0, 0);
+  lists->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label4"), QStringLiteral("Check Options")), 0, 1);
+  List1 = makeControl<QListWidget>(this, QStringLiteral("List1"));
+  List2 = makeControl<QListWidget>(this, QStringLiteral("List2"));
+  lists->addWidget(List1, 1, 0);
+  lists->addWidget(List2, 1, 1);
+  layout->addLayout(lists, 4, 0, 1, 2);
+
+  auto* lines = new QHBoxLayout;
+  lines->addWidget(makeControl<QLabel>(
+      this, QStringLiteral("Label5"),
+      QStringLiteral("Additional Lines on Checks (Move lines on checks down)")));
+  tLineNumber = makeControl<qv::forms::TextBox>(this, QStringLiteral("tLineNumber"));
+  lines->addWidget(tLineNumber);
+  layout->addLayout(lines, 5, 0, 1, 2);
+
+  lNotice = makeControl<QLabel>(this, QStringLiteral("lNotice"), noticeText());
+  lNotice->setWordWrap(true);
+  layout->addWidget(lNotice, 6, 0, 1, 2);
+  lExiting = makeControl<QLabel>(this, QStringLiteral("lExiting"), QStringLiteral("Exiting"));
+  lExiting->setStyleSheet(QStringLiteral("color: #FF0000;"));
+  lExiting->hide();
+  layout->addWidget(lExiting, 7, 0);
+
+  cSaveandExit =
+      makeControl<QPushButton>(this, QStringLiteral("cSaveandExit"), QStringLiteral("E&xit"));
+  layout->addWidget(cSaveandExit, 7, 1);
+
+  connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    if (row >= 0) Grid1->selectRow(row);
+  });
+  // A click chooses, also on the entry already current; a choice made by code chooses too.
+  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
+  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+  connect(List2, &QListWidget::currentRowChanged, this, [this] { List2_Click(); });
+  connect(cSaveandExit, &QPushButton::clicked, this, [this] { cSaveandExit_Click(); });
+}
+
+QvPrinterSetUp::~QvPrinterSetUp() = default;
+
+bool QvPrinterSetUp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Grid1 && event->type() == QEvent::FocusIn) Grid1_GotFocus();
+  return qv::forms::Form::eventFilter(watched, event);
+}
+
+void QvPrinterSetUp::setCell(int row, int col, const QString& value) {
+  auto* item = Grid1->item(row, col);
+  if (!item) {
+    item = new QTableWidgetItem;
+    Grid1->setItem(row, col, item);
+  }
+  item->setText(value);
+}
+
+QString QvPrinterSetUp::cell(int row, int col) const {
+  const auto* item = Grid1->item(row, col);
+  return item ? item->text() : QString();
+}
+
+void QvPrinterSetUp::load() {
+  // The grid's font keeps its design size: Qt scales fonts to the screen by itself.
+  tLineNumber->setMaxLength(2);
+  Grid1->setRowCount(1);
+  setCell(0, 0, QStringLiteral("Account"));
+  setCell(0, 1, QStringLiteral("Printer"));
+  setCell(0, 2, QStringLiteral("Type of Check"));
+  const int width = static_cast<int>(std::lround(Grid1->width() / 3.0 * 0.9));
+  for (int c = 0; c < 3; ++c) Grid1->setColumnWidth(c, width);
+
+  bool noCompany = false;
+  const QString company = readCurrentCompany(noCompany);
+  if (noCompany) {
+    qv::forms::msgBox(noCompanyMessage());
+    qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+    qv::forms::endProgram();
+  }
+  // A recorded name that would lead out of the program folder names no company folder.
+  if (!qv::files::ProgramFolder::isSafeCompanyName(company))
+    throw qv::db::DbError(qv::db::err::InvalidPath,
+                          "'" + company.toStdString() + "' is not a valid path.");
+  qv::forms::setCaption(this, captionFor(company));
+
+  paths_->company = company;
+  paths_->lines = programFile(QStringLiteral("PrinterLines.MDB"));
+  {
+    auto linesDb = Database::open(paths_->lines.toStdString());
+    auto rs = linesDb->openRecordset("PrinterLines");
+    rs->MoveFirst();
+    tLineNumber->setText(QString::number(std::llround(rs->field("PrinterLines").toDouble())));
+  }
+
+  using qv::files::ProgramFolder;
+  paths_->settings = qv::files::FileOps::resolvePath(
+      ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault2.MDB")));
+  paths_->books = qv::files::FileOps::resolvePath(
+      ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault.MDB")));
+  const std::vector<PayingGroup> groups = payingGroups(paths_->books);
+  auto settings = Database::open(paths_->settings.toStdString());
+
+  QStringList styles;
+  for (const CheckStyle& style : readCheckStyles(*settings)) styles << style.type;
+  sortCaseBlind(styles);
+  List2->clear();
+  List2->addItems(styles);
+
+  const QStringList offered = offeredPrinters();
+  QStringList checkPrinters = offered;
+  checkPrinters << kNone;
+  sortCaseBlind(checkPrinters);
+  Combo1->clear();
+  Combo1->addItems(offered);
+  List1->clear();
+  List1->addItems(checkPrinters);
+
+  auto stuff = settings->openRecordset("PrinterStuff");
+  stuff->MoveFirst();
+  Combo1->setEditText(text(stuff->field("ReportPrinter")));
+
+  Text1->setText(qv::print::Printers::defaultName());
+  stuff->Edit();
+  stuff->setField("DefaultPrinter", Value(Text1->text().toStdString()));
+  stuff->Update();
+
+  struct Setting {
+    QString group, printer, type;
+  };
+  std::vector<Setting> saved;
+  auto rows = settings->openRecordset("CheckPrinters");
+  for (; !rows->EOF(); rows->MoveNext())
+    saved.push_back({text(rows->field("Group")), text(rows->field("CheckPrinter")),
+                     text(rows->field("CheckType"))});
+  for (const PayingGroup& g : groups) {
+    const int row = Grid1->rowCount();
+    Grid1->setRowCount(row + 1);
+    setCell(row, 0, g.group);
+    // The first saved row of the name holds, as the group is found by name alone.
+    auto it = std::find_if(saved.begin(), saved.end(), [&](const Setting& s) {
+      return s.group.compare(g.group, Qt::CaseInsensitive) == 0;
+    });
+    setCell(row, 1, it != saved.end() ? it->printer : kNone);
+    setCell(row, 2, it != saved.end() ? it->type : kNone);
+  }
+
+  qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+}
+
+void QvPrinterSetUp::Grid1_GotFocus() {
+  const int row = Grid1->currentRow();
+  if (row >= 0) Grid1->selectRow(row);
+  List1->setFocus();
+}
+
+void QvPrinterSetUp::List1_Click() {
+  const int row = Grid1->currentRow();
+  const QListWidgetItem* chosen = List1->currentItem();
+  if (row < 1 || !chosen) return;
+  setCell(row, 1, chosen->text());
+  if (chosen->text() == kNone) setCell(row, 2, kNone);
+}
+
+void QvPrinterSetUp::List2_Click() {
+  const int row = Grid1->currentRow();
+  const QListWidgetItem* chosen = List2->currentItem();
+  if (row < 1 || !chosen) return;
+  setCell(row, 2, chosen->text());
+  if (chosen->text() == kNone) setCell(row, 1, kNone);
+}
+
+void QvPrinterSetUp::cSaveandExit_Click() {
+  lExiting->show();
+  lNotice->hide();
+  qv::forms::repaintNow(this);
+
+  auto settings = Database::open(paths_->settings.toStdString());
+  auto lines = Database::open(paths_->lines.toStdString());
+  const std::vector<CheckStyle> styles = readCheckStyles(*settings);
+
+  // The check-printer rows, the printer names and the line count land together or not at all.
+  qv::db::TransactionGuard settingsSave(*settings);
+  qv::db::TransactionGuard linesSave(*lines);
+
+  settings->execute("Delete * from CheckPrinters");
+  for (int row = 1; row < Grid1->rowCount(); ++row) {
+    const QString type = cell(row, 2);
+    auto style = std::find_if(styles.begin(), styles.end(), [&](const CheckStyle& s) {
+      return s.type.compare(type, Qt::CaseInsensitive) == 0;
+    });
+    const QString reportFile = style != styles.end() ? style->reportFile : kNone;
+    settings->execute(
+        "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
+        "Values (?, ?, ?, ?)",
+        {Value(cell(row, 0).toStdString()), Value(cell(row, 1).toStdString()),
+         Value(type.toStdString()), Value(reportFile.toStdString())});
+  }
+
+  QString reportPrinter = Combo1->currentText();
+  if (reportPrinter.isEmpty() || reportPrinter == QLatin1String(" ")) reportPrinter = Text1->text();
+  settings->execute("Update PrinterStuff Set DefaultPrinter = ?, ReportPrinter = ?",
+                    {Value(Text1->text().toStdString()), Value(reportPrinter.toStdString())});
+
+  const double count = qv::basic::Val(tLineNumber->text().toStdString());
+  lines->execute("Update PrinterLines Set PrinterLines = ?",
+                 {Value(static_cast<long long>(std::nearbyint(count)))});
+
+  linesSave.commit();
+  settingsSave.commit();
+  returnToMenu();
+}
+
+void QvPrinterSetUp::returnToMenu() {
+  if (qv::shell::state().PayrollMode && payrollMenuOpener()) {
+    payrollMenuOpener()();
+  } else {
+    qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
+  }
+  unloadForm();
+}
+
+}  // namespace qv::books
