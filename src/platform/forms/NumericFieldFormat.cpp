@@ -1,0 +1,37 @@
+#include "platform/forms/NumericFieldFormat.h"
+
+#include <cmath>
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "platform/forms/TextBox.h"
+
+namespace qv::forms {
+
+QString NumericFieldFormat::formatted(const QString& typed, const Settings& settings) {
+  QString text = typed;
+  if (settings.notNumber && !basic::IsNumeric(text.toStdString())) text = *settings.notNumber;
+  double value = settings.round ? settings.round(text) : basic::Val(text.toStdString());
+  if (settings.makePositive) value = std::fabs(value);
+  return QString::fromStdString(basic::Format(value, settings.format.toStdString()));
+}
+
+NumericFieldFormat* NumericFieldFormat::attach(TextBox* box, Settings settings) {
+  return new NumericFieldFormat(box, std::move(settings));
+}
+
+NumericFieldFormat* NumericFieldFormat::attach(TextBox* box) { return attach(box, Settings{}); }
+
+NumericFieldFormat::NumericFieldFormat(TextBox* box, Settings settings)
+    : QObject(box), box_(box), settings_(std::move(settings)) {
+  if (settings_.rightAligned) box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  connect(box_, &TextBox::lostFocus, this, &NumericFieldFormat::apply);
+}
+
+void NumericFieldFormat::apply() {
+  box_->setText(formatted(box_->text(), settings_));
+  if (settings_.rightAligned) box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (settings_.then) settings_.then();
+}
+
+}  // namespace qv::forms

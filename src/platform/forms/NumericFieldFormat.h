@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace qv::forms {
+
+class TextBox;
+
+// How one number box is put in shape when it is left.
+struct NumericFieldSettings {
+  // The text that replaces one that is not a number ("0", "0.00", "600"); when not given,
+  // the text is read by its leading number (a text without one counts as 0).
+  std::optional<QString> notNumber;
+  // Rounds the text to the stored figure (RoundCents, ...); when not given the number is
+  // only read.
+  std::function<double(const QString& text)> round;
+  bool makePositive = false;
+  QString format = QStringLiteral("#0.00");
+  bool rightAligned = true;
+  // Runs after the box was formatted (the screen's follow-up: totals, To Balance, ...).
+  std::function<void()> then;
+};
+
+// A number box: on leaving, its text is read (or replaced when it is no number), rounded,
+// formatted and shown right-aligned.
+//
+//   NumericFieldFormat::attach(TextpAmount, {.round = RoundCents, .format = "#0.00 "});
+class NumericFieldFormat : public QObject {
+  Q_OBJECT
+
+ public:
+  using Settings = NumericFieldSettings;
+
+  // The text a box shows for a typed text.
+  static QString formatted(const QString& text, const Settings& settings);
+
+  static NumericFieldFormat* attach(TextBox* box, Settings settings);
+  static NumericFieldFormat* attach(TextBox* box);
+
+  // Formats the box now, as leaving it does.
+  void apply();
+
+ private:
+  NumericFieldFormat(TextBox* box, Settings settings);
+
+  TextBox* box_;
+  Settings settings_;
+};
+
+}  // namespace qv::forms

@@ -1,0 +1,90 @@
+#include "platform/forms/SixDigitDateEntry.h"
+
+#include <QTimer>
+
+#include "platform/basic/Format.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/TextBox.h"
+
+namespace qv::forms {
+
+std::optional<basic::Date> SixDigitDateEntry::read(const QString& typed, int digits) {
+  QString text = typed;
+  if (text.size() == digits && !basic::IsDate(text.toStdString())) {
+    text = text.left(2) + QLatin1Char('/') + text.mid(2, 2) + QLatin1Char('/') + text.mid(4);
+  }
+  auto date = basic::parseDate(text.toStdString());
+  if (date && date->valid()) return date->dateOnly();
+  return std::nullopt;
+}
+
+std::optional<QString> SixDigitDateEntry::shownText(const QString& text, int digits,
+                                                    const QString& format) {
+  auto date = read(text, digits);
+  if (!date) return std::nullopt;
+  return QString::fromStdString(basic::Format(*date, format.toStdString()));
+}
+
+SixDigitDateEntry* SixDigitDateEntry::attach(TextBox* box, Settings settings) {
+  return new SixDigitDateEntry(box, std::move(settings));
+}
+
+SixDigitDateEntry* SixDigitDateEntry::attach(TextBox* box) { return attach(box, Settings{}); }
+
+SixDigitDateEntry::SixDigitDateEntry(TextBox* box, Settings settings)
+    : QObject(box), box_(box), settings_(std::move(settings)) {
+  connect(box_, &TextBox::lostFocus, this, [this] {
+    if (settings_.checkOnLeaving) check();
+  });
+  connect(box_, &QLineEdit::textEdited, this, &SixDigitDateEntry::onEdited);
+}
+
+bool SixDigitDateEntry::check() {
+  if (busy_) return true;
+  busy_ = true;
+  auto date = read(box_->text(), settings_.digits);
+  if (date) {
+    box_->setText(QString::fromStdString(basic::Format(*date, settings_.format.toStdString())));
+    busy_ = false;
+    if (settings_.accepted) settings_.accepted(*date);
+    return true;
+  }
+  invalid(true);
+  busy_ = false;
+  return false;
+}
+
+void SixDigitDateEntry::onEdited(const QString& text) {
+  if (!settings_.checkOnChange || busy_ || text.size() != settings_.digits) return;
+  busy_ = true;
+  auto date = read(text, settings_.digits);
+  if (date) {
+    box_->setText(QString::fromStdString(basic::Format(*date, settings_.format.toStdString())));
+    busy_ = false;
+    if (settings_.accepted) settings_.accepted(*date);
+    return;
+  }
+  invalid(false);
+  busy_ = false;
+}
+
+void SixDigitDateEntry::invalid(bool leaving) {
+  if (settings_.showMessage) msgBox(settings_.message);
+  if (!leaving) {
+    box_->selectAll();
+    return;
+  }
+  if (!settings_.keepInvalidText) {
+    const basic::Date shown = settings_.fallback ? settings_.fallback() : basic::Date::today();
+    box_->setText(QString::fromStdString(basic::Format(shown, settings_.format.toStdString())));
+  }
+  if (settings_.focusBackOnInvalid) {
+    // After the focus change that is under way has ended.
+    QTimer::singleShot(0, box_, [box = box_] {
+      box->setFocus();
+      box->selectAll();
+    });
+  }
+}
+
+}  // namespace qv::forms

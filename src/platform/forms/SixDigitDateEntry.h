@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "platform/basic/Date.h"
+
+namespace qv::forms {
+
+class TextBox;
+
+// How one box reads and shows its dates.
+struct SixDigitDateSettings {
+  int digits = 6;
+  QString format = QStringLiteral("mm, dd, yyyy");
+  QString message = QStringLiteral("You entered an invalid date.");
+  bool showMessage = true;
+  // The date the box shows after an invalid one; today when not given.
+  std::function<basic::Date()> fallback;
+  // Leaves an invalid text in the box (no fallback), e.g. where the focus goes back to it.
+  bool keepInvalidText = false;
+  // Puts the focus back into the box, with its text selected, after an invalid date.
+  bool focusBackOnInvalid = false;
+  bool checkOnLeaving = true;
+  // Also runs while typing, as soon as the text has `digits` characters; an invalid date
+  // there brings the message and selects the whole text.
+  bool checkOnChange = false;
+  // Called with each date accepted.
+  std::function<void(const basic::Date&)> accepted;
+};
+
+// Dates typed as digits without separators: a text of exactly `digits` characters (six,
+// mmddyy, or eight, mmddyyyy) that is not a date already is split into month, day and year
+// with "/" ("010525" -> "01/05/25"); a text that then reads as a date is shown in the box's
+// format; anything else brings the message "You entered an invalid date." and the box's
+// fallback. Two-digit years: 00-29 are 2000-2029, 30-99 are 1930-1999.
+//
+//   SixDigitDateEntry::attach(Text1, {.fallback = [this] { return LastEntryDate; }});
+class SixDigitDateEntry : public QObject {
+  Q_OBJECT
+
+ public:
+  using Settings = SixDigitDateSettings;
+
+  // The date a typed text stands for, by the rule above; nothing when it is no date.
+  static std::optional<basic::Date> read(const QString& text, int digits = 6);
+  // The text the box shows for a typed text; nothing when it is no date.
+  static std::optional<QString> shownText(const QString& text, int digits = 6,
+                                          const QString& format = QStringLiteral("mm, dd, yyyy"));
+
+  // Attaches the rule to a box (the helper lives as long as the box).
+  static SixDigitDateEntry* attach(TextBox* box, Settings settings);
+  static SixDigitDateEntry* attach(TextBox* box);
+
+  // Runs the rule on the box now, as leaving it does. True when the date was valid.
+  bool check();
+
+ private:
+  SixDigitDateEntry(TextBox* box, Settings settings);
+  void onEdited(const QString& text);
+  void invalid(bool leaving);
+
+  TextBox* box_;
+  Settings settings_;
+  bool busy_ = false;
+};
+
+}  // namespace qv::forms
