@@ -1,0 +1,219 @@
+#include "books/CompanyRegister.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+
+namespace qv::books {
+
+using qv::files::FileOps;
+using qv::files::ProgramFolder;
+
+const std::vector<RegisterField>& registerFields() {
+  static const std::vector<RegisterField> fields = {
+      {"tCompany", "Company", "Company Name", 30},
+      {"tCompanyFederalID", "CompanyFederalID", "Company Federal ID", 15},
+      {"tTaxpayer", "Taxpayer", "Taxpayer Name", 30},
+      {"tTaxpayerID", "TaxpayerID", "Taxpayer Federal ID", 15},
+      {"tSpouse", "Spouse", "Spouse Name", 30},
+      {"tSpouseID", "SpouseID", "Spouse Federal ID", 15},
+      {"tAddress", "Address", "Address", 60},
+      {"tCity", "City", "City", 15},
+      {"TState", "State", "State", 2},
+      {"tZIP", "ZIP", "Zip", 10},
+      {"tHomePhone", "HomePhone", "Home Phone", 14},
+      {"tWorkPhone", "WorkPhone", "Work Phone", 14},
+      {"tName1", "Name1", "Name", 30},
+      {"tSSN1", "ID1", "Social Security Number", 15},
+      {"tRelate1", "Relation1", "Relationship", 15},
+      {"tName2", "Name2", "Name", 30},
+      {"tSSN2", "ID2", "Social Security Number", 15},
+      {"tRelate2", "Relation2", "Relationship", 15},
+      {"tName3", "Name3", "Name", 30},
+      {"tSSN3", "ID3", "Social Security Number", 15},
+      {"tRelate3", "Relation3", "Relationship", 15},
+      {"tName4", "Name4", "Name", 30},
+      {"tSSN4", "ID4", "Social Security Number", 15},
+      {"tRelate4", "Relate4", "Relationship", 15},
+      {"tName5", "Name5", "Name", 30},
+      {"tSSN5", "ID5", "Social Security Number", 15},
+      {"tRelate5", "Relate5", "Relationship", 15},
+      {"tName6", "Name6", "Name", 30},
+      {"tSSN6", "ID6", "Social Security Number", 15},
+      {"tRelate6", "Relate6", "Relationship", 15},
+  };
+  return fields;
+}
+
+namespace CompanyRegister {
+
+namespace {
+
+bool listed(const QStringList& names, const QString& name) {
+  return names.contains(name, Qt::CaseInsensitive);
+}
+
+QString companyText(const qv::db::Recordset& reg) {
+  return QString::fromStdString(reg.field("Company").toString());
+}
+
+}  // namespace
+
+QStringList companyNames() { return ProgramFolder::companyFolders(); }
+
+bool findCompany(qv::db::Recordset& reg, const QString& name) {
+  reg.FindFirst("[Company] = ?", {qv::db::Value(name.toStdString())});
+  return !reg.NoMatch();
+}
+
+void sync(qv::db::Recordset& reg, const QStringList& names) {
+  for (const QString& name : names) {
+    if (findCompany(reg, name)) continue;
+    reg.AddNew();
+    try {
+      reg.setField("Company", qv::db::Value(name.toStdString()));
+      reg.Update();
+    } catch (const qv::db::DbError& e) {
+      // A folder made outside the program under a name the register cannot hold stays listed;
+      // it simply has no details.
+      reg.CancelUpdate();
+      if (e.number() != qv::db::err::FieldTooSmall) throw;
+    }
+  }
+
+  // Rows of companies whose folder is gone; each deletion starts the walk again.
+  reg.Requery();
+  if (reg.RecordCount() > 0) reg.MoveFirst();
+  while (!reg.EOF()) {
+    if (listed(names, companyText(reg))) {
+      reg.MoveNext();
+      continue;
+    }
+    reg.Delete();
+    reg.Requery();
+    if (reg.RecordCount() > 0) reg.MoveFirst();
+  }
+}
+
+QString normaliseDetail(const QString& text, int length) {
+  if (text.isEmpty()) return QStringLiteral(" ");
+  return text.size() > length ? text.left(length) : text;
+}
+
+NameProblem checkNewName(const QString& name) {
+  if (name.isEmpty()) return NameProblem::Empty;
+  if (name.startsWith(QLatin1Char(' '))) return NameProblem::LeadingBlank;
+  if (name.contains(QLatin1Char('\''))) return NameProblem::Apostrophe;
+  if (!ProgramFolder::isSafeCompanyName(name)) return NameProblem::Unsafe;
+  if (entryExists(name)) return NameProblem::Exists;
+  return NameProblem::None;
+}
+
+QString problemMessage(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::None:
+      return {};
+    case NameProblem::Empty:
+      return QStringLiteral("You must have a valid Company Name");
+    case NameProblem::LeadingBlank:
+      return QStringLiteral("Company Name can not start with a space");
+    case NameProblem::Apostrophe:
+      return QStringLiteral(
+          "The one character you can not use in the Company Name is '.  You will have to make a "
+          "change in the Company name to eliminate '.");
+    case NameProblem::Unsafe:
+      return QStringLiteral(
+                 "The Company Name can not hold \"/\", \"\\\", \"..\" or a control character, and "
+                 "can not start with \".\"") +
+             QChar(u'\r') + QStringLiteral("Company Can Not Be Created");
+    case NameProblem::Exists:
+      return QStringLiteral("Directory Already Exists") + QChar(u'\r') +
+             QStringLiteral("Company Can Not Be Created");
+  }
+  return {};
+}
+
+bool entryExists(const QString& name) {
+  const QStringList entries =
+      QDir(ProgramFolder::path())
+          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  return entries.contains(name, Qt::CaseInsensitive);
+}
+
+bool createCompanyFolder(const QString& name, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!ProgramFolder::isSafeCompanyName(name)) return fail(QStringLiteral("Unsafe folder name"));
+
+  const QString root = ProgramFolder::path();
+  // Built under a hidden name, which no company list shows, and renamed once complete.
+  const QString work =
+      QStringLiteral(".new-company-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString workPath = root + QLatin1Char('/') + work;
+  if (!QDir(root).mkdir(work)) return fail(QStringLiteral("The folder could not be made"));
+
+  auto discard = [&workPath, &fail](const QString& why) {
+    QDir(workPath).removeRecursively();
+    return fail(why);
+  };
+  for (const char* file : {BooksTemplate, SettingsTemplate}) {
+    const QString templ = FileOps::resolvePath(ProgramFolder::filePath(QString::fromLatin1(file)));
+    QString why;
+    if (!FileOps::copyFile(templ, workPath + QLatin1Char('/') + QString::fromLatin1(file),
+                           FileOps::Overwrite::No, &why)) {
+      return discard(QString::fromLatin1(file) + QStringLiteral(": ") + why);
+    }
+  }
+  QString why;
+  if (!FileOps::renameFile(workPath, ProgramFolder::companyPath(name), &why)) return discard(why);
+  return true;
+}
+
+int fileCount(const QString& name) {
+  const QString path = FileOps::resolvePath(ProgramFolder::companyPath(name));
+  return static_cast<int>(QDir(path).entryList(QDir::Files).size());
+}
+
+RemoveResult removeCompanyFolder(const QString& name, bool deleteFiles, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return RemoveResult::Failed;
+  };
+  if (!ProgramFolder::isSafeCompanyName(name)) return fail(QStringLiteral("Unsafe folder name"));
+  const QString path = FileOps::resolvePath(ProgramFolder::companyPath(name));
+  const QFileInfo info(path);
+  if (!info.exists()) return RemoveResult::Missing;
+  // A link is not emptied: the files behind it belong to another folder.
+  if (info.isSymLink() || !info.isDir()) return fail(QStringLiteral("It is not a folder"));
+
+  if (deleteFiles) {
+    QString why;
+    if (FileOps::deleteMatching(path, QStringLiteral("*.*"), &why) < 0) return fail(why);
+  }
+  if (!QDir(ProgramFolder::path()).rmdir(info.fileName()))
+    return fail(QStringLiteral("The folder still holds files or folders"));
+  return RemoveResult::Removed;
+}
+
+void writeLastPath(qv::db::Recordset& lastPath, const QString& company) {
+  lastPath.Requery();
+  if (lastPath.RecordCount() > 0) {
+    lastPath.MoveFirst();
+    lastPath.Edit();
+  } else {
+    lastPath.AddNew();
+  }
+  lastPath.setField("LastPath", qv::db::Value(company.toStdString()));
+  lastPath.Update();
+}
+
+}  // namespace CompanyRegister
+
+}  // namespace qv::books
