@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "books/BooksScreens.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/QvMenu.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   // The program's own message boxes and end of the program (Qt dialogs; every window closed).
   qv::forms::Prompter::install(nullptr);
   qv::forms::setEndHandler(nullptr);
+
+  // The set-of-books screens take their menu buttons before the menu is first built.
+  qv::books::registerBooksScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.
