@@ -472,6 +472,36 @@ void fnCBool(sqlite3_context* ctx, int, const Arg* a) {
   if (a[0].isText() && (t == "true" || t == "false")) return resultBool(ctx, t == "true");
   resultBool(ctx, a[0].number() != 0);
 }
+void fnCByte(sqlite3_context* ctx, int, const Arg* a) { wholeIn(ctx, a[0], 0, 255); }
+void fnExp(sqlite3_context* ctx, int, const Arg* a) {
+  sqlite3_result_double(ctx, std::exp(a[0].number()));
+}
+void fnLog(sqlite3_context* ctx, int, const Arg* a) {
+  double v = a[0].number();
+  if (v <= 0) throw std::invalid_argument("Invalid procedure call.");
+  sqlite3_result_double(ctx, std::log(v));
+}
+void fnInStrRev(sqlite3_context* ctx, int argc, const Arg* a) {
+  // InStrRev(text, what [, start [, compare]]): the last place of what, searching back.
+  if (a[1].isNull()) return sqlite3_result_null(ctx);
+  std::string text = a[0].text(), what = a[1].text();
+  long start = argc > 2 && !a[2].isNull() ? static_cast<long>(a[2].whole()) : -1;
+  bool caseBlind = !(argc > 3 && !a[3].isNull() && a[3].number() == 0);
+  if (caseBlind) {
+    text = b::LCase(text);
+    what = b::LCase(what);
+  }
+  if (start == -1 || start > static_cast<long>(text.size())) start = static_cast<long>(text.size());
+  if (start < 1) return sqlite3_result_int(ctx, 0);
+  if (what.empty()) return sqlite3_result_int64(ctx, start);
+  if (static_cast<size_t>(start) < what.size()) return sqlite3_result_int(ctx, 0);
+  size_t pos = text.rfind(what, static_cast<size_t>(start) - what.size());
+  sqlite3_result_int64(ctx, pos == std::string::npos ? 0 : static_cast<sqlite3_int64>(pos) + 1);
+}
+void fnTimeValue(sqlite3_context* ctx, int, const Arg* a) {
+  b::Date d = *dateOf(a[0]);
+  resultText(ctx, b::Date{1899, 12, 30, d.hour, d.minute, d.second}.isoDateTimeText());
+}
 void fnSqr(sqlite3_context* ctx, int, const Arg* a) {
   double v = a[0].number();
   if (v < 0) throw std::invalid_argument("Invalid procedure call.");
@@ -543,6 +573,11 @@ const Function kFunctions[] = {
     {"jet_ccur", 1, 1, true, true, fnCCur},
     {"jet_cbool", 1, 1, true, true, fnCBool},
     {"jet_sqr", 1, 1, true, true, fnSqr},
+    {"jet_cbyte", 1, 1, true, true, fnCByte},
+    {"jet_exp", 1, 1, true, true, fnExp},
+    {"jet_log", 1, 1, true, true, fnLog},
+    {"jet_instrrev", 2, 4, true, true, fnInStrRev},
+    {"jet_timevalue", 1, 1, true, true, fnTimeValue},
 };
 
 // ---- aggregates: First, Last, StDev, Var

@@ -91,14 +91,15 @@ Expr atom(std::string sql, Expr::Kind kind = Expr::Other) {
 // Jet functions the translated SQL calls as jet_<name>.
 const std::set<std::string>& jetFunctionNames() {
   static const std::set<std::string> names = {
-      "year",     "month",      "day",       "weekday",  "hour",      "minute",     "second",
-      "datepart", "dateserial", "dateadd",   "datediff", "datevalue", "timeserial", "date",
-      "now",      "time",       "left",      "right",    "mid",       "len",        "trim",
-      "ltrim",    "rtrim",      "ucase",     "lcase",    "instr",     "val",        "str",
-      "format",   "isnull",     "isnumeric", "isdate",   "int",       "fix",        "abs",
-      "sgn",      "round",      "cint",      "clng",     "cdbl",      "csng",       "ccur",
-      "cstr",     "cdate",      "cbool",     "space",    "string",    "strcomp",    "asc",
-      "chr",      "replace",    "sqr",       "hex",      "monthname", "weekdayname"};
+      "year",     "month",      "day",       "weekday",  "hour",      "minute",      "second",
+      "datepart", "dateserial", "dateadd",   "datediff", "datevalue", "timeserial",  "date",
+      "now",      "time",       "left",      "right",    "mid",       "len",         "trim",
+      "ltrim",    "rtrim",      "ucase",     "lcase",    "instr",     "val",         "str",
+      "format",   "isnull",     "isnumeric", "isdate",   "int",       "fix",         "abs",
+      "sgn",      "round",      "cint",      "clng",     "cdbl",      "csng",        "ccur",
+      "cstr",     "cdate",      "cbool",     "space",    "string",    "strcomp",     "asc",
+      "chr",      "replace",    "sqr",       "hex",      "monthname", "weekdayname", "cbyte",
+      "exp",      "log",        "instrrev",  "timevalue"};
   return names;
 }
 
@@ -1144,6 +1145,29 @@ class Translator {
       if (args.size() != 3) fail("IIf takes three arguments");
       return atom("(CASE WHEN " + args[0].sql + " THEN " + value(args[1]) + " ELSE " +
                   value(args[2]) + " END)");
+    }
+    if (name == "choose") {
+      // Choose(index, a, b, ...): the index-th value, Null when out of range.
+      if (args.size() < 2) fail("Choose takes an index and values");
+      std::string out = "(CASE jet_fix(" + value(args[0]) + ")";
+      for (size_t i = 1; i < args.size(); ++i) {
+        out += " WHEN " + std::to_string(i) + " THEN " + value(args[i]);
+      }
+      return atom(out + " END)");
+    }
+    if (name == "switch") {
+      // Switch(condition, value, ...): the value of the first true condition.
+      if (args.empty() || args.size() % 2 != 0) fail("Switch takes pairs of conditions and values");
+      std::string out = "(CASE";
+      for (size_t i = 0; i < args.size(); i += 2) {
+        out += " WHEN " + args[i].sql + " THEN " + value(args[i + 1]);
+      }
+      return atom(out + " END)");
+    }
+    if (name == "cvdate") name = "cdate";
+    if (name == "cvar") {
+      if (args.size() != 1) fail("CVar takes one argument");
+      return args[0];
     }
     if (name == "nz") {
       if (args.size() == 1) return atom("coalesce(" + value(args[0]) + ", '')");

@@ -366,6 +366,13 @@ const Case kQueries[] = {
      "",
      {{"60.25", "60.25", "02, 29, 2024", "Thursday,  Feb. 29, 2024", "2/29/2024"}}},
     {{}, "Select Len(Date()), Year(Now()) >= 2024, Hour(#10:30#)", {}, "", {{"10", "-1", "10"}}},
+    {{},
+     "Select Choose(2, 'a', 'b', 'c'), Choose(5, 'a'), Switch(Amount > 50, 'big', True, "
+     "'small'), CByte(7.5), InStrRev('a-b-c', '-'), Exp(0), CVDate('1/5/24') From Details "
+     "Where Transaction = 3",
+     {},
+     "",
+     {{"b", "NULL", "small", "8", "4", "1", "2024-01-05"}}},
     // Aggregates, Group By, Having.
     {{},
      "Select [Group], Sum(Amount) As Total, Count(*) As N, Max(Date) From Details Group By "
