@@ -20,6 +20,9 @@ class FlexGridTable : public QTableWidget {
  public:
   explicit FlexGridTable(FlexGrid* grid) : QTableWidget(grid), grid_(grid) {}
 
+  // Room above the rows for the fixed rows' view.
+  void setTopMargin(int pixels) { setViewportMargins(0, pixels, 0, 0); }
+
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     setFocus(Qt::MouseFocusReason);
@@ -97,7 +100,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-  table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   table_->setWordWrap(false);
   table_->setTextElideMode(Qt::ElideNone);
@@ -108,6 +110,33 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   }
   table_->verticalHeader()->setDefaultSectionSize(fromTwips(DefaultRowHeight));
   table_->horizontalHeader()->setDefaultSectionSize(fromTwips(DefaultColWidth));
+  table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+  // The fixed rows: a second view of the same cells laid over the room left above the
+  // table's rows, so that headings stay in sight when the lines scroll.
+  headings_ = new QTableView(table_);
+  headings_->setModel(table_->model());
+  headings_->setItemDelegate(table_->itemDelegate());
+  headings_->horizontalHeader()->hide();
+  headings_->verticalHeader()->hide();
+  headings_->setFocusPolicy(Qt::NoFocus);
+  headings_->setSelectionMode(QAbstractItemView::NoSelection);
+  headings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  headings_->setFrameShape(QFrame::NoFrame);
+  headings_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  headings_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  headings_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  headings_->setWordWrap(false);
+  headings_->setTextElideMode(Qt::ElideNone);
+  for (QHeaderView* header : {headings_->horizontalHeader(), headings_->verticalHeader()}) {
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+  }
+  headings_->horizontalHeader()->setDefaultSectionSize(fromTwips(DefaultColWidth));
+  headings_->viewport()->installEventFilter(this);
+  table_->viewport()->installEventFilter(this);
+  connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged,
+          headings_->horizontalScrollBar(), &QScrollBar::setValue);
 
   setCols(2);
   setRows(2);
@@ -125,6 +154,7 @@ void FlexGrid::setRows(int rows) {
   for (int r = 0; r < rows; ++r) applyRowHeight(r);
   if (row_ >= rows) row_ = rows - 1;
   if (row_ < 0) row_ = 0;
+  layoutHeadings();
   showCurrent();
 }
 
@@ -143,6 +173,7 @@ void FlexGrid::setCols(int cols) {
 void FlexGrid::setFixedRows(int rows) {
   if (rows < 0 || rows > Rows()) throw std::out_of_range("Invalid Row value");
   fixedRows_ = rows;
+  layoutHeadings();
   table_->viewport()->update();
 }
 
@@ -214,7 +245,9 @@ void FlexGrid::setColWidth(int col, int twips) {
 }
 
 void FlexGrid::applyColWidth(int col) {
-  table_->setColumnWidth(col, fromTwips(colWidths_[static_cast<std::size_t>(col)]));
+  const int width = fromTwips(colWidths_[static_cast<std::size_t>(col)]);
+  table_->setColumnWidth(col, width);
+  headings_->setColumnWidth(col, width);
 }
 
 int FlexGrid::RowHeight(int row) const {
@@ -226,10 +259,52 @@ void FlexGrid::setRowHeight(int row, int twips) {
   checkRow(row);
   rowHeights_[static_cast<std::size_t>(row)] = twips < 0 ? DefaultRowHeight : twips;
   applyRowHeight(row);
+  if (row < fixedRows_) layoutHeadings();
 }
 
 void FlexGrid::applyRowHeight(int row) {
-  table_->setRowHeight(row, fromTwips(rowHeights_[static_cast<std::size_t>(row)]));
+  const int height = fromTwips(rowHeights_[static_cast<std::size_t>(row)]);
+  table_->setRowHeight(row, height);
+  headings_->setRowHeight(row, height);
+}
+
+void FlexGrid::layoutHeadings() {
+  int height = 0;
+  for (int r = 0; r < Rows(); ++r) {
+    const bool fixed = r < fixedRows_;
+    table_->setRowHidden(r, fixed);
+    if (fixed) height += headings_->rowHeight(r);
+  }
+  static_cast<FlexGridTable*>(table_)->setTopMargin(height);
+  const QRect rows = table_->viewport()->geometry();
+  headings_->setGeometry(rows.left(), rows.top() - height, rows.width(), height);
+  headings_->setVisible(height > 0);
+  headings_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport()) {
+    if (event->type() == QEvent::Resize) layoutHeadings();
+    return false;
+  }
+  if (watched != headings_->viewport()) return false;
+  auto* mouse = dynamic_cast<QMouseEvent*>(event);
+  if (!mouse || mouse->button() != Qt::LeftButton) return false;
+  const QModelIndex index = headings_->indexAt(mouse->position().toPoint());
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      table_->setFocus(Qt::MouseFocusReason);
+      if (index.isValid()) userPress(index.row(), index.column());
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (index.isValid()) userClick(index.row(), index.column());
+      return true;
+    case QEvent::MouseButtonDblClick:
+      if (index.isValid()) userDoubleClick(index.row(), index.column());
+      return true;
+    default:
+      return false;
+  }
 }
 
 FlexGrid::Alignment FlexGrid::ColAlignment(int col) const {
@@ -244,21 +319,24 @@ void FlexGrid::setColAlignment(int col, Alignment alignment) {
 }
 
 int FlexGrid::TopRow() const {
-  const int row = table_->verticalScrollBar()->value();
-  return row < 0 ? 0 : row;
+  const int row = table_->rowAt(0);
+  return row < 0 ? std::min(fixedRows_, Rows() - 1) : row;
 }
 
 void FlexGrid::setTopRow(int row) {
   checkRow(row);
+  if (row < fixedRows_) row = std::min(fixedRows_, Rows() - 1);
   table_->doItemsLayout();  // the scroll range must know every row before it moves
-  table_->verticalScrollBar()->setValue(row);
+  table_->verticalScrollBar()->setValue(table_->verticalHeader()->sectionPosition(row));
 }
 
 QRect FlexGrid::cellRect(const QWidget* parent) const {
-  // The whole cell with its grid line, as the cell's column and row take it up.
-  const QRect cell(table_->columnViewportPosition(col_), table_->rowViewportPosition(row_),
-                   table_->columnWidth(col_), table_->rowHeight(row_));
-  QPoint topLeft = table_->viewport()->mapTo(this, cell.topLeft());
+  // The whole cell with its grid line, as the cell's column and row take it up; fixed rows
+  // are in the headings' view.
+  const QTableView* view = row_ < fixedRows_ ? headings_ : table_;
+  const QRect cell(view->columnViewportPosition(col_), view->rowViewportPosition(row_),
+                   view->columnWidth(col_), view->rowHeight(row_));
+  QPoint topLeft = view->viewport()->mapTo(this, cell.topLeft());
   if (parent && parent != this) topLeft = mapTo(parent, topLeft);
   return QRect(topLeft, cell.size());
 }
@@ -284,6 +362,7 @@ void FlexGrid::AddItem(const QString& text, int index) {
   applyRowHeight(index);
   const QStringList parts = text.split(QLatin1Char('\t'));
   for (int c = 0; c < parts.size() && c < Cols(); ++c) setTextMatrix(index, c, parts[c]);
+  layoutHeadings();
   showCurrent();
 }
 
@@ -293,6 +372,7 @@ void FlexGrid::RemoveItem(int index) {
   rowHeights_.erase(rowHeights_.begin() + index);
   if (row_ >= Rows()) row_ = Rows() - 1;
   if (row_ < 0) row_ = 0;
+  layoutHeadings();
   showCurrent();
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <vector>
 
+class QTableView;
 class QTableWidget;
 
 namespace qv::forms {
@@ -21,7 +22,8 @@ namespace qv::forms {
 // - Sizes and positions are in twips, as the screens' layout code computes them; a column
 //   of 0 (or 1) twip is out of sight and cannot be clicked.
 // - Out-of-range rows and columns throw std::out_of_range.
-// - Fixed rows scroll with the others (TopRow counts from row 0 like every row).
+// - Fixed rows stay in place at the top while the other rows scroll under them; TopRow is
+//   the first non-fixed row in sight.
 class FlexGrid : public QWidget {
   Q_OBJECT
 
@@ -89,7 +91,9 @@ class FlexGrid : public QWidget {
   // Called from a KeyDown() handler: the key is dropped instead of moving the current cell.
   void cancelKey() { keyCancelled_ = true; }
 
+  // The table of the non-fixed rows, and the view that shows the fixed rows above it.
   QTableWidget* table() const { return table_; }
+  QTableView* headingView() const { return headings_; }
 
  signals:
   void Click();
@@ -101,6 +105,8 @@ class FlexGrid : public QWidget {
  private:
   friend class FlexGridTable;
   friend class FlexGridDelegate;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void layoutHeadings();
   void checkRow(int row) const;
   void checkCol(int col) const;
   bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
@@ -113,6 +119,7 @@ class FlexGrid : public QWidget {
   bool userKey(int key, Qt::KeyboardModifiers modifiers);
 
   QTableWidget* table_ = nullptr;
+  QTableView* headings_ = nullptr;
   int fixedRows_ = 1;
   int fixedCols_ = 0;
   int row_ = 1;

@@ -2,6 +2,7 @@
 
 #include "platform/forms/QtPrinting.h"
 
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QWidget>
@@ -98,7 +99,9 @@ TEST_F(FlexGridTest, AClickSetsRowAndColBeforeTheClickHandlerRuns) {
   EXPECT_EQ(grid->MouseRow(), 2);
 
   // A click on a heading leaves the current cell where it was.
-  QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, cellCentre(0, 5));
+  QTableView* headings = grid->headingView();
+  QTest::mouseClick(headings->viewport(), Qt::LeftButton, {},
+                    headings->visualRect(headings->model()->index(0, 5)).center());
   EXPECT_EQ(grid->Row(), 2);
   EXPECT_EQ(grid->Col(), 3);
   EXPECT_EQ(grid->MouseRow(), 0);
@@ -191,7 +194,29 @@ TEST_F(FlexGridTest, ColAlignmentAndTopRow) {
   EXPECT_EQ(grid->ColAlignment(5), FlexGrid::Alignment::Left);
 
   grid->setRows(40);
-  EXPECT_EQ(grid->TopRow(), 0);
+  EXPECT_EQ(grid->TopRow(), 1);
   grid->setTopRow(5);
   EXPECT_EQ(grid->TopRow(), 5);
+  grid->setTopRow(1);
+  EXPECT_EQ(grid->TopRow(), 1);
+}
+
+TEST_F(FlexGridTest, HeadingsStayInSightWhenTheLinesScroll) {
+  grid->setRows(40);
+  grid->setTopRow(20);
+  ASSERT_EQ(grid->TopRow(), 20);
+  EXPECT_TRUE(grid->headingView()->isVisible());
+
+  // The heading lies above the first line in sight, and line 20 right under it.
+  grid->setCell(0, 2);
+  const QRect heading = grid->cellRect(grid);
+  grid->setCell(20, 2);
+  const QRect line = grid->cellRect(grid);
+  EXPECT_EQ(line.top(), heading.bottom() + 1);
+  EXPECT_EQ(heading.left(), line.left());
+
+  // A click on the first line in sight reaches row 20.
+  QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, cellCentre(20, 1));
+  EXPECT_EQ(grid->Row(), 20);
+  EXPECT_EQ(grid->Col(), 1);
 }
