@@ -544,6 +544,41 @@ TEST_F(NewSetTest, TheRegisterFollowsTheFolders) {
   EXPECT_EQ(s->boxText("tCity"), "Kept");
 }
 
+TEST_F(NewSetTest, EditRightAfterLoadChangesTheFirstRow) {
+  makeCompany("Acme");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->boxText("tCompany"), "Sample Farm");
+  s->cEdit->click();
+  s->setBoxText("tHomePhone", "(555) 123-45678");
+  s->cUpdate->click();
+  EXPECT_EQ(registerField("Sample Farm", "HomePhone").toString(), "(555) 123-4567");
+  EXPECT_TRUE(registerField("Acme", "HomePhone").isNull());
+  EXPECT_EQ(lastPath(), "Sample Farm");
+}
+
+TEST_F(NewSetTest, AFolderNameTooLongForTheRegisterIsListedWithoutARow) {
+  const std::string longName(40, 'L');
+  fs::create_directories(dir_.path() / longName);
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(lines(s->List1).contains(QString::fromStdString(longName)));
+  EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(NewSetTest, ALongNameIsCutToThirtyWhenSaved) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->cAdd->click();
+  s->tCompany->setText(QString(32, 'k'));
+  s->cUpdate->click();
+  const std::string cut(30, 'k');
+  EXPECT_TRUE(fs::is_directory(dir_.path() / cut));
+  EXPECT_EQ(lastPath(), cut);
+  EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", cut}));
+}
+
 TEST_F(NewSetTest, AnEmptyProgramFolderGivesAnEmptyListAndRegister) {
   fs::remove_all(dir_.path() / "Sample Farm");
   NewSet* s = nullptr;
