@@ -227,8 +227,7 @@ void DataControl::showBinding(Binding& b) {
   }
   ++showing_;
   if (auto* box = qobject_cast<ComboBox*>(control)) {
-    const QSignalBlocker block(box);
-    box->setText(text);
+    box->setText(text);  // its Change runs, as for a text box
   } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
     field->setText(text);
   } else if (auto* check = qobject_cast<QCheckBox*>(control)) {

@@ -13,6 +13,7 @@
 #include "platform/db/DatabaseTestSupport.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/DbGrid.h"
@@ -269,4 +270,23 @@ TEST_F(DataControlTest, APickThatCannotSaveTheRecordLeftStaysThere) {
   EXPECT_EQ(data->Recordset().AbsolutePosition(), 0);
   EXPECT_EQ(grid->Row(), 0);
   EXPECT_EQ(account->text(), "Bank");
+}
+
+TEST_F(DataControlTest, ABoundComboShowsItsFieldAndSavesTheChosenItem) {
+  auto* combo = makeControl<ComboBox>(&window, "ComboAccount");
+  window.layout()->addWidget(combo);
+  for (const char* item : {"Cash", "Bank", "Feed", "Seed"}) combo->AddItem(item);
+  int changes = 0;
+  QObject::connect(combo, &ComboBox::Change, [&] { ++changes; });
+  data->unbind(account);
+  data->bind(combo, "Account");
+  data->Refresh();
+  EXPECT_EQ(combo->Text(), "Cash");
+  EXPECT_EQ(combo->ListIndex(), 0);
+  EXPECT_EQ(changes, 1);  // the shown record is a change of its text
+
+  combo->setListIndex(3);  // chosen as the user would
+  data->MoveNext();
+  EXPECT_EQ(stored("Seed", "Balance"), Value(100.5));
+  EXPECT_EQ(combo->Text(), "Bank");
 }

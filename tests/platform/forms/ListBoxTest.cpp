@@ -186,3 +186,22 @@ TEST_F(ListBoxTest, ComboArrowsMoveThroughTheFieldsWhenAsked) {
   QTest::keyClick(combo, Qt::Key_Up);
   EXPECT_TRUE(list->hasFocus());
 }
+
+TEST_F(ListBoxTest, ComboSignalsFocusInBothStyles) {
+  for (ComboBox::Style style : {ComboBox::Style::DropDownCombo, ComboBox::Style::DropDownList}) {
+    combo->setComboStyle(style);
+    int got = 0;
+    int lost = 0;
+    auto a = QObject::connect(combo, &ComboBox::gotFocus, [&] { ++got; });
+    auto b = QObject::connect(combo, &ComboBox::lostFocus, [&] { ++lost; });
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);  // past the list into the combo
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(combo->hasFocus());
+    after->setFocus();
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(lost, 1);
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+  }
+}
