@@ -1,7 +1,9 @@
 #include "books/BooksScreens.h"
 
+#include "books/BusinessYear.h"
 #include "books/ChangeCompany.h"
 #include "books/NewSet.h"
+#include "books/QvPrinterSetUp.h"
 #include "platform/forms/Screens.h"
 #include "shell/QvMenu.h"
 
@@ -20,6 +22,8 @@ void registerBooksScreens() {
   using qv::shell::QvMenu;
   QvMenu::replaceOpener(QStringLiteral("Command4"), opener<NewSet>());
   QvMenu::replaceOpener(QStringLiteral("Command8"), opener<ChangeCompany>());
+  QvMenu::replaceOpener(QStringLiteral("Command14"), opener<QvPrinterSetUp>());
+  QvMenu::replaceOpener(QStringLiteral("Command21"), opener<BusinessYear>());
 }
 
 }  // namespace qv::books

@@ -226,6 +226,17 @@ bool QvPrinterSetUp::eventFilter(QObject* watched, QEvent* event) {
   return qv::forms::Form::eventFilter(watched, event);
 }
 
+void QvPrinterSetUp::resizeEvent(QResizeEvent* event) {
+  qv::forms::Form::resizeEvent(event);
+  setColumnWidths();
+}
+
+// Each column takes nine tenths of a third of the grid, as laid out.
+void QvPrinterSetUp::setColumnWidths() {
+  const int width = static_cast<int>(std::lround(Grid1->width() / 3.0 * 0.9));
+  for (int c = 0; c < 3; ++c) Grid1->setColumnWidth(c, width);
+}
+
 void QvPrinterSetUp::setCell(int row, int col, const QString& value) {
   auto* item = Grid1->item(row, col);
   if (!item) {
@@ -247,8 +258,7 @@ void QvPrinterSetUp::load() {
   setCell(0, 0, QStringLiteral("Account"));
   setCell(0, 1, QStringLiteral("Printer"));
   setCell(0, 2, QStringLiteral("Type of Check"));
-  const int width = static_cast<int>(std::lround(Grid1->width() / 3.0 * 0.9));
-  for (int c = 0; c < 3; ++c) Grid1->setColumnWidth(c, width);
+  setColumnWidths();
 
   bool noCompany = false;
   const QString company = readCurrentCompany(noCompany);

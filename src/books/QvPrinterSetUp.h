@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QResizeEvent;
 class QTableWidget;
 
 namespace qv::forms {
@@ -73,12 +74,14 @@ class QvPrinterSetUp : public qv::forms::Form {
  protected:
   void load() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Paths;
   void setCell(int row, int col, const QString& text);
   QString cell(int row, int col) const;
   void returnToMenu();
+  void setColumnWidths();
 
   std::unique_ptr<Paths> paths_;
 };

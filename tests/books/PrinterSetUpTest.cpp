@@ -256,6 +256,18 @@ TEST_F(PrinterSetUpTest, AFailedSaveLeavesEveryTableAsItWas) {
   EXPECT_EQ(printerLines(), 0);
 }
 
+TEST_F(PrinterSetUpTest, TheWindowBoxSavesNothingButTheDefaultPrinter) {
+  auto& s = Screens::get<QvPrinterSetUp>();
+  s.showForm();
+  s.Combo1->setEditText("PDF file");
+  s.tLineNumber->setText("4");
+  s.close();
+  EXPECT_FALSE(Screens::isLoaded<QvPrinterSetUp>());
+  EXPECT_FALSE(Screens::isLoaded<qv::shell::QvMenu>());
+  EXPECT_EQ(printerStuff(), "Office Laser| ");
+  EXPECT_EQ(printerLines(), 0);
+}
+
 TEST_F(PrinterSetUpTest, InPayrollModeItReturnsToThePayrollMenu) {
   int payrollMenuShown = 0;
   QvPrinterSetUp::setPayrollMenuOpener([&] { ++payrollMenuShown; });
