@@ -17,6 +17,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
 #include "shell/QvMenu.h"
 
@@ -192,7 +193,7 @@ void BusinessYear::Text1_Change() {
     return;
   }
   if (t.size() == 6 && !readDate(t)) {
-    Label5->setText(t.mid(0, 2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.mid(4, 2));
+    Label5->setText(qv::forms::SixDigitDateEntry::split(t));
   }
   if (const auto first = readDate(Label5->text())) {
     Label7->hide();

@@ -20,6 +20,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -57,13 +58,6 @@ QString readCurrentCompany(bool& isNull) {
   const Value lastPath = rs->field("LastPath");
   isNull = lastPath.isNull();
   return text(lastPath);
-}
-
-// Sorted as a sorted list box sorts: letter case ignored.
-void sortCaseBlind(QStringList& list) {
-  std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
 }
 
 struct CheckStyle {
@@ -182,8 +176,10 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
       0, 0);
   lists->addWidget(
       makeControl<QLabel>(this, QStringLiteral("Label4"), QStringLiteral("Check Options")), 0, 1);
-  List1 = makeControl<QListWidget>(this, QStringLiteral("List1"));
-  List2 = makeControl<QListWidget>(this, QStringLiteral("List2"));
+  List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
+  List2 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List2"));
+  List1->setSorted(true);
+  List2->setSorted(true);
   lists->addWidget(List1, 1, 0);
   lists->addWidget(List2, 1, 1);
   layout->addLayout(lists, 4, 0, 1, 2);
@@ -211,11 +207,8 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
   connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (row >= 0) Grid1->selectRow(row);
   });
-  // A click chooses, also on the entry already current; a choice made by code chooses too.
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
-  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
-  connect(List2, &QListWidget::currentRowChanged, this, [this] { List2_Click(); });
+  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
   connect(cSaveandExit, &QPushButton::clicked, this, [this] { cSaveandExit_Click(); });
 }
 
@@ -290,20 +283,17 @@ void QvPrinterSetUp::load() {
   const std::vector<PayingGroup> groups = payingGroups(paths_->books);
   auto settings = Database::open(paths_->settings.toStdString());
 
-  QStringList styles;
-  for (const CheckStyle& style : readCheckStyles(*settings)) styles << style.type;
-  sortCaseBlind(styles);
-  List2->clear();
-  List2->addItems(styles);
+  List2->Clear();
+  for (const CheckStyle& style : readCheckStyles(*settings)) List2->AddItem(style.type);
 
   const QStringList offered = offeredPrinters();
-  QStringList checkPrinters = offered;
-  checkPrinters << kNone;
-  sortCaseBlind(checkPrinters);
   Combo1->clear();
-  Combo1->addItems(offered);
-  List1->clear();
-  List1->addItems(checkPrinters);
+  List1->Clear();
+  List1->AddItem(kNone);
+  for (const QString& printer : offered) {
+    Combo1->addItem(printer);
+    List1->AddItem(printer);
+  }
 
   auto stuff = settings->openRecordset("PrinterStuff");
   stuff->MoveFirst();
@@ -345,18 +335,18 @@ void QvPrinterSetUp::Grid1_GotFocus() {
 
 void QvPrinterSetUp::List1_Click() {
   const int row = Grid1->currentRow();
-  const QListWidgetItem* chosen = List1->currentItem();
-  if (row < 1 || !chosen) return;
-  setCell(row, 1, chosen->text());
-  if (chosen->text() == kNone) setCell(row, 2, kNone);
+  if (row < 1 || List1->ListIndex() < 0) return;
+  const QString chosen = List1->Text();
+  setCell(row, 1, chosen);
+  if (chosen == kNone) setCell(row, 2, kNone);
 }
 
 void QvPrinterSetUp::List2_Click() {
   const int row = Grid1->currentRow();
-  const QListWidgetItem* chosen = List2->currentItem();
-  if (row < 1 || !chosen) return;
-  setCell(row, 2, chosen->text());
-  if (chosen->text() == kNone) setCell(row, 1, kNone);
+  if (row < 1 || List2->ListIndex() < 0) return;
+  const QString chosen = List2->Text();
+  setCell(row, 2, chosen);
+  if (chosen == kNone) setCell(row, 1, kNone);
 }
 
 void QvPrinterSetUp::cSaveandExit_Click() {

@@ -10,14 +10,14 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QResizeEvent;
 class QTableWidget;
 
 namespace qv::forms {
+class ListBox;
 class TextBox;
-}
+}  // namespace qv::forms
 
 namespace qv::books {
 
@@ -55,11 +55,11 @@ class QvPrinterSetUp : public qv::forms::Form {
   // side installs it; without one the main menu is shown.
   static void setPayrollMenuOpener(std::function<void()> opener);
 
-  QTableWidget* Grid1;  // row 0: headings; rows 1 to n: group, printer, check style
-  QComboBox* Combo1;    // report printer
-  QListWidget* List1;   // check printers
-  QListWidget* List2;   // check styles
-  QLineEdit* Text1;     // the default printer
+  QTableWidget* Grid1;        // row 0: headings; rows 1 to n: group, printer, check style
+  QComboBox* Combo1;          // report printer
+  qv::forms::ListBox* List1;  // check printers, sorted
+  qv::forms::ListBox* List2;  // check styles, sorted
+  QLineEdit* Text1;           // the default printer
   qv::forms::TextBox* tLineNumber;
   QPushButton* cSaveandExit;  // "E&xit"
   QLabel* lExiting;           // the red "Exiting" banner

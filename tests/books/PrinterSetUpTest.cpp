@@ -8,6 +8,7 @@
 #include "books/BooksScreens.h"
 #include "books/QvPrinterSetUp.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "platform/print/Printers.h"
@@ -83,12 +84,12 @@ class PrinterSetUpTest : public ShellProgramFolder {
     s.Grid1->setCurrentCell(row, 0);
     s.Grid1_GotFocus();
   }
-  // The user clicks a line of a list (also the line already current).
-  static void click(QListWidget* list, const QString& text) {
+  // The user clicks a line of a list (also the line already chosen).
+  static void click(qv::forms::ListBox* list, const QString& text) {
     const auto found = list->findItems(text, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << text.toStdString();
-    list->setCurrentRow(-1);
-    list->setCurrentItem(found.first());
+    list->setListIndex(-1);
+    list->setListIndex(list->row(found.first()));
   }
   std::vector<std::string> checkPrinters() {
     std::vector<std::string> rows;
