@@ -8,12 +8,13 @@
 
 namespace qv::forms {
 
+QString SixDigitDateEntry::split(const QString& text, int digits) {
+  if (text.size() != digits || basic::IsDate(text.toStdString())) return text;
+  return text.left(2) + QLatin1Char('/') + text.mid(2, 2) + QLatin1Char('/') + text.mid(4);
+}
+
 std::optional<basic::Date> SixDigitDateEntry::read(const QString& typed, int digits) {
-  QString text = typed;
-  if (text.size() == digits && !basic::IsDate(text.toStdString())) {
-    text = text.left(2) + QLatin1Char('/') + text.mid(2, 2) + QLatin1Char('/') + text.mid(4);
-  }
-  auto date = basic::parseDate(text.toStdString());
+  auto date = basic::parseDate(split(typed, digits).toStdString());
   if (date && date->valid()) return date->dateOnly();
   return std::nullopt;
 }
@@ -37,6 +38,13 @@ SixDigitDateEntry::SixDigitDateEntry(TextBox* box, Settings settings)
     if (settings_.checkOnLeaving) check();
   });
   connect(box_, &QLineEdit::textEdited, this, &SixDigitDateEntry::onEdited);
+  connect(box_, &TextBox::gotFocus, this, [this] {
+    if (!settings_.splitOnFocus) return;
+    const QString text = split(box_->text(), settings_.digits);
+    if (text == box_->text()) return;
+    box_->setText(text);
+    box_->selectAll();
+  });
 }
 
 bool SixDigitDateEntry::check() {

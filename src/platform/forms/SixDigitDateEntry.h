@@ -27,6 +27,8 @@ struct SixDigitDateSettings {
   // Also runs while typing, as soon as the text has `digits` characters; an invalid date
   // there brings the message and selects the whole text.
   bool checkOnChange = false;
+  // On taking the focus, digits that are no date yet are split with "/" (nothing else).
+  bool splitOnFocus = false;
   // Called with each date accepted.
   std::function<void(const basic::Date&)> accepted;
 };
@@ -46,6 +48,9 @@ class SixDigitDateEntry : public QObject {
 
   // The date a typed text stands for, by the rule above; nothing when it is no date.
   static std::optional<basic::Date> read(const QString& text, int digits = 6);
+  // The typed text with "/" put between month, day and year when it has `digits`
+  // characters and is no date yet; any other text as it is.
+  static QString split(const QString& text, int digits = 6);
   // The text the box shows for a typed text; nothing when it is no date.
   static std::optional<QString> shownText(const QString& text, int digits = 6,
                                           const QString& format = QStringLiteral("mm, dd, yyyy"));

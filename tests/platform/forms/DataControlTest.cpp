@@ -239,6 +239,15 @@ TEST_F(DataControlTest, BrowseGridShowsTheRowsAndMovesTheDataControlWhenPicked) 
   EXPECT_EQ(seen, "Feed");
   EXPECT_EQ(data->Recordset().AbsolutePosition(), 2);
 
+  // Arrow keys pick rows too.
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_Up);
+  EXPECT_EQ(seen, "Bank");
+  EXPECT_EQ(changes, 3);
+  QTest::keyClick(table, Qt::Key_Down);
+  EXPECT_EQ(seen, "Feed");
+  changes = 2;
+
   // Another column of the same row is a change too.
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                     table->visualRect(table->model()->index(2, 1)).center());

@@ -152,6 +152,18 @@ TEST_F(EntryRulesTest, DateBoxesWithTheirOwnSettings) {
   EXPECT_EQ(box->text(), today);
 }
 
+TEST_F(EntryRulesTest, SplitOnFocusOnlyPutsTheSlashesIn) {
+  SixDigitDateEntry::attach(box, {.checkOnLeaving = false, .splitOnFocus = true});
+  box->setText("130525");
+  next->setFocus();
+  box->setFocus();
+  EXPECT_EQ(box->text(), "13/05/25");
+  EXPECT_EQ(box->selectedText(), "13/05/25");
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(box->text(), "13/05/25");
+  EXPECT_TRUE(prompter.prompts().empty());
+}
+
 TEST(NumericFieldRule, FormatsByTheBoxSettings) {
   struct Case {
     const char* typed;
