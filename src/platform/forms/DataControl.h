@@ -30,9 +30,10 @@ namespace qv::forms {
 //   in them (empty at BOF/EOF). A bound control whose text is changed afterwards, by the user
 //   or by code, is marked DataChanged.
 // - UpdateRecord() writes the changed bound controls into the current record and saves it
-//   (starting an Edit when no AddNew or Edit is under way). The moves, AddNew and Refresh of
-//   this control first save the changed bound controls, as leaving a record does, unless
-//   ReadOnly is set; a database refusal (DbError) stops the move.
+//   (starting an Edit when no AddNew or Edit is under way); when the database refuses the
+//   record (DbError) it stays as stored and the controls keep what was typed. The moves and
+//   AddNew of this control first save the changed bound controls, as leaving a record does,
+//   unless ReadOnly is set; a refusal stops the move. Refresh drops unsaved changes.
 // - Reposition() comes after every change of the current record made through this control:
 //   Refresh, the moves, the finds, AddNew. Code that moves Recordset() directly calls
 //   afterMove() to show the new record and fire Reposition.
