@@ -1,0 +1,179 @@
+#include "ledger/GroupFile.h"
+
+#include <memory>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "shell/Module1.h"
+#include "shell/ProgramState.h"
+
+namespace qv::ledger {
+
+namespace {
+
+using qv::db::Database;
+using qv::db::Recordset;
+using qv::db::Value;
+
+QString text(const Value& v) {
+  if (v.isNull()) return QString();
+  const std::string s = v.toString();
+  return s.empty() ? QStringLiteral("") : QString::fromStdString(s);
+}
+
+Value value(const QString& s) {
+  if (s.isNull()) return Value();
+  return Value(s.toStdString());
+}
+
+GroupRow readRow(const Recordset& rs) {
+  return GroupRow{text(rs.field("Entity")), text(rs.field("Account")), text(rs.field("Group")),
+                  text(rs.field("Unit"))};
+}
+
+// Compares as the books compare text: letters without regard to case.
+bool sameText(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// A row without a unit shows an empty unit box, so an empty unit also finds rows holding none.
+bool sameUnit(const QString& stored, const QString& unit) {
+  if (unit.isEmpty()) return stored.isEmpty();
+  return sameText(stored, unit);
+}
+
+bool sameRow(const GroupRow& a, const GroupRow& b) {
+  return a.Entity == b.Entity && a.Account == b.Account && a.Group == b.Group;
+}
+
+// Puts the recordset on the row with exactly these entity, account and name; false when none.
+bool seekRow(Recordset& rs, const GroupRow& row) {
+  for (; !rs.EOF(); rs.MoveNext()) {
+    if (sameRow(readRow(rs), row)) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Recordset> rowsOfAccount(Database& books, const GroupRow& row) {
+  return books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND Account = ?",
+                             {value(row.Entity), value(row.Account)});
+}
+
+}  // namespace
+
+QString cleanGroupName(const QString& typed) {
+  // CleanEntryText leaves its result in the shared CleanedText; the caller's value is kept.
+  auto& st = qv::shell::state();
+  const QString before = st.CleanedText;
+  qv::shell::CleanEntryText(typed);
+  const QString cleaned = st.CleanedText.left(30);
+  st.CleanedText = before;
+  return cleaned;
+}
+
+QString cleanGroupUnit(const QString& typed) {
+  QString s = typed;
+  s.remove(QLatin1Char('\''));
+  // A cancelled units box gives no text; the row holds an empty unit, never a missing one.
+  return s.isEmpty() ? QStringLiteral("") : s.left(12);
+}
+
+QStringList groupUnitEntries() {
+  return {QStringLiteral(" "),   QStringLiteral("Bu"),    QStringLiteral("CWT"),
+          QStringLiteral("Pt"),  QStringLiteral("Pk"),    QStringLiteral("Hd"),
+          QStringLiteral("Oz"),  QStringLiteral("Qt"),    QStringLiteral("Gal"),
+          QStringLiteral("Doz"), QStringLiteral("Ton"),   QStringLiteral("Lbs"),
+          QStringLiteral("Ea"),  QStringLiteral("Gross"), QStringLiteral("Acre"),
+          QStringLiteral("Bbl"), QStringLiteral("Case"),  QStringLiteral("Mile"),
+          QStringLiteral("KW")};
+}
+
+QString unitFromList(const QString& entry) { return entry.toUpper(); }
+
+bool groupExists(Database& books, const QString& entity, const QString& account,
+                 const QString& group) {
+  auto rs = rowsOfAccount(books, GroupRow{entity, account, group, {}});
+  for (; !rs->EOF(); rs->MoveNext()) {
+    if (text(rs->field("Group")) == group) return true;
+  }
+  return false;
+}
+
+std::vector<GroupRow> allGroups(Database& books) {
+  std::vector<GroupRow> rows;
+  auto rs = books.openRecordset("GroupSort");
+  for (; !rs->EOF(); rs->MoveNext()) rows.push_back(readRow(*rs));
+  return rows;
+}
+
+std::vector<GroupRow> groupsOf(Database& books, const QString& entity, const QString& account) {
+  std::vector<GroupRow> rows;
+  auto rs =
+      books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND Account = ? ORDER BY [Group]",
+                          {value(entity), value(account)});
+  for (; !rs->EOF(); rs->MoveNext()) rows.push_back(readRow(*rs));
+  return rows;
+}
+
+void insertGroup(Database& books, const GroupRow& row) {
+  books.execute("INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES (?, ?, ?, ?)",
+                {value(row.Entity), value(row.Account), value(row.Group), value(row.Unit)});
+}
+
+long long changeGroupUnit(Database& books, const GroupRow& row, const QString& newUnit) {
+  const QString unit = cleanGroupUnit(newUnit);
+  qv::db::TransactionGuard guard(books);
+  auto rs = rowsOfAccount(books, row);
+  if (!seekRow(*rs, row)) return 0;
+  const GroupRow old = readRow(*rs);
+  rs->Edit();
+  rs->setField("Unit", value(unit));
+  rs->Update();
+  rs->Close();
+  long long changed = 1;
+
+  // The copies: same entity and name, the old unit, any account.
+  auto copies = books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND [Group] = ?",
+                                    {value(old.Entity), value(old.Group)});
+  for (; !copies->EOF(); copies->MoveNext()) {
+    const GroupRow copy = readRow(*copies);
+    if (sameRow(copy, old) || !sameUnit(copy.Unit, old.Unit)) continue;
+    copies->Edit();
+    copies->setField("Unit", value(unit));
+    copies->Update();
+    ++changed;
+  }
+  copies->Close();
+  guard.commit();
+  return changed;
+}
+
+QString deleteCopyQuestion(const GroupRow& copy) {
+  return QStringLiteral("Do you want to delete ") + CR + copy.Entity + CR + copy.Account + CR +
+         copy.Group + CR + copy.Unit;
+}
+
+int deleteGroup(Database& books, const GroupRow& row, const PromptFn& ask) {
+  GroupRow old;
+  {
+    auto rs = rowsOfAccount(books, row);
+    if (!seekRow(*rs, row)) return 0;
+    old = readRow(*rs);
+    rs->Delete();
+  }
+  int deleted = 1;
+  auto copies = books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND [Group] = ?",
+                                    {value(old.Entity), value(old.Group)});
+  for (; !copies->EOF(); copies->MoveNext()) {
+    const GroupRow copy = readRow(*copies);
+    if (!sameUnit(copy.Unit, old.Unit)) continue;
+    const auto answer = ask(deleteCopyQuestion(copy), qv::forms::Buttons::YesNo,
+                            qv::forms::Icon::Critical, QString());
+    if (answer != qv::forms::Answer::Yes) continue;
+    copies->Delete();
+    ++deleted;
+  }
+  return deleted;
+}
+
+}  // namespace qv::ledger

@@ -1,0 +1,421 @@
+#include "ledger/VendorFile.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::ledger {
+
+namespace {
+
+using qv::db::Database;
+using qv::db::Recordset;
+using qv::db::Value;
+
+const QString kBlank = QStringLiteral(" ");
+const QString kYes = QStringLiteral("Yes");
+const QString kNo = QStringLiteral("No");
+const QString kZero = QStringLiteral("0.00");
+
+QString text(const Value& v) {
+  if (v.isNull()) return QString();
+  const std::string s = v.toString();
+  return s.empty() ? QStringLiteral("") : QString::fromStdString(s);
+}
+
+Value value(const QString& s) {
+  if (s.isNull()) return Value();
+  return Value(s.toStdString());
+}
+
+bool emptyOrBlank(const QString& s) { return s.isEmpty() || s == kBlank; }
+
+// Compares as the books compare text: letters without regard to case.
+bool sameText(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+VendorRecord readVendor(const Recordset& rs) {
+  VendorRecord v;
+  v.vIndex = text(rs.field("vIndex"));
+  v.VName = text(rs.field("VName"));
+  v.vType = text(rs.field("vType"));
+  v.VAddress1 = text(rs.field("VAddress1"));
+  v.VAddress2 = text(rs.field("VAddress2"));
+  v.VCity = text(rs.field("VCity"));
+  v.VState = text(rs.field("VState"));
+  v.VZIP = text(rs.field("VZIP"));
+  v.VFederalID = text(rs.field("VFederalID"));
+  v.VPhone1 = text(rs.field("VPhone1"));
+  v.VPhone2 = text(rs.field("VPhone2"));
+  v.VFAX = text(rs.field("VFAX"));
+  v.VDefault = rs.field("VDefault").toDouble();
+  v.CheckMemo = text(rs.field("CheckMemo"));
+  v.Use1099 = rs.field("Use1099").toBool();
+  v.PaymentType = text(rs.field("PaymentType"));
+  return v;
+}
+
+QString cut(const QString& s, int width) { return s.isNull() ? s : s.left(width); }
+
+// The boxes' limits, applied again here so that a long text never fails the save.
+VendorRecord fitted(VendorRecord v) {
+  v.VName = cleanVendorName(v.VName);
+  v.vType = emptyOrBlank(v.vType) ? kBlank : cleanVendorName(v.vType);
+  v.VAddress1 = cut(v.VAddress1, 30);
+  v.VAddress2 = cut(v.VAddress2, 30);
+  v.VCity = cut(v.VCity, 18);
+  v.VState = cut(v.VState, 3);
+  v.VZIP = cut(v.VZIP, 10);
+  v.VFederalID = cut(v.VFederalID, 15);
+  v.VPhone1 = cut(v.VPhone1, 14);
+  v.VPhone2 = cut(v.VPhone2, 14);
+  v.VFAX = cut(v.VFAX, 14);
+  v.CheckMemo = cut(v.CheckMemo, 30);
+  return v;
+}
+
+// The fields the panel's boxes carry.
+void writeBoxes(Recordset& rs, const VendorRecord& v, const QString& key) {
+  rs.setField("vIndex", value(key));
+  rs.setField("VName", value(v.VName));
+  rs.setField("vType", value(v.vType));
+  rs.setField("VAddress1", value(v.VAddress1));
+  rs.setField("VAddress2", value(v.VAddress2));
+  rs.setField("VCity", value(v.VCity));
+  rs.setField("VState", value(v.VState));
+  rs.setField("VZIP", value(v.VZIP));
+  rs.setField("VFederalID", value(v.VFederalID));
+  rs.setField("VPhone1", value(v.VPhone1));
+  rs.setField("VPhone2", value(v.VPhone2));
+  rs.setField("VFAX", value(v.VFAX));
+  rs.setField("VDefault", Value(v.VDefault));
+  rs.setField("CheckMemo", value(v.CheckMemo));
+}
+
+void deleteLinesOf(Database& books, const QString& key) {
+  books.execute("DELETE FROM VendorDetails WHERE [Index] = ?", {value(key)});
+}
+
+void writeLines(Database& books, const QString& key, const std::vector<VendorLine>& lines) {
+  for (const VendorLine& l : lines) {
+    books.execute(
+        "INSERT INTO VendorDetails ([Index], [Line], Entity, Account, Enterprise, [Group], "
+        "Amount, [Percent], Balance, AccountType, Use1099) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?)",
+        {value(key), Value(l.Line), value(l.Entity), value(l.Account), value(l.Enterprise),
+         value(l.Group), Value(l.Amount), Value(l.Percent), Value(l.Balance), value(l.AccountType),
+         Value(l.Use1099)});
+  }
+}
+
+VendorSaveResult refused(VendorSaveOutcome outcome, const QString& key, const QString& message) {
+  VendorSaveResult r;
+  r.outcome = outcome;
+  r.key = key;
+  r.message = message;
+  return r;
+}
+
+QString keyTakenMessage(const QString& key) {
+  return QStringLiteral("You already have a vendor with this name.") + CR + key + CR +
+         QStringLiteral("The combination of name and extension must be unique.");
+}
+
+const QString kNameMissing = QStringLiteral("You must enter a name for the vendor.");
+
+bool rowEmpty(const DistributionLine& row) { return row.Entity.isEmpty() || row.Account.isEmpty(); }
+
+bool firstRowEmpty(const DistributionLine& row) {
+  return emptyOrBlank(row.Entity) || emptyOrBlank(row.Account);
+}
+
+// The rows below the first whose entity or account is empty go; the first row always stays.
+VendorGridRows withoutIncompleteRows(const VendorGridRows& rows) {
+  VendorGridRows kept;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i == 0 || !rowEmpty(rows[i])) kept.push_back(rows[i]);
+  }
+  return kept;
+}
+
+long long countVendorsKeyed(Database& books, const QString& key) {
+  auto rs = books.openRecordset("SELECT Count(*) AS N FROM VendorDescription WHERE vIndex = ?",
+                                {value(key)});
+  return rs->EOF() ? 0 : rs->field("N").toInt();
+}
+
+double cellNumber(const QString& cell) { return qv::basic::Val(cell.toStdString()); }
+
+}  // namespace
+
+QString cleanVendorName(const QString& typed) {
+  QString s = typed;
+  s.remove(QLatin1Char('\''));
+  s.replace(QLatin1Char('#'), QLatin1Char('/'));
+  return s.left(30);
+}
+
+QString vendorKey(const QString& name, const QString& extension) {
+  if (emptyOrBlank(extension)) return name;
+  return name + QLatin1Char('@') + extension;
+}
+
+std::optional<VendorRecord> findVendorByPrefix(Database& books, const QString& prefix,
+                                               VendorOrder order) {
+  if (prefix.isEmpty()) return std::nullopt;
+  // The match is made here, not by Like, so that no typed character acts as a pattern.
+  auto rs = books.openRecordset(order == VendorOrder::ByName ? "SortVName" : "VendorDescription");
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const Value key = rs->field("vIndex");
+    if (key.isNull()) continue;
+    if (QString::fromStdString(key.toString()).startsWith(prefix, Qt::CaseInsensitive)) {
+      return readVendor(*rs);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<VendorRecord> findVendorByKey(Database& books, const QString& key) {
+  auto rs = books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?", {value(key)});
+  if (rs->EOF()) return std::nullopt;
+  return readVendor(*rs);
+}
+
+bool vendorKeyTaken(Database& books, const QString& key) {
+  return findVendorByKey(books, key).has_value();
+}
+
+std::vector<VendorLine> loadVendorLines(Database& books, const QString& key) {
+  std::vector<VendorLine> lines;
+  auto rs = books.openRecordset("SELECT * FROM VendorDetails WHERE [Index] = ? ORDER BY [Line]",
+                                {value(key)});
+  for (; !rs->EOF(); rs->MoveNext()) {
+    VendorLine l;
+    l.Line = static_cast<int>(rs->field("Line").toInt());
+    l.Entity = text(rs->field("Entity"));
+    l.Account = text(rs->field("Account"));
+    l.Enterprise = text(rs->field("Enterprise"));
+    l.Group = text(rs->field("Group"));
+    l.Amount = rs->field("Amount").toDouble();
+    l.Percent = rs->field("Percent").toDouble();
+    l.Balance = rs->field("Balance").toBool();
+    l.AccountType = text(rs->field("AccountType"));
+    l.Use1099 = rs->field("Use1099").toBool();
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+VendorGridRows vendorGridRows(const std::vector<VendorLine>& lines) {
+  VendorGridRows rows;
+  for (const VendorLine& l : lines) {
+    DistributionLine row;
+    row.Entity = l.Entity;
+    row.Account = l.Account;
+    row.Enterprise = l.Enterprise;
+    row.Group = l.Group;
+    row.Amount = QString::fromStdString(qv::basic::CStr(l.Amount));
+    row.Percent = QString::fromStdString(qv::basic::CStr(l.Percent));
+    row.Balance = l.Balance ? kYes : kNo;
+    row.Side = l.AccountType;
+    rows.push_back(std::move(row));
+  }
+  rows.resize(lines.empty() ? 2 : rows.size() + 1);
+  return rows;
+}
+
+void markLastLineBalance(VendorGridRows& rows) {
+  if (rows.empty()) return;
+  // The last row that survives the drop of incomplete rows; with the grid's one empty row
+  // below the lines this is the row just above it.
+  std::size_t last = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (!rowEmpty(rows[i])) last = i;
+  }
+  DistributionLine& row = rows[last];
+  if (row.Balance == kYes) return;
+  row.Balance = kYes;
+  row.Amount = kZero;
+  row.Percent = kZero;
+}
+
+std::vector<VendorLine> templateLinesFromGrid(VendorGridRows rows) {
+  markLastLineBalance(rows);
+  const VendorGridRows kept = withoutIncompleteRows(rows);
+  std::vector<VendorLine> lines;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const DistributionLine& row = kept[i];
+    if (i == 0 && firstRowEmpty(row)) continue;
+    VendorLine l;
+    l.Line = static_cast<int>(i) + 1;
+    l.Entity = row.Entity;
+    l.Account = row.Account;
+    l.Enterprise = row.Enterprise;
+    l.Group = row.Group;
+    l.Amount = cellNumber(row.Amount);
+    l.Percent = cellNumber(row.Percent);
+    l.Balance = row.Balance == kYes;
+    l.AccountType = row.Side;
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
+                               const VendorGridRows& gridRows) {
+  vendor = fitted(std::move(vendor));
+  const QString key = vendorKey(vendor.VName, vendor.vType);
+  if (vendor.VName.trimmed().isEmpty()) {
+    return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
+  }
+  if (vendorKeyTaken(books, key)) {
+    return refused(VendorSaveOutcome::KeyTaken, key, keyTakenMessage(key));
+  }
+  const std::vector<VendorLine> lines = templateLinesFromGrid(gridRows);
+
+  qv::db::TransactionGuard guard(books);
+  // Lines left under the key by a vendor deleted outside this file's rules would otherwise
+  // become the new vendor's.
+  deleteLinesOf(books, key);
+  writeLines(books, key, lines);
+  auto rs = books.openRecordset("VendorDescription");
+  rs->AddNew();
+  writeBoxes(*rs, vendor, key);
+  rs->setField("PaymentType", Value("0"));
+  rs->Update();
+  rs->Close();
+  guard.commit();
+
+  VendorSaveResult r;
+  r.key = key;
+  r.offerSameAddress = countVendorsNamed(books, vendor.VName) > 1;
+  return r;
+}
+
+VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
+                                  const VendorGridRows& gridRows) {
+  vendor = fitted(std::move(vendor));
+  const QString key = vendorKey(vendor.VName, vendor.vType);
+  const QString storedKey = vendor.vIndex.isEmpty() ? key : vendor.vIndex;
+  if (vendor.VName.trimmed().isEmpty()) {
+    return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
+  }
+  auto rs =
+      books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?", {value(storedKey)});
+  if (rs->EOF()) {
+    return refused(VendorSaveOutcome::NotFound, key,
+                   QStringLiteral("This vendor is no longer in the vendor file."));
+  }
+  if (!sameText(key, storedKey) && vendorKeyTaken(books, key)) {
+    return refused(VendorSaveOutcome::KeyTaken, key, keyTakenMessage(key));
+  }
+
+  // The 1099 setup marks accounts of a vendor; rewriting the lines must not lose the marks.
+  std::vector<std::pair<QString, QString>> marked;
+  for (const VendorLine& old : loadVendorLines(books, storedKey)) {
+    if (old.Use1099) marked.emplace_back(old.Entity, old.Account);
+  }
+  std::vector<VendorLine> lines = templateLinesFromGrid(gridRows);
+  for (VendorLine& l : lines) {
+    for (const auto& [entity, account] : marked) {
+      if (sameText(l.Entity, entity) && sameText(l.Account, account)) l.Use1099 = true;
+    }
+  }
+
+  qv::db::TransactionGuard guard(books);
+  deleteLinesOf(books, storedKey);
+  if (!sameText(key, storedKey)) deleteLinesOf(books, key);
+  writeLines(books, key, lines);
+  rs->Edit();
+  writeBoxes(*rs, vendor, key);
+  rs->Update();
+  rs->Close();
+  guard.commit();
+
+  VendorSaveResult r;
+  r.key = key;
+  r.offerSameAddress = countVendorsNamed(books, vendor.VName) > 1;
+  return r;
+}
+
+QString sameNameQuestion() {
+  return QStringLiteral("Do you want me to make sure other vendors sharing this name") + CR +
+         QStringLiteral("use the same address and Federal ID  ?");
+}
+
+long long shareVendorAddress(Database& books, const VendorRecord& vendor) {
+  const VendorRecord v = fitted(vendor);
+  qv::db::TransactionGuard guard(books);
+  const long long n = books.execute(
+      "UPDATE VendorDescription SET VAddress1 = ?, VAddress2 = ?, VCity = ?, VState = ?, "
+      "VZIP = ?, VFederalID = ? WHERE VName = ?",
+      {value(v.VAddress1), value(v.VAddress2), value(v.VCity), value(v.VState), value(v.VZIP),
+       value(v.VFederalID), value(v.VName)});
+  guard.commit();
+  return n;
+}
+
+long long countVendorsNamed(Database& books, const QString& name) {
+  auto rs = books.openRecordset("SELECT Count(*) AS N FROM VendorDescription WHERE VName = ?",
+                                {value(name)});
+  return rs->EOF() ? 0 : rs->field("N").toInt();
+}
+
+bool deleteVendor(Database& books, const QString& key) {
+  qv::db::TransactionGuard guard(books);
+  deleteLinesOf(books, key);
+  const long long n = books.execute("DELETE FROM VendorDescription WHERE vIndex = ?", {value(key)});
+  guard.commit();
+  return n > 0;
+}
+
+QStringList loadVendorPickerKeys(Database& books) {
+  QStringList keys;
+  qv::db::TransactionGuard guard(books);
+  auto rs = books.openRecordset("Select * from vendordescription where Vtype <> 'POS Vendor'");
+  while (!rs->EOF()) {
+    const QString key = text(rs->field("vIndex"));
+    const QString name = text(rs->field("VName"));
+    if (emptyOrBlank(key) || emptyOrBlank(name)) {
+      // Its lines go with it, unless another vendor still answers to the key.
+      if (!key.isNull() && countVendorsKeyed(books, key) == 1) deleteLinesOf(books, key);
+      rs->Delete();
+      rs->MoveNext();
+      continue;
+    }
+    const QString slash = QStringLiteral("/");
+    QString newKey = key;
+    newKey.replace(QLatin1Char('#'), slash);
+    QString newName = name;
+    newName.replace(QLatin1Char('#'), slash);
+    QString newType = text(rs->field("vType"));
+    newType.replace(QLatin1Char('#'), slash);
+    rs->Edit();
+    rs->setField("VName", value(newName));
+    rs->setField("vType", value(newType));
+    rs->setField("vIndex", value(newKey));
+    rs->Update();
+    if (newKey != key) {
+      books.execute("UPDATE VendorDetails SET [Index] = ? WHERE [Index] = ?",
+                    {value(newKey), value(key)});
+    }
+    keys << newKey;
+    rs->MoveNext();
+  }
+  rs->Close();
+  guard.commit();
+  return keys;
+}
+
+QStringList allVendorKeys(Database& books) {
+  QStringList keys;
+  auto rs = books.openRecordset("VendorDescription");
+  for (; !rs->EOF(); rs->MoveNext()) keys << text(rs->field("vIndex"));
+  return keys;
+}
+
+}  // namespace qv::ledger
