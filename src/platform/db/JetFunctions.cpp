@@ -648,11 +648,13 @@ void registerJetFunctions(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
   for (const Function& f : kFunctions) {
-    int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+    // Innocuous: none has a side effect, so saved queries (views) may call them whatever
+    // the connection's trust in the schema.
+    int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(db, f.name, -1, flags, const_cast<Function*>(&f), call, nullptr,
                                nullptr, nullptr);
   }
-  int flags = SQLITE_UTF8;
+  int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
   sqlite3_create_function_v2(db, "jet_first", 1, flags, nullptr, nullptr, firstStep, heldFinal,
                              nullptr);
   sqlite3_create_function_v2(db, "jet_last", 1, flags, nullptr, nullptr, lastStep, heldFinal,

@@ -183,5 +183,17 @@ TEST_F(Connection, NamesNeverReadAsText) {
   EXPECT_EQ(one("Select Count(*) From T Where Nosuchfield = 'x'").rfind("error: ", 0), 0u);
 }
 
+TEST_F(Connection, SavedQueriesCallThemUntrusted) {
+  ASSERT_EQ(sqlite3_exec(db_,
+                         "PRAGMA trusted_schema = OFF; CREATE TABLE T (A TEXT, N LONG);"
+                         "INSERT INTO T VALUES ('abc', 1), ('xyz', 2);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::string view = "CREATE VIEW V AS " +
+                     translateJetSql("Select Left(A, 2) As L, First(N) As F, Date() As D From T");
+  ASSERT_EQ(sqlite3_exec(db_, view.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(one("Select L From V"), "ab");
+}
+
 }  // namespace
 }  // namespace qv::db
