@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace qv::db {
+class Database;
+}
+
+namespace qv::books {
+
+// Shows and hides the accounts of any company in the entry screens' account lists without
+// deleting them: a click switches an account, and the switch is saved at once.
+class AccountVisibility : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  AccountVisibility();
+  ~AccountVisibility() override;
+
+  static QString instructionsText();
+
+  QListWidget* List1;  // companies
+  QListWidget* List2;  // entities in table order
+  QListWidget* List3;  // accounts of the chosen entity, "Show"/"Hide" lines
+  QLabel* Label4;      // instructions
+  QLabel* Label5;      // "Exiting"
+  QPushButton* cExit;
+
+  const QString& company() const { return company_; }
+  const QString& entity() const { return entity_; }
+
+  void List1_Click();
+  void List2_Click();
+  void List3_Click();
+  void cExit_Click();
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  void rebuildAccountList();
+
+  QString company_;
+  QString entity_;
+  std::shared_ptr<qv::db::Database> books_;
+};
+
+}  // namespace qv::books

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class TextBox;
+}
+
+namespace qv::books {
+
+// Enterprises of the entities of any company: add, delete, and switch each between shown
+// (offered in the entry screens' enterprise lists) and hidden. Every change is saved at once.
+class Enterprises : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  Enterprises();
+  ~Enterprises() override;
+
+  static QString instructionsText();
+
+  QListWidget* List1;  // companies
+  QListWidget* List2;  // entities of the chosen company
+  QListWidget* List3;  // enterprises of the chosen entity, "Show"/"Hide" lines
+  qv::forms::TextBox* tEnterpriseName;
+  QLabel* Label5;  // instructions
+  QPushButton* cAdd;
+  QPushButton* cDelete;
+  QPushButton* cExit;
+
+  const QString& company() const { return company_; }
+  const QString& entity() const { return entity_; }
+
+  void List1_Click();
+  void List2_Click();
+  void List3_Click();
+  void cAdd_Click();
+  void cDelete_Click();
+  void cExit_Click();
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  bool checksPass(const QString& emptyNameMessage);
+  void rebuildEnterpriseList();
+
+  QString company_;
+  QString entity_;
+  std::shared_ptr<qv::db::Database> books_;
+};
+
+}  // namespace qv::books
