@@ -796,7 +796,7 @@ class Translator {
         } else {
           fail("Expected Primary, Disallow Null or Ignore Null");
         }
-      } while (true && (isWord("primary") || isWord("disallow") || isWord("ignore")));
+      } while (isWord("primary") || isWord("disallow") || isWord("ignore"));
     }
     return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + quoteName(index) +
            " ON " + quoteName(table) + " " + cols;

@@ -462,6 +462,11 @@ const Case kQueries[] = {
      {},
      "",
      {{"2"}}},
+    {{},
+     "Select Top 1 Transaction From Details Union All Select Top 1 Day From 941ByDay",
+     {},
+     "",
+     {{"1"}, {"1"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Queries, JetSqlRun, ::testing::ValuesIn(kQueries));
@@ -581,6 +586,12 @@ TEST(JetSqlConstraints, KeepTheirMeaning) {
   book.run("Create Unique Index ByName On Items (Name)");
   EXPECT_ANY_THROW(book.run("Insert Into Items (Code, Name) Values ('C', 'x')"));
   EXPECT_EQ(book.run("Select Count(*) From Items"), Rows{{"1"}});
+
+  book.run("Alter Table Accounts Add Constraint PK Primary Key (Account)");
+  EXPECT_ANY_THROW(book.run("Insert Into Accounts (Account) Values ('CASH')"));
+  book.run("Alter Table Accounts Drop Constraint PK");
+  book.run("Insert Into Accounts (Account) Values ('CASH')");
+  EXPECT_EQ(book.run("Select Count(*) From Accounts"), Rows{{"3"}});
 }
 
 TEST(JetSqlErrors, UnreadableTextIs3000NamingThePlace) {
