@@ -1,7 +1,10 @@
 #include "books/BooksScreens.h"
 
+#include "books/AccountVisibility.h"
+#include "books/AddAccounts.h"
 #include "books/BusinessYear.h"
 #include "books/ChangeCompany.h"
+#include "books/Enterprises.h"
 #include "books/NewSet.h"
 #include "books/QvPrinterSetUp.h"
 #include "platform/forms/Screens.h"
@@ -21,6 +24,9 @@ qv::shell::QvMenu::Opener opener() {
 void registerBooksScreens() {
   using qv::shell::QvMenu;
   QvMenu::replaceOpener(QStringLiteral("Command4"), opener<NewSet>());
+  QvMenu::replaceOpener(QStringLiteral("Command2"), opener<AddAccounts>());
+  QvMenu::replaceOpener(QStringLiteral("Command1"), opener<AccountVisibility>());
+  QvMenu::replaceOpener(QStringLiteral("Command3"), opener<Enterprises>());
   QvMenu::replaceOpener(QStringLiteral("Command8"), opener<ChangeCompany>());
   QvMenu::replaceOpener(QStringLiteral("Command14"), opener<QvPrinterSetUp>());
   QvMenu::replaceOpener(QStringLiteral("Command21"), opener<BusinessYear>());
