@@ -20,6 +20,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
@@ -159,15 +160,12 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
   lInstruction->setWordWrap(true);
   layout->addWidget(lInstruction, 2, 0, 1, 2);
 
-  Grid1 = makeControl<QTableWidget>(this, QStringLiteral("Grid1"));
-  Grid1->setColumnCount(3);
-  Grid1->setRowCount(1);
-  Grid1->horizontalHeader()->hide();
-  Grid1->verticalHeader()->hide();
-  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid1->installEventFilter(this);
+  Grid1 = makeControl<qv::forms::FlexGrid>(this, QStringLiteral("Grid1"));
+  Grid1->setCols(3);
+  Grid1->setRows(1);
+  // The current row shows across its three columns.
+  Grid1->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1->table()->installEventFilter(this);
   layout->addWidget(Grid1, 3, 0, 1, 2);
 
   auto* lists = new QGridLayout;
@@ -204,9 +202,6 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
       makeControl<QPushButton>(this, QStringLiteral("cSaveandExit"), QStringLiteral("E&xit"));
   layout->addWidget(cSaveandExit, 7, 1);
 
-  connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-    if (row >= 0) Grid1->selectRow(row);
-  });
   connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
   connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
   connect(cSaveandExit, &QPushButton::clicked, this, [this] { cSaveandExit_Click(); });
@@ -215,7 +210,7 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
 QvPrinterSetUp::~QvPrinterSetUp() = default;
 
 bool QvPrinterSetUp::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Grid1 && event->type() == QEvent::FocusIn) Grid1_GotFocus();
+  if (watched == Grid1->table() && event->type() == QEvent::FocusIn) Grid1_GotFocus();
   return qv::forms::Form::eventFilter(watched, event);
 }
 
@@ -226,28 +221,20 @@ void QvPrinterSetUp::resizeEvent(QResizeEvent* event) {
 
 // Each column takes nine tenths of a third of the grid, as laid out.
 void QvPrinterSetUp::setColumnWidths() {
-  const int width = static_cast<int>(std::lround(Grid1->width() / 3.0 * 0.9));
-  for (int c = 0; c < 3; ++c) Grid1->setColumnWidth(c, width);
+  const int width = static_cast<int>(std::lround(Grid1->width() * 15 / 3.0 * 0.9));  // twips
+  for (int c = 0; c < 3; ++c) Grid1->setColWidth(c, width);
 }
 
 void QvPrinterSetUp::setCell(int row, int col, const QString& value) {
-  auto* item = Grid1->item(row, col);
-  if (!item) {
-    item = new QTableWidgetItem;
-    Grid1->setItem(row, col, item);
-  }
-  item->setText(value);
+  Grid1->setTextMatrix(row, col, value);
 }
 
-QString QvPrinterSetUp::cell(int row, int col) const {
-  const auto* item = Grid1->item(row, col);
-  return item ? item->text() : QString();
-}
+QString QvPrinterSetUp::cell(int row, int col) const { return Grid1->TextMatrix(row, col); }
 
 void QvPrinterSetUp::load() {
   // The grid's font keeps its design size: Qt scales fonts to the screen by itself.
   tLineNumber->setMaxLength(2);
-  Grid1->setRowCount(1);
+  Grid1->setRows(1);
   setCell(0, 0, QStringLiteral("Account"));
   setCell(0, 1, QStringLiteral("Printer"));
   setCell(0, 2, QStringLiteral("Type of Check"));
@@ -313,8 +300,8 @@ void QvPrinterSetUp::load() {
     saved.push_back({text(rows->field("Group")), text(rows->field("CheckPrinter")),
                      text(rows->field("CheckType"))});
   for (const PayingGroup& g : groups) {
-    const int row = Grid1->rowCount();
-    Grid1->setRowCount(row + 1);
+    const int row = Grid1->Rows();
+    Grid1->setRows(row + 1);
     setCell(row, 0, g.group);
     // The first saved row of the name holds, as the group is found by name alone.
     auto it = std::find_if(saved.begin(), saved.end(), [&](const Setting& s) {
@@ -328,13 +315,12 @@ void QvPrinterSetUp::load() {
 }
 
 void QvPrinterSetUp::Grid1_GotFocus() {
-  const int row = Grid1->currentRow();
-  if (row >= 0) Grid1->selectRow(row);
+  Grid1->table()->selectRow(Grid1->Row());
   List1->setFocus();
 }
 
 void QvPrinterSetUp::List1_Click() {
-  const int row = Grid1->currentRow();
+  const int row = Grid1->Row();
   if (row < 1 || List1->ListIndex() < 0) return;
   const QString chosen = List1->Text();
   setCell(row, 1, chosen);
@@ -342,7 +328,7 @@ void QvPrinterSetUp::List1_Click() {
 }
 
 void QvPrinterSetUp::List2_Click() {
-  const int row = Grid1->currentRow();
+  const int row = Grid1->Row();
   if (row < 1 || List2->ListIndex() < 0) return;
   const QString chosen = List2->Text();
   setCell(row, 2, chosen);
@@ -363,7 +349,7 @@ void QvPrinterSetUp::cSaveandExit_Click() {
   qv::db::TransactionGuard linesSave(*lines);
 
   settings->execute("Delete * from CheckPrinters");
-  for (int row = 1; row < Grid1->rowCount(); ++row) {
+  for (int row = 1; row < Grid1->Rows(); ++row) {
     const QString type = cell(row, 2);
     auto style = std::find_if(styles.begin(), styles.end(), [&](const CheckStyle& s) {
       return s.type.compare(type, Qt::CaseInsensitive) == 0;

@@ -12,9 +12,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QResizeEvent;
-class QTableWidget;
 
 namespace qv::forms {
+class FlexGrid;
 class ListBox;
 class TextBox;
 }  // namespace qv::forms
@@ -55,11 +55,11 @@ class QvPrinterSetUp : public qv::forms::Form {
   // side installs it; without one the main menu is shown.
   static void setPayrollMenuOpener(std::function<void()> opener);
 
-  QTableWidget* Grid1;        // row 0: headings; rows 1 to n: group, printer, check style
-  QComboBox* Combo1;          // report printer
-  qv::forms::ListBox* List1;  // check printers, sorted
-  qv::forms::ListBox* List2;  // check styles, sorted
-  QLineEdit* Text1;           // the default printer
+  qv::forms::FlexGrid* Grid1;  // row 0: headings; rows 1 to n: group, printer, check style
+  QComboBox* Combo1;           // report printer
+  qv::forms::ListBox* List1;   // check printers, sorted
+  qv::forms::ListBox* List2;   // check styles, sorted
+  QLineEdit* Text1;            // the default printer
   qv::forms::TextBox* tLineNumber;
   QPushButton* cSaveandExit;  // "E&xit"
   QLabel* lExiting;           // the red "Exiting" banner

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,6 +9,7 @@
 #include "books/BooksScreens.h"
 #include "books/QvPrinterSetUp.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
@@ -69,11 +71,11 @@ class PrinterSetUpTest : public ShellProgramFolder {
     for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
     return texts;
   }
-  static QStringList grid(const QTableWidget* g) {
+  static QStringList grid(const qv::forms::FlexGrid* g) {
     QStringList rows;
-    for (int r = 0; r < g->rowCount(); ++r) {
+    for (int r = 0; r < g->Rows(); ++r) {
       QStringList cells;
-      for (int c = 0; c < 3; ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
+      for (int c = 0; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
       rows << cells.join('|');
     }
     return rows;
@@ -81,7 +83,7 @@ class PrinterSetUpTest : public ShellProgramFolder {
   // The user clicks a cell of the grid: the row becomes current and the grid's got-focus
   // handler runs.
   static void clickRow(QvPrinterSetUp& s, int row) {
-    s.Grid1->setCurrentCell(row, 0);
+    s.Grid1->setCell(row, 0);
     s.Grid1_GotFocus();
   }
   // The user clicks a line of a list (also the line already chosen).
@@ -152,6 +154,7 @@ TEST_F(PrinterSetUpTest, ChoicesAreStoredOnExitWithTheirStyleFiles) {
   EXPECT_EQ(grid(s.Grid1).at(4), "First Bank|Office Laser|Old Style");
 
   clickRow(s, 1);  // Car Loan: a printer and a style
+  EXPECT_EQ(s.Grid1->table()->selectionModel()->selectedIndexes().size(), 3);
   click(s.List1, "PDF file");
   click(s.List2, "Laser Check");
   clickRow(s, 2);  // Farm Loan: "None" sets both; a printer afterwards leaves the style
@@ -230,7 +233,7 @@ TEST_F(PrinterSetUpTest, ExitWithNoPayingGroupSavesAndReturns) {
       "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
       "Values ('Old Bank', 'Office Laser', 'Laser Check', 'PChecksLaser2.rpt')");
   auto& s = Screens::get<QvPrinterSetUp>();
-  EXPECT_EQ(s.Grid1->rowCount(), 1);
+  EXPECT_EQ(s.Grid1->Rows(), 1);
   s.Combo1->setEditText("PDF file");
   s.tLineNumber->setText("2");
   s.cSaveandExit->click();
@@ -249,7 +252,7 @@ TEST_F(PrinterSetUpTest, AFailedSaveLeavesEveryTableAsItWas) {
       "Values ('First Bank', 'Office Laser', 'Laser Check', 'PChecksLaser2.rpt')");
   auto& s = Screens::get<QvPrinterSetUp>();
   // A printer name longer than its field fails the save part-way.
-  s.Grid1->item(1, 1)->setText(QString(300, 'x'));
+  s.Grid1->setTextMatrix(1, 1, QString(300, 'x'));
   s.tLineNumber->setText("5");
   EXPECT_THROW(s.cSaveandExit_Click(), qv::db::DbError);
   EXPECT_EQ(checkPrinters(),
