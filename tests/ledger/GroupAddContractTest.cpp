@@ -1,0 +1,149 @@
+#include "ledger/GroupAddContract.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "support/TempDir.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::db::Database;
+using qv::db::Value;
+
+class GroupAddContractTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    books = Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+    books->execute("DELETE FROM Adjustments");
+    before = count();
+  }
+
+  long long count(const char* where = "1 = 1", const std::vector<Value>& params = {}) {
+    return books->openRecordset(std::string("SELECT Count(*) FROM [Group] WHERE ") + where, params)
+        ->field(0)
+        .toInt();
+  }
+
+  qv::test::TempDir dir;
+  std::shared_ptr<Database> books;
+  long long before = 0;
+};
+
+TEST_F(GroupAddContractTest, AddsOnceAndSaysNothingTheSecondTime) {
+  const auto first = addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Grain Sales"),
+                              QStringLiteral("Wheat"), QStringLiteral("BU"));
+  EXPECT_TRUE(first.added());
+  EXPECT_TRUE(first.message.isEmpty());
+  EXPECT_EQ(count("Entity = 'Farm' AND Account = 'Grain Sales' AND [Group] = 'Wheat' AND Unit = "
+                  "'BU'"),
+            1);
+  const auto second = addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Grain Sales"),
+                               QStringLiteral("Wheat"), QStringLiteral("CWT"));
+  EXPECT_FALSE(second.added());
+  EXPECT_EQ(second.outcome, GroupAddOutcome::AlreadyExists);
+  EXPECT_TRUE(second.message.isEmpty());
+  EXPECT_EQ(count(), before + 1);
+  EXPECT_EQ(count("Unit = 'CWT'"), 0);  // the existing row keeps its unit
+}
+
+TEST_F(GroupAddContractTest, TheNameIsComparedExactly) {
+  ASSERT_TRUE(addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Grain Sales"),
+                       QStringLiteral("Wheat"), QStringLiteral("BU"))
+                  .added());
+  struct Case {
+    const char* entity;
+    const char* account;
+    const char* name;
+    bool added;
+  } cases[] = {
+      {"Farm", "Grain Sales", "WHEAT", true},     // another letter case is another name
+      {"FARM", "grain sales", "Wheat", false},    // entity and account as the books compare
+      {"Farm", "Feed", "Wheat", true},            // another account: a new group
+      {"Farm", "Grain Sales", "  Wheat", false},  // cleaned to "Wheat" first
+      {"Farm", "Grain Sales", "Whe'at", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(addGroup(*books, QString::fromLatin1(c.entity), QString::fromLatin1(c.account),
+                       QString::fromLatin1(c.name), QStringLiteral(" "))
+                  .added(),
+              c.added)
+        << c.entity << "/" << c.account << "/" << c.name;
+  }
+  EXPECT_EQ(count(), before + 3);
+}
+
+TEST_F(GroupAddContractTest, RefusalsOfThePanel) {
+  struct Case {
+    const char* entity;
+    const char* account;
+    const char* name;
+    GroupAddOutcome outcome;
+    const char* message;
+  } cases[] = {
+      {"", "Feed", "Hay", GroupAddOutcome::NoEntity, "You must have an Entity"},
+      {" ", "Feed", "Hay", GroupAddOutcome::NoEntity, "You must have an Entity"},
+      {"Farm", "", "Hay", GroupAddOutcome::NoAccount, "You must have an Account"},
+      {" Blank", " ", "Hay", GroupAddOutcome::NoAccount, "You must have an Account"},
+      {"Farm", "Feed", "", GroupAddOutcome::NoGroup, "You must have a Group"},
+      {"Farm", "Feed", "    ", GroupAddOutcome::NoGroup, "You must have a Group"},
+      {"Farm", "Feed", "''", GroupAddOutcome::NoGroup, "You must have a Group"},
+  };
+  for (const auto& c : cases) {
+    const auto r = addGroup(*books, QString::fromLatin1(c.entity), QString::fromLatin1(c.account),
+                            QString::fromLatin1(c.name), QStringLiteral(" "));
+    EXPECT_EQ(r.outcome, c.outcome) << c.entity << "/" << c.account << "/" << c.name;
+    EXPECT_EQ(r.message, QString::fromLatin1(c.message));
+  }
+  EXPECT_EQ(count(), before);
+}
+
+TEST_F(GroupAddContractTest, TextIsCleanedAndCutSoThatTheAddNeverFails) {
+  const QString longName = QStringLiteral("  O'Brien's ") + QString(40, QLatin1Char('x'));
+  const auto r = addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Feed"), longName,
+                          QStringLiteral("Bu'shels and more"));
+  ASSERT_TRUE(r.added());
+  EXPECT_EQ(r.row.Group, (QStringLiteral("OBriens ") + QString(40, QLatin1Char('x'))).left(30));
+  EXPECT_EQ(r.row.Unit, QStringLiteral("Bushels and "));
+  EXPECT_EQ(
+      count("[Group] = ? AND Unit = ?", {Value(r.row.Group.toStdString()), Value("Bushels and ")}),
+      1);
+  // A cancelled units box: the group is added with an empty unit.
+  const auto cancelled = addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Feed"),
+                                  QStringLiteral("Oats"), QString());
+  ASSERT_TRUE(cancelled.added());
+  EXPECT_EQ(count("[Group] = 'Oats' AND Unit = ''"), 1);
+  // Quotes in any value are data.
+  ASSERT_TRUE(addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Feed"),
+                       QStringLiteral("x; DROP TABLE [Group]; --"), QStringLiteral(" "))
+                  .added());
+  EXPECT_EQ(count(), before + 3);
+}
+
+TEST_F(GroupAddContractTest, ANewGroupIsCopiedAlongTheRulesAndAnExistingOneIsNot) {
+  books->execute(
+      "INSERT INTO Adjustments (EntityUsed, AccountUsed, AccountAdjusted, AccountYes, AccountNo) "
+      "VALUES ('Farm', 'Feeder Cattle', 'Cattle Inventory', 'Cattle Sales', 'Cost of Cattle')");
+  const auto r = addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Feeder Cattle"),
+                          QStringLiteral("Lot 7"), QStringLiteral("HD"));
+  ASSERT_TRUE(r.added());
+  EXPECT_EQ(r.propagation.added.size(), 3u);
+  EXPECT_EQ(r.propagation.LinkedAdjustedAccount, QStringLiteral("Cattle Inventory"));
+  EXPECT_EQ(count("Entity = 'Farm' AND [Group] = 'Lot 7' AND Unit = 'HD'"), 4);
+
+  // A rule added later: adding the existing group again copies nothing.
+  books->execute(
+      "INSERT INTO Adjustments (EntityUsed, AccountUsed, AccountAdjusted, AccountYes, AccountNo) "
+      "VALUES ('Farm', 'Feeder Cattle', 'Yard', 'Yard', 'Yard')");
+  const auto again = addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Feeder Cattle"),
+                              QStringLiteral("Lot 7"), QStringLiteral("HD"));
+  EXPECT_EQ(again.outcome, GroupAddOutcome::AlreadyExists);
+  EXPECT_TRUE(again.propagation.added.empty());
+  EXPECT_EQ(count("[Group] = 'Lot 7'"), 4);
+}
+
+}  // namespace
+}  // namespace qv::ledger

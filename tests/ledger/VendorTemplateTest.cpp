@@ -1,0 +1,196 @@
+#include "ledger/VendorTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/db/Database.h"
+#include "support/TempDir.h"
+
+namespace qv::ledger {
+namespace {
+
+VendorLine line(const char* account, double amount, double percent, bool balance) {
+  VendorLine l;
+  l.Entity = QStringLiteral("Farm");
+  l.Account = QString::fromLatin1(account);
+  l.Enterprise = QStringLiteral(" ");
+  l.Group = QStringLiteral(" ");
+  l.Amount = amount;
+  l.Percent = percent;
+  l.Balance = balance;
+  l.AccountType = QStringLiteral("DB");
+  return l;
+}
+
+TEST(VendorHeaderFill, NameAddressCityLineAndMemo) {
+  VendorRecord v;
+  v.vIndex = QStringLiteral("Smith@North");
+  v.VName = QStringLiteral("Smith");
+  v.vType = QStringLiteral("North");
+  v.VAddress1 = QStringLiteral("1 Main St");
+  v.VAddress2 = QStringLiteral(" ");
+  v.VCity = QStringLiteral("Fresno");
+  v.VState = QStringLiteral("CA");
+  v.VZIP = QStringLiteral("93701");
+  v.CheckMemo = QStringLiteral("Acct 7");
+  VendorHeader h = vendorHeader(v);
+  EXPECT_EQ(h.Name, QStringLiteral("Smith"));  // the name alone, without the extension
+  EXPECT_EQ(h.Address1, QStringLiteral("1 Main St"));
+  EXPECT_EQ(h.Address2, QStringLiteral(" "));
+  EXPECT_EQ(h.CSZ, QStringLiteral("Fresno, CA  93701"));
+  EXPECT_EQ(h.Memo, QStringLiteral("Acct 7"));
+
+  v.VCity = QString();  // no city: no city line, even with state and ZIP
+  v.CheckMemo = QString();
+  h = vendorHeader(v);
+  EXPECT_EQ(h.CSZ, QStringLiteral(""));
+  EXPECT_EQ(h.Memo, QStringLiteral(" "));
+}
+
+TEST(VendorHeaderFill, AmountWhileAdding) {
+  struct Case {
+    const char* typed;
+    double vendorDefault;
+    bool barter;
+    const char* shown;
+  } cases[] = {
+      {"0.00", 150, false, "150.00"}, {"", 150, false, "150.00"},    {"80.00", 150, false, "80.00"},
+      {"abc", 12.5, false, "12.50"},  {"0", 150, true, "0.00"},      {"80", 150, true, "0.00"},
+      {"10.006", 0, false, "10.01"},  {"0", 99.994, false, "99.99"}, {"0", 0, false, "0.00"},
+      {"-5", 150, false, "-5.00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vendorHeaderAmount(QString::fromLatin1(c.typed), c.vendorDefault, c.barter),
+              QString::fromLatin1(c.shown))
+        << c.typed << " " << c.vendorDefault;
+  }
+}
+
+TEST(VendorTemplateApply, PercentSplitFixedLinesAndTheBalanceLine) {
+  struct Case {
+    const char* what;
+    std::vector<VendorLine> lines;
+    const char* amount;
+    std::vector<const char*> amounts;  // every grid row below the heading
+    const char* toBalance;
+  } cases[] = {
+      {"40 percent and a balance line",
+       {line("Feed", 0, 40, false), line("Fuel", 0, 0, true)},
+       "100.00",
+       {"40.00", "60.00", "0.00"},
+       "0.00"},
+      {"a fixed line, a percent line, the balance line",
+       {line("Feed", 25, 0, false), line("Fuel", 0, 10, false), line("Vet", 0, 0, true)},
+       "100.00",
+       {"25.00", "10.00", "65.00", "0.00"},
+       "0.00"},
+      {"shares that do not divide evenly leave the cent to the balance line",
+       {line("Feed", 0, 33.333, false), line("Fuel", 0, 33.333, false), line("Vet", 0, 0, true)},
+       "100.00",
+       {"33.33", "33.33", "33.34", "0.00"},
+       "0.00"},
+      {"without a balance line the odd cent stays in To Balance",
+       {line("Feed", 0, 33.33, false), line("Fuel", 0, 33.33, false), line("Vet", 0, 33.33, false)},
+       "100.00",
+       {"33.33", "33.33", "33.33", "0.00"},
+       "0.01"},
+      {"half a cent goes up",
+       {line("Feed", 0, 50, false), line("Fuel", 0, 0, true)},
+       "0.25",
+       {"0.13", "0.12", "0.00"},
+       "0.00"},
+      {"negative amounts",
+       {line("Feed", 0, 40, false), line("Fuel", 0, 0, true)},
+       "-100",
+       {"-40.00", "-60.00", "0.00"},
+       "0.00"},
+      {"a stored fixed amount is shown with two decimals",
+       {line("Feed", 12.5, 0, false)},
+       "20",
+       {"12.50", "0.00"},
+       "7.50"},
+      {"fixed lines larger than the amount leave the balance line negative",
+       {line("Feed", 120, 0, false), line("Fuel", 0, 0, true)},
+       "100.00",
+       {"120.00", "-20.00", "0.00"},
+       "0.00"},
+      {"two balance lines: the first takes the rest, the second nothing",
+       {line("Feed", 0, 0, true), line("Fuel", 10, 0, false), line("Vet", 0, 0, true)},
+       "50",
+       {"40.00", "10.00", "0.00", "0.00"},
+       "0.00"},
+      {"no template line: two empty rows and the whole amount to balance",
+       {},
+       "80.00",
+       {"0.00", "0.00"},
+       "80.00"},
+  };
+  for (const auto& c : cases) {
+    const AppliedTemplate t = applyVendorTemplate(c.lines, QString::fromLatin1(c.amount));
+    ASSERT_EQ(t.lines.size(), c.amounts.size()) << c.what;
+    for (std::size_t i = 0; i < c.amounts.size(); ++i) {
+      EXPECT_EQ(t.lines[i].Amount, QString::fromLatin1(c.amounts[i])) << c.what << " row " << i + 1;
+    }
+    EXPECT_EQ(t.toBalance, QString::fromLatin1(c.toBalance)) << c.what;
+  }
+}
+
+TEST(VendorTemplateApply, CellsOfTheLines) {
+  std::vector<VendorLine> lines{line("Feed", 0, 25, false), line("Fuel", 0, 0, true)};
+  lines[0].Group = QStringLiteral("Wheat");
+  lines[1].AccountType = QStringLiteral("CR");
+  const AppliedTemplate t = applyVendorTemplate(lines, QStringLiteral("200.00"));
+  ASSERT_EQ(t.lines.size(), 3u);
+  EXPECT_EQ(t.lines[0].Entity, QStringLiteral("Farm"));
+  EXPECT_EQ(t.lines[0].Account, QStringLiteral("Feed"));
+  EXPECT_EQ(t.lines[0].Group, QStringLiteral("Wheat"));
+  EXPECT_EQ(t.lines[0].Percent, QStringLiteral("25"));
+  EXPECT_EQ(t.lines[0].Balance, QStringLiteral("No"));
+  EXPECT_EQ(t.lines[1].Balance, QStringLiteral("Yes"));
+  EXPECT_EQ(t.lines[1].Side, QStringLiteral("CR"));
+  EXPECT_EQ(t.lines[1].Amount, QStringLiteral("150.00"));
+  // Units, weights and comment stay empty.
+  EXPECT_TRUE(t.lines[0].Units.isEmpty());
+  EXPECT_TRUE(t.lines[0].Weights.isEmpty());
+  EXPECT_TRUE(t.lines[0].Comment.isEmpty());
+  EXPECT_TRUE(t.lines[2].Entity.isEmpty());
+}
+
+TEST(VendorTemplateApply, AVendorSavedAndChosenForAPurchase) {
+  qv::test::TempDir dir;
+  auto books = qv::db::Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+  VendorRecord v;
+  v.VName = QStringLiteral("Valley Co-op");
+  v.vType = QStringLiteral(" ");
+  v.VDefault = 150;
+  VendorGridRows grid(4);
+  const char* accounts[] = {"Feed", "Fuel", "Vet"};
+  for (int i = 0; i < 3; ++i) {
+    grid[i].Entity = QStringLiteral("Farm");
+    grid[i].Account = QString::fromLatin1(accounts[i]);
+    grid[i].Enterprise = QStringLiteral(" ");
+    grid[i].Group = QStringLiteral(" ");
+    grid[i].Amount = QStringLiteral("0.00");
+    grid[i].Percent = QStringLiteral("0.00");
+    grid[i].Balance = QStringLiteral("No");
+    grid[i].Side = QStringLiteral("DB");
+  }
+  grid[0].Amount = QStringLiteral("20.00");
+  grid[1].Percent = QStringLiteral("15");
+  ASSERT_TRUE(saveNewVendor(*books, v, grid).saved());
+
+  const auto chosen = findVendorByPrefix(*books, QStringLiteral("valley"));
+  ASSERT_TRUE(chosen);
+  const QString amount = vendorHeaderAmount(QStringLiteral("0.00"), chosen->VDefault, false);
+  EXPECT_EQ(amount, QStringLiteral("150.00"));
+  const AppliedTemplate t = applyVendorTemplate(loadVendorLines(*books, chosen->vIndex), amount);
+  ASSERT_EQ(t.lines.size(), 4u);
+  EXPECT_EQ(t.lines[0].Amount, QStringLiteral("20.00"));
+  EXPECT_EQ(t.lines[1].Amount, QStringLiteral("22.50"));
+  EXPECT_EQ(t.lines[2].Amount, QStringLiteral("107.50"));
+  EXPECT_EQ(t.toBalance, QStringLiteral("0.00"));
+}
+
+}  // namespace
+}  // namespace qv::ledger
