@@ -636,6 +636,29 @@ void spreadFinal(sqlite3_context* ctx, bool root) {
 void stdevFinal(sqlite3_context* ctx) { spreadFinal(ctx, true); }
 void varFinal(sqlite3_context* ctx) { spreadFinal(ctx, false); }
 
+// Jet's text order: case-blind, and blanks at the end do not count ("Expense     " is
+// "Expense"). A text of blanks alone keeps them, so that "", " " and "  " stay apart as the
+// books keep them apart.
+int jetTextCompare(void*, int n1, const void* p1, int n2, const void* p2) {
+  const unsigned char* a = static_cast<const unsigned char*>(p1);
+  const unsigned char* b2 = static_cast<const unsigned char*>(p2);
+  auto significant = [](const unsigned char* t, int n) {
+    int m = n;
+    while (m > 0 && t[m - 1] == ' ') --m;
+    return m == 0 ? n : m;
+  };
+  n1 = significant(a, n1);
+  n2 = significant(b2, n2);
+  int n = n1 < n2 ? n1 : n2;
+  for (int i = 0; i < n; ++i) {
+    // Only ASCII letters fold, as SQLite's NOCASE does, so both orders agree.
+    int x = a[i] < 0x80 ? std::tolower(a[i]) : a[i];
+    int y = b2[i] < 0x80 ? std::tolower(b2[i]) : b2[i];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return n1 == n2 ? 0 : n1 < n2 ? -1 : 1;
+}
+
 }  // namespace
 
 bool jetLike(std::string_view value, std::string_view pattern) {
@@ -647,6 +670,7 @@ void registerJetFunctions(sqlite3* db) {
   // unknown one as text, so that a misspelt field fails instead of matching nothing.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
+  sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, nullptr, jetTextCompare, nullptr);
   for (const Function& f : kFunctions) {
     // Innocuous: none has a side effect, so saved queries (views) may call them whatever
     // the connection's trust in the schema.

@@ -868,16 +868,17 @@ class Translator {
     return parseCompare();
   }
 
-  // Text compares case-blind. Text columns bring their own collation; a compare of a column
-  // with a text literal says NOCASE too, for columns made by Select Into. A column compared
-  // with anything else keeps its collation so that its index still serves.
+  // Text compares as Jet's "=" does: case-blind, trailing blanks ignored ("Expense     " equals
+  // "Expense"; a text of blanks alone stays itself), by the JETTEXT collation. A compare of a
+  // column with a text literal says so too, for padded values and for columns made by Select Into;
+  // a column compared with anything else keeps its own collation so that its index still serves.
   static std::string caseBlind(const Expr& left, const Expr& right) {
     if (left.kind == Expr::Number || right.kind == Expr::Number) return "";
     if (left.kind == Expr::DateText || right.kind == Expr::DateText) return "";
     bool column = left.kind == Expr::Column || right.kind == Expr::Column;
     bool text = left.kind == Expr::Text || right.kind == Expr::Text;
     if (column && !text) return "";
-    return " COLLATE NOCASE";
+    return " COLLATE JETTEXT";
   }
 
   Expr parseCompare() {
@@ -909,7 +910,7 @@ class Translator {
         expectOp("(");
         std::string list = isWord("select") ? parseSelectStatement() : parseExprList();
         expectOp(")");
-        std::string collate = left.kind == Expr::Column ? "" : " COLLATE NOCASE";
+        std::string collate = left.kind == Expr::Column ? "" : " COLLATE JETTEXT";
         left = truth(operand(left) + collate + (negated ? " NOT" : "") + " IN (" + list + ")");
         continue;
       }

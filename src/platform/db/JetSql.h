@@ -18,12 +18,25 @@ std::string translateJetSql(std::string_view jetSql);
 std::string translateJetCriterion(std::string_view criterion);
 
 // Registers the Jet functions and aggregates the translated SQL calls, and the NOCASE-like
-// behaviour it relies on, on one connection.
+// behaviour it relies on, on one connection: the collation JETTEXT compares text as Jet's "="
+// does (case-blind, trailing blanks ignored: "Expense     " = "Expense"), except that a text
+// of blanks alone is kept as it is ("", " " and "  " stay apart).
 void registerJetFunctions(sqlite3* db);
 
 // The kind of statement, for the layer to route it.
-enum class JetStatementKind { Select, Insert, Update, Delete, CreateTable, AlterTable, DropTable,
-                              CreateIndex, DropIndex, SelectInto, Other };
+enum class JetStatementKind {
+  Select,
+  Insert,
+  Update,
+  Delete,
+  CreateTable,
+  AlterTable,
+  DropTable,
+  CreateIndex,
+  DropIndex,
+  SelectInto,
+  Other
+};
 JetStatementKind jetStatementKind(std::string_view jetSql);
 
 }  // namespace qv::db

@@ -17,22 +17,22 @@ using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;
 
 const char* const kSchema = R"(
-CREATE TABLE "Details" ("Transaction" LONG, "Entity" TEXT(30) COLLATE NOCASE,
-  "Account" TEXT(30) COLLATE NOCASE, "Group" TEXT(30) COLLATE NOCASE, "Amount" DOUBLE,
+CREATE TABLE "Details" ("Transaction" LONG, "Entity" TEXT(30) COLLATE JETTEXT,
+  "Account" TEXT(30) COLLATE JETTEXT, "Group" TEXT(30) COLLATE JETTEXT, "Amount" DOUBLE,
   "Date" DATETIME, "RecDate" DATETIME, "Reconciled" YESNO,
-  "Comment" TEXT(50) COLLATE NOCASE CHECK (length("Comment") <= 50));
+  "Comment" TEXT(50) COLLATE JETTEXT CHECK (length("Comment") <= 50));
 INSERT INTO "Details" VALUES
   (1, 'Cash', 'Cash', 'Undistributed Cash', 100.0, '2024-01-05', NULL, 0, NULL),
   (2, 'Cash', 'Cash', 'Feed', -25.5, '2024-02-10', '2040-01-01', -1, ''),
   (3, 'Farm', 'Seed', 'Crops', 40, '2023-12-31', '2040-01-01', -1, 'bought seed'),
   (4, 'Farm', 'Fuel', 'Crops', 60.25, '2024-02-29', NULL, 0, 'Diesel'),
   (5, 'cash', 'CASH', 'Feed', 10, '2024-03-01', '2040-01-01', -1, 'Small');
-CREATE TABLE "Entities" ("Entity" TEXT(30) COLLATE NOCASE, "Kind" TEXT(5) COLLATE NOCASE);
+CREATE TABLE "Entities" ("Entity" TEXT(30) COLLATE JETTEXT, "Kind" TEXT(5) COLLATE JETTEXT);
 INSERT INTO "Entities" VALUES ('Cash', 'A'), ('', 'B'), (NULL, 'C'), (' ', 'D');
-CREATE TABLE "Accounts" ("Account" TEXT(30) COLLATE NOCASE, "Type" TEXT(20) COLLATE NOCASE,
+CREATE TABLE "Accounts" ("Account" TEXT(30) COLLATE JETTEXT, "Type" TEXT(20) COLLATE JETTEXT,
   "Order" LONG);
 INSERT INTO "Accounts" VALUES ('Cash', 'Asset', 1), ('Seed', 'Expense', 2);
-CREATE TABLE "941ByDay" ("Day" LONG, "Line #" TEXT(10) COLLATE NOCASE);
+CREATE TABLE "941ByDay" ("Day" LONG, "Line #" TEXT(10) COLLATE JETTEXT);
 INSERT INTO "941ByDay" VALUES (1, 'A-1'), (2, 'B-2');
 )";
 
@@ -467,13 +467,28 @@ const Case kQueries[] = {
      {},
      "",
      {{"1"}, {"1"}}},
+    // Padded texts compare equal to unpadded ones.
+    {{}, "Select Count(*) From Accounts Where Type = 'ASSET   '", {}, "", {{"1"}}},
+    {{}, "Select Count(*) From Accounts Where Type Like 'Asset '", {}, "", {{"0"}}},
+    {{},
+     "Select IIf('Expense     ' = 'expense', 1, 0), 'a ' < 'A', 'b' > 'a  ', '' = ' ', "
+     "' ' = '  ', ' ' < 'a'",
+     {},
+     "",
+     {{"1", "0", "-1", "0", "0", "-1"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Queries, JetSqlRun, ::testing::ValuesIn(kQueries));
 
 const Case kActions[] = {
+    // "" and " " stay apart, in "=" as in Like.
     {{},
      "Delete * from Entities where Entity = ''",
+     {},
+     "Select Kind From Entities Order By Kind",
+     {{"A"}, {"C"}, {"D"}}},
+    {{},
+     "Delete * from Entities where Entity Like ''",
      {},
      "Select Kind From Entities Order By Kind",
      {{"A"}, {"C"}, {"D"}}},
@@ -642,7 +657,7 @@ TEST(JetSqlText, ParametersPassThrough) {
 TEST(JetSqlText, CriterionAsFindFirstTakesIt) {
   EXPECT_EQ(translateJetCriterion("Transaction = 12"), "\"Transaction\" = 12");
   EXPECT_EQ(translateJetCriterion("[Entity] = 'Cash' And Account = \"Cash\""),
-            "(\"Entity\" = 'Cash' COLLATE NOCASE) AND (\"Account\" = 'Cash' COLLATE NOCASE)");
+            "(\"Entity\" = 'Cash' COLLATE JETTEXT) AND (\"Account\" = 'Cash' COLLATE JETTEXT)");
   EXPECT_EQ(translateJetCriterion("Date = #1/5/24#"), "\"Date\" = '2024-01-05'");
   Book book;
   EXPECT_EQ(book.run("Select Transaction From Details Where " +
