@@ -3,6 +3,10 @@
 #include "ledger/BalanceCheck.h"
 
 #include <string>
+#include <utility>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -19,6 +23,17 @@ double number(const QString& cell) { return qv::basic::Val(cell.toStdString()); 
 QString money(double v) { return QString::fromStdString(qv::basic::Format(v, "#0.00")); }
 
 QString plain(double v) { return QString::fromStdString(qv::basic::CStr(v)); }
+
+bool isNumber(const QString& cell) { return qv::basic::IsNumeric(cell.toStdString()); }
+
+// The numeric-cell rule: a text that is not a number becomes "0.00"; the cell is "#0.00".
+QString numericCell(const QString& cell) { return isNumber(cell) ? money(number(cell)) : kZero; }
+
+bool exists(qv::db::Database& books, const char* sql, const std::vector<qv::db::Value>& params) {
+  return !books.openRecordset(sql, params)->EOF();
+}
+
+qv::db::Value value(const QString& s) { return qv::db::Value(s.toStdString()); }
 
 }  // namespace
 
@@ -52,6 +67,73 @@ AppliedTemplate applyVendorTemplate(const std::vector<VendorLine>& lines,
   ShowToBalance(t.lines, transactionAmount);
   t.toBalance = ApplyPercentLines(t.lines, transactionAmount);
   return t;
+}
+
+void vendorAmountEdited(VendorGridRows& rows, int row) {
+  DistributionLine& line = rows.at(static_cast<std::size_t>(row - 1));
+  line.Amount = numericCell(line.Amount);
+  if (line.Amount == kZero) return;
+  line.Percent = kZero;
+  line.Balance = QStringLiteral("No");
+}
+
+void vendorPercentEdited(VendorGridRows& rows, int row) {
+  DistributionLine& line = rows.at(static_cast<std::size_t>(row - 1));
+  line.Percent = numericCell(line.Percent);
+  if (line.Percent == kZero) return;
+  line.Amount = kZero;
+  line.Balance = QStringLiteral("No");
+}
+
+void toggleApplyBalance(VendorGridRows& rows, int row) {
+  const std::size_t clicked = static_cast<std::size_t>(row - 1);
+  DistributionLine& line = rows.at(clicked);
+  const QString yes = QStringLiteral("Yes");
+  const QString no = QStringLiteral("No");
+  const bool wasOff =
+      line.Balance != QStringLiteral(" ") && !line.Balance.isEmpty() && line.Balance != yes;
+  line.Balance = wasOff ? yes : no;
+  if (line.Balance != yes) return;
+  line.Amount = kZero;
+  line.Percent = kZero;
+  std::size_t noted = rows.size();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i == clicked) continue;
+    if (rows[i].Balance == yes) rows[i].Balance = no;
+    if (rows[i].Balance == no) noted = i;
+  }
+  if (noted < rows.size() && clicked < noted) std::swap(rows[clicked], rows[noted]);
+}
+
+QString vendorToBalance(const VendorGridRows& rows, const QString& defaultAmount) {
+  double total = 0;
+  for (const DistributionLine& line : rows) total += number(line.Amount);
+  return money(number(defaultAmount) - total);
+}
+
+void checkVendorLine(qv::db::Database& books, DistributionLine& line) {
+  if (line.Entity == QStringLiteral("Cash")) {
+    line.Account = QStringLiteral("Cash");
+    line.Enterprise = QStringLiteral(" ");
+    line.Group = QStringLiteral("Undistributed Cash");
+    line.Side = QStringLiteral("DB");
+  }
+  const QString entity = line.Entity;
+  const QString account = line.Account;
+  const QString enterprise = line.Enterprise;
+  const QString group = line.Group;
+  if (!exists(books, "SELECT Entity FROM Accounts WHERE Entity = ? AND Account = ?",
+              {value(entity), value(account)})) {
+    line.Account = QStringLiteral(" ");
+  }
+  if (!exists(books, "SELECT Entity FROM Enterprises WHERE Entity = ? AND Enterprise = ?",
+              {value(entity), value(enterprise)})) {
+    line.Enterprise = QStringLiteral(" ");
+  }
+  if (!exists(books, "SELECT Entity FROM [Group] WHERE Entity = ? AND Account = ? AND [Group] = ?",
+              {value(entity), value(account), value(group)})) {
+    line.Group = QStringLiteral(" ");
+  }
 }
 
 }  // namespace qv::ledger

@@ -8,6 +8,10 @@
 
 // Choosing a vendor on the transaction header: the payee fields it fills, the amount it
 // proposes, and its template lines worked out against the transaction amount.
+namespace qv::db {
+class Database;
+}
+
 namespace qv::ledger {
 
 // The header boxes a vendor fills (TextpName, TextpAddress1, TextpAddress2, TextpCSZ,
@@ -41,5 +45,28 @@ struct AppliedTemplate {
 // ShowToBalance and ApplyPercentLines.
 AppliedTemplate applyVendorTemplate(const std::vector<VendorLine>& lines,
                                     const QString& transactionAmount);
+
+// Rules of the vendor grid GridVendor (rows as VendorGridRows: row r of the grid is element
+// r - 1). A line carries a non-zero amount, or a non-zero percent, or "Yes" under "Apply
+// Balance"; the editors keep the three apart.
+
+// The amount editor was left on the row: a text that is not a number becomes "0.00", the cell
+// is written "#0.00"; an amount other than "0.00" sets the line's percent to "0.00" and its
+// "Apply Balance" to "No".
+void vendorAmountEdited(VendorGridRows& rows, int row);
+// The percent editor was left: likewise, the amount becoming "0.00".
+void vendorPercentEdited(VendorGridRows& rows, int row);
+// A click on "Apply Balance": "No" (or any text but "", " ", "Yes") becomes "Yes", anything
+// else "No". A line made "Yes" gets amount and percent "0.00", every other "Yes" becomes
+// "No", and it changes places with the last other line reading "No" when that one lies below,
+// so that the balance line ends behind the others.
+void toggleApplyBalance(VendorGridRows& rows, int row);
+// "To Balance" of the vendor grid: the default amount less the line amounts, "#0.00" (not
+// rounded first).
+QString vendorToBalance(const VendorGridRows& rows, const QString& defaultAmount);
+// The line check after a choice in a pick list: a Cash line is Cash / Cash / " " /
+// "Undistributed Cash" on the "DB" side; an account, enterprise or group the chart does not
+// hold for the line becomes " ". Every value reaches the books as a bound value.
+void checkVendorLine(qv::db::Database& books, DistributionLine& line);
 
 }  // namespace qv::ledger

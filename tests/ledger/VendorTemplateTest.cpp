@@ -192,5 +192,135 @@ TEST(VendorTemplateApply, AVendorSavedAndChosenForAPurchase) {
   EXPECT_EQ(t.toBalance, QStringLiteral("0.00"));
 }
 
+DistributionLine cells(const char* entity, const char* amount, const char* percent,
+                       const char* balance, const char* side = "DB") {
+  DistributionLine r;
+  r.Entity = QString::fromLatin1(entity);
+  r.Account = QStringLiteral("Feed");
+  r.Amount = QString::fromLatin1(amount);
+  r.Percent = QString::fromLatin1(percent);
+  r.Balance = QString::fromLatin1(balance);
+  r.Side = QString::fromLatin1(side);
+  return r;
+}
+
+TEST(VendorGridRules, EditorsKeepAmountPercentAndBalanceApart) {
+  struct Case {
+    const char* what;
+    bool amountEditor;
+    DistributionLine before;
+    DistributionLine after;
+  } cases[] = {
+      {"an amount clears percent and balance", true, cells("A", "7", "25.00", "Yes"),
+       cells("A", "7.00", "0.00", "No")},
+      {"letters leave 0.00 and change nothing else", true, cells("A", "abc", "25.00", "Yes"),
+       cells("A", "0.00", "25.00", "Yes")},
+      {"an empty amount is 0.00", true, cells("A", "", "5", "No"), cells("A", "0.00", "5", "No")},
+      {"a percent clears amount and balance", false, cells("A", "12.00", "40", "Yes"),
+       cells("A", "0.00", "40.00", "No")},
+      {"a zero percent changes nothing else", false, cells("A", "12.00", "0", "Yes"),
+       cells("A", "12.00", "0.00", "Yes")},
+      {"a negative amount", true, cells("A", "-3.5", "1", " "), cells("A", "-3.50", "0.00", "No")},
+  };
+  for (const auto& c : cases) {
+    VendorGridRows rows{c.before, DistributionLine{}};
+    if (c.amountEditor) {
+      vendorAmountEdited(rows, 1);
+    } else {
+      vendorPercentEdited(rows, 1);
+    }
+    EXPECT_EQ(rows[0], c.after) << c.what;
+  }
+}
+
+TEST(VendorGridRules, ApplyBalanceToggle) {
+  const DistributionLine empty;
+  struct Case {
+    const char* what;
+    VendorGridRows before;
+    int clicked;
+    VendorGridRows after;
+  } cases[] = {
+      {"No becomes Yes and moves behind the last line reading No",
+       {cells("A", "5.00", "0.00", "No", "CR"), cells("B", "1.00", "0.00", "No"),
+        cells("C", "2.00", "0.00", "Yes"), empty},
+       1,
+       {cells("C", "2.00", "0.00", "No"), cells("B", "1.00", "0.00", "No"),
+        cells("A", "0.00", "0.00", "Yes", "CR"), empty}},
+      {"Yes becomes No and nothing moves",
+       {cells("A", "0.00", "0.00", "Yes"), cells("B", "1.00", "0.00", "No"), empty},
+       1,
+       {cells("A", "0.00", "0.00", "No"), cells("B", "1.00", "0.00", "No"), empty}},
+      {"a blank cell becomes No",
+       {cells("A", "1.00", "0.00", ""), cells("B", "1.00", "0.00", " "), empty},
+       2,
+       {cells("A", "1.00", "0.00", ""), cells("B", "1.00", "0.00", "No"), empty}},
+      {"the last line stays where it is",
+       {cells("A", "1.00", "0.00", "No"), cells("B", "1.00", "10.00", "No"), empty},
+       2,
+       {cells("A", "1.00", "0.00", "No"), cells("B", "0.00", "0.00", "Yes"), empty}},
+      {"blank lines below are not considered",
+       {cells("A", "1.00", "0.00", "No"), cells("B", "1.00", "0.00", ""), empty},
+       1,
+       {cells("A", "0.00", "0.00", "Yes"), cells("B", "1.00", "0.00", ""), empty}},
+  };
+  for (const auto& c : cases) {
+    VendorGridRows rows = c.before;
+    toggleApplyBalance(rows, c.clicked);
+    EXPECT_EQ(rows, c.after) << c.what;
+  }
+}
+
+TEST(VendorGridRules, ToBalanceOfTheDefaultAmount) {
+  VendorGridRows rows{cells("A", "20.00", "0", "No"), cells("B", "abc", "0", "No"),
+                      cells("C", "12.5", "0", "No"), DistributionLine{}};
+  EXPECT_EQ(vendorToBalance(rows, QStringLiteral("150")), QStringLiteral("117.50"));
+  EXPECT_EQ(vendorToBalance(rows, QStringLiteral("")), QStringLiteral("-32.50"));
+}
+
+TEST(VendorGridRules, LineCheckAgainstTheChart) {
+  qv::test::TempDir dir;
+  auto books = qv::db::Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+  books->execute(
+      "INSERT INTO Accounts (Entity, Account, Type, Indicator, Visible) VALUES ('Farm', 'Feed', "
+      "'Expense', 'DB', True)");
+  books->execute(
+      "INSERT INTO Enterprises (Entity, Enterprise, Visible) VALUES ('Farm', 'Dairy', True)");
+  books->execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Farm', 'Feed', 'Hay', 'TON')");
+
+  struct Case {
+    const char* entity;
+    const char* account;
+    const char* enterprise;
+    const char* group;
+    const char* account2;
+    const char* enterprise2;
+    const char* group2;
+    const char* side2;
+  } cases[] = {
+      {"Cash", "Feed", "Dairy", "Hay", "Cash", " ", "Undistributed Cash", "DB"},
+      {"Farm", "Feed", "Dairy", "Hay", "Feed", "Dairy", "Hay", "CR"},
+      {"Farm", "Fuel", "Dairy", "Hay", " ", "Dairy", " ", "CR"},
+      {"Farm", "Feed", "Beef", "Hay", "Feed", " ", "Hay", "CR"},
+      {"Farm", "Feed", "Dairy", "Straw", "Feed", "Dairy", " ", "CR"},
+      {"Farm", "Feed", "", "Hay", "Feed", " ", "Hay", "CR"},
+      {"Farm", "Feed' OR ''='", "Dairy", "Hay", " ", "Dairy", " ", "CR"},
+  };
+  for (const auto& c : cases) {
+    DistributionLine l;
+    l.Entity = QString::fromLatin1(c.entity);
+    l.Account = QString::fromLatin1(c.account);
+    l.Enterprise = QString::fromLatin1(c.enterprise);
+    l.Group = QString::fromLatin1(c.group);
+    l.Side = QStringLiteral("CR");
+    checkVendorLine(*books, l);
+    EXPECT_EQ(l.Account, QString::fromLatin1(c.account2)) << c.entity << "/" << c.account;
+    EXPECT_EQ(l.Enterprise, QString::fromLatin1(c.enterprise2)) << c.entity << "/" << c.account;
+    EXPECT_EQ(l.Group, QString::fromLatin1(c.group2)) << c.entity << "/" << c.account;
+    EXPECT_EQ(l.Side, QString::fromLatin1(c.side2)) << c.entity << "/" << c.account;
+  }
+}
+
 }  // namespace
 }  // namespace qv::ledger
