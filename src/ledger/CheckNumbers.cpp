@@ -1,0 +1,52 @@
+#include "ledger/CheckNumbers.h"
+
+#include "ledger/LedgerText.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "shell/Module1.h"
+
+namespace qv::ledger {
+
+using qv::db::Value;
+
+long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
+  auto last = books.openRecordset(
+      "SELECT Max([Transaction]) AS LastCheckFound FROM Details "
+      "WHERE Entity = 'Cash' AND Account = 'Cash' AND [Group] = ?",
+      {dbText(group)});
+  if (last->EOF() || last->field("LastCheckFound").isNull()) return 0;
+  const long transaction = static_cast<long>(last->field("LastCheckFound").toInt());
+  if (transaction == 0) return 0;
+  auto header = books.openRecordset("SELECT Reference FROM Details WHERE [Transaction] = ?",
+                                    {Value(transaction)});
+  if (header->EOF()) return 0;
+  const Value reference = header->field("Reference");
+  if (reference.isNull()) return 1;
+  // A Long takes the rounded value half to even, as the original's assignment does.
+  return static_cast<long>(qv::basic::RoundBankers(qv::shell::RoundCents(reference.toString()), 0));
+}
+
+std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrinterRow>& table,
+                                          int checkPrinterCount, const QString& group) {
+  const QString* printer = nullptr;
+  for (int i = 1; i <= checkPrinterCount && i < static_cast<int>(table.size()); ++i) {
+    if (table[i][1] == group) printer = &table[i][3];
+  }
+  if (!printer || *printer == QStringLiteral("None")) return std::nullopt;
+  return *printer;
+}
+
+void WriteRegularCheck(qv::db::Database& settings, const RegularCheck& check) {
+  qv::db::TransactionGuard guard(settings);
+  settings.execute("Delete * from RegularChecks");
+  settings.execute(
+      "INSERT INTO RegularChecks ([Date], Amount, Reference, Name, address1, Address2, CSZ, "
+      "CheckMemo, [Group]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {Value(check.Date.isoText()), Value(check.Amount), dbText(check.Reference),
+       dbText(check.Name), dbText(check.address1), dbText(check.Address2), dbText(check.CSZ),
+       dbText(check.CheckMemo), dbText(check.Group)});
+  guard.commit();
+}
+
+}  // namespace qv::ledger

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "platform/basic/Date.h"
+#include "shell/ProgramState.h"
+
+namespace qv::db {
+class Database;
+}
+
+// Check numbers and the check-printer choice of a payment: the next check number of a bank
+// account, the printer of the paying group, and the row of RegularChecks a print records.
+namespace qv::ledger {
+
+// FindLastCheckNumber: the number at the start of the Reference of the newest transaction
+// (highest number) on Cash / Cash / the group, rounded to a whole number; 0 when the group has
+// no transaction or the reference does not begin with a number; 1 when that reference is Null.
+// The group is bound as a parameter.
+long FindLastCheckNumber(qv::db::Database& books, const QString& group);
+
+// The check printer of the paying group: the printer of the last row 1 to checkPrinterCount of
+// the table whose group equals it exactly; nothing when no row matches or the printer is "None"
+// (then no check is printed and nothing is written).
+std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrinterRow>& table,
+                                          int checkPrinterCount, const QString& group);
+
+// The nine fields of a RegularChecks row, from the header of the transaction being saved.
+struct RegularCheck {
+  qv::basic::Date Date;
+  double Amount = 0;
+  QString Reference, Name, address1, Address2, CSZ, CheckMemo, Group;
+};
+
+// Empties RegularChecks of the settings database and adds the one check, in one database
+// transaction, so the table never holds half of a print.
+void WriteRegularCheck(qv::db::Database& settings, const RegularCheck& check);
+
+}  // namespace qv::ledger

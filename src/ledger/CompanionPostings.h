@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <vector>
+
+#include "ledger/LedgerLine.h"
+
+namespace qv::db {
+class Database;
+}
+
+// Automatic companion postings: a line on an account that an adjustment rule names moves value
+// into or out of the rule's adjusted account against an offset account. The two companion lines
+// are appended to the grid and stored hidden; they are computed anew on every save.
+namespace qv::ledger {
+
+// One row of the table Adjustments, the fields the posting reads.
+struct AdjustmentRule {
+  QString EntityUsed, AccountUsed;  // the trigger
+  QString AccountAdjusted;
+  double AdjustedSign = 1;
+  QString AdjustedDBorCR;
+  bool Calculate = false;  // price the movement at the average of what is left
+  bool Ask = false;        // ask Message; Yes takes AccountYes
+  QString Message;
+  QString AccountYes, YesDBorCR;
+  QString AccountNo, NoDBorCR;
+};
+
+// The rules in table order.
+std::vector<AdjustmentRule> ReadAdjustmentRules(qv::db::Database& books);
+
+// The first rule whose EntityUsed equals the entity exactly (entities are told apart by case)
+// and whose AccountUsed equals the account (compared as the books compare text, case-blind);
+// nullptr when there is none.
+const AdjustmentRule* FindAdjustmentRule(const std::vector<AdjustmentRule>& rules,
+                                         const QString& entity, const QString& account);
+
+// What an account key holds in the stored ledger (AccountUnion2).
+struct AccountHoldings {
+  double UnitsLeft = 0, WeightLeft = 0, AmountLeft = 0;
+};
+
+// The totals of AccountUnion2, read once per save; a key without a row holds nothing.
+class AccountTotals {
+ public:
+  static AccountTotals Read(qv::db::Database& books);
+  AccountHoldings holdings(const QString& entity, const QString& account, const QString& enterprise,
+                           const QString& group) const;
+
+ private:
+  std::map<QString, AccountHoldings> rows_;  // by the case-folded key
+};
+
+// The companion movement of one triggering line (MyUnits, MyWeight, MyAmount) from the line's
+// snapshot values, the rule and what the adjusted key holds.
+struct CompanionMovement {
+  double MyUnits = 0, MyWeight = 0, MyAmount = 0;
+};
+CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, double units, double weight,
+                                           double amount, const AccountHoldings& left);
+
+// AddAdjustmentLines: for each entered line (rows 1 to R0 - 1 of the grid) whose entity and
+// account have a rule, appends the adjusted line and the offset line, and writes the computed
+// units, weight and amount into the line's snapshot row. A rule with Ask set asks its Message
+// (Yes/No, stop icon, no title of its own) through prompt. Returns FirstCompanionRow: the grid
+// row of the first companion line (the grid's row count before any was added). The totals are
+// those of the books as they stand: the caller deletes the transaction's stored lines first.
+int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSnapshot& snapshot,
+                       const PromptFn& prompt);
+
+}  // namespace qv::ledger

@@ -1,0 +1,55 @@
+#include "ledger/LedgerLine.h"
+
+#include <stdexcept>
+
+namespace qv::ledger {
+
+bool isPostingTab(int tab) {
+  switch (tab) {
+    case tabs::Receipts:
+    case tabs::Purchases:
+    case tabs::CreditOnAccount:
+    case tabs::ChargeIt:
+    case tabs::InventoryAdjustments:
+    case tabs::Depreciation:
+    case tabs::Barter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString& DistributionLine::cell(int column) {
+  return const_cast<QString&>(static_cast<const DistributionLine&>(*this).cell(column));
+}
+
+const QString& DistributionLine::cell(int column) const {
+  switch (column) {
+    case 0:
+      return Entity;
+    case 1:
+      return Account;
+    case 2:
+      return Enterprise;
+    case 3:
+      return Group;
+    case 4:
+      return Units;
+    case 5:
+      return Weights;
+    case 6:
+      return Amount;
+    case 7:
+      return Percent;
+    case 8:
+      return Balance;
+    case 9:
+      return Side;
+    case 10:
+      return Comment;
+    default:
+      throw std::out_of_range("distribution grid column out of range");
+  }
+}
+
+}  // namespace qv::ledger

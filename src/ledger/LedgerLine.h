@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/forms/Prompter.h"
+
+// The shapes the ledger rules share with the transaction screen: its tabs, one line of its
+// distribution grid, the snapshot the balance check takes, and the way a rule asks the user.
+namespace qv::ledger {
+
+// Tabs of the transaction screen (SSTab1). Only 0 to 3, 6, 7 and 9 post lines here.
+namespace tabs {
+inline constexpr int Receipts = 0;
+inline constexpr int Purchases = 1;
+inline constexpr int CreditOnAccount = 2;
+inline constexpr int ChargeIt = 3;
+inline constexpr int AccountTransfers = 4;
+inline constexpr int DebitsAndCredits = 5;
+inline constexpr int InventoryAdjustments = 6;
+inline constexpr int Depreciation = 7;
+inline constexpr int CapitalPurchase = 8;
+inline constexpr int Barter = 9;
+}  // namespace tabs
+
+// True for the tabs whose transactions this engine saves.
+bool isPostingTab(int tab);
+
+// Line break inside a message: a carriage return alone.
+inline const QString CR = QStringLiteral("\r");
+
+// One row of the distribution grid Grid1 (grid row r is element r - 1 of a DistributionLines;
+// the heading row is not kept). The cells are texts as the grid holds them, read as numbers by
+// the text-to-number rule where a rule needs a number.
+struct DistributionLine {
+  QString Entity;      // column 0
+  QString Account;     // column 1
+  QString Enterprise;  // column 2
+  QString Group;       // column 3
+  QString Units;       // column 4
+  QString Weights;     // column 5
+  QString Amount;      // column 6
+  QString Percent;     // column 7 "% or Flat"
+  QString Balance;     // column 8: "Yes" on the line that takes what is left
+  QString Side;        // column 9: normal side of the line account, filled when written
+  QString Comment;     // column 10
+
+  // The cell of a grid column 0 to 10 (std::out_of_range otherwise), for the screen's mapping.
+  QString& cell(int column);
+  const QString& cell(int column) const;
+
+  friend bool operator==(const DistributionLine&, const DistributionLine&) = default;
+};
+using DistributionLines = std::vector<DistributionLine>;
+
+// Columns 0 to 6 of one line as the balance check found it.
+using SnapshotRow = std::array<QString, 7>;
+// One row per line, in grid order (grid row r is element r - 1).
+using LineSnapshot = std::vector<SnapshotRow>;
+
+// Asks or tells the user; the screen passes qv::forms::msgBox, tests a recorder.
+using PromptFn = std::function<qv::forms::Answer(const QString& text, qv::forms::Buttons buttons,
+                                                 qv::forms::Icon icon, const QString& title)>;
+
+}  // namespace qv::ledger

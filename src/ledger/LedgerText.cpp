@@ -1,0 +1,24 @@
+#include "ledger/LedgerText.h"
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+
+namespace qv::ledger {
+
+double number(const QString& text) { return qv::basic::Val(text.toStdString()); }
+
+QString numberText(double value) {
+  if (value == 0) value = 0;  // a negative zero is written as 0
+  return QString::fromStdString(qv::basic::CStr(value));
+}
+
+QString formatMoney(double value) {
+  if (value == 0) value = 0;
+  return QString::fromStdString(qv::basic::Format(value, "#0.00"));
+}
+
+QString text(const qv::db::Value& value) { return QString::fromStdString(value.toString()); }
+
+qv::db::Value dbText(const QString& text) { return qv::db::Value(text.toStdString()); }
+
+}  // namespace qv::ledger

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/db/Value.h"
+
+// Conversions between the grid's texts, numbers and field values that every ledger rule uses.
+namespace qv::ledger {
+
+// The text-to-number rule: blanks ignored, "." as decimal point, reading stops at the first
+// character that cannot continue a number, no number gives 0.
+double number(const QString& text);
+// A double as the language turns it into text (CStr): "10", "-120.5", "33.33".
+QString numberText(double value);
+// "#0.00": at least one digit before the point, two after, a leading minus when negative.
+QString formatMoney(double value);
+// A field value as text (Null gives an empty text).
+QString text(const qv::db::Value& value);
+// A text as a field value.
+qv::db::Value dbText(const QString& text);
+
+}  // namespace qv::ledger

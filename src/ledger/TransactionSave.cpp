@@ -1,0 +1,312 @@
+#include "ledger/TransactionSave.h"
+
+#include <algorithm>
+
+#include "ledger/BalanceCheck.h"
+#include "ledger/CompanionPostings.h"
+#include "ledger/LedgerText.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::ledger {
+
+using qv::db::Value;
+using qv::forms::Answer;
+using qv::forms::Buttons;
+using qv::forms::Icon;
+
+namespace {
+
+const QString Blank = QStringLiteral(" ");
+
+Value nullIfEmpty(const QString& text) { return text.isEmpty() ? Value() : dbText(text); }
+
+void tell(const PromptFn& prompt, const QString& message) {
+  if (prompt) prompt(message, Buttons::Ok, Icon::None, QString());
+}
+
+bool isGroupTab(int tab) {
+  return tab == tabs::Purchases || tab == tabs::CreditOnAccount || tab == tabs::ChargeIt;
+}
+
+// The business-year question; true when the save may go on.
+bool confirmDate(const PromptFn& prompt, const QString& where, const qv::basic::Date& bound) {
+  const QString question = QStringLiteral("The Date you have entered is ") + where +
+                           QString::fromStdString(qv::basic::Format(bound, "mm, dd, yyyy")) + CR +
+                           QStringLiteral("Do you want to save this transaction ?");
+  if (!prompt) return false;
+  return prompt(question, Buttons::YesNo, Icon::Critical,
+                QStringLiteral("Date is outside current business year!")) == Answer::Yes;
+}
+
+// The header marks of a new row by tab: Receipts wait for a deposit, Purchases for the bank
+// statement; the other tabs need neither.
+void setAddMarks(int tab, bool& reconciled, bool& deposited) {
+  switch (tab) {
+    case tabs::Receipts:
+      reconciled = true;
+      deposited = false;
+      break;
+    case tabs::Purchases:
+      reconciled = false;
+      deposited = true;
+      break;
+    default:
+      reconciled = true;
+      deposited = true;
+      break;
+  }
+}
+
+void insertHeader(qv::db::Database& books, int tab, const TransactionHeader& h) {
+  bool reconciled = h.Reconciled;
+  bool deposited = true;
+  setAddMarks(tab, reconciled, deposited);
+  const Value recDate = tab == tabs::Barter ? Value(h.Date.isoText()) : Value();
+  books.execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Address1, Address2, "
+      "CSZ, CheckMemo, Amount, Entity, Account, Enterprise, [Group], Indicator, DRorCR, "
+      "Adjustment, Reconciled, RecDate, Deposited, Note) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {Value(h.Transaction),
+       dbText(h.Type),
+       Value(h.Date.isoText()),
+       dbText(h.Reference),
+       dbText(h.Name),
+       dbText(h.Address1),
+       dbText(h.Address2),
+       dbText(h.CSZ),
+       dbText(h.CheckMemo),
+       Value(number(h.Amount)),
+       dbText(h.Entity),
+       dbText(h.Account),
+       dbText(h.Enterprise),
+       dbText(h.Group),
+       nullIfEmpty(h.Side.Indicator),
+       nullIfEmpty(h.Side.DRorCR),
+       Value(h.Side.Adjustment),
+       Value(reconciled),
+       recDate,
+       Value(deposited),
+       dbText(h.Note)});
+}
+
+void updateHeader(qv::db::Database& books, int tab, const TransactionHeader& h) {
+  std::string sql =
+      "UPDATE Details SET [Date] = ?, Reference = ?, Name = ?, Address1 = ?, Address2 = ?, "
+      "CSZ = ?, CheckMemo = ?, Amount = ?, Entity = ?, Account = ?, Enterprise = ?, [Group] = ?, "
+      "Indicator = ?, DRorCR = ?, Adjustment = ?, Note = ?";
+  std::vector<Value> params{Value(h.Date.isoText()),
+                            dbText(h.Reference),
+                            dbText(h.Name),
+                            dbText(h.Address1),
+                            dbText(h.Address2),
+                            dbText(h.CSZ),
+                            dbText(h.CheckMemo),
+                            Value(number(h.Amount)),
+                            dbText(h.Entity),
+                            dbText(h.Account),
+                            dbText(h.Enterprise),
+                            dbText(h.Group),
+                            nullIfEmpty(h.Side.Indicator),
+                            nullIfEmpty(h.Side.DRorCR),
+                            Value(h.Side.Adjustment),
+                            dbText(h.Note)};
+  if (tab == tabs::InventoryAdjustments || tab == tabs::Depreciation || tab == tabs::Barter) {
+    sql += ", Reconciled = ?";
+    params.emplace_back(true);
+  }
+  if (tab == tabs::Barter) {
+    sql += ", RecDate = ?";
+    params.emplace_back(h.Date.isoText());
+  }
+  sql += " WHERE [Transaction] = ?";
+  params.emplace_back(h.Transaction);
+  // An edited transaction whose header is gone would leave lines without a header.
+  if (books.execute(sql, params) != 1) {
+    throw qv::db::DbError(qv::db::err::NoCurrentRecord, "No current record.");
+  }
+}
+
+// The deposit items of an edited transaction keep pointing at its deposited cash lines, whose
+// numbers a save may change, and carry the payee shown.
+void keepDepositItemsInStep(qv::db::Database& books, const TransactionHeader& h) {
+  std::vector<int> cashLineNumbers;
+  std::vector<int> allCashLines;
+  {
+    auto rs = books.openRecordset(
+        "SELECT Line, Entity, Deposited FROM Records WHERE [Transaction] = ? ORDER BY Line",
+        {Value(h.Transaction)});
+    for (; !rs->EOF(); rs->MoveNext()) {
+      if (text(rs->field("Entity")) != QStringLiteral("Cash")) continue;
+      const int line = static_cast<int>(rs->field("Line").toInt());
+      allCashLines.push_back(line);
+      if (rs->field("Deposited").toBool()) cashLineNumbers.push_back(line);
+    }
+  }
+  auto items = books.openRecordset(
+      "SELECT * FROM DepositSecondary WHERE TransactionChanged = ? ORDER BY LineChanged",
+      {Value(h.Transaction)});
+  std::size_t k = 0;
+  for (; !items->EOF(); items->MoveNext(), ++k) {
+    items->Edit();
+    if (k < cashLineNumbers.size()) {
+      items->setField("LineChanged", Value(cashLineNumbers[k]));
+    } else {
+      const int was = static_cast<int>(items->field("LineChanged").toInt());
+      const bool exists =
+          std::find(allCashLines.begin(), allCashLines.end(), was) != allCashLines.end();
+      if (!exists && !allCashLines.empty()) {
+        items->setField("LineChanged", Value(allCashLines.back()));
+      }
+    }
+    items->setField("Name", dbText(h.Name));
+    items->Update();
+  }
+}
+
+QString reconciledReminder(qv::db::Database& books, long transaction) {
+  auto rs = books.openRecordset(
+      "SELECT Reconciled, RecDate, [Group] FROM Details WHERE [Transaction] = ?",
+      {Value(transaction)});
+  if (rs->EOF() || !rs->field("Reconciled").toBool()) return {};
+  return QStringLiteral("This transaction has been reconciled for account ") +
+         text(rs->field("Group")) + CR + QStringLiteral("on ") +
+         QString::fromStdString(
+             qv::basic::FormatText(rs->field("RecDate").toString(), "mm/dd/yyyy")) +
+         QStringLiteral(" Make sure the reconciliation is still correct");
+}
+
+}  // namespace
+
+void CleanAddressLines(TransactionHeader& h) {
+  for (QString* line : {&h.Address1, &h.Address2, &h.CSZ}) {
+    if (line->isEmpty()) *line = Blank;
+  }
+  if (h.CSZ.size() > 30) h.CSZ = h.CSZ.left(30);
+  for (int pass = 0; pass < 3; ++pass) {
+    if (h.Address1 == Blank) {
+      h.Address1 = h.Address2;
+      h.Address2 = h.CSZ;
+      h.CSZ = Blank;
+    }
+    if (h.Address2 == Blank) {
+      h.Address2 = h.CSZ;
+      h.CSZ = Blank;
+    }
+  }
+}
+
+QString GroupLabelCaption(int tab) {
+  return tab == tabs::Purchases ? QStringLiteral("Cash Account")
+                                : QStringLiteral("Liability Account");
+}
+
+long ReadLastTransactionNumber(qv::db::Database& books) {
+  auto rs = books.openRecordset("select * from details order by transaction desc");
+  if (rs->EOF()) return 0;
+  return static_cast<long>(rs->field("Transaction").toInt());
+}
+
+SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) {
+  const int tab = request.Tab;
+  if (!isPostingTab(tab)) throw std::invalid_argument("no transaction is saved on this tab");
+  SaveResult result;
+  result.Header = request.Header;
+  result.Lines = request.Lines;
+  TransactionHeader& header = result.Header;
+  const PromptFn& prompt = request.Prompt;
+
+  if (tab == tabs::InventoryAdjustments || tab == tabs::Depreciation || tab == tabs::Barter) {
+    header.Reconciled = true;
+  }
+  if (isGroupTab(tab) && (header.Group.isEmpty() || header.Group == Blank)) {
+    tell(prompt, QStringLiteral("You must select a ") + GroupLabelCaption(tab) +
+                     QStringLiteral(" for the purchase before you can update."));
+    result.Outcome = SaveOutcome::NoGroup;
+    return result;
+  }
+  BalanceCheckResult balance = CheckTransactionBalance(result.Lines, header.Amount);
+  result.ToBalance = balance.ToBalance;
+  if (!balance.InBalance) {
+    tell(prompt, QStringLiteral("You must be in balance before you save."));
+    result.Outcome = SaveOutcome::NotInBalance;
+    return result;
+  }
+  for (const DistributionLine& line : result.Lines) {
+    if (isEmptyLine(line) || !AccountIndicator(books, line.Entity, line.Account).isEmpty()) {
+      continue;
+    }
+    tell(prompt, UnknownLineAccount(line.Entity, line.Account).message());
+    result.Outcome = SaveOutcome::UnknownAccount;
+    return result;
+  }
+  if (!request.PayrollMode && !request.CapitalMode) {
+    const qv::basic::Date date = header.Date.dateOnly();
+    if (request.BusinessYearBegin && date < request.BusinessYearBegin->dateOnly() &&
+        !confirmDate(prompt, QStringLiteral("before "), *request.BusinessYearBegin)) {
+      result.Outcome = SaveOutcome::OutsideBusinessYear;
+      return result;
+    }
+    if (request.BusinessYearEnd && date > request.BusinessYearEnd->dateOnly() &&
+        !confirmDate(prompt, QStringLiteral("after "), *request.BusinessYearEnd)) {
+      result.Outcome = SaveOutcome::OutsideBusinessYear;
+      return result;
+    }
+  }
+
+  const bool editing = request.Mode == SaveMode::Edit;
+  const bool keepDeposit = editing && request.Edit.EditDeposited;
+  try {
+    qv::db::TransactionGuard guard(books);
+    const SavedCashMarks marks = ClearTransactionLines(books, header.Transaction, tab, keepDeposit);
+    result.FirstCompanionRow = AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt);
+    CleanAddressLines(header);
+    SetHeaderSide(tab, header.Amount, header.Side);
+    LineWriteContext context;
+    context.Transaction = header.Transaction;
+    context.Tab = tab;
+    context.LineSide = LineSideForTab(tab);
+    context.Date = header.Date;
+    context.FirstCompanionRow = result.FirstCompanionRow;
+    result.Records = WriteDistributionLines(books, context, result.Lines);
+    if (editing) {
+      if (keepDeposit && tab != tabs::Receipts) {
+        RestoreCashDepositMarks(books, header.Transaction, marks);
+        keepDepositItemsInStep(books, header);
+      }
+      if (keepDeposit && tab == tabs::Receipts) {
+        books.execute("UPDATE DepositSecondary SET Name = ? WHERE TransactionChanged = ?",
+                      {dbText(header.Name), Value(header.Transaction)});
+      }
+      updateHeader(books, tab, header);
+    } else {
+      insertHeader(books, tab, header);
+    }
+    if (request.PrintCheck && (tab == tabs::Purchases || tab == tabs::ChargeIt)) {
+      request.PrintCheck(header, result.Lines);
+    }
+    guard.commit();
+  } catch (const UnknownLineAccount& unknown) {
+    // A companion line on an account the chart lacks: nothing of the save was kept.
+    tell(prompt, unknown.message());
+    result.Outcome = SaveOutcome::UnknownAccount;
+    return result;
+  }
+
+  if (editing && tab == tabs::Purchases) {
+    const QString reminder = reconciledReminder(books, header.Transaction);
+    if (!reminder.isEmpty()) tell(prompt, reminder);
+  }
+  if (!editing && tab == tabs::Purchases) {
+    result.LastCheckNumber = static_cast<long>(
+        qv::basic::RoundBankers(qv::basic::Val(header.Reference.toStdString()), 0));
+  }
+  result.Outcome = SaveOutcome::Saved;
+  return result;
+}
+
+}  // namespace qv::ledger

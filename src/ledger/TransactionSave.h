@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ledger/DistributionLineWriter.h"
+#include "ledger/EditLocks.h"
+#include "ledger/LedgerLine.h"
+#include "ledger/SignRule.h"
+#include "platform/basic/Date.h"
+
+namespace qv::db {
+class Database;
+}
+
+// Saving a transaction of the transaction screen: the checks that may refuse it, then the
+// header, its lines and its companion lines written in one database transaction, so a save
+// lands whole or leaves the books as they were.
+namespace qv::ledger {
+
+// The header boxes bound to the Details row.
+struct TransactionHeader {
+  long Transaction = 0;  // TransNumber (LastTransactionNumber while adding or editing)
+  QString Type;          // TType; written by an Add only
+  qv::basic::Date Date;  // Text1 read as a date
+  QString Reference;     // Text7
+  QString Name, Address1, Address2, CSZ;       // TextpName, TextpAddress1, TextpAddress2, TextpCSZ
+  QString CheckMemo;                           // TextpMemo
+  QString Amount;                              // TextpAmount as typed
+  QString Entity, Account, Enterprise, Group;  // the four header selectors
+  HeaderSide Side;          // TextpIndicator, TextpDBorCR, TextpAdjustment; tabs 6, 7 and 9 keep
+                            // the values the row holds (empty texts are stored as Null)
+  bool Reconciled = false;  // Check1; an edit stores it on tabs 6, 7 and 9 only
+  QString Note;             // tNote
+};
+
+// The address clean-up of a save: empty lines become " ", CSZ is cut to 30 characters, and the
+// lines that are not blank move up, keeping their order.
+void CleanAddressLines(TransactionHeader& header);
+
+// The caption of the group label of a tab ("Cash Account" on Purchases, "Liability Account" on
+// Credit On Account and Charge It).
+QString GroupLabelCaption(int tab);
+
+enum class SaveMode { Add, Edit };
+
+struct SaveRequest {
+  int Tab = tabs::Purchases;
+  SaveMode Mode = SaveMode::Add;
+  TransactionHeader Header;
+  DistributionLines Lines;  // the grid's line rows, the empty row below them included
+  bool PayrollMode = false;
+  bool CapitalMode = false;
+  std::optional<qv::basic::Date> BusinessYearBegin, BusinessYearEnd;
+  EditFlags Edit;  // as ReadEditFlags gave them when the Edit started
+  // Prints the check; the screen sets it when "Print Checks" is ticked (tabs 1 and 3 only). It
+  // runs when every row is written and before they are committed: a failure (an exception) of
+  // the print keeps nothing of the save, and a failed write prints nothing.
+  std::function<void(const TransactionHeader&, const DistributionLines&)> PrintCheck;
+  // Asks the business-year questions and the rules' questions, and shows the refusals and the
+  // reconciliation notice; the screen passes qv::forms::msgBox.
+  PromptFn Prompt;
+};
+
+enum class SaveOutcome {
+  Saved,
+  NoGroup,              // no group chosen on tabs 1 to 3
+  NotInBalance,         // the lines do not add up to the header amount
+  OutsideBusinessYear,  // the user answered No to the business-year question
+  UnknownAccount,       // a line names an account that is not in the chart
+};
+
+struct SaveResult {
+  SaveOutcome Outcome = SaveOutcome::Saved;
+  QString ToBalance;        // "To Balance" after the balance check
+  DistributionLines Lines;  // the grid after the save (empty lines dropped; companion lines
+                            // appended and column 9 filled when saved)
+  int FirstCompanionRow = 0;
+  TransactionHeader Header;             // as stored
+  std::vector<LedgerRecord> Records;    // the rows written to Records
+  std::optional<long> LastCheckNumber;  // after an Add on Purchases: the number in Text7
+};
+
+// RUpdate's save, in its order: tick Reconciled on tabs 6, 7 and 9; group check (tabs 1 to 3);
+// CheckTransactionBalance; business-year questions (not in payroll or capital mode); then, in
+// one database transaction: ClearTransactionLines, AddAdjustmentLines, CleanAddressLines,
+// SetHeaderSide, WriteDistributionLines, for an Edit of a deposited transaction its deposit
+// marks and deposit items kept in step, the header row (an Add sets its Reconciled, Deposited
+// and, on Barter, RecDate by tab), the check printed; commit. A refusal is shown through
+// Prompt and writes nothing. A database failure is thrown as DbError after everything written
+// in this save was rolled back.
+SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request);
+
+// The highest Details.Transaction, 0 when there is none (LastTransactionNumber at load).
+long ReadLastTransactionNumber(qv::db::Database& books);
+
+}  // namespace qv::ledger
