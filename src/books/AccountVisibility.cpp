@@ -15,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -41,14 +42,11 @@ AccountVisibility::AccountVisibility() {
   setObjectName(QStringLiteral("AccountVisibility"));
   setWindowTitle(QStringLiteral("Checkmarks mean the account will appear in your list."));
 
-  List1 = makeListBox(this, QStringLiteral("List1"));
-  List2 = makeListBox(this, QStringLiteral("List2"));
-  List3 = makeListBox(this, QStringLiteral("List3"));
+  List1 = makeListBox(this, QStringLiteral("List1"), true);
+  List2 = makeListBox(this, QStringLiteral("List2"), false);
+  List3 = makeShowHideList(this, QStringLiteral("List3"));
   List3->setSelectionMode(QAbstractItemView::MultiSelection);
   List3->setVisible(false);
-  QFont fixed(QStringLiteral("Monospace"));
-  fixed.setStyleHint(QFont::TypeWriter);
-  List3->setFont(fixed);
 
   Label4 = makeControl<QLabel>(this, QStringLiteral("Label4"));
   Label4->setWordWrap(true);
@@ -77,8 +75,8 @@ AccountVisibility::AccountVisibility() {
   buttons->addWidget(cExit);
   layout->addLayout(buttons);
 
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
   connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
   connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
@@ -97,7 +95,7 @@ QString AccountVisibility::instructionsText() {
 }
 
 void AccountVisibility::load() {
-  fillSorted(List1, qv::files::ProgramFolder::companyFolders());
+  fillList(List1, qv::files::ProgramFolder::companyFolders());
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   setLabelText(Label4, instructionsText());
 }
@@ -105,29 +103,28 @@ void AccountVisibility::load() {
 void AccountVisibility::onUnload() { books_.reset(); }
 
 void AccountVisibility::List1_Click() {
-  QListWidgetItem* item = List1->currentItem();
-  if (!item) return;
+  if (List1->ListIndex() < 0) return;
+  const QString company = List1->Text();
   // The accounts of the company chosen before leave the screen.
   entity_.clear();
   List3->clear();
   List3->setVisible(false);
   try {
-    books_ = openCompanyBooks(item->text());
-    company_ = item->text();
+    books_ = openCompanyBooks(company);
+    company_ = company;
   } catch (const qv::db::DbError& error) {
     books_.reset();
     company_.clear();
-    List2->clear();
+    List2->Clear();
     qv::forms::msgBox(errorText(error));
     return;
   }
-  fillInOrder(List2, entityNames(*books_));
+  fillList(List2, entityNames(*books_));
 }
 
 void AccountVisibility::List2_Click() {
-  QListWidgetItem* item = List2->currentItem();
-  if (!item || !books_) return;
-  entity_ = item->text();
+  if (List2->ListIndex() < 0 || !books_) return;
+  entity_ = List2->Text();
   List3->setVisible(true);
   rebuildAccountList();
 }

@@ -13,6 +13,10 @@ namespace qv::db {
 class Database;
 }
 
+namespace qv::forms {
+class ListBox;
+}
+
 namespace qv::books {
 
 // Shows and hides the accounts of any company in the entry screens' account lists without
@@ -26,11 +30,11 @@ class AccountVisibility : public qv::forms::Form {
 
   static QString instructionsText();
 
-  QListWidget* List1;  // companies
-  QListWidget* List2;  // entities in table order
-  QListWidget* List3;  // accounts of the chosen entity, "Show"/"Hide" lines
-  QLabel* Label4;      // instructions
-  QLabel* Label5;      // "Exiting"
+  qv::forms::ListBox* List1;  // companies
+  qv::forms::ListBox* List2;  // entities in table order
+  QListWidget* List3;         // accounts of the chosen entity, "Show"/"Hide" lines
+  QLabel* Label4;             // instructions
+  QLabel* Label5;             // "Exiting"
   QPushButton* cExit;
 
   const QString& company() const { return company_; }

@@ -14,6 +14,7 @@
 #include "platform/db/DbError.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -47,10 +48,10 @@ AddAccounts::AddAccounts() {
   setObjectName(QStringLiteral("AddAccounts"));
   setWindowTitle(QStringLiteral("Add Accounts to a Company"));
 
-  List1 = makeListBox(this, QStringLiteral("List1"));
-  List2 = makeListBox(this, QStringLiteral("List2"));
-  List3 = makeListBox(this, QStringLiteral("List3"));
-  List4 = makeListBox(this, QStringLiteral("List4"));
+  List1 = makeListBox(this, QStringLiteral("List1"), true);
+  List2 = makeListBox(this, QStringLiteral("List2"), true);
+  List3 = makeListBox(this, QStringLiteral("List3"), true);
+  List4 = makeListBox(this, QStringLiteral("List4"), true);
   List4->setVisible(false);
 
   tEntityName = makeControl<TextBox>(this, QStringLiteral("tEntityName"));
@@ -117,9 +118,9 @@ AddAccounts::AddAccounts() {
   setTabOrder(tOwnerOperator, tfederalID);
   setTabOrder(tfederalID, List2);
 
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
-  connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
+  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
+  connect(List3, &qv::forms::ListBox::Click, this, [this] { List3_Click(); });
   connect(tEntityName, &TextBox::lostFocus, this, [this] { tEntityName_LostFocus(); });
   connect(cAddEntity, &QPushButton::clicked, this, [this] { cAddEntity_Click(); });
   connect(cEditEntity, &QPushButton::clicked, this, [this] { cEditEntity_Click(); });
@@ -186,19 +187,19 @@ bool AddAccounts::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AddAccounts::CompanyFolderList() {
-  fillSorted(List1, qv::files::ProgramFolder::companyFolders());
+  fillList(List1, qv::files::ProgramFolder::companyFolders());
 }
 
 void AddAccounts::ListChartTemplates() {
   auto defaults = qv::db::Database::open(
       qv::files::ProgramFolder::filePath(QStringLiteral("QvDefault.MDB")).toStdString());
-  fillSorted(List2, chartTemplates(*defaults));
+  fillList(List2, chartTemplates(*defaults));
 }
 
 void AddAccounts::LoadCompanyEntities() {
   const QStringList names = entityNames(*books_);
-  fillSorted(List3, names);
-  fillSorted(List4, names);
+  fillList(List3, names);
+  fillList(List4, names);
   showEntity(std::nullopt);
 }
 
@@ -218,8 +219,8 @@ bool AddAccounts::chooseCompany(const QString& company) {
     // A folder without readable books is no company to work on.
     books_.reset();
     company_.clear();
-    List3->clear();
-    List4->clear();
+    List3->Clear();
+    List4->Clear();
     showEntity(std::nullopt);
     msgBox(errorText(error));
     return false;
@@ -235,10 +236,9 @@ void AddAccounts::showEntity(const std::optional<EntityFields>& fields) {
 }
 
 void AddAccounts::List1_Click() {
-  QListWidgetItem* item = List1->currentItem();
-  if (!item) return;
+  if (List1->ListIndex() < 0) return;
   List3->setVisible(true);
-  chooseCompany(item->text());
+  chooseCompany(List1->Text());
 }
 
 void AddAccounts::List1_LostFocus() {
@@ -246,15 +246,13 @@ void AddAccounts::List1_LostFocus() {
 }
 
 void AddAccounts::List2_Click() {
-  QListWidgetItem* item = List2->currentItem();
-  if (!item || mode_ != Mode::Adding) return;
-  tTypeofBusiness->setText(item->text());
+  if (List2->ListIndex() < 0 || mode_ != Mode::Adding) return;
+  tTypeofBusiness->setText(List2->Text());
 }
 
 void AddAccounts::List3_Click() {
-  QListWidgetItem* item = List3->currentItem();
-  if (!item || !books_) return;
-  const QString name = item->text();
+  if (List3->ListIndex() < 0 || !books_) return;
+  const QString name = List3->Text();
   if (isProtectedEntity(name)) {
     msgBox(QStringLiteral("You have chosen a default Entity.  It can not be edited or deleted."));
     current_.reset();

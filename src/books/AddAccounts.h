@@ -8,15 +8,15 @@
 #include "platform/forms/Form.h"
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace qv::db {
 class Database;
 }
 namespace qv::forms {
+class ListBox;
 class TextBox;
-}
+}  // namespace qv::forms
 
 namespace qv::books {
 
@@ -36,10 +36,10 @@ class AddAccounts : public qv::forms::Form {
   // Lines of the instructions, ended by carriage returns.
   static QString instructionsText();
 
-  QListWidget* List1;  // companies
-  QListWidget* List2;  // types of business
-  QListWidget* List3;  // existing entities
-  QListWidget* List4;  // the same names, for the duplicate check; never shown
+  qv::forms::ListBox* List1;  // companies
+  qv::forms::ListBox* List2;  // types of business
+  qv::forms::ListBox* List3;  // existing entities
+  qv::forms::ListBox* List4;  // the same names, for the duplicate check; never shown
   qv::forms::TextBox* tEntityName;
   qv::forms::TextBox* tOwnerOperator;
   qv::forms::TextBox* tfederalID;

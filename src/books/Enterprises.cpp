@@ -14,6 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -44,14 +45,11 @@ Enterprises::Enterprises() {
   setObjectName(QStringLiteral("Enterprises"));
   setWindowTitle(QStringLiteral("Enterprises"));
 
-  List1 = makeListBox(this, QStringLiteral("List1"));
-  List2 = makeListBox(this, QStringLiteral("List2"));
-  List3 = makeListBox(this, QStringLiteral("List3"));
+  List1 = makeListBox(this, QStringLiteral("List1"), true);
+  List2 = makeListBox(this, QStringLiteral("List2"), true);
+  List3 = makeShowHideList(this, QStringLiteral("List3"));
   List2->setVisible(false);
   List3->setVisible(false);
-  QFont fixed(QStringLiteral("Monospace"));
-  fixed.setStyleHint(QFont::TypeWriter);
-  List3->setFont(fixed);
 
   tEnterpriseName = makeControl<qv::forms::TextBox>(this, QStringLiteral("tEnterpriseName"));
   // An emptied box stays empty, so that Add and Delete see that no name was typed.
@@ -93,8 +91,8 @@ Enterprises::Enterprises() {
   layout->addWidget(Label5);
   layout->addLayout(buttons);
 
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
   connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
   connect(cAdd, &QPushButton::clicked, this, [this] { cAdd_Click(); });
   connect(cDelete, &QPushButton::clicked, this, [this] { cDelete_Click(); });
@@ -119,7 +117,7 @@ QString Enterprises::instructionsText() {
 }
 
 void Enterprises::load() {
-  fillSorted(List1, qv::files::ProgramFolder::companyFolders());
+  fillList(List1, qv::files::ProgramFolder::companyFolders());
   setLabelText(Label5, instructionsText());
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
@@ -127,31 +125,30 @@ void Enterprises::load() {
 void Enterprises::onUnload() { books_.reset(); }
 
 void Enterprises::List1_Click() {
-  QListWidgetItem* item = List1->currentItem();
-  if (!item) return;
+  if (List1->ListIndex() < 0) return;
+  const QString company = List1->Text();
   // Nothing of the company chosen before stays on the screen.
   entity_.clear();
   List3->clear();
   List3->setVisible(false);
   try {
-    books_ = openCompanyBooks(item->text());
-    company_ = item->text();
+    books_ = openCompanyBooks(company);
+    company_ = company;
   } catch (const qv::db::DbError& error) {
     books_.reset();
     company_.clear();
-    List2->clear();
+    List2->Clear();
     List2->setVisible(false);
     msgBox(errorText(error));
     return;
   }
   List2->setVisible(true);
-  fillSorted(List2, entityNames(*books_));
+  fillList(List2, entityNames(*books_));
 }
 
 void Enterprises::List2_Click() {
-  QListWidgetItem* item = List2->currentItem();
-  if (!item || !books_) return;
-  entity_ = item->text();
+  if (List2->ListIndex() < 0 || !books_) return;
+  entity_ = List2->Text();
   List3->setVisible(true);
   rebuildEnterpriseList();
 }

@@ -13,8 +13,9 @@ namespace qv::db {
 class Database;
 }
 namespace qv::forms {
+class ListBox;
 class TextBox;
-}
+}  // namespace qv::forms
 
 namespace qv::books {
 
@@ -29,9 +30,9 @@ class Enterprises : public qv::forms::Form {
 
   static QString instructionsText();
 
-  QListWidget* List1;  // companies
-  QListWidget* List2;  // entities of the chosen company
-  QListWidget* List3;  // enterprises of the chosen entity, "Show"/"Hide" lines
+  qv::forms::ListBox* List1;  // companies
+  qv::forms::ListBox* List2;  // entities of the chosen company
+  QListWidget* List3;         // enterprises of the chosen entity, "Show"/"Hide" lines
   qv::forms::TextBox* tEnterpriseName;
   QLabel* Label5;  // instructions
   QPushButton* cAdd;

@@ -10,25 +10,28 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
 
 namespace qv::books {
 
-QListWidget* makeListBox(QWidget* parent, const QString& name) {
-  auto* list = qv::forms::makeControl<QListWidget>(parent, name);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
+qv::forms::ListBox* makeListBox(QWidget* parent, const QString& name, bool sorted) {
+  auto* list = qv::forms::makeControl<qv::forms::ListBox>(parent, name);
+  list->setSorted(sorted);
   return list;
 }
 
-void fillSorted(QListWidget* list, QStringList texts) {
-  std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-  });
-  fillInOrder(list, texts);
+void fillList(qv::forms::ListBox* list, const QStringList& texts) {
+  list->Clear();
+  for (const QString& text : texts) list->AddItem(text);
 }
 
-void fillInOrder(QListWidget* list, const QStringList& texts) {
-  list->clear();
-  list->addItems(texts);
+QListWidget* makeShowHideList(QWidget* parent, const QString& name) {
+  auto* list = qv::forms::makeControl<QListWidget>(parent, name);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  QFont fixed(QStringLiteral("Monospace"));
+  fixed.setStyleHint(QFont::TypeWriter);
+  list->setFont(fixed);
+  return list;
 }
 
 void fillLines(QListWidget* list, std::vector<ShowHideRow> rows, bool sorted) {

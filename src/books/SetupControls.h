@@ -11,6 +11,10 @@ class QLineEdit;
 class QListWidget;
 class QWidget;
 
+namespace qv::forms {
+class ListBox;
+}
+
 namespace qv::db {
 class Database;
 class DbError;
@@ -21,13 +25,14 @@ class DbError;
 // cannot take in a name.
 namespace qv::books {
 
-// A list box named as designed; single selection unless told otherwise.
-QListWidget* makeListBox(QWidget* parent, const QString& name);
-// Fills a list with the texts sorted as a sorted list box sorts them (letter case ignored,
-// ties in their first order).
-void fillSorted(QListWidget* list, QStringList texts);
-// Fills a list in the order given.
-void fillInOrder(QListWidget* list, const QStringList& texts);
+// A list box to choose from, named as designed: its Click comes for every choice, by the
+// mouse or the keyboard.
+qv::forms::ListBox* makeListBox(QWidget* parent, const QString& name, bool sorted);
+// Fills a list box anew (in sorted order when the list is sorted).
+void fillList(qv::forms::ListBox* list, const QStringList& texts);
+// A show/hide list: only a click of the mouse switches a line, so moving through the list
+// with the keyboard changes nothing.
+QListWidget* makeShowHideList(QWidget* parent, const QString& name);
 
 // A line of a show/hide list: "Show" or "Hide", a blank, at most 30 characters of the name,
 // blanks to 35 characters.

@@ -1,5 +1,7 @@
 #include "books/SetupScreensFixture.h"
 
+#include <QTest>
+
 #include "books/SetupControls.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Screens.h"
@@ -46,22 +48,32 @@ std::shared_ptr<qv::db::Database> SetupScreensTest::books(const std::string& com
   return open(company + "/CompanyDefault.MDB");
 }
 
+namespace {
+
+// A click of the mouse on the line, as the user gives it.
+void clickItem(QListWidget* list, QListWidgetItem* item) {
+  list->scrollToItem(item);
+  const QRect rect = list->visualItemRect(item);
+  ASSERT_FALSE(rect.isEmpty()) << list->objectName().toStdString() << " is not laid out";
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+}  // namespace
+
 void SetupScreensTest::click(QListWidget* list, const QString& text) {
   ASSERT_TRUE(list->isEnabled() && list->isVisibleTo(list->window()))
       << list->objectName().toStdString() << " cannot be clicked now";
   const auto found = list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
   ASSERT_FALSE(found.isEmpty()) << "no line " << text.toStdString() << " in "
                                 << list->objectName().toStdString();
-  list->setCurrentItem(found.first());
-  emit list->itemClicked(found.first());
+  clickItem(list, found.first());
 }
 
 void SetupScreensTest::clickName(QListWidget* list, const QString& name) {
   ASSERT_TRUE(list->isEnabled() && list->isVisibleTo(list->window()));
   for (int i = 0; i < list->count(); ++i) {
     if (list->item(i)->data(qv::books::ShownName).toString() == name) {
-      list->setCurrentRow(i);
-      emit list->itemClicked(list->item(i));
+      clickItem(list, list->item(i));
       return;
     }
   }

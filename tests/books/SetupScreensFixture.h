@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/db/Database.h"
+#include "platform/forms/ListBox.h"
 #include "shell/ShellProgramFolder.h"
 
 namespace qv::test {

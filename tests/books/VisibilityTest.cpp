@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "books/AccountVisibility.h"
 #include "books/SetupControls.h"
@@ -137,6 +138,25 @@ TEST_F(VisibilityTest, ExitShowsTheBannerAndTheMenu) {
   s.cExit->click();
   EXPECT_TRUE(s.Label5->isVisibleTo(&s));
   EXPECT_FALSE(Screens::isLoaded<AccountVisibility>());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(VisibilityTest, TheKeyboardChoosesCompaniesButSwitchesNoAccount) {
+  AccountVisibility& s = screen();
+  s.List1->setFocus();
+  QTest::keyClick(s.List1, Qt::Key_Down);
+  EXPECT_EQ(s.company(), QStringLiteral("Acme"));
+  click(s.List2, "Farm");
+  const auto before = rows(*books(), "Accounts", {"Account", "Visible"});
+  s.List3->setFocus();
+  QTest::keyClick(s.List3, Qt::Key_Down);
+  QTest::keyClick(s.List3, Qt::Key_Down);
+  EXPECT_EQ(rows(*books(), "Accounts", {"Account", "Visible"}), before);
 }
 
 }  // namespace
