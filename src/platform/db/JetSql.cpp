@@ -901,16 +901,29 @@ class Translator {
         Expr low = parseConcat();
         expectWord("and");
         Expr high = parseConcat();
-        std::string collate = left.kind == Expr::Column ? "" : caseBlind(low, high);
+        bool textBound = low.kind == Expr::Text || high.kind == Expr::Text;
+        std::string collate =
+            left.kind == Expr::Column && !textBound ? "" : caseBlind(left, textBound ? low : high);
         left = truth(operand(left) + collate + (negated ? " NOT" : "") + " BETWEEN " +
                      operand(low) + " AND " + operand(high));
         continue;
       }
       if (acceptWord("in")) {
         expectOp("(");
-        std::string list = isWord("select") ? parseSelectStatement() : parseExprList();
+        // A column against a list of texts compares as "=" does with a text literal.
+        bool textItem = false;
+        std::string list;
+        if (isWord("select")) {
+          list = parseSelectStatement();
+        } else {
+          do {
+            Expr item = parseExpr();
+            textItem = textItem || item.kind == Expr::Text;
+            list += (list.empty() ? "" : ", ") + value(item);
+          } while (acceptOp(","));
+        }
         expectOp(")");
-        std::string collate = left.kind == Expr::Column ? "" : " COLLATE JETTEXT";
+        std::string collate = left.kind == Expr::Column && !textItem ? "" : " COLLATE JETTEXT";
         left = truth(operand(left) + collate + (negated ? " NOT" : "") + " IN (" + list + ")");
         continue;
       }

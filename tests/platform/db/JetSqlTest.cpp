@@ -476,6 +476,12 @@ const Case kQueries[] = {
      {},
      "",
      {{"1", "0", "-1", "0", "0", "-1"}}},
+    {{"Insert Into Accounts (Account, Type) Values ('Feed', 'Expense     ')"},
+     "Select Account From Accounts Where Type In ('expense', 'Income') And Type Between "
+     "'Expense' And 'Expense'",
+     {},
+     "",
+     {{"Seed"}, {"Feed"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Queries, JetSqlRun, ::testing::ValuesIn(kQueries));
