@@ -69,6 +69,34 @@ AppliedTemplate applyVendorTemplate(const std::vector<VendorLine>& lines,
   return t;
 }
 
+VendorChoice chooseVendor(qv::db::Database& books, const QString& text, bool adding, bool editing,
+                          const QString& amountText, bool barterTab, DistributionLines lines,
+                          VendorOrder order) {
+  VendorChoice c;
+  c.amount = amountText;
+  c.lines = std::move(lines);
+  if (text.isEmpty() || text == QStringLiteral(" ")) return c;
+  if (text == QStringLiteral(" ADD NEW VENDOR")) {
+    c.addNewVendor = true;
+    return c;
+  }
+  if (!adding && !editing) return c;
+  const auto vendor = findVendorByPrefix(books, text, order);
+  if (!vendor) return c;
+  c.applied = true;
+  c.vendor = *vendor;
+  c.header = vendorHeader(*vendor);
+  if (!editing) {
+    c.amount = vendorHeaderAmount(amountText, vendor->VDefault, barterTab);
+    const AppliedTemplate t = applyVendorTemplate(loadVendorLines(books, vendor->vIndex), c.amount);
+    c.lines = t.lines;
+    c.toBalance = t.toBalance;
+  } else {
+    c.toBalance = ShowToBalance(c.lines, c.amount);
+  }
+  return c;
+}
+
 void vendorAmountEdited(VendorGridRows& rows, int row) {
   DistributionLine& line = rows.at(static_cast<std::size_t>(row - 1));
   line.Amount = numericCell(line.Amount);

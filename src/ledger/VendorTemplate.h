@@ -46,6 +46,26 @@ struct AppliedTemplate {
 AppliedTemplate applyVendorTemplate(const std::vector<VendorLine>& lines,
                                     const QString& transactionAmount);
 
+// What choosing a vendor on the transaction header (the change of its key box) does.
+struct VendorChoice {
+  bool addNewVendor = false;  // the text is " ADD NEW VENDOR": the screen opens the vendor add
+  bool applied = false;       // a vendor was found and the header is to be filled
+  VendorRecord vendor;
+  VendorHeader header;
+  QString amount;           // the header amount afterwards (changed only while adding)
+  DistributionLines lines;  // the grid rows afterwards (replaced only while adding)
+  QString toBalance;        // "To Balance" afterwards
+};
+
+// The header's vendor choice: nothing for an empty or one-blank text or when no transaction is
+// being added or edited; otherwise the first vendor whose key begins with the text (literally,
+// letters case-blind, in the given order) fills the header, and while adding it proposes its
+// default amount and replaces the lines by its template lines worked out against the amount.
+// A text that begins no key leaves everything as it is (applied is false).
+VendorChoice chooseVendor(qv::db::Database& books, const QString& text, bool adding, bool editing,
+                          const QString& amountText, bool barterTab, DistributionLines lines,
+                          VendorOrder order = VendorOrder::ByName);
+
 // Rules of the vendor grid GridVendor (rows as VendorGridRows: row r of the grid is element
 // r - 1). A line carries a non-zero amount, or a non-zero percent, or "Yes" under "Apply
 // Balance"; the editors keep the three apart.

@@ -204,6 +204,157 @@ DistributionLine cells(const char* entity, const char* amount, const char* perce
   return r;
 }
 
+class VendorChoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    books = qv::db::Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+    VendorRecord v;
+    v.VName = QStringLiteral("Valley Co-op");
+    v.vType = QStringLiteral("North");
+    v.VAddress1 = QStringLiteral("PO Box 9");
+    v.VCity = QStringLiteral("Tulare");
+    v.VState = QStringLiteral("CA");
+    v.VZIP = QStringLiteral("93274");
+    v.VDefault = 150;
+    VendorGridRows grid(3);
+    for (auto& r : grid) {
+      r.Enterprise = QStringLiteral(" ");
+      r.Group = QStringLiteral(" ");
+      r.Side = QStringLiteral("DB");
+    }
+    grid[0].Entity = QStringLiteral("Farm");
+    grid[0].Account = QStringLiteral("Feed");
+    grid[0].Percent = QStringLiteral("40");
+    grid[1].Entity = QStringLiteral("Farm");
+    grid[1].Account = QStringLiteral("Fuel");
+    ASSERT_TRUE(saveNewVendor(*books, v, grid).saved());
+  }
+
+  DistributionLines oldLines() {
+    DistributionLine l;
+    l.Entity = QStringLiteral("Farm");
+    l.Account = QStringLiteral("Rent");
+    l.Amount = QStringLiteral("30.00");
+    return {l, DistributionLine{}};
+  }
+
+  qv::test::TempDir dir;
+  std::shared_ptr<qv::db::Database> books;
+};
+
+TEST_F(VendorChoiceTest, WhatAChoiceFills) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool adding;
+    bool editing;
+    const char* amount;
+    bool barter;
+    bool applied;
+    bool addNew;
+    const char* amountAfter;
+    std::vector<const char*> lineAmounts;
+    const char* toBalance;
+  } cases[] = {
+      {"one blank", " ", true, false, "0.00", false, false, false, "0.00", {"30.00", ""}, ""},
+      {"empty", "", true, false, "0.00", false, false, false, "0.00", {"30.00", ""}, ""},
+      {"add new vendor, whatever the mode",
+       " ADD NEW VENDOR",
+       false,
+       false,
+       "0.00",
+       false,
+       false,
+       true,
+       "0.00",
+       {"30.00", ""},
+       ""},
+      {"neither adding nor editing",
+       "Valley",
+       false,
+       false,
+       "0.00",
+       false,
+       false,
+       false,
+       "0.00",
+       {"30.00", ""},
+       ""},
+      {"no key begins with the text",
+       "Zed",
+       true,
+       false,
+       "0.00",
+       false,
+       false,
+       false,
+       "0.00",
+       {"30.00", ""},
+       ""},
+      {"adding with amount 0 takes the default",
+       "valley",
+       true,
+       false,
+       "0.00",
+       false,
+       true,
+       false,
+       "150.00",
+       {"60.00", "90.00", "0.00"},
+       "0.00"},
+      {"adding with an amount keeps it",
+       "Valley Co-op@N",
+       true,
+       false,
+       "80",
+       false,
+       true,
+       false,
+       "80.00",
+       {"32.00", "48.00", "0.00"},
+       "0.00"},
+      {"barter",
+       "Valley",
+       true,
+       false,
+       "80",
+       true,
+       true,
+       false,
+       "0.00",
+       {"0.00", "0.00", "0.00"},
+       "0.00"},
+      {"editing leaves amount and lines",
+       "Valley",
+       false,
+       true,
+       "100",
+       false,
+       true,
+       false,
+       "100",
+       {"30.00", "0.00"},
+       "70.00"},
+  };
+  for (const auto& c : cases) {
+    const VendorChoice v = chooseVendor(*books, QString::fromLatin1(c.text), c.adding, c.editing,
+                                        QString::fromLatin1(c.amount), c.barter, oldLines());
+    EXPECT_EQ(v.applied, c.applied) << c.what;
+    EXPECT_EQ(v.addNewVendor, c.addNew) << c.what;
+    EXPECT_EQ(v.amount, QString::fromLatin1(c.amountAfter)) << c.what;
+    ASSERT_EQ(v.lines.size(), c.lineAmounts.size()) << c.what;
+    for (std::size_t i = 0; i < v.lines.size(); ++i) {
+      EXPECT_EQ(v.lines[i].Amount, QString::fromLatin1(c.lineAmounts[i])) << c.what << " " << i;
+    }
+    EXPECT_EQ(v.toBalance, QString::fromLatin1(c.toBalance)) << c.what;
+    if (c.applied) {
+      EXPECT_EQ(v.header.Name, QStringLiteral("Valley Co-op")) << c.what;
+      EXPECT_EQ(v.header.CSZ, QStringLiteral("Tulare, CA  93274")) << c.what;
+      EXPECT_EQ(v.header.Memo, QStringLiteral(" ")) << c.what;
+    }
+  }
+}
+
 TEST(VendorGridRules, EditorsKeepAmountPercentAndBalanceApart) {
   struct Case {
     const char* what;
