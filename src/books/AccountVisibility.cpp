@@ -75,9 +75,12 @@ AccountVisibility::AccountVisibility() {
   buttons->addWidget(cExit);
   layout->addLayout(buttons);
 
-  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
-  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
-  connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
+  connect(List1, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List1_Click(); }); });
+  connect(List2, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List2_Click(); }); });
+  connect(List3, &QListWidget::itemClicked, this,
+          [this] { runGuarded([this] { List3_Click(); }); });
   connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 

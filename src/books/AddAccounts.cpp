@@ -118,15 +118,23 @@ AddAccounts::AddAccounts() {
   setTabOrder(tOwnerOperator, tfederalID);
   setTabOrder(tfederalID, List2);
 
-  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
-  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
-  connect(List3, &qv::forms::ListBox::Click, this, [this] { List3_Click(); });
+  connect(List1, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List1_Click(); }); });
+  connect(List2, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List2_Click(); }); });
+  connect(List3, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List3_Click(); }); });
   connect(tEntityName, &TextBox::lostFocus, this, [this] { tEntityName_LostFocus(); });
-  connect(cAddEntity, &QPushButton::clicked, this, [this] { cAddEntity_Click(); });
-  connect(cEditEntity, &QPushButton::clicked, this, [this] { cEditEntity_Click(); });
-  connect(cUpdateEntity, &QPushButton::clicked, this, [this] { cUpdateEntity_Click(); });
-  connect(cDeleteEntity, &QPushButton::clicked, this, [this] { cDeleteEntity_Click(); });
-  connect(cCancel, &QPushButton::clicked, this, [this] { cCancel_Click(); });
+  connect(cAddEntity, &QPushButton::clicked, this,
+          [this] { runGuarded([this] { cAddEntity_Click(); }); });
+  connect(cEditEntity, &QPushButton::clicked, this,
+          [this] { runGuarded([this] { cEditEntity_Click(); }); });
+  connect(cUpdateEntity, &QPushButton::clicked, this,
+          [this] { runGuarded([this] { cUpdateEntity_Click(); }); });
+  connect(cDeleteEntity, &QPushButton::clicked, this,
+          [this] { runGuarded([this] { cDeleteEntity_Click(); }); });
+  connect(cCancel, &QPushButton::clicked, this,
+          [this] { runGuarded([this] { cCancel_Click(); }); });
   connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
   List1->installEventFilter(this);
 

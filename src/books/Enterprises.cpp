@@ -91,11 +91,15 @@ Enterprises::Enterprises() {
   layout->addWidget(Label5);
   layout->addLayout(buttons);
 
-  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
-  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
-  connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
-  connect(cAdd, &QPushButton::clicked, this, [this] { cAdd_Click(); });
-  connect(cDelete, &QPushButton::clicked, this, [this] { cDelete_Click(); });
+  connect(List1, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List1_Click(); }); });
+  connect(List2, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List2_Click(); }); });
+  connect(List3, &QListWidget::itemClicked, this,
+          [this] { runGuarded([this] { List3_Click(); }); });
+  connect(cAdd, &QPushButton::clicked, this, [this] { runGuarded([this] { cAdd_Click(); }); });
+  connect(cDelete, &QPushButton::clicked, this,
+          [this] { runGuarded([this] { cDelete_Click(); }); });
   connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 

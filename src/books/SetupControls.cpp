@@ -11,6 +11,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/Prompter.h"
 
 namespace qv::books {
 
@@ -55,6 +56,14 @@ std::shared_ptr<qv::db::Database> openCompanyBooks(const QString& company) {
 QString errorText(const qv::db::DbError& error) {
   return QStringLiteral("Error = ") + QString::number(error.number()) + QStringLiteral(" - ") +
          QString::fromStdString(error.description());
+}
+
+void runGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const qv::db::DbError& error) {
+    qv::forms::msgBox(errorText(error));
+  }
 }
 
 QString showHideLine(bool shown, const QString& name) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -52,6 +53,10 @@ QString nameOfLine(const QString& line);
 std::shared_ptr<qv::db::Database> openCompanyBooks(const QString& company);
 // "Error = " + number + " - " + description.
 QString errorText(const qv::db::DbError& error);
+
+// Runs a screen's handler; a failure of the books shows "Error = ..." and leaves the screen as
+// it is instead of ending the program (every write of these screens lands whole or not).
+void runGuarded(const std::function<void()>& handler);
 
 // Carriage returns end the lines of a label's text; labels break lines on "\n".
 void setLabelText(QLabel* label, const QString& text);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QListWidget>
 #include <QPushButton>
@@ -225,6 +226,27 @@ TEST_F(EnterprisesTest, ExitShowsTheMenuAndUnloadsTheScreen) {
   screen().cExit->click();
   EXPECT_FALSE(Screens::isLoaded<Enterprises>());
   EXPECT_FALSE(ended());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(EnterprisesTest, AFailedWriteIsReportedAndTheScreenStaysOpen) {
+  choose("Acme", "Farm");
+  auto db = books();
+  ASSERT_EQ(sqlite3_exec(db->handle(),
+                         "CREATE TRIGGER NoEnterprises BEFORE INSERT ON Enterprises BEGIN "
+                         "SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  add("Corn");
+  EXPECT_TRUE(prompter_.texts().last().startsWith("Error = "));
+  EXPECT_FALSE(ended());
+  EXPECT_TRUE(Screens::isLoaded<Enterprises>());
+  EXPECT_TRUE(enterprises("Farm").empty());
 }
 
 }  // namespace
