@@ -129,8 +129,7 @@ TEST_F(VendorFileTest, ATakenKeyIsRefusedWithTheKeyInTheMessage) {
     const char* ext;
     bool saved;
   } cases[] = {
-      {"Smith Feed", " ", false},     {"Smith Feed", "", false},  // one blank and no extension give
-                                                                  // one key
+      {"Smith Feed", " ", false},     {"Smith Feed", "", false},  // no extension: the same key
       {"SMITH FEED", " ", false},  // keys compare as the books compare text
       {"Smith Feed", "Fresno", true}, {"Smith Feed", "fresno", false}, {"Smith Feed2", " ", true},
   };
