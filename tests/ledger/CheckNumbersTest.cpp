@@ -1,0 +1,119 @@
+// The next check number of a bank account, the check printer of the paying group and the row
+// a check print records.
+
+#include <gtest/gtest.h>
+
+#include "LedgerBooks.h"
+#include "ledger/CheckNumbers.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::ledger::test {
+namespace {
+
+using qv::db::Value;
+using qv::shell::CheckPrinterRow;
+
+class CheckNumbers : public LedgerBooks {
+ protected:
+  void addHeader(long transaction, const char* type, const char* group, const Value& reference,
+                 const char* entity = "Cash") {
+    books().execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Entity, Account, "
+        "Enterprise, [Group]) VALUES (?, ?, #1/5/2024#, ?, ?, 'Cash', ' ', ?)",
+        {Value(transaction), Value(type), reference, Value(entity), Value(group)});
+  }
+  long last(const char* group) { return FindLastCheckNumber(books(), QString::fromUtf8(group)); }
+};
+
+TEST_F(CheckNumbers, TheNewestTransactionOnTheBankAccountDecides) {
+  EXPECT_EQ(last("Checking"), 0);  // no transaction: the next check is 1
+  const struct {
+    long transaction;
+    const char* type;
+    Value reference;
+    long expected;
+  } cases[] = {
+      {1, "Purchases", Value("1234"), 1234},
+      {2, "Purchases", Value("1240 seed"), 1240},
+      {3, "Receipts", Value("77"), 77},  // a receipt counts too
+      {4, "Banking", Value(" "), 0},
+      {5, "Purchases", Value("Void"), 0},
+      {6, "Purchases", Value(), 1},  // no reference at all
+      {7, "Purchases", Value("1250.5"), 1250},
+      {8, "Purchases", Value("1251.5"), 1252},
+  };
+  for (const auto& c : cases) {
+    addHeader(c.transaction, c.type, "Checking", c.reference);
+    EXPECT_EQ(last("Checking"), c.expected) << c.transaction;
+  }
+  // Another bank account, or another entity, is not this one.
+  addHeader(20, "Purchases", "Savings", Value("5000"));
+  addHeader(21, "Purchases", "Checking", Value("9000"), "Farm");
+  EXPECT_EQ(last("Checking"), 1252);
+  EXPECT_EQ(last("Savings"), 5000);
+  addHeader(22, "Purchases", "Bob's Bank", Value("31"));
+  EXPECT_EQ(last("Bob's Bank"), 31);  // the group is a bound value
+}
+
+TEST(CheckPrinterChoice, TheLastRowOfTheGroupDecides) {
+  auto row = [](const char* group, const char* printer) {
+    CheckPrinterRow r;
+    r[1] = QString::fromLatin1(group);
+    r[3] = QString::fromLatin1(printer);
+    return r;
+  };
+  const std::vector<CheckPrinterRow> table{CheckPrinterRow{},        row("Checking", "Office"),
+                                           row("Loan", "None"),      row("Checking", "Laser"),
+                                           row("Savings", "Office"), row("Payroll", "Laser")};
+  const struct {
+    const char* group;
+    int count;
+    std::optional<QString> printer;
+  } cases[] = {{"Checking", 5, QStringLiteral("Laser")},
+               {"Checking", 2, QStringLiteral("Office")},
+               {"Loan", 5, std::nullopt},
+               {"checking", 5, std::nullopt},  // compared exactly
+               {"Payroll", 4, std::nullopt},   // beyond the count
+               {"Payroll", 9, QStringLiteral("Laser")},
+               {"Nowhere", 5, std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseCheckPrinter(table, c.count, QString::fromLatin1(c.group)), c.printer)
+        << c.group << " " << c.count;
+  }
+  EXPECT_EQ(ChooseCheckPrinter({}, 3, QStringLiteral("Checking")), std::nullopt);
+}
+
+TEST(RegularChecks, EveryPrintLeavesItsOneCheck) {
+  qv::test::TempDir dir;
+  auto settings = qv::db::Database::open(dir.copyFromProgram("CompanyDefault2.MDB"));
+  for (int k = 0; k < 2; ++k) {
+    RegularCheck check;
+    check.Date = qv::basic::Date{2024, 6, 1 + k};
+    check.Amount = 125.5 + k;
+    check.Reference = QString::number(1001 + k);
+    check.Name = QStringLiteral("Co-op");
+    check.address1 = QStringLiteral("Box 4");
+    check.Address2 = QStringLiteral(" ");
+    check.CSZ = QStringLiteral("Town, ST 12345");
+    check.CheckMemo = QStringLiteral("Feed");
+    check.Group = QStringLiteral("Checking");
+    WriteRegularCheck(*settings, check);
+  }
+  auto rs = settings->openRecordset("RegularChecks");
+  ASSERT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->field("Reference").toString(), "1002");
+  EXPECT_EQ(rs->field("Amount").toDouble(), 126.5);
+  EXPECT_EQ(rs->field("Date").toString(), "2024-06-02");
+  EXPECT_EQ(rs->field("address1").toString(), "Box 4");
+  EXPECT_EQ(rs->field("Group").toString(), "Checking");
+  // A check that cannot be written leaves the last one in place.
+  RegularCheck bad;
+  bad.Group = QString(31, QLatin1Char('G'));
+  EXPECT_THROW(WriteRegularCheck(*settings, bad), qv::db::DbError);
+  rs->Requery();
+  ASSERT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->field("Reference").toString(), "1002");
+}
+
+}  // namespace
+}  // namespace qv::ledger::test
