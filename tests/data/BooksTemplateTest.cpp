@@ -643,7 +643,6 @@ TEST_F(BooksTemplate, AccountListsShowVisibleAccountsTypeByType) {
 
 // The update pads "Income" and "Expense" to twelve characters; the lists read both alike.
 TEST_F(BooksTemplate, PurchaseAccountListReadsPaddedTypesLikeUnpadded) {
-  GTEST_SKIP() << "text compares still count trailing blanks ('Expense     ' <> 'Expense')";
   db().execute(
       "INSERT INTO Accounts (Entity, Account, Type, Indicator, Visible, Secondary) VALUES "
       "('Farm', 'Feed', 'Expense     ', 'DB', True, False)");
