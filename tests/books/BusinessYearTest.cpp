@@ -8,7 +8,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/QvMenu.h"
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
 namespace {

@@ -25,7 +25,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/QvMenu.h"
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/print/Printers.h"
 #include "shell/ProgramState.h"
 #include "shell/QvMenu.h"
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
 namespace {

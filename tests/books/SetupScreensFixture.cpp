@@ -6,9 +6,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/Screens.h"
 
-// The shell's temporary program folder, built into this test program as well.
-#include "shell/ShellProgramFolder.cpp"
-
 namespace qv::test {
 
 using qv::db::Value;

@@ -8,7 +8,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/forms/ListBox.h"
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
 

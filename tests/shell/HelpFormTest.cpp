@@ -13,7 +13,7 @@
 #include "platform/forms/Screens.h"
 #include "shell/HelpForm.h"
 #include "shell/QvMenu.h"
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "shell/MenuStartUp.h"
 #include "shell/PrinterSettingsLoader.h"
 #include "shell/ProgramState.h"
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "shell/PrinterSettingsLoader.h"
 #include "shell/ProgramState.h"
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 

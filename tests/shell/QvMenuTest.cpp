@@ -17,7 +17,7 @@
 #include "shell/HelpForm.h"
 #include "shell/ProgramState.h"
 #include "shell/QvMenu.h"
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 

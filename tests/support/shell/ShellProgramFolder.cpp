@@ -1,4 +1,4 @@
-#include "shell/ShellProgramFolder.h"
+#include "support/shell/ShellProgramFolder.h"
 
 #include <filesystem>
 
