@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "ledger/GroupFile.h"
+#include "ledger/VendorFile.h"
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class ComboBox;
+class FlexGrid;
+class ListBox;
+class TabStrip;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::ledger {
+
+// "Setup Vendors and Groups": the vendor file with each vendor's template lines (tab 0), and
+// the groups with their units (tab 2). It opens the books whose path the transaction screen
+// leaves in state().CompanyWork, and hands control back to that screen through the hooks
+// below, which the transaction screen installs (the hooks are kept across loads).
+//
+// Other screens add a group through the hidden group panel: enable and press cGroupAdd, set
+// GroupEntity1, GroupAccount1, GroupGroup1 and GroupUnit1, press cGroupUpdate.
+class TranSetups : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  TranSetups();
+  ~TranSetups() override;
+
+  // What a Return hands back to the transaction screen.
+  struct ReturnValues {
+    bool fromGroups = false;  // cGroupReturn (else cvReturn)
+    // cvReturn: while a transaction is added the header picker (RComboVendor) and its key box
+    // (Text13) take `vendor` (ReturnedVendor); while one is edited Text13 is emptied and both
+    // take `vendor` (the text of ComboVendor). Neither adding nor editing: nothing is set.
+    QString vendor;
+    bool setVendor = false;
+    // cGroupReturn: LastGroupName, for the line's group cell (when Grid1's current column is
+    // 3) and for the header group box when it reads "ADD NEW GROUP".
+    QString groupName;
+  };
+  // Called by both Return buttons before this screen hides: the transaction screen applies
+  // the values, selects TransactionsReturnTab on SSTab1 and shows itself.
+  static void setReturnHandler(std::function<void(const ReturnValues&)> handler);
+  // The vendor file changed (save, delete): the transaction screen points its vendor source at
+  // the file's own order and refills RComboVendor with " ", " ADD NEW VENDOR" and these keys.
+  static void setVendorPickersHandler(std::function<void(const QStringList& keys)> handler);
+  // An edited vendor was saved while a transaction is being added: the transaction screen
+  // empties RComboVendor and Text13, then sets Text13 to this name (the header fill).
+  static void setHeaderVendorHandler(std::function<void(const QString& name)> handler);
+  // A vendor was deleted: its template lines are gone from GridVendor, and the transaction
+  // screen drops any lines it took from that vendor and not yet saved.
+  static void setVendorDeletedHandler(std::function<void(const QString& key)> handler);
+
+  // --- vendor panel (tab 0) -----------------------------------------------------------
+  void cvAdd_Click();
+  void cvEdit_Click();
+  void cvCancel_Click();
+  void cvDelete_Click();
+  void cvUpdate_Click();
+  void cvReturn_Click();
+  void LockVendorInputs();
+  void UnlockVendorInputs();
+  void HideVendorPanel();
+  void ShowVendorPanel();
+  void ClearVendorGrid();
+  void ReloadVendorPickers();
+  void DropIncompleteVendorLines();
+  void ShowVendorToBalance();
+  // The whole entity list, as the transaction screen's FillEntityLists fills Listv1 and
+  // GroupList1; the screen fills them itself when it loads.
+  void FillEntityLists();
+  // " ADD NEW GROUP" of a template line: the units question, then the group panel.
+  void AddVendorLineGroup();
+
+  // --- group panel (tab 2) -----------------------------------------------------------
+  void cGroupAdd_Click();
+  void cGroupEdit_Click();
+  void cGroupDelete_Click();
+  void cGroupUpdate_Click();
+  void cGroupCancel_Click();
+  void cGroupReturn_Click();
+  void RefreshGroupGrid();
+  void LoadEntityAccounts();
+
+  // --- controls, by their design names -----------------------------------------------
+  qv::forms::TabStrip* SSTab2;
+  qv::forms::TextBox *TextvName, *vType, *TextvAddress1, *TextvAddress2, *TextvCity, *TextvState,
+      *TextvZIP, *TextvID, *TextvAmount, *TextvPhone1, *TextvPhone2, *TextvFAX, *Text1, *tvIndex,
+      *Text13, *RRunningBalance, *Text21, *Text22;
+  qv::forms::ComboBox* ComboVendor;
+  qv::forms::FlexGrid* GridVendor;
+  qv::forms::ListBox *Listv1, *Listv2, *Listv3, *Listv4, *Listv5;
+  QPushButton *cvAdd, *cvEdit, *cvDelete, *cvUpdate, *cvCancel, *cvReturn;
+  QLabel *Label1, *Label2, *Label3, *Label4, *Label7, *Label8, *Label9, *Label10, *Label11,
+      *Label12, *Label13, *Label14, *Label15;
+
+  QTableWidget* GroupDBGrid1;
+  qv::forms::ListBox *GroupList1, *GroupList2, *GroupListUnit1;
+  qv::forms::TextBox *GroupEntity1, *GroupAccount1, *GroupGroup1, *GroupUnit1, *GroupEntity2,
+      *GroupAccount2, *GroupGroup2, *GroupUnit2;
+  QPushButton *cGroupAdd, *cGroupEdit, *cGroupDelete, *cGroupUpdate, *cGroupCancel, *cGroupReturn;
+
+  // Screen state read by other procedures and tests.
+  bool AddVendorMode = false;
+  bool EditVendorMode = false;
+  QString VendorKey;
+  int VendorCellRow = 0;
+  int VendorCellCol = 0;
+  bool VendorListSyncing = false;
+  QString VendorLineEntity, VendorLineAccount;
+  bool GroupAddMode = false;
+  bool GroupEditMode = false;
+  bool GroupAlreadyExists = false;
+  QString OldGroupEntity, OldGroupName, OldGroupUnit;
+  QString LastGroupName;
+
+  qv::db::Database* books() const { return books_.get(); }
+  // The template lines as the grid shows them, rows 1 to the last (the empty rows included).
+  VendorGridRows vendorGridRows() const;
+  // The group rows the group grid lists, top to bottom.
+  const std::vector<GroupRow>& groupRows() const { return groupRows_; }
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  void buildVendorPanel(QWidget* page);
+  void buildGroupPanel(QWidget* page);
+  void setVendorGridRows(const VendorGridRows& rows);
+  void showVendor(const std::optional<VendorRecord>& vendor);
+  VendorRecord vendorFromBoxes() const;
+  void Text13_Change();
+  void setVendorButtonsBrowsing();
+  void setVendorTabsEnabled(bool enabled);
+  void setEmphasis(QPushButton* button, bool on);
+  void saveNewVendor();
+  void saveEditedVendor();
+  void sameNameOffer(const VendorRecord& vendor);
+  void GridVendor_Click();
+  void vendorEditorLeft(int column);
+  void removeVendorLine();
+  void placeVendorLists();
+  void Listv1_Click();
+  void Listv2_Click();
+  void Listv3_Click();
+  void Listv4_Click();
+  void AccountPickList();
+  void EnterprisePickList();
+  void GroupPickList();
+  void DistributionLineCheck();
+  void setGroupBrowse();
+  void setGroupBoxes(const GroupRow& row);
+  void GroupDBGrid1_RowChange();
+  void SSTab2_Click();
+
+  std::shared_ptr<qv::db::Database> books_;
+  std::optional<VendorRecord> current_;  // the vendor the boxes show (Data2's current row)
+  std::vector<GroupRow> groupRows_;
+  QString lastText13_;
+  bool vendorCommandSeen_ = false;
+};
+
+}  // namespace qv::ledger

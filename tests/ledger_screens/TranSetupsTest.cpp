@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "ledger/TranSetups.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::db::Value;
+using qv::forms::Answer;
+
+const QString kExpense = QStringLiteral("Cost Resale Crops/Exp Now");
+
+class TranSetupsTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    qv::shell::state().CompanyWork = QString::fromStdString(file("Sample Farm/CompanyDefault.MDB"));
+    books_ = open("Sample Farm/CompanyDefault.MDB");
+    TranSetups::setReturnHandler(
+        [this](const TranSetups::ReturnValues& v) { returns_.push_back(v); });
+    TranSetups::setVendorPickersHandler([this](const QStringList& keys) { pickers_ = keys; });
+    TranSetups::setVendorDeletedHandler([this](const QString& key) { deleted_.push_back(key); });
+    TranSetups::setHeaderVendorHandler([this](const QString& name) { header_.push_back(name); });
+  }
+  void TearDown() override {
+    qv::forms::Screens::reset();
+    TranSetups::setReturnHandler({});
+    TranSetups::setVendorPickersHandler({});
+    TranSetups::setVendorDeletedHandler({});
+    TranSetups::setHeaderVendorHandler({});
+    books_.reset();
+    ShellProgramFolder::TearDown();
+  }
+
+  TranSetups& screen() { return qv::forms::Screens::get<TranSetups>(); }
+
+  long count(const std::string& sql, const std::vector<Value>& params = {}) {
+    return static_cast<long>(books_->openRecordset(sql, params)->field("n").toInt());
+  }
+
+  // Types a vendor into the boxes and the template grid, then presses Update.
+  void addVendor(const QString& name, const QString& extension, const QString& address,
+                 const std::vector<std::array<QString, 7>>& lines) {
+    TranSetups& s = screen();
+    s.cvAdd->click();
+    s.TextvName->setText(name);
+    s.vType->setText(extension);
+    s.TextvAddress1->setText(address);
+    s.TextvCity->setText(QStringLiteral("Ames"));
+    s.TextvAmount->setText(QStringLiteral("100"));
+    setLines(lines);
+    s.cvUpdate->click();
+  }
+  void setLines(const std::vector<std::array<QString, 7>>& lines) {
+    TranSetups& s = screen();
+    s.GridVendor->setRows(static_cast<int>(lines.size()) + 2);
+    for (int r = 1; r < s.GridVendor->Rows(); ++r)
+      for (int c = 0; c < 8; ++c)
+        s.GridVendor->setTextMatrix(
+            r, c, r <= static_cast<int>(lines.size()) ? (c < 7 ? lines[r - 1][c] : "DB") : "");
+  }
+  std::vector<std::string> storedLines(const QString& key) {
+    std::vector<std::string> out;
+    auto rs = books_->openRecordset("SELECT * FROM VendorDetails WHERE [Index] = ? ORDER BY Line",
+                                    {Value(key.toStdString())});
+    for (; !rs->EOF(); rs->MoveNext()) {
+      out.push_back(rs->field("Line").toString() + "|" + rs->field("Entity").toString() + "|" +
+                    rs->field("Account").toString() + "|" + rs->field("Amount").toString() + "|" +
+                    rs->field("Percent").toString() + "|" + rs->field("Balance").toString());
+    }
+    return out;
+  }
+
+  std::shared_ptr<qv::db::Database> books_;
+  std::vector<TranSetups::ReturnValues> returns_;
+  std::vector<QString> deleted_, header_;
+  QStringList pickers_;
+};
+
+TEST_F(TranSetupsTest, LoadsOnTheBooksWithItsTabsAndUnits) {
+  TranSetups& s = screen();
+  EXPECT_EQ(s.windowTitle(), QStringLiteral("Setup Vendors"));
+  EXPECT_FALSE(s.SSTab2->TabVisible(1));
+  EXPECT_EQ(s.SSTab2->TabCaption(0), QStringLiteral("Vendors"));
+  EXPECT_EQ(s.SSTab2->TabCaption(2), QStringLiteral("Groups"));
+  s.SSTab2->setTab(2);
+  EXPECT_EQ(s.windowTitle(), QStringLiteral("Setup Groups"));
+  ASSERT_EQ(s.GroupListUnit1->ListCount(), 19);
+  const QStringList firstUnits = {" ", "Acre", "Bbl", "Bu", "Case", "CWT"};
+  for (int i = 0; i < firstUnits.size(); ++i) EXPECT_EQ(s.GroupListUnit1->List(i), firstUnits[i]);
+  EXPECT_EQ(s.Listv1->List(0), QStringLiteral(" Blank"));
+  EXPECT_EQ(s.Listv1->List(1), QStringLiteral(" Load Lookup"));
+  EXPECT_EQ(s.GroupList1->List(0), QStringLiteral(" Blank"));
+  EXPECT_GT(s.GroupList1->ListCount(), 1);
+  EXPECT_EQ(s.groupRows().size(), 4u);
+  EXPECT_EQ(s.cvAdd->text(), QStringLiteral("&Add"));
+  EXPECT_EQ(s.Label2->text(), QStringLiteral("Extension If Vendor Name Is Used More Than Once"));
+  EXPECT_TRUE(s.TextvName->text().isEmpty());  // the sample farm has no vendor
+}
+
+TEST_F(TranSetupsTest, NewVendorIsStoredUnderItsKeyAndATakenKeyIsRefused) {
+  addVendor("Acme Feed", " ", "1 Main",
+            {{"Farm", kExpense, " ", " ", "20", "0", "No"},
+             {"Farm", kExpense, " ", " ", "30.00", "0", "No"}});
+  TranSetups& s = screen();
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE vIndex = 'Acme Feed'"), 1);
+  // The last line became the balance line.
+  EXPECT_EQ(storedLines("Acme Feed"),
+            (std::vector<std::string>{"1|Farm|" + kExpense.toStdString() + "|20|0|0",
+                                      "2|Farm|" + kExpense.toStdString() + "|0|0|-1"}));
+  EXPECT_EQ(qv::shell::state().ReturnedVendor, QStringLiteral("Acme Feed"));
+  // Transactions idle: a new add begins at once.
+  EXPECT_TRUE(s.AddVendorMode);
+  EXPECT_TRUE(s.TextvName->isEnabled());
+  EXPECT_TRUE(pickers_.contains(QStringLiteral("Acme Feed")));
+  EXPECT_TRUE(messages().isEmpty());
+
+  s.TextvName->setText("Acme Feed");
+  s.cvUpdate->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], QStringLiteral("You already have a vendor with this name.\rAcme "
+                                          "Feed\rThe combination of name and extension must be "
+                                          "unique."));
+  EXPECT_TRUE(s.AddVendorMode);
+  EXPECT_FALSE(s.TextvName->isEnabled());
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
+  s.cvCancel->click();
+  EXPECT_FALSE(s.AddVendorMode);
+  EXPECT_TRUE(s.cvAdd->isEnabled());
+  EXPECT_FALSE(s.cvUpdate->isEnabled());
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
+}
+
+TEST_F(TranSetupsTest, SameNameOfferSharesTheAddress) {
+  addVendor("Acme Feed", "", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
+  screen().cvCancel->click();
+  prompter_.queueAnswer(Answer::Yes);
+  addVendor("Acme Feed", "North", "9 Elm", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], QStringLiteral("Do you want me to make sure other vendors sharing this "
+                                          "name\ruse the same address and Federal ID  ?")
+                               .replace("\r", messages()[0].contains("\n") ? "\n" : "\r"));
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE VAddress1 = '9 Elm'"), 2);
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE vIndex = 'Acme Feed@North'"),
+            1);
+}
+
+TEST_F(TranSetupsTest, EditRewritesTheLinesAndKeepsTheKey) {
+  addVendor("Acme Feed", "", "1 Main",
+            {{"Farm", kExpense, " ", " ", "10", "0", "No"},
+             {"Farm", kExpense, " ", " ", "0", "25", "No"},
+             {"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
+  TranSetups& s = screen();
+  s.cvCancel->click();
+  s.Text13->setText(QString());
+  s.Text13->setText("Acme Feed");
+  ASSERT_EQ(s.GridVendor->Rows(), 5);  // heading, three lines, one empty row
+  s.cvEdit->click();
+  EXPECT_TRUE(s.EditVendorMode);
+  EXPECT_FALSE(s.TextvName->isEnabled());
+  EXPECT_TRUE(s.TextvAddress1->isEnabled());
+  s.TextvAddress1->setText("2 Oak");
+  setLines({{"Farm", kExpense, " ", " ", "5", "0", "No"}});
+  s.cvUpdate->click();
+  EXPECT_FALSE(s.EditVendorMode);
+  EXPECT_EQ(storedLines("Acme Feed"),
+            (std::vector<std::string>{"1|Farm|" + kExpense.toStdString() + "|0|0|-1"}));
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE vIndex = 'Acme Feed' AND "
+                  "VAddress1 = '2 Oak'"),
+            1);
+  EXPECT_TRUE(s.cvAdd->isEnabled());
+  EXPECT_FALSE(s.TextvAddress1->isEnabled());
+  EXPECT_EQ(s.GridVendor->TextMatrix(1, 0), QStringLiteral("Farm"));
+}
+
+TEST_F(TranSetupsTest, DeleteRemovesOnlyThatKeyAndClearsTheGrid) {
+  addVendor("Acme Feed", "", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
+  screen().cvCancel->click();
+  addVendor("Acme Feed", "North", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
+  TranSetups& s = screen();
+  s.cvCancel->click();
+  s.Text13->setText(QString());
+  s.Text13->setText("Acme Feed@North");
+  ASSERT_EQ(s.tvIndex->text(), QStringLiteral("Acme Feed@North"));
+  ASSERT_EQ(s.GridVendor->TextMatrix(1, 0), QStringLiteral("Farm"));
+  s.cvDelete->click();
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
+  EXPECT_TRUE(storedLines("Acme Feed@North").empty());
+  EXPECT_EQ(storedLines("Acme Feed").size(), 1u);
+  EXPECT_EQ(deleted_, std::vector<QString>{QStringLiteral("Acme Feed@North")});
+  EXPECT_EQ(pickers_, QStringList{QStringLiteral("Acme Feed")});
+  EXPECT_EQ(s.ComboVendor->ListCount(), 1);
+  // The vendor now shown has its own lines on the grid, never the deleted vendor's: an edit and
+  // save keeps them as they were.
+  EXPECT_EQ(s.tvIndex->text(), QStringLiteral("Acme Feed"));
+  s.cvEdit->click();
+  s.cvUpdate->click();
+  EXPECT_EQ(storedLines("Acme Feed").size(), 1u);
+}
+
+TEST_F(TranSetupsTest, ReturnHandsTheVendorBackAndHides) {
+  TranSetups& s = screen();
+  s.showForm();
+  auto& program = qv::shell::state();
+  program.TransactionAddMode = true;
+  program.ReturnedVendor = QStringLiteral("Acme Feed");
+  s.cvReturn->click();
+  ASSERT_EQ(returns_.size(), 1u);
+  EXPECT_TRUE(returns_[0].setVendor);
+  EXPECT_FALSE(returns_[0].fromGroups);
+  EXPECT_EQ(returns_[0].vendor, QStringLiteral("Acme Feed"));
+  EXPECT_FALSE(s.isVisible());
+  EXPECT_TRUE(s.isLoaded());
+
+  program.TransactionAddMode = false;
+  s.showForm();
+  s.LastGroupName = QStringLiteral("North Bin");
+  s.cGroupReturn->click();
+  ASSERT_EQ(returns_.size(), 2u);
+  EXPECT_TRUE(returns_[1].fromGroups);
+  EXPECT_FALSE(returns_[1].setVendor);
+  EXPECT_EQ(returns_[1].groupName, QStringLiteral("North Bin"));
+  EXPECT_FALSE(s.isVisible());
+}
+
+TEST_F(TranSetupsTest, GroupAddThroughThePanelWithItsCopies) {
+  TranSetups& s = screen();
+  s.SSTab2->setTab(2);
+  s.cGroupAdd->click();
+  EXPECT_TRUE(s.GroupAddMode);
+  EXPECT_FALSE(s.SSTab2->TabEnabled(0));
+  s.cGroupUpdate->click();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("You must have an Entity")});
+  s.GroupList1->setListIndex(
+      s.GroupList1->row(s.GroupList1->findItems("Farm", Qt::MatchExactly)[0]));
+  EXPECT_EQ(s.GroupEntity1->text(), QStringLiteral("Farm"));
+  ASSERT_GT(s.GroupList2->ListCount(), 0);
+  s.GroupList2->setListIndex(
+      s.GroupList2->row(s.GroupList2->findItems(kExpense, Qt::MatchExactly)[0]));
+  EXPECT_EQ(s.GroupAccount1->text(), kExpense);
+  s.GroupGroup1->setText(" North'Bin");
+  emit s.GroupGroup1->lostFocus();
+  EXPECT_EQ(s.GroupGroup1->text(), QStringLiteral("NorthBin"));
+  EXPECT_EQ(s.LastGroupName, QStringLiteral("NorthBin"));
+  s.GroupListUnit1->setListIndex(
+      s.GroupListUnit1->row(s.GroupListUnit1->findItems("Gross", Qt::MatchExactly)[0]));
+  EXPECT_EQ(s.GroupUnit1->text(), QStringLiteral("GROSS"));
+  s.cGroupUpdate->click();
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Farm' AND [Group] = "
+                  "'NorthBin' AND Unit = 'GROSS'"),
+            4);  // the group and its copies under the three linked accounts
+  EXPECT_TRUE(s.GroupAddMode);
+  EXPECT_EQ(s.GroupEntity1->text(), QStringLiteral(" "));
+  EXPECT_EQ(s.groupRows().size(), 8u);
+
+  // The unit change reaches the copies.
+  s.cGroupCancel->click();
+  int row = -1;
+  for (int r = 0; r < static_cast<int>(s.groupRows().size()); ++r)
+    if (s.groupRows()[r].Group == "NorthBin" && s.groupRows()[r].Account == kExpense) row = r;
+  ASSERT_GE(row, 0);
+  s.GroupDBGrid1->setCurrentCell(row, 0);
+  EXPECT_EQ(s.GroupGroup1->text(), QStringLiteral("NorthBin"));
+  s.cGroupEdit->click();
+  s.GroupListUnit1->setListIndex(
+      s.GroupListUnit1->row(s.GroupListUnit1->findItems("CWT", Qt::MatchExactly)[0]));
+  s.cGroupUpdate->click();
+  EXPECT_FALSE(s.GroupEditMode);
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE [Group] = 'NorthBin' AND Unit = 'CWT'"),
+            4);
+
+  // Delete: the row at once, then one question per copy.
+  for (int r = 0; r < static_cast<int>(s.groupRows().size()); ++r)
+    if (s.groupRows()[r].Group == "NorthBin" && s.groupRows()[r].Account == kExpense) row = r;
+  s.GroupDBGrid1->setCurrentCell(row, 0);
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::No);
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueAnswer(Answer::No);
+  s.cGroupDelete->click();
+  EXPECT_EQ(messages().size(), 3);
+  EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Do you want to delete ")));
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE [Group] = 'NorthBin'"), 2);
+  EXPECT_EQ(s.groupRows().size(), 6u);
+}
+
+TEST_F(TranSetupsTest, GroupAddContractThroughTheHiddenPanel) {
+  TranSetups& s = screen();
+  ASSERT_FALSE(s.isVisible());
+  auto drive = [&s] {
+    s.cGroupAdd->setEnabled(true);
+    s.cGroupAdd->click();
+    s.GroupEntity1->setText("Cash");
+    s.GroupAccount1->setText("Cash");
+    s.GroupGroup1->setText("Savings");
+    s.GroupUnit1->setText(" ");
+    s.cGroupUpdate->click();
+  };
+  const QString before = s.LastGroupName;
+  drive();
+  EXPECT_EQ(
+      count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Cash' AND [Group] = 'Savings'"), 1);
+  EXPECT_TRUE(s.GroupAddMode);
+  EXPECT_EQ(s.GroupGroup1->text(), QStringLiteral(" "));
+  EXPECT_FALSE(s.cGroupReturn->isEnabled());
+  EXPECT_FALSE(s.SSTab2->TabEnabled(0));
+  EXPECT_FALSE(s.SSTab2->TabEnabled(1));
+
+  drive();
+  EXPECT_EQ(
+      count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Cash' AND [Group] = 'Savings'"), 1);
+  EXPECT_TRUE(s.GroupAddMode);
+  EXPECT_EQ(s.GroupGroup1->text(), QStringLiteral("Savings"));  // the caller's values stay
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(s.LastGroupName, before);
+  EXPECT_FALSE(s.isVisible());
+}
+
+TEST_F(TranSetupsTest, VendorBoxesLeavingRules) {
+  TranSetups& s = screen();
+  s.cvAdd->click();
+  struct Case {
+    qv::forms::TextBox* box;
+    QString typed, left;
+  };
+  const Case cases[] = {
+      {s.TextvName, "A#B", "A/B"},
+      {s.TextvName, QString(31, 'N'), QString(30, 'N')},
+      {s.vType, "x#y", "x/y"},
+      {s.TextvAddress1, "", " "},
+      {s.TextvAddress2, "", " "},
+      {s.TextvCity, QString(19, 'C'), QString(18, 'C')},
+      {s.TextvState, "IOWA", "IOW"},
+      {s.TextvZIP, QString(11, '5'), QString(10, '5')},
+      {s.TextvID, QString(16, '1'), QString(15, '1')},
+      {s.TextvPhone1, QString(15, '2'), QString(14, '2')},
+      {s.TextvFAX, QString(15, '3'), QString(14, '3')},
+      {s.TextvCity, "", ""},
+  };
+  for (const Case& c : cases) {
+    c.box->setText(c.typed);
+    emit c.box->lostFocus();
+    EXPECT_EQ(c.box->text(), c.left) << c.box->objectName().toStdString();
+  }
+}
+
+TEST_F(TranSetupsTest, ApplyBalanceToggleMovesTheBalanceLineLast) {
+  TranSetups& s = screen();
+  s.cvAdd->click();
+  setLines({{"Farm", kExpense, " ", " ", "10.00", "0.00", "No"},
+            {"Farm", kExpense, " ", " ", "20.00", "0.00", "No"}});
+  s.GridVendor->setCell(1, 6);
+  emit s.GridVendor->Click();
+  EXPECT_EQ(s.GridVendor->TextMatrix(2, 6), QStringLiteral("Yes"));
+  EXPECT_EQ(s.GridVendor->TextMatrix(2, 4), QStringLiteral("0.00"));
+  EXPECT_EQ(s.GridVendor->TextMatrix(1, 4), QStringLiteral("20.00"));
+}
+
+}  // namespace
+}  // namespace qv::ledger
