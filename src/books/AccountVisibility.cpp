@@ -103,39 +103,21 @@ void AccountVisibility::load() {
   setLabelText(Label4, instructionsText());
 }
 
-void AccountVisibility::onUnload() { books_.reset(); }
+void AccountVisibility::onUnload() { choice_.books.reset(); }
 
 void AccountVisibility::List1_Click() {
   if (List1->ListIndex() < 0) return;
-  const QString company = List1->Text();
-  // The accounts of the company chosen before leave the screen.
-  entity_.clear();
-  List3->clear();
-  List3->setVisible(false);
-  try {
-    books_ = openCompanyBooks(company);
-    company_ = company;
-  } catch (const qv::db::DbError& error) {
-    books_.reset();
-    company_.clear();
-    List2->Clear();
-    qv::forms::msgBox(errorText(error));
-    return;
-  }
-  fillList(List2, entityNames(*books_));
+  choice_.chooseCompany(List1, List2, List3, false);
 }
 
 void AccountVisibility::List2_Click() {
-  if (List2->ListIndex() < 0 || !books_) return;
-  entity_ = List2->Text();
-  List3->setVisible(true);
-  rebuildAccountList();
+  if (choice_.chooseEntity(List2, List3)) rebuildAccountList();
 }
 
 void AccountVisibility::rebuildAccountList() {
   std::vector<AccountLine> accounts;
-  auto rs = books_->openRecordset("SELECT * FROM Accounts WHERE StrComp(Entity, ?, 0) = 0",
-                                  {Value(entity_.toStdString())});
+  auto rs = choice_.books->openRecordset("SELECT * FROM Accounts WHERE StrComp(Entity, ?, 0) = 0",
+                                         {Value(choice_.entity.toStdString())});
   for (; !rs->EOF(); rs->MoveNext())
     accounts.push_back({QString::fromStdString(rs->field("Type").toString()),
                         QString::fromStdString(rs->field("Account").toString()),
@@ -155,14 +137,12 @@ void AccountVisibility::rebuildAccountList() {
 }
 
 void AccountVisibility::List3_Click() {
-  QListWidgetItem* item = List3->currentItem();
-  if (!item || !books_) return;
-  const QString line = switchedLine(item->text());
-  item->setText(line);
-  books_->execute(
+  QListWidgetItem* item = choice_.switchClickedLine(List3);
+  if (!item) return;
+  choice_.books->execute(
       "UPDATE Accounts SET Visible = ? WHERE StrComp(Entity, ?, 0) = 0 AND "
       "StrComp(Account, ?, 0) = 0",
-      {Value(!line.startsWith(QLatin1Char('H'))), Value(entity_.toStdString()),
+      {Value(lineShows(item->text())), Value(choice_.entity.toStdString()),
        Value(item->data(ShownName).toString().toStdString())});
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "books/SetupControls.h"
 #include "platform/forms/Form.h"
 
 class QLabel;
@@ -37,8 +38,8 @@ class AccountVisibility : public qv::forms::Form {
   QLabel* Label5;             // "Exiting"
   QPushButton* cExit;
 
-  const QString& company() const { return company_; }
-  const QString& entity() const { return entity_; }
+  const QString& company() const { return choice_.company; }
+  const QString& entity() const { return choice_.entity; }
 
   void List1_Click();
   void List2_Click();
@@ -52,9 +53,7 @@ class AccountVisibility : public qv::forms::Form {
  private:
   void rebuildAccountList();
 
-  QString company_;
-  QString entity_;
-  std::shared_ptr<qv::db::Database> books_;
+  ShowHideChoice choice_;
 };
 
 }  // namespace qv::books

@@ -126,41 +126,22 @@ void Enterprises::load() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
-void Enterprises::onUnload() { books_.reset(); }
+void Enterprises::onUnload() { choice_.books.reset(); }
 
 void Enterprises::List1_Click() {
   if (List1->ListIndex() < 0) return;
-  const QString company = List1->Text();
-  // Nothing of the company chosen before stays on the screen.
-  entity_.clear();
-  List3->clear();
-  List3->setVisible(false);
-  try {
-    books_ = openCompanyBooks(company);
-    company_ = company;
-  } catch (const qv::db::DbError& error) {
-    books_.reset();
-    company_.clear();
-    List2->Clear();
-    List2->setVisible(false);
-    msgBox(errorText(error));
-    return;
-  }
-  List2->setVisible(true);
-  fillList(List2, entityNames(*books_));
+  choice_.chooseCompany(List1, List2, List3, true);
 }
 
 void Enterprises::List2_Click() {
-  if (List2->ListIndex() < 0 || !books_) return;
-  entity_ = List2->Text();
-  List3->setVisible(true);
-  rebuildEnterpriseList();
+  if (choice_.chooseEntity(List2, List3)) rebuildEnterpriseList();
 }
 
 void Enterprises::rebuildEnterpriseList() {
   std::vector<ShowHideRow> rows;
-  auto rs = books_->openRecordset("SELECT * FROM Enterprises WHERE StrComp(Entity, ?, 0) = 0",
-                                  {Value(entity_.toStdString())});
+  auto rs =
+      choice_.books->openRecordset("SELECT * FROM Enterprises WHERE StrComp(Entity, ?, 0) = 0",
+                                   {Value(choice_.entity.toStdString())});
   for (; !rs->EOF(); rs->MoveNext()) {
     const QString name = QString::fromStdString(rs->field("Enterprise").toString());
     rows.emplace_back(showHideLine(rs->field("Visible").toBool(), name), name);
@@ -169,17 +150,15 @@ void Enterprises::rebuildEnterpriseList() {
 }
 
 void Enterprises::List3_Click() {
-  QListWidgetItem* item = List3->currentItem();
-  if (!item || !books_) return;
-  const QString line = switchedLine(item->text());
-  item->setText(line);
+  QListWidgetItem* item = choice_.switchClickedLine(List3);
+  if (!item) return;
   const QString name = item->data(ShownName).toString();
-  auto rs = books_->openRecordset(
+  auto rs = choice_.books->openRecordset(
       "SELECT * FROM Enterprises WHERE StrComp(Entity, ?, 0) = 0 AND StrComp(Enterprise, ?, 0) = 0",
-      {Value(entity_.toStdString()), Value(name.toStdString())});
+      {Value(choice_.entity.toStdString()), Value(name.toStdString())});
   if (!rs->EOF()) {
     rs->Edit();
-    rs->setField("Visible", Value(!line.startsWith(QLatin1Char('H'))));
+    rs->setField("Visible", Value(lineShows(item->text())));
     rs->Update();
   }
   rs.reset();
@@ -187,11 +166,11 @@ void Enterprises::List3_Click() {
 }
 
 bool Enterprises::checksPass(const QString& emptyNameMessage) {
-  if (company_.isEmpty()) {
+  if (choice_.company.isEmpty()) {
     msgBox(QStringLiteral("You must select a Company"));
     return false;
   }
-  if (entity_.isEmpty()) {
+  if (choice_.entity.isEmpty()) {
     msgBox(QStringLiteral("You must select an Entity"));
     return false;
   }
@@ -206,14 +185,15 @@ void Enterprises::cAdd_Click() {
   if (!checksPass(QStringLiteral("You must have an Enterprise Name"))) return;
   const QString name = tEnterpriseName->text();
   const Answer answer = msgBox(QStringLiteral("Do you want add Enterprise ") + name + CR +
-                                   QStringLiteral(" to Entity ") + entity_ +
-                                   QStringLiteral(" in Company ") + CR + company_,
+                                   QStringLiteral(" to Entity ") + choice_.entity +
+                                   QStringLiteral(" in Company ") + CR + choice_.company,
                                Buttons::YesNo, Icon::Critical);
   if (answer == Answer::Yes) {
-    const std::vector<Value> key{Value(entity_.toStdString()), Value(name.toStdString())};
-    if (books_->openRecordset(EnterpriseOfEntity, key)->EOF())
-      books_->execute("INSERT INTO Enterprises (Entity, Enterprise, Visible) VALUES (?, ?, ?)",
-                      {key[0], key[1], Value(true)});
+    const std::vector<Value> key{Value(choice_.entity.toStdString()), Value(name.toStdString())};
+    if (choice_.books->openRecordset(EnterpriseOfEntity, key)->EOF())
+      choice_.books->execute(
+          "INSERT INTO Enterprises (Entity, Enterprise, Visible) VALUES (?, ?, ?)",
+          {key[0], key[1], Value(true)});
     tEnterpriseName->setText(QString());
     rebuildEnterpriseList();
   } else {
@@ -225,12 +205,12 @@ void Enterprises::cDelete_Click() {
   if (!checksPass(QStringLiteral("You must enter an Enterprise Name"))) return;
   const QString name = tEnterpriseName->text();
   if (msgBox(QStringLiteral("Do you want delete Enterprise ") + name + CR +
-                 QStringLiteral(" from Entity ") + entity_ + QStringLiteral(" in Company ") + CR +
-                 company_,
+                 QStringLiteral(" from Entity ") + choice_.entity + QStringLiteral(" in Company ") +
+                 CR + choice_.company,
              Buttons::YesNo, Icon::Critical) != Answer::Yes)
     return;
-  auto rs = books_->openRecordset(EnterpriseOfEntity,
-                                  {Value(entity_.toStdString()), Value(name.toStdString())});
+  auto rs = choice_.books->openRecordset(
+      EnterpriseOfEntity, {Value(choice_.entity.toStdString()), Value(name.toStdString())});
   if (!rs->EOF()) rs->Delete();
   rs.reset();
   tEnterpriseName->setText(QString());

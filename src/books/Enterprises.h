@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "books/SetupControls.h"
 #include "platform/forms/Form.h"
 
 class QLabel;
@@ -39,8 +40,8 @@ class Enterprises : public qv::forms::Form {
   QPushButton* cDelete;
   QPushButton* cExit;
 
-  const QString& company() const { return company_; }
-  const QString& entity() const { return entity_; }
+  const QString& company() const { return choice_.company; }
+  const QString& entity() const { return choice_.entity; }
 
   void List1_Click();
   void List2_Click();
@@ -57,9 +58,7 @@ class Enterprises : public qv::forms::Form {
   bool checksPass(const QString& emptyNameMessage);
   void rebuildEnterpriseList();
 
-  QString company_;
-  QString entity_;
-  std::shared_ptr<qv::db::Database> books_;
+  ShowHideChoice choice_;
 };
 
 }  // namespace qv::books

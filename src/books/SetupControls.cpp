@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <algorithm>
 
+#include "books/EntityChart.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/FileOps.h"
@@ -52,6 +53,44 @@ std::shared_ptr<qv::db::Database> openCompanyBooks(const QString& company) {
       qv::files::ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault.MDB")));
   return qv::db::Database::open(path.toStdString());
 }
+
+bool ShowHideChoice::chooseCompany(qv::forms::ListBox* companies, qv::forms::ListBox* entities,
+                                   QListWidget* lines, bool hideEntitiesWithoutBooks) {
+  const QString chosen = companies->Text();
+  entity.clear();
+  lines->clear();
+  lines->setVisible(false);
+  try {
+    books = openCompanyBooks(chosen);
+    company = chosen;
+  } catch (const qv::db::DbError& error) {
+    books.reset();
+    company.clear();
+    entities->Clear();
+    if (hideEntitiesWithoutBooks) entities->setVisible(false);
+    qv::forms::msgBox(errorText(error));
+    return false;
+  }
+  if (hideEntitiesWithoutBooks) entities->setVisible(true);
+  fillList(entities, entityNames(*books));
+  return true;
+}
+
+bool ShowHideChoice::chooseEntity(qv::forms::ListBox* entities, QListWidget* lines) {
+  if (entities->ListIndex() < 0 || !books) return false;
+  entity = entities->Text();
+  lines->setVisible(true);
+  return true;
+}
+
+QListWidgetItem* ShowHideChoice::switchClickedLine(QListWidget* lines) const {
+  QListWidgetItem* item = lines->currentItem();
+  if (!item || !books) return nullptr;
+  item->setText(switchedLine(item->text()));
+  return item;
+}
+
+bool lineShows(const QString& line) { return !line.startsWith(QLatin1Char('H')); }
 
 QString errorText(const qv::db::DbError& error) {
   return QStringLiteral("Error = ") + QString::number(error.number()) + QStringLiteral(" - ") +

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QWidget;
 
 namespace qv::forms {
@@ -47,6 +48,29 @@ using ShowHideRow = std::pair<QString, QString>;  // line, stored name
 void fillLines(QListWidget* list, std::vector<ShowHideRow> rows, bool sorted);
 // The name read back from a line: from character 6 to its last non-blank character.
 QString nameOfLine(const QString& line);
+
+// What a show/hide screen works on: the company chosen in its company list, the entity
+// chosen in its entity list and the company's open books. Choosing a company clears the
+// entity and the show/hide lines of the company chosen before.
+struct ShowHideChoice {
+  QString company;
+  QString entity;
+  std::shared_ptr<qv::db::Database> books;
+
+  // Opens the books of the company chosen in the company list and lists its entities. When
+  // they do not open: nothing is chosen, the entity list is emptied (and hidden when
+  // hideEntitiesWithoutBooks), "Error = ..." is shown and the answer is false.
+  bool chooseCompany(qv::forms::ListBox* companies, qv::forms::ListBox* entities,
+                     QListWidget* lines, bool hideEntitiesWithoutBooks);
+  // Takes the entity chosen in the entity list and shows the lines; false when there is no
+  // entity to choose or no books.
+  bool chooseEntity(qv::forms::ListBox* entities, QListWidget* lines);
+  // Switches the line clicked between "Show" and "Hide" and gives its item; null when no
+  // line is current or no books are open.
+  QListWidgetItem* switchClickedLine(QListWidget* lines) const;
+};
+// Whether a show/hide line says "Show".
+bool lineShows(const QString& line);
 
 // The books of a company folder (its CompanyDefault.MDB, found case-blind); DbError when the
 // folder holds none.
