@@ -876,6 +876,7 @@ void TranSetups::cvAdd_Click() {
   AddVendorMode = true;
   ClearVendorGrid();
   GridVendor->setCell(1, 1);
+  beforeAdd_ = current_;
   showVendor(std::nullopt);
   Text1->setText(QStringLiteral(" "));
   setVendorTabsEnabled(false);
@@ -907,6 +908,7 @@ void TranSetups::cvEdit_Click() {
 }
 
 void TranSetups::cvCancel_Click() {
+  if (AddVendorMode) current_ = beforeAdd_;
   AddVendorMode = false;
   EditVendorMode = false;
   TextvName->setEnabled(false);

@@ -169,7 +169,8 @@ class TranSetups : public qv::forms::Form {
   void SSTab2_Click();
 
   std::shared_ptr<qv::db::Database> books_;
-  std::optional<VendorRecord> current_;  // the vendor the boxes show (Data2's current row)
+  std::optional<VendorRecord> current_;    // the vendor the boxes show (Data2's current row)
+  std::optional<VendorRecord> beforeAdd_;  // the current row an add left, for its Cancel
   std::vector<GroupRow> groupRows_;
   QString lastText13_;
   bool vendorCommandSeen_ = false;

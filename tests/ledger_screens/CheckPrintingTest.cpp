@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ledger/CheckPrinting.h"
+#include "ledger/TransactionSave.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/DevicePrinter.h"
@@ -212,6 +213,26 @@ TEST_F(CheckPrinterChoiceTest, NoCheckPrinterPrintsNothingAndWritesNothing) {
   }
   EXPECT_TRUE(dialog.openings().empty());
   EXPECT_EQ(regularChecks(), 0);
+}
+
+}  // namespace
+}  // namespace qv::ledger
+
+namespace qv::ledger {
+namespace {
+
+TEST(CheckPrinting, ValuesOfASavedHeader) {
+  TransactionHeader header;
+  header.Date = qv::basic::DateSerial(2026, 3, 5);
+  header.Amount = QStringLiteral("12.5");
+  header.Name = QStringLiteral("Acme Feed");
+  header.CheckMemo = QStringLiteral("Acct 1");
+  header.Group = QStringLiteral("Checking");
+  const CheckValues check = checkValuesOf(header, {});
+  EXPECT_EQ(check.Date, QStringLiteral("03, 05, 2026"));
+  EXPECT_EQ(check.Amount, QStringLiteral("12.5"));
+  EXPECT_EQ(check.Memo, QStringLiteral("Acct 1"));
+  EXPECT_EQ(check.Group, QStringLiteral("Checking"));
 }
 
 }  // namespace

@@ -373,3 +373,46 @@ TEST_F(TranSetupsTest, ApplyBalanceToggleMovesTheBalanceLineLast) {
 
 }  // namespace
 }  // namespace qv::ledger
+
+namespace qv::ledger {
+namespace {
+
+TEST_F(TranSetupsTest, AmountEditorAndEntityListOnTheTemplateGrid) {
+  TranSetups& s = screen();
+  s.cvAdd->click();
+  s.TextvAmount->setText("100");
+  setLines({{"Farm", kExpense, " ", " ", "0.00", "25.00", "No"}});
+  s.GridVendor->setCell(1, 4);
+  emit s.GridVendor->Click();
+  ASSERT_TRUE(s.Text21->isVisibleTo(&s));
+  s.Text21->setText("7");
+  emit s.Text21->lostFocus();
+  EXPECT_EQ(s.GridVendor->TextMatrix(1, 4), QStringLiteral("7.00"));
+  EXPECT_EQ(s.GridVendor->TextMatrix(1, 5), QStringLiteral("0.00"));
+  EXPECT_EQ(s.GridVendor->TextMatrix(1, 6), QStringLiteral("No"));
+  EXPECT_EQ(s.RRunningBalance->text(), QStringLiteral("93.00"));
+
+  s.GridVendor->setCell(2, 0);
+  emit s.GridVendor->Click();
+  EXPECT_FALSE(s.TextvName->isVisibleTo(&s));  // the panel makes room for the list
+  ASSERT_TRUE(s.Listv1->isVisibleTo(&s));
+  s.Listv1->setListIndex(s.Listv1->row(s.Listv1->findItems("Cash", Qt::MatchExactly)[0]));
+  EXPECT_TRUE(s.TextvName->isVisibleTo(&s));
+  const QStringList cash = {"Cash", "Cash", " ", "Undistributed Cash", "0.00", "0.00", "No", "DB"};
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(s.GridVendor->TextMatrix(2, c), cash[c]) << c;
+}
+
+TEST_F(TranSetupsTest, CancelOfAnAddShowsTheVendorShownBefore) {
+  addVendor("Acme Feed", "", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
+  TranSetups& s = screen();
+  s.cvCancel->click();
+  qv::shell::state().ReturnedVendor.clear();
+  s.cvAdd->click();
+  EXPECT_TRUE(s.TextvName->text().isEmpty());
+  s.cvCancel->click();
+  EXPECT_EQ(s.TextvName->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
+}
+
+}  // namespace
+}  // namespace qv::ledger
