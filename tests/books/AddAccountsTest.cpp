@@ -28,11 +28,7 @@ const QString CR(QChar(u'\r'));
 
 class AddAccountsTest : public SetupScreensTest {
  protected:
-  AddAccounts& screen() {
-    AddAccounts& s = Screens::get<AddAccounts>();
-    s.showForm();
-    return s;
-  }
+  AddAccounts& screen() { return shown<AddAccounts>(); }
 
   // Add Entity answered Yes, the boxes filled, a type of business chosen, Update Entity.
   void addEntity(const QString& company, const QString& name, const QString& owner,

@@ -26,20 +26,10 @@ class EnterprisesTest : public SetupScreensTest {
  protected:
   void SetUp() override {
     SetupScreensTest::SetUp();
-    auto db = books();
-    db->execute(
-        "INSERT INTO Entities (Entity, Owner, FederalID, TypeofBusiness) VALUES ('Farm', 'Jo', "
-        "'1', 'Default Farm')");
-    db->execute(
-        "INSERT INTO Entities (Entity, Owner, FederalID, TypeofBusiness) VALUES ('farm', 'Al', "
-        "'2', 'Default Farm')");
+    addFarmEntities();
   }
 
-  Enterprises& screen() {
-    Enterprises& s = Screens::get<Enterprises>();
-    s.showForm();
-    return s;
-  }
+  Enterprises& screen() { return shown<Enterprises>(); }
 
   Enterprises& choose(const QString& company, const QString& entity) {
     Enterprises& s = screen();

@@ -45,6 +45,16 @@ std::shared_ptr<qv::db::Database> SetupScreensTest::books(const std::string& com
   return open(company + "/CompanyDefault.MDB");
 }
 
+void SetupScreensTest::addFarmEntities() const {
+  auto db = books();
+  db->execute(
+      "INSERT INTO Entities (Entity, Owner, FederalID, TypeofBusiness) VALUES ('Farm', 'Jo', "
+      "'1', 'Default Farm')");
+  db->execute(
+      "INSERT INTO Entities (Entity, Owner, FederalID, TypeofBusiness) VALUES ('farm', 'Al', "
+      "'2', 'Default Farm')");
+}
+
 namespace {
 
 // A click of the mouse on the line, as the user gives it.

@@ -8,6 +8,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
@@ -21,6 +22,16 @@ class SetupScreensTest : public ShellProgramFolder {
 
   std::shared_ptr<qv::db::Database> books(const std::string& company = "Acme") const;
   std::shared_ptr<qv::db::Database> defaults() const { return open("QvDefault.MDB"); }
+
+  // Two entities of Acme whose names differ only in case: "Farm" (owner Jo) and "farm" (Al).
+  void addFarmEntities() const;
+  // The screen, loaded and shown.
+  template <class Screen>
+  static Screen& shown() {
+    Screen& s = qv::forms::Screens::get<Screen>();
+    s.showForm();
+    return s;
+  }
 
   // Clicks the line of a list whose text is exactly this one (case included), as the user
   // does: it becomes the current line and the list's click handler runs.

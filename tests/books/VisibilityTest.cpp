@@ -25,13 +25,8 @@ class VisibilityTest : public SetupScreensTest {
  protected:
   void SetUp() override {
     SetupScreensTest::SetUp();
+    addFarmEntities();
     auto db = books();
-    db->execute(
-        "INSERT INTO Entities (Entity, Owner, FederalID, TypeofBusiness) VALUES ('Farm', 'Jo', "
-        "'1', 'Default Farm')");
-    db->execute(
-        "INSERT INTO Entities (Entity, Owner, FederalID, TypeofBusiness) VALUES ('farm', 'Al', "
-        "'2', 'Default Farm')");
     const char* accounts[][4] = {
         {"Farm", "Seed", "Expense     ", "False"}, {"Farm", "Chemicals", "Expense", "False"},
         {"Farm", "Corn Sales", "Income", "False"}, {"Farm", "Asset Adjustments", "Expense", "True"},
@@ -44,11 +39,7 @@ class VisibilityTest : public SetupScreensTest {
                   {Value(a[0]), Value(a[1]), Value(a[2])});
   }
 
-  AccountVisibility& screen() {
-    AccountVisibility& s = Screens::get<AccountVisibility>();
-    s.showForm();
-    return s;
-  }
+  AccountVisibility& screen() { return shown<AccountVisibility>(); }
 
   AccountVisibility& choose(const QString& company, const QString& entity) {
     AccountVisibility& s = screen();
