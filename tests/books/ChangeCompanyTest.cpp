@@ -27,7 +27,7 @@ using qv::forms::Screens;
 using qv::shell::QvMenu;
 using qv::shell::state;
 
-void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+using qv::test::processDeletes;
 
 class ChangeCompanyTest : public qv::test::ShellProgramFolder {
  protected:
@@ -41,7 +41,7 @@ class ChangeCompanyTest : public qv::test::ShellProgramFolder {
 
   void TearDown() override {
     Screens::reset();
-    for (const QvMenu::Button& b : QvMenu::buttons()) QvMenu::replaceOpener(b.name, {});
+    qv::test::restoreMenuOpeners();
     ChangeCompany::setPayrollMenuReturn({});
     ShellProgramFolder::TearDown();
   }

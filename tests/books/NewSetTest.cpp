@@ -40,7 +40,7 @@ using qv::shell::QvMenu;
 
 const QString CR = QStringLiteral("\r");
 
-void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+using qv::test::processDeletes;
 
 std::string fileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +57,7 @@ class NewSetTest : public qv::test::ShellProgramFolder {
 
   void TearDown() override {
     Screens::reset();
-    for (const QvMenu::Button& b : QvMenu::buttons()) QvMenu::replaceOpener(b.name, {});
+    qv::test::restoreMenuOpeners();
     ShellProgramFolder::TearDown();
   }
 

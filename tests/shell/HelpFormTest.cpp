@@ -32,7 +32,7 @@ class ViewerStandIn : public QObject {
   void open(const QUrl& url) { opened << url; }
 };
 
-void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+using qv::test::processDeletes;
 
 class HelpFormTest : public qv::test::ShellProgramFolder {
  protected:

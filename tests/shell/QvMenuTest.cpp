@@ -67,7 +67,7 @@ void standInExit() {
   Screens::unload<StandInScreen>();
 }
 
-void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+using qv::test::processDeletes;
 
 class QvMenuTest : public qv::test::ShellProgramFolder {
  protected:
@@ -81,7 +81,7 @@ class QvMenuTest : public qv::test::ShellProgramFolder {
 
   void TearDown() override {
     Screens::reset();
-    for (const QvMenu::Button& b : QvMenu::buttons()) QvMenu::replaceOpener(b.name, {});
+    qv::test::restoreMenuOpeners();
     StandInScreen::onLoad = nullptr;
     qv::forms::setMousePointer(MousePointer::Default);
     ShellProgramFolder::TearDown();

@@ -1,10 +1,13 @@
 #include "support/shell/ShellProgramFolder.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <filesystem>
 
 #include "platform/db/DbError.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/ProgramState.h"
+#include "shell/QvMenu.h"
 
 namespace qv::test {
 
@@ -70,6 +73,13 @@ std::optional<qv::shell::MenuStartUpResult> ShellProgramFolder::runStartUp(
   } catch (const qv::forms::ProgramEnded&) {
     return std::nullopt;
   }
+}
+
+void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void restoreMenuOpeners() {
+  for (const qv::shell::QvMenu::Button& b : qv::shell::QvMenu::buttons())
+    qv::shell::QvMenu::replaceOpener(b.name, {});
 }
 
 }  // namespace qv::test

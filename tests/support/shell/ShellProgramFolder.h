@@ -52,4 +52,9 @@ class ShellProgramFolder : public ::testing::Test {
   std::unique_ptr<qv::forms::EndRecorder> end_;
 };
 
+// Deletes now the screens closed with deleteLater, as the event loop would.
+void processDeletes();
+// Gives every button of the main menu its own opener back.
+void restoreMenuOpeners();
+
 }  // namespace qv::test
