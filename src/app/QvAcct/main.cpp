@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "books/BooksScreens.h"
+#include "ledger/LedgerScreens.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/QvMenu.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
 
   // The set-of-books screens take their menu buttons before the menu is first built.
   qv::books::registerBooksScreens();
+  qv::ledger::registerLedgerScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ledger/LedgerLine.h"
+#include "ledger/TransactionSave.h"
+#include "platform/forms/Form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class FlexGrid;
+class TabStrip;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::ledger {
+
+// What another screen fills in to post one transaction through the entry screen, as a user
+// would type it: the tab (its type), the header boxes and the grid lines.
+struct Posting {
+  int Tab = tabs::Purchases;
+  bool PrintCheck = false;
+  QString Date, Amount, Reference;
+  QString Name, Address1, Address2, CSZ;
+  QString Entity, Account, Enterprise, Group;
+  QString Note;
+  DistributionLines Lines;
+};
+
+// What a posting, a re-posting or a delete came to: whether it was done, and the number of the
+// transaction it was done to (0 when nothing was done).
+struct PostingResult {
+  bool Done = false;
+  long Transaction = 0;
+};
+
+// The transaction entry screen: receipts, purchases, charges, inventory adjustments,
+// depreciation and barter, each on its tab, with the browse list of the tab's saved
+// transactions, the header boxes and the distribution grid. Other screens post through it.
+class Transactions : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  Transactions();
+  ~Transactions() override;
+
+  // Tab captions and the title each entry tab gives the window.
+  static QStringList tabCaptions();
+  static QString tabTitle(int tab);
+  // The Details.Type a new transaction of the tab takes under the given modes ("" on tabs that
+  // enter nothing).
+  static QString newTransactionType(int tab, bool capitalMode, bool payrollMode);
+  // The Details.Type the browse list of the tab shows ("" on tabs that enter nothing).
+  static QString browseType(int tab);
+
+  // Screens of other parts of the program that some tabs open; a tab whose screen is not
+  // connected stays disabled.
+  static std::function<void()>& bankDepositsOpener();      // tab 4
+  static std::function<void()>& debitsAndCreditsOpener();  // tab 5
+  static std::function<void()>& capitalPurchasesOpener();  // tab 8
+  static std::function<void()>& setupOpener();             // tab 11 (vendors and groups)
+  // Prints the check of a save (tabs 1 and 3, "Print Checks" ticked); nothing is printed while
+  // it is not connected.
+  static std::function<void(const TransactionHeader&, const DistributionLines&)>& checkPrinter();
+
+  // --- the posting contract for other screens -------------------------------------------
+  // Adds the transaction and saves it, then leaves the screen idle. Not done when the save is
+  // refused (the refusal was told) or the screen is busy with an Add or Edit.
+  PostingResult post(const Posting& posting);
+  // Replaces the stored transaction with the posting (its number is kept).
+  PostingResult repost(long transaction, const Posting& posting);
+  // Deletes the stored transaction shown on the tab; not done when a guard or the user refuses.
+  PostingResult deletePosted(long transaction, int tab);
+
+  // --- controls, by their design names ---------------------------------------------------
+  qv::forms::TabStrip* SSTab1;
+  QTableWidget* DBGrid1;  // browse list of the tab's transactions
+  qv::forms::FlexGrid* Grid1;
+
+  QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label19, *Label20, *Label21,
+      *Label22, *Label23, *Label7;
+  qv::forms::TextBox *TransNumber, *TType, *Text1, *Text7, *TextpName, *TextpAddress1,
+      *TextpAddress2, *TextpCSZ, *TextpMemo, *TextpAmount, *tNote, *TextpIndicator, *TextpDBorCR,
+      *TextpAdjustment, *Text13, *tMessage, *RRunningBalance, *TAccountBalance;
+  QComboBox *ComboEntity, *ComboAccount, *ComboEnterprise, *ComboGroup, *RComboVendor;
+  QCheckBox *Check1, *CheckPrint;
+  QPushButton *RAdd, *REdit, *RUpdate, *RCancel, *RDelete, *RSearch, *RNotes, *cOk, *cExit,
+      *cQClean, *cCalculator;
+
+  // --- commands ------------------------------------------------------------------------
+  void RAdd_Click();
+  void REdit_Click();
+  void RCancel_Click();
+  void RUpdate_Click();
+  void RDelete_Click();
+  void RSearch_Click();
+  void RNotes_Click();
+  void cOk_Click();
+  void cExit_Click();
+  void cQClean_Click();
+  void cCalculator_Click();
+  void SSTab1_Click(int previousTab);
+
+  // Loads the chosen row of the browse list into the header and the grid.
+  void LoadBrowsedTransaction();
+  // The transaction numbers of the browse list, top to bottom.
+  const std::vector<long>& browsedNumbers() const { return browseNumbers_; }
+  // Makes the row of the browse list holding the number current (false when it is not there).
+  bool browseTo(long transaction);
+
+  // Re-creates DetailDBorCRT and RecordDBorCRT with the open-ended date window.
+  static void RecreateYearWindowQueries(qv::db::Database& books);
+
+  // Screen state read by other procedures and tests.
+  QString LineSide;
+  QString LastCashGroup = QStringLiteral(" ");
+  QString LastLiabilityAccount = QStringLiteral(" ");
+  QString LastLiabilityGroup = QStringLiteral(" ");
+  qv::basic::Date LastEntryDate;
+  long LastCheckNumber = 0;
+  long SavedLastTransactionNumber = 0;
+  long BrowsedTransaction = 0;
+  int BrowseRow = 0;
+  int CheckLineOffset = 0;
+  std::optional<qv::basic::Date> BusinessYearBegin;
+  std::optional<qv::basic::Date> BusinessYearEnd;
+  EditFlags Edit;
+
+  qv::db::Database* books() const { return books_.get(); }
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  friend void HideAccountSelectors(Transactions&);
+  friend void ShowAccountSelectors(Transactions&);
+  friend void ShowFundingAccountSelector(Transactions&);
+  friend void LockEntryControls(Transactions&);
+  friend void UnlockEntryControls(Transactions&);
+
+  void buildControls();
+  void setButtonsIdle(bool idle);
+  void setTabsUsable(bool usable);
+  void refreshBrowseList();
+  void showHeaderRow(long transaction);
+  void clearHeader();
+  void emptyGrid(int lineRows);
+  void showLines(long transaction);
+  void fillHeaderGroupList(const QString& entity, const QString& account);
+  void fillLiabilityAccounts();
+  void showGroupBalance();
+  void applyTabColours(int tab);
+  void ComboGroup_Click();
+  void ComboAccount_Click();
+  DistributionLines gridLines() const;
+  void setGridLines(const DistributionLines& lines);
+  TransactionHeader headerFromBoxes() const;
+  // The save of RUpdate; true when it was saved.
+  bool update();
+  bool fillAndSave(const Posting& posting);
+  // Shows the stored transaction in the header and the grid; false when there is none.
+  bool showStored(long transaction);
+
+  std::shared_ptr<qv::db::Database> books_;
+  std::vector<long> browseNumbers_;
+  bool loadingBrowse_ = false;
+  bool lastSaveDone_ = false;
+  long lastSavedNumber_ = 0;
+};
+
+}  // namespace qv::ledger

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include "ledger/LedgerScreens.h"
+#include "ledger/Module2.h"
+#include "ledger/Transactions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
+#include "shell/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::forms::Answer;
+using qv::shell::state;
+
+class TransactionsScreenTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    registerLedgerScreens();
+  }
+  void TearDown() override {
+    qv::forms::Screens::reset();
+    qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"), {});
+    ShellProgramFolder::TearDown();
+  }
+
+  Transactions& screen() { return qv::forms::Screens::get<Transactions>(); }
+
+  template <class W>
+  W* control(const char* name) {
+    auto* w = screen().findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void type(const char* name, const QString& text) {
+    control<qv::forms::TextBox>(name)->setText(text);
+  }
+  void click(const char* name) { control<QPushButton>(name)->click(); }
+  void setLine(int row, const QString& entity, const QString& account, const QString& amount) {
+    auto* grid = control<qv::forms::FlexGrid>("Grid1");
+    if (grid->Rows() <= row + 1) grid->setRows(row + 2);
+    grid->setTextMatrix(row, 0, entity);
+    grid->setTextMatrix(row, 1, account);
+    grid->setTextMatrix(row, 2, QStringLiteral(" "));
+    grid->setTextMatrix(row, 3, QStringLiteral(" "));
+    grid->setTextMatrix(row, 6, amount);
+  }
+  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
+  long count(const std::string& sql, const std::vector<qv::db::Value>& params = {}) {
+    auto rs = books()->openRecordset(sql, params);
+    long n = 0;
+    for (; !rs->EOF(); rs->MoveNext()) ++n;
+    return n;
+  }
+  // Enters a receipt of the amount against Partnership / Shares and saves it.
+  void enterReceipt(const QString& amount) {
+    screen().SSTab1->setTab(tabs::Receipts);
+    click("RAdd");
+    type("Text1", QStringLiteral("3/4/2026"));
+    type("TextpAmount", amount);
+    type("TextpName", QStringLiteral("Smith"));
+    setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), amount);
+    click("RUpdate");
+  }
+};
+
+TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
+  auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  ASSERT_NE(menu.button(QStringLiteral("Command5")), nullptr);
+  menu.button(QStringLiteral("Command5"))->click();
+  auto* t = qv::forms::Screens::find<Transactions>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(t->windowTitle(), QStringLiteral("Sample Farm - Purchases"));
+  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(state().TransactionsReturnTab, 1);
+  for (int tab : {4, 5, 8, 11}) EXPECT_FALSE(t->SSTab1->isTabEnabled(tab)) << tab;
+  EXPECT_FALSE(t->Text1->isEnabled());
+  EXPECT_FALSE(t->Grid1->isEnabled());
+  EXPECT_TRUE(t->RAdd->isEnabled());
+  EXPECT_FALSE(t->RUpdate->isEnabled());
+  // Both open-ended ledger queries are there again.
+  EXPECT_TRUE(books()->hasQuery("DetailDBorCRT"));
+  EXPECT_TRUE(books()->hasQuery("RecordDBorCRT"));
+}
+
+TEST_F(TransactionsScreenTest, ExitShowsTheMenuAndUnloads) {
+  screen().showForm();
+  books()->execute("INSERT INTO Details ([Transaction], Type, Comment) VALUES (9, 'Receipts', '')");
+  click("cExit");
+  EXPECT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Comment = ' '"), 1);
+}
+
+TEST_F(TransactionsScreenTest, ReceiptAndPurchaseAreSavedWithTheirSignedAdjustments) {
+  enterReceipt(QStringLiteral("100.00"));
+  // The save opened the next Add.
+  EXPECT_TRUE(state().TransactionAddMode);
+  EXPECT_EQ(state().LastTransactionNumber, 2);
+  click("RCancel");
+  EXPECT_EQ(state().LastTransactionNumber, 1);
+  {
+    auto rs = books()->openRecordset("SELECT * FROM Details WHERE [Transaction] = 1");
+    ASSERT_FALSE(rs->EOF());
+    EXPECT_EQ(rs->field("Type").toString(), "Receipts");
+    EXPECT_EQ(rs->field("DRorCR").toString(), "DB");
+    EXPECT_DOUBLE_EQ(rs->field("Adjustment").toDouble(), 100.0);
+    EXPECT_EQ(rs->field("Group").toString(), "Undistributed Cash");
+  }
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND ShowMe = True"), 1);
+
+  screen().SSTab1->setTab(tabs::Purchases);
+  click("RAdd");
+  EXPECT_EQ(state().LastTransactionNumber, 2);
+  screen().ComboGroup->setEditText(QStringLiteral("Checking"));
+  type("Text1", QStringLiteral("3/5/2026"));
+  type("TextpAmount", QStringLiteral("40.00"));
+  setLine(1, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
+          QStringLiteral("40"));
+  click("RUpdate");
+  click("RCancel");
+  auto rs = books()->openRecordset("SELECT * FROM Details WHERE [Transaction] = 2");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("Type").toString(), "Purchases");
+  EXPECT_EQ(rs->field("DRorCR").toString(), "CR");
+  EXPECT_DOUBLE_EQ(rs->field("Adjustment").toDouble(), -40.0);
+  auto lines = books()->openRecordset("SELECT * FROM Records WHERE [Transaction] = 2");
+  ASSERT_FALSE(lines->EOF());
+  EXPECT_EQ(lines->field("DBorCR").toString(), "DB");
+  EXPECT_DOUBLE_EQ(lines->field("AmountAdjustment").toDouble(), 40.0);
+  // The browse list of Purchases shows it, the group's balance follows.
+  EXPECT_EQ(screen().browsedNumbers(), std::vector<long>{2});
+  EXPECT_EQ(screen().TAccountBalance->text(), QStringLiteral("-40.00"));
+}
+
+TEST_F(TransactionsScreenTest, RefusedSaveKeepsTheAddOpenAndWritesNothing) {
+  screen().SSTab1->setTab(tabs::Receipts);
+  click("RAdd");
+  EXPECT_FALSE(screen().SSTab1->tabBar()->isEnabled());
+  EXPECT_EQ(screen().SSTab1->Tab(), tabs::Receipts);
+  type("Text1", QStringLiteral("3/4/2026"));
+  type("TextpAmount", QStringLiteral("100.00"));
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("90"));
+  click("RUpdate");
+  EXPECT_TRUE(messages().contains(QStringLiteral("You must be in balance before you save.")));
+  EXPECT_TRUE(state().TransactionAddMode);
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("10.00"));
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+  click("RCancel");
+  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_FALSE(state().TransactionAddMode);
+  EXPECT_TRUE(screen().SSTab1->tabBar()->isEnabled());
+}
+
+TEST_F(TransactionsScreenTest, EditChangesTheStoredTransactionAndRestoresTheCounter) {
+  enterReceipt(QStringLiteral("100.00"));
+  click("RCancel");
+  enterReceipt(QStringLiteral("50.00"));
+  click("RCancel");
+  ASSERT_EQ(state().LastTransactionNumber, 2);
+  ASSERT_TRUE(screen().browseTo(1));
+  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("100.00 "));
+  EXPECT_EQ(screen().Text1->text(), QStringLiteral("03, 04, 2026"));
+  click("REdit");
+  EXPECT_EQ(state().LastTransactionNumber, 1);
+  type("TextpAmount", QStringLiteral("120"));
+  screen().Grid1->setTextMatrix(1, 6, QStringLiteral("120"));
+  click("RUpdate");
+  EXPECT_FALSE(state().TransactionEditMode);
+  EXPECT_EQ(state().LastTransactionNumber, 2);
+  auto rs = books()->openRecordset("SELECT Adjustment FROM Details WHERE [Transaction] = 1");
+  EXPECT_DOUBLE_EQ(rs->field("Adjustment").toDouble(), 120.0);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1"), 1);
+}
+
+TEST_F(TransactionsScreenTest, DeleteAsksAndGivesBackTheNewestNumber) {
+  enterReceipt(QStringLiteral("100.00"));
+  click("RCancel");
+  ASSERT_TRUE(screen().browseTo(1));
+  prompter_.queueAnswer(Answer::No);
+  click("RDelete");
+  EXPECT_EQ(count("SELECT * FROM Details"), 1);
+  EXPECT_EQ(state().LastTransactionNumber, 1);
+  prompter_.queueAnswer(Answer::Yes);
+  click("RDelete");
+  EXPECT_TRUE(messages().contains(QStringLiteral("Do you want to delete this transaction ?")));
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+  EXPECT_EQ(count("SELECT * FROM Records"), 0);
+  EXPECT_EQ(state().LastTransactionNumber, 0);
+}
+
+TEST_F(TransactionsScreenTest, TransactionWithoutVisibleLinesShowsItsOwnHeaderAndAnEmptyGrid) {
+  enterReceipt(QStringLiteral("100.00"));
+  click("RCancel");
+  books()->execute(
+      "INSERT INTO Details ([Transaction], Type, Amount, Name, [Date]) VALUES (7, 'Receipts', 5, "
+      "'Lone', #3/1/2026#)");
+  screen().SSTab1->setTab(tabs::Purchases);
+  screen().SSTab1->setTab(tabs::Receipts);
+  ASSERT_TRUE(screen().browseTo(1));
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Partnership"));
+  ASSERT_TRUE(screen().browseTo(7));
+  EXPECT_EQ(screen().TransNumber->text(), QStringLiteral("7"));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Lone"));
+  for (int r = 1; r < screen().Grid1->Rows(); ++r)
+    EXPECT_TRUE(screen().Grid1->TextMatrix(r, 0).isEmpty()) << r;
+}
+
+TEST_F(TransactionsScreenTest, ControlStatesFollowTheTab) {
+  struct Case {
+    int tab;
+    bool amountEnabled, vendorEnabled;
+  };
+  const Case cases[] = {{tabs::Receipts, true, true},
+                        {tabs::InventoryAdjustments, false, false},
+                        {tabs::Depreciation, false, false},
+                        {tabs::Barter, false, true}};
+  for (const Case& c : cases) {
+    screen().SSTab1->setTab(c.tab);
+    UnlockEntryControls(screen());
+    EXPECT_EQ(screen().TextpAmount->isEnabled(), c.amountEnabled) << c.tab;
+    EXPECT_EQ(screen().RComboVendor->isEnabled(), c.vendorEnabled) << c.tab;
+    if (!c.amountEnabled) {
+      EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("0.00"));
+    }
+    LockEntryControls(screen());
+    EXPECT_FALSE(screen().Grid1->isEnabled());
+  }
+  screen().SSTab1->setTab(tabs::ChargeIt);
+  UnlockEntryControls(screen());
+  EXPECT_TRUE(screen().ComboAccount->isVisible() || !screen().isVisible());
+  EXPECT_FALSE(screen().ComboAccount->isEnabled());
+  EXPECT_TRUE(screen().ComboGroup->isEnabled());
+  EXPECT_EQ(screen().Label20->text(), QStringLiteral("Liability Account"));
+  // Tab 10 answers and goes back.
+  screen().SSTab1->setTab(10);
+  EXPECT_TRUE(messages().contains(QStringLiteral("This option is not installed.")));
+  EXPECT_EQ(screen().SSTab1->Tab(), tabs::ChargeIt);
+  EXPECT_EQ(state().TransactionsReturnTab, tabs::ChargeIt);
+}
+
+TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
+  Posting p;
+  p.Tab = tabs::Purchases;
+  p.Date = QStringLiteral("6/1/2026");
+  p.Amount = QStringLiteral("25.00");
+  p.Name = QStringLiteral("Worker");
+  p.Entity = QStringLiteral("Cash");
+  p.Account = QStringLiteral("Cash");
+  p.Enterprise = QStringLiteral(" ");
+  p.Group = QStringLiteral("Checking");
+  DistributionLine line;
+  line.Entity = QStringLiteral("Assets");
+  line.Account = QStringLiteral("Inventory Adjustments");
+  line.Enterprise = QStringLiteral(" ");
+  line.Group = QStringLiteral(" ");
+  line.Amount = QStringLiteral("25");
+  p.Lines = {line};
+  state().PayrollMode = true;
+  const PostingResult first = screen().post(p);
+  const PostingResult second = screen().post(p);
+  EXPECT_TRUE(first.Done);
+  EXPECT_EQ(first.Transaction, 1);
+  EXPECT_TRUE(second.Done);
+  EXPECT_EQ(second.Transaction, 2);
+  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Type = 'Payroll'"), 2);
+
+  Posting bad = p;
+  bad.Amount = QStringLiteral("30.00");
+  const PostingResult refused = screen().post(bad);
+  EXPECT_FALSE(refused.Done);
+  EXPECT_EQ(refused.Transaction, 0);
+  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_FALSE(state().TransactionAddMode);
+  EXPECT_EQ(count("SELECT * FROM Details"), 2);
+
+  // Re-posting keeps the number; a delete in payroll mode asks nothing.
+  Posting more = p;
+  more.Amount = QStringLiteral("35.00");
+  more.Lines[0].Amount = QStringLiteral("35");
+  const PostingResult again = screen().repost(1, more);
+  EXPECT_TRUE(again.Done);
+  EXPECT_EQ(state().LastTransactionNumber, 2);
+  auto rs = books()->openRecordset("SELECT Amount FROM Details WHERE [Transaction] = 1");
+  EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 35.0);
+  EXPECT_TRUE(screen().deletePosted(2, tabs::Purchases).Done);
+  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_FALSE(screen().deletePosted(99, tabs::Purchases).Done);
+}
+
+}  // namespace
+}  // namespace qv::ledger
