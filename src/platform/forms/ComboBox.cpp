@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/ListPosition.h"
 
 namespace qv::forms {
 
@@ -35,22 +36,8 @@ void ComboBox::setComboStyle(Style style) {
   }
 }
 
-int ComboBox::sortedPosition(const QString& text) const {
-  int position = count();
-  while (position > 0 && QString::compare(itemText(position - 1), text, Qt::CaseInsensitive) > 0) {
-    --position;
-  }
-  return position;
-}
-
 void ComboBox::AddItem(const QString& text, int index) {
-  if (sorted_) {
-    index = sortedPosition(text);
-  } else if (index < 0) {
-    index = count();
-  } else if (index > count()) {
-    throw std::out_of_range("Invalid argument");
-  }
+  index = addItemPosition(sorted_, index, count(), text, [this](int i) { return itemText(i); });
   // Qt chooses the first item put into an empty box; here nothing is chosen by adding.
   const int chosen = currentIndex();
   const QString shown = Text();

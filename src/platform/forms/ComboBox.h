@@ -64,7 +64,6 @@ class ComboBox : public QComboBox {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  int sortedPosition(const QString& text) const;
   void onActivated(int index);
 
   Style style_;

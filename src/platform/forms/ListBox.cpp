@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <stdexcept>
 
+#include "platform/forms/ListPosition.h"
+
 namespace qv::forms {
 
 namespace {
@@ -17,23 +19,8 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::onSelectionChanged);
 }
 
-int ListBox::sortedPosition(const QString& text) const {
-  int position = count();
-  while (position > 0 &&
-         QString::compare(item(position - 1)->text(), text, Qt::CaseInsensitive) > 0) {
-    --position;
-  }
-  return position;
-}
-
 void ListBox::AddItem(const QString& text, int index) {
-  if (sorted_) {
-    index = sortedPosition(text);
-  } else if (index < 0) {
-    index = count();
-  } else if (index > count()) {
-    throw std::out_of_range("Invalid argument");
-  }
+  index = addItemPosition(sorted_, index, count(), text, [this](int i) { return item(i)->text(); });
   ++quiet_;
   insertItem(index, text);
   --quiet_;

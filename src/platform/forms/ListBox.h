@@ -58,7 +58,6 @@ class ListBox : public QListWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  int sortedPosition(const QString& text) const;
   void onSelectionChanged();
 
   bool sorted_ = false;
