@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 
 #include "ledger/GroupAddContract.h"
@@ -778,12 +779,20 @@ void TranSetups::Listv4_Click() {
     VendorLineEntity = GridVendor->TextMatrix(row, 0);
     VendorLineAccount = GridVendor->TextMatrix(row, 1);
     GridVendor->setCell(row, 3);
-    const QString typed = qv::forms::inputBox(QStringLiteral("Enter the new group name"));
-    qv::shell::CleanEntryText(typed);
-    LastGroupName = qv::shell::state().CleanedText.left(30);
-    AddVendorLineGroup();
+    if (blankOrEmpty(VendorLineEntity) || blankOrEmpty(VendorLineAccount)) {
+      GridVendor->setTextMatrix(row, 3, QStringLiteral(" "));
+      return;
+    }
+    const QString cr = QStringLiteral("\r");
+    const QString typed =
+        qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + VendorLineEntity +
+                                cr + QStringLiteral("and for Account ") + cr + VendorLineAccount,
+                            QStringLiteral("Click Cancel and no group will be added."));
+    qv::shell::CleanEntryText(typed.left(30));
+    LastGroupName = qv::shell::state().CleanedText;
+    if (LastGroupName.isEmpty()) LastGroupName = QStringLiteral(" ");
     GridVendor->setTextMatrix(row, 3, LastGroupName);
-    DistributionLineCheck();
+    if (LastGroupName != QStringLiteral(" ")) AddVendorLineGroup();
     return;
   }
   GridVendor->setTextMatrix(row, 3, chosen == QStringLiteral(" Blank") ? QString() : chosen);
@@ -854,9 +863,13 @@ void TranSetups::setEmphasis(QPushButton* button, bool on) {
   button->setFont(font);
 }
 
+// Only the tab is switched, not its page: the hidden group add presses the group panel's
+// buttons while a vendor is being added.
+void TranSetups::enableTab(int tab, bool enabled) { SSTab2->tabBar()->setTabEnabled(tab, enabled); }
+
 void TranSetups::setVendorTabsEnabled(bool enabled) {
-  SSTab2->setTabEnabled(1, enabled);
-  SSTab2->setTabEnabled(2, enabled);
+  enableTab(1, enabled);
+  enableTab(2, enabled);
 }
 
 void TranSetups::setVendorButtonsBrowsing() {
@@ -1109,8 +1122,8 @@ void TranSetups::setGroupBrowse() {
     button->setEnabled(true);
   cGroupUpdate->setEnabled(false);
   cGroupCancel->setEnabled(false);
-  SSTab2->setTabEnabled(0, true);
-  SSTab2->setTabEnabled(1, true);
+  enableTab(0, true);
+  enableTab(1, true);
   setEmphasis(cGroupAdd, false);
   setEmphasis(cGroupEdit, false);
 }
@@ -1130,8 +1143,8 @@ void TranSetups::cGroupAdd_Click() {
     button->setEnabled(false);
   cGroupUpdate->setEnabled(true);
   cGroupCancel->setEnabled(true);
-  SSTab2->setTabEnabled(0, false);
-  SSTab2->setTabEnabled(1, false);
+  enableTab(0, false);
+  enableTab(1, false);
   setEmphasis(cGroupAdd, true);
 }
 
@@ -1153,8 +1166,8 @@ void TranSetups::cGroupEdit_Click() {
     button->setEnabled(false);
   cGroupUpdate->setEnabled(true);
   cGroupCancel->setEnabled(true);
-  SSTab2->setTabEnabled(0, false);
-  SSTab2->setTabEnabled(1, false);
+  enableTab(0, false);
+  enableTab(1, false);
   setEmphasis(cGroupEdit, true);
 }
 

@@ -147,6 +147,7 @@ class TranSetups : public qv::forms::Form {
   void Text13_Change();
   void setVendorButtonsBrowsing();
   void setVendorTabsEnabled(bool enabled);
+  void enableTab(int tab, bool enabled);
   void setEmphasis(QPushButton* button, bool on);
   void saveNewVendor();
   void saveEditedVendor();

@@ -416,3 +416,44 @@ TEST_F(TranSetupsTest, CancelOfAnAddShowsTheVendorShownBefore) {
 
 }  // namespace
 }  // namespace qv::ledger
+
+namespace qv::ledger {
+namespace {
+
+TEST_F(TranSetupsTest, NewGroupFromATemplateLine) {
+  TranSetups& s = screen();
+  s.cvAdd->click();
+  setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
+  s.GridVendor->setCell(1, 3);
+  emit s.GridVendor->Click();
+  ASSERT_EQ(s.Listv4->List(1), QStringLiteral(" ADD NEW GROUP"));
+  prompter_.queueText(QStringLiteral(" O'Brien Bin"));
+  prompter_.queueText(QStringLiteral("BUSHELS AND PECKS"));  // 17 characters
+  s.Listv4->setListIndex(1);
+  ASSERT_EQ(prompter_.prompts().size(), 2u);
+  EXPECT_EQ(prompter_.prompts()[0].text,
+            QStringLiteral("Enter a new group for Entity\rFarm\rand for Account \r") + kExpense);
+  EXPECT_EQ(prompter_.prompts()[0].title,
+            QStringLiteral("Click Cancel and no group will be added."));
+  EXPECT_EQ(prompter_.prompts()[1].text,
+            QStringLiteral("Enter the units for Entity\rFarm\rand Account \r") + kExpense +
+                QStringLiteral("\rand Group \rOBrien Bin"));
+  EXPECT_EQ(prompter_.prompts()[1].title, QStringLiteral("Enter units or this may be left blank."));
+  EXPECT_EQ(s.GridVendor->TextMatrix(1, 3), QStringLiteral("OBrien Bin"));
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Farm' AND Account = ? AND "
+                  "[Group] = 'OBrien Bin' AND Unit = 'BUSHELS AND '",
+                  {Value(kExpense.toStdString())}),
+            1);
+  EXPECT_TRUE(s.TextvName->isVisibleTo(&s));
+
+  // Cancel of the name question adds nothing and leaves one blank.
+  prompter_.clear();
+  prompter_.queueText(QString());
+  emit s.GridVendor->Click();
+  s.Listv4->setListIndex(1);
+  EXPECT_EQ(prompter_.prompts().size(), 1u);
+  EXPECT_EQ(s.GridVendor->TextMatrix(1, 3), QStringLiteral(" "));
+}
+
+}  // namespace
+}  // namespace qv::ledger
