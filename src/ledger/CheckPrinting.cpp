@@ -148,4 +148,10 @@ bool CheckPrinterChoice(const CheckValues& check, const QString& settingsPath,
   return true;
 }
 
+bool PrintSavedCheck(const TransactionHeader& header, const DistributionLines& lines,
+                     int checkLineOffset) {
+  return CheckPrinterChoice(checkValuesOf(header, lines), qv::shell::state().SettingsDatabasePath,
+                            checkLineOffset);
+}
+
 }  // namespace qv::ledger

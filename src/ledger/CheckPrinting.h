@@ -51,6 +51,11 @@ void PrintTransactionCheck(qv::print::Printer& printer, const NumberWords& words
 // printed on the current printer object. Returns true when a check was printed.
 bool CheckPrinterChoice(const CheckValues& check, const QString& settingsPath, int checkLineOffset);
 
+// The check of a save on Purchases or Charge It with "Print Checks" ticked: CheckPrinterChoice
+// with the settings database of the program's state (SettingsDatabasePath).
+bool PrintSavedCheck(const TransactionHeader& header, const DistributionLines& lines,
+                     int checkLineOffset);
+
 // The same on the printer given (tests, and a caller that chose its printer itself): no table,
 // no dialog, no RegularChecks row.
 void PrintCheckOn(qv::print::Printer& printer, const CheckValues& check, int checkLineOffset);
