@@ -33,14 +33,7 @@ std::function<void()>& payrollMenuReturn() {
   return showPayrollMenu;
 }
 
-template <class F>
-void guarded(F&& f) {
-  try {
-    f();
-  } catch (const qv::db::DbError& e) {
-    qv::shell::endWithStandardReport(e.number(), QString::fromStdString(e.description()));
-  }
-}
+using qv::shell::runWithStandardReport;
 
 }  // namespace
 
@@ -92,8 +85,9 @@ ChangeCompany::ChangeCompany() {
 
   // Every change of the selection is a choice, by click, arrow key or code.
   connect(List1, &QListWidget::itemSelectionChanged, this,
-          [this] { guarded([this] { List1_Click(); }); });
-  connect(cExit, &QPushButton::clicked, this, [this] { guarded([this] { cExit_Click(); }); });
+          [this] { runWithStandardReport([this] { List1_Click(); }); });
+  connect(cExit, &QPushButton::clicked, this,
+          [this] { runWithStandardReport([this] { cExit_Click(); }); });
 }
 
 ChangeCompany::~ChangeCompany() = default;

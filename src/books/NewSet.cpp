@@ -42,14 +42,7 @@ namespace reg = CompanyRegister;
 const QChar CR = QChar(u'\r');
 
 // Any database failure of the screen is unexpected: the standard report, then the end.
-template <class F>
-void guarded(F&& f) {
-  try {
-    f();
-  } catch (const qv::db::DbError& e) {
-    qv::shell::endWithStandardReport(e.number(), QString::fromStdString(e.description()));
-  }
-}
+using qv::shell::runWithStandardReport;
 
 // A box of this screen: Enter moves on, the arrow keys are plain editing keys. The company
 // name box also drops an apostrophe or "#" as it is typed.
@@ -280,7 +273,7 @@ NewSet::NewSet() {
 
   auto on = [this](QPushButton* b, void (NewSet::*handler)()) {
     connect(b, &QPushButton::clicked, this,
-            [this, handler] { guarded([&] { (this->*handler)(); }); });
+            [this, handler] { runWithStandardReport([&] { (this->*handler)(); }); });
   };
   on(cAdd, &NewSet::cAdd_Click);
   on(cEdit, &NewSet::cEdit_Click);
@@ -291,9 +284,10 @@ NewSet::NewSet() {
   on(cHelp, &NewSet::cHelp_Click);
   on(cOK, &NewSet::cOK_Click);
   // A click, and a selection made by code, are both the list's click.
-  connect(List1, &QListWidget::itemClicked, this, [this] { guarded([this] { List1_Click(); }); });
+  connect(List1, &QListWidget::itemClicked, this,
+          [this] { runWithStandardReport([this] { List1_Click(); }); });
   connect(List1, &QListWidget::itemSelectionChanged, this,
-          [this] { guarded([this] { List1_Click(); }); });
+          [this] { runWithStandardReport([this] { List1_Click(); }); });
 }
 
 NewSet::~NewSet() = default;

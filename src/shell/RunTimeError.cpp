@@ -17,6 +17,14 @@ void endWithStandardReport(int number, const QString& description) {
   qv::forms::endProgram();
 }
 
+void runWithStandardReport(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const qv::db::DbError& e) {
+    endWithStandardReport(e.number(), QString::fromStdString(e.description()));
+  }
+}
+
 QString errorEqualsMessage(int number, const QString& description) {
   return QStringLiteral("Error = ") + QLatin1Char(' ') + QString::number(number) +
          QStringLiteral(" - ") + description;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace qv::db {
 class Value;
@@ -22,6 +23,10 @@ QString textOf(const qv::db::Value& value);
 // The program's standard report of a failure nothing else handles ("Run-time error '3265':"
 // and the description), then the end of the program.
 [[noreturn]] void endWithStandardReport(int number, const QString& description);
+
+// Runs a step whose database failures nothing else handles: a DbError ends the program with
+// the standard report.
+void runWithStandardReport(const std::function<void()>& step);
 
 // "Error = " with the number written with a leading blank, " - " and the description.
 QString errorEqualsMessage(int number, const QString& description);
