@@ -4,21 +4,13 @@
 #include <limits>
 
 #include "platform/basic/Strings.h"
+#include "platform/db/DbInternal.h"
 
 namespace qv::db {
 
 namespace {
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using detail::equalsNoCase;
 
 std::int64_t roundToInt(double d) {
   if (std::isnan(d)) return 0;
