@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "DatabaseTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "support/DatabaseTestSupport.h"
 
 using namespace qv::db;
 using namespace qv::db::testing;

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <functional>
 
-#include "DatabaseTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "support/DatabaseTestSupport.h"
 
 using namespace qv::db;
 using namespace qv::db::testing;

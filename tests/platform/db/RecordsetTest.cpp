@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "DatabaseTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "support/DatabaseTestSupport.h"
 
 using namespace qv::db;
 using namespace qv::db::testing;
 using qv::test::TempDir;
 
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DbError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 std::vector<std::string> accounts(Recordset& rs) {
   std::vector<std::string> out;

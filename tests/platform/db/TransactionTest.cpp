@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "DatabaseTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "support/DatabaseTestSupport.h"
 
 using namespace qv::db;
 using namespace qv::db::testing;

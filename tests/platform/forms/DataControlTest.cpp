@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include "platform/db/Database.h"
-#include "platform/db/DatabaseTestSupport.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
@@ -19,6 +18,7 @@
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "platform/forms/TextBox.h"
+#include "support/DatabaseTestSupport.h"
 #include "support/TempDir.h"
 
 using namespace qv::forms;
@@ -27,14 +27,7 @@ using qv::db::Value;
 
 namespace {
 
-int errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const DbError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using qv::db::testing::errorOf;
 
 // A screen with boxes bound to the Accounts table of a books file in a temporary folder
 // (rows, in ID order: Cash 100.5 active 1/5/2024; Bank 250 inactive 12/31/2023; Feed -20

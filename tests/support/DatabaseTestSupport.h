@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
 #include "support/TempDir.h"
 
@@ -45,6 +47,16 @@ inline std::shared_ptr<Database> makeBooks(const qv::test::TempDir& dir,
   db->execute("Insert Into Accounts (Account, Balance, Active, Opened) Values (?, ?, ?, ?)",
               {"Feed", -20, true, Value()});
   return db;
+}
+
+// The error number a step fails with; 0 when it succeeds.
+inline int errorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const DbError& e) {
+    return e.number();
+  }
+  return 0;
 }
 
 }  // namespace qv::db::testing
