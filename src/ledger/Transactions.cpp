@@ -147,6 +147,7 @@ Transactions::Transactions() {
   setObjectName(QStringLiteral("Transactions"));
   setWindowState(Qt::WindowMaximized);
   buildControls();
+  buildGridEditors();
 }
 
 Transactions::~Transactions() = default;
@@ -419,6 +420,7 @@ void Transactions::load() {
     RecreateYearWindowQueries(*books_);
 
     fillLiabilityAccounts();
+    fillEntityList();
 
     // Defaults proposed on Add.
     {

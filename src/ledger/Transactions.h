@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QListWidget;
 
 namespace qv::db {
 class Database;
@@ -96,6 +97,9 @@ class Transactions : public qv::forms::Form {
       *TextpAdjustment, *Text13, *tMessage, *RRunningBalance, *TAccountBalance;
   QComboBox *ComboEntity, *ComboAccount, *ComboEnterprise, *ComboGroup, *RComboVendor;
   QCheckBox *Check1, *CheckPrint;
+  // Pick lists of the grid's key columns and the editors of its number and comment columns.
+  QListWidget *List1, *List2, *List3, *List4;
+  qv::forms::TextBox *Text8, *Text9, *Text10, *Text12;
   QPushButton *RAdd, *REdit, *RUpdate, *RCancel, *RDelete, *RSearch, *RNotes, *cOk, *cExit,
       *cQClean, *cCalculator;
 
@@ -112,6 +116,14 @@ class Transactions : public qv::forms::Form {
   void cQClean_Click();
   void cCalculator_Click();
   void SSTab1_Click(int previousTab);
+  // A click on the grid's current cell: opens the pick list or editor of its column.
+  void Grid1_Click();
+  void List1_Click();
+  void List2_Click();
+  void List3_Click();
+  void List4_Click();
+  // "To Balance": the header amount less the line amounts.
+  void ShowToBalance();
 
   // Loads the chosen row of the browse list into the header and the grid.
   void LoadBrowsedTransaction();
@@ -137,6 +149,9 @@ class Transactions : public qv::forms::Form {
   std::optional<qv::basic::Date> BusinessYearBegin;
   std::optional<qv::basic::Date> BusinessYearEnd;
   EditFlags Edit;
+  int EditRow = 0, EditCol = 0;
+  bool CashListsPreset = false;
+  bool PercentLinesFollowAmount = false;
 
   qv::db::Database* books() const { return books_.get(); }
 
@@ -152,6 +167,14 @@ class Transactions : public qv::forms::Form {
   friend void UnlockEntryControls(Transactions&);
 
   void buildControls();
+  void buildGridEditors();
+  void fillEntityList();
+  void fillKeyList(int column);
+  void deleteGridLine(int row);
+  void formatGridCell(int row, int col);
+  void hidePickLists();
+  void editorChanged(qv::forms::TextBox* editor, int column);
+  void amountEditorEntered();
   void setButtonsIdle(bool idle);
   void setTabsUsable(bool usable);
   void refreshBrowseList();
@@ -177,6 +200,8 @@ class Transactions : public qv::forms::Form {
   std::shared_ptr<qv::db::Database> books_;
   std::vector<long> browseNumbers_;
   bool loadingBrowse_ = false;
+  bool pickListSyncing_ = false;
+  std::vector<QString> accountSides_;  // the normal side of each entry of List2
   bool lastSaveDone_ = false;
   long lastSavedNumber_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -59,6 +60,23 @@ class TransactionsScreenTest : public qv::test::ShellProgramFolder {
     grid->setTextMatrix(row, 2, QStringLiteral(" "));
     grid->setTextMatrix(row, 3, QStringLiteral(" "));
     grid->setTextMatrix(row, 6, amount);
+  }
+  void clickCell(int row, int col) {
+    auto* grid = control<qv::forms::FlexGrid>("Grid1");
+    grid->setCell(row, col);
+    emit grid->Click();
+  }
+  void pick(const char* listName, const QString& text) {
+    auto* list = control<QListWidget>(listName);
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << listName << " " << text.toStdString();
+    list->setCurrentItem(items.first());
+    emit list->itemClicked(items.first());
+  }
+  static QStringList entries(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
   }
   std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
   long count(const std::string& sql, const std::vector<qv::db::Value>& params = {}) {
@@ -304,6 +322,55 @@ TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   EXPECT_TRUE(screen().deletePosted(2, tabs::Purchases).Done);
   EXPECT_EQ(state().LastTransactionNumber, 1);
   EXPECT_FALSE(screen().deletePosted(99, tabs::Purchases).Done);
+}
+
+TEST_F(TransactionsScreenTest, GridLinesArePickedAndTheAmountProposedBalances) {
+  screen().SSTab1->setTab(tabs::Receipts);
+  click("RAdd");
+  type("Text1", QStringLiteral("3/5/2026"));
+  type("TextpAmount", QStringLiteral("60.00"));
+  clickCell(1, 0);
+  EXPECT_FALSE(screen().List1->isHidden());
+  EXPECT_EQ(entries(screen().List1).mid(0, 2),
+            (QStringList{QStringLiteral(" Blank"), QStringLiteral(" Load Lookup")}));
+  pick("List1", QStringLiteral("Liabilities"));
+  EXPECT_TRUE(screen().List1->isHidden());
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Liabilities"));
+  clickCell(1, 1);
+  const QStringList accounts = entries(screen().List2);
+  EXPECT_TRUE(accounts.contains(QStringLiteral("*******Liabilities*******")));
+  // A heading row is no choice.
+  pick("List2", QStringLiteral("*******Liabilities*******"));
+  EXPECT_FALSE(screen().List2->isHidden());
+  pick("List2", QStringLiteral("Principle Payable - ST"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 1), QStringLiteral("Principle Payable - ST"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 9), QStringLiteral("CR"));
+  screen().ShowToBalance();
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("60.00"));
+  clickCell(1, 6);
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 6).trimmed(), QStringLiteral("60.00"));
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
+  screen().Text10->setText(QStringLiteral("45"));
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("15.00"));
+  screen().Text10->setText(QStringLiteral("60"));
+  click("RUpdate");
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Amount = 60"), 1);
+  click("RCancel");
+}
+
+TEST_F(TransactionsScreenTest, BlankDeletesALineAndCashIsRefusedOnReceipts) {
+  screen().SSTab1->setTab(tabs::Receipts);
+  click("RAdd");
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("5"));
+  setLine(2, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
+          QStringLiteral("7"));
+  clickCell(1, 0);
+  pick("List1", QStringLiteral("Cash"));
+  EXPECT_TRUE(messages().contains(QStringLiteral("Cash may not be adjusted on this screen.")));
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Partnership"));
+  pick("List1", QStringLiteral(" Blank"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Assets"));
+  click("RCancel");
 }
 
 }  // namespace

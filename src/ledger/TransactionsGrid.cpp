@@ -1,0 +1,386 @@
+#include <QComboBox>
+#include <QListWidget>
+#include <cmath>
+
+#include "ledger/Transactions.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/Module1.h"
+
+namespace qv::ledger {
+
+using qv::db::Value;
+
+namespace {
+
+const QString Blank = QStringLiteral(" Blank");
+const QString LoadLookup = QStringLiteral(" Load Lookup");
+const QString AddNewGroup = QStringLiteral(" ADD NEW GROUP");
+
+QString q(const Value& v) { return v.isNull() ? QString() : QString::fromStdString(v.toString()); }
+
+double num(const QString& text) { return qv::basic::Val(text.toStdString()); }
+
+QString money(double value, const char* format = "#0.00") {
+  return QString::fromStdString(qv::basic::Format(value, format));
+}
+
+QString typeHeading(const QString& type) {
+  switch (type.isEmpty() ? 0 : static_cast<int>(type.at(0).toUpper().unicode())) {
+    case 'A':
+      return QStringLiteral("*******Assets*******");
+    case 'L':
+      return QStringLiteral("*******Liabilities*******");
+    case 'I':
+      return QStringLiteral("*******Income*******");
+    case 'E':
+      return QStringLiteral("*******Expense*******");
+    case 'N':
+      return QStringLiteral("*******Net Worth*******");
+    default:
+      return QStringLiteral("*******") + type + QStringLiteral("*******");
+  }
+}
+
+bool mirrorTab(int tab) { return tab == tabs::InventoryAdjustments || tab == tabs::Depreciation; }
+
+}  // namespace
+
+void Transactions::buildGridEditors() {
+  auto list = [this](const char* name) {
+    auto* l = qv::forms::makeControl<QListWidget>(this, QString::fromLatin1(name));
+    l->setVisible(false);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    return l;
+  };
+  List1 = list("List1");
+  List2 = list("List2");
+  List3 = list("List3");
+  List4 = list("List4");
+  auto editor = [this](const char* name) {
+    auto* e = qv::forms::makeControl<qv::forms::TextBox>(this, QString::fromLatin1(name));
+    e->setVisible(false);
+    e->setBlankWhenEmptied(false);
+    return e;
+  };
+  Text8 = editor("Text8");
+  Text9 = editor("Text9");
+  Text10 = editor("Text10");
+  Text12 = editor("Text12");
+
+  connect(Grid1, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
+  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+  connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
+  connect(List4, &QListWidget::itemClicked, this, [this] { List4_Click(); });
+  connect(Text8, &QLineEdit::textChanged, this, [this] { editorChanged(Text8, 4); });
+  connect(Text9, &QLineEdit::textChanged, this, [this] { editorChanged(Text9, 5); });
+  connect(Text10, &QLineEdit::textChanged, this, [this] { editorChanged(Text10, 6); });
+  connect(Text12, &QLineEdit::textChanged, this, [this] { editorChanged(Text12, 10); });
+  for (auto* e : {Text8, Text9, Text10})
+    connect(e, &qv::forms::TextBox::lostFocus, this, [this, e] {
+      e->setVisible(false);
+      formatGridCell(EditRow, EditCol);
+    });
+  connect(Text12, &qv::forms::TextBox::lostFocus, this, [this] { Text12->setVisible(false); });
+}
+
+void Transactions::fillEntityList() {
+  List1->clear();
+  List1->addItem(Blank);
+  List1->addItem(LoadLookup);
+  if (!books_) return;
+  auto rs = books_->openRecordset(
+      "SELECT Entity FROM Entities WHERE Entity IN (SELECT Entity FROM Accounts WHERE Visible "
+      "= True)");
+  for (; !rs->EOF(); rs->MoveNext()) List1->addItem(q(rs->field("Entity")));
+}
+
+void Transactions::fillKeyList(int column) {
+  const int row = Grid1->Row();
+  const std::string entity = Grid1->TextMatrix(row, 0).toStdString();
+  const std::string account = Grid1->TextMatrix(row, 1).toStdString();
+  if (column == 1) {
+    List2->clear();
+    accountSides_.clear();
+    List2->addItem(Blank);
+    accountSides_.push_back(Blank);
+    const int tab = SSTab1->Tab();
+    std::string source = "SELECT * FROM AccountSort WHERE Entity = ?";
+    if (tab == tabs::Purchases || tab == tabs::ChargeIt)
+      source = "SELECT * FROM AccountSort6 WHERE Entity = ? ORDER BY MainIndexer, Account";
+    else if (tab == tabs::Depreciation)
+      source = "SELECT * FROM AccountSort4 WHERE Entity = ?";
+    else if (tab == tabs::InventoryAdjustments)
+      source = "SELECT * FROM AccountSort7 WHERE Entity = ? ORDER BY Account";
+    std::unique_ptr<qv::db::Recordset> rs;
+    try {
+      rs = books_->openRecordset(source, {entity});
+    } catch (const qv::db::DbError&) {
+      // Books made before the tab's own query: the whole chart of the entity.
+      rs = books_->openRecordset("SELECT * FROM AccountSort WHERE Entity = ?", {entity});
+    }
+    QString lastType;
+    bool first = true;
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const QString type = q(rs->field("Type"));
+      if (first || type != lastType) {
+        List2->addItem(typeHeading(type));
+        accountSides_.push_back(QStringLiteral("DB"));
+      }
+      first = false;
+      lastType = type;
+      List2->addItem(q(rs->field("Account")));
+      accountSides_.push_back(q(rs->field("Indicator")));
+    }
+  } else if (column == 2) {
+    List3->clear();
+    List3->addItem(Blank);
+    auto rs = books_->openRecordset("SELECT * FROM EnterpriseSort WHERE Entity = ?", {entity});
+    for (; !rs->EOF(); rs->MoveNext()) List3->addItem(q(rs->field("Enterprise")));
+  } else if (column == 3) {
+    List4->clear();
+    List4->addItem(QStringLiteral(" "));
+    List4->addItem(AddNewGroup);
+    auto rs = books_->openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
+                                    {entity, account});
+    for (; !rs->EOF(); rs->MoveNext()) List4->addItem(q(rs->field("Group")));
+  }
+}
+
+void Transactions::hidePickLists() {
+  for (QListWidget* l : {List1, List2, List3, List4}) l->setVisible(false);
+}
+
+void Transactions::Grid1_Click() {
+  if (!Grid1->isEnabled()) return;
+  const int clickedRow = Grid1->Row();
+  const int col = Grid1->Col();
+  if (clickedRow < 1) return;
+  if (Edit.EditDeposited && Grid1->TextMatrix(clickedRow, 0) == QLatin1String("Cash")) return;
+  PercentLinesFollowAmount = false;
+  EditCol = col;
+  EditRow = clickedRow;
+  if (mirrorTab(SSTab1->Tab())) Grid1->setCell(1, col);
+  // One empty line stays below the line being worked on.
+  if (Grid1->Row() == Grid1->Rows() - 1 && !mirrorTab(SSTab1->Tab())) {
+    const int row = Grid1->Row();
+    Grid1->setRows(Grid1->Rows() + 1);
+    Grid1->setCell(row, col);
+  }
+  hidePickLists();
+  const QString cell = Grid1->TextMatrix(Grid1->Row(), col);
+  QListWidget* lists[] = {List1, List2, List3, List4};
+  if (col >= 0 && col <= 3) {
+    if (List1->count() == 0) fillEntityList();
+    if (col > 0 && !CashListsPreset) fillKeyList(col);
+    QListWidget* list = lists[col];
+    pickListSyncing_ = true;
+    for (int i = 0; i < list->count(); ++i)
+      list->item(i)->setSelected(list->item(i)->text() == cell);
+    pickListSyncing_ = false;
+    list->setVisible(true);
+    list->raise();
+    list->setFocus();
+    return;
+  }
+  qv::forms::TextBox* editor = col == 4    ? Text8
+                               : col == 5  ? Text9
+                               : col == 6  ? Text10
+                               : col == 10 ? Text12
+                                           : nullptr;
+  if (!editor) return;
+  if (col == 6) ShowToBalance();
+  {
+    const QSignalBlocker block(editor);
+    editor->setText(Grid1->TextMatrix(Grid1->Row(), col));
+  }
+  editor->setVisible(true);
+  editor->raise();
+  editor->selectAll();
+  editor->setFocus();
+  // Entering the amount proposes the amount that balances the transaction, once.
+  if (col == 6) amountEditorEntered();
+}
+
+void Transactions::amountEditorEntered() {
+  const int row = Grid1->Row();
+  const QString entity = Grid1->TextMatrix(row, 0);
+  const QString account = Grid1->TextMatrix(row, 1);
+  auto empty = [](const QString& t) { return t.isEmpty() || t == QLatin1String(" "); };
+  if (empty(entity) || empty(account)) {
+    const QSignalBlocker block(Text10);
+    Text10->setText(QStringLiteral("0.00"));
+    return;
+  }
+  // The line's amount is proposed as the one that balances the transaction.
+  Text10->setText(money(num(Text10->text()) + num(RRunningBalance->text()), "#0.00 "));
+  Text10->selectAll();
+}
+
+void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {
+  const int row = Grid1->Row();
+  if (row < 1) return;
+  const QString text = editor->text();
+  const int tab = SSTab1->Tab();
+  if (column == 10) {
+    if (text.size() <= 10) Grid1->setTextMatrix(row, 10, text);
+    return;
+  }
+  if (column != 6 && tab == tabs::Depreciation && text != QLatin1String("0")) {
+    editor->setText(QStringLiteral("0"));
+    return;
+  }
+  Grid1->setTextMatrix(row, column, text);
+  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+    const double v = num(text);
+    if (column == 6 && tab == tabs::Depreciation) {
+      Grid1->setTextMatrix(1, 6, money(-std::abs(v)));
+      Grid1->setTextMatrix(2, 6, money(std::abs(v)));
+    } else {
+      Grid1->setTextMatrix(2, column, money(-v));
+    }
+  }
+  if (column == 6) ShowToBalance();
+}
+
+void Transactions::formatGridCell(int row, int col) {
+  if (col < 4 || col > 8 || row < 1 || row >= Grid1->Rows()) return;
+  const QString text = Grid1->TextMatrix(row, col).trimmed();
+  bool ok = false;
+  text.toDouble(&ok);
+  Grid1->setTextMatrix(row, col, ok ? money(num(text)) : QStringLiteral("0.00"));
+  Grid1->setColAlignment(col, qv::forms::FlexGrid::Alignment::Right);
+  if (col == 6 || col == 8) ShowToBalance();
+}
+
+void Transactions::ShowToBalance() {
+  double sum = 0;
+  for (int r = 1; r < Grid1->Rows(); ++r) sum += num(Grid1->TextMatrix(r, 6));
+  RRunningBalance->setText(money(qv::shell::RoundCents(TextpAmount->text()) -
+                                 qv::shell::RoundCents(QString::number(sum, 'f', 10))));
+}
+
+void Transactions::deleteGridLine(int row) {
+  hidePickLists();
+  if (row < 1 || row >= Grid1->Rows()) return;
+  DistributionLines lines = gridLines();
+  lines.erase(lines.begin() + (row - 1));
+  if (lines.empty()) lines.push_back({});
+  setGridLines(lines);
+  ShowToBalance();
+}
+
+void Transactions::List1_Click() {
+  if (pickListSyncing_ || !List1->currentItem()) return;
+  const QString entry = List1->currentItem()->text();
+  const int tab = SSTab1->Tab();
+  const int row = Grid1->Row();
+  if (entry == LoadLookup) return;
+  if (entry == QLatin1String("Cash") &&
+      (tab == tabs::Receipts || tab == tabs::InventoryAdjustments)) {
+    qv::forms::msgBox(QStringLiteral("Cash may not be adjusted on this screen."));
+    return;
+  }
+  CashListsPreset = false;
+  if (entry == Blank) {
+    deleteGridLine(row);
+    return;
+  }
+  Grid1->setTextMatrix(row, 0, entry);
+  List1->setVisible(false);
+  if (entry == QLatin1String("Cash")) {
+    Grid1->setTextMatrix(row, 1, QStringLiteral("Cash"));
+    Grid1->setTextMatrix(row, 2, QStringLiteral(" "));
+    Grid1->setTextMatrix(row, 3, QStringLiteral("Undistributed Cash"));
+    Grid1->setTextMatrix(row, 9, QStringLiteral("DB"));
+    List2->clear();
+    List2->addItem(QStringLiteral("Cash"));
+    accountSides_ = {QStringLiteral("DB")};
+    List3->clear();
+    List3->addItem(Blank);
+    List4->clear();
+    List4->addItem(QStringLiteral("Undistributed Cash"));
+    CashListsPreset = true;
+  }
+  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+    Grid1->setTextMatrix(2, 0, entry);
+    Text7->setText(entry);
+    if (tab == tabs::Depreciation) ComboEntity->setEditText(entry);
+  }
+}
+
+void Transactions::List2_Click() {
+  if (pickListSyncing_ || !List2->currentItem()) return;
+  const QString entry = List2->currentItem()->text();
+  const int index = List2->currentRow();
+  const int tab = SSTab1->Tab();
+  const int row = Grid1->Row();
+  if (entry.startsWith(QLatin1Char('*'))) return;
+  if (entry == Blank) {
+    deleteGridLine(row);
+    return;
+  }
+  Grid1->setTextMatrix(row, 1, entry);
+  if (tab == tabs::InventoryAdjustments) TextpName->setText(entry);
+  if (tab == tabs::Depreciation) {
+    TextpName->setText(entry);
+    ComboAccount->setEditText(entry);
+  }
+  List2->setVisible(false);
+  if (index >= 0 && index < static_cast<int>(accountSides_.size()))
+    Grid1->setTextMatrix(row, 9, accountSides_[static_cast<std::size_t>(index)]);
+  if (tab == tabs::InventoryAdjustments && Grid1->Rows() > 2) {
+    const bool liability = Grid1->TextMatrix(2, 0) == QLatin1String("Liabilities");
+    Grid1->setTextMatrix(2, 1,
+                         liability ? QStringLiteral("Simple Liability Adjustments")
+                                   : QStringLiteral("Inventory Adjustments"));
+    Grid1->setTextMatrix(2, 9, liability ? QStringLiteral("CR") : QStringLiteral("DB"));
+  }
+  if (tab == tabs::Depreciation && Grid1->Rows() > 2) {
+    Grid1->setTextMatrix(2, 1, QStringLiteral("Depreciation"));
+    Grid1->setTextMatrix(2, 9, QStringLiteral("DB"));
+  }
+}
+
+void Transactions::List3_Click() {
+  if (pickListSyncing_ || !List3->currentItem()) return;
+  const QString entry = List3->currentItem()->text();
+  const QString value = entry == Blank ? QString() : entry;
+  const int tab = SSTab1->Tab();
+  Grid1->setTextMatrix(Grid1->Row(), 2, value);
+  List3->setVisible(false);
+  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+    Text7->setText(Grid1->TextMatrix(1, 0) + QStringLiteral(" ") + value);
+    Grid1->setTextMatrix(2, 2, Grid1->TextMatrix(1, 2));
+    if (tab == tabs::Depreciation) ComboEnterprise->setEditText(value);
+  }
+}
+
+void Transactions::List4_Click() {
+  if (pickListSyncing_ || !List4->currentItem()) return;
+  const QString entry = List4->currentItem()->text();
+  if (entry == AddNewGroup) {
+    List4->setVisible(false);
+    // New groups come through the group add of the vendors and groups screen.
+    if (setupOpener()) setupOpener()();
+    return;
+  }
+  const int tab = SSTab1->Tab();
+  Grid1->setTextMatrix(Grid1->Row(), 3, entry);
+  List4->setVisible(false);
+  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+    Grid1->setTextMatrix(2, 3, entry);
+    if (tab == tabs::Depreciation) ComboGroup->setEditText(entry);
+  }
+}
+
+}  // namespace qv::ledger
