@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ledger/CheckNumbers.h"
+#include "ledger/GroupAddContract.h"
 #include "ledger/LedgerBalance.h"
 #include "ledger/Module2.h"
 #include "ledger/NumberWords.h"
@@ -510,9 +511,33 @@ void Transactions::showGroupBalance() {
 void Transactions::ComboGroup_Click() {
   const int tab = SSTab1->Tab();
   if (ComboGroup->currentText() == QLatin1String("ADD NEW GROUP")) {
-    // New groups are made on the vendors and groups screen.
-    ComboGroup->setEditText(tab == tabs::Purchases ? LastCashGroup : LastLiabilityGroup);
-    if (setupOpener()) setupOpener()();
+    const QString previous = tab == tabs::Purchases ? LastCashGroup : LastLiabilityGroup;
+    const bool liability = tab == tabs::CreditOnAccount || tab == tabs::ChargeIt;
+    const QString entity = liability ? QStringLiteral("Liabilities") : QStringLiteral("Cash");
+    const QString account = liability ? ComboAccount->currentText() : QStringLiteral("Cash");
+    if (liability && account.trimmed().isEmpty()) {
+      qv::forms::msgBox(
+          QStringLiteral("You must choose a Liability Account before you can select a Group"));
+      ComboGroup->setEditText(QStringLiteral(" "));
+      ComboAccount->setFocus();
+      return;
+    }
+    const QChar cr(u'\r');
+    const QString name =
+        qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + entity + cr +
+                                QStringLiteral("and for Account ") + cr + account,
+                            QStringLiteral("Click Cancel and no group will be added."));
+    if (name.isEmpty() || name == QLatin1String(" ")) {
+      ComboGroup->setEditText(previous);
+      return;
+    }
+    const GroupAddResult added = addGroup(*books_, entity, account, name, QStringLiteral(" "));
+    if (!added.message.isEmpty()) qv::forms::msgBox(added.message);
+    fillHeaderGroupList(entity, account);
+    ComboGroup->setEditText(name);
+    if (tab == tabs::Purchases) LastCashGroup = name;
+    if (liability) LastLiabilityGroup = name;
+    showGroupBalance();
     return;
   }
   if (tab == tabs::Purchases) LastCashGroup = ComboGroup->currentText();

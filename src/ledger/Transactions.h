@@ -122,6 +122,9 @@ class Transactions : public qv::forms::Form {
   void List2_Click();
   void List3_Click();
   void List4_Click();
+  // A new group for the entity and account of the grid's current line, through the group add.
+  void AddLineGroup();
+  QString NewGroupEntity, NewGroupAccount, NewGroupName, NewGroupUnits;
   // "To Balance": the header amount less the line amounts.
   void ShowToBalance();
 

@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <cmath>
 
+#include "ledger/GroupAddContract.h"
 #include "ledger/Transactions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -10,10 +11,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
+#include "shell/ProgramState.h"
 
 namespace qv::ledger {
 
@@ -351,6 +354,38 @@ void Transactions::List2_Click() {
   }
 }
 
+void Transactions::AddLineGroup() {
+  const int row = Grid1->Row();
+  NewGroupEntity = Grid1->TextMatrix(row, 0);
+  NewGroupAccount = Grid1->TextMatrix(row, 1);
+  List4->setVisible(false);
+  auto empty = [](const QString& t) { return t.isEmpty() || t == QLatin1String(" "); };
+  if (empty(NewGroupEntity) || empty(NewGroupAccount)) {
+    Grid1->setTextMatrix(row, 3, QStringLiteral(" "));
+    return;
+  }
+  const QChar cr(u'\r');
+  const QString answer =
+      qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + NewGroupEntity +
+                              cr + QStringLiteral("and for Account ") + cr + NewGroupAccount,
+                          QStringLiteral("Click Cancel and no group will be added."));
+  qv::shell::CleanEntryText(answer);
+  NewGroupName = qv::shell::state().CleanedText;
+  Grid1->setTextMatrix(row, 3, NewGroupName);
+  if (NewGroupName == QLatin1String(" ")) return;
+  NewGroupUnits =
+      qv::forms::inputBox(QStringLiteral("Enter the units for Entity") + cr + NewGroupEntity + cr +
+                              QStringLiteral("and Account ") + cr + NewGroupAccount + cr +
+                              QStringLiteral("and Group ") + cr + NewGroupName,
+                          QStringLiteral("Enter units or this may be left blank."));
+  qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
+  // The one group add: the group, and its copies along the adjustment rules.
+  const GroupAddResult added =
+      addGroup(*books_, NewGroupEntity, NewGroupAccount, NewGroupName, NewGroupUnits);
+  qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+  if (!added.message.isEmpty()) qv::forms::msgBox(added.message);
+}
+
 void Transactions::List3_Click() {
   if (pickListSyncing_ || !List3->currentItem()) return;
   const QString entry = List3->currentItem()->text();
@@ -369,9 +404,7 @@ void Transactions::List4_Click() {
   if (pickListSyncing_ || !List4->currentItem()) return;
   const QString entry = List4->currentItem()->text();
   if (entry == AddNewGroup) {
-    List4->setVisible(false);
-    // New groups come through the group add of the vendors and groups screen.
-    if (setupOpener()) setupOpener()();
+    AddLineGroup();
     return;
   }
   const int tab = SSTab1->Tab();

@@ -373,5 +373,26 @@ TEST_F(TransactionsScreenTest, BlankDeletesALineAndCashIsRefusedOnReceipts) {
   click("RCancel");
 }
 
+TEST_F(TransactionsScreenTest, NewGroupFromALineIsAddedThroughTheGroupAdd) {
+  screen().SSTab1->setTab(tabs::Receipts);
+  click("RAdd");
+  setLine(1, QStringLiteral("Liabilities"), QStringLiteral("Principle Payable - ST"),
+          QStringLiteral("5"));
+  clickCell(1, 3);
+  prompter_.queueText(QStringLiteral("  Bob's Loan"));
+  prompter_.queueText(QString());
+  pick("List4", QStringLiteral(" ADD NEW GROUP"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 3), QStringLiteral("Bobs Loan"));
+  EXPECT_EQ(count("SELECT * FROM [Group] WHERE Entity = 'Liabilities' AND Account = "
+                  "'Principle Payable - ST' AND [Group] = 'Bobs Loan'"),
+            1);
+  // A line without an account asks nothing.
+  clickCell(2, 3);
+  pick("List4", QStringLiteral(" ADD NEW GROUP"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(2, 3), QStringLiteral(" "));
+  EXPECT_EQ(prompter_.pending(), 0u);
+  click("RCancel");
+}
+
 }  // namespace
 }  // namespace qv::ledger
