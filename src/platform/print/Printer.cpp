@@ -67,14 +67,15 @@ void Printer::NewPage() {
 
 void Printer::EndDoc() {
   if (inDocument_) endDocument();
-  inDocument_ = false;
-  page_ = 1;
-  CurrentX = 0;
-  CurrentY = 0;
+  leaveDocument();
 }
 
 void Printer::KillDoc() {
   if (inDocument_) abandonDocument();
+  leaveDocument();
+}
+
+void Printer::leaveDocument() {
   inDocument_ = false;
   page_ = 1;
   CurrentX = 0;

@@ -72,6 +72,8 @@ class Printer {
 
  private:
   void startIfNeeded();
+  // Out of the document: page 1, the position at the top left corner.
+  void leaveDocument();
   void printAt(const QString& text);
 
   bool inDocument_ = false;
