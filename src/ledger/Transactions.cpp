@@ -149,6 +149,7 @@ Transactions::Transactions() {
   setWindowState(Qt::WindowMaximized);
   buildControls();
   buildGridEditors();
+  buildHeaderFields();
 }
 
 Transactions::~Transactions() = default;

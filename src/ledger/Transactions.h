@@ -171,6 +171,7 @@ class Transactions : public qv::forms::Form {
 
   void buildControls();
   void buildGridEditors();
+  void buildHeaderFields();
   void fillEntityList();
   void fillKeyList(int column);
   void deleteGridLine(int row);

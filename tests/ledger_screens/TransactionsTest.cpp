@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -391,6 +393,38 @@ TEST_F(TransactionsScreenTest, NewGroupFromALineIsAddedThroughTheGroupAdd) {
   pick("List4", QStringLiteral(" ADD NEW GROUP"));
   EXPECT_EQ(screen().Grid1->TextMatrix(2, 3), QStringLiteral(" "));
   EXPECT_EQ(prompter_.pending(), 0u);
+  click("RCancel");
+}
+
+TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
+  screen().SSTab1->setTab(tabs::Receipts);
+  click("RAdd");
+  auto leave = [this](const char* name, const QString& text) {
+    auto* box = control<qv::forms::TextBox>(name);
+    box->setText(text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+    return box->text();
+  };
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Text1", "030426", "03, 04, 2026"},
+      {"Text1", "1/5/25", "01, 05, 2025"},
+      {"TextpAmount", "12.5", "12.50 "},
+      {"TextpAmount", "abc", "0.00 "},
+      {"TextpName", "  O'Brien", "OBrien"},
+      {"TextpAddress1", "", " "},
+      {"TextpCSZ", "123456789012345678901234567890XYZ", "123456789012345678901234567890"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(leave(c.box, QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown)) << c.box;
+  screen().LastEntryDate = qv::basic::DateSerial(2026, 2, 1);
+  EXPECT_EQ(leave("Text1", QStringLiteral("13x")), QStringLiteral("02, 01, 2026"));
+  EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
   click("RCancel");
 }
 
