@@ -144,6 +144,16 @@ Transactions::checkPrinter() {
   return f;
 }
 
+std::function<void()>& Transactions::companionsUnloader() {
+  static std::function<void()> f;
+  return f;
+}
+
+std::function<void()>& Transactions::companionsLoader() {
+  static std::function<void()> f;
+  return f;
+}
+
 Transactions::Transactions() {
   setObjectName(QStringLiteral("Transactions"));
   setWindowState(Qt::WindowMaximized);
@@ -423,6 +433,7 @@ void Transactions::load() {
 
     fillLiabilityAccounts();
     fillEntityList();
+    if (companionsLoader()) companionsLoader()();
 
     // Defaults proposed on Add.
     {
@@ -856,6 +867,7 @@ void Transactions::cExit_Click() {
   if (books_) books_->execute("Update Details Set Comment = ' ' where comment = ''");
   books_.reset();
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
+  if (companionsUnloader()) companionsUnloader()();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   unloadForm();
 }

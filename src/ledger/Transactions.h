@@ -75,6 +75,12 @@ class Transactions : public qv::forms::Form {
   // Prints the check of a save (tabs 1 and 3, "Print Checks" ticked); nothing is printed while
   // it is not connected.
   static std::function<void(const TransactionHeader&, const DistributionLines&)>& checkPrinter();
+  // Unloads the screens this one loaded for its tabs (vendors and groups, look-up...) when the
+  // user leaves by Exit.
+  static std::function<void()>& companionsUnloader();
+  // Loads, hidden, the screens whose lists the load fills (vendors and groups); run by every
+  // load, in payroll mode too.
+  static std::function<void()>& companionsLoader();
 
   // --- the posting contract for other screens -------------------------------------------
   // Adds the transaction and saves it, then leaves the screen idle. Not done when the save is

@@ -428,5 +428,52 @@ TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
   click("RCancel");
 }
 
+TEST_F(TransactionsScreenTest, DepositedTransactionIsNotDeleted) {
+  enterReceipt(QStringLiteral("100.00"));
+  click("RCancel");
+  books()->execute(
+      "INSERT INTO DepositSecondary ([Transaction], Line, Name, TransactionChanged, LineChanged) "
+      "VALUES (2, 1, 'Smith', 1, 0)");
+  ASSERT_TRUE(screen().browseTo(1));
+  click("RDelete");
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().startsWith(
+      QStringLiteral("The delete is cancelled because this transaction is used in a banking")));
+  EXPECT_FALSE(messages().contains(QStringLiteral("Do you want to delete this transaction ?")));
+  EXPECT_EQ(count("SELECT * FROM Details"), 1);
+  EXPECT_EQ(state().LastTransactionNumber, 1);
+}
+
+TEST_F(TransactionsScreenTest, LiabilityAccountChoiceFillsTheGroupList) {
+  screen().SSTab1->setTab(tabs::ChargeIt);
+  click("RAdd");
+  auto* account = screen().ComboAccount;
+  const int index = account->findText(QStringLiteral("Principle Payable - ST"));
+  ASSERT_GE(index, 0);
+  account->setCurrentIndex(index);
+  emit account->activated(index);
+  EXPECT_EQ(screen().LastLiabilityAccount, QStringLiteral("Principle Payable - ST"));
+  EXPECT_EQ(screen().ComboGroup->itemText(0), QStringLiteral("ADD NEW GROUP"));
+  click("RUpdate");
+  EXPECT_TRUE(messages().contains(QStringLiteral(
+      "You must select a Liability Account for the purchase before you can update.")));
+  click("RCancel");
+}
+
+TEST_F(TransactionsScreenTest, SetupTabOpensTheConnectedScreenAndExitUnloadsIt) {
+  int opened = 0, unloaded = 0;
+  Transactions::setupOpener() = [&opened] { ++opened; };
+  Transactions::companionsUnloader() = [&unloaded] { ++unloaded; };
+  screen().showForm();
+  EXPECT_TRUE(screen().SSTab1->isTabEnabled(11));
+  screen().SSTab1->setTab(11);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(state().TransactionsReturnTab, tabs::Purchases);
+  click("cExit");
+  EXPECT_EQ(unloaded, 1);
+  Transactions::setupOpener() = {};
+  Transactions::companionsUnloader() = {};
+}
+
 }  // namespace
 }  // namespace qv::ledger
