@@ -576,7 +576,6 @@ TEST_F(BooksTemplate, SortQueriesAreUpdatable) {
 
 // The transaction screen adds and edits headers through its tab's selection over the sort query.
 TEST_F(BooksTemplate, HeadersAreAddedThroughTheTabSelection) {
-  GTEST_SKIP() << "a SELECT over a saved query over one table still opens read-only";
   auto rs = db().openRecordset("select * from SortRecieptDetails where Type = 'Purchases'");
   ASSERT_TRUE(rs->updatable());
   rs->AddNew();

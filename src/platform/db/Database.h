@@ -45,21 +45,21 @@ class Database : public std::enable_shared_from_this<Database> {
 
   // Table and field catalog. User tables only; the layer's own tables are hidden.
   std::vector<std::string> tableNames() const;
-  bool hasTable(std::string_view name) const;                    // case-blind
-  std::vector<FieldInfo> fields(std::string_view table) const;   // 3265 when no such table
+  bool hasTable(std::string_view name) const;                           // case-blind
+  std::vector<FieldInfo> fields(std::string_view table) const;          // 3265 when no such table
   bool hasField(std::string_view table, std::string_view field) const;  // case-blind
   void createTable(std::string_view name, const std::vector<FieldInfo>& fields);  // 3010
-  void addField(std::string_view table, const FieldInfo& field);                 // 3191
+  void addField(std::string_view table, const FieldInfo& field);                  // 3191
   void deleteTable(std::string_view name);                                        // 3265
   void createIndex(std::string_view table, std::string_view indexName,
                    const std::vector<std::string>& fields, bool unique);
 
   // Saved queries, kept as views with their Jet text beside them.
   std::vector<std::string> queryNames() const;
-  bool hasQuery(std::string_view name) const;                  // case-blind
-  std::string querySql(std::string_view name) const;           // the Jet text; 3265
+  bool hasQuery(std::string_view name) const;                           // case-blind
+  std::string querySql(std::string_view name) const;                    // the Jet text; 3265
   void createQueryDef(std::string_view name, std::string_view jetSql);  // 3012 when it exists
-  void deleteQueryDef(std::string_view name);                  // 3265 when missing
+  void deleteQueryDef(std::string_view name);                           // 3265 when missing
 
   // Transactions; they nest, and only the outermost commit writes.
   void beginTrans();
@@ -70,6 +70,7 @@ class Database : public std::enable_shared_from_this<Database> {
   sqlite3* handle() const;
 
  private:
+  std::string overSavedQuery(const std::string& sql, const std::string& query) const;
   struct Impl;
   explicit Database(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;

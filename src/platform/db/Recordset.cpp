@@ -95,6 +95,42 @@ std::string singleTableOf(const std::string& sql) {
 
 }  // namespace
 
+// A SELECT over a saved query that itself reads one table (the tab selections over the sorted
+// header query, for example) is written back to that table: the saved query goes in as a
+// sub-select carrying the table's row id. Empty when it cannot be done that way.
+std::string Database::overSavedQuery(const std::string& sql, const std::string& query) const {
+  const std::string inner = translateJetSql(querySql(query));
+  const std::string innerTable = singleTableOf(inner);
+  if (innerTable.empty() || !hasTable(innerTable) || hasParameter(inner)) return {};
+  const size_t innerFrom = topLevelFrom(inner);
+  const std::string innerWithRowid =
+      inner.substr(0, innerFrom) + ", rowid AS \"_qv_rowid\" " + inner.substr(innerFrom);
+
+  const std::vector<std::string> t = topLevelTokens(sql);
+  size_t fromToken = 0;
+  while (fromToken < t.size() && !equalsNoCase(t[fromToken], "from")) ++fromToken;
+  if (fromToken + 1 >= t.size()) return {};
+  const bool aliased =
+      fromToken + 2 < t.size() && !isWord(t[fromToken + 2], {"where", "order", "limit"});
+  const bool allColumns = fromToken == 2 && t[1] == "*";
+
+  // Find the query's name right after the top-level FROM in the text itself.
+  const size_t from = topLevelFrom(sql);
+  size_t nameStart = from + 4;
+  while (nameStart < sql.size() && std::isspace(static_cast<unsigned char>(sql[nameStart])))
+    ++nameStart;
+  const std::string& nameToken = t[fromToken + 1];
+  if (sql.compare(nameStart, nameToken.size(), nameToken) != 0) return {};
+  const size_t nameEnd = nameStart + nameToken.size();
+
+  std::string out = sql.substr(0, from);
+  if (!allColumns) out += ", \"_qv_rowid\" ";
+  out += "FROM (" + innerWithRowid + ")";
+  if (!aliased) out += " AS " + quoteIdent(query);
+  out += sql.substr(nameEnd);
+  return out;
+}
+
 struct Recordset::Impl {
   std::shared_ptr<Database> owner;
   sqlite3* db = nullptr;
@@ -329,11 +365,21 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
                                           "its name and the path name correctly.");
     jet = querySql(name);
   }
-  const std::string sql = translateJetSql(jet);
+  std::string sql = translateJetSql(jet);
   std::string table = singleTableOf(sql);
+  bool rowidIncluded = false;
+  if (!table.empty() && !hasTable(table) && hasQuery(table)) {
+    std::string over = overSavedQuery(sql, table);
+    if (!over.empty()) {
+      sql = std::move(over);
+      table = singleTableOf(translateJetSql(querySql(table)));
+      rowidIncluded = true;
+    }
+  }
   if (!table.empty() && hasTable(table)) {
     const size_t from = topLevelFrom(sql);
-    std::string withRowid = sql.substr(0, from) + ", rowid AS \"_qv_rowid\" " + sql.substr(from);
+    std::string withRowid =
+        rowidIncluded ? sql : sql.substr(0, from) + ", rowid AS \"_qv_rowid\" " + sql.substr(from);
     try {
       Stmt probe = prepare(impl_->db, withRowid);
       probe = Stmt();

@@ -212,6 +212,36 @@ TEST_F(RecordsetTest, SelectTextOverOneTableIsUpdatable) {
   EXPECT_EQ(check->field("N").toInt(), 1);
 }
 
+// Screens select from a sorted saved query ("select * from SortedAccounts where ...") and
+// add and edit through that selection; the rows reach the table under the query.
+TEST_F(RecordsetTest, ASelectionFromASavedQueryOverOneTableWritesToTheTable) {
+  db->createQueryDef("SortedAccounts", "Select * From Accounts Order By Account Desc");
+  const char* sources[] = {
+      "select * from SortedAccounts where Balance > -100",
+      "Select Account, Note From SortedAccounts As S Where S.Balance > ?",
+      "Select Account, Note From [SortedAccounts]",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    auto rs = db->openRecordset(source, {Value(-100)});
+    ASSERT_TRUE(rs->updatable());
+    rs->FindFirst("Account = 'Feed'");
+    ASSERT_FALSE(rs->NoMatch());
+    rs->Edit();
+    rs->setField("Note", source);
+    rs->Update();
+    auto check = db->openRecordset("Select Note From Accounts Where Account = 'Feed'");
+    EXPECT_EQ(check->field("Note").toString(), source);
+  }
+  auto rs = db->openRecordset("select * from SortedAccounts where Account <> 'Cash'");
+  EXPECT_EQ(rs->field("Account").toString(), "Feed");  // the query's own order
+  rs->AddNew();
+  rs->setField("Account", "Hay");
+  rs->Update();
+  auto all = db->openRecordset("Select Count(*) As N From Accounts Where Account = 'Hay'");
+  EXPECT_EQ(all->field("N").toInt(), 1);
+}
+
 TEST_F(RecordsetTest, JoinsGroupsAndDistinctAreNotUpdatable) {
   db->createTable("Groups", {textField("Account", 30), textField("Group", 20)});
   db->execute("Insert Into Groups (Account, [Group]) Values ('Cash', 'Money')");
