@@ -12,6 +12,7 @@
 
 #include "ledger/LedgerScreens.h"
 #include "ledger/Module2.h"
+#include "ledger/TranSetups.h"
 #include "ledger/Transactions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -110,7 +111,12 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   EXPECT_EQ(t->windowTitle(), QStringLiteral("Sample Farm - Purchases"));
   EXPECT_EQ(state().LastTransactionNumber, 0);
   EXPECT_EQ(state().TransactionsReturnTab, 1);
-  for (int tab : {4, 5, 8, 11}) EXPECT_FALSE(t->SSTab1->isTabEnabled(tab)) << tab;
+  // Banking, the journal and capital purchases are not part of the program yet.
+  for (int tab : {4, 5, 8}) EXPECT_FALSE(t->SSTab1->isTabEnabled(tab)) << tab;
+  EXPECT_TRUE(t->SSTab1->isTabEnabled(11));
+  // The vendors and groups screen is loaded with it, hidden.
+  ASSERT_NE(qv::forms::Screens::find<TranSetups>(), nullptr);
+  EXPECT_FALSE(qv::forms::Screens::find<TranSetups>()->isVisible());
   EXPECT_FALSE(t->Text1->isEnabled());
   EXPECT_FALSE(t->Grid1->isEnabled());
   EXPECT_TRUE(t->RAdd->isEnabled());
@@ -123,7 +129,9 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
 TEST_F(TransactionsScreenTest, ExitShowsTheMenuAndUnloads) {
   screen().showForm();
   books()->execute("INSERT INTO Details ([Transaction], Type, Comment) VALUES (9, 'Receipts', '')");
+  ASSERT_NE(qv::forms::Screens::find<TranSetups>(), nullptr);
   click("cExit");
+  EXPECT_EQ(qv::forms::Screens::find<TranSetups>(), nullptr);
   EXPECT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
   EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
   EXPECT_EQ(count("SELECT * FROM Details WHERE Comment = ' '"), 1);
