@@ -483,5 +483,39 @@ TEST_F(TransactionsScreenTest, SetupTabOpensTheConnectedScreenAndExitUnloadsIt) 
   Transactions::companionsUnloader() = {};
 }
 
+TEST_F(TransactionsScreenTest, SetupsReturnToTheTabTheScreenWasLeftOn) {
+  screen().showForm();
+  screen().SSTab1->setTab(tabs::ChargeIt);
+  screen().SSTab1->setTab(11);
+  auto* setups = qv::forms::Screens::find<TranSetups>();
+  ASSERT_NE(setups, nullptr);
+  EXPECT_TRUE(setups->isVisible());
+  EXPECT_FALSE(screen().isVisible());
+  setups->cvReturn_Click();
+  EXPECT_TRUE(screen().isVisible());
+  EXPECT_EQ(screen().SSTab1->Tab(), tabs::ChargeIt);
+}
+
+TEST_F(TransactionsScreenTest, EditOfADepositedReceiptLocksItsAmount) {
+  enterReceipt(QStringLiteral("100.00"));
+  click("RCancel");
+  books()->execute(
+      "INSERT INTO Details ([Transaction], Type, Reference, [Date]) VALUES (2, 'Banking', "
+      "'Dep 1', #3/9/2026#)");
+  books()->execute(
+      "INSERT INTO DepositSecondary ([Transaction], Line, Name, TransactionChanged, LineChanged) "
+      "VALUES (2, 1, 'Smith', 1, 0)");
+  state().LastTransactionNumber = 2;
+  ASSERT_TRUE(screen().browseTo(1));
+  const auto before = messages().size();
+  click("REdit");
+  EXPECT_TRUE(state().TransactionEditMode);
+  EXPECT_FALSE(screen().TextpAmount->isEnabled());
+  EXPECT_GT(messages().size(), before);
+  click("RCancel");
+  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_FALSE(screen().TextpAmount->isEnabled());  // locked again, as every idle screen
+}
+
 }  // namespace
 }  // namespace qv::ledger
