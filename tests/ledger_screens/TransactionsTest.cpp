@@ -517,5 +517,43 @@ TEST_F(TransactionsScreenTest, EditOfADepositedReceiptLocksItsAmount) {
   EXPECT_FALSE(screen().TextpAmount->isEnabled());  // locked again, as every idle screen
 }
 
+TEST_F(TransactionsScreenTest, InventoryAdjustmentMirrorsItsFirstLine) {
+  screen().SSTab1->setTab(tabs::InventoryAdjustments);
+  click("RAdd");
+  EXPECT_EQ(screen().TType->text(), QStringLiteral("Inv"));
+  EXPECT_FALSE(screen().TextpAmount->isEnabled());
+  type("Text1", QStringLiteral("3/6/2026"));
+  clickCell(2, 0);  // every click works on line 1
+  EXPECT_EQ(screen().Grid1->Row(), 1);
+  pick("List1", QStringLiteral("Liabilities"));
+  clickCell(1, 1);
+  pick("List2", QStringLiteral("Principle Payable - ST"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(2, 0), QStringLiteral("Liabilities"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(2, 1), QStringLiteral("Simple Liability Adjustments"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(2, 9), QStringLiteral("CR"));
+  clickCell(1, 6);
+  screen().Text10->setText(QStringLiteral("50"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(2, 6), QStringLiteral("-50.00"));
+  click("RUpdate");
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Type = 'Inv' AND Reconciled = True"), 1);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1"), 2);
+  click("RCancel");
+}
+
+TEST_F(TransactionsScreenTest, NewHeaderGroupOnPurchases) {
+  screen().SSTab1->setTab(tabs::Purchases);
+  click("RAdd");
+  auto* group = screen().ComboGroup;
+  ASSERT_EQ(group->itemText(0), QStringLiteral("ADD NEW GROUP"));
+  EXPECT_EQ(group->findText(QStringLiteral("Undistributed Cash")), -1);
+  prompter_.queueText(QStringLiteral("Savings"));
+  group->setCurrentIndex(0);
+  emit group->activated(0);
+  EXPECT_EQ(group->currentText(), QStringLiteral("Savings"));
+  EXPECT_EQ(screen().LastCashGroup, QStringLiteral("Savings"));
+  EXPECT_EQ(count("SELECT * FROM [Group] WHERE Entity = 'Cash' AND [Group] = 'Savings'"), 1);
+  click("RCancel");
+}
+
 }  // namespace
 }  // namespace qv::ledger
