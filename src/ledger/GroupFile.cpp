@@ -1,4 +1,5 @@
 #include "ledger/GroupFile.h"
+#include "ledger/LedgerText.h"
 
 #include <memory>
 
@@ -15,20 +16,9 @@ using qv::db::Database;
 using qv::db::Recordset;
 using qv::db::Value;
 
-QString text(const Value& v) {
-  if (v.isNull()) return QString();
-  const std::string s = v.toString();
-  return s.empty() ? QStringLiteral("") : QString::fromStdString(s);
-}
-
-Value value(const QString& s) {
-  if (s.isNull()) return Value();
-  return Value(s.toStdString());
-}
-
 GroupRow readRow(const Recordset& rs) {
-  return GroupRow{text(rs.field("Entity")), text(rs.field("Account")), text(rs.field("Group")),
-                  text(rs.field("Unit"))};
+  return GroupRow{nullableText(rs.field("Entity")), nullableText(rs.field("Account")),
+                  nullableText(rs.field("Group")), nullableText(rs.field("Unit"))};
 }
 
 // Compares as the books compare text: letters without regard to case.
@@ -56,7 +46,7 @@ bool seekRow(Recordset& rs, const GroupRow& row) {
 
 std::unique_ptr<Recordset> rowsOfAccount(Database& books, const GroupRow& row) {
   return books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND Account = ?",
-                             {value(row.Entity), value(row.Account)});
+                             {nullableValue(row.Entity), nullableValue(row.Account)});
 }
 
 }  // namespace
@@ -94,7 +84,7 @@ bool groupExists(Database& books, const QString& entity, const QString& account,
                  const QString& group) {
   auto rs = rowsOfAccount(books, GroupRow{entity, account, group, {}});
   for (; !rs->EOF(); rs->MoveNext()) {
-    if (text(rs->field("Group")) == group) return true;
+    if (nullableText(rs->field("Group")) == group) return true;
   }
   return false;
 }
@@ -110,14 +100,15 @@ std::vector<GroupRow> groupsOf(Database& books, const QString& entity, const QSt
   std::vector<GroupRow> rows;
   auto rs =
       books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND Account = ? ORDER BY [Group]",
-                          {value(entity), value(account)});
+                          {nullableValue(entity), nullableValue(account)});
   for (; !rs->EOF(); rs->MoveNext()) rows.push_back(readRow(*rs));
   return rows;
 }
 
 void insertGroup(Database& books, const GroupRow& row) {
   books.execute("INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES (?, ?, ?, ?)",
-                {value(row.Entity), value(row.Account), value(row.Group), value(row.Unit)});
+                {nullableValue(row.Entity), nullableValue(row.Account), nullableValue(row.Group),
+                 nullableValue(row.Unit)});
 }
 
 long long changeGroupUnit(Database& books, const GroupRow& row, const QString& newUnit) {
@@ -127,19 +118,19 @@ long long changeGroupUnit(Database& books, const GroupRow& row, const QString& n
   if (!seekRow(*rs, row)) return 0;
   const GroupRow old = readRow(*rs);
   rs->Edit();
-  rs->setField("Unit", value(unit));
+  rs->setField("Unit", nullableValue(unit));
   rs->Update();
   rs->Close();
   long long changed = 1;
 
   // The copies: same entity and name, the old unit, any account.
   auto copies = books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND [Group] = ?",
-                                    {value(old.Entity), value(old.Group)});
+                                    {nullableValue(old.Entity), nullableValue(old.Group)});
   for (; !copies->EOF(); copies->MoveNext()) {
     const GroupRow copy = readRow(*copies);
     if (sameRow(copy, old) || !sameUnit(copy.Unit, old.Unit)) continue;
     copies->Edit();
-    copies->setField("Unit", value(unit));
+    copies->setField("Unit", nullableValue(unit));
     copies->Update();
     ++changed;
   }
@@ -163,7 +154,7 @@ int deleteGroup(Database& books, const GroupRow& row, const PromptFn& ask) {
   }
   int deleted = 1;
   auto copies = books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND [Group] = ?",
-                                    {value(old.Entity), value(old.Group)});
+                                    {nullableValue(old.Entity), nullableValue(old.Group)});
   for (; !copies->EOF(); copies->MoveNext()) {
     const GroupRow copy = readRow(*copies);
     if (!sameUnit(copy.Unit, old.Unit)) continue;

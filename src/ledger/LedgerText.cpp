@@ -21,4 +21,15 @@ QString text(const qv::db::Value& value) { return QString::fromStdString(value.t
 
 qv::db::Value dbText(const QString& text) { return qv::db::Value(text.toStdString()); }
 
+QString nullableText(const qv::db::Value& value) {
+  if (value.isNull()) return QString();
+  const std::string s = value.toString();
+  return s.empty() ? QStringLiteral("") : QString::fromStdString(s);
+}
+
+qv::db::Value nullableValue(const QString& text) {
+  if (text.isNull()) return qv::db::Value();
+  return qv::db::Value(text.toStdString());
+}
+
 }  // namespace qv::ledger

@@ -18,5 +18,8 @@ QString formatMoney(double value);
 QString text(const qv::db::Value& value);
 // A text as a field value.
 qv::db::Value dbText(const QString& text);
+// The same two conversions keeping Null apart: a Null value gives a null text and back.
+QString nullableText(const qv::db::Value& value);
+qv::db::Value nullableValue(const QString& text);
 
 }  // namespace qv::ledger

@@ -1,4 +1,5 @@
 #include "ledger/VendorFile.h"
+#include "ledger/LedgerText.h"
 
 #include <memory>
 #include <utility>
@@ -20,17 +21,6 @@ const QString kYes = QStringLiteral("Yes");
 const QString kNo = QStringLiteral("No");
 const QString kZero = QStringLiteral("0.00");
 
-QString text(const Value& v) {
-  if (v.isNull()) return QString();
-  const std::string s = v.toString();
-  return s.empty() ? QStringLiteral("") : QString::fromStdString(s);
-}
-
-Value value(const QString& s) {
-  if (s.isNull()) return Value();
-  return Value(s.toStdString());
-}
-
 bool emptyOrBlank(const QString& s) { return s.isEmpty() || s == kBlank; }
 
 // Compares as the books compare text: letters without regard to case.
@@ -40,22 +30,22 @@ bool sameText(const QString& a, const QString& b) {
 
 VendorRecord readVendor(const Recordset& rs) {
   VendorRecord v;
-  v.vIndex = text(rs.field("vIndex"));
-  v.VName = text(rs.field("VName"));
-  v.vType = text(rs.field("vType"));
-  v.VAddress1 = text(rs.field("VAddress1"));
-  v.VAddress2 = text(rs.field("VAddress2"));
-  v.VCity = text(rs.field("VCity"));
-  v.VState = text(rs.field("VState"));
-  v.VZIP = text(rs.field("VZIP"));
-  v.VFederalID = text(rs.field("VFederalID"));
-  v.VPhone1 = text(rs.field("VPhone1"));
-  v.VPhone2 = text(rs.field("VPhone2"));
-  v.VFAX = text(rs.field("VFAX"));
+  v.vIndex = nullableText(rs.field("vIndex"));
+  v.VName = nullableText(rs.field("VName"));
+  v.vType = nullableText(rs.field("vType"));
+  v.VAddress1 = nullableText(rs.field("VAddress1"));
+  v.VAddress2 = nullableText(rs.field("VAddress2"));
+  v.VCity = nullableText(rs.field("VCity"));
+  v.VState = nullableText(rs.field("VState"));
+  v.VZIP = nullableText(rs.field("VZIP"));
+  v.VFederalID = nullableText(rs.field("VFederalID"));
+  v.VPhone1 = nullableText(rs.field("VPhone1"));
+  v.VPhone2 = nullableText(rs.field("VPhone2"));
+  v.VFAX = nullableText(rs.field("VFAX"));
   v.VDefault = rs.field("VDefault").toDouble();
-  v.CheckMemo = text(rs.field("CheckMemo"));
+  v.CheckMemo = nullableText(rs.field("CheckMemo"));
   v.Use1099 = rs.field("Use1099").toBool();
-  v.PaymentType = text(rs.field("PaymentType"));
+  v.PaymentType = nullableText(rs.field("PaymentType"));
   return v;
 }
 
@@ -80,24 +70,24 @@ VendorRecord fitted(VendorRecord v) {
 
 // The fields the panel's boxes carry.
 void writeBoxes(Recordset& rs, const VendorRecord& v, const QString& key) {
-  rs.setField("vIndex", value(key));
-  rs.setField("VName", value(v.VName));
-  rs.setField("vType", value(v.vType));
-  rs.setField("VAddress1", value(v.VAddress1));
-  rs.setField("VAddress2", value(v.VAddress2));
-  rs.setField("VCity", value(v.VCity));
-  rs.setField("VState", value(v.VState));
-  rs.setField("VZIP", value(v.VZIP));
-  rs.setField("VFederalID", value(v.VFederalID));
-  rs.setField("VPhone1", value(v.VPhone1));
-  rs.setField("VPhone2", value(v.VPhone2));
-  rs.setField("VFAX", value(v.VFAX));
+  rs.setField("vIndex", nullableValue(key));
+  rs.setField("VName", nullableValue(v.VName));
+  rs.setField("vType", nullableValue(v.vType));
+  rs.setField("VAddress1", nullableValue(v.VAddress1));
+  rs.setField("VAddress2", nullableValue(v.VAddress2));
+  rs.setField("VCity", nullableValue(v.VCity));
+  rs.setField("VState", nullableValue(v.VState));
+  rs.setField("VZIP", nullableValue(v.VZIP));
+  rs.setField("VFederalID", nullableValue(v.VFederalID));
+  rs.setField("VPhone1", nullableValue(v.VPhone1));
+  rs.setField("VPhone2", nullableValue(v.VPhone2));
+  rs.setField("VFAX", nullableValue(v.VFAX));
   rs.setField("VDefault", Value(v.VDefault));
-  rs.setField("CheckMemo", value(v.CheckMemo));
+  rs.setField("CheckMemo", nullableValue(v.CheckMemo));
 }
 
 void deleteLinesOf(Database& books, const QString& key) {
-  books.execute("DELETE FROM VendorDetails WHERE [Index] = ?", {value(key)});
+  books.execute("DELETE FROM VendorDetails WHERE [Index] = ?", {nullableValue(key)});
 }
 
 void writeLines(Database& books, const QString& key, const std::vector<VendorLine>& lines) {
@@ -106,9 +96,9 @@ void writeLines(Database& books, const QString& key, const std::vector<VendorLin
         "INSERT INTO VendorDetails ([Index], [Line], Entity, Account, Enterprise, [Group], "
         "Amount, [Percent], Balance, AccountType, Use1099) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?)",
-        {value(key), Value(l.Line), value(l.Entity), value(l.Account), value(l.Enterprise),
-         value(l.Group), Value(l.Amount), Value(l.Percent), Value(l.Balance), value(l.AccountType),
-         Value(l.Use1099)});
+        {nullableValue(key), Value(l.Line), nullableValue(l.Entity), nullableValue(l.Account),
+         nullableValue(l.Enterprise), nullableValue(l.Group), Value(l.Amount), Value(l.Percent),
+         Value(l.Balance), nullableValue(l.AccountType), Value(l.Use1099)});
   }
 }
 
@@ -144,7 +134,7 @@ VendorGridRows withoutIncompleteRows(const VendorGridRows& rows) {
 
 long long countVendorsKeyed(Database& books, const QString& key) {
   auto rs = books.openRecordset("SELECT Count(*) AS N FROM VendorDescription WHERE vIndex = ?",
-                                {value(key)});
+                                {nullableValue(key)});
   return rs->EOF() ? 0 : rs->field("N").toInt();
 }
 
@@ -180,7 +170,8 @@ std::optional<VendorRecord> findVendorByPrefix(Database& books, const QString& p
 }
 
 std::optional<VendorRecord> findVendorByKey(Database& books, const QString& key) {
-  auto rs = books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?", {value(key)});
+  auto rs =
+      books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?", {nullableValue(key)});
   if (rs->EOF()) return std::nullopt;
   return readVendor(*rs);
 }
@@ -192,18 +183,18 @@ bool vendorKeyTaken(Database& books, const QString& key) {
 std::vector<VendorLine> loadVendorLines(Database& books, const QString& key) {
   std::vector<VendorLine> lines;
   auto rs = books.openRecordset("SELECT * FROM VendorDetails WHERE [Index] = ? ORDER BY [Line]",
-                                {value(key)});
+                                {nullableValue(key)});
   for (; !rs->EOF(); rs->MoveNext()) {
     VendorLine l;
     l.Line = static_cast<int>(rs->field("Line").toInt());
-    l.Entity = text(rs->field("Entity"));
-    l.Account = text(rs->field("Account"));
-    l.Enterprise = text(rs->field("Enterprise"));
-    l.Group = text(rs->field("Group"));
+    l.Entity = nullableText(rs->field("Entity"));
+    l.Account = nullableText(rs->field("Account"));
+    l.Enterprise = nullableText(rs->field("Enterprise"));
+    l.Group = nullableText(rs->field("Group"));
     l.Amount = rs->field("Amount").toDouble();
     l.Percent = rs->field("Percent").toDouble();
     l.Balance = rs->field("Balance").toBool();
-    l.AccountType = text(rs->field("AccountType"));
+    l.AccountType = nullableText(rs->field("AccountType"));
     l.Use1099 = rs->field("Use1099").toBool();
     lines.push_back(std::move(l));
   }
@@ -304,8 +295,8 @@ VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
-  auto rs =
-      books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?", {value(storedKey)});
+  auto rs = books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?",
+                                {nullableValue(storedKey)});
   if (rs->EOF()) {
     return refused(VendorSaveOutcome::NotFound, key,
                    QStringLiteral("This vendor is no longer in the vendor file."));
@@ -353,22 +344,24 @@ long long shareVendorAddress(Database& books, const VendorRecord& vendor) {
   const long long n = books.execute(
       "UPDATE VendorDescription SET VAddress1 = ?, VAddress2 = ?, VCity = ?, VState = ?, "
       "VZIP = ?, VFederalID = ? WHERE VName = ?",
-      {value(v.VAddress1), value(v.VAddress2), value(v.VCity), value(v.VState), value(v.VZIP),
-       value(v.VFederalID), value(v.VName)});
+      {nullableValue(v.VAddress1), nullableValue(v.VAddress2), nullableValue(v.VCity),
+       nullableValue(v.VState), nullableValue(v.VZIP), nullableValue(v.VFederalID),
+       nullableValue(v.VName)});
   guard.commit();
   return n;
 }
 
 long long countVendorsNamed(Database& books, const QString& name) {
   auto rs = books.openRecordset("SELECT Count(*) AS N FROM VendorDescription WHERE VName = ?",
-                                {value(name)});
+                                {nullableValue(name)});
   return rs->EOF() ? 0 : rs->field("N").toInt();
 }
 
 bool deleteVendor(Database& books, const QString& key) {
   qv::db::TransactionGuard guard(books);
   deleteLinesOf(books, key);
-  const long long n = books.execute("DELETE FROM VendorDescription WHERE vIndex = ?", {value(key)});
+  const long long n =
+      books.execute("DELETE FROM VendorDescription WHERE vIndex = ?", {nullableValue(key)});
   guard.commit();
   return n > 0;
 }
@@ -378,8 +371,8 @@ QStringList loadVendorPickerKeys(Database& books) {
   qv::db::TransactionGuard guard(books);
   auto rs = books.openRecordset("Select * from vendordescription where Vtype <> 'POS Vendor'");
   while (!rs->EOF()) {
-    const QString key = text(rs->field("vIndex"));
-    const QString name = text(rs->field("VName"));
+    const QString key = nullableText(rs->field("vIndex"));
+    const QString name = nullableText(rs->field("VName"));
     if (emptyOrBlank(key) || emptyOrBlank(name)) {
       // Its lines go with it, unless another vendor still answers to the key.
       if (!key.isNull() && countVendorsKeyed(books, key) == 1) deleteLinesOf(books, key);
@@ -392,16 +385,16 @@ QStringList loadVendorPickerKeys(Database& books) {
     newKey.replace(QLatin1Char('#'), slash);
     QString newName = name;
     newName.replace(QLatin1Char('#'), slash);
-    QString newType = text(rs->field("vType"));
+    QString newType = nullableText(rs->field("vType"));
     newType.replace(QLatin1Char('#'), slash);
     rs->Edit();
-    rs->setField("VName", value(newName));
-    rs->setField("vType", value(newType));
-    rs->setField("vIndex", value(newKey));
+    rs->setField("VName", nullableValue(newName));
+    rs->setField("vType", nullableValue(newType));
+    rs->setField("vIndex", nullableValue(newKey));
     rs->Update();
     if (newKey != key) {
       books.execute("UPDATE VendorDetails SET [Index] = ? WHERE [Index] = ?",
-                    {value(newKey), value(key)});
+                    {nullableValue(newKey), nullableValue(key)});
     }
     keys << newKey;
     rs->MoveNext();
@@ -414,7 +407,7 @@ QStringList loadVendorPickerKeys(Database& books) {
 QStringList allVendorKeys(Database& books) {
   QStringList keys;
   auto rs = books.openRecordset("VendorDescription");
-  for (; !rs->EOF(); rs->MoveNext()) keys << text(rs->field("vIndex"));
+  for (; !rs->EOF(); rs->MoveNext()) keys << nullableText(rs->field("vIndex"));
   return keys;
 }
 
