@@ -1,0 +1,299 @@
+// Times the transaction entry screen on empty books and on books holding 100,000 transactions
+// of three lines each:
+//   (a) loading the Transactions screen (with the screens its load brings along),
+//   (b) posting transactions through its posting contract post(Posting).
+// Loads are the median of three runs; the ratio is big books / empty books.
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ledger/LedgerScreens.h"
+#include "ledger/TranSetups.h"
+#include "ledger/Transactions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/ScriptedPrompter.h"
+#include "shell/ProgramState.h"
+
+namespace fs = std::filesystem;
+using qv::db::Database;
+using qv::db::Value;
+using qv::forms::Screens;
+using qv::ledger::Transactions;
+
+namespace {
+
+constexpr int kTransactions = 100000;
+constexpr int kLinesPer = 3;
+constexpr int kLoadRuns = 3;
+
+const char* kAccounts[] = {
+    "Chemicals",      "Fertilizer", "Feed Purchased",         "Repairs & Maintenance",
+    "Seeds & Plants", "Utilities",  "Insurance (not health)", "Custom Hire"};
+
+double seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::string isoDate(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "2026-%02d-%02d", 1 + i % 12, 1 + i % 28);
+  return buf;
+}
+
+void copyFromProgram(const fs::path& dir, const std::string& from, const std::string& to) {
+  const fs::path target = dir / to;
+  fs::create_directories(target.parent_path());
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / from, target, fs::copy_options::overwrite_existing);
+}
+
+// A program folder as an installed program has it after its first run, with Sample Farm as
+// the last company.
+void makeProgramFolder(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* name : {"QvLast.MDB", "QvDefault.MDB", "PrinterLines.MDB"})
+    copyFromProgram(dir, std::string("1") + name, name);
+  for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
+    copyFromProgram(dir, std::string("Sample Farm/2") + name, std::string("Sample Farm/") + name);
+    copyFromProgram(dir, name, name);
+  }
+}
+
+// The chart accounts of Farm the lines go to: the names above that the chart holds, or the
+// first accounts of the chart.
+std::vector<std::string> farmAccounts(Database& db) {
+  std::vector<std::string> all;
+  auto rs = db.openRecordset("Select Account from Accounts where Entity = 'Farm'");
+  for (; !rs->EOF(); rs->MoveNext()) all.push_back(rs->field("Account").toString());
+  std::vector<std::string> chosen;
+  for (const char* a : kAccounts)
+    if (std::find(all.begin(), all.end(), a) != all.end()) chosen.push_back(a);
+  for (std::size_t i = 0; chosen.size() < 8 && i < all.size(); ++i)
+    if (std::find(chosen.begin(), chosen.end(), all[i]) == chosen.end()) chosen.push_back(all[i]);
+  if (chosen.empty()) {
+    std::fprintf(stderr, "the chart of Farm holds no account\n");
+    std::exit(1);
+  }
+  return chosen;
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+// 100,000 purchases paid from Cash / Checking, three lines each to the farm chart: one bound
+// INSERT per table on the books' own connection, inside one transaction.
+void fillBooks(const fs::path& file) {
+  auto books = Database::open(file.string());
+  const std::vector<std::string> accounts = farmAccounts(*books);
+  qv::db::TransactionGuard guard(*books);
+  sqlite3* db = books->handle();
+  sqlite3_stmt* d = nullptr;
+  sqlite3_stmt* r = nullptr;
+  check(sqlite3_prepare_v2(db,
+                           "INSERT INTO Details (\"Transaction\", Type, Date, Reference, Name, "
+                           "Amount, Entity, Account, Enterprise, \"Group\", Indicator, DRorCR, "
+                           "Adjustment) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &d, nullptr),
+        db, "prepare details");
+  check(sqlite3_prepare_v2(db,
+                           "INSERT INTO Records (\"Transaction\", Line, Entity, Account, "
+                           "Enterprise, \"Group\", Amount, DBorCR, AmountAdjustment, Adjustment, "
+                           "ShowMe, Date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &r, nullptr),
+        db, "prepare records");
+  for (int t = 1; t <= kTransactions; ++t) {
+    const std::string date = isoDate(t);
+    const std::string ref = std::to_string(1000 + t);
+    sqlite3_bind_int(d, 1, t);
+    sqlite3_bind_text(d, 2, "Purchases", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 3, date.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(d, 4, ref.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(d, 5, "Farm Supply Co", -1, SQLITE_STATIC);
+    sqlite3_bind_double(d, 6, 300.0);
+    sqlite3_bind_text(d, 7, "Cash", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 8, "Cash", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 9, " ", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 10, "Checking", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 11, "DB", -1, SQLITE_STATIC);
+    sqlite3_bind_text(d, 12, "CR", -1, SQLITE_STATIC);
+    sqlite3_bind_double(d, 13, -300.0);
+    check(sqlite3_step(d), db, "insert details");
+    sqlite3_reset(d);
+    for (int l = 1; l <= kLinesPer; ++l) {
+      const std::string& account = accounts[(t + l) % accounts.size()];
+      sqlite3_bind_int(r, 1, t);
+      sqlite3_bind_int(r, 2, l);
+      sqlite3_bind_text(r, 3, "Farm", -1, SQLITE_STATIC);
+      sqlite3_bind_text(r, 4, account.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(r, 5, " ", -1, SQLITE_STATIC);
+      sqlite3_bind_text(r, 6, " ", -1, SQLITE_STATIC);
+      sqlite3_bind_double(r, 7, 100.0);
+      sqlite3_bind_text(r, 8, "DB", -1, SQLITE_STATIC);
+      sqlite3_bind_double(r, 9, 100.0);
+      sqlite3_bind_double(r, 10, 100.0);
+      sqlite3_bind_int(r, 11, -1);
+      sqlite3_bind_text(r, 12, date.c_str(), -1, SQLITE_TRANSIENT);
+      check(sqlite3_step(r), db, "insert records");
+      sqlite3_reset(r);
+    }
+  }
+  sqlite3_finalize(d);
+  sqlite3_finalize(r);
+  guard.commit();
+}
+
+long countRows(const fs::path& file, const char* table) {
+  auto db = Database::open(file.string());
+  auto rs = db->openRecordset(std::string("Select Count(*) as N from ") + table);
+  return static_cast<long>(rs->field("N").toInt());
+}
+
+void unloadScreens() {
+  Screens::unload<Transactions>();
+  Screens::unload<qv::ledger::TranSetups>();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+double timeLoad() {
+  std::vector<double> runs;
+  for (int i = 0; i < kLoadRuns; ++i) {
+    qv::shell::resetState();
+    runs.push_back(seconds([] { Screens::get<Transactions>(); }));
+    unloadScreens();
+  }
+  return median(runs);
+}
+
+qv::ledger::Posting purchase(const std::string& farmAccount) {
+  qv::ledger::Posting p;
+  p.Tab = qv::ledger::tabs::Purchases;
+  p.Date = QStringLiteral("6/1/2026");
+  p.Amount = QStringLiteral("100.00");
+  p.Name = QStringLiteral("Farm Supply Co");
+  p.Entity = QStringLiteral("Cash");
+  p.Account = QStringLiteral("Cash");
+  p.Enterprise = QStringLiteral(" ");
+  p.Group = QStringLiteral("Checking");
+  qv::ledger::DistributionLine line;
+  line.Entity = QStringLiteral("Farm");
+  line.Account = QString::fromStdString(farmAccount);
+  line.Enterprise = QStringLiteral(" ");
+  line.Group = QStringLiteral(" ");
+  line.Amount = QStringLiteral("100");
+  p.Lines = {line};
+  return p;
+}
+
+// Posts `count` purchases on a freshly loaded screen; every one must be done.
+double timePostings(int count, const std::string& farmAccount,
+                    qv::forms::ScriptedPrompter& prompter) {
+  qv::shell::resetState();
+  auto& screen = Screens::get<Transactions>();
+  const qv::ledger::Posting p = purchase(farmAccount);
+  int done = 0;
+  const double s = seconds([&] {
+    for (int i = 0; i < count; ++i)
+      if (screen.post(p).Done) ++done;
+  });
+  unloadScreens();
+  if (done != count) {
+    std::fprintf(stderr, "%d of %d postings were done; last message: %s\n", done, count,
+                 prompter.last().text.toStdString().c_str());
+    std::exit(1);
+  }
+  return s;
+}
+
+std::string withCommas(long n) {
+  std::string s = std::to_string(n);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(i, ",");
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int postings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  std::random_device rd;
+  const fs::path dir =
+      fs::temp_directory_path() / ("qv_bench_transactions-" + std::to_string(rd() % 100000));
+  qv::forms::ScriptedPrompter prompter;
+  qv::forms::ScopedPrompter scoped(prompter);
+  qv::ledger::registerLedgerScreens();
+  qv::files::ProgramFolder::setPath(QString::fromStdString(dir.string()));
+  const fs::path books = dir / "Sample Farm" / "CompanyDefault.MDB";
+
+  std::string farmAccount;
+  {
+    makeProgramFolder(dir);
+    auto db = Database::open(books.string());
+    farmAccount = farmAccounts(*db).front();
+  }
+
+  // Empty books.
+  makeProgramFolder(dir);
+  const double loadEmpty = timeLoad();
+  const double postEmpty = timePostings(postings, farmAccount, prompter);
+  const long postedEmpty = countRows(books, "Details");
+
+  // Books holding 100,000 transactions.
+  makeProgramFolder(dir);
+  const double fill = seconds([&] { fillBooks(books); });
+  const double loadBig = timeLoad();
+  const double postBig = timePostings(postings, farmAccount, prompter);
+  const long postedBig = countRows(books, "Details") - kTransactions;
+
+  qv::files::ProgramFolder::setPath(QString());
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+
+  if (postedEmpty != postings || postedBig != postings) {
+    std::fprintf(stderr, "postings written: %ld and %ld, expected %d\n", postedEmpty, postedBig,
+                 postings);
+    return 1;
+  }
+  if (!prompter.errors().isEmpty())
+    std::fprintf(stderr, "prompter: %s\n", prompter.errors().join("; ").toStdString().c_str());
+
+  std::printf("books filled with %s transactions of %d lines each in %.2f s; %zu messages shown\n",
+              withCommas(kTransactions).c_str(), kLinesPer, fill, prompter.prompts().size());
+  const double loadRatio = loadBig / loadEmpty;
+  std::printf(
+      "(a) load Transactions: empty %.4f s, %s transactions %.4f s, ratio %.2f (goal < 2x) %s\n",
+      loadEmpty, withCommas(kTransactions).c_str(), loadBig, loadRatio,
+      loadRatio < 2.0 ? "ok" : "OVER");
+  const double postRatio = postBig / postEmpty;
+  std::printf(
+      "(b) post %s through the posting contract: empty %.4f s, %s transactions %.4f s, ratio "
+      "%.2f (goal < 1.5x) %s\n",
+      withCommas(postings).c_str(), postEmpty, withCommas(kTransactions).c_str(), postBig,
+      postRatio, postRatio < 1.5 ? "ok" : "OVER");
+  return 0;
+}
