@@ -1,10 +1,12 @@
 #include "ledger/LedgerScreens.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 #include "ledger/CheckPrinting.h"
 #include "ledger/TranSetups.h"
 #include "ledger/Transactions.h"
+#include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
@@ -30,11 +32,22 @@ void returnFromSetups(const TranSetups::ReturnValues& values) {
     if (screen->ComboGroup->currentText() == QLatin1String("ADD NEW GROUP"))
       screen->ComboGroup->setEditText(values.groupName);
   } else if (values.setVendor) {
-    screen->RComboVendor->setEditText(values.vendor);
+    // While editing the key box is emptied first, so that the same vendor applies again.
     if (st.TransactionEditMode) screen->Text13->clear();
+    screen->RComboVendor->setEditText(values.vendor);
+    screen->Text13->setText(values.vendor);
   }
   screen->SSTab1->setTab(st.TransactionsReturnTab);
   screen->showForm();
+}
+
+// " ADD NEW VENDOR" on the transaction header: the vendors screen in vendor add mode.
+void openNewVendor() {
+  auto& setups = Screens::get<TranSetups>();
+  setups.SSTab2->setTab(0);
+  setups.showForm();
+  setups.cvAdd->click();
+  setups.TextvName->setFocus();
 }
 
 }  // namespace
@@ -51,6 +64,22 @@ void registerLedgerScreens() {
     PrintSavedCheck(header, lines, screen ? screen->CheckLineOffset : 0);
   };
   TranSetups::setReturnHandler(returnFromSetups);
+  Transactions::newVendorOpener() = openNewVendor;
+  Transactions::vendorKeysLoaded() = [](const QStringList& keys) {
+    if (auto* setups = Screens::find<TranSetups>()) {
+      setups->ComboVendor->Clear();
+      for (const QString& key : keys) setups->ComboVendor->AddItem(key);
+    }
+  };
+  TranSetups::setVendorPickersHandler([](const QStringList& keys) {
+    if (auto* screen = Screens::find<Transactions>()) screen->ReloadVendorPicker(keys);
+  });
+  TranSetups::setHeaderVendorHandler([](const QString& name) {
+    if (auto* screen = Screens::find<Transactions>()) screen->ApplySavedVendor(name);
+  });
+  TranSetups::setVendorDeletedHandler([](const QString& key) {
+    if (auto* screen = Screens::find<Transactions>()) screen->DropDeletedVendorLines(key);
+  });
 }
 
 }  // namespace qv::ledger

@@ -434,6 +434,7 @@ void Transactions::load() {
     fillLiabilityAccounts();
     fillEntityList();
     if (companionsLoader()) companionsLoader()();
+    LoadVendorPickers();
 
     // Defaults proposed on Add.
     {
@@ -771,6 +772,8 @@ void Transactions::showHeaderRow(long transaction) {
 }
 
 void Transactions::emptyGrid(int lineRows) {
+  LinesVendor.clear();
+  takenLines_.clear();
   Grid1->setRows(1);
   Grid1->setRows(1 + lineRows);
   for (int r = 1; r <= lineRows; ++r)

@@ -81,6 +81,11 @@ class Transactions : public qv::forms::Form {
   // Loads, hidden, the screens whose lists the load fills (vendors and groups); run by every
   // load, in payroll mode too.
   static std::function<void()>& companionsLoader();
+  // " ADD NEW VENDOR" of the vendor picker: opens the vendors screen on its vendor tab in
+  // vendor add mode; this screen is hidden until that one returns.
+  static std::function<void()>& newVendorOpener();
+  // The keys LoadVendorPickers listed, for the picker of the vendors screen.
+  static std::function<void(const QStringList&)>& vendorKeysLoaded();
 
   // --- the posting contract for other screens -------------------------------------------
   // Adds the transaction and saves it, then leaves the screen idle. Not done when the save is
@@ -133,6 +138,24 @@ class Transactions : public qv::forms::Form {
   QString NewGroupEntity, NewGroupAccount, NewGroupName, NewGroupUnits;
   // "To Balance": the header amount less the line amounts.
   void ShowToBalance();
+  // Percent lines take their share of the header amount, the balance line the rest.
+  void ApplyPercentLines();
+
+  // --- the vendor picker ---------------------------------------------------------------
+  // Fills the picker as the screen loads (the vendor file tidied on the way).
+  void LoadVendorPickers();
+  // The vendor file changed on the vendors screen: the picker lists these keys, and vendors
+  // are looked up in the file's own order from now on.
+  void ReloadVendorPicker(const QStringList& keys);
+  // The change of Text13: fills the header (and, while adding, the lines) from the vendor.
+  void ApplyVendorChoice();
+  // A vendor was saved on the vendors screen while adding: its name fills the header.
+  void ApplySavedVendor(const QString& name);
+  // A vendor was deleted: the unsaved lines taken from it leave the grid.
+  void DropDeletedVendorLines(const QString& key);
+  // The key of the vendor whose template lines were put on the grid of this Add ("" when
+  // none).
+  QString LinesVendor;
 
   // Loads the chosen row of the browse list into the header and the grid.
   void LoadBrowsedTransaction();
@@ -212,6 +235,8 @@ class Transactions : public qv::forms::Form {
   bool loadingBrowse_ = false;
   bool pickListSyncing_ = false;
   std::vector<QString> accountSides_;  // the normal side of each entry of List2
+  bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
+  DistributionLines takenLines_;       // the template lines LinesVendor put on the grid
   bool lastSaveDone_ = false;
   long lastSavedNumber_ = 0;
 };

@@ -81,6 +81,7 @@ void Transactions::RAdd_Click() {
   if (tab == tabs::Purchases)
     LastCheckNumber = FindLastCheckNumber(*books_, ComboGroup->currentText());
   setCaptionWeight(RAdd, true);
+  PercentLinesFollowAmount = true;
   UnlockEntryControls(*this);
   st.TransactionAddMode = true;
   emptyGrid(2);

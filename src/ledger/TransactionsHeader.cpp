@@ -1,4 +1,10 @@
+#include <QComboBox>
 #include <QPushButton>
+#include <algorithm>
+
+#include "ledger/BalanceCheck.h"
+#include "ledger/VendorFile.h"
+#include "ledger/VendorTemplate.h"
 
 #include "ledger/Transactions.h"
 #include "platform/forms/FlexGrid.h"
@@ -33,7 +39,11 @@ void Transactions::buildHeaderFields() {
   qv::forms::NumericFieldSettings amount;
   amount.round = [](const QString& text) { return qv::shell::RoundCents(text); };
   amount.format = QStringLiteral("#0.00 ");
-  amount.then = [this] { ShowToBalance(); };
+  // Template lines follow the amount until the user first works on the grid.
+  amount.then = [this] {
+    ShowToBalance();
+    if (PercentLinesFollowAmount) ApplyPercentLines();
+  };
   qv::forms::NumericFieldFormat::attach(TextpAmount, amount);
 
   for (qv::forms::TextBox* box :
@@ -53,6 +63,138 @@ void Transactions::buildHeaderFields() {
   connect(tNote, &qv::forms::TextBox::lostFocus, this, [this] {
     if (cOk->isVisible()) cOk_Click();
   });
+
+  // The picker hands its text to the hidden key box, whose every change applies the vendor.
+  connect(RComboVendor, &QComboBox::editTextChanged, this,
+          [this](const QString& text) { Text13->setText(text); });
+  connect(RComboVendor, &QComboBox::activated, this,
+          [this](int index) { Text13->setText(RComboVendor->itemText(index)); });
+  connect(Text13, &QLineEdit::textChanged, this, [this] { ApplyVendorChoice(); });
+}
+
+std::function<void()>& Transactions::newVendorOpener() {
+  static std::function<void()> opener;
+  return opener;
+}
+
+std::function<void(const QStringList&)>& Transactions::vendorKeysLoaded() {
+  static std::function<void(const QStringList&)> loaded;
+  return loaded;
+}
+
+namespace {
+
+const QString kNoVendor = QStringLiteral(" ");
+const QString kAddNewVendor = QStringLiteral(" ADD NEW VENDOR");
+
+bool blankCell(const QString& text) { return text.isEmpty() || text == QLatin1String(" "); }
+
+}  // namespace
+
+void Transactions::ApplyPercentLines() {
+  DistributionLines lines = gridLines();
+  const QString toBalance = qv::ledger::ApplyPercentLines(lines, TextpAmount->text());
+  const int row = Grid1->Row(), col = Grid1->Col();
+  setGridLines(lines);
+  Grid1->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
+  if (row > 0 && row < Grid1->Rows()) Grid1->setCell(row, col);
+  RRunningBalance->setText(toBalance);
+}
+
+void Transactions::ReloadVendorPicker(const QStringList& keys) {
+  vendorsInFileOrder_ = true;
+  QStringList entries = keys;
+  entries << kNoVendor << kAddNewVendor;
+  // The list stays in text order, letters case-blind: the two blank-led entries come first.
+  std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  // Refilling the list must not count as a choice: the shown text stays.
+  const QSignalBlocker block(RComboVendor);
+  const QString shown = RComboVendor->currentText();
+  RComboVendor->clear();
+  RComboVendor->addItems(entries);
+  RComboVendor->setEditText(shown);
+}
+
+void Transactions::LoadVendorPickers() {
+  const QStringList keys = loadVendorPickerKeys(*books_);
+  ReloadVendorPicker(keys);
+  // The load looks vendors up by name; only a later change of the file switches the order.
+  vendorsInFileOrder_ = false;
+  if (vendorKeysLoaded()) vendorKeysLoaded()(keys);
+}
+
+void Transactions::ApplyVendorChoice() {
+  if (!books_) return;
+  const auto& st = qv::shell::state();
+  const bool adding = st.TransactionAddMode && !st.TransactionEditMode;
+  const VendorChoice choice =
+      chooseVendor(*books_, Text13->text(), st.TransactionAddMode, st.TransactionEditMode,
+                   TextpAmount->text(), SSTab1->Tab() == tabs::Barter, gridLines(),
+                   vendorsInFileOrder_ ? VendorOrder::File : VendorOrder::ByName);
+  if (choice.addNewVendor) {
+    hideForm();
+    if (newVendorOpener()) newVendorOpener()();
+    return;
+  }
+  // A text that begins no vendor key leaves the header as it is.
+  if (!choice.applied) return;
+  if (adding) TextpAmount->setText(choice.amount);
+  TextpName->setText(choice.header.Name);
+  TextpAddress1->setText(choice.header.Address1);
+  TextpAddress2->setText(choice.header.Address2);
+  TextpCSZ->setText(choice.header.CSZ);
+  TextpMemo->setText(choice.header.Memo);
+  if (adding) {
+    setGridLines(choice.lines);
+    Grid1->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
+    Grid1->setCell(1, 1);
+    takenLines_.clear();
+    for (const DistributionLine& line : choice.lines)
+      if (!blankCell(line.Entity) || !blankCell(line.Account)) takenLines_.push_back(line);
+    LinesVendor = takenLines_.empty() ? QString() : choice.vendor.vIndex;
+    RRunningBalance->setText(choice.toBalance);
+  } else {
+    ShowToBalance();
+  }
+}
+
+void Transactions::ApplySavedVendor(const QString& name) {
+  RComboVendor->setEditText(QString());
+  Text13->clear();
+  Text13->setText(name);
+}
+
+void Transactions::DropDeletedVendorLines(const QString& key) {
+  if (!qv::shell::state().TransactionAddMode || LinesVendor.isEmpty() ||
+      LinesVendor.compare(key, Qt::CaseInsensitive) != 0)
+    return;
+  // Each template line leaves once; lines the user added stay.
+  DistributionLines taken = takenLines_;
+  DistributionLines kept;
+  for (const DistributionLine& line : gridLines()) {
+    if (blankCell(line.Entity) && blankCell(line.Account)) continue;
+    const auto same = std::find_if(taken.begin(), taken.end(), [&](const DistributionLine& t) {
+      return t.Entity == line.Entity && t.Account == line.Account &&
+             t.Enterprise == line.Enterprise && t.Group == line.Group;
+    });
+    if (same != taken.end()) {
+      taken.erase(same);
+      continue;
+    }
+    kept.push_back(line);
+  }
+  LinesVendor.clear();
+  takenLines_.clear();
+  if (kept.empty()) {
+    emptyGrid(2);
+  } else {
+    kept.push_back({});
+    setGridLines(kept);
+    Grid1->setCell(1, 1);
+  }
+  ShowToBalance();
 }
 
 }  // namespace qv::ledger
