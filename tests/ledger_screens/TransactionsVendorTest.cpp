@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QPushButton>
+
+#include "ledger/LedgerScreens.h"
+#include "ledger/TranSetups.h"
+#include "ledger/Transactions.h"
+#include "ledger/VendorFile.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
+#include "shell/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::db::Value;
+using qv::shell::state;
+
+const QString kExpense = QStringLiteral("Cost Resale Crops/Exp Now");
+
+// One template line of a Farm expense: amount, percent, balance mark.
+DistributionLine templateRow(const QString& amount, const QString& percent,
+                             const QString& balance) {
+  DistributionLine row;
+  row.Entity = QStringLiteral("Farm");
+  row.Account = kExpense;
+  row.Enterprise = QStringLiteral(" ");
+  row.Group = QStringLiteral(" ");
+  row.Amount = amount;
+  row.Percent = percent;
+  row.Balance = balance;
+  row.Side = QStringLiteral("DB");
+  return row;
+}
+
+class TransactionsVendorTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    registerLedgerScreens();
+    // Acme Feed: a fixed line of 10, a line of 40 percent and the balance line (the save makes
+    // the last line the balance line); a default amount of 100.
+    VendorRecord acme;
+    acme.VName = QStringLiteral("Acme Feed");
+    acme.vType = QStringLiteral(" ");
+    acme.VAddress1 = QStringLiteral("1 Main");
+    acme.VAddress2 = QStringLiteral(" ");
+    acme.VCity = QStringLiteral("Ames");
+    acme.VState = QStringLiteral("IA");
+    acme.VZIP = QStringLiteral("50010");
+    acme.VDefault = 100;
+    const VendorGridRows rows = {templateRow("10.00", "0.00", "No"),
+                                 templateRow("0.00", "40.00", "No"),
+                                 templateRow("0.00", "0.00", "No"),
+                                 {}};
+    ASSERT_TRUE(saveNewVendor(*books(), acme, rows).saved());
+    VendorRecord beta;
+    beta.VName = QStringLiteral("beta Seed");
+    beta.vType = QStringLiteral(" ");
+    ASSERT_TRUE(saveNewVendor(*books(), beta, {{}}).saved());
+  }
+  void TearDown() override {
+    qv::forms::Screens::reset();
+    qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"), {});
+    TranSetups::setReturnHandler({});
+    TranSetups::setVendorPickersHandler({});
+    TranSetups::setVendorDeletedHandler({});
+    TranSetups::setHeaderVendorHandler({});
+    ShellProgramFolder::TearDown();
+  }
+
+  Transactions& screen() { return qv::forms::Screens::get<Transactions>(); }
+  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
+
+  // A purchase from Checking is being added.
+  void addPurchase() {
+    screen().showForm();
+    screen().SSTab1->setTab(tabs::Purchases);
+    screen().RAdd->click();
+    screen().ComboGroup->setEditText(QStringLiteral("Checking"));
+    screen().Text1->setText(QStringLiteral("3/5/2026"));
+  }
+  void leaveAmount(const QString& text) {
+    screen().TextpAmount->setText(text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(screen().TextpAmount, &out);
+  }
+  // Grid rows 1 to the last: entity | amount | percent | balance.
+  std::vector<std::string> gridRows() {
+    std::vector<std::string> rows;
+    auto* g = screen().Grid1;
+    for (int r = 1; r < g->Rows(); ++r)
+      rows.push_back((g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 6) + "|" + g->TextMatrix(r, 7) +
+                      "|" + g->TextMatrix(r, 8))
+                         .toStdString());
+    return rows;
+  }
+  static QStringList entries(const QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+    return texts;
+  }
+};
+
+const std::vector<std::string> kAcmeLinesOf100 = {"Farm|10.00|0|No", "Farm|40.00|40|No",
+                                                  "Farm|50.00|0|Yes", "|0.00||"};
+
+TEST_F(TransactionsVendorTest, PurchaseTakesTheVendorsLinesAndSaves) {
+  addPurchase();
+  EXPECT_EQ(entries(screen().RComboVendor),
+            (QStringList{" ", " ADD NEW VENDOR", "Acme Feed", "beta Seed"}));
+  // Choosing " " changes nothing.
+  screen().RComboVendor->setEditText(QStringLiteral(" "));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral(" "));
+  // A partial text picks the first vendor it begins, letters case-blind.
+  screen().RComboVendor->setEditText(QStringLiteral("acm"));
+  EXPECT_EQ(screen().Text13->text(), QStringLiteral("acm"));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(screen().TextpAddress1->text(), QStringLiteral("1 Main"));
+  EXPECT_EQ(screen().TextpCSZ->text(), QStringLiteral("Ames, IA  50010"));
+  EXPECT_EQ(screen().TextpMemo->text(), QStringLiteral(" "));
+  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("100.00"));
+  EXPECT_EQ(gridRows(), kAcmeLinesOf100);
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
+  EXPECT_EQ(screen().LinesVendor, QStringLiteral("Acme Feed"));
+
+  screen().RUpdate->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+  auto header = books()->openRecordset("SELECT * FROM Details WHERE [Transaction] = 1");
+  ASSERT_FALSE(header->EOF());
+  EXPECT_EQ(header->field("Name").toString(), "Acme Feed");
+  EXPECT_DOUBLE_EQ(header->field("Amount").toDouble(), 100.0);
+  auto lines = books()->openRecordset(
+      "SELECT * FROM Records WHERE [Transaction] = 1 AND ShowMe = True ORDER BY Line");
+  std::vector<double> amounts;
+  for (; !lines->EOF(); lines->MoveNext()) amounts.push_back(lines->field("Amount").toDouble());
+  EXPECT_EQ(amounts, (std::vector<double>{10, 40, 50}));
+  // The next Add starts with an empty picker and grid.
+  EXPECT_TRUE(state().TransactionAddMode);
+  EXPECT_TRUE(screen().LinesVendor.isEmpty());
+  screen().RCancel->click();
+}
+
+TEST_F(TransactionsVendorTest, AmountChangeResplitsThePercentLines) {
+  addPurchase();
+  screen().TextpAmount->setText(QStringLiteral("80"));
+  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
+  // A header amount already typed stays.
+  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("80.00"));
+  EXPECT_EQ(gridRows(), (std::vector<std::string>{"Farm|10.00|0|No", "Farm|32.00|40|No",
+                                                  "Farm|38.00|0|Yes", "|0.00||"}));
+  leaveAmount(QStringLiteral("200"));
+  EXPECT_EQ(gridRows(), (std::vector<std::string>{"Farm|10.00|0|No", "Farm|80.00|40|No",
+                                                  "Farm|110.00|0|Yes", "|0.00||"}));
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
+  // Once the user works on the grid, the lines no longer follow the amount.
+  screen().Grid1->setCell(1, 6);
+  emit screen().Grid1->Click();
+  leaveAmount(QStringLiteral("300"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(2, 6), QStringLiteral("80.00"));
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("100.00"));
+  screen().RCancel->click();
+}
+
+TEST_F(TransactionsVendorTest, EditingKeepsTheAmountAndLines) {
+  addPurchase();
+  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
+  screen().RUpdate->click();
+  screen().RCancel->click();
+  screen().REdit->click();
+  ASSERT_TRUE(state().TransactionEditMode);
+  screen().RComboVendor->setEditText(QStringLiteral("beta"));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("beta Seed"));
+  EXPECT_EQ(screen().TextpCSZ->text(), QString());
+  EXPECT_EQ(screen().TextpAmount->text().trimmed(), QStringLiteral("100.00"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 6), QStringLiteral("10.00"));
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
+  screen().RCancel->click();
+}
+
+TEST_F(TransactionsVendorTest, VendorAddedOnTheSetupsScreenComesBackIntoTheHeader) {
+  addPurchase();
+  screen().RComboVendor->setEditText(QStringLiteral(" ADD NEW VENDOR"));
+  auto* setups = qv::forms::Screens::find<TranSetups>();
+  ASSERT_NE(setups, nullptr);
+  EXPECT_FALSE(screen().isVisible());
+  EXPECT_TRUE(setups->isVisible());
+  EXPECT_EQ(setups->SSTab2->Tab(), 0);
+  EXPECT_TRUE(setups->AddVendorMode);
+  EXPECT_TRUE(setups->TextvName->isEnabled());
+
+  setups->TextvName->setText(QStringLiteral("New Mill"));
+  setups->TextvCity->setText(QStringLiteral("Boone"));
+  setups->TextvAmount->setText(QStringLiteral("25"));
+  setups->GridVendor->setRows(3);
+  // Columns: entity, account, enterprise, group, amount, percent, balance, side.
+  const QString line[] = {"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes", "DB"};
+  for (int c = 0; c < 8; ++c) setups->GridVendor->setTextMatrix(1, c, line[c]);
+  setups->cvUpdate->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+  // The save filled the header of the purchase being added and refilled the picker.
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("New Mill"));
+  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("25.00"));
+  EXPECT_TRUE(entries(screen().RComboVendor).contains(QStringLiteral("New Mill")));
+
+  setups->cvReturn->click();
+  EXPECT_TRUE(screen().isVisible());
+  EXPECT_FALSE(setups->isVisible());
+  EXPECT_EQ(screen().SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(screen().RComboVendor->currentText(), QStringLiteral("New Mill"));
+  EXPECT_EQ(screen().Text13->text(), QStringLiteral("New Mill"));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("New Mill"));
+  EXPECT_EQ(screen().TextpCSZ->text(), QStringLiteral("Boone,   "));
+  EXPECT_EQ(gridRows(), (std::vector<std::string>{"Farm|25.00|0|Yes", "|0.00||"}));
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
+  screen().RCancel->click();
+}
+
+TEST_F(TransactionsVendorTest, DeletingTheVendorDropsItsUnsavedLines) {
+  addPurchase();
+  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
+  ASSERT_EQ(gridRows(), kAcmeLinesOf100);
+  // A line of the user's own stays.
+  auto* g = screen().Grid1;
+  g->setTextMatrix(4, 0, QStringLiteral("Assets"));
+  g->setTextMatrix(4, 1, QStringLiteral("Inventory Adjustments"));
+  g->setTextMatrix(4, 6, QStringLiteral("5.00"));
+
+  auto& setups = qv::forms::Screens::get<TranSetups>();
+  setups.Text13->setText(QString());
+  setups.Text13->setText(QStringLiteral("Acme Feed"));
+  ASSERT_EQ(setups.tvIndex->text(), QStringLiteral("Acme Feed"));
+  setups.cvDelete->click();
+  EXPECT_EQ(books()
+                ->openRecordset("SELECT Count(*) AS n FROM VendorDescription WHERE vIndex = ?",
+                                {Value(std::string("Acme Feed"))})
+                ->field("n")
+                .toInt(),
+            0);
+  EXPECT_EQ(gridRows(), (std::vector<std::string>{"Assets|5.00||", "|||"}));
+  EXPECT_TRUE(screen().LinesVendor.isEmpty());
+  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("95.00"));
+  EXPECT_EQ(entries(screen().RComboVendor), (QStringList{" ", " ADD NEW VENDOR", "beta Seed"}));
+  screen().RCancel->click();
+}
+
+}  // namespace
+}  // namespace qv::ledger
