@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <algorithm>
 
@@ -7,6 +8,7 @@
 #include "ledger/VendorTemplate.h"
 
 #include "ledger/Transactions.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/NumericFieldFormat.h"
 #include "platform/forms/SixDigitDateEntry.h"
@@ -28,6 +30,34 @@ void cleanTextBox(qv::forms::TextBox* box) {
   qv::shell::CleanEntryText(text);
   box->setText(qv::shell::state().CleanedText);
 }
+
+// The vendor picker walks the header with its arrow keys instead of its list: Down and Enter
+// go to the next field, Up to the previous one.
+class HeaderFieldKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    switch (key->key()) {
+      case Qt::Key_Down:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        qv::forms::sendTab(widget);
+        return true;
+      case Qt::Key_Up:
+        qv::forms::sendTab(widget, true);
+        return true;
+      default:
+        return false;
+    }
+  }
+};
 
 }  // namespace
 
@@ -70,6 +100,7 @@ void Transactions::buildHeaderFields() {
   connect(RComboVendor, &QComboBox::activated, this,
           [this](int index) { Text13->setText(RComboVendor->itemText(index)); });
   connect(Text13, &QLineEdit::textChanged, this, [this] { ApplyVendorChoice(); });
+  RComboVendor->installEventFilter(new HeaderFieldKeys(RComboVendor));
 }
 
 std::function<void()>& Transactions::newVendorOpener() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "ledger/LedgerScreens.h"
@@ -252,6 +253,43 @@ TEST_F(TransactionsVendorTest, DeletingTheVendorDropsItsUnsavedLines) {
   EXPECT_TRUE(screen().LinesVendor.isEmpty());
   EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("95.00"));
   EXPECT_EQ(entries(screen().RComboVendor), (QStringList{" ", " ADD NEW VENDOR", "beta Seed"}));
+  screen().RCancel->click();
+}
+
+TEST_F(TransactionsVendorTest, PickerIsFilledFromATidiedVendorFile) {
+  // A key with a number sign, a point-of-sale vendor and a row without a name.
+  const char* sql = "INSERT INTO VendorDescription (vIndex, VName, vType) VALUES (?, ?, ?)";
+  books()->execute(
+      sql, {Value(std::string("Farm #2")), Value(std::string("Farm #2")), Value(std::string(" "))});
+  books()->execute(sql, {Value(std::string("Till")), Value(std::string("Till")),
+                         Value(std::string("POS Vendor"))});
+  books()->execute(sql,
+                   {Value(std::string(" ")), Value(std::string(" ")), Value(std::string(" "))});
+  screen().showForm();
+  EXPECT_EQ(entries(screen().RComboVendor),
+            (QStringList{" ", " ADD NEW VENDOR", "Acme Feed", "beta Seed", "Farm /2"}));
+  auto& setups = qv::forms::Screens::get<TranSetups>();
+  EXPECT_EQ(setups.ComboVendor->ListCount(), 3);
+  EXPECT_EQ(
+      books()->openRecordset("SELECT Count(*) AS n FROM VendorDescription")->field("n").toInt(), 4);
+  // The arrow keys leave the picker instead of walking its list.
+  addPurchase();
+  screen().RComboVendor->setEditText(QStringLiteral(" "));
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(screen().RComboVendor, &down);
+  EXPECT_EQ(screen().RComboVendor->currentText(), QStringLiteral(" "));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral(" "));
+  screen().RCancel->click();
+}
+
+TEST_F(TransactionsVendorTest, BarterTakesNoAmountFromTheVendor) {
+  screen().showForm();
+  screen().SSTab1->setTab(tabs::Barter);
+  screen().RAdd->click();
+  ASSERT_TRUE(state().TransactionAddMode);
+  screen().RComboVendor->setEditText(QStringLiteral("Acme"));
+  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("0.00"));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Acme Feed"));
   screen().RCancel->click();
 }
 
