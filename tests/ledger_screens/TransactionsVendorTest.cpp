@@ -282,6 +282,25 @@ TEST_F(TransactionsVendorTest, PickerIsFilledFromATidiedVendorFile) {
   screen().RCancel->click();
 }
 
+TEST_F(TransactionsVendorTest, ReturnWhileEditingAppliesTheVendorAgain) {
+  addPurchase();
+  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
+  screen().RUpdate->click();
+  screen().RCancel->click();
+  screen().REdit->click();
+  ASSERT_TRUE(state().TransactionEditMode);
+  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
+  screen().TextpName->setText(QStringLiteral("Someone Else"));
+  auto& setups = qv::forms::Screens::get<TranSetups>();
+  setups.ComboVendor->setText(QStringLiteral("Acme Feed"));
+  setups.cvReturn->click();
+  // The key box was emptied first, so the same vendor filled the header again.
+  EXPECT_EQ(screen().Text13->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(screen().TextpAmount->text().trimmed(), QStringLiteral("100.00"));
+  screen().RCancel->click();
+}
+
 TEST_F(TransactionsVendorTest, BarterTakesNoAmountFromTheVendor) {
   screen().showForm();
   screen().SSTab1->setTab(tabs::Barter);
