@@ -696,12 +696,26 @@ void Transactions::refreshBrowseList() {
   static const char* const fields[] = {"Transaction", "Type", "Reference",  "Date",    "Name",
                                        "Amount",      "Note", "Enterprise", "Account", "Address1",
                                        "Address2",    "CSZ",  "Note"};
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const int row = DBGrid1->rowCount();
-    DBGrid1->insertRow(row);
-    browseNumbers_.push_back(static_cast<long>(rs->field("Transaction").toInt()));
+  // One sizing of the list and the field positions looked up once: the list of a busy tab
+  // holds every transaction of its type.
+  int column[13];
+  for (int c = 0; c < 13; ++c) {
+    column[c] = -1;
+    for (int i = 0; i < rs->fieldCount(); ++i)
+      if (QString::fromStdString(rs->fieldName(i))
+              .compare(QLatin1String(fields[c]), Qt::CaseInsensitive) == 0) {
+        column[c] = i;
+        break;
+      }
+  }
+  const bool updates = DBGrid1->updatesEnabled();
+  DBGrid1->setUpdatesEnabled(false);
+  DBGrid1->setRowCount(static_cast<int>(rs->RecordCount()));
+  browseNumbers_.reserve(static_cast<std::size_t>(rs->RecordCount()));
+  for (int row = 0; !rs->EOF(); rs->MoveNext(), ++row) {
+    browseNumbers_.push_back(static_cast<long>(rs->field(column[0]).toInt()));
     for (int c = 0; c < 13; ++c) {
-      const Value v = rs->field(fields[c]);
+      const Value v = column[c] < 0 ? rs->field(fields[c]) : rs->field(column[c]);
       QString text = q(v);
       if (c == 3) {
         if (auto d = storedDate(v))
@@ -712,6 +726,7 @@ void Transactions::refreshBrowseList() {
       DBGrid1->setItem(row, c, new QTableWidgetItem(text));
     }
   }
+  DBGrid1->setUpdatesEnabled(updates);
   loadingBrowse_ = false;
   if (browseNumbers_.empty()) {
     clearHeader();
