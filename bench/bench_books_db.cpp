@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -27,25 +28,12 @@ constexpr int kTransactions = 100000;
 constexpr int kLinesPer = 3;
 
 const char* kGroups[] = {"Checking", "Savings", "Undistributed Cash", "Cash"};
-const char* kAccounts[] = {"Seed", "Fertilizer", "Fuel", "Repairs", "Feed", "Custom Hire",
-                           "Utilities", "Insurance"};
+const char* kAccounts[] = {"Seed", "Fertilizer",  "Fuel",      "Repairs",
+                           "Feed", "Custom Hire", "Utilities", "Insurance"};
 
-double seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-std::string isoDate(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "2026-%02d-%02d", 1 + i % 12, 1 + i % 28);
-  return buf;
-}
+using qv::bench::isoDate;
+using qv::bench::median;
+using qv::bench::seconds;
 
 fs::path freshBooks(const fs::path& dir, const char* name) {
   fs::path target = dir / name;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "ledger/LedgerScreens.h"
 #include "ledger/TranSetups.h"
 #include "ledger/Transactions.h"
@@ -43,22 +44,9 @@ const char* kAccounts[] = {
     "Chemicals",      "Fertilizer", "Feed Purchased",         "Repairs & Maintenance",
     "Seeds & Plants", "Utilities",  "Insurance (not health)", "Custom Hire"};
 
-double seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-std::string isoDate(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "2026-%02d-%02d", 1 + i % 12, 1 + i % 28);
-  return buf;
-}
+using qv::bench::isoDate;
+using qv::bench::median;
+using qv::bench::seconds;
 
 void copyFromProgram(const fs::path& dir, const std::string& from, const std::string& to) {
   const fs::path target = dir / to;
