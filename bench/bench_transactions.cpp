@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchTiming.h"
+#include "BenchBooks.h"
 #include "ledger/LedgerScreens.h"
 #include "ledger/TranSetups.h"
 #include "ledger/Transactions.h"
@@ -44,6 +44,7 @@ const char* kAccounts[] = {
     "Chemicals",      "Fertilizer", "Feed Purchased",         "Repairs & Maintenance",
     "Seeds & Plants", "Utilities",  "Insurance (not health)", "Custom Hire"};
 
+using qv::bench::check;
 using qv::bench::isoDate;
 using qv::bench::median;
 using qv::bench::seconds;
@@ -85,13 +86,6 @@ std::vector<std::string> farmAccounts(Database& db) {
   return chosen;
 }
 
-void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
 // 100,000 purchases paid from Cash / Checking, three lines each to the farm chart: one bound
 // INSERT per table on the books' own connection, inside one transaction.
 void fillBooks(const fs::path& file) {
@@ -99,58 +93,9 @@ void fillBooks(const fs::path& file) {
   const std::vector<std::string> accounts = farmAccounts(*books);
   qv::db::TransactionGuard guard(*books);
   sqlite3* db = books->handle();
-  sqlite3_stmt* d = nullptr;
-  sqlite3_stmt* r = nullptr;
-  check(sqlite3_prepare_v2(db,
-                           "INSERT INTO Details (\"Transaction\", Type, Date, Reference, Name, "
-                           "Amount, Entity, Account, Enterprise, \"Group\", Indicator, DRorCR, "
-                           "Adjustment) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &d, nullptr),
-        db, "prepare details");
-  check(sqlite3_prepare_v2(db,
-                           "INSERT INTO Records (\"Transaction\", Line, Entity, Account, "
-                           "Enterprise, \"Group\", Amount, DBorCR, AmountAdjustment, Adjustment, "
-                           "ShowMe, Date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &r, nullptr),
-        db, "prepare records");
-  for (int t = 1; t <= kTransactions; ++t) {
-    const std::string date = isoDate(t);
-    const std::string ref = std::to_string(1000 + t);
-    sqlite3_bind_int(d, 1, t);
-    sqlite3_bind_text(d, 2, "Purchases", -1, SQLITE_STATIC);
-    sqlite3_bind_text(d, 3, date.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(d, 4, ref.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(d, 5, "Farm Supply Co", -1, SQLITE_STATIC);
-    sqlite3_bind_double(d, 6, 300.0);
-    sqlite3_bind_text(d, 7, "Cash", -1, SQLITE_STATIC);
-    sqlite3_bind_text(d, 8, "Cash", -1, SQLITE_STATIC);
-    sqlite3_bind_text(d, 9, " ", -1, SQLITE_STATIC);
-    sqlite3_bind_text(d, 10, "Checking", -1, SQLITE_STATIC);
-    sqlite3_bind_text(d, 11, "DB", -1, SQLITE_STATIC);
-    sqlite3_bind_text(d, 12, "CR", -1, SQLITE_STATIC);
-    sqlite3_bind_double(d, 13, -300.0);
-    check(sqlite3_step(d), db, "insert details");
-    sqlite3_reset(d);
-    for (int l = 1; l <= kLinesPer; ++l) {
-      const std::string& account = accounts[(t + l) % accounts.size()];
-      sqlite3_bind_int(r, 1, t);
-      sqlite3_bind_int(r, 2, l);
-      sqlite3_bind_text(r, 3, "Farm", -1, SQLITE_STATIC);
-      sqlite3_bind_text(r, 4, account.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(r, 5, " ", -1, SQLITE_STATIC);
-      sqlite3_bind_text(r, 6, " ", -1, SQLITE_STATIC);
-      sqlite3_bind_double(r, 7, 100.0);
-      sqlite3_bind_text(r, 8, "DB", -1, SQLITE_STATIC);
-      sqlite3_bind_double(r, 9, 100.0);
-      sqlite3_bind_double(r, 10, 100.0);
-      sqlite3_bind_int(r, 11, -1);
-      sqlite3_bind_text(r, 12, date.c_str(), -1, SQLITE_TRANSIENT);
-      check(sqlite3_step(r), db, "insert records");
-      sqlite3_reset(r);
-    }
-  }
-  sqlite3_finalize(d);
-  sqlite3_finalize(r);
+  qv::bench::insertPurchases(
+      db, kTransactions, kLinesPer, [](int) { return std::string("Checking"); },
+      [&](int t, int l) { return accounts[static_cast<std::size_t>(t + l) % accounts.size()]; });
   guard.commit();
 }
 
