@@ -1,5 +1,7 @@
 #include "ledger/Transactions.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -340,8 +343,12 @@ void Transactions::buildControls() {
   connect(cQClean, &QPushButton::clicked, this, [this] { cQClean_Click(); });
   connect(cCalculator, &QPushButton::clicked, this, [this] { cCalculator_Click(); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) {
-    if (!loadingBrowse_) LoadBrowsedTransaction();
+    if (loadingBrowse_) return;
+    fillVisibleBrowseRows();
+    LoadBrowsedTransaction();
   });
+  connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int) { fillVisibleBrowseRows(); });
   connect(ComboGroup, &QComboBox::activated, this, [this](int) { ComboGroup_Click(); });
   connect(ComboAccount, &QComboBox::activated, this, [this](int) { ComboAccount_Click(); });
 }
@@ -685,48 +692,30 @@ void Transactions::SSTab1_Click(int /*previousTab*/) {
   if (isPostingTab(t) && browseNumbers_.empty() && !st.TabRefreshSuspended) emptyGrid(1);
 }
 
+namespace {
+
+const char* const kBrowseFields[] = {"Transaction", "Type", "Reference",  "Date",    "Name",
+                                     "Amount",      "Note", "Enterprise", "Account", "Address1",
+                                     "Address2",    "CSZ",  "Note"};
+
+}  // namespace
+
+// The list holds every transaction of the tab's type, which on busy books is a great many:
+// only the transaction numbers are read here, and a row's texts are filled when it comes into
+// sight (fillVisibleBrowseRows).
 void Transactions::refreshBrowseList() {
   if (!books_) return;
   const QString type = browseType(SSTab1->Tab());
   loadingBrowse_ = true;
   DBGrid1->setRowCount(0);
   browseNumbers_.clear();
-  auto rs = books_->openRecordset("select * from SortRecieptDetails where Type = ?",
+  auto rs = books_->openRecordset("select [Transaction] from SortRecieptDetails where Type = ?",
                                   {type.toStdString()});
-  static const char* const fields[] = {"Transaction", "Type", "Reference",  "Date",    "Name",
-                                       "Amount",      "Note", "Enterprise", "Account", "Address1",
-                                       "Address2",    "CSZ",  "Note"};
-  // One sizing of the list and the field positions looked up once: the list of a busy tab
-  // holds every transaction of its type.
-  int column[13];
-  for (int c = 0; c < 13; ++c) {
-    column[c] = -1;
-    for (int i = 0; i < rs->fieldCount(); ++i)
-      if (QString::fromStdString(rs->fieldName(i))
-              .compare(QLatin1String(fields[c]), Qt::CaseInsensitive) == 0) {
-        column[c] = i;
-        break;
-      }
-  }
-  const bool updates = DBGrid1->updatesEnabled();
-  DBGrid1->setUpdatesEnabled(false);
-  DBGrid1->setRowCount(static_cast<int>(rs->RecordCount()));
   browseNumbers_.reserve(static_cast<std::size_t>(rs->RecordCount()));
-  for (int row = 0; !rs->EOF(); rs->MoveNext(), ++row) {
-    browseNumbers_.push_back(static_cast<long>(rs->field(column[0]).toInt()));
-    for (int c = 0; c < 13; ++c) {
-      const Value v = column[c] < 0 ? rs->field(fields[c]) : rs->field(column[c]);
-      QString text = q(v);
-      if (c == 3) {
-        if (auto d = storedDate(v))
-          text = QString::fromStdString(qv::basic::Format(*d, "mm, dd, yy"));
-      } else if (c == 5 && !v.isNull()) {
-        text = QString::fromStdString(qv::basic::Format(v.toDouble(), "Fixed"));
-      }
-      DBGrid1->setItem(row, c, new QTableWidgetItem(text));
-    }
-  }
-  DBGrid1->setUpdatesEnabled(updates);
+  for (; !rs->EOF(); rs->MoveNext())
+    browseNumbers_.push_back(static_cast<long>(rs->field(0).toInt()));
+  browseFilled_.assign(browseNumbers_.size(), false);
+  DBGrid1->setRowCount(static_cast<int>(browseNumbers_.size()));
   loadingBrowse_ = false;
   if (browseNumbers_.empty()) {
     clearHeader();
@@ -736,7 +725,39 @@ void Transactions::refreshBrowseList() {
   loadingBrowse_ = true;
   DBGrid1->setCurrentCell(0, 0);
   loadingBrowse_ = false;
+  fillVisibleBrowseRows();
   LoadBrowsedTransaction();
+}
+
+void Transactions::fillVisibleBrowseRows() {
+  const int rows = static_cast<int>(browseNumbers_.size());
+  if (rows == 0) return;
+  int first = DBGrid1->rowAt(0);
+  int last = DBGrid1->rowAt(DBGrid1->viewport()->height() - 1);
+  if (first < 0) first = 0;
+  if (last < first) last = std::min(rows - 1, first + 60);
+  for (int r = first; r <= last && r < rows; ++r) fillBrowseRow(r);
+  const int current = DBGrid1->currentRow();
+  if (current >= 0 && current < rows) fillBrowseRow(current);
+}
+
+void Transactions::fillBrowseRow(int row) {
+  if (browseFilled_[static_cast<std::size_t>(row)]) return;
+  browseFilled_[static_cast<std::size_t>(row)] = true;
+  auto rs = books_->openRecordset("select * from Details where [Transaction] = ?",
+                                  {Value(browseNumbers_[static_cast<std::size_t>(row)])});
+  if (rs->EOF()) return;
+  for (int c = 0; c < 13; ++c) {
+    const Value v = rs->field(kBrowseFields[c]);
+    QString text = q(v);
+    if (c == 3) {
+      if (auto d = storedDate(v))
+        text = QString::fromStdString(qv::basic::Format(*d, "mm, dd, yy"));
+    } else if (c == 5 && !v.isNull()) {
+      text = QString::fromStdString(qv::basic::Format(v.toDouble(), "Fixed"));
+    }
+    DBGrid1->setItem(row, c, new QTableWidgetItem(text));
+  }
 }
 
 bool Transactions::browseTo(long transaction) {

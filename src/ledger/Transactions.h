@@ -211,6 +211,8 @@ class Transactions : public qv::forms::Form {
   void setButtonsIdle(bool idle);
   void setTabsUsable(bool usable);
   void refreshBrowseList();
+  void fillVisibleBrowseRows();
+  void fillBrowseRow(int row);
   void showHeaderRow(long transaction);
   void clearHeader();
   void emptyGrid(int lineRows);
@@ -232,6 +234,7 @@ class Transactions : public qv::forms::Form {
 
   std::shared_ptr<qv::db::Database> books_;
   std::vector<long> browseNumbers_;
+  std::vector<bool> browseFilled_;  // rows of the list whose texts are shown
   bool loadingBrowse_ = false;
   bool pickListSyncing_ = false;
   std::vector<QString> accountSides_;  // the normal side of each entry of List2
