@@ -443,11 +443,13 @@ void Transactions::load() {
     if (companionsLoader()) companionsLoader()();
     LoadVendorPickers();
 
-    // Defaults proposed on Add.
+    // Defaults proposed on Add. Only the first row of each selection is used, so only it is
+    // read.
     {
-      auto rs = books_->openRecordset("select * from SortRecieptDetails where Type = 'Purchases'");
+      auto rs =
+          books_->openRecordset("select Top 1 * from SortRecieptDetails where Type = 'Purchases'");
       if (!rs->EOF()) LastCashGroup = q(rs->field("Group"));
-      rs = books_->openRecordset("select * from SortRecieptDetails where Type = 'Charge It'");
+      rs = books_->openRecordset("select Top 1 * from SortRecieptDetails where Type = 'Charge It'");
       if (!rs->EOF()) {
         LastLiabilityGroup = q(rs->field("Group"));
         LastLiabilityAccount = q(rs->field("Account"));
@@ -455,7 +457,7 @@ void Transactions::load() {
     }
     st.LastTransactionNumber = static_cast<int>(ReadLastTransactionNumber(*books_));
     {
-      auto rs = books_->openRecordset("select * from details order by date desc");
+      auto rs = books_->openRecordset("select Top 1 * from details order by date desc");
       std::optional<qv::basic::Date> latest;
       if (!rs->EOF()) latest = storedDate(rs->field("Date"));
       LastEntryDate = latest ? *latest : qv::basic::Date::today();
