@@ -235,6 +235,7 @@ class Transactions : public qv::forms::Form {
   std::shared_ptr<qv::db::Database> books_;
   std::vector<long> browseNumbers_;
   std::vector<bool> browseFilled_;  // rows of the list whose texts are shown
+  bool postingThroughContract_ = false;
   bool loadingBrowse_ = false;
   bool pickListSyncing_ = false;
   std::vector<QString> accountSides_;  // the normal side of each entry of List2

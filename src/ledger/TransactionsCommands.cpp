@@ -275,8 +275,10 @@ bool Transactions::update() {
     emptyGrid(2);
     st.TransactionAddMode = false;
     st.TabRefreshSuspended = false;
-    refreshBrowseList();
-    browseTo(lastSavedNumber_);
+    if (!postingThroughContract_) {
+      refreshBrowseList();
+      browseTo(lastSavedNumber_);
+    }
     RComboVendor->setEditText(QString());
     Text13->clear();
     setButtonsIdle(true);
@@ -399,7 +401,16 @@ PostingResult Transactions::post(const Posting& posting) {
   SSTab1->setTab(posting.Tab);
   RAdd_Click();
   if (!st.TransactionAddMode) return {};
-  const bool saved = fillAndSave(posting);
+  // The Cancel below brings the browse list back, so the save leaves it alone.
+  postingThroughContract_ = true;
+  bool saved = false;
+  try {
+    saved = fillAndSave(posting);
+  } catch (...) {
+    postingThroughContract_ = false;
+    throw;
+  }
+  postingThroughContract_ = false;
   // Update opened the next Add after a save; the refused Add is still open: both go.
   RCancel_Click();
   if (!saved) return {};
