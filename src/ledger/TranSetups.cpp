@@ -103,6 +103,18 @@ TranSetups::TranSetups() {
 
 TranSetups::~TranSetups() = default;
 
+namespace {
+
+// A command button of a panel: where it is kept, its name, caption and click handler.
+struct ButtonSpec {
+  QPushButton** button;
+  const char* name;
+  const char* caption;
+  void (TranSetups::*handler)();
+};
+
+}  // namespace
+
 void TranSetups::buildVendorPanel(QWidget* page) {
   using qv::forms::fromTwips;
   struct BoxSpec {
@@ -212,12 +224,6 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     editor->hide();
   }
 
-  struct ButtonSpec {
-    QPushButton** button;
-    const char* name;
-    const char* caption;
-    void (TranSetups::*handler)();
-  };
   const ButtonSpec buttons[] = {
       {&cvAdd, "cvAdd", "&Add", &TranSetups::cvAdd_Click},
       {&cvEdit, "cvEdit", "&Edit", &TranSetups::cvEdit_Click},
@@ -372,12 +378,6 @@ void TranSetups::buildGroupPanel(QWidget* page) {
   connect(GroupListUnit1, &ListBox::Click, this,
           [this] { GroupUnit1->setText(unitFromList(GroupListUnit1->Text())); });
 
-  struct ButtonSpec {
-    QPushButton** button;
-    const char* name;
-    const char* caption;
-    void (TranSetups::*handler)();
-  };
   const ButtonSpec buttons[] = {
       {&cGroupAdd, "cGroupAdd", "&Add", &TranSetups::cGroupAdd_Click},
       {&cGroupEdit, "cGroupEdit", "&Edit", &TranSetups::cGroupEdit_Click},

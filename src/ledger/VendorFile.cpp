@@ -256,6 +256,19 @@ std::vector<VendorLine> templateLinesFromGrid(VendorGridRows rows) {
   return lines;
 }
 
+namespace {
+
+// The result of a save that went through: the stored key, and whether another vendor has the
+// same name (the same-address offer).
+VendorSaveResult savedVendor(Database& books, const VendorRecord& vendor, const QString& key) {
+  VendorSaveResult r;
+  r.key = key;
+  r.offerSameAddress = countVendorsNamed(books, vendor.VName) > 1;
+  return r;
+}
+
+}  // namespace
+
 VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
                                const VendorGridRows& gridRows) {
   vendor = fitted(std::move(vendor));
@@ -280,11 +293,7 @@ VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
   rs->Update();
   rs->Close();
   guard.commit();
-
-  VendorSaveResult r;
-  r.key = key;
-  r.offerSameAddress = countVendorsNamed(books, vendor.VName) > 1;
-  return r;
+  return savedVendor(books, vendor, key);
 }
 
 VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
@@ -326,11 +335,7 @@ VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
   rs->Update();
   rs->Close();
   guard.commit();
-
-  VendorSaveResult r;
-  r.key = key;
-  r.offerSameAddress = countVendorsNamed(books, vendor.VName) > 1;
-  return r;
+  return savedVendor(books, vendor, key);
 }
 
 QString sameNameQuestion() {
