@@ -11,19 +11,17 @@ namespace qv::ledger {
 
 namespace {
 
-double sumOf(qv::db::Database& books, const std::string& sum, const std::string& table,
-             const QString& entity, const QString& account,
-             const std::optional<QString>& enterprise, const QString& group) {
-  std::string sql = "SELECT Sum(" + sum + ") AS Total FROM " + table +
-                    " WHERE Entity = ? AND Account = ? AND [Group] = ?";
-  std::vector<qv::db::Value> params{dbText(entity), dbText(account), dbText(group)};
+double sumOf(qv::db::Database& books, const char* sum, const char* table, const QString& entity,
+             const QString& account, const std::optional<QString>& enterprise,
+             const QString& group) {
+  std::vector<std::string> keys{"Entity", "Account", "Group"};
+  std::vector<qv::db::Value> values{dbText(entity), dbText(account), dbText(group)};
   if (enterprise) {
-    sql += " AND Enterprise = ?";
-    params.push_back(dbText(*enterprise));
+    keys.emplace_back("Enterprise");
+    values.push_back(dbText(*enterprise));
   }
-  auto rs = books.openRecordset(sql, params);
-  if (rs->EOF()) return 0;
-  return rs->field("Total").toDouble();  // Null (no rows) reads as 0
+  // The balance is asked for on every Add and Cancel: the sum is kept between the asks.
+  return books.keyedSum(table, sum, keys, values);
 }
 
 }  // namespace

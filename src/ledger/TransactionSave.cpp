@@ -206,7 +206,8 @@ QString GroupLabelCaption(int tab) {
 }
 
 long ReadLastTransactionNumber(qv::db::Database& books) {
-  auto rs = books.openRecordset("select * from details order by transaction desc");
+  // Only the first row of the selection is used, so only it is read.
+  auto rs = books.openRecordset("select Top 1 [Transaction] from details order by transaction desc");
   if (rs->EOF()) return 0;
   return static_cast<long>(rs->field("Transaction").toInt());
 }

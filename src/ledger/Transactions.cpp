@@ -1,6 +1,7 @@
 #include "ledger/Transactions.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include "ledger/CheckNumbers.h"
 #include "ledger/GroupAddContract.h"
 #include "ledger/LedgerBalance.h"
+#include "ledger/LedgerText.h"
 #include "ledger/Module2.h"
 #include "ledger/NumberWords.h"
 #include "platform/basic/Format.h"
@@ -261,15 +263,14 @@ void Transactions::buildControls() {
   for (int c = 0; c < 11; ++c) Grid1->setTextMatrix(0, c, QString::fromLatin1(GridHeadings[c]));
   for (int c : {4, 5, 6, 7}) Grid1->setColAlignment(c, qv::forms::FlexGrid::Alignment::Right);
 
-  DBGrid1 = makeControl<QTableWidget>(this, QStringLiteral("DBGrid1"));
-  DBGrid1->setColumnCount(13);
   QStringList headings;
   for (const char* h : BrowseHeadings) headings << QString::fromLatin1(h);
-  DBGrid1->setHorizontalHeaderLabels(headings);
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->verticalHeader()->setVisible(false);
+  DBGrid1 = new BrowseTable(headings, this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->list()->setFill(
+      [this](int first, int last, std::unordered_map<int, BrowseListModel::RowTexts>& rows) {
+        fillBrowseRows(first, last, rows);
+      });
 
   // Layout: strip on top, header boxes, grid, buttons, browse list.
   auto* header = new QGridLayout;
@@ -342,13 +343,10 @@ void Transactions::buildControls() {
   connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
   connect(cQClean, &QPushButton::clicked, this, [this] { cQClean_Click(); });
   connect(cCalculator, &QPushButton::clicked, this, [this] { cCalculator_Click(); });
-  connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) {
+  connect(DBGrid1, &BrowseTable::currentRowChanged, this, [this](int) {
     if (loadingBrowse_) return;
-    fillVisibleBrowseRows();
     LoadBrowsedTransaction();
   });
-  connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          [this](int) { fillVisibleBrowseRows(); });
   connect(ComboGroup, &QComboBox::activated, this, [this](int) { ComboGroup_Click(); });
   connect(ComboAccount, &QComboBox::activated, this, [this](int) { ComboAccount_Click(); });
 }
@@ -446,10 +444,12 @@ void Transactions::load() {
     // Defaults proposed on Add. Only the first row of each selection is used, so only it is
     // read.
     {
-      auto rs =
-          books_->openRecordset("select Top 1 * from SortRecieptDetails where Type = 'Purchases'");
+      // The type is bound, so that the engine finds the rows by the index on the type.
+      auto rs = books_->openRecordset("select Top 1 * from SortRecieptDetails where Type = ?",
+                                      {Value("Purchases")});
       if (!rs->EOF()) LastCashGroup = q(rs->field("Group"));
-      rs = books_->openRecordset("select Top 1 * from SortRecieptDetails where Type = 'Charge It'");
+      rs = books_->openRecordset("select Top 1 * from SortRecieptDetails where Type = ?",
+                                 {Value("Charge It")});
       if (!rs->EOF()) {
         LastLiabilityGroup = q(rs->field("Group"));
         LastLiabilityAccount = q(rs->field("Account"));
@@ -498,7 +498,10 @@ void Transactions::load() {
   }
 }
 
-void Transactions::onUnload() { books_.reset(); }
+void Transactions::onUnload() {
+  browseNumbers_.clear();
+  books_.reset();
+}
 
 void Transactions::fillLiabilityAccounts() {
   ComboAccount->clear();
@@ -703,21 +706,14 @@ const char* const kBrowseFields[] = {"Transaction", "Type", "Reference",  "Date"
 }  // namespace
 
 // The list holds every transaction of the tab's type, which on busy books is a great many:
-// only the transaction numbers are read here, and a row's texts are filled when it comes into
-// sight (fillVisibleBrowseRows).
+// only their count is read here; the view asks for a row's number and texts when it shows
+// the row (fillBrowseRows).
 void Transactions::refreshBrowseList() {
   if (!books_) return;
   const QString type = browseType(SSTab1->Tab());
   loadingBrowse_ = true;
-  DBGrid1->setRowCount(0);
-  browseNumbers_.clear();
-  auto rs = books_->openRecordset("select [Transaction] from SortRecieptDetails where Type = ?",
-                                  {type.toStdString()});
-  browseNumbers_.reserve(static_cast<std::size_t>(rs->RecordCount()));
-  for (; !rs->EOF(); rs->MoveNext())
-    browseNumbers_.push_back(static_cast<long>(rs->field(0).toInt()));
-  browseFilled_.assign(browseNumbers_.size(), false);
-  DBGrid1->setRowCount(static_cast<int>(browseNumbers_.size()));
+  browseNumbers_.reset(books_, type);
+  DBGrid1->list()->reset(browseNumbers_.size());
   loadingBrowse_ = false;
   if (browseNumbers_.empty()) {
     clearHeader();
@@ -725,53 +721,48 @@ void Transactions::refreshBrowseList() {
     return;
   }
   loadingBrowse_ = true;
-  DBGrid1->setCurrentCell(0, 0);
+  DBGrid1->setCurrentRowQuietly(0);
   loadingBrowse_ = false;
-  fillVisibleBrowseRows();
   LoadBrowsedTransaction();
 }
 
-void Transactions::fillVisibleBrowseRows() {
-  const int rows = static_cast<int>(browseNumbers_.size());
-  if (rows == 0) return;
-  int first = DBGrid1->rowAt(0);
-  int last = DBGrid1->rowAt(DBGrid1->viewport()->height() - 1);
-  if (first < 0) first = 0;
-  if (last < first) last = std::min(rows - 1, first + 60);
-  for (int r = first; r <= last && r < rows; ++r) fillBrowseRow(r);
-  const int current = DBGrid1->currentRow();
-  if (current >= 0 && current < rows) fillBrowseRow(current);
-}
-
-void Transactions::fillBrowseRow(int row) {
-  if (browseFilled_[static_cast<std::size_t>(row)]) return;
-  browseFilled_[static_cast<std::size_t>(row)] = true;
-  auto rs = books_->openRecordset("select * from Details where [Transaction] = ?",
-                                  {Value(browseNumbers_[static_cast<std::size_t>(row)])});
-  if (rs->EOF()) return;
-  for (int c = 0; c < 13; ++c) {
-    const Value v = rs->field(kBrowseFields[c]);
-    QString text = q(v);
-    if (c == 3) {
-      if (auto d = storedDate(v))
-        text = QString::fromStdString(qv::basic::Format(*d, "mm, dd, yy"));
-    } else if (c == 5 && !v.isNull()) {
-      text = QString::fromStdString(qv::basic::Format(v.toDouble(), "Fixed"));
+// The rows' transactions are read together: the numbers fall newest first, so the rows between
+// two numbers are the type's transactions between them.
+void Transactions::fillBrowseRows(int first, int last,
+                                  std::unordered_map<int, BrowseListModel::RowTexts>& rows) {
+  if (!books_ || first > last) return;
+  std::unordered_map<long, int> rowOfNumber;
+  for (int r = first; r <= last; ++r) rowOfNumber.emplace(browseNumbers_.at(r), r);
+  auto rs = books_->openRecordset(
+      "select * from Details where Type = ? and [Transaction] <= ? and [Transaction] >= ?",
+      {dbText(browseNumbers_.type()), Value(browseNumbers_.at(first)),
+       Value(browseNumbers_.at(last))});
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const auto found = rowOfNumber.find(static_cast<long>(rs->field("Transaction").toInt()));
+    if (found == rowOfNumber.end()) continue;
+    BrowseListModel::RowTexts& texts = rows[found->second];
+    for (int c = 0; c < BrowseListModel::kColumns; ++c) {
+      const Value v = rs->field(kBrowseFields[c]);
+      QString text = q(v);
+      if (c == 3) {
+        if (auto d = storedDate(v))
+          text = QString::fromStdString(qv::basic::Format(*d, "mm, dd, yy"));
+      } else if (c == 5 && !v.isNull()) {
+        text = QString::fromStdString(qv::basic::Format(v.toDouble(), "Fixed"));
+      }
+      texts[static_cast<std::size_t>(c)] = text;
     }
-    DBGrid1->setItem(row, c, new QTableWidgetItem(text));
   }
 }
 
 bool Transactions::browseTo(long transaction) {
-  for (std::size_t i = 0; i < browseNumbers_.size(); ++i) {
-    if (browseNumbers_[i] != transaction) continue;
-    loadingBrowse_ = true;
-    DBGrid1->setCurrentCell(static_cast<int>(i), 0);
-    loadingBrowse_ = false;
-    LoadBrowsedTransaction();
-    return true;
-  }
-  return false;
+  const std::optional<int> row = browseNumbers_.rowOf(transaction);
+  if (!row) return false;
+  loadingBrowse_ = true;
+  DBGrid1->setCurrentRowQuietly(*row);
+  loadingBrowse_ = false;
+  LoadBrowsedTransaction();
+  return true;
 }
 
 void Transactions::clearHeader() {
@@ -849,9 +840,9 @@ void Transactions::showLines(long transaction) {
 void Transactions::LoadBrowsedTransaction() {
   if (!books_) return;
   const int row = DBGrid1->currentRow();
-  if (row < 0 || row >= static_cast<int>(browseNumbers_.size())) return;
+  if (row < 0 || row >= browseNumbers_.size()) return;
   BrowseRow = row;
-  BrowsedTransaction = browseNumbers_[static_cast<std::size_t>(row)];
+  BrowsedTransaction = browseNumbers_.at(row);
   try {
     // The header and the lines always come from the one chosen transaction: one without
     // visible lines shows its own header over an empty grid.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "ledger/BrowseList.h"
+#include "ledger/BrowseNumbers.h"
 #include "ledger/LedgerLine.h"
 #include "ledger/TransactionSave.h"
 #include "platform/forms/Form.h"
@@ -98,7 +100,7 @@ class Transactions : public qv::forms::Form {
 
   // --- controls, by their design names ---------------------------------------------------
   qv::forms::TabStrip* SSTab1;
-  QTableWidget* DBGrid1;  // browse list of the tab's transactions
+  BrowseTable* DBGrid1;  // browse list of the tab's transactions
   qv::forms::FlexGrid* Grid1;
 
   QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label19, *Label20, *Label21,
@@ -160,7 +162,7 @@ class Transactions : public qv::forms::Form {
   // Loads the chosen row of the browse list into the header and the grid.
   void LoadBrowsedTransaction();
   // The transaction numbers of the browse list, top to bottom.
-  const std::vector<long>& browsedNumbers() const { return browseNumbers_; }
+  std::vector<long> browsedNumbers() { return browseNumbers_.all(); }
   // Makes the row of the browse list holding the number current (false when it is not there).
   bool browseTo(long transaction);
 
@@ -211,8 +213,8 @@ class Transactions : public qv::forms::Form {
   void setButtonsIdle(bool idle);
   void setTabsUsable(bool usable);
   void refreshBrowseList();
-  void fillVisibleBrowseRows();
-  void fillBrowseRow(int row);
+  void fillBrowseRows(int first, int last,
+                      std::unordered_map<int, BrowseListModel::RowTexts>& rows);
   void showHeaderRow(long transaction);
   void clearHeader();
   void emptyGrid(int lineRows);
@@ -233,8 +235,7 @@ class Transactions : public qv::forms::Form {
   bool showStored(long transaction);
 
   std::shared_ptr<qv::db::Database> books_;
-  std::vector<long> browseNumbers_;
-  std::vector<bool> browseFilled_;  // rows of the list whose texts are shown
+  BrowseNumbers browseNumbers_;
   bool postingThroughContract_ = false;
   bool loadingBrowse_ = false;
   bool pickListSyncing_ = false;

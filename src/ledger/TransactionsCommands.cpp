@@ -201,8 +201,7 @@ void Transactions::RCancel_Click() {
   const int row = BrowseRow;
   emptyGrid(2);
   refreshBrowseList();
-  if (row > 0 && row < static_cast<int>(browseNumbers_.size()))
-    browseTo(browseNumbers_[static_cast<std::size_t>(row)]);
+  if (row > 0 && row < browseNumbers_.size()) browseTo(browseNumbers_.at(row));
   RComboVendor->setEditText(QStringLiteral(" "));
   showGroupBalance();
   // An Add writes nothing before its save, so no row under the cancelled number is there to

@@ -178,6 +178,48 @@ TEST_F(TransactionsScreenTest, ReceiptAndPurchaseAreSavedWithTheirSignedAdjustme
   EXPECT_EQ(screen().TAccountBalance->text(), QStringLiteral("-40.00"));
 }
 
+TEST_F(TransactionsScreenTest, LongBrowseListShowsEveryTransactionOfTheTabInOrder) {
+  // 1,200 transactions, purchases and receipts in turn: 600 purchases, more than two pages of
+  // the list's reading.
+  {
+    auto db = books();
+    qv::db::TransactionGuard guard(*db);
+    for (int t = 1; t <= 1200; ++t)
+      db->execute(
+          "Insert Into Details ([Transaction], Type, [Date], Name, Amount, Entity, Account, "
+          "Enterprise, [Group], Adjustment) Values (?, ?, #6/1/2026#, ?, ?, 'Cash', 'Cash', ' ', "
+          "'Checking', ?)",
+          {t, t % 2 ? "Purchases" : "Receipts", "Vendor " + std::to_string(t), t * 1.5,
+           t % 2 ? -t * 1.5 : t * 1.5});
+    guard.commit();
+  }
+  auto* list = screen().DBGrid1;
+  ASSERT_EQ(list->rowCount(), 600);
+  // A row far down is read first, before the rows above it.
+  EXPECT_EQ(list->list()->text(550, 0), QStringLiteral("99"));
+  EXPECT_EQ(list->list()->text(550, 1), QStringLiteral("Purchases"));
+  EXPECT_EQ(list->list()->text(550, 4), QStringLiteral("Vendor 99"));
+  EXPECT_EQ(list->list()->text(550, 5), QStringLiteral("148.50"));
+  std::vector<long> expected;
+  for (long t = 1199; t >= 1; t -= 2) expected.push_back(t);
+  EXPECT_EQ(screen().browsedNumbers(), expected);
+  EXPECT_EQ(list->list()->text(0, 0), QStringLiteral("1199"));
+  EXPECT_EQ(list->list()->text(599, 0), QStringLiteral("1"));
+  EXPECT_EQ(list->list()->text(600, 0), QString());
+
+  ASSERT_TRUE(screen().browseTo(301));
+  EXPECT_EQ(list->currentRow(), 449);
+  EXPECT_EQ(screen().TransNumber->text(), QStringLiteral("301"));
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Vendor 301"));
+  // A receipt is not on the purchases' list.
+  EXPECT_FALSE(screen().browseTo(300));
+  // Choosing a row shows its transaction.
+  list->setCurrentIndex(list->list()->index(2, 0));
+  EXPECT_EQ(screen().TransNumber->text(), QStringLiteral("1195"));
+  // The group's balance is the sum of the group's rows of both types.
+  EXPECT_EQ(screen().TAccountBalance->text(), QStringLiteral("900.00"));
+}
+
 TEST_F(TransactionsScreenTest, RefusedSaveKeepsTheAddOpenAndWritesNothing) {
   screen().SSTab1->setTab(tabs::Receipts);
   click("RAdd");

@@ -121,7 +121,7 @@ std::shared_ptr<Database> registered(const std::string& key) {
 }  // namespace
 
 Database::Impl::~Impl() {
-  if (db) sqlite3_close_v2(db);
+  if (db) closeKeepingSums(db, key, keptSums);
 }
 
 Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -147,6 +147,7 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
   impl->path = path;
   impl->key = key;
   std::shared_ptr<Database> db(new Database(std::move(impl)));
+  restoreKeptSums(*db, db->impl_->db, key, db->impl_->keptSumsVersion, db->impl_->keptSums);
   registry()[key] = db;
   return db;
 }

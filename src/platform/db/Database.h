@@ -61,6 +61,16 @@ class Database : public std::enable_shared_from_this<Database> {
   void createQueryDef(std::string_view name, std::string_view jetSql);  // 3012 when it exists
   void deleteQueryDef(std::string_view name);                           // 3265 when missing
 
+  // Sum(column) over the rows of a table whose key fields equal the given values, compared as
+  // "key = ?" compares them; 0 when no row matches. A sum read once is kept with the
+  // connection and brought up to date by every later write, so reading it again costs the
+  // same on a table of any size. Writes committed by another connection empty what is kept.
+  double keyedSum(std::string_view table, std::string_view column,
+                  const std::vector<std::string>& keys, const std::vector<Value>& values);
+  // Count(*) of those rows, kept in the same way.
+  long long keyedCount(std::string_view table, const std::vector<std::string>& keys,
+                       const std::vector<Value>& values);
+
   // Transactions; they nest, and only the outermost commit writes.
   void beginTrans();
   void commitTrans();

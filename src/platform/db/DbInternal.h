@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,20 @@ Value valueForField(const FieldInfo& field, const Value& v);
 // A date as ISO text from "m/d/yyyy", "m/d/yy", ISO text or a day number; empty on failure.
 std::string isoDate(std::string_view text);
 
+// What a kept sum is a sum of (see Database::keyedSum); an empty column counts rows.
+struct KeptSumFamily {
+  std::string table, column;
+  std::vector<std::string> keys;
+};
+using KeptSumFamilies = std::map<std::string, KeptSumFamily>;  // by the kept table's name
+
+// Closes a connection. The sums it kept are held in the process, to be taken up again by the
+// next connection to the file if the file has not changed in between.
+void closeKeepingSums(sqlite3* db, const std::string& key, const KeptSumFamilies& families);
+// Takes up the sums held for the file when it is unchanged since they were held.
+void restoreKeptSums(Database& database, sqlite3* db, const std::string& key,
+                     long long& keptVersion, KeptSumFamilies& families);
+
 // The name of the layer's own table of saved query texts.
 inline constexpr const char* kQueryTable = "_QvQueries";
 bool isHiddenName(std::string_view name);
@@ -108,6 +123,8 @@ struct Database::Impl {
   int transDepth = 0;
   long long savepointSeq = 0;
   std::vector<std::string> savepoints;
+  long long keptSumsVersion = -1;  // data_version the kept sums were read at
+  detail::KeptSumFamilies keptSums;
   ~Impl();
 };
 
