@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -210,6 +211,8 @@ class Transactions : public qv::forms::Form {
   void hidePickLists();
   void editorChanged(qv::forms::TextBox* editor, int column);
   void amountEditorEntered();
+  void leaveGridEditor(qv::forms::TextBox* editor);
+  bool gridEditorKey(qv::forms::TextBox* editor, int key);
   void setButtonsIdle(bool idle);
   void setTabsUsable(bool usable);
   void refreshBrowseList();
@@ -239,6 +242,7 @@ class Transactions : public qv::forms::Form {
   bool postingThroughContract_ = false;
   bool loadingBrowse_ = false;
   bool pickListSyncing_ = false;
+  std::map<qv::forms::TextBox*, std::pair<int, int>> editorCell_;  // EditRow, EditCol it opened on
   std::vector<QString> accountSides_;  // the normal side of each entry of List2
   bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
   DistributionLines takenLines_;       // the template lines LinesVendor put on the grid

@@ -1,6 +1,8 @@
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <cmath>
+#include <functional>
 
 #include "ledger/GroupAddContract.h"
 #include "ledger/Transactions.h"
@@ -57,6 +59,29 @@ bool mirrorTab(int tab) { return tab == tabs::InventoryAdjustments || tab == tab
 
 }  // namespace
 
+namespace {
+
+// The keys of the line editors: the screen moves to the next cell (and says so) or lets the
+// editor have the key.
+class GridEditorKeys : public QObject {
+ public:
+  GridEditorKeys(QObject* parent, std::function<bool(int)> move)
+      : QObject(parent), move_(std::move(move)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+    return move_(key->key());
+  }
+
+ private:
+  std::function<bool(int)> move_;
+};
+
+}  // namespace
+
 void Transactions::buildGridEditors() {
   auto list = [this](const char* name) {
     auto* l = qv::forms::makeControl<QListWidget>(this, QString::fromLatin1(name));
@@ -72,6 +97,9 @@ void Transactions::buildGridEditors() {
     auto* e = qv::forms::makeControl<qv::forms::TextBox>(this, QString::fromLatin1(name));
     e->setVisible(false);
     e->setBlankWhenEmptied(false);
+    // The grid's own moves take the arrow keys and Enter (gridEditorKey).
+    e->setMovesOnEnter(false);
+    e->installEventFilter(new GridEditorKeys(e, [this, e](int key) { return gridEditorKey(e, key); }));
     return e;
   };
   Text8 = editor("Text8");
@@ -89,10 +117,7 @@ void Transactions::buildGridEditors() {
   connect(Text10, &QLineEdit::textChanged, this, [this] { editorChanged(Text10, 6); });
   connect(Text12, &QLineEdit::textChanged, this, [this] { editorChanged(Text12, 10); });
   for (auto* e : {Text8, Text9, Text10})
-    connect(e, &qv::forms::TextBox::lostFocus, this, [this, e] {
-      e->setVisible(false);
-      formatGridCell(EditRow, EditCol);
-    });
+    connect(e, &qv::forms::TextBox::lostFocus, this, [this, e] { leaveGridEditor(e); });
   connect(Text12, &qv::forms::TextBox::lostFocus, this, [this] { Text12->setVisible(false); });
 }
 
@@ -201,6 +226,7 @@ void Transactions::Grid1_Click() {
                                : col == 10 ? Text12
                                            : nullptr;
   if (!editor) return;
+  editorCell_[editor] = {EditRow, EditCol};
   if (col == 6) ShowToBalance();
   {
     const QSignalBlocker block(editor);
@@ -220,13 +246,62 @@ void Transactions::amountEditorEntered() {
   const QString account = Grid1->TextMatrix(row, 1);
   auto empty = [](const QString& t) { return t.isEmpty() || t == QLatin1String(" "); };
   if (empty(entity) || empty(account)) {
-    const QSignalBlocker block(Text10);
-    Text10->setText(QStringLiteral("0.00"));
+    // A line without an account takes no amount: on line 1 its entity is asked for, further
+    // down the amount of the line above is entered instead.
+    {
+      const QSignalBlocker block(Text10);
+      Text10->setText(QStringLiteral("0.00"));
+    }
+    if (row <= 1)
+      Grid1->setCell(1, 0);
+    else
+      Grid1->setCell(row - 1, 6);
+    Grid1_Click();
+    if (!Text10->isHidden() && Grid1->Col() != 6) leaveGridEditor(Text10);
     return;
   }
   // The line's amount is proposed as the one that balances the transaction.
   Text10->setText(money(num(Text10->text()) + num(RRunningBalance->text()), "#0.00 "));
   Text10->selectAll();
+}
+
+// Leaving a line editor formats the cell it was opened on, whatever cell the grid has moved to
+// since.
+void Transactions::leaveGridEditor(qv::forms::TextBox* editor) {
+  const bool wasShown = !editor->isHidden();
+  editor->setVisible(false);
+  if (editor == Text12 || !wasShown) return;
+  const auto cell = editorCell_.find(editor);
+  if (cell == editorCell_.end()) return;
+  formatGridCell(cell->second.first, cell->second.second);
+}
+
+bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
+  const bool down = key == Qt::Key_Down;
+  const bool up = key == Qt::Key_Up;
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!down && !up && !enter) return false;
+  int row = Grid1->Row();
+  int col = -1;
+  if (editor == Text8) {
+    col = up ? 3 : 5;
+  } else if (editor == Text9) {
+    col = up ? 4 : 6;
+  } else if (editor == Text10) {
+    if (down) {
+      ++row;
+      col = 0;
+    } else if (up) {
+      col = 5;
+    }
+  }
+  if (col < 0) return false;  // Enter in the amount and every key of the comment do nothing
+  if (row >= Grid1->Rows()) Grid1->setRows(row + 1);
+  Grid1->setCell(row, col);
+  Grid1_Click();
+  // The editor left behind is hidden and its cell formatted, also when the focus did not move.
+  if (!editor->isHidden()) leaveGridEditor(editor);
+  return true;
 }
 
 void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {

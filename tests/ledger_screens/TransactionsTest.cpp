@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -408,6 +409,74 @@ TEST_F(TransactionsScreenTest, GridLinesArePickedAndTheAmountProposedBalances) {
   click("RUpdate");
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Amount = 60"), 1);
   click("RCancel");
+}
+
+TEST_F(TransactionsScreenTest, EditorKeysMoveAlongTheLine) {
+  auto press = [](QWidget* w, int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+  };
+  auto* grid = control<qv::forms::FlexGrid>("Grid1");
+  screen().SSTab1->setTab(tabs::Receipts);
+  click("RAdd");
+  type("TextpAmount", QStringLiteral("60.00"));
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QString());
+  clickCell(1, 4);
+  ASSERT_FALSE(screen().Text8->isHidden());
+  screen().Text8->setText(QStringLiteral("3"));
+  press(screen().Text8, Qt::Key_Return);  // Units, Enter: Weights
+  EXPECT_TRUE(screen().Text8->isHidden());
+  EXPECT_FALSE(screen().Text9->isHidden());
+  EXPECT_EQ(grid->Col(), 5);
+  EXPECT_EQ(grid->TextMatrix(1, 4), QStringLiteral("3.00"));  // the cell left is formatted
+  press(screen().Text9, Qt::Key_Down);  // Weights, Down: Amount, proposed to balance
+  EXPECT_FALSE(screen().Text10->isHidden());
+  EXPECT_EQ(screen().Text10->text(), QStringLiteral("60.00 "));
+  press(screen().Text10, Qt::Key_Return);  // Enter in the amount does nothing
+  EXPECT_FALSE(screen().Text10->isHidden());
+  EXPECT_EQ(grid->Col(), 6);
+  press(screen().Text10, Qt::Key_Up);  // Amount, Up: Weights of the same line
+  EXPECT_FALSE(screen().Text9->isHidden());
+  EXPECT_TRUE(screen().Text10->isHidden());
+  EXPECT_EQ(grid->TextMatrix(1, 6), QStringLiteral("60.00"));
+  press(screen().Text9, Qt::Key_Up);  // Weights, Up: Units
+  EXPECT_FALSE(screen().Text8->isHidden());
+  press(screen().Text8, Qt::Key_Up);  // Units, Up: the group list
+  EXPECT_FALSE(screen().List4->isHidden());
+  EXPECT_EQ(grid->Col(), 3);
+  clickCell(1, 6);
+  press(screen().Text10, Qt::Key_Down);  // Amount, Down: the entity list of the next line
+  EXPECT_FALSE(screen().List1->isHidden());
+  EXPECT_TRUE(screen().Text10->isHidden());
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Col(), 0);
+  EXPECT_GE(grid->Rows(), 4);  // an empty line stays below
+  clickCell(1, 10);
+  press(screen().Text12, Qt::Key_Down);  // the comment keeps its keys
+  EXPECT_EQ(grid->Col(), 10);
+  EXPECT_EQ(grid->Row(), 1);
+}
+
+TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
+  auto* grid = control<qv::forms::FlexGrid>("Grid1");
+  screen().SSTab1->setTab(tabs::Receipts);
+  click("RAdd");
+  type("TextpAmount", QStringLiteral("60.00"));
+  // Line 1 has no account yet: its entity is asked for.
+  clickCell(1, 6);
+  EXPECT_FALSE(screen().List1->isHidden());
+  EXPECT_TRUE(screen().Text10->isHidden());
+  EXPECT_EQ(grid->Col(), 0);
+  EXPECT_EQ(grid->Row(), 1);
+  // Further down the amount of the line above is entered instead, up to a line with an
+  // account.
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QString());
+  grid->setRows(5);
+  clickCell(3, 6);
+  EXPECT_FALSE(screen().Text10->isHidden());
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(grid->Col(), 6);
+  EXPECT_EQ(screen().Text10->text(), QStringLiteral("60.00 "));
 }
 
 TEST_F(TransactionsScreenTest, BlankDeletesALineAndCashIsRefusedOnReceipts) {
