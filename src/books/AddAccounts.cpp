@@ -36,7 +36,9 @@ const QChar CR(u'\r');
 
 bool emptyOrBlank(const QString& text) { return text.isEmpty() || text == QLatin1String(" "); }
 
-Answer ask(const QString& text) { return msgBox(text, Buttons::YesNo, Icon::Critical); }
+Answer ask(const QString& text) {
+  return msgBox(text, Buttons::YesNo, Icon::Critical, QString(), qv::forms::DefaultButton::Second);
+}
 
 QLabel* caption(QWidget* parent, const QString& name, const QString& text) {
   return makeControl<QLabel>(parent, name, text);

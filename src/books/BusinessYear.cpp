@@ -210,7 +210,8 @@ void BusinessYear::Command1_Click() {
   const auto last = readDate(Label1->text());
   if (!first || !last) {
     const qv::forms::Answer answer = qv::forms::msgBox(
-        noValidStartMessage(), qv::forms::Buttons::YesNo, qv::forms::Icon::Critical);
+        noValidStartMessage(), qv::forms::Buttons::YesNo, qv::forms::Icon::Critical, QString(),
+        qv::forms::DefaultButton::Second);
     if (answer == qv::forms::Answer::Yes) returnToMenu();
     return;
   }

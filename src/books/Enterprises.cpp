@@ -187,7 +187,8 @@ void Enterprises::cAdd_Click() {
   const Answer answer = msgBox(QStringLiteral("Do you want add Enterprise ") + name + CR +
                                    QStringLiteral(" to Entity ") + choice_.entity +
                                    QStringLiteral(" in Company ") + CR + choice_.company,
-                               Buttons::YesNo, Icon::Critical);
+                               Buttons::YesNo, Icon::Critical, QString(),
+                               qv::forms::DefaultButton::Second);
   if (answer == Answer::Yes) {
     const std::vector<Value> key{Value(choice_.entity.toStdString()), Value(name.toStdString())};
     if (choice_.books->openRecordset(EnterpriseOfEntity, key)->EOF())
@@ -207,7 +208,8 @@ void Enterprises::cDelete_Click() {
   if (msgBox(QStringLiteral("Do you want delete Enterprise ") + name + CR +
                  QStringLiteral(" from Entity ") + choice_.entity + QStringLiteral(" in Company ") +
                  CR + choice_.company,
-             Buttons::YesNo, Icon::Critical) != Answer::Yes)
+             Buttons::YesNo, Icon::Critical, QString(),
+             qv::forms::DefaultButton::Second) != Answer::Yes)
     return;
   auto rs = choice_.books->openRecordset(
       EnterpriseOfEntity, {Value(choice_.entity.toStdString()), Value(name.toStdString())});

@@ -131,8 +131,8 @@ int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSn
     offset.Account = rule->AccountNo;
     offset.Side = rule->NoDBorCR;
     if (rule->Ask && prompt &&
-        prompt(rule->Message, qv::forms::Buttons::YesNo, qv::forms::Icon::Critical, QString()) ==
-            qv::forms::Answer::Yes) {
+        prompt(rule->Message, qv::forms::Buttons::YesNo, qv::forms::Icon::Critical, QString(),
+               qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes) {
       offset.Account = rule->AccountYes;
       offset.Side = rule->YesDBorCR;
     }

@@ -61,7 +61,8 @@ using SnapshotRow = std::array<QString, 7>;
 using LineSnapshot = std::vector<SnapshotRow>;
 
 // Asks or tells the user; the screen passes qv::forms::msgBox, tests a recorder.
-using PromptFn = std::function<qv::forms::Answer(const QString& text, qv::forms::Buttons buttons,
-                                                 qv::forms::Icon icon, const QString& title)>;
+using PromptFn = std::function<qv::forms::Answer(
+    const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon, const QString& title,
+    qv::forms::DefaultButton defaultButton)>;
 
 }  // namespace qv::ledger

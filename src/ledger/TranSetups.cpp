@@ -1004,7 +1004,8 @@ void TranSetups::cvUpdate_Click() {
 
 void TranSetups::sameNameOffer(const VendorRecord& vendor) {
   if (vendor.VName.isEmpty() || countVendorsNamed(*books_, vendor.VName) < 2) return;
-  if (qv::forms::msgBox(sameNameQuestion(), Buttons::YesNo, Icon::Critical, QStringLiteral(" ")) ==
+  if (qv::forms::msgBox(sameNameQuestion(), Buttons::YesNo, Icon::Critical, QStringLiteral(" "),
+                        qv::forms::DefaultButton::Second) ==
       Answer::Yes)
     shareVendorAddress(*books_, vendor);
 }
@@ -1222,8 +1223,9 @@ void TranSetups::cGroupDelete_Click() {
   OldGroupName = row.Group;
   OldGroupUnit = row.Unit;
   deleteGroup(*books_, row,
-              [](const QString& text, Buttons buttons, Icon icon, const QString& title) {
-                return qv::forms::msgBox(text, buttons, icon, title);
+              [](const QString& text, Buttons buttons, Icon icon, const QString& title,
+                 qv::forms::DefaultButton defaultButton) {
+                return qv::forms::msgBox(text, buttons, icon, title, defaultButton);
               });
   RefreshGroupGrid();
 }

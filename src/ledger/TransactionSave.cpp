@@ -25,7 +25,7 @@ const QString Blank = QStringLiteral(" ");
 Value nullIfEmpty(const QString& text) { return text.isEmpty() ? Value() : dbText(text); }
 
 void tell(const PromptFn& prompt, const QString& message) {
-  if (prompt) prompt(message, Buttons::Ok, Icon::None, QString());
+  if (prompt) prompt(message, Buttons::Ok, Icon::None, QString(), qv::forms::DefaultButton::First);
 }
 
 bool isGroupTab(int tab) {
@@ -39,7 +39,8 @@ bool confirmDate(const PromptFn& prompt, const QString& where, const qv::basic::
                            QStringLiteral("Do you want to save this transaction ?");
   if (!prompt) return false;
   return prompt(question, Buttons::YesNo, Icon::Critical,
-                QStringLiteral("Date is outside current business year!")) == Answer::Yes;
+                QStringLiteral("Date is outside current business year!"),
+                qv::forms::DefaultButton::Second) == Answer::Yes;
 }
 
 // The header marks of a new row by tab: Receipts wait for a deposit, Purchases for the bank

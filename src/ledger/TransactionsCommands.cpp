@@ -50,7 +50,9 @@ QString dateBoxText(const qv::basic::Date& date) {
 
 qv::ledger::PromptFn screenPrompt() {
   return [](const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon,
-            const QString& title) { return qv::forms::msgBox(text, buttons, icon, title); };
+            const QString& title, qv::forms::DefaultButton defaultButton) {
+    return qv::forms::msgBox(text, buttons, icon, title, defaultButton);
+  };
 }
 
 }  // namespace
@@ -317,7 +319,7 @@ void Transactions::RDelete_Click() {
   }
   if (!st.PayrollMode &&
       qv::forms::msgBox(DeleteQuestion, qv::forms::Buttons::YesNo, qv::forms::Icon::Critical,
-                        DeleteTitle) != qv::forms::Answer::Yes)
+                        DeleteTitle, qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
     return;
   st.LastTransactionNumber =
       static_cast<int>(DeleteTransaction(*books_, number, st.LastTransactionNumber));

@@ -100,6 +100,7 @@ TEST_F(AddAccountsTest, AddedEntityGetsItsChartAllVisibleAndItsRules) {
   EXPECT_EQ(prompter_.texts(), (QStringList{"Do you want add entities to company" + CR + "Acme"}));
   EXPECT_EQ(prompter_.prompts()[0].buttons, qv::forms::Buttons::YesNo);
   EXPECT_EQ(prompter_.prompts()[0].icon, qv::forms::Icon::Critical);
+  EXPECT_EQ(prompter_.prompts()[0].defaultButton, qv::forms::DefaultButton::Second);
 
   auto db = books();
   EXPECT_EQ(rows(*db, "Entities", {"Entity", "Owner", "FederalID", "TypeofBusiness"},

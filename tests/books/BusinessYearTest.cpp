@@ -143,6 +143,7 @@ TEST_F(BusinessYearTest, ExitAfterAnInvalidEntryAsksAndWritesNothing) {
             "changes?");
   EXPECT_EQ(prompter_.last().buttons, qv::forms::Buttons::YesNo);
   EXPECT_EQ(prompter_.last().icon, qv::forms::Icon::Critical);
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_TRUE(Screens::isLoaded<BusinessYear>());
   EXPECT_EQ(screen.Label5->text(), " ");
   EXPECT_EQ(screen.Label1->text(), " ");

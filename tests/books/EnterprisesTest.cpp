@@ -72,6 +72,7 @@ TEST_F(EnterprisesTest, AddedEnterprisesAreShownAndListedHiddenFirst) {
   EXPECT_EQ(prompter_.texts(), (QStringList{"Do you want add Enterprise Corn" + CR +
                                             " to Entity Farm in Company " + CR + "Acme"}));
   EXPECT_EQ(prompter_.prompts()[0].icon, qv::forms::Icon::Critical);
+  EXPECT_EQ(prompter_.prompts()[0].defaultButton, qv::forms::DefaultButton::Second);
   add("Beans");
   add("Apples");
   Enterprises& s = screen();

@@ -166,6 +166,7 @@ TEST_F(CompanionPostings, AskTakesTheYesOrTheNoAccount) {
     EXPECT_EQ(prompts.shown[0].buttons, qv::forms::Buttons::YesNo);
     EXPECT_EQ(prompts.shown[0].icon, qv::forms::Icon::Critical);
     EXPECT_TRUE(prompts.shown[0].title.isEmpty());
+    EXPECT_EQ(prompts.shown[0].defaultButton, qv::forms::DefaultButton::Second);
   }
 }
 

@@ -151,8 +151,9 @@ TEST_F(GroupFileTest, DeleteTakesTheRowAndAsksForEachCopy) {
   std::vector<QString> asked;
   std::vector<qv::forms::Answer> answers{qv::forms::Answer::No, qv::forms::Answer::Yes};
   const PromptFn ask = [&](const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon,
-                           const QString& title) {
+                           const QString& title, qv::forms::DefaultButton defaultButton) {
     EXPECT_EQ(buttons, qv::forms::Buttons::YesNo);
+    EXPECT_EQ(defaultButton, qv::forms::DefaultButton::First);  // Yes
     EXPECT_EQ(icon, qv::forms::Icon::Critical);
     EXPECT_TRUE(title.isEmpty());
     asked.push_back(text);
@@ -172,7 +173,8 @@ TEST_F(GroupFileTest, DeleteTakesTheRowAndAsksForEachCopy) {
 TEST_F(GroupFileTest, DeleteOfARowNotThereDoesNothing) {
   insertGroup(*books, g("E", "P", "Wheat", "BU"));
   int questions = 0;
-  const PromptFn ask = [&](const QString&, qv::forms::Buttons, qv::forms::Icon, const QString&) {
+  const PromptFn ask = [&](const QString&, qv::forms::Buttons, qv::forms::Icon, const QString&,
+                           qv::forms::DefaultButton) {
     ++questions;
     return qv::forms::Answer::Yes;
   };

@@ -8,8 +8,8 @@ using qv::db::Value;
 
 PromptFn PromptRecorder::fn() {
   return [this](const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon,
-                const QString& title) {
-    shown.push_back({text, buttons, icon, title});
+                const QString& title, qv::forms::DefaultButton defaultButton) {
+    shown.push_back({text, buttons, icon, title, defaultButton});
     if (answers.empty()) {
       return buttons == qv::forms::Buttons::Ok ? qv::forms::Answer::Ok : qv::forms::Answer::No;
     }

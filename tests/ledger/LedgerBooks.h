@@ -21,6 +21,7 @@ struct PromptRecorder {
     qv::forms::Buttons buttons;
     qv::forms::Icon icon;
     QString title;
+    qv::forms::DefaultButton defaultButton;
   };
   std::vector<Shown> shown;
   std::deque<qv::forms::Answer> answers;

@@ -255,6 +255,7 @@ TEST_F(TransactionSave, BusinessYearQuestions) {
       ASSERT_EQ(prompts.shown.size(), 1u);
       EXPECT_EQ(prompts.shown[0].text, QString::fromLatin1(c.question));
       EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Date is outside current business year!"));
+      EXPECT_EQ(prompts.shown[0].defaultButton, qv::forms::DefaultButton::Second);
       EXPECT_EQ(prompts.shown[0].buttons, qv::forms::Buttons::YesNo);
       EXPECT_EQ(prompts.shown[0].icon, qv::forms::Icon::Critical);
     } else {

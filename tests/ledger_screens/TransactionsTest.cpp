@@ -265,8 +265,9 @@ TEST_F(TransactionsScreenTest, DeleteAsksAndGivesBackTheNewestNumber) {
   enterReceipt(QStringLiteral("100.00"));
   click("RCancel");
   ASSERT_TRUE(screen().browseTo(1));
-  prompter_.queueAnswer(Answer::No);
-  click("RDelete");
+  click("RDelete");  // Enter gives No
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to delete this transaction ?"));
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_EQ(count("SELECT * FROM Details"), 1);
   EXPECT_EQ(state().LastTransactionNumber, 1);
   prompter_.queueAnswer(Answer::Yes);

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,18 +38,22 @@ QMessageBox::StandardButtons standardButtons(Buttons buttons) {
   return QMessageBox::Ok;
 }
 
-QMessageBox::StandardButton firstButton(Buttons buttons) {
-  switch (buttons) {
-    case Buttons::Ok:
-    case Buttons::OkCancel:
+QMessageBox::StandardButton standardButton(Answer answer) {
+  switch (answer) {
+    case Answer::Ok:
       return QMessageBox::Ok;
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel:
+    case Answer::Cancel:
+      return QMessageBox::Cancel;
+    case Answer::Yes:
       return QMessageBox::Yes;
-    case Buttons::RetryCancel:
+    case Answer::No:
+      return QMessageBox::No;
+    case Answer::Retry:
       return QMessageBox::Retry;
-    case Buttons::AbortRetryIgnore:
+    case Answer::Abort:
       return QMessageBox::Abort;
+    case Answer::Ignore:
+      return QMessageBox::Ignore;
   }
   return QMessageBox::Ok;
 }
@@ -119,11 +124,12 @@ class ArrowWhileAsking {
 // The program's prompter: Qt's message and input dialogs over the active window.
 class QtPrompter : public Prompter {
  public:
-  Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override {
+  Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                 DefaultButton defaultButton) override {
     QMessageBox box(messageIcon(icon), title.isEmpty() ? defaultTitle() : title, shownText(text),
                     standardButtons(buttons), QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);  // names typed by users must not be read as markup
-    box.setDefaultButton(firstButton(buttons));
+    box.setDefaultButton(standardButton(defaultAnswer(buttons, defaultButton)));
     ArrowWhileAsking arrow;
     return answerOf(box.exec(), buttons);
   }
@@ -173,8 +179,33 @@ QString Prompter::defaultTitle() { return titleStore(); }
 
 void Prompter::setDefaultTitle(const QString& title) { titleStore() = title; }
 
-Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
-  return Prompter::current().message(text, buttons, icon, title);
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+              DefaultButton defaultButton) {
+  return Prompter::current().message(text, buttons, icon, title, defaultButton);
+}
+
+std::vector<Answer> buttonAnswers(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok:
+      return {Answer::Ok};
+    case Buttons::OkCancel:
+      return {Answer::Ok, Answer::Cancel};
+    case Buttons::YesNo:
+      return {Answer::Yes, Answer::No};
+    case Buttons::YesNoCancel:
+      return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::RetryCancel:
+      return {Answer::Retry, Answer::Cancel};
+    case Buttons::AbortRetryIgnore:
+      return {Answer::Abort, Answer::Retry, Answer::Ignore};
+  }
+  return {Answer::Ok};
+}
+
+Answer defaultAnswer(Buttons buttons, DefaultButton defaultButton) {
+  const std::vector<Answer> answers = buttonAnswers(buttons);
+  const auto index = std::min(static_cast<std::size_t>(defaultButton), answers.size() - 1);
+  return answers[index];
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {

@@ -2,12 +2,16 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace qv::forms {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class Icon { None, Information, Question, Exclamation, Critical };
 enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+// Which of a box's buttons Enter gives: the first unless a question says otherwise (No of a
+// Yes/No question is the second).
+enum class DefaultButton { First, Second, Third };
 
 // Every message box, question and input box of the program goes through the current prompter:
 // Qt dialogs in the program, a scripted prompter in tests (it records every text and gives the
@@ -18,7 +22,8 @@ class Prompter {
 
   // An empty title means the program's default title.
   virtual Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                         const QString& title = {}) = 0;
+                         const QString& title = {},
+                         DefaultButton defaultButton = DefaultButton::First) = 0;
   // The typed text, or an empty text when the user cancels (as the original input box does).
   virtual QString input(const QString& prompt, const QString& title = {},
                         const QString& defaultText = {}) = 0;
@@ -34,7 +39,11 @@ class Prompter {
 
 // Shorthands for the current prompter.
 Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-              const QString& title = {});
+              const QString& title = {}, DefaultButton defaultButton = DefaultButton::First);
+// The answers of a box's buttons, in the order they are shown.
+std::vector<Answer> buttonAnswers(Buttons buttons);
+// The answer of the box's default button (the last button when there are fewer).
+Answer defaultAnswer(Buttons buttons, DefaultButton defaultButton);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 
 // Thrown by endProgram() once the end handler has run, so that nothing after it executes.

@@ -5,24 +5,6 @@
 namespace qv::forms {
 namespace {
 
-std::vector<Answer> buttonAnswers(Buttons buttons) {
-  switch (buttons) {
-    case Buttons::Ok:
-      return {Answer::Ok};
-    case Buttons::OkCancel:
-      return {Answer::Ok, Answer::Cancel};
-    case Buttons::YesNo:
-      return {Answer::Yes, Answer::No};
-    case Buttons::YesNoCancel:
-      return {Answer::Yes, Answer::No, Answer::Cancel};
-    case Buttons::RetryCancel:
-      return {Answer::Retry, Answer::Cancel};
-    case Buttons::AbortRetryIgnore:
-      return {Answer::Abort, Answer::Retry, Answer::Ignore};
-  }
-  return {Answer::Ok};
-}
-
 const char* answerName(Answer answer) {
   switch (answer) {
     case Answer::Ok:
@@ -58,15 +40,16 @@ void ScriptedPrompter::queueAnswer(Answer answer) { queue_.emplace_back(answer);
 void ScriptedPrompter::queueText(const QString& text) { queue_.emplace_back(text); }
 
 Answer ScriptedPrompter::message(const QString& text, Buttons buttons, Icon icon,
-                                 const QString& title) {
+                                 const QString& title, DefaultButton defaultButton) {
   Prompt prompt;
   prompt.kind = Kind::Message;
   prompt.text = text;
   prompt.buttons = buttons;
   prompt.icon = icon;
   prompt.title = title.isEmpty() ? defaultTitle() : title;
+  prompt.defaultButton = defaultButton;
   const std::vector<Answer> allowed = buttonAnswers(buttons);
-  prompt.answer = allowed.front();
+  prompt.answer = defaultAnswer(buttons, defaultButton);
   if (buttons != Buttons::Ok) {
     if (queue_.empty()) {
       prompt.usedDefault = true;

@@ -18,7 +18,7 @@ namespace qv::forms {
 // - A message box with the Ok button alone answers Ok and takes nothing from the queue (the
 //   user has no other choice there).
 // - Any other message box takes the next queued answer; an input box takes the next queued
-//   text. When the queue is empty the box gets its default (the first button; an empty text)
+//   text. When the queue is empty the box gets its default (its default button; an empty text)
 //   and the record says so. A queued entry of the wrong kind, or an answer that is not one of
 //   the box's buttons, is a script error: the default is given and the error is listed in
 //   errors().
@@ -33,6 +33,7 @@ class ScriptedPrompter : public Prompter {
     Icon icon = Icon::None;
     QString title;               // the title as shown (the default title when none was given)
     QString defaultText;         // input boxes only
+    DefaultButton defaultButton = DefaultButton::First;  // message boxes
     Answer answer = Answer::Ok;  // message boxes: the answer given
     QString typed;               // input boxes: the text given
     bool usedDefault = false;    // true when the queue had no answer for it
@@ -44,7 +45,8 @@ class ScriptedPrompter : public Prompter {
   void queueText(const QString& text);
 
   Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                 const QString& title = {}) override;
+                 const QString& title = {},
+                 DefaultButton defaultButton = DefaultButton::First) override;
   QString input(const QString& prompt, const QString& title = {},
                 const QString& defaultText = {}) override;
 

@@ -83,6 +83,32 @@ TEST(ScriptedPrompter, EmptyQueueGivesTheFirstButtonOrEmptyText) {
   EXPECT_TRUE(prompter.errors().isEmpty());
 }
 
+TEST(ScriptedPrompter, EmptyQueueGivesTheDefaultButtonTheBoxNames) {
+  struct Case {
+    Buttons buttons;
+    DefaultButton defaultButton;
+    Answer expected;
+  };
+  const Case cases[] = {
+      {Buttons::YesNo, DefaultButton::Second, Answer::No},
+      {Buttons::YesNoCancel, DefaultButton::Third, Answer::Cancel},
+      {Buttons::AbortRetryIgnore, DefaultButton::Second, Answer::Retry},
+      {Buttons::OkCancel, DefaultButton::Third, Answer::Cancel},  // past the last: the last
+      {Buttons::Ok, DefaultButton::Second, Answer::Ok},
+  };
+  ScriptedPrompter prompter;
+  ScopedPrompter installed(prompter);
+  for (const Case& c : cases) {
+    EXPECT_EQ(msgBox("question", c.buttons, Icon::None, "", c.defaultButton), c.expected);
+    EXPECT_EQ(prompter.last().defaultButton, c.defaultButton);
+    EXPECT_EQ(defaultAnswer(c.buttons, c.defaultButton), c.expected);
+  }
+  // A queued answer still wins over the default.
+  prompter.queueAnswer(Answer::Yes);
+  EXPECT_EQ(msgBox("question", Buttons::YesNo, Icon::None, "", DefaultButton::Second), Answer::Yes);
+  EXPECT_TRUE(prompter.errors().isEmpty());
+}
+
 TEST(ScriptedPrompter, WrongKindOrForeignAnswerIsAScriptError) {
   ScriptedPrompter prompter;
   ScopedPrompter installed(prompter);
