@@ -200,6 +200,7 @@ void Transactions::buildControls() {
   Label21 = label("Label21", "To Balance");
   Label22 = label("Label22", "");
   Label23 = label("Label23", "Memo");
+  Label24 = label("Label24", "Choose Vendor -->");
   Label22->setWordWrap(true);
   Label22->setAutoFillBackground(true);
   Label23->setAutoFillBackground(true);
@@ -289,7 +290,12 @@ void Transactions::buildControls() {
   ++r;
   header->addWidget(Label5, r, 0);
   header->addWidget(TextpName, r, 1);
-  header->addWidget(RComboVendor, r, 2);
+  {
+    auto* vendor = new QHBoxLayout;
+    vendor->addWidget(Label24);
+    vendor->addWidget(RComboVendor, 1);
+    header->addLayout(vendor, r, 2);
+  }
   header->addWidget(Label1, r, 3);
   header->addWidget(ComboEntity, r, 4);
   ++r;
@@ -329,6 +335,15 @@ void Transactions::buildControls() {
   layout->addWidget(Grid1, 2);
   layout->addLayout(buttons);
   layout->addWidget(DBGrid1, 2);
+
+  // The header keeps its shape while fields are hidden (by a tab or under a pick list), so the
+  // grid and the lists laid over it stay where they are.
+  for (QWidget* w : headerFieldsUnderList()) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
+  resize(qv::forms::fromTwips(12000), qv::forms::fromTwips(9000));
 
   connect(SSTab1, &qv::forms::TabStrip::Click, this,
           [this](int previous) { SSTab1_Click(previous); });
@@ -476,6 +491,7 @@ void Transactions::load() {
     SSTab1->setTabEnabled(8, static_cast<bool>(capitalPurchasesOpener()));
     SSTab1->setTabEnabled(11, static_cast<bool>(setupOpener()));
 
+    layoutDistributionGrid();
     setButtonsIdle(true);
     // Tab 0, then tab 1: the screen opens on Purchases with its own list and group.
     {

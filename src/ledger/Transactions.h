@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "ledger/BrowseList.h"
 #include "ledger/BrowseNumbers.h"
+#include "ledger/GridLayout.h"
 #include "ledger/LedgerLine.h"
 #include "ledger/TransactionSave.h"
 #include "platform/forms/Form.h"
@@ -105,7 +107,7 @@ class Transactions : public qv::forms::Form {
   qv::forms::FlexGrid* Grid1;
 
   QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label19, *Label20, *Label21,
-      *Label22, *Label23, *Label7;
+      *Label22, *Label23, *Label7, *Label24;
   qv::forms::TextBox *TransNumber, *TType, *Text1, *Text7, *TextpName, *TextpAddress1,
       *TextpAddress2, *TextpCSZ, *TextpMemo, *TextpAmount, *tNote, *TextpIndicator, *TextpDBorCR,
       *TextpAdjustment, *Text13, *tMessage, *RRunningBalance, *TAccountBalance;
@@ -186,6 +188,10 @@ class Transactions : public qv::forms::Form {
   EditFlags Edit;
   int EditRow = 0, EditCol = 0;
   bool CashListsPreset = false;
+  // Pick lists lie over the header: its fields are hidden while one is open.
+  void HideHeaderUnderList();
+  void RestoreHeaderFields();
+  std::array<bool, 22> HeaderFieldsVisibility{};
   bool PercentLinesFollowAmount = false;
 
   qv::db::Database* books() const { return books_.get(); }
@@ -209,6 +215,15 @@ class Transactions : public qv::forms::Form {
   void deleteGridLine(int row);
   void formatGridCell(int row, int col);
   void hidePickLists();
+  // Hides a pick list; the header fields it lay over come back.
+  void closePickList(QListWidget* list);
+  // Sizes a pick list by its entries and lays it over the current cell's column, its bottom on
+  // the bottom of the current row.
+  void placePickList(QListWidget* list, int col);
+  // The header fields a pick list is laid over, in the order of HeaderFieldsVisibility.
+  std::array<QWidget*, 22> headerFieldsUnderList() const;
+  // The column widths of Grid1 and the pick-list sizes, once per load.
+  void layoutDistributionGrid();
   void editorChanged(qv::forms::TextBox* editor, int column);
   void amountEditorEntered();
   void leaveGridEditor(qv::forms::TextBox* editor);
@@ -242,6 +257,8 @@ class Transactions : public qv::forms::Form {
   bool postingThroughContract_ = false;
   bool loadingBrowse_ = false;
   bool pickListSyncing_ = false;
+  bool headerUnderList_ = false;  // HideHeaderUnderList ran and no restore since
+  DistributionGridLayout gridLayout_;
   std::map<qv::forms::TextBox*, std::pair<int, int>> editorCell_;  // EditRow, EditCol it opened on
   std::vector<QString> accountSides_;  // the normal side of each entry of List2
   bool vendorsInFileOrder_ = false;    // by name until the vendor file changes

@@ -1,6 +1,11 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -80,6 +85,24 @@ class GridEditorKeys : public QObject {
   std::function<bool(int)> move_;
 };
 
+class PickListFocus : public QObject {
+ public:
+  PickListFocus(QObject* parent, std::function<void()> lost)
+      : QObject(parent), lost_(std::move(lost)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::FocusOut) return false;
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    lost_();
+    return false;
+  }
+
+ private:
+  std::function<void()> lost_;
+};
+
 }  // namespace
 
 void Transactions::buildGridEditors() {
@@ -87,6 +110,11 @@ void Transactions::buildGridEditors() {
     auto* l = qv::forms::makeControl<QListWidget>(this, QString::fromLatin1(name));
     l->setVisible(false);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A list that loses the focus to another control of the screen closes; a message box or
+    // another window taking the focus leaves it open.
+    l->installEventFilter(new PickListFocus(l, [this, l] {
+      if (!l->isHidden()) closePickList(l);
+    }));
     return l;
   };
   List1 = list("List1");
@@ -186,6 +214,61 @@ void Transactions::fillKeyList(int column) {
 
 void Transactions::hidePickLists() {
   for (QListWidget* l : {List1, List2, List3, List4}) l->setVisible(false);
+  RestoreHeaderFields();
+}
+
+void Transactions::closePickList(QListWidget* list) {
+  list->setVisible(false);
+  RestoreHeaderFields();
+}
+
+std::array<QWidget*, 22> Transactions::headerFieldsUnderList() const {
+  return {Text7,         Label2,        Label4,          Label5,        Label6,         Label21,
+          Text1,         ComboEntity,   ComboAccount,    ComboEnterprise, ComboGroup, RComboVendor,
+          TextpName,     TextpAddress1, TextpAddress2,   TextpCSZ,      RRunningBalance, TextpAmount,
+          Label23,       TextpMemo,     CheckPrint,      Label24};
+}
+
+void Transactions::HideHeaderUnderList() {
+  const auto fields = headerFieldsUnderList();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    HeaderFieldsVisibility[i] = !fields[i]->isHidden();
+    fields[i]->setVisible(false);
+  }
+  headerUnderList_ = true;
+}
+
+// Only the fields that were shown when the list opened come back: one hidden by its tab stays
+// hidden.
+void Transactions::RestoreHeaderFields() {
+  if (!headerUnderList_) return;
+  headerUnderList_ = false;
+  const auto fields = headerFieldsUnderList();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (HeaderFieldsVisibility[i]) fields[i]->setVisible(true);
+}
+
+void Transactions::layoutDistributionGrid() {
+  if (layout()) layout()->activate();
+  gridLayout_ = LayoutDistributionGrid(qv::forms::toTwips(Grid1->width()));
+  for (int c = 0; c < 11; ++c)
+    Grid1->setColWidth(c, gridLayout_.columnWidths[static_cast<std::size_t>(c)]);
+  const PickListSize size = PickListSizes(qv::forms::toTwips(Grid1->geometry().top()),
+                                          qv::forms::toTwips(SSTab1->height()));
+  qv::shell::state().LookupListHeight = size.height;
+  qv::shell::state().LookupListRows = size.rows;
+}
+
+void Transactions::placePickList(QListWidget* list, int col) {
+  const auto& st = qv::shell::state();
+  const int tall =
+      qv::forms::fromTwips(PickListHeight(list->count(), {st.LookupListHeight, st.LookupListRows}));
+  const QRect cell = Grid1->cellRect(this);
+  const int bottom = cell.bottom() + 1;
+  const int height = std::min(tall, bottom);  // never above the screen's top
+  const int width =
+      qv::forms::fromTwips(gridLayout_.listWidths[static_cast<std::size_t>(std::clamp(col, 0, 3))]);
+  list->setGeometry(cell.left(), bottom - height, std::max(width, cell.width()), height);
 }
 
 void Transactions::Grid1_Click() {
@@ -211,6 +294,8 @@ void Transactions::Grid1_Click() {
     if (List1->count() == 0) fillEntityList();
     if (col > 0 && !CashListsPreset) fillKeyList(col);
     QListWidget* list = lists[col];
+    HideHeaderUnderList();
+    placePickList(list, col);
     pickListSyncing_ = true;
     for (int i = 0; i < list->count(); ++i)
       list->item(i)->setSelected(list->item(i)->text() == cell);
@@ -227,6 +312,7 @@ void Transactions::Grid1_Click() {
                                            : nullptr;
   if (!editor) return;
   editorCell_[editor] = {EditRow, EditCol};
+  editor->setGeometry(Grid1->cellRect(this));
   if (col == 6) ShowToBalance();
   {
     const QSignalBlocker block(editor);
@@ -374,7 +460,7 @@ void Transactions::List1_Click() {
     return;
   }
   Grid1->setTextMatrix(row, 0, entry);
-  List1->setVisible(false);
+  closePickList(List1);
   if (entry == QLatin1String("Cash")) {
     Grid1->setTextMatrix(row, 1, QStringLiteral("Cash"));
     Grid1->setTextMatrix(row, 2, QStringLiteral(" "));
@@ -413,7 +499,7 @@ void Transactions::List2_Click() {
     TextpName->setText(entry);
     ComboAccount->setEditText(entry);
   }
-  List2->setVisible(false);
+  closePickList(List2);
   if (index >= 0 && index < static_cast<int>(accountSides_.size()))
     Grid1->setTextMatrix(row, 9, accountSides_[static_cast<std::size_t>(index)]);
   if (tab == tabs::InventoryAdjustments && Grid1->Rows() > 2) {
@@ -433,7 +519,7 @@ void Transactions::AddLineGroup() {
   const int row = Grid1->Row();
   NewGroupEntity = Grid1->TextMatrix(row, 0);
   NewGroupAccount = Grid1->TextMatrix(row, 1);
-  List4->setVisible(false);
+  closePickList(List4);
   auto empty = [](const QString& t) { return t.isEmpty() || t == QLatin1String(" "); };
   if (empty(NewGroupEntity) || empty(NewGroupAccount)) {
     Grid1->setTextMatrix(row, 3, QStringLiteral(" "));
@@ -467,7 +553,7 @@ void Transactions::List3_Click() {
   const QString value = entry == Blank ? QString() : entry;
   const int tab = SSTab1->Tab();
   Grid1->setTextMatrix(Grid1->Row(), 2, value);
-  List3->setVisible(false);
+  closePickList(List3);
   if (mirrorTab(tab) && Grid1->Rows() > 2) {
     Text7->setText(Grid1->TextMatrix(1, 0) + QStringLiteral(" ") + value);
     Grid1->setTextMatrix(2, 2, Grid1->TextMatrix(1, 2));
@@ -484,7 +570,7 @@ void Transactions::List4_Click() {
   }
   const int tab = SSTab1->Tab();
   Grid1->setTextMatrix(Grid1->Row(), 3, entry);
-  List4->setVisible(false);
+  closePickList(List4);
   if (mirrorTab(tab) && Grid1->Rows() > 2) {
     Grid1->setTextMatrix(2, 3, entry);
     if (tab == tabs::Depreciation) ComboGroup->setEditText(entry);

@@ -11,12 +11,14 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include "ledger/GridLayout.h"
 #include "ledger/LedgerScreens.h"
 #include "ledger/Module2.h"
 #include "ledger/TranSetups.h"
 #include "ledger/Transactions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
@@ -125,6 +127,14 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   // Both open-ended ledger queries are there again.
   EXPECT_TRUE(books()->hasQuery("DetailDBorCRT"));
   EXPECT_TRUE(books()->hasQuery("RecordDBorCRT"));
+}
+
+TEST_F(TransactionsScreenTest, ReceiptsChosenFirstAfterTheLoadIsSetUp) {
+  ASSERT_EQ(screen().SSTab1->Tab(), tabs::Purchases);
+  screen().SSTab1->tabBar()->setCurrentIndex(tabs::Receipts);
+  EXPECT_EQ(screen().windowTitle(), QStringLiteral("Sample Farm - Receipts"));
+  EXPECT_EQ(screen().LineSide, QStringLiteral("CR"));
+  EXPECT_EQ(screen().Label5->text(), QStringLiteral("Recieved From:"));
 }
 
 TEST_F(TransactionsScreenTest, ExitShowsTheMenuAndUnloads) {
@@ -478,6 +488,48 @@ TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
   EXPECT_EQ(grid->Row(), 1);
   EXPECT_EQ(grid->Col(), 6);
   EXPECT_EQ(screen().Text10->text(), QStringLiteral("60.00 "));
+}
+
+TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells) {
+  auto* grid = control<qv::forms::FlexGrid>("Grid1");
+  // The grid's columns follow its width; the lists' sizes follow the header's height.
+  const DistributionGridLayout layout =
+      LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
+  for (int c = 0; c < 11; ++c) EXPECT_EQ(grid->ColWidth(c), layout.columnWidths[c]) << c;
+  EXPECT_GT(state().LookupListRows, 0);
+  EXPECT_EQ(state().LookupListHeight % 200, 0);
+  EXPECT_EQ(state().LookupListRows, state().LookupListHeight / 200 - 1);
+
+  screen().SSTab1->setTab(tabs::Receipts);
+  click("RAdd");
+  ASSERT_TRUE(screen().CheckPrint->isHidden());  // not a field of receipts
+  clickCell(1, 0);
+  auto* list = screen().List1;
+  ASSERT_FALSE(list->isHidden());
+  for (QWidget* w : std::initializer_list<QWidget*>{screen().TextpName, screen().Text1,
+                                                   screen().TextpAmount, screen().Label24})
+    EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+  const QRect cell = grid->cellRect(&screen());
+  EXPECT_EQ(list->geometry().bottom(), cell.bottom());
+  EXPECT_EQ(list->geometry().left(), cell.left());
+  const int expected = qv::forms::fromTwips(PickListHeight(
+      list->count(), {state().LookupListHeight, state().LookupListRows}));
+  EXPECT_EQ(list->height(), std::min(expected, cell.bottom() + 1));
+  pick("List1", QStringLiteral("Liabilities"));
+  EXPECT_TRUE(list->isHidden());
+  EXPECT_FALSE(screen().TextpName->isHidden());
+  EXPECT_FALSE(screen().Label24->isHidden());
+  EXPECT_TRUE(screen().CheckPrint->isHidden());  // hidden by its tab, it stays hidden
+
+  // The account list starts at its own column and reaches over the next.
+  clickCell(1, 1);
+  EXPECT_EQ(screen().List2->geometry().left(), grid->cellRect(&screen()).left());
+  EXPECT_EQ(screen().List2->width(), qv::forms::fromTwips(layout.listWidths[1]));
+  pick("List2", QStringLiteral("Principle Payable - ST"));
+  EXPECT_FALSE(screen().TextpName->isHidden());
+
+  clickCell(1, 4);
+  EXPECT_EQ(screen().Text8->geometry(), grid->cellRect(&screen()));
 }
 
 TEST_F(TransactionsScreenTest, BlankDeletesALineAndCashIsRefusedOnReceipts) {

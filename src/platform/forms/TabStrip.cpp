@@ -1,11 +1,15 @@
 #include "platform/forms/TabStrip.h"
 
+#include <QTabBar>
 #include <stdexcept>
 
 namespace qv::forms {
 
 TabStrip::TabStrip(QWidget* parent) : QTabWidget(parent) {
-  connect(this, &QTabWidget::currentChanged, this, &TabStrip::onCurrentChanged);
+  // Followed on the tab bar, whose signals a blocker of the strip does not stop: a tab set
+  // while the strip's signals are blocked gives no Click, but the next change still knows
+  // which tab it leaves.
+  connect(tabBar(), &QTabBar::currentChanged, this, &TabStrip::onCurrentChanged);
 }
 
 TabStrip::TabStrip(QWidget* parent, const QStringList& captions) : TabStrip(parent) {

@@ -51,6 +51,17 @@ TEST_F(TabStripTest, TabSetByCodeFiresClickWithThePreviousTab) {
   EXPECT_THROW(strip->setTab(4), std::out_of_range);
 }
 
+TEST_F(TabStripTest, TabSetWhileBlockedGivesNoClickButTheNextChangeKnowsItsTab) {
+  {
+    const QSignalBlocker block(strip);
+    strip->setTab(1);
+  }
+  EXPECT_TRUE(clicks.empty());
+  // Back to the first tab: a change, left from tab 1.
+  strip->setTab(0);
+  EXPECT_EQ(clicks, (std::vector<Change>{{1, 0}}));
+}
+
 TEST_F(TabStripTest, UserClickOnATabFiresClickButNotOnADisabledOne) {
   strip->setTabEnabled(2, false);
   EXPECT_FALSE(strip->TabEnabled(2));
