@@ -61,7 +61,8 @@ PickListSize PickListSizes(int gridTop, int tabStripHeight) {
 }
 
 int PickListHeight(int entries, const PickListSize& size) {
-  if (entries < size.rows) return entries * 200 + 200;
+  // No size known yet (the lists were not laid out): as tall as the entries.
+  if (size.height <= 0 || entries < size.rows) return entries * 200 + 200;
   return size.height;
 }
 

@@ -39,7 +39,7 @@ struct PickListSize {
 PickListSize PickListSizes(int gridTop, int tabStripHeight);
 
 // The height of a pick list of `entries` entries: 200 a row and 200 more while it holds fewer
-// entries than `rows`, else `tallest`.
+// entries than `rows`, else `height`; as tall as the entries while no size is known.
 int PickListHeight(int entries, const PickListSize& size);
 
 }  // namespace qv::ledger

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include "ledger/GridLayout.h"
 #include "ledger/GroupAddContract.h"
 #include "ledger/LedgerText.h"
 #include "ledger/VendorTemplate.h"
@@ -449,6 +450,7 @@ void TranSetups::FillEntityLists() {
     Listv1->AddItem(entity);
     GroupList1->AddItem(entity);
   }
+  entityListHeight_ = vendorListHeight(Listv1);
 }
 
 // --- vendor boxes -------------------------------------------------------------------
@@ -578,10 +580,12 @@ void TranSetups::GridVendor_Click() {
       break;
     case 1:
       AccountPickList();
+      placeVendorList(Listv2, vendorListHeight(Listv2));
       preselect(Listv2);
       break;
     case 2:
       EnterprisePickList();
+      placeVendorList(Listv3, vendorListHeight(Listv3));
       preselect(Listv3);
       break;
     case 3:
@@ -610,17 +614,29 @@ void TranSetups::GridVendor_Click() {
   }
 }
 
+int TranSetups::vendorListHeight(const ListBox* list) {
+  const auto& st = qv::shell::state();
+  return PickListHeight(list->ListCount(), {st.LookupListHeight, st.LookupListRows});
+}
+
+void TranSetups::placeVendorList(ListBox* list, int heightTwips) {
+  const QRect cell = GridVendor->cellRect(list->parentWidget());
+  const int column = qv::forms::fromTwips(GridVendor->ColWidth(0));
+  const int index = static_cast<int>(list == Listv1   ? 0
+                                     : list == Listv2 ? 1
+                                     : list == Listv3 ? 2
+                                                      : 3);
+  const int bottom = cell.bottom() + 1;
+  const int height = std::min(qv::forms::fromTwips(heightTwips), bottom);
+  list->setGeometry(GridVendor->x() + index * column, bottom - height, 2 * column, height);
+}
+
+// The click places all four lists with the entity list's height; the account and enterprise
+// lists are placed again by their own entries once filled, the group list keeps its own.
 void TranSetups::placeVendorLists() {
-  const QRect cell = GridVendor->cellRect(Listv1->parentWidget());
-  for (ListBox* list : {Listv1, Listv2, Listv3, Listv4}) {
-    const int column = qv::forms::fromTwips(GridVendor->ColWidth(0));
-    const int index = static_cast<int>(list == Listv1   ? 0
-                                       : list == Listv2 ? 1
-                                       : list == Listv3 ? 2
-                                                        : 3);
-    list->setGeometry(GridVendor->x() + index * column, cell.bottom() - qv::forms::fromTwips(1500),
-                      2 * column, qv::forms::fromTwips(1500));
-  }
+  for (ListBox* list : {Listv1, Listv2, Listv3, Listv4}) placeVendorList(list, entityListHeight_);
+  placeVendorList(Listv4, 900);
+  const QRect cell = GridVendor->cellRect(Text21->parentWidget());
   Text21->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
   Text22->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
 }

@@ -156,6 +156,11 @@ class TranSetups : public qv::forms::Form {
   void vendorEditorLeft(int column);
   void removeVendorLine();
   void placeVendorLists();
+  // Lays one list over its column at the clicked row with the given height in twips.
+  void placeVendorList(qv::forms::ListBox* list, int heightTwips);
+  // A list's height by its entries, from the sizes the Transactions screen lays out.
+  static int vendorListHeight(const qv::forms::ListBox* list);
+  int entityListHeight_ = 1500;  // twips: set when the entity list is filled
   void Listv1_Click();
   void Listv2_Click();
   void Listv3_Click();

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
@@ -400,6 +401,36 @@ TEST_F(TranSetupsTest, AmountEditorAndEntityListOnTheTemplateGrid) {
   EXPECT_TRUE(s.TextvName->isVisibleTo(&s));
   const QStringList cash = {"Cash", "Cash", " ", "Undistributed Cash", "0.00", "0.00", "No", "DB"};
   for (int c = 0; c < 8; ++c) EXPECT_EQ(s.GridVendor->TextMatrix(2, c), cash[c]) << c;
+}
+
+TEST_F(TranSetupsTest, TemplateListsEndAtTheClickedRowAndTakeTheirHeights) {
+  qv::shell::state().LookupListHeight = 2200;
+  qv::shell::state().LookupListRows = 10;
+  qv::forms::Screens::unload<TranSetups>();
+  TranSetups& s = screen();
+  s.cvAdd->click();
+  setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "No"}});
+  auto bottomOfCell = [&] { return s.GridVendor->cellRect(s.Listv1->parentWidget()).bottom(); };
+  s.GridVendor->setCell(1, 0);
+  emit s.GridVendor->Click();
+  // Entities: by the entries when the list was filled.
+  EXPECT_EQ(s.Listv1->height(),
+            std::min(qv::forms::fromTwips(s.Listv1->ListCount() < 10
+                                              ? s.Listv1->ListCount() * 200 + 200
+                                              : 2200),
+                     bottomOfCell() + 1));
+  EXPECT_EQ(s.Listv1->geometry().bottom(), bottomOfCell());
+  s.Listv1->hide();
+  // Accounts: a full chart is as tall as the tallest list; groups keep 900 twips.
+  s.GridVendor->setCell(1, 1);
+  emit s.GridVendor->Click();
+  EXPECT_GE(s.Listv2->ListCount(), 10);
+  EXPECT_EQ(s.Listv2->height(), std::min(qv::forms::fromTwips(2200), bottomOfCell() + 1));
+  EXPECT_EQ(s.Listv2->geometry().bottom(), bottomOfCell());
+  s.Listv2->hide();
+  s.GridVendor->setCell(1, 3);
+  emit s.GridVendor->Click();
+  EXPECT_EQ(s.Listv4->height(), std::min(qv::forms::fromTwips(900), bottomOfCell() + 1));
 }
 
 TEST_F(TranSetupsTest, CancelOfAnAddShowsTheVendorShownBefore) {
