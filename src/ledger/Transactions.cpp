@@ -323,6 +323,16 @@ void Transactions::buildControls() {
   header->addWidget(cOk, r, 5);
   ++r;
   header->addWidget(Label22, r, 0, 1, 6);
+  // The boxes take the room; the captions keep what they need.
+  for (int c : {1, 3}) header->setColumnStretch(c, 3);
+  for (int c : {2, 4}) header->setColumnStretch(c, 2);
+  header->setColumnStretch(5, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{TransNumber, Text1, TextpName, TextpAddress1,
+                                                    TextpAddress2, TextpCSZ, TextpMemo})
+    w->setMinimumWidth(qv::forms::fromTwips(2000));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{TextpAmount, RRunningBalance, TAccountBalance, Text7})
+    w->setMinimumWidth(qv::forms::fromTwips(1200));
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b :
@@ -343,7 +353,7 @@ void Transactions::buildControls() {
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
   }
-  resize(qv::forms::fromTwips(12000), qv::forms::fromTwips(9000));
+  resize(QSize(qv::forms::fromTwips(12000), qv::forms::fromTwips(9000)).expandedTo(minimumSizeHint()));
 
   connect(SSTab1, &qv::forms::TabStrip::Click, this,
           [this](int previous) { SSTab1_Click(previous); });
