@@ -1,7 +1,9 @@
 // Times the transaction entry screen on empty books and on books holding 100,000 transactions
 // of three lines each:
 //   (a) loading the Transactions screen (with the screens its load brings along),
-//   (b) posting transactions through its posting contract post(Posting).
+//   (b) posting transactions through its posting contract post(Posting),
+//   (c) the same with a line on an account that an adjustment rule follows (the save reads
+//       what the adjusted account holds and writes the companion lines); no goal, shown beside.
 // The first load of a run is timed alone (it reads the books' balances and counts afresh);
 // later loads take up what the first one read while the books are unchanged, and are the
 // median of three runs. Each ratio is big books / empty books.
@@ -41,6 +43,8 @@ namespace {
 constexpr int kTransactions = 100000;
 constexpr int kLinesPer = 3;
 constexpr int kLoadRuns = 3;
+// A farm account an adjustment rule of the farm chart follows.
+const char* const kRuleAccount = "Cap Pur Breeding Livestock";
 
 const char* kAccounts[] = {
     "Chemicals",      "Fertilizer", "Feed Purchased",         "Repairs & Maintenance",
@@ -204,6 +208,8 @@ int main(int argc, char** argv) {
   const LoadTimes loadEmpty = timeLoad();
   const double postEmpty = timePostings(postings, farmAccount, prompter);
   const long postedEmpty = countRows(books, "Details");
+  const int rulePostings = std::max(1, postings / 10);
+  const double ruleEmpty = timePostings(rulePostings, kRuleAccount, prompter);
 
   // Books holding 100,000 transactions.
   makeProgramFolder(dir);
@@ -211,6 +217,7 @@ int main(int argc, char** argv) {
   const LoadTimes loadBig = timeLoad();
   const double postBig = timePostings(postings, farmAccount, prompter);
   const long postedBig = countRows(books, "Details") - kTransactions;
+  const double ruleBig = timePostings(rulePostings, kRuleAccount, prompter);
 
   qv::files::ProgramFolder::setPath(QString());
   std::error_code ec;
@@ -240,5 +247,8 @@ int main(int argc, char** argv) {
       "%.2f (goal < 1.5x) %s\n",
       withCommas(postings).c_str(), postEmpty, withCommas(kTransactions).c_str(), postBig,
       postRatio, postRatio < 1.5 ? "ok" : "OVER");
+  std::printf("(c) post %s on a ruled account: empty %.4f s, %s transactions %.4f s, ratio %.2f\n",
+              withCommas(rulePostings).c_str(), ruleEmpty, withCommas(kTransactions).c_str(),
+              ruleBig, ruleBig / ruleEmpty);
   return 0;
 }

@@ -1,7 +1,8 @@
 #include "ledger/CompanionPostings.h"
 
 #include <algorithm>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "ledger/LedgerText.h"
 #include "platform/db/Database.h"
@@ -9,17 +10,6 @@
 #include "shell/Module1.h"
 
 namespace qv::ledger {
-
-namespace {
-
-QString keyOf(const QString& entity, const QString& account, const QString& enterprise,
-              const QString& group) {
-  const QChar sep(0x1f);
-  return entity.toCaseFolded() + sep + account.toCaseFolded() + sep + enterprise.toCaseFolded() +
-         sep + group.toCaseFolded();
-}
-
-}  // namespace
 
 std::vector<AdjustmentRule> ReadAdjustmentRules(qv::db::Database& books) {
   std::vector<AdjustmentRule> rules;
@@ -51,26 +41,34 @@ const AdjustmentRule* FindAdjustmentRule(const std::vector<AdjustmentRule>& rule
   return it == rules.end() ? nullptr : &*it;
 }
 
-AccountTotals AccountTotals::Read(qv::db::Database& books) {
-  AccountTotals totals;
-  auto rs = books.openRecordset("AccountUnion2");
-  for (; !rs->EOF(); rs->MoveNext()) {
-    AccountHoldings held;
-    held.AmountLeft = rs->field("SumofSumofAdjustment").toDouble() +
-                      rs->field("SumofSumofAmountAdjustment").toDouble();
-    held.WeightLeft = rs->field("SumofSumofWeightAdjustment").toDouble();
-    held.UnitsLeft = rs->field("SumofSumofUnitAdjustment").toDouble();
-    totals.rows_.emplace(keyOf(text(rs->field("Entity")), text(rs->field("Account")),
-                               text(rs->field("Enterprise")), text(rs->field("Group"))),
-                         held);
-  }
-  return totals;
-}
-
 AccountHoldings AccountTotals::holdings(const QString& entity, const QString& account,
                                         const QString& enterprise, const QString& group) const {
-  auto it = rows_.find(keyOf(entity, account, enterprise, group));
-  return it == rows_.end() ? AccountHoldings{} : it->second;
+  const std::vector<std::string> keys{"Entity", "Account", "Enterprise", "Group"};
+  // An empty part reads the rows where it is empty and those where it is Null.
+  std::vector<std::vector<qv::db::Value>> keyValues{{}};
+  for (const QString* part : {&entity, &account, &enterprise, &group}) {
+    std::vector<qv::db::Value> choices{dbText(*part)};
+    if (part->isEmpty()) choices.push_back(qv::db::Value());
+    std::vector<std::vector<qv::db::Value>> next;
+    for (const auto& partial : keyValues)
+      for (const qv::db::Value& choice : choices) {
+        next.push_back(partial);
+        next.back().push_back(choice);
+      }
+    keyValues = std::move(next);
+  }
+  auto total = [&](const char* column) {
+    double sum = 0;
+    for (const auto& values : keyValues)
+      sum += books_->keyedSum("Details", column, keys, values) +
+             books_->keyedSum("Records", column, keys, values);
+    return sum;
+  };
+  AccountHoldings held;
+  held.AmountLeft = total("Adjustment") + total("AmountAdjustment");
+  held.WeightLeft = total("WeightAdjustment");
+  held.UnitsLeft = total("UnitAdjustment");
+  return held;
 }
 
 CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, double units, double weight,
@@ -99,7 +97,7 @@ int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSn
   const std::size_t entered = std::min(lines.size(), snapshot.size());
   const std::vector<AdjustmentRule> rules = ReadAdjustmentRules(books);
   if (rules.empty()) return firstCompanionRow;
-  std::optional<AccountTotals> totals;
+  const AccountTotals totals(books);
   for (std::size_t r = 0; r < entered; ++r) {
     SnapshotRow& row = snapshot[r];
     const QString& e = row[0];
@@ -107,8 +105,7 @@ int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSn
     const QString& g = row[3];
     const AdjustmentRule* rule = FindAdjustmentRule(rules, e, row[1]);
     if (!rule) continue;
-    if (!totals) totals = AccountTotals::Read(books);
-    const AccountHoldings left = totals->holdings(e, rule->AccountAdjusted, p, g);
+    const AccountHoldings left = totals.holdings(e, rule->AccountAdjusted, p, g);
     const CompanionMovement m =
         ComputeCompanionMovement(*rule, number(row[4]), number(row[5]), number(row[6]), left);
     row[4] = numberText(m.MyUnits);

@@ -42,15 +42,19 @@ struct AccountHoldings {
   double UnitsLeft = 0, WeightLeft = 0, AmountLeft = 0;
 };
 
-// The totals of AccountUnion2, read once per save; a key without a row holds nothing.
+// What AccountUnion2 totals for an account key: the adjustments of the headers and the lines
+// of that key. Read per key as a save asks for it (the saved query would total every key of
+// the books each time). An empty part of the key takes the rows where it is empty and those
+// where it is Null (the query gives those apart, under the same text). A key without a row
+// holds nothing.
 class AccountTotals {
  public:
-  static AccountTotals Read(qv::db::Database& books);
+  explicit AccountTotals(qv::db::Database& books) : books_(&books) {}
   AccountHoldings holdings(const QString& entity, const QString& account, const QString& enterprise,
                            const QString& group) const;
 
  private:
-  std::map<QString, AccountHoldings> rows_;  // by the case-folded key
+  qv::db::Database* books_;
 };
 
 // The companion movement of one triggering line (MyUnits, MyWeight, MyAmount) from the line's

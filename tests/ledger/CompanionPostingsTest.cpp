@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <map>
+#include <string>
+
 #include "LedgerBooks.h"
 #include "ledger/BalanceCheck.h"
 #include "ledger/CompanionPostings.h"
@@ -71,6 +75,67 @@ class CompanionPostings : public LedgerBooks {
   }
   PromptRecorder prompts;
 };
+
+// Per key, the holdings are what the saved query AccountUnion2 totals for that key.
+TEST_F(CompanionPostings, HoldingsAreTheSavedQuerysTotalsOfTheKey) {
+  addHolding(1, 1, "Farm", "Purchased Breeding Livestock", " ", "Bulls", 3, 1000, 100);
+  addHolding(1, 2, "Farm", "Purchased Breeding Livestock", " ", "bulls", 2, 500, 40);
+  addHolding(2, 1, "Farm", "Purchased Breeding Livestock", "Corn", "Bulls", 7, 70, 700);
+  books().execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], "
+      "UnitAdjustment, WeightAdjustment, AmountAdjustment) VALUES (2, 2, 'Farm', "
+      "'Raised Feeder Livestock', Null, Null, 4, 40, 400)");
+  addHolding(3, 1, "Farm", "Raised Feeder Livestock", "", " ", 1, 10, 100);
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, Entity, Account, Enterprise, [Group], "
+      "Adjustment, AmountAdjustment, UnitAdjustment, WeightAdjustment) VALUES (4, 'Receipts', "
+      "'Farm', 'Purchased Breeding Livestock', ' ', 'BULLS', -25, 5, -1, -100)");
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, Entity, Account, Enterprise, [Group], "
+      "Adjustment) VALUES (5, 'Receipts', 'Farm', 'Raised Feeder Livestock', Null, Null, 9)");
+  // Null beside an empty enterprise: the query gives them apart under the same text.
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, Entity, Account, Enterprise, [Group], "
+      "Adjustment, UnitAdjustment) VALUES (6, 'Receipts', 'Farm', 'Raised Feeder Livestock', "
+      "Null, ' ', 3, 2)");
+  struct Sums {
+    double amount = 0, units = 0, weight = 0;
+  };
+  std::map<std::string, Sums> byText;
+  auto rs = books().openRecordset("AccountUnion2");
+  for (; !rs->EOF(); rs->MoveNext()) {
+    std::string key;
+    for (const char* f : {"Entity", "Account", "Enterprise", "Group"})
+      key += QString::fromStdString(rs->field(f).toString()).toLower().toStdString() + "|";
+    Sums& sums = byText[key];
+    sums.amount += rs->field("SumofSumofAdjustment").toDouble() +
+                   rs->field("SumofSumofAmountAdjustment").toDouble();
+    sums.units += rs->field("SumofSumofUnitAdjustment").toDouble();
+    sums.weight += rs->field("SumofSumofWeightAdjustment").toDouble();
+  }
+  const AccountTotals totals(books());
+  int keys = 0;
+  for (const auto& [key, sums] : byText) {
+    SCOPED_TRACE(key);
+    const QStringList parts = QString::fromStdString(key).split(QLatin1Char('|'));
+    const AccountHoldings held = totals.holdings(parts[0], parts[1], parts[2], parts[3]);
+    EXPECT_DOUBLE_EQ(held.AmountLeft, sums.amount);
+    EXPECT_DOUBLE_EQ(held.UnitsLeft, sums.units);
+    EXPECT_DOUBLE_EQ(held.WeightLeft, sums.weight);
+    ++keys;
+  }
+  EXPECT_GE(keys, 4);
+  // Case does not part a key; a key without rows holds nothing.
+  const AccountHoldings bulls = totals.holdings(
+      QStringLiteral("Farm"), QStringLiteral("Purchased Breeding Livestock"), QStringLiteral(" "),
+      QStringLiteral("bULLS"));
+  EXPECT_DOUBLE_EQ(bulls.UnitsLeft, 4);
+  EXPECT_DOUBLE_EQ(bulls.AmountLeft, 120);
+  const AccountHoldings none = totals.holdings(QStringLiteral("Farm"), QStringLiteral("Nothing"),
+                                               QStringLiteral(" "), QStringLiteral(" "));
+  EXPECT_EQ(none.UnitsLeft, 0);
+  EXPECT_EQ(none.AmountLeft, 0);
+}
 
 TEST_F(CompanionPostings, NoRuleAddsNothing) {
   DistributionLines lines{gridLine("Farm", "Feed", "10"), gridLine("Farm", "Grain Sales", "-10")};

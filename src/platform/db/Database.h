@@ -62,7 +62,8 @@ class Database : public std::enable_shared_from_this<Database> {
   void deleteQueryDef(std::string_view name);                           // 3265 when missing
 
   // Sum(column) over the rows of a table whose key fields equal the given values, compared as
-  // "key = ?" compares them; 0 when no row matches. A sum read once is kept with the
+  // "key = ?" compares them (text case-blind), a Null value matching the rows whose field is
+  // Null; 0 when no row matches. A sum read once is kept with the
   // connection and brought up to date by every later write, so reading it again costs the
   // same on a table of any size. Writes committed by another connection empty what is kept.
   double keyedSum(std::string_view table, std::string_view column,

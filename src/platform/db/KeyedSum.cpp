@@ -94,7 +94,7 @@ std::string keyMatch(const std::vector<std::string>& keys, const char* row) {
   std::string sql;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (i) sql += " AND ";
-    sql += "k" + std::to_string(i + 1) + " = " + row + "." + quoteIdent(keys[i]);
+    sql += "k" + std::to_string(i + 1) + " IS " + row + "." + quoteIdent(keys[i]);
   }
   return sql;
 }
@@ -241,14 +241,12 @@ double keptTotal(Database& database, sqlite3* db, long long& keptVersion,
 
   std::string where;
   for (size_t i = 0; i < fieldNames.size(); ++i)
-    where += std::string(i ? " AND " : " WHERE ") + quoteIdent(fieldNames[i]) + " = ?";
+    where += std::string(i ? " AND " : " WHERE ") + quoteIdent(fieldNames[i]) + " IS ?";
   const std::string direct = (col.empty() ? std::string("SELECT count(*)")
                                            : "SELECT sum(" + quoteIdent(col) + ")") +
                              " FROM main." +
                              quoteIdent(stored.empty() ? unbracket(table) : stored) + where;
-  bool anyNull = false;
-  for (const Value& v : values) anyNull = anyNull || v.isNull();
-  if (stored.empty() || isHiddenName(stored) || anyNull) return sumOf(db, direct, values);
+  if (stored.empty() || isHiddenName(stored)) return sumOf(db, direct, values);
 
   const std::string family = familyName(stored, col, fieldNames);
   const long long version = dataVersion(db);
@@ -260,7 +258,7 @@ double keptTotal(Database& database, sqlite3* db, long long& keptVersion,
 
   std::string keyWhere;
   for (size_t i = 0; i < fieldNames.size(); ++i)
-    keyWhere += std::string(i ? " AND " : " WHERE ") + "k" + std::to_string(i + 1) + " = ?";
+    keyWhere += std::string(i ? " AND " : " WHERE ") + "k" + std::to_string(i + 1) + " IS ?";
   {
     Stmt s = prepare(db, "SELECT total, corrections FROM temp." + quoteIdent(family) + keyWhere);
     bindParams(s.get(), values);

@@ -265,3 +265,21 @@ TEST(KeyedSumTest, WhatAnUnfinishedTransactionAddedIsNotHeld) {
   auto db = Database::open(dir.file("Ledger.MDB"));
   EXPECT_DOUBLE_EQ(kept(*db, "Cash", "Checking"), 7.25);
 }
+
+TEST(KeyedSumNullTest, ANullValueTakesTheRowsWithoutTheField) {
+  TempDir dir;
+  auto db = makeLedger(dir);
+  db->execute("Insert Into Lines (Account, Amount) Values ('Checking', 4)");
+  auto nullSum = [&] {
+    return db->keyedSum("Lines", "Amount", {"Entity", "Account"}, {Value(), Value("Checking")});
+  };
+  EXPECT_DOUBLE_EQ(nullSum(), 4);
+  EXPECT_EQ(db->keyedCount("Lines", {"Entity"}, {Value()}), 1);
+  db->execute("Insert Into Lines (Account, Amount) Values ('Checking', 6)");
+  db->execute("Update Lines Set Entity = 'Cash' Where Amount = 4");
+  EXPECT_DOUBLE_EQ(nullSum(), 6);
+  EXPECT_EQ(db->keyedCount("Lines", {"Entity"}, {Value()}), 1);
+  EXPECT_DOUBLE_EQ(kept(*db, "Cash", "Checking"), 11.25);
+  // An empty text is not Null.
+  EXPECT_DOUBLE_EQ(db->keyedSum("Lines", "Amount", {"Entity"}, {Value("")}), 0);
+}
