@@ -200,11 +200,10 @@ void TranSetups::buildVendorPanel(QWidget* page) {
                                 QStringLiteral("Enterprise"),   QStringLiteral("Group"),
                                 QStringLiteral("Amount"),       QStringLiteral("%"),
                                 QStringLiteral("Apply Balance")};
-  const int wide = 11200 * 98 / 100;
-  const int column = wide / 7;
+  const VendorGridLayout layout = LayoutVendorGrid(11200);
   for (int c = 0; c < kVendorCols; ++c) {
     GridVendor->setTextMatrix(0, c, c < headings.size() ? headings[c] : QString());
-    GridVendor->setColWidth(c, c < 6 ? column : (c == 6 ? wide - 6 * column : 1));
+    GridVendor->setColWidth(c, layout.columnWidths[static_cast<std::size_t>(c)]);
   }
 
   auto makeList = [page](const char* name) {
