@@ -62,37 +62,39 @@ void setAddMarks(int tab, bool& reconciled, bool& deposited) {
   }
 }
 
+// The header fields from [Date] to Adjustment, in the order of the table.
+std::vector<Value> headerFieldValues(const TransactionHeader& h) {
+  return {Value(h.Date.isoText()),
+          dbText(h.Reference),
+          dbText(h.Name),
+          dbText(h.Address1),
+          dbText(h.Address2),
+          dbText(h.CSZ),
+          dbText(h.CheckMemo),
+          Value(number(h.Amount)),
+          dbText(h.Entity),
+          dbText(h.Account),
+          dbText(h.Enterprise),
+          dbText(h.Group),
+          nullIfEmpty(h.Side.Indicator),
+          nullIfEmpty(h.Side.DRorCR),
+          Value(h.Side.Adjustment)};
+}
+
 void insertHeader(qv::db::Database& books, int tab, const TransactionHeader& h) {
   bool reconciled = h.Reconciled;
   bool deposited = true;
   setAddMarks(tab, reconciled, deposited);
   const Value recDate = tab == tabs::Barter ? Value(h.Date.isoText()) : Value();
+  std::vector<Value> params{Value(h.Transaction), dbText(h.Type)};
+  for (Value& v : headerFieldValues(h)) params.push_back(std::move(v));
+  params.insert(params.end(), {Value(reconciled), recDate, Value(deposited), dbText(h.Note)});
   books.execute(
       "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Address1, Address2, "
       "CSZ, CheckMemo, Amount, Entity, Account, Enterprise, [Group], Indicator, DRorCR, "
       "Adjustment, Reconciled, RecDate, Deposited, Note) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {Value(h.Transaction),
-       dbText(h.Type),
-       Value(h.Date.isoText()),
-       dbText(h.Reference),
-       dbText(h.Name),
-       dbText(h.Address1),
-       dbText(h.Address2),
-       dbText(h.CSZ),
-       dbText(h.CheckMemo),
-       Value(number(h.Amount)),
-       dbText(h.Entity),
-       dbText(h.Account),
-       dbText(h.Enterprise),
-       dbText(h.Group),
-       nullIfEmpty(h.Side.Indicator),
-       nullIfEmpty(h.Side.DRorCR),
-       Value(h.Side.Adjustment),
-       Value(reconciled),
-       recDate,
-       Value(deposited),
-       dbText(h.Note)});
+      params);
 }
 
 void updateHeader(qv::db::Database& books, int tab, const TransactionHeader& h) {
@@ -100,22 +102,8 @@ void updateHeader(qv::db::Database& books, int tab, const TransactionHeader& h) 
       "UPDATE Details SET [Date] = ?, Reference = ?, Name = ?, Address1 = ?, Address2 = ?, "
       "CSZ = ?, CheckMemo = ?, Amount = ?, Entity = ?, Account = ?, Enterprise = ?, [Group] = ?, "
       "Indicator = ?, DRorCR = ?, Adjustment = ?, Note = ?";
-  std::vector<Value> params{Value(h.Date.isoText()),
-                            dbText(h.Reference),
-                            dbText(h.Name),
-                            dbText(h.Address1),
-                            dbText(h.Address2),
-                            dbText(h.CSZ),
-                            dbText(h.CheckMemo),
-                            Value(number(h.Amount)),
-                            dbText(h.Entity),
-                            dbText(h.Account),
-                            dbText(h.Enterprise),
-                            dbText(h.Group),
-                            nullIfEmpty(h.Side.Indicator),
-                            nullIfEmpty(h.Side.DRorCR),
-                            Value(h.Side.Adjustment),
-                            dbText(h.Note)};
+  std::vector<Value> params = headerFieldValues(h);
+  params.push_back(dbText(h.Note));
   if (tab == tabs::InventoryAdjustments || tab == tabs::Depreciation || tab == tabs::Barter) {
     sql += ", Reconciled = ?";
     params.emplace_back(true);
