@@ -30,9 +30,9 @@ void BrowseNumbers::clear() {
 const std::vector<long>& BrowseNumbers::page(int index) {
   auto found = pages_.find(index);
   if (found != pages_.end()) return found->second;
-  std::vector<long> numbers;
+  std::vector<long>& numbers = pages_[index];
   const std::shared_ptr<qv::db::Database> books = books_.lock();
-  if (!books) return pages_.emplace(index, std::move(numbers)).first->second;
+  if (!books) return numbers;
   const std::string top = "select Top " + std::to_string(kPage) +
                           " [Transaction] from SortRecieptDetails where Type = ?";
   std::unique_ptr<qv::db::Recordset> rs;
@@ -42,18 +42,18 @@ const std::vector<long>& BrowseNumbers::page(int index) {
   } else if (before != pages_.end() && !before->second.empty()) {
     // Next to a page already read: the numbers below its last one.
     rs = books->openRecordset(top + " and [Transaction] < ?",
-                               {dbText(type_), Value(before->second.back())});
+                              {dbText(type_), Value(before->second.back())});
   } else {
     // Far from any page read: everything above it is read and passed over.
     const long skip = static_cast<long>(index) * kPage;
     rs = books->openRecordset("select Top " + std::to_string(skip + kPage) +
-                                   " [Transaction] from SortRecieptDetails where Type = ?",
-                               {dbText(type_)});
-    if (rs->RecordCount() <= skip) return pages_.emplace(index, std::move(numbers)).first->second;
+                                  " [Transaction] from SortRecieptDetails where Type = ?",
+                              {dbText(type_)});
+    if (rs->RecordCount() <= skip) return numbers;
     rs->setAbsolutePosition(skip);
   }
   for (; !rs->EOF(); rs->MoveNext()) numbers.push_back(static_cast<long>(rs->field(0).toInt()));
-  return pages_.emplace(index, std::move(numbers)).first->second;
+  return numbers;
 }
 
 long BrowseNumbers::at(int row) {
@@ -66,9 +66,9 @@ long BrowseNumbers::at(int row) {
 std::optional<int> BrowseNumbers::rowOf(long transaction) {
   const std::shared_ptr<qv::db::Database> books = books_.lock();
   if (!books || count_ == 0) return std::nullopt;
-  auto rs = books->openRecordset(
-      "select Count(*) as N from Details where Type = ? and [Transaction] > ?",
-      {dbText(type_), Value(transaction)});
+  auto rs =
+      books->openRecordset("select Count(*) as N from Details where Type = ? and [Transaction] > ?",
+                           {dbText(type_), Value(transaction)});
   const int row = rs->EOF() ? 0 : static_cast<int>(rs->field("N").toInt());
   if (row >= count_ || at(row) != transaction) return std::nullopt;
   return row;

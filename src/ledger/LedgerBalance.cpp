@@ -5,7 +5,6 @@
 
 #include "ledger/LedgerText.h"
 #include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
 
 namespace qv::ledger {
 

@@ -633,7 +633,7 @@ void TranSetups::placeVendorList(ListBox* list, int heightTwips) {
 // The click places all four lists with the entity list's height; the account and enterprise
 // lists are placed again by their own entries once filled, the group list keeps its own.
 void TranSetups::placeVendorLists() {
-  for (ListBox* list : {Listv1, Listv2, Listv3, Listv4}) placeVendorList(list, entityListHeight_);
+  for (ListBox* list : {Listv1, Listv2, Listv3}) placeVendorList(list, entityListHeight_);
   placeVendorList(Listv4, 900);
   const QRect cell = GridVendor->cellRect(Text21->parentWidget());
   Text21->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
@@ -1020,8 +1020,7 @@ void TranSetups::cvUpdate_Click() {
 void TranSetups::sameNameOffer(const VendorRecord& vendor) {
   if (vendor.VName.isEmpty() || countVendorsNamed(*books_, vendor.VName) < 2) return;
   if (qv::forms::msgBox(sameNameQuestion(), Buttons::YesNo, Icon::Critical, QStringLiteral(" "),
-                        qv::forms::DefaultButton::Second) ==
-      Answer::Yes)
+                        qv::forms::DefaultButton::Second) == Answer::Yes)
     shareVendorAddress(*books_, vendor);
 }
 

@@ -196,7 +196,8 @@ QString GroupLabelCaption(int tab) {
 
 long ReadLastTransactionNumber(qv::db::Database& books) {
   // Only the first row of the selection is used, so only it is read.
-  auto rs = books.openRecordset("select Top 1 [Transaction] from details order by transaction desc");
+  auto rs =
+      books.openRecordset("select Top 1 [Transaction] from details order by transaction desc");
   if (rs->EOF()) return 0;
   return static_cast<long>(rs->field("Transaction").toInt());
 }

@@ -353,7 +353,8 @@ void Transactions::buildControls() {
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
   }
-  resize(QSize(qv::forms::fromTwips(12000), qv::forms::fromTwips(9000)).expandedTo(minimumSizeHint()));
+  resize(
+      QSize(qv::forms::fromTwips(12000), qv::forms::fromTwips(9000)).expandedTo(minimumSizeHint()));
 
   connect(SSTab1, &qv::forms::TabStrip::Click, this,
           [this](int previous) { SSTab1_Click(previous); });

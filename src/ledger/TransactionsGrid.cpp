@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "ledger/GroupAddContract.h"
 #include "ledger/Transactions.h"
@@ -64,47 +63,6 @@ bool mirrorTab(int tab) { return tab == tabs::InventoryAdjustments || tab == tab
 
 }  // namespace
 
-namespace {
-
-// The keys of the line editors: the screen moves to the next cell (and says so) or lets the
-// editor have the key.
-class GridEditorKeys : public QObject {
- public:
-  GridEditorKeys(QObject* parent, std::function<bool(int)> move)
-      : QObject(parent), move_(std::move(move)) {}
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
-    return move_(key->key());
-  }
-
- private:
-  std::function<bool(int)> move_;
-};
-
-class PickListFocus : public QObject {
- public:
-  PickListFocus(QObject* parent, std::function<void()> lost)
-      : QObject(parent), lost_(std::move(lost)) {}
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::FocusOut) return false;
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
-    lost_();
-    return false;
-  }
-
- private:
-  std::function<void()> lost_;
-};
-
-}  // namespace
-
 void Transactions::buildGridEditors() {
   auto list = [this](const char* name) {
     auto* l = qv::forms::makeControl<QListWidget>(this, QString::fromLatin1(name));
@@ -112,9 +70,13 @@ void Transactions::buildGridEditors() {
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     // A list that loses the focus to another control of the screen closes; a message box or
     // another window taking the focus leaves it open.
-    l->installEventFilter(new PickListFocus(l, [this, l] {
-      if (!l->isHidden()) closePickList(l);
-    }));
+    qv::forms::watchEvents(l, [this, l](QEvent* event) {
+      if (event->type() != QEvent::FocusOut) return false;
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !l->isHidden())
+        closePickList(l);
+      return false;
+    });
     return l;
   };
   List1 = list("List1");
@@ -127,7 +89,12 @@ void Transactions::buildGridEditors() {
     e->setBlankWhenEmptied(false);
     // The grid's own moves take the arrow keys and Enter (gridEditorKey).
     e->setMovesOnEnter(false);
-    e->installEventFilter(new GridEditorKeys(e, [this, e](int key) { return gridEditorKey(e, key); }));
+    qv::forms::watchEvents(e, [this, e](QEvent* event) {
+      if (event->type() != QEvent::KeyPress) return false;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+      return gridEditorKey(e, key->key());
+    });
     return e;
   };
   Text8 = editor("Text8");
@@ -223,10 +190,10 @@ void Transactions::closePickList(QListWidget* list) {
 }
 
 std::array<QWidget*, 22> Transactions::headerFieldsUnderList() const {
-  return {Text7,         Label2,        Label4,          Label5,        Label6,         Label21,
-          Text1,         ComboEntity,   ComboAccount,    ComboEnterprise, ComboGroup, RComboVendor,
-          TextpName,     TextpAddress1, TextpAddress2,   TextpCSZ,      RRunningBalance, TextpAmount,
-          Label23,       TextpMemo,     CheckPrint,      Label24};
+  return {Text7,     Label2,        Label4,        Label5,          Label6,          Label21,
+          Text1,     ComboEntity,   ComboAccount,  ComboEnterprise, ComboGroup,      RComboVendor,
+          TextpName, TextpAddress1, TextpAddress2, TextpCSZ,        RRunningBalance, TextpAmount,
+          Label23,   TextpMemo,     CheckPrint,    Label24};
 }
 
 void Transactions::HideHeaderUnderList() {

@@ -31,34 +31,6 @@ void cleanTextBox(qv::forms::TextBox* box) {
   box->setText(qv::shell::state().CleanedText);
 }
 
-// The vendor picker walks the header with its arrow keys instead of its list: Down and Enter
-// go to the next field, Up to the previous one.
-class HeaderFieldKeys : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & Qt::AltModifier) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget) return false;
-    switch (key->key()) {
-      case Qt::Key_Down:
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        qv::forms::sendTab(widget);
-        return true;
-      case Qt::Key_Up:
-        qv::forms::sendTab(widget, true);
-        return true;
-      default:
-        return false;
-    }
-  }
-};
-
 }  // namespace
 
 void Transactions::buildHeaderFields() {
@@ -100,7 +72,25 @@ void Transactions::buildHeaderFields() {
   connect(RComboVendor, &QComboBox::activated, this,
           [this](int index) { Text13->setText(RComboVendor->itemText(index)); });
   connect(Text13, &QLineEdit::textChanged, this, [this] { ApplyVendorChoice(); });
-  RComboVendor->installEventFilter(new HeaderFieldKeys(RComboVendor));
+  // The vendor picker walks the header with its arrow keys instead of its list: Down and Enter
+  // go to the next field, Up to the previous one.
+  qv::forms::watchEvents(RComboVendor, [this](QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier) return false;
+    switch (key->key()) {
+      case Qt::Key_Down:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        qv::forms::sendTab(RComboVendor);
+        return true;
+      case Qt::Key_Up:
+        qv::forms::sendTab(RComboVendor, true);
+        return true;
+      default:
+        return false;
+    }
+  });
 }
 
 std::function<void()>& Transactions::newVendorOpener() {

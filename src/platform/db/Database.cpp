@@ -101,15 +101,6 @@ void ensureQueryTable(sqlite3* db) {
           "JetSql TEXT NOT NULL)");
 }
 
-// The stored name of a catalog object, case as created; empty when absent.
-std::string objectName(sqlite3* db, std::string_view type, std::string_view name) {
-  Stmt s = prepare(db, "SELECT name FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE");
-  bindValue(s.get(), 1, Value(type));
-  bindValue(s.get(), 2, Value(name));
-  if (sqlite3_step(s.get()) != SQLITE_ROW) return {};
-  return columnValue(s.get(), 0).toString();
-}
-
 bool sortNoCase(const std::string& a, const std::string& b) { return lower(a) < lower(b); }
 
 std::shared_ptr<Database> registered(const std::string& key) {
@@ -119,6 +110,18 @@ std::shared_ptr<Database> registered(const std::string& key) {
 }
 
 }  // namespace
+
+namespace detail {
+
+std::string objectName(sqlite3* db, std::string_view type, std::string_view name) {
+  Stmt s = prepare(db, "SELECT name FROM sqlite_master WHERE type = ? AND name = ? COLLATE NOCASE");
+  bindValue(s.get(), 1, Value(type));
+  bindValue(s.get(), 2, Value(name));
+  if (sqlite3_step(s.get()) != SQLITE_ROW) return {};
+  return columnValue(s.get(), 0).toString();
+}
+
+}  // namespace detail
 
 Database::Impl::~Impl() {
   if (db) closeKeepingSums(db, key, keptSums);

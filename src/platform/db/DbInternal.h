@@ -94,6 +94,9 @@ Value valueForField(const FieldInfo& field, const Value& v);
 // A date as ISO text from "m/d/yyyy", "m/d/yy", ISO text or a day number; empty on failure.
 std::string isoDate(std::string_view text);
 
+// The stored name of a catalog object of the main schema, case as created; empty when absent.
+std::string objectName(sqlite3* db, std::string_view type, std::string_view name);
+
 // What a kept sum is a sum of (see Database::keyedSum); an empty column counts rows.
 struct KeptSumFamily {
   std::string table, column;

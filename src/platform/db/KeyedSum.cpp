@@ -38,14 +38,6 @@ constexpr long long kMaxCorrections = 20000;
 
 constexpr const char* kPrefix = "_qv_sum_";
 
-std::string storedTableName(sqlite3* db, const std::string& name) {
-  Stmt s = prepare(db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ? "
-                       "COLLATE NOCASE");
-  bindText(s.get(), 1, name);
-  if (sqlite3_step(s.get()) != SQLITE_ROW) return {};
-  return columnValue(s.get(), 0).toString();
-}
-
 std::string familyName(const std::string& table, const std::string& column,
                        const std::vector<std::string>& keys) {
   std::string text = lower(table) + "|" + lower(column);
@@ -68,8 +60,9 @@ long long dataVersion(sqlite3* db) {
 }
 
 std::vector<std::string> keptTables(sqlite3* db) {
-  Stmt s = prepare(db, "SELECT name FROM temp.sqlite_master WHERE type = 'table' AND "
-                       "substr(name, 1, 8) = '_qv_sum_'");
+  Stmt s = prepare(db,
+                   "SELECT name FROM temp.sqlite_master WHERE type = 'table' AND "
+                   "substr(name, 1, 8) = '_qv_sum_'");
   std::vector<std::string> names;
   while (sqlite3_step(s.get()) == SQLITE_ROW) names.push_back(columnValue(s.get(), 0).toString());
   return names;
@@ -146,7 +139,6 @@ void createFamily(Database& database, sqlite3* db, KeptSumFamilies& families,
   execSql(db, "PRAGMA recursive_triggers = ON");
   families[family] = KeptSumFamily{table, column, keys};
 }
-
 
 // --- sums held between connections ------------------------------------------------------
 
@@ -229,32 +221,32 @@ double sumOf(sqlite3* db, const std::string& sql, const std::vector<Value>& valu
 }
 
 // A kept sum of the column, or the kept count of the rows when the column is empty.
-double keptTotal(Database& database, sqlite3* db, long long& keptVersion,
-                 KeptSumFamilies& families, std::string_view table,
-                 const std::string& col, const std::vector<std::string>& keys,
-                 const std::vector<Value>& values) {
+double keptTotal(Database& database, sqlite3* db, long long& keptVersion, KeptSumFamilies& families,
+                 std::string_view table, const std::string& col,
+                 const std::vector<std::string>& keys, const std::vector<Value>& values) {
   if (keys.empty() || keys.size() != values.size())
     throw std::invalid_argument("keyedSum: one value for each key field");
-  const std::string stored = storedTableName(db, unbracket(table));
+  const std::string stored = objectName(db, "table", unbracket(table));
   std::vector<std::string> fieldNames;
   for (const std::string& k : keys) fieldNames.push_back(unbracket(k));
 
   std::string where;
   for (size_t i = 0; i < fieldNames.size(); ++i)
     where += std::string(i ? " AND " : " WHERE ") + quoteIdent(fieldNames[i]) + " IS ?";
-  const std::string direct = (col.empty() ? std::string("SELECT count(*)")
-                                           : "SELECT sum(" + quoteIdent(col) + ")") +
-                             " FROM main." +
-                             quoteIdent(stored.empty() ? unbracket(table) : stored) + where;
+  const std::string direct =
+      (col.empty() ? std::string("SELECT count(*)") : "SELECT sum(" + quoteIdent(col) + ")") +
+      " FROM main." + quoteIdent(stored.empty() ? unbracket(table) : stored) + where;
   if (stored.empty() || isHiddenName(stored)) return sumOf(db, direct, values);
 
   const std::string family = familyName(stored, col, fieldNames);
   const long long version = dataVersion(db);
   if (version != keptVersion) {
-    for (const std::string& name : keptTables(db)) execSql(db, "DELETE FROM temp." + quoteIdent(name));
+    for (const std::string& name : keptTables(db))
+      execSql(db, "DELETE FROM temp." + quoteIdent(name));
     keptVersion = version;
   }
-  if (!familyInPlace(db, family, stored)) createFamily(database, db, families, family, stored, col, fieldNames);
+  if (!familyInPlace(db, family, stored))
+    createFamily(database, db, families, family, stored, col, fieldNames);
 
   std::string keyWhere;
   for (size_t i = 0; i < fieldNames.size(); ++i)
@@ -262,8 +254,7 @@ double keptTotal(Database& database, sqlite3* db, long long& keptVersion,
   {
     Stmt s = prepare(db, "SELECT total, corrections FROM temp." + quoteIdent(family) + keyWhere);
     bindParams(s.get(), values);
-    if (sqlite3_step(s.get()) == SQLITE_ROW &&
-        sqlite3_column_int64(s.get(), 1) < kMaxCorrections)
+    if (sqlite3_step(s.get()) == SQLITE_ROW && sqlite3_column_int64(s.get(), 1) < kMaxCorrections)
       return sqlite3_column_double(s.get(), 0);
   }
   const double total = sumOf(db, direct, values);
@@ -288,14 +279,14 @@ double keptTotal(Database& database, sqlite3* db, long long& keptVersion,
 double Database::keyedSum(std::string_view table, std::string_view column,
                           const std::vector<std::string>& keys, const std::vector<Value>& values) {
   if (unbracket(column).empty()) throw std::invalid_argument("keyedSum: no column to sum");
-  return keptTotal(*this, impl_->db, impl_->keptSumsVersion, impl_->keptSums, table, unbracket(column), keys,
-                   values);
+  return keptTotal(*this, impl_->db, impl_->keptSumsVersion, impl_->keptSums, table,
+                   unbracket(column), keys, values);
 }
 
 long long Database::keyedCount(std::string_view table, const std::vector<std::string>& keys,
                                const std::vector<Value>& values) {
-  return static_cast<long long>(
-      keptTotal(*this, impl_->db, impl_->keptSumsVersion, impl_->keptSums, table, std::string(), keys, values));
+  return static_cast<long long>(keptTotal(*this, impl_->db, impl_->keptSumsVersion, impl_->keptSums,
+                                          table, std::string(), keys, values));
 }
 
 namespace detail {
@@ -304,8 +295,7 @@ void closeKeepingSums(sqlite3* db, const std::string& key, const KeptSumFamilies
   std::vector<HeldFamily> kept;
   // Only what is committed is held: an open transaction is undone by the close.
   try {
-    if (!families.empty() && sqlite3_get_autocommit(db) && journalMode(db) != "wal" &&
-        dataVersion(db) >= 0)
+    if (!families.empty() && sqlite3_get_autocommit(db) && journalMode(db) != "wal")
       kept = readKept(db, families);
   } catch (const DbError&) {
     kept.clear();
@@ -331,9 +321,8 @@ void restoreKeptSums(Database& database, sqlite3* db, const std::string& key,
   if (!now || !(*now == sums.stamp)) return;
   try {
     for (const HeldFamily& h : sums.families) {
-      if (storedTableName(db, h.family.table) != h.family.table) continue;
-      createFamily(database, db, families, h.name, h.family.table, h.family.column,
-                   h.family.keys);
+      if (objectName(db, "table", h.family.table) != h.family.table) continue;
+      createFamily(database, db, families, h.name, h.family.table, h.family.column, h.family.keys);
       std::string insert = "INSERT INTO temp." + quoteIdent(h.name) + " VALUES (";
       for (size_t i = 0; i < h.family.keys.size() + 2; ++i) insert += i ? ", ?" : "?";
       insert += ")";
@@ -341,15 +330,15 @@ void restoreKeptSums(Database& database, sqlite3* db, const std::string& key,
       for (const std::vector<Value>& row : h.rows) {
         if (row.size() != h.family.keys.size() + 2) continue;
         sqlite3_reset(ins.get());
-        for (size_t i = 0; i < row.size(); ++i) bindValue(ins.get(), static_cast<int>(i) + 1, row[i]);
+        for (size_t i = 0; i < row.size(); ++i)
+          bindValue(ins.get(), static_cast<int>(i) + 1, row[i]);
         stepDone(db, ins.get());
       }
     }
     keptVersion = dataVersion(db);
   } catch (const DbError&) {
     // Nothing held is taken up: every sum is read afresh.
-    for (const auto& [name, family] : families)
-      execSql(db, "DELETE FROM temp." + quoteIdent(name));
+    for (const auto& [name, family] : families) execSql(db, "DELETE FROM temp." + quoteIdent(name));
   }
 }
 

@@ -350,12 +350,7 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
   } else {
     const std::string name = unbracket(src);
     if (hasTable(name)) {
-      Stmt s = prepare(impl_->db,
-                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE "
-                       "NOCASE");
-      bindValue(s.get(), 1, Value(name));
-      sqlite3_step(s.get());
-      const std::string stored = columnValue(s.get(), 0).toString();
+      const std::string stored = objectName(impl_->db, "table", name);
       impl->setUp("SELECT *, rowid AS \"_qv_rowid\" FROM " + quoteIdent(stored), stored);
       return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
     }
@@ -383,12 +378,7 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
     try {
       Stmt probe = prepare(impl_->db, withRowid);
       probe = Stmt();
-      Stmt s = prepare(impl_->db,
-                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE "
-                       "NOCASE");
-      bindValue(s.get(), 1, Value(table));
-      sqlite3_step(s.get());
-      impl->setUp(withRowid, columnValue(s.get(), 0).toString());
+      impl->setUp(withRowid, objectName(impl_->db, "table", table));
       return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
     } catch (const DbError&) {
       // Falls back to a read-only recordset below, which reports any real fault.

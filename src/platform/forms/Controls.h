@@ -66,6 +66,10 @@ void repaintNow(QWidget* widget);
 // that moves the user to the next field expects.
 void sendTab(QWidget* from, bool backward = false);
 
+// Runs `handler` for every event that reaches `target` before the target sees it; true from the
+// handler keeps the event from the target. The hook lives as long as the target.
+void watchEvents(QObject* target, std::function<bool(QEvent*)> handler);
+
 // Positions and sizes of the design are in twips (1440 to the inch); the layer works in
 // pixels at 96 per inch and leaves high-DPI scaling to Qt.
 constexpr int fromTwips(int twips) { return (twips * 96 + (twips >= 0 ? 720 : -720)) / 1440; }
