@@ -116,6 +116,14 @@ TEST_F(ReportControlTest, RowsOfEqualGroupKeepTheOrderOfTheirSource) {
   EXPECT_EQ(rows()[7], QStringLiteral("Savings"));
 }
 
+TEST_F(ReportControlTest, SavedQueryAsRecordSource) {
+  database->createQueryDef("CheckingRows", "Select * From Details Where [Group] = 'Checking'");
+  control.setRecordSource(QStringLiteral("CheckingRows"));
+  control.setSelectionFormula(QStringLiteral("{CheckingRows.Amount} > 0"));
+  control.PrintReport();
+  EXPECT_EQ(rows(), QStringList({"Register from 0.00", "2    Grain Co", "5    Grain Co"}));
+}
+
 TEST_F(ReportControlTest, ReadsTheRowsAsTheyAreAtThePrintAction) {
   control.setSelectionFormula(QStringLiteral("{Details.Transaction} = 2"));
   control.PrintReport();
