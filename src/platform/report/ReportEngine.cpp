@@ -504,12 +504,18 @@ class Layout : public EvalEnv {
     atTop_ = true;
   }
 
+  // The page footer reads the last row printed on its page.
   void endPage() {
+    const FormulaValue* current = row_;
+    const long long currentNo = recordNo_;
+    if (printedRow_) row_ = printedRow_, recordNo_ = printedNo_;
     int y = m_.pageHeight - m_.marginBottom - pfHeight_;
     for (const TemplateSection* s : pf_) {
       if (!suppressed(*s)) placeAt(*s, y);
       y += s->height;
     }
+    row_ = current;
+    recordNo_ = currentNo;
   }
 
   void placeBody(const TemplateSection& s) {
@@ -521,6 +527,8 @@ class Layout : public EvalEnv {
     }
     if (pagePending_ && s.kind == K::Detail) accumulate(true);
     place(s);
+    printedRow_ = row_;
+    printedNo_ = recordNo_;
     atTop_ = false;
     if (s.newPageAfter) pendingBreak_ = true;
   }
@@ -597,6 +605,8 @@ class Layout : public EvalEnv {
   size_t keyCount_ = 0;
   const FormulaValue* row_ = nullptr;
   long long recordNo_ = 0;
+  const FormulaValue* printedRow_ = nullptr;
+  long long printedNo_ = 0;
 };
 
 // Summary objects keep their own totals, reset where their section repeats.
