@@ -324,6 +324,10 @@ struct TotalState {
   }
 };
 
+bool sameFont(const ReportFont& a, const ReportFont& b) {
+  return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic;
+}
+
 // Lays the rows out on pages.
 class Layout : public EvalEnv {
  public:
@@ -358,6 +362,14 @@ class Layout : public EvalEnv {
     for (const TemplateSection& s : t.sections) {
       if (s.kind == K::GroupHeader) gh_[static_cast<size_t>(s.level)].push_back(&s);
       if (s.kind == K::GroupFooter) gf_[static_cast<size_t>(s.level)].push_back(&s);
+    }
+    for (const TemplateSection& s : t.sections) {
+      for (const TemplateObject& o : s.objects) {
+        size_t i = 0;
+        while (i < m_.fonts.size() && !sameFont(m_.fonts[i], o.font)) ++i;
+        if (i == m_.fonts.size()) m_.fonts.push_back(o.font);
+        fontIndex_[&o] = static_cast<int>(i);
+      }
     }
     totals_.resize(t.totals.size());
     for (size_t i = 0; i < t.totals.size(); ++i) totals_[i].kind = t.totals[i].kind;
@@ -550,7 +562,7 @@ class Layout : public EvalEnv {
       item.y = top + o.y;
       item.width = o.width;
       item.height = o.height;
-      item.font = o.font;
+      item.font = fontIndex_[&o];
       item.align = o.align;
       switch (o.kind) {
         case TemplateObject::Kind::Text:
@@ -605,6 +617,7 @@ class Layout : public EvalEnv {
   size_t keyCount_ = 0;
   const FormulaValue* row_ = nullptr;
   long long recordNo_ = 0;
+  std::map<const TemplateObject*, int> fontIndex_;
   const FormulaValue* printedRow_ = nullptr;
   long long printedNo_ = 0;
 };
