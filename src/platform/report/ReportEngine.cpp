@@ -683,7 +683,9 @@ PassedFormula parsePassedFormula(int slot, const QString& text) {
   if (!n.hasMatch()) bad(QStringLiteral("the value is neither a quoted text nor a number"));
   QString digits = value;
   digits.remove(u' ');
-  f.value = FormulaValue::ofNumber(digits.toDouble());
+  const double v = digits.toDouble();
+  if (!std::isfinite(v)) bad(QStringLiteral("the number is too large"));
+  f.value = FormulaValue::ofNumber(v);
   return f;
 }
 
