@@ -6,7 +6,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
-#include "shell/ProgramState.h"
 
 namespace qv::ledger {
 
@@ -51,15 +50,7 @@ std::unique_ptr<Recordset> rowsOfAccount(Database& books, const GroupRow& row) {
 
 }  // namespace
 
-QString cleanGroupName(const QString& typed) {
-  // CleanEntryText leaves its result in the shared CleanedText; the caller's value is kept.
-  auto& st = qv::shell::state();
-  const QString before = st.CleanedText;
-  qv::shell::CleanEntryText(typed);
-  const QString cleaned = st.CleanedText.left(30);
-  st.CleanedText = before;
-  return cleaned;
-}
+QString cleanGroupName(const QString& typed) { return qv::shell::CleanEntryText(typed).left(30); }
 
 QString cleanGroupUnit(const QString& typed) {
   QString s = typed;

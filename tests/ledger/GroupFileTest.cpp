@@ -6,7 +6,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shell/ProgramState.h"
 #include "support/TempDir.h"
 
 namespace qv::ledger {
@@ -70,10 +69,11 @@ TEST(GroupText, NameAndUnitCleaning) {
   EXPECT_EQ(units.back(), QStringLiteral("KW"));
 }
 
-TEST(GroupText, CleaningLeavesTheSharedCleanedTextAlone) {
-  qv::shell::state().CleanedText = QStringLiteral("kept");
-  cleanGroupName(QStringLiteral("'x"));
-  EXPECT_EQ(qv::shell::state().CleanedText, QStringLiteral("kept"));
+TEST(GroupText, ANameIsCleanedThenCutTo30) {
+  EXPECT_EQ(cleanGroupName(QStringLiteral("  'x")), QStringLiteral("x"));
+  EXPECT_EQ(cleanGroupName(QStringLiteral("''")), QStringLiteral(" "));
+  EXPECT_EQ(cleanGroupName(QStringLiteral(" O'") + QString(40, QLatin1Char('k'))),
+            QStringLiteral("O") + QString(29, QLatin1Char('k')));
 }
 
 TEST_F(GroupFileTest, ExistsComparesTheNameExactly) {
