@@ -56,7 +56,7 @@ QString cleanGroupName(const QString& typed) {
   auto& st = qv::shell::state();
   const QString before = st.CleanedText;
   qv::shell::CleanEntryText(typed);
-  const QString cleaned = st.CleanedText.left(30);
+  const QString cleaned = leftChars(st.CleanedText, 30);
   st.CleanedText = before;
   return cleaned;
 }
@@ -65,7 +65,7 @@ QString cleanGroupUnit(const QString& typed) {
   QString s = typed;
   s.remove(QLatin1Char('\''));
   // A cancelled units box gives no text; the row holds an empty unit, never a missing one.
-  return s.isEmpty() ? QStringLiteral("") : s.left(12);
+  return s.isEmpty() ? QStringLiteral("") : leftChars(s, 12);
 }
 
 QStringList groupUnitEntries() {

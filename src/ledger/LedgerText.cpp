@@ -32,4 +32,13 @@ qv::db::Value nullableValue(const QString& text) {
   return qv::db::Value(text.toStdString());
 }
 
+QString leftChars(const QString& text, int count) {
+  if (text.isNull()) return text;
+  qsizetype end = 0;
+  for (int n = 0; n < count && end < text.size(); ++n) {
+    end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+  }
+  return text.left(end);
+}
+
 }  // namespace qv::ledger

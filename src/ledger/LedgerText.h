@@ -22,4 +22,8 @@ qv::db::Value dbText(const QString& text);
 QString nullableText(const qv::db::Value& value);
 qv::db::Value nullableValue(const QString& text);
 
+// The first count characters of a text, as the books' field widths count them: a character
+// outside the basic plane (two UTF-16 units) counts once and is never cut in half.
+QString leftChars(const QString& text, int count);
+
 }  // namespace qv::ledger

@@ -49,7 +49,7 @@ VendorRecord readVendor(const Recordset& rs) {
   return v;
 }
 
-QString cut(const QString& s, int width) { return s.isNull() ? s : s.left(width); }
+QString cut(const QString& s, int width) { return leftChars(s, width); }
 
 // The boxes' limits, applied again here so that a long text never fails the save.
 VendorRecord fitted(VendorRecord v) {
@@ -146,7 +146,7 @@ QString cleanVendorName(const QString& typed) {
   QString s = typed;
   s.remove(QLatin1Char('\''));
   s.replace(QLatin1Char('#'), QLatin1Char('/'));
-  return s.left(30);
+  return leftChars(s, 30);
 }
 
 QString vendorKey(const QString& name, const QString& extension) {

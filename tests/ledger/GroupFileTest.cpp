@@ -100,6 +100,20 @@ TEST_F(GroupFileTest, ExistsComparesTheNameExactly) {
   }
 }
 
+TEST_F(GroupFileTest, FieldWidthsCountCharacters) {
+  const QString name = QStringLiteral("Soci\u00e9t\u00e9 Agricole \u00c9leveurs Unis");
+  EXPECT_EQ(cleanGroupName(name + QStringLiteral("s")), name);
+  const QString unit =
+      QStringLiteral("\u00c9\u00e9\u00fc\u00f6\u00e4\u00df\u00c9\u00e9\u00fc\u00f6\u00e4\u00df");
+  EXPECT_EQ(cleanGroupUnit(unit + QStringLiteral("x")), unit);
+  insertGroup(*books, GroupRow{QStringLiteral("Farm"), QStringLiteral("Grain Sales"), name, unit});
+  EXPECT_TRUE(groupExists(*books, QStringLiteral("Farm"), QStringLiteral("Grain Sales"), name));
+  EXPECT_EQ(changeGroupUnit(
+                *books, GroupRow{QStringLiteral("Farm"), QStringLiteral("Grain Sales"), name, unit},
+                unit.left(11) + QStringLiteral("\u00dc")),
+            1);
+}
+
 TEST_F(GroupFileTest, ListsInTheSavedQueryOrderAndByAccount) {
   insertGroup(*books, g("Farm", "Grain Sales", "Wheat", "BU"));
   insertGroup(*books, g("Cash", "Cash", "Farm Checking", " "));

@@ -1,3 +1,4 @@
+#include "ledger/LedgerText.h"
 #include "ledger/VendorFile.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,26 @@ TEST_F(VendorFileTest, LongTextsAreCutToTheirFields) {
   EXPECT_EQ(found->VZIP.size(), 10);
   EXPECT_EQ(found->VFederalID.size(), 15);
   EXPECT_EQ(found->VPhone1.size(), 14);
+}
+
+TEST_F(VendorFileTest, FieldWidthsCountCharacters) {
+  const QString name = QStringLiteral("Soci\u00e9t\u00e9 Agricole \u00c9leveurs Unis");
+  ASSERT_EQ(name.size(), 30);
+  VendorRecord v = vendor(name + QStringLiteral("\u00fc"));
+  v.VCity = QStringLiteral("M\u00fcnchen-\u00d6sterreich-\u00dc");  // 20 characters
+  v.CheckMemo = QString(29, QLatin1Char('m')) + QStringLiteral("\u00fc");
+  const auto r = saveNewVendor(*books, v, {emptyRow(), emptyRow()});
+  ASSERT_TRUE(r.saved());
+  const auto found = findVendorByKey(*books, r.key);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->VName, name);
+  EXPECT_EQ(found->VCity, QStringLiteral("M\u00fcnchen-\u00d6sterreich"));
+  EXPECT_EQ(found->CheckMemo, v.CheckMemo);
+  // A character outside the basic plane counts once and is never cut in half.
+  const QString wide = QString(29, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x90\x84");
+  EXPECT_EQ(leftChars(wide, 30), wide);
+  EXPECT_EQ(leftChars(wide + QStringLiteral("y"), 30), wide);
+  EXPECT_EQ(leftChars(wide, 29), QString(29, QLatin1Char('x')));
 }
 
 TEST_F(VendorFileTest, PrefixLookUpIsLiteralAndCaseBlind) {

@@ -340,6 +340,21 @@ TEST_F(RecordsetTest, TextSizesAreEnforced) {
   EXPECT_EQ(check->field("N").toInt(), 1);
 }
 
+TEST_F(RecordsetTest, TextSizesCountCharactersNotBytes) {
+  const std::string name = "Soci\u00e9t\u00e9 Agricole \u00c9leveurs Unis";  // 30 characters
+  ASSERT_GT(name.size(), 30u);
+  auto rs = db->openRecordset("Accounts");
+  rs->AddNew();
+  rs->setField("Account", name);
+  rs->Update();
+  db->execute("Update Accounts Set Account = ? Where Account = ?", {name + "", name});
+  rs->AddNew();
+  EXPECT_EQ(errorOf([&] { rs->setField("Account", name + "\u00fc"); }), err::FieldTooSmall);
+  auto check = db->openRecordset("Select Account, Len(Account) As N From Accounts Where N = 30");
+  ASSERT_FALSE(check->EOF());
+  EXPECT_EQ(check->field("Account").text(), name);
+}
+
 TEST_F(RecordsetTest, AFailedUpdateKeepsTheBufferAndWritesNothing) {
   auto rs = db->openRecordset("Accounts");
   rs->AddNew();
