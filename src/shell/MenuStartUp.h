@@ -69,7 +69,9 @@ class MenuStartUp {
   static QString lockDownMessage();
   static QString newCompanyMessage();
   static QString theYearSql();
-  static QString reconciledMarkSql();
+  // The one statement that clears the reconciled marks dated 1/1/2040 on the bank-account
+  // rows (the date stays).
+  static QString reconciledResetSql();
 
  protected:
   // Load step 4; a test may override it to change the company folder between the steps.
