@@ -32,6 +32,13 @@ qv::db::Value nullableValue(const QString& text) {
   return qv::db::Value(text.toStdString());
 }
 
+QString blankIfEmpty(const QString& text) {
+  for (QChar c : text) {
+    if (c != QLatin1Char(' ')) return text;
+  }
+  return QStringLiteral(" ");
+}
+
 QString leftChars(const QString& text, int count) {
   if (text.isNull()) return text;
   qsizetype end = 0;

@@ -74,8 +74,8 @@ std::vector<Value> headerFieldValues(const TransactionHeader& h) {
           Value(number(h.Amount)),
           dbText(h.Entity),
           dbText(h.Account),
-          dbText(h.Enterprise),
-          dbText(h.Group),
+          dbText(blankIfEmpty(h.Enterprise)),
+          dbText(blankIfEmpty(h.Group)),
           nullIfEmpty(h.Side.Indicator),
           nullIfEmpty(h.Side.DRorCR),
           Value(h.Side.Adjustment)};

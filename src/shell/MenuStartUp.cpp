@@ -172,6 +172,20 @@ void MenuStartUp::recreateTheYear(const QString& booksPath) {
   db->createQueryDef("TheYear", theYearSql().toStdString());
 }
 
+void MenuStartUp::RepairBlankKeys(const QString& booksPath) {
+  auto db = Database::open(booksPath.toStdString());
+  // Lines once stored an empty enterprise or group as "" beside the books' " ", which split
+  // one key in two in every sum by enterprise and group.
+  qv::db::TransactionGuard guard(*db);
+  for (const char* table : {"Details", "Records"}) {
+    for (const char* column : {"Enterprise", "Group"}) {
+      db->execute(std::string("Update ") + table + " Set [" + column + "] = ' ' Where [" + column +
+                  "] = ''");
+    }
+  }
+  guard.commit();
+}
+
 QString MenuStartUp::reconciledResetSql() {
   return QStringLiteral("Update Details Set Reconciled = False Where [RecDate] = #1/1/2040# ") +
          QStringLiteral("And Reconciled = True And [Entity] = 'Cash' And [Account] = 'Cash' ") +
@@ -231,6 +245,7 @@ MenuStartUpResult MenuStartUp::run() {
     recreateTheYear(r.booksPath);
     books.reset();
     if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
+    RepairBlankKeys(r.booksPath);
     ReconciledMarkReset(r.booksPath);
   } catch (const DbError& e) {
     endWithStandardReport(e.number(), QString::fromStdString(e.description()));

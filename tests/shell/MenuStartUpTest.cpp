@@ -462,6 +462,36 @@ TEST_F(StartUp, TheReconciledResetReadsOnlyTheMarkedRows) {
   EXPECT_FALSE(reconciled(5000));
 }
 
+TEST_F(StartUp, EmptyEnterprisesAndGroupsTakeTheBooksBlank) {
+  auto db = open(books());
+  for (const char* values : {"1, '', ''", "2, ' ', 'Checking'", "3, 'Wheat', ''"}) {
+    db->execute(std::string("Insert Into Details ([Transaction], Enterprise, [Group], Amount) "
+                            "Values (") +
+                values + ", 10)");
+  }
+  for (const char* values :
+       {"1, 1, '', ''", "1, 2, ' ', ' '", "2, 1, Null, 'Corn'", "3, 1, 'Wheat', ''"}) {
+    db->execute(std::string("Insert Into Records ([Transaction], Line, Enterprise, [Group], "
+                            "Amount) Values (") +
+                values + ", 5)");
+  }
+  ASSERT_TRUE(runStartUp().has_value());
+  auto rows = [&](const char* sql) {
+    std::vector<std::string> out;
+    auto rs = open(books())->openRecordset(sql);
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const Value e = rs->field("Enterprise");
+      out.push_back((e.isNull() ? std::string("Null") : "[" + e.toString() + "]") + "[" +
+                    rs->field("Group").toString() + "]");
+    }
+    return out;
+  };
+  EXPECT_EQ(rows("Select * From Details Order By [Transaction]"),
+            (std::vector<std::string>{"[ ][ ]", "[ ][Checking]", "[Wheat][ ]"}));
+  EXPECT_EQ(rows("Select * From Records Order By [Transaction], Line"),
+            (std::vector<std::string>{"[ ][ ]", "[ ][ ]", "Null[Corn]", "[Wheat][ ]"}));
+}
+
 TEST_F(StartUp, WithoutA2040BankRowNothingChanges) {
   addDetail(1, "Cash", "Cash", "Undistributed Cash", true, "#1/1/2040#");
   addDetail(2, "Cash", "Cash", "Checking", true, "#12/31/2039#");
