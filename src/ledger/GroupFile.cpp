@@ -21,10 +21,7 @@ GroupRow readRow(const Recordset& rs) {
                   nullableText(rs.field("Group")), nullableText(rs.field("Unit"))};
 }
 
-// Compares as the books compare text: letters without regard to case.
-bool sameText(const QString& a, const QString& b) {
-  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+bool sameText(const QString& a, const QString& b) { return sameBooksText(a, b); }
 
 // A row without a unit shows an empty unit box, so an empty unit also finds rows holding none.
 bool sameUnit(const QString& stored, const QString& unit) {
@@ -84,7 +81,7 @@ bool groupExists(Database& books, const QString& entity, const QString& account,
                  const QString& group) {
   auto rs = rowsOfAccount(books, GroupRow{entity, account, group, {}});
   for (; !rs->EOF(); rs->MoveNext()) {
-    if (nullableText(rs->field("Group")) == group) return true;
+    if (sameBooksText(nullableText(rs->field("Group")), group)) return true;
   }
   return false;
 }

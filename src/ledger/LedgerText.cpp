@@ -32,6 +32,21 @@ qv::db::Value nullableValue(const QString& text) {
   return qv::db::Value(text.toStdString());
 }
 
+namespace {
+
+QString withoutTrailingBlanks(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
+  return end == 0 ? text : text.left(end);
+}
+
+}  // namespace
+
+bool sameBooksText(const QString& a, const QString& b) {
+  return QString::compare(withoutTrailingBlanks(a), withoutTrailingBlanks(b),
+                          Qt::CaseInsensitive) == 0;
+}
+
 QString blankIfEmpty(const QString& text) {
   for (QChar c : text) {
     if (c != QLatin1Char(' ')) return text;

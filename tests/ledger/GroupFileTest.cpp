@@ -76,7 +76,7 @@ TEST(GroupText, CleaningLeavesTheSharedCleanedTextAlone) {
   EXPECT_EQ(qv::shell::state().CleanedText, QStringLiteral("kept"));
 }
 
-TEST_F(GroupFileTest, ExistsComparesTheNameExactly) {
+TEST_F(GroupFileTest, ExistsComparesTheNameAsTheBooksCompareIt) {
   insertGroup(*books, g("Farm", "Grain Sales", "Wheat", "BU"));
   struct Case {
     const char* entity;
@@ -86,9 +86,10 @@ TEST_F(GroupFileTest, ExistsComparesTheNameExactly) {
   } cases[] = {
       {"Farm", "Grain Sales", "Wheat", true},
       {"farm", "GRAIN SALES", "Wheat", true},  // entity and account as the books compare
-      {"Farm", "Grain Sales", "wheat", false},
-      {"Farm", "Grain Sales", "Wheat ", false},
+      {"Farm", "Grain Sales", "wheat", true},  // "SMITH" beside "Smith" would be matched by both
+      {"Farm", "Grain Sales", "Wheat ", true},
       {"Farm", "Grain Sales", " Wheat", false},
+      {"Farm", "Grain Sales", "Whea", false},
       {"Farm", "Feed", "Wheat", false},
       {"Farm", "Grain Sales", "' OR ''='", false},
   };

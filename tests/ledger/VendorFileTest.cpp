@@ -132,7 +132,9 @@ TEST_F(VendorFileTest, ATakenKeyIsRefusedWithTheKeyInTheMessage) {
   } cases[] = {
       {"Smith Feed", " ", false},     {"Smith Feed", "", false},  // no extension: the same key
       {"SMITH FEED", " ", false},  // keys compare as the books compare text
-      {"Smith Feed", "Fresno", true}, {"Smith Feed", "fresno", false}, {"Smith Feed2", " ", true},
+      {"Smith Feed ", " ", false},    {"smith feed   ", "", false},  // trailing blanks too
+      {"Smith Feed", "Fresno", true}, {"Smith Feed", "fresno", false},
+      {"Smith Feed2", " ", true},     {"Smith Feed", "FRESNO ", false},
   };
   for (const auto& c : cases) {
     const auto r =
@@ -149,6 +151,21 @@ TEST_F(VendorFileTest, ATakenKeyIsRefusedWithTheKeyInTheMessage) {
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 3);
   // A refused vendor wrote no line.
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails WHERE [Index] = 'Smith Feed'"), 0);
+}
+
+TEST_F(VendorFileTest, AnEditCannotTakeANameTheBooksHoldEqualToAnother) {
+  ASSERT_TRUE(saveNewVendor(*books, vendor("Smith"), {emptyRow(), emptyRow()}).saved());
+  const auto jones = saveNewVendor(*books, vendor("Jones"), {emptyRow(), emptyRow()});
+  ASSERT_TRUE(jones.saved());
+  VendorRecord v = *findVendorByKey(*books, jones.key);
+  v.VName = QStringLiteral("SMITH ");
+  EXPECT_EQ(saveEditedVendor(*books, v, {emptyRow(), emptyRow()}).outcome,
+            VendorSaveOutcome::KeyTaken);
+  // A vendor may take another letter case or a trailing blank of its own name.
+  VendorRecord s = *findVendorByKey(*books, QStringLiteral("Smith"));
+  s.VName = QStringLiteral("SMITH ");
+  EXPECT_TRUE(saveEditedVendor(*books, s, {emptyRow(), emptyRow()}).saved());
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 2);
 }
 
 TEST_F(VendorFileTest, AnEmptyNameIsRefused) {
