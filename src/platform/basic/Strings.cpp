@@ -162,34 +162,46 @@ std::string numberText(double value, bool leadingZero) {
   if (negative) s.erase(0, 1);
   size_t ePos = s.find('e');
   int exponent = std::atoi(s.c_str() + ePos + 1);
-  std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
+  // Built by appending: GCC 12 at -O3 takes "." + text for overlapping copies (-Wrestrict).
+  std::string digits(1, s[0]);
+  digits.append(s, 2, ePos - 2);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out;
+  std::string out = negative ? "-" : "";
   if (exponent >= 15 || exponent < -4) {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1, std::string::npos);
+    }
     char ex[16];
     std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     out += ex;
   } else if (exponent < 0) {
-    out =
-        (leadingZero ? "0." : ".") + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    out += leadingZero ? "0." : ".";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out += digits;
   } else {
-    size_t intLen = static_cast<size_t>(exponent) + 1;
+    const size_t intLen = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= intLen) {
-      out = digits + std::string(intLen - digits.size(), '0');
+      out += digits;
+      out.append(intLen - digits.size(), '0');
     } else {
-      out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+      out.append(digits, 0, intLen);
+      out += '.';
+      out.append(digits, intLen, std::string::npos);
     }
   }
-  return negative ? "-" + out : out;
+  return out;
 }
 
 }  // namespace
 
 std::string Str(double value) {
   std::string s = numberText(value, false);
-  return s[0] == '-' ? s : " " + s;
+  if (s[0] == '-') return s;
+  std::string out = " ";
+  out += s;
+  return out;
 }
 
 std::string CStr(double value) { return numberText(value, true); }
