@@ -333,6 +333,25 @@ void Database::createIndex(std::string_view table, std::string_view indexName,
   execSql(impl_->db, sql + ")");
 }
 
+long long Database::replaceEmptyText(std::string_view table, std::string_view field,
+                                     const std::string& replacement) {
+  const std::string t = unbracket(table);
+  const std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
+  if (stored.empty()) itemNotFound();
+  const std::string column = quoteIdent(unbracket(field));
+  // The same plain comparison in the index and the update, so that the engine takes the one
+  // for the other.
+  const std::string empty = column + " = ''";
+  execSql(impl_->db, "CREATE INDEX IF NOT EXISTS " +
+                         quoteIdent(stored + "_" + unbracket(field) + "_Empty") + " ON " +
+                         quoteIdent(stored) + " (" + column + ") WHERE " + empty);
+  Stmt s =
+      prepare(impl_->db, "UPDATE " + quoteIdent(stored) + " SET " + column + " = ? WHERE " + empty);
+  bindValue(s.get(), 1, Value(replacement));
+  stepDone(impl_->db, s.get());
+  return sqlite3_changes64(impl_->db);
+}
+
 std::vector<std::string> Database::queryNames() const {
   std::vector<std::string> names;
   if (queryTableExists(impl_->db)) {

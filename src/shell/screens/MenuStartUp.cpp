@@ -179,10 +179,7 @@ void MenuStartUp::RepairBlankKeys(const QString& booksPath) {
   // one key in two in every sum by enterprise and group.
   qv::db::TransactionGuard guard(*db);
   for (const char* table : {"Details", "Records"}) {
-    for (const char* column : {"Enterprise", "Group"}) {
-      db->execute(std::string("Update ") + table + " Set [" + column + "] = ' ' Where [" + column +
-                  "] = ''");
-    }
+    for (const char* column : {"Enterprise", "Group"}) db->replaceEmptyText(table, column, " ");
   }
   guard.commit();
 }
