@@ -114,6 +114,21 @@ struct ButtonSpec {
   void (TranSetups::*handler)();
 };
 
+// Makes a panel's buttons, 1300 x 400 twips each: the first at (x, y), each next one (dx, dy)
+// further on.
+void makeButtons(TranSetups* screen, QWidget* page, std::initializer_list<ButtonSpec> buttons,
+                 int x, int y, int dx, int dy) {
+  using qv::forms::fromTwips;
+  for (const ButtonSpec& spec : buttons) {
+    *spec.button = qv::forms::makeControl<QPushButton>(page, QString::fromLatin1(spec.name),
+                                                       QString::fromLatin1(spec.caption));
+    (*spec.button)->setGeometry(fromTwips(x), fromTwips(y), fromTwips(1300), fromTwips(400));
+    QObject::connect(*spec.button, &QPushButton::clicked, screen, spec.handler);
+    x += dx;
+    y += dy;
+  }
+}
+
 }  // namespace
 
 void TranSetups::buildVendorPanel(QWidget* page) {
@@ -224,22 +239,17 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     editor->hide();
   }
 
-  const ButtonSpec buttons[] = {
-      {&cvAdd, "cvAdd", "&Add", &TranSetups::cvAdd_Click},
-      {&cvEdit, "cvEdit", "&Edit", &TranSetups::cvEdit_Click},
-      {&cvDelete, "cvDelete", "&Delete", &TranSetups::cvDelete_Click},
-      {&cvUpdate, "cvUpdate", "&Update", &TranSetups::cvUpdate_Click},
-      {&cvCancel, "cvCancel", "&Cancel", &TranSetups::cvCancel_Click},
-      {&cvReturn, "cvReturn", "&Return", &TranSetups::cvReturn_Click},
-  };
-  int x = 200;
-  for (const auto& spec : buttons) {
-    *spec.button = makeControl<QPushButton>(page, QString::fromLatin1(spec.name),
-                                            QString::fromLatin1(spec.caption));
-    (*spec.button)->setGeometry(fromTwips(x), fromTwips(5200), fromTwips(1300), fromTwips(400));
-    connect(*spec.button, &QPushButton::clicked, this, spec.handler);
-    x += 1500;
-  }
+  // In a row under the grid.
+  makeButtons(this, page,
+              {
+                  {&cvAdd, "cvAdd", "&Add", &TranSetups::cvAdd_Click},
+                  {&cvEdit, "cvEdit", "&Edit", &TranSetups::cvEdit_Click},
+                  {&cvDelete, "cvDelete", "&Delete", &TranSetups::cvDelete_Click},
+                  {&cvUpdate, "cvUpdate", "&Update", &TranSetups::cvUpdate_Click},
+                  {&cvCancel, "cvCancel", "&Cancel", &TranSetups::cvCancel_Click},
+                  {&cvReturn, "cvReturn", "&Return", &TranSetups::cvReturn_Click},
+              },
+              200, 5200, 1500, 0);
   cvUpdate->setEnabled(false);
   cvCancel->setEnabled(false);
 
@@ -378,23 +388,17 @@ void TranSetups::buildGroupPanel(QWidget* page) {
   connect(GroupListUnit1, &ListBox::Click, this,
           [this] { GroupUnit1->setText(unitFromList(GroupListUnit1->Text())); });
 
-  const ButtonSpec buttons[] = {
-      {&cGroupAdd, "cGroupAdd", "&Add", &TranSetups::cGroupAdd_Click},
-      {&cGroupEdit, "cGroupEdit", "&Edit", &TranSetups::cGroupEdit_Click},
-      {&cGroupDelete, "cGroupDelete", "&Delete", &TranSetups::cGroupDelete_Click},
-      {&cGroupUpdate, "cGroupUpdate", "&Update", &TranSetups::cGroupUpdate_Click},
-      {&cGroupCancel, "cGroupCancel", "&Cancel", &TranSetups::cGroupCancel_Click},
-      {&cGroupReturn, "cGroupReturn", "&Return", &TranSetups::cGroupReturn_Click},
-  };
-  int x = 7200;
-  int y = 300;
-  for (const auto& spec : buttons) {
-    *spec.button = makeControl<QPushButton>(page, QString::fromLatin1(spec.name),
-                                            QString::fromLatin1(spec.caption));
-    (*spec.button)->setGeometry(fromTwips(x), fromTwips(y), fromTwips(1300), fromTwips(400));
-    connect(*spec.button, &QPushButton::clicked, this, spec.handler);
-    y += 500;
-  }
+  // In a column right of the group boxes.
+  makeButtons(this, page,
+              {
+                  {&cGroupAdd, "cGroupAdd", "&Add", &TranSetups::cGroupAdd_Click},
+                  {&cGroupEdit, "cGroupEdit", "&Edit", &TranSetups::cGroupEdit_Click},
+                  {&cGroupDelete, "cGroupDelete", "&Delete", &TranSetups::cGroupDelete_Click},
+                  {&cGroupUpdate, "cGroupUpdate", "&Update", &TranSetups::cGroupUpdate_Click},
+                  {&cGroupCancel, "cGroupCancel", "&Cancel", &TranSetups::cGroupCancel_Click},
+                  {&cGroupReturn, "cGroupReturn", "&Return", &TranSetups::cGroupReturn_Click},
+              },
+              7200, 300, 0, 500);
 }
 
 // --- loading ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 
 namespace qv::db {
 
@@ -434,6 +435,7 @@ void Database::deleteQueryDef(std::string_view name) {
 }
 
 void Database::beginTrans() {
+  StepFault::point();
   std::string sp = "qv_trans_" + std::to_string(++impl_->savepointSeq);
   execSql(impl_->db, "SAVEPOINT " + sp);
   impl_->savepoints.push_back(sp);
@@ -445,6 +447,7 @@ void Database::commitTrans() {
     throwError(3034,
                "You tried to commit or rollback a transaction without first beginning a "
                "transaction.");
+  StepFault::point();
   execSql(impl_->db, "RELEASE " + impl_->savepoints.back());
   impl_->savepoints.pop_back();
   --impl_->transDepth;
