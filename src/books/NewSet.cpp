@@ -42,7 +42,6 @@ namespace reg = CompanyRegister;
 const QChar CR = QChar(u'\r');
 
 // Any database failure of the screen is unexpected: the standard report, then the end.
-using qv::shell::runWithStandardReport;
 
 // A box of this screen: Enter moves on, the arrow keys are plain editing keys. The company
 // name box also drops an apostrophe or "#" as it is typed.
@@ -271,9 +270,9 @@ NewSet::NewSet() {
     order.push_back(w);
   for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
+  // An error in a handler is told and the screen goes on (the guard of every connection).
   auto on = [this](QPushButton* b, void (NewSet::*handler)()) {
-    connect(b, &QPushButton::clicked, this,
-            [this, handler] { runWithStandardReport([&] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
   };
   on(cAdd, &NewSet::cAdd_Click);
   on(cEdit, &NewSet::cEdit_Click);
@@ -284,10 +283,8 @@ NewSet::NewSet() {
   on(cHelp, &NewSet::cHelp_Click);
   on(cOK, &NewSet::cOK_Click);
   // A click, and a selection made by code, are both the list's click.
-  connect(List1, &QListWidget::itemClicked, this,
-          [this] { runWithStandardReport([this] { List1_Click(); }); });
-  connect(List1, &QListWidget::itemSelectionChanged, this,
-          [this] { runWithStandardReport([this] { List1_Click(); }); });
+  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
 }
 
 NewSet::~NewSet() = default;

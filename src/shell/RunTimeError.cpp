@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
+#include "platform/forms/HandlerGuard.h"
 #include "platform/forms/Prompter.h"
 
 namespace qv::shell {
@@ -12,8 +13,7 @@ QString textOf(const qv::db::Value& value) {
 }
 
 void endWithStandardReport(int number, const QString& description) {
-  qv::forms::msgBox(QStringLiteral("Run-time error '") + QString::number(number) +
-                    QStringLiteral("':") + QChar(u'\r') + QChar(u'\r') + description);
+  qv::forms::msgBox(qv::forms::runTimeErrorText(number, description));
   qv::forms::endProgram();
 }
 

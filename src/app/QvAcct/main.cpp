@@ -1,13 +1,13 @@
-#include <QApplication>
-
 #include "books/BooksScreens.h"
 #include "ledger/LedgerScreens.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/QvMenu.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // An error no handler dealt with is told to the user; the program goes on.
+  qv::forms::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QvAcct"));
   // Closing the last visible window by its window box ends the run: a screen closed that way
   // skips its way back to the menu, and a program with no window left could not be reached.

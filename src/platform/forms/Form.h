@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "platform/forms/HandlerGuard.h"
 
 namespace qv::forms {
 
@@ -40,6 +44,31 @@ class Form : public QWidget {
   void unloadForm();
 
  protected:
+  // The handlers a screen connects run guarded (HandlerGuard.h): an error raised in a button,
+  // box, list or focus handler is told to the user in the standard form and the screen stays
+  // usable. These hide QObject::connect in every screen; a member-function slot that takes
+  // the signal's arguments, or a SIGNAL/SLOT text, is connected as it is.
+  template <class Sender, class Signal, class Slot>
+  static QMetaObject::Connection connect(Sender&& sender, Signal&& signal, Slot&& slot) {
+    if constexpr (GuardableSlot<Slot>)
+      return QObject::connect(sender, signal, guarded(std::forward<Slot>(slot)));
+    else
+      return QObject::connect(sender, signal, std::forward<Slot>(slot));
+  }
+  template <class Sender, class Signal, class Receiver, class Slot>
+  static QMetaObject::Connection connect(Sender&& sender, Signal&& signal, Receiver&& receiver,
+                                         Slot&& slot,
+                                         Qt::ConnectionType type = Qt::AutoConnection) {
+    if constexpr (GuardableSlot<Slot>)
+      return QObject::connect(sender, signal, receiver, guarded(std::forward<Slot>(slot)), type);
+    else if constexpr (std::is_member_function_pointer_v<std::decay_t<Slot>> &&
+                       std::is_invocable_v<std::decay_t<Slot>&, std::decay_t<Receiver>&>)
+      return QObject::connect(sender, signal, receiver,
+                              guarded([receiver, slot] { std::invoke(slot, receiver); }), type);
+    else
+      return QObject::connect(sender, signal, receiver, std::forward<Slot>(slot), type);
+  }
+
   virtual void load() {}
   virtual void onUnload() {}
   void closeEvent(QCloseEvent* event) override;
