@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/HandlerGuard.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
@@ -257,7 +258,17 @@ bool Transactions::update() {
     request.PrintCheck = checkPrinter();
   request.Prompt = screenPrompt();
 
-  const SaveResult result = SaveTransaction(*books_, request);
+  SaveResult result;
+  try {
+    result = SaveTransaction(*books_, request);
+  } catch (const qv::forms::ProgramEnded&) {
+    throw;
+  } catch (...) {
+    // The save is one transaction, so nothing of it was kept: the entry stays on the screen,
+    // still open, for the user to mend and save again (a driver is told it was not done).
+    qv::forms::reportFailure(std::current_exception());
+    return false;
+  }
   RRunningBalance->setText(result.ToBalance);
   if (result.Outcome != SaveOutcome::Saved) {
     // The grid keeps what the balance check left of it (empty lines dropped).

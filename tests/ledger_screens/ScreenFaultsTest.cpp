@@ -171,5 +171,29 @@ TEST_F(ScreenFaultsTest, VendorNameOfThirtyLettersWithAnUmlautEndsNothing) {
   }
 }
 
+TEST_F(ScreenFaultsTest, PostingThatFailsLeavesTheScreenReadyForTheNext) {
+  state().PayrollMode = true;
+  screen();
+  {
+    qv::test::WriteLock lock(booksPath());
+    ASSERT_TRUE(lock.held());
+    PostingResult failed;
+    EXPECT_NO_THROW(failed = screen().post(purchase(QStringLiteral("25.00"))));
+    EXPECT_FALSE(failed.Done);
+    EXPECT_EQ(messages(), QStringList{kLocked});
+  }
+  EXPECT_FALSE(state().TransactionAddMode);
+  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+  // The later postings are done.
+  const PostingResult first = screen().post(purchase(QStringLiteral("25.00")));
+  const PostingResult second = screen().post(purchase(QStringLiteral("30.00")));
+  EXPECT_TRUE(first.Done);
+  EXPECT_EQ(first.Transaction, 1);
+  EXPECT_TRUE(second.Done);
+  EXPECT_EQ(second.Transaction, 2);
+  EXPECT_EQ(count("SELECT * FROM Details"), 2);
+}
+
 }  // namespace
 }  // namespace qv::ledger
