@@ -529,14 +529,16 @@ void NewSet::cDelete_Click() {
   }
   if (msgBox(
           QStringLiteral("Do you want to delete the Company named ") + name + QStringLiteral("?"),
-          Buttons::YesNo, Icon::Critical) != Answer::Yes)
+          Buttons::YesNo, Icon::Critical, QString(),
+          qv::forms::DefaultButton::Second) != Answer::Yes)
     return;
 
   bool deleteFiles = false;
   if (reg::fileCount(name) > 0) {
     if (msgBox(QStringLiteral("Files exist in this folder") + CR +
                    QStringLiteral("Do you want to delete them"),
-               Buttons::YesNo, Icon::Critical) != Answer::Yes)
+               Buttons::YesNo, Icon::Critical, QString(),
+               qv::forms::DefaultButton::Second) != Answer::Yes)
       return;
     showNotice(QStringLiteral("Updating"));
     deleteFiles = true;
