@@ -171,6 +171,25 @@ TEST_F(ScreenFaultsTest, VendorNameOfThirtyLettersWithAnUmlautEndsNothing) {
   }
 }
 
+TEST_F(ScreenFaultsTest, BoxesTakeNoTypingOutsideAddAndEdit) {
+  Transactions& t = screen();
+  t.showForm();
+  t.SSTab1->setTab(tabs::Purchases);
+  ASSERT_TRUE(t.TextpMemo->isVisible());
+  const QString shown = t.TextpMemo->text();
+  QTest::keyClicks(t.TextpMemo, QStringLiteral("feed for May"));
+  EXPECT_EQ(t.TextpMemo->text(), shown);
+  QTest::mouseClick(t.Check1, Qt::LeftButton);
+  EXPECT_FALSE(t.Check1->isChecked());
+  // During an Add the memo is typed and saved with the check.
+  t.RAdd->click();
+  t.TextpMemo->setFocus();
+  QTest::keyClicks(t.TextpMemo, QStringLiteral("feed for May"));
+  EXPECT_EQ(t.TextpMemo->text(), QStringLiteral("feed for May"));
+  t.RCancel->click();
+  EXPECT_FALSE(t.TextpMemo->isEnabled());
+}
+
 TEST_F(ScreenFaultsTest, PostingThatFailsLeavesTheScreenReadyForTheNext) {
   state().PayrollMode = true;
   screen();
