@@ -153,4 +153,6 @@ void AccountVisibility::cExit_Click() {
   unloadForm();
 }
 
+void AccountVisibility::exitByWindowBox() { cExit_Click(); }
+
 }  // namespace qv::books

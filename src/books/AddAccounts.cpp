@@ -437,4 +437,11 @@ void AddAccounts::cExit_Click() {
   unloadForm();
 }
 
+bool AddAccounts::entryInProgress() const { return mode_ != Mode::Browsing; }
+
+void AddAccounts::exitByWindowBox() {
+  if (mode_ != Mode::Browsing) cCancel_Click();
+  cExit_Click();
+}
+
 }  // namespace qv::books

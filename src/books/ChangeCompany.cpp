@@ -150,4 +150,6 @@ void ChangeCompany::cExit_Click() {
   unloadForm();
 }
 
+void ChangeCompany::exitByWindowBox() { cExit_Click(); }
+
 }  // namespace qv::books

@@ -224,4 +224,6 @@ void Enterprises::cExit_Click() {
   unloadForm();
 }
 
+void Enterprises::exitByWindowBox() { cExit_Click(); }
+
 }  // namespace qv::books

@@ -586,4 +586,11 @@ void NewSet::cExit_Click() {
   unloadForm();
 }
 
+bool NewSet::entryInProgress() const { return AddingCompany || EditingCompany; }
+
+void NewSet::exitByWindowBox() {
+  if (AddingCompany || EditingCompany) cCancel_Click();
+  cExit_Click();
+}
+
 }  // namespace qv::books

@@ -385,4 +385,6 @@ void QvPrinterSetUp::returnToMenu() {
   unloadForm();
 }
 
+void QvPrinterSetUp::exitByWindowBox() { cSaveandExit_Click(); }
+
 }  // namespace qv::books

@@ -1262,4 +1262,18 @@ void TranSetups::LoadEntityAccounts() {
   GroupList2->show();
 }
 
+bool TranSetups::entryInProgress() const {
+  return AddVendorMode || EditVendorMode || GroupAddMode || GroupEditMode;
+}
+
+// The window box goes back to the transaction screen as the Return of the tab shown does.
+void TranSetups::exitByWindowBox() {
+  if (AddVendorMode || EditVendorMode) cvCancel_Click();
+  if (GroupAddMode || GroupEditMode) cGroupCancel_Click();
+  if (SSTab2->Tab() == 2)
+    cGroupReturn_Click();
+  else
+    cvReturn_Click();
+}
+
 }  // namespace qv::ledger

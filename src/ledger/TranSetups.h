@@ -137,6 +137,8 @@ class TranSetups : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  bool entryInProgress() const override;
+  void exitByWindowBox() override;
 
  private:
   void buildVendorPanel(QWidget* page);

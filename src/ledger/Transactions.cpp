@@ -931,4 +931,16 @@ void Transactions::cExit_Click() {
   unloadForm();
 }
 
+bool Transactions::entryInProgress() const {
+  return state().TransactionAddMode || state().TransactionEditMode;
+}
+
+// The window box leaves as Exit does; an entry the user agreed to leave is cancelled first, so
+// the transaction counter comes back as Cancel gives it.
+void Transactions::exitByWindowBox() {
+  if (cOk->isVisible()) cOk_Click();
+  RCancel_Click();
+  cExit_Click();
+}
+
 }  // namespace qv::ledger

@@ -199,6 +199,8 @@ class Transactions : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  bool entryInProgress() const override;
+  void exitByWindowBox() override;
 
  private:
   friend void HideAccountSelectors(Transactions&);

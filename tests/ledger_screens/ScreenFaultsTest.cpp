@@ -171,6 +171,77 @@ TEST_F(ScreenFaultsTest, VendorNameOfThirtyLettersWithAnUmlautEndsNothing) {
   }
 }
 
+TEST_F(ScreenFaultsTest, WindowBoxDuringAnAddAsksAndNoKeepsTheEntry) {
+  auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command5"))->click();
+  Transactions* t = qv::forms::Screens::find<Transactions>();
+  ASSERT_NE(t, nullptr);
+  typeReceipt(QStringLiteral("100.00"));
+  prompter_.clear();
+  t->close();  // Enter on the question
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(prompter_.last().buttons, qv::forms::Buttons::YesNo);
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_FALSE(ended());
+  ASSERT_EQ(qv::forms::Screens::find<Transactions>(), t);
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_TRUE(state().TransactionAddMode);
+  EXPECT_EQ(t->TextpName->text(), QStringLiteral("Smith"));
+
+  // Yes leaves as Exit does: the Add is cancelled and the menu comes back.
+  prompter_.queueAnswer(Answer::Yes);
+  t->close();
+  qv::test::processDeletes();
+  EXPECT_FALSE(ended());
+  EXPECT_FALSE(state().TransactionAddMode);
+  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+}
+
+TEST_F(ScreenFaultsTest, WindowBoxWhileBrowsingIsTheExit) {
+  Transactions& t = screen();
+  t.showForm();
+  books()->execute("INSERT INTO Details ([Transaction], Type, Comment) VALUES (9, 'Receipts', '')");
+  EXPECT_TRUE(t.close());
+  qv::test::processDeletes();
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_FALSE(ended());
+  EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  EXPECT_EQ(qv::forms::Screens::find<TranSetups>(), nullptr);
+  ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
+  // Exit's clean-up ran.
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Comment = ' '"), 1);
+}
+
+TEST_F(ScreenFaultsTest, WindowBoxOfTheVendorsScreenReturnsToTheTransactions) {
+  Transactions& t = screen();
+  t.showForm();
+  t.SSTab1->setTab(11);
+  TranSetups* s = qv::forms::Screens::find<TranSetups>();
+  ASSERT_NE(s, nullptr);
+  s->showForm();
+  s->cvAdd->click();
+  s->TextvName->setText(QStringLiteral("Acme Feed"));
+  prompter_.clear();
+  s->close();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_TRUE(s->AddVendorMode);
+  EXPECT_EQ(s->TextvName->text(), QStringLiteral("Acme Feed"));
+  prompter_.queueAnswer(Answer::Yes);
+  s->close();
+  EXPECT_FALSE(ended());
+  EXPECT_FALSE(s->AddVendorMode);
+  EXPECT_FALSE(s->isVisible());
+  EXPECT_TRUE(t.isVisible());
+  EXPECT_EQ(count("SELECT * FROM VendorDescription"), 0);
+}
+
 TEST_F(ScreenFaultsTest, BoxesTakeNoTypingOutsideAddAndEdit) {
   Transactions& t = screen();
   t.showForm();
