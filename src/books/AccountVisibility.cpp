@@ -19,6 +19,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyFolders.h"
 #include "shell/QvMenu.h"
 
 namespace qv::books {
@@ -98,7 +99,7 @@ QString AccountVisibility::instructionsText() {
 }
 
 void AccountVisibility::load() {
-  fillList(List1, qv::files::ProgramFolder::companyFolders());
+  fillList(List1, qv::shell::CompanyFolders::withBooks());
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   setLabelText(Label4, instructionsText());
 }

@@ -17,6 +17,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyFolders.h"
 #include "shell/ProgramState.h"
 #include "shell/QvMenu.h"
 #include "shell/RunTimeError.h"
@@ -33,14 +34,13 @@ std::function<void()>& payrollMenuReturn() {
   return showPayrollMenu;
 }
 
-using qv::shell::runWithStandardReport;
-
 }  // namespace
 
 void CompanyFolderList(QListWidget* list) {
   list->clear();
   state().CompanyWork = qv::files::ProgramFolder::path() + QLatin1Char('/');
-  list->addItems(CompanyRegister::companyNames());
+  // Only folders holding their books are companies to work in.
+  list->addItems(qv::shell::CompanyFolders::withBooks());
 }
 
 QString ChangeCompany::captionFor(const QString& company) {
@@ -84,10 +84,8 @@ ChangeCompany::ChangeCompany() {
   layout->addLayout(side, 1);
 
   // Every change of the selection is a choice, by click, arrow key or code.
-  connect(List1, &QListWidget::itemSelectionChanged, this,
-          [this] { runWithStandardReport([this] { List1_Click(); }); });
-  connect(cExit, &QPushButton::clicked, this,
-          [this] { runWithStandardReport([this] { cExit_Click(); }); });
+  connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
+  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
 ChangeCompany::~ChangeCompany() = default;

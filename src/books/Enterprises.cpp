@@ -19,6 +19,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyFolders.h"
 #include "shell/QvMenu.h"
 
 namespace qv::books {
@@ -121,7 +122,7 @@ QString Enterprises::instructionsText() {
 }
 
 void Enterprises::load() {
-  fillList(List1, qv::files::ProgramFolder::companyFolders());
+  fillList(List1, qv::shell::CompanyFolders::withBooks());
   setLabelText(Label5, instructionsText());
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }

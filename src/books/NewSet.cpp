@@ -24,6 +24,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyFolders.h"
 #include "shell/QvMenu.h"
 #include "shell/RunTimeError.h"
 
@@ -568,12 +569,13 @@ void NewSet::currentCompanyCheck() {
   }
   if (!lastPath.isNull()) {
     const QString current = QString::fromStdString(lastPath.toString());
+    // A folder left without its books is no company to return to.
     for (int i = 0; i < List1->count(); ++i)
-      if (List1->item(i)->text().compare(current, Qt::CaseInsensitive) == 0) return;
+      if (List1->item(i)->text().compare(current, Qt::CaseInsensitive) == 0 &&
+          qv::shell::CompanyFolders::hasBooks(current))
+        return;
   }
-  msgBox(QStringLiteral(
-      "You have deleted the last company you were working in.  You will be in the Sample Farm "
-      "when you are returned to the menu.  You will have to change companies."));
+  msgBox(qv::shell::CompanyFolders::currentCompanyGoneMessage());
   reg::writeLastPath(*Data3, QString::fromLatin1(reg::SampleCompany));
 }
 

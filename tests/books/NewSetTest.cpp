@@ -501,6 +501,8 @@ TEST_F(NewSetTest, AFolderThatCanNotBeRemovedKeepsItsRow) {
   ASSERT_EQ(prompter_.prompts().size(), 3u);
   EXPECT_TRUE(prompter_.last().text.startsWith("The Company named Acme could not be deleted."));
   EXPECT_TRUE(fs::is_directory(dir_.path() / "Acme" / "Payroll"));
+  // Nothing of it was deleted: the company keeps its books.
+  EXPECT_TRUE(fs::exists(dir_.path() / "Acme" / "CompanyDefault.MDB"));
   EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
   EXPECT_FALSE(s->Label18->isVisible());
 }
