@@ -292,6 +292,8 @@ void Transactions::buildControls() {
   header->addWidget(TextpName, r, 1);
   {
     auto* vendor = new QHBoxLayout;
+    // The caption keeps its whole text however narrow the column grows.
+    Label24->setMinimumWidth(Label24->sizeHint().width());
     vendor->addWidget(Label24);
     vendor->addWidget(RComboVendor, 1);
     header->addLayout(vendor, r, 2);

@@ -22,6 +22,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/print/PrinterDialog.h"
 #include "shell/ProgramState.h"
 
 namespace qv::ledger {
@@ -260,6 +261,9 @@ bool Transactions::update() {
 
   SaveResult result;
   try {
+    // A check printed to a PDF file is proposed under its number and payee.
+    const qv::print::PdfDocumentName document(QStringLiteral("Check ") + Text7->text().trimmed() +
+                                              QLatin1Char(' ') + TextpName->text().trimmed());
     result = SaveTransaction(*books_, request);
   } catch (const qv::forms::ProgramEnded&) {
     throw;
