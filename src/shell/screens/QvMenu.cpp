@@ -350,4 +350,6 @@ void QvMenu::buttonClick(const Button& spec) {
 
 void QvMenu::Command6_Click() { qv::forms::endProgram(0); }
 
+void QvMenu::exitByWindowBox() { Command6_Click(); }
+
 }  // namespace qv::shell

@@ -97,6 +97,8 @@ class QvMenu : public qv::forms::Form {
 
  protected:
   void load() override;
+  // The main menu's window box is its Exit: the end of the program.
+  void exitByWindowBox() override;
 
  private:
   void buttonClick(const Button& spec);
