@@ -46,7 +46,6 @@ TEST(ShippedTemplates, ExamplesPrintTheLedger) {
     EXPECT_NE(text.indexOf(QStringLiteral("Ledger for Sample Farm")), -1) << name;
     EXPECT_NE(text.indexOf(QStringLiteral("O'Neil Feed")), -1) << name;
     EXPECT_EQ(sink.lastReport().recordCount, 9) << name;
-    if (qEnvironmentVariableIsSet("QV_SHOW")) printf("%s\n", qPrintable(text));
   }
   EXPECT_NE(renderText(*sink.reports[0]).indexOf(QStringLiteral("3,962.53")), -1);
   EXPECT_NE(renderText(*sink.reports[1]).indexOf(QStringLiteral("3,962.53")), -1);
