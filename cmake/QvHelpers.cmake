@@ -1,7 +1,26 @@
+# What a rules library may never reach, directly or through another library.
+set(QV_WIDGET_LIBRARIES Qt6::Widgets Qt6::Gui Qt6::PrintSupport qv_platform_forms
+    qv_platform_print)
+
 # qv_library(<name> <folder> [DEPS ...])
 # One static library per source folder; every .cpp under the folder belongs to it.
+# A folder with a screens/ sub-folder is a subsystem: it is built by qv_subsystem, the widget
+# libraries among DEPS going to its screens.
 function(qv_library name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${folder}/screens AND NOT folder MATCHES "^platform/")
+    set(rule_deps)
+    set(screen_deps)
+    foreach(dep ${ARG_DEPS})
+      if(dep IN_LIST QV_WIDGET_LIBRARIES OR dep MATCHES "_screens$")
+        list(APPEND screen_deps ${dep})
+      else()
+        list(APPEND rule_deps ${dep})
+      endif()
+    endforeach()
+    qv_subsystem(${name} ${folder} DEPS ${rule_deps} SCREEN_DEPS ${screen_deps})
+    return()
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
   if(NOT sources)
@@ -66,10 +85,6 @@ function(qv_subsystem name folder)
   target_include_directories(${name}_screens PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name}_screens PUBLIC ${screen_deps})
 endfunction()
-
-# What a rules library may never reach, directly or through another library.
-set(QV_WIDGET_LIBRARIES Qt6::Widgets Qt6::Gui Qt6::PrintSupport qv_platform_forms
-    qv_platform_print)
 
 # Collects into <out> every library <target> links, directly or through its dependencies.
 function(qv_link_closure target out)

@@ -47,10 +47,12 @@ long DeleteTransaction(qv::db::Database& books, long transaction, long lastTrans
   qv::db::TransactionGuard guard(books);
   books.execute("DELETE FROM Records WHERE [Transaction] = ?", {Value(transaction)});
   books.execute("DELETE FROM Details WHERE [Transaction] = ?", {Value(transaction)});
+  // Counted inside the delete: a failed count must not report a done delete as not done.
+  const bool noneLeft =
+      books.openRecordset("SELECT Count(*) AS N FROM Details")->field("N").toInt() == 0;
   guard.commit();
   if (transaction == lastTransactionNumber) --lastTransactionNumber;
-  auto left = books.openRecordset("SELECT Count(*) AS N FROM Details");
-  if (left->field("N").toInt() == 0) lastTransactionNumber = 0;
+  if (noneLeft) lastTransactionNumber = 0;
   return lastTransactionNumber;
 }
 

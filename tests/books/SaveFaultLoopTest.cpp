@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <memory>
 
 #include "books/AccountShowHide.h"
 #include "books/BusinessYearSave.h"
+#include "books/CompanyCreation.h"
+#include "books/CompanyRegister.h"
 #include "books/EnterpriseFile.h"
 #include "books/PrinterSetupSave.h"
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
 #include "support/FaultLoop.h"
 #include "support/TempDir.h"
 
@@ -72,6 +76,43 @@ TEST_F(SetupFaultLoop, AnAccountHiddenAndTheBusinessYear) {
                                                                  qv::basic::Date{2026, 6, 30});
                                    }),
             1);
+}
+
+// A new company: its folder, its register row and the Last Path that makes it current come
+// together or not at all.
+TEST(CompanyFaultLoop, ANewCompanyIsMadeWholeOrNotAtAll) {
+  qv::test::TempDir program;
+  for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"})
+    program.copyFromProgram(name);
+  auto registerDb = Database::open(program.copyFromProgram("1QvDefault.MDB", "QvDefault.MDB"));
+  auto lastDb = Database::open(program.copyFromProgram("1QvLast.MDB", "QvLast.MDB"));
+  qv::files::ProgramFolder::setPath(QString::fromStdString(program.path().string()));
+  const QString name = QStringLiteral("New Farm");
+  auto folders = [&] {
+    return QDir(qv::files::ProgramFolder::path())
+        .entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot)
+        .join(',')
+        .toStdString();
+  };
+
+  EXPECT_GT(qv::test::runFaultLoop(
+                {registerDb.get(), lastDb.get()},
+                [&] {
+                  auto reg = registerDb->openRecordset(qv::books::CompanyRegister::TableName);
+                  auto last = lastDb->openRecordset("Select * from [Last Path]");
+                  ASSERT_TRUE(qv::books::CompanyRegister::createCompanyFolder(name));
+                  reg->AddNew();
+                  reg->setField("Company", qv::db::Value(name.toStdString()));
+                  qv::books::CommitCompany(*registerDb, *reg, *lastDb, *last, name, true);
+                },
+                folders),
+            6);
+  EXPECT_EQ(folders(), "New Farm");
+  EXPECT_EQ(lastDb->openRecordset("Select * from [Last Path]")->field("LastPath").toString(),
+            "New Farm");
+  EXPECT_FALSE(
+      registerDb->openRecordset("Select * From Company Where Company = 'New Farm'")->EOF());
+  qv::files::ProgramFolder::setPath(QString());
 }
 
 }  // namespace

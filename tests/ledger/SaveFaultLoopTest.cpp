@@ -5,9 +5,12 @@
 
 #include "LedgerBooks.h"
 #include "ledger/BrowseNumbers.h"
+#include "ledger/CheckNumbers.h"
 #include "ledger/GroupAddContract.h"
+#include "ledger/GroupFile.h"
 #include "ledger/LedgerBalance.h"
 #include "ledger/SignRule.h"
+#include "ledger/TransactionDelete.h"
 #include "ledger/TransactionSave.h"
 #include "ledger/VendorFile.h"
 #include "platform/db/Recordset.h"
@@ -130,6 +133,54 @@ TEST_F(SaveFaultLoop, AGroupWithItsCopies) {
                              }),
       2);
   EXPECT_GT(count("SELECT * FROM [Group] WHERE [Group] = 'Cows'"), 1);  // the copies too
+}
+
+TEST_F(SaveFaultLoop, ATransactionDeleted) {
+  ASSERT_EQ(SaveTransaction(books(), purchase(1, {gridLine("Farm", "Feed", "1000")})).Outcome,
+            SaveOutcome::Saved);
+  ASSERT_EQ(SaveTransaction(books(), purchase(2, breedingPurchase())).Outcome, SaveOutcome::Saved);
+  long last = 2;
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()}, [&] { last = DeleteTransaction(books(), 2, 2); },
+                [&] { return keptState(); }),
+            2);
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(keptState(), "-1000.00;1000.00;0.00;0.00;1;1");
+}
+
+TEST_F(SaveFaultLoop, AVendorDeletedAndAGroupUnitChanged) {
+  VendorRecord vendor;
+  vendor.VName = QStringLiteral("Co-op");
+  ASSERT_TRUE(
+      saveNewVendor(books(), vendor, {gridLine("Farm", "Feed", "10"), DistributionLine{}}).saved());
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()}, [&] { ASSERT_TRUE(deleteVendor(books(), QStringLiteral("Co-op"))); }),
+            2);
+  EXPECT_EQ(count("SELECT * FROM VendorDetails"), 0);
+
+  ASSERT_TRUE(addGroup(books(), QStringLiteral("Farm"),
+                       QStringLiteral("Cap Pur Breeding Livestock"), QStringLiteral("Cows"),
+                       QStringLiteral("HD"))
+                  .added());
+  const GroupRow row{QStringLiteral("Farm"), QStringLiteral("Cap Pur Breeding Livestock"),
+                     QStringLiteral("Cows"), QStringLiteral("HD")};
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {&books()}, [&] { ASSERT_GT(changeGroupUnit(books(), row, QStringLiteral("LB")), 1); }),
+      1);
+  EXPECT_EQ(count("SELECT * FROM [Group] WHERE [Group] = 'Cows' AND Unit = 'HD'"), 0);
+}
+
+TEST_F(SaveFaultLoop, TheCheckRowOfAPrint) {
+  auto settings = qv::db::Database::open(dir_.copyFromProgram("CompanyDefault2.MDB"));
+  RegularCheck check;
+  check.Date = Date{2024, 3, 4};
+  check.Amount = 12.5;
+  check.Name = QStringLiteral("Co-op");
+  EXPECT_GT(qv::test::runFaultLoop({settings.get()}, [&] { WriteRegularCheck(*settings, check); }),
+            2);
+  WriteRegularCheck(*settings, check);  // the one row is replaced, not added to
+  EXPECT_EQ(settings->openRecordset("SELECT Count(*) FROM RegularChecks")->field(0).toInt(), 1);
 }
 
 }  // namespace

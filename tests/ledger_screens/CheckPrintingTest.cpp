@@ -15,6 +15,8 @@
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "shell/ProgramState.h"
+#include "support/Golden.h"
+#include "support/PrintedText.h"
 #include "support/TempDir.h"
 
 namespace qv::ledger {
@@ -121,6 +123,28 @@ TEST(CheckPrinting, StubKeepsFifteenLinesOfEightyCharacters) {
   EXPECT_EQ(printer.items()[16].text.size(), 80);
   EXPECT_EQ(printer.items().back().text, QStringLiteral("14.00"));
   EXPECT_DOUBLE_EQ(printer.items().back().y, 59 * 240);
+}
+
+// The whole check as printed, item by item, against its golden file: any change of text, font
+// or place shows in the difference.
+TEST(CheckPrinting, TheWholeCheckAsPrinted) {
+  {
+    RecordingPrinter printer;
+    PrintCheckOn(printer, sampleCheck(), 0);
+    qv::test::expectMatchesGolden("checks/sample-check.txt", qv::test::printedText(printer));
+  }
+  {
+    CheckValues check = sampleCheck();
+    check.Amount = QStringLiteral("-0.07");
+    check.Name = QStringLiteral("O'Brien & Sons, Feed and Seed of the Upper Valley");
+    for (int i = 0; i < 16; ++i)
+      check.Lines.push_back(line(QStringLiteral("Farm"), QStringLiteral("Feed %1").arg(i),
+                                 QString(60, QLatin1Char('x')), QStringLiteral("Hogs"),
+                                 QStringLiteral("%1.00").arg(i)));
+    RecordingPrinter printer;
+    PrintCheckOn(printer, check, 3);
+    qv::test::expectMatchesGolden("checks/full-stub-offset-3.txt", qv::test::printedText(printer));
+  }
 }
 
 TEST(CheckPrinting, AmountsInWordsAndFigures) {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "books/CompanyCreation.h"
 #include "books/CompanyRegister.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -490,7 +491,6 @@ void NewSet::cUpdate_Click() {
   }
 
   saveRow(name);
-  reg::writeLastPath(*Data3, name);
 
   AddingCompany = false;
   EditingCompany = false;
@@ -516,7 +516,7 @@ void NewSet::saveRow(const QString& name) {
   Data1->setField("Company", qv::db::Value(name.toStdString()));
   for (size_t i = 1; i < fields.size(); ++i)
     Data1->setField(fields[i].field, qv::db::Value(textOfBox(boxes_[i]).toStdString()));
-  Data1->Update();
+  CommitCompany(*registerDb_, *Data1, *lastDb_, *Data3, name, AddingCompany);
 }
 
 void NewSet::cDelete_Click() {
