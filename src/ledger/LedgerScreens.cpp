@@ -6,6 +6,7 @@
 #include "ledger/CheckPrinting.h"
 #include "ledger/TranSetups.h"
 #include "ledger/Transactions.h"
+#include "ledger/screens/BankingScreens.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/Screens.h"
@@ -80,6 +81,7 @@ void registerLedgerScreens() {
   TranSetups::setVendorDeletedHandler([](const QString& key) {
     if (auto* screen = Screens::find<Transactions>()) screen->DropDeletedVendorLines(key);
   });
+  registerBankingScreens();
 }
 
 }  // namespace qv::ledger

@@ -114,8 +114,11 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   EXPECT_EQ(t->windowTitle(), QStringLiteral("Sample Farm - Purchases"));
   EXPECT_EQ(state().LastTransactionNumber, 0);
   EXPECT_EQ(state().TransactionsReturnTab, 1);
-  // Banking, the journal and capital purchases are not part of the program yet.
-  for (int tab : {4, 5, 8}) EXPECT_FALSE(t->SSTab1->isTabEnabled(tab)) << tab;
+  // Banking and the journal open their screens; capital purchases are not part of the program
+  // yet.
+  EXPECT_TRUE(t->SSTab1->isTabEnabled(4));
+  EXPECT_TRUE(t->SSTab1->isTabEnabled(5));
+  EXPECT_FALSE(t->SSTab1->isTabEnabled(8));
   EXPECT_TRUE(t->SSTab1->isTabEnabled(11));
   // The vendors and groups screen is loaded with it, hidden.
   ASSERT_NE(qv::forms::Screens::find<TranSetups>(), nullptr);
@@ -493,8 +496,7 @@ TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
 TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells) {
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
   // The grid's columns follow its width; the lists' sizes follow the header's height.
-  const DistributionGridLayout layout =
-      LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
+  const DistributionGridLayout layout = LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
   for (int c = 0; c < 11; ++c) EXPECT_EQ(grid->ColWidth(c), layout.columnWidths[c]) << c;
   EXPECT_GT(state().LookupListRows, 0);
   EXPECT_EQ(state().LookupListHeight % 200, 0);
@@ -507,13 +509,13 @@ TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells
   auto* list = screen().List1;
   ASSERT_FALSE(list->isHidden());
   for (QWidget* w : std::initializer_list<QWidget*>{screen().TextpName, screen().Text1,
-                                                   screen().TextpAmount, screen().Label24})
+                                                    screen().TextpAmount, screen().Label24})
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
   const QRect cell = grid->cellRect(&screen());
   EXPECT_EQ(list->geometry().bottom(), cell.bottom());
   EXPECT_EQ(list->geometry().left(), cell.left());
-  const int expected = qv::forms::fromTwips(PickListHeight(
-      list->count(), {state().LookupListHeight, state().LookupListRows}));
+  const int expected = qv::forms::fromTwips(
+      PickListHeight(list->count(), {state().LookupListHeight, state().LookupListRows}));
   EXPECT_EQ(list->height(), std::min(expected, cell.bottom() + 1));
   pick("List1", QStringLiteral("Liabilities"));
   EXPECT_TRUE(list->isHidden());
