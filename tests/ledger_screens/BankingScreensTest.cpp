@@ -417,5 +417,74 @@ TEST_F(BankingScreensTest, AMonthsCheckRegister) {
   EXPECT_TRUE(menu.isVisible());
 }
 
+TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
+  auto& t = Screens::get<Transactions>();
+  t.showForm();
+  t.SSTab1->setTab(tabs::Receipts);
+  t.RAdd->click();
+  t.Text1->setText(QStringLiteral("3/4/2026"));
+  t.TextpAmount->setText(QStringLiteral("250.00"));
+  t.TextpName->setText(QStringLiteral("Grain Elevator"));
+  t.Grid1->setTextMatrix(1, 0, QStringLiteral("Partnership"));
+  t.Grid1->setTextMatrix(1, 1, QStringLiteral("Shares"));
+  t.Grid1->setTextMatrix(1, 2, QStringLiteral(" "));
+  t.Grid1->setTextMatrix(1, 3, QStringLiteral(" "));
+  t.Grid1->setTextMatrix(1, 6, QStringLiteral("250.00"));
+  t.RUpdate->click();
+  ASSERT_EQ(count("SELECT * FROM Details WHERE Type = 'Receipts'"), 1);
+  // The save starts the next receipt; the user leaves it before choosing another tab.
+  if (t.RCancel->isEnabled()) t.RCancel->click();
+  const long receiptNumber = static_cast<long>(value("SELECT [Transaction] FROM Details").toInt());
+
+  t.SSTab1->setTab(4);
+  BankDeposits& d = *Screens::find<BankDeposits>();
+  d.cAdd->click();
+  ASSERT_EQ(d.List1->ListCount(), 1);
+  EXPECT_TRUE(d.List1->List(0).contains(QStringLiteral("Grain Elevator")));
+  d.List1->item(0)->setSelected(true);
+  d.Combo1->setText(QStringLiteral("Checking"));
+  d.Text1->setText(QStringLiteral("03, 06, 2026"));
+  d.cUpdate->click();
+  EXPECT_EQ(state().LastTransactionNumber, receiptNumber + 1);
+  EXPECT_TRUE(value("SELECT Deposited FROM Details WHERE Type = 'Receipts'").toBool());
+  d.cExit->click();
+  ASSERT_TRUE(t.isVisible());
+  // The next transaction of the entry screen takes the number after the deposit's.
+  t.SSTab1->setTab(tabs::Purchases);
+  t.RAdd->click();
+  EXPECT_EQ(t.TransNumber->text(), QString::number(receiptNumber + 2));
+  t.RCancel->click();
+
+  Reconciliation& rec = Screens::get<Reconciliation>();
+  rec.showForm();
+  rec.cNew->click();
+  rec.Combo1->setText(QStringLiteral("Checking"));
+  rec.Text1->setText(QStringLiteral("03/31/2026"));
+  rec.cClear->click();
+  ASSERT_EQ(rec.Grid1->Rows(), 2);
+  EXPECT_EQ(rec.Grid1->TextMatrix(1, 1), QStringLiteral("D(DB)"));
+  rec.Grid1->setCell(1, 0);
+  rec.Grid1_Click();
+  EXPECT_EQ(rec.Text5->text(), QStringLiteral("250.00"));
+  rec.cUpdate->click();
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE Type = 'Banking'").toBool());
+  // A reconciled deposit is not deleted.
+  BankDeposits& again = Screens::get<BankDeposits>();
+  again.showForm();
+  prompter_.queueAnswer(Answer::Yes);
+  again.cDelete->click();
+  EXPECT_TRUE(prompter_.last().text.startsWith(
+      QStringLiteral("This transaction has been reconciled for account Checking")));
+  EXPECT_EQ(count("SELECT * FROM DepositMain"), 1);
+}
+
+TEST_F(BankingScreensTest, AWorkTableThatCannotBeMadeIsTold) {
+  books()->createQueryDef("ReconStuff", "SELECT * FROM Details");
+  Screens::get<Reconciliation>().showForm();
+  EXPECT_TRUE(prompter_.last().text.startsWith(
+      QStringLiteral("The work table ReconStuff could not be made")));
+  EXPECT_FALSE(ended());
+}
+
 }  // namespace
 }  // namespace qv::ledger
