@@ -189,9 +189,10 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
 
   qv::db::TransactionGuard guard(books);
   long number = entry.Transaction;
-  // A new entry keeps the number its Add took unless another screen has used it since.
-  if (isNew &&
-      (number <= 0 ||
+  // A new entry keeps the number its Add took unless another screen has used it since; an
+  // entry without a number is a new one.
+  if (number <= 0 ||
+      (isNew &&
        exists(books, "SELECT [Transaction] FROM Details WHERE [Transaction] = ?", {Value(number)})))
     number = std::max(number, NextJournalNumber(books));
   books.execute("DELETE FROM Details WHERE [Transaction] = ?", {Value(number)});

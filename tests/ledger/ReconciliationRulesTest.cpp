@@ -163,6 +163,27 @@ TEST_F(BankBooks, ClearedChecksOfTheOutstandingItemsReport) {
   EXPECT_EQ(count("SELECT * FROM ClearedChecks"), 0);
 }
 
+TEST_F(BankBooks, AccountNamesAreValuesNeverSql) {
+  const char* name = "O'Hara's %Bank";
+  books().execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Cash', 'Cash', ?, "
+      "' ')",
+      {Value(name)});
+  item(1, "DB", 100.0, "2026-03-01", "1", true, "2026-03-15", "Banking", "Cash", name);
+  item(2, "CR", 30.0, "2026-03-20", "2", false, nullptr, "Purchases", "Cash", name);
+  item(3, "CR", 99.0, "2026-03-20", "3");  // Checking: a pattern must not reach it
+  const QString account = QString::fromUtf8(name);
+  EXPECT_DOUBLE_EQ(StartingBalance(books(), account, Date{2026, 3, 31}), 100.0);
+  const auto items = LoadReconciliationItems(books(), ReconciliationMode::NewStatement, account,
+                                             Date{2026, 3, 31});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Transaction, 2);
+  EXPECT_EQ(StatementDateList(books(), account), QStringList{QStringLiteral("03/15/2026")});
+  EXPECT_DOUBLE_EQ(RegisterOpeningBalance(books(), RegisterKind::Check, account, Date{2026, 4, 1}),
+                   70.0);
+  EXPECT_TRUE(RegisterAccountList(books(), RegisterKind::Check).contains(account));
+}
+
 TEST(ReconciliationReport, SelectionFormulaQuotesTheAccount) {
   EXPECT_EQ(ReconciliationSelectionFormula(QStringLiteral("Checking"), Date{2001, 12, 15}),
             QStringLiteral("{Reconciled1.Group} = 'Checking' And {Reconciled1.RecDate} = Date "

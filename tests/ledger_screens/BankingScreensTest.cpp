@@ -200,6 +200,19 @@ TEST_F(BankingScreensTest, AJournalEntryTypedAndSaved) {
   EXPECT_EQ(j.Text2->text(), QStringLiteral("Crop to feed"));
   EXPECT_EQ(j.Grid1->TextMatrix(2, 1), QStringLiteral("Sales Crops and Grain"));
   EXPECT_EQ(j.Grid1->TextMatrix(2, 8), QStringLiteral("X"));
+  // Edit keeps the number and replaces the lines.
+  j.cEdit->click();
+  EXPECT_TRUE(j.cUpdate->isEnabled());
+  j.Grid1->setCell(1, 6);
+  j.Grid1_Click();
+  j.Text5->setText(QStringLiteral("75"));
+  j.Grid1->setCell(2, 6);
+  j.Grid1_Click();
+  j.Text5->setText(QStringLiteral("75"));
+  j.cUpdate->click();
+  EXPECT_EQ(count("SELECT * FROM Details"), 1);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Amount = 75"), 2);
+  j.JournalEntryLoader();
   // Search for a number that is no journal entry.
   prompter_.queueText(QStringLiteral("7"));
   j.cSearch->click();

@@ -508,6 +508,9 @@ void DBandCR::cAdd_Click() {
 }
 
 void DBandCR::cEdit_Click() {
+  // The entry to change is the one on the browse list's current row.
+  if (qv::basic::Val(tTrans->text().toStdString()) <= 0) JournalEntryLoader();
+  if (qv::basic::Val(tTrans->text().toStdString()) <= 0) return;
   setEntryMode(true, cEdit);
   isNewEntry_ = false;
 }
