@@ -84,11 +84,15 @@ void DBandCR::buildControls() {
   Grid1->setFixedRows(1);
   Grid1->setFixedCols(0);
   Grid1->setFixedWidth(qv::forms::fromTwips(GridWidthTwips));
-  Grid1->setMinimumHeight(qv::forms::fromTwips(14 * FlexGrid::DefaultRowHeight + 300));
+  // Rows tall enough for the grid's 12-point text.
+  constexpr int RowTwips = 330;
+  for (int r = 0; r < 14; ++r) Grid1->setRowHeight(r, RowTwips);
+  Grid1->setFixedHeight(qv::forms::fromTwips(14 * RowTwips + 120));
   layout->addWidget(Grid1);
 
   auto* totals = new QHBoxLayout;
   layout->addLayout(totals);
+  layout->addStretch();
   Text6 = makeControl<TextBox>(this, QStringLiteral("Text6"));
   Text7 = makeControl<TextBox>(this, QStringLiteral("Text7"));
   for (TextBox* t : {Text6, Text7}) {

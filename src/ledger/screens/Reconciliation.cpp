@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -158,9 +159,10 @@ void Reconciliation::buildControls() {
                                   QStringLiteral("The Buttons Used in Reconciliation are:"));
   auto* f3 = new QGridLayout(Frame3);
   for (int i = 0; i < 9; ++i) {
-    auto* t = makeControl<TextBox>(Frame3, qv::forms::arrayName(QStringLiteral("Text6"), i));
+    auto* t = makeControl<QPlainTextEdit>(Frame3, qv::forms::arrayName(QStringLiteral("Text6"), i));
     t->setProperty("index", i);
     t->setReadOnly(true);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
     Text6.push_back(t);
     f3->addWidget(t, i / 3, i % 3);
@@ -244,7 +246,7 @@ void Reconciliation::onUnload() { books_.reset(); }
 
 void Reconciliation::SetReconciliationHelpTexts() {
   for (int i = 0; i < 9; ++i)
-    Text6[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(HelpTexts[i]));
+    Text6[static_cast<std::size_t>(i)]->setPlainText(QString::fromLatin1(HelpTexts[i]));
 }
 
 void Reconciliation::enableButtons(std::initializer_list<QPushButton*> enabled,

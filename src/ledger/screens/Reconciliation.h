@@ -9,6 +9,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace qv::db {
@@ -38,7 +39,7 @@ class Reconciliation : public qv::forms::Form {
   std::vector<QLabel*> Label1;  // Label1(0) to Label1(5)
   qv::forms::ComboBox *Combo1, *Combo2;
   qv::forms::TextBox *Text1, *Text2, *Text3, *Text4, *Text5, *Text7;
-  std::vector<qv::forms::TextBox*> Text6;  // the nine help texts
+  std::vector<QPlainTextEdit*> Text6;  // the nine help texts
   qv::forms::FlexGrid *Grid1, *Grid2;
   QPushButton *cNew, *cOld, *cClear, *cReport, *cCancel, *cUpdate, *cGO, *cExit;
   QLabel* Label2;
