@@ -31,15 +31,17 @@ void overwrite(QString& line, int column, const QString& text) {
   }
 }
 
-bool isBankAccount(qv::db::Database& books, const QString& group) {
+// The bank account's group as the books spell it; nothing when the text names no bank account.
+std::optional<QString> bankAccount(qv::db::Database& books, const QString& group) {
   // "Undistributed Cash" and "Cash" are the cash boxes a deposit takes its money from.
   if (group.compare(QLatin1String("Undistributed Cash"), Qt::CaseInsensitive) == 0 ||
       group.compare(QLatin1String("Cash"), Qt::CaseInsensitive) == 0)
-    return false;
+    return std::nullopt;
   auto rs = books.openRecordset(
       "SELECT [Group] FROM [Group] WHERE Entity = 'Cash' AND Account = 'Cash' AND [Group] = ?",
       {bound(group)});
-  return !rs->EOF();
+  if (rs->EOF()) return std::nullopt;
+  return text(rs->field("Group"));
 }
 
 void markDeposited(qv::db::Database& books, long transaction, int line, bool deposited) {
@@ -132,7 +134,8 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
   if (request.Account.isEmpty() || request.Account == Blank)
     return refuse(DepositOutcome::NoAccount,
                   QStringLiteral("You must select an account before you can save"));
-  if (!isBankAccount(books, request.Account))
+  const std::optional<QString> bank = bankAccount(books, request.Account);
+  if (!bank)
     return refuse(DepositOutcome::NotABankAccount,
                   QStringLiteral("A deposit must go into a bank account of these books.  ") +
                       request.Account + QStringLiteral(" is not one.") + CR +
@@ -157,7 +160,7 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
   // The one counter of the books: never a number another screen has already written.
   const long n = std::max(request.LastTransactionNumber, ReadLastTransactionNumber(books)) + 1;
   const Value date = bound(request.Date);
-  const Value account = bound(request.Account);
+  const Value account = bound(*bank);
   books.execute(
       "INSERT INTO DepositMain ([Transaction], [Date], [Group], Reference, TotalDeposit, "
       "CashDeposited, CashReceived) VALUES (?, ?, ?, ?, ?, ?, ?)",

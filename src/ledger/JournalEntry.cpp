@@ -24,7 +24,15 @@ const QString Mark = QStringLiteral("X");
 
 bool isBlank(const QString& s) { return s.isEmpty() || s == Blank; }
 
-long long cents(double v) { return std::llround(v * 100.0); }
+// A figure in whole cents; figures beyond what cents can hold are pinned to the limits rather
+// than overflowing.
+long long cents(double v) {
+  constexpr double limit = 9.0e15;
+  if (std::isnan(v)) return 0;
+  if (v >= limit) return static_cast<long long>(limit) * 100;
+  if (v <= -limit) return -static_cast<long long>(limit) * 100;
+  return std::llround(v * 100.0);
+}
 
 // The name as Details.Name holds it: one blank when empty, cut to the field's 50 characters.
 QString storedName(const QString& name) { return name.isEmpty() ? Blank : name.left(50); }

@@ -20,11 +20,15 @@ constexpr int UnitLength = 12;
 
 std::optional<QString> storedSpelling(qv::db::Database& books, const QString& entity,
                                       const QString& account, const QString& group) {
-  auto rs = books.openRecordset(
-      "SELECT * FROM GroupSort WHERE Entity = ? AND Account = ? AND UCase([Group]) = ?",
-      {bound(entity), bound(account), bound(group.toUpper())});
-  if (rs->EOF()) return std::nullopt;
-  return text(rs->field("Group"));
+  // Compared here rather than by the engine's UCase, so that letters beyond ASCII ("É", "ß")
+  // match their other case as well.
+  auto rs = books.openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
+                                {bound(entity), bound(account)});
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const QString stored = text(rs->field("Group"));
+    if (stored.compare(group, Qt::CaseInsensitive) == 0) return stored;
+  }
+  return std::nullopt;
 }
 
 }  // namespace

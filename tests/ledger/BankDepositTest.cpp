@@ -198,6 +198,14 @@ TEST_F(BankDepositTest, CurrencyOnlyAndNumbering) {
   EXPECT_EQ(DeleteDeposit(books(), 61, 70, prompts.fn()).LastTransactionNumber, 70);
 }
 
+TEST_F(BankDepositTest, TheAccountIsStoredAsTheBooksSpellIt) {
+  DepositRequest r = request({}, 20.0, 0);
+  r.Account = QStringLiteral("CHECKING");
+  ASSERT_EQ(SaveDeposit(books(), r).Outcome, DepositOutcome::Saved);
+  EXPECT_EQ(value("SELECT [Group] FROM DepositMain").toString(), "Checking");
+  EXPECT_EQ(value("SELECT [Group] FROM Details WHERE Type = 'Banking'").toString(), "Checking");
+}
+
 TEST_F(BankDepositTest, RefusedDepositsWriteNothing) {
   receipt(41, 100.0, "Smith", "R1");
   const auto items = UndepositedItems(books());

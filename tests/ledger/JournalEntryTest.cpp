@@ -67,6 +67,11 @@ TEST(JournalTotals, SidesAndTheBalanceGate) {
        0.3,
        0.3,
        true},
+      // Figures past what cents hold do not overflow the comparison.
+      {{row("Farm", "Feed", "1e300", "D"), row("Farm", "Grain Sales", "1e300", "C")},
+       1e300,
+       1e300,
+       true},
       // A line naming no account counts; a text that is no number counts 0.
       {{row(" ", " ", "7.00", "D"), row("Farm", "Feed", "abc", "C")}, 7, 0, false},
   };
@@ -283,6 +288,14 @@ TEST_F(JournalGroupTest, RespellingAsksAndChangesEveryRowTogether) {
   EXPECT_TRUE(exact("SELECT [Group] FROM Records WHERE Line = 1"));
   // Another account's group of the same name keeps its spelling.
   EXPECT_EQ(value("SELECT [Group] FROM Records WHERE Line = 2").toString(), "Corn");
+}
+
+TEST_F(JournalGroupTest, LettersBeyondAsciiMatchTheirOtherCase) {
+  add("Café", "Bu");
+  prompts.answers = {qv::forms::Answer::Yes};
+  EXPECT_EQ(add("CAFÉ", ""), QStringLiteral("CAFÉ"));
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_EQ(count("SELECT * FROM [Group] WHERE Account = 'Grain Sales'"), 1);
 }
 
 }  // namespace
