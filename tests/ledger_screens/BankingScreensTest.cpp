@@ -491,6 +491,20 @@ TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
   EXPECT_EQ(count("SELECT * FROM DepositMain"), 1);
 }
 
+TEST_F(BankingScreensTest, ClosingAnUnsavedEntryIsAsked) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.cAdd->click();
+  prompter_.queueAnswer(Answer::No);
+  j.close();
+  EXPECT_TRUE(j.isLoaded());
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  prompter_.queueAnswer(Answer::Yes);
+  j.close();
+  EXPECT_EQ(Screens::find<DBandCR>(), nullptr);
+}
+
 TEST_F(BankingScreensTest, AWorkTableThatCannotBeMadeIsTold) {
   books()->createQueryDef("ReconStuff", "SELECT * FROM Details");
   Screens::get<Reconciliation>().showForm();

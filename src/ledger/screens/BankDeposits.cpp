@@ -1,5 +1,6 @@
 #include "ledger/screens/BankDeposits.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
@@ -188,6 +189,14 @@ void BankDeposits::load() {
 }
 
 void BankDeposits::onUnload() { books_.reset(); }
+
+void BankDeposits::closeEvent(QCloseEvent* event) {
+  if (isLoaded() && cUpdate->isEnabled() && !banking::ConfirmCloseUnsaved()) {
+    event->ignore();
+    return;
+  }
+  qv::forms::Form::closeEvent(event);
+}
 
 void BankDeposits::UndepositedItemList() {
   Items = UndepositedItems(*books_);

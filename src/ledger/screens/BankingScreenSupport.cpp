@@ -73,6 +73,13 @@ bool RunReport(qv::report::ReportControl& control) {
   }
 }
 
+bool ConfirmCloseUnsaved() {
+  return qv::forms::msgBox(QStringLiteral("What you entered has not been saved.  Do you want to "
+                                          "close this window and lose it ?"),
+                           qv::forms::Buttons::YesNo, qv::forms::Icon::Question, {},
+                           qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+}
+
 std::function<void()>& TransactionsReturner() {
   static std::function<void()> returner;
   return returner;

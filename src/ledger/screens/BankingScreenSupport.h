@@ -36,6 +36,10 @@ void PlaceReportWindow(qv::report::ReportControl& control);
 // the user instead of ending the program. True when the report went out.
 bool RunReport(qv::report::ReportControl& control);
 
+// Closing a window by its box while the user's work is not saved: asked first, No the default.
+// True when the window may close.
+bool ConfirmCloseUnsaved();
+
 // The one way back of the journal and deposit screens: Transactions on its return tab.
 std::function<void()>& TransactionsReturner();
 // The way back of the reconciliation and register screens: the main menu.

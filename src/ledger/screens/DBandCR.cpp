@@ -1,5 +1,6 @@
 #include "ledger/screens/DBandCR.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QGridLayout>
@@ -243,6 +244,14 @@ void DBandCR::load() {
 }
 
 void DBandCR::onUnload() { books_.reset(); }
+
+void DBandCR::closeEvent(QCloseEvent* event) {
+  if (isLoaded() && entryMode_ && !banking::ConfirmCloseUnsaved()) {
+    event->ignore();
+    return;
+  }
+  qv::forms::Form::closeEvent(event);
+}
 
 std::vector<JournalRow> DBandCR::gridRows() const {
   std::vector<JournalRow> rows;

@@ -1,5 +1,6 @@
 #include "ledger/screens/Reconciliation.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -200,6 +201,8 @@ void Reconciliation::buildControls() {
   connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
   connect(Combo1, &ComboBox::gotFocus, this, [this] { Combo1_GotFocus(); });
   connect(Combo1, &ComboBox::lostFocus, this, [this] { Combo1_LostFocus(); });
+  // Choosing the account lists its statements at once, not only when the list is left.
+  connect(Combo1, &ComboBox::Click, this, [this] { Combo1_LostFocus(); });
   connect(Combo2, &ComboBox::lostFocus, this, [this] { Combo2_LostFocus(); });
   connect(Text1, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
 }
@@ -243,6 +246,14 @@ void Reconciliation::load() {
 }
 
 void Reconciliation::onUnload() { books_.reset(); }
+
+void Reconciliation::closeEvent(QCloseEvent* event) {
+  if (isLoaded() && cUpdate->isEnabled() && !banking::ConfirmCloseUnsaved()) {
+    event->ignore();
+    return;
+  }
+  qv::forms::Form::closeEvent(event);
+}
 
 void Reconciliation::SetReconciliationHelpTexts() {
   for (int i = 0; i < 9; ++i)
