@@ -505,6 +505,15 @@ TEST_F(BankingScreensTest, ClosingAnUnsavedEntryIsAsked) {
   EXPECT_EQ(Screens::find<DBandCR>(), nullptr);
 }
 
+TEST_F(BankingScreensTest, BooksWithoutTheDepositQueryEndWithTheErrorReport) {
+  books()->deleteQueryDef("UndepositedFunds");
+  auto& t = Screens::get<Transactions>();
+  t.showForm();
+  EXPECT_THROW(t.SSTab1->setTab(4), qv::forms::ProgramEnded);
+  EXPECT_TRUE(ended());
+  EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("Run-time error")));
+}
+
 TEST_F(BankingScreensTest, AWorkTableThatCannotBeMadeIsTold) {
   books()->createQueryDef("ReconStuff", "SELECT * FROM Details");
   Screens::get<Reconciliation>().showForm();

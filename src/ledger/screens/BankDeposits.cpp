@@ -26,6 +26,7 @@
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::ledger {
 
@@ -122,7 +123,8 @@ void BankDeposits::buildControls() {
                     void (BankDeposits::*fn)()) {
     b = makeControl<QPushButton>(this, QString::fromLatin1(name), QString::fromLatin1(caption));
     place(b, 11400, tops[index++], 1215, 495);
-    connect(b, &QPushButton::clicked, this, [this, fn] { (this->*fn)(); });
+    connect(b, &QPushButton::clicked, this,
+            [this, fn] { qv::shell::runWithStandardReport([this, fn] { (this->*fn)(); }); });
   };
   button(cAdd, "cAdd", "&Add", &BankDeposits::cAdd_Click);
   button(cUpdate, "cUpdate", "&Update", &BankDeposits::cUpdate_Click);

@@ -11,6 +11,7 @@
 #include "platform/forms/TabStrip.h"
 #include "shell/ProgramState.h"
 #include "shell/QvMenu.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::ledger {
 
@@ -19,12 +20,12 @@ using qv::forms::Screens;
 void registerBankingScreens() {
   Transactions::bankDepositsOpener() = [] {
     qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-    Screens::get<BankDeposits>().showForm();
+    qv::shell::runWithStandardReport([] { Screens::get<BankDeposits>().showForm(); });
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   };
   Transactions::debitsAndCreditsOpener() = [] {
     qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-    Screens::get<DBandCR>().showForm();
+    qv::shell::runWithStandardReport([] { Screens::get<DBandCR>().showForm(); });
   };
   // Leaving Transactions by its Exit also unloads the deposit screen.
   auto unloadCompanions = Transactions::companionsUnloader();

@@ -14,6 +14,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/report/ReportControl.h"
+#include "shell/RunTimeError.h"
 #include "shell/screens/PrinterDialogCheck.h"
 
 namespace qv::ledger {
@@ -72,10 +73,13 @@ void CheckRegister::buildControls() {
   layout->setRowStretch(8, 1);
   layout->setColumnStretch(2, 1);
 
-  connect(Combo2, &ComboBox::Change, this, [this] { FillRegisterAccountList(); });
-  connect(Combo2, &ComboBox::Click, this, [this] { FillRegisterAccountList(); });
+  connect(Combo2, &ComboBox::Change, this,
+          [this] { qv::shell::runWithStandardReport([this] { FillRegisterAccountList(); }); });
+  connect(Combo2, &ComboBox::Click, this,
+          [this] { qv::shell::runWithStandardReport([this] { FillRegisterAccountList(); }); });
   connect(Text1, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
-  connect(cReport, &QPushButton::clicked, this, [this] { cReport_Click(); });
+  connect(cReport, &QPushButton::clicked, this,
+          [this] { qv::shell::runWithStandardReport([this] { cReport_Click(); }); });
   connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 

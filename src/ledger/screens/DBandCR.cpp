@@ -30,6 +30,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::ledger {
 
@@ -131,7 +132,8 @@ void DBandCR::buildControls() {
   auto button = [&](QPushButton*& b, const char* name, const char* caption, void (DBandCR::*fn)()) {
     b = makeControl<QPushButton>(this, QString::fromLatin1(name), QString::fromLatin1(caption));
     buttons->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, fn] { (this->*fn)(); });
+    connect(b, &QPushButton::clicked, this,
+            [this, fn] { qv::shell::runWithStandardReport([this, fn] { (this->*fn)(); }); });
   };
   button(cAdd, "cAdd", "&Add", &DBandCR::cAdd_Click);
   button(cEdit, "cEdit", "&Edit", &DBandCR::cEdit_Click);
@@ -152,10 +154,14 @@ void DBandCR::buildControls() {
     l->setFixedHeight(qv::forms::fromTwips(1530));
     connect(l, &ListBox::lostFocus, l, [l] { l->hide(); });
   }
-  connect(List1, &ListBox::Click, this, [this] { List1_Click(); });
-  connect(List2, &ListBox::Click, this, [this] { List2_Click(); });
-  connect(List3, &ListBox::Click, this, [this] { List3_Click(); });
-  connect(List4, &ListBox::Click, this, [this] { List4_Click(); });
+  connect(List1, &ListBox::Click, this,
+          [this] { qv::shell::runWithStandardReport([this] { List1_Click(); }); });
+  connect(List2, &ListBox::Click, this,
+          [this] { qv::shell::runWithStandardReport([this] { List2_Click(); }); });
+  connect(List3, &ListBox::Click, this,
+          [this] { qv::shell::runWithStandardReport([this] { List3_Click(); }); });
+  connect(List4, &ListBox::Click, this,
+          [this] { qv::shell::runWithStandardReport([this] { List4_Click(); }); });
   Text3 = makeControl<TextBox>(this, QStringLiteral("Text3"));
   Text4 = makeControl<TextBox>(this, QStringLiteral("Text4"));
   Text5 = makeControl<TextBox>(this, QStringLiteral("Text5"));
@@ -168,9 +174,11 @@ void DBandCR::buildControls() {
     connect(t, &TextBox::lostFocus, t, [t] { t->hide(); });
   }
 
-  connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
+  connect(Grid1, &FlexGrid::Click, this,
+          [this] { qv::shell::runWithStandardReport([this] { Grid1_Click(); }); });
   connect(DBGrid1, &qv::forms::DbGrid::RowColChange, this, [this] {
-    if (!loading_ && !entryMode_ && !loadingEntry_) JournalEntryLoader();
+    if (!loading_ && !entryMode_ && !loadingEntry_)
+      qv::shell::runWithStandardReport([this] { JournalEntryLoader(); });
   });
 
   // The date: six digits become month/day/year at once; a bad date keeps the focus.

@@ -26,6 +26,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "platform/report/ReportControl.h"
+#include "shell/RunTimeError.h"
 #include "shell/screens/PrinterDialogCheck.h"
 
 namespace qv::ledger {
@@ -187,7 +188,8 @@ void Reconciliation::buildControls() {
                     void (Reconciliation::*fn)()) {
     b = makeControl<QPushButton>(this, QString::fromLatin1(name), QString::fromLatin1(caption));
     buttons->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, fn] { (this->*fn)(); });
+    connect(b, &QPushButton::clicked, this,
+            [this, fn] { qv::shell::runWithStandardReport([this, fn] { (this->*fn)(); }); });
   };
   button(cNew, "cNew", "&New Statement", &Reconciliation::cNew_Click);
   button(cOld, "cOld", "&Old Statement", &Reconciliation::cOld_Click);
@@ -198,11 +200,14 @@ void Reconciliation::buildControls() {
   button(cGO, "cGO", "&Go", &Reconciliation::cGO_Click);
   button(cExit, "cExit", "E&xit", &Reconciliation::cExit_Click);
 
-  connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
+  connect(Grid1, &FlexGrid::Click, this,
+          [this] { qv::shell::runWithStandardReport([this] { Grid1_Click(); }); });
   connect(Combo1, &ComboBox::gotFocus, this, [this] { Combo1_GotFocus(); });
-  connect(Combo1, &ComboBox::lostFocus, this, [this] { Combo1_LostFocus(); });
+  connect(Combo1, &ComboBox::lostFocus, this,
+          [this] { qv::shell::runWithStandardReport([this] { Combo1_LostFocus(); }); });
   // Choosing the account lists its statements at once, not only when the list is left.
-  connect(Combo1, &ComboBox::Click, this, [this] { Combo1_LostFocus(); });
+  connect(Combo1, &ComboBox::Click, this,
+          [this] { qv::shell::runWithStandardReport([this] { Combo1_LostFocus(); }); });
   connect(Combo2, &ComboBox::lostFocus, this, [this] { Combo2_LostFocus(); });
   connect(Text1, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
 }
