@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "ledger/LedgerScreens.h"
 #include "ledger/Transactions.h"
@@ -224,6 +225,18 @@ TEST_F(BankingScreensTest, AJournalEntryTypedAndSaved) {
   j.cDelete->click();
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
   EXPECT_EQ(j.tTrans->text(), QStringLiteral("0"));
+}
+
+TEST_F(BankingScreensTest, TheJournalDateTakesSixDigits) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.tDate->clear();
+  QTest::keyClicks(j.tDate, QStringLiteral("010524"));
+  EXPECT_EQ(j.tDate->text(), QStringLiteral("01, 05, 2024"));
+  j.tDate->clear();
+  QTest::keyClicks(j.tDate, QStringLiteral("999999"));
+  EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
 }
 
 TEST_F(BankingScreensTest, NewGroupFromAJournalLine) {
