@@ -32,8 +32,11 @@ FieldInfo field(const char* name, FieldType type, int size = 50) {
 bool remakeTable(qv::db::Database& books, const char* name, const std::vector<FieldInfo>& fields,
                  QString* failure) {
   try {
+    // Dropped and made in one database transaction: a failure leaves the old table.
+    qv::db::TransactionGuard guard(books);
     if (books.hasTable(name)) books.execute(std::string("Drop Table ") + name);
     books.createTable(name, fields);
+    guard.commit();
     return true;
   } catch (const qv::db::DbError& e) {
     if (failure)
