@@ -17,10 +17,35 @@ namespace {
 
 // The rows of the register's money account and group: entity "Cash" (any account) for the
 // check register, the short-term principle of "Liabilities" for the loan register.
-QString accountCondition(RegisterKind kind) {
-  return kind == RegisterKind::Check
-             ? QStringLiteral("[Entity] = 'Cash'")
-             : QStringLiteral("[Entity] = 'Liabilities' and [Account] = 'Principle Payable - ST'");
+QString accountCondition(RegisterKind kind, const char* table) {
+  const QString t = QLatin1String(table);
+  return kind == RegisterKind::Check ? t + QStringLiteral(".[Entity] = 'Cash'")
+                                     : t + QStringLiteral(".[Entity] = 'Liabilities' and ") + t +
+                                           QStringLiteral(".[Account] = 'Principle Payable - ST'");
+}
+
+// The movements of the money account and group: its transaction headers and its distribution
+// lines (an opening balance and a loan payment are lines), each with an amount, as one list.
+// `dates` is the date condition written once per table.
+QString movements(RegisterKind kind, const QString& detailsDates, const QString& recordsDates) {
+  return QStringLiteral(
+             "Select Details.[Transaction] AS [Transaction], 0 AS Line, Details.[Date] AS "
+             "[Date], Details.Type AS Type, Details.Reference AS Reference, Details.Name AS Name, "
+             "Details.CheckMemo AS CheckMemo, Details.[Note] AS [Note], Details.Amount AS Amount, "
+             "Details.Adjustment AS Adjustment, Details.AmountAdjustment AS AmountAdjustment, "
+             "Details.Entity AS Entity, Details.Account AS Account, Details.Enterprise AS "
+             "Enterprise, Details.[Group] AS [Group], Details.DRorCR AS DRorCR from Details "
+             "where ") +
+         accountCondition(kind, "Details") +
+         QStringLiteral(" and Details.[Group] = ? and Details.Amount <> 0 and ") + detailsDates +
+         QStringLiteral(
+             " Union All Select Records.[Transaction], Records.Line, Records.[Date], Details.Type, "
+             "Details.Reference, Details.Name, Details.CheckMemo, Details.[Note], Records.Amount, "
+             "Records.Adjustment, Records.AmountAdjustment, Records.Entity, Records.Account, "
+             "Records.Enterprise, Records.[Group], Records.DBorCR from Records Inner Join Details "
+             "On Records.[Transaction] = Details.[Transaction] where ") +
+         accountCondition(kind, "Records") +
+         QStringLiteral(" and Records.[Group] = ? and Records.Amount <> 0 and ") + recordsDates;
 }
 
 QString formulaDate(const qv::basic::Date& d) {
@@ -55,24 +80,25 @@ MonthWindow RegisterMonthWindow(const qv::basic::Date& anyDay) {
 
 RegisterSource RegisterRows(RegisterKind kind, const QString& group, const MonthWindow& window) {
   RegisterSource s;
-  s.Sql = QStringLiteral("Select * from Details where ") + accountCondition(kind) +
-          QStringLiteral(
-              " and [Group] = ? and Amount <> 0 and [Date] >= ? and [Date] <= ? "
-              "Order By [Transaction]");
-  s.Params = {bound(group), bound(window.Start), bound(window.End)};
+  s.Sql = movements(kind, QStringLiteral("Details.[Date] >= ? and Details.[Date] <= ?"),
+                    QStringLiteral("Records.[Date] >= ? and Records.[Date] <= ?")) +
+          QStringLiteral(" Order By [Transaction], Line");
+  s.Params = {bound(group), bound(window.Start), bound(window.End),
+              bound(group), bound(window.Start), bound(window.End)};
   return s;
 }
 
 double RegisterOpeningBalance(qv::db::Database& books, RegisterKind kind, const QString& group,
                               const qv::basic::Date& start) {
-  const QString sql = QStringLiteral(
-                          "Select Sum(IIf(IsNull([Adjustment]), 0, [Adjustment]) + "
-                          "IIf(IsNull([AmountAdjustment]), 0, [AmountAdjustment])) AS Total2 from "
-                          "Details where ") +
-                      accountCondition(kind) +
-                      QStringLiteral(" and [Group] = ? and Amount <> 0 and [Date] < ?");
-  auto rs = books.openRecordset(sql.toStdString(), {bound(group), bound(start.dateOnly())});
-  return banking::sumOrZero(rs->field("Total2"));
+  const QString sql =
+      QStringLiteral(
+          "Select Sum(IIf(IsNull([Adjustment]), 0, [Adjustment]) + "
+          "IIf(IsNull([AmountAdjustment]), 0, [AmountAdjustment])) AS Total1 from (") +
+      movements(kind, QStringLiteral("Details.[Date] < ?"), QStringLiteral("Records.[Date] < ?")) +
+      QStringLiteral(")");
+  const qv::db::Value before = bound(start.dateOnly());
+  auto rs = books.openRecordset(sql.toStdString(), {bound(group), before, bound(group), before});
+  return banking::sumOrZero(rs->field("Total1"));
 }
 
 QString RegisterBalanceFormula(double openingBalance) {

@@ -27,16 +27,18 @@ struct MonthWindow {
 };
 MonthWindow RegisterMonthWindow(const qv::basic::Date& anyDay);
 
-// The rows the register lists: the Details rows of the group with an amount, dated inside the
-// window, of entity "Cash" (check register) or of "Liabilities" / "Principle Payable - ST".
+// The rows the register lists: the headers (Details) and the distribution lines (Records) of the
+// group with an amount, dated inside the window, of entity "Cash" (check register) or of
+// "Liabilities" / "Principle Payable - ST" (loan register), by transaction and line.
 struct RegisterSource {
   QString Sql;
   std::vector<qv::db::Value> Params;
 };
 RegisterSource RegisterRows(RegisterKind kind, const QString& group, const MonthWindow& window);
 
-// The balance before the window's first day, of the same rows the register lists, so that a
-// month's opening plus its movements is the next month's opening.
+// The balance before the window's first day, of the same rows the register lists (an opening
+// balance, which the books keep as a line, included), so that a month's opening plus its
+// movements is the next month's opening.
 double RegisterOpeningBalance(qv::db::Database& books, RegisterKind kind, const QString& group,
                               const qv::basic::Date& start);
 

@@ -208,6 +208,12 @@ TEST(RegisterMonth, WindowOfTheMonth) {
 }
 
 TEST_F(BankBooks, RegisterOpeningPlusMovementsIsTheNextOpening) {
+  // The account's opening balance, kept by the books as a line of a "Beginning" transaction.
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, "
+      "[Group], Adjustment) VALUES (10, 'Beginning', #1/1/2026#, 0, 'Cash', 'Cash', "
+      "'Checking', 0)");
+  line(10, 2000.0, "2026-01-01");
   item(1, "DB", 1000.0, "2026-02-27", "1");
   item(2, "CR", 100.0, "2026-02-28", "2");  // the day before the start
   item(3, "CR", 40.0, "2026-03-01", "3");   // on the start date
@@ -218,10 +224,16 @@ TEST_F(BankBooks, RegisterOpeningPlusMovementsIsTheNextOpening) {
       "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, "
       "[Group], Adjustment) VALUES (7, 'DBorCR', #3/10/2026#, 0, 'Cash', 'Cash', "
       "'Checking', 0)");
+  // A line of the account inside the month, under a header of another account.
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, "
+      "[Group], Adjustment) VALUES (8, 'Beginning', #3/20/2026#, 0, 'Farm', 'Feed', "
+      "' ', 0)");
+  line(8, -15.0, "2026-03-20");
   const MonthWindow march = RegisterMonthWindow(Date{2026, 3, 12});
   const double opening =
       RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Checking"), march.Start);
-  EXPECT_DOUBLE_EQ(opening, 900.0);
+  EXPECT_DOUBLE_EQ(opening, 2900.0);
   const RegisterSource rows = RegisterRows(RegisterKind::Check, QStringLiteral("Checking"), march);
   auto rs = books().openRecordset(rows.Sql.toStdString(), rows.Params);
   std::vector<long> listed;
@@ -230,7 +242,8 @@ TEST_F(BankBooks, RegisterOpeningPlusMovementsIsTheNextOpening) {
     listed.push_back(static_cast<long>(rs->field("Transaction").toInt()));
     movement += rs->field("Adjustment").toDouble() + rs->field("AmountAdjustment").toDouble();
   }
-  EXPECT_EQ(listed, (std::vector<long>{3, 4, 5}));
+  EXPECT_EQ(listed, (std::vector<long>{3, 4, 5, 8}));
+  EXPECT_DOUBLE_EQ(movement, -40.0 + 250.0 - 60.0 - 15.0);
   const double april =
       RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Checking"),
                              RegisterMonthWindow(Date{2026, 4, 2}).Start);
@@ -240,6 +253,42 @@ TEST_F(BankBooks, RegisterOpeningPlusMovementsIsTheNextOpening) {
       0.0);
   EXPECT_EQ(RegisterAccountList(books(), RegisterKind::Check),
             (QStringList{QStringLiteral("Cash"), QStringLiteral("Checking")}));
+}
+
+TEST_F(BankBooks, LoanRegisterListsDrawsAndPayments) {
+  books().execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Liabilities', "
+      "'Principle Payable - ST', 'Bank Loan', ' ')");
+  // A draw (a charge to the loan, its header) and a payment (a check with a line on the loan).
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+      "Account, [Group], DRorCR, Adjustment) VALUES (1, 'Charge It', #3/2/2026#, ' ', 'Seed', "
+      "500, 'Liabilities', 'Principle Payable - ST', 'Bank Loan', 'CR', 500)");
+  item(2, "CR", 200.0, "2026-03-10", "501");
+  books().execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Amount, "
+      "AmountAdjustment, DBorCR, AccountType, [Date]) VALUES (2, 1, 'Liabilities', 'Principle "
+      "Payable - ST', ' ', 'Bank Loan', 200, -200, 'DB', 'CR', #3/10/2026#)");
+  // The same group under another liability account is not this loan.
+  books().execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Amount, "
+      "AmountAdjustment, DBorCR, AccountType, [Date]) VALUES (2, 2, 'Liabilities', 'Principle "
+      "Payable - LT', ' ', 'Bank Loan', 50, -50, 'DB', 'CR', #3/10/2026#)");
+  const MonthWindow march = RegisterMonthWindow(Date{2026, 3, 1});
+  const RegisterSource rows =
+      RegisterRows(RegisterKind::Liability, QStringLiteral("Bank Loan"), march);
+  auto rs = books().openRecordset(rows.Sql.toStdString(), rows.Params);
+  std::vector<std::pair<long, double>> listed;
+  for (; !rs->EOF(); rs->MoveNext())
+    listed.emplace_back(
+        static_cast<long>(rs->field("Transaction").toInt()),
+        rs->field("Adjustment").toDouble() + rs->field("AmountAdjustment").toDouble());
+  EXPECT_EQ(listed, (std::vector<std::pair<long, double>>{{1, 500.0}, {2, -200.0}}));
+  EXPECT_DOUBLE_EQ(RegisterOpeningBalance(books(), RegisterKind::Liability,
+                                          QStringLiteral("Bank Loan"), Date{2026, 4, 1}),
+                   300.0);
+  EXPECT_EQ(RegisterAccountList(books(), RegisterKind::Liability),
+            QStringList{QStringLiteral("Bank Loan")});
 }
 
 TEST(RegisterFormulas, AsTheReportTakesThem) {
