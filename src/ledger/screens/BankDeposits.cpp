@@ -1,7 +1,9 @@
 #include "ledger/screens/BankDeposits.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -143,7 +145,15 @@ void BankDeposits::buildControls() {
       focus_ = AmountFocus::None;
       DepositTotals();
     });
+  // The last amount box: the arrows still move on, Enter does nothing.
   Text4->setMovesOnEnter(false);
+  qv::forms::watchEvents(Text4, [this](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Down && key != Qt::Key_Up) return false;
+    qv::forms::sendTab(Text4, key == Qt::Key_Up);
+    return true;
+  });
   connect(Text6, &TextBox::lostFocus, this, [this] { referenceLeft(); });
   qv::forms::SixDigitDateEntry::attach(Text1, {});
 }
