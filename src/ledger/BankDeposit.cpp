@@ -153,8 +153,7 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
     result.Outcome = DepositOutcome::OutsideBusinessYear;
     return result;
   }
-  qv::shell::CleanEntryText(request.Reference);
-  result.Reference = qv::shell::state().CleanedText.left(30);
+  result.Reference = qv::shell::CleanEntryText(request.Reference).left(30);
 
   qv::db::TransactionGuard guard(books);
   // The one counter of the books: never a number another screen has already written.

@@ -49,9 +49,10 @@ QString NewJournalGroup(qv::db::Database& books, const QString& entity, const QS
                         const QString& typed, const InputFn& input, const PromptFn& prompt) {
   const QString group = typed.left(GroupLength);
   if (entity.isEmpty() || group.trimmed().isEmpty()) return group;
-  qv::shell::CleanEntryText(
-      input(JournalGroupUnitsPrompt(entity, account, group), JournalGroupUnitsTitle));
-  const QString unit = qv::shell::state().CleanedText.left(UnitLength);
+  const QString unit =
+      qv::shell::CleanEntryText(
+          input(JournalGroupUnitsPrompt(entity, account, group), JournalGroupUnitsTitle))
+          .left(UnitLength);
 
   const std::optional<QString> stored = storedSpelling(books, entity, account, group);
   if (!stored) {

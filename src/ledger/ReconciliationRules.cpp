@@ -83,8 +83,7 @@ QStringList StatementDateList(qv::db::Database& books, const QString& account) {
 QString ReconReference(const QString& reference) {
   QString ref = reference;
   if (ref.startsWith(QLatin1Char(' ')) && ref.size() > 1) {
-    qv::shell::CleanEntryText(ref);
-    ref = qv::shell::state().CleanedText;
+    ref = qv::shell::CleanEntryText(ref);
   }
   ref = ref.left(30);
   return ref + QString(30 - ref.size(), QLatin1Char(' '));

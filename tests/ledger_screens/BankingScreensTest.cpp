@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ledger/LedgerScreens.h"
-#include "ledger/Transactions.h"
 #include "ledger/screens/BankDeposits.h"
 #include "ledger/screens/CheckRegister.h"
 #include "ledger/screens/DBandCR.h"
+#include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/Reconciliation.h"
+#include "ledger/screens/Transactions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
@@ -23,8 +23,9 @@
 #include "platform/forms/TextBox.h"
 #include "platform/print/PrinterDialog.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportModel.h"
 #include "shell/ProgramState.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -41,10 +42,11 @@ class KeptReports : public qv::report::ReportSink {
   struct Kept {
     qv::report::ReportRequest request;
     std::vector<std::map<std::string, std::string>> rows;
+    QString text;  // the report as the text rendering gives it
   };
   void deliver(const qv::report::ReportRequest& request,
-               std::shared_ptr<const qv::report::ReportModel>) override {
-    Kept k{request, {}};
+               std::shared_ptr<const qv::report::ReportModel> report) override {
+    Kept k{request, {}, report ? qv::report::renderText(*report) : QString()};
     if (!request.recordSource.isEmpty()) {
       auto db = qv::db::Database::open(request.dataFile.toStdString());
       auto rs = db->openRecordset(request.recordSource.toStdString(), request.recordSourceParams);
@@ -65,10 +67,8 @@ class BankingScreensTest : public qv::test::ShellProgramFolder {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
     for (const char* name : {"Deposits.rpt", "Reconciliation.rpt", "ReconciliationCleared.rpt",
-                             "CheckRegister.rpt", "LiabilityRegister.rpt"}) {
-      QFile f(QString::fromStdString(file(name)));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+                             "CheckRegister.rpt", "LiabilityRegister.rpt"})
+      dir_.copyFromProgram(name);
     registerLedgerScreens();
     qv::report::ReportSink::install(&reports_);
     printerDialog_ = std::make_unique<qv::print::ScopedPrinterDialog>(dialog_);
@@ -301,6 +301,8 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.rows[0].at("Group"), "Checking");
   EXPECT_GT(r.request.windowWidth, 0);
+  EXPECT_TRUE(r.text.contains(QStringLiteral("155.50"))) << r.text.toStdString();
+  EXPECT_TRUE(r.text.contains(QStringLiteral("Checking"))) << r.text.toStdString();
 
   // The deposit is deleted on Yes; its number goes back.
   prompter_.queueAnswer(Answer::Yes);
@@ -368,6 +370,8 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
                            "(2026, 03, 31)"));
   ASSERT_EQ(plain.rows.size(), 1u);
   EXPECT_EQ(plain.rows[0].at("Transaction"), "1");
+  EXPECT_TRUE(plain.text.contains(QStringLiteral("Ending Balance"))) << plain.text.toStdString();
+  EXPECT_TRUE(plain.text.contains(QStringLiteral("-10.00"))) << plain.text.toStdString();
   EXPECT_EQ(dialog_.openings().size(), 1u);  // the report printer is not the current one
 
   // With the outstanding items up to a cut-off date; a cancelled date box prints nothing.
@@ -393,6 +397,9 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
   ASSERT_EQ(full.rows.size(), 2u);  // check 1 cleared on it, check 2 outstanding; not check 3
   EXPECT_EQ(full.rows[0].at("Indexer"), "1");
   EXPECT_EQ(full.rows[1].at("Transaction"), "2");
+  EXPECT_TRUE(full.text.contains(QStringLiteral("Outstanding on this statement")))
+      << full.text.toStdString();
+  EXPECT_TRUE(full.text.contains(QStringLiteral("04/01/2026"))) << full.text.toStdString();
 
   rec->cExit->click();
   EXPECT_TRUE(menu.isVisible());
@@ -439,6 +446,10 @@ TEST_F(BankingScreensTest, AMonthsCheckRegister) {
   ASSERT_EQ(r.rows.size(), 2u);
   EXPECT_EQ(r.rows[0].at("Transaction"), "2");
   EXPECT_EQ(r.rows[1].at("Transaction"), "3");
+  // Opening -10.00, checks of 20.00 and 30.00: the month closes at -60.00.
+  EXPECT_TRUE(r.text.contains(QStringLiteral("Check Register for Checking")))
+      << r.text.toStdString();
+  EXPECT_TRUE(r.text.contains(QStringLiteral("-60.00"))) << r.text.toStdString();
   reg->cExit->click();
   EXPECT_TRUE(menu.isVisible());
 }

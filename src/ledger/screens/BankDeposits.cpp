@@ -28,7 +28,7 @@
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
-#include "shell/RunTimeError.h"
+#include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
 
@@ -282,8 +282,8 @@ void BankDeposits::referenceLeft() {
   QString t = Text6->text();
   if (t.isEmpty()) t = Blank;
   t = t.left(30);
-  qv::shell::CleanEntryText(t);
-  if (state().CleanedText != Text6->text()) Text6->setText(state().CleanedText);
+  const QString cleaned = qv::shell::CleanEntryText(t);
+  if (cleaned != Text6->text()) Text6->setText(cleaned);
 }
 
 void BankDeposits::cUpdate_Click() {

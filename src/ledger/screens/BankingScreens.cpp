@@ -1,17 +1,17 @@
 #include "ledger/screens/BankingScreens.h"
 
-#include "ledger/Transactions.h"
 #include "ledger/screens/BankDeposits.h"
 #include "ledger/screens/BankingScreenSupport.h"
 #include "ledger/screens/CheckRegister.h"
 #include "ledger/screens/DBandCR.h"
 #include "ledger/screens/Reconciliation.h"
+#include "ledger/screens/Transactions.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "shell/ProgramState.h"
-#include "shell/QvMenu.h"
-#include "shell/RunTimeError.h"
+#include "shell/screens/QvMenu.h"
+#include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
 

@@ -14,8 +14,8 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/report/ReportControl.h"
-#include "shell/RunTimeError.h"
 #include "shell/screens/PrinterDialogCheck.h"
+#include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
 

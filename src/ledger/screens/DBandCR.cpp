@@ -30,7 +30,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
-#include "shell/RunTimeError.h"
+#include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
 
@@ -492,9 +492,8 @@ void DBandCR::List4_Click() {
     Grid1->setTextMatrix(r, 3, Blank);
     return;
   }
-  qv::shell::CleanEntryText(
+  QString group = qv::shell::CleanEntryText(
       qv::forms::inputBox(NewJournalGroupPrompt(entity, account), NewJournalGroupTitle));
-  QString group = state().CleanedText;
   Grid1->setTextMatrix(r, 3, group.isEmpty() ? Blank : group);
   if (group == Blank || group.isEmpty()) return;
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);

@@ -26,8 +26,8 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "platform/report/ReportControl.h"
-#include "shell/RunTimeError.h"
 #include "shell/screens/PrinterDialogCheck.h"
+#include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
 

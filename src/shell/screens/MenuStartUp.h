@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::shell {
+
+// The data version this program works with, and the program's version text.
+inline constexpr const char* DataVersion = "1.02.01";
+inline constexpr const char* ProgramVersionText = "2007.25.01";
+
+// What the main menu keeps while it is loaded.
+struct MenuStartUpResult {
+  QString companyName;   // LastPath of QvLast.MDB
+  QString booksPath;     // <program folder>/<company>/CompanyDefault.MDB
+  QString settingsPath;  // <program folder>/<company>/CompanyDefault2.MDB
+  bool outOfDate = false;
+};
+
+// The start-up of the accounting program: everything the main menu's load does before the
+// menu shows.
+//
+// How the menu uses it, at every load (not when a hidden menu is shown again):
+//
+//   qv::shell::MenuStartUp startUp;
+//   qv::shell::MenuStartUpResult r = startUp.run();  // may end the program
+//   setWindowTitle(QvMenu::caption(r.companyName)) ... "Menu for " + r.companyName
+//   ... version texts with ProgramVersionText, arrow pointer, show and repaint ...
+//   if (r.outOfDate) { disable the 20 buttons; MenuStartUp::showLockDownMessage(); }
+//
+// run() works on the program folder of qv::files::ProgramFolder. It renames the first-run
+// copies, checks the data version, reads the current company, loads the printer settings into
+// the program-wide variables, sets PayrollDatabasePath, deletes blank entities, re-creates the
+// saved query TheYear, repairs the vendor keys when the data is up to date, gives empty
+// enterprises and groups the books' one blank and clears the reconciled marks dated 1/1/2040. Every
+// failure shows its message through qv::forms::msgBox and ends the program through
+// qv::forms::endProgram, whose qv::forms::ProgramEnded then leaves run(): the caller lets it pass
+// (nothing after it may run).
+class MenuStartUp {
+ public:
+  MenuStartUp() = default;
+  virtual ~MenuStartUp() = default;
+  MenuStartUp(const MenuStartUp&) = delete;
+  MenuStartUp& operator=(const MenuStartUp&) = delete;
+
+  MenuStartUpResult run();
+
+  // First-run renames and data-version check. Returns the out-of-date flag; ends the program
+  // when the data is newer than the program or QvLast.MDB cannot be read (the message is the
+  // error number alone).
+  bool CheckDataVersion();
+
+  // The five first-run copies take their working names where those are free; every failure
+  // is ignored and no existing file is replaced.
+  static void renameFirstRunCopies(const QString& programFolder);
+
+  // Text comparison by character codes from the left; a beginning of the other text is the
+  // smaller. Negative, 0 or positive.
+  static int compareVersions(const QString& stored, const QString& program);
+
+  // The start-up's clean-ups on a company's books. They throw qv::db::DbError.
+  static void DeleteBlankEntities(const QString& booksPath);
+  static void recreateTheYear(const QString& booksPath);
+  static void ReconciledMarkReset(const QString& booksPath);
+  // An empty enterprise or group of the stored lines and headers takes the books' one blank.
+  static void RepairBlankKeys(const QString& booksPath);
+
+  // The message of the lock-down, which the menu shows after it has disabled its buttons.
+  static void showLockDownMessage();
+
+  // Message texts.
+  static QString versionMessage();
+  static QString lockDownMessage();
+  static QString newCompanyMessage();
+  static QString theYearSql();
+  // The one statement that clears the reconciled marks dated 1/1/2040 on the bank-account
+  // rows (the date stays).
+  static QString reconciledResetSql();
+
+ protected:
+  // Load step 4; a test may override it to change the company folder between the steps.
+  virtual void loadPrinterSettings(const QString& settingsPath);
+
+ private:
+  QString readLastPath();
+};
+
+}  // namespace qv::shell
