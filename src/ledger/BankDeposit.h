@@ -88,9 +88,17 @@ struct DepositDeleteResult {
 DepositDeleteResult DeleteDeposit(qv::db::Database& books, long transaction,
                                   long lastTransactionNumber, const PromptFn& prompt);
 
-// What the deposit slip lists: its DepositMain row.
+// What the deposit slip lists: its DepositMain row, once per item deposited (once with no item
+// for a deposit of currency alone), with the item's line, name, reference and amount.
 inline constexpr const char* DepositReportSource =
-    "Select * from DepositMain where [Transaction] = ?";
+    "Select DepositMain.[Transaction] AS [Transaction], DepositMain.[Date] AS [Date], "
+    "DepositMain.[Group] AS [Group], DepositMain.Reference AS Reference, DepositMain.TotalDeposit "
+    "AS TotalDeposit, DepositMain.CashDeposited AS CashDeposited, DepositMain.CashReceived AS "
+    "CashReceived, DepositSecondary.Line AS ItemLine, DepositSecondary.Name AS ItemName, "
+    "DepositSecondary.Reference AS ItemReference, DepositSecondary.Amount AS ItemAmount from "
+    "DepositMain Left Join DepositSecondary On DepositMain.[Transaction] = "
+    "DepositSecondary.[Transaction] where DepositMain.[Transaction] = ? Order By "
+    "DepositSecondary.Line";
 QString DepositSelectionFormula(long transaction);
 
 }  // namespace qv::ledger

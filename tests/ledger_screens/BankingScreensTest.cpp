@@ -298,8 +298,12 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   EXPECT_EQ(r.request.dataFile.toStdString(), file("Sample Farm/CompanyDefault.MDB"));
   EXPECT_TRUE(r.request.formulas.empty());
   EXPECT_EQ(r.request.selectionFormula, QStringLiteral("{DepositMain.Transaction} = 58"));
-  ASSERT_EQ(r.rows.size(), 1u);
+  ASSERT_EQ(r.rows.size(), 2u);  // one per item
   EXPECT_EQ(r.rows[0].at("Group"), "Checking");
+  EXPECT_EQ(r.rows[0].at("ItemName"), "Smith");
+  EXPECT_EQ(r.rows[1].at("ItemAmount"), "25.5");
+  EXPECT_TRUE(r.text.contains(QStringLiteral("Jones"))) << r.text.toStdString();
+  EXPECT_TRUE(r.text.contains(QStringLiteral("125.50"))) << r.text.toStdString();
   EXPECT_GT(r.request.windowWidth, 0);
   EXPECT_TRUE(r.text.contains(QStringLiteral("155.50"))) << r.text.toStdString();
   EXPECT_TRUE(r.text.contains(QStringLiteral("Checking"))) << r.text.toStdString();
