@@ -126,9 +126,9 @@ TEST_F(CompanionPostings, HoldingsAreTheSavedQuerysTotalsOfTheKey) {
   }
   EXPECT_GE(keys, 4);
   // Case does not part a key; a key without rows holds nothing.
-  const AccountHoldings bulls = totals.holdings(
-      QStringLiteral("Farm"), QStringLiteral("Purchased Breeding Livestock"), QStringLiteral(" "),
-      QStringLiteral("bULLS"));
+  const AccountHoldings bulls =
+      totals.holdings(QStringLiteral("Farm"), QStringLiteral("Purchased Breeding Livestock"),
+                      QStringLiteral(" "), QStringLiteral("bULLS"));
   EXPECT_DOUBLE_EQ(bulls.UnitsLeft, 4);
   EXPECT_DOUBLE_EQ(bulls.AmountLeft, 120);
   const AccountHoldings none = totals.holdings(QStringLiteral("Farm"), QStringLiteral("Nothing"),

@@ -44,8 +44,8 @@ TEST(GridLayoutTest, PickListSizes) {
   struct Case {
     int entries, height;
   };
-  for (const Case c : {Case{1, 400}, Case{3, 800}, Case{6, 1400}, Case{9, 2000}, Case{10, 2200},
-                       Case{12, 2200}})
+  for (const Case c :
+       {Case{1, 400}, Case{3, 800}, Case{6, 1400}, Case{9, 2000}, Case{10, 2200}, Case{12, 2200}})
     EXPECT_EQ(PickListHeight(c.entries, ten), c.height) << c.entries;
   EXPECT_EQ(PickListHeight(12, PickListSize{}), 2600);
 }

@@ -114,8 +114,11 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   EXPECT_EQ(t->windowTitle(), QStringLiteral("Sample Farm - Purchases"));
   EXPECT_EQ(state().LastTransactionNumber, 0);
   EXPECT_EQ(state().TransactionsReturnTab, 1);
-  // Banking, the journal and capital purchases are not part of the program yet.
-  for (int tab : {4, 5, 8}) EXPECT_FALSE(t->SSTab1->isTabEnabled(tab)) << tab;
+  // Banking and the journal open their screens; capital purchases are not part of the program
+  // yet.
+  EXPECT_TRUE(t->SSTab1->isTabEnabled(4));
+  EXPECT_TRUE(t->SSTab1->isTabEnabled(5));
+  EXPECT_FALSE(t->SSTab1->isTabEnabled(8));
   EXPECT_TRUE(t->SSTab1->isTabEnabled(11));
   // The vendors and groups screen is loaded with it, hidden.
   ASSERT_NE(qv::forms::Screens::find<TranSetups>(), nullptr);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "ledger/screens/BankingScreens.h"
 #include "ledger/screens/CheckPrinting.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
@@ -80,6 +81,7 @@ void registerLedgerScreens() {
   TranSetups::setVendorDeletedHandler([](const QString& key) {
     if (auto* screen = Screens::find<Transactions>()) screen->DropDeletedVendorLines(key);
   });
+  registerBankingScreens();
 }
 
 }  // namespace qv::ledger

@@ -1,0 +1,264 @@
+#include "ledger/ReconciliationRules.h"
+
+#include "ledger/BankingValues.h"
+#include "ledger/LedgerText.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldInfo.h"
+#include "platform/db/Recordset.h"
+#include "platform/report/ReportControl.h"
+#include "shell/Module1.h"
+#include "shell/ProgramState.h"
+
+namespace qv::ledger {
+
+using banking::bound;
+using qv::db::FieldInfo;
+using qv::db::FieldType;
+using qv::db::Value;
+
+namespace {
+
+FieldInfo field(const char* name, FieldType type, int size = 50) {
+  FieldInfo f;
+  f.name = name;
+  f.type = type;
+  f.size = size;
+  return f;
+}
+
+// Drops the work table when it is there and makes it with the fields given.
+bool remakeTable(qv::db::Database& books, const char* name, const std::vector<FieldInfo>& fields,
+                 QString* failure) {
+  try {
+    // Dropped and made in one database transaction: a failure leaves the old table.
+    qv::db::TransactionGuard guard(books);
+    if (books.hasTable(name)) books.execute(std::string("Drop Table ") + name);
+    books.createTable(name, fields);
+    guard.commit();
+    return true;
+  } catch (const qv::db::DbError& e) {
+    if (failure)
+      *failure = QStringLiteral("The work table ") + QLatin1String(name) +
+                 QStringLiteral(" could not be made (Error ") + QString::number(e.number()) +
+                 QStringLiteral(" - ") + QString::fromStdString(e.description()) +
+                 QStringLiteral(").");
+    return false;
+  }
+}
+
+QString cut30(const QString& s) { return s.left(30); }
+
+}  // namespace
+
+bool PrepareReconStuff(qv::db::Database& books, QString* failure) {
+  return remakeTable(books, "ReconStuff",
+                     {field("Indexer", FieldType::Integer), field("Reconciled", FieldType::YesNo),
+                      field("DRorCR", FieldType::Text, 2), field("Date", FieldType::Date),
+                      field("Reference", FieldType::Text, 30), field("Name", FieldType::Text, 30),
+                      field("Amount", FieldType::Double), field("Transaction", FieldType::Long),
+                      field("RefValue", FieldType::Double)},
+                     failure);
+}
+
+QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode) {
+  QStringList accounts;
+  auto rs = books.openRecordset(mode == ReconciliationMode::NewStatement ? "Unreconciled3"
+                                                                         : "Reconciled3");
+  for (; !rs->EOF(); rs->MoveNext()) accounts << text(rs->field("Group"));
+  return accounts;
+}
+
+QStringList StatementDateList(qv::db::Database& books, const QString& account) {
+  QStringList dates;
+  auto rs = books.openRecordset(
+      "Select * from Reconciled2 where [Group] = ? Order By [RecDate] DESC", {bound(account)});
+  for (; !rs->EOF(); rs->MoveNext())
+    if (auto d = banking::storedDate(rs->field("RecDate")))
+      dates << banking::formatDate(*d, "mm/dd/yyyy");
+  return dates;
+}
+
+QString ReconReference(const QString& reference) {
+  QString ref = reference;
+  if (ref.startsWith(QLatin1Char(' ')) && ref.size() > 1) {
+    ref = qv::shell::CleanEntryText(ref);
+  }
+  ref = ref.left(30);
+  return ref + QString(30 - ref.size(), QLatin1Char(' '));
+}
+
+double ReconRefValue(const QString& reference30) {
+  const std::string t = reference30.trimmed().toStdString();
+  return !t.empty() && qv::basic::IsNumeric(t) ? qv::basic::Val(t) : 0.0;
+}
+
+std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,
+                                               const QString& account,
+                                               const qv::basic::Date& statementDate) {
+  const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
+  std::unique_ptr<qv::db::Recordset> rs;
+  if (mode == ReconciliationMode::NewStatement)
+    rs = books.openRecordset(
+        "Select * from UnReconciled1 where [Group] = ? and [Date] < ? order by Reference, [Date]",
+        {bound(account), cutOff});
+  else
+    rs = books.openRecordset(
+        "Select * from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL Select * from "
+        "Reconciled1 where [RecDate] = ? and [Group] = ? Order By Reference, [Date]",
+        {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
+
+  qv::db::TransactionGuard guard(books);
+  books.execute("Delete * From ReconStuff");
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const QString side = text(rs->field("DRorCR"));
+    const QString reference = ReconReference(text(rs->field("Reference")));
+    books.execute(
+        "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, [Date], Reference, Name, Amount, "
+        "[Transaction], RefValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {Value(side == QLatin1String("DB") ? 0 : 1), Value(rs->field("Reconciled").toBool()),
+         bound(side.left(2)), rs->field("Date"), bound(reference),
+         bound(cut30(text(rs->field("Name")))), Value(rs->field("Amount").toDouble()),
+         rs->field("Transaction"), Value(ReconRefValue(reference))});
+  }
+  guard.commit();
+
+  std::vector<ReconItem> items;
+  auto sorted = books.openRecordset("Select * from ReconStuff Order By Indexer, RefValue, [Date]");
+  for (; !sorted->EOF(); sorted->MoveNext()) {
+    ReconItem item;
+    item.Indexer = static_cast<int>(sorted->field("Indexer").toInt());
+    item.Cleared = sorted->field("Reconciled").toBool();
+    item.DRorCR = text(sorted->field("DRorCR"));
+    item.Date = banking::storedDate(sorted->field("Date"));
+    item.Reference = text(sorted->field("Reference"));
+    item.Name = text(sorted->field("Name"));
+    item.Amount = sorted->field("Amount").toDouble();
+    item.Transaction = static_cast<long>(sorted->field("Transaction").toInt());
+    item.RefValue = sorted->field("RefValue").toDouble();
+    items.push_back(item);
+  }
+  return items;
+}
+
+double StartingBalance(qv::db::Database& books, const QString& account,
+                       const qv::basic::Date& statementDate) {
+  const Value date = bound(statementDate.dateOnly());
+  auto headers = books.openRecordset(
+      "SELECT Sum (1 * [Adjustment]) AS [Total1]  FROM details where [Entity] ='Cash' and "
+      "[Account] = 'Cash' and [Group] = ? and Reconciled = True And [RecDate] < ?",
+      {bound(account), date});
+  auto lines = books.openRecordset(
+      "SELECT Sum (1 * [AmountAdjustment]) AS [Total1]  FROM records where [Entity] ='Cash' and "
+      "[Account] = 'Cash' and [Group] = ? and Reconciled = True And [Date] < ?",
+      {bound(account), date});
+  return banking::sumOrZero(headers->field("Total1")) + banking::sumOrZero(lines->field("Total1"));
+}
+
+int SaveReconciliation(qv::db::Database& books, const std::vector<ReconChange>& changes,
+                       const qv::basic::Date& statementDate) {
+  qv::db::TransactionGuard guard(books);
+  int written = 0;
+  for (const ReconChange& c : changes) {
+    if (c.Transaction <= 0) continue;
+    written += static_cast<int>(books.execute(
+        "UPDATE Details SET Reconciled = ?, RecDate = ? WHERE [Transaction] = ?",
+        {Value(c.Cleared), bound(c.Cleared ? statementDate.dateOnly() : UnclearedDate),
+         Value(c.Transaction)}));
+  }
+  guard.commit();
+  return written;
+}
+
+int RepairPurchaseReconMarks(qv::db::Database& books) {
+  return static_cast<int>(books.execute(
+      "UPDATE Details SET Reconciled = True WHERE Reconciled = False and RecDate <> #1/1/1940# "
+      "and RecDate <> #1/1/2040# and Type = 'Purchases'"));
+}
+
+QString ReconciliationSelectionFormula(const QString& account,
+                                       const qv::basic::Date& statementDate) {
+  // The account enters the formula as quoted formula text, never as formula language.
+  QString date = QStringLiteral("And {Reconciled1.RecDate} = Date (2000, 01, 14)");
+  const QString ymd = banking::formatDate(statementDate, "yyyymmdd");
+  date.replace(34, 4, ymd.left(4));
+  date.replace(40, 2, ymd.mid(4, 2));
+  date.replace(44, 2, ymd.mid(6, 2));
+  return QStringLiteral("{Reconciled1.Group} = ") + qv::report::quotedFormulaText(account) +
+         QStringLiteral(" ") + date;
+}
+
+bool PrepareClearedChecks(qv::db::Database& books, QString* failure) {
+  if (!remakeTable(books, "ClearedChecks",
+                   {field("Indexer", FieldType::Integer), field("Group", FieldType::Text, 30),
+                    field("Transaction", FieldType::Long), field("Date", FieldType::Date),
+                    field("Reference", FieldType::Text, 30), field("Amount", FieldType::Double),
+                    field("Name", FieldType::Text, 30), field("RecDate", FieldType::Date),
+                    field("Date2", FieldType::Date), field("Debits", FieldType::Double),
+                    field("Credits", FieldType::Double), field("Cleared", FieldType::YesNo)},
+                   failure))
+    return false;
+  try {
+    books.addField("ClearedChecks", field("MySortKey", FieldType::Text, 1));
+    return true;
+  } catch (const qv::db::DbError& e) {
+    if (failure)
+      *failure = QStringLiteral("The work table ClearedChecks could not be made (Error ") +
+                 QString::number(e.number()) + QStringLiteral(").");
+    return false;
+  }
+}
+
+int FillClearedChecks(qv::db::Database& books, const QString& account,
+                      const qv::basic::Date& statementDate, const qv::basic::Date& cutOff) {
+  const Value statement = bound(statementDate.dateOnly());
+  const Value last = bound(cutOff.dateOnly());
+  struct Selection {
+    const char* sql;
+    std::vector<Value> params;
+    int indexer;
+    bool ownRecDate;
+    bool cleared;
+  };
+  const Selection selections[] = {
+      {"Select * from Reconciled1 where RecDate = ? and [Group] = ?",
+       {statement, bound(account)},
+       1,
+       true,
+       true},
+      {"Select * from Reconciled1 where RecDate > ? and [Date] <= ? and [Group] = ?",
+       {statement, last, bound(account)},
+       2,
+       false,
+       true},
+      {"Select * from UnReconciled1 where [Date] <= ? and [Group] = ?",
+       {last, bound(account)},
+       2,
+       false,
+       false},
+  };
+  qv::db::TransactionGuard guard(books);
+  int rows = 0;
+  for (const Selection& s : selections) {
+    auto rs = books.openRecordset(s.sql, s.params);
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const double debits = rs->field("Debits").toDouble();
+      books.execute(
+          "INSERT INTO ClearedChecks (Indexer, [Group], [Transaction], [Date], Reference, Amount, "
+          "Name, RecDate, Date2, Debits, Credits, Cleared, MySortKey) VALUES (?, ?, ?, ?, ?, ?, "
+          "?, ?, ?, ?, ?, ?, ?)",
+          {Value(s.indexer), bound(cut30(text(rs->field("Group")))), rs->field("Transaction"),
+           rs->field("Date"), bound(cut30(text(rs->field("Reference")))),
+           Value(rs->field("Amount").toDouble()), bound(cut30(text(rs->field("Name")))),
+           s.ownRecDate ? rs->field("RecDate") : statement, rs->field("RecDate"), Value(debits),
+           Value(rs->field("Credits").toDouble()), Value(s.cleared),
+           Value(debits == 0 ? "1" : "2")});
+      ++rows;
+    }
+  }
+  guard.commit();
+  return rows;
+}
+
+}  // namespace qv::ledger

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "platform/basic/Date.h"
+
+namespace qv::db {
+class Database;
+}
+
+// Bank reconciliation: the items of a bank account (a group of Cash/Cash) against a statement,
+// the starting balance, the reconciliation marks Details.Reconciled and Details.RecDate, and
+// the rows of the two reconciliation reports.
+namespace qv::ledger {
+
+enum class ReconciliationMode { None, NewStatement, OldStatement, Report };
+
+// 1/1/1940: the mark of an item put back among the uncleared ones.
+inline const qv::basic::Date UnclearedDate{1940, 1, 1};
+
+// One listed item, as the work table ReconStuff holds it.
+struct ReconItem {
+  int Indexer = 0;  // 0 deposit, 1 withdrawal
+  bool Cleared = false;
+  QString DRorCR;
+  std::optional<qv::basic::Date> Date;
+  QString Reference;  // cleaned and left-justified in 30 characters
+  QString Name;
+  double Amount = 0;
+  long Transaction = 0;
+  double RefValue = 0;
+};
+
+// Drops ReconStuff when it is there and makes it anew. False (with the reason) when it cannot.
+bool PrepareReconStuff(qv::db::Database& books, QString* failure);
+
+// The bank accounts offered: those of Unreconciled3 for a new statement, else Reconciled3.
+QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode);
+// The statement dates of an account ("mm/dd/yyyy"), newest first.
+QStringList StatementDateList(qv::db::Database& books, const QString& account);
+
+// The reference as ReconStuff keeps it, and the number it reads as (0 when it is no number).
+QString ReconReference(const QString& reference);
+double ReconRefValue(const QString& reference30);
+
+// The items of the account up to the statement date (its uncleared ones; in the other modes
+// also those cleared on that statement), written into ReconStuff and read back deposits
+// first, then by reference number and date.
+std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,
+                                               const QString& account,
+                                               const qv::basic::Date& statementDate);
+
+// The sum of the account's headers cleared on earlier statements and of its reconciled lines
+// dated before the statement date.
+double StartingBalance(qv::db::Database& books, const QString& account,
+                       const qv::basic::Date& statementDate);
+
+// One item whose state the user changed.
+struct ReconChange {
+  long Transaction = 0;
+  bool Cleared = false;
+};
+// Writes the marks of the changed items in one database transaction: cleared items get
+// Reconciled and the statement date, uncleared ones lose the mark and get 1/1/1940. Items whose
+// header is gone are passed over. Returns how many rows were written.
+int SaveReconciliation(qv::db::Database& books, const std::vector<ReconChange>& changes,
+                       const qv::basic::Date& statementDate);
+
+// Purchases rows not reconciled whose RecDate is set and is neither 1/1/1940 nor 1/1/2040 are
+// marked reconciled again (their date kept). Returns how many.
+int RepairPurchaseReconMarks(qv::db::Database& books);
+
+// --- reports ----------------------------------------------------------------------------
+// "{Reconciled1.Group} = 'the account' And {Reconciled1.RecDate} = Date (yyyy, mm, dd)".
+QString ReconciliationSelectionFormula(const QString& account,
+                                       const qv::basic::Date& statementDate);
+// The plain report's rows: the items cleared on the statement.
+inline constexpr const char* ReconciledReportSource =
+    "Select * from Reconciled1 where [Group] = ? and [RecDate] = ? Order By DRorCR Desc, [Date], "
+    "Reference";
+
+// Drops ClearedChecks when it is there and makes it anew. False (with the reason) otherwise.
+bool PrepareClearedChecks(qv::db::Database& books, QString* failure);
+// Fills ClearedChecks: the items cleared on the statement (Indexer 1), those cleared on a later
+// statement and those not cleared, dated up to the cut-off (Indexer 2). Returns the row count.
+int FillClearedChecks(qv::db::Database& books, const QString& account,
+                      const qv::basic::Date& statementDate, const qv::basic::Date& cutOff);
+
+}  // namespace qv::ledger

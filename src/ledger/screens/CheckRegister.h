@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "ledger/RegisterRules.h"
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QPushButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class ComboBox;
+class TextBox;
+}  // namespace qv::forms
+namespace qv::report {
+class ReportControl;
+}
+
+namespace qv::ledger {
+
+// The monthly register of a bank account (check register) or of a loan (draws and payments),
+// with its opening balance.
+class CheckRegister : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  CheckRegister();
+  ~CheckRegister() override;
+
+  qv::forms::ComboBox *Combo2, *Combo1;
+  qv::forms::TextBox *Text1, *Text2;
+  QLabel *Label2, *Label3;
+  QPushButton *cReport, *cExit;
+  qv::report::ReportControl& report() { return *report_; }
+
+  double OpeningBalance = 0;
+  QString CompanyBooksPath;
+
+  void FillRegisterAccountList();
+  void Text1_LostFocus();
+  void RegisterMonthWindow();
+  void cReport_Click();
+  void PrintRegister();
+  void cExit_Click();
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  void buildControls();
+
+  std::shared_ptr<qv::db::Database> books_;
+  std::unique_ptr<qv::report::ReportControl> report_;
+  RegisterKind lastKind_ = RegisterKind::Check;
+};
+
+}  // namespace qv::ledger

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "ledger/JournalEntry.h"
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QPushButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class DataControl;
+class DbGrid;
+class FlexGrid;
+class ListBox;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::ledger {
+
+// "Debits and Credits": the general journal. Entries of up to thirteen lines, each an account
+// key with units, weight and an amount marked as a debit or a credit, saved when they balance.
+class DBandCR : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  DBandCR();
+  ~DBandCR() override;
+
+  qv::forms::TextBox *tTrans, *tDate, *Text2;
+  qv::forms::FlexGrid* Grid1;
+  qv::forms::ListBox *List1, *List2, *List3, *List4;
+  qv::forms::TextBox *Text3, *Text4, *Text5;  // units, weight and amount editors
+  qv::forms::TextBox *Text6, *Text7;          // debit and credit totals
+  qv::forms::DataControl* Data1;
+  qv::forms::DbGrid* DBGrid1;
+  QPushButton *cAdd, *cEdit, *cUpdate, *cCancel, *cDelete, *cSearch, *cExit, *cCalculator;
+
+  void cAdd_Click();
+  void cEdit_Click();
+  void cUpdate_Click();
+  void cCancel_Click();
+  void cDelete_Click();
+  void cSearch_Click();
+  void cExit_Click();
+  void cCalculator_Click();
+  void Grid1_Click();
+  void List1_Click();
+  void List2_Click();
+  void List3_Click();
+  void List4_Click();
+
+  void ClearJournalGrid();
+  void JournalTotals();
+  void EmptyJournalCheck();
+  void DistributionLineCheck();
+  // Loads the entry on the browse list's current row.
+  void JournalEntryLoader();
+
+  std::vector<JournalRow> gridRows() const;
+  bool entryMode() const { return entryMode_; }
+
+ protected:
+  void load() override;
+  void onUnload() override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  void setEntryMode(bool entry, QPushButton* pressed);
+  void hidePickLists();
+  void placeOverColumn(QWidget* popup, int col);
+  void showList(qv::forms::ListBox* list, const QStringList& items, bool takeFocus);
+  void editorChanged(qv::forms::TextBox* editor);
+  void openEditor(qv::forms::TextBox* editor);
+  void refreshBrowse();
+  long browsedNumber() const;
+
+  std::shared_ptr<qv::db::Database> books_;
+  QString company_;
+  bool loading_ = false;
+  bool entryMode_ = false;
+  bool isNewEntry_ = false;
+  bool loadingEntry_ = false;
+  int editRow_ = 1, editCol_ = 4;
+};
+
+}  // namespace qv::ledger

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "ledger/ReconciliationRules.h"
+#include "platform/forms/Form.h"
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class ComboBox;
+class FlexGrid;
+class TextBox;
+}  // namespace qv::forms
+namespace qv::report {
+class ReportControl;
+}
+
+namespace qv::ledger {
+
+// The bank reconciliation: the items of a bank account cleared against a statement, saved as
+// the reconciliation marks, and the reconciliation reports.
+class Reconciliation : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  Reconciliation();
+  ~Reconciliation() override;
+
+  QGroupBox *Frame1, *Frame2, *Frame3;
+  std::vector<QLabel*> Label1;  // Label1(0) to Label1(5)
+  qv::forms::ComboBox *Combo1, *Combo2;
+  qv::forms::TextBox *Text1, *Text2, *Text3, *Text4, *Text5, *Text7;
+  std::vector<QPlainTextEdit*> Text6;  // the nine help texts
+  qv::forms::FlexGrid *Grid1, *Grid2;
+  QPushButton *cNew, *cOld, *cClear, *cReport, *cCancel, *cUpdate, *cGO, *cExit;
+  QLabel* Label2;
+  qv::report::ReportControl& report() { return *report_; }
+
+  ReconciliationMode Mode = ReconciliationMode::None;
+  QString StatementDateText;
+  double StartingBalance = 0;
+  int LastClickedRow = 0;
+  QString CompanyBooksPath;
+
+  void cNew_Click();
+  void cOld_Click();
+  void cClear_Click();
+  void cReport_Click();
+  void cCancel_Click();
+  void cUpdate_Click();
+  void cGO_Click();
+  void cExit_Click();
+  void Grid1_Click();
+  void Combo1_GotFocus();
+  void Combo1_LostFocus();
+  void Combo2_LostFocus();
+  void Text1_LostFocus();
+
+  void LoadReconciliationItems();
+  void ShowReconciliationTotals();
+  void ResetItemGrids();
+  void FillReconAccountList();
+  void FillStatementDateList();
+  void SetReconciliationHelpTexts();
+
+ protected:
+  void load() override;
+  void onUnload() override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  void enableButtons(std::initializer_list<QPushButton*> enabled,
+                     std::initializer_list<QPushButton*> disabled);
+  void showStatementPanel(const QString& caption, bool itemsToo);
+  void printPlain();
+  void printWithOutstanding();
+
+  std::shared_ptr<qv::db::Database> books_;
+  std::unique_ptr<qv::report::ReportControl> report_;
+};
+
+}  // namespace qv::ledger

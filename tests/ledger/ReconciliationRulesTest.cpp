@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include "LedgerBooks.h"
+#include "ledger/ReconciliationRules.h"
+#include "ledger/RegisterRules.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::ledger::test {
+namespace {
+
+using qv::basic::Date;
+using qv::db::Value;
+
+class BankBooks : public LedgerBooks {
+ protected:
+  void SetUp() override {
+    LedgerBooks::SetUp();
+    books().execute(
+        "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Cash', 'Cash', "
+        "'Checking', ' ')");
+    ASSERT_TRUE(PrepareReconStuff(books(), nullptr));
+  }
+  // A header of the bank account: a deposit ("DB") or a check ("CR").
+  void item(long number, const char* side, double amount, const char* date, const char* ref,
+            bool reconciled = false, const char* recDate = nullptr, const char* type = "Purchases",
+            const char* account = "Cash", const char* group = "Checking") {
+    const double adjustment = std::string(side) == "DB" ? amount : -amount;
+    books().execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+        "Account, Enterprise, [Group], Indicator, DRorCR, Adjustment, Reconciled, RecDate) "
+        "VALUES (?, ?, ?, ?, 'Payee', ?, 'Cash', ?, ' ', ?, 'DB', ?, ?, ?, ?)",
+        {Value(number), Value(type), Value(date), Value(ref), Value(amount), Value(account),
+         Value(group), Value(side), Value(adjustment), Value(reconciled),
+         recDate ? Value(recDate) : Value()});
+  }
+  // A reconciled line of the bank account (a journal or opening line).
+  void line(long number, double adjustment, const char* date) {
+    books().execute(
+        "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Amount, "
+        "AmountAdjustment, Reconciled, [Date]) VALUES (?, 1, 'Cash', 'Cash', ' ', 'Checking', ?, "
+        "?, True, ?)",
+        {Value(number), Value(adjustment), Value(adjustment), Value(date)});
+  }
+};
+
+TEST_F(BankBooks, ItemsUpToTheStatementDateInTheirOrder) {
+  item(1, "CR", 10.0, "2026-03-01", "105");
+  item(2, "CR", 20.0, "2026-03-02", "  99");
+  item(3, "CR", 30.0, "2026-03-03", "ATM");
+  item(4, "DB", 500.0, "2026-03-04", "9");
+  item(5, "CR", 40.0, "2026-03-31", "101");  // on the statement date
+  item(6, "CR", 50.0, "2026-04-01", "102");  // the day after
+  item(7, "CR", 0.5, "2026-03-05", "103");
+  const auto items = LoadReconciliationItems(books(), ReconciliationMode::NewStatement,
+                                             QStringLiteral("checking"), Date{2026, 3, 31});
+  std::vector<long> order;
+  for (const auto& i : items) order.push_back(i.Transaction);
+  // Deposits first; then by reference number, letters counting 0.
+  EXPECT_EQ(order, (std::vector<long>{4, 3, 2, 5, 7, 1}));
+  EXPECT_EQ(items[2].Reference, QStringLiteral("99").leftJustified(30));
+  EXPECT_DOUBLE_EQ(items[2].RefValue, 99.0);
+  EXPECT_EQ(items[0].Indexer, 0);
+  EXPECT_EQ(items[1].Indexer, 1);
+}
+
+TEST_F(BankBooks, OldStatementListsItsClearedItemsToo) {
+  item(1, "CR", 10.0, "2026-02-10", "1", true, "2026-02-28");
+  item(2, "CR", 20.0, "2026-03-10", "2", true, "2026-03-31");
+  item(3, "CR", 30.0, "2026-03-11", "3");
+  const auto items = LoadReconciliationItems(books(), ReconciliationMode::OldStatement,
+                                             QStringLiteral("Checking"), Date{2026, 3, 31});
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Transaction, 2);
+  EXPECT_TRUE(items[0].Cleared);
+  EXPECT_FALSE(items[1].Cleared);
+  EXPECT_EQ(StatementDateList(books(), QStringLiteral("Checking")),
+            (QStringList{QStringLiteral("03/31/2026"), QStringLiteral("02/28/2026")}));
+  EXPECT_EQ(ReconAccountList(books(), ReconciliationMode::OldStatement),
+            QStringList{QStringLiteral("Checking")});
+  EXPECT_EQ(ReconAccountList(books(), ReconciliationMode::NewStatement),
+            QStringList{QStringLiteral("Checking")});
+}
+
+TEST_F(BankBooks, StartingBalanceCountsEarlierStatementsAndReconciledLines) {
+  item(1, "DB", 1000.0, "2026-01-05", "1", true, "2026-01-31");
+  item(2, "CR", 100.0, "2026-02-03", "2", true, "2026-02-28");
+  item(3, "CR", 50.0, "2026-02-04", "3");  // never cleared
+  line(4, 25.0, "2026-02-15");
+  line(5, 7.0, "2026-02-28");  // on the statement date: not yet
+  struct Case {
+    Date statement;
+    double balance;
+  } cases[] = {{Date{2026, 1, 31}, 0.0}, {Date{2026, 2, 28}, 1025.0}, {Date{2026, 3, 31}, 932.0}};
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(StartingBalance(books(), QStringLiteral("Checking"), c.statement), c.balance);
+}
+
+TEST_F(BankBooks, ClearingAndUnclearingAreSavedTogether) {
+  item(1, "CR", 10.0, "2026-03-01", "1");
+  item(2, "CR", 20.0, "2026-03-02", "2", true, "2026-02-28");
+  EXPECT_EQ(SaveReconciliation(books(), {{1, true}, {2, false}, {99, true}}, Date{2026, 3, 31}), 2);
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
+  EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
+  EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
+  EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 2").toString(), "1940-01-01");
+  // The uncleared item is back among the uncleared ones of a later statement.
+  const auto items = LoadReconciliationItems(books(), ReconciliationMode::NewStatement,
+                                             QStringLiteral("Checking"), Date{2026, 4, 30});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Transaction, 2);
+  // Unclearing the statement's only item removes its date from the list.
+  EXPECT_TRUE(StatementDateList(books(), QStringLiteral("Checking")).contains("03/31/2026"));
+  SaveReconciliation(books(), {{1, false}}, Date{2026, 3, 31});
+  EXPECT_FALSE(StatementDateList(books(), QStringLiteral("Checking")).contains("03/31/2026"));
+}
+
+TEST_F(BankBooks, PurchasesRepairAtLoad) {
+  item(1, "CR", 10.0, "2026-03-01", "1", false, "2026-03-31");
+  item(2, "CR", 10.0, "2026-03-01", "2", false, "1940-01-01");
+  item(3, "CR", 10.0, "2026-03-01", "3", false, "2040-01-01");
+  item(4, "CR", 10.0, "2026-03-01", "4", false, nullptr);
+  item(5, "CR", 10.0, "2026-03-01", "5", false, "2026-03-31", "Payroll");
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 1);
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
+  EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Reconciled = True"), 1);
+}
+
+TEST_F(BankBooks, ClearedChecksOfTheOutstandingItemsReport) {
+  item(1, "CR", 10.0, "2026-03-01", "1", true, "2026-03-31");  // on the statement
+  item(2, "CR", 20.0, "2026-03-20", "2", true, "2026-04-30");  // cleared later, in the window
+  item(3, "CR", 30.0, "2026-04-10", "3");                      // never cleared, in the window
+  item(4, "CR", 40.0, "2026-05-10", "4");                      // after the cut-off
+  item(5, "CR", 50.0, "2026-02-01", "5", true, "2026-02-28");  // an earlier statement
+  item(6, "DB", 60.0, "2026-03-15", "6", true, "2026-03-31");  // a deposit on the statement
+  ASSERT_TRUE(PrepareClearedChecks(books(), nullptr));
+  EXPECT_EQ(
+      FillClearedChecks(books(), QStringLiteral("Checking"), Date{2026, 3, 31}, Date{2026, 4, 30}),
+      4);
+  struct Row {
+    long transaction;
+    int indexer;
+    const char* recDate;
+    const char* date2;
+    bool cleared;
+    const char* sortKey;
+  } rows[] = {{1, 1, "2026-03-31", "2026-03-31", true, "1"},
+              {6, 1, "2026-03-31", "2026-03-31", true, "2"},
+              {2, 2, "2026-03-31", "2026-04-30", true, "1"},
+              {3, 2, "2026-03-31", "", false, "1"}};
+  for (const Row& r : rows) {
+    auto rs = books().openRecordset("SELECT * FROM ClearedChecks WHERE [Transaction] = ?",
+                                    {Value(r.transaction)});
+    ASSERT_FALSE(rs->EOF()) << r.transaction;
+    EXPECT_EQ(rs->field("Indexer").toInt(), r.indexer);
+    EXPECT_EQ(rs->field("RecDate").toString(), r.recDate);
+    EXPECT_EQ(rs->field("Date2").toString(), r.date2);
+    EXPECT_EQ(rs->field("Cleared").toBool(), r.cleared);
+    EXPECT_EQ(rs->field("MySortKey").toString(), r.sortKey);
+  }
+  // Made anew each time.
+  ASSERT_TRUE(PrepareClearedChecks(books(), nullptr));
+  EXPECT_EQ(count("SELECT * FROM ClearedChecks"), 0);
+}
+
+TEST_F(BankBooks, AccountNamesAreValuesNeverSql) {
+  const char* name = "O'Hara's %Bank";
+  books().execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Cash', 'Cash', ?, "
+      "' ')",
+      {Value(name)});
+  item(1, "DB", 100.0, "2026-03-01", "1", true, "2026-03-15", "Banking", "Cash", name);
+  item(2, "CR", 30.0, "2026-03-20", "2", false, nullptr, "Purchases", "Cash", name);
+  item(3, "CR", 99.0, "2026-03-20", "3");  // Checking: a pattern must not reach it
+  const QString account = QString::fromUtf8(name);
+  EXPECT_DOUBLE_EQ(StartingBalance(books(), account, Date{2026, 3, 31}), 100.0);
+  const auto items = LoadReconciliationItems(books(), ReconciliationMode::NewStatement, account,
+                                             Date{2026, 3, 31});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Transaction, 2);
+  EXPECT_EQ(StatementDateList(books(), account), QStringList{QStringLiteral("03/15/2026")});
+  EXPECT_DOUBLE_EQ(RegisterOpeningBalance(books(), RegisterKind::Check, account, Date{2026, 4, 1}),
+                   70.0);
+  EXPECT_TRUE(RegisterAccountList(books(), RegisterKind::Check).contains(account));
+}
+
+TEST(ReconciliationReport, SelectionFormulaQuotesTheAccount) {
+  EXPECT_EQ(ReconciliationSelectionFormula(QStringLiteral("Checking"), Date{2001, 12, 15}),
+            QStringLiteral("{Reconciled1.Group} = 'Checking' And {Reconciled1.RecDate} = Date "
+                           "(2001, 12, 15)"));
+  EXPECT_EQ(ReconciliationSelectionFormula(QStringLiteral("O'Hara's"), Date{2026, 3, 1}),
+            QStringLiteral("{Reconciled1.Group} = 'O''Hara''s' And {Reconciled1.RecDate} = Date "
+                           "(2026, 03, 01)"));
+}
+
+TEST(RegisterMonth, WindowOfTheMonth) {
+  struct Case {
+    Date day, start, end;
+  } cases[] = {{Date{2024, 2, 15}, Date{2024, 2, 1}, Date{2024, 2, 29}},
+               {Date{2023, 2, 15}, Date{2023, 2, 1}, Date{2023, 2, 28}},
+               {Date{2026, 12, 31}, Date{2026, 12, 1}, Date{2026, 12, 31}},
+               {Date{2026, 4, 1}, Date{2026, 4, 1}, Date{2026, 4, 30}}};
+  for (const Case& c : cases) {
+    const MonthWindow w = RegisterMonthWindow(c.day);
+    EXPECT_EQ(w.Start, c.start);
+    EXPECT_EQ(w.End, c.end);
+  }
+}
+
+TEST_F(BankBooks, RegisterOpeningPlusMovementsIsTheNextOpening) {
+  // The account's opening balance, kept by the books as a line of a "Beginning" transaction.
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, "
+      "[Group], Adjustment) VALUES (10, 'Beginning', #1/1/2026#, 0, 'Cash', 'Cash', "
+      "'Checking', 0)");
+  line(10, 2000.0, "2026-01-01");
+  item(1, "DB", 1000.0, "2026-02-27", "1");
+  item(2, "CR", 100.0, "2026-02-28", "2");  // the day before the start
+  item(3, "CR", 40.0, "2026-03-01", "3");   // on the start date
+  item(4, "DB", 250.0, "2026-03-31", "4");  // on the end date
+  item(5, "CR", 60.0, "2026-03-15", "5", false, nullptr, "Purchases", "Petty");  // other account
+  item(6, "CR", 70.0, "2026-03-15", "6", false, nullptr, "Purchases", "Cash", "Savings");
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, "
+      "[Group], Adjustment) VALUES (7, 'DBorCR', #3/10/2026#, 0, 'Cash', 'Cash', "
+      "'Checking', 0)");
+  // A line of the account inside the month, under a header of another account.
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, "
+      "[Group], Adjustment) VALUES (8, 'Beginning', #3/20/2026#, 0, 'Farm', 'Feed', "
+      "' ', 0)");
+  line(8, -15.0, "2026-03-20");
+  const MonthWindow march = RegisterMonthWindow(Date{2026, 3, 12});
+  const double opening =
+      RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Checking"), march.Start);
+  EXPECT_DOUBLE_EQ(opening, 2900.0);
+  const RegisterSource rows = RegisterRows(RegisterKind::Check, QStringLiteral("Checking"), march);
+  auto rs = books().openRecordset(rows.Sql.toStdString(), rows.Params);
+  std::vector<long> listed;
+  double movement = 0;
+  for (; !rs->EOF(); rs->MoveNext()) {
+    listed.push_back(static_cast<long>(rs->field("Transaction").toInt()));
+    movement += rs->field("Adjustment").toDouble() + rs->field("AmountAdjustment").toDouble();
+  }
+  EXPECT_EQ(listed, (std::vector<long>{3, 4, 5, 8}));
+  EXPECT_DOUBLE_EQ(movement, -40.0 + 250.0 - 60.0 - 15.0);
+  const double april =
+      RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Checking"),
+                             RegisterMonthWindow(Date{2026, 4, 2}).Start);
+  EXPECT_DOUBLE_EQ(opening + movement, april);
+  EXPECT_EQ(
+      RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Nowhere"), march.Start),
+      0.0);
+  EXPECT_EQ(RegisterAccountList(books(), RegisterKind::Check),
+            (QStringList{QStringLiteral("Cash"), QStringLiteral("Checking")}));
+}
+
+TEST_F(BankBooks, LoanRegisterListsDrawsAndPayments) {
+  books().execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Liabilities', "
+      "'Principle Payable - ST', 'Bank Loan', ' ')");
+  // A draw (a charge to the loan, its header) and a payment (a check with a line on the loan).
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+      "Account, [Group], DRorCR, Adjustment) VALUES (1, 'Charge It', #3/2/2026#, ' ', 'Seed', "
+      "500, 'Liabilities', 'Principle Payable - ST', 'Bank Loan', 'CR', 500)");
+  item(2, "CR", 200.0, "2026-03-10", "501");
+  books().execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Amount, "
+      "AmountAdjustment, DBorCR, AccountType, [Date]) VALUES (2, 1, 'Liabilities', 'Principle "
+      "Payable - ST', ' ', 'Bank Loan', 200, -200, 'DB', 'CR', #3/10/2026#)");
+  // The same group under another liability account is not this loan.
+  books().execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Amount, "
+      "AmountAdjustment, DBorCR, AccountType, [Date]) VALUES (2, 2, 'Liabilities', 'Principle "
+      "Payable - LT', ' ', 'Bank Loan', 50, -50, 'DB', 'CR', #3/10/2026#)");
+  const MonthWindow march = RegisterMonthWindow(Date{2026, 3, 1});
+  const RegisterSource rows =
+      RegisterRows(RegisterKind::Liability, QStringLiteral("Bank Loan"), march);
+  auto rs = books().openRecordset(rows.Sql.toStdString(), rows.Params);
+  std::vector<std::pair<long, double>> listed;
+  for (; !rs->EOF(); rs->MoveNext())
+    listed.emplace_back(
+        static_cast<long>(rs->field("Transaction").toInt()),
+        rs->field("Adjustment").toDouble() + rs->field("AmountAdjustment").toDouble());
+  EXPECT_EQ(listed, (std::vector<std::pair<long, double>>{{1, 500.0}, {2, -200.0}}));
+  EXPECT_DOUBLE_EQ(RegisterOpeningBalance(books(), RegisterKind::Liability,
+                                          QStringLiteral("Bank Loan"), Date{2026, 4, 1}),
+                   300.0);
+  EXPECT_EQ(RegisterAccountList(books(), RegisterKind::Liability),
+            QStringList{QStringLiteral("Bank Loan")});
+}
+
+TEST(RegisterFormulas, AsTheReportTakesThem) {
+  const MonthWindow w = RegisterMonthWindow(Date{2024, 2, 15});
+  EXPECT_EQ(RegisterBalanceFormula(0.0), QStringLiteral("BeginningBalanceCatcher= ' 0'"));
+  EXPECT_EQ(RegisterBalanceFormula(-12.5), QStringLiteral("BeginningBalanceCatcher= '-12.5'"));
+  EXPECT_EQ(RegisterTitleFormula(RegisterKind::Check, QStringLiteral("O'Hara Bank")),
+            QStringLiteral("Title= 'Check Register for O''Hara Bank'"));
+  EXPECT_EQ(RegisterTitleFormula(RegisterKind::Liability, QStringLiteral("Loan")),
+            QStringLiteral("Title= 'Draws and Payments for Loan'"));
+  EXPECT_EQ(RegisterDateRangeFormula(w),
+            QStringLiteral("DateRange= 'Thursday,  Feb. 1, 2024 To Thursday,  Feb. 29, 2024'"));
+  EXPECT_EQ(RegisterTimeStampFormula(Date{2024, 2, 15, 14, 5, 0}),
+            QStringLiteral("TimeStamp= 'Created on Thursday,  Feb. 15, 2024 At 02:05 PM'"));
+  EXPECT_EQ(RegisterSelectionFormula(QStringLiteral("Checking"), w),
+            QStringLiteral("{Details.Group} = 'Checking' And {Details.Date} >= Date (2024, 02, "
+                           "01) And {Details.Date} <= Date (2024, 02, 29)"));
+  EXPECT_EQ(RegisterTemplate(RegisterKind::Liability), QStringLiteral("LiabilityRegister.Rpt"));
+}
+
+}  // namespace
+}  // namespace qv::ledger::test

@@ -1,0 +1,554 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "ledger/screens/BankDeposits.h"
+#include "ledger/screens/CheckRegister.h"
+#include "ledger/screens/DBandCR.h"
+#include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/Reconciliation.h"
+#include "ledger/screens/Transactions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/DbGrid.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/PrinterDialog.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportModel.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::db::Value;
+using qv::forms::Answer;
+using qv::forms::Screens;
+using qv::shell::state;
+
+// Keeps every report handed over, with the rows of its record source read at that moment.
+class KeptReports : public qv::report::ReportSink {
+ public:
+  struct Kept {
+    qv::report::ReportRequest request;
+    std::vector<std::map<std::string, std::string>> rows;
+    QString text;  // the report as the text rendering gives it
+  };
+  void deliver(const qv::report::ReportRequest& request,
+               std::shared_ptr<const qv::report::ReportModel> report) override {
+    Kept k{request, {}, report ? qv::report::renderText(*report) : QString()};
+    if (!request.recordSource.isEmpty()) {
+      auto db = qv::db::Database::open(request.dataFile.toStdString());
+      auto rs = db->openRecordset(request.recordSource.toStdString(), request.recordSourceParams);
+      for (; !rs->EOF(); rs->MoveNext()) {
+        std::map<std::string, std::string> row;
+        for (int i = 0; i < rs->fieldCount(); ++i) row[rs->fieldName(i)] = rs->field(i).toString();
+        k.rows.push_back(row);
+      }
+    }
+    kept.push_back(k);
+  }
+  std::vector<Kept> kept;
+};
+
+class BankingScreensTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    for (const char* name : {"Deposits.rpt", "Reconciliation.rpt", "ReconciliationCleared.rpt",
+                             "CheckRegister.rpt", "LiabilityRegister.rpt"})
+      dir_.copyFromProgram(name);
+    registerLedgerScreens();
+    qv::report::ReportSink::install(&reports_);
+    printerDialog_ = std::make_unique<qv::print::ScopedPrinterDialog>(dialog_);
+  }
+  void TearDown() override {
+    Screens::reset();
+    printerDialog_.reset();
+    qv::report::ReportSink::install(nullptr);
+    qv::test::restoreMenuOpeners();
+    ShellProgramFolder::TearDown();
+  }
+  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
+  long count(const std::string& sql, const std::vector<Value>& params = {}) {
+    auto rs = books()->openRecordset(sql, params);
+    long n = 0;
+    for (; !rs->EOF(); rs->MoveNext()) ++n;
+    return n;
+  }
+  Value value(const std::string& sql) {
+    auto rs = books()->openRecordset(sql);
+    return rs->EOF() ? Value() : rs->field(0);
+  }
+  // A receipt into Undistributed Cash, as the transaction screen stores it.
+  void receipt(long number, double amount, const char* name) {
+    books()->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+        "Account, Enterprise, [Group], Indicator, DRorCR, Adjustment, Reconciled, Deposited) "
+        "VALUES (?, 'Receipts', #3/2/2026#, 'R', ?, ?, 'Cash', 'Cash', ' ', 'Undistributed Cash', "
+        "'DB', 'DB', ?, True, False)",
+        {Value(number), Value(name), Value(amount), Value(amount)});
+  }
+  void check(long number, double amount, const char* date, const char* ref) {
+    books()->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+        "Account, Enterprise, [Group], Indicator, DRorCR, Adjustment, Reconciled) VALUES (?, "
+        "'Purchases', ?, ?, 'Feed Store', ?, 'Cash', 'Cash', ' ', 'Checking', 'DB', 'CR', ?, "
+        "False)",
+        {Value(number), Value(date), Value(ref), Value(amount), Value(-amount)});
+  }
+  static int indexOf(qv::forms::ListBox* list, const QString& text) {
+    for (int i = 0; i < list->ListCount(); ++i)
+      if (list->List(i) == text) return i;
+    return -1;
+  }
+
+  KeptReports reports_;
+  qv::print::ScriptedPrinterDialog dialog_;
+  std::unique_ptr<qv::print::ScopedPrinterDialog> printerDialog_;
+};
+
+TEST_F(BankingScreensTest, TransactionsOpensTheJournalAndTheDepositsFromItsTabs) {
+  auto& t = Screens::get<Transactions>();
+  t.showForm();
+  EXPECT_TRUE(t.SSTab1->isTabEnabled(4));
+  EXPECT_TRUE(t.SSTab1->isTabEnabled(5));
+  t.SSTab1->setTab(5);
+  auto* journal = Screens::find<DBandCR>();
+  ASSERT_NE(journal, nullptr);
+  EXPECT_TRUE(journal->isVisible());
+  EXPECT_FALSE(t.isVisible());
+  EXPECT_EQ(journal->windowTitle(), QStringLiteral("Debits and Credits For - Sample Farm"));
+  EXPECT_EQ(journal->tTrans->text(), QStringLiteral("0"));
+  EXPECT_FALSE(journal->cEdit->isEnabled());
+  journal->cExit->click();
+  EXPECT_TRUE(t.isVisible());
+  EXPECT_EQ(t.SSTab1->Tab(), tabs::Purchases);
+
+  t.SSTab1->setTab(4);
+  auto* deposits = Screens::find<BankDeposits>();
+  ASSERT_NE(deposits, nullptr);
+  EXPECT_TRUE(deposits->isVisible());
+  EXPECT_TRUE(messages().contains(QStringLiteral("There are No Outstanding Items to Deposit")));
+  deposits->cExit->click();
+  EXPECT_TRUE(t.isVisible());
+}
+
+TEST_F(BankingScreensTest, AJournalEntryTypedAndSaved) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.cAdd->click();
+  EXPECT_EQ(j.tTrans->text(), QStringLiteral("1"));
+  EXPECT_EQ(state().LastTransactionNumber, 1);
+  auto line = [&](int row, const char* account, const char* amount, int sideCol) {
+    j.Grid1->setCell(row, 0);
+    j.Grid1_Click();
+    ASSERT_TRUE(j.List1->isVisible());
+    j.List1->setListIndex(indexOf(j.List1, QStringLiteral("Farm")));
+    EXPECT_FALSE(j.List1->isVisible());
+    j.Grid1->setCell(row, 1);
+    j.Grid1_Click();
+    ASSERT_TRUE(j.List2->isVisible());
+    j.List2->setListIndex(indexOf(j.List2, QString::fromUtf8(account)));
+    EXPECT_EQ(j.Grid1->TextMatrix(row, 1), QString::fromUtf8(account));
+    j.Grid1->setCell(row, 6);
+    j.Grid1_Click();
+    ASSERT_TRUE(j.Text5->isVisible());
+    j.Text5->setText(QString::fromUtf8(amount));
+    j.Grid1->setCell(row, sideCol);
+    j.Grid1_Click();
+  };
+  line(1, "Chemicals", "100", 7);
+  EXPECT_EQ(j.Grid1->TextMatrix(1, 6), QStringLiteral("100.00"));
+  EXPECT_EQ(j.Grid1->TextMatrix(1, 7), QStringLiteral("X"));
+  EXPECT_EQ(j.Text6->text(), QStringLiteral("100.00"));
+  j.cUpdate->click();
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Debits and Credits Must Balance"));
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+  // A heading row of the account list is no choice.
+  j.Grid1->setCell(3, 1);
+  j.Grid1_Click();
+  j.List2->setListIndex(indexOf(j.List2, QStringLiteral("*******Income*******")));
+  EXPECT_TRUE(j.List2->isVisible());
+  j.List2->hide();
+  line(3, "Sales Crops and Grain", "100", 8);
+  EXPECT_EQ(j.Text7->text(), QStringLiteral("100.00"));
+  EXPECT_TRUE(j.Text6->property("balanced").toBool());
+  j.Text2->setText(QStringLiteral("Crop to feed"));
+  j.cUpdate->click();
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 1 AND Type = 'DBorCR'"), 1);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1"), 2);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Line = 2 AND Account = "
+                  "'Sales Crops and Grain' AND AmountAdjustment = 100"),
+            1);
+  EXPECT_FALSE(j.cUpdate->isEnabled());
+  EXPECT_TRUE(j.cEdit->isEnabled());
+  EXPECT_EQ(j.DBGrid1->rowCount(), 1);
+  // The saved entry comes back from the browse list.
+  j.JournalEntryLoader();
+  EXPECT_EQ(j.Text2->text(), QStringLiteral("Crop to feed"));
+  EXPECT_EQ(j.Grid1->TextMatrix(2, 1), QStringLiteral("Sales Crops and Grain"));
+  EXPECT_EQ(j.Grid1->TextMatrix(2, 8), QStringLiteral("X"));
+  // Edit keeps the number and replaces the lines.
+  j.cEdit->click();
+  EXPECT_TRUE(j.cUpdate->isEnabled());
+  j.Grid1->setCell(1, 6);
+  j.Grid1_Click();
+  j.Text5->setText(QStringLiteral("75"));
+  j.Grid1->setCell(2, 6);
+  j.Grid1_Click();
+  j.Text5->setText(QStringLiteral("75"));
+  j.cUpdate->click();
+  EXPECT_EQ(count("SELECT * FROM Details"), 1);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Amount = 75"), 2);
+  j.JournalEntryLoader();
+  // Search for a number that is no journal entry.
+  prompter_.queueText(QStringLiteral("7"));
+  j.cSearch->click();
+  EXPECT_EQ(prompter_.last().text,
+            QStringLiteral("No Match Found.  Either the transaction does not exist, or it is of "
+                           "a different type."));
+  // Delete answered Yes.
+  prompter_.queueAnswer(Answer::Yes);
+  j.cDelete->click();
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+  EXPECT_EQ(j.tTrans->text(), QStringLiteral("0"));
+}
+
+TEST_F(BankingScreensTest, TheJournalDateTakesSixDigits) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.tDate->clear();
+  QTest::keyClicks(j.tDate, QStringLiteral("010524"));
+  EXPECT_EQ(j.tDate->text(), QStringLiteral("01, 05, 2024"));
+  j.tDate->clear();
+  QTest::keyClicks(j.tDate, QStringLiteral("999999"));
+  EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
+}
+
+TEST_F(BankingScreensTest, NewGroupFromAJournalLine) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.cAdd->click();
+  j.Grid1->setTextMatrix(1, 0, QStringLiteral("Farm"));
+  j.Grid1->setTextMatrix(1, 1, QStringLiteral("Sales Crops and Grain"));
+  j.Grid1->setCell(1, 3);
+  j.Grid1_Click();
+  prompter_.queueText(QStringLiteral("  O'Hara Corn"));
+  prompter_.queueText(QStringLiteral("Bu"));
+  j.List4->setListIndex(indexOf(j.List4, QStringLiteral(" ADD NEW GROUP")));
+  EXPECT_EQ(j.Grid1->TextMatrix(1, 3), QStringLiteral("OHara Corn"));
+  EXPECT_EQ(count("SELECT * FROM [Group] WHERE Entity = 'Farm' AND Account = 'Sales Crops and "
+                  "Grain' AND [Group] = 'OHara Corn' AND Unit = 'Bu'"),
+            1);
+  EXPECT_EQ(prompter_.prompts()[0].title,
+            QStringLiteral("Click Cancel and no group will be added."));
+}
+
+TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
+  receipt(41, 100.0, "Smith");
+  receipt(42, 25.5, "Jones");
+  state().LastTransactionNumber = 57;
+  auto& d = Screens::get<BankDeposits>();
+  d.showForm();
+  EXPECT_EQ(d.List1->ListCount(), 2);
+  d.cAdd->click();
+  EXPECT_EQ(d.Text6->text(), QStringLiteral("58"));
+  EXPECT_TRUE(d.List1->isVisible());
+  d.List1->item(0)->setSelected(true);
+  d.List1->item(1)->setSelected(true);
+  d.Text2->setText(QStringLiteral("40"));
+  d.Text4->setText(QStringLiteral("10"));
+  EXPECT_EQ(d.Text3->text(), QStringLiteral("125.50"));
+  EXPECT_EQ(d.Text5->text(), QStringLiteral("155.50"));
+  d.List1->item(0)->setSelected(false);
+  EXPECT_EQ(d.Text5->text(), QStringLiteral("55.50"));
+  d.List1->item(0)->setSelected(true);
+  d.Combo1->setText(QStringLiteral("Checking"));
+  d.Text1->setText(QStringLiteral("03, 05, 2026"));
+  d.cUpdate->click();
+  EXPECT_EQ(state().LastTransactionNumber, 58);
+  EXPECT_EQ(count("SELECT * FROM DepositMain WHERE [Transaction] = 58 AND TotalDeposit = 155.5"),
+            1);
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 58 AND Type = 'Banking' AND "
+                  "Enterprise = ' '"),
+            1);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 58"), 3);
+  EXPECT_TRUE(d.cAdd->isEnabled());
+  EXPECT_EQ(d.Text6->text(), QStringLiteral(" "));
+
+  d.cPrint->click();
+  ASSERT_EQ(reports_.kept.size(), 1u);
+  const auto& r = reports_.kept[0];
+  EXPECT_TRUE(r.request.reportFileName.endsWith(QStringLiteral("/Deposits.rpt")));
+  EXPECT_EQ(r.request.dataFile.toStdString(), file("Sample Farm/CompanyDefault.MDB"));
+  EXPECT_TRUE(r.request.formulas.empty());
+  EXPECT_EQ(r.request.selectionFormula, QStringLiteral("{DepositMain.Transaction} = 58"));
+  ASSERT_EQ(r.rows.size(), 2u);  // one per item
+  EXPECT_EQ(r.rows[0].at("Group"), "Checking");
+  EXPECT_EQ(r.rows[0].at("ItemName"), "Smith");
+  EXPECT_EQ(r.rows[1].at("ItemAmount"), "25.5");
+  EXPECT_TRUE(r.text.contains(QStringLiteral("Jones"))) << r.text.toStdString();
+  EXPECT_TRUE(r.text.contains(QStringLiteral("125.50"))) << r.text.toStdString();
+  EXPECT_GT(r.request.windowWidth, 0);
+  EXPECT_TRUE(r.text.contains(QStringLiteral("155.50"))) << r.text.toStdString();
+  EXPECT_TRUE(r.text.contains(QStringLiteral("Checking"))) << r.text.toStdString();
+
+  // The deposit is deleted on Yes; its number goes back.
+  prompter_.queueAnswer(Answer::Yes);
+  d.cDelete->click();
+  EXPECT_EQ(state().LastTransactionNumber, 57);
+  EXPECT_EQ(count("SELECT * FROM DepositMain"), 0);
+  d.cAdd->click();
+  EXPECT_EQ(d.List1->ListCount(), 2);
+  EXPECT_EQ(d.Text6->text(), QStringLiteral("58"));
+}
+
+TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
+  check(1, 10.0, "2026-03-01", "101");
+  check(2, 20.0, "2026-03-05", "102");
+  check(3, 30.0, "2026-04-02", "103");
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  ASSERT_TRUE(menu.button(QStringLiteral("Command11"))->isEnabled());
+  menu.button(QStringLiteral("Command11"))->click();
+  auto* rec = Screens::find<Reconciliation>();
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->windowTitle(), QStringLiteral("Sample Farm - Reconciliation"));
+  rec->cNew->click();
+  rec->Combo1->setText(QStringLiteral("Checking"));
+  rec->Text1->setText(QStringLiteral("033126"));
+  rec->Text1_LostFocus();
+  EXPECT_EQ(rec->Text1->text(), QStringLiteral("03/31/2026"));
+  rec->cClear->click();
+  ASSERT_EQ(rec->Grid1->Rows(), 3);
+  EXPECT_EQ(rec->Grid1->TextMatrix(1, 0), QStringLiteral("Uncleared"));
+  EXPECT_EQ(rec->Grid1->TextMatrix(1, 1), QStringLiteral("W(CR)"));
+  EXPECT_EQ(rec->Grid1->TextMatrix(1, 5), QStringLiteral("10.00"));
+  rec->Grid1->setCell(1, 3);
+  rec->Grid1_Click();
+  EXPECT_EQ(rec->Grid1->TextMatrix(1, 0), QStringLiteral("Cleared"));
+  EXPECT_EQ(rec->Label1[3]->text(), QStringLiteral("Minus 1 Withdrawals"));
+  EXPECT_EQ(rec->Text5->text(), QStringLiteral("-10.00"));
+  // Clicked twice: back as listed, not written.
+  rec->Grid1->setCell(2, 0);
+  rec->Grid1_Click();
+  rec->Grid1_Click();
+  rec->cUpdate->click();
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
+  EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
+  EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
+  EXPECT_TRUE(value("SELECT RecDate FROM Details WHERE [Transaction] = 2").isNull());
+  EXPECT_TRUE(rec->cNew->isEnabled());
+
+  // The plain report.
+  rec->cReport->click();
+  rec->Combo1->setText(QStringLiteral("Checking"));
+  rec->Combo1_LostFocus();
+  ASSERT_EQ(rec->Combo2->ListCount(), 1);
+  rec->Combo2->setText(QStringLiteral("03/31/2026"));
+  rec->Combo2_LostFocus();
+  prompter_.queueAnswer(Answer::No);
+  rec->cGO->click();
+  ASSERT_EQ(reports_.kept.size(), 1u);
+  const auto& plain = reports_.kept[0];
+  EXPECT_TRUE(plain.request.reportFileName.endsWith(QStringLiteral("/Reconciliation.rpt")));
+  EXPECT_EQ(plain.request.formulas.at(0), QStringLiteral("PreStartCatcher= '0.00'"));
+  EXPECT_EQ(plain.request.formulas.count(1), 0u);
+  EXPECT_EQ(plain.request.selectionFormula,
+            QStringLiteral("{Reconciled1.Group} = 'Checking' And {Reconciled1.RecDate} = Date "
+                           "(2026, 03, 31)"));
+  ASSERT_EQ(plain.rows.size(), 1u);
+  EXPECT_EQ(plain.rows[0].at("Transaction"), "1");
+  EXPECT_TRUE(plain.text.contains(QStringLiteral("Ending Balance"))) << plain.text.toStdString();
+  EXPECT_TRUE(plain.text.contains(QStringLiteral("-10.00"))) << plain.text.toStdString();
+  EXPECT_EQ(dialog_.openings().size(), 1u);  // the report printer is not the current one
+
+  // With the outstanding items up to a cut-off date; a cancelled date box prints nothing.
+  rec->cReport->click();
+  rec->Combo1->setText(QStringLiteral("Checking"));
+  rec->Combo1_LostFocus();
+  rec->Combo2->setText(QStringLiteral("03/31/2026"));
+  rec->Combo2_LostFocus();
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueText(QString());
+  rec->cGO->click();
+  EXPECT_EQ(reports_.kept.size(), 1u);
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueText(QStringLiteral("13"));
+  prompter_.queueText(QStringLiteral("040126"));
+  rec->cGO->click();
+  EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.  Try again.")));
+  ASSERT_EQ(reports_.kept.size(), 2u);
+  const auto& full = reports_.kept[1];
+  EXPECT_TRUE(full.request.reportFileName.endsWith(QStringLiteral("/ReconciliationCleared.rpt")));
+  EXPECT_EQ(full.request.formulas.at(1), QStringLiteral("OutstandingDate= '04/01/2026'"));
+  EXPECT_TRUE(full.request.selectionFormula.isEmpty());
+  ASSERT_EQ(full.rows.size(), 2u);  // check 1 cleared on it, check 2 outstanding; not check 3
+  EXPECT_EQ(full.rows[0].at("Indexer"), "1");
+  EXPECT_EQ(full.rows[1].at("Transaction"), "2");
+  EXPECT_TRUE(full.text.contains(QStringLiteral("Outstanding on this statement")))
+      << full.text.toStdString();
+  EXPECT_TRUE(full.text.contains(QStringLiteral("04/01/2026"))) << full.text.toStdString();
+
+  rec->cExit->click();
+  EXPECT_TRUE(menu.isVisible());
+}
+
+TEST_F(BankingScreensTest, AMonthsCheckRegister) {
+  check(1, 10.0, "2024-01-31", "101");
+  check(2, 20.0, "2024-02-01", "102");
+  check(3, 30.0, "2024-02-29", "103");
+  check(4, 40.0, "2024-03-01", "104");
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command12"))->click();
+  auto* reg = Screens::find<CheckRegister>();
+  ASSERT_NE(reg, nullptr);
+  EXPECT_EQ(reg->windowTitle(), QStringLiteral("Sample Farm - Check Register"));
+  EXPECT_TRUE(reg->Text1->text().mid(3, 2) == QStringLiteral("01"));
+  QStringList accounts;
+  for (int i = 0; i < reg->Combo1->ListCount(); ++i) accounts << reg->Combo1->List(i);
+  EXPECT_FALSE(accounts.contains(QStringLiteral("Undistributed Cash")));
+  EXPECT_TRUE(accounts.contains(QStringLiteral("Checking")));
+  reg->cReport->click();
+  EXPECT_EQ(prompter_.last().text,
+            QStringLiteral("You must select an account before creating a check register."));
+  EXPECT_TRUE(reports_.kept.empty());
+
+  reg->Combo1->setText(QStringLiteral("Checking"));
+  reg->Text1->setText(QStringLiteral("021524"));
+  reg->Text1_LostFocus();
+  EXPECT_EQ(reg->Text1->text(), QStringLiteral("02/01/2024"));
+  EXPECT_EQ(reg->Text2->text(), QStringLiteral("02/29/2024"));
+  reg->cReport->click();
+  ASSERT_EQ(reports_.kept.size(), 1u);
+  const auto& r = reports_.kept[0];
+  EXPECT_TRUE(r.request.reportFileName.endsWith(QStringLiteral("/CheckRegister.Rpt")));
+  EXPECT_EQ(r.request.formulas.at(3), QStringLiteral("BeginningBalanceCatcher= '-10'"));
+  EXPECT_EQ(r.request.formulas.at(0), QStringLiteral("Title= 'Check Register for Checking'"));
+  EXPECT_EQ(r.request.formulas.at(1),
+            QStringLiteral("DateRange= 'Thursday,  Feb. 1, 2024 To Thursday,  Feb. 29, 2024'"));
+  EXPECT_TRUE(r.request.formulas.at(2).startsWith(QStringLiteral("TimeStamp= 'Created on ")));
+  EXPECT_EQ(r.request.selectionFormula,
+            QStringLiteral("{Details.Group} = 'Checking' And {Details.Date} >= Date (2024, 02, "
+                           "01) And {Details.Date} <= Date (2024, 02, 29)"));
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0].at("Transaction"), "2");
+  EXPECT_EQ(r.rows[1].at("Transaction"), "3");
+  // Opening -10.00, checks of 20.00 and 30.00: the month closes at -60.00.
+  EXPECT_TRUE(r.text.contains(QStringLiteral("Check Register for Checking")))
+      << r.text.toStdString();
+  EXPECT_TRUE(r.text.contains(QStringLiteral("-60.00"))) << r.text.toStdString();
+  reg->cExit->click();
+  EXPECT_TRUE(menu.isVisible());
+}
+
+TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
+  auto& t = Screens::get<Transactions>();
+  t.showForm();
+  t.SSTab1->setTab(tabs::Receipts);
+  t.RAdd->click();
+  t.Text1->setText(QStringLiteral("3/4/2026"));
+  t.TextpAmount->setText(QStringLiteral("250.00"));
+  t.TextpName->setText(QStringLiteral("Grain Elevator"));
+  t.Grid1->setTextMatrix(1, 0, QStringLiteral("Partnership"));
+  t.Grid1->setTextMatrix(1, 1, QStringLiteral("Shares"));
+  t.Grid1->setTextMatrix(1, 2, QStringLiteral(" "));
+  t.Grid1->setTextMatrix(1, 3, QStringLiteral(" "));
+  t.Grid1->setTextMatrix(1, 6, QStringLiteral("250.00"));
+  t.RUpdate->click();
+  ASSERT_EQ(count("SELECT * FROM Details WHERE Type = 'Receipts'"), 1);
+  // The save starts the next receipt; the user leaves it before choosing another tab.
+  if (t.RCancel->isEnabled()) t.RCancel->click();
+  const long receiptNumber = static_cast<long>(value("SELECT [Transaction] FROM Details").toInt());
+
+  t.SSTab1->setTab(4);
+  BankDeposits& d = *Screens::find<BankDeposits>();
+  d.cAdd->click();
+  ASSERT_EQ(d.List1->ListCount(), 1);
+  EXPECT_TRUE(d.List1->List(0).contains(QStringLiteral("Grain Elevator")));
+  d.List1->item(0)->setSelected(true);
+  d.Combo1->setText(QStringLiteral("Checking"));
+  d.Text1->setText(QStringLiteral("03, 06, 2026"));
+  d.cUpdate->click();
+  EXPECT_EQ(state().LastTransactionNumber, receiptNumber + 1);
+  EXPECT_TRUE(value("SELECT Deposited FROM Details WHERE Type = 'Receipts'").toBool());
+  d.cExit->click();
+  ASSERT_TRUE(t.isVisible());
+  // The next transaction of the entry screen takes the number after the deposit's.
+  t.SSTab1->setTab(tabs::Purchases);
+  t.RAdd->click();
+  EXPECT_EQ(t.TransNumber->text(), QString::number(receiptNumber + 2));
+  t.RCancel->click();
+
+  Reconciliation& rec = Screens::get<Reconciliation>();
+  rec.showForm();
+  rec.cNew->click();
+  rec.Combo1->setText(QStringLiteral("Checking"));
+  rec.Text1->setText(QStringLiteral("03/31/2026"));
+  rec.cClear->click();
+  ASSERT_EQ(rec.Grid1->Rows(), 2);
+  EXPECT_EQ(rec.Grid1->TextMatrix(1, 1), QStringLiteral("D(DB)"));
+  rec.Grid1->setCell(1, 0);
+  rec.Grid1_Click();
+  EXPECT_EQ(rec.Text5->text(), QStringLiteral("250.00"));
+  rec.cUpdate->click();
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE Type = 'Banking'").toBool());
+  // A reconciled deposit is not deleted.
+  BankDeposits& again = Screens::get<BankDeposits>();
+  again.showForm();
+  prompter_.queueAnswer(Answer::Yes);
+  again.cDelete->click();
+  EXPECT_TRUE(prompter_.last().text.startsWith(
+      QStringLiteral("This transaction has been reconciled for account Checking")));
+  EXPECT_EQ(count("SELECT * FROM DepositMain"), 1);
+}
+
+TEST_F(BankingScreensTest, ClosingAnUnsavedEntryIsAsked) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.cAdd->click();
+  prompter_.queueAnswer(Answer::No);
+  j.close();
+  EXPECT_TRUE(j.isLoaded());
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  prompter_.queueAnswer(Answer::Yes);
+  j.close();
+  EXPECT_EQ(Screens::find<DBandCR>(), nullptr);
+}
+
+TEST_F(BankingScreensTest, BooksWithoutTheDepositQueryEndWithTheErrorReport) {
+  books()->deleteQueryDef("UndepositedFunds");
+  auto& t = Screens::get<Transactions>();
+  t.showForm();
+  EXPECT_THROW(t.SSTab1->setTab(4), qv::forms::ProgramEnded);
+  EXPECT_TRUE(ended());
+  EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("Run-time error")));
+}
+
+TEST_F(BankingScreensTest, AWorkTableThatCannotBeMadeIsTold) {
+  books()->createQueryDef("ReconStuff", "SELECT * FROM Details");
+  Screens::get<Reconciliation>().showForm();
+  EXPECT_TRUE(prompter_.last().text.startsWith(
+      QStringLiteral("The work table ReconStuff could not be made")));
+  EXPECT_FALSE(ended());
+}
+
+}  // namespace
+}  // namespace qv::ledger
