@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ledger/Transactions.h"
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -147,14 +148,21 @@ TEST_F(ReportScreensTest, SavingAnEndBeforeTheBeginGivesOneDay) {
   f.DateBox_LostFocus(f.Text1);
   EXPECT_EQ(f.Text1->text(), QStringLiteral("3/1/2026"));
   f.Text2->setText(QStringLiteral("2/1/2026"));
+  f.Combo1->setListIndex(f.Combo1->findText(QStringLiteral("2026")));
   f.Option[2]->setChecked(true);
   f.Command3->click();
+  // The tax year just saved is the one copied.
+  auto tf =
+      books()->openRecordset("Select TaxLine from Accounts2 where Account = 'Feed Purchased'");
+  ASSERT_FALSE(tf->EOF());
+  EXPECT_EQ(tf->field("TaxLine").toString(), "  16");
   EXPECT_EQ(f.Text2->text(), QStringLiteral("3/1/2026"));
   EXPECT_FALSE(f.Option[2]->isChecked());
   EXPECT_TRUE(f.Command1->isEnabled());
   auto rs = books()->openRecordset("Select * from DateRanges");
   EXPECT_EQ(rs->field("BeginningDate").toString().substr(0, 10), "2026-03-01");
   EXPECT_EQ(rs->field("EndingDate").toString().substr(0, 10), "2026-03-01");
+  EXPECT_EQ(rs->field("MyYear").toString(), "2026");
   EXPECT_NE(query("DetailDBorCR").find("#2026-03-01# and #2026-03-01#"), std::string::npos);
 }
 
@@ -338,6 +346,24 @@ TEST_F(ReportScreensTest, MissingTemplateIsReportedAndTheScreenGoesOn) {
   EXPECT_TRUE(messages().back().startsWith(QStringLiteral("Error = 20504")));
   EXPECT_FALSE(f.Option[13]->isChecked());
   EXPECT_FALSE(f.Label5->isVisibleTo(&f));
+}
+
+}  // namespace
+}  // namespace qv::reports
+
+namespace qv::reports {
+namespace {
+
+// The transaction screen's to-date pair reads every posting, whatever its year.
+TEST_F(ReportScreensTest, TransactionsScreenLeavesNoPostingOutAfter2038) {
+  books()->execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Name, Amount, Entity, Account, "
+      "Enterprise, [Group], Indicator, DRorCR, Adjustment) VALUES (3, 'Receipts', #2039-06-01#, "
+      "'Late', 7, 'Cash', 'Cash', ' ', 'Undistributed Cash', 'DB', 'DB', 7)");
+  qv::forms::Screens::get<qv::ledger::Transactions>().showForm();
+  EXPECT_EQ(query("DetailDBorCRT").find("2038"), std::string::npos);
+  auto rs = books()->openRecordset("Select Sum(Amount) as S from DetailDBorCRT");
+  EXPECT_DOUBLE_EQ(rs->field("S").toDouble(), 517);
 }
 
 }  // namespace

@@ -483,8 +483,10 @@ std::pair<Date, Date> ReportForm::takeDates() {
 
 void ReportForm::setUpReportPeriod(const QString& taxYear) {
   ensureDates();
-  if (Combo1->Text().isEmpty()) Combo1->setText(QString::number(Date::today().year));
-  const ReportPeriod period{*ReadDateText(Text1->text()), *ReadDateText(Text2->text()), taxYear};
+  const QString thisYear = QString::number(Date::today().year);
+  if (Combo1->Text().isEmpty()) Combo1->setText(thisYear);
+  const ReportPeriod period{*ReadDateText(Text1->text()), *ReadDateText(Text2->text()),
+                            taxYear.isEmpty() ? thisYear : taxYear};
   SetUpReportPeriod(*books_, *defaults_, period);
   headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
 }
