@@ -308,6 +308,30 @@ int main(int argc, char** argv) {
     if (mode == "is") runIncomeStatement(argv[2]);
     if (mode == "is-raw") rawIncomeStatement(argv[2], false);
     if (mode == "is-raw-grouped") rawIncomeStatement(argv[2], true);
+    if (mode == "strip") {
+      // An experiment: the six base views without their ORDER BY (the windows kept).
+      auto b = qv::db::Database::open(argv[2]);
+      for (const char* v : {"DetailDBorCR", "RecordDBorCR", "DetailDBorCRT", "RecordDBorCRT",
+                            "DetailDBorCRBT", "RecordDBorCRBT"}) {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(b->handle(), "SELECT sql FROM sqlite_master WHERE name = ?", -1,
+                                 &st, nullptr),
+              b->handle(), "sql");
+        sqlite3_bind_text(st, 1, v, -1, SQLITE_STATIC);
+        std::string sql;
+        if (sqlite3_step(st) == SQLITE_ROW)
+          sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        const size_t order = sql.rfind("ORDER BY");
+        if (order == std::string::npos) continue;
+        sql = sql.substr(0, order);
+        check(sqlite3_exec(b->handle(), (std::string("DROP VIEW \"") + v + "\"").c_str(), nullptr,
+                           nullptr, nullptr),
+              b->handle(), "drop");
+        check(sqlite3_exec(b->handle(), sql.c_str(), nullptr, nullptr, nullptr), b->handle(),
+              "create");
+      }
+    }
     if (mode == "plan") {
       auto b = qv::db::Database::open(argv[2]);
       sqlite3_stmt* st = nullptr;
