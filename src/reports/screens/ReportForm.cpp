@@ -128,7 +128,7 @@ const char* const kFilterLabels[8] = {
 QString blankIfEmpty(const QString& s) { return s.isEmpty() ? kBlank : s; }
 
 void setGrey(QWidget* w, bool grey) {
-  w->setStyleSheet(grey ? QStringLiteral("background-color: #C0C0C0;") : QString());
+  w->setStyleSheet(grey ? QStringLiteral("background-color: #C0C0C0; color: black;") : QString());
 }
 
 QString readCompany(bool& isNull) {
