@@ -368,3 +368,41 @@ TEST_F(ReportScreensTest, TransactionsScreenLeavesNoPostingOutAfter2038) {
 
 }  // namespace
 }  // namespace qv::reports
+
+namespace qv::reports {
+namespace {
+
+TEST_F(ReportScreensTest, ListingPanelBoxesAndNarrowingLists) {
+  ReportForm& f = openReports(1);
+  f.Check1[0]->click();
+  for (int i = 1; i <= 13; ++i) EXPECT_TRUE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
+  EXPECT_FALSE(f.Check1[0]->isChecked());
+  f.Check1[14]->click();
+  for (int i = 0; i <= 14; ++i) EXPECT_FALSE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
+  f.Combo5->setListIndex(f.Combo5->findText(QStringLiteral("Cash")));
+  EXPECT_EQ(f.Combo6->List(0), QStringLiteral(" "));
+  EXPECT_EQ(f.Combo6->List(1), QStringLiteral("Cash"));
+  f.Combo6->setListIndex(1);
+  EXPECT_GE(f.Combo8->findText(QStringLiteral("Undistributed Cash")), 1);
+  f.Combo5->setListIndex(0);
+  EXPECT_EQ(f.Combo6->ListCount(), 1);
+  EXPECT_EQ(f.Combo8->ListCount(), 1);
+}
+
+TEST_F(ReportScreensTest, TrialBalanceDateBoxes) {
+  ReportForm& f = openReports(0);
+  f.Option[15]->click();
+  auto* tb = qv::forms::Screens::find<TrialBalance>();
+  ASSERT_NE(tb, nullptr);
+  tb->MyDate1->setText(QStringLiteral("1/15/2"));
+  EXPECT_EQ(tb->MyDate1->text(), QStringLiteral("1/15/2002"));
+  tb->MyDate2->setText(QStringLiteral("123456"));
+  EXPECT_EQ(tb->MyDate2->text(), QStringLiteral("12/34/56"));
+  EXPECT_EQ(messages().back(), QStringLiteral("You entered an invalid date."));
+  const size_t before = sink_.requests.size();
+  tb->Command2->click();
+  EXPECT_EQ(sink_.requests.size(), before);
+}
+
+}  // namespace
+}  // namespace qv::reports
