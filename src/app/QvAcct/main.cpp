@@ -5,6 +5,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/print/ReportPreviewSink.h"
+#include "reports/screens/ReportsScreens.h"
 #include "shell/screens/QvMenu.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   // The set-of-books screens take their menu buttons before the menu is first built.
   qv::books::registerBooksScreens();
   qv::ledger::registerLedgerScreens();
+  qv::reports::registerReportsScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.

@@ -356,22 +356,22 @@ void Transactions::buildControls() {
 }
 
 void Transactions::RecreateYearWindowQueries(qv::db::Database& books) {
+  // Everything posted, whatever its date: a fixed last day would drop later postings from
+  // every balance read through the to-date pair.
   const std::string detail =
       std::string(
           "SELECT Entity, Account, Enterprise, [Group], Amount, Adjustment, "
           "AmountAdjustment, DRorCR as DBorCR, IIf([DRorCR]='DB',abs([Adjustment]+["
           "AmountAdjustment]),0) AS DB, IIf([DRorCR]='CR',abs([Adjustment]+["
           "AmountAdjustment]),0) AS CR, [Date], WeightAdjustment, UnitAdjustment ") +
-      "From Details " + "Where [Date] <= #12/31/2038#" +
-      "ORDER BY Entity, Account, Enterprise, [Group], DRorCR, [Date] ";
+      "From Details " + "ORDER BY Entity, Account, Enterprise, [Group], DRorCR, [Date] ";
   const std::string record =
       std::string(
           "SELECT Entity, Account, Enterprise, [Group], Amount, Adjustment, "
           "AmountAdjustment, DBorCR, IIf([DBorCR]='DB',abs([Adjustment]+["
           "AmountAdjustment]),0) AS DB, IIf([DBorCR]='CR',abs([Adjustment]+["
           "AmountAdjustment]),0) AS CR, [Date], WeightAdjustment, UnitAdjustment ") +
-      "From Records " + "Where [Date] <= #12/31/2038#" +
-      "ORDER BY Entity, Account, Enterprise, [Group], DBorCR, [Date] ";
+      "From Records " + "ORDER BY Entity, Account, Enterprise, [Group], DBorCR, [Date] ";
   for (const auto& [name, sql] :
        {std::pair<const char*, const std::string*>{"DetailDBorCRT", &detail},
         {"RecordDBorCRT", &record}}) {

@@ -1,0 +1,96 @@
+#include "reports/DateWindowQueries.h"
+
+#include <cstdio>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+namespace qv::reports {
+
+namespace {
+
+const char* const kDetailSelect =
+    "SELECT Entity, Account, Enterprise, [Group], Amount, Adjustment, AmountAdjustment, DRorCR "
+    "as DBorCR, IIf([DRorCR]='DB',abs([Adjustment]+[AmountAdjustment]),0) AS DB, "
+    "IIf([DRorCR]='CR',abs([Adjustment]+[AmountAdjustment]),0) AS CR, [Date], "
+    "WeightAdjustment, UnitAdjustment ";
+const char* const kRecordSelect =
+    "SELECT Entity, Account, Enterprise, [Group], Amount, Adjustment, AmountAdjustment, DBorCR, "
+    "IIf([DBorCR]='DB',abs([Adjustment]+[AmountAdjustment]),0) AS DB, "
+    "IIf([DBorCR]='CR',abs([Adjustment]+[AmountAdjustment]),0) AS CR, [Date], "
+    "WeightAdjustment, UnitAdjustment ";
+const char* const kDetailOrder = "ORDER BY Entity, Account, Enterprise, [Group], DRorCR, [Date] ";
+const char* const kRecordOrder = "ORDER BY Entity, Account, Enterprise, [Group], DBorCR, [Date] ";
+
+}  // namespace
+
+std::string DateLiteral(const qv::basic::Date& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "#%04d-%02d-%02d#", date.year, date.month, date.day);
+  return text;
+}
+
+DateWindow DateWindow::between(const qv::basic::Date& from, const qv::basic::Date& to) {
+  return {"Where [Date] Between " + DateLiteral(from) + " and " + DateLiteral(to) + " "};
+}
+
+DateWindow DateWindow::upTo(const qv::basic::Date& last) {
+  return {"Where [Date] <= " + DateLiteral(last) + " "};
+}
+
+DateWindow DateWindow::before(const qv::basic::Date& first) {
+  return {"Where [Date] < " + DateLiteral(first) + " "};
+}
+
+DateWindow DateWindow::all() { return {""}; }
+
+std::string DetailQueryText(const DateWindow& window) {
+  return std::string(kDetailSelect) + "From Details " + window.condition + kDetailOrder;
+}
+
+std::string RecordQueryText(const DateWindow& window) {
+  return std::string(kRecordSelect) + "From Records " + window.condition + kRecordOrder;
+}
+
+void RecreateQuery(qv::db::Database& books, const std::string& name, const std::string& jetSql) {
+  try {
+    books.deleteQueryDef(name);
+  } catch (const qv::db::DbError& e) {
+    if (e.number() != 3265) throw;
+  }
+  books.createQueryDef(name, jetSql);
+}
+
+void RecreateBaseQueries(qv::db::Database& books, const DateWindow& period,
+                         const DateWindow& toDate, const DateWindow& before) {
+  RecreateQuery(books, "DetailDBorCR", DetailQueryText(period));
+  RecreateQuery(books, "RecordDBorCR", RecordQueryText(period));
+  RecreateQuery(books, "DetailDBorCRT", DetailQueryText(toDate));
+  RecreateQuery(books, "RecordDBorCRT", RecordQueryText(toDate));
+  RecreateQuery(books, "DetailDBorCRBT", DetailQueryText(before));
+  RecreateQuery(books, "RecordDBorCRBT", RecordQueryText(before));
+}
+
+void DateWindowQueries(qv::db::Database& books, const qv::basic::Date& begin,
+                       const qv::basic::Date& end) {
+  // One transaction: a reader never meets half of one period and half of another.
+  qv::db::TransactionGuard guard(books);
+  RecreateBaseQueries(books, DateWindow::between(begin, end), DateWindow::upTo(end),
+                      DateWindow::before(begin));
+  RecreateQuery(books, "PreDBorCR",
+                "SELECT * From DetailDBorCR UNION ALL Select * from RecordDBorCR");
+  RecreateQuery(books, "PreDBorCRT",
+                "SELECT * From DetailDBorCRT UNION ALL Select * from RecordDBorCRT");
+  RecreateQuery(books, "PreDBorCRBT",
+                "SELECT * From DetailDBorCRBT UNION ALL Select * from RecordDBorCRBT");
+  RecreateQuery(books, "Sum3DBorCR", "Select * from Sum2DBorCR where MainIndexer < 3");
+  RecreateQuery(books, "Sum3DBorCRT", "Select * from Sum2DBorCRT where MainIndexer > 2");
+  RecreateQuery(books, "Sum4DBorCRT",
+                "Select * from Sum3DBorCR Union All Select * from Sum3DBorCRT");
+  RecreateQuery(books, "VendorLabels",
+                "Select VIndex,VAddress1,VAddress2,VCity,VState,VZIP,VPhone1,VPhone2 from "
+                "VendorDescription Order By VName");
+  guard.commit();
+}
+
+}  // namespace qv::reports

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace qv::db {
+class Database;
+}
+
+// The net-worth face sheet: the balances of NetFace1 sorted into the 55 face-sheet lines and
+// their totals.
+namespace qv::reports {
+
+struct FaceSheetLine {
+  int entry;            // formula slot
+  const char* taxLine;  // " 601"
+  const char* name;     // formula name
+  int group;            // 0 current assets, 1 non-current assets, 2 current liabilities,
+                        // 3 non-current liabilities, 4 equities
+};
+const std::vector<FaceSheetLine>& FaceSheetLines();
+
+// NetFace1's rows in order: tax line and summed balance (Null counts as 0).
+std::vector<std::pair<QString, double>> ReadNetFace1(qv::db::Database& books);
+
+// Formula slots 3 to 66: the 55 lines (the last row of a tax line wins; a row of no listed line
+// is left out), the five group totals, total assets, total liabilities, net worth and prior-year
+// earnings, each "Name= '#0.00'".
+std::map<int, QString> FaceSheetFormulas(const std::vector<std::pair<QString, double>>& rows);
+
+}  // namespace qv::reports

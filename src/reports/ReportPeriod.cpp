@@ -1,0 +1,80 @@
+#include "reports/ReportPeriod.h"
+
+#include "platform/basic/Format.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "reports/DateWindowQueries.h"
+#include "reports/ReportHeadingFormulas.h"
+#include "reports/TaxYearTables.h"
+
+namespace qv::reports {
+
+using qv::basic::Date;
+using qv::db::Value;
+
+namespace {
+
+Date dateOf(const Value& v) {
+  if (auto d = qv::basic::parseDate(v.toString())) return d->dateOnly();
+  return Date::today();
+}
+
+Value stored(const Date& d) { return Value(d.dateOnly().isoText()); }
+
+}  // namespace
+
+std::optional<Date> ReadDateText(const QString& text) {
+  const std::string t = text.trimmed().toStdString();
+  if (t.empty()) return std::nullopt;
+  auto d = qv::basic::parseDate(t);
+  if (!d) return std::nullopt;
+  return d->dateOnly();
+}
+
+QString ShortDateText(const Date& date) {
+  return QString::fromStdString(qv::basic::Format(date, "m/d/yyyy"));
+}
+
+ReportPeriod ReadReportPeriod(qv::db::Database& books) {
+  auto rs = books.openRecordset("DateRanges");
+  ReportPeriod p;
+  p.begin = Date::today();
+  p.end = p.begin;
+  if (rs->EOF()) return p;
+  p.begin = dateOf(rs->field("BeginningDate"));
+  p.end = dateOf(rs->field("EndingDate"));
+  const Value year = rs->field("MyYear");
+  p.taxYear = QString::fromStdString(year.toString()).trimmed();
+  return p;
+}
+
+void StampReportPeriod(qv::db::Database& books, const QString& company, const Date& now) {
+  books.execute("UPDATE DateRanges SET WhoAmI = ?, TextTime = ?, TextDate = ?",
+                {Value(company.left(50).toStdString()), Value(HeadingTime(now).toStdString()),
+                 Value(HeadingDate(now).toStdString())});
+}
+
+ReportPeriod SaveReportPeriod(qv::db::Database& books, ReportPeriod period, const Date& now) {
+  if (period.end < period.begin) period.end = period.begin;
+  books.execute(
+      "UPDATE DateRanges SET BeginningDate = ?, EndingDate = ?, MyYear = ?, TextTime = ?, "
+      "TextDate = ?",
+      {stored(period.begin), stored(period.end), Value(period.taxYear.left(4).toStdString()),
+       Value(HeadingTime(now).toStdString()), Value(HeadingDate(now).toStdString())});
+  return period;
+}
+
+void NormaliseBlankEnterprises(qv::db::Database& books) {
+  books.execute("Update Details Set Enterprise = ' '  where isnull(Enterprise) = True");
+  books.execute("Update Details Set Enterprise = ' '  where Enterprise = ''");
+  books.execute("Update Records Set Enterprise = ' '  where isnull(Enterprise) = True");
+  books.execute("Update Records Set Enterprise = ' '  where Enterprise = ''");
+}
+
+void SetUpReportPeriod(qv::db::Database& books, qv::db::Database& defaults,
+                       const ReportPeriod& period) {
+  CopyTaxYear(books, defaults, period.taxYear);
+  DateWindowQueries(books, period.begin, period.end);
+}
+
+}  // namespace qv::reports

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "platform/basic/Date.h"
+
+namespace qv::db {
+class Database;
+}
+
+// The company's report period: the one row of DateRanges in the books.
+namespace qv::reports {
+
+struct ReportPeriod {
+  qv::basic::Date begin;
+  qv::basic::Date end;
+  QString taxYear;  // MyYear
+};
+
+// The stored period (dates that do not read as dates are today's).
+ReportPeriod ReadReportPeriod(qv::db::Database& books);
+
+// WhoAmI, TextTime and TextDate of the load.
+void StampReportPeriod(qv::db::Database& books, const QString& company, const qv::basic::Date& now);
+
+// "&Save Date Change": an end before the begin becomes the begin; the period, the tax year
+// and the time of the save are written. Returns the period as saved.
+ReportPeriod SaveReportPeriod(qv::db::Database& books, ReportPeriod period,
+                              const qv::basic::Date& now);
+
+// Null or empty enterprises of the ledger become one blank.
+void NormaliseBlankEnterprises(qv::db::Database& books);
+
+// Setting up the period: the tax year copied, then the thirteen date-window queries.
+void SetUpReportPeriod(qv::db::Database& books, qv::db::Database& defaults,
+                       const ReportPeriod& period);
+
+// A date box's text read as a date (nothing when it is none).
+std::optional<qv::basic::Date> ReadDateText(const QString& text);
+// The short date form the boxes show, with a four-digit year.
+QString ShortDateText(const qv::basic::Date& date);
+
+}  // namespace qv::reports

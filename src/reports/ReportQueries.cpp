@@ -1,0 +1,164 @@
+#include "reports/ReportQueries.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "reports/DateWindowQueries.h"
+
+namespace qv::reports {
+
+using qv::db::Value;
+
+namespace {
+
+bool blank(const QString& s) { return s.isEmpty() || s == QLatin1String(" "); }
+
+QStringList column(qv::db::Database& books, const std::string& sql,
+                   const std::vector<Value>& params, const char* field,
+                   bool (*keep)(const Value&)) {
+  QStringList out;
+  auto rs = books.openRecordset(sql, params);
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const Value v = rs->field(field);
+    if (keep(v)) out << QString::fromStdString(v.toString());
+  }
+  return out;
+}
+
+bool any(const Value&) { return true; }
+bool notBlank(const Value& v) {
+  const std::string s = v.toString();
+  return !v.isNull() && !s.empty() && s != " ";
+}
+bool namedPayee(const Value& v) {
+  const std::string s = v.toString();
+  return !v.isNull() && s != "" && s != " " && s != "Blank" && s != " Blank";
+}
+
+std::string byAccountText(const char* table, const qv::basic::Date& begin,
+                          const qv::basic::Date& end, bool withComment) {
+  return std::string(
+             "Select Entity, Account, Enterprise, [Group], Adjustment, "
+             "AmountAdjustment, [Date], WeightAdjustment, UnitAdjustment, [Transaction], "
+             "Line") +
+         (withComment ? ", Comment" : "") + " From " + table + " " +
+         DateWindow::between(begin, end).condition;
+}
+
+}  // namespace
+
+std::string QuotedLiteral(const QString& text) {
+  QString s = text;
+  s.replace(QLatin1Char('\''), QLatin1String("''"));
+  return "'" + s.toStdString() + "'";
+}
+
+std::string IncomebyEnterpriseText(QString entity, QString enterprise) {
+  if (entity.isEmpty()) entity = QStringLiteral(" ");
+  if (enterprise.isEmpty()) enterprise = QStringLiteral(" ");
+  if (!blank(enterprise)) {
+    return "Select * from DetailedIncomeStatement where Entity = " + QuotedLiteral(entity) +
+           " and Enterprise = " + QuotedLiteral(enterprise);
+  }
+  if (!blank(entity)) {
+    return "Select * from DetailedIncomeStatement where Entity = " + QuotedLiteral(entity);
+  }
+  return "Select * from DetailedIncomeStatement";
+}
+
+void CreateIncomebyEnterprise(qv::db::Database& books, const QString& entity,
+                              const QString& enterprise) {
+  RecreateQuery(books, "IncomebyEnterprise", IncomebyEnterpriseText(entity, enterprise));
+}
+
+void ByAccountPeriodQueries(qv::db::Database& books, const qv::basic::Date& begin,
+                            const qv::basic::Date& end, bool withComment) {
+  RecreateQuery(books, "DetailByAccount", byAccountText("Details", begin, end, withComment));
+  RecreateQuery(books, "RecordByAccount", byAccountText("Records", begin, end, withComment));
+}
+
+void ByAccountQueries(qv::db::Database& books, const qv::basic::Date& begin,
+                      const qv::basic::Date& end) {
+  qv::db::TransactionGuard guard(books);
+  ByAccountPeriodQueries(books, begin, end, false);
+  RecreateQuery(books, "NamesByAccount",
+                "Select Transaction, Name, Reference, Type from Details Order By Transaction");
+  RecreateQuery(books, "BothByAccount",
+                "Select * From DetailByAccount Union Select * From RecordByAccount");
+  RecreateQuery(books, "Both2ByAccount",
+                "Select * From BothByAccount Left Join NamesByAccount on "
+                "BothByAccount.Transaction = NamesByAccount.Transaction Order By Entity, "
+                "Account, Enterprise, [Group],[Date],BothByAccount.Transaction, Line");
+  guard.commit();
+}
+
+std::string TranByAcctText(const std::array<QString, 8>& filters) {
+  static const char* const columns[] = {"Name",    "Entity",    "Account", "Enterprise",
+                                        "[Group]", "Reference", "Type",    "Comment"};
+  std::string where;
+  for (size_t i = 0; i < filters.size(); ++i) {
+    if (blank(filters[i])) continue;
+    where += (where.empty() ? " Where " : " AND ") + std::string(columns[i]) + " = " +
+             QuotedLiteral(filters[i]);
+  }
+  return "Select * From Both2ByAccount" + where;
+}
+
+void CreateTranByAcct(qv::db::Database& books, const std::array<QString, 8>& filters) {
+  RecreateQuery(books, "TranByAcct", TranByAcctText(filters));
+}
+
+QStringList IncomeEntityList(qv::db::Database& books) {
+  return column(books, "Select * from Entities", {}, "Entity", notBlank);
+}
+
+QStringList EnterprisesOf(qv::db::Database& books, const QString& entity, bool ordered) {
+  return column(books,
+                std::string("Select Enterprise from Enterprises where Entity = ?") +
+                    (ordered ? " Order By Enterprise" : ""),
+                {Value(entity.toStdString())}, "Enterprise", any);
+}
+
+QStringList AccountsOf(qv::db::Database& books, const QString& entity, bool ordered) {
+  return column(books,
+                std::string("Select Account From Accounts where Entity = ?") +
+                    (ordered ? " Order By Account" : ""),
+                {Value(entity.toStdString())}, "Account", notBlank);
+}
+
+QStringList GroupsOf(qv::db::Database& books, const QString& entity, const QString& account,
+                     bool ordered) {
+  return column(books,
+                std::string("Select * from [Group] where Entity = ? and Account = ?") +
+                    (ordered ? " Order By [Group]" : ""),
+                {Value(entity.toStdString()), Value(account.toStdString())}, "Group", any);
+}
+
+QStringList PayeeNames(qv::db::Database& books) {
+  return column(books, "Select Distinct Name from Details where Name <> ' ' Order By Name", {},
+                "Name", namedPayee);
+}
+
+QStringList LineComments(qv::db::Database& books) {
+  return column(books, "Select Distinct Comment from Records where Comment <> ' ' Order By Comment",
+                {}, "Comment", any);
+}
+
+QStringList ListEntities(qv::db::Database& books) {
+  return column(books, "Entities", {}, "Entity", notBlank);
+}
+
+QStringList References(qv::db::Database& books) {
+  return column(books, "Select Distinct Reference from Details Order By Reference", {}, "Reference",
+                notBlank);
+}
+
+QStringList TransactionTypes(qv::db::Database& books) {
+  return column(books, "Select Distinct Type from Details", {}, "Type", notBlank);
+}
+
+bool HasPosAccounts(qv::db::Database& books) {
+  auto rs = books.openRecordset("Select * from Accounts where Left(Account,3) = 'POS'");
+  return !rs->EOF();
+}
+
+}  // namespace qv::reports

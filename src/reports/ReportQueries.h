@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <string>
+
+#include "platform/basic/Date.h"
+
+namespace qv::db {
+class Database;
+}
+
+// The saved queries the report screen writes for single reports, and the lists it offers.
+namespace qv::reports {
+
+// A text literal for a saved query's own text: in single quotes, apostrophes doubled. A saved
+// query keeps no bound values, so a name is written this way and nowhere pasted raw.
+std::string QuotedLiteral(const QString& text);
+
+// The income statement by enterprise: the detailed income statement, for one entity, or one
+// entity and enterprise (an enterprise given limits the entity too, a blank one included).
+std::string IncomebyEnterpriseText(QString entity, QString enterprise);
+void CreateIncomebyEnterprise(qv::db::Database& books, const QString& entity,
+                              const QString& enterprise);
+
+// The listing by account: DetailByAccount, RecordByAccount (with Comment for a Create),
+// NamesByAccount, BothByAccount, Both2ByAccount; the period from begin to end.
+void ByAccountQueries(qv::db::Database& books, const qv::basic::Date& begin,
+                      const qv::basic::Date& end);
+void ByAccountPeriodQueries(qv::db::Database& books, const qv::basic::Date& begin,
+                            const qv::basic::Date& end, bool withComment);
+// TranByAcct over Both2ByAccount with the filters of boxes 0 to 7 (Name, Entity, Account,
+// Enterprise, Group, Reference, Type, Comment); one blank or empty sets none.
+std::string TranByAcctText(const std::array<QString, 8>& filters);
+void CreateTranByAcct(qv::db::Database& books, const std::array<QString, 8>& filters);
+
+// The filter lists, each without its blank first row, in the order they are shown.
+QStringList IncomeEntityList(qv::db::Database& books);  // Combo3
+QStringList EnterprisesOf(qv::db::Database& books, const QString& entity, bool ordered);
+QStringList AccountsOf(qv::db::Database& books, const QString& entity, bool ordered);
+QStringList GroupsOf(qv::db::Database& books, const QString& entity, const QString& account,
+                     bool ordered);
+QStringList PayeeNames(qv::db::Database& books);        // Combo2(0), Combo9
+QStringList LineComments(qv::db::Database& books);      // Combo11, Combo2(7)
+QStringList ListEntities(qv::db::Database& books);      // Combo2(1), Combo5
+QStringList References(qv::db::Database& books);        // Combo2(5), Combo10
+QStringList TransactionTypes(qv::db::Database& books);  // Combo2(6)
+bool HasPosAccounts(qv::db::Database& books);
+
+}  // namespace qv::reports

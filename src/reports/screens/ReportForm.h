@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/basic/Date.h"
+#include "platform/forms/Form.h"
+#include "platform/report/ReportControl.h"
+#include "reports/ReportHeadingFormulas.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class ComboBox;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::reports {
+
+// The report screen: the company's report period, the statements and the transaction reports.
+// Opened by the main menu in the mode ReportMode names (0 financial statements, 1 transaction
+// reports); it hands over to the trial balance and comes back when that screen is done.
+class ReportForm : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  ReportForm();
+  ~ReportForm() override;
+
+  static QString noCompanyMessage();
+  static constexpr const char* InvalidDateMessage = "You entered an invalid date.";
+
+  QPushButton* Command1;      // E&xit
+  QPushButton* Command2;      // C&hange Dates
+  QPushButton* Command3;      // &Save Date Change
+  qv::forms::TextBox* Text1;  // Beginning Date
+  qv::forms::TextBox* Text2;  // Ending Date
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;                          // Tax Reports on Forms for Tax Year
+  qv::forms::ComboBox* Combo1;             // tax year
+  QLabel* Label5;                          // Creating Report
+  QLabel* Label7;                          // Changing Dates
+  std::vector<QGroupBox*> Frame1;          // 0 to 7
+  std::array<QRadioButton*, 21> Option{};  // Option(1) to Option(20)
+  // Transaction listing panel.
+  QGroupBox* Frame3;
+  qv::forms::ComboBox *Combo5, *Combo6, *Combo7, *Combo8, *Combo9, *Combo10, *Combo11;
+  qv::forms::TextBox *Text3, *Text4, *Text5;
+  std::vector<QCheckBox*> Check1;  // 0 to 14
+  QPushButton *cTrJournal, *cTrReport, *cTrCancel;
+  // Transactions-by-account panel.
+  QGroupBox* Frame2;
+  std::vector<qv::forms::ComboBox*> Combo2;  // 0 to 7
+  std::vector<QLabel*> Label4;               // 0 to 7
+  QPushButton *cCreate, *cCancel;
+  // Income-by-enterprise panel (Frame1(7)).
+  std::vector<QLabel*> Label6;
+  qv::forms::ComboBox *Combo3, *Combo4;
+  QPushButton *Command4, *Command5;
+
+  qv::report::ReportControl CrystalReport1;
+
+  // What the screen keeps while it is loaded.
+  const QString& companyName() const { return company_; }
+  const QString& booksPath() const { return booksPath_; }
+  const HeadingFormulas& headings() const { return headings_; }
+
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void DateBox_LostFocus(qv::forms::TextBox* box);
+  void Option_Click(int index);
+  void Check1_Click(int index);
+  void Combo5_Click();
+  void Combo6_Click();
+  void Combo2_Click(int index);
+  void Combo3_Click();
+  void cTrPrint(bool journal);
+  void cTrCancel_Click();
+  void cCreate_Click();
+  void cCancel_Click();
+  void Command4_Click();
+  void Command5_Click();
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  void buildControls();
+  void setUpReportPeriod(const QString& taxYear);
+  void ensureDates();
+  std::pair<qv::basic::Date, qv::basic::Date> takeDates();
+  void setOption(int index, bool on);
+  void statementReport(int index);
+  void faceSheet();
+  void beginningBalances();
+  // Template, data source, formulas 0 to 2 and the selection; false when the print failed (the
+  // user was told).
+  bool runReport(const QString& templateName, const QString& source, const QString& title,
+                 const QString& range, const QString& selection = {});
+  void setFramesEnabled(bool on);
+  void fillBlankRow(qv::forms::ComboBox* box, const QStringList& values);
+  void showFailure(const std::exception& e);
+
+  QString company_;
+  QString booksPath_;
+  QString taxYear_;
+  qv::basic::Date begin_, end_;
+  HeadingFormulas headings_;
+  std::shared_ptr<qv::db::Database> books_;
+  std::shared_ptr<qv::db::Database> defaults_;
+};
+
+}  // namespace qv::reports

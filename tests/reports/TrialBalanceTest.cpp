@@ -1,0 +1,131 @@
+#include "StatementBooks.h"
+#include "platform/db/Recordset.h"
+#include "reports/DateWindowQueries.h"
+#include "reports/TaxYearTables.h"
+#include "reports/TrialBalanceRun.h"
+
+namespace qv::reports::test {
+namespace {
+
+using qv::db::Value;
+
+struct DatesCase {
+  qv::basic::Date businessYear, start;
+  const char *text5, *text6, *text7;
+  bool atYearStart;
+};
+
+class TrialBalanceDatesTest : public ::testing::TestWithParam<DatesCase> {};
+
+TEST_P(TrialBalanceDatesTest, YearStartAndWindows) {
+  const DatesCase& c = GetParam();
+  const auto d = ComputeTrialBalanceDates(c.businessYear, c.start, c.start);
+  EXPECT_EQ(d.Text5(), QString::fromLatin1(c.text5));
+  EXPECT_EQ(d.Text6(), QString::fromLatin1(c.text6));
+  EXPECT_EQ(d.Text7(), QString::fromLatin1(c.text7));
+  EXPECT_EQ(d.startsAtYearStart, c.atYearStart);
+  EXPECT_LE(d.yearStart, d.reportStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrialBalanceDatesTest,
+    ::testing::Values(
+        DatesCase{day(2023, 1, 1), day(2025, 3, 1), "1/1/25", "2/28/25", "12/31/24", false},
+        DatesCase{day(2026, 1, 1), day(2025, 3, 1), "1/1/25", "2/28/25", "12/31/24", false},
+        DatesCase{day(2020, 1, 1), day(2025, 1, 1), "1/1/25", "1/1/25", "12/31/24", true},
+        DatesCase{day(2020, 1, 1), day(2025, 1, 2), "1/1/25", "1/1/25", "12/31/24", false},
+        // A business year from July: the year start never lies after the report.
+        DatesCase{day(2023, 7, 1), day(2025, 3, 1), "7/1/24", "2/28/25", "6/30/24", false},
+        DatesCase{day(2020, 2, 29), day(2025, 3, 1), "2/28/25", "2/28/25", "2/27/25", false}));
+
+class TrialBalanceRunTest : public StatementBooks {
+ protected:
+  void SetUp() override {
+    StatementBooks::SetUp();
+    receipt(1, day(2024, 11, 5), 1000);   // before the year
+    purchase(2, day(2025, 1, 1), 100);    // year start
+    purchase(3, day(2025, 2, 28), 50);    // before the period
+    receipt(4, day(2025, 3, 1), 700);     // period
+    purchase(5, day(2025, 3, 31), 25.5);  // period
+    purchase(6, day(2025, 4, 1), 9);      // after
+    CopyTaxYear(books(), defaults(), "1999");
+  }
+  double tb(const char* column, const char* account) {
+    auto rs = settings().openRecordset(
+        std::string("Select Sum(") + column + ") as S from TrialBalData where Account = ?",
+        {Value(account)});
+    return rs->field("S").toDouble();
+  }
+  double total(const char* column) {
+    auto rs =
+        settings().openRecordset(std::string("Select Sum(") + column + ") as S from TrialBalData");
+    return rs->field("S").toDouble();
+  }
+};
+
+TEST_F(TrialBalanceRunTest, ThreeWindowsSideBySideAndBalanced) {
+  const auto dates = ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31));
+  RunTrialBalance(books(), settings(), dates);
+  EXPECT_DOUBLE_EQ(tb("Balance00", "Sales Crops and Grain"), 1000);
+  EXPECT_DOUBLE_EQ(tb("Balance11", "Feed Purchased"), 150);
+  EXPECT_DOUBLE_EQ(tb("Balance22", "Feed Purchased"), 25.5);
+  EXPECT_DOUBLE_EQ(tb("Balance22", "Sales Crops and Grain"), 700);
+  EXPECT_DOUBLE_EQ(tb("CR22", "Cash"), 25.5);
+  EXPECT_DOUBLE_EQ(tb("DB22", "Cash"), 700);
+  for (auto [db, cr] : {std::pair{"DB00", "CR00"}, {"DB11", "CR11"}, {"DB22", "CR22"}})
+    EXPECT_NEAR(total(db), total(cr), 1e-9) << db;
+  // One row per key: Cash holds two groups.
+  auto rs = settings().openRecordset("Select * from TrialBalData where Account = 'Cash'");
+  long n = 0;
+  for (; !rs->EOF(); rs->MoveNext()) ++n;
+  EXPECT_EQ(n, 2);
+}
+
+TEST_F(TrialBalanceRunTest, ReportFromTheYearStartCountsThatDayOnce) {
+  const auto dates = ComputeTrialBalanceDates(day(2020, 1, 1), day(2025, 1, 1), day(2025, 3, 31));
+  RunTrialBalance(books(), settings(), dates);
+  EXPECT_DOUBLE_EQ(tb("Balance11", "Feed Purchased"), 0);
+  EXPECT_DOUBLE_EQ(tb("Balance22", "Feed Purchased"), 175.5);
+  EXPECT_DOUBLE_EQ(tb("Balance00", "Feed Purchased"), 0);
+}
+
+TEST_F(TrialBalanceRunTest, JulyBusinessYearNeverCountsAPostingTwice) {
+  const auto dates = ComputeTrialBalanceDates(day(2023, 7, 1), day(2025, 3, 1), day(2025, 3, 31));
+  RunTrialBalance(books(), settings(), dates);
+  const double all = tb("Balance00", "Feed Purchased") + tb("Balance11", "Feed Purchased") +
+                     tb("Balance22", "Feed Purchased");
+  EXPECT_DOUBLE_EQ(all, 175.5);
+  EXPECT_DOUBLE_EQ(tb("Balance11", "Feed Purchased"), 150);
+}
+
+TEST_F(TrialBalanceRunTest, MissingWorkTableIsCreatedAndRestoreGivesThePeriodBack) {
+  settings().deleteTable("PreTrialBal");
+  const auto dates = ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31));
+  RunTrialBalance(books(), settings(), dates);
+  EXPECT_TRUE(settings().hasTable("PreTrialBal"));
+  EXPECT_NE(books().querySql("DetailDBorCRT").find("Between #2025-03-01# and #2025-03-31#"),
+            std::string::npos);
+  RestoreReportWindows(books(), day(2025, 1, 1), day(2025, 12, 31));
+  EXPECT_NE(books().querySql("DetailDBorCRT").find("<= #2025-12-31#"), std::string::npos);
+  EXPECT_NE(books().querySql("RecordDBorCRBT").find("< #2025-01-01#"), std::string::npos);
+  EXPECT_NE(books().querySql("RecordDBorCR").find("Between #2025-01-01# and #2025-12-31#"),
+            std::string::npos);
+}
+
+TEST(TrialBalanceFormulasTest, SixFormulas) {
+  const auto dates = ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31));
+  const auto f =
+      TrialBalanceFormulas(QStringLiteral("O'Neil Farm"), dates, QStringLiteral("3/1/25"),
+                           QStringLiteral("3/31/25"), qv::basic::Date{2025, 4, 2, 13, 5, 0});
+  EXPECT_EQ(f.at(0), QStringLiteral("Title= 'Trial Balance for O''Neil Farm'"));
+  EXPECT_EQ(f.at(1),
+            QStringLiteral("DateRange= ' Saturday,  Mar. 1, 2025 To Monday,  Mar. 31, 2025'"));
+  EXPECT_EQ(f.at(2),
+            QStringLiteral("TimeStamp= 'Created on Wednesday,  Apr. 2, 2025 At 01:05 PM'"));
+  EXPECT_EQ(f.at(3), QStringLiteral("BegYr= '12/31/24'"));
+  EXPECT_EQ(f.at(4), QStringLiteral("BeforePeriod= '1/1/25 Through 2/28/25'"));
+  EXPECT_EQ(f.at(5), QStringLiteral("AfterPeriod= '3/1/25 Through 3/31/25'"));
+}
+
+}  // namespace
+}  // namespace qv::reports::test

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ledger/screens/Transactions.h"
+#include "platform/basic/Date.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/PrinterDialog.h"
+#include "platform/report/ReportControl.h"
+#include "reports/ReportPeriod.h"
+#include "reports/screens/ReportForm.h"
+#include "reports/screens/ReportsScreens.h"
+#include "reports/screens/TrialBalance.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::reports {
+namespace {
+
+using qv::db::Value;
+
+// Keeps every report the screens print.
+class KeepingSink : public qv::report::ReportSink {
+ public:
+  void deliver(const qv::report::ReportRequest& request,
+               std::shared_ptr<const qv::report::ReportModel>) override {
+    requests.push_back(request);
+  }
+  std::vector<qv::report::ReportRequest> requests;
+};
+
+class ReportScreensTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    registerReportsScreens();
+    qv::report::ReportSink::install(&sink_);
+    printerDialog_ = std::make_unique<qv::print::ScopedPrinterDialog>(dialog_);
+    // The report layer's templates: every template name these screens print.
+    for (const char* name : {"GeneralIncomeStatement",
+                             "DetailedIncomeStatement",
+                             "AbreviatedNetWorth",
+                             "DetailedNetWorthStatement",
+                             "GeneralTaxStatement",
+                             "DetailedTaxStatement",
+                             "GeneralAccountTotals",
+                             "DetailedAccountTotals",
+                             "AccountDetails",
+                             "Entities",
+                             "Groups",
+                             "VendorLabels",
+                             "ModelsandSerials",
+                             "TransactionsBeginning",
+                             "FaceSheet",
+                             "GeneralJournal",
+                             "TransactionsNoNotes",
+                             "TranByAcct",
+                             "IncomebyEnterprise",
+                             "TrialBalance3",
+                             "TrialBalance4"}) {
+      QFile f(QString::fromStdString(file(std::string(name) + ".rpt")));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto b = books();
+    b->execute("UPDATE DateRanges SET BeginningDate = #2026-01-01#, EndingDate = #2026-12-31#");
+    b->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Name, Amount, Entity, Account, "
+        "Enterprise, [Group], Indicator, DRorCR, Adjustment, Comment) VALUES (1, 'Receipts', "
+        "#2026-02-01#, 'O''Brien Grain', 500, 'Cash', 'Cash', ' ', 'Undistributed Cash', 'DB', "
+        "'DB', 500, ' ')");
+    b->execute(
+        "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Amount, "
+        "AccountType, DBorCR, AmountAdjustment, [Date], Comment, ShowMe) VALUES (1, 1, 'Farm', "
+        "'Sales Crops and Grain', ' ', ' ', 500, 'CR', 'CR', 500, #2026-02-01#, 'LOT*1', True)");
+    b->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Name, Amount, Entity, Account, "
+        "Enterprise, [Group], Indicator, DRorCR, Adjustment, Comment) VALUES (2, 'Beginning', "
+        "#2026-01-01#, 'Opening', 10, 'Farm', 'Feed Purchased', Null, ' ', 'DB', 'DB', 10, ' ')");
+  }
+  void TearDown() override {
+    qv::forms::Screens::reset();
+    qv::report::ReportSink::install(nullptr);
+    printerDialog_.reset();
+    qv::test::restoreMenuOpeners();
+    ShellProgramFolder::TearDown();
+  }
+
+  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
+  ReportForm& openReports(int mode) {
+    qv::shell::state().ReportMode = mode;
+    auto& f = qv::forms::Screens::get<ReportForm>();
+    f.showForm();
+    return f;
+  }
+  const qv::report::ReportRequest& last() {
+    EXPECT_FALSE(sink_.requests.empty());
+    return sink_.requests.back();
+  }
+  QString programFile(const char* name) {
+    return qv::files::ProgramFolder::path() + QLatin1Char('/') + QString::fromLatin1(name);
+  }
+  std::string query(const char* name) { return books()->querySql(name); }
+
+  KeepingSink sink_;
+  qv::print::ScriptedPrinterDialog dialog_;
+  std::unique_ptr<qv::print::ScopedPrinterDialog> printerDialog_;
+};
+
+TEST_F(ReportScreensTest, FinancialModeSetsThePeriodUp) {
+  ReportForm& f = openReports(0);
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Sample Farm - Reports"));
+  EXPECT_EQ(f.Text1->text(), QStringLiteral("1/1/2026"));
+  EXPECT_EQ(f.Text2->text(), QStringLiteral("12/31/2026"));
+  EXPECT_FALSE(f.Text1->isEnabled());
+  EXPECT_FALSE(f.Frame1[0]->isVisibleTo(&f));
+  EXPECT_TRUE(f.Frame1[4]->isVisibleTo(&f));
+  EXPECT_FALSE(f.Option[20]->isEnabled());
+  EXPECT_NE(query("DetailDBorCR").find("#2026-01-01# and #2026-12-31#"), std::string::npos);
+  auto rs = books()->openRecordset("Select * from DateRanges");
+  EXPECT_EQ(rs->field("WhoAmI").toString(), "Sample Farm");
+  // Null enterprises are one blank after the load.
+  auto d = books()->openRecordset("Select Enterprise from Details where [Transaction] = 2");
+  EXPECT_EQ(d->field("Enterprise").toString(), " ");
+  auto a = books()->openRecordset("Select Count(*) as N from Accounts2");
+  auto c = books()->openRecordset("Select Count(*) as N from Accounts");
+  EXPECT_EQ(a->field("N").toInt(), c->field("N").toInt());
+  EXPECT_EQ(f.headings().endDateRange, QStringLiteral("DateRange= 'Thursday,  Dec. 31, 2026'"));
+}
+
+TEST_F(ReportScreensTest, SavingAnEndBeforeTheBeginGivesOneDay) {
+  ReportForm& f = openReports(0);
+  f.Command2->click();
+  EXPECT_TRUE(f.Text1->isEnabled());
+  EXPECT_FALSE(f.Command1->isEnabled());
+  f.Text1->setText(QStringLiteral("030126"));
+  f.DateBox_LostFocus(f.Text1);
+  EXPECT_EQ(f.Text1->text(), QStringLiteral("3/1/2026"));
+  f.Text2->setText(QStringLiteral("2/1/2026"));
+  f.Combo1->setListIndex(f.Combo1->findText(QStringLiteral("2026")));
+  f.Option[2]->setChecked(true);
+  f.Command3->click();
+  // The tax year just saved is the one copied.
+  auto tf =
+      books()->openRecordset("Select TaxLine from Accounts2 where Account = 'Feed Purchased'");
+  ASSERT_FALSE(tf->EOF());
+  EXPECT_EQ(tf->field("TaxLine").toString(), "  16");
+  EXPECT_EQ(f.Text2->text(), QStringLiteral("3/1/2026"));
+  EXPECT_FALSE(f.Option[2]->isChecked());
+  EXPECT_TRUE(f.Command1->isEnabled());
+  auto rs = books()->openRecordset("Select * from DateRanges");
+  EXPECT_EQ(rs->field("BeginningDate").toString().substr(0, 10), "2026-03-01");
+  EXPECT_EQ(rs->field("EndingDate").toString().substr(0, 10), "2026-03-01");
+  EXPECT_EQ(rs->field("MyYear").toString(), "2026");
+  EXPECT_NE(query("DetailDBorCR").find("#2026-03-01# and #2026-03-01#"), std::string::npos);
+}
+
+TEST_F(ReportScreensTest, InvalidDateBoxGetsTodayAfterTheMessage) {
+  ReportForm& f = openReports(0);
+  f.Command2->click();
+  f.Text1->setText(QStringLiteral("123456"));
+  f.DateBox_LostFocus(f.Text1);
+  EXPECT_EQ(messages().back(), QStringLiteral("You entered an invalid date."));
+  EXPECT_EQ(f.Text1->text(), ShortDateText(qv::basic::Date::today()));
+}
+
+TEST_F(ReportScreensTest, StatementOptionPrintsItsTemplate) {
+  ReportForm& f = openReports(0);
+  f.Option[2]->click();
+  const auto& r = last();
+  EXPECT_EQ(r.reportFileName, programFile("GeneralIncomeStatement.rpt"));
+  EXPECT_EQ(r.dataFile, f.booksPath());
+  EXPECT_EQ(r.recordSource, QStringLiteral("GeneralIncomeStatement"));
+  EXPECT_EQ(r.formulas.at(0), QStringLiteral("Title= 'General Income Statement for Sample Farm'"));
+  EXPECT_EQ(r.formulas.at(1), f.headings().periodRange);
+  EXPECT_EQ(r.formulas.at(2), f.headings().timeStamp);
+  EXPECT_TRUE(r.selectionFormula.isEmpty());
+  EXPECT_FALSE(f.Option[2]->isChecked());
+  f.Option[4]->click();
+  EXPECT_EQ(last().formulas.at(1), f.headings().endDateRange);
+  EXPECT_EQ(last().recordSource, QStringLiteral("DetailedNetWorthAfter"));
+  f.Option[18]->click();
+  EXPECT_EQ(last().formulas.at(1), QStringLiteral("DateRange= ' '"));
+  EXPECT_EQ(sink_.requests.size(), 3u);
+}
+
+TEST_F(ReportScreensTest, FaceSheetPassesItsLinesOnceOnly) {
+  ReportForm& f = openReports(0);
+  f.Option[9]->click();
+  const auto r = last();
+  EXPECT_EQ(r.reportFileName, programFile("FaceSheet.rpt"));
+  EXPECT_EQ(r.formulas.at(0), QStringLiteral("Title= 'NetWorth Statement for Sample Farm'"));
+  EXPECT_EQ(r.formulas.at(1), f.headings().endDateRange);
+  EXPECT_EQ(r.formulas.at(3), QStringLiteral("Cash= '500.00'"));
+  EXPECT_EQ(r.formulas.size(), 67u);
+  f.Option[13]->click();
+  EXPECT_EQ(last().formulas.size(), 3u);
+}
+
+TEST_F(ReportScreensTest, TrialBalanceRunsAndDoneRestoresThePeriod) {
+  ReportForm& f = openReports(0);
+  f.Option[15]->click();
+  auto* tb = qv::forms::Screens::find<TrialBalance>();
+  ASSERT_NE(tb, nullptr);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(tb->MyDate1->text(), QStringLiteral("1/1/2026"));
+  tb->MyDate1->setText(QStringLiteral("020126"));
+  EXPECT_EQ(tb->MyDate1->text(), QStringLiteral("2/1/2026"));
+  tb->Command2->click();
+  const auto r = last();
+  EXPECT_EQ(r.reportFileName, programFile("TrialBalance4.rpt"));
+  EXPECT_TRUE(r.dataFile.endsWith(QStringLiteral("Sample Farm/CompanyDefault2.MDB")));
+  EXPECT_EQ(r.formulas.at(0), QStringLiteral("Title= 'Trial Balance for Sample Farm'"));
+  EXPECT_EQ(r.formulas.at(4), QStringLiteral("BeforePeriod= '1/1/26 Through 1/31/26'"));
+  EXPECT_EQ(r.formulas.at(5), QStringLiteral("AfterPeriod= '2/1/2026 Through 12/31/2026'"));
+  EXPECT_NE(query("DetailDBorCRT").find("Between #2026-02-01# and #2026-12-31#"),
+            std::string::npos);
+  tb->Command3->click();
+  EXPECT_EQ(last().reportFileName, programFile("TrialBalance3.rpt"));
+  tb->Command1->click();
+  qv::test::processDeletes();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(f.Option[15]->isChecked());
+  EXPECT_NE(query("DetailDBorCRT").find("<= #2026-12-31#"), std::string::npos);
+  EXPECT_NE(query("DetailDBorCR").find("Between #2026-01-01# and #2026-12-31#"), std::string::npos);
+}
+
+TEST_F(ReportScreensTest, ClosingTheTrialBalanceByItsWindowBoxRestoresThePeriod) {
+  ReportForm& f = openReports(0);
+  f.Option[15]->click();
+  auto* tb = qv::forms::Screens::find<TrialBalance>();
+  ASSERT_NE(tb, nullptr);
+  tb->Command2->click();
+  tb->close();
+  qv::test::processDeletes();
+  EXPECT_NE(query("DetailDBorCRT").find("<= #2026-12-31#"), std::string::npos);
+}
+
+TEST_F(ReportScreensTest, TrialBalanceRefusesAnEndBeforeTheStart) {
+  ReportForm& f = openReports(0);
+  f.Option[15]->click();
+  auto* tb = qv::forms::Screens::find<TrialBalance>();
+  tb->MyDate2->setText(QStringLiteral("010125"));
+  const size_t before = sink_.requests.size();
+  tb->Command2->click();
+  EXPECT_EQ(messages().back(), QStringLiteral("The Ending Date has to be After the Starting Date"));
+  EXPECT_EQ(sink_.requests.size(), before);
+}
+
+TEST_F(ReportScreensTest, TransactionListingMarksAndSelects) {
+  ReportForm& f = openReports(1);
+  EXPECT_TRUE(f.Frame1[0]->isVisibleTo(&f));
+  EXPECT_FALSE(f.Frame1[1]->isVisibleTo(&f));
+  EXPECT_TRUE(f.Text1->isEnabled());
+  f.Option[5]->click();
+  EXPECT_TRUE(f.Frame3->isVisibleTo(&f));
+  f.cTrJournal->click();
+  const auto& r = last();
+  EXPECT_EQ(r.reportFileName, programFile("GeneralJournal.rpt"));
+  EXPECT_EQ(r.formulas.at(0), QStringLiteral("Title= 'Journal Entries for Sample Farm'"));
+  EXPECT_EQ(r.selectionFormula,
+            QStringLiteral("{Details.Date} >= Date (2026,01 ,01 ) And {Details.Date}  <= Date "
+                           "(2026,12 ,31 ) And {Details.UseMe} = True"));
+  for (int i = 1; i <= 12; ++i) EXPECT_TRUE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
+  auto rs = books()->openRecordset("Select [Transaction] from Details where UseMe = True");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field(0).toInt(), 1);
+  EXPECT_TRUE(f.CrystalReport1.SelectionFormula().isEmpty());
+  // A limit picked from the vendor list.
+  f.Combo9->setListIndex(f.Combo9->findText(QStringLiteral("O'Brien Grain")));
+  EXPECT_EQ(f.Text3->text(), QStringLiteral("O'Brien Grain"));
+  f.cTrReport->click();
+  EXPECT_EQ(last().reportFileName, programFile("TransactionsNoNotes.rpt"));
+}
+
+TEST_F(ReportScreensTest, BeginningBalancesSelectionIsClearedAfterwards) {
+  ReportForm& f = openReports(1);
+  f.Option[6]->click();
+  EXPECT_EQ(last().selectionFormula, QStringLiteral("{Details.Type} = 'Beginning'"));
+  EXPECT_EQ(last().formulas.at(1), QStringLiteral("DateRange= ' '"));
+  EXPECT_TRUE(f.CrystalReport1.SelectionFormula().isEmpty());
+  EXPECT_FALSE(f.Option[6]->isChecked());
+}
+
+TEST_F(ReportScreensTest, TransactionsByAccountWithAFilter) {
+  ReportForm& f = openReports(1);
+  f.Option[16]->click();
+  EXPECT_TRUE(f.Frame2->isVisibleTo(&f));
+  f.Combo2[0]->setText(QStringLiteral("O'Brien Grain"));
+  f.cCreate->click();
+  const auto& r = last();
+  EXPECT_EQ(r.reportFileName, programFile("TranByAcct.rpt"));
+  EXPECT_EQ(r.recordSource, QStringLiteral("TranByAcct"));
+  EXPECT_EQ(r.selectionFormula,
+            QStringLiteral("{TranByAcct.Date} >= Date (2026,01 ,01 ) And {TranByAcct.Date}  <= "
+                           "Date (2026,12 ,31 )"));
+  EXPECT_EQ(query("TranByAcct"), "Select * From Both2ByAccount Where Name = 'O''Brien Grain'");
+  EXPECT_FALSE(f.Frame2->isVisibleTo(&f));
+  EXPECT_FALSE(f.Option[16]->isChecked());
+}
+
+TEST_F(ReportScreensTest, IncomeByEnterpriseForOneEntity) {
+  ReportForm& f = openReports(0);
+  f.Option[19]->click();
+  EXPECT_TRUE(f.Frame1[7]->isVisibleTo(&f));
+  EXPECT_FALSE(f.Frame1[1]->isEnabled());
+  f.Combo3->setListIndex(f.Combo3->findText(QStringLiteral("Farm")));
+  f.Command5->click();
+  EXPECT_EQ(query("IncomebyEnterprise"),
+            "Select * from DetailedIncomeStatement where Entity = 'Farm'");
+  EXPECT_EQ(last().formulas.at(0),
+            QStringLiteral("Title= 'Income Statement by Enterprise for Sample Farm'"));
+  EXPECT_TRUE(f.Frame1[1]->isEnabled());
+  EXPECT_FALSE(f.Option[19]->isChecked());
+}
+
+TEST_F(ReportScreensTest, MenuButtonsOpenTheReportScreen) {
+  qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
+  auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+  ASSERT_TRUE(menu.button(QStringLiteral("Command9"))->isEnabled());
+  ASSERT_TRUE(menu.button(QStringLiteral("Command13"))->isEnabled());
+  menu.button(QStringLiteral("Command13"))->click();
+  auto* f = qv::forms::Screens::find<ReportForm>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Frame1[0]->isVisibleTo(f));
+  f->Command1->click();
+  qv::test::processDeletes();
+  EXPECT_TRUE(menu.isVisible());
+}
+
+TEST_F(ReportScreensTest, MissingTemplateIsReportedAndTheScreenGoesOn) {
+  QFile::remove(programFile("Entities.rpt"));
+  ReportForm& f = openReports(0);
+  f.Option[13]->click();
+  EXPECT_TRUE(messages().back().startsWith(QStringLiteral("Error = 20504")));
+  EXPECT_FALSE(f.Option[13]->isChecked());
+  EXPECT_FALSE(f.Label5->isVisibleTo(&f));
+}
+
+}  // namespace
+}  // namespace qv::reports
+
+namespace qv::reports {
+namespace {
+
+// The transaction screen's to-date pair reads every posting, whatever its year.
+TEST_F(ReportScreensTest, TransactionsScreenLeavesNoPostingOutAfter2038) {
+  books()->execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Name, Amount, Entity, Account, "
+      "Enterprise, [Group], Indicator, DRorCR, Adjustment) VALUES (3, 'Receipts', #2039-06-01#, "
+      "'Late', 7, 'Cash', 'Cash', ' ', 'Undistributed Cash', 'DB', 'DB', 7)");
+  qv::forms::Screens::get<qv::ledger::Transactions>().showForm();
+  EXPECT_EQ(query("DetailDBorCRT").find("2038"), std::string::npos);
+  auto rs = books()->openRecordset("Select Sum(Amount) as S from DetailDBorCRT");
+  EXPECT_DOUBLE_EQ(rs->field("S").toDouble(), 517);
+}
+
+}  // namespace
+}  // namespace qv::reports
+
+namespace qv::reports {
+namespace {
+
+TEST_F(ReportScreensTest, ListingPanelBoxesAndNarrowingLists) {
+  ReportForm& f = openReports(1);
+  f.Check1[0]->click();
+  for (int i = 1; i <= 13; ++i) EXPECT_TRUE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
+  EXPECT_FALSE(f.Check1[0]->isChecked());
+  f.Check1[14]->click();
+  for (int i = 0; i <= 14; ++i) EXPECT_FALSE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
+  f.Combo5->setListIndex(f.Combo5->findText(QStringLiteral("Cash")));
+  EXPECT_EQ(f.Combo6->List(0), QStringLiteral(" "));
+  EXPECT_EQ(f.Combo6->List(1), QStringLiteral("Cash"));
+  f.Combo6->setListIndex(1);
+  EXPECT_GE(f.Combo8->findText(QStringLiteral("Undistributed Cash")), 1);
+  f.Combo5->setListIndex(0);
+  EXPECT_EQ(f.Combo6->ListCount(), 1);
+  EXPECT_EQ(f.Combo8->ListCount(), 1);
+}
+
+TEST_F(ReportScreensTest, TrialBalanceDateBoxes) {
+  ReportForm& f = openReports(0);
+  f.Option[15]->click();
+  auto* tb = qv::forms::Screens::find<TrialBalance>();
+  ASSERT_NE(tb, nullptr);
+  tb->MyDate1->setText(QStringLiteral("1/15/2"));
+  EXPECT_EQ(tb->MyDate1->text(), QStringLiteral("1/15/2002"));
+  tb->MyDate2->setText(QStringLiteral("123456"));
+  EXPECT_EQ(tb->MyDate2->text(), QStringLiteral("12/34/56"));
+  EXPECT_EQ(messages().back(), QStringLiteral("You entered an invalid date."));
+  const size_t before = sink_.requests.size();
+  tb->Command2->click();
+  EXPECT_EQ(sink_.requests.size(), before);
+}
+
+}  // namespace
+}  // namespace qv::reports
