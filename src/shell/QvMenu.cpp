@@ -503,7 +503,13 @@ void QvMenu::buttonClick(const Button& spec) {
         qv::forms::msgBox(menuErrorMessage(failure->number));
         qv::forms::endProgram();
       case Trap::Reports1099:
-        if (failure->number != UnloadedWhileLoading) return;
+        if (failure->number != UnloadedWhileLoading) {
+          // Any other failure is told, and the menu comes back as the user left it.
+          qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(failure->number) +
+                            QStringLiteral(" - ") + failure->description);
+          shown = false;
+          break;
+        }
         // The screen went away while it loaded; the menu goes on as if it had shown.
         unloadForm();
         return;
