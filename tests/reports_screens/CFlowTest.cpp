@@ -101,6 +101,17 @@ TEST_F(CFlowTest, TypedMonthAndYearAreRefused) {
   EXPECT_FALSE(screen.Command1->isHidden());
 }
 
+TEST_F(CFlowTest, BooksWithoutTransactionsHaveNoYearToCalculate) {
+  books->execute("Delete * from Records");
+  books->execute("Delete * from Details");
+  auto& screen = openFromMenu();
+  EXPECT_EQ(screen.ComboYear->ListCount(), 0);
+  screen.Command1->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("no transactions after 1998")));
+  EXPECT_TRUE(screen.Command3->isHidden());
+}
+
 TEST_F(CFlowTest, MissingTemplateIsToldAndTheOptionCanBeChosenAgain) {
   std::filesystem::remove(file("QFullCF.rpt"));
   auto& screen = openFromMenu();

@@ -153,5 +153,21 @@ TEST_F(Screens1099Test, RunThatFindsNoVendorsSaysSo) {
   EXPECT_EQ(Screens::find<Report1099>(), nullptr);
 }
 
+TEST_F(Screens1099Test, AFailedOpeningIsToldAndTheMenuStays) {
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  // The recorded company's folder has gone since the menu loaded.
+  setLastPath(std::string("Gone Farm"));
+  menu.button(QStringLiteral("Command15"))->click();
+  processDeletes();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Error = 3044 - ")))
+      << messages()[0].toStdString();
+  ASSERT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_TRUE(menu.isVisible());
+  EXPECT_TRUE(menu.Label1->isHidden());
+  EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
+}
+
 }  // namespace
 }  // namespace qv::test
