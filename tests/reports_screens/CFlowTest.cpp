@@ -23,7 +23,7 @@ class CFlowTest : public ReportsScreensFixture {
     post("Receipts", "2024-04-03", " ", "Test Sales", 500);
     post("Purchases", "2024-05-03", " ", "Test Seed", 80);
     for (const char* t : {"MGenCF.rpt", "MFullCF.rpt", "QGenCF.rpt", "QFullCF.rpt"})
-      makeTemplate(t);
+      installTemplate(t);
   }
   CFlow& openFromMenu() {
     auto& menu = Screens::get<qv::shell::QvMenu>();
@@ -73,6 +73,12 @@ TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   EXPECT_EQ(monthly.formulas.at(3), QStringLiteral("MH1= 'Apr'"));
   EXPECT_EQ(monthly.formulas.at(14), QStringLiteral("MH12= 'Mar'"));
   EXPECT_FALSE(screen.Option1[1]->isChecked());
+  const QString detailed = sink.text(0);
+  EXPECT_TRUE(detailed.contains(QStringLiteral("Detailed Monthly Cashflow for Sample Farm")))
+      << detailed.toStdString();
+  EXPECT_TRUE(detailed.contains(QStringLiteral("Farm * Test Sales")));
+  EXPECT_TRUE(detailed.contains(QStringLiteral("Cash at End of Month")));
+  EXPECT_TRUE(detailed.contains(QStringLiteral("500.00")));
 
   screen.Option1[2]->click();
   ASSERT_EQ(sink.requests.size(), 2u);
@@ -81,6 +87,9 @@ TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   EXPECT_EQ(quarterly.formulas.at(0),
             QStringLiteral("Title= 'General Quarterly Cashflow for Sample Farm'"));
   EXPECT_EQ(quarterly.formulas.count(3), 0u);
+  const QString general = sink.text(1);
+  EXPECT_TRUE(general.contains(QStringLiteral("Income"))) << general.toStdString();
+  EXPECT_TRUE(general.contains(QStringLiteral("Quarter 4")));
 
   screen.Command4->click();
   EXPECT_TRUE(screen.Frame1->isHidden());

@@ -7,8 +7,9 @@
 
 #include "platform/forms/Screens.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportModel.h"
 #include "reports/screens/CFlowScreens.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
@@ -17,10 +18,16 @@ namespace qv::test {
 class KeepingSink : public qv::report::ReportSink {
  public:
   void deliver(const qv::report::ReportRequest& request,
-               std::shared_ptr<const qv::report::ReportModel>) override {
+               std::shared_ptr<const qv::report::ReportModel> report) override {
     requests.push_back(request);
+    reports.push_back(report);
+  }
+  // The printed text of report i.
+  QString text(size_t i) const {
+    return reports.at(i) ? qv::report::renderText(*reports.at(i)) : QString();
   }
   std::vector<qv::report::ReportRequest> requests;
+  std::vector<std::shared_ptr<const qv::report::ReportModel>> reports;
 };
 
 // Sample Farm as the current company, its books with a few accounts, the report screens on
@@ -49,7 +56,8 @@ class ReportsScreensFixture : public ShellProgramFolder {
     books.reset();
     ShellProgramFolder::TearDown();
   }
-  void makeTemplate(const std::string& name) { std::ofstream(file(name)) << "template\n"; }
+  // A shipped report template into the program folder.
+  void installTemplate(const std::string& name) { dir_.copyFromProgram(name); }
   int post(const char* type, const char* date, const char* name, const char* account,
            double amount) {
     const int t = next++;

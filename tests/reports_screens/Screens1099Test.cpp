@@ -55,10 +55,10 @@ class Screens1099Test : public ReportsScreensFixture {
 
 TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
   vendor("Acme Supply", " ");
-  post("Purchases", "2024-03-01", "Acme Supply", "Test Seed", 612.5);
-  makeTemplate("My1099.rpt");
-  makeTemplate("My10992.rpt");
-  makeTemplate("My109922024.rpt");
+  post("Purchases", "2025-03-01", "Acme Supply", "Test Seed", 612.5);
+  installTemplate("My1099.rpt");
+  installTemplate("My10992.rpt");
+  installTemplate("My109922025.rpt");
   openFromMenu();
   auto* setup = Screens::find<Setup1099>();
   ASSERT_NE(setup, nullptr);
@@ -85,7 +85,7 @@ TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
   auto* report = Screens::find<Report1099>();
   ASSERT_NE(report, nullptr);
   EXPECT_TRUE(setup->isHidden());
-  EXPECT_EQ(report->Text2->text(), QStringLiteral("2024"));
+  EXPECT_EQ(report->Text2->text(), QStringLiteral("2025"));
 
   report->Text1[0]->setText(QStringLiteral("O'Neil Farms"));
   report->cFinish->click();
@@ -105,7 +105,17 @@ TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
   EXPECT_FALSE(report->Option1->isChecked());
   report->Option2->click();
   ASSERT_EQ(sink.requests.size(), 2u);
-  EXPECT_TRUE(sink.requests[1].reportFileName.endsWith(QStringLiteral("/My109922024.rpt")));
+  EXPECT_TRUE(sink.requests[1].reportFileName.endsWith(QStringLiteral("/My109922025.rpt")));
+  // The forms carry the payer, the recipient and the amount in the box of its payment type.
+  for (size_t i = 0; i < 2; ++i) {
+    const QString text = sink.text(i);
+    EXPECT_TRUE(text.contains(QStringLiteral("O'Neil Farms"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Acme Supply")));
+    EXPECT_TRUE(text.contains(QStringLiteral("12-3456789")));
+    EXPECT_TRUE(text.contains(QStringLiteral("612.50")));
+  }
+  EXPECT_TRUE(sink.text(0).contains(QStringLiteral("Box 7. Nonemployee compensation")));
+  EXPECT_TRUE(sink.text(1).contains(QStringLiteral("1099-NEC box 1. Nonemployee compensation")));
   auto rs = books->openRecordset("Select PName, Amount from TempPrint1099");
   EXPECT_EQ(rs->field("PName").toString(), "O'Neil Farms");
 

@@ -24,7 +24,7 @@
 #include "reports/CashFlowCalculation.h"
 #include "reports/Vendor1099Setup.h"
 #include "reports/screens/CFlowScreens.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
 

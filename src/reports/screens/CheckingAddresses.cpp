@@ -17,7 +17,7 @@
 #include "reports/screens/CFlowScreens.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
 

@@ -22,8 +22,8 @@
 #include "reports/Report1099Payer.h"
 #include "reports/screens/CFlowScreens.h"
 #include "reports/screens/Setup1099.h"
-#include "shell/QvMenu.h"
 #include "shell/screens/PrinterDialogCheck.h"
+#include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
 

@@ -20,7 +20,7 @@
 #include "reports/screens/CFlowScreens.h"
 #include "reports/screens/CheckingAddresses.h"
 #include "reports/screens/Report1099.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
 
