@@ -16,7 +16,6 @@
 #include "reports/Vendor1099Addresses.h"
 #include "reports/screens/CFlowScreens.h"
 #include "shell/Module1.h"
-#include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
@@ -174,8 +173,8 @@ void CheckingAddresses::boxGotFocus(int box) {
 
 void CheckingAddresses::boxLostFocus(int box) {
   QLineEdit* edit = Text1[static_cast<size_t>(box)];
-  qv::shell::CleanEntryText(edit->text());
-  if (edit->text() != qv::shell::state().CleanedText) edit->setText(qv::shell::state().CleanedText);
+  const QString cleaned = qv::shell::CleanEntryText(edit->text());
+  if (edit->text() != cleaned) edit->setText(cleaned);
 }
 
 void CheckingAddresses::List2_Click() {
