@@ -5,6 +5,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/print/ReportPreviewSink.h"
+#include "reports/screens/CFlowScreens.h"
 #include "reports/screens/ReportsScreens.h"
 #include "shell/screens/QvMenu.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   qv::books::registerBooksScreens();
   qv::ledger::registerLedgerScreens();
   qv::reports::registerReportsScreens();
+  qv::reports::registerCashFlowScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.

@@ -1,0 +1,41 @@
+#include "reports/CashFlowBudgetFields.h"
+
+#include <cmath>
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "shell/Module1.h"
+
+namespace qv::reports {
+
+CashFlowBudgetFields::Year CashFlowBudgetFields::NormalisedYear(const QString& typed) {
+  const double number = qv::basic::Val(typed.toStdString());
+  Year year;
+  year.text = QString::fromStdString(qv::basic::Format(number, "####"));
+  const double whole = year.text.isEmpty() ? 0 : qv::basic::Val(year.text.toStdString());
+  year.valid = whole >= 2001 && whole <= 2038;
+  return year;
+}
+
+QString CashFlowBudgetFields::CellText(const QString& typed) {
+  const std::string text = typed.toStdString();
+  const double amount = qv::basic::IsNumeric(text) ? qv::shell::RoundCents(typed) : 0.0;
+  return QString::fromStdString(qv::basic::Format(amount, "0.00"));
+}
+
+CashFlowBudgetFields::Cell CashFlowBudgetFields::Next(const Cell& from, Key key) {
+  if (key == Key::Other) return from;
+  const bool back = key == Key::Up;
+  if (from.grid == Grid::Total) return back ? Cell{Grid::Second, 6} : Cell{Grid::First, 1};
+  const int c = from.column + (back ? -1 : 1);
+  if (from.grid == Grid::First) {
+    if (c == 0) return {Grid::Total, 0};
+    if (c == 7) return {Grid::Second, 1};
+    return {Grid::First, c};
+  }
+  if (c == 0) return {Grid::First, 6};
+  if (c == 7) return {Grid::Total, 0};
+  return {Grid::Second, c};
+}
+
+}  // namespace qv::reports

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::reports {
+
+// The typed values of the budget screen's start-year box and the editors over its budget row:
+// what each text becomes, and where the keyboard moves along the ring of the thirteen budget
+// cells (the twelve-month total, months 1 to 6, months 7 to 12, the total again).
+class CashFlowBudgetFields {
+ public:
+  // The start-year box on leaving: the number read from the start of the text, rounded to a
+  // whole number and written without separators (0 gives ""), and whether it lies in 2001 to
+  // 2038. Out of range, the screen shows YearMessage() and gives the focus back.
+  struct Year {
+    QString text;
+    bool valid = false;
+  };
+  static Year NormalisedYear(const QString& typed);
+  static QString YearMessage() { return QStringLiteral("The Year Must Be Between 2001 and 2038"); }
+
+  // A month editor's text as its grid cell shows it at each change: not numeric gives 0.00,
+  // otherwise the amount rounded to cents as "0.00". The editor keeps the typed text.
+  static QString CellText(const QString& typed);
+  // The total editor on leaving: the same rule.
+  static QString TotalText(const QString& typed) { return CellText(typed); }
+
+  // A cell of the ring: the twelve-month total (Grid4), or month column 1 to 6 of Grid1 or
+  // Grid2.
+  enum class Grid { Total, First, Second };
+  struct Cell {
+    Grid grid = Grid::Total;
+    int column = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
+  enum class Key { Up, Down, Enter, Other };
+  // Where Up, Down or Enter lead from a cell; the same cell for other keys.
+  static Cell Next(const Cell& from, Key key);
+};
+
+}  // namespace qv::reports

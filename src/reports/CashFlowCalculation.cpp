@@ -1,0 +1,354 @@
+#include "reports/CashFlowCalculation.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "reports/CashFlowClassification.h"
+
+namespace qv::reports {
+
+namespace {
+
+using qv::db::DbError;
+using qv::db::FieldInfo;
+using qv::db::FieldType;
+using qv::db::Value;
+
+FieldInfo text(const char* name, int size) { return FieldInfo{name, FieldType::Text, size}; }
+FieldInfo typed(std::string name, FieldType type) { return FieldInfo{std::move(name), type}; }
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+// The account of a cash move, found as the engine's "=" finds it: letter case and trailing
+// blanks ignored; the first row of a key wins.
+struct AccountRow {
+  QString type, indicator;
+  bool secondary = false, inv = false, capital = false;
+};
+
+QString keyPart(const QString& text) {
+  QString key = text.toCaseFolded();
+  while (key.size() > 1 && key.endsWith(u' ')) key.chop(1);
+  return key;
+}
+
+using AccountMap = std::map<std::pair<QString, QString>, AccountRow>;
+
+AccountMap readAccounts(qv::db::Database& books) {
+  AccountMap accounts;
+  auto rs = books.openRecordset(
+      "Select Entity, Account, Type, Indicator, Secondary, Inv, Capital from Accounts");
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const auto key =
+        std::make_pair(keyPart(QString::fromStdString(rs->field("Entity").toString())),
+                       keyPart(QString::fromStdString(rs->field("Account").toString())));
+    if (accounts.count(key)) continue;
+    AccountRow row;
+    row.type = QString::fromStdString(rs->field("Type").toString());
+    row.indicator = QString::fromStdString(rs->field("Indicator").toString());
+    row.secondary = rs->field("Secondary").toBool();
+    row.inv = rs->field("Inv").toBool();
+    row.capital = rs->field("Capital").toBool();
+    accounts.emplace(key, row);
+  }
+  return accounts;
+}
+
+// One row of CFlow as it is written.
+struct CashFlowRow {
+  long long transaction = 0;
+  Value date;
+  QString theMonth, typeCodeName, topBottom, entity, account, type;
+  Value enterprise, group;
+  int moIndex = 0, qIndex = 0;
+  Value amount;
+  std::array<double, 12> m{};
+  std::array<double, 4> q{};
+  int typeCode = 0;
+  bool secondary = false, inv = false, capital = false, header = false;
+};
+
+// An updatable view of CFlow that reads none of its rows: rows are only added through it.
+const char* kAppendOnly = "Select * from CFlow where [Transaction] = -1";
+
+// Rows go in through one table recordset, whose insert statement is prepared once.
+void insertRow(qv::db::Recordset& table, const CashFlowRow& row) {
+  table.AddNew();
+  table.setField("Transaction", Value(row.transaction));
+  table.setField("Date", row.date);
+  table.setField("TheMonth", str(row.theMonth));
+  table.setField("TypeCodeName", str(row.typeCodeName));
+  table.setField("TopBottom", str(row.topBottom));
+  table.setField("Entity", str(row.entity));
+  table.setField("Account", str(row.account));
+  table.setField("Enterprise", row.enterprise);
+  table.setField("Group", row.group);
+  table.setField("Type", str(row.type));
+  table.setField("MoIndex", row.moIndex);
+  table.setField("QIndex", row.qIndex);
+  table.setField("Amount", row.amount);
+  static const char* months[] = {"M1", "M2", "M3", "M4",  "M5",  "M6",
+                                 "M7", "M8", "M9", "M10", "M11", "M12"};
+  static const char* quarters[] = {"Q1", "Q2", "Q3", "Q4"};
+  for (size_t i = 0; i < 12; ++i) table.setField(months[i], row.m[i]);
+  for (size_t i = 0; i < 4; ++i) table.setField(quarters[i], row.q[i]);
+  table.setField("TypeCode", row.typeCode);
+  table.setField("Secondary", row.secondary);
+  table.setField("Inv", row.inv);
+  table.setField("Capital", row.capital);
+  table.setField("Header", row.header);
+  table.Update();
+}
+
+// An empty enterprise or group of a distribution line is kept as one blank; Null stays Null.
+Value blankForEmpty(const Value& v) {
+  if (v.isText() && v.text().empty()) return Value(" ");
+  return v;
+}
+
+int monthOf(const Value& date) {
+  const std::string text = date.toString();
+  return text.size() >= 7 ? std::stoi(text.substr(5, 2)) : 0;
+}
+
+double sumOrZero(const Value& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+void recreateQuery(qv::db::Database& books, const std::string& name, const std::string& sql) {
+  try {
+    books.deleteQueryDef(name);
+  } catch (const DbError&) {
+    // Not there yet: nothing to delete.
+  }
+  books.createQueryDef(name, sql);
+}
+
+std::string monthSums(const char* column, const char* alias, int count) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) {
+    s += "sum(" + std::string(column) + std::to_string(i) + ") as " + alias + std::to_string(i);
+    s += i < count ? ", " : " ";
+  }
+  return s;
+}
+
+}  // namespace
+
+void CashFlowCalculation::CreateCashFlowTable() {
+  std::vector<FieldInfo> fields = {typed("Transaction", FieldType::Long),
+                                   typed("Date", FieldType::Date),
+                                   text("TheMonth", 3),
+                                   text("TypeCodeName", 30),
+                                   text("TopBottom", 1),
+                                   text("Entity", 30),
+                                   text("Account", 30),
+                                   text("Enterprise", 30),
+                                   text("Group", 30),
+                                   text("Type", 20),
+                                   typed("MoIndex", FieldType::Integer),
+                                   typed("QIndex", FieldType::Integer),
+                                   typed("Amount", FieldType::Double)};
+  for (int i = 1; i <= 12; ++i) fields.push_back(typed("M" + std::to_string(i), FieldType::Double));
+  for (int i = 1; i <= 4; ++i) fields.push_back(typed("Q" + std::to_string(i), FieldType::Double));
+  fields.push_back(typed("TypeCode", FieldType::Integer));
+  for (const char* flag : {"Secondary", "Inv", "Capital", "Header"})
+    fields.push_back(typed(flag, FieldType::YesNo));
+  books_.createTable("CFlow", fields);
+}
+
+void CashFlowCalculation::CreateMonthHeadersTable() {
+  books_.createTable("MonthHeaders", {typed("MoIndex", FieldType::Integer), text("TheMonth", 3)});
+}
+
+void CashFlowCalculation::RebuildCashFlowTables() {
+  qv::db::TransactionGuard guard(books_);
+  // A table of an older layout is replaced, never altered.
+  if (books_.hasTable("CFlow")) books_.execute("Drop Table CFlow");
+  CreateCashFlowTable();
+  if (books_.hasTable("MonthHeaders")) books_.execute("Drop Table MonthHeaders");
+  CreateMonthHeadersTable();
+  guard.commit();
+}
+
+void CashFlowCalculation::Calculate(const CashFlowWindow& window) {
+  qv::db::TransactionGuard guard(books_);
+  books_.execute("Delete * from CFlow");
+  books_.execute("Delete * from MonthHeaders");
+  WriteMonthHeaders(window);
+  CashTransactionSelection(window);
+  CashBalanceRows(window);
+  RecreateSummaryQueries();
+  guard.commit();
+}
+
+void CashFlowCalculation::WriteMonthHeaders(const CashFlowWindow& window) {
+  for (int i = 1; i <= 12; ++i)
+    books_.execute("Insert Into MonthHeaders (MoIndex, TheMonth) Values (?, ?)",
+                   {i, str(MonthName(window.calendarMonth(i)))});
+}
+
+void CashFlowCalculation::CashTransactionSelection(const CashFlowWindow& window) {
+  const std::string start = str(window.StartDateText());
+  const std::string end = str(window.EndDateText());
+  const AccountMap accounts = readAccounts(books_);
+
+  // The cash moves of the window, all of them in two reads: the shown lines of the cash
+  // transactions other than on the cash account itself, and the cash lines of money drawn on a
+  // credit line, seen from the liability the header names.
+  const std::string cashLines =
+      "Select Records.[Transaction] as TN, Records.Entity as E, Records.Account as A, "
+      "Records.Enterprise as P, Records.[Group] as G, Records.[Date] as D, "
+      "Records.AmountAdjustment as X, Details.[Type] as T from Records Inner Join Details On "
+      "Records.[Transaction] = Details.[Transaction] where (Details.[Type] = 'Receipts' or "
+      "Details.[Type] = 'Purchases' or Details.[Type] = 'CapitalP' or Details.[Type] = "
+      "'CapitalS' or Details.[Type] = 'Payroll') and Records.ShowMe = True and Records.Entity <> "
+      "'Cash' and Records.[Date] >= " +
+      start + " and Records.[Date] < " + end + " Order By Records.[Transaction], Records.Line";
+  const std::string creditLines =
+      "Select Details.[Transaction] as TN, Details.Entity as E, Details.Account as A, "
+      "Details.Enterprise as P, Details.[Group] as G, Details.[Date] as D, "
+      "Records.AmountAdjustment as X, 'Charge It' as T from Details Inner Join Records On "
+      "Records.[Transaction] = Details.[Transaction] where Details.[Type] = 'Charge It' and "
+      "Records.Entity = 'Cash' and Details.[Date] >= " +
+      start + " and Details.[Date] < " + end + " Order By Details.[Transaction], Records.Line";
+
+  auto table = books_.openRecordset(kAppendOnly);
+  for (const bool credit : {false, true}) {
+    auto rs = books_.openRecordset(credit ? creditLines : cashLines);
+    for (; !rs->EOF(); rs->MoveNext()) {
+      CashFlowRow row;
+      row.entity = QString::fromStdString(rs->field("E").toString());
+      row.account = QString::fromStdString(rs->field("A").toString());
+      if (row.entity == QLatin1String(" ") || row.account == QLatin1String(" ")) continue;
+      // A move on an account missing from the chart is reported nowhere.
+      auto found = accounts.find({keyPart(row.entity), keyPart(row.account)});
+      if (rs->field("E").isNull() || rs->field("A").isNull() || found == accounts.end()) continue;
+      const AccountRow& acct = found->second;
+
+      row.transaction = rs->field("TN").toInt();
+      row.date = rs->field("D");
+      row.enterprise = credit ? rs->field("P") : blankForEmpty(rs->field("P"));
+      row.group = credit ? rs->field("G") : blankForEmpty(rs->field("G"));
+      row.type = QString::fromStdString(rs->field("T").toString());
+      const int month = monthOf(row.date);
+      row.theMonth = MonthName(month);
+      row.moIndex = window.positionOf(month);
+      row.qIndex = QuarterOfMonthIndex(row.moIndex);
+
+      CashFlowClassification::Move move{row.entity, row.account, acct.type, acct.indicator,
+                                        sumOrZero(rs->field("X"))};
+      const auto cls = CashFlowClassification::classify(move);
+      row.typeCode = cls.typeCode;
+      row.typeCodeName = cls.typeCodeName;
+      row.topBottom = cls.topBottom;
+      row.amount = cls.reportedAmount;
+      row.m[static_cast<size_t>(row.moIndex - 1)] = cls.reportedAmount;
+      row.q[static_cast<size_t>(row.qIndex - 1)] = cls.reportedAmount;
+      row.secondary = acct.secondary;
+      row.inv = acct.inv;
+      row.capital = acct.capital;
+      insertRow(*table, row);
+    }
+  }
+}
+
+void CashFlowCalculation::CashBalanceRows(const CashFlowWindow& window) {
+  const std::string start = str(window.StartDateText());
+  double opening = 0;
+  {
+    auto d = books_.openRecordset(
+        " Select sum(Adjustment) as D1, sum(AmountAdjustment) as D2 from Details where Entity = "
+        "'Cash' and Account = 'Cash' and Date < " +
+        start);
+    opening += sumOrZero(d->field("D1")) + sumOrZero(d->field("D2"));
+    auto r = books_.openRecordset(
+        " Select sum(Adjustment) as R1, sum(AmountAdjustment) as R2 from Records where Entity = "
+        "'Cash' and Account = 'Cash' and Date < " +
+        start);
+    opening += sumOrZero(r->field("R1")) + sumOrZero(r->field("R2"));
+  }
+
+  // Inflow and outflow totals, taken before any balance row is added.
+  std::array<double, 13> in{}, out{};
+  for (const bool inflow : {true, false}) {
+    auto rs = books_.openRecordset("Select " + monthSums("M", "Mo", 12) +
+                                   " from CFlow where TopBottom = '" + (inflow ? "A" : "B") + "'");
+    for (int m = 1; m <= 12; ++m)
+      (inflow ? in : out)[static_cast<size_t>(m)] = sumOrZero(rs->field(m - 1));
+  }
+
+  cash_[0] = opening;
+  for (size_t m = 1; m <= 12; ++m) cash_[m] = cash_[m - 1] + in[m] - out[m];
+
+  std::array<double, 13> beginning{}, ending{};
+  std::array<double, 5> qBeginning{}, qEnding{}, qIn{}, qOut{};
+  for (size_t m = 1; m <= 12; ++m) {
+    beginning[m] = cash_[m - 1];
+    ending[m] = cash_[m];
+  }
+  for (size_t q = 1; q <= 4; ++q) {
+    qBeginning[q] = cash_[3 * q - 3];
+    qEnding[q] = cash_[3 * q];
+    for (size_t k = 3 * q - 2; k <= 3 * q; ++k) {
+      qIn[q] += in[k];
+      qOut[q] += out[k];
+    }
+  }
+  appendBalanceRows(QStringLiteral("Cash at Beginning of Month"),
+                    CashFlowClassification::CashAtBeginning, beginning, qBeginning);
+  appendBalanceRows(QStringLiteral("Cash at End of Month"), CashFlowClassification::CashAtEnd,
+                    ending, qEnding);
+  appendBalanceRows(QStringLiteral("TOTAL INFLOWS"), CashFlowClassification::TotalInflows, in, qIn);
+  appendBalanceRows(QStringLiteral("TOTAL OUTFLOWS"), CashFlowClassification::TotalOutflows, out,
+                    qOut);
+}
+
+void CashFlowCalculation::appendBalanceRows(const QString& account, int typeCode,
+                                            const std::array<double, 13>& month,
+                                            const std::array<double, 5>& quarter) {
+  auto table = books_.openRecordset(kAppendOnly);
+  for (int m = 1; m <= 12; ++m) {
+    CashFlowRow row;
+    row.theMonth = QStringLiteral("Jan");
+    row.typeCodeName = QStringLiteral("*Beginning");
+    row.topBottom = CashFlowClassification::topBottom(typeCode);
+    row.entity = QStringLiteral("*****");
+    row.account = account;
+    row.enterprise = Value(" ");
+    row.group = Value(" ");
+    row.type = QStringLiteral("*Beginning");
+    row.moIndex = m;
+    row.qIndex = QuarterOfMonthIndex(m);
+    row.m[static_cast<size_t>(m - 1)] = month[static_cast<size_t>(m)];
+    if (m % 3 == 1)
+      row.q[static_cast<size_t>(row.qIndex - 1)] = quarter[static_cast<size_t>(row.qIndex)];
+    row.typeCode = typeCode;
+    row.secondary = row.inv = row.capital = row.header = true;
+    insertRow(*table, row);
+  }
+}
+
+void CashFlowCalculation::RecreateSummaryQueries() {
+  const std::string fullHead =
+      "Select [TopBottom], [TypeCode], [TypeCodeName], [Entity], [Account], [Enterprise], "
+      "[Group], [Header], Sum(Amount) As CFAmount, ";
+  const std::string fullGroup =
+      "Group By TopBottom, TypeCode, TypeCodeName, Entity, Account, Enterprise, [Group], [Header]";
+  const std::string abrGroup =
+      "Group By TopBottom, TypeCode, TypeCodeName, Entity, Account, [Header]";
+  recreateQuery(books_, "MFullCF",
+                fullHead + monthSums("M", "Mo", 12) + " from CFlow " + fullGroup);
+  recreateQuery(books_, "QFullCF", fullHead + monthSums("Q", "Qr", 4) + "from CFlow " + fullGroup);
+  recreateQuery(books_, "MAbrCF",
+                "Select [TopBottom], [TypeCode], [TypeCodeName], [Entity], [Account], [Header], "
+                "Sum(Amount) As CFAmount, " +
+                    monthSums("M", "Mo", 12) + "from CFlow " + abrGroup);
+  recreateQuery(books_, "QAbrCF",
+                "Select [TopBottom], [TypeCode], [TypeCodeName], [Entity], [Header], [Account], "
+                "Sum(Amount) As CFAmount, " +
+                    monthSums("Q", "Qr", 4) + "from CFlow " + abrGroup);
+}
+
+}  // namespace qv::reports

@@ -1,0 +1,114 @@
+#include "reports/Report1099Payer.h"
+
+#include "platform/basic/Format.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::reports {
+
+namespace {
+
+using qv::db::DbError;
+
+// PayerInfo's fields in the order they are created, with the box each is shown in.
+struct PayerField {
+  const char* field;
+  int box;
+};
+constexpr PayerField kFields[7] = {{"Name", 0},  {"MyAD1", 1},   {"MyAD2", 2}, {"MyAD3", 3},
+                                   {"FedID", 5}, {"StateID", 6}, {"Phone", 4}};
+
+// A payer value as a text constant of the print query, every apostrophe doubled.
+std::string constant(const QString& value) {
+  QString v = value;
+  v.replace(QLatin1String("'"), QLatin1String("''"));
+  return "'" + v.toStdString() + "'";
+}
+
+}  // namespace
+
+void Report1099Payer::CreatePayerInfo() {
+  std::vector<qv::db::FieldInfo> fields;
+  for (const auto& f : kFields) {
+    qv::db::FieldInfo info{f.field, qv::db::FieldType::Text, 30};
+    info.allowZeroLength = false;
+    fields.push_back(info);
+  }
+  books_.createTable("PayerInfo", fields);
+}
+
+void Report1099Payer::EnsurePayerInfo() {
+  if (!books_.hasTable("PayerInfo")) CreatePayerInfo();
+}
+
+Report1099Payer::Boxes Report1099Payer::Load() {
+  Boxes boxes;
+  boxes.fill(QStringLiteral(" "));
+  auto rs = books_.openRecordset("PayerInfo");
+  if (rs->EOF()) return boxes;
+  for (const auto& f : kFields)
+    boxes[static_cast<size_t>(f.box)] = QString::fromStdString(rs->field(f.field).toString());
+  return boxes;
+}
+
+Report1099Payer::Boxes Report1099Payer::Normalised(Boxes boxes) {
+  for (QString& b : boxes) {
+    if (b.isEmpty()) b = QStringLiteral(" ");
+    if (b.size() > 30) b = b.left(30);
+  }
+  return boxes;
+}
+
+Report1099Payer::Totals Report1099Payer::Finish(const Boxes& typed) {
+  const Boxes boxes = Normalised(typed);
+  qv::db::TransactionGuard guard(books_);
+  EnsurePayerInfo();
+  {
+    auto rs = books_.openRecordset("PayerInfo");
+    if (rs->EOF())
+      rs->AddNew();
+    else
+      rs->Edit();
+    for (const auto& f : kFields)
+      rs->setField(f.field, boxes[static_cast<size_t>(f.box)].toStdString());
+    rs->Update();
+  }
+  try {
+    books_.deleteQueryDef("TempPrint1099");
+  } catch (const DbError& e) {
+    if (e.number() != qv::db::err::ItemNotFound) throw;
+  }
+  books_.createQueryDef("TempPrint1099",
+                        "Select Name, MyAD1, MyAD2, MyAD3, FedID, Amount, PaymentType, " +
+                            constant(boxes[0]) + " as PName, " + constant(boxes[1]) + " as PAD1, " +
+                            constant(boxes[2]) + " as PAD2, " + constant(boxes[3]) + " as PAD3, " +
+                            constant(boxes[4]) + " as Phone, " + constant(boxes[5]) +
+                            " as PFedID, " + constant(boxes[6]) +
+                            " as PStateID from TempRecordsfor1099Final Order By Name");
+  Totals totals;
+  {
+    auto rs = books_.openRecordset(
+        "Select Count(PaymentType) As MyCount, Sum(Amount) as MyAmount from TempPrint1099");
+    totals.count = rs->field("MyCount").toInt();
+    totals.amount = rs->field("MyAmount").toDouble();
+  }
+  guard.commit();
+  return totals;
+}
+
+QString Report1099Payer::Message1096(const Totals& totals) {
+  return QStringLiteral("For the 1096, Number of Forms = ") + QStringLiteral(" ") +
+         QString::number(totals.count) + QStringLiteral(" and Total Dollars = ") +
+         QString::fromStdString(qv::basic::Format(totals.amount, "0.00"));
+}
+
+QString Report1099Payer::YearTemplate(const QString& programFolder, const QString& base,
+                                      const QString& year) {
+  return programFolder + QLatin1Char('/') + base + year.trimmed() + QStringLiteral(".rpt");
+}
+
+QString Report1099Payer::GeneralTemplate(const QString& programFolder, const QString& base) {
+  return programFolder + QLatin1Char('/') + base + QStringLiteral(".rpt");
+}
+
+}  // namespace qv::reports

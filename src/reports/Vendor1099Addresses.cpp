@@ -1,0 +1,85 @@
+#include "reports/Vendor1099Addresses.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::reports {
+
+namespace {
+
+using qv::db::DbError;
+
+void recreate(qv::db::Database& books, const char* name, const std::string& sql) {
+  try {
+    books.deleteQueryDef(name);
+  } catch (const DbError& e) {
+    if (e.number() != qv::db::err::ItemNotFound) throw;
+  }
+  books.createQueryDef(name, sql);
+}
+
+const char* kLabels[6] = {"Address 1", "Address 2", "City", "State", "ZIP", "Federal ID"};
+
+}  // namespace
+
+const std::array<const char*, 6>& Vendor1099Addresses::Fields() {
+  static const std::array<const char*, 6> fields = {"VAddress1", "VAddress2", "VCity",
+                                                    "VState",    "VZIP",      "VFederalID"};
+  return fields;
+}
+
+QStringList Vendor1099Addresses::FindVendorsToSynchronize() {
+  recreate(books_, "TempAddressCheck",
+           "Select Distinct VName, VAddress1, VAddress2, VCity, VState, VZIP , VFederalID from "
+           "VendorDescription where len(Vtype) > 0 and len(VFederalID) > 1 Order By VName");
+  QStringList rows;
+  auto rs = books_.openRecordset("Select VName from TempAddressCheck");
+  for (; !rs->EOF(); rs->MoveNext()) rows << QString::fromStdString(rs->field(0).toString());
+  QStringList names;
+  for (int i = 1; i < rows.size(); ++i)
+    if (rows[i] == rows[i - 1] && !names.contains(rows[i])) names << rows[i];
+  return names;
+}
+
+std::array<QStringList, 6> Vendor1099Addresses::FieldChoices(const QString& name) {
+  // The name goes into the saved query as a quoted constant: vendor names hold no apostrophe,
+  // and any that did would be doubled.
+  QString quoted = name;
+  quoted.replace(QLatin1String("'"), QLatin1String("''"));
+  recreate(books_, "TempAddressFix",
+           "Select * from VendorDescription where VName = '" + quoted.toStdString() + "'");
+  std::array<QStringList, 6> choices;
+  for (size_t k = 0; k < 6; ++k) {
+    auto rs = books_.openRecordset(std::string("Select Distinct ") + Fields()[k] +
+                                   " from TempAddressFix");
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const auto v = rs->field(0);
+      choices[k] << (v.isNull() ? QStringLiteral(" ") : QString::fromStdString(v.toString()));
+    }
+  }
+  return choices;
+}
+
+QString Vendor1099Addresses::Update(const QString& name, std::array<QString, 6> values) {
+  const auto fields = books_.fields("VendorDescription");
+  for (size_t k = 0; k < 6; ++k) {
+    if (values[k].isEmpty()) values[k] = QStringLiteral(" ");
+    for (const auto& f : fields) {
+      if (QString::fromStdString(f.name).compare(QLatin1String(Fields()[k]), Qt::CaseInsensitive))
+        continue;
+      if (values[k].size() > f.size)
+        return QStringLiteral("The %1 may hold at most %2 characters. Nothing was changed.")
+            .arg(QLatin1String(kLabels[k]))
+            .arg(f.size);
+    }
+  }
+  qv::db::TransactionGuard guard(books_);
+  for (size_t k = 0; k < 6; ++k)
+    books_.execute(
+        std::string("Update VendorDescription Set ") + Fields()[k] + " = ? where VName = ?",
+        {values[k].toStdString(), name.toStdString()});
+  guard.commit();
+  return {};
+}
+
+}  // namespace qv::reports

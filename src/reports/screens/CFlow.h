@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/forms/Form.h"
+#include "reports/CashFlowWindow.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class ComboBox;
+}
+namespace qv::report {
+class ReportControl;
+}
+
+namespace qv::reports {
+
+// "Cashflow Reports": the twelve-month cash flows of the current company, monthly and
+// quarterly, general and detailed. Calculate fills the work tables from the books; Reports
+// opens the panel of the four report choices.
+class CFlow : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  CFlow();
+  ~CFlow() override;
+
+  // The report titles and templates of Option1(0) to Option1(3).
+  static QString templateOf(int option);
+  static QString titleOf(int option);
+
+  QLabel* Label2;
+  std::vector<QLabel*> Label1;  // "Month", "Year"
+  qv::forms::ComboBox* ComboMonth;
+  qv::forms::ComboBox* ComboYear;
+  QPushButton* Command1;               // "&Calculate"
+  std::vector<QPushButton*> Command2;  // "&Exit" on the screen and in the panel
+  QPushButton* Command3;               // "&Reports"
+  QLabel* Label3;                      // "Calculating Cashflow Information"
+  QGroupBox* Frame1;                   // "Select A Cashflow Report"
+  std::vector<QRadioButton*> Option1;
+  QPushButton* Command4;  // "&Close Screen"
+  std::unique_ptr<qv::report::ReportControl> CrystalReport1;
+
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  void Option1_Click(int index);
+
+  QString DateRange() const { return dateRange_; }
+  QString TimeStamp() const { return timeStamp_; }
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  void readyState();
+  void MonthHeadingFormulas();
+  void ReportHeadingFormulas();
+
+  QString company_;
+  QString booksPath_;
+  std::shared_ptr<qv::db::Database> books_;
+  std::optional<CashFlowWindow> window_;  // of the last calculation
+  QString dateRange_, timeStamp_;
+};
+
+}  // namespace qv::reports

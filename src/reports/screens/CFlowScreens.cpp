@@ -1,0 +1,70 @@
+#include "reports/screens/CFlowScreens.h"
+
+#include <QLabel>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "reports/screens/CFlow.h"
+#include "reports/screens/Setup1099.h"
+#include "shell/screens/QvMenu.h"
+
+namespace qv::reports {
+
+QString currentCompanyOrEnd(const QString& secondLine) {
+  auto last = qv::db::Database::open(
+      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvLast.MDB"))
+          .toStdString());
+  auto rs = last->openRecordset("Select * from [Last Path]");
+  rs->MoveFirst();
+  const qv::db::Value company = rs->field("LastPath");
+  if (company.isNull()) {
+    qv::forms::msgBox(QStringLiteral("You will have to set up a company before") +
+                      QLatin1Char('\r') + secondLine);
+    qv::forms::endProgram();
+  }
+  const QString name = QString::fromStdString(company.toString());
+  if (!qv::files::ProgramFolder::isSafeCompanyName(name))
+    throw qv::db::DbError(qv::db::err::InvalidPath,
+                          "'" + name.toStdString() + "' is not a valid path.");
+  return name;
+}
+
+QString booksPathOf(const QString& company) {
+  return qv::files::FileOps::resolvePath(
+      qv::files::ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault.MDB")));
+}
+
+void registerCashFlowScreens() {
+  using qv::forms::Screens;
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command20"),
+                                   [] { return Screens::get<CFlow>().showForm(); });
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command15"), [] {
+    try {
+      return Setup1099::openFromMenu();
+    } catch (const std::exception& e) {
+      // The menu leaves such a failure quietly; the user is told, and the menu's wait label
+      // and pointer are put back before it does.
+      const QString text =
+          dynamic_cast<const qv::db::DbError*>(&e)
+              ? QStringLiteral("Error = ") +
+                    QString::number(static_cast<const qv::db::DbError&>(e).number()) +
+                    QStringLiteral(" - ") +
+                    QString::fromStdString(static_cast<const qv::db::DbError&>(e).description())
+              : QString::fromUtf8(e.what());
+      qv::forms::msgBox(text);
+      if (auto* menu = Screens::find<qv::shell::QvMenu>()) {
+        menu->Label1->hide();
+        menu->Label1->setText(QString::fromLatin1(qv::shell::QvMenu::WaitText));
+      }
+      qv::forms::setMousePointer(qv::forms::MousePointer::Arrow);
+      throw;
+    }
+  });
+}
+
+}  // namespace qv::reports

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/forms/Form.h"
+#include "reports/Vendor1099Setup.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class ComboBox;
+class ListBox;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::reports {
+
+// "Setup for 1099 Reports": which vendor names are reported on a 1099, which of their accounts
+// count, their payment types, the minimum and the year; "&Report" gathers the year's totals and
+// opens the printing screen.
+class Setup1099 : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  Setup1099();
+  ~Setup1099() override;
+
+  // The main menu's command: the vendor file is normalised and checked first; when rows of one
+  // vendor name disagree in address or federal ID, the user is told and the synchronisation
+  // screen opens instead of this one. True when a screen was shown.
+  static bool openFromMenu();
+  static QString addressConflictMessage();
+
+  std::vector<QLabel*> Label1;  // headings of List1 to List3
+  qv::forms::ListBox* List1;    // names off the 1099
+  qv::forms::ListBox* List2;    // names on the 1099
+  qv::forms::ListBox* List3;    // names on the 1099: choose accounts and payment type
+  std::vector<QLabel*> Label3;  // "Minimum ...", "Year for 1099", the chosen name
+  QGroupBox* Frame1;            // "Payment Type"
+  std::vector<QRadioButton*> Option1;
+  qv::forms::TextBox* Text1;  // the minimum
+  qv::forms::ComboBox* ComboYear;
+  std::vector<QLabel*> Label2;  // headings of List4 and List5
+  qv::forms::ListBox* List4;    // account lines not on the 1099
+  qv::forms::ListBox* List5;    // account lines on the 1099
+  QLabel* Label4;               // "Calculating Totals"
+  QPushButton* cReport;
+  QPushButton* cExit;
+
+  void List1_Click();
+  void List2_Click();
+  void List3_Click();
+  void List4_Click();
+  void List5_Click();
+  void Option1_Click(int index);
+  void Text1_LostFocus();
+  void cReport_Click();
+  void cExit_Click();
+  void OpenReport1099();
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  void FillVendorLists();
+  void ShowPaymentType();
+  void FillAccountLists();
+  void hideAccountLists();
+  void accountClick(qv::forms::ListBox* list, bool use1099);
+  void guarded(const std::function<void()>& step);
+
+  std::shared_ptr<qv::db::Database> books_;
+  std::unique_ptr<Vendor1099Setup> rules_;
+  QString chosen_;  // the name chosen in List3
+  std::vector<Vendor1099Setup::AccountLine> accounts_;
+  bool showingType_ = false;
+};
+
+}  // namespace qv::reports

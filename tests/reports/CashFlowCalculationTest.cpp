@@ -1,0 +1,133 @@
+#include "reports/CashFlowCalculation.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/db/Recordset.h"
+#include "reports/CashFlowBooks.h"
+
+namespace qv::reports {
+namespace {
+
+using testing::TestBooks;
+
+class CashFlowCalculationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calc.RebuildCashFlowTables();
+    // Opening cash: 1,000 before the window (a beginning balance and an older receipt).
+    int t = b.header("Beginning", "2023-12-31", " ", "Cash", "Cash", "Checking", 900);
+    t = b.header("Receipts", "2024-03-31", " ", "Cash", "Cash", "Checking", 100);
+    b.line(t, "Farm", "Grain Sales", 100);
+    // The window starts in April 2024.
+    t = b.header("Receipts", "2024-04-01", " ", "Cash", "Cash", "Checking", 500);
+    b.line(t, "Farm", "Grain Sales", 500);
+    t = b.header("Purchases", "2024-05-10", " ", "Cash", "Cash", "Checking", -80);
+    b.line(t, "Farm", "Seed", 80);
+    b.line(t, "Farm", "Fuel", 5, false);  // a hidden companion line
+    b.line(t, "Cash", "Cash", 3);         // a line on the cash entity itself
+    t = b.header("Purchases", "2024-06-15", " ", "Cash", "Cash", "Checking", -500);
+    b.line(t, "Liabilities", "Bank Loan", -500);
+    t = b.header("Receipts", "2024-07-02", " ", "Cash", "Cash", "Checking", 2500);
+    b.line(t, "Partnership", "Shares", 2500);  // capital paid in
+    t = b.header("Charge It", "2024-08-20", " ", "Liabilities", "Visa", " ", 0);
+    b.line(t, "Cash", "Cash", 300, false);
+    b.line(t, "Cash", "Cash", 20, true);
+    b.line(t, "Farm", "Fuel", 7);
+    t = b.header("Banking", "2024-09-01", " ", "Cash", "Cash", "Checking", 0);
+    b.line(t, "Cash", "Cash", 50);
+    t = b.header("Purchases", "2025-03-31", " ", "Cash", "Cash", "Checking", -60);
+    b.line(t, "Farm", "Fuel", 60);
+    t = b.header("Purchases", "2025-04-01", " ", "Cash", "Cash", "Checking", -999);
+    b.line(t, "Farm", "Fuel", 999);  // the first day after the window
+    t = b.header("Purchases", "2024-10-01", " ", "Cash", "Cash", "Checking", -1);
+    b.line(t, "Farm", "Not In Chart", 1);
+  }
+
+  double cell(const std::string& sql) { return b.number(sql); }
+
+  TestBooks b;
+  CashFlowCalculation calc{b.db()};
+};
+
+TEST_F(CashFlowCalculationTest, SelectsEachCashMoveOnceOnTheOtherSide) {
+  calc.Calculate(CashFlowWindow(4, 2024));
+  EXPECT_EQ(cell("Select Count(*) from CFlow where Header = False"), 7);
+  EXPECT_EQ(cell("Select Count(*) from CFlow where Header = True"), 48);
+  EXPECT_EQ(cell("Select Count(*) from CFlow where Entity = 'Cash'"), 0);
+  // The two cash lines of the credit draw, each with the liability of the header.
+  EXPECT_EQ(cell("Select Count(*) from CFlow where Account = 'Visa' and Type = 'Charge It'"), 2);
+  EXPECT_EQ(cell("Select Sum(Amount) from CFlow where Account = 'Visa'"), 320);
+  EXPECT_EQ(cell("Select TypeCode from CFlow where Account = 'Visa'"), 4);
+  EXPECT_EQ(cell("Select Count(*) from CFlow where Account = 'Fuel'"), 1);
+}
+
+TEST_F(CashFlowCalculationTest, SpreadsIntoWindowMonthsAndQuarters) {
+  calc.Calculate(CashFlowWindow(4, 2024));
+  // May is position 2 (quarter 1); March of the next year is position 12 (quarter 4).
+  EXPECT_EQ(cell("Select MoIndex from CFlow where Account = 'Seed'"), 2);
+  EXPECT_EQ(cell("Select M2 from CFlow where Account = 'Seed'"), 80);
+  EXPECT_EQ(cell("Select M1 + M3 + M4 + M5 + M6 + M7 + M8 + M9 + M10 + M11 + M12 from CFlow "
+                 "where Account = 'Seed'"),
+            0);
+  EXPECT_EQ(cell("Select Q1 from CFlow where Account = 'Seed'"), 80);
+  EXPECT_EQ(cell("Select MoIndex from CFlow where Account = 'Fuel'"), 12);
+  EXPECT_EQ(cell("Select QIndex from CFlow where Account = 'Fuel'"), 4);
+  EXPECT_EQ(cell("Select TypeCode from CFlow where Account = 'Bank Loan'"), 16);
+  EXPECT_EQ(cell("Select M3 from CFlow where Account = 'Bank Loan'"), 500);
+  EXPECT_EQ(cell("Select TypeCode from CFlow where Account = 'Shares'"), 12);
+  EXPECT_EQ(cell("Select Amount from CFlow where Account = 'Shares'"), 2500);
+}
+
+TEST_F(CashFlowCalculationTest, CashBalancesAndTotals) {
+  calc.Calculate(CashFlowWindow(4, 2024));
+  const auto& c = calc.cash();
+  EXPECT_DOUBLE_EQ(c[0], 1000);
+  // Apr +500, May -80, Jun -500, Jul +2500, Aug +320 (borrowed), Mar -60.
+  const double expected[13] = {1000, 1500, 1420, 920,  3420, 3740, 3740,
+                               3740, 3740, 3740, 3740, 3740, 3680};
+  for (int m = 0; m <= 12; ++m) EXPECT_DOUBLE_EQ(c[static_cast<size_t>(m)], expected[m]) << m;
+
+  auto line = [&](const char* query, const char* account, const char* column) {
+    return cell(std::string("Select ") + column + " from " + query + " where Account = '" +
+                account + "'");
+  };
+  EXPECT_EQ(line("MAbrCF", "Cash at Beginning of Month", "Mo1"), 1000);
+  EXPECT_EQ(line("MAbrCF", "Cash at Beginning of Month", "Mo4"), 920);
+  EXPECT_EQ(line("MAbrCF", "Cash at End of Month", "Mo12"), 3680);
+  EXPECT_EQ(line("MAbrCF", "TOTAL INFLOWS", "Mo4"), 2500);
+  EXPECT_EQ(line("MAbrCF", "TOTAL OUTFLOWS", "Mo3"), 500);
+  EXPECT_EQ(line("QAbrCF", "Cash at Beginning of Month", "Qr2"), 920);
+  EXPECT_EQ(line("QAbrCF", "Cash at End of Month", "Qr1"), 920);
+  EXPECT_EQ(line("QAbrCF", "TOTAL INFLOWS", "Qr1"), 500);
+  EXPECT_EQ(line("QAbrCF", "TOTAL OUTFLOWS", "Qr1"), 580);
+  EXPECT_EQ(line("QFullCF", "Cash at End of Month", "Qr4"), 3680);
+  for (const char* q : {"MFullCF", "QFullCF", "MAbrCF", "QAbrCF"})
+    EXPECT_EQ(cell(std::string("Select Count(*) from ") + q + " where Header = True"), 4) << q;
+  EXPECT_EQ(cell("Select Count(*) from MonthHeaders"), 12);
+  EXPECT_EQ(cell("Select Count(*) from MonthHeaders where MoIndex = 12 and TheMonth = 'Mar'"), 1);
+}
+
+TEST_F(CashFlowCalculationTest, CalculatingAgainHoldsOnlyTheNewWindow) {
+  calc.Calculate(CashFlowWindow(4, 2024));
+  calc.Calculate(CashFlowWindow(1, 2025));
+  EXPECT_EQ(cell("Select Count(*) from CFlow where Header = False"), 2);  // Mar and Apr 2025
+  EXPECT_EQ(cell("Select Count(*) from MonthHeaders"), 12);
+  EXPECT_EQ(cell("Select Count(*) from MonthHeaders where MoIndex = 1 and TheMonth = 'Jan'"), 1);
+}
+
+TEST_F(CashFlowCalculationTest, EmptyWindowStillAddsTheBalanceRows) {
+  calc.Calculate(CashFlowWindow(1, 2030));
+  EXPECT_EQ(cell("Select Count(*) from CFlow"), 48);
+  EXPECT_DOUBLE_EQ(calc.cash()[12], calc.cash()[0]);
+}
+
+TEST_F(CashFlowCalculationTest, RebuildReplacesAnOlderLayout) {
+  b.db().execute("Drop Table CFlow");
+  b.db().execute("Create Table CFlow (Old Text(10))");
+  calc.RebuildCashFlowTables();
+  EXPECT_EQ(b.db().fields("CFlow").size(), 34u);
+  EXPECT_EQ(b.db().fields("CFlow")[33].name, "Header");
+}
+
+}  // namespace
+}  // namespace qv::reports

@@ -1,0 +1,144 @@
+#include "reports/screens/CFlow.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "reports_screens/ReportsScreensFixture.h"
+#include "shell/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+using qv::forms::Screens;
+using qv::reports::CFlow;
+
+class CFlowTest : public ReportsScreensFixture {
+ protected:
+  void SetUp() override {
+    ReportsScreensFixture::SetUp();
+    post("Receipts", "2024-04-03", " ", "Test Sales", 500);
+    post("Purchases", "2024-05-03", " ", "Test Seed", 80);
+    for (const char* t : {"MGenCF.rpt", "MFullCF.rpt", "QGenCF.rpt", "QFullCF.rpt"})
+      installTemplate(t);
+  }
+  CFlow& openFromMenu() {
+    auto& menu = Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command20"))->click();
+    return Screens::get<CFlow>();
+  }
+};
+
+TEST_F(CFlowTest, MenuOpensTheScreenWithTheYearsOfTheBooks) {
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  ASSERT_TRUE(menu.button(QStringLiteral("Command20"))->isEnabled());
+  auto& screen = openFromMenu();
+  EXPECT_EQ(screen.windowTitle(), QStringLiteral("Cashflow for Sample Farm"));
+  EXPECT_EQ(screen.ComboMonth->ListCount(), 12);
+  EXPECT_EQ(screen.ComboMonth->Text(), QStringLiteral("1"));
+  EXPECT_EQ(screen.ComboYear->Text(), QStringLiteral("2024"));
+  EXPECT_TRUE(screen.Command3->isHidden());
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_TRUE(books->hasTable("CFlow"));
+}
+
+TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
+  auto& screen = openFromMenu();
+  qv::shell::state().ReportPrinterName = QStringLiteral("Office Laser");
+  screen.ComboMonth->setText(QStringLiteral("4"));
+  screen.Command1->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(screen.Command3->isHidden());
+  EXPECT_EQ(number("Select Count(*) from CFlow where Header = False"), 2);
+  screen.Command3->click();
+  EXPECT_FALSE(screen.Frame1->isHidden());
+  EXPECT_EQ(screen.DateRange(), QStringLiteral("DateRange= 'Beginning  Monday,  Apr. 1, 2024'"));
+  // The company's chosen report printer stays as it was.
+  EXPECT_EQ(qv::shell::state().ReportPrinterName, QStringLiteral("Office Laser"));
+
+  screen.Option1[1]->click();
+  ASSERT_EQ(sink.requests.size(), 1u);
+  const auto& monthly = sink.requests[0];
+  EXPECT_TRUE(monthly.reportFileName.endsWith(QStringLiteral("/MFullCF.rpt")));
+  EXPECT_EQ(monthly.dataFile.toStdString(), file("Sample Farm/CompanyDefault.MDB"));
+  EXPECT_EQ(monthly.formulas.at(0),
+            QStringLiteral("Title= 'Detailed Monthly Cashflow for Sample Farm'"));
+  EXPECT_EQ(monthly.formulas.at(1), screen.DateRange());
+  EXPECT_TRUE(monthly.formulas.at(2).startsWith(QStringLiteral("TimeStamp= 'Created on ")));
+  EXPECT_EQ(monthly.formulas.at(3), QStringLiteral("MH1= 'Apr'"));
+  EXPECT_EQ(monthly.formulas.at(14), QStringLiteral("MH12= 'Mar'"));
+  EXPECT_FALSE(screen.Option1[1]->isChecked());
+  const QString detailed = sink.text(0);
+  EXPECT_TRUE(detailed.contains(QStringLiteral("Detailed Monthly Cashflow for Sample Farm")))
+      << detailed.toStdString();
+  EXPECT_TRUE(detailed.contains(QStringLiteral("Farm * Test Sales")));
+  EXPECT_TRUE(detailed.contains(QStringLiteral("Cash at End of Month")));
+  EXPECT_TRUE(detailed.contains(QStringLiteral("500.00")));
+
+  screen.Option1[2]->click();
+  ASSERT_EQ(sink.requests.size(), 2u);
+  const auto& quarterly = sink.requests[1];
+  EXPECT_TRUE(quarterly.reportFileName.endsWith(QStringLiteral("/QGenCF.rpt")));
+  EXPECT_EQ(quarterly.formulas.at(0),
+            QStringLiteral("Title= 'General Quarterly Cashflow for Sample Farm'"));
+  EXPECT_EQ(quarterly.formulas.count(3), 0u);
+  const QString general = sink.text(1);
+  EXPECT_TRUE(general.contains(QStringLiteral("Income"))) << general.toStdString();
+  EXPECT_TRUE(general.contains(QStringLiteral("Quarter 4")));
+
+  screen.Command4->click();
+  EXPECT_TRUE(screen.Frame1->isHidden());
+  screen.Command3->click();
+  EXPECT_EQ(screen.DateRange(), QStringLiteral("DateRange= 'Beginning  Monday,  Apr. 1, 2024'"));
+}
+
+TEST_F(CFlowTest, TypedMonthAndYearAreRefused) {
+  auto& screen = openFromMenu();
+  screen.ComboMonth->setText(QStringLiteral("13"));
+  screen.Command1->click();
+  ASSERT_EQ(messages().size(), 1);
+  screen.ComboMonth->setText(QStringLiteral("4"));
+  screen.ComboYear->setText(QStringLiteral("twenty"));
+  screen.Command1->click();
+  EXPECT_EQ(messages().size(), 2);
+  EXPECT_TRUE(screen.Command3->isHidden());
+  EXPECT_FALSE(screen.Command1->isHidden());
+}
+
+TEST_F(CFlowTest, BooksWithoutTransactionsHaveNoYearToCalculate) {
+  books->execute("Delete * from Records");
+  books->execute("Delete * from Details");
+  auto& screen = openFromMenu();
+  EXPECT_EQ(screen.ComboYear->ListCount(), 0);
+  screen.Command1->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("no transactions after 1998")));
+  EXPECT_TRUE(screen.Command3->isHidden());
+}
+
+TEST_F(CFlowTest, MissingTemplateIsToldAndTheOptionCanBeChosenAgain) {
+  std::filesystem::remove(file("QFullCF.rpt"));
+  auto& screen = openFromMenu();
+  screen.Command1->click();
+  screen.Command3->click();
+  screen.Option1[3]->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("The report could not be printed.")));
+  EXPECT_FALSE(screen.Option1[3]->isChecked());
+}
+
+TEST_F(CFlowTest, ExitShowsTheMenuAgain) {
+  auto& screen = openFromMenu();
+  screen.Command2[0]->click();
+  processDeletes();
+  EXPECT_TRUE(Screens::get<qv::shell::QvMenu>().isVisible());
+  EXPECT_EQ(Screens::find<CFlow>(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv::test

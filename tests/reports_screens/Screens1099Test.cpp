@@ -1,0 +1,183 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/Printers.h"
+#include "reports/screens/CheckingAddresses.h"
+#include "reports/screens/Report1099.h"
+#include "reports/screens/Setup1099.h"
+#include "reports_screens/ReportsScreensFixture.h"
+#include "shell/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+using qv::forms::Screens;
+using qv::reports::CheckingAddresses;
+using qv::reports::Report1099;
+using qv::reports::Setup1099;
+
+class Screens1099Test : public ReportsScreensFixture {
+ protected:
+  void vendor(const char* name, const char* ext, const char* zip = "93701") {
+    const std::string key =
+        std::string(ext) == " " ? std::string(name) : std::string(name) + "@" + ext;
+    books->execute(
+        "Insert Into VendorDescription (vIndex, VName, vType, VAddress1, VAddress2, VCity, "
+        "VState, VZIP, VFederalID, Use1099) Values (?, ?, ?, '1 Main St', ' ', 'Fresno', 'CA', "
+        "?, '12-3456789', False)",
+        {key, name, ext, zip});
+    books->execute(
+        "Insert Into VendorDetails ([Index], Line, Entity, Account, Enterprise, [Group]) Values "
+        "(?, 1, 'Farm', 'Test Seed', ' ', ' ')",
+        {key});
+  }
+  void openFromMenu() {
+    auto& menu = Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command15"))->click();
+    processDeletes();
+    // No printer dialog: the report printer is the current one.
+    qv::shell::state().ReportPrinterName = qv::print::Printers::currentName();
+  }
+  static int indexOf(qv::forms::ListBox* list, const QString& text) {
+    for (int i = 0; i < list->ListCount(); ++i)
+      if (list->List(i) == text) return i;
+    return -1;
+  }
+};
+
+TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
+  vendor("Acme Supply", " ");
+  post("Purchases", "2025-03-01", "Acme Supply", "Test Seed", 612.5);
+  installTemplate("My1099.rpt");
+  installTemplate("My10992.rpt");
+  installTemplate("My109922025.rpt");
+  openFromMenu();
+  auto* setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->windowTitle(), QStringLiteral("Sample Farm - Setup for 1099 Reports"));
+  EXPECT_EQ(Screens::find<qv::shell::QvMenu>(), nullptr);
+  ASSERT_EQ(setup->List1->ListCount(), 1);
+
+  // No year chosen.
+  setup->cReport->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], QStringLiteral("You must choose a year for the 1099 reports"));
+
+  setup->List1->setListIndex(0);
+  EXPECT_EQ(setup->List2->ListCount(), 1);
+  EXPECT_FALSE(setup->Frame1->isHidden());
+  EXPECT_EQ(setup->List5->ListCount(), 1);  // all its accounts selected
+  EXPECT_TRUE(setup->Option1[0]->isChecked());
+  setup->Option1[3]->click();
+  EXPECT_EQ(number("Select Count(*) from VendorDescription where PaymentType = '3'"), 1);
+
+  setup->ComboYear->setListIndex(0);
+  setup->cReport->click();
+  EXPECT_EQ(messages().size(), 1);
+  auto* report = Screens::find<Report1099>();
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(setup->isHidden());
+  EXPECT_EQ(report->Text2->text(), QStringLiteral("2025"));
+
+  report->Text1[0]->setText(QStringLiteral("O'Neil Farms"));
+  report->cFinish->click();
+  EXPECT_EQ(report->Label4->text(),
+            QStringLiteral("For the 1096, Number of Forms =  1 and Total Dollars = 612.50"));
+  EXPECT_TRUE(report->cFinish->isHidden());
+  EXPECT_FALSE(report->Frame1->isHidden());
+
+  // Copy A has no template for the year: told once, then the general one.
+  report->Option1->click();
+  ASSERT_EQ(messages().size(), 2);
+  EXPECT_EQ(messages()[1], Report1099::fallbackMessage());
+  ASSERT_EQ(sink.requests.size(), 1u);
+  EXPECT_TRUE(sink.requests[0].reportFileName.endsWith(QStringLiteral("/My1099.rpt")));
+  EXPECT_EQ(sink.requests[0].dataFile.toStdString(), file("Sample Farm/CompanyDefault.MDB"));
+  EXPECT_TRUE(sink.requests[0].formulas.empty());
+  EXPECT_FALSE(report->Option1->isChecked());
+  report->Option2->click();
+  ASSERT_EQ(sink.requests.size(), 2u);
+  EXPECT_TRUE(sink.requests[1].reportFileName.endsWith(QStringLiteral("/My109922025.rpt")));
+  // The forms carry the payer, the recipient and the amount in the box of its payment type.
+  for (size_t i = 0; i < 2; ++i) {
+    const QString text = sink.text(i);
+    EXPECT_TRUE(text.contains(QStringLiteral("O'Neil Farms"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Acme Supply")));
+    EXPECT_TRUE(text.contains(QStringLiteral("12-3456789")));
+    EXPECT_TRUE(text.contains(QStringLiteral("612.50")));
+  }
+  EXPECT_TRUE(sink.text(0).contains(QStringLiteral("Box 7. Nonemployee compensation")));
+  EXPECT_TRUE(sink.text(1).contains(QStringLiteral("1099-NEC box 1. Nonemployee compensation")));
+  auto rs = books->openRecordset("Select PName, Amount from TempPrint1099");
+  EXPECT_EQ(rs->field("PName").toString(), "O'Neil Farms");
+
+  report->cExit->click();
+  processDeletes();
+  EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
+  EXPECT_EQ(Screens::find<Report1099>(), nullptr);
+  EXPECT_TRUE(Screens::get<qv::shell::QvMenu>().isVisible());
+}
+
+TEST_F(Screens1099Test, AddressConflictOpensTheSynchronisation) {
+  vendor("Acme Supply", " ", "93701");
+  vendor("Acme Supply", "North", "93702");
+  openFromMenu();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], Setup1099::addressConflictMessage());
+  EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
+  auto* sync = Screens::find<CheckingAddresses>();
+  ASSERT_NE(sync, nullptr);
+  ASSERT_EQ(sync->List1->ListCount(), 1);
+  sync->List1->setListIndex(0);
+  EXPECT_EQ(sync->Text1[0]->text(), QStringLiteral("Acme Supply"));
+  EXPECT_FALSE(sync->disagrees(1));
+  EXPECT_TRUE(sync->disagrees(5));
+  EXPECT_EQ(sync->Text1[5]->text(), QStringLiteral(" "));
+  sync->Text1[5]->setText(QStringLiteral("93702"));
+  sync->cUpdate->click();
+  processDeletes();
+  EXPECT_EQ(messages().back(), CheckingAddresses::noVendorsMessage());
+  EXPECT_EQ(number("Select Count(*) from VendorDescription where VZIP = '93702'"), 2);
+  EXPECT_EQ(Screens::find<CheckingAddresses>(), nullptr);
+  EXPECT_TRUE(Screens::get<qv::shell::QvMenu>().isVisible());
+}
+
+TEST_F(Screens1099Test, RunThatFindsNoVendorsSaysSo) {
+  post("Purchases", "2024-03-01", "Nobody", "Test Seed", 10);
+  openFromMenu();
+  auto* setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  setup->ComboYear->setListIndex(0);
+  setup->cReport->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], QStringLiteral("There are no Vendors set up for a 1099"));
+  EXPECT_TRUE(setup->Label4->isHidden());
+  EXPECT_EQ(Screens::find<Report1099>(), nullptr);
+}
+
+TEST_F(Screens1099Test, AFailedOpeningIsToldAndTheMenuStays) {
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  // The recorded company's folder has gone since the menu loaded.
+  setLastPath(std::string("Gone Farm"));
+  menu.button(QStringLiteral("Command15"))->click();
+  processDeletes();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Error = 3044 - ")))
+      << messages()[0].toStdString();
+  ASSERT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_TRUE(menu.isVisible());
+  EXPECT_TRUE(menu.Label1->isHidden());
+  EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv::test
