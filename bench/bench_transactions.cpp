@@ -261,8 +261,13 @@ FreshTimes timeFreshLoad(const fs::path& dir, const fs::path& books) {
 }
 
 std::string withCommas(long n) {
-  std::string s = std::to_string(n);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(i, ",");
+  // Appended digit by digit: GCC 12 at -O3 warns falsely (-Wrestrict) on inserts into a text.
+  const std::string digits = std::to_string(n);
+  std::string s;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') s += ',';
+    s += digits[i];
+  }
   return s;
 }
 

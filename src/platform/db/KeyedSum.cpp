@@ -38,10 +38,21 @@ constexpr long long kMaxCorrections = 20000;
 
 constexpr const char* kPrefix = "_qv_sum_";
 
+// The kept table's column of the i-th key field: k1, k2, ... Texts are built by appending
+// throughout: GCC 12 at -O3 takes "k" + text for overlapping copies (a false -Wrestrict).
+std::string keyColumn(size_t i) {
+  std::string name = "k";
+  name += std::to_string(i + 1);
+  return name;
+}
+
 std::string familyName(const std::string& table, const std::string& column,
                        const std::vector<std::string>& keys) {
   std::string text = lower(table) + "|" + lower(column);
-  for (const std::string& k : keys) text += "|" + lower(k);
+  for (const std::string& k : keys) {
+    text += '|';
+    text += lower(k);
+  }
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : text) {
     h ^= c;
@@ -87,7 +98,11 @@ std::string keyMatch(const std::vector<std::string>& keys, const char* row) {
   std::string sql;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (i) sql += " AND ";
-    sql += "k" + std::to_string(i + 1) + " IS " + row + "." + quoteIdent(keys[i]);
+    sql += keyColumn(i);
+    sql += " IS ";
+    sql += row;
+    sql += '.';
+    sql += quoteIdent(keys[i]);
   }
   return sql;
 }
@@ -109,7 +124,8 @@ void createFamily(Database& database, sqlite3* db, KeptSumFamilies& families,
     for (const FieldInfo& f : fields)
       if (equalsNoCase(f.name, keys[i]))
         text = f.type == FieldType::Text || f.type == FieldType::Memo;
-    create += "k" + std::to_string(i + 1) + (text ? " TEXT COLLATE NOCASE, " : " NUMERIC, ");
+    create += keyColumn(i);
+    create += text ? " TEXT COLLATE NOCASE, " : " NUMERIC, ";
   }
   create += "total, corrections INTEGER NOT NULL DEFAULT 0)";
   execSql(db, create);
@@ -128,7 +144,10 @@ void createFamily(Database& database, sqlite3* db, KeptSumFamilies& families,
   };
   std::string updateOf;
   for (const std::string& k : keys) updateOf += (updateOf.empty() ? "" : ", ") + quoteIdent(k);
-  if (!column.empty()) updateOf += ", " + col;
+  if (!column.empty()) {
+    updateOf += ", ";
+    updateOf += col;
+  }
   execSql(db, "CREATE TEMP TRIGGER " + quoteIdent(family + "_ins") + " AFTER INSERT" + on +
                   add("NEW", "+") + "END");
   execSql(db, "CREATE TEMP TRIGGER " + quoteIdent(family + "_del") + " AFTER DELETE" + on +
@@ -249,8 +268,11 @@ double keptTotal(Database& database, sqlite3* db, long long& keptVersion, KeptSu
     createFamily(database, db, families, family, stored, col, fieldNames);
 
   std::string keyWhere;
-  for (size_t i = 0; i < fieldNames.size(); ++i)
-    keyWhere += std::string(i ? " AND " : " WHERE ") + "k" + std::to_string(i + 1) + " IS ?";
+  for (size_t i = 0; i < fieldNames.size(); ++i) {
+    keyWhere += i ? " AND " : " WHERE ";
+    keyWhere += keyColumn(i);
+    keyWhere += " IS ?";
+  }
   {
     Stmt s = prepare(db, "SELECT total, corrections FROM temp." + quoteIdent(family) + keyWhere);
     bindParams(s.get(), values);

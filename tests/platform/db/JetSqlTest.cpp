@@ -649,8 +649,11 @@ TEST(JetSqlText, ControlCharactersInLiteralsStayAsWritten) {
   Book book;
   // Every control character but NUL, the parameter marks' own among them, comes back whole.
   for (int c = 1; c < 32; ++c) {
-    const std::string text = "a" + std::string(1, static_cast<char>(c)) + "1" +
-                             std::string(1, static_cast<char>(c)) + "b";
+    std::string text = "a";  // appended: GCC 12 -O3 warns falsely on "a" + text
+    text += static_cast<char>(c);
+    text += '1';
+    text += static_cast<char>(c);
+    text += 'b';
     const Rows rows =
         book.run("Select '" + text + "', ? From Details Where Transaction = ?", {"p", "2"});
     ASSERT_EQ(rows.size(), 1u) << c;

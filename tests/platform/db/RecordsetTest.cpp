@@ -169,7 +169,9 @@ TEST_F(RecordsetTest, AddedRowsAreNotHeldInMemory) {
   TransactionGuard guard(*db);
   for (int i = 0; i < added; ++i) {
     rs->AddNew();
-    rs->setField("Account", "A" + std::to_string(i));
+    std::string account = "A";  // appended: GCC 12 -O3 warns falsely on "A" + text
+    account += std::to_string(i);
+    rs->setField("Account", account);
     rs->setField("Balance", i);
     rs->Update();
     EXPECT_EQ(rs->LastModified(), 3 + i);
