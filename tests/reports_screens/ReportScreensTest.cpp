@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Date.h"
@@ -17,6 +18,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/print/PrinterDialog.h"
 #include "platform/report/ReportControl.h"
+#include "reports/FaceSheet.h"
 #include "reports/ReportPeriod.h"
 #include "reports/screens/ReportForm.h"
 #include "reports/screens/ReportsScreens.h"
@@ -42,6 +44,32 @@ class KeepingSink : public qv::report::ReportSink {
 
 class ReportScreensTest : public qv::test::ShellProgramFolder {
  protected:
+  // A template that takes every formula these screens pass and prints one line a row: the
+  // tests read what the screens hand over, not the layouts.
+  static QByteArray stubTemplate() {
+    QStringList names = {QStringLiteral("Title"),
+                         QStringLiteral("DateRange"),
+                         QStringLiteral("TimeStamp"),
+                         QStringLiteral("BegYr"),
+                         QStringLiteral("BeforePeriod"),
+                         QStringLiteral("AfterPeriod"),
+                         QStringLiteral("PPriorYr"),
+                         QStringLiteral("TotCurrentAssets"),
+                         QStringLiteral("TotNonCur"),
+                         QStringLiteral("TotalCurLiabilities"),
+                         QStringLiteral("TotalNCLiabilities"),
+                         QStringLiteral("TotalEquities"),
+                         QStringLiteral("TotalAssets"),
+                         QStringLiteral("TotalLiabilities"),
+                         QStringLiteral("NetWorth"),
+                         QStringLiteral("PriorYearEarnings")};
+    for (const auto& line : qv::reports::FaceSheetLines()) names << QString::fromLatin1(line.name);
+    QByteArray text;
+    for (const QString& name : names) text += "Formula " + name.toLatin1() + " = ''\n";
+    text += "Section PageHeader height=240\ntext x=0 y=0 : Report\n";
+    return text;
+  }
+
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
@@ -72,6 +100,7 @@ class ReportScreensTest : public qv::test::ShellProgramFolder {
                              "TrialBalance4"}) {
       QFile f(QString::fromStdString(file(std::string(name) + ".rpt")));
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(stubTemplate());
     }
     auto b = books();
     b->execute("UPDATE DateRanges SET BeginningDate = #2026-01-01#, EndingDate = #2026-12-31#");

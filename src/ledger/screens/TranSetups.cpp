@@ -124,7 +124,9 @@ void makeButtons(TranSetups* screen, QWidget* page, std::initializer_list<Button
     *spec.button = qv::forms::makeControl<QPushButton>(page, QString::fromLatin1(spec.name),
                                                        QString::fromLatin1(spec.caption));
     (*spec.button)->setGeometry(fromTwips(x), fromTwips(y), fromTwips(1300), fromTwips(400));
-    QObject::connect(*spec.button, &QPushButton::clicked, screen, spec.handler);
+    // A panel button's handler runs guarded like every other handler of the screen.
+    qv::forms::connectGuarded(*spec.button, &QPushButton::clicked, screen,
+                              [screen, handler = spec.handler] { (screen->*handler)(); });
     x += dx;
     y += dy;
   }
