@@ -166,7 +166,7 @@ const std::vector<QvMenu::Button>& buttonTable() {
        A::Unload,
        -1,
        T::None,
-       true,
+       false,
        {}},
       {"Command10", "&Help", Everyday, false, W::None, nullptr, A::HideLabelUntouched, -1, T::None,
        false, opener<HelpForm>()},

@@ -4,6 +4,7 @@
 #include "ledger/LedgerScreens.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "reports/screens/QvBudget.h"
 #include "shell/QvMenu.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   // The set-of-books screens take their menu buttons before the menu is first built.
   qv::books::registerBooksScreens();
   qv::ledger::registerLedgerScreens();
+  qv::reports::registerBudgetScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.
