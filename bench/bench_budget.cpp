@@ -212,19 +212,26 @@ int main(int argc, char** argv) {
     exec(db, "COMMIT");
     sqlite3_close(db);
   }
-  std::vector<double> layer, raw;
+  // First openings on fresh books (every mark written), then a second opening of the same
+  // books (the marks already in place), each in a fresh process.
+  std::vector<double> layer, raw, layerAgain, rawAgain;
   std::string figuresLayer, figuresRaw;
   for (int run = 0; run < 3; ++run) {
     for (const char* side : {"raw", "layer"}) {
+      const bool isRaw = std::string(side) == "raw";
       const fs::path books = dir / (std::string(side) + "_books.MDB");
       const fs::path budget = dir / (std::string(side) + "_budget.MDB");
       fs::remove(books);
       fs::remove(budget);
       fs::copy_file(master, books);
       fs::copy_file(program / "QvBudget.MDB", budget);
-      const double s = child(argv[0], side, books, budget);
-      (std::string(side) == "raw" ? raw : layer).push_back(s);
-      (std::string(side) == "raw" ? figuresRaw : figuresLayer) = layerFigures(budget.string());
+      (isRaw ? raw : layer).push_back(child(argv[0], side, books, budget));
+      (isRaw ? figuresRaw : figuresLayer) = layerFigures(budget.string());
+      (isRaw ? rawAgain : layerAgain).push_back(child(argv[0], side, books, budget));
+      if (layerFigures(budget.string()) != (isRaw ? figuresRaw : figuresLayer)) {
+        std::fprintf(stderr, "a second opening changed the figures\n");
+        return 1;
+      }
     }
   }
   if (figuresRaw != figuresLayer || figuresRaw.find("A14:") == std::string::npos) {
@@ -235,9 +242,12 @@ int main(int argc, char** argv) {
   const double l = median(layer), r = median(raw);
   std::printf("figures (both sides): %s\n", figuresRaw.c_str());
   std::printf(
-      "budget screen opening, %d transactions of 3 lines: layer %.3f s, raw SQLite %.3f s, "
+      "first opening, %d transactions of 3 lines: layer %.3f s, raw SQLite %.3f s, "
       "ratio %.2fx (goal < 2x)\n",
       kTransactions, l, r, l / r);
+  const double la = median(layerAgain), ra = median(rawAgain);
+  std::printf("second opening of the same books: layer %.3f s, raw SQLite %.3f s, ratio %.2fx\n",
+              la, ra, la / ra);
   fs::remove_all(dir);
   return 0;
 }
