@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "BenchBooks.h"
-#include "ledger/LedgerScreens.h"
-#include "ledger/TranSetups.h"
-#include "ledger/Transactions.h"
+#include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/TranSetups.h"
+#include "ledger/screens/Transactions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/forms/Prompter.h"
+#include "platform/basic/MsgBox.h"
 
 // The shapes the ledger rules share with the transaction screen: its tabs, one line of its
 // distribution grid, the snapshot the balance check takes, and the way a rule asks the user.
@@ -61,8 +61,8 @@ using SnapshotRow = std::array<QString, 7>;
 using LineSnapshot = std::vector<SnapshotRow>;
 
 // Asks or tells the user; the screen passes qv::forms::msgBox, tests a recorder.
-using PromptFn = std::function<qv::forms::Answer(
-    const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon, const QString& title,
-    qv::forms::DefaultButton defaultButton)>;
+using PromptFn = std::function<qv::forms::Answer(const QString& text, qv::forms::Buttons buttons,
+                                                 qv::forms::Icon icon, const QString& title,
+                                                 qv::forms::DefaultButton defaultButton)>;
 
 }  // namespace qv::ledger

@@ -2,27 +2,12 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
-#include "platform/forms/Prompter.h"
 
 namespace qv::shell {
 
 QString textOf(const qv::db::Value& value) {
   if (value.isNull()) throw qv::db::DbError(InvalidUseOfNull, "Invalid use of Null");
   return QString::fromStdString(value.toString());
-}
-
-void endWithStandardReport(int number, const QString& description) {
-  qv::forms::msgBox(QStringLiteral("Run-time error '") + QString::number(number) +
-                    QStringLiteral("':") + QChar(u'\r') + QChar(u'\r') + description);
-  qv::forms::endProgram();
-}
-
-void runWithStandardReport(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const qv::db::DbError& e) {
-    endWithStandardReport(e.number(), QString::fromStdString(e.description()));
-  }
 }
 
 QString errorEqualsMessage(int number, const QString& description) {

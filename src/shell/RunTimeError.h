@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace qv::db {
 class Value;
@@ -19,14 +18,6 @@ inline constexpr int PathFileAccessError = 75;
 
 // The text of a field value; a Null cannot be taken as text and fails with error 94.
 QString textOf(const qv::db::Value& value);
-
-// The program's standard report of a failure nothing else handles ("Run-time error '3265':"
-// and the description), then the end of the program.
-[[noreturn]] void endWithStandardReport(int number, const QString& description);
-
-// Runs a step whose database failures nothing else handles: a DbError ends the program with
-// the standard report.
-void runWithStandardReport(const std::function<void()>& step);
 
 // "Error = " with the number written with a leading blank, " - " and the description.
 QString errorEqualsMessage(int number, const QString& description);

@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 #include <filesystem>
 
-#include "ledger/CheckPrinting.h"
 #include "ledger/TransactionSave.h"
+#include "ledger/screens/CheckPrinting.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/DevicePrinter.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "ledger/TranSetups.h"
+#include "ledger/screens/TranSetups.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
@@ -415,9 +415,8 @@ TEST_F(TranSetupsTest, TemplateListsEndAtTheClickedRowAndTakeTheirHeights) {
   emit s.GridVendor->Click();
   // Entities: by the entries when the list was filled.
   EXPECT_EQ(s.Listv1->height(),
-            std::min(qv::forms::fromTwips(s.Listv1->ListCount() < 10
-                                              ? s.Listv1->ListCount() * 200 + 200
-                                              : 2200),
+            std::min(qv::forms::fromTwips(
+                         s.Listv1->ListCount() < 10 ? s.Listv1->ListCount() * 200 + 200 : 2200),
                      bottomOfCell() + 1));
   EXPECT_EQ(s.Listv1->geometry().bottom(), bottomOfCell());
   s.Listv1->hide();

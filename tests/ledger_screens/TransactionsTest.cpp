@@ -12,10 +12,10 @@
 #include <QTableWidget>
 
 #include "ledger/GridLayout.h"
-#include "ledger/LedgerScreens.h"
-#include "ledger/Module2.h"
-#include "ledger/TranSetups.h"
-#include "ledger/Transactions.h"
+#include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/Module2.h"
+#include "ledger/screens/TranSetups.h"
+#include "ledger/screens/Transactions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
@@ -24,7 +24,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/ProgramState.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -493,8 +493,7 @@ TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
 TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells) {
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
   // The grid's columns follow its width; the lists' sizes follow the header's height.
-  const DistributionGridLayout layout =
-      LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
+  const DistributionGridLayout layout = LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
   for (int c = 0; c < 11; ++c) EXPECT_EQ(grid->ColWidth(c), layout.columnWidths[c]) << c;
   EXPECT_GT(state().LookupListRows, 0);
   EXPECT_EQ(state().LookupListHeight % 200, 0);
@@ -507,13 +506,13 @@ TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells
   auto* list = screen().List1;
   ASSERT_FALSE(list->isHidden());
   for (QWidget* w : std::initializer_list<QWidget*>{screen().TextpName, screen().Text1,
-                                                   screen().TextpAmount, screen().Label24})
+                                                    screen().TextpAmount, screen().Label24})
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
   const QRect cell = grid->cellRect(&screen());
   EXPECT_EQ(list->geometry().bottom(), cell.bottom());
   EXPECT_EQ(list->geometry().left(), cell.left());
-  const int expected = qv::forms::fromTwips(PickListHeight(
-      list->count(), {state().LookupListHeight, state().LookupListRows}));
+  const int expected = qv::forms::fromTwips(
+      PickListHeight(list->count(), {state().LookupListHeight, state().LookupListRows}));
   EXPECT_EQ(list->height(), std::min(expected, cell.bottom() + 1));
   pick("List1", QStringLiteral("Liabilities"));
   EXPECT_TRUE(list->isHidden());

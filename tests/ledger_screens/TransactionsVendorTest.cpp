@@ -6,10 +6,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "ledger/LedgerScreens.h"
-#include "ledger/TranSetups.h"
-#include "ledger/Transactions.h"
 #include "ledger/VendorFile.h"
+#include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/TranSetups.h"
+#include "ledger/screens/Transactions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
@@ -18,7 +18,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/ProgramState.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {

@@ -15,9 +15,12 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportModel.h"
+#include "reports/BudgetReportData.h"
 #include "reports/screens/QvBudget.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::reports {
@@ -25,15 +28,6 @@ namespace {
 
 using qv::db::Value;
 using qv::forms::Answer;
-
-class KeepingSink : public qv::report::ReportSink {
- public:
-  void deliver(const qv::report::ReportRequest& request,
-               std::shared_ptr<const qv::report::ReportModel>) override {
-    requests.push_back(request);
-  }
-  std::vector<qv::report::ReportRequest> requests;
-};
 
 class BudgetScreenTest : public qv::test::ShellProgramFolder {
  protected:
@@ -44,10 +38,8 @@ class BudgetScreenTest : public qv::test::ShellProgramFolder {
     books_ = open("Sample Farm/CompanyDefault.MDB");
     open("Sample Farm/CompanyDefault2.MDB")
         ->execute("Update BusinessYear Set BeginDate = #1/1/2026#, EndDate = #12/31/2026#");
-    qv::report::ReportSink::install(&sink_);
   }
   void TearDown() override {
-    qv::report::ReportSink::install(nullptr);
     qv::forms::Screens::reset();
     books_.reset();
     ShellProgramFolder::TearDown();
@@ -86,7 +78,7 @@ class BudgetScreenTest : public qv::test::ShellProgramFolder {
   }
 
   std::shared_ptr<qv::db::Database> books_;
-  KeepingSink sink_;
+  qv::report::KeepingReportSink sink_;
 };
 
 TEST_F(BudgetScreenTest, LoadCopiesTheTemplateAndProposesTheNextBusinessYear) {
@@ -238,9 +230,12 @@ TEST_F(BudgetScreenTest, ReportsPrintTheTemplateWithTheFormulasOfThePeriod) {
       ->execute(
           "Insert Into Budgets (TheMonth, TheYear, [Date], TypeCodeName, TopBottom, "
           "TypeCode, Amount) Values (12, 2026, #12/1/2026#, 'Income', 'A', 2, 40)");
-  QFile rpt(QString::fromStdString(file("MGBudgetCF.rpt")));
-  ASSERT_TRUE(rpt.open(QIODevice::WriteOnly));
-  rpt.close();
+  open("Sample Farm/QvBudget.MDB")
+      ->execute(
+          "Insert Into Budgets (TheMonth, TheYear, [Date], TypeCodeName, TopBottom, Entity, "
+          "Account, Enterprise, [Group], Type, TypeCode, Amount) Values (1, 2027, #1/1/2027#, "
+          "'Income', 'A', 'Farm', 'Custom Hire Income', ' ', ' ', 'Income', 2, 75)");
+  dir_.copyFromProgram("MGBudgetCF.rpt");
   prompter_.queueText("1234.567");
   s.cReports->click();
   EXPECT_TRUE(s.Frame8->isVisible());
@@ -258,6 +253,14 @@ TEST_F(BudgetScreenTest, ReportsPrintTheTemplateWithTheFormulasOfThePeriod) {
   EXPECT_EQ(r.formulas.at(25), "Y12= '2027'");
   EXPECT_EQ(r.formulas.at(26), "BC1=  1234.57");
   EXPECT_FALSE(s.ReportOptions[0]->isChecked());
+  // The template prints the period's budget and carries the starting cash through it.
+  ASSERT_TRUE(sink_.reports[0]);
+  const QString text = qv::report::renderText(*sink_.reports[0]);
+  EXPECT_TRUE(text.contains("General Monthly Budget for Sample Farm")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Cash Inflows"));
+  EXPECT_TRUE(text.contains("1,234.57"));
+  EXPECT_TRUE(text.contains("Custom Hire Income"));
+  EXPECT_TRUE(text.contains("1,309.57"));  // the cash at the end of January
   // A template that is not there is reported; the screen stays.
   s.ReportOptions[7]->click();
   EXPECT_TRUE(prompter_.last().text.contains("20504"));
@@ -272,9 +275,7 @@ TEST_F(BudgetScreenTest, CompanyNameReachesTheTitleEscaped) {
       ->execute(
           "Insert Into Budgets (TheMonth, TheYear, [Date], Amount) Values (1, 2002, "
           "#1/1/2002#, 5)");
-  QFile rpt(QString::fromStdString(file("QDBACF.rpt")));
-  ASSERT_TRUE(rpt.open(QIODevice::WriteOnly));
-  rpt.close();
+  dir_.copyFromProgram("QDBACF.rpt");
   QvBudget& s = screen();
   s.cReports->click();
   s.ReportOptions[7]->click();
@@ -347,6 +348,36 @@ TEST_F(BudgetScreenTest, TheMenuButtonOpensTheBudgetScreen) {
   qv::test::processDeletes();
   EXPECT_TRUE(qv::forms::Screens::isLoaded<QvBudget>());
   qv::test::restoreMenuOpeners();
+}
+
+}  // namespace
+}  // namespace qv::reports
+
+namespace qv::reports {
+namespace {
+
+TEST_F(BudgetScreenTest, EveryBudgetTemplatePrintsItsFormulas) {
+  post(1, "Purchases", "2027-02-10", "Feed Purchased", 60, "Hogs");
+  QvBudget& s = screen();
+  open("Sample Farm/QvBudget.MDB")
+      ->execute(
+          "Insert Into Budgets (TheMonth, TheYear, [Date], TypeCodeName, TopBottom, Entity, "
+          "Account, Enterprise, [Group], Type, TypeCode, Amount) Values (2, 2027, #2/1/2027#, "
+          "'Expense', 'B', 'Farm', 'Feed Purchased', 'Hogs', ' ', 'Expense', 14, 50)");
+  for (const BudgetReport& r : BudgetReports()) dir_.copyFromProgram(r.fileName);
+  prompter_.queueText("100");
+  s.cReports->click();
+  for (QRadioButton* option : s.ReportOptions) option->click();
+  ASSERT_EQ(sink_.requests.size(), 8u) << prompter_.texts().join("\n").toStdString();
+  for (size_t i = 0; i < 8; ++i) {
+    const QString text = qv::report::renderText(*sink_.reports[i]);
+    EXPECT_TRUE(text.contains("Feed Purchased")) << i;
+    EXPECT_TRUE(text.contains("Cash Outflows")) << i;
+    const bool versus = !BudgetReports()[i].budgetOnly;
+    EXPECT_EQ(text.contains("Actual"), versus) << i << text.toStdString();
+    EXPECT_EQ(text.contains("60.00"), versus) << i;
+    EXPECT_EQ(text.contains("Hogs"), BudgetReports()[i].fileName[1] == 'D') << i;
+  }
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "support/shell/ShellProgramFolder.h"
 #include "shell/VendorKeyRepair.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -31,18 +31,14 @@ std::ostream& operator<<(std::ostream& os, const Vendor& v) {
 Value toValue(const Text& t) { return t ? Value(*t) : Value(); }
 Text toText(const Value& v) { return v.isNull() ? Text() : Text(v.toString()); }
 
-class VendorKeys : public qv::test::ShellProgramFolder {
+class VendorKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
     path_ = dir_.copyFromProgram("CompanyDefault.MDB", "Farm/CompanyDefault.MDB");
     db_ = qv::db::Database::open(path_);
     db_->execute("Delete * From VendorDescription");
   }
-  void TearDown() override {
-    db_.reset();
-    ShellProgramFolder::TearDown();
-  }
+  void TearDown() override { db_.reset(); }
 
   void add(const Vendor& v) {
     db_->execute("Insert Into VendorDescription (VName, vType, vIndex) Values (?, ?, ?)",
@@ -61,6 +57,7 @@ class VendorKeys : public qv::test::ShellProgramFolder {
 
   void repair() { VendorKeyRepair::run(QString::fromStdString(path_)); }
 
+  qv::test::TempDir dir_;
   std::string path_;
   std::shared_ptr<qv::db::Database> db_;
 };

@@ -1,11 +1,11 @@
 #include <QApplication>
 
-#include "books/BooksScreens.h"
-#include "ledger/LedgerScreens.h"
+#include "books/screens/BooksScreens.h"
+#include "ledger/screens/LedgerScreens.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "reports/screens/QvBudget.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

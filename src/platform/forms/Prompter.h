@@ -4,14 +4,9 @@
 #include <optional>
 #include <vector>
 
-namespace qv::forms {
+#include "platform/basic/MsgBox.h"
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
-enum class Icon { None, Information, Question, Exclamation, Critical };
-enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
-// Which of a box's buttons Enter gives: the first unless a question says otherwise (No of a
-// Yes/No question is the second).
-enum class DefaultButton { First, Second, Third };
+namespace qv::forms {
 
 // Every message box, question and input box of the program goes through the current prompter:
 // Qt dialogs in the program, a scripted prompter in tests (it records every text and gives the

@@ -3,15 +3,23 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "platform/db/Database.h"
 #include "platform/files/FileOps.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportModel.h"
+#include "platform/report/ReportTemplate.h"
 
 namespace qv::report {
 
 namespace {
 
+// Without a screen the report is only kept (see ReportControl::lastReport()).
 class KeepingSink : public ReportSink {
  public:
-  void deliver(const ReportRequest&, std::shared_ptr<const ReportModel>) override {}
+  void deliver(const ReportRequest&, std::shared_ptr<const ReportModel> report) override {
+    last = std::move(report);
+  }
+  std::shared_ptr<const ReportModel> last;
 };
 
 KeepingSink& keepingSink() {
@@ -26,6 +34,8 @@ ReportSink* installedSink = nullptr;
 ReportSink& ReportSink::current() { return installedSink ? *installedSink : keepingSink(); }
 
 void ReportSink::install(ReportSink* sink) { installedSink = sink; }
+
+ReportSink* ReportSink::installed() { return installedSink; }
 
 struct ReportControl::State {
   ReportRequest settings;
@@ -84,15 +94,43 @@ void ReportControl::setWindow(int left, int top, int width, int height) {
   s.windowHeight = height;
 }
 
+namespace {
+
+// The template file as the screens name it: "\\" or "/" between folders, letter case ignored.
+QString templateFile(const QString& name) {
+  QString path = name;
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  while (path.contains(QStringLiteral("//")))
+    path.replace(QStringLiteral("//"), QStringLiteral("/"));
+  return files::FileOps::resolvePath(path);
+}
+
+}  // namespace
+
 void ReportControl::PrintReport() {
   ReportRequest request = state_->settings;
   request.dataFile = DataFiles(0);
-  request.templatePath = files::FileOps::resolvePath(request.reportFileName);
-  if (request.reportFileName.isEmpty() || !QFileInfo(request.templatePath).isFile())
-    throw ReportError(err::TemplateNotFound,
-                      "Report template not found: " + request.reportFileName.toStdString());
-  // Building the report model from the template comes with the report engine.
-  std::shared_ptr<const ReportModel> report;
+  request.templatePath = templateFile(request.reportFileName);
+  if (request.reportFileName.trimmed().isEmpty() || !QFileInfo(request.templatePath).isFile())
+    throw ReportError(err::TemplateNotFound, "Report template not found: \"" +
+                                                 request.reportFileName.toStdString() + "\"");
+  ReportTemplate tpl = loadTemplate(request.templatePath);
+  std::shared_ptr<db::Database> database;
+  if (!request.dataFile.isEmpty()) {
+    try {
+      database = db::Database::open(files::FileOps::resolvePath(request.dataFile).toStdString());
+    } catch (const db::DbError& e) {
+      throw ReportError(err::DataError,
+                        "Report template \"" + tpl.fileName.toStdString() + "\": the data file \"" +
+                            request.dataFile.toStdString() + "\" cannot be opened: " + e.what());
+    }
+  }
+  ReportInput input;
+  input.recordSource = request.recordSource;
+  input.recordSourceParams = request.recordSourceParams;
+  input.formulas = request.formulas;
+  input.selectionFormula = request.selectionFormula;
+  std::shared_ptr<const ReportModel> report = buildReport(tpl, database.get(), input);
   ReportSink::current().deliver(request, report);
   state_->last = std::make_unique<ReportRequest>(request);
   state_->lastReport = report;

@@ -63,6 +63,8 @@ class ReportSink {
   // Installs a sink (not owned); nullptr restores the default one, which only keeps the last
   // report (see lastRequest()).
   static void install(ReportSink* sink);
+  // The sink installed, nullptr when the default one is current.
+  static ReportSink* installed();
 };
 
 // The report control of a report screen: a template, the data file its tables are read from,

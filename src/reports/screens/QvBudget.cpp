@@ -33,7 +33,7 @@
 #include "reports/BudgetActuals.h"
 #include "reports/BudgetReportData.h"
 #include "reports/screens/BudgetFields.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
 

@@ -7,7 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/ProgramState.h"
-#include "shell/QvMenu.h"
+#include "shell/screens/QvMenu.h"
 
 namespace qv::test {
 

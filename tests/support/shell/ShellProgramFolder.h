@@ -9,7 +9,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/forms/ScriptedPrompter.h"
-#include "shell/MenuStartUp.h"
+#include "shell/screens/MenuStartUp.h"
 #include "support/TempDir.h"
 
 namespace qv::test {

@@ -1,0 +1,156 @@
+#include "books/screens/AccountVisibility.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "books/EntityChart.h"
+#include "books/screens/SetupControls.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "shell/screens/QvMenu.h"
+
+namespace qv::books {
+
+using qv::db::Value;
+using qv::forms::makeControl;
+
+namespace {
+
+const QChar CR(u'\r');
+
+struct AccountLine {
+  QString type;
+  QString account;
+  bool visible;
+};
+
+}  // namespace
+
+AccountVisibility::AccountVisibility() {
+  setObjectName(QStringLiteral("AccountVisibility"));
+  setWindowTitle(QStringLiteral("Checkmarks mean the account will appear in your list."));
+
+  List1 = makeListBox(this, QStringLiteral("List1"), true);
+  List2 = makeListBox(this, QStringLiteral("List2"), false);
+  List3 = makeShowHideList(this, QStringLiteral("List3"));
+  List3->setSelectionMode(QAbstractItemView::MultiSelection);
+  List3->setVisible(false);
+
+  Label4 = makeControl<QLabel>(this, QStringLiteral("Label4"));
+  Label4->setWordWrap(true);
+  Label5 = makeExitingBanner(this, QStringLiteral("Label5"));
+  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("&Exit"));
+
+  auto* lists = new QGridLayout;
+  lists->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Select Company")), 0, 0);
+  lists->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Select Entity")), 0, 1);
+  lists->addWidget(makeControl<QLabel>(this, QStringLiteral("Label3"), QStringLiteral("Accounts")),
+                   0, 2);
+  lists->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label6"), QStringLiteral("Instructions")), 0, 3);
+  lists->addWidget(List1, 1, 0);
+  lists->addWidget(List2, 1, 1);
+  lists->addWidget(List3, 1, 2);
+  lists->addWidget(Label4, 1, 3);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label5);
+  layout->addLayout(lists, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(cExit);
+  layout->addLayout(buttons);
+
+  connect(List1, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List1_Click(); }); });
+  connect(List2, &qv::forms::ListBox::Click, this,
+          [this] { runGuarded([this] { List2_Click(); }); });
+  connect(List3, &QListWidget::itemClicked, this,
+          [this] { runGuarded([this] { List3_Click(); }); });
+  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+}
+
+AccountVisibility::~AccountVisibility() = default;
+
+QString AccountVisibility::instructionsText() {
+  return QStringLiteral("1.  Click a Company") + CR + QStringLiteral("2.  Click an Entity") + CR +
+         QStringLiteral("3.  Click Accounts") + CR + CR +
+         QStringLiteral(
+             "Accounts are toggled between show and hide.  You do not actually delete the "
+             "account.  You hide it so it does not appear in your lists when doing "
+             "transactions.  You can come back to this screen at any time and change your "
+             "selections.  All changes are automatically saved and the changes will be shown "
+             "when you do transactions");
+}
+
+void AccountVisibility::load() {
+  fillList(List1, qv::files::ProgramFolder::companyFolders());
+  qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+  setLabelText(Label4, instructionsText());
+}
+
+void AccountVisibility::onUnload() { choice_.books.reset(); }
+
+void AccountVisibility::List1_Click() {
+  if (List1->ListIndex() < 0) return;
+  choice_.chooseCompany(List1, List2, List3, false);
+}
+
+void AccountVisibility::List2_Click() {
+  if (choice_.chooseEntity(List2, List3)) rebuildAccountList();
+}
+
+void AccountVisibility::rebuildAccountList() {
+  std::vector<AccountLine> accounts;
+  auto rs = choice_.books->openRecordset("SELECT * FROM Accounts WHERE StrComp(Entity, ?, 0) = 0",
+                                         {Value(choice_.entity.toStdString())});
+  for (; !rs->EOF(); rs->MoveNext())
+    accounts.push_back({QString::fromStdString(rs->field("Type").toString()),
+                        QString::fromStdString(rs->field("Account").toString()),
+                        rs->field("Visible").toBool()});
+  // By type, then account, as the books compare text; padded and unpadded types are one type.
+  std::stable_sort(
+      accounts.begin(), accounts.end(), [](const AccountLine& a, const AccountLine& b) {
+        const int byType = QString::compare(trimTrailingBlanks(a.type), trimTrailingBlanks(b.type),
+                                            Qt::CaseInsensitive);
+        if (byType != 0) return byType < 0;
+        return QString::compare(a.account, b.account, Qt::CaseInsensitive) < 0;
+      });
+  std::vector<ShowHideRow> rows;
+  for (const AccountLine& a : accounts)
+    rows.emplace_back(showHideLine(a.visible, a.account), a.account);
+  fillLines(List3, std::move(rows), false);
+}
+
+void AccountVisibility::List3_Click() {
+  QListWidgetItem* item = choice_.switchClickedLine(List3);
+  if (!item) return;
+  choice_.books->execute(
+      "UPDATE Accounts SET Visible = ? WHERE StrComp(Entity, ?, 0) = 0 AND "
+      "StrComp(Account, ?, 0) = 0",
+      {Value(lineShows(item->text())), Value(choice_.entity.toStdString()),
+       Value(item->data(ShownName).toString().toStdString())});
+}
+
+void AccountVisibility::cExit_Click() {
+  Label5->setVisible(true);
+  qv::forms::repaintNow(Label5);
+  qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
+  unloadForm();
+}
+
+}  // namespace qv::books

@@ -1,0 +1,591 @@
+#include "books/screens/NewSet.h"
+
+#include <QFocusEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "books/CompanyRegister.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "shell/RunTimeError.h"
+#include "shell/screens/QvMenu.h"
+#include "shell/screens/StandardReport.h"
+
+namespace qv::books {
+
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::Buttons;
+using qv::forms::Icon;
+using qv::forms::makeControl;
+using qv::forms::MousePointer;
+using qv::forms::msgBox;
+namespace reg = CompanyRegister;
+
+const QChar CR = QChar(u'\r');
+
+// Any database failure of the screen is unexpected: the standard report, then the end.
+using qv::shell::runWithStandardReport;
+
+// A box of this screen: Enter moves on, the arrow keys are plain editing keys. The company
+// name box also drops an apostrophe or "#" as it is typed.
+class RegisterBox : public qv::forms::TextBox {
+ public:
+  explicit RegisterBox(QWidget* parent) : TextBox(parent) { setBlankWhenEmptied(false); }
+
+  bool dropsNameCharacters = false;
+  std::function<void()> onLeave;  // focus moved to another control of the window
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (dropsNameCharacters &&
+        (event->text() == QLatin1String("'") || event->text() == QLatin1String("#"))) {
+      event->accept();
+      return;
+    }
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+      QLineEdit::keyPressEvent(event);
+      return;
+    }
+    TextBox::keyPressEvent(event);
+  }
+
+  void focusOutEvent(QFocusEvent* event) override {
+    TextBox::focusOutEvent(event);
+    // A message box or another window taking the focus is not leaving the box.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+      return;
+    if (onLeave) onLeave();
+  }
+};
+
+// The address box: several lines; Enter puts a line break into the text, and the second
+// Enter of a visit also moves on.
+class AddressBox : public QPlainTextEdit {
+ public:
+  explicit AddressBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setMaximumHeight(56);
+  }
+
+  std::function<void()> onGotFocus;
+  std::function<bool()> onEnter;  // after the line break went in; true: move on
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QPlainTextEdit::focusInEvent(event);
+    selectAll();
+    if (onGotFocus) onGotFocus();
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      insertPlainText(QStringLiteral("\n"));
+      event->accept();
+      if (onEnter && onEnter()) focusNextChild();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+};
+
+QString textOfBox(const QWidget* box) {
+  if (auto* line = qobject_cast<const QLineEdit*>(box)) return line->text();
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(box)) return plain->toPlainText();
+  return {};
+}
+
+void setTextOfBox(QWidget* box, const QString& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(box))
+    line->setText(text);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+    plain->setPlainText(text);
+}
+
+void setCaptionType(QPushButton* button, bool large) {
+  QFont font = button->font();
+  font.setPointSize(large ? 12 : 8);
+  font.setBold(large);
+  button->setFont(font);
+}
+
+}  // namespace
+
+QString NewSet::helpText() {
+  const QString twoBreaks = QString(CR) + CR;
+  return QStringLiteral(
+             "This screen is used to work with different sets of books.  You record information "
+             "that is used on the main form you use to file taxes.") +
+         twoBreaks +
+         QStringLiteral(
+             "Clicking the Add button allows you to establish a new set of books.  The Company "
+             "name becomes the Folder name for that set of books.  Fill in any other information "
+             "you want to keep.  Only the Company Name is required.  Then Click Update") +
+         twoBreaks +
+         QStringLiteral(
+             "To Edit a Company, select it from the list in the lower right corner.  Then click "
+             "Edit.  Type any changes") +
+         CR +
+         QStringLiteral(
+             "and Click Update.  One the Company Name is saved, it can not be changed by "
+             "editing.  You can add another set with the new name.") +
+         twoBreaks +
+         QStringLiteral(
+             "To Delete a Company, select it from the list in the lower right corner.  Then "
+             "click Delete.  Never delete a Company with information you need to keep.");
+}
+
+NewSet::NewSet() {
+  setObjectName(QStringLiteral("NewSet"));
+  qv::forms::setCaption(this, QStringLiteral("New Set of Books"));
+  setWindowState(Qt::WindowMaximized);
+
+  auto* left = new QWidget(this);
+  auto* leftGrid = new QGridLayout(left);
+  auto addPair = [&](const RegisterField& f, int row, int column) {
+    auto* label = makeControl<QLabel>(left, QString::fromLatin1(f.box) + QStringLiteral("Label"),
+                                      QString::fromLatin1(f.label));
+    leftGrid->addWidget(label, row, column);
+  };
+
+  const std::vector<RegisterField>& fields = registerFields();
+  for (const RegisterField& f : fields) {
+    QWidget* box = nullptr;
+    if (QLatin1String(f.box) == QLatin1String("tAddress")) {
+      auto* address = new AddressBox(left);
+      qv::forms::prepareControl(address, QString::fromLatin1(f.box));
+      address->onGotFocus = [this] { tAddress_GotFocus(); };
+      address->onEnter = [this] { return tAddress_Enter(); };
+      tAddress = address;
+      box = address;
+    } else {
+      auto* line = new RegisterBox(left);
+      qv::forms::prepareControl(line, QString::fromLatin1(f.box));
+      if (QLatin1String(f.box) == QLatin1String("tCompany")) {
+        line->dropsNameCharacters = true;
+        line->onLeave = [this] { tCompany_LostFocus(); };
+        tCompany = line;
+      }
+      box = line;
+    }
+    boxes_.push_back(box);
+  }
+
+  // Company, taxpayer and spouse lines: two label-and-box pairs each.
+  for (int line = 0; line < 3; ++line) {
+    for (int pair = 0; pair < 2; ++pair) {
+      const int i = line * 2 + pair;
+      addPair(fields[i], line, pair * 2);
+      leftGrid->addWidget(boxes_[i], line, pair * 2 + 1);
+    }
+  }
+  addPair(fields[6], 3, 0);
+  leftGrid->addWidget(boxes_[6], 3, 1);
+
+  Label18 = makeControl<QLabel>(left, QStringLiteral("Label18"), QStringLiteral("Updating"));
+  Label18->setAlignment(Qt::AlignCenter);
+  Label18->setAutoFillBackground(true);
+  Label18->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
+  QFont noticeFont = Label18->font();
+  noticeFont.setPointSize(24);
+  Label18->setFont(noticeFont);
+  Label18->hide();
+  leftGrid->addWidget(Label18, 3, 2, 1, 2);
+
+  // City, state and zip labels over their boxes; the phones likewise.
+  for (int i = 7; i <= 9; ++i) {
+    addPair(fields[i], 4, i - 7);
+    leftGrid->addWidget(boxes_[i], 5, i - 7);
+  }
+  for (int i = 10; i <= 11; ++i) {
+    addPair(fields[i], 6, i - 10);
+    leftGrid->addWidget(boxes_[i], 7, i - 10);
+  }
+  auto* dependents =
+      makeControl<QLabel>(left, QStringLiteral("LabelDependents"), QStringLiteral("Dependents"));
+  leftGrid->addWidget(dependents, 8, 0, 1, 3);
+  for (int column = 0; column < 3; ++column) addPair(fields[12 + column], 9, column);
+  for (int d = 0; d < 6; ++d) {
+    for (int column = 0; column < 3; ++column)
+      leftGrid->addWidget(boxes_[12 + d * 3 + column], 10 + d, column);
+  }
+  leftGrid->setRowStretch(16, 1);
+
+  auto* right = new QWidget(this);
+  auto* rightLayout = new QVBoxLayout(right);
+  cAdd = makeControl<QPushButton>(right, QStringLiteral("cAdd"), QStringLiteral("&Add"));
+  cEdit = makeControl<QPushButton>(right, QStringLiteral("cEdit"), QStringLiteral("&Edit"));
+  cDelete = makeControl<QPushButton>(right, QStringLiteral("cDelete"), QStringLiteral("&Delete"));
+  cUpdate = makeControl<QPushButton>(right, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
+  cCancel = makeControl<QPushButton>(right, QStringLiteral("cCancel"), QStringLiteral("&Cancel"));
+  cExit = makeControl<QPushButton>(right, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  cHelp = makeControl<QPushButton>(right, QStringLiteral("cHelp"), QStringLiteral("&Help"));
+  for (QPushButton* b : {cAdd, cEdit, cDelete, cUpdate, cCancel, cExit, cHelp}) {
+    b->setMinimumHeight(32);
+    rightLayout->addWidget(b);
+  }
+  List1 = makeControl<QListWidget>(right, QStringLiteral("List1"));
+  rightLayout->addWidget(List1, 1);
+
+  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Help"));
+  auto* helpLayout = new QVBoxLayout(Frame1);
+  Label17 = makeControl<QLabel>(Frame1, QStringLiteral("Label17"));
+  Label17->setFrameStyle(QFrame::Box | QFrame::Plain);
+  Label17->setWordWrap(true);
+  Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label17->setMargin(6);
+  helpLayout->addWidget(Label17, 1);
+  cOK = makeControl<QPushButton>(Frame1, QStringLiteral("cOK"), QStringLiteral("&OK"));
+  helpLayout->addWidget(cOK);
+  Frame1->setAutoFillBackground(true);
+  Frame1->hide();
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(left, 0, 0);
+  grid->addWidget(right, 0, 1);
+  grid->addWidget(Frame1, 0, 1);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(1, 1);
+
+  // Line by line through the boxes, then the buttons.
+  std::vector<QWidget*> order = boxes_;
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{cAdd, cEdit, cDelete, cUpdate, cCancel, cExit, cHelp, List1})
+    order.push_back(w);
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+
+  auto on = [this](QPushButton* b, void (NewSet::*handler)()) {
+    connect(b, &QPushButton::clicked, this,
+            [this, handler] { runWithStandardReport([&] { (this->*handler)(); }); });
+  };
+  on(cAdd, &NewSet::cAdd_Click);
+  on(cEdit, &NewSet::cEdit_Click);
+  on(cDelete, &NewSet::cDelete_Click);
+  on(cUpdate, &NewSet::cUpdate_Click);
+  on(cCancel, &NewSet::cCancel_Click);
+  on(cExit, &NewSet::cExit_Click);
+  on(cHelp, &NewSet::cHelp_Click);
+  on(cOK, &NewSet::cOK_Click);
+  // A click, and a selection made by code, are both the list's click.
+  connect(List1, &QListWidget::itemClicked, this,
+          [this] { runWithStandardReport([this] { List1_Click(); }); });
+  connect(List1, &QListWidget::itemSelectionChanged, this,
+          [this] { runWithStandardReport([this] { List1_Click(); }); });
+}
+
+NewSet::~NewSet() = default;
+
+QWidget* NewSet::box(const QString& name) const {
+  const std::vector<RegisterField>& fields = registerFields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (name == QLatin1String(fields[i].box)) return boxes_[i];
+  return nullptr;
+}
+
+QString NewSet::boxText(const QString& name) const { return textOfBox(box(name)); }
+
+void NewSet::setBoxText(const QString& name, const QString& text) {
+  if (QWidget* b = box(name)) setTextOfBox(b, text);
+}
+
+void NewSet::load() {
+  registerDb_ = qv::db::Database::open(
+      qv::files::FileOps::resolvePath(
+          qv::files::ProgramFolder::filePath(QString::fromLatin1(reg::DatabaseName)))
+          .toStdString());
+  Data1 = registerDb_->openRecordset(reg::TableName);
+  SyncCompanyRegister();
+  Data1->Requery();
+  if (Data1->RecordCount() > 0) Data1->MoveFirst();
+  showCurrentRow();
+
+  lastDb_ =
+      qv::db::Database::open(qv::files::FileOps::resolvePath(
+                                 qv::files::ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
+                                 .toStdString());
+  Data3 = lastDb_->openRecordset("Select * from [Last Path]");
+  if (Data3->RecordCount() > 0) Data3->MoveFirst();
+
+  qv::forms::setMousePointer(MousePointer::Default);
+  SetBrowseMode();
+  Label17->setText(QString(helpText()).replace(CR, QLatin1Char('\n')));
+}
+
+void NewSet::onUnload() {
+  if (Data1) Data1->Close();
+  if (Data3) Data3->Close();
+  Data1.reset();
+  Data3.reset();
+  registerDb_.reset();
+  lastDb_.reset();
+}
+
+void NewSet::SyncCompanyRegister() {
+  List1->clear();
+  const QStringList names = reg::companyNames();
+  List1->addItems(names);
+  reg::sync(*Data1, names);
+  showCurrentRow();
+}
+
+void NewSet::showCurrentRow() {
+  const bool hasRow = Data1 && Data1->editMode() != qv::db::Recordset::EditMode::AddNew &&
+                      !Data1->BOF() && !Data1->EOF();
+  const std::vector<RegisterField>& fields = registerFields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const QString text =
+        hasRow ? QString::fromStdString(Data1->field(fields[i].field).toString()) : QString();
+    setTextOfBox(boxes_[i], text);
+  }
+}
+
+void NewSet::SetBrowseMode() {
+  for (QPushButton* b : {cAdd, cEdit, cDelete, cExit}) b->setEnabled(true);
+  for (QPushButton* b : {cUpdate, cCancel}) b->setEnabled(false);
+  List1->setEnabled(true);
+  for (QWidget* b : boxes_) b->setEnabled(false);
+  setCaptionType(cAdd, false);
+  setCaptionType(cEdit, false);
+}
+
+void NewSet::SetEntryMode() {
+  for (QPushButton* b : {cAdd, cEdit, cDelete, cExit}) b->setEnabled(false);
+  for (QPushButton* b : {cUpdate, cCancel}) b->setEnabled(true);
+  List1->setEnabled(false);
+  for (QWidget* b : boxes_) b->setEnabled(true);
+  tCompany->setEnabled(AddingCompany);
+  setCaptionType(cAdd, AddingCompany);
+  setCaptionType(cEdit, EditingCompany);
+}
+
+void NewSet::cAdd_Click() {
+  if (AddingCompany || EditingCompany) return;
+  AddingCompany = true;
+  List1->setEnabled(false);
+  SetEntryMode();
+  Data1->AddNew();
+  showCurrentRow();
+  tCompany->setFocus();
+}
+
+void NewSet::cEdit_Click() {
+  if (AddingCompany || EditingCompany) return;
+  if (Data1->BOF() || Data1->EOF()) {
+    // Nothing is shown after a save or a deletion until a company is chosen.
+    msgBox(QStringLiteral("You must select a Company before you can edit"));
+    return;
+  }
+  EditingCompany = true;
+  List1->setEnabled(false);
+  tCompany->setEnabled(false);
+  SetEntryMode();
+  Data1->Edit();
+  box(QStringLiteral("tCompanyFederalID"))->setFocus();
+}
+
+void NewSet::cCancel_Click() {
+  if (Data1->editMode() != qv::db::Recordset::EditMode::None) Data1->CancelUpdate();
+  showCurrentRow();
+  AddingCompany = false;
+  EditingCompany = false;
+  List1->setEnabled(true);
+  SetBrowseMode();
+}
+
+void NewSet::cHelp_Click() {
+  Frame1->show();
+  Frame1->raise();
+  cHelp->hide();
+}
+
+void NewSet::cOK_Click() {
+  Frame1->hide();
+  cHelp->show();
+}
+
+void NewSet::List1_Click() {
+  if (AddingCompany || EditingCompany) return;
+  const QList<QListWidgetItem*> selected = List1->selectedItems();
+  if (selected.isEmpty()) return;
+  if (reg::findCompany(*Data1, selected.front()->text())) showCurrentRow();
+}
+
+void NewSet::tCompany_LostFocus() {
+  if (checkingName_) return;
+  checkingName_ = true;
+  if (tCompany->text().contains(QLatin1Char('\''))) {
+    msgBox(reg::problemMessage(reg::NameProblem::Apostrophe));
+    tCompany->setFocus();
+  }
+  if (tCompany->text().size() > registerFields()[0].length)
+    tCompany->setText(tCompany->text().left(registerFields()[0].length));
+  checkingName_ = false;
+}
+
+void NewSet::tAddress_GotFocus() { AddressEnterCount = 0; }
+
+bool NewSet::tAddress_Enter() {
+  ++AddressEnterCount;
+  return AddressEnterCount == 2;
+}
+
+void NewSet::showNotice(const QString& caption) {
+  Label18->setText(caption);
+  Label18->show();
+  qv::forms::repaintNow(Label18);
+}
+
+void NewSet::hideNotice() { Label18->hide(); }
+
+void NewSet::cUpdate_Click() {
+  if (!AddingCompany && !EditingCompany) return;
+  const int nameLength = registerFields()[0].length;
+  if (AddingCompany && tCompany->text().size() > nameLength)
+    tCompany->setText(tCompany->text().left(nameLength));
+  const QString name = tCompany->text();
+
+  reg::NameProblem problem = reg::NameProblem::None;
+  if (name.isEmpty())
+    problem = reg::NameProblem::Empty;
+  else if (name.startsWith(QLatin1Char(' ')))
+    problem = reg::NameProblem::LeadingBlank;
+  else if (AddingCompany)
+    problem = reg::checkNewName(name);
+  // An existing folder is found after the notice went up, as the folder test runs then.
+  if (problem != reg::NameProblem::None && problem != reg::NameProblem::Exists) {
+    msgBox(reg::problemMessage(problem));
+    return;
+  }
+
+  showNotice(QStringLiteral("Updating"));
+  qv::forms::setMousePointer(MousePointer::Hourglass);
+  if (AddingCompany) {
+    if (problem == reg::NameProblem::Exists) {
+      msgBox(reg::problemMessage(problem));
+      hideNotice();
+      qv::forms::setMousePointer(MousePointer::Default);
+      return;
+    }
+    if (!createCompany(name)) {
+      hideNotice();
+      qv::forms::setMousePointer(MousePointer::Default);
+      return;
+    }
+  }
+
+  saveRow(name);
+  reg::writeLastPath(*Data3, name);
+
+  AddingCompany = false;
+  EditingCompany = false;
+  SyncCompanyRegister();
+  SetBrowseMode();
+  hideNotice();
+  qv::forms::setMousePointer(MousePointer::Default);
+}
+
+bool NewSet::createCompany(const QString& name) {
+  QString why;
+  if (reg::createCompanyFolder(name, &why)) return true;
+  msgBox(QStringLiteral("Company Can Not Be Created") + CR + why);
+  return false;
+}
+
+void NewSet::saveRow(const QString& name) {
+  const std::vector<RegisterField>& fields = registerFields();
+  for (size_t i = 1; i < fields.size(); ++i) {
+    const QString stored = reg::normaliseDetail(textOfBox(boxes_[i]), fields[i].length);
+    setTextOfBox(boxes_[i], stored);
+  }
+  Data1->setField("Company", qv::db::Value(name.toStdString()));
+  for (size_t i = 1; i < fields.size(); ++i)
+    Data1->setField(fields[i].field, qv::db::Value(textOfBox(boxes_[i]).toStdString()));
+  Data1->Update();
+}
+
+void NewSet::cDelete_Click() {
+  const QString name = tCompany->text();
+  if (name.isEmpty() || name == QLatin1String(" ") || Data1->BOF() || Data1->EOF()) {
+    msgBox(QStringLiteral("You must select a Company before you can delete"));
+    return;
+  }
+  if (name.compare(QLatin1String(reg::SampleCompany), Qt::CaseInsensitive) == 0) {
+    msgBox(QStringLiteral("The Sample Farm is part of the system.  You can not delete it"));
+    return;
+  }
+  if (msgBox(
+          QStringLiteral("Do you want to delete the Company named ") + name + QStringLiteral("?"),
+          Buttons::YesNo, Icon::Critical) != Answer::Yes)
+    return;
+
+  bool deleteFiles = false;
+  if (reg::fileCount(name) > 0) {
+    if (msgBox(QStringLiteral("Files exist in this folder") + CR +
+                   QStringLiteral("Do you want to delete them"),
+               Buttons::YesNo, Icon::Critical) != Answer::Yes)
+      return;
+    showNotice(QStringLiteral("Updating"));
+    deleteFiles = true;
+  }
+
+  QString why;
+  if (reg::removeCompanyFolder(name, deleteFiles, &why) == reg::RemoveResult::Failed) {
+    // The row stays as long as its folder does.
+    hideNotice();
+    msgBox(QStringLiteral("The Company named ") + name + QStringLiteral(" could not be deleted.") +
+           CR + why);
+    return;
+  }
+
+  Data1->Delete();
+  Data1->Requery();
+  SyncCompanyRegister();
+  hideNotice();
+}
+
+void NewSet::currentCompanyCheck() {
+  Data3->Requery();
+  qv::db::Value lastPath;
+  if (Data3->RecordCount() > 0) {
+    Data3->MoveFirst();
+    lastPath = Data3->field("LastPath");
+  }
+  if (!lastPath.isNull()) {
+    const QString current = QString::fromStdString(lastPath.toString());
+    for (int i = 0; i < List1->count(); ++i)
+      if (List1->item(i)->text().compare(current, Qt::CaseInsensitive) == 0) return;
+  }
+  msgBox(QStringLiteral(
+      "You have deleted the last company you were working in.  You will be in the Sample Farm "
+      "when you are returned to the menu.  You will have to change companies."));
+  reg::writeLastPath(*Data3, QString::fromLatin1(reg::SampleCompany));
+}
+
+void NewSet::cExit_Click() {
+  currentCompanyCheck();
+  qv::forms::setMousePointer(MousePointer::Hourglass);
+  showNotice(QStringLiteral("Exiting"));
+  // The menu's load shows it and reads the current company afresh.
+  qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
+  unloadForm();
+}
+
+}  // namespace qv::books

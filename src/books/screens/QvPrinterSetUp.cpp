@@ -1,0 +1,388 @@
+#include "books/screens/QvPrinterSetUp.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/Printers.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+
+namespace qv::books {
+
+namespace {
+
+using qv::db::Database;
+using qv::db::Value;
+using qv::forms::makeControl;
+
+const QString kNone = QStringLiteral("None");
+constexpr int kPrinterNameLength = 255;  // PrinterStuff.ReportPrinter
+
+QString text(const Value& value) { return QString::fromStdString(value.toString()); }
+
+std::function<void()>& payrollMenuOpener() {
+  static std::function<void()> opener;
+  return opener;
+}
+
+QString programFile(const QString& name) {
+  return qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath(name));
+}
+
+QString readCurrentCompany(bool& isNull) {
+  auto db = Database::open(programFile(QStringLiteral("QvLast.MDB")).toStdString());
+  auto rs = db->openRecordset("Select * from [Last Path]");
+  rs->MoveFirst();
+  const Value lastPath = rs->field("LastPath");
+  isNull = lastPath.isNull();
+  return text(lastPath);
+}
+
+struct CheckStyle {
+  QString type;
+  QString reportFile;
+};
+
+std::vector<CheckStyle> readCheckStyles(Database& settings) {
+  std::vector<CheckStyle> styles;
+  auto rs = settings.openRecordset("CheckStyles");
+  for (; !rs->EOF(); rs->MoveNext())
+    styles.push_back({text(rs->field("CheckType")), text(rs->field("CheckReportFileName"))});
+  return styles;
+}
+
+}  // namespace
+
+struct QvPrinterSetUp::Paths {
+  QString company;
+  QString settings;  // the company's CompanyDefault2.MDB
+  QString books;     // the company's CompanyDefault.MDB
+  QString lines;     // PrinterLines.MDB of the program folder
+};
+
+QString QvPrinterSetUp::captionFor(const QString& company) {
+  return company + QStringLiteral(" - ") + QStringLiteral("Printer Setup");
+}
+
+QString QvPrinterSetUp::noCompanyMessage() {
+  return QStringLiteral("You will have to set up a company before") + QLatin1Char('\r') +
+         QStringLiteral("you can set up check printing.");
+}
+
+QString QvPrinterSetUp::instructionText() {
+  return QStringLiteral(
+      "Select the report printer above.        You can select the check printer and check form "
+      "for any checking account in this company.  Click on any cell in the row.  Then click the "
+      "printer option and check option for the account. ");
+}
+
+QString QvPrinterSetUp::noticeText() {
+  return QStringLiteral(
+      "Changes are automatically saved when you exit.  Setting a printer for an account to None "
+      "prevents printing a check for that account.  You can come back and change selections at "
+      "any time.");
+}
+
+std::vector<QvPrinterSetUp::PayingGroup> QvPrinterSetUp::payingGroups(const QString& booksPath) {
+  auto books = Database::open(booksPath.toStdString());
+  auto rs = books->openRecordset(
+      "Select [Entity], [Account], [Group] from [Group] "
+      "where ([Entity] = 'Cash' and [Account] = 'Cash') "
+      "or ([Entity] = 'Liabilities' and ([Account] = 'Principle Payable - ST' "
+      "or [Account] = 'Principle Payable - Int' or [Account] = 'Principle Payable - LT' "
+      "or [Account] = 'Personal Liabilities - Int')) "
+      "order by [Group]");
+  std::vector<PayingGroup> groups;
+  for (; !rs->EOF(); rs->MoveNext()) {
+    PayingGroup g{text(rs->field("Entity")), text(rs->field("Account")), text(rs->field("Group"))};
+    // Exact comparison: only these two spellings are the books' own cash groups.
+    if (g.group == QLatin1String("Undistributed Cash") || g.group == QLatin1String("Cash"))
+      continue;
+    groups.push_back(g);
+  }
+  return groups;
+}
+
+QStringList QvPrinterSetUp::offeredPrinters() {
+  QStringList offered;
+  for (const QString& name : qv::print::Printers::deviceNames())
+    if (!name.startsWith(QLatin1String("Rendering"), Qt::CaseSensitive)) offered << name;
+  return offered;
+}
+
+void QvPrinterSetUp::setPayrollMenuOpener(std::function<void()> opener) {
+  payrollMenuOpener() = std::move(opener);
+}
+
+QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
+  setWindowState(Qt::WindowMaximized);
+  auto* layout = new QGridLayout(this);
+
+  layout->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Report Printer")), 0, 0);
+  Combo1 = makeControl<QComboBox>(this, QStringLiteral("Combo1"));
+  Combo1->setEditable(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->lineEdit()->setMaxLength(kPrinterNameLength);
+  layout->addWidget(Combo1, 1, 0);
+
+  layout->addWidget(makeControl<QLabel>(this, QStringLiteral("Label2"),
+                                        QStringLiteral("Current default Printer")),
+                    0, 1);
+  Text1 = makeControl<QLineEdit>(this, QStringLiteral("Text1"));
+  Text1->setReadOnly(true);
+  layout->addWidget(Text1, 1, 1);
+
+  lInstruction = makeControl<QLabel>(this, QStringLiteral("lInstruction"), instructionText());
+  lInstruction->setWordWrap(true);
+  layout->addWidget(lInstruction, 2, 0, 1, 2);
+
+  Grid1 = makeControl<qv::forms::FlexGrid>(this, QStringLiteral("Grid1"));
+  Grid1->setCols(3);
+  Grid1->setRows(1);
+  // The current row shows across its three columns.
+  Grid1->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1->table()->installEventFilter(this);
+  layout->addWidget(Grid1, 3, 0, 1, 2);
+
+  auto* lists = new QGridLayout;
+  lists->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label3"), QStringLiteral("Check Printer Options")),
+      0, 0);
+  lists->addWidget(
+      makeControl<QLabel>(this, QStringLiteral("Label4"), QStringLiteral("Check Options")), 0, 1);
+  List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
+  List2 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List2"));
+  List1->setSorted(true);
+  List2->setSorted(true);
+  lists->addWidget(List1, 1, 0);
+  lists->addWidget(List2, 1, 1);
+  layout->addLayout(lists, 4, 0, 1, 2);
+
+  auto* lines = new QHBoxLayout;
+  lines->addWidget(makeControl<QLabel>(
+      this, QStringLiteral("Label5"),
+      QStringLiteral("Additional Lines on Checks (Move lines on checks down)")));
+  tLineNumber = makeControl<qv::forms::TextBox>(this, QStringLiteral("tLineNumber"));
+  lines->addWidget(tLineNumber);
+  layout->addLayout(lines, 5, 0, 1, 2);
+
+  lNotice = makeControl<QLabel>(this, QStringLiteral("lNotice"), noticeText());
+  lNotice->setWordWrap(true);
+  layout->addWidget(lNotice, 6, 0, 1, 2);
+  lExiting = makeControl<QLabel>(this, QStringLiteral("lExiting"), QStringLiteral("Exiting"));
+  lExiting->setStyleSheet(QStringLiteral("color: #FF0000;"));
+  lExiting->hide();
+  layout->addWidget(lExiting, 7, 0);
+
+  cSaveandExit =
+      makeControl<QPushButton>(this, QStringLiteral("cSaveandExit"), QStringLiteral("E&xit"));
+  layout->addWidget(cSaveandExit, 7, 1);
+
+  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
+  connect(cSaveandExit, &QPushButton::clicked, this, [this] { cSaveandExit_Click(); });
+}
+
+QvPrinterSetUp::~QvPrinterSetUp() = default;
+
+bool QvPrinterSetUp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Grid1->table() && event->type() == QEvent::FocusIn) Grid1_GotFocus();
+  return qv::forms::Form::eventFilter(watched, event);
+}
+
+void QvPrinterSetUp::resizeEvent(QResizeEvent* event) {
+  qv::forms::Form::resizeEvent(event);
+  setColumnWidths();
+}
+
+// Each column takes nine tenths of a third of the grid, as laid out.
+void QvPrinterSetUp::setColumnWidths() {
+  const int width = static_cast<int>(std::lround(Grid1->width() * 15 / 3.0 * 0.9));  // twips
+  for (int c = 0; c < 3; ++c) Grid1->setColWidth(c, width);
+}
+
+void QvPrinterSetUp::setCell(int row, int col, const QString& value) {
+  Grid1->setTextMatrix(row, col, value);
+}
+
+QString QvPrinterSetUp::cell(int row, int col) const { return Grid1->TextMatrix(row, col); }
+
+void QvPrinterSetUp::load() {
+  // The grid's font keeps its design size: Qt scales fonts to the screen by itself.
+  tLineNumber->setMaxLength(2);
+  Grid1->setRows(1);
+  setCell(0, 0, QStringLiteral("Account"));
+  setCell(0, 1, QStringLiteral("Printer"));
+  setCell(0, 2, QStringLiteral("Type of Check"));
+  setColumnWidths();
+
+  bool noCompany = false;
+  const QString company = readCurrentCompany(noCompany);
+  if (noCompany) {
+    qv::forms::msgBox(noCompanyMessage());
+    qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+    qv::forms::endProgram();
+  }
+  // A recorded name that would lead out of the program folder names no company folder.
+  if (!qv::files::ProgramFolder::isSafeCompanyName(company))
+    throw qv::db::DbError(qv::db::err::InvalidPath,
+                          "'" + company.toStdString() + "' is not a valid path.");
+  qv::forms::setCaption(this, captionFor(company));
+
+  paths_->company = company;
+  paths_->lines = programFile(QStringLiteral("PrinterLines.MDB"));
+  {
+    auto linesDb = Database::open(paths_->lines.toStdString());
+    auto rs = linesDb->openRecordset("PrinterLines");
+    rs->MoveFirst();
+    tLineNumber->setText(QString::number(std::llround(rs->field("PrinterLines").toDouble())));
+  }
+
+  using qv::files::ProgramFolder;
+  paths_->settings = qv::files::FileOps::resolvePath(
+      ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault2.MDB")));
+  paths_->books = qv::files::FileOps::resolvePath(
+      ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault.MDB")));
+  const std::vector<PayingGroup> groups = payingGroups(paths_->books);
+  auto settings = Database::open(paths_->settings.toStdString());
+
+  List2->Clear();
+  for (const CheckStyle& style : readCheckStyles(*settings)) List2->AddItem(style.type);
+
+  const QStringList offered = offeredPrinters();
+  Combo1->clear();
+  List1->Clear();
+  List1->AddItem(kNone);
+  for (const QString& printer : offered) {
+    Combo1->addItem(printer);
+    List1->AddItem(printer);
+  }
+
+  auto stuff = settings->openRecordset("PrinterStuff");
+  stuff->MoveFirst();
+  Combo1->setEditText(text(stuff->field("ReportPrinter")));
+
+  Text1->setText(qv::print::Printers::defaultName());
+  stuff->Edit();
+  stuff->setField("DefaultPrinter", Value(Text1->text().toStdString()));
+  stuff->Update();
+
+  struct Setting {
+    QString group, printer, type;
+  };
+  std::vector<Setting> saved;
+  auto rows = settings->openRecordset("CheckPrinters");
+  for (; !rows->EOF(); rows->MoveNext())
+    saved.push_back({text(rows->field("Group")), text(rows->field("CheckPrinter")),
+                     text(rows->field("CheckType"))});
+  for (const PayingGroup& g : groups) {
+    const int row = Grid1->Rows();
+    Grid1->setRows(row + 1);
+    setCell(row, 0, g.group);
+    // The first saved row of the name holds, as the group is found by name alone.
+    auto it = std::find_if(saved.begin(), saved.end(), [&](const Setting& s) {
+      return s.group.compare(g.group, Qt::CaseInsensitive) == 0;
+    });
+    setCell(row, 1, it != saved.end() ? it->printer : kNone);
+    setCell(row, 2, it != saved.end() ? it->type : kNone);
+  }
+
+  qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+}
+
+void QvPrinterSetUp::Grid1_GotFocus() {
+  Grid1->table()->selectRow(Grid1->Row());
+  List1->setFocus();
+}
+
+void QvPrinterSetUp::List1_Click() {
+  const int row = Grid1->Row();
+  if (row < 1 || List1->ListIndex() < 0) return;
+  const QString chosen = List1->Text();
+  setCell(row, 1, chosen);
+  if (chosen == kNone) setCell(row, 2, kNone);
+}
+
+void QvPrinterSetUp::List2_Click() {
+  const int row = Grid1->Row();
+  if (row < 1 || List2->ListIndex() < 0) return;
+  const QString chosen = List2->Text();
+  setCell(row, 2, chosen);
+  if (chosen == kNone) setCell(row, 1, kNone);
+}
+
+void QvPrinterSetUp::cSaveandExit_Click() {
+  lExiting->show();
+  lNotice->hide();
+  qv::forms::repaintNow(this);
+
+  auto settings = Database::open(paths_->settings.toStdString());
+  auto lines = Database::open(paths_->lines.toStdString());
+  const std::vector<CheckStyle> styles = readCheckStyles(*settings);
+
+  // The check-printer rows, the printer names and the line count land together or not at all.
+  qv::db::TransactionGuard settingsSave(*settings);
+  qv::db::TransactionGuard linesSave(*lines);
+
+  settings->execute("Delete * from CheckPrinters");
+  for (int row = 1; row < Grid1->Rows(); ++row) {
+    const QString type = cell(row, 2);
+    auto style = std::find_if(styles.begin(), styles.end(), [&](const CheckStyle& s) {
+      return s.type.compare(type, Qt::CaseInsensitive) == 0;
+    });
+    const QString reportFile = style != styles.end() ? style->reportFile : kNone;
+    settings->execute(
+        "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
+        "Values (?, ?, ?, ?)",
+        {Value(cell(row, 0).toStdString()), Value(cell(row, 1).toStdString()),
+         Value(type.toStdString()), Value(reportFile.toStdString())});
+  }
+
+  QString reportPrinter = Combo1->currentText();
+  if (reportPrinter.isEmpty() || reportPrinter == QLatin1String(" ")) reportPrinter = Text1->text();
+  settings->execute("Update PrinterStuff Set DefaultPrinter = ?, ReportPrinter = ?",
+                    {Value(Text1->text().toStdString()), Value(reportPrinter.toStdString())});
+
+  const double count = qv::basic::Val(tLineNumber->text().toStdString());
+  lines->execute("Update PrinterLines Set PrinterLines = ?",
+                 {Value(static_cast<long long>(std::nearbyint(count)))});
+
+  linesSave.commit();
+  settingsSave.commit();
+  returnToMenu();
+}
+
+void QvPrinterSetUp::returnToMenu() {
+  if (qv::shell::state().PayrollMode && payrollMenuOpener()) {
+    payrollMenuOpener()();
+  } else {
+    qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
+  }
+  unloadForm();
+}
+
+}  // namespace qv::books

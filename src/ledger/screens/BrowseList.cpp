@@ -1,0 +1,85 @@
+#include "ledger/screens/BrowseList.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <algorithm>
+
+namespace qv::ledger {
+
+BrowseListModel::BrowseListModel(const QStringList& headings, QObject* parent)
+    : QAbstractTableModel(parent), headings_(headings) {}
+
+void BrowseListModel::reset(int rows) {
+  beginResetModel();
+  rows_ = std::max(0, rows);
+  texts_.clear();
+  endResetModel();
+}
+
+const BrowseListModel::RowTexts* BrowseListModel::texts(int row) const {
+  if (row < 0 || row >= rows_) return nullptr;
+  auto found = texts_.find(row);
+  if (found != texts_.end()) return &found->second;
+  if (texts_.size() > kKept) texts_.clear();
+  const int first = row - row % kBlock;
+  const int last = std::min(rows_ - 1, first + kBlock - 1);
+  std::unordered_map<int, RowTexts> read;
+  if (fill_) fill_(first, last, read);
+  for (int r = first; r <= last; ++r) {
+    auto it = read.find(r);
+    texts_[r] = it == read.end() ? RowTexts{} : it->second;
+  }
+  return &texts_[row];
+}
+
+QString BrowseListModel::text(int row, int col) const {
+  const RowTexts* t = texts(row);
+  return t && col >= 0 && col < kColumns ? (*t)[static_cast<std::size_t>(col)] : QString();
+}
+
+int BrowseListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int BrowseListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant BrowseListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  return text(index.row(), index.column());
+}
+
+QVariant BrowseListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) return headings_.value(section);
+  return section + 1;
+}
+
+BrowseTable::BrowseTable(const QStringList& headings, QWidget* parent)
+    : QTableView(parent), model_(new BrowseListModel(headings, this)) {
+  setModel(model_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  verticalHeader()->setVisible(false);
+  // Rows of one height: the view need not measure rows it does not show.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current, const QModelIndex&) {
+            if (!quiet_) emit currentRowChanged(current.isValid() ? current.row() : -1);
+          });
+}
+
+int BrowseTable::currentRow() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void BrowseTable::setCurrentRowQuietly(int row) {
+  quiet_ = true;
+  setCurrentIndex(model_->index(row, 0));
+  quiet_ = false;
+}
+
+}  // namespace qv::ledger

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <array>
+#include <functional>
+#include <unordered_map>
+
+namespace qv::ledger {
+
+// The rows of a browse list whose texts are read only when the view shows them, so that a
+// list of any length costs the same to fill.
+class BrowseListModel : public QAbstractTableModel {
+ public:
+  static constexpr int kColumns = 13;
+  using RowTexts = std::array<QString, kColumns>;
+  // Reads the texts of the rows first..last into `rows` (row -> texts).
+  using Fill = std::function<void(int first, int last, std::unordered_map<int, RowTexts>& rows)>;
+
+  BrowseListModel(const QStringList& headings, QObject* parent);
+  void setFill(Fill fill) { fill_ = std::move(fill); }
+  // The list now has this many rows; every text read before is dropped.
+  void reset(int rows);
+  // The text of a cell, read when it is not yet.
+  QString text(int row, int col) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  static constexpr int kBlock = 64;           // rows read together
+  static constexpr std::size_t kKept = 4096;  // rows kept before the texts are dropped
+  const RowTexts* texts(int row) const;
+
+  QStringList headings_;
+  Fill fill_;
+  int rows_ = 0;
+  mutable std::unordered_map<int, RowTexts> texts_;
+};
+
+// The view of a browse list: one row chosen at a time.
+class BrowseTable : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit BrowseTable(const QStringList& headings, QWidget* parent = nullptr);
+  BrowseListModel* list() const { return model_; }
+  int rowCount() const { return model_->rowCount(); }
+  int currentRow() const;
+  // Makes the row current without telling currentRowChanged.
+  void setCurrentRowQuietly(int row);
+
+ signals:
+  void currentRowChanged(int row);
+
+ private:
+  BrowseListModel* model_;
+  bool quiet_ = false;
+};
+
+}  // namespace qv::ledger

@@ -1,0 +1,85 @@
+#include "ledger/screens/LedgerScreens.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include "ledger/screens/CheckPrinting.h"
+#include "ledger/screens/TranSetups.h"
+#include "ledger/screens/Transactions.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+
+namespace qv::ledger {
+
+namespace {
+
+using qv::forms::Screens;
+
+// The way back from the vendors and groups screen: its values go into the transaction screen,
+// which comes back on the tab it was left on.
+void returnFromSetups(const TranSetups::ReturnValues& values) {
+  auto* screen = Screens::find<Transactions>();
+  if (!screen) return;
+  auto& st = qv::shell::state();
+  if (values.fromGroups) {
+    if (screen->Grid1->Col() == 3 && screen->Grid1->Row() > 0)
+      screen->Grid1->setTextMatrix(screen->Grid1->Row(), 3, values.groupName);
+    if (screen->ComboGroup->currentText() == QLatin1String("ADD NEW GROUP"))
+      screen->ComboGroup->setEditText(values.groupName);
+  } else if (values.setVendor) {
+    // While editing the key box is emptied first, so that the same vendor applies again.
+    if (st.TransactionEditMode) screen->Text13->clear();
+    screen->RComboVendor->setEditText(values.vendor);
+    screen->Text13->setText(values.vendor);
+  }
+  screen->SSTab1->setTab(st.TransactionsReturnTab);
+  screen->showForm();
+}
+
+// " ADD NEW VENDOR" on the transaction header: the vendors screen in vendor add mode.
+void openNewVendor() {
+  auto& setups = Screens::get<TranSetups>();
+  setups.SSTab2->setTab(0);
+  setups.showForm();
+  setups.cvAdd->click();
+  setups.TextvName->setFocus();
+}
+
+}  // namespace
+
+void registerLedgerScreens() {
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"),
+                                   [] { return Screens::get<Transactions>().showForm(); });
+  Transactions::companionsLoader() = [] { Screens::get<TranSetups>(); };
+  Transactions::companionsUnloader() = [] { Screens::unload<TranSetups>(); };
+  Transactions::setupOpener() = [] { Screens::get<TranSetups>().showForm(); };
+  Transactions::checkPrinter() = [](const TransactionHeader& header,
+                                    const DistributionLines& lines) {
+    const auto* screen = Screens::find<Transactions>();
+    PrintSavedCheck(header, lines, screen ? screen->CheckLineOffset : 0);
+  };
+  TranSetups::setReturnHandler(returnFromSetups);
+  Transactions::newVendorOpener() = openNewVendor;
+  Transactions::vendorKeysLoaded() = [](const QStringList& keys) {
+    if (auto* setups = Screens::find<TranSetups>()) {
+      setups->ComboVendor->Clear();
+      for (const QString& key : keys) setups->ComboVendor->AddItem(key);
+    }
+  };
+  TranSetups::setVendorPickersHandler([](const QStringList& keys) {
+    if (auto* screen = Screens::find<Transactions>()) screen->ReloadVendorPicker(keys);
+  });
+  TranSetups::setHeaderVendorHandler([](const QString& name) {
+    if (auto* screen = Screens::find<Transactions>()) screen->ApplySavedVendor(name);
+  });
+  TranSetups::setVendorDeletedHandler([](const QString& key) {
+    if (auto* screen = Screens::find<Transactions>()) screen->DropDeletedVendorLines(key);
+  });
+}
+
+}  // namespace qv::ledger

@@ -1,0 +1,270 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ledger/BrowseNumbers.h"
+#include "ledger/GridLayout.h"
+#include "ledger/LedgerLine.h"
+#include "ledger/TransactionSave.h"
+#include "ledger/screens/BrowseList.h"
+#include "platform/forms/Form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QListWidget;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class FlexGrid;
+class TabStrip;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::ledger {
+
+// What another screen fills in to post one transaction through the entry screen, as a user
+// would type it: the tab (its type), the header boxes and the grid lines.
+struct Posting {
+  int Tab = tabs::Purchases;
+  bool PrintCheck = false;
+  QString Date, Amount, Reference;
+  QString Name, Address1, Address2, CSZ;
+  QString Entity, Account, Enterprise, Group;
+  QString Note;
+  DistributionLines Lines;
+};
+
+// What a posting, a re-posting or a delete came to: whether it was done, and the number of the
+// transaction it was done to (0 when nothing was done).
+struct PostingResult {
+  bool Done = false;
+  long Transaction = 0;
+};
+
+// The transaction entry screen: receipts, purchases, charges, inventory adjustments,
+// depreciation and barter, each on its tab, with the browse list of the tab's saved
+// transactions, the header boxes and the distribution grid. Other screens post through it.
+class Transactions : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  Transactions();
+  ~Transactions() override;
+
+  // Tab captions and the title each entry tab gives the window.
+  static QStringList tabCaptions();
+  static QString tabTitle(int tab);
+  // The Details.Type a new transaction of the tab takes under the given modes ("" on tabs that
+  // enter nothing).
+  static QString newTransactionType(int tab, bool capitalMode, bool payrollMode);
+  // The Details.Type the browse list of the tab shows ("" on tabs that enter nothing).
+  static QString browseType(int tab);
+
+  // Screens of other parts of the program that some tabs open; a tab whose screen is not
+  // connected stays disabled.
+  static std::function<void()>& bankDepositsOpener();      // tab 4
+  static std::function<void()>& debitsAndCreditsOpener();  // tab 5
+  static std::function<void()>& capitalPurchasesOpener();  // tab 8
+  static std::function<void()>& setupOpener();             // tab 11 (vendors and groups)
+  // Prints the check of a save (tabs 1 and 3, "Print Checks" ticked); nothing is printed while
+  // it is not connected.
+  static std::function<void(const TransactionHeader&, const DistributionLines&)>& checkPrinter();
+  // Unloads the screens this one loaded for its tabs (vendors and groups, look-up...) when the
+  // user leaves by Exit.
+  static std::function<void()>& companionsUnloader();
+  // Loads, hidden, the screens whose lists the load fills (vendors and groups); run by every
+  // load, in payroll mode too.
+  static std::function<void()>& companionsLoader();
+  // " ADD NEW VENDOR" of the vendor picker: opens the vendors screen on its vendor tab in
+  // vendor add mode; this screen is hidden until that one returns.
+  static std::function<void()>& newVendorOpener();
+  // The keys LoadVendorPickers listed, for the picker of the vendors screen.
+  static std::function<void(const QStringList&)>& vendorKeysLoaded();
+
+  // --- the posting contract for other screens -------------------------------------------
+  // Adds the transaction and saves it, then leaves the screen idle. Not done when the save is
+  // refused (the refusal was told) or the screen is busy with an Add or Edit.
+  PostingResult post(const Posting& posting);
+  // Replaces the stored transaction with the posting (its number is kept).
+  PostingResult repost(long transaction, const Posting& posting);
+  // Deletes the stored transaction shown on the tab; not done when a guard or the user refuses.
+  PostingResult deletePosted(long transaction, int tab);
+
+  // --- controls, by their design names ---------------------------------------------------
+  qv::forms::TabStrip* SSTab1;
+  BrowseTable* DBGrid1;  // browse list of the tab's transactions
+  qv::forms::FlexGrid* Grid1;
+
+  QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label19, *Label20, *Label21,
+      *Label22, *Label23, *Label7, *Label24;
+  qv::forms::TextBox *TransNumber, *TType, *Text1, *Text7, *TextpName, *TextpAddress1,
+      *TextpAddress2, *TextpCSZ, *TextpMemo, *TextpAmount, *tNote, *TextpIndicator, *TextpDBorCR,
+      *TextpAdjustment, *Text13, *tMessage, *RRunningBalance, *TAccountBalance;
+  QComboBox *ComboEntity, *ComboAccount, *ComboEnterprise, *ComboGroup, *RComboVendor;
+  QCheckBox *Check1, *CheckPrint;
+  // Pick lists of the grid's key columns and the editors of its number and comment columns.
+  QListWidget *List1, *List2, *List3, *List4;
+  qv::forms::TextBox *Text8, *Text9, *Text10, *Text12;
+  QPushButton *RAdd, *REdit, *RUpdate, *RCancel, *RDelete, *RSearch, *RNotes, *cOk, *cExit,
+      *cQClean, *cCalculator;
+
+  // --- commands ------------------------------------------------------------------------
+  void RAdd_Click();
+  void REdit_Click();
+  void RCancel_Click();
+  void RUpdate_Click();
+  void RDelete_Click();
+  void RSearch_Click();
+  void RNotes_Click();
+  void cOk_Click();
+  void cExit_Click();
+  void cQClean_Click();
+  void cCalculator_Click();
+  void SSTab1_Click(int previousTab);
+  // A click on the grid's current cell: opens the pick list or editor of its column.
+  void Grid1_Click();
+  void List1_Click();
+  void List2_Click();
+  void List3_Click();
+  void List4_Click();
+  // A new group for the entity and account of the grid's current line, through the group add.
+  void AddLineGroup();
+  QString NewGroupEntity, NewGroupAccount, NewGroupName, NewGroupUnits;
+  // "To Balance": the header amount less the line amounts.
+  void ShowToBalance();
+  // Percent lines take their share of the header amount, the balance line the rest.
+  void ApplyPercentLines();
+
+  // --- the vendor picker ---------------------------------------------------------------
+  // Fills the picker as the screen loads (the vendor file tidied on the way).
+  void LoadVendorPickers();
+  // The vendor file changed on the vendors screen: the picker lists these keys, and vendors
+  // are looked up in the file's own order from now on.
+  void ReloadVendorPicker(const QStringList& keys);
+  // The change of Text13: fills the header (and, while adding, the lines) from the vendor.
+  void ApplyVendorChoice();
+  // A vendor was saved on the vendors screen while adding: its name fills the header.
+  void ApplySavedVendor(const QString& name);
+  // A vendor was deleted: the unsaved lines taken from it leave the grid.
+  void DropDeletedVendorLines(const QString& key);
+  // The key of the vendor whose template lines were put on the grid of this Add ("" when
+  // none).
+  QString LinesVendor;
+
+  // Loads the chosen row of the browse list into the header and the grid.
+  void LoadBrowsedTransaction();
+  // The transaction numbers of the browse list, top to bottom.
+  std::vector<long> browsedNumbers() { return browseNumbers_.all(); }
+  // Makes the row of the browse list holding the number current (false when it is not there).
+  bool browseTo(long transaction);
+
+  // Re-creates DetailDBorCRT and RecordDBorCRT with the open-ended date window.
+  static void RecreateYearWindowQueries(qv::db::Database& books);
+
+  // Screen state read by other procedures and tests.
+  QString LineSide;
+  QString LastCashGroup = QStringLiteral(" ");
+  QString LastLiabilityAccount = QStringLiteral(" ");
+  QString LastLiabilityGroup = QStringLiteral(" ");
+  qv::basic::Date LastEntryDate;
+  long LastCheckNumber = 0;
+  long SavedLastTransactionNumber = 0;
+  long BrowsedTransaction = 0;
+  int BrowseRow = 0;
+  int CheckLineOffset = 0;
+  std::optional<qv::basic::Date> BusinessYearBegin;
+  std::optional<qv::basic::Date> BusinessYearEnd;
+  EditFlags Edit;
+  int EditRow = 0, EditCol = 0;
+  bool CashListsPreset = false;
+  // Pick lists lie over the header: its fields are hidden while one is open.
+  void HideHeaderUnderList();
+  void RestoreHeaderFields();
+  std::array<bool, 22> HeaderFieldsVisibility{};
+  bool PercentLinesFollowAmount = false;
+
+  qv::db::Database* books() const { return books_.get(); }
+
+ protected:
+  void load() override;
+  void onUnload() override;
+
+ private:
+  friend void HideAccountSelectors(Transactions&);
+  friend void ShowAccountSelectors(Transactions&);
+  friend void ShowFundingAccountSelector(Transactions&);
+  friend void LockEntryControls(Transactions&);
+  friend void UnlockEntryControls(Transactions&);
+
+  void buildControls();
+  void buildGridEditors();
+  void buildHeaderFields();
+  void fillEntityList();
+  void fillKeyList(int column);
+  void deleteGridLine(int row);
+  void formatGridCell(int row, int col);
+  void hidePickLists();
+  // Hides a pick list; the header fields it lay over come back.
+  void closePickList(QListWidget* list);
+  // Sizes a pick list by its entries and lays it over the current cell's column, its bottom on
+  // the bottom of the current row.
+  void placePickList(QListWidget* list, int col);
+  // The header fields a pick list is laid over, in the order of HeaderFieldsVisibility.
+  std::array<QWidget*, 22> headerFieldsUnderList() const;
+  // The column widths of Grid1 and the pick-list sizes, once per load.
+  void layoutDistributionGrid();
+  void editorChanged(qv::forms::TextBox* editor, int column);
+  void amountEditorEntered();
+  void leaveGridEditor(qv::forms::TextBox* editor);
+  bool gridEditorKey(qv::forms::TextBox* editor, int key);
+  void setButtonsIdle(bool idle);
+  void setTabsUsable(bool usable);
+  void refreshBrowseList();
+  void fillBrowseRows(int first, int last,
+                      std::unordered_map<int, BrowseListModel::RowTexts>& rows);
+  void showHeaderRow(long transaction);
+  void clearHeader();
+  void emptyGrid(int lineRows);
+  void showLines(long transaction);
+  void fillHeaderGroupList(const QString& entity, const QString& account);
+  void fillLiabilityAccounts();
+  void showGroupBalance();
+  void applyTabColours(int tab);
+  void ComboGroup_Click();
+  void ComboAccount_Click();
+  DistributionLines gridLines() const;
+  void setGridLines(const DistributionLines& lines);
+  TransactionHeader headerFromBoxes() const;
+  // The save of RUpdate; true when it was saved.
+  bool update();
+  bool fillAndSave(const Posting& posting);
+  // Shows the stored transaction in the header and the grid; false when there is none.
+  bool showStored(long transaction);
+
+  std::shared_ptr<qv::db::Database> books_;
+  BrowseNumbers browseNumbers_;
+  bool postingThroughContract_ = false;
+  bool loadingBrowse_ = false;
+  bool pickListSyncing_ = false;
+  bool headerUnderList_ = false;  // HideHeaderUnderList ran and no restore since
+  DistributionGridLayout gridLayout_;
+  std::map<qv::forms::TextBox*, std::pair<int, int>> editorCell_;  // EditRow, EditCol it opened on
+  std::vector<QString> accountSides_;  // the normal side of each entry of List2
+  bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
+  DistributionLines takenLines_;       // the template lines LinesVendor put on the grid
+  bool lastSaveDone_ = false;
+  long lastSavedNumber_ = 0;
+};
+
+}  // namespace qv::ledger

@@ -1,0 +1,547 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "ledger/GroupAddContract.h"
+#include "ledger/screens/Transactions.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/Module1.h"
+#include "shell/ProgramState.h"
+
+namespace qv::ledger {
+
+using qv::db::Value;
+
+namespace {
+
+const QString Blank = QStringLiteral(" Blank");
+const QString LoadLookup = QStringLiteral(" Load Lookup");
+const QString AddNewGroup = QStringLiteral(" ADD NEW GROUP");
+
+QString q(const Value& v) { return v.isNull() ? QString() : QString::fromStdString(v.toString()); }
+
+double num(const QString& text) { return qv::basic::Val(text.toStdString()); }
+
+QString money(double value, const char* format = "#0.00") {
+  return QString::fromStdString(qv::basic::Format(value, format));
+}
+
+QString typeHeading(const QString& type) {
+  switch (type.isEmpty() ? 0 : static_cast<int>(type.at(0).toUpper().unicode())) {
+    case 'A':
+      return QStringLiteral("*******Assets*******");
+    case 'L':
+      return QStringLiteral("*******Liabilities*******");
+    case 'I':
+      return QStringLiteral("*******Income*******");
+    case 'E':
+      return QStringLiteral("*******Expense*******");
+    case 'N':
+      return QStringLiteral("*******Net Worth*******");
+    default:
+      return QStringLiteral("*******") + type + QStringLiteral("*******");
+  }
+}
+
+bool mirrorTab(int tab) { return tab == tabs::InventoryAdjustments || tab == tabs::Depreciation; }
+
+}  // namespace
+
+void Transactions::buildGridEditors() {
+  auto list = [this](const char* name) {
+    auto* l = qv::forms::makeControl<QListWidget>(this, QString::fromLatin1(name));
+    l->setVisible(false);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A list that loses the focus to another control of the screen closes; a message box or
+    // another window taking the focus leaves it open.
+    qv::forms::watchEvents(l, [this, l](QEvent* event) {
+      if (event->type() != QEvent::FocusOut) return false;
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !l->isHidden())
+        closePickList(l);
+      return false;
+    });
+    return l;
+  };
+  List1 = list("List1");
+  List2 = list("List2");
+  List3 = list("List3");
+  List4 = list("List4");
+  auto editor = [this](const char* name) {
+    auto* e = qv::forms::makeControl<qv::forms::TextBox>(this, QString::fromLatin1(name));
+    e->setVisible(false);
+    e->setBlankWhenEmptied(false);
+    // The grid's own moves take the arrow keys and Enter (gridEditorKey).
+    e->setMovesOnEnter(false);
+    qv::forms::watchEvents(e, [this, e](QEvent* event) {
+      if (event->type() != QEvent::KeyPress) return false;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+      return gridEditorKey(e, key->key());
+    });
+    return e;
+  };
+  Text8 = editor("Text8");
+  Text9 = editor("Text9");
+  Text10 = editor("Text10");
+  Text12 = editor("Text12");
+
+  connect(Grid1, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
+  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+  connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
+  connect(List4, &QListWidget::itemClicked, this, [this] { List4_Click(); });
+  connect(Text8, &QLineEdit::textChanged, this, [this] { editorChanged(Text8, 4); });
+  connect(Text9, &QLineEdit::textChanged, this, [this] { editorChanged(Text9, 5); });
+  connect(Text10, &QLineEdit::textChanged, this, [this] { editorChanged(Text10, 6); });
+  connect(Text12, &QLineEdit::textChanged, this, [this] { editorChanged(Text12, 10); });
+  for (auto* e : {Text8, Text9, Text10})
+    connect(e, &qv::forms::TextBox::lostFocus, this, [this, e] { leaveGridEditor(e); });
+  connect(Text12, &qv::forms::TextBox::lostFocus, this, [this] { Text12->setVisible(false); });
+}
+
+void Transactions::fillEntityList() {
+  List1->clear();
+  List1->addItem(Blank);
+  List1->addItem(LoadLookup);
+  if (!books_) return;
+  auto rs = books_->openRecordset(
+      "SELECT Entity FROM Entities WHERE Entity IN (SELECT Entity FROM Accounts WHERE Visible "
+      "= True)");
+  for (; !rs->EOF(); rs->MoveNext()) List1->addItem(q(rs->field("Entity")));
+}
+
+void Transactions::fillKeyList(int column) {
+  const int row = Grid1->Row();
+  const std::string entity = Grid1->TextMatrix(row, 0).toStdString();
+  const std::string account = Grid1->TextMatrix(row, 1).toStdString();
+  if (column == 1) {
+    List2->clear();
+    accountSides_.clear();
+    List2->addItem(Blank);
+    accountSides_.push_back(Blank);
+    const int tab = SSTab1->Tab();
+    std::string source = "SELECT * FROM AccountSort WHERE Entity = ?";
+    if (tab == tabs::Purchases || tab == tabs::ChargeIt)
+      source = "SELECT * FROM AccountSort6 WHERE Entity = ? ORDER BY MainIndexer, Account";
+    else if (tab == tabs::Depreciation)
+      source = "SELECT * FROM AccountSort4 WHERE Entity = ?";
+    else if (tab == tabs::InventoryAdjustments)
+      source = "SELECT * FROM AccountSort7 WHERE Entity = ? ORDER BY Account";
+    std::unique_ptr<qv::db::Recordset> rs;
+    try {
+      rs = books_->openRecordset(source, {entity});
+    } catch (const qv::db::DbError&) {
+      // Books made before the tab's own query: the whole chart of the entity.
+      rs = books_->openRecordset("SELECT * FROM AccountSort WHERE Entity = ?", {entity});
+    }
+    QString lastType;
+    bool first = true;
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const QString type = q(rs->field("Type"));
+      if (first || type != lastType) {
+        List2->addItem(typeHeading(type));
+        accountSides_.push_back(QStringLiteral("DB"));
+      }
+      first = false;
+      lastType = type;
+      List2->addItem(q(rs->field("Account")));
+      accountSides_.push_back(q(rs->field("Indicator")));
+    }
+  } else if (column == 2) {
+    List3->clear();
+    List3->addItem(Blank);
+    auto rs = books_->openRecordset("SELECT * FROM EnterpriseSort WHERE Entity = ?", {entity});
+    for (; !rs->EOF(); rs->MoveNext()) List3->addItem(q(rs->field("Enterprise")));
+  } else if (column == 3) {
+    List4->clear();
+    List4->addItem(QStringLiteral(" "));
+    List4->addItem(AddNewGroup);
+    auto rs = books_->openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
+                                    {entity, account});
+    for (; !rs->EOF(); rs->MoveNext()) List4->addItem(q(rs->field("Group")));
+  }
+}
+
+void Transactions::hidePickLists() {
+  for (QListWidget* l : {List1, List2, List3, List4}) l->setVisible(false);
+  RestoreHeaderFields();
+}
+
+void Transactions::closePickList(QListWidget* list) {
+  list->setVisible(false);
+  RestoreHeaderFields();
+}
+
+std::array<QWidget*, 22> Transactions::headerFieldsUnderList() const {
+  return {Text7,     Label2,        Label4,        Label5,          Label6,          Label21,
+          Text1,     ComboEntity,   ComboAccount,  ComboEnterprise, ComboGroup,      RComboVendor,
+          TextpName, TextpAddress1, TextpAddress2, TextpCSZ,        RRunningBalance, TextpAmount,
+          Label23,   TextpMemo,     CheckPrint,    Label24};
+}
+
+void Transactions::HideHeaderUnderList() {
+  const auto fields = headerFieldsUnderList();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    HeaderFieldsVisibility[i] = !fields[i]->isHidden();
+    fields[i]->setVisible(false);
+  }
+  headerUnderList_ = true;
+}
+
+// Only the fields that were shown when the list opened come back: one hidden by its tab stays
+// hidden.
+void Transactions::RestoreHeaderFields() {
+  if (!headerUnderList_) return;
+  headerUnderList_ = false;
+  const auto fields = headerFieldsUnderList();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (HeaderFieldsVisibility[i]) fields[i]->setVisible(true);
+}
+
+void Transactions::layoutDistributionGrid() {
+  if (layout()) layout()->activate();
+  gridLayout_ = LayoutDistributionGrid(qv::forms::toTwips(Grid1->width()));
+  for (int c = 0; c < 11; ++c)
+    Grid1->setColWidth(c, gridLayout_.columnWidths[static_cast<std::size_t>(c)]);
+  const PickListSize size = PickListSizes(qv::forms::toTwips(Grid1->geometry().top()),
+                                          qv::forms::toTwips(SSTab1->height()));
+  qv::shell::state().LookupListHeight = size.height;
+  qv::shell::state().LookupListRows = size.rows;
+}
+
+void Transactions::placePickList(QListWidget* list, int col) {
+  const auto& st = qv::shell::state();
+  const int tall =
+      qv::forms::fromTwips(PickListHeight(list->count(), {st.LookupListHeight, st.LookupListRows}));
+  const QRect cell = Grid1->cellRect(this);
+  const int bottom = cell.bottom() + 1;
+  const int height = std::min(tall, bottom);  // never above the screen's top
+  const int width =
+      qv::forms::fromTwips(gridLayout_.listWidths[static_cast<std::size_t>(std::clamp(col, 0, 3))]);
+  list->setGeometry(cell.left(), bottom - height, std::max(width, cell.width()), height);
+}
+
+void Transactions::Grid1_Click() {
+  if (!Grid1->isEnabled()) return;
+  const int clickedRow = Grid1->Row();
+  const int col = Grid1->Col();
+  if (clickedRow < 1) return;
+  if (Edit.EditDeposited && Grid1->TextMatrix(clickedRow, 0) == QLatin1String("Cash")) return;
+  PercentLinesFollowAmount = false;
+  EditCol = col;
+  EditRow = clickedRow;
+  if (mirrorTab(SSTab1->Tab())) Grid1->setCell(1, col);
+  // One empty line stays below the line being worked on.
+  if (Grid1->Row() == Grid1->Rows() - 1 && !mirrorTab(SSTab1->Tab())) {
+    const int row = Grid1->Row();
+    Grid1->setRows(Grid1->Rows() + 1);
+    Grid1->setCell(row, col);
+  }
+  hidePickLists();
+  const QString cell = Grid1->TextMatrix(Grid1->Row(), col);
+  QListWidget* lists[] = {List1, List2, List3, List4};
+  if (col >= 0 && col <= 3) {
+    if (List1->count() == 0) fillEntityList();
+    if (col > 0 && !CashListsPreset) fillKeyList(col);
+    QListWidget* list = lists[col];
+    HideHeaderUnderList();
+    placePickList(list, col);
+    pickListSyncing_ = true;
+    for (int i = 0; i < list->count(); ++i)
+      list->item(i)->setSelected(list->item(i)->text() == cell);
+    pickListSyncing_ = false;
+    list->setVisible(true);
+    list->raise();
+    list->setFocus();
+    return;
+  }
+  qv::forms::TextBox* editor = col == 4    ? Text8
+                               : col == 5  ? Text9
+                               : col == 6  ? Text10
+                               : col == 10 ? Text12
+                                           : nullptr;
+  if (!editor) return;
+  editorCell_[editor] = {EditRow, EditCol};
+  editor->setGeometry(Grid1->cellRect(this));
+  if (col == 6) ShowToBalance();
+  {
+    const QSignalBlocker block(editor);
+    editor->setText(Grid1->TextMatrix(Grid1->Row(), col));
+  }
+  editor->setVisible(true);
+  editor->raise();
+  editor->selectAll();
+  editor->setFocus();
+  // Entering the amount proposes the amount that balances the transaction, once.
+  if (col == 6) amountEditorEntered();
+}
+
+void Transactions::amountEditorEntered() {
+  const int row = Grid1->Row();
+  const QString entity = Grid1->TextMatrix(row, 0);
+  const QString account = Grid1->TextMatrix(row, 1);
+  auto empty = [](const QString& t) { return t.isEmpty() || t == QLatin1String(" "); };
+  if (empty(entity) || empty(account)) {
+    // A line without an account takes no amount: on line 1 its entity is asked for, further
+    // down the amount of the line above is entered instead.
+    {
+      const QSignalBlocker block(Text10);
+      Text10->setText(QStringLiteral("0.00"));
+    }
+    if (row <= 1)
+      Grid1->setCell(1, 0);
+    else
+      Grid1->setCell(row - 1, 6);
+    Grid1_Click();
+    if (!Text10->isHidden() && Grid1->Col() != 6) leaveGridEditor(Text10);
+    return;
+  }
+  // The line's amount is proposed as the one that balances the transaction.
+  Text10->setText(money(num(Text10->text()) + num(RRunningBalance->text()), "#0.00 "));
+  Text10->selectAll();
+}
+
+// Leaving a line editor formats the cell it was opened on, whatever cell the grid has moved to
+// since.
+void Transactions::leaveGridEditor(qv::forms::TextBox* editor) {
+  const bool wasShown = !editor->isHidden();
+  editor->setVisible(false);
+  if (editor == Text12 || !wasShown) return;
+  const auto cell = editorCell_.find(editor);
+  if (cell == editorCell_.end()) return;
+  formatGridCell(cell->second.first, cell->second.second);
+}
+
+bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
+  const bool down = key == Qt::Key_Down;
+  const bool up = key == Qt::Key_Up;
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!down && !up && !enter) return false;
+  int row = Grid1->Row();
+  int col = -1;
+  if (editor == Text8) {
+    col = up ? 3 : 5;
+  } else if (editor == Text9) {
+    col = up ? 4 : 6;
+  } else if (editor == Text10) {
+    if (down) {
+      ++row;
+      col = 0;
+    } else if (up) {
+      col = 5;
+    }
+  }
+  if (col < 0) return false;  // Enter in the amount and every key of the comment do nothing
+  if (row >= Grid1->Rows()) Grid1->setRows(row + 1);
+  Grid1->setCell(row, col);
+  Grid1_Click();
+  // The editor left behind is hidden and its cell formatted, also when the focus did not move.
+  if (!editor->isHidden()) leaveGridEditor(editor);
+  return true;
+}
+
+void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {
+  const int row = Grid1->Row();
+  if (row < 1) return;
+  const QString text = editor->text();
+  const int tab = SSTab1->Tab();
+  if (column == 10) {
+    if (text.size() <= 10) Grid1->setTextMatrix(row, 10, text);
+    return;
+  }
+  if (column != 6 && tab == tabs::Depreciation && text != QLatin1String("0")) {
+    editor->setText(QStringLiteral("0"));
+    return;
+  }
+  Grid1->setTextMatrix(row, column, text);
+  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+    const double v = num(text);
+    if (column == 6 && tab == tabs::Depreciation) {
+      Grid1->setTextMatrix(1, 6, money(-std::abs(v)));
+      Grid1->setTextMatrix(2, 6, money(std::abs(v)));
+    } else {
+      Grid1->setTextMatrix(2, column, money(-v));
+    }
+  }
+  if (column == 6) ShowToBalance();
+}
+
+void Transactions::formatGridCell(int row, int col) {
+  if (col < 4 || col > 8 || row < 1 || row >= Grid1->Rows()) return;
+  const QString text = Grid1->TextMatrix(row, col).trimmed();
+  bool ok = false;
+  text.toDouble(&ok);
+  Grid1->setTextMatrix(row, col, ok ? money(num(text)) : QStringLiteral("0.00"));
+  Grid1->setColAlignment(col, qv::forms::FlexGrid::Alignment::Right);
+  if (col == 6 || col == 8) ShowToBalance();
+}
+
+void Transactions::ShowToBalance() {
+  double sum = 0;
+  for (int r = 1; r < Grid1->Rows(); ++r) sum += num(Grid1->TextMatrix(r, 6));
+  RRunningBalance->setText(money(qv::shell::RoundCents(TextpAmount->text()) -
+                                 qv::shell::RoundCents(QString::number(sum, 'f', 10))));
+}
+
+void Transactions::deleteGridLine(int row) {
+  hidePickLists();
+  if (row < 1 || row >= Grid1->Rows()) return;
+  DistributionLines lines = gridLines();
+  lines.erase(lines.begin() + (row - 1));
+  if (lines.empty()) lines.push_back({});
+  setGridLines(lines);
+  ShowToBalance();
+}
+
+void Transactions::List1_Click() {
+  if (pickListSyncing_ || !List1->currentItem()) return;
+  const QString entry = List1->currentItem()->text();
+  const int tab = SSTab1->Tab();
+  const int row = Grid1->Row();
+  if (entry == LoadLookup) return;
+  if (entry == QLatin1String("Cash") &&
+      (tab == tabs::Receipts || tab == tabs::InventoryAdjustments)) {
+    qv::forms::msgBox(QStringLiteral("Cash may not be adjusted on this screen."));
+    return;
+  }
+  CashListsPreset = false;
+  if (entry == Blank) {
+    deleteGridLine(row);
+    return;
+  }
+  Grid1->setTextMatrix(row, 0, entry);
+  closePickList(List1);
+  if (entry == QLatin1String("Cash")) {
+    Grid1->setTextMatrix(row, 1, QStringLiteral("Cash"));
+    Grid1->setTextMatrix(row, 2, QStringLiteral(" "));
+    Grid1->setTextMatrix(row, 3, QStringLiteral("Undistributed Cash"));
+    Grid1->setTextMatrix(row, 9, QStringLiteral("DB"));
+    List2->clear();
+    List2->addItem(QStringLiteral("Cash"));
+    accountSides_ = {QStringLiteral("DB")};
+    List3->clear();
+    List3->addItem(Blank);
+    List4->clear();
+    List4->addItem(QStringLiteral("Undistributed Cash"));
+    CashListsPreset = true;
+  }
+  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+    Grid1->setTextMatrix(2, 0, entry);
+    Text7->setText(entry);
+    if (tab == tabs::Depreciation) ComboEntity->setEditText(entry);
+  }
+}
+
+void Transactions::List2_Click() {
+  if (pickListSyncing_ || !List2->currentItem()) return;
+  const QString entry = List2->currentItem()->text();
+  const int index = List2->currentRow();
+  const int tab = SSTab1->Tab();
+  const int row = Grid1->Row();
+  if (entry.startsWith(QLatin1Char('*'))) return;
+  if (entry == Blank) {
+    deleteGridLine(row);
+    return;
+  }
+  Grid1->setTextMatrix(row, 1, entry);
+  if (tab == tabs::InventoryAdjustments) TextpName->setText(entry);
+  if (tab == tabs::Depreciation) {
+    TextpName->setText(entry);
+    ComboAccount->setEditText(entry);
+  }
+  closePickList(List2);
+  if (index >= 0 && index < static_cast<int>(accountSides_.size()))
+    Grid1->setTextMatrix(row, 9, accountSides_[static_cast<std::size_t>(index)]);
+  if (tab == tabs::InventoryAdjustments && Grid1->Rows() > 2) {
+    const bool liability = Grid1->TextMatrix(2, 0) == QLatin1String("Liabilities");
+    Grid1->setTextMatrix(2, 1,
+                         liability ? QStringLiteral("Simple Liability Adjustments")
+                                   : QStringLiteral("Inventory Adjustments"));
+    Grid1->setTextMatrix(2, 9, liability ? QStringLiteral("CR") : QStringLiteral("DB"));
+  }
+  if (tab == tabs::Depreciation && Grid1->Rows() > 2) {
+    Grid1->setTextMatrix(2, 1, QStringLiteral("Depreciation"));
+    Grid1->setTextMatrix(2, 9, QStringLiteral("DB"));
+  }
+}
+
+void Transactions::AddLineGroup() {
+  const int row = Grid1->Row();
+  NewGroupEntity = Grid1->TextMatrix(row, 0);
+  NewGroupAccount = Grid1->TextMatrix(row, 1);
+  closePickList(List4);
+  auto empty = [](const QString& t) { return t.isEmpty() || t == QLatin1String(" "); };
+  if (empty(NewGroupEntity) || empty(NewGroupAccount)) {
+    Grid1->setTextMatrix(row, 3, QStringLiteral(" "));
+    return;
+  }
+  const QChar cr(u'\r');
+  const QString answer =
+      qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + NewGroupEntity +
+                              cr + QStringLiteral("and for Account ") + cr + NewGroupAccount,
+                          QStringLiteral("Click Cancel and no group will be added."));
+  qv::shell::CleanEntryText(answer);
+  NewGroupName = qv::shell::state().CleanedText;
+  Grid1->setTextMatrix(row, 3, NewGroupName);
+  if (NewGroupName == QLatin1String(" ")) return;
+  NewGroupUnits =
+      qv::forms::inputBox(QStringLiteral("Enter the units for Entity") + cr + NewGroupEntity + cr +
+                              QStringLiteral("and Account ") + cr + NewGroupAccount + cr +
+                              QStringLiteral("and Group ") + cr + NewGroupName,
+                          QStringLiteral("Enter units or this may be left blank."));
+  qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
+  // The one group add: the group, and its copies along the adjustment rules.
+  const GroupAddResult added =
+      addGroup(*books_, NewGroupEntity, NewGroupAccount, NewGroupName, NewGroupUnits);
+  qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+  if (!added.message.isEmpty()) qv::forms::msgBox(added.message);
+}
+
+void Transactions::List3_Click() {
+  if (pickListSyncing_ || !List3->currentItem()) return;
+  const QString entry = List3->currentItem()->text();
+  const QString value = entry == Blank ? QString() : entry;
+  const int tab = SSTab1->Tab();
+  Grid1->setTextMatrix(Grid1->Row(), 2, value);
+  closePickList(List3);
+  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+    Text7->setText(Grid1->TextMatrix(1, 0) + QStringLiteral(" ") + value);
+    Grid1->setTextMatrix(2, 2, Grid1->TextMatrix(1, 2));
+    if (tab == tabs::Depreciation) ComboEnterprise->setEditText(value);
+  }
+}
+
+void Transactions::List4_Click() {
+  if (pickListSyncing_ || !List4->currentItem()) return;
+  const QString entry = List4->currentItem()->text();
+  if (entry == AddNewGroup) {
+    AddLineGroup();
+    return;
+  }
+  const int tab = SSTab1->Tab();
+  Grid1->setTextMatrix(Grid1->Row(), 3, entry);
+  closePickList(List4);
+  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+    Grid1->setTextMatrix(2, 3, entry);
+    if (tab == tabs::Depreciation) ComboGroup->setEditText(entry);
+  }
+}
+
+}  // namespace qv::ledger

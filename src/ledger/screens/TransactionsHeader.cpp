@@ -1,0 +1,221 @@
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <algorithm>
+
+#include "ledger/BalanceCheck.h"
+#include "ledger/VendorFile.h"
+#include "ledger/VendorTemplate.h"
+
+#include "ledger/screens/Transactions.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/NumericFieldFormat.h"
+#include "platform/forms/SixDigitDateEntry.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/Module1.h"
+#include "shell/ProgramState.h"
+
+namespace qv::ledger {
+
+namespace {
+
+// Text boxes of the header: an emptied box keeps one blank, at most 30 characters, and no
+// apostrophe or leading blank reaches the books.
+void cleanTextBox(qv::forms::TextBox* box) {
+  QString text = box->text();
+  if (text.isEmpty()) text = QStringLiteral(" ");
+  if (text.size() > 30) text = text.left(30);
+  qv::shell::CleanEntryText(text);
+  box->setText(qv::shell::state().CleanedText);
+}
+
+}  // namespace
+
+void Transactions::buildHeaderFields() {
+  qv::forms::SixDigitDateSettings date;
+  date.fallback = [this] { return LastEntryDate; };
+  qv::forms::SixDigitDateEntry::attach(Text1, date);
+
+  qv::forms::NumericFieldSettings amount;
+  amount.round = [](const QString& text) { return qv::shell::RoundCents(text); };
+  amount.format = QStringLiteral("#0.00 ");
+  // Template lines follow the amount until the user first works on the grid.
+  amount.then = [this] {
+    ShowToBalance();
+    if (PercentLinesFollowAmount) ApplyPercentLines();
+  };
+  qv::forms::NumericFieldFormat::attach(TextpAmount, amount);
+
+  for (qv::forms::TextBox* box :
+       {Text7, TextpName, TextpAddress1, TextpAddress2, TextpCSZ, TextpMemo}) {
+    box->setSelectAllOnFocus(true);
+    connect(box, &qv::forms::TextBox::lostFocus, this, [box] {
+      if (box->isEnabled()) cleanTextBox(box);
+    });
+  }
+  // The check number is proposed each time the reference is entered during a Purchases Add.
+  connect(Text7, &qv::forms::TextBox::gotFocus, this, [this] {
+    if (SSTab1->Tab() == tabs::Purchases && qv::shell::state().TransactionAddMode) {
+      Text7->setText(QString::number(LastCheckNumber + 1));
+      Text7->selectAll();
+    }
+  });
+  connect(tNote, &qv::forms::TextBox::lostFocus, this, [this] {
+    if (cOk->isVisible()) cOk_Click();
+  });
+
+  // The picker hands its text to the hidden key box, whose every change applies the vendor.
+  connect(RComboVendor, &QComboBox::editTextChanged, this,
+          [this](const QString& text) { Text13->setText(text); });
+  connect(RComboVendor, &QComboBox::activated, this,
+          [this](int index) { Text13->setText(RComboVendor->itemText(index)); });
+  connect(Text13, &QLineEdit::textChanged, this, [this] { ApplyVendorChoice(); });
+  // The vendor picker walks the header with its arrow keys instead of its list: Down and Enter
+  // go to the next field, Up to the previous one.
+  qv::forms::watchEvents(RComboVendor, [this](QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier) return false;
+    switch (key->key()) {
+      case Qt::Key_Down:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        qv::forms::sendTab(RComboVendor);
+        return true;
+      case Qt::Key_Up:
+        qv::forms::sendTab(RComboVendor, true);
+        return true;
+      default:
+        return false;
+    }
+  });
+}
+
+std::function<void()>& Transactions::newVendorOpener() {
+  static std::function<void()> opener;
+  return opener;
+}
+
+std::function<void(const QStringList&)>& Transactions::vendorKeysLoaded() {
+  static std::function<void(const QStringList&)> loaded;
+  return loaded;
+}
+
+namespace {
+
+const QString kNoVendor = QStringLiteral(" ");
+const QString kAddNewVendor = QStringLiteral(" ADD NEW VENDOR");
+
+bool blankCell(const QString& text) { return text.isEmpty() || text == QLatin1String(" "); }
+
+}  // namespace
+
+void Transactions::ApplyPercentLines() {
+  DistributionLines lines = gridLines();
+  const QString toBalance = qv::ledger::ApplyPercentLines(lines, TextpAmount->text());
+  const int row = Grid1->Row(), col = Grid1->Col();
+  setGridLines(lines);
+  Grid1->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
+  if (row > 0 && row < Grid1->Rows()) Grid1->setCell(row, col);
+  RRunningBalance->setText(toBalance);
+}
+
+void Transactions::ReloadVendorPicker(const QStringList& keys) {
+  vendorsInFileOrder_ = true;
+  QStringList entries = keys;
+  entries << kNoVendor << kAddNewVendor;
+  // The list stays in text order, letters case-blind: the two blank-led entries come first.
+  std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  // Refilling the list must not count as a choice: the shown text stays.
+  const QSignalBlocker block(RComboVendor);
+  const QString shown = RComboVendor->currentText();
+  RComboVendor->clear();
+  RComboVendor->addItems(entries);
+  RComboVendor->setEditText(shown);
+}
+
+void Transactions::LoadVendorPickers() {
+  const QStringList keys = loadVendorPickerKeys(*books_);
+  ReloadVendorPicker(keys);
+  // The load looks vendors up by name; only a later change of the file switches the order.
+  vendorsInFileOrder_ = false;
+  if (vendorKeysLoaded()) vendorKeysLoaded()(keys);
+}
+
+void Transactions::ApplyVendorChoice() {
+  if (!books_) return;
+  const auto& st = qv::shell::state();
+  const bool adding = st.TransactionAddMode && !st.TransactionEditMode;
+  const VendorChoice choice =
+      chooseVendor(*books_, Text13->text(), st.TransactionAddMode, st.TransactionEditMode,
+                   TextpAmount->text(), SSTab1->Tab() == tabs::Barter, gridLines(),
+                   vendorsInFileOrder_ ? VendorOrder::File : VendorOrder::ByName);
+  if (choice.addNewVendor) {
+    hideForm();
+    if (newVendorOpener()) newVendorOpener()();
+    return;
+  }
+  // A text that begins no vendor key leaves the header as it is.
+  if (!choice.applied) return;
+  if (adding) TextpAmount->setText(choice.amount);
+  TextpName->setText(choice.header.Name);
+  TextpAddress1->setText(choice.header.Address1);
+  TextpAddress2->setText(choice.header.Address2);
+  TextpCSZ->setText(choice.header.CSZ);
+  TextpMemo->setText(choice.header.Memo);
+  if (adding) {
+    setGridLines(choice.lines);
+    Grid1->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
+    Grid1->setCell(1, 1);
+    takenLines_.clear();
+    for (const DistributionLine& line : choice.lines)
+      if (!blankCell(line.Entity) || !blankCell(line.Account)) takenLines_.push_back(line);
+    LinesVendor = takenLines_.empty() ? QString() : choice.vendor.vIndex;
+    RRunningBalance->setText(choice.toBalance);
+  } else {
+    ShowToBalance();
+  }
+}
+
+void Transactions::ApplySavedVendor(const QString& name) {
+  RComboVendor->setEditText(QString());
+  Text13->clear();
+  Text13->setText(name);
+}
+
+void Transactions::DropDeletedVendorLines(const QString& key) {
+  if (!qv::shell::state().TransactionAddMode || LinesVendor.isEmpty() ||
+      LinesVendor.compare(key, Qt::CaseInsensitive) != 0)
+    return;
+  // Each template line leaves once; lines the user added stay.
+  DistributionLines taken = takenLines_;
+  DistributionLines kept;
+  for (const DistributionLine& line : gridLines()) {
+    if (blankCell(line.Entity) && blankCell(line.Account)) continue;
+    const auto same = std::find_if(taken.begin(), taken.end(), [&](const DistributionLine& t) {
+      return t.Entity == line.Entity && t.Account == line.Account &&
+             t.Enterprise == line.Enterprise && t.Group == line.Group;
+    });
+    if (same != taken.end()) {
+      taken.erase(same);
+      continue;
+    }
+    kept.push_back(line);
+  }
+  LinesVendor.clear();
+  takenLines_.clear();
+  if (kept.empty()) {
+    emptyGrid(2);
+  } else {
+    kept.push_back({});
+    setGridLines(kept);
+    Grid1->setCell(1, 1);
+  }
+  ShowToBalance();
+}
+
+}  // namespace qv::ledger

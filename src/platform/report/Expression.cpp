@@ -1,0 +1,880 @@
+#include "platform/report/Expression.h"
+
+#include <cmath>
+
+#include "platform/basic/Date.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+
+namespace qv::report {
+
+namespace {
+
+// ---------------------------------------------------------------- tokens
+
+struct Token {
+  enum class Type { End, Number, Text, Field, FormulaRef, TotalRef, Word, Op };
+  Type type = Type::End;
+  int position = 1;
+  QString text;  // Word (as written), Op, Text (the value), FormulaRef/TotalRef name
+  QString table, field;
+  double number = 0;
+};
+
+class Lexer {
+ public:
+  explicit Lexer(const QString& text) : s_(text) {}
+
+  std::vector<Token> tokens() {
+    std::vector<Token> out;
+    for (;;) {
+      while (i_ < s_.size() && s_[i_].isSpace()) ++i_;
+      Token t;
+      t.position = static_cast<int>(i_) + 1;
+      if (i_ >= s_.size()) {
+        out.push_back(t);
+        return out;
+      }
+      const QChar c = s_[i_];
+      if (c.isDigit() || (c == u'.' && i_ + 1 < s_.size() && s_[i_ + 1].isDigit())) {
+        number(t);
+      } else if (c == u'\'' || c == u'"') {
+        quoted(t, c);
+      } else if (c == u'{') {
+        braced(t);
+      } else if (c.isLetter() || c == u'_') {
+        qsizetype start = i_;
+        while (i_ < s_.size() && (s_[i_].isLetterOrNumber() || s_[i_] == u'_')) ++i_;
+        t.type = Token::Type::Word;
+        t.text = s_.mid(start, i_ - start);
+      } else {
+        op(t);
+      }
+      out.push_back(t);
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(qsizetype at, const QString& message) {
+    throw FormulaError(static_cast<int>(at) + 1, message);
+  }
+
+  void number(Token& t) {
+    qsizetype start = i_;
+    while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
+    if (i_ < s_.size() && s_[i_] == u'.') {
+      ++i_;
+      while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
+    }
+    if (i_ < s_.size() && (s_[i_].isLetter() || s_[i_] == u'_'))
+      fail(start, QStringLiteral("\"%1\" is not a number").arg(s_.mid(start, i_ - start + 1)));
+    t.type = Token::Type::Number;
+    t.number = s_.mid(start, i_ - start).toDouble();
+  }
+
+  void quoted(Token& t, QChar quote) {
+    qsizetype start = i_++;
+    QString value;
+    for (;;) {
+      if (i_ >= s_.size()) fail(start, QStringLiteral("a text is not closed by its quote"));
+      if (s_[i_] == quote) {
+        if (i_ + 1 < s_.size() && s_[i_ + 1] == quote) {
+          value += quote;
+          i_ += 2;
+          continue;
+        }
+        ++i_;
+        break;
+      }
+      value += s_[i_++];
+    }
+    t.type = Token::Type::Text;
+    t.text = value;
+  }
+
+  void braced(Token& t) {
+    qsizetype start = i_;
+    qsizetype close = s_.indexOf(u'}', i_);
+    if (close < 0) fail(start, QStringLiteral("a field is not closed by \"}\""));
+    QString inner = s_.mid(i_ + 1, close - i_ - 1).trimmed();
+    i_ = close + 1;
+    if (inner.startsWith(u'@') || inner.startsWith(u'#')) {
+      t.type = inner.startsWith(u'@') ? Token::Type::FormulaRef : Token::Type::TotalRef;
+      t.text = inner.mid(1).trimmed();
+      if (t.text.isEmpty())
+        fail(start, QStringLiteral("a name is missing after \"{%1\"").arg(inner));
+      return;
+    }
+    qsizetype dot = inner.indexOf(u'.');
+    if (dot <= 0 || dot == inner.size() - 1)
+      fail(start, QStringLiteral("a field is written {Table.Field}: {%1}").arg(inner));
+    t.type = Token::Type::Field;
+    t.table = inner.left(dot).trimmed();
+    t.field = inner.mid(dot + 1).trimmed();
+    if (t.table.isEmpty() || t.field.isEmpty())
+      fail(start, QStringLiteral("a field is written {Table.Field}: {%1}").arg(inner));
+  }
+
+  void op(Token& t) {
+    static const char* const two[] = {"<>", "<=", ">="};
+    for (const char* o : two) {
+      if (s_.mid(i_, 2) == QLatin1String(o)) {
+        t.type = Token::Type::Op;
+        t.text = QLatin1String(o);
+        i_ += 2;
+        return;
+      }
+    }
+    const QChar c = s_[i_];
+    if (QStringLiteral("=<>+-*/\\&(),").contains(c)) {
+      t.type = Token::Type::Op;
+      t.text = c;
+      ++i_;
+      return;
+    }
+    fail(i_, QStringLiteral("\"%1\" is not part of the formula language").arg(c));
+  }
+
+  const QString& s_;
+  qsizetype i_ = 0;
+};
+
+// ---------------------------------------------------------------- parser
+
+bool isWord(const Token& t, const char* word) {
+  return t.type == Token::Type::Word &&
+         t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// Names without parentheses that stand for a value.
+bool isSpecialName(const QString& lower) {
+  return lower == u"pagenumber" || lower == u"totalpagecount" || lower == u"printdate" ||
+         lower == u"printtime" || lower == u"recordnumber" || lower == u"currentdate";
+}
+
+class Parser {
+ public:
+  explicit Parser(std::vector<Token> tokens) : t_(std::move(tokens)) {}
+
+  ExprPtr parseAll() {
+    if (peek().type == Token::Type::End) fail(peek(), QStringLiteral("the formula is empty"));
+    ExprPtr e = expression();
+    if (peek().type != Token::Type::End)
+      fail(peek(), QStringLiteral("unexpected %1").arg(describe(peek())));
+    return e;
+  }
+
+ private:
+  const Token& peek() const { return t_[pos_]; }
+  const Token& next() { return t_[pos_ < t_.size() - 1 ? pos_++ : pos_]; }
+  bool isOp(const char* o) const {
+    return peek().type == Token::Type::Op && peek().text == QLatin1String(o);
+  }
+  [[noreturn]] static void fail(const Token& t, const QString& message) {
+    throw FormulaError(t.position, message);
+  }
+  static QString describe(const Token& t) {
+    switch (t.type) {
+      case Token::Type::End:
+        return QStringLiteral("end of the formula");
+      case Token::Type::Text:
+        return QStringLiteral("text '%1'").arg(t.text);
+      case Token::Type::Field:
+        return QStringLiteral("field {%1.%2}").arg(t.table, t.field);
+      case Token::Type::FormulaRef:
+        return QStringLiteral("formula {@%1}").arg(t.text);
+      case Token::Type::TotalRef:
+        return QStringLiteral("total {#%1}").arg(t.text);
+      case Token::Type::Number:
+        return QStringLiteral("number");
+      default:
+        return QStringLiteral("\"%1\"").arg(t.text);
+    }
+  }
+  void expectOp(const char* o) {
+    if (!isOp(o))
+      fail(peek(),
+           QStringLiteral("\"%1\" expected, found %2").arg(QLatin1String(o), describe(peek())));
+    next();
+  }
+
+  static ExprPtr node(ExprNode::Kind kind, int position, QString name = {}) {
+    auto n = std::make_unique<ExprNode>();
+    n->kind = kind;
+    n->position = position;
+    n->name = std::move(name);
+    return n;
+  }
+  static ExprPtr binary(const Token& at, const QString& op, ExprPtr a, ExprPtr b) {
+    ExprPtr n = node(ExprNode::Kind::Binary, at.position, op);
+    n->args.push_back(std::move(a));
+    n->args.push_back(std::move(b));
+    return n;
+  }
+
+  ExprPtr expression() {
+    if (isWord(peek(), "if")) {
+      const Token& at = next();
+      ExprPtr n = node(ExprNode::Kind::If, at.position);
+      n->args.push_back(expression());
+      if (!isWord(peek(), "then"))
+        fail(peek(), QStringLiteral("\"Then\" expected, found %1").arg(describe(peek())));
+      next();
+      n->args.push_back(expression());
+      if (isWord(peek(), "else")) {
+        next();
+        n->args.push_back(expression());
+      }
+      return n;
+    }
+    return orExpr();
+  }
+  ExprPtr orExpr() {
+    ExprPtr e = andExpr();
+    while (isWord(peek(), "or")) {
+      const Token& at = next();
+      e = binary(at, QStringLiteral("or"), std::move(e), andExpr());
+    }
+    return e;
+  }
+  ExprPtr andExpr() {
+    ExprPtr e = notExpr();
+    while (isWord(peek(), "and")) {
+      const Token& at = next();
+      e = binary(at, QStringLiteral("and"), std::move(e), notExpr());
+    }
+    return e;
+  }
+  ExprPtr notExpr() {
+    if (isWord(peek(), "not")) {
+      const Token& at = next();
+      ExprPtr n = node(ExprNode::Kind::Unary, at.position, QStringLiteral("not"));
+      n->args.push_back(notExpr());
+      return n;
+    }
+    return comparison();
+  }
+  ExprPtr comparison() {
+    ExprPtr e = join();
+    static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
+    for (const char* o : ops) {
+      if (isOp(o)) {
+        const Token& at = next();
+        return binary(at, QLatin1String(o), std::move(e), join());
+      }
+    }
+    return e;
+  }
+  ExprPtr join() {
+    ExprPtr e = additive();
+    while (isOp("&")) {
+      const Token& at = next();
+      e = binary(at, QStringLiteral("&"), std::move(e), additive());
+    }
+    return e;
+  }
+  ExprPtr additive() {
+    ExprPtr e = term();
+    while (isOp("+") || isOp("-")) {
+      const Token& at = next();
+      e = binary(at, at.text, std::move(e), term());
+    }
+    return e;
+  }
+  ExprPtr term() {
+    ExprPtr e = unary();
+    while (isOp("*") || isOp("/") || isOp("\\") || isWord(peek(), "mod")) {
+      const Token& at = next();
+      e = binary(at, at.type == Token::Type::Word ? QStringLiteral("mod") : at.text, std::move(e),
+                 unary());
+    }
+    return e;
+  }
+  ExprPtr unary() {
+    if (isOp("-") || isOp("+")) {
+      const Token& at = next();
+      ExprPtr n = node(ExprNode::Kind::Unary, at.position, at.text);
+      n->args.push_back(unary());
+      return n;
+    }
+    return primary();
+  }
+  ExprPtr primary() {
+    const Token& t = next();
+    switch (t.type) {
+      case Token::Type::Number: {
+        ExprPtr n = node(ExprNode::Kind::Literal, t.position);
+        n->value = FormulaValue::ofNumber(t.number);
+        return n;
+      }
+      case Token::Type::Text: {
+        ExprPtr n = node(ExprNode::Kind::Literal, t.position);
+        n->value = FormulaValue::ofText(t.text);
+        return n;
+      }
+      case Token::Type::Field: {
+        ExprPtr n = node(ExprNode::Kind::Field, t.position, t.field);
+        n->table = t.table;
+        return n;
+      }
+      case Token::Type::FormulaRef:
+        return node(ExprNode::Kind::Formula, t.position, t.text);
+      case Token::Type::TotalRef:
+        return node(ExprNode::Kind::Total, t.position, t.text);
+      case Token::Type::Op:
+        if (t.text == u"(") {
+          ExprPtr e = expression();
+          expectOp(")");
+          return e;
+        }
+        break;
+      case Token::Type::Word: {
+        const QString lower = t.text.toLower();
+        if (lower == u"true" || lower == u"false") {
+          ExprPtr n = node(ExprNode::Kind::Literal, t.position);
+          n->value = FormulaValue::ofBool(lower == u"true");
+          return n;
+        }
+        if (lower == u"null") return node(ExprNode::Kind::Literal, t.position);
+        if (isOp("(")) {
+          next();
+          ExprPtr n = node(ExprNode::Kind::Call, t.position, lower);
+          if (!isOp(")")) {
+            n->args.push_back(expression());
+            while (isOp(",")) {
+              next();
+              n->args.push_back(expression());
+            }
+          }
+          expectOp(")");
+          checkCall(*n, t);
+          return n;
+        }
+        if (isSpecialName(lower)) return node(ExprNode::Kind::Call, t.position, lower);
+        fail(t, QStringLiteral("unknown name \"%1\" (a field is written {Table.Field}, a formula "
+                               "{@Name})")
+                    .arg(t.text));
+      }
+      default:
+        break;
+    }
+    fail(t, QStringLiteral("unexpected %1").arg(describe(t)));
+  }
+
+  // The functions of the language and how many arguments each takes.
+  static void checkCall(const ExprNode& n, const Token& at) {
+    struct Fn {
+      const char* name;
+      int min, max;
+    };
+    static const Fn fns[] = {
+        {"date", 1, 3},    {"dateserial", 3, 3}, {"year", 1, 1},          {"month", 1, 1},
+        {"day", 1, 1},     {"totext", 1, 2},     {"format", 2, 2},        {"tonumber", 1, 1},
+        {"val", 1, 1},     {"left", 2, 2},       {"right", 2, 2},         {"mid", 2, 3},
+        {"len", 1, 1},     {"trim", 1, 1},       {"ltrim", 1, 1},         {"rtrim", 1, 1},
+        {"ucase", 1, 1},   {"lcase", 1, 1},      {"uppercase", 1, 1},     {"lowercase", 1, 1},
+        {"abs", 1, 1},     {"round", 1, 2},      {"int", 1, 1},           {"truncate", 1, 1},
+        {"isnull", 1, 1},  {"iif", 3, 3},        {"amountinwords", 1, 1}, {"space", 1, 1},
+        {"dateadd", 3, 3}, {"monthname", 1, 2}};
+    for (const Fn& f : fns) {
+      if (n.name == QLatin1String(f.name)) {
+        const int count = static_cast<int>(n.args.size());
+        if (count < f.min || count > f.max)
+          fail(at, QStringLiteral("%1 takes %2 argument(s), not %3")
+                       .arg(at.text)
+                       .arg(f.min == f.max ? QString::number(f.min)
+                                           : QStringLiteral("%1 to %2").arg(f.min).arg(f.max))
+                       .arg(count));
+        return;
+      }
+    }
+    fail(at, QStringLiteral("unknown function \"%1\"").arg(at.text));
+  }
+
+  std::vector<Token> t_;
+  size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------- evaluation
+
+[[noreturn]] void evalFail(const ExprNode& n, const QString& message) {
+  throw FormulaError(n.position, message);
+}
+
+basic::Date toDate(const FormulaValue& v) {
+  if (v.kind == FormulaValue::Kind::Text) {
+    if (auto d = basic::parseDate(v.text.toStdString())) return *d;
+    return basic::Date{};
+  }
+  return basic::Date::fromSerial(v.number);
+}
+
+FormulaValue dateValue(const ExprNode& n, int y, int m, int d) {
+  basic::Date date{y, m, d, 0, 0, 0};
+  if (!date.valid())
+    evalFail(n, QStringLiteral("Date (%1, %2, %3) is not a valid date").arg(y).arg(m).arg(d));
+  return FormulaValue::ofDate(date.serial());
+}
+
+double roundTo(double v, int places) {
+  const double scale = std::pow(10.0, places);
+  const double scaled = v * scale;
+  // Half away from zero, with the representation error of the binary figure taken out.
+  return std::round(scaled + (scaled >= 0 ? 1e-9 : -1e-9)) / scale;
+}
+
+QString formatValueWith(const FormulaValue& v, const QString& format) {
+  if (format.isEmpty()) return v.toText();
+  const std::string f = format.toStdString();
+  switch (v.kind) {
+    case FormulaValue::Kind::Null:
+      return {};
+    case FormulaValue::Kind::Number:
+    case FormulaValue::Kind::Bool:
+      return QString::fromStdString(basic::Format(v.number, f));
+    case FormulaValue::Kind::Date:
+      return QString::fromStdString(basic::Format(basic::Date::fromSerial(v.number), f));
+    case FormulaValue::Kind::Text:
+      return QString::fromStdString(basic::FormatText(v.text.toStdString(), f));
+  }
+  return {};
+}
+
+FormulaValue call(const ExprNode& n, EvalEnv& env) {
+  const QString& f = n.name;
+  auto arg = [&](size_t i) { return evaluate(*n.args[i], env); };
+  auto num = [&](size_t i) { return arg(i).toNumber(); };
+  auto text = [&](size_t i) { return arg(i).toText(); };
+  auto whole = [&](size_t i) { return static_cast<int>(std::floor(num(i) + 1e-9)); };
+
+  if (f == u"pagenumber") return FormulaValue::ofNumber(env.pageNumber());
+  if (f == u"totalpagecount") return FormulaValue::ofText(totalPageCountMark());
+  if (f == u"recordnumber") return FormulaValue::ofNumber(static_cast<double>(env.recordNumber()));
+  if (f == u"printdate" || f == u"currentdate")
+    return FormulaValue::ofDate(static_cast<double>(basic::Date::today().daySerial()));
+  if (f == u"printtime") return FormulaValue::ofDate(basic::Date::now().serial());
+  if (f == u"date" || f == u"dateserial") {
+    if (n.args.size() == 3) {
+      if (f == u"dateserial")
+        return FormulaValue::ofDate(basic::DateSerial(whole(0), whole(1), whole(2)).serial());
+      return dateValue(n, whole(0), whole(1), whole(2));
+    }
+    FormulaValue v = arg(0);
+    if (v.isNull()) return v;
+    basic::Date d = toDate(v);
+    if (!d.valid()) evalFail(n, QStringLiteral("\"%1\" is not a date").arg(v.toText()));
+    return FormulaValue::ofDate(static_cast<double>(d.dateOnly().daySerial()));
+  }
+  if (f == u"year" || f == u"month" || f == u"day") {
+    FormulaValue v = arg(0);
+    if (v.isNull()) return v;
+    basic::Date d = toDate(v);
+    return FormulaValue::ofNumber(f == u"year" ? d.year : f == u"month" ? d.month : d.day);
+  }
+  if (f == u"dateadd") {
+    FormulaValue v = arg(2);
+    if (v.isNull()) return v;
+    try {
+      return FormulaValue::ofDate(
+          basic::DateAdd(text(0).toStdString(), num(1), toDate(v)).serial());
+    } catch (const std::invalid_argument&) {
+      evalFail(n, QStringLiteral("DateAdd: unknown interval \"%1\"").arg(text(0)));
+    }
+  }
+  if (f == u"monthname") {
+    const int m = whole(0);
+    if (m < 1 || m > 12) evalFail(n, QStringLiteral("MonthName: no month %1").arg(m));
+    const bool abbreviate = n.args.size() > 1 && arg(1).truth();
+    return FormulaValue::ofText(QString::fromStdString(basic::MonthName(m, abbreviate)));
+  }
+  if (f == u"totext" || f == u"format") {
+    FormulaValue v = arg(0);
+    if (n.args.size() == 1) return FormulaValue::ofText(v.toText());
+    return FormulaValue::ofText(formatValueWith(v, text(1)));
+  }
+  if (f == u"tonumber" || f == u"val") {
+    FormulaValue v = arg(0);
+    return FormulaValue::ofNumber(v.toNumber());
+  }
+  if (f == u"left") return FormulaValue::ofText(text(0).left(std::max(0, whole(1))));
+  if (f == u"right") return FormulaValue::ofText(text(0).right(std::max(0, whole(1))));
+  if (f == u"mid") {
+    const QString s = text(0);
+    const int start = whole(1);
+    if (start < 1) evalFail(n, QStringLiteral("Mid: the start must be 1 or more"));
+    const int length = n.args.size() > 2 ? std::max(0, whole(2)) : -1;
+    return FormulaValue::ofText(s.mid(start - 1, length));
+  }
+  if (f == u"len") return FormulaValue::ofNumber(static_cast<double>(text(0).size()));
+  if (f == u"trim") return FormulaValue::ofText(text(0).trimmed());
+  if (f == u"ltrim") {
+    QString s = text(0);
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ') ++i;
+    return FormulaValue::ofText(s.mid(i));
+  }
+  if (f == u"rtrim") {
+    QString s = text(0);
+    qsizetype i = s.size();
+    while (i > 0 && s[i - 1] == u' ') --i;
+    return FormulaValue::ofText(s.left(i));
+  }
+  if (f == u"ucase" || f == u"uppercase") return FormulaValue::ofText(text(0).toUpper());
+  if (f == u"lcase" || f == u"lowercase") return FormulaValue::ofText(text(0).toLower());
+  if (f == u"space") return FormulaValue::ofText(QString(std::max(0, whole(0)), u' '));
+  if (f == u"abs") return FormulaValue::ofNumber(std::fabs(num(0)));
+  if (f == u"round")
+    return FormulaValue::ofNumber(roundTo(num(0), n.args.size() > 1 ? whole(1) : 0));
+  if (f == u"int") return FormulaValue::ofNumber(std::floor(num(0)));
+  if (f == u"truncate") return FormulaValue::ofNumber(std::trunc(num(0)));
+  if (f == u"isnull") return FormulaValue::ofBool(arg(0).isNull());
+  if (f == u"iif") return arg(0).truth() ? arg(1) : arg(2);
+  if (f == u"amountinwords") return FormulaValue::ofText(amountInWords(num(0)));
+  evalFail(n, QStringLiteral("unknown function \"%1\"").arg(f));
+}
+
+bool compareOp(const QString& op, int c) {
+  if (op == u"=") return c == 0;
+  if (op == u"<>") return c != 0;
+  if (op == u"<") return c < 0;
+  if (op == u">") return c > 0;
+  if (op == u"<=") return c <= 0;
+  return c >= 0;
+}
+
+FormulaValue binaryOp(const ExprNode& n, EvalEnv& env) {
+  const QString& op = n.name;
+  if (op == u"and") {
+    if (!evaluate(*n.args[0], env).truth()) return FormulaValue::ofBool(false);
+    return FormulaValue::ofBool(evaluate(*n.args[1], env).truth());
+  }
+  if (op == u"or") {
+    if (evaluate(*n.args[0], env).truth()) return FormulaValue::ofBool(true);
+    return FormulaValue::ofBool(evaluate(*n.args[1], env).truth());
+  }
+  FormulaValue a = evaluate(*n.args[0], env);
+  FormulaValue b = evaluate(*n.args[1], env);
+  using K = FormulaValue::Kind;
+  if (op.size() <= 2 &&
+      (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=")) {
+    if (a.isNull() || b.isNull()) return FormulaValue::ofBool(false);
+    return FormulaValue::ofBool(compareOp(op, FormulaValue::compare(a, b)));
+  }
+  if (op == u"&") return FormulaValue::ofText(a.toText() + b.toText());
+  if (op == u"+" && (a.kind == K::Text || b.kind == K::Text))
+    return FormulaValue::ofText(a.toText() + b.toText());
+  const double x = a.toNumber(), y = b.toNumber();
+  if (op == u"+") {
+    if (a.kind == K::Date || b.kind == K::Date) return FormulaValue::ofDate(x + y);
+    return FormulaValue::ofNumber(x + y);
+  }
+  if (op == u"-") {
+    if (a.kind == K::Date && b.kind != K::Date) return FormulaValue::ofDate(x - y);
+    return FormulaValue::ofNumber(x - y);
+  }
+  if (op == u"*") return FormulaValue::ofNumber(x * y);
+  if (y == 0) evalFail(n, QStringLiteral("division by zero"));
+  if (op == u"/") return FormulaValue::ofNumber(x / y);
+  const double ix = std::trunc(std::round(x)), iy = std::trunc(std::round(y));
+  if (iy == 0) evalFail(n, QStringLiteral("division by zero"));
+  if (op == u"\\") return FormulaValue::ofNumber(std::trunc(ix / iy));
+  return FormulaValue::ofNumber(std::fmod(ix, iy));  // mod
+}
+
+// ---------------------------------------------------------------- SQL
+
+[[noreturn]] void sqlFail(const ExprNode& n, const QString& what) {
+  throw FormulaError(n.position,
+                     QStringLiteral("%1 cannot be used in a selection formula").arg(what));
+}
+
+void toSql(const ExprNode& n, const SqlEnv& env, std::string& sql, std::vector<db::Value>& params,
+           int depth);
+
+void literalSql(const FormulaValue& v, std::string& sql, std::vector<db::Value>& params) {
+  switch (v.kind) {
+    case FormulaValue::Kind::Null:
+      sql += "NULL";
+      return;
+    case FormulaValue::Kind::Number:
+      sql += "?";
+      if (v.number == std::trunc(v.number) && std::fabs(v.number) < 9e15)
+        params.emplace_back(static_cast<long long>(v.number));
+      else
+        params.emplace_back(v.number);
+      return;
+    case FormulaValue::Kind::Bool:
+      sql += "?";
+      params.emplace_back(v.number != 0);
+      return;
+    case FormulaValue::Kind::Date: {
+      sql += "?";
+      const basic::Date d = basic::Date::fromSerial(v.number);
+      params.emplace_back(d.isoText());
+      return;
+    }
+    case FormulaValue::Kind::Text:
+      sql += "?";
+      params.emplace_back(v.text.toStdString());
+      return;
+  }
+}
+
+bool isTextLiteral(const ExprNode& n) {
+  return n.kind == ExprNode::Kind::Literal && n.value.kind == FormulaValue::Kind::Text;
+}
+
+void callSql(const ExprNode& n, const SqlEnv& env, std::string& sql, std::vector<db::Value>& params,
+             int depth) {
+  const QString& f = n.name;
+  if (f == u"date" && n.args.size() == 3) {
+    // Date (y, m, d) of literal numbers becomes one bound date.
+    bool literal = true;
+    for (const auto& a : n.args) literal = literal && a->kind == ExprNode::Kind::Literal;
+    if (!literal) sqlFail(n, QStringLiteral("Date of anything but numbers"));
+    auto part = [&](int i) {
+      return static_cast<int>(std::floor(n.args[i]->value.toNumber() + 1e-9));
+    };
+    literalSql(dateValue(n, part(0), part(1), part(2)), sql, params);
+    return;
+  }
+  static const std::pair<const char*, const char*> simple[] = {
+      {"year", "jet_year"},   {"month", "jet_month"}, {"day", "jet_day"},     {"len", "jet_len"},
+      {"trim", "jet_trim"},   {"ucase", "jet_ucase"}, {"lcase", "jet_lcase"}, {"left", "jet_left"},
+      {"right", "jet_right"}, {"mid", "jet_mid"},     {"abs", "jet_abs"},     {"int", "jet_int"}};
+  for (const auto& [name, sqlName] : simple) {
+    if (f == QLatin1String(name)) {
+      sql += sqlName;
+      sql += '(';
+      for (size_t i = 0; i < n.args.size(); ++i) {
+        if (i) sql += ", ";
+        toSql(*n.args[i], env, sql, params, depth);
+      }
+      sql += ')';
+      return;
+    }
+  }
+  if (f == u"isnull") {
+    sql += '(';
+    toSql(*n.args[0], env, sql, params, depth);
+    sql += " IS NULL)";
+    return;
+  }
+  sqlFail(n, QStringLiteral("the function \"%1\"").arg(f));
+}
+
+void toSql(const ExprNode& n, const SqlEnv& env, std::string& sql, std::vector<db::Value>& params,
+           int depth) {
+  switch (n.kind) {
+    case ExprNode::Kind::Literal:
+      literalSql(n.value, sql, params);
+      return;
+    case ExprNode::Kind::Field:
+      sql += env.column(n.index);
+      return;
+    case ExprNode::Kind::Formula: {
+      if (depth > 20) sqlFail(n, QStringLiteral("a formula that refers to itself"));
+      const ExprNode* f = env.formula(n.index);
+      if (!f) sqlFail(n, QStringLiteral("the formula {@%1}").arg(n.name));
+      sql += '(';
+      toSql(*f, env, sql, params, depth + 1);
+      sql += ')';
+      return;
+    }
+    case ExprNode::Kind::Total:
+      sqlFail(n, QStringLiteral("a total"));
+    case ExprNode::Kind::Unary:
+      sql += n.name == u"not" ? "(NOT " : n.name == u"-" ? "(-" : "(";
+      toSql(*n.args[0], env, sql, params, depth);
+      sql += ')';
+      return;
+    case ExprNode::Kind::If:
+      sql += "(CASE WHEN ";
+      toSql(*n.args[0], env, sql, params, depth);
+      sql += " THEN ";
+      toSql(*n.args[1], env, sql, params, depth);
+      sql += " ELSE ";
+      if (n.args.size() > 2)
+        toSql(*n.args[2], env, sql, params, depth);
+      else
+        sql += "NULL";
+      sql += " END)";
+      return;
+    case ExprNode::Kind::Call:
+      callSql(n, env, sql, params, depth);
+      return;
+    case ExprNode::Kind::Binary:
+      break;
+  }
+  const QString& op = n.name;
+  std::string sqlOp;
+  if (op == u"and")
+    sqlOp = " AND ";
+  else if (op == u"or")
+    sqlOp = " OR ";
+  else if (op == u"&")
+    sqlOp = " || ";
+  else if (op == u"\\")
+    sqlOp = " / ";
+  else if (op == u"mod")
+    sqlOp = " % ";
+  else
+    sqlOp = " " + op.toStdString() + " ";
+  const bool comparison =
+      op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=";
+  const bool whole = op == u"\\" || op == u"mod";
+  sql += '(';
+  if (whole) sql += "CAST(";
+  toSql(*n.args[0], env, sql, params, depth);
+  if (whole) sql += " AS INTEGER)";
+  sql += sqlOp;
+  if (whole) sql += "CAST(";
+  toSql(*n.args[1], env, sql, params, depth);
+  if (whole) sql += " AS INTEGER)";
+  // Text compares as the books' engine compares it: case-blind, trailing blanks ignored.
+  if (comparison && (isTextLiteral(*n.args[0]) || isTextLiteral(*n.args[1])))
+    sql += " COLLATE JETTEXT";
+  sql += ')';
+}
+
+// ---------------------------------------------------------------- amount in words
+
+const char* const kOnes[] = {"",        "One",     "Two",       "Three",    "Four",
+                             "Five",    "Six",     "Seven",     "Eight",    "Nine",
+                             "Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
+                             "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+const char* const kTens[] = {"",      "",      "Twenty",  "Thirty", "Forty",
+                             "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
+
+QString hundreds(int n) {
+  QString out;
+  if (n >= 100) {
+    out = QLatin1String(kOnes[n / 100]) + QStringLiteral(" Hundred");
+    n %= 100;
+  }
+  if (n == 0) return out;
+  if (!out.isEmpty()) out += u' ';
+  if (n < 20) return out + QLatin1String(kOnes[n]);
+  out += QLatin1String(kTens[n / 10]);
+  if (n % 10) out += u'-' + QLatin1String(kOnes[n % 10]);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- FormulaValue
+
+bool FormulaValue::truth() const {
+  switch (kind) {
+    case Kind::Null:
+      return false;
+    case Kind::Text:
+      return text.compare(u"True", Qt::CaseInsensitive) == 0 || text.trimmed() == u"-1";
+    default:
+      return number != 0;
+  }
+}
+
+double FormulaValue::toNumber() const {
+  if (kind == Kind::Text) return basic::Val(text.toStdString());
+  return number;
+}
+
+QString FormulaValue::toText() const {
+  switch (kind) {
+    case Kind::Null:
+      return {};
+    case Kind::Text:
+      return text;
+    case Kind::Bool:
+      return number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Date: {
+      const basic::Date d = basic::Date::fromSerial(number);
+      return QString::fromStdString(
+          basic::Format(d, d.hasTime() ? "mm/dd/yyyy hh:nn:ss" : "mm/dd/yyyy"));
+    }
+    case Kind::Number:
+      if (number == std::trunc(number) && std::fabs(number) < 1e15)
+        return QString::number(static_cast<long long>(number));
+      return QString::number(number, 'g', 15);
+  }
+  return {};
+}
+
+int FormulaValue::compare(const FormulaValue& a, const FormulaValue& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+  if (a.kind == Kind::Text && b.kind == Kind::Text) {
+    const int c = a.text.compare(b.text, Qt::CaseInsensitive);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  if (a.kind == Kind::Text || b.kind == Kind::Text) {
+    const int c = a.toText().compare(b.toText(), Qt::CaseInsensitive);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- public
+
+ExprPtr parseExpression(const QString& text) {
+  Lexer lexer(text);
+  Parser parser(lexer.tokens());
+  return parser.parseAll();
+}
+
+QString totalPageCountMark() { return QStringLiteral("\x01TotalPageCount\x01"); }
+
+FormulaValue evaluate(const ExprNode& n, EvalEnv& env) {
+  switch (n.kind) {
+    case ExprNode::Kind::Literal:
+      return n.value;
+    case ExprNode::Kind::Field:
+      return env.field(n.index);
+    case ExprNode::Kind::Formula:
+      return env.formula(n.index);
+    case ExprNode::Kind::Total:
+      return env.total(n.index);
+    case ExprNode::Kind::Unary: {
+      FormulaValue v = evaluate(*n.args[0], env);
+      if (n.name == u"not") return FormulaValue::ofBool(!v.truth());
+      if (n.name == u"-") return FormulaValue::ofNumber(-v.toNumber());
+      return v.kind == FormulaValue::Kind::Text ? FormulaValue::ofNumber(v.toNumber()) : v;
+    }
+    case ExprNode::Kind::If:
+      if (evaluate(*n.args[0], env).truth()) return evaluate(*n.args[1], env);
+      return n.args.size() > 2 ? evaluate(*n.args[2], env) : FormulaValue::null();
+    case ExprNode::Kind::Call:
+      return call(n, env);
+    case ExprNode::Kind::Binary:
+      return binaryOp(n, env);
+  }
+  return {};
+}
+
+QString formatFormulaValue(const FormulaValue& value, const QString& format) {
+  return formatValueWith(value, format);
+}
+
+void translateToSql(const ExprNode& node, const SqlEnv& env, std::string& sql,
+                    std::vector<db::Value>& params) {
+  toSql(node, env, sql, params, 0);
+}
+
+QString amountInWords(double amount) {
+  const double cents = std::round(std::fabs(amount) * 100);
+  long long dollars = static_cast<long long>(cents / 100);
+  const int rest = static_cast<int>(cents - static_cast<double>(dollars) * 100);
+  static const char* const scales[] = {"", " Thousand", " Million", " Billion", " Trillion"};
+  QString words;
+  for (int scale = 0; dollars > 0 && scale < 5; ++scale) {
+    const int chunk = static_cast<int>(dollars % 1000);
+    dollars /= 1000;
+    if (chunk == 0) continue;
+    const QString part = hundreds(chunk) + QLatin1String(scales[scale]);
+    words = words.isEmpty() ? part : part + u' ' + words;
+  }
+  if (words.isEmpty()) words = QStringLiteral("Zero");
+  return words + QStringLiteral(" and %1/100").arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace qv::report

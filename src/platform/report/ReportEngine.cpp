@@ -1,0 +1,830 @@
+#include "platform/report/ReportEngine.h"
+
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/basic/Date.h"
+#include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
+#include "platform/report/ReportControl.h"
+
+namespace qv::report {
+
+namespace {
+
+using Row = std::vector<FormulaValue>;
+using K = TemplateSection::Kind;
+
+[[noreturn]] void fail(int number, const QString& message) {
+  throw ReportError(number, message.toStdString());
+}
+
+QString templateWhere(const ReportTemplate& t) {
+  return QStringLiteral("Report template \"%1\"").arg(t.fileName);
+}
+
+std::string quoteName(const QString& name) {
+  std::string out = "\"";
+  for (char c : name.toStdString()) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool startsWithWord(const QString& text, const char* word) {
+  const QString w = QLatin1String(word);
+  return text.size() > w.size() && text.startsWith(w, Qt::CaseInsensitive) &&
+         !text[w.size()].isLetterOrNumber();
+}
+
+bool isSelectText(const QString& source) {
+  const QString s = source.trimmed();
+  return startsWithWord(s, "select") || startsWithWord(s, "transform") ||
+         startsWithWord(s, "parameters") || s.startsWith(u'(');
+}
+
+QString sourceName(const QString& source) {
+  QString s = source.trimmed();
+  if (s.size() >= 2 && s.startsWith(u'[') && s.endsWith(u']')) s = s.mid(1, s.size() - 2);
+  return s;
+}
+
+// What the template reads from: one SQLite SELECT text.
+std::string sourceSql(const ReportTemplate& t, db::Database& database, const QString& source) {
+  try {
+    if (isSelectText(source)) return db::translateJetSql(source.trimmed().toStdString());
+    const QString name = sourceName(source);
+    const std::string n = name.toStdString();
+    if (name.contains(u']') || (!database.hasTable(n) && !database.hasQuery(n)))
+      fail(err::DataError,
+           QStringLiteral("%1: the data file \"%2\" has no table or saved query \"%3\".")
+               .arg(templateWhere(t), QString::fromStdString(database.path()), name));
+    return db::translateJetSql("SELECT * FROM [" + n + "]");
+  } catch (const db::DbError& e) {
+    fail(err::DataError, QStringLiteral("%1: the record source \"%2\" cannot be read: %3")
+                             .arg(templateWhere(t), source, QString::fromStdString(e.what())));
+  }
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s_, nullptr) !=
+        SQLITE_OK) {
+      const std::string message = sqlite3_errmsg(db);
+      sqlite3_finalize(s_);
+      s_ = nullptr;
+      throw std::runtime_error(message);
+    }
+  }
+  ~Statement() { sqlite3_finalize(s_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return s_; }
+  void bind(const std::vector<db::Value>& params) {
+    int i = 1;
+    for (const db::Value& v : params) {
+      int rc;
+      if (v.isNull())
+        rc = sqlite3_bind_null(s_, i);
+      else if (v.isInt())
+        rc = sqlite3_bind_int64(s_, i, v.toInt());
+      else if (v.isDouble())
+        rc = sqlite3_bind_double(s_, i, v.toDouble());
+      else
+        rc = sqlite3_bind_text(s_, i, v.text().c_str(), static_cast<int>(v.text().size()),
+                               SQLITE_TRANSIENT);
+      if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+      ++i;
+    }
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* s_ = nullptr;
+};
+
+enum class ColumnKind { Plain, Date, Bool };
+
+struct Columns {
+  std::vector<QString> names;
+  std::vector<ColumnKind> kinds;
+  int find(const QString& name) const {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" as a day serial; false for any other text.
+bool isoSerial(const unsigned char* t, int n, double& serial) {
+  auto digits = [&](int at, int count, int& out) {
+    out = 0;
+    for (int i = at; i < at + count; ++i) {
+      if (i >= n || t[i] < '0' || t[i] > '9') return false;
+      out = out * 10 + (t[i] - '0');
+    }
+    return true;
+  };
+  basic::Date d;
+  if (n < 10 || t[4] != '-' || t[7] != '-' || !digits(0, 4, d.year) || !digits(5, 2, d.month) ||
+      !digits(8, 2, d.day))
+    return false;
+  d.hour = d.minute = d.second = 0;
+  if (n >= 19 && (!digits(11, 2, d.hour) || !digits(14, 2, d.minute) || !digits(17, 2, d.second)))
+    return false;
+  if (!d.valid()) return false;
+  serial = d.serial();
+  return true;
+}
+
+FormulaValue readColumn(sqlite3_stmt* s, int i, ColumnKind kind) {
+  switch (sqlite3_column_type(s, i)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      if (kind == ColumnKind::Bool) return FormulaValue::ofBool(sqlite3_column_int64(s, i) != 0);
+      return FormulaValue::ofNumber(static_cast<double>(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+      if (kind == ColumnKind::Date) return FormulaValue::ofDate(sqlite3_column_double(s, i));
+      return FormulaValue::ofNumber(sqlite3_column_double(s, i));
+    default: {
+      const unsigned char* t = sqlite3_column_text(s, i);
+      const int n = sqlite3_column_bytes(s, i);
+      double serial = 0;
+      if (kind == ColumnKind::Date && isoSerial(t, n, serial)) return FormulaValue::ofDate(serial);
+      return FormulaValue::ofText(QString::fromUtf8(reinterpret_cast<const char*>(t), n));
+    }
+  }
+}
+
+// Binds every name of a formula: fields to the row's columns, {@Name} to formulas, {#Name} to
+// totals. Marks the columns the report reads.
+class Binder {
+ public:
+  Binder(const ReportTemplate& t, const Columns& columns, db::Database* database, QString source)
+      : t_(t),
+        columns_(columns),
+        db_(database),
+        source_(std::move(source)),
+        used_(columns.names.size()) {}
+
+  void bind(ExprNode& root, const QString& place) {
+    forEachNode(root, [&](ExprNode& n) {
+      switch (n.kind) {
+        case ExprNode::Kind::Field: {
+          if (!knownTable(n.table))
+            fail(err::FormulaError,
+                 QStringLiteral("%1: unknown table \"%2\" in {%2.%3}").arg(place, n.table, n.name));
+          n.index = columns_.find(n.name);
+          if (n.index < 0)
+            fail(err::FormulaError,
+                 QStringLiteral("%1: unknown field {%2.%3}: the rows have no field \"%3\"")
+                     .arg(place, n.table, n.name));
+          used_[static_cast<size_t>(n.index)] = true;
+          break;
+        }
+        case ExprNode::Kind::Formula:
+          n.index = t_.formulaIndex(n.name);
+          if (n.index < 0)
+            fail(err::FormulaError, QStringLiteral("%1: unknown formula {@%2}").arg(place, n.name));
+          break;
+        case ExprNode::Kind::Total:
+          n.index = t_.totalIndex(n.name);
+          if (n.index < 0)
+            fail(err::FormulaError, QStringLiteral("%1: unknown total {#%2}").arg(place, n.name));
+          break;
+        default:
+          break;
+      }
+    });
+  }
+
+  const std::vector<bool>& used() const { return used_; }
+
+ private:
+  bool knownTable(const QString& table) {
+    if (table.compare(sourceName(source_), Qt::CaseInsensitive) == 0) return true;
+    if (!db_) return true;
+    const QString key = table.toLower();
+    auto it = tables_.find(key);
+    if (it != tables_.end()) return it->second;
+    const std::string n = table.toStdString();
+    const bool known = db_->hasTable(n) || db_->hasQuery(n);
+    tables_[key] = known;
+    return known;
+  }
+
+  const ReportTemplate& t_;
+  const Columns& columns_;
+  db::Database* db_;
+  QString source_;
+  std::vector<bool> used_;
+  std::map<QString, bool> tables_;
+};
+
+class ColumnSql : public SqlEnv {
+ public:
+  ColumnSql(const Columns& c, const ReportTemplate* t) : c_(c), t_(t) {}
+  std::string column(int index) const override {
+    return quoteName(c_.names[static_cast<size_t>(index)]);
+  }
+  const ExprNode* formula(int index) const override {
+    return t_ ? t_->formulas[static_cast<size_t>(index)].expr.get() : nullptr;
+  }
+
+ private:
+  const Columns& c_;
+  const ReportTemplate* t_;
+};
+
+void checkFormulaCycles(const ReportTemplate& t) {
+  // 0 unvisited, 1 on the path, 2 done.
+  std::vector<int> state(t.formulas.size(), 0);
+  std::function<void(size_t)> visit = [&](size_t i) {
+    state[i] = 1;
+    forEachNode(*t.formulas[i].expr, [&](ExprNode& n) {
+      if (n.kind != ExprNode::Kind::Formula || n.index < 0) return;
+      const size_t j = static_cast<size_t>(n.index);
+      if (state[j] == 1)
+        fail(err::FormulaError,
+             QStringLiteral("%1, line %2: the formula %3 refers to itself through {@%4}")
+                 .arg(templateWhere(t))
+                 .arg(t.formulas[i].line)
+                 .arg(t.formulas[i].name, n.name));
+      if (state[j] == 0) visit(j);
+    });
+    state[i] = 2;
+  };
+  for (size_t i = 0; i < t.formulas.size(); ++i)
+    if (state[i] == 0) visit(i);
+}
+
+struct TotalState {
+  SummaryKind kind = SummaryKind::Sum;
+  double sum = 0;
+  long long count = 0;
+  FormulaValue low, high;
+
+  void reset() {
+    sum = 0;
+    count = 0;
+    low = high = FormulaValue();
+  }
+  void add(const FormulaValue& v) {
+    if (v.isNull()) return;
+    ++count;
+    if (kind == SummaryKind::Sum || kind == SummaryKind::Average) {
+      sum += v.toNumber();
+    } else if (kind == SummaryKind::Minimum) {
+      if (low.isNull() || FormulaValue::compare(v, low) < 0) low = v;
+    } else if (kind == SummaryKind::Maximum) {
+      if (high.isNull() || FormulaValue::compare(v, high) > 0) high = v;
+    }
+  }
+  FormulaValue value() const {
+    switch (kind) {
+      case SummaryKind::Sum:
+        return FormulaValue::ofNumber(sum);
+      case SummaryKind::Count:
+        return FormulaValue::ofNumber(static_cast<double>(count));
+      case SummaryKind::Average:
+        return count ? FormulaValue::ofNumber(sum / static_cast<double>(count)) : FormulaValue();
+      case SummaryKind::Minimum:
+        return low;
+      case SummaryKind::Maximum:
+        return high;
+    }
+    return {};
+  }
+};
+
+// Lays the rows out on pages.
+class Layout : public EvalEnv {
+ public:
+  Layout(const ReportTemplate& t, const std::vector<Row>& rows, const std::vector<int>& slotOf,
+         ReportModel& model)
+      : t_(t), rows_(rows), slotOf_(slotOf), m_(model) {
+    for (size_t i = 0; i < t.sections.size(); ++i) {
+      const TemplateSection& s = t.sections[i];
+      switch (s.kind) {
+        case K::ReportHeader:
+          rh_.push_back(&s);
+          break;
+        case K::PageHeader:
+          ph_.push_back(&s);
+          break;
+        case K::Detail:
+          detail_.push_back(&s);
+          break;
+        case K::PageFooter:
+          pf_.push_back(&s), pfHeight_ += s.height;
+          break;
+        case K::ReportFooter:
+          rf_.push_back(&s);
+          break;
+        default:
+          break;
+      }
+    }
+    groups_ = static_cast<int>(t.groups.size());
+    gh_.resize(static_cast<size_t>(groups_) + 1);
+    gf_.resize(static_cast<size_t>(groups_) + 1);
+    for (const TemplateSection& s : t.sections) {
+      if (s.kind == K::GroupHeader) gh_[static_cast<size_t>(s.level)].push_back(&s);
+      if (s.kind == K::GroupFooter) gf_[static_cast<size_t>(s.level)].push_back(&s);
+    }
+    totals_.resize(t.totals.size());
+    for (size_t i = 0; i < t.totals.size(); ++i) totals_[i].kind = t.totals[i].kind;
+    bodyLimit_ = m_.pageHeight - m_.marginBottom - pfHeight_;
+  }
+
+  FormulaValue field(int column) const override {
+    if (!row_) return {};
+    return (*row_)[static_cast<size_t>(slotOf_[static_cast<size_t>(column)])];
+  }
+  FormulaValue formula(int index) override {
+    return evaluate(*t_.formulas[static_cast<size_t>(index)].expr, *this);
+  }
+  FormulaValue total(int index) const override {
+    return totals_[static_cast<size_t>(index)].value();
+  }
+  int pageNumber() const override { return std::max(1, m_.pageCount()); }
+  long long recordNumber() const override { return recordNo_; }
+
+  // The sort keys of every row: the groups', then the sorts'.
+  std::vector<size_t> order() {
+    const size_t keyCount = t_.groups.size() + t_.sorts.size();
+    std::vector<size_t> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (keyCount == 0) return order;
+    keys_.assign(rows_.size() * keyCount, FormulaValue());
+    std::vector<const TemplateKey*> all;
+    for (const auto& g : t_.groups) all.push_back(&g);
+    for (const auto& s : t_.sorts) all.push_back(&s);
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      row_ = &rows_[r];
+      recordNo_ = static_cast<long long>(r) + 1;
+      for (size_t k = 0; k < keyCount; ++k)
+        keys_[r * keyCount + k] = guarded(all[k]->line, *all[k]->expr);
+    }
+    row_ = nullptr;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      for (size_t k = 0; k < keyCount; ++k) {
+        int c = FormulaValue::compare(keys_[a * keyCount + k], keys_[b * keyCount + k]);
+        if (all[k]->descending) c = -c;
+        if (c) return c < 0;
+      }
+      return false;
+    });
+    keyCount_ = keyCount;
+    return order;
+  }
+
+  void run(const std::vector<size_t>& order) {
+    const size_t n = order.size();
+    row_ = n ? &rows_[order[0]] : nullptr;
+    recordNo_ = n ? 1 : 0;
+    beginPage(true);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t r = order[i];
+      int changed = groups_ + 1;
+      if (i == 0) {
+        changed = 1;
+      } else {
+        for (int level = 1; level <= groups_; ++level) {
+          if (groupKey(r, level).kind != groupKey(order[i - 1], level).kind ||
+              FormulaValue::compare(groupKey(r, level), groupKey(order[i - 1], level)) != 0) {
+            changed = level;
+            break;
+          }
+        }
+        for (int level = groups_; level >= changed; --level) footer(level);
+      }
+      row_ = &rows_[r];
+      recordNo_ = static_cast<long long>(i) + 1;
+      for (int level = changed; level <= groups_; ++level) {
+        for (size_t k = 0; k < totals_.size(); ++k)
+          if (t_.totals[k].resetLevel >= level) totals_[k].reset();
+        for (const TemplateSection* s : gh_[static_cast<size_t>(level)]) placeBody(*s);
+        openLevels_ = level;
+      }
+      accumulate(false);
+      pagePending_ = true;
+      for (const TemplateSection* s : detail_) placeBody(*s);
+      if (pagePending_) accumulate(true);
+    }
+    if (n)
+      for (int level = groups_; level >= 1; --level) footer(level);
+    for (const TemplateSection* s : rf_) placeBody(*s);
+    endPage();
+    const QString mark = totalPageCountMark();
+    const QString count = QString::number(m_.pageCount());
+    for (ReportPage& p : m_.pages)
+      for (ReportBand& b : p.bands)
+        for (ReportItem& item : b.items)
+          if (item.text.contains(QChar(1))) item.text.replace(mark, count);
+  }
+
+ private:
+  const FormulaValue& groupKey(size_t row, int level) const {
+    return keys_[row * keyCount_ + static_cast<size_t>(level - 1)];
+  }
+
+  FormulaValue guarded(int line, const ExprNode& e) {
+    try {
+      return evaluate(e, *this);
+    } catch (const FormulaError& x) {
+      fail(err::FormulaError, QStringLiteral("%1, line %2: %3 (record %4)")
+                                  .arg(templateWhere(t_))
+                                  .arg(line)
+                                  .arg(x.message())
+                                  .arg(recordNo_));
+    }
+  }
+
+  void accumulate(bool pageTotals) {
+    for (size_t k = 0; k < totals_.size(); ++k) {
+      const TemplateTotal& total = t_.totals[k];
+      if ((total.resetLevel == -1) != pageTotals) continue;
+      totals_[k].add(guarded(total.line, *total.expr));
+    }
+    if (pageTotals) pagePending_ = false;
+  }
+
+  void footer(int level) {
+    for (const TemplateSection* s : gf_[static_cast<size_t>(level)]) placeBody(*s);
+    openLevels_ = level - 1;
+  }
+
+  bool suppressed(const TemplateSection& s) {
+    return s.suppressAlways || (s.suppress && guarded(s.line, *s.suppress).truth());
+  }
+
+  void beginPage(bool first) {
+    m_.pages.emplace_back();
+    y_ = m_.marginTop;
+    for (size_t k = 0; k < totals_.size(); ++k)
+      if (t_.totals[k].resetLevel == -1) totals_[k].reset();
+    if (first)
+      for (const TemplateSection* s : rh_)
+        if (!suppressed(*s)) place(*s);
+    for (const TemplateSection* s : ph_)
+      if (!suppressed(*s)) place(*s);
+    for (int level = 1; level <= openLevels_; ++level)
+      for (const TemplateSection* s : gh_[static_cast<size_t>(level)])
+        if (s->repeat && !suppressed(*s)) place(*s);
+    atTop_ = true;
+  }
+
+  void endPage() {
+    int y = m_.pageHeight - m_.marginBottom - pfHeight_;
+    for (const TemplateSection* s : pf_) {
+      if (!suppressed(*s)) placeAt(*s, y);
+      y += s->height;
+    }
+  }
+
+  void placeBody(const TemplateSection& s) {
+    if (suppressed(s)) return;
+    if (pendingBreak_ || (s.newPageBefore && !atTop_) || (y_ + s.height > bodyLimit_ && !atTop_)) {
+      pendingBreak_ = false;
+      endPage();
+      beginPage(false);
+    }
+    if (pagePending_ && s.kind == K::Detail) accumulate(true);
+    place(s);
+    atTop_ = false;
+    if (s.newPageAfter) pendingBreak_ = true;
+  }
+
+  void place(const TemplateSection& s) {
+    placeAt(s, y_);
+    y_ += s.height;
+  }
+
+  void placeAt(const TemplateSection& s, int top) {
+    ReportBand band;
+    band.section = s.name;
+    band.top = top;
+    band.height = s.height;
+    for (const TemplateObject& o : s.objects) {
+      if (o.suppressAlways || (o.suppress && guarded(o.line, *o.suppress).truth())) continue;
+      ReportItem item;
+      item.x = m_.marginLeft + o.x;
+      item.y = top + o.y;
+      item.width = o.width;
+      item.height = o.height;
+      item.font = o.font;
+      item.align = o.align;
+      switch (o.kind) {
+        case TemplateObject::Kind::Text:
+          item.text = o.text;
+          break;
+        case TemplateObject::Kind::Field:
+          item.text = shown(o, guarded(o.line, *o.expr));
+          break;
+        case TemplateObject::Kind::Summary:
+          item.text = shown(o, totals_[static_cast<size_t>(o.total)].value());
+          break;
+        case TemplateObject::Kind::Line:
+          item.kind = ReportItem::Kind::Line;
+          break;
+        case TemplateObject::Kind::Box:
+          item.kind = ReportItem::Kind::Box;
+          break;
+      }
+      band.items.push_back(std::move(item));
+    }
+    m_.pages.back().bands.push_back(std::move(band));
+  }
+
+  QString shown(const TemplateObject& o, const FormulaValue& v) {
+    try {
+      return formatFormulaValue(v, o.format);
+    } catch (const std::exception& e) {
+      fail(err::FormulaError,
+           QStringLiteral("%1, line %2: the format \"%3\" cannot show the value: %4")
+               .arg(templateWhere(t_))
+               .arg(o.line)
+               .arg(o.format, QString::fromUtf8(e.what())));
+    }
+  }
+
+  const ReportTemplate& t_;
+  const std::vector<Row>& rows_;
+  const std::vector<int>& slotOf_;
+  ReportModel& m_;
+  std::vector<const TemplateSection*> rh_, ph_, detail_, pf_, rf_;
+  std::vector<std::vector<const TemplateSection*>> gh_, gf_;
+  int groups_ = 0;
+  int pfHeight_ = 0;
+  int bodyLimit_ = 0;
+  int y_ = 0;
+  bool atTop_ = true;
+  bool pendingBreak_ = false;
+  bool pagePending_ = false;
+  int openLevels_ = 0;
+  std::vector<TotalState> totals_;
+  std::vector<FormulaValue> keys_;
+  size_t keyCount_ = 0;
+  const Row* row_ = nullptr;
+  long long recordNo_ = 0;
+};
+
+// Summary objects keep their own totals, reset where their section repeats.
+void addSummaryTotals(ReportTemplate& t) {
+  for (TemplateSection& s : t.sections) {
+    for (TemplateObject& o : s.objects) {
+      if (o.kind != TemplateObject::Kind::Summary || o.total >= 0) continue;
+      TemplateTotal total;
+      total.kind = o.summary;
+      total.line = o.line;
+      total.expr = std::move(o.expr);
+      if (s.kind == K::GroupHeader || s.kind == K::GroupFooter)
+        total.resetLevel = s.level;
+      else if (s.kind == K::PageHeader || s.kind == K::PageFooter)
+        total.resetLevel = -1;
+      o.total = static_cast<int>(t.totals.size());
+      t.totals.push_back(std::move(total));
+    }
+  }
+}
+
+QString linePlace(const ReportTemplate& t, int line) {
+  return QStringLiteral("%1, line %2").arg(templateWhere(t)).arg(line);
+}
+
+}  // namespace
+
+PassedFormula parsePassedFormula(int slot, const QString& text) {
+  static const QRegularExpression form(QStringLiteral("^\\s*([A-Za-z0-9_]+)\\s*=\\s*(.*?)\\s*$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression number(
+      QStringLiteral("^([+-]?)\\s*(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  auto bad = [&](const QString& why) {
+    fail(err::FormulaError, QStringLiteral("Formula %1 \"%2\": %3").arg(slot).arg(text, why));
+  };
+  const auto m = form.match(text);
+  if (!m.hasMatch()) bad(QStringLiteral("a formula is written Name= 'text' or Name= number"));
+  PassedFormula f;
+  f.name = m.captured(1);
+  const QString value = m.captured(2);
+  if (value.startsWith(u'\'')) {
+    if (value.size() < 2 || !value.endsWith(u'\''))
+      bad(QStringLiteral("the text is not closed by its quote"));
+    const QString inner = value.mid(1, value.size() - 2);
+    QString out;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+      if (inner[i] == u'\'') {
+        if (i + 1 < inner.size() && inner[i + 1] == u'\'') {
+          out += u'\'';
+          ++i;
+          continue;
+        }
+        bad(QStringLiteral("an apostrophe inside the text must be doubled ('')"));
+      }
+      out += inner[i];
+    }
+    f.value = FormulaValue::ofText(out);
+    return f;
+  }
+  const auto n = number.match(value);
+  if (!n.hasMatch()) bad(QStringLiteral("the value is neither a quoted text nor a number"));
+  QString digits = value;
+  digits.remove(u' ');
+  f.value = FormulaValue::ofNumber(digits.toDouble());
+  return f;
+}
+
+SelectionSql translateSelection(const QString& selection, const std::vector<QString>& columnNames,
+                                const ReportTemplate* tpl) {
+  SelectionSql out;
+  if (selection.trimmed().isEmpty()) return out;
+  Columns columns;
+  columns.names = columnNames;
+  ExprPtr e;
+  const QString where =
+      QStringLiteral("%1the selection formula \"%2\"")
+          .arg(tpl ? templateWhere(*tpl) + QStringLiteral(": ") : QString(), selection);
+  try {
+    e = parseExpression(selection);
+  } catch (const FormulaError& x) {
+    fail(err::FormulaError,
+         QStringLiteral("%1, at character %2: %3").arg(where).arg(x.position()).arg(x.message()));
+  }
+  static const ReportTemplate none;
+  Binder binder(tpl ? *tpl : none, columns, nullptr, QString());
+  binder.bind(*e, where);
+  ColumnSql env(columns, tpl);
+  try {
+    translateToSql(*e, env, out.condition, out.params);
+  } catch (const FormulaError& x) {
+    fail(err::FormulaError,
+         QStringLiteral("%1, at character %2: %3").arg(where).arg(x.position()).arg(x.message()));
+  }
+  return out;
+}
+
+std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* database,
+                                         const ReportInput& input) {
+  // The formulas passed replace the template's by name.
+  for (const auto& [slot, text] : input.formulas) {
+    if (text.isEmpty()) continue;
+    PassedFormula passed = parsePassedFormula(slot, text);
+    const int index = tpl.formulaIndex(passed.name);
+    if (index < 0)
+      fail(err::FormulaError,
+           QStringLiteral("%1: formula %2 \"%3\": the template has no formula %4")
+               .arg(templateWhere(tpl))
+               .arg(slot)
+               .arg(text, passed.name));
+    TemplateFormula& f = tpl.formulas[static_cast<size_t>(index)];
+    f.expr = std::make_unique<ExprNode>();
+    f.expr->value = passed.value;
+    f.text = text;
+    f.passed = true;
+  }
+  addSummaryTotals(tpl);
+
+  const QString source = input.recordSource.trimmed().isEmpty() ? tpl.source : input.recordSource;
+  const std::vector<db::Value> sourceParams =
+      input.recordSource.trimmed().isEmpty() ? std::vector<db::Value>{} : input.recordSourceParams;
+  std::string from;
+  Columns columns;
+  if (!source.trimmed().isEmpty()) {
+    if (!database)
+      fail(err::DataError, QStringLiteral("%1: no data file is set to read \"%2\" from.")
+                               .arg(templateWhere(tpl), source));
+    from = "(" + sourceSql(tpl, *database, source) + ") AS \"_qv_src\"";
+    try {
+      Statement probe(database->handle(), "SELECT * FROM " + from);
+      const int count = sqlite3_column_count(probe.get());
+      for (int i = 0; i < count; ++i) {
+        columns.names.push_back(QString::fromUtf8(sqlite3_column_name(probe.get(), i)));
+        const char* decl = sqlite3_column_decltype(probe.get(), i);
+        const QString d = decl ? QString::fromUtf8(decl).toUpper() : QString();
+        columns.kinds.push_back(d.startsWith(u"DATE") || d == u"TIMESTAMP" ? ColumnKind::Date
+                                : d.startsWith(u"YESNO") || d == u"BIT" || d == u"BOOLEAN"
+                                    ? ColumnKind::Bool
+                                    : ColumnKind::Plain);
+      }
+    } catch (const std::runtime_error& e) {
+      fail(err::DataError, QStringLiteral("%1: the record source \"%2\" cannot be read: %3")
+                               .arg(templateWhere(tpl), source, QString::fromUtf8(e.what())));
+    }
+  }
+
+  Binder binder(tpl, columns, database, source);
+  for (TemplateFormula& f : tpl.formulas)
+    binder.bind(*f.expr, f.passed ? templateWhere(tpl) + QStringLiteral(": formula ") + f.name
+                                  : linePlace(tpl, f.line));
+  for (TemplateTotal& total : tpl.totals) binder.bind(*total.expr, linePlace(tpl, total.line));
+  for (TemplateKey& k : tpl.groups) binder.bind(*k.expr, linePlace(tpl, k.line));
+  for (TemplateKey& k : tpl.sorts) binder.bind(*k.expr, linePlace(tpl, k.line));
+  for (TemplateSection& s : tpl.sections) {
+    if (s.suppress) binder.bind(*s.suppress, linePlace(tpl, s.line));
+    for (TemplateObject& o : s.objects) {
+      if (o.expr) binder.bind(*o.expr, linePlace(tpl, o.line));
+      if (o.suppress) binder.bind(*o.suppress, linePlace(tpl, o.line));
+    }
+  }
+  checkFormulaCycles(tpl);
+
+  // The condition: the template's filters and the selection formula, every value bound.
+  std::string condition;
+  std::vector<db::Value> params = sourceParams;
+  ColumnSql sqlEnv(columns, &tpl);
+  auto addCondition = [&](ExprNode& e, const QString& place) {
+    try {
+      if (!condition.empty()) condition += " AND ";
+      translateToSql(e, sqlEnv, condition, params);
+    } catch (const FormulaError& x) {
+      fail(err::FormulaError,
+           QStringLiteral("%1, at character %2: %3").arg(place).arg(x.position()).arg(x.message()));
+    }
+  };
+  for (TemplateFilter& f : tpl.filters) {
+    binder.bind(*f.expr, linePlace(tpl, f.line));
+    addCondition(*f.expr, linePlace(tpl, f.line));
+  }
+  ExprPtr selection;
+  if (!input.selectionFormula.trimmed().isEmpty()) {
+    const QString place = QStringLiteral("%1: the selection formula \"%2\"")
+                              .arg(templateWhere(tpl), input.selectionFormula);
+    try {
+      selection = parseExpression(input.selectionFormula);
+    } catch (const FormulaError& x) {
+      fail(err::FormulaError,
+           QStringLiteral("%1, at character %2: %3").arg(place).arg(x.position()).arg(x.message()));
+    }
+    if (from.empty())
+      fail(err::FormulaError, place + QStringLiteral(": the template reads no rows"));
+    binder.bind(*selection, place);
+    addCondition(*selection, place);
+  }
+
+  // Only the columns the report shows or sorts by are read.
+  std::vector<int> slotOf(columns.names.size(), -1);
+  std::vector<size_t> read;
+  for (size_t i = 0; i < columns.names.size(); ++i) {
+    if (!binder.used()[i]) continue;
+    slotOf[i] = static_cast<int>(read.size());
+    read.push_back(i);
+  }
+
+  auto model = std::make_shared<ReportModel>();
+  model->templateName = tpl.fileName;
+  model->title = tpl.title;
+  model->pageWidth = tpl.pageWidth;
+  model->pageHeight = tpl.pageHeight;
+  model->landscape = tpl.landscape;
+  model->marginLeft = tpl.marginLeft;
+  model->marginTop = tpl.marginTop;
+  model->marginRight = tpl.marginRight;
+  model->marginBottom = tpl.marginBottom;
+
+  std::vector<Row> rows;
+  if (!from.empty()) {
+    std::string sql = "SELECT ";
+    if (read.empty()) sql += "1";
+    for (size_t i = 0; i < read.size(); ++i) {
+      if (i) sql += ", ";
+      sql += quoteName(columns.names[read[i]]);
+    }
+    sql += " FROM " + from;
+    if (!condition.empty()) sql += " WHERE " + condition;
+    try {
+      // One statement: the rows are one consistent view of the file, taken now.
+      Statement select(database->handle(), sql);
+      select.bind(params);
+      std::vector<ColumnKind> kinds;
+      for (size_t c : read) kinds.push_back(columns.kinds[c]);
+      const int width = static_cast<int>(read.size());
+      int rc;
+      while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        Row row;
+        row.reserve(read.size());
+        for (int c = 0; c < width; ++c)
+          row.push_back(readColumn(select.get(), c, kinds[static_cast<size_t>(c)]));
+        rows.push_back(std::move(row));
+      }
+      if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(database->handle()));
+    } catch (const std::runtime_error& e) {
+      fail(err::DataError, QStringLiteral("%1: the rows of \"%2\" cannot be read: %3")
+                               .arg(templateWhere(tpl), source, QString::fromUtf8(e.what())));
+    }
+  }
+  model->recordCount = static_cast<long long>(rows.size());
+
+  Layout layout(tpl, rows, slotOf, *model);
+  layout.run(layout.order());
+  return model;
+}
+
+}  // namespace qv::report

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Value.h"
+#include "platform/report/FormulaValue.h"
+#include "platform/report/ReportModel.h"
+#include "platform/report/ReportTemplate.h"
+
+namespace qv::db {
+class Database;
+}
+
+namespace qv::report {
+
+// A formula entry as a screen passes it: "Title= 'Check Register for O''Neil'" or
+// "BC1=  1234.5". ReportError 20515 when the text is neither form.
+struct PassedFormula {
+  QString name;
+  FormulaValue value;
+};
+PassedFormula parsePassedFormula(int slot, const QString& text);
+
+struct ReportInput {
+  QString recordSource;  // table, saved query or SELECT; empty: the template's Source
+  std::vector<db::Value> recordSourceParams;
+  std::map<int, QString> formulas;  // by slot
+  QString selectionFormula;
+};
+
+// Builds the finished report of a template over the rows of a database: the rows are read in
+// one statement (one consistent view of the file), the selection formula and the template's
+// filters become one bound SQL condition. Throws ReportError (20515 formulas, 20599 data).
+// The template's formulas are bound to the rows in place.
+std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* database,
+                                         const ReportInput& input);
+
+// The SQL condition and its parameters that a selection formula becomes for the rows of a
+// source (for tests and the benchmark): columns are double-quoted names.
+struct SelectionSql {
+  std::string condition;  // empty: every row
+  std::vector<db::Value> params;
+};
+SelectionSql translateSelection(const QString& selection, const std::vector<QString>& columns,
+                                const ReportTemplate* tpl = nullptr);
+
+}  // namespace qv::report

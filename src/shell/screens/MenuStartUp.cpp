@@ -1,0 +1,252 @@
+#include "shell/screens/MenuStartUp.h"
+
+#include <QFileInfo>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/Prompter.h"
+#include "shell/ProgramState.h"
+#include "shell/RunTimeError.h"
+#include "shell/VendorKeyRepair.h"
+#include "shell/screens/PrinterSettingsLoader.h"
+#include "shell/screens/StandardReport.h"
+
+namespace qv::shell {
+
+namespace {
+
+using qv::db::Database;
+using qv::db::DbError;
+using qv::db::FieldInfo;
+using qv::db::FieldType;
+using qv::files::FileOps;
+using qv::files::ProgramFolder;
+
+const QChar CR(u'\r');
+
+struct FirstRunCopy {
+  const char* copy;
+  const char* working;
+};
+
+// In this order: the program folder's databases, then the sample company's.
+constexpr FirstRunCopy kFirstRunCopies[] = {
+    {"1QvLast.MDB", "QvLast.MDB"},
+    {"1QvDefault.MDB", "QvDefault.MDB"},
+    {"1PrinterLines.MDB", "PrinterLines.MDB"},
+    {"Sample Farm/2CompanyDefault.MDB", "Sample Farm/CompanyDefault.MDB"},
+    {"Sample Farm/2CompanyDefault2.MDB", "Sample Farm/CompanyDefault2.MDB"},
+};
+
+QString lastDbPath() { return FileOps::resolvePath(ProgramFolder::filePath("QvLast.MDB")); }
+
+QString companyFile(const QString& company, const char* fileName) {
+  return FileOps::resolvePath(
+      ProgramFolder::companyFilePath(company, QString::fromLatin1(fileName)));
+}
+
+[[noreturn]] void endWith(const QString& message) {
+  qv::forms::msgBox(message);
+  qv::forms::endProgram();
+}
+
+[[noreturn]] void endWithErrorEquals(const DbError& e) {
+  endWith(errorEqualsMessage(e.number(), QString::fromStdString(e.description())));
+}
+
+bool hasFieldExactly(Database& db, std::string_view table, std::string_view field) {
+  for (const FieldInfo& f : db.fields(table)) {
+    if (f.name == field) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString MenuStartUp::versionMessage() {
+  return QStringLiteral("The version of the software is not up to date.") + CR +
+         QStringLiteral("YOU MUST UPDATE TO THE LATEST VERSION OF THE SOFTWARE") +
+         QStringLiteral(" BEFORE YOU CAN ACCESS THIS DATA.  THE PROGRAM WILL END.");
+}
+
+QString MenuStartUp::lockDownMessage() {
+  return QStringLiteral("Your database is not up to date for this version of the software.") + CR +
+         QStringLiteral("You must choose Update from the Menu before you run") + CR +
+         QStringLiteral("transactions or reports.  It is in the lower right  ") + CR +
+         QStringLiteral("hand corner above Exit.");
+}
+
+QString MenuStartUp::newCompanyMessage() {
+  return QStringLiteral(
+      "You must set up a new company before you can start. After this step, you will continue "
+      "with steps 2 through 6.");
+}
+
+QString MenuStartUp::theYearSql() {
+  return QStringLiteral("Select Date , Year ( [Details]![Date]) as TheYears from Details");
+}
+
+QString MenuStartUp::reconciledMarkSql() {
+  return QStringLiteral("SELECT * FROM details where [Entity] ='") +
+         QStringLiteral("Cash' and [Account] = 'Cash' ") +
+         QStringLiteral("and [Group] <> 'Undistributed Cash' ") +
+         QStringLiteral("and Reconciled = True And [RecDate] = #1/1/2040# order by Transaction");
+}
+
+void MenuStartUp::showLockDownMessage() { qv::forms::msgBox(lockDownMessage()); }
+
+int MenuStartUp::compareVersions(const QString& stored, const QString& program) {
+  return QString::compare(stored, program, Qt::CaseSensitive);
+}
+
+void MenuStartUp::renameFirstRunCopies(const QString& programFolder) {
+  for (const FirstRunCopy& pair : kFirstRunCopies) {
+    const QString copy = FileOps::resolvePath(programFolder + QLatin1Char('/') + pair.copy);
+    if (!QFileInfo(copy).isFile()) continue;
+    // The working file goes beside the copy; a working file of any letter case is kept.
+    const QString working = QFileInfo(copy).absolutePath() + QLatin1Char('/') +
+                            QFileInfo(QString::fromLatin1(pair.working)).fileName();
+    if (QFileInfo::exists(FileOps::resolvePath(working))) continue;
+    FileOps::renameFile(copy, working);
+  }
+}
+
+bool MenuStartUp::CheckDataVersion() {
+  renameFirstRunCopies(ProgramFolder::path());
+  bool outOfDate = false;
+  try {
+    auto db = Database::open(lastDbPath().toStdString());
+    if (!hasFieldExactly(*db, "Last Path", "DataBaseVersion")) {
+      FieldInfo field;
+      field.name = "DataBaseVersion";
+      field.type = FieldType::Text;
+      field.size = 30;
+      db->addField("Last Path", field);
+    }
+    auto table = db->openRecordset("Last Path");
+    qv::db::Value stored = table->field("DataBaseVersion");
+    if (stored.isNull()) {
+      table->Edit();
+      table->setField("DataBaseVersion", qv::db::Value(" "));
+      table->Update();
+      stored = qv::db::Value(" ");
+    }
+    const int order = compareVersions(QString::fromStdString(stored.toString()),
+                                      QString::fromLatin1(DataVersion));
+    if (order > 0) {
+      table.reset();
+      db.reset();
+      endWith(versionMessage());
+    }
+    outOfDate = order < 0;
+  } catch (const DbError& e) {
+    endWith(QString::number(e.number()));
+  }
+  return outOfDate;
+}
+
+QString MenuStartUp::readLastPath() {
+  auto db = Database::open(lastDbPath().toStdString());
+  auto rs = db->openRecordset("Select * from [Last Path]");
+  rs->MoveFirst();
+  return textOf(rs->field("LastPath"));
+}
+
+void MenuStartUp::loadPrinterSettings(const QString& settingsPath) {
+  PrinterSettingsLoader::load(settingsPath,
+                              FileOps::resolvePath(ProgramFolder::filePath("CompanyDefault2.MDB")));
+}
+
+void MenuStartUp::DeleteBlankEntities(const QString& booksPath) {
+  auto db = Database::open(booksPath.toStdString());
+  db->execute("Delete * from Entities where Entity = ''");
+  db->execute("Delete * from Entities where Entity = ' '");
+}
+
+void MenuStartUp::recreateTheYear(const QString& booksPath) {
+  auto db = Database::open(booksPath.toStdString());
+  try {
+    db->deleteQueryDef("TheYear");
+  } catch (const DbError&) {
+    // absent or not deletable: the creation below reports what matters
+  }
+  db->createQueryDef("TheYear", theYearSql().toStdString());
+}
+
+void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
+  auto db = Database::open(booksPath.toStdString());
+  const std::string sql = reconciledMarkSql().toStdString();
+  std::optional<std::int64_t> previous;
+  for (;;) {
+    auto marked = db->openRecordset(sql);
+    if (marked->EOF()) return;
+    const std::int64_t number = marked->field("Transaction").toInt();
+    // A row that came back uncleared would repeat for ever.
+    if (previous && *previous == number) return;
+    previous = number;
+    marked.reset();
+
+    auto details = db->openRecordset("Details");
+    details->FindFirst("Transaction = " + std::to_string(number));
+    if (details->NoMatch()) return;
+    details->Edit();
+    details->setField("Reconciled", qv::db::Value(false));
+    details->Update();
+  }
+}
+
+MenuStartUpResult MenuStartUp::run() {
+  MenuStartUpResult r;
+  ProgramState& s = state();
+
+  r.outOfDate = CheckDataVersion();
+
+  try {
+    r.companyName = readLastPath();
+  } catch (const DbError& e) {
+    endWithErrorEquals(e);
+  }
+
+  // A name that would lead out of the program folder names no company folder.
+  if (!ProgramFolder::isSafeCompanyName(r.companyName)) {
+    PrinterSettingsLoader::terminate(qv::db::err::InvalidPath);
+  }
+
+  r.settingsPath = companyFile(r.companyName, "CompanyDefault2.MDB");
+  try {
+    loadPrinterSettings(r.settingsPath);
+  } catch (const DbError& e) {
+    endWithErrorEquals(e);
+  }
+
+  std::shared_ptr<Database> books;
+  try {
+    r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
+    s.PayrollDatabasePath = companyFile(r.companyName, "CompanyPayroll.MDB");
+    DeleteBlankEntities(r.booksPath);
+    books = Database::open(r.booksPath.toStdString());
+  } catch (const DbError& e) {
+    if (e.number() == qv::db::err::InvalidPath) qv::forms::msgBox(newCompanyMessage());
+    endWithErrorEquals(e);
+  }
+
+  // The steps from here have no failure handling of their own: a failure ends the program
+  // with the standard error report.
+  try {
+    recreateTheYear(r.booksPath);
+    books.reset();
+    if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
+    ReconciledMarkReset(r.booksPath);
+  } catch (const DbError& e) {
+    endWithStandardReport(e.number(), QString::fromStdString(e.description()));
+  }
+  return r;
+}
+
+}  // namespace qv::shell

@@ -1,0 +1,545 @@
+#include "shell/screens/QvMenu.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <optional>
+
+#include "platform/db/DbError.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "shell/ProgramState.h"
+#include "shell/RunTimeError.h"
+#include "shell/screens/HelpForm.h"
+#include "shell/screens/StandardReport.h"
+
+namespace qv::shell {
+
+namespace {
+
+using qv::forms::makeControl;
+using qv::forms::MousePointer;
+using qv::forms::Screens;
+using A = QvMenu::Afterwards;
+using W = QvMenu::Wait;
+using T = QvMenu::Trap;
+
+enum Frame { NewBooks, Everyday, Messages, Support, Reports, VersionFrame };
+
+constexpr const char* kLoading = QvMenu::WaitText;
+constexpr const char* kSorting = QvMenu::ReportsWaitText;
+
+template <class Screen>
+QvMenu::Opener opener() {
+  return [] { return Screens::get<Screen>().showForm(); };
+}
+
+// Every screen button of the menu, in frame order, with the screen it opens. A button whose
+// screen is not part of the program yet has no opener and stays disabled; a new screen is
+// made reachable by giving its button an opener here.
+const std::vector<QvMenu::Button>& buttonTable() {
+  static const std::vector<QvMenu::Button> table = {
+      // name, caption, frame, pointer, wait label, wait text, afterwards, ReportMode, trap,
+      // usable in lock-down, opener
+      {"Command4",
+       "&1 New Set",
+       NewBooks,
+       true,
+       W::Show,
+       nullptr,
+       A::Unload,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command2",
+       "&2 Add Accounts",
+       NewBooks,
+       true,
+       W::Show,
+       nullptr,
+       A::Hide,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command1",
+       "&3 Acct Visibility",
+       NewBooks,
+       true,
+       W::Show,
+       nullptr,
+       A::Hide,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command3",
+       "&4 Enterprises",
+       NewBooks,
+       true,
+       W::Show,
+       nullptr,
+       A::Hide,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command7",
+       "&5 Beg Balances",
+       NewBooks,
+       true,
+       W::Show,
+       nullptr,
+       A::Hide,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command14",
+       "&6 Printer Setup",
+       NewBooks,
+       true,
+       W::Show,
+       nullptr,
+       A::Unload,
+       -1,
+       T::None,
+       false,
+       {}},
+
+      {"Command5",
+       "&7 Transactions",
+       Everyday,
+       true,
+       W::Show,
+       nullptr,
+       A::Unload,
+       -1,
+       T::MenuError,
+       false,
+       {}},
+      {"Command8",
+       "&8 Change Company",
+       Everyday,
+       true,
+       W::Show,
+       nullptr,
+       A::Unload,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command18",
+       "&Payroll System",
+       Everyday,
+       true,
+       W::Show,
+       nullptr,
+       A::Unload,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command23",
+       "S&imple Invoicing",
+       Everyday,
+       true,
+       W::Show,
+       nullptr,
+       A::Unload,
+       -1,
+       T::None,
+       true,
+       {}},
+      {"Command24",
+       "Bud&geting",
+       Everyday,
+       true,
+       W::Show,
+       nullptr,
+       A::Unload,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command10", "&Help", Everyday, false, W::None, nullptr, A::HideLabelUntouched, -1, T::None,
+       false, opener<HelpForm>()},
+
+      {"Command9",
+       "&9 Financial Reports",
+       Reports,
+       true,
+       W::Text,
+       kSorting,
+       A::Hide,
+       0,
+       T::None,
+       false,
+       {}},
+      {"Command13",
+       "&A Transaction Reports",
+       Reports,
+       true,
+       W::Text,
+       kSorting,
+       A::Hide,
+       1,
+       T::None,
+       false,
+       {}},
+      {"Command11",
+       "&B Reconciliation",
+       Reports,
+       false,
+       W::None,
+       nullptr,
+       A::HideLabelUntouched,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command12",
+       "&C Check Register",
+       Reports,
+       false,
+       W::None,
+       nullptr,
+       A::HideLabelUntouched,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command20",
+       "&D Cashflow",
+       Reports,
+       true,
+       W::Text,
+       kLoading,
+       A::Hide,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command15",
+       "&Reports - 1099 Series",
+       Reports,
+       true,
+       W::Show,
+       nullptr,
+       A::Unload,
+       -1,
+       T::Reports1099,
+       false,
+       {}},
+
+      {"Command17",
+       "&E Check DB and CR",
+       VersionFrame,
+       true,
+       W::None,
+       nullptr,
+       A::Unload,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command21",
+       "&Setup Business Year",
+       VersionFrame,
+       true,
+       W::ShowNoRepaint,
+       nullptr,
+       A::HideLabelVisible,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command16",
+       "&Verify Database",
+       VersionFrame,
+       false,
+       W::None,
+       nullptr,
+       A::HideLabelUntouched,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command22",
+       "C&onvert To Market Value",
+       VersionFrame,
+       true,
+       W::TextLabelOnly,
+       kLoading,
+       A::Unload,
+       -1,
+       T::None,
+       false,
+       {}},
+      {"Command19",
+       "&Update Databases",
+       VersionFrame,
+       true,
+       W::TextLabelOnly,
+       kLoading,
+       A::Unload,
+       -1,
+       T::None,
+       true,
+       {}},
+  };
+  return table;
+}
+
+std::map<QString, QvMenu::Opener>& replacedOpeners() {
+  static std::map<QString, QvMenu::Opener> openers;
+  return openers;
+}
+
+// A failure of a screen's load, with its number and description.
+struct Failure {
+  int number;
+  QString description;
+};
+
+}  // namespace
+
+const std::vector<QvMenu::Button>& QvMenu::buttons() { return buttonTable(); }
+
+const std::vector<QString>& QvMenu::frameCaptions() {
+  static const std::vector<QString> captions = {
+      QStringLiteral("Use Me to Create a New Set of Books"),
+      QStringLiteral("Use Me for Everyday Entries"),
+      QStringLiteral("Messages"),
+      QStringLiteral("Support"),
+      QStringLiteral("Use Me to Generate Reports"),
+      QStringLiteral("Version"),
+  };
+  return captions;
+}
+
+void QvMenu::replaceOpener(const QString& button, Opener opener) {
+  if (opener)
+    replacedOpeners()[button] = std::move(opener);
+  else
+    replacedOpeners().erase(button);
+}
+
+QvMenu::Opener QvMenu::openerOf(const Button& spec) {
+  auto it = replacedOpeners().find(QString::fromLatin1(spec.name));
+  return it != replacedOpeners().end() ? it->second : spec.open;
+}
+
+QString QvMenu::caption(const QString& companyName) {
+  return QStringLiteral("Menu for ") + companyName;
+}
+
+QString QvMenu::versionCaption() {
+  return QStringLiteral("Version ") + QString::fromLatin1(ProgramVersionText);
+}
+
+QString QvMenu::menuErrorMessage(int errorNumber) {
+  return QStringLiteral("Menu Error Number ") + QLatin1Char(' ') + QString::number(errorNumber) +
+         QStringLiteral(" Has Occurred.  The program Will Terminate");
+}
+
+QvMenu::QvMenu() {
+  setObjectName(QStringLiteral("QvMenu"));
+  setWindowState(Qt::WindowMaximized);
+
+  std::vector<QGroupBox*> frames;
+  for (int i = 0; i < static_cast<int>(frameCaptions().size()); ++i) {
+    frames.push_back(
+        makeControl<QGroupBox>(this, QStringLiteral("Frame%1").arg(i + 1), frameCaptions()[i]));
+  }
+  versionFrame = frames[VersionFrame];
+
+  // The wait label, hidden until a screen is being opened.
+  Label1 = makeControl<QLabel>(frames[Messages], QStringLiteral("Label1"),
+                               QString::fromLatin1(WaitText));
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setWordWrap(true);
+  Label1->setAutoFillBackground(true);
+  Label1->setStyleSheet(QStringLiteral("color: #FF0000; background-color: #404040;"));
+  QFont waitFont(QStringLiteral("Times New Roman"));
+  waitFont.setPointSize(18);
+  Label1->setFont(waitFont);
+  Label1->setMinimumHeight(80);
+  Label1->hide();
+  auto* messagesLayout = new QVBoxLayout(frames[Messages]);
+  messagesLayout->addWidget(Label1);
+  messagesLayout->addStretch();
+
+  Label2 = makeControl<QLabel>(frames[Support], QStringLiteral("Label2"));
+  Label3 = makeControl<QLabel>(frames[Support], QStringLiteral("Label3"));
+  auto* supportLayout = new QVBoxLayout(frames[Support]);
+  for (QLabel* label : {Label2, Label3}) {
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMargin(6);
+    supportLayout->addWidget(label);
+  }
+  supportLayout->addStretch();
+
+  std::vector<QGridLayout*> frameLayouts;
+  for (QGroupBox* frame : frames) {
+    frameLayouts.push_back(frame->layout() ? nullptr : new QGridLayout(frame));
+  }
+  std::vector<int> placed(frames.size(), 0);
+  for (const Button& spec : buttons()) {
+    auto* button = makeControl<QPushButton>(frames[spec.frame], QString::fromLatin1(spec.name),
+                                            QString::fromLatin1(spec.caption));
+    button->setMinimumHeight(32);
+    button->setEnabled(static_cast<bool>(openerOf(spec)));
+    connect(button, &QPushButton::clicked, this, [this, &spec] { buttonClick(spec); });
+    buttons_[button->objectName()] = button;
+    // The set-up frame has two columns of three, the others one column.
+    const int n = placed[spec.frame]++;
+    if (spec.frame == NewBooks)
+      frameLayouts[spec.frame]->addWidget(button, n % 3, n / 3);
+    else
+      frameLayouts[spec.frame]->addWidget(button, n, 0);
+  }
+  Command6 =
+      makeControl<QPushButton>(versionFrame, QStringLiteral("Command6"), QStringLiteral("E&xit"));
+  Command6->setMinimumHeight(32);
+  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  buttons_[Command6->objectName()] = Command6;
+  frameLayouts[VersionFrame]->addWidget(Command6, placed[VersionFrame], 0);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(frames[NewBooks], 0, 0);
+  grid->addWidget(frames[Everyday], 1, 0);
+  grid->addWidget(frames[Messages], 0, 1);
+  grid->addWidget(frames[Support], 1, 1);
+  grid->addWidget(frames[Reports], 0, 2);
+  grid->addWidget(frames[VersionFrame], 1, 2);
+}
+
+QPushButton* QvMenu::button(const QString& name) const {
+  auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void QvMenu::load() {
+  startUp_ = MenuStartUp().run();
+
+  qv::forms::setCaption(this, caption(startUp_.companyName));
+  Label2->setText(QStringLiteral("Qv Accounting support"));
+  Label3->setText(
+      QStringLiteral("Help on this menu explains the set-up of a new set of books and opens the "
+                     "user's guide of the program folder."));
+  versionFrame->setTitle(versionCaption());
+  Command6->setText(QStringLiteral("E&xit") + QLatin1Char(' ') + versionFrame->title());
+
+  qv::forms::setMousePointer(MousePointer::Arrow);
+  show();
+  qv::forms::repaintNow(this);
+  if (startUp_.outOfDate) lockDown();
+}
+
+void QvMenu::lockDown() {
+  for (const Button& spec : buttons()) {
+    if (!spec.usableInLockDown) button(QString::fromLatin1(spec.name))->setEnabled(false);
+  }
+  MenuStartUp::showLockDownMessage();
+}
+
+void QvMenu::buttonClick(const Button& spec) {
+  const Opener open = openerOf(spec);
+  if (!open) return;
+
+  if (spec.reportMode >= 0) state().ReportMode = spec.reportMode;
+  if (spec.pointer) qv::forms::setMousePointer(MousePointer::ArrowHourglass);
+  switch (spec.wait) {
+    case Wait::None:
+      break;
+    case Wait::Show:
+      Label1->show();
+      qv::forms::repaintNow(this);
+      break;
+    case Wait::ShowNoRepaint:
+      Label1->show();
+      break;
+    case Wait::Text:
+      Label1->setText(QString::fromLatin1(spec.waitText));
+      Label1->show();
+      qv::forms::repaintNow(this);
+      break;
+    case Wait::TextLabelOnly:
+      Label1->setText(QString::fromLatin1(spec.waitText));
+      Label1->show();
+      qv::forms::repaintNow(Label1);
+      break;
+  }
+
+  std::optional<Failure> failure;
+  bool shown = false;
+  try {
+    shown = open();
+    if (!shown && spec.trap != Trap::None) {
+      throw qv::db::DbError(UnloadedWhileLoading, "Object was unloaded");
+    }
+    if (shown && spec.afterwards == Afterwards::Unload) {
+      unloadForm();
+      return;
+    }
+  } catch (const qv::db::DbError& e) {
+    failure = Failure{e.number(), QString::fromStdString(e.description())};
+  } catch (const std::exception& e) {
+    failure = Failure{qv::db::err::Unexpected, QString::fromUtf8(e.what())};
+  }
+
+  if (failure) {
+    switch (spec.trap) {
+      case Trap::MenuError:
+        qv::forms::msgBox(menuErrorMessage(failure->number));
+        qv::forms::endProgram();
+      case Trap::Reports1099:
+        if (failure->number != UnloadedWhileLoading) return;
+        // The screen went away while it loaded; the menu goes on as if it had shown.
+        unloadForm();
+        return;
+      case Trap::None:
+        endWithStandardReport(failure->number, failure->description);
+    }
+  }
+
+  if (!shown) {
+    // The screen unloaded itself while it loaded (after telling the user why): the menu stays
+    // as the user left it instead of leaving no window on the screen.
+    Label1->hide();
+    Label1->setText(QString::fromLatin1(WaitText));
+    qv::forms::setMousePointer(MousePointer::Arrow);
+    qv::forms::repaintNow(this);
+    return;
+  }
+
+  switch (spec.afterwards) {
+    case Afterwards::Hide:
+      hideForm();
+      Label1->hide();
+      Label1->setText(QString::fromLatin1(WaitText));
+      qv::forms::repaintNow(this);
+      break;
+    case Afterwards::HideLabelUntouched:
+    case Afterwards::HideLabelVisible:
+      hideForm();
+      break;
+    case Afterwards::Unload:
+      unloadForm();
+      break;
+  }
+}
+
+void QvMenu::Command6_Click() { qv::forms::endProgram(0); }
+
+}  // namespace qv::shell

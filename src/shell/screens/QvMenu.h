@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/forms/Form.h"
+#include "shell/screens/MenuStartUp.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace qv::shell {
+
+// The main menu: the start-up form and the hub of the books. Its load is the program's
+// start-up (MenuStartUp); each button shows its screen and then either hides the menu (it
+// comes back as it was) or unloads it (the next show loads it anew and runs the start-up
+// again, picking up a changed company, printer settings or data version).
+class QvMenu : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  // What becomes of the menu once the button's screen is shown.
+  enum class Afterwards {
+    Hide,                // hide, then take the wait label down again
+    HideLabelUntouched,  // hide; the wait label was never shown
+    HideLabelVisible,    // hide; the screen shown takes the wait label down itself
+    Unload,
+  };
+  // The wait label while the screen loads.
+  enum class Wait {
+    None,
+    Show,           // shown with its text as it is, the menu repainted
+    ShowNoRepaint,  // shown, nothing repainted
+    Text,           // text set first, the menu repainted
+    TextLabelOnly,  // text set first, only the label repainted
+  };
+  // Failure handling of the button.
+  enum class Trap {
+    None,        // a failure ends the program with the standard error report
+    MenuError,   // "Menu Error Number ..." and the end of the program
+    Reports1099  // an unloaded screen is passed over; other failures end the click quietly
+  };
+
+  // Shows a button's screen. Returns false when the screen unloaded itself while it loaded.
+  using Opener = std::function<bool()>;
+
+  struct Button {
+    const char* name;     // control name
+    const char* caption;  // design caption
+    int frame;            // index into frameCaptions()
+    bool pointer;         // arrow-with-hourglass pointer first
+    Wait wait;
+    const char* waitText;  // for Wait::Text and Wait::TextLabelOnly
+    Afterwards afterwards;
+    int reportMode;  // ReportMode set first; -1 for none
+    Trap trap;
+    bool usableInLockDown;
+    Opener open;  // empty while the button's screen is not part of the program
+  };
+
+  // The 23 screen buttons in frame order (Exit is apart: it opens nothing).
+  static const std::vector<Button>& buttons();
+  // The caption of each frame; the version frame's is set at load.
+  static const std::vector<QString>& frameCaptions();
+
+  // Stands a screen opener in for a button's own (an empty one puts the button's own back).
+  // A button is usable only while it has an opener; the choice takes effect when the menu is
+  // next built. Tests drive buttons whose screens are not part of the program this way.
+  static void replaceOpener(const QString& button, Opener opener);
+
+  static QString caption(const QString& companyName);
+  static QString versionCaption();
+  static QString menuErrorMessage(int errorNumber);
+
+  static constexpr const char* WaitText = "Loading Please Wait";
+  static constexpr const char* ReportsWaitText = "Sorting Data for Reports";
+  static constexpr int UnloadedWhileLoading = 364;
+
+  QvMenu();
+
+  QPushButton* button(const QString& name) const;
+
+  QLabel* Label1;  // the wait label
+  QLabel* Label2;  // support contact
+  QLabel* Label3;  // support contact
+  QGroupBox* versionFrame;
+  QPushButton* Command6;  // Exit
+
+  // What the menu keeps while it is loaded.
+  const MenuStartUpResult& startUp() const { return startUp_; }
+
+  void Command6_Click();
+
+ protected:
+  void load() override;
+
+ private:
+  void buttonClick(const Button& spec);
+  void lockDown();
+  static Opener openerOf(const Button& spec);
+
+  std::map<QString, QPushButton*> buttons_;
+  MenuStartUpResult startUp_;
+};
+
+}  // namespace qv::shell

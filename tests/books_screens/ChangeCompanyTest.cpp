@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+
+#include "books/screens/BooksScreens.h"
+#include "books/screens/ChangeCompany.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::books::ChangeCompany;
+using qv::forms::ProgramEnded;
+using qv::forms::Screens;
+using qv::shell::QvMenu;
+using qv::shell::state;
+
+using qv::test::processDeletes;
+
+class ChangeCompanyTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    makeCompany("Acme");
+    makeCompany("bluegrass Farm");
+    qv::books::registerBooksScreens();
+  }
+
+  void TearDown() override {
+    Screens::reset();
+    qv::test::restoreMenuOpeners();
+    ChangeCompany::setPayrollMenuReturn({});
+    ShellProgramFolder::TearDown();
+  }
+
+  // The menu's "&8 Change Company", as the user presses it.
+  ChangeCompany* openFromMenu() {
+    QvMenu& menu = Screens::get<QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command8"))->click();
+    processDeletes();
+    return Screens::find<ChangeCompany>();
+  }
+
+  std::string lastPath() const {
+    auto rs = open("QvLast.MDB")->openRecordset("Last Path");
+    return rs->field("LastPath").isNull() ? "<null>" : rs->field("LastPath").toString();
+  }
+
+  static QStringList lines(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+  }
+};
+
+TEST_F(ChangeCompanyTest, ListsTheCompanyFoldersAndNamesTheCurrentOne) {
+  fs::create_directories(dir_.path() / ".hidden");
+  fs::create_directories(dir_.path() / "Empty Folder");
+  std::ofstream(dir_.path() / "notes.txt") << "x";
+
+  ChangeCompany* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(Screens::isLoaded<QvMenu>());  // the menu unloaded itself
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_TRUE(s->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(s->windowTitle(), "The current company is Sample Farm");
+  EXPECT_EQ(lines(s->List1),
+            (QStringList{"Acme", "bluegrass Farm", "Empty Folder", "Sample Farm"}));
+  EXPECT_TRUE(s->List1->selectedItems().isEmpty());  // the current company is not marked
+  EXPECT_EQ(s->cExit->text(), "E&xit");
+  EXPECT_EQ(s->Label1->text(),
+            "To change to a different Company, click on that Company in the list at the left.  "
+            "To leave without changing Companies, click Exit.");
+  EXPECT_EQ(s->Label2->text(), "Exiting");
+  EXPECT_FALSE(s->Label2->isVisible());
+  EXPECT_EQ(state().CurrentCompany, "Sample Farm");
+  EXPECT_EQ(state().CompanyCaption, "Sample Farm - ");
+  EXPECT_EQ(state().CompanyWork, qv::files::ProgramFolder::path() + "/");
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ChangeCompanyTest, AChoiceIsRecordedAndTheMenuLoadsForIt) {
+  ChangeCompany* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  const auto found = s->List1->findItems("Acme", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  s->List1->setCurrentItem(found.first());  // a selection is a choice
+  processDeletes();
+
+  EXPECT_EQ(lastPath(), "Acme");
+  EXPECT_EQ(state().CurrentCompany, "Acme");
+  EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
+  QvMenu* menu = Screens::find<QvMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->windowTitle(), "Menu for Acme");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+}
+
+TEST_F(ChangeCompanyTest, ExitWithoutAChoiceLeavesTheCompany) {
+  ChangeCompany* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->cExit->click();
+  processDeletes();
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  EXPECT_EQ(state().CurrentCompany, "Sample Farm");
+  EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
+  ASSERT_NE(Screens::find<QvMenu>(), nullptr);
+  EXPECT_EQ(Screens::find<QvMenu>()->windowTitle(), "Menu for Sample Farm");
+}
+
+TEST_F(ChangeCompanyTest, ChoosingTheCurrentCompanyWritesItAgain) {
+  ChangeCompany* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->List1->setCurrentRow(static_cast<int>(lines(s->List1).indexOf("Sample Farm")));
+  processDeletes();
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
+  EXPECT_NE(Screens::find<QvMenu>(), nullptr);
+}
+
+TEST_F(ChangeCompanyTest, WithNoCompanyRecordedTheProgramEnds) {
+  setLastPath(std::nullopt);
+  EXPECT_THROW(Screens::get<ChangeCompany>(), ProgramEnded);
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(
+      messages(),
+      QStringList{"You will have to set up a company before\ryou can enter any transactions"});
+}
+
+TEST_F(ChangeCompanyTest, InPayrollModeItReturnsToThePayrollMenu) {
+  int payrollMenuShown = 0;
+  ChangeCompany::setPayrollMenuReturn([&payrollMenuShown] { ++payrollMenuShown; });
+  state().PayrollMode = true;
+  ChangeCompany& s = Screens::get<ChangeCompany>();
+  s.showForm();
+  s.List1->setCurrentRow(0);
+  processDeletes();
+  EXPECT_EQ(payrollMenuShown, 1);
+  EXPECT_EQ(lastPath(), "Acme");
+  EXPECT_FALSE(Screens::isLoaded<QvMenu>());
+  EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
+}
+
+TEST_F(ChangeCompanyTest, AProgramFolderWithoutCompaniesLeavesOnlyExit) {
+  fs::remove_all(dir_.path() / "Acme");
+  fs::remove_all(dir_.path() / "bluegrass Farm");
+  fs::remove_all(dir_.path() / "Sample Farm");
+  ChangeCompany& s = Screens::get<ChangeCompany>();
+  EXPECT_EQ(s.List1->count(), 0);
+  EXPECT_EQ(s.windowTitle(), "The current company is Sample Farm");
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "books/screens/Enterprises.h"
+#include "books/screens/SetupControls.h"
+#include "books_screens/SetupScreensFixture.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+using qv::books::Enterprises;
+using qv::db::Value;
+using qv::forms::Answer;
+using qv::forms::Screens;
+
+const QString CR(QChar(u'\r'));
+
+class EnterprisesTest : public SetupScreensTest {
+ protected:
+  void SetUp() override {
+    SetupScreensTest::SetUp();
+    addFarmEntities();
+  }
+
+  Enterprises& screen() { return shown<Enterprises>(); }
+
+  Enterprises& choose(const QString& company, const QString& entity) {
+    Enterprises& s = screen();
+    click(s.List1, company);
+    click(s.List2, entity);
+    return s;
+  }
+
+  void add(const QString& name, Answer answer = Answer::Yes) {
+    Enterprises& s = screen();
+    s.tEnterpriseName->setText(name);
+    prompter_.queueAnswer(answer);
+    s.cAdd->click();
+  }
+
+  std::vector<std::string> enterprises(const std::string& entity) {
+    return rows(*books(), "Enterprises", {"Enterprise", "Visible"}, "StrComp(Entity, ?, 0) = 0",
+                {Value(entity)});
+  }
+};
+
+TEST_F(EnterprisesTest, LoadListsTheCompaniesOnly) {
+  Enterprises& s = screen();
+  EXPECT_EQ(lines(s.List1), (QStringList{"Acme", "Sample Farm"}));
+  EXPECT_TRUE(s.List2->isHidden());
+  EXPECT_TRUE(s.List3->isHidden());
+  EXPECT_EQ(Enterprises::instructionsText().split(CR).size(), 11);
+  EXPECT_TRUE(Enterprises::instructionsText().contains("or hide the enterprise." + CR + CR +
+                                                       "To Add or Delete" + CR));
+  click(s.List1, "Acme");
+  EXPECT_FALSE(s.List2->isHidden());
+  EXPECT_EQ(lines(s.List2),
+            (QStringList{"Assets", "Cash", "Farm", "farm", "Liabilities", "Partnership"}));
+  EXPECT_TRUE(s.List3->isHidden());
+}
+
+TEST_F(EnterprisesTest, AddedEnterprisesAreShownAndListedHiddenFirst) {
+  choose("Acme", "Farm");
+  add("Corn");
+  EXPECT_EQ(prompter_.texts(), (QStringList{"Do you want add Enterprise Corn" + CR +
+                                            " to Entity Farm in Company " + CR + "Acme"}));
+  EXPECT_EQ(prompter_.prompts()[0].icon, qv::forms::Icon::Critical);
+  EXPECT_EQ(prompter_.prompts()[0].defaultButton, qv::forms::DefaultButton::Second);
+  add("Beans");
+  add("Apples");
+  Enterprises& s = screen();
+  EXPECT_TRUE(s.tEnterpriseName->text().isEmpty());
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Corn|-1|", "Beans|-1|", "Apples|-1|"}));
+  EXPECT_TRUE(enterprises("farm").empty());
+  EXPECT_EQ(lines(s.List3), (QStringList{qv::books::showHideLine(true, "Apples"),
+                                         qv::books::showHideLine(true, "Beans"),
+                                         qv::books::showHideLine(true, "Corn")}));
+  EXPECT_EQ(lines(s.List3).first(), QStringLiteral("Show Apples") + QString(24, ' '));
+
+  // Switching moves the line into the hidden group and saves at once; switching back restores.
+  clickName(s.List3, "Corn");
+  EXPECT_EQ(lines(s.List3).first(), qv::books::showHideLine(false, "Corn"));
+  EXPECT_EQ(enterprises("Farm")[0], "Corn|0|");
+  clickName(s.List3, "Corn");
+  EXPECT_EQ(lines(s.List3).last(), qv::books::showHideLine(true, "Corn"));
+  EXPECT_EQ(enterprises("Farm")[0], "Corn|-1|");
+}
+
+TEST_F(EnterprisesTest, AnEnterpriseOfThatNameIsNotAddedTwice) {
+  choose("Acme", "Farm");
+  add("Corn");
+  add("Corn");
+  EXPECT_EQ(enterprises("Farm").size(), 1u);
+  EXPECT_TRUE(screen().tEnterpriseName->text().isEmpty());
+  // The other entity of the same name in other letters has its own enterprises.
+  click(screen().List2, "farm");
+  add("Corn");
+  EXPECT_EQ(enterprises("farm"), (std::vector<std::string>{"Corn|-1|"}));
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Corn|-1|"}));
+}
+
+TEST_F(EnterprisesTest, DeleteRemovesTheTypedEnterpriseOnly) {
+  choose("Acme", "Farm");
+  add("Corn");
+  add("Beans");
+  click(screen().List2, "farm");
+  add("Corn");
+  books()->execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise) VALUES (3, 1, "
+      "'Farm', 'Chemicals', 'Corn')");
+  click(screen().List2, "Farm");
+  prompter_.clear();
+  Enterprises& s = screen();
+  s.tEnterpriseName->setText("Corn");
+  prompter_.queueAnswer(Answer::Yes);
+  s.cDelete->click();
+  EXPECT_EQ(prompter_.texts(), (QStringList{"Do you want delete Enterprise Corn" + CR +
+                                            " from Entity Farm in Company " + CR + "Acme"}));
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Beans|-1|"}));
+  EXPECT_EQ(enterprises("farm"), (std::vector<std::string>{"Corn|-1|"}));
+  EXPECT_EQ(count(*books(), "SELECT Count(*) FROM Records WHERE Enterprise = 'Corn'"), 1);
+  EXPECT_TRUE(s.tEnterpriseName->text().isEmpty());
+  EXPECT_EQ(lines(s.List3), (QStringList{qv::books::showHideLine(true, "Beans")}));
+
+  // A name the entity does not have: nothing said, nothing deleted, the box emptied.
+  prompter_.clear();
+  s.tEnterpriseName->setText("Wheat");
+  prompter_.queueAnswer(Answer::Yes);
+  s.cDelete->click();
+  EXPECT_EQ(prompter_.texts().size(), 1);
+  EXPECT_TRUE(s.tEnterpriseName->text().isEmpty());
+  EXPECT_EQ(enterprises("Farm").size(), 1u);
+}
+
+TEST_F(EnterprisesTest, AnsweringNoEmptiesTheBoxOnAddAndKeepsItOnDelete) {
+  choose("Acme", "Farm");
+  add("Corn", Answer::No);
+  EXPECT_TRUE(enterprises("Farm").empty());
+  EXPECT_TRUE(screen().tEnterpriseName->text().isEmpty());
+  add("Corn");
+  Enterprises& s = screen();
+  s.tEnterpriseName->setText("Corn");
+  prompter_.queueAnswer(Answer::No);
+  s.cDelete->click();
+  EXPECT_EQ(s.tEnterpriseName->text(), QStringLiteral("Corn"));
+  EXPECT_EQ(enterprises("Farm").size(), 1u);
+}
+
+TEST_F(EnterprisesTest, AddAndDeleteNeedACompanyAnEntityAndAName) {
+  struct Case {
+    bool company;
+    bool entity;
+    const char* name;
+    const char* addMessage;
+    const char* deleteMessage;
+  } cases[] = {
+      {false, false, "Corn", "You must select a Company", "You must select a Company"},
+      {true, false, "Corn", "You must select an Entity", "You must select an Entity"},
+      {true, true, "", "You must have an Enterprise Name", "You must enter an Enterprise Name"},
+  };
+  for (const Case& c : cases) {
+    Screens::reset();
+    prompter_.clear();
+    Enterprises& s = screen();
+    if (c.company) click(s.List1, "Acme");
+    if (c.entity) click(s.List2, "Farm");
+    s.tEnterpriseName->setText(c.name);
+    s.cAdd->click();
+    s.tEnterpriseName->setText(c.name);
+    s.cDelete->click();
+    EXPECT_EQ(prompter_.texts(), (QStringList{c.addMessage, c.deleteMessage}));
+    EXPECT_TRUE(enterprises("Farm").empty());
+  }
+}
+
+TEST_F(EnterprisesTest, BlankNamesAreNamesAndTypedNamesAreCut) {
+  choose("Acme", "Farm");
+  add("   ");
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"   |-1|"}));
+  // Its line shows no name, yet a click still switches it.
+  clickName(screen().List3, "   ");
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"   |0|"}));
+
+  Enterprises& s = screen();
+  s.tEnterpriseName->clear();
+  QTest::keyClicks(s.tEnterpriseName, "Joe's #1 Corn Field Northwest Quarter Section");
+  EXPECT_EQ(s.tEnterpriseName->text(), QStringLiteral("Joes 1 Corn Field Northwest Qu"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.cAdd->click();
+  EXPECT_EQ(enterprises("Farm")[1], "Joes 1 Corn Field Northwest Qu|-1|");
+}
+
+TEST_F(EnterprisesTest, AnotherCompanyThanTheCurrentOneIsChangedAndTheCurrentStays) {
+  setLastPath(std::string("Sample Farm"));
+  qv::shell::state().CurrentCompany = "Sample Farm";
+  choose("Acme", "Farm");
+  add("Corn");
+  EXPECT_EQ(enterprises("Farm").size(), 1u);
+  EXPECT_EQ(qv::shell::state().CurrentCompany, QStringLiteral("Sample Farm"));
+  EXPECT_EQ(rows(*open("QvLast.MDB"), "Last Path", {"LastPath"}),
+            (std::vector<std::string>{"Sample Farm|"}));
+  // Choosing another company takes the enterprise list away until an entity is chosen.
+  click(screen().List1, "Sample Farm");
+  EXPECT_TRUE(screen().List3->isHidden());
+  EXPECT_EQ(screen().List3->count(), 0);
+}
+
+TEST_F(EnterprisesTest, ExitShowsTheMenuAndUnloadsTheScreen) {
+  setLastPath(std::string("Sample Farm"));
+  screen().cExit->click();
+  EXPECT_FALSE(Screens::isLoaded<Enterprises>());
+  EXPECT_FALSE(ended());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(EnterprisesTest, AFailedWriteIsReportedAndTheScreenStaysOpen) {
+  choose("Acme", "Farm");
+  auto db = books();
+  ASSERT_EQ(sqlite3_exec(db->handle(),
+                         "CREATE TRIGGER NoEnterprises BEFORE INSERT ON Enterprises BEGIN "
+                         "SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  add("Corn");
+  EXPECT_TRUE(prompter_.texts().last().startsWith("Error = "));
+  EXPECT_FALSE(ended());
+  EXPECT_TRUE(Screens::isLoaded<Enterprises>());
+  EXPECT_TRUE(enterprises("Farm").empty());
+}
+
+}  // namespace
+}  // namespace qv::test

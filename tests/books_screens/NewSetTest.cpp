@@ -1,0 +1,609 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "books/CompanyRegister.h"
+#include "books/screens/BooksScreens.h"
+#include "books/screens/NewSet.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::books::NewSet;
+using qv::forms::Answer;
+using qv::forms::Buttons;
+using qv::forms::Icon;
+using qv::forms::ProgramEnded;
+using qv::forms::Screens;
+using qv::shell::QvMenu;
+
+const QString CR = QStringLiteral("\r");
+
+using qv::test::processDeletes;
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class NewSetTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    qv::books::registerBooksScreens();
+  }
+
+  void TearDown() override {
+    Screens::reset();
+    qv::test::restoreMenuOpeners();
+    ShellProgramFolder::TearDown();
+  }
+
+  // Opens the screen as the user does: the menu's "&1 New Set".
+  NewSet* openFromMenu() {
+    QvMenu& menu = Screens::get<QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command4"))->click();
+    processDeletes();
+    NewSet* screen = Screens::find<NewSet>();
+    if (screen) {
+      screen->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+    }
+    return screen;
+  }
+
+  static QLineEdit* line(NewSet* s, const char* name) {
+    return s->findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
+
+  // The Company column of the register, row by row.
+  std::vector<std::string> registerNames() const {
+    std::vector<std::string> names;
+    auto rs = open("QvDefault.MDB")->openRecordset("Company");
+    for (; !rs->EOF(); rs->MoveNext()) names.push_back(rs->field("Company").toString());
+    return names;
+  }
+
+  qv::db::Value registerField(const std::string& company, const std::string& field) const {
+    auto rs =
+        open("QvDefault.MDB")->openRecordset("Select * From Company Where Company = ?", {company});
+    if (rs->EOF()) return qv::db::Value("<no row>");
+    return rs->field(field);
+  }
+
+  std::string lastPath() const {
+    auto rs = open("QvLast.MDB")->openRecordset("Last Path");
+    return rs->field("LastPath").isNull() ? "<null>" : rs->field("LastPath").toString();
+  }
+
+  // Every entry of the program folder, hidden ones too.
+  std::set<std::string> entries(const std::string& relative = {}) const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.path() / relative))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+
+  static QStringList lines(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+  }
+
+  static void choose(QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    list->setCurrentItem(found.first());
+    emit list->itemClicked(found.first());
+  }
+};
+
+TEST_F(NewSetTest, OpensFromTheMenuInBrowseModeOnTheFirstCompany) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(Screens::isLoaded<QvMenu>());  // the menu unloaded itself
+  EXPECT_EQ(s->windowTitle(), "New Set of Books");
+  EXPECT_TRUE(s->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(lines(s->List1), QStringList{"Sample Farm"});
+  EXPECT_EQ(s->boxText("tCompany"), "Sample Farm");
+
+  struct Caption {
+    const char* name;
+    const char* caption;
+    bool enabled;
+  };
+  const Caption buttons[] = {{"cAdd", "&Add", true},        {"cEdit", "&Edit", true},
+                             {"cDelete", "&Delete", true},  {"cUpdate", "&Update", false},
+                             {"cCancel", "&Cancel", false}, {"cExit", "E&xit", true},
+                             {"cHelp", "&Help", true}};
+  for (const Caption& c : buttons) {
+    SCOPED_TRACE(c.name);
+    auto* b = s->findChild<QPushButton*>(c.name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), c.caption);
+    EXPECT_EQ(b->isEnabled(), c.enabled);
+  }
+  for (const qv::books::RegisterField& f : qv::books::registerFields()) {
+    SCOPED_TRACE(f.box);
+    QWidget* box = s->findChild<QWidget*>(f.box);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isEnabled());
+    // The dependents' three column labels stand over the first row only.
+    const bool laterDependent = QByteArray(f.box).back() >= '2' && QByteArray(f.box).back() <= '6';
+    auto* label = s->findChild<QLabel*>(QString::fromLatin1(f.box) + "Label");
+    if (laterDependent) continue;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), f.label);
+  }
+  EXPECT_EQ(qv::books::registerFields().size(), 30u);
+  EXPECT_NE(s->findChild<QPlainTextEdit*>("tAddress"), nullptr);
+  EXPECT_FALSE(s->Label18->isVisible());
+  EXPECT_FALSE(s->Frame1->isVisible());
+}
+
+TEST_F(NewSetTest, ANewCompanyHoldsExactlyTheTwoTemplatesAndBecomesCurrent) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->cAdd->click();
+  EXPECT_TRUE(s->addingCompany());
+  EXPECT_EQ(s->boxText("tCompany"), "");
+  EXPECT_TRUE(s->tCompany->isEnabled());
+  EXPECT_FALSE(s->List1->isEnabled());
+  EXPECT_TRUE(s->cAdd->font().bold());
+  EXPECT_EQ(s->cAdd->font().pointSize(), 12);
+  EXPECT_EQ(QApplication::focusWidget(), s->tCompany);
+
+  s->tCompany->setText("Green Acres");
+  s->setBoxText("tTaxpayer", "Pat Green");
+  s->setBoxText("TState", "ILL");
+  s->setBoxText("tCity", "   ");
+  const QString address = QString(40, 'a') + "\n" + QString(40, 'b');
+  s->setBoxText("tAddress", address);
+  s->setBoxText("tName1", QString(35, 'n'));
+  s->cUpdate->click();
+
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(entries("Green Acres"),
+            (std::set<std::string>{"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+  for (const char* t : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
+    EXPECT_EQ(fileBytes(dir_.path() / "Green Acres" / t), fileBytes(dir_.path() / t)) << t;
+  }
+  EXPECT_EQ(lastPath(), "Green Acres");
+  EXPECT_EQ(lines(s->List1), (QStringList{"Green Acres", "Sample Farm"}));
+  // No half-made work folder stays behind.
+  EXPECT_EQ(entries().count("Green Acres"), 1u);
+  for (const std::string& e : entries()) EXPECT_NE(e.rfind(".new-company", 0), 0u) << e;
+
+  // Details: empty as one blank, longer cut, blanks kept.
+  EXPECT_EQ(registerField("Green Acres", "Taxpayer").toString(), "Pat Green");
+  EXPECT_EQ(registerField("Green Acres", "State").toString(), "IL");
+  EXPECT_EQ(registerField("Green Acres", "City").toString(), "   ");
+  EXPECT_EQ(registerField("Green Acres", "Address").toString(), (address.left(60)).toStdString());
+  EXPECT_EQ(registerField("Green Acres", "Name1").toString(), std::string(30, 'n'));
+  EXPECT_EQ(registerField("Green Acres", "Relate6").toString(), " ");
+  EXPECT_EQ(registerField("Green Acres", "CompanyFederalID").toString(), " ");
+
+  // Back in browse mode, nothing shown until a company is clicked.
+  EXPECT_FALSE(s->addingCompany());
+  EXPECT_TRUE(s->cAdd->isEnabled());
+  EXPECT_FALSE(s->cUpdate->isEnabled());
+  EXPECT_FALSE(s->cAdd->font().bold());
+  EXPECT_EQ(s->boxText("tCompany"), "");
+  EXPECT_FALSE(s->Label18->isVisible());
+  choose(s->List1, "Green Acres");
+  EXPECT_EQ(s->boxText("tCompany"), "Green Acres");
+  EXPECT_EQ(s->boxText("TState"), "IL");
+
+  // Exit: the menu loads for the new company.
+  s->cExit->click();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<NewSet>());
+  QvMenu* menu = Screens::find<QvMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->windowTitle(), "Menu for Green Acres");
+}
+
+struct RefusedName {
+  const char* name;
+  const char* message;
+};
+
+const RefusedName kRefused[] = {
+    {"", "You must have a valid Company Name"},
+    {" Farm", "Company Name can not start with a space"},
+    {"a/b",
+     "The Company Name can not hold \"/\", \"\\\", \"..\" or a control character, and can not "
+     "start with \".\"\rCompany Can Not Be Created"},
+    {"a\\b",
+     "The Company Name can not hold \"/\", \"\\\", \"..\" or a control character, and can not "
+     "start with \".\"\rCompany Can Not Be Created"},
+    {"..",
+     "The Company Name can not hold \"/\", \"\\\", \"..\" or a control character, and can not "
+     "start with \".\"\rCompany Can Not Be Created"},
+    {".hidden",
+     "The Company Name can not hold \"/\", \"\\\", \"..\" or a control character, and can not "
+     "start with \".\"\rCompany Can Not Be Created"},
+    {"Sample Farm", "Directory Already Exists\rCompany Can Not Be Created"},
+    {"SAMPLE farm", "Directory Already Exists\rCompany Can Not Be Created"},
+    {"QvLast.MDB", "Directory Already Exists\rCompany Can Not Be Created"},
+    {"O'Brien",
+     "The one character you can not use in the Company Name is '.  You will have to make a "
+     "change in the Company name to eliminate '."},
+};
+
+TEST_F(NewSetTest, RefusedNamesCreateNothingAndStayInAdding) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  const auto before = entries();
+  const auto rows = registerNames();
+  for (const RefusedName& c : kRefused) {
+    SCOPED_TRACE(c.name);
+    prompter_.clear();
+    s->cAdd->click();
+    s->tCompany->setText(QString::fromUtf8(c.name));
+    s->setBoxText("tTaxpayer", "Kept");
+    s->cUpdate->click();
+    EXPECT_EQ(prompter_.last().text, QString::fromUtf8(c.message));
+    EXPECT_TRUE(s->addingCompany());
+    EXPECT_TRUE(s->cUpdate->isEnabled());
+    EXPECT_EQ(s->boxText("tTaxpayer"), "Kept");
+    EXPECT_EQ(s->boxText("tCompany"), QString::fromUtf8(c.name));
+    EXPECT_FALSE(s->Label18->isVisible());
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(registerNames(), rows);
+    EXPECT_EQ(lastPath(), "Sample Farm");
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "Sample Farm"));
+    s->cCancel->click();
+    EXPECT_FALSE(s->addingCompany());
+  }
+  // Cancel after Add left the register without a new row; the first row shows again.
+  EXPECT_EQ(registerNames(), rows);
+  EXPECT_EQ(s->boxText("tCompany"), "Sample Farm");
+}
+
+TEST_F(NewSetTest, AFailedCopyLeavesNoHalfMadeCompany) {
+  fs::remove(dir_.path() / "CompanyDefault2.MDB");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  const auto before = entries();
+  s->cAdd->click();
+  s->tCompany->setText("Broken Farm");
+  s->cUpdate->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("Company Can Not Be Created\r"))
+      << messages()[0].toStdString();
+  EXPECT_EQ(entries(), before);  // neither the folder nor a work folder
+  EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  EXPECT_TRUE(s->addingCompany());
+}
+
+TEST_F(NewSetTest, TheNameBoxDropsApostropheAndHashAndCutsToThirty) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->cAdd->click();
+  ASSERT_EQ(QApplication::focusWidget(), s->tCompany);
+  QTest::keyClicks(s->tCompany, "Mc'Neil #2");
+  EXPECT_EQ(s->tCompany->text(), "McNeil 2");
+
+  s->tCompany->setText(QString(35, 'x'));
+  QTest::keyClick(s->tCompany, Qt::Key_Return);  // Enter moves on: the box is left
+  EXPECT_EQ(QApplication::focusWidget(), s->box("tCompanyFederalID"));
+  EXPECT_EQ(s->tCompany->text(), QString(30, 'x'));
+  EXPECT_TRUE(messages().isEmpty());
+
+  // A pasted apostrophe is told when the box is left, and the focus goes back.
+  s->tCompany->setFocus();
+  s->tCompany->setText("O'Hara Farm");
+  QTest::keyClick(s->tCompany, Qt::Key_Tab);
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0],
+            "The one character you can not use in the Company Name is '.  You will have to make "
+            "a change in the Company name to eliminate '.");
+  EXPECT_EQ(QApplication::focusWidget(), s->tCompany);
+  EXPECT_EQ(s->tCompany->text(), "O'Hara Farm");
+}
+
+TEST_F(NewSetTest, EnterMovesThroughTheBoxesAndTheAddressTakesTwo) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->cAdd->click();
+  // The arrow keys are plain editing keys here.
+  QTest::keyClick(s->tCompany, Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), s->tCompany);
+
+  s->tAddress->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), s->tAddress);
+  EXPECT_EQ(s->addressEnterCount(), 0);
+  QTest::keyClicks(s->tAddress, "1 Main St");
+  QTest::keyClick(s->tAddress, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->tAddress);
+  QTest::keyClicks(s->tAddress, "Box 4");
+  QTest::keyClick(s->tAddress, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->box("tCity"));
+  EXPECT_EQ(s->boxText("tAddress"), "1 Main St\nBox 4\n");
+  // Coming back starts the count again.
+  s->tAddress->setFocus();
+  EXPECT_EQ(s->addressEnterCount(), 0);
+
+  s->box("tRelate6")->setFocus();
+  QTest::keyClick(s->box("tRelate6"), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->cUpdate);
+}
+
+TEST_F(NewSetTest, EditSavesTheDetailsAndMakesTheCompanyCurrent) {
+  makeCompany("Acme");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  choose(s->List1, "Acme");
+  EXPECT_EQ(s->boxText("tCompany"), "Acme");
+
+  // Cancel after Edit leaves the row as it was.
+  s->cEdit->click();
+  EXPECT_TRUE(s->editingCompany());
+  EXPECT_FALSE(s->tCompany->isEnabled());
+  EXPECT_TRUE(s->box("tCity")->isEnabled());
+  EXPECT_TRUE(s->cEdit->font().bold());
+  EXPECT_EQ(QApplication::focusWidget(), s->box("tCompanyFederalID"));
+  s->setBoxText("tCity", "Nowhere");
+  s->cCancel->click();
+  EXPECT_EQ(s->boxText("tCity"), "");
+  EXPECT_TRUE(registerField("Acme", "City").isNull());
+
+  s->cEdit->click();
+  s->setBoxText("tCity", "Springfield");
+  s->cUpdate->click();
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(registerField("Acme", "City").toString(), "Springfield");
+  EXPECT_EQ(registerField("Acme", "Taxpayer").toString(), " ");
+  EXPECT_EQ(lastPath(), "Acme");
+  EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
+  EXPECT_EQ(s->boxText("tCompany"), "");
+
+  // Nothing is shown now: Edit and Delete ask for a company.
+  s->cEdit->click();
+  EXPECT_FALSE(s->editingCompany());
+  EXPECT_EQ(prompter_.last().text, "You must select a Company before you can edit");
+  s->cDelete->click();
+  EXPECT_EQ(prompter_.last().text, "You must select a Company before you can delete");
+}
+
+TEST_F(NewSetTest, TheSampleFarmCanNotBeDeleted) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->boxText("tCompany"), "Sample Farm");
+  s->cDelete->click();
+  EXPECT_EQ(messages(),
+            QStringList{"The Sample Farm is part of the system.  You can not delete it"});
+  EXPECT_TRUE(fs::exists(dir_.path() / "Sample Farm" / "CompanyDefault.MDB"));
+  EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
+}
+
+TEST_F(NewSetTest, DeleteAsksTwiceAndNoRemovesNothing) {
+  makeCompany("Acme");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  for (Answer first : {Answer::No, Answer::Yes}) {
+    prompter_.clear();
+    choose(s->List1, "Acme");
+    prompter_.queueAnswer(first);
+    if (first == Answer::Yes) prompter_.queueAnswer(Answer::No);
+    s->cDelete->click();
+    EXPECT_EQ(prompter_.prompts()[0].text, "Do you want to delete the Company named Acme?");
+    EXPECT_EQ(prompter_.prompts()[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(prompter_.prompts()[0].icon, Icon::Critical);
+    if (first == Answer::Yes) {
+      ASSERT_EQ(prompter_.prompts().size(), 2u);
+      EXPECT_EQ(prompter_.prompts()[1].text,
+                "Files exist in this folder\rDo you want to delete them");
+      EXPECT_EQ(prompter_.prompts()[1].icon, Icon::Critical);
+    }
+    EXPECT_EQ(entries("Acme"),
+              (std::set<std::string>{"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+    EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
+  }
+}
+
+TEST_F(NewSetTest, DeletingTheCurrentCompanyFallsBackToTheSampleFarmOnExit) {
+  makeCompany("Acme");
+  setLastPath(std::string("Acme"));
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  choose(s->List1, "Acme");
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueAnswer(Answer::Yes);
+  s->cDelete->click();
+  EXPECT_FALSE(fs::exists(dir_.path() / "Acme"));
+  EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
+  EXPECT_EQ(lines(s->List1), QStringList{"Sample Farm"});
+  EXPECT_EQ(s->boxText("tCompany"), "");
+  EXPECT_EQ(lastPath(), "Acme");  // repaired only on Exit
+
+  prompter_.clear();
+  s->cExit->click();
+  processDeletes();
+  EXPECT_EQ(messages(),
+            QStringList{"You have deleted the last company you were working in.  You will be in "
+                        "the Sample Farm when you are returned to the menu.  You will have to "
+                        "change companies."});
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  QvMenu* menu = Screens::find<QvMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->windowTitle(), "Menu for Sample Farm");
+}
+
+TEST_F(NewSetTest, AnEmptyCompanyFolderIsDeletedAfterOneQuestion) {
+  fs::create_directories(dir_.path() / "Empty Co");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  choose(s->List1, "Empty Co");
+  prompter_.queueAnswer(Answer::Yes);
+  s->cDelete->click();
+  EXPECT_EQ(prompter_.prompts().size(), 1u);
+  EXPECT_FALSE(fs::exists(dir_.path() / "Empty Co"));
+  EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
+}
+
+TEST_F(NewSetTest, AFolderThatCanNotBeRemovedKeepsItsRow) {
+  makeCompany("Acme");
+  fs::create_directories(dir_.path() / "Acme" / "Payroll");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  choose(s->List1, "Acme");
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueAnswer(Answer::Yes);
+  s->cDelete->click();
+  ASSERT_EQ(prompter_.prompts().size(), 3u);
+  EXPECT_TRUE(prompter_.last().text.startsWith("The Company named Acme could not be deleted."));
+  EXPECT_TRUE(fs::is_directory(dir_.path() / "Acme" / "Payroll"));
+  EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
+  EXPECT_FALSE(s->Label18->isVisible());
+}
+
+TEST_F(NewSetTest, ExitWithAnExistingCurrentCompanyChangesNothing) {
+  makeCompany("Acme");
+  setLastPath(std::string("acme"));  // the folder, letter case aside
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->cExit->click();
+  processDeletes();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(lastPath(), "acme");
+  EXPECT_FALSE(Screens::isLoaded<NewSet>());
+  ASSERT_NE(Screens::find<QvMenu>(), nullptr);
+  EXPECT_TRUE(Screens::find<QvMenu>()->isVisible());
+}
+
+TEST_F(NewSetTest, ExitWithNoCompanyRecordedMakesTheSampleFarmCurrent) {
+  setLastPath(std::nullopt);
+  NewSet* s = nullptr;
+  {
+    // The menu needs a company to open; the screen is opened straight for this case.
+    QvMenu::replaceOpener("Command4", {});
+    s = &Screens::get<NewSet>();
+    s->showForm();
+  }
+  s->cExit->click();
+  processDeletes();
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages()[0].startsWith("You have deleted the last company you were working in."));
+  EXPECT_EQ(lastPath(), "Sample Farm");
+}
+
+TEST_F(NewSetTest, TheRegisterFollowsTheFolders) {
+  // A folder made outside the program, one with an apostrophe, a row whose folder is gone,
+  // a row differing from its folder only in letter case, and a plain file.
+  fs::create_directories(dir_.path() / "Copied In");
+  fs::create_directories(dir_.path() / "O'Neil Farm");
+  fs::create_directories(dir_.path() / "Acme");
+  fs::create_directories(dir_.path() / ".hidden");
+  {
+    auto db = open("QvDefault.MDB");
+    db->execute("Insert Into Company (Company, City) Values (?, ?)", {"Gone Farm", "Lost"});
+    db->execute("Insert Into Company (Company, City) Values (?, ?)", {"ACME", "Kept"});
+  }
+  std::ofstream(dir_.path() / "notes.txt") << "x";
+
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(lines(s->List1), (QStringList{"Acme", "Copied In", "O'Neil Farm", "Sample Farm"}));
+  EXPECT_EQ(registerNames(),
+            (std::vector<std::string>{"Sample Farm", "ACME", "Copied In", "O'Neil Farm"}));
+  EXPECT_EQ(registerField("ACME", "City").toString(), "Kept");
+  EXPECT_TRUE(registerField("Copied In", "City").isNull());
+  EXPECT_TRUE(registerField("O'Neil Farm", "Taxpayer").isNull());
+
+  choose(s->List1, "O'Neil Farm");
+  EXPECT_EQ(s->boxText("tCompany"), "O'Neil Farm");
+  choose(s->List1, "Acme");
+  EXPECT_EQ(s->boxText("tCompany"), "ACME");
+  EXPECT_EQ(s->boxText("tCity"), "Kept");
+}
+
+TEST_F(NewSetTest, EditRightAfterLoadChangesTheFirstRow) {
+  makeCompany("Acme");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->boxText("tCompany"), "Sample Farm");
+  s->cEdit->click();
+  s->setBoxText("tHomePhone", "(555) 123-45678");
+  s->cUpdate->click();
+  EXPECT_EQ(registerField("Sample Farm", "HomePhone").toString(), "(555) 123-4567");
+  EXPECT_TRUE(registerField("Acme", "HomePhone").isNull());
+  EXPECT_EQ(lastPath(), "Sample Farm");
+}
+
+TEST_F(NewSetTest, AFolderNameTooLongForTheRegisterIsListedWithoutARow) {
+  const std::string longName(40, 'L');
+  fs::create_directories(dir_.path() / longName);
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(lines(s->List1).contains(QString::fromStdString(longName)));
+  EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(NewSetTest, ALongNameIsCutToThirtyWhenSaved) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->cAdd->click();
+  s->tCompany->setText(QString(32, 'k'));
+  s->cUpdate->click();
+  const std::string cut(30, 'k');
+  EXPECT_TRUE(fs::is_directory(dir_.path() / cut));
+  EXPECT_EQ(lastPath(), cut);
+  EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", cut}));
+}
+
+TEST_F(NewSetTest, AnEmptyProgramFolderGivesAnEmptyListAndRegister) {
+  fs::remove_all(dir_.path() / "Sample Farm");
+  NewSet* s = nullptr;
+  QvMenu::replaceOpener("Command4", {});
+  s = &Screens::get<NewSet>();
+  EXPECT_TRUE(lines(s->List1).isEmpty());
+  EXPECT_TRUE(registerNames().empty());
+  EXPECT_EQ(s->boxText("tCompany"), "");
+}
+
+TEST_F(NewSetTest, HelpShowsThePanelAndOkHidesIt) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->cHelp->click();
+  EXPECT_TRUE(s->Frame1->isVisible());
+  EXPECT_FALSE(s->cHelp->isVisible());
+  EXPECT_EQ(s->Frame1->title(), "Help");
+  const QStringList paragraphs = NewSet::helpText().split("\r\r");
+  ASSERT_EQ(paragraphs.size(), 4);
+  EXPECT_TRUE(paragraphs[0].startsWith("This screen is used to work with different sets"));
+  EXPECT_TRUE(paragraphs[2].contains("Type any changes\rand Click Update.  One the Company"));
+  EXPECT_EQ(s->Label17->text(), QString(NewSet::helpText()).replace('\r', '\n'));
+  s->cOK->click();
+  EXPECT_FALSE(s->Frame1->isVisible());
+  EXPECT_TRUE(s->cHelp->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/MenuStartUp.h"
+#include "shell/screens/PrinterSettingsLoader.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::db::Database;
+using qv::db::Value;
+using qv::shell::MenuStartUp;
+using qv::shell::state;
+using qv::test::ShellProgramFolder;
+
+std::string contentsOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char* const kFirstRun[][2] = {
+    {"1QvLast.MDB", "QvLast.MDB"},
+    {"1QvDefault.MDB", "QvDefault.MDB"},
+    {"1PrinterLines.MDB", "PrinterLines.MDB"},
+    {"Sample Farm/2CompanyDefault.MDB", "Sample Farm/CompanyDefault.MDB"},
+    {"Sample Farm/2CompanyDefault2.MDB", "Sample Farm/CompanyDefault2.MDB"},
+};
+
+class StartUp : public ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    setLastPath(std::string("Sample Farm"));
+  }
+
+  std::string books() const { return "Sample Farm/CompanyDefault.MDB"; }
+
+  long long count(const std::string& db, const std::string& sql,
+                  const std::vector<Value>& params = {}) {
+    auto rs = open(db)->openRecordset(sql, params);
+    return rs->field(0).toInt();
+  }
+
+  void addDetail(long transaction, const char* entity, const char* account, const char* group,
+                 bool reconciled, const char* recDate) {
+    open(books())->execute(
+        std::string("Insert Into Details ([Transaction], [Type], [Entity], [Account], [Group], "
+                    "[Reconciled], [RecDate], [Amount]) Values (?, 'Purchases', ?, ?, ?, ?, ") +
+            recDate + ", 10)",
+        {Value(transaction), Value(entity), Value(account), Value(group), Value(reconciled)});
+  }
+
+  bool reconciled(long transaction) {
+    auto rs = open(books())->openRecordset("Select Reconciled From Details Where [Transaction] = ?",
+                                           {Value(transaction)});
+    return rs->field("Reconciled").toBool();
+  }
+
+  std::string recDate(long transaction) {
+    auto rs = open(books())->openRecordset("Select RecDate From Details Where [Transaction] = ?",
+                                           {Value(transaction)});
+    return rs->field("RecDate").toString().substr(0, 10);
+  }
+
+  void addVendor(const char* name) {
+    open(books())->execute(
+        "Insert Into VendorDescription (VName, vType, vIndex) Values (?, ' ', ?)",
+        {Value(name), Value(name)});
+  }
+};
+
+TEST_F(StartUp, UpToDateDataOpensTheMenuForTheRecordedCompany) {
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value()) << messages().join("|").toStdString();
+  EXPECT_EQ(r->companyName, QStringLiteral("Sample Farm"));
+  EXPECT_FALSE(r->outOfDate);
+  const QString folder = QString::fromStdString(dir_.path().string());
+  EXPECT_EQ(r->booksPath, folder + "/Sample Farm/CompanyDefault.MDB");
+  EXPECT_EQ(r->settingsPath, folder + "/Sample Farm/CompanyDefault2.MDB");
+  EXPECT_EQ(state().PayrollDatabasePath, folder + "/Sample Farm/CompanyPayroll.MDB");
+  EXPECT_TRUE(state().CurrentCompany.isEmpty());  // the menu leaves it alone
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_FALSE(ended());
+}
+
+TEST_F(StartUp, LockDownMessageHasFourLinesJoinedByCarriageReturns) {
+  MenuStartUp::showLockDownMessage();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages().at(0),
+            QStringLiteral("Your database is not up to date for this version of the software.\r"
+                           "You must choose Update from the Menu before you run\r"
+                           "transactions or reports.  It is in the lower right  \r"
+                           "hand corner above Exit."));
+}
+
+class FirstStart : public ShellProgramFolder {};
+
+TEST_F(FirstStart, TheFiveFirstRunCopiesTakeTheirWorkingNames) {
+  install(Layout::FirstRun);
+  for (auto& pair : kFirstRun) ASSERT_FALSE(exists(pair[1])) << pair[1];
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value()) << messages().join("|").toStdString();
+  for (auto& pair : kFirstRun) {
+    EXPECT_TRUE(exists(pair[1])) << pair[1];
+    EXPECT_FALSE(exists(pair[0])) << pair[0];
+  }
+  auto rs = open("QvLast.MDB")->openRecordset("Last Path");
+  EXPECT_EQ(r->companyName.toStdString(), rs->field("LastPath").toString());
+}
+
+TEST_F(FirstStart, ACopyBesideAnExistingWorkingDatabaseLeavesBoth) {
+  install(Layout::Working);
+  setLastPath(std::string("Sample Farm"));
+  for (auto& pair : kFirstRun) {
+    dir_.copyFromProgram(pair[0]);  // the shipped copies, as after a second installation
+  }
+  std::vector<std::string> before;
+  for (auto& pair : kFirstRun) before.push_back(contentsOf(dir_.path() / pair[1]));
+  std::vector<std::string> copies;
+  for (auto& pair : kFirstRun) copies.push_back(contentsOf(dir_.path() / pair[0]));
+
+  MenuStartUp::renameFirstRunCopies(QString::fromStdString(dir_.path().string()));
+  for (std::size_t i = 0; i < std::size(kFirstRun); ++i) {
+    EXPECT_TRUE(exists(kFirstRun[i][0])) << kFirstRun[i][0];
+    EXPECT_EQ(contentsOf(dir_.path() / kFirstRun[i][0]), copies[i]) << kFirstRun[i][0];
+    EXPECT_EQ(contentsOf(dir_.path() / kFirstRun[i][1]), before[i]) << kFirstRun[i][1];
+  }
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->companyName, QStringLiteral("Sample Farm"));  // the working QvLast.MDB is used
+}
+
+TEST_F(FirstStart, OnlyTheMissingWorkingNamesAreTaken) {
+  install(Layout::FirstRun);
+  dir_.copyFromProgram("1QvDefault.MDB", "QvDefault.MDB");
+  MenuStartUp::renameFirstRunCopies(QString::fromStdString(dir_.path().string()));
+  EXPECT_TRUE(exists("1QvDefault.MDB"));
+  EXPECT_TRUE(exists("QvDefault.MDB"));
+  EXPECT_TRUE(exists("QvLast.MDB"));
+  EXPECT_FALSE(exists("1QvLast.MDB"));
+  EXPECT_TRUE(exists("Sample Farm/CompanyDefault2.MDB"));
+}
+
+struct VersionCase {
+  const char* stored;
+  enum { Lower, Equal, Higher } order;
+};
+
+class DataVersion : public StartUp, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(DataVersion, ComparedAsTextWithTheProgramsVersion) {
+  const VersionCase c = GetParam();
+  setLastPath(std::string("Sample Farm"), std::string(c.stored));
+  MenuStartUp startUp;
+  bool outOfDate = false;
+  bool programEnded = false;
+  try {
+    outOfDate = startUp.CheckDataVersion();
+  } catch (const qv::forms::ProgramEnded&) {
+    programEnded = true;
+  }
+  switch (c.order) {
+    case VersionCase::Lower:
+      EXPECT_TRUE(outOfDate);
+      EXPECT_FALSE(programEnded);
+      EXPECT_TRUE(messages().isEmpty());
+      break;
+    case VersionCase::Equal:
+      EXPECT_FALSE(outOfDate);
+      EXPECT_FALSE(programEnded);
+      EXPECT_TRUE(messages().isEmpty());
+      break;
+    case VersionCase::Higher:
+      EXPECT_TRUE(programEnded);
+      EXPECT_TRUE(ended());
+      ASSERT_EQ(messages().size(), 1);
+      EXPECT_EQ(messages().at(0),
+                QStringLiteral("The version of the software is not up to date.\rYOU MUST UPDATE TO "
+                               "THE LATEST VERSION OF THE SOFTWARE BEFORE YOU CAN ACCESS THIS "
+                               "DATA.  THE PROGRAM WILL END."));
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DataVersion,
+                         ::testing::Values(VersionCase{" ", VersionCase::Lower},
+                                           VersionCase{"", VersionCase::Lower},
+                                           VersionCase{"1.01.09", VersionCase::Lower},
+                                           VersionCase{"1.02.00", VersionCase::Lower},
+                                           VersionCase{"1.02.0", VersionCase::Lower},
+                                           VersionCase{"1.02.01", VersionCase::Equal},
+                                           VersionCase{"1.02.02", VersionCase::Higher},
+                                           VersionCase{"1.02.010", VersionCase::Higher},
+                                           VersionCase{"1.1", VersionCase::Higher}));
+
+TEST_F(StartUp, HigherVersionEndsBeforeTheCompanyIsRead) {
+  setLastPath(std::string("No Such Farm"), std::string("1.1"));
+  EXPECT_FALSE(runStartUp().has_value());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().at(0).startsWith("The version of the software is not up to date."));
+}
+
+TEST_F(StartUp, NullVersionBecomesOneBlankAndLocksDown) {
+  setLastPath(std::string("Sample Farm"), std::nullopt);
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_TRUE(r->outOfDate);
+  auto rs = open("QvLast.MDB")->openRecordset("Last Path");
+  EXPECT_EQ(rs->field("DataBaseVersion"), Value(" "));
+}
+
+TEST_F(StartUp, MissingVersionFieldIsAddedAndTheDataIsOutOfDate) {
+  fs::remove(dir_.path() / "QvLast.MDB");
+  {
+    auto db = Database::create(file("QvLast.MDB"));
+    qv::db::FieldInfo lastPath;
+    lastPath.name = "LastPath";
+    lastPath.size = 50;
+    db->createTable("Last Path", {lastPath});
+    db->execute("Insert Into [Last Path] (LastPath) Values ('Sample Farm')");
+  }
+  addVendor("O'Brien");
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value()) << messages().join("|").toStdString();
+  EXPECT_TRUE(r->outOfDate);
+  auto db = open("QvLast.MDB");
+  bool found = false;
+  for (const auto& f : db->fields("Last Path")) {
+    if (f.name == "DataBaseVersion") {
+      found = true;
+      EXPECT_EQ(f.type, qv::db::FieldType::Text);
+      EXPECT_EQ(f.size, 30);
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(db->openRecordset("Last Path")->field("DataBaseVersion"), Value(" "));
+  // out of date: the vendor file is left alone
+  EXPECT_EQ(
+      count(books(), "Select Count(*) From VendorDescription Where VName = ?", {Value("O'Brien")}),
+      1);
+}
+
+TEST_F(StartUp, AVersionFieldSpelledInAnotherCaseIsNotTheField) {
+  fs::remove(dir_.path() / "QvLast.MDB");
+  {
+    auto db = Database::create(file("QvLast.MDB"));
+    qv::db::FieldInfo lastPath, version;
+    lastPath.name = "LastPath";
+    version.name = "databaseversion";
+    version.size = 30;
+    db->createTable("Last Path", {lastPath, version});
+    db->execute(
+        "Insert Into [Last Path] (LastPath, databaseversion) Values ('Sample Farm', "
+        "'1.02.01')");
+  }
+  EXPECT_FALSE(runStartUp().has_value());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages().at(0), QStringLiteral("3191"));  // the field cannot be added twice
+}
+
+TEST_F(StartUp, LastPathWithoutARowEndsWithTheErrorNumberAlone) {
+  open("QvLast.MDB")->execute("Delete * From [Last Path]");
+  EXPECT_FALSE(runStartUp().has_value());
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("3021")});
+}
+
+TEST_F(StartUp, MissingLastPathTableEndsWithTheErrorNumberAlone) {
+  open("QvLast.MDB")->deleteTable("Last Path");
+  EXPECT_FALSE(runStartUp().has_value());
+  ASSERT_EQ(messages().size(), 1);
+  bool digits = false;
+  messages().at(0).toInt(&digits);
+  EXPECT_TRUE(digits) << messages().at(0).toStdString();
+}
+
+TEST_F(StartUp, MissingQvLastEndsWithTheErrorNumberAlone) {
+  fs::remove(dir_.path() / "QvLast.MDB");
+  EXPECT_FALSE(runStartUp().has_value());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("3024")});
+}
+
+TEST_F(StartUp, NullLastPathEndsWithTheErrorEqualsMessage) {
+  setLastPath(std::nullopt);
+  EXPECT_FALSE(runStartUp().has_value());
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Error =  94 - Invalid use of Null")});
+}
+
+TEST_F(StartUp, MissingCompanyFolderIsReportedByThePrinterSettingsLoader) {
+  setLastPath(std::string("No Such Farm"));
+  EXPECT_FALSE(runStartUp().has_value());
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                            "Error Number  3044 has occurred.  The program will be terminated.")});
+}
+
+TEST_F(StartUp, ACompanyNameLeavingTheProgramFolderIsAnInvalidPath) {
+  for (const char* name : {"../Sample Farm", "Sample Farm/..", ""}) {
+    prompter_.clear();
+    setLastPath(std::string(name));
+    EXPECT_FALSE(runStartUp().has_value()) << name;
+    EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                              "Error Number  3044 has occurred.  The program will be terminated.")})
+        << name;
+  }
+}
+
+// The company folder goes away after the printer settings were read.
+class FolderGoneAfterPrinterSettings : public MenuStartUp {
+ public:
+  explicit FolderGoneAfterPrinterSettings(fs::path folder) : folder_(std::move(folder)) {}
+
+ protected:
+  void loadPrinterSettings(const QString& settingsPath) override {
+    MenuStartUp::loadPrinterSettings(settingsPath);
+    fs::remove_all(folder_);
+  }
+
+ private:
+  fs::path folder_;
+};
+
+TEST_F(StartUp, InvalidPathOfTheBooksAsksForANewCompanyThenReportsTheError) {
+  FolderGoneAfterPrinterSettings startUp(dir_.path() / "Sample Farm");
+  EXPECT_FALSE(runStartUp(startUp).has_value());
+  EXPECT_TRUE(ended());
+  ASSERT_EQ(messages().size(), 2);
+  EXPECT_EQ(messages().at(0),
+            QStringLiteral("You must set up a new company before you can start. After this step, "
+                           "you will continue with steps 2 through 6."));
+  EXPECT_TRUE(messages().at(1).startsWith(QStringLiteral("Error =  3044 - ")))
+      << messages().at(1).toStdString();
+}
+
+TEST_F(StartUp, MissingBooksAreReportedWithTheErrorEqualsMessageOnly) {
+  fs::remove(dir_.path() / books());
+  EXPECT_FALSE(runStartUp().has_value());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().at(0).startsWith(QStringLiteral("Error =  3024 - ")))
+      << messages().at(0).toStdString();
+}
+
+TEST_F(StartUp, BlankEntitiesAreDeleted) {
+  auto db = open(books());
+  const long long entities = count(books(), "Select Count(*) From Entities");
+  db->execute("Insert Into Entities (Entity) Values ('')");
+  db->execute("Insert Into Entities (Entity) Values (' ')");
+  db->execute("Insert Into Entities (Entity) Values ('  Farm')");
+  db.reset();
+  ASSERT_TRUE(runStartUp().has_value());
+  EXPECT_EQ(count(books(), "Select Count(*) From Entities Where Entity = '' Or Entity = ' '"), 0);
+  EXPECT_EQ(count(books(), "Select Count(*) From Entities"), entities + 1);
+}
+
+TEST_F(StartUp, TheYearIsCreatedAnew) {
+  auto db = open(books());
+  if (db->hasQuery("TheYear")) db->deleteQueryDef("TheYear");
+  db->createQueryDef("TheYear", "Select [Transaction] from Details");
+  db.reset();
+  addDetail(1, "Cash", "Cash", "Checking", false, "#3/4/2005#");
+  ASSERT_TRUE(runStartUp().has_value());
+  db = open(books());
+  ASSERT_TRUE(db->hasQuery("TheYear"));
+  EXPECT_EQ(db->querySql("TheYear"),
+            "Select Date , Year ( [Details]![Date]) as TheYears from Details");
+  auto rs = db->openRecordset("TheYear");
+  EXPECT_EQ(rs->field("TheYears").toInt(), 0);  // the row has no date
+  db->execute("Update Details Set [Date] = #3/4/2005#");
+  rs = db->openRecordset("TheYear");
+  EXPECT_EQ(rs->field("TheYears").toInt(), 2005);
+
+  // and when it is missing
+  db->deleteQueryDef("TheYear");
+  db.reset();
+  ASSERT_TRUE(runStartUp().has_value());
+  EXPECT_TRUE(open(books())->hasQuery("TheYear"));
+}
+
+TEST_F(StartUp, ReconciledMarksDated2040AreClearedOnBankRowsOnly) {
+  addDetail(1, "Cash", "Cash", "Checking", true, "#1/1/2040#");
+  addDetail(2, "Cash", "Cash", "Undistributed Cash", true, "#1/1/2040#");
+  addDetail(3, "Cash", "Savings", "Checking", true, "#1/1/2040#");
+  addDetail(4, "Cash", "Cash", "Checking", true, "#1/1/1940#");
+  addDetail(5, "Cash", "Cash", "Second Bank", true, "#1/1/2040#");
+  addDetail(6, "Assets", "Cash", "Checking", true, "#1/1/2040#");
+  addDetail(7, "Cash", "Cash", "Checking", false, "#1/1/2040#");
+  ASSERT_TRUE(runStartUp().has_value());
+  EXPECT_FALSE(reconciled(1));
+  EXPECT_TRUE(reconciled(2));
+  EXPECT_TRUE(reconciled(3));
+  EXPECT_TRUE(reconciled(4));
+  EXPECT_FALSE(reconciled(5));
+  EXPECT_TRUE(reconciled(6));
+  EXPECT_FALSE(reconciled(7));
+  for (long t : {1L, 2L, 3L, 5L, 6L, 7L}) EXPECT_EQ(recDate(t), "2040-01-01") << t;
+  EXPECT_EQ(recDate(4), "1940-01-01");
+}
+
+TEST_F(StartUp, WithoutA2040BankRowNothingChanges) {
+  addDetail(1, "Cash", "Cash", "Undistributed Cash", true, "#1/1/2040#");
+  addDetail(2, "Cash", "Cash", "Checking", true, "#12/31/2039#");
+  addDetail(3, "Cash", "Cash", "Checking", false, "#1/1/1940#");
+  MenuStartUp::ReconciledMarkReset(QString::fromStdString(file(books())));
+  EXPECT_TRUE(reconciled(1));
+  EXPECT_TRUE(reconciled(2));
+  EXPECT_FALSE(reconciled(3));
+}
+
+TEST_F(StartUp, OutOfDateDataStillRunsTheOtherCleanUps) {
+  setLastPath(std::string("Sample Farm"), std::string("1.02.00"));
+  addVendor("O'Brien");
+  open(books())->execute("Insert Into Entities (Entity) Values (' ')");
+  if (open(books())->hasQuery("TheYear")) open(books())->deleteQueryDef("TheYear");
+  addDetail(1, "Cash", "Cash", "Checking", true, "#1/1/2040#");
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_TRUE(r->outOfDate);
+  EXPECT_EQ(
+      count(books(), "Select Count(*) From VendorDescription Where VName = ?", {Value("O'Brien")}),
+      1);
+  EXPECT_EQ(count(books(), "Select Count(*) From Entities Where Entity = ' '"), 0);
+  EXPECT_TRUE(open(books())->hasQuery("TheYear"));
+  EXPECT_FALSE(reconciled(1));
+  EXPECT_TRUE(messages().isEmpty());  // the lock-down message is the menu's, after it shows
+}
+
+TEST_F(StartUp, UpToDateDataRepairsTheVendorKeys) {
+  addVendor("O'Brien");
+  addVendor("Smith");
+  ASSERT_TRUE(runStartUp().has_value());
+  EXPECT_EQ(
+      count(books(), "Select Count(*) From VendorDescription Where VName = ?", {Value("O'Brien")}),
+      0);
+  EXPECT_EQ(count(books(), "Select Count(*) From VendorDescription Where VName = 'Smith'"), 1);
+}
+
+TEST_F(StartUp, ALaterFailureEndsWithTheStandardErrorReport) {
+  open(books())->deleteTable("VendorDescription");
+  EXPECT_FALSE(runStartUp().has_value());
+  EXPECT_TRUE(ended());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().at(0).startsWith(QStringLiteral("Run-time error '")))
+      << messages().at(0).toStdString();
+  EXPECT_TRUE(messages().at(0).contains(QStringLiteral("':\r\r")));
+}
+
+TEST_F(StartUp, RunningAgainPicksUpAChangedCompany) {
+  makeCompany("Other Farm");
+  ASSERT_TRUE(runStartUp().has_value());
+  setLastPath(std::string("Other Farm"));
+  auto r = runStartUp();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->companyName, QStringLiteral("Other Farm"));
+  EXPECT_TRUE(state().PayrollDatabasePath.endsWith("/Other Farm/CompanyPayroll.MDB"));
+}
+
+}  // namespace
