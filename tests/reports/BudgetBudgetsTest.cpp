@@ -237,3 +237,38 @@ TEST_F(BudgetStoreTest, LineChoiceListsAndChecks) {
 
 }  // namespace
 }  // namespace qv::reports
+
+namespace qv::reports {
+namespace {
+
+TEST_F(BudgetStoreTest, TheTemplatesSavedQueriesGiveTheirRows) {
+  StoreLineBudget(*budget_, feed, false, AccountDistribution::OneYearPrior, period,
+                  months({100, 8}));
+  StoreLineBudget(*budget_, {"Expense", "Farm", "Feed", "Q", " "}, true,
+                  AccountDistribution::NoDistribution, period, months({0, 0, 5}));
+  EXPECT_EQ(rows("Select * from GeneralBudget Order By TheMonth",
+                 {"TypeCodeName", "Account", "TheYear", "TheMonth", "SumOfAmount"}),
+            (std::vector<std::string>{"Expense|Feed|2025|1|100", "Expense|Feed|2025|2|8",
+                                      "Expense|Feed|2025|3|5"}));
+  EXPECT_EQ(rows("Select * from BudgetDetails Order By TheMonth, Enterprise",
+                 {"Enterprise", "TheMonth", "SumOfAmount"}),
+            (std::vector<std::string>{"X|1|75", "Y|1|25", "X|2|6", "Y|2|2", "Q|3|5"}));
+  // Marked actuals by sub-account and month; unmarked rows give nothing.
+  budget_->execute("Update ActualData Set UseMe = False where Enterprise = 'Z'");
+  EXPECT_EQ(rows("Select * from ActualDetails where Account = 'Feed' Order By TheYear, TheMonth",
+                 {"TypeCode", "TopBottom", "Enterprise", "TheYear", "TheMonth", "SumOfAmount"}),
+            (std::vector<std::string>{"14|B|X|2024|1|300", "14|B|Y|2024|2|100"}));
+  // The detailed lines: those with marked actuals and those holding a budget of their own.
+  EXPECT_EQ(rows("Select * from TheDetailedList where Account = 'Feed' Order By Enterprise",
+                 {"TypeCode", "Enterprise"}),
+            (std::vector<std::string>{"14|Q", "14|X", "14|Y"}));
+  EXPECT_EQ(rows("Select * from DistributionQuery", {"Enterprise", "SumOfAmount"}),
+            (std::vector<std::string>{"Q|300"}));  // the first actual row, moved onto the line
+  budget_->execute("Update Budgets Set UseMe = True where TheMonth = 1");
+  EXPECT_EQ(rows("Select * from BudgetDetailsReport Order By Enterprise",
+                 {"TypeCode", "Enterprise", "TheMonth", "SumOfAmount"}),
+            (std::vector<std::string>{"14|X|1|75", "14|Y|1|25"}));
+}
+
+}  // namespace
+}  // namespace qv::reports

@@ -236,6 +236,9 @@ void QvBudget::LoadBudgetLine() {
   const QStringList key = {Line.typeName, Line.entity, Line.account, Line.enterprise, Line.group};
   for (int c = 0; c < 5; ++c) Grid3->setTextMatrix(1, c, key[c]);
   ClearBudgetGrids();
+  // The rows of the saved lists (GeneralDetails, ActualDetails, GeneralBudget, BudgetDetails)
+  // for this one line, read from their tables by the line's index: the same sums without
+  // totalling every line of the books at each step.
   std::string where = " where TypeCodeName = ? and Entity = ? and Account = ?";
   std::vector<Value> params = {v(Line.typeName), v(Line.entity), v(Line.account)};
   if (DetailedMode) {
@@ -243,12 +246,12 @@ void QvBudget::LoadBudgetLine() {
     params.push_back(v(Line.enterprise));
     params.push_back(v(Line.group));
   }
-  const char* sources[2][2] = {{"GeneralDetails", "GeneralBudget"},
-                               {"ActualDetails", "BudgetDetails"}};
+  const char* sources[2] = {"ActualData", "Budgets"};
   for (int kind = 0; kind < 2; ++kind) {
-    for (auto rs = budget_->openRecordset(
-             std::string("Select * from ") + sources[DetailedMode ? 1 : 0][kind] + where, params);
-         !rs->EOF(); rs->MoveNext()) {
+    const std::string sql =
+        std::string("Select TheYear, TheMonth, Sum(Amount) As SumOfAmount from ") + sources[kind] +
+        where + (kind == 0 ? " and UseMe = True" : "") + " Group By TheYear, TheMonth";
+    for (auto rs = budget_->openRecordset(sql, params); !rs->EOF(); rs->MoveNext()) {
       const int offset = Period.offsetOf(static_cast<int>(rs->field("TheYear").toInt()),
                                          static_cast<int>(rs->field("TheMonth").toInt()));
       PlaceAmount(offset, rs->field("SumOfAmount").toDouble(), kind == 1);
