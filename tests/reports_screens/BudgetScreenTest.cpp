@@ -382,3 +382,40 @@ TEST_F(BudgetScreenTest, EveryBudgetTemplatePrintsItsFormulas) {
 
 }  // namespace
 }  // namespace qv::reports
+
+namespace qv::reports {
+namespace {
+
+TEST_F(BudgetScreenTest, DetailedListsTheSubAccountsOfTheMarkedWindow) {
+  post(1, "Purchases", "2026-03-10", "Feed Purchased", 100, "Hogs");
+  post(2, "Purchases", "2026-03-20", "Feed Purchased", 50, "Beef");
+  QvBudget& s = screen();
+  s.cBudget2->click();  // nothing marked yet: no line
+  EXPECT_TRUE(s.Frame4->isVisible());
+  EXPECT_TRUE(s.lines().empty());
+  EXPECT_FALSE(s.Frame7->isVisible());
+  s.cNext->click();  // an empty list: nothing happens
+  s.cDone->click();
+  s.cBudget->click();
+  s.cDone->click();
+  s.cBudget2->click();
+  ASSERT_EQ(s.lines().size(), 2u);
+  EXPECT_EQ(s.Grid3->TextMatrix(1, 3), "Beef");
+  EXPECT_EQ(s.Grid1->TextMatrix(2, 3), "50.00");
+  s.Grid1->setCell(4, 2);
+  s.Grid1_Click();
+  s.Text4->setText("7");
+  s.cUpdate->click();  // no question in detailed mode
+  EXPECT_EQ(budgetRows(), 1);
+  // Closing the window with a changed row asks first.
+  s.Grid1->setCell(4, 3);
+  s.Grid1_Click();
+  s.Text4->setText("9");
+  prompter_.queueAnswer(Answer::No);
+  s.close();
+  EXPECT_TRUE(s.isVisible());
+  EXPECT_EQ(prompter_.last().text, QvBudget::UnstoredQuestion());
+}
+
+}  // namespace
+}  // namespace qv::reports
