@@ -58,9 +58,9 @@ LedgerRecord ComputeLedgerRecord(DistributionLine& line, int tab, const QString&
   r.AccountType = accountType;
   r.Entity = line.Entity;
   r.Deposited = line.Entity != QStringLiteral("Cash");
-  r.Enterprise = line.Enterprise;
+  r.Enterprise = blankIfEmpty(line.Enterprise);
   r.Account = line.Account;
-  r.Group = line.Group;
+  r.Group = blankIfEmpty(line.Group);
   r.Units = zeroFilled(line.Units);
   r.UnitAdjustment = SignedEffect(r.Units, side, accountType);
   r.Weight = zeroFilled(line.Weights);

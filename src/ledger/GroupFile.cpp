@@ -6,7 +6,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
-#include "shell/ProgramState.h"
 
 namespace qv::ledger {
 
@@ -21,10 +20,7 @@ GroupRow readRow(const Recordset& rs) {
                   nullableText(rs.field("Group")), nullableText(rs.field("Unit"))};
 }
 
-// Compares as the books compare text: letters without regard to case.
-bool sameText(const QString& a, const QString& b) {
-  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+bool sameText(const QString& a, const QString& b) { return sameBooksText(a, b); }
 
 // A row without a unit shows an empty unit box, so an empty unit also finds rows holding none.
 bool sameUnit(const QString& stored, const QString& unit) {
@@ -52,20 +48,14 @@ std::unique_ptr<Recordset> rowsOfAccount(Database& books, const GroupRow& row) {
 }  // namespace
 
 QString cleanGroupName(const QString& typed) {
-  // CleanEntryText leaves its result in the shared CleanedText; the caller's value is kept.
-  auto& st = qv::shell::state();
-  const QString before = st.CleanedText;
-  qv::shell::CleanEntryText(typed);
-  const QString cleaned = st.CleanedText.left(30);
-  st.CleanedText = before;
-  return cleaned;
+  return leftChars(qv::shell::CleanEntryText(typed), 30);
 }
 
 QString cleanGroupUnit(const QString& typed) {
   QString s = typed;
   s.remove(QLatin1Char('\''));
   // A cancelled units box gives no text; the row holds an empty unit, never a missing one.
-  return s.isEmpty() ? QStringLiteral("") : s.left(12);
+  return s.isEmpty() ? QStringLiteral("") : leftChars(s, 12);
 }
 
 QStringList groupUnitEntries() {
@@ -84,7 +74,7 @@ bool groupExists(Database& books, const QString& entity, const QString& account,
                  const QString& group) {
   auto rs = rowsOfAccount(books, GroupRow{entity, account, group, {}});
   for (; !rs->EOF(); rs->MoveNext()) {
-    if (nullableText(rs->field("Group")) == group) return true;
+    if (sameBooksText(nullableText(rs->field("Group")), group)) return true;
   }
   return false;
 }

@@ -35,8 +35,9 @@ QStringList groupUnitEntries();
 // A unit chosen from the list goes into the unit box in capital letters.
 QString unitFromList(const QString& entry);
 
-// True when the entity and account (compared as the books compare text) hold a group of
-// exactly this name, letter case and blanks included.
+// True when the entity and account hold a group of this name, all compared as the books
+// compare text: "SMITH" and "Smith " are the group "Smith", and would be matched together by
+// every later look-up.
 bool groupExists(qv::db::Database& books, const QString& entity, const QString& account,
                  const QString& group);
 

@@ -32,4 +32,35 @@ qv::db::Value nullableValue(const QString& text) {
   return qv::db::Value(text.toStdString());
 }
 
+namespace {
+
+QString withoutTrailingBlanks(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
+  return end == 0 ? text : text.left(end);
+}
+
+}  // namespace
+
+bool sameBooksText(const QString& a, const QString& b) {
+  return QString::compare(withoutTrailingBlanks(a), withoutTrailingBlanks(b),
+                          Qt::CaseInsensitive) == 0;
+}
+
+QString blankIfEmpty(const QString& text) {
+  for (QChar c : text) {
+    if (c != QLatin1Char(' ')) return text;
+  }
+  return QStringLiteral(" ");
+}
+
+QString leftChars(const QString& text, int count) {
+  if (text.isNull()) return text;
+  qsizetype end = 0;
+  for (int n = 0; n < count && end < text.size(); ++n) {
+    end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+  }
+  return text.left(end);
+}
+
 }  // namespace qv::ledger

@@ -22,4 +22,16 @@ qv::db::Value dbText(const QString& text);
 QString nullableText(const qv::db::Value& value);
 qv::db::Value nullableValue(const QString& text);
 
+// True when the books' engine holds the two texts equal: letters compared without regard to
+// case, trailing blanks ignored ("Smith " is "SMITH"), a text of blanks alone kept as it is.
+bool sameBooksText(const QString& a, const QString& b);
+
+// The books' one form of an empty enterprise or group: one blank. An empty text (or a run of
+// blanks) would be a key apart from it in every sum by enterprise and group.
+QString blankIfEmpty(const QString& text);
+
+// The first count characters of a text, as the books' field widths count them: a character
+// outside the basic plane (two UTF-16 units) counts once and is never cut in half.
+QString leftChars(const QString& text, int count);
+
 }  // namespace qv::ledger

@@ -74,8 +74,8 @@ std::vector<Value> headerFieldValues(const TransactionHeader& h) {
           Value(number(h.Amount)),
           dbText(h.Entity),
           dbText(h.Account),
-          dbText(h.Enterprise),
-          dbText(h.Group),
+          dbText(blankIfEmpty(h.Enterprise)),
+          dbText(blankIfEmpty(h.Group)),
           nullIfEmpty(h.Side.Indicator),
           nullIfEmpty(h.Side.DRorCR),
           Value(h.Side.Adjustment)};
@@ -175,7 +175,7 @@ void CleanAddressLines(TransactionHeader& h) {
   for (QString* line : {&h.Address1, &h.Address2, &h.CSZ}) {
     if (line->isEmpty()) *line = Blank;
   }
-  if (h.CSZ.size() > 30) h.CSZ = h.CSZ.left(30);
+  h.CSZ = leftChars(h.CSZ, 30);
   for (int pass = 0; pass < 3; ++pass) {
     if (h.Address1 == Blank) {
       h.Address1 = h.Address2;

@@ -23,10 +23,7 @@ const QString kZero = QStringLiteral("0.00");
 
 bool emptyOrBlank(const QString& s) { return s.isEmpty() || s == kBlank; }
 
-// Compares as the books compare text: letters without regard to case.
-bool sameText(const QString& a, const QString& b) {
-  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+bool sameText(const QString& a, const QString& b) { return sameBooksText(a, b); }
 
 VendorRecord readVendor(const Recordset& rs) {
   VendorRecord v;
@@ -49,7 +46,7 @@ VendorRecord readVendor(const Recordset& rs) {
   return v;
 }
 
-QString cut(const QString& s, int width) { return s.isNull() ? s : s.left(width); }
+QString cut(const QString& s, int width) { return leftChars(s, width); }
 
 // The boxes' limits, applied again here so that a long text never fails the save.
 VendorRecord fitted(VendorRecord v) {
@@ -146,7 +143,7 @@ QString cleanVendorName(const QString& typed) {
   QString s = typed;
   s.remove(QLatin1Char('\''));
   s.replace(QLatin1Char('#'), QLatin1Char('/'));
-  return s.left(30);
+  return leftChars(s, 30);
 }
 
 QString vendorKey(const QString& name, const QString& extension) {
@@ -177,7 +174,12 @@ std::optional<VendorRecord> findVendorByKey(Database& books, const QString& key)
 }
 
 bool vendorKeyTaken(Database& books, const QString& key) {
-  return findVendorByKey(books, key).has_value();
+  // "Smith " would stand beside "Smith" as a second vendor that looks the same and that every
+  // look-up by key finds together with it.
+  auto rs = books.openRecordset(
+      "SELECT Count(*) AS N FROM VendorDescription WHERE RTrim(vIndex) = RTrim(?)",
+      {nullableValue(key)});
+  return rs->field("N").toInt() > 0;
 }
 
 std::vector<VendorLine> loadVendorLines(Database& books, const QString& key) {

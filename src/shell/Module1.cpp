@@ -20,7 +20,7 @@ double number(std::string_view text) { return checked(qv::basic::Val(text)); }
 
 }  // namespace
 
-void CleanEntryText(const QString& text) {
+QString CleanEntryText(const QString& text) {
   QString cleaned;
   cleaned.reserve(text.size());
   for (QChar c : text) {
@@ -30,7 +30,7 @@ void CleanEntryText(const QString& text) {
   while (start < cleaned.size() && cleaned.at(start) == QLatin1Char(' ')) ++start;
   cleaned.remove(0, start);
   if (cleaned.isEmpty()) cleaned = QStringLiteral(" ");
-  state().CleanedText = cleaned;
+  return cleaned;
 }
 
 // Plain double operations, each rounded to a double (no contraction in standard C++ mode).

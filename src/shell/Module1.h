@@ -7,9 +7,9 @@
 // routines leave them, so their results are part of the data rules.
 namespace qv::shell {
 
-// Leaves the text without apostrophes and without leading blanks in state().CleanedText; a
-// text with nothing left becomes one blank. Callers read CleanedText right after the call.
-void CleanEntryText(const QString& text);
+// The text without apostrophes and without leading blanks; a text with nothing left becomes
+// one blank.
+QString CleanEntryText(const QString& text);
 
 // The text is read as a number by qv::basic::Val, then rounded in double arithmetic with
 // floor: half a cent (a half, half of the fourth decimal) goes up, for negative values too.

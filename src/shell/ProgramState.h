@@ -49,9 +49,6 @@ struct ProgramState {
   // Pick-list geometry.
   int LookupListRows = 0;
   int LookupListHeight = 0;
-
-  // Result of the last CleanEntryText call.
-  QString CleanedText;
 };
 
 // The one instance.

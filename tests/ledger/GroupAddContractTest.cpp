@@ -50,7 +50,7 @@ TEST_F(GroupAddContractTest, AddsOnceAndSaysNothingTheSecondTime) {
   EXPECT_EQ(count("Unit = 'CWT'"), 0);  // the existing row keeps its unit
 }
 
-TEST_F(GroupAddContractTest, TheNameIsComparedExactly) {
+TEST_F(GroupAddContractTest, TheNameIsComparedAsTheBooksCompareIt) {
   ASSERT_TRUE(addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Grain Sales"),
                        QStringLiteral("Wheat"), QStringLiteral("BU"))
                   .added());
@@ -60,7 +60,8 @@ TEST_F(GroupAddContractTest, TheNameIsComparedExactly) {
     const char* name;
     bool added;
   } cases[] = {
-      {"Farm", "Grain Sales", "WHEAT", true},     // another letter case is another name
+      // Another letter case or a trailing blank is the same name to every later look-up.
+      {"Farm", "Grain Sales", "WHEAT", false},   {"Farm", "Grain Sales", "wheat   ", false},
       {"FARM", "grain sales", "Wheat", false},    // entity and account as the books compare
       {"Farm", "Feed", "Wheat", true},            // another account: a new group
       {"Farm", "Grain Sales", "  Wheat", false},  // cleaned to "Wheat" first
@@ -73,7 +74,7 @@ TEST_F(GroupAddContractTest, TheNameIsComparedExactly) {
               c.added)
         << c.entity << "/" << c.account << "/" << c.name;
   }
-  EXPECT_EQ(count(), before + 3);
+  EXPECT_EQ(count(), before + 2);
 }
 
 TEST_F(GroupAddContractTest, RefusalsOfThePanel) {

@@ -6,7 +6,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shell/ProgramState.h"
 #include "support/TempDir.h"
 
 namespace qv::ledger {
@@ -70,13 +69,14 @@ TEST(GroupText, NameAndUnitCleaning) {
   EXPECT_EQ(units.back(), QStringLiteral("KW"));
 }
 
-TEST(GroupText, CleaningLeavesTheSharedCleanedTextAlone) {
-  qv::shell::state().CleanedText = QStringLiteral("kept");
-  cleanGroupName(QStringLiteral("'x"));
-  EXPECT_EQ(qv::shell::state().CleanedText, QStringLiteral("kept"));
+TEST(GroupText, ANameIsCleanedThenCutTo30) {
+  EXPECT_EQ(cleanGroupName(QStringLiteral("  'x")), QStringLiteral("x"));
+  EXPECT_EQ(cleanGroupName(QStringLiteral("''")), QStringLiteral(" "));
+  EXPECT_EQ(cleanGroupName(QStringLiteral(" O'") + QString(40, QLatin1Char('k'))),
+            QStringLiteral("O") + QString(29, QLatin1Char('k')));
 }
 
-TEST_F(GroupFileTest, ExistsComparesTheNameExactly) {
+TEST_F(GroupFileTest, ExistsComparesTheNameAsTheBooksCompareIt) {
   insertGroup(*books, g("Farm", "Grain Sales", "Wheat", "BU"));
   struct Case {
     const char* entity;
@@ -86,9 +86,10 @@ TEST_F(GroupFileTest, ExistsComparesTheNameExactly) {
   } cases[] = {
       {"Farm", "Grain Sales", "Wheat", true},
       {"farm", "GRAIN SALES", "Wheat", true},  // entity and account as the books compare
-      {"Farm", "Grain Sales", "wheat", false},
-      {"Farm", "Grain Sales", "Wheat ", false},
+      {"Farm", "Grain Sales", "wheat", true},  // "SMITH" beside "Smith" would be matched by both
+      {"Farm", "Grain Sales", "Wheat ", true},
       {"Farm", "Grain Sales", " Wheat", false},
+      {"Farm", "Grain Sales", "Whea", false},
       {"Farm", "Feed", "Wheat", false},
       {"Farm", "Grain Sales", "' OR ''='", false},
   };
@@ -98,6 +99,20 @@ TEST_F(GroupFileTest, ExistsComparesTheNameExactly) {
               c.exists)
         << c.entity << "/" << c.account << "/" << c.group;
   }
+}
+
+TEST_F(GroupFileTest, FieldWidthsCountCharacters) {
+  const QString name = QStringLiteral("Soci\u00e9t\u00e9 Agricole \u00c9leveurs Unis");
+  EXPECT_EQ(cleanGroupName(name + QStringLiteral("s")), name);
+  const QString unit =
+      QStringLiteral("\u00c9\u00e9\u00fc\u00f6\u00e4\u00df\u00c9\u00e9\u00fc\u00f6\u00e4\u00df");
+  EXPECT_EQ(cleanGroupUnit(unit + QStringLiteral("x")), unit);
+  insertGroup(*books, GroupRow{QStringLiteral("Farm"), QStringLiteral("Grain Sales"), name, unit});
+  EXPECT_TRUE(groupExists(*books, QStringLiteral("Farm"), QStringLiteral("Grain Sales"), name));
+  EXPECT_EQ(changeGroupUnit(
+                *books, GroupRow{QStringLiteral("Farm"), QStringLiteral("Grain Sales"), name, unit},
+                unit.left(11) + QStringLiteral("\u00dc")),
+            1);
 }
 
 TEST_F(GroupFileTest, ListsInTheSavedQueryOrderAndByAccount) {

@@ -409,6 +409,34 @@ TEST_F(TransactionSave, AnAllEmptyGridSavesAHeaderWithoutLines) {
   EXPECT_EQ(records(1), 0);
 }
 
+TEST_F(TransactionSave, AnEmptyEnterpriseOrGroupIsStoredAsOneBlank) {
+  // A line added below the first reaches the writer with empty cells; a header may too.
+  SaveRequest r = request(tabs::Receipts, 1, "250.00",
+                          {gridLine("Farm", "Grain Sales", "100"),
+                           gridLine("Farm", "Grain Sales", "150", "", "", "", ""),
+                           gridLine("Farm", "Grain Sales", "0", "2", "", "  ", "  ")},
+                          "");
+  r.Header.Enterprise = QString();
+  ASSERT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
+  EXPECT_EQ(detail("Enterprise", 1), Value(" "));
+  EXPECT_EQ(detail("Group", 1), Value(" "));
+  for (int line = 1; line <= 3; ++line) {
+    EXPECT_EQ(record("Enterprise", 1, line), Value(" ")) << line;
+    EXPECT_EQ(record("Group", 1, line), Value(" ")) << line;
+  }
+  // One key: the two lines sum together.
+  EXPECT_EQ(LedgerGroupBalance(books(), QStringLiteral("Farm"), QStringLiteral("Grain Sales"),
+                               QStringLiteral(" "), QStringLiteral(" ")),
+            QStringLiteral("250.00"));
+  // An edit writes the same form.
+  SaveRequest edit = r;
+  edit.Mode = SaveMode::Edit;
+  edit.Header.Group = QStringLiteral("");
+  ASSERT_EQ(SaveTransaction(books(), edit).Outcome, SaveOutcome::Saved);
+  EXPECT_EQ(detail("Group", 1), Value(" "));
+  EXPECT_EQ(count("SELECT * FROM Records WHERE Enterprise = '' OR [Group] = ''"), 0);
+}
+
 TEST_F(TransactionSave, AddressLinesMoveUp) {
   const struct {
     const char *a1, *a2, *csz;

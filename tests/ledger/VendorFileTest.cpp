@@ -1,3 +1,4 @@
+#include "ledger/LedgerText.h"
 #include "ledger/VendorFile.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,9 @@ TEST_F(VendorFileTest, ATakenKeyIsRefusedWithTheKeyInTheMessage) {
   } cases[] = {
       {"Smith Feed", " ", false},     {"Smith Feed", "", false},  // no extension: the same key
       {"SMITH FEED", " ", false},  // keys compare as the books compare text
-      {"Smith Feed", "Fresno", true}, {"Smith Feed", "fresno", false}, {"Smith Feed2", " ", true},
+      {"Smith Feed ", " ", false},    {"smith feed   ", "", false},  // trailing blanks too
+      {"Smith Feed", "Fresno", true}, {"Smith Feed", "fresno", false},
+      {"Smith Feed2", " ", true},     {"Smith Feed", "FRESNO ", false},
   };
   for (const auto& c : cases) {
     const auto r =
@@ -148,6 +151,21 @@ TEST_F(VendorFileTest, ATakenKeyIsRefusedWithTheKeyInTheMessage) {
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 3);
   // A refused vendor wrote no line.
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails WHERE [Index] = 'Smith Feed'"), 0);
+}
+
+TEST_F(VendorFileTest, AnEditCannotTakeANameTheBooksHoldEqualToAnother) {
+  ASSERT_TRUE(saveNewVendor(*books, vendor("Smith"), {emptyRow(), emptyRow()}).saved());
+  const auto jones = saveNewVendor(*books, vendor("Jones"), {emptyRow(), emptyRow()});
+  ASSERT_TRUE(jones.saved());
+  VendorRecord v = *findVendorByKey(*books, jones.key);
+  v.VName = QStringLiteral("SMITH ");
+  EXPECT_EQ(saveEditedVendor(*books, v, {emptyRow(), emptyRow()}).outcome,
+            VendorSaveOutcome::KeyTaken);
+  // A vendor may take another letter case or a trailing blank of its own name.
+  VendorRecord s = *findVendorByKey(*books, QStringLiteral("Smith"));
+  s.VName = QStringLiteral("SMITH ");
+  EXPECT_TRUE(saveEditedVendor(*books, s, {emptyRow(), emptyRow()}).saved());
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 2);
 }
 
 TEST_F(VendorFileTest, AnEmptyNameIsRefused) {
@@ -177,6 +195,26 @@ TEST_F(VendorFileTest, LongTextsAreCutToTheirFields) {
   EXPECT_EQ(found->VZIP.size(), 10);
   EXPECT_EQ(found->VFederalID.size(), 15);
   EXPECT_EQ(found->VPhone1.size(), 14);
+}
+
+TEST_F(VendorFileTest, FieldWidthsCountCharacters) {
+  const QString name = QStringLiteral("Soci\u00e9t\u00e9 Agricole \u00c9leveurs Unis");
+  ASSERT_EQ(name.size(), 30);
+  VendorRecord v = vendor(name + QStringLiteral("\u00fc"));
+  v.VCity = QStringLiteral("M\u00fcnchen-\u00d6sterreich-\u00dc");  // 20 characters
+  v.CheckMemo = QString(29, QLatin1Char('m')) + QStringLiteral("\u00fc");
+  const auto r = saveNewVendor(*books, v, {emptyRow(), emptyRow()});
+  ASSERT_TRUE(r.saved());
+  const auto found = findVendorByKey(*books, r.key);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->VName, name);
+  EXPECT_EQ(found->VCity, QStringLiteral("M\u00fcnchen-\u00d6sterreich"));
+  EXPECT_EQ(found->CheckMemo, v.CheckMemo);
+  // A character outside the basic plane counts once and is never cut in half.
+  const QString wide = QString(29, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x90\x84");
+  EXPECT_EQ(leftChars(wide, 30), wide);
+  EXPECT_EQ(leftChars(wide + QStringLiteral("y"), 30), wide);
+  EXPECT_EQ(leftChars(wide, 29), QString(29, QLatin1Char('x')));
 }
 
 TEST_F(VendorFileTest, PrefixLookUpIsLiteralAndCaseBlind) {

@@ -388,6 +388,64 @@ TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   EXPECT_FALSE(screen().deletePosted(99, tabs::Purchases).Done);
 }
 
+TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoes) {
+  Posting p;
+  p.Tab = tabs::Purchases;
+  p.Date = QStringLiteral("6/1/2026");
+  p.Name = QStringLiteral("Worker");
+  p.Entity = QStringLiteral("Cash");
+  p.Account = QStringLiteral("Cash");
+  p.Enterprise = QStringLiteral(" ");
+  p.Group = QStringLiteral("Checking");
+  DistributionLine line;
+  line.Entity = QStringLiteral("Assets");
+  line.Account = QStringLiteral("Inventory Adjustments");
+  line.Enterprise = QStringLiteral(" ");
+  line.Group = QStringLiteral(" ");
+  state().PayrollMode = true;
+  struct Refused {
+    const char* amount;
+    const char* lineAmount;
+  } refused[] = {{"abc", "abc"}, {"abc", ""}, {"0", "0"}, {"-0", ""}, {"0", "-0"}, {"", ""}};
+  for (const Refused& c : refused) {
+    const auto shown = messages().size();
+    Posting bad = p;
+    bad.Amount = QString::fromLatin1(c.amount);
+    bad.Lines = {line};
+    bad.Lines[0].Amount = QString::fromLatin1(c.lineAmount);
+    EXPECT_FALSE(screen().post(bad).Done) << c.amount;
+    EXPECT_EQ(messages().size(), shown + 1) << c.amount;
+    EXPECT_FALSE(state().TransactionAddMode);
+    EXPECT_EQ(state().LastTransactionNumber, 0);
+  }
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+
+  // "1.005" is rounded as the amount box rounds it when left.
+  Posting odd = p;
+  odd.Amount = QStringLiteral("1.005");
+  odd.Lines = {line};
+  odd.Lines[0].Amount = QStringLiteral("1");
+  const PostingResult posted = screen().post(odd);
+  ASSERT_TRUE(posted.Done);
+  auto rs = books()->openRecordset("SELECT Amount FROM Details WHERE [Transaction] = ?",
+                                   {qv::db::Value(posted.Transaction)});
+  EXPECT_EQ(rs->field("Amount").toDouble(), 1.0);
+  auto lines = books()->openRecordset("SELECT Amount FROM Records WHERE [Transaction] = ?",
+                                      {qv::db::Value(posted.Transaction)});
+  EXPECT_EQ(lines->field("Amount").toDouble(), 1.0);
+
+  // A re-posting is held to the same rules and leaves the stored transaction as it was.
+  const auto shown = messages().size();
+  Posting zero = odd;
+  zero.Amount = QStringLiteral("-0");
+  zero.Lines[0].Amount = QStringLiteral("0");
+  EXPECT_FALSE(screen().repost(posted.Transaction, zero).Done);
+  EXPECT_EQ(messages().size(), shown + 1);
+  EXPECT_FALSE(state().TransactionEditMode);
+  rs->Requery();
+  EXPECT_EQ(rs->field("Amount").toDouble(), 1.0);
+}
+
 TEST_F(TransactionsScreenTest, GridLinesArePickedAndTheAmountProposedBalances) {
   screen().SSTab1->setTab(tabs::Receipts);
   click("RAdd");

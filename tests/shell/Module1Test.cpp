@@ -15,7 +15,7 @@ struct CleanCase {
   const char* cleaned;
 };
 
-TEST(CleanEntryText, LeavesTheCleanedTextInCleanedText) {
+TEST(CleanEntryText, ReturnsTheTextWithoutApostrophesAndLeadingBlanks) {
   const CleanCase cases[] = {
       {"O'Brien's Feed", "OBriens Feed"},
       {"  Smith ", "Smith "},
@@ -31,10 +31,8 @@ TEST(CleanEntryText, LeavesTheCleanedTextInCleanedText) {
       {"Smith  Jones", "Smith  Jones"},
   };
   for (const CleanCase& c : cases) {
-    state().CleanedText = QStringLiteral("left over");
     const QString text = QString::fromUtf8(c.text);
-    CleanEntryText(text);
-    EXPECT_EQ(state().CleanedText, QString::fromUtf8(c.cleaned)) << "text: [" << c.text << "]";
+    EXPECT_EQ(CleanEntryText(text), QString::fromUtf8(c.cleaned)) << "text: [" << c.text << "]";
     EXPECT_EQ(text, QString::fromUtf8(c.text));
   }
 }

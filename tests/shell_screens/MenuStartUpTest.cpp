@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <filesystem>
 #include <fstream>
@@ -406,6 +408,88 @@ TEST_F(StartUp, ReconciledMarksDated2040AreClearedOnBankRowsOnly) {
   EXPECT_FALSE(reconciled(7));
   for (long t : {1L, 2L, 3L, 5L, 6L, 7L}) EXPECT_EQ(recDate(t), "2040-01-01") << t;
   EXPECT_EQ(recDate(4), "1940-01-01");
+}
+
+// What the statements of a step read: the rows they step through Details without an index and
+// the rows they give back.
+struct ReadCounts {
+  long long fullScanSteps = 0;
+  long long rowsReturned = 0;
+};
+
+int countReads(unsigned event, void* context, void* p, void*) {
+  auto* counts = static_cast<ReadCounts*>(context);
+  auto* stmt = static_cast<sqlite3_stmt*>(p);
+  if (event == SQLITE_TRACE_ROW) ++counts->rowsReturned;
+  // The catalog look-ups scan the small schema table; only the reads of Details count here.
+  if (event == SQLITE_TRACE_PROFILE &&
+      QString::fromUtf8(sqlite3_sql(stmt)).contains(QStringLiteral("Details"), Qt::CaseInsensitive))
+    counts->fullScanSteps += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+  return 0;
+}
+
+TEST_F(StartUp, TheReconciledResetReadsOnlyTheMarkedRows) {
+  auto db = open(books());
+  {
+    qv::db::TransactionGuard guard(*db);
+    for (long t = 1; t <= 3000; ++t) {
+      const bool marked = t % 1000 == 0;
+      addDetail(t, "Cash", "Cash", "Checking", marked, marked ? "#1/1/2040#" : "#3/1/2024#");
+    }
+    guard.commit();
+  }
+  addDetail(4000, "Cash", "Cash", "Undistributed Cash", true, "#1/1/2040#");
+  ReadCounts counts;
+  sqlite3_trace_v2(db->handle(), SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, countReads, &counts);
+  MenuStartUp::ReconciledMarkReset(QString::fromStdString(file(books())));
+  sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+  EXPECT_LT(counts.rowsReturned, 10);  // the first start also indexes the date, once
+  for (long t : {1000L, 2000L, 3000L}) {
+    EXPECT_FALSE(reconciled(t)) << t;
+    EXPECT_EQ(recDate(t), "2040-01-01");
+  }
+  EXPECT_TRUE(reconciled(4000));
+  EXPECT_EQ(count(books(), "Select Count(*) From Details Where Reconciled = True"), 1);
+
+  // Once the date is indexed, a later start reads no more than the marked rows either.
+  addDetail(5000, "Cash", "Cash", "Checking", true, "#1/1/2040#");
+  counts = ReadCounts{};
+  sqlite3_trace_v2(db->handle(), SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, countReads, &counts);
+  MenuStartUp::ReconciledMarkReset(QString::fromStdString(file(books())));
+  sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+  EXPECT_LT(counts.rowsReturned, 10);
+  EXPECT_EQ(counts.fullScanSteps, 0);
+  EXPECT_FALSE(reconciled(5000));
+}
+
+TEST_F(StartUp, EmptyEnterprisesAndGroupsTakeTheBooksBlank) {
+  auto db = open(books());
+  for (const char* values : {"1, '', ''", "2, ' ', 'Checking'", "3, 'Wheat', ''"}) {
+    db->execute(std::string("Insert Into Details ([Transaction], Enterprise, [Group], Amount) "
+                            "Values (") +
+                values + ", 10)");
+  }
+  for (const char* values :
+       {"1, 1, '', ''", "1, 2, ' ', ' '", "2, 1, Null, 'Corn'", "3, 1, 'Wheat', ''"}) {
+    db->execute(std::string("Insert Into Records ([Transaction], Line, Enterprise, [Group], "
+                            "Amount) Values (") +
+                values + ", 5)");
+  }
+  ASSERT_TRUE(runStartUp().has_value());
+  auto rows = [&](const char* sql) {
+    std::vector<std::string> out;
+    auto rs = open(books())->openRecordset(sql);
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const Value e = rs->field("Enterprise");
+      out.push_back((e.isNull() ? std::string("Null") : "[" + e.toString() + "]") + "[" +
+                    rs->field("Group").toString() + "]");
+    }
+    return out;
+  };
+  EXPECT_EQ(rows("Select * From Details Order By [Transaction]"),
+            (std::vector<std::string>{"[ ][ ]", "[ ][Checking]", "[Wheat][ ]"}));
+  EXPECT_EQ(rows("Select * From Records Order By [Transaction], Line"),
+            (std::vector<std::string>{"[ ][ ]", "[ ][ ]", "Null[Corn]", "[Wheat][ ]"}));
 }
 
 TEST_F(StartUp, WithoutA2040BankRowNothingChanges) {

@@ -4,6 +4,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "platform/print/ReportPreviewSink.h"
 #include "reports/screens/QvBudget.h"
 #include "shell/screens/QvMenu.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
   // The program's own message boxes and end of the program (Qt dialogs; every window closed).
   qv::forms::Prompter::install(nullptr);
   qv::forms::setEndHandler(nullptr);
+  // Reports open in the preview window, which prints them and saves them as PDF.
+  static qv::print::ReportPreviewSink reportSink;
+  qv::report::ReportSink::install(&reportSink);
 
   // The set-of-books screens take their menu buttons before the menu is first built.
   qv::books::registerBooksScreens();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "books/AccountShowHide.h"
 #include "books/EntityChart.h"
 #include "books/screens/SetupControls.h"
 #include "platform/db/Database.h"
@@ -29,12 +30,6 @@ using qv::forms::makeControl;
 namespace {
 
 const QChar CR(u'\r');
-
-struct AccountLine {
-  QString type;
-  QString account;
-  bool visible;
-};
 
 }  // namespace
 
@@ -115,35 +110,17 @@ void AccountVisibility::List2_Click() {
 }
 
 void AccountVisibility::rebuildAccountList() {
-  std::vector<AccountLine> accounts;
-  auto rs = choice_.books->openRecordset("SELECT * FROM Accounts WHERE StrComp(Entity, ?, 0) = 0",
-                                         {Value(choice_.entity.toStdString())});
-  for (; !rs->EOF(); rs->MoveNext())
-    accounts.push_back({QString::fromStdString(rs->field("Type").toString()),
-                        QString::fromStdString(rs->field("Account").toString()),
-                        rs->field("Visible").toBool()});
-  // By type, then account, as the books compare text; padded and unpadded types are one type.
-  std::stable_sort(
-      accounts.begin(), accounts.end(), [](const AccountLine& a, const AccountLine& b) {
-        const int byType = QString::compare(trimTrailingBlanks(a.type), trimTrailingBlanks(b.type),
-                                            Qt::CaseInsensitive);
-        if (byType != 0) return byType < 0;
-        return QString::compare(a.account, b.account, Qt::CaseInsensitive) < 0;
-      });
   std::vector<ShowHideRow> rows;
-  for (const AccountLine& a : accounts)
-    rows.emplace_back(showHideLine(a.visible, a.account), a.account);
+  for (const AccountShown& a : ReadAccountVisibility(*choice_.books, choice_.entity))
+    rows.emplace_back(showHideLine(a.Visible, a.Account), a.Account);
   fillLines(List3, std::move(rows), false);
 }
 
 void AccountVisibility::List3_Click() {
   QListWidgetItem* item = choice_.switchClickedLine(List3);
   if (!item) return;
-  choice_.books->execute(
-      "UPDATE Accounts SET Visible = ? WHERE StrComp(Entity, ?, 0) = 0 AND "
-      "StrComp(Account, ?, 0) = 0",
-      {Value(lineShows(item->text())), Value(choice_.entity.toStdString()),
-       Value(item->data(ShownName).toString().toStdString())});
+  SetAccountVisible(*choice_.books, choice_.entity, item->data(ShownName).toString(),
+                    lineShows(item->text()));
 }
 
 void AccountVisibility::cExit_Click() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "books/BusinessYearSave.h"
 #include "platform/basic/Date.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
@@ -215,11 +216,7 @@ void BusinessYear::Command1_Click() {
     if (answer == qv::forms::Answer::Yes) returnToMenu();
     return;
   }
-  year_->MoveFirst();
-  year_->Edit();
-  year_->setField("BeginDate", qv::db::Value(first->isoText()));
-  year_->setField("EndDate", qv::db::Value(last->isoText()));
-  year_->Update();
+  SaveBusinessYear(*settings_, *first, *last);
   returnToMenu();
 }
 

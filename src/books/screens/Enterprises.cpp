@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "books/EnterpriseFile.h"
 #include "books/EntityChart.h"
 #include "books/screens/SetupControls.h"
 #include "platform/db/Database.h"
@@ -33,11 +34,6 @@ using qv::forms::msgBox;
 namespace {
 
 const QChar CR(u'\r');
-
-// The enterprise rows of one entity (exact name) whose enterprise name matches as the books
-// compare text.
-constexpr const char* EnterpriseOfEntity =
-    "SELECT * FROM Enterprises WHERE StrComp(Entity, ?, 0) = 0 AND Enterprise = ?";
 
 }  // namespace
 
@@ -139,29 +135,16 @@ void Enterprises::List2_Click() {
 
 void Enterprises::rebuildEnterpriseList() {
   std::vector<ShowHideRow> rows;
-  auto rs =
-      choice_.books->openRecordset("SELECT * FROM Enterprises WHERE StrComp(Entity, ?, 0) = 0",
-                                   {Value(choice_.entity.toStdString())});
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const QString name = QString::fromStdString(rs->field("Enterprise").toString());
-    rows.emplace_back(showHideLine(rs->field("Visible").toBool(), name), name);
-  }
+  for (const EnterpriseShown& e : ReadEnterprises(*choice_.books, choice_.entity))
+    rows.emplace_back(showHideLine(e.Visible, e.Name), e.Name);
   fillLines(List3, std::move(rows), true);
 }
 
 void Enterprises::List3_Click() {
   QListWidgetItem* item = choice_.switchClickedLine(List3);
   if (!item) return;
-  const QString name = item->data(ShownName).toString();
-  auto rs = choice_.books->openRecordset(
-      "SELECT * FROM Enterprises WHERE StrComp(Entity, ?, 0) = 0 AND StrComp(Enterprise, ?, 0) = 0",
-      {Value(choice_.entity.toStdString()), Value(name.toStdString())});
-  if (!rs->EOF()) {
-    rs->Edit();
-    rs->setField("Visible", Value(lineShows(item->text())));
-    rs->Update();
-  }
-  rs.reset();
+  SetEnterpriseVisible(*choice_.books, choice_.entity, item->data(ShownName).toString(),
+                       lineShows(item->text()));
   rebuildEnterpriseList();
 }
 
@@ -189,11 +172,7 @@ void Enterprises::cAdd_Click() {
           choice_.entity + QStringLiteral(" in Company ") + CR + choice_.company,
       Buttons::YesNo, Icon::Critical, QString(), qv::forms::DefaultButton::Second);
   if (answer == Answer::Yes) {
-    const std::vector<Value> key{Value(choice_.entity.toStdString()), Value(name.toStdString())};
-    if (choice_.books->openRecordset(EnterpriseOfEntity, key)->EOF())
-      choice_.books->execute(
-          "INSERT INTO Enterprises (Entity, Enterprise, Visible) VALUES (?, ?, ?)",
-          {key[0], key[1], Value(true)});
+    AddEnterprise(*choice_.books, choice_.entity, name);
     tEnterpriseName->setText(QString());
     rebuildEnterpriseList();
   } else {
@@ -210,10 +189,7 @@ void Enterprises::cDelete_Click() {
              Buttons::YesNo, Icon::Critical, QString(),
              qv::forms::DefaultButton::Second) != Answer::Yes)
     return;
-  auto rs = choice_.books->openRecordset(
-      EnterpriseOfEntity, {Value(choice_.entity.toStdString()), Value(name.toStdString())});
-  if (!rs->EOF()) rs->Delete();
-  rs.reset();
+  DeleteEnterprise(*choice_.books, choice_.entity, name);
   tEnterpriseName->setText(QString());
   rebuildEnterpriseList();
 }

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/basic/Strings.h"
+#include "books/PrinterSetupSave.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -59,19 +59,6 @@ QString readCurrentCompany(bool& isNull) {
   const Value lastPath = rs->field("LastPath");
   isNull = lastPath.isNull();
   return text(lastPath);
-}
-
-struct CheckStyle {
-  QString type;
-  QString reportFile;
-};
-
-std::vector<CheckStyle> readCheckStyles(Database& settings) {
-  std::vector<CheckStyle> styles;
-  auto rs = settings.openRecordset("CheckStyles");
-  for (; !rs->EOF(); rs->MoveNext())
-    styles.push_back({text(rs->field("CheckType")), text(rs->field("CheckReportFileName"))});
-  return styles;
 }
 
 }  // namespace
@@ -271,7 +258,7 @@ void QvPrinterSetUp::load() {
   auto settings = Database::open(paths_->settings.toStdString());
 
   List2->Clear();
-  for (const CheckStyle& style : readCheckStyles(*settings)) List2->AddItem(style.type);
+  for (const CheckStyle& style : ReadCheckStyles(*settings)) List2->AddItem(style.type);
 
   const QStringList offered = offeredPrinters();
   Combo1->clear();
@@ -340,39 +327,15 @@ void QvPrinterSetUp::cSaveandExit_Click() {
   lNotice->hide();
   qv::forms::repaintNow(this);
 
+  PrinterSetup setup;
+  for (int row = 1; row < Grid1->Rows(); ++row)
+    setup.Rows.push_back({cell(row, 0), cell(row, 1), cell(row, 2)});
+  setup.DefaultPrinter = Text1->text();
+  setup.ReportPrinter = Combo1->currentText();
+  setup.LineCount = tLineNumber->text();
   auto settings = Database::open(paths_->settings.toStdString());
   auto lines = Database::open(paths_->lines.toStdString());
-  const std::vector<CheckStyle> styles = readCheckStyles(*settings);
-
-  // The check-printer rows, the printer names and the line count land together or not at all.
-  qv::db::TransactionGuard settingsSave(*settings);
-  qv::db::TransactionGuard linesSave(*lines);
-
-  settings->execute("Delete * from CheckPrinters");
-  for (int row = 1; row < Grid1->Rows(); ++row) {
-    const QString type = cell(row, 2);
-    auto style = std::find_if(styles.begin(), styles.end(), [&](const CheckStyle& s) {
-      return s.type.compare(type, Qt::CaseInsensitive) == 0;
-    });
-    const QString reportFile = style != styles.end() ? style->reportFile : kNone;
-    settings->execute(
-        "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
-        "Values (?, ?, ?, ?)",
-        {Value(cell(row, 0).toStdString()), Value(cell(row, 1).toStdString()),
-         Value(type.toStdString()), Value(reportFile.toStdString())});
-  }
-
-  QString reportPrinter = Combo1->currentText();
-  if (reportPrinter.isEmpty() || reportPrinter == QLatin1String(" ")) reportPrinter = Text1->text();
-  settings->execute("Update PrinterStuff Set DefaultPrinter = ?, ReportPrinter = ?",
-                    {Value(Text1->text().toStdString()), Value(reportPrinter.toStdString())});
-
-  const double count = qv::basic::Val(tLineNumber->text().toStdString());
-  lines->execute("Update PrinterLines Set PrinterLines = ?",
-                 {Value(static_cast<long long>(std::nearbyint(count)))});
-
-  linesSave.commit();
-  settingsSave.commit();
+  SavePrinterSetup(*settings, *lines, setup);
   returnToMenu();
 }
 

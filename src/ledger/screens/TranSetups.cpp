@@ -803,8 +803,7 @@ void TranSetups::Listv4_Click() {
         qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + VendorLineEntity +
                                 cr + QStringLiteral("and for Account ") + cr + VendorLineAccount,
                             QStringLiteral("Click Cancel and no group will be added."));
-    qv::shell::CleanEntryText(typed.left(30));
-    LastGroupName = qv::shell::state().CleanedText;
+    LastGroupName = qv::shell::CleanEntryText(typed.left(30));
     if (LastGroupName.isEmpty()) LastGroupName = QStringLiteral(" ");
     GridVendor->setTextMatrix(row, 3, LastGroupName);
     if (LastGroupName != QStringLiteral(" ")) AddVendorLineGroup();

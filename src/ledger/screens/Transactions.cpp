@@ -20,6 +20,7 @@
 #include "ledger/LedgerBalance.h"
 #include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
+#include "ledger/TabPresentation.h"
 #include "ledger/screens/Module2.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
@@ -66,36 +67,11 @@ const char* const BrowseHeadings[] = {"Transaction", "Type",   "Reference",  "Da
 
 }  // namespace
 
-QStringList Transactions::tabCaptions() {
-  return {QStringLiteral("Receipts"),
-          QStringLiteral("Purchases"),
-          QStringLiteral("Credit On Account"),
-          QStringLiteral("Charge It"),
-          QStringLiteral("Banking"),
-          QStringLiteral("DB / CR Screen"),
-          QStringLiteral("Inventory Adjustments"),
-          QStringLiteral("Depreciation"),
-          QStringLiteral("Cap Pur/Sale"),
-          QStringLiteral("Barter"),
-          QStringLiteral("Tab 10"),
-          QStringLiteral("Setup")};
-}
+QStringList Transactions::tabCaptions() { return TabCaptions(); }
 
 QString Transactions::tabTitle(int tab) {
-  switch (tab) {
-    case 2:
-      return QStringLiteral("Charge Back to Liability Accounts");
-    case 4:
-      return QStringLiteral("Account Transfers");
-    case 5:
-      return QStringLiteral("DB/CR Screen");
-    case 8:
-      return QStringLiteral("Capital Purchase");
-    case 10:
-      return {};
-    default:
-      return tabCaptions().value(tab);
-  }
+  const auto t = tabAt(tab);
+  return t ? TabTitle(*t) : QString();
 }
 
 QString Transactions::browseType(int tab) {
@@ -631,88 +607,82 @@ void Transactions::applyTabColours(int tab) {
 void Transactions::SSTab1_Click(int /*previousTab*/) {
   auto& st = state();
   const int t = SSTab1->Tab();
-  CheckPrint->setVisible(t == 1 || t == 3);
-  if (t == 10) {
+  const auto tab = tabAt(t);
+  if (!tab) return;
+  const TabMode mode = st.TransactionAddMode    ? TabMode::Add
+                       : st.TransactionEditMode ? TabMode::Edit
+                                                : TabMode::Browse;
+  const TabPresentation p = PresentTab(*tab, mode, st.TabRefreshSuspended);
+  CheckPrint->setVisible(p.ShowCheckPrint);
+  if (p.NotInstalled) {
     qv::forms::msgBox(QStringLiteral("This option is not installed."));
     const QSignalBlocker block(SSTab1);
     SSTab1->setTab(st.TransactionsReturnTab);
     SSTab1_Click(10);
     return;
   }
-  Label5->setText(t == 0 ? QStringLiteral("Recieved From:") : QStringLiteral("Paid To:"));
-  if (t == 6 || t == 7) Label5->setText(QStringLiteral("Account"));
+  Label5->setText(p.NameLabel);
   for (QWidget* w :
        std::initializer_list<QWidget*>{Label23, Label3, TAccountBalance, TextpMemo, Label22})
     w->setVisible(false);
   Check1->setChecked(false);
-  Label6->setText(QStringLiteral("Reference"));
+  Label6->setText(p.ReferenceLabel);
   LineSide.clear();
-  if (t != 4 && t != 5 && t != 11) st.TransactionsReturnTab = t;
+  if (p.KeepsReturnTab) st.TransactionsReturnTab = t;
+  if (p.PostsLines || p.Opens != TabOpens::None) setWindowTitle(st.CompanyCaption + p.Title);
 
-  if (isPostingTab(t)) {
-    setWindowTitle(st.CompanyCaption + tabTitle(t));
-    if (t == 1) {
-      Label6->setText(QStringLiteral("Check #"));
-      TAccountBalance->setVisible(true);
+  if (p.PostsLines) {
+    TAccountBalance->setVisible(p.ShowAccountBalance);
+    if (p.RefreshBrowseList) refreshBrowseList();
+    applySelectors(p.Selectors);
+    LineSide = p.LineSide;
+    if (p.Groups == HeaderGroups::Cash && books_)
+      fillHeaderGroupList(QStringLiteral("Cash"), QStringLiteral("Cash"));
+    Label23->setVisible(p.ShowMemo);
+    TextpMemo->setVisible(p.ShowMemo);
+    if (p.ProposeLastCashGroup) ComboGroup->setEditText(LastCashGroup);
+    if (p.ProposeCashHeader) {
+      ComboEntity->setEditText(QStringLiteral("Cash"));
+      ComboAccount->setEditText(QStringLiteral("Cash"));
+      ComboEnterprise->setEditText(QStringLiteral(" "));
     }
-    if (t == 2 || t == 3) TAccountBalance->setVisible(true);
-    if (!st.TabRefreshSuspended) refreshBrowseList();
-    if (t == 1 || t == 2 || t == 3)
-      ShowFundingAccountSelector(*this);
-    else
-      HideAccountSelectors(*this);
-    LineSide = (t == 0 || t == 2) ? QStringLiteral("CR") : QStringLiteral("DB");
-    if (t == 1) {
-      if (!st.TabRefreshSuspended && books_)
-        fillHeaderGroupList(QStringLiteral("Cash"), QStringLiteral("Cash"));
-      Label23->setVisible(true);
-      TextpMemo->setVisible(true);
-      ComboGroup->setEditText(LastCashGroup);
-      if (!st.TransactionAddMode && !st.TransactionEditMode) {
-        ComboEntity->setEditText(QStringLiteral("Cash"));
-        ComboAccount->setEditText(QStringLiteral("Cash"));
-        ComboEnterprise->setEditText(QStringLiteral(" "));
-      }
-      showGroupBalance();
-    }
-    if (t == 2 || t == 3) {
-      showGroupBalance();
-      if (!st.TabRefreshSuspended && books_)
-        fillHeaderGroupList(QStringLiteral("Liabilities"), ComboAccount->currentText());
-    }
-    if (t == 6 || t == 7 || t == 9) {
-      Check1->setChecked(true);
+    if (p.ShowGroupBalance) showGroupBalance();
+    if (p.Groups == HeaderGroups::Liabilities && books_)
+      fillHeaderGroupList(QStringLiteral("Liabilities"), ComboAccount->currentText());
+    if (p.Reconciled) Check1->setChecked(true);
+    if (p.AmountLocked) {
       TextpAmount->setText(QStringLiteral("0.00"));
       TextpAmount->setEnabled(false);
-      static const QString hints[] = {
-          QStringLiteral("Enter the item you want to adjust with positive or negative numbers.  "
-                         "You adjust one item at a time."),
-          QStringLiteral("Enter the asset account you want to depreciate, and the amount.  Enter "
-                         "depreciation one item at a time."),
-          QStringLiteral("Enter the items you received as positive numbers and what you traded "
-                         "away as negative numbers")};
-      Label22->setText(hints[t == 6 ? 0 : t == 7 ? 1 : 2]);
+    }
+    if (!p.Hint.isEmpty()) {
+      Label22->setText(p.Hint);
       Label22->setStyleSheet(
           QStringLiteral("background-color: rgb(128,0,0); color: rgb(255,255,255);"));
       Label22->setVisible(true);
     }
-  } else if (t == 4 || t == 5 || t == 8 || t == 11) {
-    setWindowTitle(st.CompanyCaption + tabTitle(t));
-    std::function<void()> open;
-    if (t == 4) {
-      ShowAccountSelectors(*this);
-      open = bankDepositsOpener();
-    } else if (t == 5) {
-      HideAccountSelectors(*this);
-      open = debitsAndCreditsOpener();
-    } else if (t == 8) {
-      st.CapitalMode = true;
-      open = capitalPurchasesOpener();
-    } else {
+  } else if (p.Opens != TabOpens::None) {
+    if (p.EntersCapitalMode) st.CapitalMode = true;
+    if (p.ClearsVendor) {
       Text13->clear();
       st.ReturnedVendor.clear();
-      HideAccountSelectors(*this);
-      open = setupOpener();
+    }
+    applySelectors(p.Selectors);
+    std::function<void()> open;
+    switch (p.Opens) {
+      case TabOpens::BankDeposits:
+        open = bankDepositsOpener();
+        break;
+      case TabOpens::DebitsAndCredits:
+        open = debitsAndCreditsOpener();
+        break;
+      case TabOpens::CapitalPurchases:
+        open = capitalPurchasesOpener();
+        break;
+      case TabOpens::Setup:
+        open = setupOpener();
+        break;
+      case TabOpens::None:
+        break;
     }
     if (open) {
       hideForm();
@@ -720,8 +690,24 @@ void Transactions::SSTab1_Click(int /*previousTab*/) {
     }
   }
   applyTabColours(t);
-  if (t != 11) tMessage->setText(tabCaptions().value(t));
-  if (isPostingTab(t) && browseNumbers_.empty() && !st.TabRefreshSuspended) emptyGrid(1);
+  if (p.Message) tMessage->setText(*p.Message);
+  if (p.PostsLines && browseNumbers_.empty() && !st.TabRefreshSuspended) emptyGrid(1);
+}
+
+void Transactions::applySelectors(AccountSelectors selectors) {
+  switch (selectors) {
+    case AccountSelectors::Funding:
+      ShowFundingAccountSelector(*this);
+      break;
+    case AccountSelectors::Hidden:
+      HideAccountSelectors(*this);
+      break;
+    case AccountSelectors::All:
+      ShowAccountSelectors(*this);
+      break;
+    case AccountSelectors::Unchanged:
+      break;
+  }
 }
 
 namespace {

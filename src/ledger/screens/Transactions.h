@@ -11,6 +11,7 @@
 #include "ledger/BrowseNumbers.h"
 #include "ledger/GridLayout.h"
 #include "ledger/LedgerLine.h"
+#include "ledger/TabPresentation.h"
 #include "ledger/TransactionSave.h"
 #include "ledger/screens/BrowseList.h"
 #include "platform/forms/Form.h"
@@ -241,6 +242,7 @@ class Transactions : public qv::forms::Form {
   void fillLiabilityAccounts();
   void showGroupBalance();
   void applyTabColours(int tab);
+  void applySelectors(AccountSelectors selectors);
   void ComboGroup_Click();
   void ComboAccount_Click();
   DistributionLines gridLines() const;

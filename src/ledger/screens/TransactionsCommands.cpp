@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <optional>
 
 #include "ledger/CheckNumbers.h"
+#include "ledger/DistributionLineWriter.h"
 #include "ledger/EditLocks.h"
 #include "ledger/LedgerBalance.h"
 #include "ledger/TransactionDelete.h"
@@ -21,6 +23,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/Module1.h"
 #include "shell/ProgramState.h"
 
 namespace qv::ledger {
@@ -365,6 +368,49 @@ void Transactions::cOk_Click() {
 
 // --- the posting contract --------------------------------------------------------------
 
+namespace {
+
+// A driver's figures take the shape the boxes give typed ones when they are left: the header
+// amount rounded to cents and shown "#0.00 ", a line's units, weight, amount and percent shown
+// "#0.00" (a text that is no number as "0.00").
+QString typedHeaderAmount(const QString& text) {
+  return QString::fromStdString(qv::basic::Format(qv::shell::RoundCents(text), "#0.00 "));
+}
+
+QString typedCellNumber(const QString& text) {
+  bool ok = false;
+  text.trimmed().toDouble(&ok);
+  if (!ok) return QStringLiteral("0.00");
+  return QString::fromStdString(qv::basic::Format(qv::basic::Val(text.toStdString()), "#0.00"));
+}
+
+Posting asTyped(Posting p) {
+  p.Amount = typedHeaderAmount(p.Amount);
+  for (DistributionLine& line : p.Lines) {
+    for (QString* cell : {&line.Units, &line.Weights, &line.Amount, &line.Percent}) {
+      if (!cell->trimmed().isEmpty()) *cell = typedCellNumber(*cell);
+    }
+  }
+  return p;
+}
+
+// A driver's amount that no one could have typed, or a posting that would store a header of
+// 0.00 and no line, is refused with a message and posts nothing.
+std::optional<QString> postingRefusal(const Posting& given, const Posting& typed) {
+  const QString amount = given.Amount.trimmed();
+  if (!amount.isEmpty() && !qv::basic::IsNumeric(amount.toStdString()))
+    return QStringLiteral("The amount \"") + given.Amount + QStringLiteral("\" is not a number.") +
+           CR + QStringLiteral("Nothing was posted.");
+  if (qv::shell::RoundCents(typed.Amount) != 0) return std::nullopt;
+  for (const DistributionLine& line : typed.Lines) {
+    if (!isEmptyLine(line)) return std::nullopt;
+  }
+  return QStringLiteral("The amount is 0.00 and no line carries units, weight or an amount.") + CR +
+         QStringLiteral("Nothing was posted.");
+}
+
+}  // namespace
+
 bool Transactions::showStored(long transaction) {
   if (!books_ || transaction <= 0) return false;
   // A driver's transaction need not be in the tab's list (payroll and capital types are not).
@@ -396,9 +442,14 @@ bool Transactions::fillAndSave(const Posting& p) {
   return update();
 }
 
-PostingResult Transactions::post(const Posting& posting) {
+PostingResult Transactions::post(const Posting& given) {
   auto& st = state();
-  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(posting.Tab)) return {};
+  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(given.Tab)) return {};
+  const Posting posting = asTyped(given);
+  if (auto refusal = postingRefusal(given, posting)) {
+    qv::forms::msgBox(*refusal);
+    return {};
+  }
   SSTab1->setTab(posting.Tab);
   RAdd_Click();
   if (!st.TransactionAddMode) return {};
@@ -418,9 +469,14 @@ PostingResult Transactions::post(const Posting& posting) {
   return {true, lastSavedNumber_};
 }
 
-PostingResult Transactions::repost(long transaction, const Posting& posting) {
+PostingResult Transactions::repost(long transaction, const Posting& given) {
   auto& st = state();
-  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(posting.Tab)) return {};
+  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(given.Tab)) return {};
+  const Posting posting = asTyped(given);
+  if (auto refusal = postingRefusal(given, posting)) {
+    qv::forms::msgBox(*refusal);
+    return {};
+  }
   SSTab1->setTab(posting.Tab);
   if (!showStored(transaction)) return {};
   REdit_Click();

@@ -27,8 +27,7 @@ void cleanTextBox(qv::forms::TextBox* box) {
   QString text = box->text();
   if (text.isEmpty()) text = QStringLiteral(" ");
   if (text.size() > 30) text = text.left(30);
-  qv::shell::CleanEntryText(text);
-  box->setText(qv::shell::state().CleanedText);
+  box->setText(qv::shell::CleanEntryText(text));
 }
 
 }  // namespace

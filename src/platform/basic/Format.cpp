@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "platform/basic/Strings.h"
+#include "platform/db/DbError.h"
 
 namespace qv::basic {
 
 namespace {
+
+// Run-time errors travel as the one numbered error type; 6 is the language's Overflow.
+constexpr int kOverflow = 6;
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -61,6 +65,7 @@ std::string namedDateFormat(const std::string& name) {
 // The digits of |value| rounded half away from zero at the given decimals, worked on the
 // 15-digit decimal form of the double (so 1.005 shows as 1.01 and 2.675 as 2.68).
 void roundedDigits(double value, int decimals, std::string& whole, std::string& fraction) {
+  if (!std::isfinite(value)) throw qv::db::DbError(kOverflow, "Overflow");  // a percent of 1e307
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
   std::string s = buf;
@@ -235,12 +240,22 @@ std::string formatNumberSection(double value, std::string_view section) {
     int intPlaces = 0;
     for (const Item& it : p.intPart) intPlaces += it.kind != Item::Literal;
     if (intPlaces == 0) intPlaces = 1;
-    exponent = static_cast<int>(std::floor(std::log10(std::fabs(value)))) - (intPlaces - 1);
-    double mantissa = value / std::pow(10.0, exponent);
+    // The decimal exponent and mantissa come from the printed digits: dividing by a power
+    // of ten would overflow or underflow at the ends of the double's range.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const std::string printed = buf;  // d.dddddddddddddde+xx
+    const size_t ePos = printed.find('e');
+    exponent = std::atoi(printed.c_str() + ePos + 1) - (intPlaces - 1);
+    double mantissa =
+        std::strtod(printed.substr(0, ePos).c_str(), nullptr) * std::pow(10.0, intPlaces - 1);
     std::string w, fr;
     roundedDigits(mantissa, decimals, w, fr);
-    if (static_cast<int>(w.size()) > intPlaces) ++exponent;
-    value /= std::pow(10.0, exponent);
+    if (static_cast<int>(w.size()) > intPlaces) {
+      ++exponent;
+      mantissa /= 10;
+    }
+    value = mantissa;
   }
   std::string whole, fraction;
   roundedDigits(value, decimals, whole, fraction);
@@ -460,6 +475,8 @@ bool isDateFormat(std::string_view format) {
 }
 
 std::string Format(double value, std::string_view format) {
+  // The language holds no infinite or undefined number: the step that made one overflowed.
+  if (!std::isfinite(value)) throw qv::db::DbError(kOverflow, "Overflow");
   std::string name = lower(format);
   if (format.empty() || name == "general number") return plainNumber(value);
   if (name == "yes/no") return value != 0 ? "Yes" : "No";

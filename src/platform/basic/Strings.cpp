@@ -162,34 +162,46 @@ std::string numberText(double value, bool leadingZero) {
   if (negative) s.erase(0, 1);
   size_t ePos = s.find('e');
   int exponent = std::atoi(s.c_str() + ePos + 1);
-  std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
+  // Built by appending: GCC 12 at -O3 takes "." + text for overlapping copies (-Wrestrict).
+  std::string digits(1, s[0]);
+  digits.append(s, 2, ePos - 2);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out;
+  std::string out = negative ? "-" : "";
   if (exponent >= 15 || exponent < -4) {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1, std::string::npos);
+    }
     char ex[16];
     std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     out += ex;
   } else if (exponent < 0) {
-    out =
-        (leadingZero ? "0." : ".") + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    out += leadingZero ? "0." : ".";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out += digits;
   } else {
-    size_t intLen = static_cast<size_t>(exponent) + 1;
+    const size_t intLen = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= intLen) {
-      out = digits + std::string(intLen - digits.size(), '0');
+      out += digits;
+      out.append(intLen - digits.size(), '0');
     } else {
-      out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+      out.append(digits, 0, intLen);
+      out += '.';
+      out.append(digits, intLen, std::string::npos);
     }
   }
-  return negative ? "-" + out : out;
+  return out;
 }
 
 }  // namespace
 
 std::string Str(double value) {
   std::string s = numberText(value, false);
-  return s[0] == '-' ? s : " " + s;
+  if (s[0] == '-') return s;
+  std::string out = " ";
+  out += s;
+  return out;
 }
 
 std::string CStr(double value) { return numberText(value, true); }
@@ -220,36 +232,63 @@ std::string LCase(std::string_view text) {
   return s;
 }
 
+namespace {
+
+// Texts are UTF-8; the original counts characters, so positions and lengths skip the
+// continuation bytes of a character.
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Byte offset of the character at the 0-based position count, or text.size() past the end.
+size_t byteOffset(std::string_view text, size_t count) {
+  size_t i = 0;
+  for (; i < text.size() && count > 0; --count) {
+    ++i;
+    while (i < text.size() && isContinuation(text[i])) ++i;
+  }
+  return i;
+}
+
+size_t charCount(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += isContinuation(c) ? 0 : 1;
+  return n;
+}
+
+}  // namespace
+
 std::string Left(std::string_view text, long length) {
   if (length <= 0) return {};
-  return std::string(text.substr(0, static_cast<size_t>(length)));
+  return std::string(text.substr(0, byteOffset(text, static_cast<size_t>(length))));
 }
 
 std::string Right(std::string_view text, long length) {
   if (length <= 0) return {};
-  size_t n = std::min(text.size(), static_cast<size_t>(length));
-  return std::string(text.substr(text.size() - n));
+  const size_t total = charCount(text);
+  const size_t n = std::min(total, static_cast<size_t>(length));
+  return std::string(text.substr(byteOffset(text, total - n)));
 }
 
 std::string Mid(std::string_view text, long start, long length) {
   if (start < 1) start = 1;
-  size_t from = static_cast<size_t>(start - 1);
+  const size_t from = byteOffset(text, static_cast<size_t>(start - 1));
   if (from >= text.size()) return {};
-  if (length < 0) return std::string(text.substr(from));
-  return std::string(text.substr(from, static_cast<size_t>(length)));
+  std::string_view rest = text.substr(from);
+  if (length < 0) return std::string(rest);
+  return std::string(rest.substr(0, byteOffset(rest, static_cast<size_t>(length))));
 }
 
-long Len(std::string_view text) { return static_cast<long>(text.size()); }
+long Len(std::string_view text) { return static_cast<long>(charCount(text)); }
 
 long InStr(std::string_view text, std::string_view what, long start, bool caseBlind) {
   if (start < 1) start = 1;
-  size_t from = static_cast<size_t>(start - 1);
-  if (from > text.size()) return 0;
+  const size_t chars = static_cast<size_t>(start - 1);
+  if (chars > charCount(text)) return 0;
   if (what.empty()) return start;
   std::string hay = caseBlind ? LCase(text) : std::string(text);
   std::string needle = caseBlind ? LCase(what) : std::string(what);
-  size_t pos = hay.find(needle, from);
-  return pos == std::string::npos ? 0 : static_cast<long>(pos) + 1;
+  size_t pos = hay.find(needle, byteOffset(text, chars));
+  if (pos == std::string::npos) return 0;
+  return static_cast<long>(charCount(std::string_view(hay).substr(0, pos))) + 1;
 }
 
 std::string Space(long count) {

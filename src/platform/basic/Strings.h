@@ -5,6 +5,7 @@
 
 // The text and number functions of the original language, with its rules: positions are
 // 1-based, out-of-range lengths are clipped, and only blanks count as white space for Trim.
+// Texts are UTF-8; lengths and positions count characters, not bytes.
 namespace qv::basic {
 
 // The leading number of a text: blanks, tabs and line feeds are skipped wherever they stand;

@@ -308,7 +308,7 @@ Value valueForField(const FieldInfo& field, const Value& v) {
     case FieldType::Memo: {
       if (v.isNull()) return v;
       Value text = v.isText() ? v : Value(v.toString());
-      if (field.type == FieldType::Text && static_cast<int>(text.text().size()) > field.size)
+      if (field.type == FieldType::Text && qv::basic::Len(text.text()) > field.size)
         throwError(err::FieldTooSmall,
                    "The field is too small to accept the amount of data you attempted to add.  "
                    "Try inserting or pasting less data.");

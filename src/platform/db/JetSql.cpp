@@ -196,31 +196,64 @@ class Translator {
 
   // Parameters keep plain "?" when they stay in their order; a statement whose rewriting
   // moved or repeated one numbers them all (?1, ?2 ...) so that binding by position holds.
-  std::string finish(const std::string& out) const {
-    std::vector<int> order;
+  // Marks are looked for outside quoted texts and names only: a literal may hold any
+  // character, the mark's among them, and must reach SQLite as it was written.
+  static std::vector<std::pair<size_t, size_t>> paramMarks(const std::string& out) {
+    std::vector<std::pair<size_t, size_t>> marks;  // offset of the opening mark, of the closing
+    char quote = 0;
     for (size_t i = 0; i < out.size(); ++i) {
-      if (out[i] == kParamMark) {
-        size_t j = out.find(kParamMark, i + 1);
-        order.push_back(std::stoi(out.substr(i + 1, j - i - 1)));
+      const char c = out[i];
+      if (quote) {
+        if (c == quote) quote = 0;  // a doubled quote closes and opens again
+      } else if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == kParamMark) {
+        const size_t j = out.find(kParamMark, i + 1);
+        marks.emplace_back(i, j);
         i = j;
       }
     }
+    return marks;
+  }
+
+  std::string finish(const std::string& out) const {
+    const auto marks = paramMarks(out);
+    std::vector<std::string> numbers;
     bool inOrder = true;
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (order[i] != static_cast<int>(i) + 1) inOrder = false;
+    for (const auto& [from, to] : marks) {
+      numbers.push_back(out.substr(from + 1, to - from - 1));
+      if (numbers.back() != std::to_string(numbers.size())) inOrder = false;
     }
     std::string result;
-    for (size_t i = 0; i < out.size(); ++i) {
-      if (out[i] == kParamMark) {
-        size_t j = out.find(kParamMark, i + 1);
-        result += inOrder ? "?" : "?" + out.substr(i + 1, j - i - 1);
-        i = j;
-      } else {
-        result.push_back(out[i]);
-      }
+    size_t done = 0;
+    for (size_t k = 0; k < marks.size(); ++k) {
+      result.append(out, done, marks[k].first - done);
+      result += inOrder ? "?" : "?" + numbers[k];
+      done = marks[k].second + 1;
     }
+    result.append(out, done, std::string::npos);
     return result;
   }
+
+  // Nesting (parentheses, Not, signs, subqueries) is read by recursion; a text nested deeper
+  // than any real statement is refused rather than let it exhaust the stack.
+  static constexpr int kMaxNesting = 200;
+  int nesting_ = 0;
+  class Nested {
+   public:
+    explicit Nested(Translator& t) : t_(t) {
+      if (++t_.nesting_ > kMaxNesting) {
+        --t_.nesting_;
+        t_.fail("Expression nested too deeply");
+      }
+    }
+    ~Nested() { --t_.nesting_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+   private:
+    Translator& t_;
+  };
 
   bool atNameToken() const {
     return cur().kind == JetTokenKind::Word || cur().kind == JetTokenKind::Name;
@@ -255,6 +288,7 @@ class Translator {
   };
 
   std::string parseSelectStatement() {
+    Nested guard(*this);
     std::vector<std::pair<std::string, SelectCore>> parts;  // operator before, select
     std::string intoTable;
     std::string op;
@@ -425,6 +459,7 @@ class Translator {
   }
 
   FromItem parseTableRef() {
+    Nested guard(*this);
     FromItem item;
     if (acceptOp("(")) {
       if (isWord("select")) {
@@ -841,7 +876,10 @@ class Translator {
 
   // ---- Expressions, lowest precedence first
 
-  Expr parseExpr() { return parseOr(); }
+  Expr parseExpr() {
+    Nested guard(*this);
+    return parseOr();
+  }
 
   Expr parseOr() {
     Expr left = parseAnd();
@@ -864,6 +902,7 @@ class Translator {
   }
 
   Expr parseNot() {
+    Nested guard(*this);
     if (acceptWord("not")) return truth("NOT " + condition(parseNot()));
     return parseCompare();
   }
@@ -1028,6 +1067,7 @@ class Translator {
   }
 
   Expr parseUnary() {
+    Nested guard(*this);
     if (acceptOp("-")) {
       Expr e = parseUnary();
       Expr r = compound("-" + operand(e));

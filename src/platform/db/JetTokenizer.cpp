@@ -28,6 +28,9 @@ std::vector<JetToken> tokenizeJetSql(std::string_view text) {
   std::vector<JetToken> tokens;
   size_t i = 0;
   const size_t n = text.size();
+  // SQLite reads a NUL as the end of the text, which would cut a literal short.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+    fail(text.substr(0, nul), nul, "A NUL character");
   while (i < n) {
     char c = text[i];
     if (std::isspace(static_cast<unsigned char>(c))) {

@@ -142,8 +142,21 @@ struct Recordset::Impl {
   std::vector<Column> cols;
   std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> byName;
 
+  // The rows read at open or Requery, with their row ids.
   std::vector<std::vector<Value>> rows;
   std::vector<long long> rowids;
+  // Rows added since then are held by row id alone, as runs of consecutive ids (one run for a
+  // stream of inserts), and read back from the file when visited: adding a million rows keeps
+  // no more in memory than adding one.
+  struct Run {
+    long long first = 0;
+    long count = 0;
+  };
+  std::vector<Run> added;
+  long addedCount = 0;
+  mutable long cachedPos = -1;  // the added row read last
+  mutable std::vector<Value> cachedRow;
+  mutable Stmt fetch;
   long pos = 0;
   bool deleted = false;
 
@@ -160,7 +173,16 @@ struct Recordset::Impl {
   std::map<std::string, Stmt> inserts, updates, finds;
   Stmt remove;
 
-  long count() const { return static_cast<long>(rows.size()); }
+  long loaded() const { return static_cast<long>(rows.size()); }
+  long count() const { return loaded() + addedCount; }
+  long long rowidAt(long i) const;
+  const std::vector<Value>& rowAt(long i) const;
+  void keepAdded(long long rowid, std::vector<Value> values);
+  void dropAdded(long k);
+  void forgetCached() const {
+    cachedPos = -1;
+    cachedRow.clear();
+  }
   bool current() const { return !deleted && pos >= 0 && pos < count(); }
   void requireCurrent() const {
     if (deleted) throwError(3167, "Record is deleted.");
@@ -228,9 +250,80 @@ void Recordset::Impl::setUp(const std::string& sqlText, const std::string& table
   load();
 }
 
+long long Recordset::Impl::rowidAt(long i) const {
+  if (i < loaded()) return rowids[static_cast<size_t>(i)];
+  long k = i - loaded();
+  for (const Run& r : added) {
+    if (k < r.count) return r.first + k;
+    k -= r.count;
+  }
+  noCurrentRecord();
+}
+
+const std::vector<Value>& Recordset::Impl::rowAt(long i) const {
+  if (i < loaded()) return rows[static_cast<size_t>(i)];
+  if (cachedPos == i) return cachedRow;
+  if (!fetch) {
+    std::string list;
+    for (const Column& c : cols) {
+      if (!list.empty()) list += ", ";
+      list += c.baseName.empty() ? std::string("NULL") : quoteIdent(c.baseName);
+    }
+    if (cols.empty()) list = "1";
+    fetch = prepare(db, "SELECT " + list + " FROM " + quoteIdent(baseTable) + " WHERE rowid = ?");
+  }
+  sqlite3_stmt* s = fetch.get();
+  ResetOnExit reset(s);
+  sqlite3_bind_int64(s, 1, rowidAt(i));
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) throwError(3167, "Record is deleted.");
+  if (rc != SQLITE_ROW) throwSqlite(db, sqlite3_extended_errcode(db));
+  forgetCached();
+  for (size_t c = 0; c < cols.size(); ++c) cachedRow.push_back(columnValue(s, static_cast<int>(c)));
+  cachedPos = i;
+  return cachedRow;
+}
+
+void Recordset::Impl::keepAdded(long long rowid, std::vector<Value> values) {
+  if (!added.empty() && added.back().first + added.back().count == rowid)
+    ++added.back().count;
+  else
+    added.push_back(Run{rowid, 1});
+  ++addedCount;
+  cachedRow = std::move(values);
+  cachedPos = count() - 1;
+}
+
+void Recordset::Impl::dropAdded(long k) {
+  forgetCached();
+  for (size_t r = 0; r < added.size(); ++r) {
+    Run& run = added[r];
+    if (k >= run.count) {
+      k -= run.count;
+      continue;
+    }
+    if (k == 0) {
+      ++run.first;
+      --run.count;
+    } else if (k == run.count - 1) {
+      --run.count;
+    } else {
+      const Run after{run.first + k + 1, run.count - k - 1};
+      run.count = k;
+      added.insert(added.begin() + static_cast<long>(r) + 1, after);
+    }
+    if (added[r].count == 0) added.erase(added.begin() + static_cast<long>(r));
+    --addedCount;
+    return;
+  }
+}
+
 void Recordset::Impl::load() {
   rows.clear();
   rowids.clear();
+  added.clear();
+  addedCount = 0;
+  forgetCached();
   sqlite3_stmt* s = select.get();
   ResetOnExit reset(s);
   bindParams(s, params);
@@ -296,7 +389,7 @@ sqlite3_stmt* Recordset::Impl::findStatement(std::string_view criterion) {
 
 bool Recordset::Impl::matches(sqlite3_stmt* s, long row, const std::vector<Value>& findParams) {
   ResetOnExit reset(s);
-  const std::vector<Value>& r = rows[static_cast<size_t>(row)];
+  const std::vector<Value>& r = rowAt(row);
   for (size_t i = 0; i < r.size(); ++i) bindValue(s, static_cast<int>(i) + 1, r[i]);
   const int total = sqlite3_bind_parameter_count(s);
   const int extra = total - static_cast<int>(cols.size());
@@ -394,15 +487,15 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
 Recordset::Recordset(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Recordset::~Recordset() = default;
 
-bool Recordset::BOF() const { return impl_->rows.empty() || (!impl_->deleted && impl_->pos < 0); }
+bool Recordset::BOF() const { return impl_->count() == 0 || (!impl_->deleted && impl_->pos < 0); }
 bool Recordset::EOF() const {
-  return impl_->rows.empty() || (!impl_->deleted && impl_->pos >= impl_->count());
+  return impl_->count() == 0 || (!impl_->deleted && impl_->pos >= impl_->count());
 }
 long Recordset::RecordCount() const { return impl_->count(); }
 
 void Recordset::MoveFirst() {
   impl_->requireOpen();
-  if (impl_->rows.empty()) noCurrentRecord();
+  if (impl_->count() == 0) noCurrentRecord();
   impl_->leaveEdit();
   impl_->pos = 0;
   impl_->deleted = false;
@@ -410,7 +503,7 @@ void Recordset::MoveFirst() {
 
 void Recordset::MoveLast() {
   impl_->requireOpen();
-  if (impl_->rows.empty()) noCurrentRecord();
+  if (impl_->count() == 0) noCurrentRecord();
   impl_->leaveEdit();
   impl_->pos = impl_->count() - 1;
   impl_->deleted = false;
@@ -490,7 +583,7 @@ Value Recordset::field(int index) const {
   const size_t i = static_cast<size_t>(m.checkedIndex(index));
   if (m.mode != EditMode::None) return m.buffer[i];
   m.requireCurrent();
-  return m.rows[static_cast<size_t>(m.pos)][i];
+  return m.rowAt(m.pos)[i];
 }
 
 void Recordset::setField(std::string_view name, const Value& value) {
@@ -526,7 +619,7 @@ void Recordset::Edit() {
   Impl& m = *impl_;
   if (!m.updatable) notUpdatable();
   m.requireCurrent();
-  m.buffer = m.rows[static_cast<size_t>(m.pos)];
+  m.buffer = m.rowAt(m.pos);
   m.dirty.assign(m.cols.size(), false);
   m.editRow = m.pos;
   m.mode = EditMode::Edit;
@@ -572,8 +665,7 @@ void Recordset::Update() {
       if (m.cols[i].info.type == FieldType::Counter && !m.cols[i].baseName.empty())
         m.buffer[i] = Value(rowid);
     const bool atEnd = m.pos >= m.count();
-    m.rows.push_back(std::move(m.buffer));
-    m.rowids.push_back(rowid);
+    m.keepAdded(rowid, std::move(m.buffer));
     if (atEnd) m.pos = m.count();
     m.lastModified = m.count() - 1;
   } else {
@@ -588,11 +680,16 @@ void Recordset::Update() {
       ResetOnExit reset(s);
       int p = 1;
       for (size_t i : changed) bindValue(s, p++, m.buffer[i]);
-      sqlite3_bind_int64(s, p, m.rowids[static_cast<size_t>(m.editRow)]);
+      sqlite3_bind_int64(s, p, m.rowidAt(m.editRow));
       stepDone(m.db, s);
       if (sqlite3_changes(m.db) == 0) throwError(3167, "Record is deleted.");
     }
-    m.rows[static_cast<size_t>(m.editRow)] = std::move(m.buffer);
+    if (m.editRow < m.loaded()) {
+      m.rows[static_cast<size_t>(m.editRow)] = std::move(m.buffer);
+    } else {
+      m.cachedRow = std::move(m.buffer);
+      m.cachedPos = m.editRow;
+    }
     m.lastModified = m.editRow;
   }
   m.buffer.clear();
@@ -615,11 +712,16 @@ void Recordset::Delete() {
     m.remove = prepare(m.db, "DELETE FROM " + quoteIdent(m.baseTable) + " WHERE rowid = ?");
   {
     ResetOnExit reset(m.remove.get());
-    sqlite3_bind_int64(m.remove.get(), 1, m.rowids[static_cast<size_t>(m.pos)]);
+    sqlite3_bind_int64(m.remove.get(), 1, m.rowidAt(m.pos));
     stepDone(m.db, m.remove.get());
   }
-  m.rows.erase(m.rows.begin() + m.pos);
-  m.rowids.erase(m.rowids.begin() + m.pos);
+  if (m.pos < m.loaded()) {
+    m.rows.erase(m.rows.begin() + m.pos);
+    m.rowids.erase(m.rowids.begin() + m.pos);
+    m.forgetCached();
+  } else {
+    m.dropAdded(m.pos - m.loaded());
+  }
   if (m.lastModified == m.pos)
     m.lastModified = -1;
   else if (m.lastModified > m.pos)
@@ -636,11 +738,17 @@ void Recordset::Requery(const std::vector<Value>& params) {
 
 long Recordset::LastModified() const { return impl_->lastModified; }
 
+long Recordset::heldRowCount() const { return impl_->loaded() + (impl_->cachedPos >= 0 ? 1 : 0); }
+
 void Recordset::Close() {
   Impl& m = *impl_;
   m.leaveEdit();
   m.rows.clear();
   m.rowids.clear();
+  m.added.clear();
+  m.addedCount = 0;
+  m.forgetCached();
+  m.fetch = Stmt();
   m.finds.clear();
   m.inserts.clear();
   m.updates.clear();

@@ -66,6 +66,9 @@ class Recordset {
 
   // Position of the row most recently added or changed (the original's LastModified bookmark).
   long LastModified() const;
+  // How many rows the recordset holds in memory: those read at open or Requery, and at most
+  // one of the rows added since (the others are read back from the file when visited).
+  long heldRowCount() const;
 
   void Close();
 

@@ -212,7 +212,17 @@ class Parser {
     return n;
   }
 
+  // Nesting is bounded so that no formula text can exhaust the stack.
+  struct Depth {
+    explicit Depth(Parser& p) : p_(p) {
+      if (++p_.depth_ > 200) fail(p_.peek(), QStringLiteral("the formula is nested too deeply"));
+    }
+    ~Depth() { --p_.depth_; }
+    Parser& p_;
+  };
+
   ExprPtr expression() {
+    Depth depth(*this);
     if (isWord(peek(), "if")) {
       const Token& at = next();
       ExprPtr n = node(ExprNode::Kind::If, at.position);
@@ -246,6 +256,7 @@ class Parser {
     return e;
   }
   ExprPtr notExpr() {
+    Depth depth(*this);
     if (isWord(peek(), "not")) {
       const Token& at = next();
       ExprPtr n = node(ExprNode::Kind::Unary, at.position, QStringLiteral("not"));
@@ -291,6 +302,7 @@ class Parser {
     return e;
   }
   ExprPtr unary() {
+    Depth depth(*this);
     if (isOp("-") || isOp("+")) {
       const Token& at = next();
       ExprPtr n = node(ExprNode::Kind::Unary, at.position, at.text);
@@ -393,6 +405,7 @@ class Parser {
 
   std::vector<Token> t_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 // ---------------------------------------------------------------- evaluation

@@ -174,7 +174,9 @@ class Binder {
         source_(std::move(source)),
         used_(columns.names.size()) {}
 
-  void bind(ExprNode& root, const QString& place) {
+  // mark: the report reads the field's column (not for what only the SQL condition uses or
+  // what is never shown).
+  void bind(ExprNode& root, const QString& place, bool mark = true) {
     forEachNode(root, [&](ExprNode& n) {
       switch (n.kind) {
         case ExprNode::Kind::Field: {
@@ -186,7 +188,7 @@ class Binder {
             fail(err::FormulaError,
                  QStringLiteral("%1: unknown field {%2.%3}: the rows have no field \"%3\"")
                      .arg(place, n.table, n.name));
-          used_[static_cast<size_t>(n.index)] = true;
+          if (mark) used_[static_cast<size_t>(n.index)] = true;
           break;
         }
         case ExprNode::Kind::Formula:
@@ -357,11 +359,13 @@ class Layout : public EvalEnv {
   int pageNumber() const override { return std::max(1, m_.pageCount()); }
   long long recordNumber() const override { return recordNo_; }
 
-  // The sort keys of every row: the groups', then the sorts'.
-  std::vector<size_t> order() {
-    const size_t keyCount = t_.groups.size() + t_.sorts.size();
+  // The rows in the report's order: sorted by the groups' keys, then the sorts' (stable), unless
+  // the query has sorted them already. Keeps each row's group keys.
+  std::vector<size_t> order(bool presorted) {
+    const size_t keyCount = presorted ? t_.groups.size() : t_.groups.size() + t_.sorts.size();
     std::vector<size_t> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    keyCount_ = keyCount;
     if (keyCount == 0) return order;
     keys_.assign(rows_.size() * keyCount, FormulaValue());
     std::vector<const TemplateKey*> all;
@@ -374,6 +378,7 @@ class Layout : public EvalEnv {
         keys_[r * keyCount + k] = guarded(all[k]->line, *all[k]->expr);
     }
     row_ = nullptr;
+    if (presorted) return order;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       for (size_t k = 0; k < keyCount; ++k) {
         int c = FormulaValue::compare(keys_[a * keyCount + k], keys_[b * keyCount + k]);
@@ -382,7 +387,6 @@ class Layout : public EvalEnv {
       }
       return false;
     });
-    keyCount_ = keyCount;
     return order;
   }
 
@@ -728,10 +732,13 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
   for (TemplateKey& k : tpl.groups) binder.bind(*k.expr, linePlace(tpl, k.line));
   for (TemplateKey& k : tpl.sorts) binder.bind(*k.expr, linePlace(tpl, k.line));
   for (TemplateSection& s : tpl.sections) {
-    if (s.suppress) binder.bind(*s.suppress, linePlace(tpl, s.line));
+    const bool shown = !s.suppressAlways;
+    if (s.suppress) binder.bind(*s.suppress, linePlace(tpl, s.line), shown);
     for (TemplateObject& o : s.objects) {
-      if (o.expr) binder.bind(*o.expr, linePlace(tpl, o.line));
-      if (o.suppress) binder.bind(*o.suppress, linePlace(tpl, o.line));
+      if (o.expr)
+        binder.bind(*o.expr, linePlace(tpl, o.line),
+                    shown && o.kind != TemplateObject::Kind::Summary);
+      if (o.suppress) binder.bind(*o.suppress, linePlace(tpl, o.line), shown);
     }
   }
   checkFormulaCycles(tpl);
@@ -750,7 +757,7 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
     }
   };
   for (TemplateFilter& f : tpl.filters) {
-    binder.bind(*f.expr, linePlace(tpl, f.line));
+    binder.bind(*f.expr, linePlace(tpl, f.line), false);
     addCondition(*f.expr, linePlace(tpl, f.line));
   }
   ExprPtr selection;
@@ -765,7 +772,7 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
     }
     if (from.empty())
       fail(err::FormulaError, place + QStringLiteral(": the template reads no rows"));
-    binder.bind(*selection, place);
+    binder.bind(*selection, place, false);
     addCondition(*selection, place);
   }
 
@@ -789,6 +796,15 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
   model->marginRight = tpl.marginRight;
   model->marginBottom = tpl.marginBottom;
 
+  // Groups and sorts on plain fields of a table are sorted by the query itself. The rows of a
+  // saved query or SELECT are sorted here, stably, so that rows of equal keys keep the order
+  // the source gave them.
+  bool presorted = !from.empty() && (!tpl.groups.empty() || !tpl.sorts.empty()) &&
+                   !isSelectText(source) && database->hasTable(sourceName(source).toStdString());
+  for (const auto* keys : {&tpl.groups, &tpl.sorts})
+    for (const TemplateKey& k : *keys)
+      presorted = presorted && k.expr->kind == ExprNode::Kind::Field;
+
   std::vector<Row> rows;
   if (!from.empty()) {
     std::string sql = "SELECT ";
@@ -797,8 +813,23 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
       if (i) sql += ", ";
       sql += quoteName(columns.names[read[i]]);
     }
-    sql += " FROM " + from;
-    if (!condition.empty()) sql += " WHERE " + condition;
+    if (presorted) {
+      sql += " FROM " + from;
+      if (!condition.empty()) sql += " WHERE " + condition;
+      sql += " ORDER BY ";
+      bool firstKey = true;
+      for (const auto* keys : {&tpl.groups, &tpl.sorts}) {
+        for (const TemplateKey& k : *keys) {
+          if (!firstKey) sql += ", ";
+          firstKey = false;
+          sql += quoteName(columns.names[static_cast<size_t>(k.expr->index)]);
+          if (k.descending) sql += " DESC";
+        }
+      }
+    } else {
+      sql += " FROM " + from;
+      if (!condition.empty()) sql += " WHERE " + condition;
+    }
     try {
       // One statement: the rows are one consistent view of the file, taken now.
       Statement select(database->handle(), sql);
@@ -823,7 +854,7 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
   model->recordCount = static_cast<long long>(rows.size());
 
   Layout layout(tpl, rows, slotOf, *model);
-  layout.run(layout.order());
+  layout.run(layout.order(presorted));
   return model;
 }
 

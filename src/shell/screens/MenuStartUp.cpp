@@ -29,6 +29,7 @@ using qv::files::FileOps;
 using qv::files::ProgramFolder;
 
 const QChar CR(u'\r');
+constexpr int kIndexExists = 3375;
 
 struct FirstRunCopy {
   const char* copy;
@@ -90,13 +91,6 @@ QString MenuStartUp::newCompanyMessage() {
 
 QString MenuStartUp::theYearSql() {
   return QStringLiteral("Select Date , Year ( [Details]![Date]) as TheYears from Details");
-}
-
-QString MenuStartUp::reconciledMarkSql() {
-  return QStringLiteral("SELECT * FROM details where [Entity] ='") +
-         QStringLiteral("Cash' and [Account] = 'Cash' ") +
-         QStringLiteral("and [Group] <> 'Undistributed Cash' ") +
-         QStringLiteral("and Reconciled = True And [RecDate] = #1/1/2040# order by Transaction");
 }
 
 void MenuStartUp::showLockDownMessage() { qv::forms::msgBox(lockDownMessage()); }
@@ -179,26 +173,36 @@ void MenuStartUp::recreateTheYear(const QString& booksPath) {
   db->createQueryDef("TheYear", theYearSql().toStdString());
 }
 
+void MenuStartUp::RepairBlankKeys(const QString& booksPath) {
+  auto db = Database::open(booksPath.toStdString());
+  // Lines once stored an empty enterprise or group as "" beside the books' " ", which split
+  // one key in two in every sum by enterprise and group.
+  qv::db::TransactionGuard guard(*db);
+  for (const char* table : {"Details", "Records"}) {
+    for (const char* column : {"Enterprise", "Group"}) {
+      db->execute(std::string("Update ") + table + " Set [" + column + "] = ' ' Where [" + column +
+                  "] = ''");
+    }
+  }
+  guard.commit();
+}
+
+QString MenuStartUp::reconciledResetSql() {
+  return QStringLiteral("Update Details Set Reconciled = False Where [RecDate] = #1/1/2040# ") +
+         QStringLiteral("And Reconciled = True And [Entity] = 'Cash' And [Account] = 'Cash' ") +
+         QStringLiteral("And [Group] <> 'Undistributed Cash'");
+}
+
 void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
   auto db = Database::open(booksPath.toStdString());
-  const std::string sql = reconciledMarkSql().toStdString();
-  std::optional<std::int64_t> previous;
-  for (;;) {
-    auto marked = db->openRecordset(sql);
-    if (marked->EOF()) return;
-    const std::int64_t number = marked->field("Transaction").toInt();
-    // A row that came back uncleared would repeat for ever.
-    if (previous && *previous == number) return;
-    previous = number;
-    marked.reset();
-
-    auto details = db->openRecordset("Details");
-    details->FindFirst("Transaction = " + std::to_string(number));
-    if (details->NoMatch()) return;
-    details->Edit();
-    details->setField("Reconciled", qv::db::Value(false));
-    details->Update();
+  // The marks are found by their date: an index on it keeps the start-up as quick on large
+  // books as on small ones. Books made before it get it here, once.
+  try {
+    db->createIndex("Details", "RecDate", {"RecDate"}, false);
+  } catch (const DbError& e) {
+    if (e.number() != kIndexExists) throw;
   }
+  db->execute(reconciledResetSql().toStdString());
 }
 
 MenuStartUpResult MenuStartUp::run() {
@@ -242,6 +246,7 @@ MenuStartUpResult MenuStartUp::run() {
     recreateTheYear(r.booksPath);
     books.reset();
     if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
+    RepairBlankKeys(r.booksPath);
     ReconciledMarkReset(r.booksPath);
   } catch (const DbError& e) {
     endWithStandardReport(e.number(), QString::fromStdString(e.description()));

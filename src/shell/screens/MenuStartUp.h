@@ -30,10 +30,11 @@ struct MenuStartUpResult {
 // run() works on the program folder of qv::files::ProgramFolder. It renames the first-run
 // copies, checks the data version, reads the current company, loads the printer settings into
 // the program-wide variables, sets PayrollDatabasePath, deletes blank entities, re-creates the
-// saved query TheYear, repairs the vendor keys when the data is up to date and clears the
-// reconciled marks dated 1/1/2040. Every failure shows its message through qv::forms::msgBox
-// and ends the program through qv::forms::endProgram, whose qv::forms::ProgramEnded then
-// leaves run(): the caller lets it pass (nothing after it may run).
+// saved query TheYear, repairs the vendor keys when the data is up to date, gives empty
+// enterprises and groups the books' one blank and clears the reconciled marks dated 1/1/2040. Every
+// failure shows its message through qv::forms::msgBox and ends the program through
+// qv::forms::endProgram, whose qv::forms::ProgramEnded then leaves run(): the caller lets it pass
+// (nothing after it may run).
 class MenuStartUp {
  public:
   MenuStartUp() = default;
@@ -60,6 +61,8 @@ class MenuStartUp {
   static void DeleteBlankEntities(const QString& booksPath);
   static void recreateTheYear(const QString& booksPath);
   static void ReconciledMarkReset(const QString& booksPath);
+  // An empty enterprise or group of the stored lines and headers takes the books' one blank.
+  static void RepairBlankKeys(const QString& booksPath);
 
   // The message of the lock-down, which the menu shows after it has disabled its buttons.
   static void showLockDownMessage();
@@ -69,7 +72,9 @@ class MenuStartUp {
   static QString lockDownMessage();
   static QString newCompanyMessage();
   static QString theYearSql();
-  static QString reconciledMarkSql();
+  // The one statement that clears the reconciled marks dated 1/1/2040 on the bank-account
+  // rows (the date stays).
+  static QString reconciledResetSql();
 
  protected:
   // Load step 4; a test may override it to change the company folder between the steps.

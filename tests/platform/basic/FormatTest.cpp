@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "platform/db/DbError.h"
+
 namespace qv::basic {
 namespace {
 
@@ -59,6 +63,38 @@ TEST(FormatNumber, TheProgramsFormats) {
   for (const C& c : cases) {
     EXPECT_EQ(Format(c.value, c.format), c.text) << c.value << " with \"" << c.format << '"';
   }
+}
+
+TEST(FormatNumber, HugeAndTinyValuesShowTheirDigits) {
+  EXPECT_EQ(Format(1e20, "#,##0"), "100,000,000,000,000,000,000");
+  const std::string max = Format(1.7976931348623157e308, "0.00");
+  EXPECT_EQ(max.size(), 312u);
+  EXPECT_EQ(max.substr(0, 15), "179769313486232");
+  EXPECT_EQ(max.substr(max.size() - 3), ".00");
+  EXPECT_EQ(Format(-1e308, "#,##0.00").substr(0, 6), "-100,0");
+  EXPECT_EQ(Format(5e-324, "0.00"), "0.00");
+  EXPECT_EQ(Format(1e308, "0.00E+00"), "1.00E+308");
+  EXPECT_EQ(Format(4.9e-324, "0.00E+00"), "4.94E-324");  // the least double
+  EXPECT_EQ(Format(2.2250738585072014e-308, "0.0E+00"), "2.2E-308");
+}
+
+TEST(FormatNumber, InfiniteAndUndefinedValuesOverflow) {
+  const double bad[] = {std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()};
+  for (double v : bad) {
+    for (const char* format : {"0.00", "#,##0.00", "Currency", "0.00E+00", "", "mm/dd/yyyy"}) {
+      try {
+        const std::string shown = Format(v, format);
+        ADD_FAILURE() << format << " gave " << shown;
+      } catch (const qv::db::DbError& e) {
+        EXPECT_EQ(e.number(), 6) << format;
+        EXPECT_EQ(e.description(), "Overflow");
+      }
+    }
+  }
+  // A percent that no double can hold overflows too.
+  EXPECT_THROW(Format(1e307, "0%"), qv::db::DbError);
 }
 
 TEST(FormatDate, TheProgramsFormats) {

@@ -94,6 +94,18 @@ TEST(Text, PiecesClipToTheText) {
   EXPECT_EQ(Len(""), 0);
 }
 
+TEST(Text, PiecesCountCharactersNotBytes) {
+  const std::string s = "\u00c9leveurs \u00fcber";  // 13 characters, 15 bytes
+  EXPECT_EQ(Len(s), 13);
+  EXPECT_EQ(Left(s, 1), "\u00c9");
+  EXPECT_EQ(Left(s, 9), "\u00c9leveurs ");
+  EXPECT_EQ(Right(s, 4), "\u00fcber");
+  EXPECT_EQ(Mid(s, 10, 1), "\u00fc");
+  EXPECT_EQ(Mid(s, 11), "ber");
+  EXPECT_EQ(InStr(s, "ber"), 11);
+  EXPECT_EQ(InStr(s, "e", 4), 5);
+}
+
 TEST(Text, InStrAndStrComp) {
   EXPECT_EQ(InStr("bought seed", "e"), 9);
   EXPECT_EQ(InStr("bought seed", "E"), 0);

@@ -645,6 +645,57 @@ TEST(JetSqlErrors, UnreadableTextIs3000NamingThePlace) {
   }
 }
 
+TEST(JetSqlText, ControlCharactersInLiteralsStayAsWritten) {
+  Book book;
+  // Every control character but NUL, the parameter marks' own among them, comes back whole.
+  for (int c = 1; c < 32; ++c) {
+    const std::string text = "a" + std::string(1, static_cast<char>(c)) + "1" +
+                             std::string(1, static_cast<char>(c)) + "b";
+    const Rows rows =
+        book.run("Select '" + text + "', ? From Details Where Transaction = ?", {"p", "2"});
+    ASSERT_EQ(rows.size(), 1u) << c;
+    EXPECT_EQ(rows[0][0], text) << c;
+    EXPECT_EQ(rows[0][1], "p") << c;
+  }
+  EXPECT_EQ(translateJetCriterion("Comment = '\x01"
+                                  "2\x01' And Entity = ?"),
+            "(\"Comment\" = '\x01"
+            "2\x01' COLLATE JETTEXT) AND (\"Entity\" = ?)");
+  EXPECT_EQ(translateJetCriterion("[a\x01"
+                                  "b] = 1"),
+            "\"a\x01"
+            "b\" = 1");
+}
+
+TEST(JetSqlErrors, NulAndDeepNestingAre3000) {
+  const std::string nul = std::string("Select 'a") + '\0' + "b' From T";
+  std::vector<std::string> bad = {nul};
+  for (const char* open : {"(", "Not ", "-", "(Select * From "}) {
+    std::string deep = "Select * From T Where ";
+    for (int i = 0; i < 100000; ++i) deep += open;
+    bad.push_back(deep + "1");
+  }
+  std::string joins = "Select * From ";
+  for (int i = 0; i < 100000; ++i) joins += "(";
+  bad.push_back(joins + "T");
+  for (const std::string& jet : bad) {
+    try {
+      translateJetSql(jet);
+      ADD_FAILURE() << "no error for " << jet.substr(0, 40);
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), err::SyntaxError) << jet.substr(0, 40);
+    }
+    jetStatementKind(jet);  // the router reads the same texts without harm
+  }
+  // Nesting as deep as real statements go still reads.
+  std::string nested = "Select * From Details Where ";
+  for (int i = 0; i < 50; ++i) nested += "(";
+  nested += "Transaction = 2";
+  for (int i = 0; i < 50; ++i) nested += ")";
+  Book book;
+  EXPECT_EQ(book.run(nested).size(), 1u);
+}
+
 TEST(JetSqlErrors, UnknownFunctionIs3085) {
   try {
     translateJetSql("Select Bogus(a) From T");

@@ -162,6 +162,56 @@ TEST_F(RecordsetTest, AddNewEditDeleteOnATable) {
   EXPECT_EQ(check->field("Active"), Value(-1));
 }
 
+TEST_F(RecordsetTest, AddedRowsAreNotHeldInMemory) {
+  auto rs = db->openRecordset("Accounts");
+  EXPECT_EQ(rs->heldRowCount(), 3);
+  const int added = 5000;
+  TransactionGuard guard(*db);
+  for (int i = 0; i < added; ++i) {
+    rs->AddNew();
+    rs->setField("Account", "A" + std::to_string(i));
+    rs->setField("Balance", i);
+    rs->Update();
+    EXPECT_EQ(rs->LastModified(), 3 + i);
+  }
+  // However many rows are added, the recordset holds what it read and the last one added.
+  EXPECT_EQ(rs->heldRowCount(), 4);
+  EXPECT_EQ(rs->RecordCount(), 3 + added);
+  rs->setAbsolutePosition(rs->LastModified());
+  EXPECT_EQ(rs->field("Account").toString(), "A4999");
+  EXPECT_EQ(rs->field("ID").toInt(), 3 + added);
+
+  // Added rows read back as they were stored, and can be found, edited and deleted.
+  rs->setAbsolutePosition(3 + 10);
+  EXPECT_EQ(rs->field("Account").toString(), "A10");
+  EXPECT_EQ(rs->field("Balance").toDouble(), 10);
+  rs->FindFirst("Account = 'a2500'");
+  ASSERT_FALSE(rs->NoMatch());
+  EXPECT_EQ(rs->AbsolutePosition(), 3 + 2500);
+  rs->Edit();
+  rs->setField("Note", "kept");
+  rs->Update();
+  EXPECT_EQ(rs->LastModified(), 3 + 2500);
+  rs->Delete();
+  rs->MoveNext();
+  EXPECT_EQ(rs->field("Account").toString(), "A2501");
+  rs->MovePrevious();
+  EXPECT_EQ(rs->field("Account").toString(), "A2499");
+  EXPECT_EQ(rs->RecordCount(), 3 + added - 1);
+  rs->MoveLast();
+  EXPECT_EQ(rs->field("Account").toString(), "A4999");
+  EXPECT_LE(rs->heldRowCount(), 4);
+
+  long seen = 0;
+  for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) ++seen;
+  EXPECT_EQ(seen, 3 + added - 1);
+  auto check = db->openRecordset("Select Count(*) As N From Accounts Where Account Like 'A*'");
+  EXPECT_EQ(check->field("N").toInt(), added - 1);
+  guard.commit();
+  rs->Requery();
+  EXPECT_EQ(rs->heldRowCount(), 3 + added - 1);
+}
+
 TEST_F(RecordsetTest, CancelUpdateAndMovingDropTheBuffer) {
   auto rs = db->openRecordset("Accounts");
   rs->Edit();
@@ -338,6 +388,21 @@ TEST_F(RecordsetTest, TextSizesAreEnforced) {
             err::FieldTooSmall);
   auto check = db->openRecordset("Select Count(*) As N From Accounts Where Len(Account) >= 30");
   EXPECT_EQ(check->field("N").toInt(), 1);
+}
+
+TEST_F(RecordsetTest, TextSizesCountCharactersNotBytes) {
+  const std::string name = "Soci\u00e9t\u00e9 Agricole \u00c9leveurs Unis";  // 30 characters
+  ASSERT_GT(name.size(), 30u);
+  auto rs = db->openRecordset("Accounts");
+  rs->AddNew();
+  rs->setField("Account", name);
+  rs->Update();
+  db->execute("Update Accounts Set Account = ? Where Account = ?", {name + "", name});
+  rs->AddNew();
+  EXPECT_EQ(errorOf([&] { rs->setField("Account", name + "\u00fc"); }), err::FieldTooSmall);
+  auto check = db->openRecordset("Select Account, Len(Account) As N From Accounts Where N = 30");
+  ASSERT_FALSE(check->EOF());
+  EXPECT_EQ(check->field("Account").text(), name);
 }
 
 TEST_F(RecordsetTest, AFailedUpdateKeepsTheBufferAndWritesNothing) {

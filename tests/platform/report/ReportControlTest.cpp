@@ -95,6 +95,35 @@ TEST_F(ReportControlTest, RecordSourceOfTheBoundDataControlWithParameters) {
   EXPECT_EQ(rows(), QStringList({"Register from 0.00", "9    Year End"}));
 }
 
+TEST_F(ReportControlTest, RowsOfEqualGroupKeepTheOrderOfTheirSource) {
+  writeFile(dir.file("ByGroup.rpt"),
+            "Source : Details\n"
+            "Group : {Details.Group}\n"
+            "Section GroupHeader1 height=240\n"
+            "  field x=0 w=2400 : {Details.Group}\n"
+            "Section Detail height=240\n"
+            "  field x=240 w=600 : {Details.Transaction}\n");
+  control.setReportFileName(QString::fromStdString(dir.file("ByGroup.rpt")));
+  control.setRecordSource(QStringLiteral("Select * From Details Order By Amount Desc"));
+  control.PrintReport();
+  EXPECT_EQ(rows(), QStringList({"Checking", "  2", "  5", "  9", "  3", "  6", "  1", "Savings",
+                                 "  4", "  8", "  7"}));
+  // A table is sorted by the query itself: by group, rows of one group in any order.
+  control.setRecordSource(QStringLiteral("Details"));
+  control.PrintReport();
+  EXPECT_EQ(rows().size(), 11);
+  EXPECT_EQ(rows()[0], QStringLiteral("Checking"));
+  EXPECT_EQ(rows()[7], QStringLiteral("Savings"));
+}
+
+TEST_F(ReportControlTest, SavedQueryAsRecordSource) {
+  database->createQueryDef("CheckingRows", "Select * From Details Where [Group] = 'Checking'");
+  control.setRecordSource(QStringLiteral("CheckingRows"));
+  control.setSelectionFormula(QStringLiteral("{CheckingRows.Amount} > 0"));
+  control.PrintReport();
+  EXPECT_EQ(rows(), QStringList({"Register from 0.00", "2    Grain Co", "5    Grain Co"}));
+}
+
 TEST_F(ReportControlTest, ReadsTheRowsAsTheyAreAtThePrintAction) {
   control.setSelectionFormula(QStringLiteral("{Details.Transaction} = 2"));
   control.PrintReport();

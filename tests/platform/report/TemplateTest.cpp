@@ -178,6 +178,34 @@ TEST(Formula, EvaluatesTheLanguage) {
   }
   ExprPtr zero = parseExpression(QStringLiteral("1 / (2 - 2)"));
   EXPECT_THROW(evaluate(*zero, env), FormulaError);
+  EXPECT_THROW(parseExpression(QString(100000, u'(') + u'1'), FormulaError);
+  EXPECT_THROW(parseExpression(QString(100000, u'-') + u'1'), FormulaError);
+  EXPECT_THROW(parseExpression(QStringLiteral("Not ").repeated(10000) + u'1'), FormulaError);
+}
+
+TEST(Template, FaultsFoundWhileTheReportIsBuiltNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Formula A = {@B} + 1\nFormula B = {@A}\nSection Detail\n", "refers to itself through"},
+      {"Formula A = 1\nSection ReportFooter\n  field : 10 / ({@A} - 1)\n",
+       "line 3: division by zero"},
+      {"Section ReportFooter\n  field : {@Nope}\n", "line 2: unknown formula {@Nope}"},
+      {"Section ReportFooter\n  field : {#Nope}\n", "line 2: unknown total {#Nope}"},
+      {"Section ReportFooter\n  field : Date (2024, 2, 30)\n", "not a valid date"},
+  };
+  for (const Case& c : cases) {
+    auto failure = failureOf([&] {
+      ReportTemplate t = parseTemplate(QString::fromUtf8(c.text), QStringLiteral("Build.rpt"));
+      buildReport(t, nullptr, {});
+    });
+    EXPECT_EQ(failure.number, err::FormulaError) << c.text;
+    EXPECT_NE(failure.description.find(c.says), std::string::npos)
+        << c.text << " -> " << failure.description;
+    EXPECT_NE(failure.description.find("Build.rpt"), std::string::npos) << failure.description;
+  }
 }
 
 }  // namespace
