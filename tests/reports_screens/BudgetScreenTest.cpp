@@ -297,6 +297,18 @@ TEST_F(BudgetScreenTest, SetToActualRefusesABadYearAndAsksFirst) {
   EXPECT_TRUE(prompter_.last().text.contains("prior to 5/1/2026"));
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_EQ(prompter_.last().title, "This Process Can Only Be Reversed Manually.");
+  EXPECT_EQ(budgetRows(), 0);
+  // Yes: the months before May 2026 become the actual cash of the books.
+  post(1, "Purchases", "2026-04-30", "Feed Purchased", 25);
+  post(2, "Purchases", "2026-05-01", "Feed Purchased", 35);
+  qv::forms::Screens::unload<QvBudget>();
+  qv::test::processDeletes();
+  QvBudget& again = screen();
+  again.Text2->setText("2026");
+  again.Combo2->setListIndex(4);
+  prompter_.queueAnswer(Answer::Yes);
+  again.cUpdateActual->click();
+  EXPECT_EQ(budgetRows(), 1);
 }
 
 TEST_F(BudgetScreenTest, PickListsChooseTheLine) {
