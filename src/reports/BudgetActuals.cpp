@@ -272,8 +272,11 @@ void GatherActualData(Database& books, Database& budget,
 
 void MarkActualWindow(Database& budget, int startMonth, int startYear) {
   const DateWindow w = ActualWindow(startMonth, startYear);
-  budget.execute("Update ActualData Set UseMe = IIf([Date] < ? Or [Date] > ?, False, True)",
-                 {iso(w.start), iso(w.end)});
+  // Only rows whose mark changes are written.
+  budget.execute(
+      "Update ActualData Set UseMe = IIf([Date] < ? Or [Date] > ?, False, True) Where UseMe <> "
+      "IIf([Date] < ? Or [Date] > ?, False, True)",
+      {iso(w.start), iso(w.end), iso(w.start), iso(w.end)});
   CreateActualQueries(budget);
 }
 

@@ -92,10 +92,12 @@ void CreateRefinedBudgetTable(Database& budget) {
 void PrepareBudgetReportData(Database& budget, const BudgetPeriod& period) {
   const DateWindow w = TwelveMonthWindow(period.startMonth, period.startYear);
   qv::db::TransactionGuard guard(budget);
-  budget.execute("Update ActualData Set UseMe = IIf([Date] Between ? And ?, True, False)",
-                 {w.start.isoText(), w.end.isoText()});
-  budget.execute("Update Budgets Set UseMe = IIf([Date] Between ? And ?, True, False)",
-                 {w.start.isoText(), w.end.isoText()});
+  for (const char* table : {"ActualData", "Budgets"}) {
+    budget.execute(std::string("Update ") + table +
+                       " Set UseMe = IIf([Date] Between ? And ?, True, False) Where UseMe <> "
+                       "IIf([Date] Between ? And ?, True, False)",
+                   {w.start.isoText(), w.end.isoText(), w.start.isoText(), w.end.isoText()});
+  }
   budget.execute("Delete * from CFHeaders");
   for (int i = 1; i <= 12; ++i) {
     budget.execute(

@@ -44,7 +44,10 @@ QString SetToActualTitle() { return QStringLiteral("This Process Can Only Be Rev
 void SetBudgetToActual(qv::db::Database& budget, const qv::basic::Date& cutOff) {
   const std::string day = cutOff.isoText();
   qv::db::TransactionGuard guard(budget);
-  budget.execute("Update ActualData Set UseMe = IIf([Date] < ?, True, False)", {day});
+  budget.execute(
+      "Update ActualData Set UseMe = IIf([Date] < ?, True, False) Where UseMe <> IIf([Date] < "
+      "?, True, False)",
+      {day, day});
   budget.execute("Delete * from Budgets where [Date] < ?", {day});
   for (auto rs = budget.openRecordset("Select * from ActualDetails"); !rs->EOF(); rs->MoveNext()) {
     const int m = static_cast<int>(rs->field("TheMonth").toInt());
