@@ -7,15 +7,16 @@
 // formulas, selection translated and bound, rows read, sorted, grouped, laid out on pages);
 // the raw side runs the same query, reads the same columns and adds up the same totals. Both
 // sides' figures (rows and total) are checked against each other. Each time is the median of
-// several runs; the ratio is report time / raw time.
+// several runs (and the best run of each side, steadier on a busy machine); the ratio is
+// report time / raw time.
 #include <sqlite3.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ namespace {
 constexpr int kLines = 100000;
 constexpr int kGroups = 35;
 constexpr int kAccounts = 12;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -172,29 +173,30 @@ Figures rawQuery(sqlite3* db, const char* sql, const std::vector<std::string>& p
   for (size_t i = 0; i < params.size(); ++i)
     sqlite3_bind_text(s, static_cast<int>(i) + 1, params[i].c_str(), -1, SQLITE_TRANSIENT);
   Figures f;
-  std::map<std::pair<std::string, std::string>, double> sums;
+  std::vector<double> sums;  // by group and account, in order
   std::string lastGroup, lastAccount;
-  double groupSum = 0;
+  size_t bytes = 0;
   while (sqlite3_step(s) == SQLITE_ROW) {
     const int columns = sqlite3_column_count(s);
-    std::string texts[8];
-    for (int c = 0; c < columns && c < 8; ++c) {
-      const unsigned char* t = sqlite3_column_text(s, c);
-      texts[c] = t ? reinterpret_cast<const char*>(t) : "";
+    for (int c = 0; c < columns - 1; ++c) {
+      sqlite3_column_text(s, c);
+      bytes += static_cast<size_t>(sqlite3_column_bytes(s, c));
     }
     const double amount = sqlite3_column_double(s, columns - 1);
     f.total += amount;
     ++f.rows;
     if (grouped) {
-      if (texts[0] != lastGroup || texts[1] != lastAccount) {
-        lastGroup = texts[0];
-        lastAccount = texts[1];
-        groupSum = 0;
+      const char* group = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      const char* account = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      if (sums.empty() || lastGroup != group || lastAccount != account) {
+        lastGroup = group;
+        lastAccount = account;
+        sums.push_back(0);
       }
-      groupSum += amount;
-      sums[{lastGroup, lastAccount}] = groupSum;
+      sums.back() += amount;
     }
   }
+  if (bytes == 0 && f.rows > 0) std::exit(1);
   sqlite3_finalize(s);
   f.total = std::round(f.total * 100) / 100;
   return f;
@@ -211,7 +213,9 @@ struct Case {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // An argument "a", "b" or "c" runs that case alone.
+  const std::string only = argc > 1 ? argv[1] : "";
   const fs::path dir = fs::temp_directory_path() / "qv_bench_reports";
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -261,6 +265,7 @@ int main() {
   std::printf("Reports over %d ledger lines (median of %d runs)\n", kLines, kRuns);
   bool ok = true;
   for (const Case& c : cases) {
+    if (!only.empty() && std::string(c.name).substr(1, only.size()) != only) continue;
     control.setReportFileName(QString::fromStdString(c.tpl.string()));
     control.setSelectionFormula(c.selection);
     std::vector<double> reportTimes, rawTimes;
@@ -278,11 +283,13 @@ int main() {
         reported.rows == plain.rows && std::fabs(reported.total - plain.total) < 0.005;
     ok = ok && same;
     const double r = median(reportTimes), q = median(rawTimes);
+    const double rBest = *std::min_element(reportTimes.begin(), reportTimes.end());
+    const double qBest = *std::min_element(rawTimes.begin(), rawTimes.end());
     std::printf(
-        "%s\n  rows %lld, total %.2f, %d pages; report %.1f ms, raw SQLite %.1f ms, ratio "
-        "%.2fx%s\n",
+        "%s\n  rows %lld, total %.2f, %d pages\n  median: report %.1f ms, raw SQLite %.1f ms, "
+        "ratio %.2fx; best runs: %.1f / %.1f ms, ratio %.2fx%s\n",
         c.name, reported.rows, reported.total, reported.pages, r * 1000, q * 1000, r / q,
-        same ? "" : "  FIGURES DIFFER");
+        rBest * 1000, qBest * 1000, rBest / qBest, same ? "" : "  FIGURES DIFFER");
     if (!same) std::printf("  raw: rows %lld, total %.2f\n", plain.rows, plain.total);
   }
   sqlite3_close(raw);

@@ -4,13 +4,17 @@
 //   (b) posting transactions through its posting contract post(Posting),
 //   (c) the same with a line on an account that an adjustment rule follows (the save reads
 //       what the adjusted account holds and writes the companion lines); no goal, shown beside.
-// The first load of a run is timed alone (it reads the books' balances and counts afresh);
-// later loads take up what the first one read while the books are unchanged, and are the
-// median of three runs. Each ratio is big books / empty books.
+// The first load after the program starts reads the books' balances and counts afresh: it is
+// timed in a fresh process (this program started again as a child, one per measurement),
+// beside the plain SQLite reads that load needs, timed the same way. Later loads of a run take
+// up what the first one read while the books are unchanged, and are the median of three runs.
+// Each ratio is big books / empty books.
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -174,6 +178,88 @@ double timePostings(int count, const std::string& farmAccount,
   return s;
 }
 
+// --- the first load, in a fresh process ------------------------------------------------
+
+constexpr const char* kFirstLoadMode = "--first-load";
+constexpr const char* kRawReadsMode = "--raw-reads";
+
+// The child's work: the first load of the screen on the program folder.
+int firstLoadChild(int argc, char** argv, const char* programDir) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qv::forms::ScriptedPrompter prompter;
+  qv::forms::ScopedPrompter scoped(prompter);
+  qv::ledger::registerLedgerScreens();
+  qv::files::ProgramFolder::setPath(QString::fromUtf8(programDir));
+  qv::shell::resetState();
+  const double s = seconds([] { Screens::get<Transactions>(); });
+  unloadScreens();
+  std::printf("%.6f\n", s);
+  return 0;
+}
+
+// The child's work: what the first load reads of the books, in plain SQLite: the count of the
+// tab's transactions, its first browse page and shown transaction, the proposed defaults, the
+// last number and date, and the balance of the proposed cash account.
+int rawReadsChild(const char* booksPath) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(booksPath, &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  const char* const reads[] = {
+      "SELECT count(*) FROM Details WHERE Type = 'Purchases'",
+      "SELECT [Transaction] FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC "
+      "LIMIT 40",
+      "SELECT * FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC LIMIT 1",
+      "SELECT * FROM Details WHERE Type = 'Charge It' ORDER BY [Transaction] DESC LIMIT 1",
+      "SELECT [Transaction] FROM Details ORDER BY [Transaction] DESC LIMIT 1",
+      "SELECT * FROM Details ORDER BY [Date] DESC LIMIT 1",
+      "SELECT * FROM Records WHERE [Transaction] = (SELECT max([Transaction]) FROM Details "
+      "WHERE Type = 'Purchases') ORDER BY Line",
+      "SELECT sum(Adjustment) FROM Details WHERE Entity = 'Cash' AND Account = 'Cash' AND "
+      "Enterprise = ' ' AND [Group] = 'Checking'",
+      "SELECT sum(AmountAdjustment) FROM Records WHERE Entity = 'Cash' AND Account = 'Cash' AND "
+      "Enterprise = ' ' AND [Group] = 'Checking'",
+  };
+  const double s = seconds([&] {
+    for (const char* sql : reads) {
+      sqlite3_stmt* st = nullptr;
+      check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+      }
+      sqlite3_finalize(st);
+    }
+  });
+  sqlite3_close(db);
+  std::printf("%.6f\n", s);
+  return 0;
+}
+
+// The median of three runs of this program in one of the child modes.
+double inFreshProcess(const char* mode, const std::string& argument) {
+  std::vector<double> runs;
+  for (int i = 0; i < kLoadRuns; ++i) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QString::fromLatin1(mode), QString::fromStdString(argument)});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+      std::fprintf(stderr, "the %s child failed: %s\n", mode,
+                   child.readAllStandardError().constData());
+      std::exit(1);
+    }
+    runs.push_back(std::atof(child.readAllStandardOutput().constData()));
+  }
+  return median(runs);
+}
+
+struct FreshTimes {
+  double load = 0;  // the program's first load
+  double raw = 0;   // the plain SQLite reads of it
+};
+
+FreshTimes timeFreshLoad(const fs::path& dir, const fs::path& books) {
+  return {inFreshProcess(kFirstLoadMode, dir.string()),
+          inFreshProcess(kRawReadsMode, books.string())};
+}
+
 std::string withCommas(long n) {
   std::string s = std::to_string(n);
   for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(i, ",");
@@ -183,6 +269,8 @@ std::string withCommas(long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == kFirstLoadMode) return firstLoadChild(1, argv, argv[2]);
+  if (argc > 2 && std::string(argv[1]) == kRawReadsMode) return rawReadsChild(argv[2]);
   const int postings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -205,6 +293,7 @@ int main(int argc, char** argv) {
 
   // Empty books.
   makeProgramFolder(dir);
+  const FreshTimes freshEmpty = timeFreshLoad(dir, books);
   const LoadTimes loadEmpty = timeLoad();
   const double postEmpty = timePostings(postings, farmAccount, prompter);
   const long postedEmpty = countRows(books, "Details");
@@ -214,6 +303,7 @@ int main(int argc, char** argv) {
   // Books holding 100,000 transactions.
   makeProgramFolder(dir);
   const double fill = seconds([&] { fillBooks(books); });
+  const FreshTimes freshBig = timeFreshLoad(dir, books);
   const LoadTimes loadBig = timeLoad();
   const double postBig = timePostings(postings, farmAccount, prompter);
   const long postedBig = countRows(books, "Details") - kTransactions;
@@ -235,12 +325,21 @@ int main(int argc, char** argv) {
               withCommas(kTransactions).c_str(), kLinesPer, fill, prompter.prompts().size());
   const double firstRatio = loadBig.first / loadEmpty.first;
   const double loadRatio = loadBig.later / loadEmpty.later;
+  const double freshRatio = freshBig.load / freshEmpty.load;
   std::printf(
       "(a) load Transactions: empty %.4f s, %s transactions %.4f s, ratio %.2f (goal < 2x) %s\n"
       "    first load of the run: empty %.4f s, %s transactions %.4f s, ratio %.2f\n",
       loadEmpty.later, withCommas(kTransactions).c_str(), loadBig.later, loadRatio,
       loadRatio < 2.0 ? "ok" : "OVER", loadEmpty.first, withCommas(kTransactions).c_str(),
       loadBig.first, firstRatio);
+  std::printf(
+      "    first load after the start, in a fresh process: empty %.4f s, %s transactions "
+      "%.4f s, ratio %.2f (goal < 2x) %s\n"
+      "    its plain SQLite reads, in a fresh process: empty %.4f s, %s transactions %.4f s; "
+      "what the books add to the load: %.4f s, to the reads: %.4f s\n",
+      freshEmpty.load, withCommas(kTransactions).c_str(), freshBig.load, freshRatio,
+      freshRatio < 2.0 ? "ok" : "OVER", freshEmpty.raw, withCommas(kTransactions).c_str(),
+      freshBig.raw, freshBig.load - freshEmpty.load, freshBig.raw - freshEmpty.raw);
   const double postRatio = postBig / postEmpty;
   std::printf(
       "(b) post %s through the posting contract: empty %.4f s, %s transactions %.4f s, ratio "

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
+#include "shell/CompanyFolders.h"
 
 namespace qv::books {
 
@@ -154,8 +155,8 @@ bool createCompanyFolder(const QString& name, QString* error) {
 
   const QString root = ProgramFolder::path();
   // Built under a hidden name, which no company list shows, and renamed once complete.
-  const QString work =
-      QStringLiteral(".new-company-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString work = QString::fromLatin1(qv::shell::CompanyFolders::NewWorkPrefix) +
+                       QUuid::createUuid().toString(QUuid::WithoutBraces);
   const QString workPath = root + QLatin1Char('/') + work;
   if (!QDir(root).mkdir(work)) return fail(QStringLiteral("The folder could not be made"));
 
@@ -193,12 +194,28 @@ RemoveResult removeCompanyFolder(const QString& name, bool deleteFiles, QString*
   // A link is not emptied: the files behind it belong to another folder.
   if (info.isSymLink() || !info.isDir()) return fail(QStringLiteral("It is not a folder"));
 
-  if (deleteFiles) {
-    QString why;
-    if (FileOps::deleteMatching(path, QStringLiteral("*.*"), &why) < 0) return fail(why);
-  }
-  if (!QDir(ProgramFolder::path()).rmdir(info.fileName()))
+  // A folder that could not be removed whole keeps everything it holds.
+  const QDir folder(path);
+  const auto inside = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+  if (!folder.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+           .isEmpty() ||
+      (!deleteFiles && !folder.entryList(inside).isEmpty()))
     return fail(QStringLiteral("The folder still holds files or folders"));
+  // The folder leaves the company list first, under a hidden name: a delete cut short leaves a
+  // hidden folder, which the next start removes, never a company without its books.
+  const QString work = QString::fromLatin1(qv::shell::CompanyFolders::DeleteWorkPrefix) +
+                       QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString workPath = ProgramFolder::path() + QLatin1Char('/') + work;
+  QString why;
+  if (!FileOps::renameFile(path, workPath, &why)) return fail(why);
+  if (deleteFiles && FileOps::deleteMatching(workPath, QStringLiteral("*.*"), &why) < 0) {
+    FileOps::renameFile(workPath, path);
+    return fail(why);
+  }
+  if (!QDir(ProgramFolder::path()).rmdir(work)) {
+    FileOps::renameFile(workPath, path);
+    return fail(QStringLiteral("The folder still holds files or folders"));
+  }
   return RemoveResult::Removed;
 }
 

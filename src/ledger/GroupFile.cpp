@@ -149,7 +149,7 @@ int deleteGroup(Database& books, const GroupRow& row, const PromptFn& ask) {
     const GroupRow copy = readRow(*copies);
     if (!sameUnit(copy.Unit, old.Unit)) continue;
     const auto answer = ask(deleteCopyQuestion(copy), qv::forms::Buttons::YesNo,
-                            qv::forms::Icon::Critical, QString(), qv::forms::DefaultButton::First);
+                            qv::forms::Icon::Critical, QString(), qv::forms::DefaultButton::Second);
     if (answer != qv::forms::Answer::Yes) continue;
     copies->Delete();
     ++deleted;

@@ -251,6 +251,8 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
 
   const bool editing = request.Mode == SaveMode::Edit;
   const bool keepDeposit = editing && request.Edit.EditDeposited;
+  // Read inside the save, so that a failed read fails the save rather than a saved one.
+  QString reminder;
   try {
     qv::db::TransactionGuard guard(books);
     const SavedCashMarks marks = ClearTransactionLines(books, header.Transaction, tab, keepDeposit);
@@ -274,6 +276,7 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
                       {dbText(header.Name), Value(header.Transaction)});
       }
       updateHeader(books, tab, header);
+      if (tab == tabs::Purchases) reminder = reconciledReminder(books, header.Transaction);
     } else {
       insertHeader(books, tab, header);
     }
@@ -288,10 +291,7 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
     return result;
   }
 
-  if (editing && tab == tabs::Purchases) {
-    const QString reminder = reconciledReminder(books, header.Transaction);
-    if (!reminder.isEmpty()) tell(prompt, reminder);
-  }
+  if (!reminder.isEmpty()) tell(prompt, reminder);
   if (!editing && tab == tabs::Purchases) {
     result.LastCheckNumber = static_cast<long>(
         qv::basic::RoundBankers(qv::basic::Val(header.Reference.toStdString()), 0));

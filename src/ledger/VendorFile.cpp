@@ -294,8 +294,10 @@ VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
   rs->setField("PaymentType", Value("0"));
   rs->Update();
   rs->Close();
+  // Read before the commit: a failure of this read must not report a saved vendor as not saved.
+  VendorSaveResult saved = savedVendor(books, vendor, key);
   guard.commit();
-  return savedVendor(books, vendor, key);
+  return saved;
 }
 
 VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
@@ -336,8 +338,10 @@ VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
   writeBoxes(*rs, vendor, key);
   rs->Update();
   rs->Close();
+  // Read before the commit: a failure of this read must not report a saved vendor as not saved.
+  VendorSaveResult saved = savedVendor(books, vendor, key);
   guard.commit();
-  return savedVendor(books, vendor, key);
+  return saved;
 }
 
 QString sameNameQuestion() {

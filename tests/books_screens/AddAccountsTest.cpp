@@ -450,7 +450,10 @@ TEST_F(AddAccountsTest, AFolderWithoutBooksIsNoCompany) {
   std::filesystem::create_directory(dir_.path() / "Empty Folder");
   Screens::reset();
   AddAccounts& s = screen();
-  click(s.List1, "Empty Folder");
+  EXPECT_FALSE(lines(s.List1).contains(QStringLiteral("Empty Folder")));
+  // Books that go while the list is shown are refused when chosen.
+  std::filesystem::remove(dir_.path() / "Acme" / "CompanyDefault.MDB");
+  click(s.List1, "Acme");
   EXPECT_TRUE(prompter_.texts().last().startsWith("Error = 3024"));
   EXPECT_FALSE(ended());
   s.cAddEntity->click();

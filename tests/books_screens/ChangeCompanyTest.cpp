@@ -78,8 +78,8 @@ TEST_F(ChangeCompanyTest, ListsTheCompanyFoldersAndNamesTheCurrentOne) {
   EXPECT_TRUE(s->isVisible());
   EXPECT_TRUE(s->windowState() & Qt::WindowMaximized);
   EXPECT_EQ(s->windowTitle(), "The current company is Sample Farm");
-  EXPECT_EQ(lines(s->List1),
-            (QStringList{"Acme", "bluegrass Farm", "Empty Folder", "Sample Farm"}));
+  // A folder without its books is no company to change to.
+  EXPECT_EQ(lines(s->List1), (QStringList{"Acme", "bluegrass Farm", "Sample Farm"}));
   EXPECT_TRUE(s->List1->selectedItems().isEmpty());  // the current company is not marked
   EXPECT_EQ(s->cExit->text(), "E&xit");
   EXPECT_EQ(s->Label1->text(),

@@ -428,6 +428,27 @@ TEST_F(NewSetTest, DeleteAsksTwiceAndNoRemovesNothing) {
   }
 }
 
+TEST_F(NewSetTest, EnterOnTheDeleteQuestionsKeepsTheCompany) {
+  makeCompany("Acme");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  // Enter on the first question, then Yes and Enter on the second: both default to No.
+  for (bool yesFirst : {false, true}) {
+    prompter_.clear();
+    choose(s->List1, "Acme");
+    if (yesFirst) prompter_.queueAnswer(Answer::Yes);
+    s->cDelete->click();
+    ASSERT_EQ(prompter_.prompts().size(), yesFirst ? 2u : 1u);
+    for (const auto& prompt : prompter_.prompts())
+      EXPECT_EQ(prompt.defaultButton, qv::forms::DefaultButton::Second)
+          << prompt.text.toStdString();
+    EXPECT_EQ(prompter_.last().answer, Answer::No);
+    EXPECT_EQ(entries("Acme"),
+              (std::set<std::string>{"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+    EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
+  }
+}
+
 TEST_F(NewSetTest, DeletingTheCurrentCompanyFallsBackToTheSampleFarmOnExit) {
   makeCompany("Acme");
   setLastPath(std::string("Acme"));
@@ -480,6 +501,8 @@ TEST_F(NewSetTest, AFolderThatCanNotBeRemovedKeepsItsRow) {
   ASSERT_EQ(prompter_.prompts().size(), 3u);
   EXPECT_TRUE(prompter_.last().text.startsWith("The Company named Acme could not be deleted."));
   EXPECT_TRUE(fs::is_directory(dir_.path() / "Acme" / "Payroll"));
+  // Nothing of it was deleted: the company keeps its books.
+  EXPECT_TRUE(fs::exists(dir_.path() / "Acme" / "CompanyDefault.MDB"));
   EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
   EXPECT_FALSE(s->Label18->isVisible());
 }

@@ -260,16 +260,19 @@ TEST_F(PrinterSetUpTest, AFailedSaveLeavesEveryTableAsItWas) {
   EXPECT_EQ(printerLines(), 0);
 }
 
-TEST_F(PrinterSetUpTest, TheWindowBoxSavesNothingButTheDefaultPrinter) {
+TEST_F(PrinterSetUpTest, TheWindowBoxSavesAndReturnsAsExitDoes) {
+  // The window box once dropped what was typed and left no window: it is the screen's Exit.
   auto& s = Screens::get<QvPrinterSetUp>();
   s.showForm();
   s.Combo1->setEditText("PDF file");
   s.tLineNumber->setText("4");
   s.close();
+  EXPECT_FALSE(ended());
   EXPECT_FALSE(Screens::isLoaded<QvPrinterSetUp>());
-  EXPECT_FALSE(Screens::isLoaded<qv::shell::QvMenu>());
-  EXPECT_EQ(printerStuff(), "Office Laser| ");
-  EXPECT_EQ(printerLines(), 0);
+  ASSERT_TRUE(Screens::isLoaded<qv::shell::QvMenu>());
+  EXPECT_TRUE(Screens::find<qv::shell::QvMenu>()->isVisible());
+  EXPECT_EQ(printerStuff(), "Office Laser|PDF file");
+  EXPECT_EQ(printerLines(), 4);
 }
 
 TEST_F(PrinterSetUpTest, InPayrollModeItReturnsToThePayrollMenu) {

@@ -110,6 +110,17 @@ TEST_F(VisibilityTest, ALongAccountNameIsShownCutAndStillSwitches) {
   EXPECT_EQ(visible("Farm", name), "0|");
 }
 
+TEST_F(VisibilityTest, TheAccountListIsWideEnoughForAWholeLine) {
+  const std::string name(30, 'W');
+  books()->execute(
+      "INSERT INTO Accounts (Entity, Account, Type, Visible) VALUES ('Farm', ?, 'Asset', True)",
+      {Value(name)});
+  AccountVisibility& s = choose("Acme", "Farm");
+  const QString line = showHideLine(true, QString::fromStdString(name));
+  EXPECT_GE(s.List3->minimumWidth(), s.List3->fontMetrics().horizontalAdvance(line));
+  EXPECT_GE(s.List3->width(), s.List3->fontMetrics().horizontalAdvance(line));
+}
+
 TEST_F(VisibilityTest, AnotherCompanyHidesTheAccountsUntilAnEntityIsChosen) {
   setLastPath(std::string("Sample Farm"));
   qv::shell::state().CurrentCompany = "Sample Farm";

@@ -168,7 +168,7 @@ TEST_F(GroupFileTest, DeleteTakesTheRowAndAsksForEachCopy) {
   const PromptFn ask = [&](const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon,
                            const QString& title, qv::forms::DefaultButton defaultButton) {
     EXPECT_EQ(buttons, qv::forms::Buttons::YesNo);
-    EXPECT_EQ(defaultButton, qv::forms::DefaultButton::First);  // Yes
+    EXPECT_EQ(defaultButton, qv::forms::DefaultButton::Second);  // No: a delete
     EXPECT_EQ(icon, qv::forms::Icon::Critical);
     EXPECT_TRUE(title.isEmpty());
     asked.push_back(text);

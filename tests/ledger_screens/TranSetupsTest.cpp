@@ -395,8 +395,12 @@ TEST_F(TranSetupsTest, AmountEditorAndEntityListOnTheTemplateGrid) {
 
   s.GridVendor->setCell(2, 0);
   emit s.GridVendor->Click();
-  EXPECT_FALSE(s.TextvName->isVisibleTo(&s));  // the panel makes room for the list
   ASSERT_TRUE(s.Listv1->isVisibleTo(&s));
+  // Only what the list covers makes room for it: the grid and the rest of the panel stay.
+  EXPECT_TRUE(s.GridVendor->isVisibleTo(&s));
+  EXPECT_EQ(s.TextvName->isVisibleTo(&s),
+            !s.TextvName->geometry().intersects(s.Listv1->geometry()));
+  EXPECT_EQ(s.Label4->isVisibleTo(&s), !s.Label4->geometry().intersects(s.Listv1->geometry()));
   s.Listv1->setListIndex(s.Listv1->row(s.Listv1->findItems("Cash", Qt::MatchExactly)[0]));
   EXPECT_TRUE(s.TextvName->isVisibleTo(&s));
   const QStringList cash = {"Cash", "Cash", " ", "Undistributed Cash", "0.00", "0.00", "No", "DB"};

@@ -551,8 +551,17 @@ TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
 TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells) {
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
   // The grid's columns follow its width; the lists' sizes follow the header's height.
-  const DistributionGridLayout layout = LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
-  for (int c = 0; c < 11; ++c) EXPECT_EQ(grid->ColWidth(c), layout.columnWidths[c]) << c;
+  const DistributionGridLayout layout =
+      LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
+  // The account column takes from the comment's room what the chart's longest name needs.
+  for (int c = 0; c < 11; ++c) {
+    if (c != 1 && c != 10) {
+      EXPECT_EQ(grid->ColWidth(c), layout.columnWidths[c]) << c;
+    }
+  }
+  EXPECT_GE(grid->ColWidth(1), layout.columnWidths[1]);
+  EXPECT_EQ(grid->ColWidth(1) + grid->ColWidth(10),
+            layout.columnWidths[1] + layout.columnWidths[10]);
   EXPECT_GT(state().LookupListRows, 0);
   EXPECT_EQ(state().LookupListHeight % 200, 0);
   EXPECT_EQ(state().LookupListRows, state().LookupListHeight / 200 - 1);
@@ -563,9 +572,13 @@ TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells
   clickCell(1, 0);
   auto* list = screen().List1;
   ASSERT_FALSE(list->isHidden());
+  // The fields the list covers make room for it; the rest of the header stays in sight.
   for (QWidget* w : std::initializer_list<QWidget*>{screen().TextpName, screen().Text1,
-                                                    screen().TextpAmount, screen().Label24})
-    EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+                                                   screen().TextpAmount, screen().Label24,
+                                                   screen().Label2, screen().Label5})
+    EXPECT_EQ(w->isHidden(), w->geometry().intersects(list->geometry()))
+        << w->objectName().toStdString();
+  EXPECT_FALSE(screen().TextpAmount->isHidden());
   const QRect cell = grid->cellRect(&screen());
   EXPECT_EQ(list->geometry().bottom(), cell.bottom());
   EXPECT_EQ(list->geometry().left(), cell.left());

@@ -301,6 +301,8 @@ TEST_F(StartUp, NullLastPathEndsWithTheErrorEqualsMessage) {
 }
 
 TEST_F(StartUp, MissingCompanyFolderIsReportedByThePrinterSettingsLoader) {
+  // With the Sample Farm there the start falls back to it (CompanyFoldersTest).
+  fs::remove_all(dir_.path() / "Sample Farm");
   setLastPath(std::string("No Such Farm"));
   EXPECT_FALSE(runStartUp().has_value());
   EXPECT_TRUE(ended());

@@ -1,7 +1,7 @@
 #include <QApplication>
-
 #include "books/screens/BooksScreens.h"
 #include "ledger/screens/LedgerScreens.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/print/ReportPreviewSink.h"
@@ -9,10 +9,11 @@
 #include "shell/screens/QvMenu.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // An error no handler dealt with is told to the user; the program goes on.
+  qv::forms::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("QvAcct"));
-  // Closing the last visible window by its window box ends the run: a screen closed that way
-  // skips its way back to the menu, and a program with no window left could not be reached.
+  // A screen's window box takes the screen's own way out (back to its menu); only the main
+  // menu's ends the run.
 
   // The program's own message boxes and end of the program (Qt dialogs; every window closed).
   qv::forms::Prompter::install(nullptr);

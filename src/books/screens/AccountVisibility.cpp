@@ -20,6 +20,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyFolders.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -93,7 +94,7 @@ QString AccountVisibility::instructionsText() {
 }
 
 void AccountVisibility::load() {
-  fillList(List1, qv::files::ProgramFolder::companyFolders());
+  fillList(List1, qv::shell::CompanyFolders::withBooks());
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   setLabelText(Label4, instructionsText());
 }
@@ -129,5 +130,7 @@ void AccountVisibility::cExit_Click() {
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
 }
+
+void AccountVisibility::exitByWindowBox() { cExit_Click(); }
 
 }  // namespace qv::books

@@ -49,6 +49,7 @@ class AccountVisibility : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   void rebuildAccountList();

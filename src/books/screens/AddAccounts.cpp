@@ -19,6 +19,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyFolders.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -196,9 +197,7 @@ bool AddAccounts::eventFilter(QObject* watched, QEvent* event) {
   return Form::eventFilter(watched, event);
 }
 
-void AddAccounts::CompanyFolderList() {
-  fillList(List1, qv::files::ProgramFolder::companyFolders());
-}
+void AddAccounts::CompanyFolderList() { fillList(List1, qv::shell::CompanyFolders::withBooks()); }
 
 void AddAccounts::ListChartTemplates() {
   auto defaults = qv::db::Database::open(
@@ -435,6 +434,13 @@ void AddAccounts::cExit_Click() {
   qv::forms::repaintNow(Label9);
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
+}
+
+bool AddAccounts::entryInProgress() const { return mode_ != Mode::Browsing; }
+
+void AddAccounts::exitByWindowBox() {
+  if (mode_ != Mode::Browsing) cCancel_Click();
+  cExit_Click();
 }
 
 }  // namespace qv::books

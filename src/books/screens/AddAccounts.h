@@ -71,6 +71,8 @@ class AddAccounts : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  bool entryInProgress() const override;
+  void exitByWindowBox() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -225,4 +225,6 @@ void BusinessYear::returnToMenu() {
   unloadForm();
 }
 
+void BusinessYear::exitByWindowBox() { Command1_Click(); }
+
 }  // namespace qv::books

@@ -54,6 +54,7 @@ class BusinessYear : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   void blankDays();

@@ -17,6 +17,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyFolders.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
 #include "shell/screens/QvMenu.h"
@@ -34,14 +35,13 @@ std::function<void()>& payrollMenuReturn() {
   return showPayrollMenu;
 }
 
-using qv::shell::runWithStandardReport;
-
 }  // namespace
 
 void CompanyFolderList(QListWidget* list) {
   list->clear();
   state().CompanyWork = qv::files::ProgramFolder::path() + QLatin1Char('/');
-  list->addItems(CompanyRegister::companyNames());
+  // Only folders holding their books are companies to work in.
+  list->addItems(qv::shell::CompanyFolders::withBooks());
 }
 
 QString ChangeCompany::captionFor(const QString& company) {
@@ -85,10 +85,8 @@ ChangeCompany::ChangeCompany() {
   layout->addLayout(side, 1);
 
   // Every change of the selection is a choice, by click, arrow key or code.
-  connect(List1, &QListWidget::itemSelectionChanged, this,
-          [this] { runWithStandardReport([this] { List1_Click(); }); });
-  connect(cExit, &QPushButton::clicked, this,
-          [this] { runWithStandardReport([this] { cExit_Click(); }); });
+  connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
+  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
 ChangeCompany::~ChangeCompany() = default;
@@ -150,5 +148,7 @@ void ChangeCompany::cExit_Click() {
     qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
 }
+
+void ChangeCompany::exitByWindowBox() { cExit_Click(); }
 
 }  // namespace qv::books

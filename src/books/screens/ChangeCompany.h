@@ -48,6 +48,7 @@ class ChangeCompany : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   std::shared_ptr<qv::db::Database> lastDb_;

@@ -20,6 +20,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyFolders.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -117,7 +118,7 @@ QString Enterprises::instructionsText() {
 }
 
 void Enterprises::load() {
-  fillList(List1, qv::files::ProgramFolder::companyFolders());
+  fillList(List1, qv::shell::CompanyFolders::withBooks());
   setLabelText(Label5, instructionsText());
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
@@ -198,5 +199,7 @@ void Enterprises::cExit_Click() {
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
 }
+
+void Enterprises::exitByWindowBox() { cExit_Click(); }
 
 }  // namespace qv::books

@@ -24,6 +24,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyFolders.h"
 #include "shell/RunTimeError.h"
 #include "shell/screens/QvMenu.h"
 #include "shell/screens/StandardReport.h"
@@ -43,7 +44,6 @@ namespace reg = CompanyRegister;
 const QChar CR = QChar(u'\r');
 
 // Any database failure of the screen is unexpected: the standard report, then the end.
-using qv::shell::runWithStandardReport;
 
 // A box of this screen: Enter moves on, the arrow keys are plain editing keys. The company
 // name box also drops an apostrophe or "#" as it is typed.
@@ -272,9 +272,9 @@ NewSet::NewSet() {
     order.push_back(w);
   for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
+  // An error in a handler is told and the screen goes on (the guard of every connection).
   auto on = [this](QPushButton* b, void (NewSet::*handler)()) {
-    connect(b, &QPushButton::clicked, this,
-            [this, handler] { runWithStandardReport([&] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
   };
   on(cAdd, &NewSet::cAdd_Click);
   on(cEdit, &NewSet::cEdit_Click);
@@ -285,10 +285,8 @@ NewSet::NewSet() {
   on(cHelp, &NewSet::cHelp_Click);
   on(cOK, &NewSet::cOK_Click);
   // A click, and a selection made by code, are both the list's click.
-  connect(List1, &QListWidget::itemClicked, this,
-          [this] { runWithStandardReport([this] { List1_Click(); }); });
-  connect(List1, &QListWidget::itemSelectionChanged, this,
-          [this] { runWithStandardReport([this] { List1_Click(); }); });
+  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
 }
 
 NewSet::~NewSet() = default;
@@ -533,14 +531,16 @@ void NewSet::cDelete_Click() {
   }
   if (msgBox(
           QStringLiteral("Do you want to delete the Company named ") + name + QStringLiteral("?"),
-          Buttons::YesNo, Icon::Critical) != Answer::Yes)
+          Buttons::YesNo, Icon::Critical, QString(),
+          qv::forms::DefaultButton::Second) != Answer::Yes)
     return;
 
   bool deleteFiles = false;
   if (reg::fileCount(name) > 0) {
     if (msgBox(QStringLiteral("Files exist in this folder") + CR +
                    QStringLiteral("Do you want to delete them"),
-               Buttons::YesNo, Icon::Critical) != Answer::Yes)
+               Buttons::YesNo, Icon::Critical, QString(),
+               qv::forms::DefaultButton::Second) != Answer::Yes)
       return;
     showNotice(QStringLiteral("Updating"));
     deleteFiles = true;
@@ -570,12 +570,13 @@ void NewSet::currentCompanyCheck() {
   }
   if (!lastPath.isNull()) {
     const QString current = QString::fromStdString(lastPath.toString());
+    // A folder left without its books is no company to return to.
     for (int i = 0; i < List1->count(); ++i)
-      if (List1->item(i)->text().compare(current, Qt::CaseInsensitive) == 0) return;
+      if (List1->item(i)->text().compare(current, Qt::CaseInsensitive) == 0 &&
+          qv::shell::CompanyFolders::hasBooks(current))
+        return;
   }
-  msgBox(QStringLiteral(
-      "You have deleted the last company you were working in.  You will be in the Sample Farm "
-      "when you are returned to the menu.  You will have to change companies."));
+  msgBox(qv::shell::CompanyFolders::currentCompanyGoneMessage());
   reg::writeLastPath(*Data3, QString::fromLatin1(reg::SampleCompany));
 }
 
@@ -586,6 +587,13 @@ void NewSet::cExit_Click() {
   // The menu's load shows it and reads the current company afresh.
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
+}
+
+bool NewSet::entryInProgress() const { return AddingCompany || EditingCompany; }
+
+void NewSet::exitByWindowBox() {
+  if (AddingCompany || EditingCompany) cCancel_Click();
+  cExit_Click();
 }
 
 }  // namespace qv::books

@@ -72,6 +72,8 @@ class NewSet : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  bool entryInProgress() const override;
+  void exitByWindowBox() override;
 
  private:
   void SyncCompanyRegister();

@@ -348,4 +348,6 @@ void QvPrinterSetUp::returnToMenu() {
   unloadForm();
 }
 
+void QvPrinterSetUp::exitByWindowBox() { cSaveandExit_Click(); }
+
 }  // namespace qv::books

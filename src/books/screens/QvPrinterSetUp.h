@@ -73,6 +73,7 @@ class QvPrinterSetUp : public qv::forms::Form {
 
  protected:
   void load() override;
+  void exitByWindowBox() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -1,8 +1,10 @@
 #include "books/screens/SetupControls.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <algorithm>
 
 #include "books/EntityChart.h"
@@ -33,6 +35,11 @@ QListWidget* makeShowHideList(QWidget* parent, const QString& name) {
   QFont fixed(QStringLiteral("Monospace"));
   fixed.setStyleHint(QFont::TypeWriter);
   list->setFont(fixed);
+  // A whole line ("Hide " and a name of 30) is seen without being cut, beside the scroll bar.
+  const QFontMetrics metrics(fixed);
+  list->setMinimumWidth(metrics.horizontalAdvance(QString(36, QLatin1Char('W'))) +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                        2 * list->frameWidth() + 8);
   return list;
 }
 

@@ -1,5 +1,6 @@
 #include "ledger/screens/Module2.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
@@ -47,10 +48,13 @@ void ShowFundingAccountSelector(Transactions& s) {
 
 namespace {
 
+// What the user enters a transaction with: outside Add and Edit none of it takes typing, since
+// nothing typed there would be kept.
 std::vector<QWidget*> entryControls(Transactions& s) {
-  return {s.Text1,         s.TextpAmount, s.Text7,        s.TextpName,    s.TextpAddress1,
-          s.TextpAddress2, s.TextpCSZ,    s.ComboEntity,  s.ComboAccount, s.ComboEnterprise,
-          s.ComboGroup,    s.tNote,       s.RComboVendor, s.Grid1};
+  return {s.Text1,         s.TextpAmount,   s.Text7,           s.TextpName,
+          s.TextpAddress1, s.TextpAddress2, s.TextpCSZ,        s.TextpMemo,
+          s.ComboEntity,   s.ComboAccount,  s.ComboEnterprise, s.ComboGroup,
+          s.tNote,         s.RComboVendor,  s.Grid1,           s.Check1};
 }
 
 }  // namespace

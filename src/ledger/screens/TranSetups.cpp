@@ -1,6 +1,7 @@
 #include "ledger/screens/TranSetups.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -114,6 +115,21 @@ struct ButtonSpec {
   void (TranSetups::*handler)();
 };
 
+// Makes a panel's buttons, 1300 x 400 twips each: the first at (x, y), each next one (dx, dy)
+// further on.
+void makeButtons(TranSetups* screen, QWidget* page, std::initializer_list<ButtonSpec> buttons,
+                 int x, int y, int dx, int dy) {
+  using qv::forms::fromTwips;
+  for (const ButtonSpec& spec : buttons) {
+    *spec.button = qv::forms::makeControl<QPushButton>(page, QString::fromLatin1(spec.name),
+                                                       QString::fromLatin1(spec.caption));
+    (*spec.button)->setGeometry(fromTwips(x), fromTwips(y), fromTwips(1300), fromTwips(400));
+    QObject::connect(*spec.button, &QPushButton::clicked, screen, spec.handler);
+    x += dx;
+    y += dy;
+  }
+}
+
 }  // namespace
 
 void TranSetups::buildVendorPanel(QWidget* page) {
@@ -191,6 +207,13 @@ void TranSetups::buildVendorPanel(QWidget* page) {
   ComboVendor->setSorted(true);
   ComboVendor->setMovesOnArrows(true);
   ComboVendor->setGeometry(fromTwips(1800), fromTwips(200), fromTwips(3600), fromTwips(300));
+  // A caption longer than the room left of its box moves the box along instead of running
+  // under it.
+  for (const auto& [caption, box] :
+       {std::pair<QLabel*, QWidget*>{Label3, ComboVendor}, {Label4, Text1}}) {
+    const int right = caption->x() + caption->sizeHint().width() + 6;
+    if (box->x() < right) box->move(right, box->y());
+  }
 
   GridVendor = makeControl<FlexGrid>(page, QStringLiteral("GridVendor"));
   GridVendor->setGeometry(fromTwips(200), fromTwips(3200), fromTwips(11200), fromTwips(1800));
@@ -224,22 +247,17 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     editor->hide();
   }
 
-  const ButtonSpec buttons[] = {
-      {&cvAdd, "cvAdd", "&Add", &TranSetups::cvAdd_Click},
-      {&cvEdit, "cvEdit", "&Edit", &TranSetups::cvEdit_Click},
-      {&cvDelete, "cvDelete", "&Delete", &TranSetups::cvDelete_Click},
-      {&cvUpdate, "cvUpdate", "&Update", &TranSetups::cvUpdate_Click},
-      {&cvCancel, "cvCancel", "&Cancel", &TranSetups::cvCancel_Click},
-      {&cvReturn, "cvReturn", "&Return", &TranSetups::cvReturn_Click},
-  };
-  int x = 200;
-  for (const auto& spec : buttons) {
-    *spec.button = makeControl<QPushButton>(page, QString::fromLatin1(spec.name),
-                                            QString::fromLatin1(spec.caption));
-    (*spec.button)->setGeometry(fromTwips(x), fromTwips(5200), fromTwips(1300), fromTwips(400));
-    connect(*spec.button, &QPushButton::clicked, this, spec.handler);
-    x += 1500;
-  }
+  // In a row under the grid.
+  makeButtons(this, page,
+              {
+                  {&cvAdd, "cvAdd", "&Add", &TranSetups::cvAdd_Click},
+                  {&cvEdit, "cvEdit", "&Edit", &TranSetups::cvEdit_Click},
+                  {&cvDelete, "cvDelete", "&Delete", &TranSetups::cvDelete_Click},
+                  {&cvUpdate, "cvUpdate", "&Update", &TranSetups::cvUpdate_Click},
+                  {&cvCancel, "cvCancel", "&Cancel", &TranSetups::cvCancel_Click},
+                  {&cvReturn, "cvReturn", "&Return", &TranSetups::cvReturn_Click},
+              },
+              200, 5200, 1500, 0);
   cvUpdate->setEnabled(false);
   cvCancel->setEnabled(false);
 
@@ -292,6 +310,68 @@ void TranSetups::buildVendorPanel(QWidget* page) {
   connect(Listv2, &ListBox::Click, this, [this] { Listv2_Click(); });
   connect(Listv3, &ListBox::Click, this, [this] { Listv3_Click(); });
   connect(Listv4, &ListBox::Click, this, [this] { Listv4_Click(); });
+  // In a pick list the keys look for an entry and move through the list without choosing:
+  // letters search as they are typed, the arrows move; Enter chooses, as a click does, and
+  // Escape closes the list, leaving the cell as it was.
+  const std::pair<ListBox*, void (TranSetups::*)()> lists[] = {{Listv1, &TranSetups::Listv1_Click},
+                                                               {Listv2, &TranSetups::Listv2_Click},
+                                                               {Listv3, &TranSetups::Listv3_Click},
+                                                               {Listv4, &TranSetups::Listv4_Click}};
+  for (const auto& [list, choose] : lists) {
+    qv::forms::watchEvents(list, [this, list, choose](QEvent* event) {
+      if (event->type() != QEvent::KeyPress) return false;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+      return pickListKey(list, key, choose);
+    });
+  }
+}
+
+bool TranSetups::pickListKey(ListBox* list, const QKeyEvent* key, void (TranSetups::*choose)()) {
+  const int row = list->currentRow();
+  const int last = list->count() - 1;
+  int to = -1;
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (list->currentItem()) (this->*choose)();
+      return true;
+    case Qt::Key_Escape:
+      list->hide();
+      ShowVendorPanel();
+      GridVendor->setFocus();
+      return true;
+    case Qt::Key_Down:
+      to = std::min(row + 1, last);
+      break;
+    case Qt::Key_Up:
+      to = std::max(row - 1, 0);
+      break;
+    case Qt::Key_PageDown:
+      to = std::min(row + 10, last);
+      break;
+    case Qt::Key_PageUp:
+      to = std::max(row - 10, 0);
+      break;
+    case Qt::Key_Home:
+      to = 0;
+      break;
+    case Qt::Key_End:
+      to = last;
+      break;
+    default: {
+      const QString text = key->text();
+      if (text.isEmpty() || !text.at(0).isPrint()) return false;
+      VendorListSyncing = true;
+      list->keyboardSearch(text);
+      VendorListSyncing = false;
+      return true;
+    }
+  }
+  VendorListSyncing = true;
+  if (to >= 0) list->setCurrentRow(to);
+  VendorListSyncing = false;
+  return true;
 }
 
 void TranSetups::buildGroupPanel(QWidget* page) {
@@ -378,23 +458,17 @@ void TranSetups::buildGroupPanel(QWidget* page) {
   connect(GroupListUnit1, &ListBox::Click, this,
           [this] { GroupUnit1->setText(unitFromList(GroupListUnit1->Text())); });
 
-  const ButtonSpec buttons[] = {
-      {&cGroupAdd, "cGroupAdd", "&Add", &TranSetups::cGroupAdd_Click},
-      {&cGroupEdit, "cGroupEdit", "&Edit", &TranSetups::cGroupEdit_Click},
-      {&cGroupDelete, "cGroupDelete", "&Delete", &TranSetups::cGroupDelete_Click},
-      {&cGroupUpdate, "cGroupUpdate", "&Update", &TranSetups::cGroupUpdate_Click},
-      {&cGroupCancel, "cGroupCancel", "&Cancel", &TranSetups::cGroupCancel_Click},
-      {&cGroupReturn, "cGroupReturn", "&Return", &TranSetups::cGroupReturn_Click},
-  };
-  int x = 7200;
-  int y = 300;
-  for (const auto& spec : buttons) {
-    *spec.button = makeControl<QPushButton>(page, QString::fromLatin1(spec.name),
-                                            QString::fromLatin1(spec.caption));
-    (*spec.button)->setGeometry(fromTwips(x), fromTwips(y), fromTwips(1300), fromTwips(400));
-    connect(*spec.button, &QPushButton::clicked, this, spec.handler);
-    y += 500;
-  }
+  // In a column right of the group boxes.
+  makeButtons(this, page,
+              {
+                  {&cGroupAdd, "cGroupAdd", "&Add", &TranSetups::cGroupAdd_Click},
+                  {&cGroupEdit, "cGroupEdit", "&Edit", &TranSetups::cGroupEdit_Click},
+                  {&cGroupDelete, "cGroupDelete", "&Delete", &TranSetups::cGroupDelete_Click},
+                  {&cGroupUpdate, "cGroupUpdate", "&Update", &TranSetups::cGroupUpdate_Click},
+                  {&cGroupCancel, "cGroupCancel", "&Cancel", &TranSetups::cGroupCancel_Click},
+                  {&cGroupReturn, "cGroupReturn", "&Return", &TranSetups::cGroupReturn_Click},
+              },
+              7200, 300, 0, 500);
 }
 
 // --- loading ------------------------------------------------------------------------
@@ -558,7 +632,6 @@ void TranSetups::GridVendor_Click() {
   const int row = GridVendor->Row();
   const int col = GridVendor->Col();
   if (row < 1) return;
-  if (col <= 3) HideVendorPanel();
   VendorCellRow = row;
   VendorCellCol = col;
   if (row == GridVendor->Rows() - 1) GridVendor->setRows(GridVendor->Rows() + 1);
@@ -571,6 +644,7 @@ void TranSetups::GridVendor_Click() {
     VendorListSyncing = false;
     list->show();
     list->raise();
+    HideVendorPanel();
     list->setFocus();
   };
   switch (col) {
@@ -862,8 +936,14 @@ std::vector<QWidget*> vendorPanelControls(TranSetups& s) {
 }
 }  // namespace
 
+// Only the controls an open list covers make room for it; the grid the list belongs to and the
+// rest of the panel stay in sight.
 void TranSetups::HideVendorPanel() {
-  for (QWidget* control : vendorPanelControls(*this)) control->hide();
+  for (QWidget* control : vendorPanelControls(*this)) {
+    if (control == GridVendor) continue;
+    for (const ListBox* list : {Listv1, Listv2, Listv3, Listv4})
+      if (!list->isHidden() && list->geometry().intersects(control->geometry())) control->hide();
+  }
 }
 
 void TranSetups::ShowVendorPanel() {
@@ -1259,6 +1339,20 @@ void TranSetups::LoadEntityAccounts() {
   for (; !accounts->EOF(); accounts->MoveNext())
     GroupList2->AddItem(text(accounts->field("Account")));
   GroupList2->show();
+}
+
+bool TranSetups::entryInProgress() const {
+  return AddVendorMode || EditVendorMode || GroupAddMode || GroupEditMode;
+}
+
+// The window box goes back to the transaction screen as the Return of the tab shown does.
+void TranSetups::exitByWindowBox() {
+  if (AddVendorMode || EditVendorMode) cvCancel_Click();
+  if (GroupAddMode || GroupEditMode) cGroupCancel_Click();
+  if (SSTab2->Tab() == 2)
+    cGroupReturn_Click();
+  else
+    cvReturn_Click();
 }
 
 }  // namespace qv::ledger

@@ -10,6 +10,7 @@
 #include "platform/forms/Form.h"
 
 class QLabel;
+class QKeyEvent;
 class QPushButton;
 class QTableWidget;
 
@@ -137,6 +138,8 @@ class TranSetups : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  bool entryInProgress() const override;
+  void exitByWindowBox() override;
 
  private:
   void buildVendorPanel(QWidget* page);
@@ -165,6 +168,8 @@ class TranSetups : public qv::forms::Form {
   void Listv2_Click();
   void Listv3_Click();
   void Listv4_Click();
+  // A key pressed in a pick list; true when the list's own handling is not wanted.
+  bool pickListKey(qv::forms::ListBox* list, const QKeyEvent* key, void (TranSetups::*choose)());
   void AccountPickList();
   void EnterprisePickList();
   void GroupPickList();

@@ -268,6 +268,8 @@ void Transactions::buildControls() {
   header->addWidget(TextpName, r, 1);
   {
     auto* vendor = new QHBoxLayout;
+    // The caption keeps its whole text however narrow the column grows.
+    Label24->setMinimumWidth(Label24->sizeHint().width());
     vendor->addWidget(Label24);
     vendor->addWidget(RComboVendor, 1);
     header->addLayout(vendor, r, 2);
@@ -915,6 +917,18 @@ void Transactions::cExit_Click() {
   if (companionsUnloader()) companionsUnloader()();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   unloadForm();
+}
+
+bool Transactions::entryInProgress() const {
+  return state().TransactionAddMode || state().TransactionEditMode;
+}
+
+// The window box leaves as Exit does; an entry the user agreed to leave is cancelled first, so
+// the transaction counter comes back as Cancel gives it.
+void Transactions::exitByWindowBox() {
+  if (cOk->isVisible()) cOk_Click();
+  RCancel_Click();
+  cExit_Click();
 }
 
 }  // namespace qv::ledger

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -189,8 +190,9 @@ class Transactions : public qv::forms::Form {
   EditFlags Edit;
   int EditRow = 0, EditCol = 0;
   bool CashListsPreset = false;
-  // Pick lists lie over the header: its fields are hidden while one is open.
-  void HideHeaderUnderList();
+  // Pick lists lie over the header: the fields a list covers are hidden while it is open (all
+  // of them when no list area is given).
+  void HideHeaderUnderList(const QRect& list = {});
   void RestoreHeaderFields();
   std::array<bool, 22> HeaderFieldsVisibility{};
   bool PercentLinesFollowAmount = false;
@@ -200,6 +202,8 @@ class Transactions : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  bool entryInProgress() const override;
+  void exitByWindowBox() override;
 
  private:
   friend void HideAccountSelectors(Transactions&);

@@ -20,9 +20,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/HandlerGuard.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/print/PrinterDialog.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 
@@ -260,7 +262,20 @@ bool Transactions::update() {
     request.PrintCheck = checkPrinter();
   request.Prompt = screenPrompt();
 
-  const SaveResult result = SaveTransaction(*books_, request);
+  SaveResult result;
+  try {
+    // A check printed to a PDF file is proposed under its number and payee.
+    const qv::print::PdfDocumentName document(QStringLiteral("Check ") + Text7->text().trimmed() +
+                                              QLatin1Char(' ') + TextpName->text().trimmed());
+    result = SaveTransaction(*books_, request);
+  } catch (const qv::forms::ProgramEnded&) {
+    throw;
+  } catch (...) {
+    // The save is one transaction, so nothing of it was kept: the entry stays on the screen,
+    // still open, for the user to mend and save again (a driver is told it was not done).
+    qv::forms::reportFailure(std::current_exception());
+    return false;
+  }
   RRunningBalance->setText(result.ToBalance);
   if (result.Outcome != SaveOutcome::Saved) {
     // The grid keeps what the balance check left of it (empty lines dropped).

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -71,6 +72,12 @@ void Transactions::buildGridEditors() {
     // A list that loses the focus to another control of the screen closes; a message box or
     // another window taking the focus leaves it open.
     qv::forms::watchEvents(l, [this, l](QEvent* event) {
+      // Escape closes the list and leaves the cell as it was.
+      if (event->type() == QEvent::KeyPress &&
+          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        closePickList(l);
+        return true;
+      }
       if (event->type() != QEvent::FocusOut) return false;
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !l->isHidden())
@@ -185,8 +192,12 @@ void Transactions::hidePickLists() {
 }
 
 void Transactions::closePickList(QListWidget* list) {
+  // The focus goes back to the grid the list was opened from, not to the first box of the
+  // header.
+  const bool hadFocus = focusWidget() == list;
   list->setVisible(false);
   RestoreHeaderFields();
+  if (hadFocus && Grid1->isEnabled()) Grid1->setFocus();
 }
 
 std::array<QWidget*, 22> Transactions::headerFieldsUnderList() const {
@@ -196,11 +207,13 @@ std::array<QWidget*, 22> Transactions::headerFieldsUnderList() const {
           Label23,   TextpMemo,     CheckPrint,    Label24};
 }
 
-void Transactions::HideHeaderUnderList() {
+void Transactions::HideHeaderUnderList(const QRect& list) {
   const auto fields = headerFieldsUnderList();
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    HeaderFieldsVisibility[i] = !fields[i]->isHidden();
-    fields[i]->setVisible(false);
+    // Only what the list covers goes: the rest of the header stays in sight.
+    const bool covered = list.isEmpty() || fields[i]->geometry().intersects(list);
+    HeaderFieldsVisibility[i] = !fields[i]->isHidden() && covered;
+    if (covered) fields[i]->setVisible(false);
   }
   headerUnderList_ = true;
 }
@@ -218,6 +231,23 @@ void Transactions::RestoreHeaderFields() {
 void Transactions::layoutDistributionGrid() {
   if (layout()) layout()->activate();
   gridLayout_ = LayoutDistributionGrid(qv::forms::toTwips(Grid1->width()));
+  // Account names are seen whole: the account column takes what the longest name of the chart
+  // needs from the comment column's room, which keeps at least a third of its own.
+  if (books_) {
+    int widest = 0;
+    const QFontMetrics metrics(Grid1->font());
+    for (auto rs = books_->openRecordset("SELECT DISTINCT Account FROM Accounts"); !rs->EOF();
+         rs->MoveNext())
+      widest = std::max(widest, metrics.horizontalAdvance(q(rs->field("Account"))));
+    auto& widths = gridLayout_.columnWidths;
+    const int needed = qv::forms::toTwips(widest + 12) - widths[1];
+    const int spare = widths[10] - widths[10] / 3;
+    if (needed > 0 && spare > 0) {
+      const int taken = std::min(needed, spare);
+      widths[1] += taken;
+      widths[10] -= taken;
+    }
+  }
   for (int c = 0; c < 11; ++c)
     Grid1->setColWidth(c, gridLayout_.columnWidths[static_cast<std::size_t>(c)]);
   const PickListSize size = PickListSizes(qv::forms::toTwips(Grid1->geometry().top()),
@@ -261,8 +291,8 @@ void Transactions::Grid1_Click() {
     if (List1->count() == 0) fillEntityList();
     if (col > 0 && !CashListsPreset) fillKeyList(col);
     QListWidget* list = lists[col];
-    HideHeaderUnderList();
     placePickList(list, col);
+    HideHeaderUnderList(list->geometry());
     pickListSyncing_ = true;
     for (int i = 0; i < list->count(); ++i)
       list->item(i)->setSelected(list->item(i)->text() == cell);

@@ -8,6 +8,7 @@
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 
 namespace qv::db {
 
@@ -333,6 +334,25 @@ void Database::createIndex(std::string_view table, std::string_view indexName,
   execSql(impl_->db, sql + ")");
 }
 
+long long Database::replaceEmptyText(std::string_view table, std::string_view field,
+                                     const std::string& replacement) {
+  const std::string t = unbracket(table);
+  const std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
+  if (stored.empty()) itemNotFound();
+  const std::string column = quoteIdent(unbracket(field));
+  // The same plain comparison in the index and the update, so that the engine takes the one
+  // for the other.
+  const std::string empty = column + " = ''";
+  execSql(impl_->db, "CREATE INDEX IF NOT EXISTS " +
+                         quoteIdent(stored + "_" + unbracket(field) + "_Empty") + " ON " +
+                         quoteIdent(stored) + " (" + column + ") WHERE " + empty);
+  Stmt s =
+      prepare(impl_->db, "UPDATE " + quoteIdent(stored) + " SET " + column + " = ? WHERE " + empty);
+  bindValue(s.get(), 1, Value(replacement));
+  stepDone(impl_->db, s.get());
+  return sqlite3_changes64(impl_->db);
+}
+
 std::vector<std::string> Database::queryNames() const {
   std::vector<std::string> names;
   if (queryTableExists(impl_->db)) {
@@ -415,6 +435,7 @@ void Database::deleteQueryDef(std::string_view name) {
 }
 
 void Database::beginTrans() {
+  StepFault::point();
   std::string sp = "qv_trans_" + std::to_string(++impl_->savepointSeq);
   execSql(impl_->db, "SAVEPOINT " + sp);
   impl_->savepoints.push_back(sp);
@@ -426,6 +447,7 @@ void Database::commitTrans() {
     throwError(3034,
                "You tried to commit or rollback a transaction without first beginning a "
                "transaction.");
+  StepFault::point();
   execSql(impl_->db, "RELEASE " + impl_->savepoints.back());
   impl_->savepoints.pop_back();
   --impl_->transDepth;

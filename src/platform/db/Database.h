@@ -53,6 +53,11 @@ class Database : public std::enable_shared_from_this<Database> {
   void deleteTable(std::string_view name);                                        // 3265
   void createIndex(std::string_view table, std::string_view indexName,
                    const std::vector<std::string>& fields, bool unique);
+  // Gives every empty text ("") of a text field the replacement; the number of rows changed.
+  // The rows are found through an index that holds the empty ones alone (made on first use),
+  // so that a repair run at every start costs next to nothing once there are none.
+  long long replaceEmptyText(std::string_view table, std::string_view field,
+                             const std::string& replacement);
 
   // Saved queries, kept as views with their Jet text beside them.
   std::vector<std::string> queryNames() const;

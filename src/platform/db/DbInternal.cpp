@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/db/StepFault.h"
+
 namespace qv::db::detail {
 
 namespace {
@@ -157,6 +159,7 @@ Value columnValue(sqlite3_stmt* s, int column) {
 }
 
 void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op) {
+  StepFault::point();
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
   }

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/StepFault.h"
 
 namespace qv::db {
 
@@ -431,6 +432,7 @@ void Recordset::Impl::find(std::string_view criterion, const std::vector<Value>&
 
 std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
                                                    const std::vector<Value>& params) {
+  StepFault::point();
   auto impl = std::make_unique<Recordset::Impl>();
   impl->owner = shared_from_this();
   impl->db = impl_->db;

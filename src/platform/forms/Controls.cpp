@@ -58,7 +58,11 @@ class EventHook : public QObject {
       : QObject(target), handler_(std::move(handler)) {}
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override { return handler_(event); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    bool filtered = false;
+    runGuarded([&] { filtered = handler_(event); });
+    return filtered;
+  }
 
  private:
   std::function<bool(QEvent*)> handler_;

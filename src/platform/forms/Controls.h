@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/forms/HandlerGuard.h"
+
 namespace qv::forms {
 
 // Controls are made with their design name as objectName (tests and other screens find them
@@ -51,12 +53,13 @@ std::vector<W*> makeControlArray(QWidget* parent, const QString& name,
   }
   return controls;
 }
-// Connects one click handler, which takes the index, to every button of an array.
+// Connects one click handler, which takes the index, to every button of an array; it runs
+// guarded (HandlerGuard.h).
 template <class W>
 void onArrayClick(const std::vector<W*>& buttons, QObject* context,
                   std::function<void(int index)> handler) {
   for (int i = 0; i < static_cast<int>(buttons.size()); ++i)
-    QObject::connect(buttons[i], &QAbstractButton::clicked, context, [handler, i] { handler(i); });
+    connectGuarded(buttons[i], &QAbstractButton::clicked, context, [handler, i] { handler(i); });
 }
 
 // Paints a window or control now, before long work starts.
@@ -67,7 +70,8 @@ void repaintNow(QWidget* widget);
 void sendTab(QWidget* from, bool backward = false);
 
 // Runs `handler` for every event that reaches `target` before the target sees it; true from the
-// handler keeps the event from the target. The hook lives as long as the target.
+// handler keeps the event from the target. The hook lives as long as the target. The handler
+// runs guarded: when it fails the error is told and the event goes on to the target.
 void watchEvents(QObject* target, std::function<bool(QEvent*)> handler);
 
 // Positions and sizes of the design are in twips (1440 to the inch); the layer works in

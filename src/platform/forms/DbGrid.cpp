@@ -1,5 +1,7 @@
 #include "platform/forms/DbGrid.h"
 
+#include "platform/forms/HandlerGuard.h"
+
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -62,8 +64,8 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent) {
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setWordWrap(false);
-  connect(table_, &QTableWidget::currentCellChanged, this,
-          [this](int row, int col, int, int) { userPick(row, col); });
+  connectGuarded(table_, &QTableWidget::currentCellChanged, this,
+                 [this](int row, int col, int, int) { userPick(row, col); });
 }
 
 DbGrid::~DbGrid() = default;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 
 namespace qv::forms {
@@ -50,10 +51,24 @@ void Form::unloadForm() {
   onUnload();
 }
 
+QString Form::leaveEntryQuestion() {
+  return QStringLiteral("What you entered has not been saved.") + QChar(u'\r') +
+         QStringLiteral("Do you want to leave this screen without saving it?");
+}
+
 void Form::closeEvent(QCloseEvent* event) {
-  // The window box unloads the screen; its exit button's way back is not taken.
-  event->accept();
-  unloadForm();
+  if (!isLoaded() || unloading_) {
+    event->accept();
+    return;
+  }
+  // The window stays unless the screen's own way out took it away: the window box never ends
+  // the program behind the screen's back, nor drops an entry without asking.
+  event->ignore();
+  if (entryInProgress() && msgBox(leaveEntryQuestion(), Buttons::YesNo, Icon::Question, QString(),
+                                  DefaultButton::Second) != Answer::Yes)
+    return;
+  runGuarded([this] { exitByWindowBox(); });
+  if (!isLoaded() || isHidden()) event->accept();
 }
 
 }  // namespace qv::forms

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "platform/forms/HandlerGuard.h"
 
 namespace qv::forms {
 
@@ -12,8 +16,10 @@ namespace qv::forms {
 // A window that should open maximised calls setWindowState(Qt::WindowMaximized) in its
 // constructor; showForm() keeps that state.
 //
-// Closing a screen by its window box unloads it (onUnload runs) but runs none of its exit
-// button's code: no screen handles its own unloading, so the way back to its menu is skipped.
+// Closing a screen by its window box does what the screen's Exit does (exitByWindowBox), so
+// the way back to its menu is taken; while the user is in the middle of an entry
+// (entryInProgress) the screen asks first, and No, the default, keeps the entry. A screen
+// that names no Exit is unloaded (onUnload runs).
 class Form : public QWidget {
   Q_OBJECT
 
@@ -40,6 +46,38 @@ class Form : public QWidget {
   void unloadForm();
 
  protected:
+  // True while the user is adding or editing something the window box would throw away.
+  virtual bool entryInProgress() const { return false; }
+  // What the window box does, once the user agreed to leave an entry: the screen's Exit.
+  virtual void exitByWindowBox() { unloadForm(); }
+  // The question the window box asks during an entry.
+  static QString leaveEntryQuestion();
+
+  // The handlers a screen connects run guarded (HandlerGuard.h): an error raised in a button,
+  // box, list or focus handler is told to the user in the standard form and the screen stays
+  // usable. These hide QObject::connect in every screen; a member-function slot that takes
+  // the signal's arguments, or a SIGNAL/SLOT text, is connected as it is.
+  template <class Sender, class Signal, class Slot>
+  static QMetaObject::Connection connect(Sender&& sender, Signal&& signal, Slot&& slot) {
+    if constexpr (GuardableSlot<Slot>)
+      return QObject::connect(sender, signal, guarded(std::forward<Slot>(slot)));
+    else
+      return QObject::connect(sender, signal, std::forward<Slot>(slot));
+  }
+  template <class Sender, class Signal, class Receiver, class Slot>
+  static QMetaObject::Connection connect(Sender&& sender, Signal&& signal, Receiver&& receiver,
+                                         Slot&& slot,
+                                         Qt::ConnectionType type = Qt::AutoConnection) {
+    if constexpr (GuardableSlot<Slot>)
+      return QObject::connect(sender, signal, receiver, guarded(std::forward<Slot>(slot)), type);
+    else if constexpr (std::is_member_function_pointer_v<std::decay_t<Slot>> &&
+                       std::is_invocable_v<std::decay_t<Slot>&, std::decay_t<Receiver>&>)
+      return QObject::connect(sender, signal, receiver,
+                              guarded([receiver, slot] { std::invoke(slot, receiver); }), type);
+    else
+      return QObject::connect(sender, signal, receiver, std::forward<Slot>(slot), type);
+  }
+
   virtual void load() {}
   virtual void onUnload() {}
   void closeEvent(QCloseEvent* event) override;

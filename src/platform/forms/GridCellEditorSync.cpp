@@ -1,5 +1,7 @@
 #include "platform/forms/GridCellEditorSync.h"
 
+#include "platform/forms/HandlerGuard.h"
+
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/FlexGrid.h"
@@ -20,8 +22,9 @@ GridCellEditorSync::GridCellEditorSync(FlexGrid* grid, TextBox* editor, Settings
   editor_->hide();
   // A cell's text may be empty; the editor must not turn it into a blank.
   editor_->setBlankWhenEmptied(false);
-  connect(editor_, &QLineEdit::textChanged, this, &GridCellEditorSync::onChanged);
-  connect(editor_, &TextBox::lostFocus, this, &GridCellEditorSync::onLeft);
+  connectGuarded(editor_, &QLineEdit::textChanged, this,
+                 [this](const QString& text) { onChanged(text); });
+  connectGuarded(editor_, &TextBox::lostFocus, this, [this] { onLeft(); });
 }
 
 void GridCellEditorSync::placeOverCell() {

@@ -1,5 +1,7 @@
 #include "platform/forms/NumericFieldFormat.h"
 
+#include "platform/forms/HandlerGuard.h"
+
 #include <cmath>
 
 #include "platform/basic/Format.h"
@@ -25,7 +27,7 @@ NumericFieldFormat* NumericFieldFormat::attach(TextBox* box) { return attach(box
 NumericFieldFormat::NumericFieldFormat(TextBox* box, Settings settings)
     : QObject(box), box_(box), settings_(std::move(settings)) {
   if (settings_.rightAligned) box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  connect(box_, &TextBox::lostFocus, this, &NumericFieldFormat::apply);
+  connectGuarded(box_, &TextBox::lostFocus, this, [this] { apply(); });
 }
 
 void NumericFieldFormat::apply() {

@@ -1,5 +1,7 @@
 #include "platform/forms/SixDigitDateEntry.h"
 
+#include "platform/forms/HandlerGuard.h"
+
 #include <QTimer>
 
 #include "platform/basic/Format.h"
@@ -34,11 +36,12 @@ SixDigitDateEntry* SixDigitDateEntry::attach(TextBox* box) { return attach(box, 
 
 SixDigitDateEntry::SixDigitDateEntry(TextBox* box, Settings settings)
     : QObject(box), box_(box), settings_(std::move(settings)) {
-  connect(box_, &TextBox::lostFocus, this, [this] {
+  connectGuarded(box_, &TextBox::lostFocus, this, [this] {
     if (settings_.checkOnLeaving) check();
   });
-  connect(box_, &QLineEdit::textEdited, this, &SixDigitDateEntry::onEdited);
-  connect(box_, &TextBox::gotFocus, this, [this] {
+  connectGuarded(box_, &QLineEdit::textEdited, this,
+                 [this](const QString& text) { onEdited(text); });
+  connectGuarded(box_, &TextBox::gotFocus, this, [this] {
     if (!settings_.splitOnFocus) return;
     const QString text = split(box_->text(), settings_.digits);
     if (text == box_->text()) return;

@@ -1,10 +1,13 @@
 #include "platform/print/PrinterDialog.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 
 #include "platform/print/Printers.h"
 
@@ -29,7 +32,8 @@ class QtPrinterDialog : public PrinterDialog {
   }
 
   QString pdfFileName(const QString& suggestedName) override {
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"), suggestedName,
+    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"),
+                                        proposedPdfPath(suggestedName),
                                         QStringLiteral("PDF files (*.pdf)"));
   }
 };
@@ -37,6 +41,25 @@ class QtPrinterDialog : public PrinterDialog {
 PrinterDialog*& installed() {
   static PrinterDialog* dialog = nullptr;
   return dialog;
+}
+
+QString& documentNameStore() {
+  static QString name;
+  return name;
+}
+
+// A name typed by users (a payee, a company) made fit for a file name on every system.
+QString fileNameOf(const QString& text) {
+  QString name;
+  for (QChar c : text) {
+    if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
+      name += QLatin1Char(' ');
+    else
+      name += c;
+  }
+  name = name.simplified();
+  while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+  return name.left(120).trimmed();
 }
 
 }  // namespace
@@ -47,6 +70,25 @@ PrinterDialog& PrinterDialog::current() {
 }
 
 void PrinterDialog::install(PrinterDialog* dialog) { installed() = dialog; }
+
+QString PrinterDialog::documentName() { return documentNameStore(); }
+
+void PrinterDialog::setDocumentName(const QString& name) { documentNameStore() = name; }
+
+QString PrinterDialog::proposedPdfPath(const QString& suggestedName) {
+  QString name = fileNameOf(documentName());
+  if (name.isEmpty()) name = fileNameOf(QFileInfo(suggestedName).completeBaseName());
+  if (name.isEmpty()) name = QStringLiteral("Document");
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty()) folder = QDir::homePath();
+  return folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+}
+
+PdfDocumentName::PdfDocumentName(const QString& name) : previous_(PrinterDialog::documentName()) {
+  PrinterDialog::setDocumentName(name);
+}
+
+PdfDocumentName::~PdfDocumentName() { PrinterDialog::setDocumentName(previous_); }
 
 bool showPrinterDialog() {
   const std::optional<QString> chosen =

@@ -23,6 +23,26 @@ class PrinterDialog {
   static PrinterDialog& current();
   // Installs a dialog (not owned); nullptr restores Qt's dialogs.
   static void install(PrinterDialog* dialog);
+
+  // What is being printed ("Check 1043 Smith"), set by the screen that prints for the length
+  // of the print (PdfDocumentName); empty when nothing says.
+  static QString documentName();
+  static void setDocumentName(const QString& name);
+  // The file the PDF question proposes: what is printed (else the suggested name) as a file
+  // name, in the user's documents folder, never the program folder.
+  static QString proposedPdfPath(const QString& suggestedName);
+};
+
+// Names what is printed while it lives, then gives the name before it back.
+class PdfDocumentName {
+ public:
+  explicit PdfDocumentName(const QString& name);
+  ~PdfDocumentName();
+  PdfDocumentName(const PdfDocumentName&) = delete;
+  PdfDocumentName& operator=(const PdfDocumentName&) = delete;
+
+ private:
+  QString previous_;
 };
 
 // Opens the printer dialog on the current printer; on OK the chosen printer becomes the

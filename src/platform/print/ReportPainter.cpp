@@ -65,8 +65,9 @@ void paintReportPage(QPainter& painter, const ReportModel& model, int page) {
           break;
         case ReportItem::Kind::Text: {
           if (item.text.isEmpty()) break;
-          painter.setFont(PrinterFonts::measuringFont(item.font.name, item.font.size,
-                                                      item.font.bold, item.font.italic));
+          const report::ReportFont& font = model.fontOf(item);
+          painter.setFont(
+              PrinterFonts::measuringFont(font.name, font.size, font.bold, font.italic));
           int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
           flags |= item.align == report::Align::Right    ? Qt::AlignRight
                    : item.align == report::Align::Center ? Qt::AlignHCenter

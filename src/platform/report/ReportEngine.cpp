@@ -16,7 +16,25 @@ namespace qv::report {
 
 namespace {
 
-using Row = std::vector<FormulaValue>;
+// The rows read, width values a row, in blocks of rows that are never moved once filled.
+struct Rows {
+  static constexpr size_t kBlock = 4096;
+  std::vector<std::vector<FormulaValue>> blocks;
+  size_t width = 0;
+  size_t count = 0;
+  size_t size() const { return count; }
+  const FormulaValue* operator[](size_t r) const {
+    return blocks[r / kBlock].data() + (r % kBlock) * width;
+  }
+  std::vector<FormulaValue>& next() {
+    if (count % kBlock == 0) {
+      blocks.emplace_back();
+      blocks.back().reserve(kBlock * width);
+    }
+    ++count;
+    return blocks.back();
+  }
+};
 using K = TemplateSection::Kind;
 
 [[noreturn]] void fail(int number, const QString& message) {
@@ -306,10 +324,14 @@ struct TotalState {
   }
 };
 
+bool sameFont(const ReportFont& a, const ReportFont& b) {
+  return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic;
+}
+
 // Lays the rows out on pages.
 class Layout : public EvalEnv {
  public:
-  Layout(const ReportTemplate& t, const std::vector<Row>& rows, const std::vector<int>& slotOf,
+  Layout(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
          ReportModel& model)
       : t_(t), rows_(rows), slotOf_(slotOf), m_(model) {
     for (size_t i = 0; i < t.sections.size(); ++i) {
@@ -341,6 +363,14 @@ class Layout : public EvalEnv {
       if (s.kind == K::GroupHeader) gh_[static_cast<size_t>(s.level)].push_back(&s);
       if (s.kind == K::GroupFooter) gf_[static_cast<size_t>(s.level)].push_back(&s);
     }
+    for (const TemplateSection& s : t.sections) {
+      for (const TemplateObject& o : s.objects) {
+        size_t i = 0;
+        while (i < m_.fonts.size() && !sameFont(m_.fonts[i], o.font)) ++i;
+        if (i == m_.fonts.size()) m_.fonts.push_back(o.font);
+        fontIndex_[&o] = static_cast<int>(i);
+      }
+    }
     totals_.resize(t.totals.size());
     for (size_t i = 0; i < t.totals.size(); ++i) totals_[i].kind = t.totals[i].kind;
     bodyLimit_ = m_.pageHeight - m_.marginBottom - pfHeight_;
@@ -348,7 +378,7 @@ class Layout : public EvalEnv {
 
   FormulaValue field(int column) const override {
     if (!row_) return {};
-    return (*row_)[static_cast<size_t>(slotOf_[static_cast<size_t>(column)])];
+    return row_[slotOf_[static_cast<size_t>(column)]];
   }
   FormulaValue formula(int index) override {
     return evaluate(*t_.formulas[static_cast<size_t>(index)].expr, *this);
@@ -372,7 +402,7 @@ class Layout : public EvalEnv {
     for (const auto& g : t_.groups) all.push_back(&g);
     for (const auto& s : t_.sorts) all.push_back(&s);
     for (size_t r = 0; r < rows_.size(); ++r) {
-      row_ = &rows_[r];
+      row_ = rows_[r];
       recordNo_ = static_cast<long long>(r) + 1;
       for (size_t k = 0; k < keyCount; ++k)
         keys_[r * keyCount + k] = guarded(all[k]->line, *all[k]->expr);
@@ -392,7 +422,7 @@ class Layout : public EvalEnv {
 
   void run(const std::vector<size_t>& order) {
     const size_t n = order.size();
-    row_ = n ? &rows_[order[0]] : nullptr;
+    row_ = n ? rows_[order[0]] : nullptr;
     recordNo_ = n ? 1 : 0;
     beginPage(true);
     for (size_t i = 0; i < n; ++i) {
@@ -410,7 +440,7 @@ class Layout : public EvalEnv {
         }
         for (int level = groups_; level >= changed; --level) footer(level);
       }
-      row_ = &rows_[r];
+      row_ = rows_[r];
       recordNo_ = static_cast<long long>(i) + 1;
       for (int level = changed; level <= groups_; ++level) {
         for (size_t k = 0; k < totals_.size(); ++k)
@@ -486,12 +516,18 @@ class Layout : public EvalEnv {
     atTop_ = true;
   }
 
+  // The page footer reads the last row printed on its page.
   void endPage() {
+    const FormulaValue* current = row_;
+    const long long currentNo = recordNo_;
+    if (printedRow_) row_ = printedRow_, recordNo_ = printedNo_;
     int y = m_.pageHeight - m_.marginBottom - pfHeight_;
     for (const TemplateSection* s : pf_) {
       if (!suppressed(*s)) placeAt(*s, y);
       y += s->height;
     }
+    row_ = current;
+    recordNo_ = currentNo;
   }
 
   void placeBody(const TemplateSection& s) {
@@ -503,6 +539,8 @@ class Layout : public EvalEnv {
     }
     if (pagePending_ && s.kind == K::Detail) accumulate(true);
     place(s);
+    printedRow_ = row_;
+    printedNo_ = recordNo_;
     atTop_ = false;
     if (s.newPageAfter) pendingBreak_ = true;
   }
@@ -524,7 +562,7 @@ class Layout : public EvalEnv {
       item.y = top + o.y;
       item.width = o.width;
       item.height = o.height;
-      item.font = o.font;
+      item.font = fontIndex_[&o];
       item.align = o.align;
       switch (o.kind) {
         case TemplateObject::Kind::Text:
@@ -561,7 +599,7 @@ class Layout : public EvalEnv {
   }
 
   const ReportTemplate& t_;
-  const std::vector<Row>& rows_;
+  const Rows& rows_;
   const std::vector<int>& slotOf_;
   ReportModel& m_;
   std::vector<const TemplateSection*> rh_, ph_, detail_, pf_, rf_;
@@ -577,8 +615,11 @@ class Layout : public EvalEnv {
   std::vector<TotalState> totals_;
   std::vector<FormulaValue> keys_;
   size_t keyCount_ = 0;
-  const Row* row_ = nullptr;
+  const FormulaValue* row_ = nullptr;
   long long recordNo_ = 0;
+  std::map<const TemplateObject*, int> fontIndex_;
+  const FormulaValue* printedRow_ = nullptr;
+  long long printedNo_ = 0;
 };
 
 // Summary objects keep their own totals, reset where their section repeats.
@@ -642,7 +683,9 @@ PassedFormula parsePassedFormula(int slot, const QString& text) {
   if (!n.hasMatch()) bad(QStringLiteral("the value is neither a quoted text nor a number"));
   QString digits = value;
   digits.remove(u' ');
-  f.value = FormulaValue::ofNumber(digits.toDouble());
+  const double v = digits.toDouble();
+  if (!std::isfinite(v)) bad(QStringLiteral("the number is too large"));
+  f.value = FormulaValue::ofNumber(v);
   return f;
 }
 
@@ -805,7 +848,8 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
     for (const TemplateKey& k : *keys)
       presorted = presorted && k.expr->kind == ExprNode::Kind::Field;
 
-  std::vector<Row> rows;
+  Rows rows;
+  rows.width = read.size();
   if (!from.empty()) {
     std::string sql = "SELECT ";
     if (read.empty()) sql += "1";
@@ -839,11 +883,9 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
       const int width = static_cast<int>(read.size());
       int rc;
       while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        Row row;
-        row.reserve(read.size());
+        std::vector<FormulaValue>& block = rows.next();
         for (int c = 0; c < width; ++c)
-          row.push_back(readColumn(select.get(), c, kinds[static_cast<size_t>(c)]));
-        rows.push_back(std::move(row));
+          block.push_back(readColumn(select.get(), c, kinds[static_cast<size_t>(c)]));
       }
       if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(database->handle()));
     } catch (const std::runtime_error& e) {

@@ -22,7 +22,7 @@ struct ReportItem {
   Kind kind = Kind::Text;
   int x = 0, y = 0, width = 0, height = 0;
   QString text;  // the shown text of a Text item
-  ReportFont font;
+  int font = 0;  // in ReportModel::fonts
   Align align = Align::Left;
 };
 
@@ -46,10 +46,14 @@ class ReportModel {
   int pageHeight = 15840;
   bool landscape = false;
   int marginLeft = 720, marginTop = 720, marginRight = 720, marginBottom = 720;
+  std::vector<ReportFont> fonts;  // every font the items use, each once
   std::vector<ReportPage> pages;
   long long recordCount = 0;  // the rows the report read after selection
 
   int pageCount() const { return static_cast<int>(pages.size()); }
+  const ReportFont& fontOf(const ReportItem& item) const {
+    return fonts[static_cast<size_t>(item.font)];
+  }
 };
 
 // The report as plain text, for tests and logs: one line per printed line of each band, every

@@ -226,4 +226,6 @@ void HelpForm::cExit_Click() {
   unloadForm();
 }
 
+void HelpForm::exitByWindowBox() { cExit_Click(); }
+
 }  // namespace qv::shell

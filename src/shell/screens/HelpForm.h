@@ -43,6 +43,7 @@ class HelpForm : public qv::forms::Form {
 
  protected:
   void load() override;
+  void exitByWindowBox() override;
 
  private:
   QStringList topics_;

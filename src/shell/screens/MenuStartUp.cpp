@@ -11,6 +11,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
+#include "shell/CompanyFolders.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
 #include "shell/VendorKeyRepair.h"
@@ -145,6 +146,15 @@ bool MenuStartUp::CheckDataVersion() {
   return outOfDate;
 }
 
+void MenuStartUp::writeLastPath(const QString& company) {
+  auto db = Database::open(lastDbPath().toStdString());
+  auto rs = db->openRecordset("Last Path");
+  rs->MoveFirst();
+  rs->Edit();
+  rs->setField("LastPath", qv::db::Value(company.toStdString()));
+  rs->Update();
+}
+
 QString MenuStartUp::readLastPath() {
   auto db = Database::open(lastDbPath().toStdString());
   auto rs = db->openRecordset("Select * from [Last Path]");
@@ -179,10 +189,7 @@ void MenuStartUp::RepairBlankKeys(const QString& booksPath) {
   // one key in two in every sum by enterprise and group.
   qv::db::TransactionGuard guard(*db);
   for (const char* table : {"Details", "Records"}) {
-    for (const char* column : {"Enterprise", "Group"}) {
-      db->execute(std::string("Update ") + table + " Set [" + column + "] = ' ' Where [" + column +
-                  "] = ''");
-    }
+    for (const char* column : {"Enterprise", "Group"}) db->replaceEmptyText(table, column, " ");
   }
   guard.commit();
 }
@@ -210,6 +217,7 @@ MenuStartUpResult MenuStartUp::run() {
   ProgramState& s = state();
 
   r.outOfDate = CheckDataVersion();
+  CompanyFolders::removeUnfinished();
 
   try {
     r.companyName = readLastPath();
@@ -220,6 +228,19 @@ MenuStartUpResult MenuStartUp::run() {
   // A name that would lead out of the program folder names no company folder.
   if (!ProgramFolder::isSafeCompanyName(r.companyName)) {
     PrinterSettingsLoader::terminate(qv::db::err::InvalidPath);
+  }
+  // A current company without its books (deleted, or a delete cut short) would end every
+  // start: the Sample Farm is taken instead, as when the current company was deleted.
+  const QString sample = QString::fromLatin1(CompanyFolders::SampleCompany);
+  if (!CompanyFolders::hasBooks(r.companyName) &&
+      r.companyName.compare(sample, Qt::CaseInsensitive) != 0 && CompanyFolders::hasBooks(sample)) {
+    qv::forms::msgBox(CompanyFolders::currentCompanyGoneMessage());
+    try {
+      writeLastPath(sample);
+    } catch (const DbError& e) {
+      endWithErrorEquals(e);
+    }
+    r.companyName = sample;
   }
 
   r.settingsPath = companyFile(r.companyName, "CompanyDefault2.MDB");

@@ -82,6 +82,7 @@ class MenuStartUp {
 
  private:
   QString readLastPath();
+  void writeLastPath(const QString& company);
 };
 
 }  // namespace qv::shell

@@ -47,17 +47,18 @@ class QvMenu : public qv::forms::Form {
   // Shows a button's screen. Returns false when the screen unloaded itself while it loaded.
   using Opener = std::function<bool()>;
 
+  // One row of the menu's button table; most buttons keep the defaults.
   struct Button {
-    const char* name;     // control name
-    const char* caption;  // design caption
-    int frame;            // index into frameCaptions()
-    bool pointer;         // arrow-with-hourglass pointer first
-    Wait wait;
-    const char* waitText;  // for Wait::Text and Wait::TextLabelOnly
-    Afterwards afterwards;
-    int reportMode;  // ReportMode set first; -1 for none
-    Trap trap;
-    bool usableInLockDown;
+    const char* name = nullptr;     // control name
+    const char* caption = nullptr;  // design caption
+    int frame = 0;                  // index into frameCaptions()
+    bool pointer = true;            // arrow-with-hourglass pointer first
+    Wait wait = Wait::Show;
+    const char* waitText = nullptr;  // for Wait::Text and Wait::TextLabelOnly
+    Afterwards afterwards = Afterwards::Unload;
+    int reportMode = -1;  // ReportMode set first; -1 for none
+    Trap trap = Trap::None;
+    bool usableInLockDown = false;
     Opener open;  // empty while the button's screen is not part of the program
   };
 
@@ -96,6 +97,8 @@ class QvMenu : public qv::forms::Form {
 
  protected:
   void load() override;
+  // The main menu's window box is its Exit: the end of the program.
+  void exitByWindowBox() override;
 
  private:
   void buttonClick(const Button& spec);

@@ -1,13 +1,13 @@
 #include "shell/screens/StandardReport.h"
 
 #include "platform/db/DbError.h"
+#include "platform/forms/HandlerGuard.h"
 #include "platform/forms/Prompter.h"
 
 namespace qv::shell {
 
 void endWithStandardReport(int number, const QString& description) {
-  qv::forms::msgBox(QStringLiteral("Run-time error '") + QString::number(number) +
-                    QStringLiteral("':") + QChar(u'\r') + QChar(u'\r') + description);
+  qv::forms::msgBox(qv::forms::runTimeErrorText(number, description));
   qv::forms::endProgram();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "platform/db/Database.h"
@@ -218,4 +220,44 @@ TEST(DatabaseTest, SavedActionAndParameterQueriesLiveByTheirText) {
   db->deleteQueryDef("ClearFeed");
   db->deleteQueryDef("Above");
   EXPECT_TRUE(db->queryNames().empty());
+}
+
+namespace {
+
+int countFullScans(unsigned event, void* context, void* p, void*) {
+  auto* steps = static_cast<long long*>(context);
+  // The catalog look-ups scan the small schema table; only the reads of Lines count here.
+  if (event == SQLITE_TRACE_PROFILE &&
+      std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).find("Lines") != std::string::npos)
+    *steps +=
+        sqlite3_stmt_status(static_cast<sqlite3_stmt*>(p), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+  return 0;
+}
+
+}  // namespace
+
+TEST(Database, EmptyTextsAreReplacedWithoutReadingTheTable) {
+  TempDir dir;
+  auto db = Database::create(dir.file("Lines.MDB"));
+  db->createTable("Lines", {textField("Group", 30), textField("Unit", 10)});
+  for (int i = 0; i < 500; ++i)
+    db->execute("Insert Into Lines ([Group], Unit) Values (?, 'BU')", {i % 100 == 0 ? "" : "Corn"});
+  db->execute("Insert Into Lines ([Group], Unit) Values (' ', '')");
+  db->execute("Insert Into Lines ([Group], Unit) Values ('  ', Null)");
+  db->execute("Insert Into Lines ([Group]) Values (Null)");
+  EXPECT_EQ(db->replaceEmptyText("Lines", "Group", " "), 5);
+  EXPECT_EQ(count(*db, "Lines Where [Group] = ' '"), 6);
+  EXPECT_EQ(count(*db, "Lines Where [Group] = '  '"), 1);
+  EXPECT_EQ(count(*db, "Lines Where [Group] Is Null"), 1);
+  EXPECT_EQ(count(*db, "Lines Where Unit = ''"), 1);  // other fields keep theirs
+
+  // Once there are none, finding that out reads no row of the table.
+  db->execute("Insert Into Lines ([Group]) Values ('')");
+  long long steps = 0;
+  sqlite3_trace_v2(db->handle(), SQLITE_TRACE_PROFILE, countFullScans, &steps);
+  EXPECT_EQ(db->replaceEmptyText("lines", "[Group]", " "), 1);
+  EXPECT_EQ(db->replaceEmptyText("Lines", "Group", " "), 0);
+  sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(errorOf([&] { db->replaceEmptyText("Nowhere", "Group", " "); }), err::ItemNotFound);
 }

@@ -107,6 +107,8 @@ const Passed kPassed[] = {
     {"Title 'x'", "", nullptr, false},
     {"BaseWage= 12a", "", nullptr, false},
     {"BaseWage= ", "", nullptr, false},
+    {"BaseWage= 1e999", "", nullptr, false},
+    {"BaseWage= 123456789012345678901234567890", "BaseWage", "1.23456789012346e+29", true},
     {"Title= 'x' + 'y'", "", nullptr, false},
 };
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QtGlobal>
 #include <cstdio>
+
+#include "platform/forms/Application.h"
 
 namespace {
 
@@ -20,11 +21,12 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 }  // namespace
 
-// Screens need a QApplication; the tests run headless on the offscreen platform.
+// Screens need the program's application object; the tests run headless on the offscreen
+// platform.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(quietHandler);
-  QApplication app(argc, argv);
+  qv::forms::Application app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,82 @@
+#include "shell/CompanyFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+
+namespace qv::shell {
+
+using qv::files::FileOps;
+using qv::files::ProgramFolder;
+
+namespace {
+
+// What a company folder holds besides its books; a folder holding only these, without its
+// books, is what a delete cut short leaves.
+bool isCompanyLeftover(const QString& fileName) {
+  static const char* const names[] = {"CompanyDefault2.MDB", "CompanyPayroll.MDB"};
+  QString name = fileName;
+  if (name.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive)) name.chop(8);
+  for (const char* n : names)
+    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+  return name.compare(QLatin1String("CompanyDefault.MDB"), Qt::CaseInsensitive) == 0;
+}
+
+bool isHalfDeleted(const QString& folderPath) {
+  const QDir dir(folderPath);
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  if (entries.isEmpty()) return false;  // an empty folder may be a company just begun
+  for (const QFileInfo& entry : entries)
+    if (entry.isSymLink() || !entry.isFile() || !isCompanyLeftover(entry.fileName())) return false;
+  return true;
+}
+
+}  // namespace
+
+bool CompanyFolders::hasBooks(const QString& company) {
+  if (!ProgramFolder::isSafeCompanyName(company)) return false;
+  const QFileInfo books(FileOps::resolvePath(
+      ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault.MDB"))));
+  return books.isFile();
+}
+
+QStringList CompanyFolders::withBooks() {
+  QStringList companies;
+  for (const QString& folder : ProgramFolder::companyFolders())
+    if (hasBooks(folder)) companies << folder;
+  return companies;
+}
+
+int CompanyFolders::removeUnfinished() {
+  const QString root = ProgramFolder::path();
+  int removed = 0;
+  const QFileInfoList folders =
+      QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  for (const QFileInfo& folder : folders) {
+    const QString name = folder.fileName();
+    const bool work = name.startsWith(QLatin1String(NewWorkPrefix)) ||
+                      name.startsWith(QLatin1String(DeleteWorkPrefix));
+    if (work) {
+      if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
+      continue;
+    }
+    // The Sample Farm is never deleted, so it is never left half-deleted.
+    if (name.startsWith(QLatin1Char('.')) || hasBooks(name) ||
+        name.compare(QLatin1String(SampleCompany), Qt::CaseInsensitive) == 0)
+      continue;
+    if (!isHalfDeleted(folder.absoluteFilePath())) continue;
+    if (QDir(folder.absoluteFilePath()).removeRecursively()) ++removed;
+  }
+  return removed;
+}
+
+QString CompanyFolders::currentCompanyGoneMessage() {
+  return QStringLiteral(
+      "You have deleted the last company you were working in.  You will be in the Sample Farm "
+      "when you are returned to the menu.  You will have to change companies.");
+}
+
+}  // namespace qv::shell

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv::shell {
+
+// Company folders as the program offers them. A company is a folder of the program folder
+// that holds its books (CompanyDefault.MDB); a folder left without them by a delete that was
+// cut short is no company to work in. Creating and deleting work under hidden names, so that
+// a run cut short leaves a hidden folder, which the next start removes.
+class CompanyFolders {
+ public:
+  // The hidden names a company folder takes while it is made and while it is deleted.
+  static constexpr const char* NewWorkPrefix = ".new-company-";
+  static constexpr const char* DeleteWorkPrefix = ".deleted-company-";
+  // The company that ships with the program and can not be deleted.
+  static constexpr const char* SampleCompany = "Sample Farm";
+
+  // True when the company's folder holds its books.
+  static bool hasBooks(const QString& company);
+  // The company folders that hold their books, in the order of ProgramFolder::companyFolders.
+  static QStringList withBooks();
+
+  // Removes the hidden work folders of creates and deletes cut short, and folders that a
+  // delete cut short left with nothing but the company's other databases. Returns how many
+  // folders went.
+  static int removeUnfinished();
+
+  // Told when the current company is gone and the Sample Farm is taken instead.
+  static QString currentCompanyGoneMessage();
+};
+
+}  // namespace qv::shell

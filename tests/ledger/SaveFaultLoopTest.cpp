@@ -1,0 +1,136 @@
+// Every save of the ledger run with its 1st, 2nd, 3rd ... database step failing: each failure
+// leaves the books, their kept sums and the last transaction number as they were.
+
+#include <gtest/gtest.h>
+
+#include "LedgerBooks.h"
+#include "ledger/BrowseNumbers.h"
+#include "ledger/GroupAddContract.h"
+#include "ledger/LedgerBalance.h"
+#include "ledger/SignRule.h"
+#include "ledger/TransactionSave.h"
+#include "ledger/VendorFile.h"
+#include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
+
+namespace qv::ledger::test {
+namespace {
+
+using qv::basic::Date;
+using qv::db::Value;
+
+class SaveFaultLoop : public LedgerBooks {
+ protected:
+  SaveRequest purchase(long number, DistributionLines lines, SaveMode mode = SaveMode::Add) {
+    SaveRequest r;
+    r.Tab = tabs::Purchases;
+    r.Mode = mode;
+    r.Header.Transaction = number;
+    r.Header.Type = TransactionTypeForTab(tabs::Purchases, false, false);
+    r.Header.Date = Date{2024, 3, 4};
+    r.Header.Reference = QStringLiteral("1001");
+    r.Header.Name = QStringLiteral("Co-op");
+    r.Header.Amount = QStringLiteral("1000.00");
+    r.Header.Entity = QStringLiteral("Cash");
+    r.Header.Account = QStringLiteral("Cash");
+    r.Header.Enterprise = QStringLiteral(" ");
+    r.Header.Group = QStringLiteral("Checking");
+    r.Lines = std::move(lines);
+    r.Lines.push_back(DistributionLine{});
+    r.BusinessYearBegin = Date{2024, 1, 1};
+    r.BusinessYearEnd = Date{2024, 12, 31};
+    r.Prompt = prompts.fn();
+    return r;
+  }
+
+  // The kept sums and counts a later read would see, and the last transaction number.
+  std::string keptState() {
+    std::string out;
+    for (const auto& [entity, account, group] : {std::tuple{"Cash", "Cash", "Checking"},
+                                                 {"Farm", "Feed", " "},
+                                                 {"Farm", "Purchased Breeding Livestock", "Cows"},
+                                                 {"Farm", "Cap Pur Breeding Livestock", "Cows"}})
+      out += LedgerGroupBalance(books(), QString::fromLatin1(entity), QString::fromLatin1(account),
+                                QStringLiteral(" "), QString::fromLatin1(group))
+                 .toStdString() +
+             ";";
+    BrowseNumbers numbers;
+    numbers.reset(books_, QStringLiteral("Purchases"));
+    out +=
+        std::to_string(numbers.size()) + ";" + std::to_string(ReadLastTransactionNumber(books()));
+    return out;
+  }
+
+  DistributionLines breedingPurchase() {
+    DistributionLines lines = {
+        gridLine("Farm", "Cap Pur Breeding Livestock", "900", "10", "9000", " ", "Cows"),
+        gridLine("Farm", "Feed", "100")};
+    return lines;
+  }
+
+  PromptRecorder prompts;
+};
+
+TEST_F(SaveFaultLoop, APurchaseWithCompanionLines) {
+  ASSERT_EQ(SaveTransaction(books(), purchase(1, {gridLine("Farm", "Feed", "1000")})).Outcome,
+            SaveOutcome::Saved);
+  const long steps = qv::test::runFaultLoop(
+      {&books()},
+      [&] {
+        ASSERT_EQ(SaveTransaction(books(), purchase(2, breedingPurchase())).Outcome,
+                  SaveOutcome::Saved);
+      },
+      [&] { return keptState(); });
+  EXPECT_GT(steps, 5);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 2"), 4);
+  EXPECT_EQ(keptState(), "-2000.00;1100.00;900.00;900.00;2;2");
+}
+
+TEST_F(SaveFaultLoop, AnEditOfAPurchase) {
+  ASSERT_EQ(SaveTransaction(books(), purchase(1, breedingPurchase())).Outcome, SaveOutcome::Saved);
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()},
+                [&] {
+                  SaveRequest edit =
+                      purchase(1, {gridLine("Farm", "Feed", "1000")}, SaveMode::Edit);
+                  ASSERT_EQ(SaveTransaction(books(), edit).Outcome, SaveOutcome::Saved);
+                },
+                [&] { return keptState(); }),
+            5);
+  EXPECT_EQ(keptState(), "-1000.00;1000.00;0.00;0.00;1;1");
+}
+
+TEST_F(SaveFaultLoop, ANewVendorAndAnEditedOne) {
+  VendorRecord vendor;
+  vendor.VName = QStringLiteral("Co-op");
+  vendor.vType = QStringLiteral(" ");
+  vendor.VAddress1 = QStringLiteral("1 Main");
+  const VendorGridRows rows = {gridLine("Farm", "Feed", "10"), gridLine("Farm", "Grain Sales", "5"),
+                               DistributionLine{}};
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()}, [&] { ASSERT_TRUE(saveNewVendor(books(), vendor, rows).saved()); }),
+            3);
+  vendor.vIndex = QStringLiteral("Co-op");
+  vendor.VName = QStringLiteral("Co-op East");
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()}, [&] { ASSERT_TRUE(saveEditedVendor(books(), vendor, rows).saved()); }),
+            3);
+  EXPECT_EQ(count("SELECT * FROM VendorDescription WHERE VName = 'Co-op East'"), 1);
+  EXPECT_EQ(count("SELECT * FROM VendorDescription WHERE VName = 'Co-op'"), 0);
+}
+
+TEST_F(SaveFaultLoop, AGroupWithItsCopies) {
+  EXPECT_GT(
+      qv::test::runFaultLoop({&books()},
+                             [&] {
+                               ASSERT_TRUE(addGroup(books(), QStringLiteral("Farm"),
+                                                    QStringLiteral("Cap Pur Breeding Livestock"),
+                                                    QStringLiteral("Cows"), QStringLiteral("HD"))
+                                               .added());
+                             }),
+      2);
+  EXPECT_GT(count("SELECT * FROM [Group] WHERE [Group] = 'Cows'"), 1);  // the copies too
+}
+
+}  // namespace
+}  // namespace qv::ledger::test

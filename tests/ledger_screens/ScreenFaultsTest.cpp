@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/TranSetups.h"
+#include "ledger/screens/Transactions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+#include "support/WriteLock.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::forms::Answer;
+using qv::shell::state;
+
+const QString kLocked = QStringLiteral(
+    "Run-time error '3260':\r\rCouldn't update; currently locked by another session on this "
+    "machine.");
+
+// Faults met using the entry screens from outside: errors in handlers, locked books, window
+// boxes, boxes that take typing they drop.
+class ScreenFaultsTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    registerLedgerScreens();
+  }
+  void TearDown() override {
+    qv::forms::Screens::reset();
+    ShellProgramFolder::TearDown();
+  }
+
+  Transactions& screen() { return qv::forms::Screens::get<Transactions>(); }
+  std::string booksPath() const { return file("Sample Farm/CompanyDefault.MDB"); }
+  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
+  long count(const std::string& sql) {
+    auto rs = books()->openRecordset(sql);
+    long n = 0;
+    for (; !rs->EOF(); rs->MoveNext()) ++n;
+    return n;
+  }
+  // Opens a receipt of the amount against Partnership / Shares, ready for Update.
+  void typeReceipt(const QString& amount) {
+    Transactions& t = screen();
+    t.SSTab1->setTab(tabs::Receipts);
+    t.RAdd->click();
+    t.Text1->setText(QStringLiteral("3/4/2026"));
+    t.TextpAmount->setText(amount);
+    t.TextpName->setText(QStringLiteral("Smith"));
+    t.Grid1->setTextMatrix(1, 0, QStringLiteral("Partnership"));
+    t.Grid1->setTextMatrix(1, 1, QStringLiteral("Shares"));
+    t.Grid1->setTextMatrix(1, 2, QStringLiteral(" "));
+    t.Grid1->setTextMatrix(1, 3, QStringLiteral(" "));
+    t.Grid1->setTextMatrix(1, 6, amount);
+  }
+  static Posting purchase(const QString& amount) {
+    Posting p;
+    p.Tab = tabs::Purchases;
+    p.Date = QStringLiteral("6/1/2026");
+    p.Amount = amount;
+    p.Name = QStringLiteral("Worker");
+    p.Entity = QStringLiteral("Cash");
+    p.Account = QStringLiteral("Cash");
+    p.Enterprise = QStringLiteral(" ");
+    p.Group = QStringLiteral("Checking");
+    DistributionLine line;
+    line.Entity = QStringLiteral("Assets");
+    line.Account = QStringLiteral("Inventory Adjustments");
+    line.Enterprise = QStringLiteral(" ");
+    line.Group = QStringLiteral(" ");
+    line.Amount = amount;
+    p.Lines = {line};
+    return p;
+  }
+};
+
+TEST_F(ScreenFaultsTest, HugeAmountLeftInTheAmountBoxIsToldAndTheEntryStays) {
+  typeReceipt(QStringLiteral("1e308"));
+  EXPECT_NO_THROW(emit screen().TextpAmount->lostFocus());
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages()[0], QStringLiteral("Run-time error '6':\r\rOverflow"));
+  EXPECT_TRUE(state().TransactionAddMode);
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Smith"));
+  // The user mends the amount and the receipt is saved.
+  prompter_.clear();
+  screen().Grid1->setTextMatrix(1, 6, QStringLiteral("100"));
+  screen().TextpAmount->setText(QStringLiteral("100"));
+  emit screen().TextpAmount->lostFocus();
+  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("100.00 "));
+  screen().RUpdate->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 1"), 1);
+}
+
+TEST_F(ScreenFaultsTest, UpdateWhileAnotherProgramHoldsTheBooksIsToldAndKeepsTheEntry) {
+  typeReceipt(QStringLiteral("100.00"));
+  {
+    qv::test::WriteLock lock(booksPath());
+    ASSERT_TRUE(lock.held());
+    EXPECT_NO_THROW(screen().RUpdate->click());
+    EXPECT_EQ(messages(), QStringList{kLocked});
+  }
+  // Nothing half-saved; the Add is open with what was typed.
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+  EXPECT_EQ(count("SELECT * FROM Records"), 0);
+  EXPECT_TRUE(state().TransactionAddMode);
+  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Smith"));
+  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Partnership"));
+  EXPECT_TRUE(screen().RUpdate->isEnabled());
+  // Once the books are free the same entry is saved.
+  prompter_.clear();
+  screen().RUpdate->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 1 AND Name = 'Smith'"), 1);
+}
+
+TEST_F(ScreenFaultsTest, VendorSavedWhileTheBooksAreLockedIsToldAndKept) {
+  Transactions& t = screen();
+  (void)t;
+  TranSetups* s = qv::forms::Screens::find<TranSetups>();
+  ASSERT_NE(s, nullptr);
+  s->cvAdd->click();
+  s->TextvName->setText(QStringLiteral("Acme Feed"));
+  s->TextvAddress1->setText(QStringLiteral("1 Main"));
+  {
+    qv::test::WriteLock lock(booksPath());
+    ASSERT_TRUE(lock.held());
+    EXPECT_NO_THROW(s->cvUpdate->click());
+    EXPECT_EQ(messages(), QStringList{kLocked});
+  }
+  EXPECT_EQ(count("SELECT * FROM VendorDescription"), 0);
+  EXPECT_TRUE(s->AddVendorMode);
+  EXPECT_EQ(s->TextvName->text(), QStringLiteral("Acme Feed"));
+  prompter_.clear();
+  s->cvUpdate->click();
+  EXPECT_EQ(count("SELECT * FROM VendorDescription WHERE vIndex = 'Acme Feed'"), 1);
+}
+
+TEST_F(ScreenFaultsTest, VendorNameOfThirtyLettersWithAnUmlautEndsNothing) {
+  screen();
+  TranSetups* s = qv::forms::Screens::find<TranSetups>();
+  ASSERT_NE(s, nullptr);
+  const QString name = QStringLiteral("M\u00fcller Feed and Seed Companies");
+  ASSERT_EQ(name.size(), 30);
+  s->cvAdd->click();
+  s->TextvName->setText(name);
+  EXPECT_NO_THROW(s->cvUpdate->click());
+  // Saved whole, or told in the standard form with the entry kept and nothing written.
+  const long stored = count("SELECT * FROM VendorDescription");
+  if (stored == 0) {
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Run-time error '")));
+    EXPECT_TRUE(s->AddVendorMode);
+    EXPECT_EQ(s->TextvName->text(), name);
+  } else {
+    EXPECT_EQ(stored, 1);
+  }
+}
+
+TEST_F(ScreenFaultsTest, WindowBoxDuringAnAddAsksAndNoKeepsTheEntry) {
+  auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command5"))->click();
+  Transactions* t = qv::forms::Screens::find<Transactions>();
+  ASSERT_NE(t, nullptr);
+  typeReceipt(QStringLiteral("100.00"));
+  prompter_.clear();
+  t->close();  // Enter on the question
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(prompter_.last().buttons, qv::forms::Buttons::YesNo);
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_FALSE(ended());
+  ASSERT_EQ(qv::forms::Screens::find<Transactions>(), t);
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_TRUE(state().TransactionAddMode);
+  EXPECT_EQ(t->TextpName->text(), QStringLiteral("Smith"));
+
+  // Yes leaves as Exit does: the Add is cancelled and the menu comes back.
+  prompter_.queueAnswer(Answer::Yes);
+  t->close();
+  qv::test::processDeletes();
+  EXPECT_FALSE(ended());
+  EXPECT_FALSE(state().TransactionAddMode);
+  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+}
+
+TEST_F(ScreenFaultsTest, WindowBoxWhileBrowsingIsTheExit) {
+  Transactions& t = screen();
+  t.showForm();
+  books()->execute("INSERT INTO Details ([Transaction], Type, Comment) VALUES (9, 'Receipts', '')");
+  EXPECT_TRUE(t.close());
+  qv::test::processDeletes();
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_FALSE(ended());
+  EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  EXPECT_EQ(qv::forms::Screens::find<TranSetups>(), nullptr);
+  ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
+  // Exit's clean-up ran.
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Comment = ' '"), 1);
+}
+
+TEST_F(ScreenFaultsTest, WindowBoxOfTheVendorsScreenReturnsToTheTransactions) {
+  Transactions& t = screen();
+  t.showForm();
+  t.SSTab1->setTab(11);
+  TranSetups* s = qv::forms::Screens::find<TranSetups>();
+  ASSERT_NE(s, nullptr);
+  s->showForm();
+  s->cvAdd->click();
+  s->TextvName->setText(QStringLiteral("Acme Feed"));
+  prompter_.clear();
+  s->close();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_TRUE(s->AddVendorMode);
+  EXPECT_EQ(s->TextvName->text(), QStringLiteral("Acme Feed"));
+  prompter_.queueAnswer(Answer::Yes);
+  s->close();
+  EXPECT_FALSE(ended());
+  EXPECT_FALSE(s->AddVendorMode);
+  EXPECT_FALSE(s->isVisible());
+  EXPECT_TRUE(t.isVisible());
+  EXPECT_EQ(count("SELECT * FROM VendorDescription"), 0);
+}
+
+TEST_F(ScreenFaultsTest, BoxesTakeNoTypingOutsideAddAndEdit) {
+  Transactions& t = screen();
+  t.showForm();
+  t.SSTab1->setTab(tabs::Purchases);
+  ASSERT_TRUE(t.TextpMemo->isVisible());
+  const QString shown = t.TextpMemo->text();
+  QTest::keyClicks(t.TextpMemo, QStringLiteral("feed for May"));
+  EXPECT_EQ(t.TextpMemo->text(), shown);
+  QTest::mouseClick(t.Check1, Qt::LeftButton);
+  EXPECT_FALSE(t.Check1->isChecked());
+  // During an Add the memo is typed and saved with the check.
+  t.RAdd->click();
+  t.TextpMemo->setFocus();
+  QTest::keyClicks(t.TextpMemo, QStringLiteral("feed for May"));
+  EXPECT_EQ(t.TextpMemo->text(), QStringLiteral("feed for May"));
+  t.RCancel->click();
+  EXPECT_FALSE(t.TextpMemo->isEnabled());
+}
+
+TEST_F(ScreenFaultsTest, PostingThatFailsLeavesTheScreenReadyForTheNext) {
+  state().PayrollMode = true;
+  screen();
+  {
+    qv::test::WriteLock lock(booksPath());
+    ASSERT_TRUE(lock.held());
+    PostingResult failed;
+    EXPECT_NO_THROW(failed = screen().post(purchase(QStringLiteral("25.00"))));
+    EXPECT_FALSE(failed.Done);
+    EXPECT_EQ(messages(), QStringList{kLocked});
+  }
+  EXPECT_FALSE(state().TransactionAddMode);
+  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+  // The later postings are done.
+  const PostingResult first = screen().post(purchase(QStringLiteral("25.00")));
+  const PostingResult second = screen().post(purchase(QStringLiteral("30.00")));
+  EXPECT_TRUE(first.Done);
+  EXPECT_EQ(first.Transaction, 1);
+  EXPECT_TRUE(second.Done);
+  EXPECT_EQ(second.Transaction, 2);
+  EXPECT_EQ(count("SELECT * FROM Details"), 2);
+}
+
+}  // namespace
+}  // namespace qv::ledger

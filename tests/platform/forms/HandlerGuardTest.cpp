@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <stdexcept>
+
+#include "platform/db/DbError.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/NumericFieldFormat.h"
+#include "platform/forms/ScriptedPrompter.h"
+#include "platform/forms/TextBox.h"
+
+using namespace qv::forms;
+
+namespace {
+
+// A screen whose handlers fail the way the books fail under a write lock.
+class FailingScreen : public Form {
+ public:
+  FailingScreen() {
+    save = makeControl<QPushButton>(this, "RUpdate", "&Update");
+    quit = makeControl<QPushButton>(this, "cExit", "E&xit");
+    name = makeControl<TextBox>(this, "TextpName");
+    connect(save, &QPushButton::clicked, this, [this] {
+      ++saves;
+      throw qv::db::DbError(
+          3260, "Couldn't update; currently locked by another session on this machine.");
+    });
+    connect(quit, &QPushButton::clicked, this, [] { endProgram(); });
+    connect(name, &TextBox::lostFocus, this,
+            [] { throw std::out_of_range("Invalid property value"); });
+  }
+  QPushButton* save;
+  QPushButton* quit;
+  TextBox* name;
+  int saves = 0;
+};
+
+// A control whose own event code fails.
+class FailingKeys : public QLineEdit {
+ protected:
+  void keyPressEvent(QKeyEvent*) override { throw std::overflow_error("Overflow"); }
+};
+
+class HandlerGuardTest : public ::testing::Test {
+ protected:
+  ScriptedPrompter prompter_;
+  ScopedPrompter scoped_{prompter_};
+};
+
+const QString kLocked = QStringLiteral(
+    "Run-time error '3260':\r\rCouldn't update; currently locked by another session on this "
+    "machine.");
+
+}  // namespace
+
+TEST_F(HandlerGuardTest, ButtonErrorIsToldAndTheScreenGoesOn) {
+  FailingScreen screen;
+  screen.name->setText(QStringLiteral("Smith"));
+  EXPECT_NO_THROW(screen.save->click());
+  ASSERT_EQ(prompter_.texts(), QStringList{kLocked});
+  // The entry is on the screen and the button works again.
+  EXPECT_EQ(screen.name->text(), QStringLiteral("Smith"));
+  EXPECT_NO_THROW(screen.save->click());
+  EXPECT_EQ(screen.saves, 2);
+  EXPECT_EQ(prompter_.texts().size(), 2);
+}
+
+TEST_F(HandlerGuardTest, ErrorOfAMouseClickAndOfLeavingABoxIsTold) {
+  FailingScreen screen;
+  screen.show();
+  QTest::mouseClick(screen.save, Qt::LeftButton);
+  EXPECT_EQ(prompter_.texts(), QStringList{kLocked});
+  emit screen.name->lostFocus();
+  EXPECT_EQ(prompter_.last().text,
+            QStringLiteral("Run-time error '380':\r\rInvalid property value"));
+}
+
+TEST_F(HandlerGuardTest, EndOfTheProgramPassesThrough) {
+  EndRecorder recorder;
+  FailingScreen screen;
+  EXPECT_THROW(screen.quit->click(), ProgramEnded);
+  EXPECT_EQ(recorder.calls(), 1);
+  EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+TEST_F(HandlerGuardTest, HugeAmountLeftInANumberBoxIsToldAndKept) {
+  TextBox box;
+  NumericFieldSettings settings;
+  settings.round = [](const QString&) -> double { throw qv::db::DbError(6, "Overflow"); };
+  NumericFieldFormat::attach(&box, settings);
+  box.setText(QStringLiteral("1e308"));
+  EXPECT_NO_THROW(emit box.lostFocus());
+  EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Run-time error '6':\r\rOverflow")});
+  EXPECT_EQ(box.text(), QStringLiteral("1e308"));
+}
+
+TEST_F(HandlerGuardTest, EventFilterAndEventCodeErrorsAreTold) {
+  QLineEdit watched;
+  watchEvents(&watched, [](QEvent* event) -> bool {
+    if (event->type() == QEvent::KeyPress) throw qv::db::DbError(3021, "No current record.");
+    return false;
+  });
+  watched.show();
+  QTest::keyClick(&watched, Qt::Key_A);
+  EXPECT_EQ(prompter_.texts(),
+            QStringList{QStringLiteral("Run-time error '3021':\r\rNo current record.")});
+  // The key went on to the box.
+  EXPECT_EQ(watched.text(), QStringLiteral("a"));
+
+  ASSERT_NE(dynamic_cast<Application*>(QCoreApplication::instance()), nullptr);
+  FailingKeys keys;
+  keys.show();
+  QTest::keyClick(&keys, Qt::Key_B);
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Run-time error '6':\r\rOverflow"));
+}
+
+TEST(RunTimeFailure, NumbersOfTheErrorsTheLayerRaises) {
+  struct Case {
+    std::exception_ptr error;
+    int number;
+    const char* description;
+  };
+  const Case cases[] = {
+      {std::make_exception_ptr(qv::db::DbError(3163, "The field is too small")), 3163,
+       "The field is too small"},
+      {std::make_exception_ptr(std::out_of_range("Invalid Row value")), 30009, "Invalid Row value"},
+      {std::make_exception_ptr(std::invalid_argument("Division by zero.")), 11,
+       "Division by zero."},
+      {std::make_exception_ptr(std::bad_alloc()), 7, "Out of memory"},
+      {std::make_exception_ptr(42), 51, "Internal error"},
+  };
+  for (const Case& c : cases) {
+    const RunTimeFailure failure = failureOf(c.error);
+    EXPECT_EQ(failure.number, c.number) << c.description;
+    EXPECT_EQ(failure.description, QString::fromLatin1(c.description));
+  }
+}

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/db/Recordset.h"
+#include "shell/CompanyFolders.h"
+#include "shell/screens/MenuStartUp.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::shell::CompanyFolders;
+
+class StartUpCompanyFolders : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+  }
+  std::string lastPath() const {
+    auto rs = open("QvLast.MDB")->openRecordset("Last Path");
+    return rs->field("LastPath").toString();
+  }
+  void writeFile(const std::string& relative) const {
+    fs::create_directories(fs::path(file(relative)).parent_path());
+    std::ofstream(file(relative)) << "x";
+  }
+};
+
+TEST_F(StartUpCompanyFolders, CurrentCompanyLeftWithoutItsBooksFallsBackToTheSampleFarm) {
+  // A delete killed after the books went: the folder holds the settings alone.
+  makeCompany("Acme");
+  fs::remove(file("Acme/CompanyDefault.MDB"));
+  setLastPath(std::string("Acme"));
+  const auto started = runStartUp();
+  ASSERT_TRUE(started.has_value()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(ended());
+  EXPECT_EQ(messages(), QStringList{CompanyFolders::currentCompanyGoneMessage()});
+  EXPECT_EQ(started->companyName, QStringLiteral("Sample Farm"));
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  // The half-deleted folder is gone; the next start asks nothing.
+  EXPECT_FALSE(exists("Acme"));
+  prompter_.clear();
+  ASSERT_TRUE(runStartUp().has_value());
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(StartUpCompanyFolders, CurrentCompanyFolderGoneFallsBackToTheSampleFarm) {
+  setLastPath(std::string("No Such Farm"));
+  const auto started = runStartUp();
+  ASSERT_TRUE(started.has_value());
+  EXPECT_EQ(messages(), QStringList{CompanyFolders::currentCompanyGoneMessage()});
+  EXPECT_EQ(lastPath(), "Sample Farm");
+}
+
+TEST_F(StartUpCompanyFolders, WorkFoldersOfCutShortCreatesAndDeletesAreRemoved) {
+  makeCompany("Acme");
+  writeFile(".new-company-1234/CompanyDefault.MDB");
+  writeFile(".deleted-company-5678/CompanyDefault2.MDB");
+  writeFile("Half Gone/CompanyDefault2.MDB");
+  writeFile("Half Gone/CompanyDefault2.MDB-journal");
+  writeFile("Letters/readme.txt");  // not a company's: kept
+  fs::create_directories(file("Just Begun"));
+  writeFile(".config/settings");  // another program's hidden folder
+  ASSERT_TRUE(runStartUp().has_value());
+  EXPECT_FALSE(exists(".new-company-1234"));
+  EXPECT_FALSE(exists(".deleted-company-5678"));
+  EXPECT_FALSE(exists("Half Gone"));
+  EXPECT_TRUE(exists("Letters/readme.txt"));
+  EXPECT_TRUE(exists("Just Begun"));
+  EXPECT_TRUE(exists(".config/settings"));
+  EXPECT_TRUE(exists("Acme/CompanyDefault.MDB"));
+  EXPECT_TRUE(exists("Sample Farm/CompanyDefault2.MDB"));
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(StartUpCompanyFolders, OnlyFoldersWithTheirBooksAreCompanies) {
+  makeCompany("Acme");
+  makeCompany("Broken");
+  fs::remove(file("Broken/CompanyDefault.MDB"));
+  fs::create_directories(file("Empty"));
+  EXPECT_EQ(CompanyFolders::withBooks(), (QStringList{"Acme", "Sample Farm"}));
+  EXPECT_TRUE(CompanyFolders::hasBooks(QStringLiteral("acme")));
+  EXPECT_FALSE(CompanyFolders::hasBooks(QStringLiteral("Broken")));
+  EXPECT_FALSE(CompanyFolders::hasBooks(QStringLiteral("../Acme")));
+}
+
+}  // namespace
