@@ -204,14 +204,13 @@ TEST_F(QvMenuTest, OnlyButtonsWhoseScreensExistAreEnabled) {
   EXPECT_FALSE(ended());
 }
 
-TEST_F(QvMenuTest, OutOfDateDataLocksTheMenuDownToFourButtons) {
+TEST_F(QvMenuTest, OutOfDateDataLocksTheMenuDownToThreeButtons) {
   setLastPath(std::string("Sample Farm"), std::string("1.02.00"));
   giveEveryButtonAStandIn();
   QvMenu* menu = showMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_EQ(enabledButtons(*menu),
-            (std::set<QString>{"Command6", "Command19", "Command23", "Command24"}));
+  EXPECT_EQ(enabledButtons(*menu), (std::set<QString>{"Command6", "Command19", "Command23"}));
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], "Your database is not up to date for this version of the software." +
                                CR + "You must choose Update from the Menu before you run" + CR +

@@ -6,6 +6,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/print/ReportPreviewSink.h"
 #include "reports/screens/CFlowScreens.h"
+#include "reports/screens/QvBudget.h"
 #include "reports/screens/ReportsScreens.h"
 #include "shell/screens/QvMenu.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   qv::ledger::registerLedgerScreens();
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
+  qv::reports::registerBudgetScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.

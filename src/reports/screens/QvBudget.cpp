@@ -1,0 +1,349 @@
+#include "reports/screens/QvBudget.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/basic/Date.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/MsgForm.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "platform/report/ReportControl.h"
+#include "reports/BudgetActuals.h"
+#include "reports/BudgetReportData.h"
+#include "reports/screens/BudgetFields.h"
+#include "shell/screens/QvMenu.h"
+
+namespace qv::reports {
+
+namespace {
+
+using qv::forms::makeControl;
+using qv::forms::MousePointer;
+
+const QString kBlank = QStringLiteral(" ");
+
+QString readLastPath() {
+  auto db = qv::db::Database::open(
+      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvLast.MDB"))
+          .toStdString());
+  auto rs = db->openRecordset("Select * from [Last Path]");
+  rs->MoveFirst();
+  return QString::fromStdString(rs->field("LastPath").toString());
+}
+
+QStringList monthList() {
+  QStringList months;
+  for (int m = 1; m <= 12; ++m) months << BudgetPeriod::monthName(m);
+  return months;
+}
+
+}  // namespace
+
+QString QvBudget::UnstoredQuestion() {
+  return QStringLiteral(
+      "The budget of this line was changed and not stored with Update.  Do you want to leave "
+      "it without storing it?");
+}
+
+QvBudget::QvBudget() : CrystalReport1(std::make_unique<qv::report::ReportControl>()) {
+  setWindowState(Qt::WindowMaximized);
+  qv::forms::setCaption(this, QStringLiteral("Budgeting"));
+  auto* layout = new QVBoxLayout(this);
+  buildStepFrames();
+  buildBudgetFrame();
+  buildReportsFrame();
+  Frame9 = makeControl<QGroupBox>(this, QStringLiteral("Frame9"), QStringLiteral("Frame9"));
+  Label5 = makeControl<QLabel>(Frame9, QStringLiteral("Label5"),
+                               QStringLiteral("Exiting.  Please Wait."));
+  QFont big = Label5->font();
+  big.setPointSize(24);
+  Label5->setFont(big);
+  Label5->setAlignment(Qt::AlignCenter);
+  (new QVBoxLayout(Frame9))->addWidget(Label5);
+  for (QGroupBox* f : {Frame1, Frame2, Frame3, Frame4, Frame8, Frame9}) layout->addWidget(f);
+  layout->addStretch();
+}
+
+QvBudget::~QvBudget() = default;
+
+void QvBudget::buildStepFrames() {
+  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
+                                  QStringLiteral("1:  Choose your Options"));
+  auto* g1 = new QGridLayout(Frame1);
+  Label1 = makeControl<QLabel>(Frame1, QStringLiteral("Label1"),
+                               QStringLiteral("Update Budget To Actual Prior To This Date"));
+  Combo2 = makeControl<qv::forms::ComboBox>(Frame1, QStringLiteral("Combo2"));
+  Text2 = makeControl<qv::forms::TextBox>(Frame1, QStringLiteral("Text2"));
+  cUpdateActual = makeControl<QPushButton>(Frame1, QStringLiteral("cUpdateActual"),
+                                           QStringLiteral("&Set To Actual"));
+  g1->addWidget(Label1, 0, 0, 1, 3);
+  g1->addWidget(Combo2, 1, 0);
+  g1->addWidget(Text2, 1, 1);
+  g1->addWidget(cUpdateActual, 1, 2);
+  const QStringList texts = {
+      QStringLiteral(
+          "When You Update Budget To Actual, All Months Budgets Are Set To The Actual.  This Is "
+          "Useful If You Are Doing A Perpetual Budget.  An Example:  It is May 2001 And You Want "
+          "To Update Your 2001 Budget.  This Option Will Set All Budget Months To Actual Where "
+          "Actual Amounts Exist.  This Will Set All Months, Even If They Are Not Included In the "
+          "Twelve Month Budget You Are Preparing.  This Is Permanent And Prevoious Budgets Are "
+          "Changed.  Only Months Prior To The Date YouSpecify Are Updated.  This Affects "
+          "Beginning Cash Balances."),
+      QStringLiteral(
+          "Choose General Budget If You Want To Work On The Entity and Account Level.  Amounts "
+          "Are Distributed To Enterprises And Groups In the Same Percentages As The Previous "
+          "Year."),
+      QStringLiteral(
+          "Choose Detailed Budget If You Want To Work Down To The Enterprise And Group Level.  "
+          "Hint: Do A General First, Then Go To Detailed And Only Change The Detailed Accounts "
+          "Not Distributed As In The Prevouious Year")};
+  Label2 = qv::forms::makeControlArray<QLabel>(Frame1, QStringLiteral("Label2"), texts);
+  for (int i = 0; i < 3; ++i) {
+    Label2[i]->setWordWrap(true);
+    g1->addWidget(Label2[i], 2 + i, 0, 1, 3);
+  }
+
+  Frame2 = makeControl<QGroupBox>(
+      this, QStringLiteral("Frame2"),
+      QStringLiteral("2: Choose The Month And Year To Start The Twelve Month Budget"));
+  auto* g2 = new QHBoxLayout(Frame2);
+  Combo1 = makeControl<qv::forms::ComboBox>(Frame2, QStringLiteral("Combo1"));
+  Text1 = makeControl<qv::forms::TextBox>(Frame2, QStringLiteral("Text1"));
+  g2->addWidget(Combo1);
+  g2->addWidget(Text1);
+  for (auto* combo : {Combo1, Combo2})
+    combo->setComboStyle(qv::forms::ComboBox::Style::DropDownList);
+
+  Frame3 = makeControl<QGroupBox>(this, QStringLiteral("Frame3"),
+                                  QStringLiteral("3:  Click Budget Or Exit"));
+  auto* g3 = new QHBoxLayout(Frame3);
+  cBudget = makeControl<QPushButton>(Frame3, QStringLiteral("cBudget"),
+                                     QStringLiteral("&General (Start)"));
+  cBudget2 = makeControl<QPushButton>(Frame3, QStringLiteral("cBudget2"),
+                                      QStringLiteral("&Detailed (FineTune)"));
+  cReports =
+      makeControl<QPushButton>(Frame3, QStringLiteral("cReports"), QStringLiteral("&Reports"));
+  cExit = makeControl<QPushButton>(Frame3, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  for (auto* b : {cBudget, cBudget2, cReports, cExit}) g3->addWidget(b);
+
+  connect(cUpdateActual, &QPushButton::clicked, this, [this] { cUpdateActual_Click(); });
+  connect(cBudget, &QPushButton::clicked, this, [this] { cBudget_Click(); });
+  connect(cBudget2, &QPushButton::clicked, this, [this] { cBudget2_Click(); });
+  connect(cReports, &QPushButton::clicked, this, [this] { cReports_Click(); });
+  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(Text1, &qv::forms::TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
+}
+
+void QvBudget::buildReportsFrame() {
+  Frame8 =
+      makeControl<QGroupBox>(this, QStringLiteral("Frame8"), QStringLiteral("Budgeting Reports"));
+  auto* g = new QGridLayout(Frame8);
+  int row = 0;
+  for (const BudgetReport& r : BudgetReports()) {
+    auto* option = makeControl<QRadioButton>(Frame8, QString::fromLatin1(r.option),
+                                             QString::fromLatin1(r.caption));
+    option->setAutoExclusive(false);
+    const int member = static_cast<int>(ReportOptions.size());
+    connect(option, &QRadioButton::clicked, this, [this, member] { PrintBudgetReport(member); });
+    ReportOptions.push_back(option);
+    g->addWidget(option, row % 4, row / 4);
+    ++row;
+  }
+  Option13 = makeControl<QRadioButton>(Frame8, QStringLiteral("Option13"),
+                                       QStringLiteral("Change Starting Cash Balance"));
+  Option13->setAutoExclusive(false);
+  Text7 = makeControl<qv::forms::TextBox>(Frame8, QStringLiteral("Text7"), QStringLiteral("0.00"));
+  Text7->setEnabled(false);
+  Label3 = makeControl<QLabel>(
+      Frame8, QStringLiteral("Label3"),
+      QStringLiteral(
+          "The Starting Cash Balance Is Automatically Calculated By Finding The Beginning "
+          "Balance You Entered Into The System And Adding All Budgeted Inflows And Subtracting "
+          "All Budgeted Outflows Before The Start Of The Budget. If You Have Not Updated All "
+          "Budgets To Actual Before The Budgeted Starting Date, Or Are Budgeting In The Future, "
+          "You Can Manually Change The Calculated Value."));
+  Label3->setWordWrap(true);
+  cDone2 = makeControl<QPushButton>(Frame8, QStringLiteral("cDone2"), QStringLiteral("&Done"));
+  g->addWidget(Option13, 4, 0);
+  g->addWidget(Text7, 4, 1);
+  g->addWidget(Label3, 5, 0, 1, 2);
+  g->addWidget(cDone2, 6, 0);
+  connect(Option13, &QRadioButton::clicked, this, [this] { Option13_Click(); });
+  connect(cDone2, &QPushButton::clicked, this, [this] { cDone2_Click(); });
+}
+
+void QvBudget::copyTemplateDatabase() {
+  // The company's own copy is kept whatever the letter case of its name.
+  const QStringList files = QDir(CompanyFolderPath).entryList(QDir::Files);
+  bool found = false;
+  for (const QString& f : files)
+    if (f.toUpper() == QLatin1String("QVBUDGET.MDB")) found = true;
+  if (found) return;
+  const QString source =
+      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvBudget.MDB"));
+  QString error;
+  if (!qv::files::FileOps::copyFile(source, CompanyFolderPath + QStringLiteral("/QvBudget.MDB"),
+                                    qv::files::FileOps::Overwrite::No, &error))
+    throw qv::db::DbError(qv::db::err::FileNotFound, error.toStdString());
+}
+
+void QvBudget::load() {
+  qv::forms::setMousePointer(MousePointer::Hourglass);
+  AccountDistributionChoice = AccountDistribution::None;
+  CompanyName = readLastPath();
+  qv::forms::setCaption(this, QStringLiteral("Budgeting For - ") + CompanyName);
+  if (!qv::files::ProgramFolder::isSafeCompanyName(CompanyName))
+    throw qv::db::DbError(qv::db::err::InvalidPath,
+                          "'" + CompanyName.toStdString() + "' is not a valid path.");
+  CompanyFolderPath = qv::files::ProgramFolder::companyPath(CompanyName);
+  BooksDatabasePath =
+      qv::files::FileOps::resolvePath(CompanyFolderPath + QStringLiteral("/CompanyDefault.mdb"));
+  CompanySettingsPath =
+      qv::files::FileOps::resolvePath(CompanyFolderPath + QStringLiteral("/CompanyDefault2.mdb"));
+  copyTemplateDatabase();
+  BudgetDatabasePath =
+      qv::files::FileOps::resolvePath(CompanyFolderPath + QStringLiteral("/QvBudget.mdb"));
+  budget_ = qv::db::Database::open(BudgetDatabasePath.toStdString());
+  CreateRefinedBudgetTable(*budget_);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const auto place =
+        qv::report::windowPlacementFor(screen->size().width(), screen->size().height());
+    CrystalReport1->setWindow(place.left, place.top, place.width, place.height);
+  }
+  books_ = qv::db::Database::open(BooksDatabasePath.toStdString());
+  settings_ = qv::db::Database::open(CompanySettingsPath.toStdString());
+  auto year = settings_->openRecordset("BusinessYear");
+  year->MoveFirst();
+  const auto begin = qv::basic::parseDate(year->field("BeginDate").toString());
+  if (!begin) throw qv::db::DbError(qv::db::err::NoCurrentRecord, "No current record.");
+  for (auto* combo : {Combo1, Combo2}) {
+    combo->Clear();
+    for (const QString& m : monthList()) combo->AddItem(m);
+    combo->setListIndex(begin->month - 1);
+  }
+  Text1->setText(QString::number(begin->year + 1));
+  Text2->setText(QString::number(begin->year));
+  cDone_Click();
+  qv::forms::setMousePointer(MousePointer::Default);
+  layoutGrids();
+  GatherActualData(*books_, *budget_,
+                   [](const QString& text) { qv::forms::MsgForm::showWait(text); });
+  qv::forms::Screens::unload<qv::forms::MsgForm>();
+}
+
+void QvBudget::onUnload() {
+  lines_.clear();
+  budget_.reset();
+  books_.reset();
+  settings_.reset();
+}
+
+void QvBudget::closeEvent(QCloseEvent* event) {
+  if (Frame4->isVisible() && !mayLeaveRow()) {
+    event->ignore();
+    return;
+  }
+  Form::closeEvent(event);
+}
+
+void QvBudget::showSteps() {
+  for (QGroupBox* f : {Frame4, Frame8, Frame9}) f->hide();
+  for (QGroupBox* f : {Frame1, Frame2, Frame3}) f->show();
+}
+
+void QvBudget::showWorking(QGroupBox* frame) {
+  for (QGroupBox* f : {Frame1, Frame2, Frame3, Frame4, Frame8, Frame9}) f->setVisible(f == frame);
+}
+
+void QvBudget::cDone_Click() {
+  if (Frame4->isVisible() && !mayLeaveRow()) return;
+  showSteps();
+}
+
+void QvBudget::cDone2_Click() { showSteps(); }
+
+void QvBudget::cExit_Click() {
+  qv::forms::setMousePointer(MousePointer::Hourglass);
+  showWorking(Frame9);
+  qv::forms::repaintNow(this);
+  qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
+  qv::forms::setMousePointer(MousePointer::Default);
+  unloadForm();
+}
+
+void QvBudget::cCalculator_Click() {
+  // The desktop's calculator, whichever of the usual ones is installed.
+  for (const char* program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"})
+    if (QProcess::startDetached(QString::fromLatin1(program), {})) return;
+  qv::forms::msgBox(QStringLiteral("No calculator program could be started."));
+}
+
+void QvBudget::Text1_LostFocus() {
+  Text1->setText(NormalisedYear(Text1->text()));
+  if (YearAccepted(Text1->text())) return;
+  yearRefused_ = true;
+  qv::forms::msgBox(YearRangeMessage());
+  Text1->setFocus();
+}
+
+bool QvBudget::takePeriod() {
+  Text1->setText(NormalisedYear(Text1->text()));
+  if (!YearAccepted(Text1->text()) || Combo1->ListIndex() < 0) {
+    if (!yearRefused_) qv::forms::msgBox(YearRangeMessage());
+    yearRefused_ = false;
+    Text1->setFocus();
+    return false;
+  }
+  yearRefused_ = false;
+  Period = {Combo1->ListIndex() + 1, Text1->text().toInt()};
+  for (int i = 1; i <= 12; ++i) {
+    qv::forms::FlexGrid* grid = i <= 6 ? Grid1 : Grid2;
+    grid->setTextMatrix(0, i <= 6 ? i : i - 6, Period.heading(i));
+  }
+  return true;
+}
+
+void QvBudget::runGuarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const qv::db::DbError& e) {
+    qv::forms::Screens::unload<qv::forms::MsgForm>();
+    qv::forms::msgBox(QStringLiteral("Error = %1 - %2")
+                          .arg(e.number())
+                          .arg(QString::fromStdString(e.description())));
+  } catch (const qv::report::ReportError& e) {
+    qv::forms::msgBox(QStringLiteral("Error = %1 - %2")
+                          .arg(e.number())
+                          .arg(QString::fromStdString(e.description())));
+  }
+  qv::forms::setMousePointer(MousePointer::Default);
+}
+
+void registerBudgetScreens() {
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command24"),
+                                   [] { return qv::forms::Screens::get<QvBudget>().showForm(); });
+}
+
+}  // namespace qv::reports

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/forms/Form.h"
+#include "reports/BudgetDistribution.h"
+#include "reports/BudgetPeriod.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class ComboBox;
+class FlexGrid;
+class ListBox;
+class TextBox;
+}  // namespace qv::forms
+namespace qv::report {
+class ReportControl;
+}
+
+namespace qv::reports {
+
+// The budget screen: twelve-month cash-flow budgets of the current company, kept in the
+// company's own QvBudget.MDB, beside the actual cash of the books; opened from the main menu,
+// which it shows again by its Exit.
+class QvBudget : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  QvBudget();
+  ~QvBudget() override;
+
+  static QString UnstoredQuestion();
+
+  // Step frames.
+  QGroupBox *Frame1, *Frame2, *Frame3;
+  QLabel* Label1;
+  std::vector<QLabel*> Label2;
+  qv::forms::ComboBox *Combo1, *Combo2;
+  qv::forms::TextBox *Text1, *Text2;
+  QPushButton *cUpdateActual, *cBudget, *cBudget2, *cReports, *cExit;
+
+  // The budget frame.
+  QGroupBox* Frame4;
+  qv::forms::FlexGrid *Grid1, *Grid2, *Grid3, *Grid4;
+  qv::forms::TextBox *Text3, *Text4, *Text5, *Text6;
+  qv::forms::ListBox* lAccts;
+  QPushButton *cNext, *cPrevious, *cDone, *cUpdate, *cCalculator;
+  QLabel* Label4;
+  qv::forms::TextBox* tBalance;
+  QGroupBox *Frame5, *Frame6, *Frame7;
+  qv::forms::TextBox* tChange;
+  std::vector<QRadioButton*> Option1, Option2, Option3;
+
+  // The reports frame.
+  QGroupBox* Frame8;
+  std::vector<QRadioButton*> ReportOptions;  // Option4 to Option7, Option9 to Option12
+  QRadioButton* Option13;
+  qv::forms::TextBox* Text7;
+  QLabel* Label3;
+  QPushButton* cDone2;
+  std::unique_ptr<qv::report::ReportControl> CrystalReport1;
+
+  // Leaving.
+  QGroupBox* Frame9;
+  QLabel* Label5;
+
+  // State the Parts name.
+  QString CompanyName, CompanyFolderPath, BooksDatabasePath, CompanySettingsPath,
+      BudgetDatabasePath;
+  BudgetPeriod Period;
+  bool DetailedMode = false;
+  AccountDistribution AccountDistributionChoice = AccountDistribution::None;
+  BudgetLineKey Line;
+  double StartingCash = 0;
+  QString ReportStampFormula;
+
+  // Handlers.
+  void cBudget_Click();
+  void cBudget2_Click();
+  void cNext_Click();
+  void cPrevious_Click();
+  void cDone_Click();
+  void cDone2_Click();
+  void cExit_Click();
+  void cUpdate_Click();
+  void cUpdateActual_Click();
+  void cReports_Click();
+  void cCalculator_Click();
+  void Option1_Click(int index);
+  void Option2_Click(int index);
+  void Option3_Click(int index);
+  void Option13_Click();
+  void PrintBudgetReport(int member);
+  void Grid1_Click();
+  void Grid2_Click();
+  void Grid4_Click();
+  void Grid3_Click();
+  void lAccts_Click();
+  void Text1_LostFocus();
+  void UpdateToBalance();
+
+  // The line list being walked and the current line on it.
+  const std::vector<BudgetLineKey>& lines() const { return lines_; }
+  int linePosition() const { return position_; }
+  // True while the budget row differs from what was loaded or last stored.
+  bool budgetRowChanged() const;
+
+ protected:
+  void load() override;
+  void onUnload() override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildStepFrames();
+  void buildBudgetFrame();
+  void buildReportsFrame();
+  void copyTemplateDatabase();
+  void layoutGrids();
+  void showSteps();
+  void showWorking(QGroupBox* frame);
+  bool takePeriod();
+  void openBudget(bool detailed);
+  void LoadBudgetLine();
+  void ClearBudgetGrids();
+  void PlaceAmount(int offset, double amount, bool budget);
+  void FillTwelveMonthTotals();
+  void keepLoadedRow();
+  bool mayLeaveRow();
+  TwelveMonths budgetMonths() const;
+  void setBudgetMonths(const TwelveMonths& months);
+  void setMonthCell(int month, const QString& text);
+  QString monthCellText(int row, int month) const;
+  double rowTotal(int row) const;
+  void openEditor(int ringCell);
+  void leaveEditor(qv::forms::TextBox* editor);
+  void editorKey(int ringCell, bool up);
+  void showPickList(const QStringList& items, double leftFraction);
+  void LockBudgetControls();
+  void UnlockBudgetControls();
+  void FindChosenLine();
+  void ComputeStartingCash();
+  void runGuarded(const std::function<void()>& work);
+
+  std::shared_ptr<qv::db::Database> books_, settings_, budget_;
+  std::vector<BudgetLineKey> lines_;
+  int position_ = -1;
+  std::array<QString, 13> loadedRow_;  // the total and the twelve months as loaded
+  int editingMonth_ = 0;               // the month of the open month editor
+  bool yearRefused_ = false;
+};
+
+// Puts the budget screen on the main menu's "Bud&geting" button.
+void registerBudgetScreens();
+
+}  // namespace qv::reports
