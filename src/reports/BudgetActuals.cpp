@@ -7,6 +7,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "reports/CashFlowClassification.h"
 
 namespace qv::reports {
 
@@ -94,10 +95,6 @@ class AttachedBooks {
  private:
   sqlite3* db_;
 };
-
-bool startsWith(const QString& text, const char* head) {
-  return text.startsWith(QLatin1String(head), Qt::CaseSensitive);
-}
 
 std::string iso(const qv::basic::Date& d) { return d.isoText(); }
 
@@ -203,23 +200,14 @@ int BudgetTypeCodeOf(const QString& name) {
 
 int BudgetCashFlowCode(const QString& accountType, const QString& indicator, const QString& entity,
                        const QString& account, double amount) {
-  int code = 0;
-  if (startsWith(accountType, "I")) code = 2;
-  if (startsWith(accountType, "E")) code = 14;
-  if (entity == QLatin1String("Liabilities")) code = amount < 0 ? 16 : 4;
-  if (startsWith(account, "Cap Sales")) code = 6;
-  if (startsWith(account, "Cap Pur")) code = 18;
-  if (startsWith(account, "Capital Gain")) code = 8;
-  if (startsWith(account, "Capital Loss")) code = 20;
-  if (startsWith(accountType, "A")) code = amount < 0 ? 10 : 22;
-  if (startsWith(accountType, "N")) {
-    // Net worth goes by the cash: a line that credits the account (capital paid in, shares
-    // sold) brings money in; one that debits it (capital drawn out) takes money out. The
-    // effect is signed by the account's normal side, which is credit for net worth.
-    const double credit = indicator.trimmed() == QLatin1String("DB") ? -amount : amount;
-    code = credit > 0 ? 12 : 24;
-  }
-  return code;
+  // The budget's actuals are classed by the same rule as the cash-flow reports.
+  CashFlowClassification::Move move;
+  move.entity = entity;
+  move.account = account;
+  move.accountType = accountType;
+  move.indicator = indicator;
+  move.amount = amount;
+  return CashFlowClassification::typeCode(move);
 }
 
 double BudgetStoredAmount(int code, const QString& indicator, double amount) {
