@@ -411,7 +411,14 @@ void Database::createQueryDef(std::string_view name, std::string_view jetSql) {
   ensureQueryTable(impl_->db);
   if (isSelect) {
     // A view cannot take parameters; such a query lives by its Jet text alone.
-    if (!hasParameter(sql)) execSql(impl_->db, "CREATE VIEW " + quoteIdent(n) + " AS " + sql);
+    // The view goes without its trailing ORDER BY: views over it (sums, unions, joins) then
+    // read it along the indexes instead of sorting it first. Whoever opens the query by name
+    // as its whole source gets its order back from the Jet text (see openRecordset).
+    if (!hasParameter(sql)) {
+      const size_t order = trailingOrderBy(sql);
+      const std::string body = order == std::string::npos ? sql : trim(sql.substr(0, order));
+      execSql(impl_->db, "CREATE VIEW " + quoteIdent(n) + " AS " + body);
+    }
   }
   Stmt s = prepare(impl_->db, "INSERT INTO _QvQueries (Name, JetSql) VALUES (?, ?)");
   bindValue(s.get(), 1, Value(n));

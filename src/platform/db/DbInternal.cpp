@@ -330,4 +330,20 @@ bool hasParameter(std::string_view sql) {
   return found;
 }
 
+size_t trailingOrderBy(std::string_view sql) {
+  size_t orderAt = std::string_view::npos;
+  bool limited = false;
+  std::string_view previous;
+  size_t previousStart = 0;
+  scanSql(sql, [&](size_t start, size_t len, int depth) {
+    if (depth != 0) return;
+    const std::string_view word = sql.substr(start, len);
+    if (equalsNoCase(word, "limit") || equalsNoCase(word, "offset")) limited = true;
+    if (equalsNoCase(word, "by") && equalsNoCase(previous, "order")) orderAt = previousStart;
+    previous = word;
+    previousStart = start;
+  });
+  return limited ? std::string_view::npos : orderAt;
+}
+
 }  // namespace qv::db::detail

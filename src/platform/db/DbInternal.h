@@ -86,6 +86,9 @@ std::vector<std::string> topLevelTokens(std::string_view sql);
 // Offset of the outermost FROM keyword in an SQLite statement, npos when none.
 size_t topLevelFrom(std::string_view sql);
 bool hasParameter(std::string_view sql);
+// Offset of the outermost ORDER BY when it ends the statement and no LIMIT or OFFSET leans on
+// it (so it may go without changing which rows come back), npos otherwise.
+size_t trailingOrderBy(std::string_view sql);
 
 // Converts a value assigned to a field to what the field stores: Yes/No as -1/0, dates as ISO
 // text, numbers from numeric text. 3163 for a text longer than its field, 3421 for a value

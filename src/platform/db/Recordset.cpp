@@ -1,5 +1,6 @@
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -131,6 +132,42 @@ std::string Database::overSavedQuery(const std::string& sql, const std::string& 
   out += sql.substr(nameEnd);
   return out;
 }
+
+namespace {
+
+// A SELECT that reads a saved query alone and sets no order of its own sees the query's rows in
+// the query's own order: its view was made without that ORDER BY, so the Jet text goes in as a
+// sub-select instead. Empty when there is no such order to give back.
+std::string inOrderOfSavedQuery(const Database& database, const std::string& sql,
+                                const std::string& query) {
+  const std::vector<std::string> t = topLevelTokens(sql);
+  for (size_t i = 0; i + 1 < t.size(); ++i)
+    if (equalsNoCase(t[i], "order") && equalsNoCase(t[i + 1], "by")) return {};
+  if (std::any_of(t.begin(), t.end(), [](const std::string& w) {
+        return equalsNoCase(w, "limit") || equalsNoCase(w, "offset") || equalsNoCase(w, "distinct");
+      }))
+    return {};
+  const std::string inner = translateJetSql(database.querySql(query));
+  if (hasParameter(inner) || trailingOrderBy(inner) == std::string::npos) return {};
+
+  size_t fromToken = 0;
+  while (fromToken < t.size() && !equalsNoCase(t[fromToken], "from")) ++fromToken;
+  if (fromToken + 1 >= t.size()) return {};
+  const bool aliased =
+      fromToken + 2 < t.size() && !isWord(t[fromToken + 2], {"where", "order", "limit"});
+  const size_t from = topLevelFrom(sql);
+  size_t nameStart = from + 4;
+  while (nameStart < sql.size() && std::isspace(static_cast<unsigned char>(sql[nameStart])))
+    ++nameStart;
+  const std::string& nameToken = t[fromToken + 1];
+  if (sql.compare(nameStart, nameToken.size(), nameToken) != 0) return {};
+  std::string out = sql.substr(0, nameStart) + "(" + inner + ")";
+  if (!aliased) out += " AS " + quoteIdent(query);
+  out += sql.substr(nameStart + nameToken.size());
+  return out;
+}
+
+}  // namespace
 
 struct Recordset::Impl {
   std::shared_ptr<Database> owner;
@@ -464,6 +501,9 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
       sql = std::move(over);
       table = singleTableOf(translateJetSql(querySql(table)));
       rowidIncluded = true;
+    } else {
+      std::string ordered = inOrderOfSavedQuery(*this, sql, table);
+      if (!ordered.empty()) sql = std::move(ordered);
     }
   }
   if (!table.empty() && hasTable(table)) {
