@@ -82,6 +82,13 @@ std::string sourceSql(const ReportTemplate& t, db::Database& database, const QSt
       fail(err::DataError,
            QStringLiteral("%1: the data file \"%2\" has no table or saved query \"%3\".")
                .arg(templateWhere(t), QString::fromStdString(database.path()), name));
+    // A saved query is read by its own text, so that the report gets the rows in the query's
+    // order (its view is kept without it).
+    if (!database.hasTable(n)) {
+      const std::string jet = database.querySql(n);
+      if (isSelectText(QString::fromStdString(jet)) && jet.find('?') == std::string::npos)
+        return db::translateJetSql(jet);
+    }
     return db::translateJetSql("SELECT * FROM [" + n + "]");
   } catch (const db::DbError& e) {
     fail(err::DataError, QStringLiteral("%1: the record source \"%2\" cannot be read: %3")

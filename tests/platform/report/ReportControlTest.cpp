@@ -124,6 +124,22 @@ TEST_F(ReportControlTest, SavedQueryAsRecordSource) {
   EXPECT_EQ(rows(), QStringList({"Register from 0.00", "2    Grain Co", "5    Grain Co"}));
 }
 
+TEST_F(ReportControlTest, SavedQueryKeepsItsOwnOrder) {
+  // Rows of one group come in the query's order, which its view does not hold.
+  database->createQueryDef("ByAmount", "Select * From Details Order By Amount Desc");
+  writeFile(dir.file("ByGroup.rpt"),
+            "Source : ByAmount\n"
+            "Group : {ByAmount.Group}\n"
+            "Section GroupHeader1 height=240\n"
+            "  field x=0 w=2400 : {ByAmount.Group}\n"
+            "Section Detail height=240\n"
+            "  field x=240 w=600 : {ByAmount.Transaction}\n");
+  control.setReportFileName(QString::fromStdString(dir.file("ByGroup.rpt")));
+  control.PrintReport();
+  EXPECT_EQ(rows(), QStringList({"Checking", "  2", "  5", "  9", "  3", "  6", "  1", "Savings",
+                                 "  4", "  8", "  7"}));
+}
+
 TEST_F(ReportControlTest, ReadsTheRowsAsTheyAreAtThePrintAction) {
   control.setSelectionFormula(QStringLiteral("{Details.Transaction} = 2"));
   control.PrintReport();
