@@ -61,8 +61,12 @@ class Database : public std::enable_shared_from_this<Database> {
 
   // Saved queries, kept as views with their Jet text beside them.
   std::vector<std::string> queryNames() const;
-  bool hasQuery(std::string_view name) const;                           // case-blind
-  std::string querySql(std::string_view name) const;                    // the Jet text; 3265
+  bool hasQuery(std::string_view name) const;         // case-blind
+  std::string querySql(std::string_view name) const;  // the Jet text; 3265
+  // The saved query's SQL with its own order, for whoever reads it whole: its view is kept
+  // without its trailing ORDER BY. Empty when the view gives the same rows in the same order
+  // (no order, a parameter, or a LIMIT).
+  std::string orderedQuerySql(std::string_view name) const;
   void createQueryDef(std::string_view name, std::string_view jetSql);  // 3012 when it exists
   void deleteQueryDef(std::string_view name);                           // 3265 when missing
 

@@ -133,6 +133,12 @@ std::string Database::overSavedQuery(const std::string& sql, const std::string& 
   return out;
 }
 
+std::string Database::orderedQuerySql(std::string_view name) const {
+  std::string sql = translateJetSql(querySql(name));
+  if (hasParameter(sql) || trailingOrderBy(sql) == std::string::npos) return {};
+  return sql;
+}
+
 namespace {
 
 // A SELECT that reads a saved query alone and sets no order of its own sees the query's rows in
@@ -147,8 +153,8 @@ std::string inOrderOfSavedQuery(const Database& database, const std::string& sql
         return equalsNoCase(w, "limit") || equalsNoCase(w, "offset") || equalsNoCase(w, "distinct");
       }))
     return {};
-  const std::string inner = translateJetSql(database.querySql(query));
-  if (hasParameter(inner) || trailingOrderBy(inner) == std::string::npos) return {};
+  const std::string inner = database.orderedQuerySql(query);
+  if (inner.empty()) return {};
 
   size_t fromToken = 0;
   while (fromToken < t.size() && !equalsNoCase(t[fromToken], "from")) ++fromToken;

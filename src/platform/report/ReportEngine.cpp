@@ -85,9 +85,8 @@ std::string sourceSql(const ReportTemplate& t, db::Database& database, const QSt
     // A saved query is read by its own text, so that the report gets the rows in the query's
     // order (its view is kept without it).
     if (!database.hasTable(n)) {
-      const std::string jet = database.querySql(n);
-      if (isSelectText(QString::fromStdString(jet)) && jet.find('?') == std::string::npos)
-        return db::translateJetSql(jet);
+      std::string ordered = database.orderedQuerySql(n);
+      if (!ordered.empty()) return ordered;
     }
     return db::translateJetSql("SELECT * FROM [" + n + "]");
   } catch (const db::DbError& e) {
