@@ -3,6 +3,7 @@
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "reports/ReportQueries.h"
 
 namespace qv::reports {
 
@@ -17,13 +18,6 @@ struct PayerField {
 };
 constexpr PayerField kFields[7] = {{"Name", 0},  {"MyAD1", 1},   {"MyAD2", 2}, {"MyAD3", 3},
                                    {"FedID", 5}, {"StateID", 6}, {"Phone", 4}};
-
-// A payer value as a text constant of the print query, every apostrophe doubled.
-std::string constant(const QString& value) {
-  QString v = value;
-  v.replace(QLatin1String("'"), QLatin1String("''"));
-  return "'" + v.toStdString() + "'";
-}
 
 }  // namespace
 
@@ -78,13 +72,13 @@ Report1099Payer::Totals Report1099Payer::Finish(const Boxes& typed) {
   } catch (const DbError& e) {
     if (e.number() != qv::db::err::ItemNotFound) throw;
   }
-  books_.createQueryDef("TempPrint1099",
-                        "Select Name, MyAD1, MyAD2, MyAD3, FedID, Amount, PaymentType, " +
-                            constant(boxes[0]) + " as PName, " + constant(boxes[1]) + " as PAD1, " +
-                            constant(boxes[2]) + " as PAD2, " + constant(boxes[3]) + " as PAD3, " +
-                            constant(boxes[4]) + " as Phone, " + constant(boxes[5]) +
-                            " as PFedID, " + constant(boxes[6]) +
-                            " as PStateID from TempRecordsfor1099Final Order By Name");
+  books_.createQueryDef(
+      "TempPrint1099",
+      "Select Name, MyAD1, MyAD2, MyAD3, FedID, Amount, PaymentType, " + QuotedLiteral(boxes[0]) +
+          " as PName, " + QuotedLiteral(boxes[1]) + " as PAD1, " + QuotedLiteral(boxes[2]) +
+          " as PAD2, " + QuotedLiteral(boxes[3]) + " as PAD3, " + QuotedLiteral(boxes[4]) +
+          " as Phone, " + QuotedLiteral(boxes[5]) + " as PFedID, " + QuotedLiteral(boxes[6]) +
+          " as PStateID from TempRecordsfor1099Final Order By Name");
   Totals totals;
   {
     auto rs = books_.openRecordset(

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "reports/ReportQueries.h"
 
 namespace qv::reports {
 
@@ -44,10 +45,8 @@ QStringList Vendor1099Addresses::FindVendorsToSynchronize() {
 std::array<QStringList, 6> Vendor1099Addresses::FieldChoices(const QString& name) {
   // The name goes into the saved query as a quoted constant: vendor names hold no apostrophe,
   // and any that did would be doubled.
-  QString quoted = name;
-  quoted.replace(QLatin1String("'"), QLatin1String("''"));
   recreate(books_, "TempAddressFix",
-           "Select * from VendorDescription where VName = '" + quoted.toStdString() + "'");
+           "Select * from VendorDescription where VName = " + QuotedLiteral(name));
   std::array<QStringList, 6> choices;
   for (size_t k = 0; k < 6; ++k) {
     auto rs = books_.openRecordset(std::string("Select Distinct ") + Fields()[k] +
