@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "books/AssetRegister.h"
+#include "ledger/AssetRegister.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using qv::books::AssetItem;
-using qv::books::AssetKey;
-using qv::books::AssetTable;
-using qv::books::TransactionOnEdit;
+using qv::ledger::AssetItem;
+using qv::ledger::AssetKey;
+using qv::ledger::AssetTable;
+using qv::ledger::TransactionOnEdit;
 using qv::db::Database;
 
 class AssetRegister : public ::testing::Test {
@@ -42,29 +42,29 @@ TEST_F(AssetRegister, OneRowPerKeyRoundTripWithTheTransactionKeptOrOverwritten) 
   tractor.Notes = QString::fromUtf8("bought from Müller\nsecond line");
   tractor.Transaction = 42;
 
-  EXPECT_FALSE(qv::books::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key));
+  EXPECT_FALSE(qv::ledger::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key));
   EXPECT_TRUE(
-      qv::books::SaveAssetItem(*books_, AssetTable::AssetStuff, tractor, TransactionOnEdit::Keep));
-  EXPECT_EQ(qv::books::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key), tractor);
-  EXPECT_FALSE(qv::books::FindAssetItem(*books_, AssetTable::BegBalStuff, tractor.Key));
+      qv::ledger::SaveAssetItem(*books_, AssetTable::AssetStuff, tractor, TransactionOnEdit::Keep));
+  EXPECT_EQ(qv::ledger::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key), tractor);
+  EXPECT_FALSE(qv::ledger::FindAssetItem(*books_, AssetTable::BegBalStuff, tractor.Key));
 
   auto edited = tractor;
   edited.Units = 2;
   edited.Transaction = 50;
   EXPECT_FALSE(
-      qv::books::SaveAssetItem(*books_, AssetTable::AssetStuff, edited, TransactionOnEdit::Keep));
+      qv::ledger::SaveAssetItem(*books_, AssetTable::AssetStuff, edited, TransactionOnEdit::Keep));
   auto kept = edited;
   kept.Transaction = 42;
-  EXPECT_EQ(qv::books::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key), kept);
-  qv::books::SaveAssetItem(*books_, AssetTable::AssetStuff, edited, TransactionOnEdit::Overwrite);
-  EXPECT_EQ(qv::books::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key), edited);
+  EXPECT_EQ(qv::ledger::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key), kept);
+  qv::ledger::SaveAssetItem(*books_, AssetTable::AssetStuff, edited, TransactionOnEdit::Overwrite);
+  EXPECT_EQ(qv::ledger::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key), edited);
   EXPECT_EQ(rows("AssetStuff"), 1);
 
-  EXPECT_FALSE(qv::books::AddAssetItemIfMissing(*books_, AssetTable::AssetStuff, tractor));
-  EXPECT_EQ(qv::books::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key), edited);
+  EXPECT_FALSE(qv::ledger::AddAssetItemIfMissing(*books_, AssetTable::AssetStuff, tractor));
+  EXPECT_EQ(qv::ledger::FindAssetItem(*books_, AssetTable::AssetStuff, tractor.Key), edited);
 
-  EXPECT_TRUE(qv::books::DeleteAssetItem(*books_, AssetTable::AssetStuff, tractor.Key));
-  EXPECT_FALSE(qv::books::DeleteAssetItem(*books_, AssetTable::AssetStuff, tractor.Key));
+  EXPECT_TRUE(qv::ledger::DeleteAssetItem(*books_, AssetTable::AssetStuff, tractor.Key));
+  EXPECT_FALSE(qv::ledger::DeleteAssetItem(*books_, AssetTable::AssetStuff, tractor.Key));
   EXPECT_EQ(rows("AssetStuff"), 0);
   EXPECT_FALSE(books_->inTransaction());
 }
@@ -72,20 +72,20 @@ TEST_F(AssetRegister, OneRowPerKeyRoundTripWithTheTransactionKeptOrOverwritten) 
 TEST_F(AssetRegister, KeysDifferInAnyPartAndNullNotesStayNull) {
   AssetItem item;
   item.Key = {"Farm", "Cattle", " ", " "};
-  EXPECT_TRUE(qv::books::AddAssetItemIfMissing(*books_, AssetTable::BegBalStuff, item));
+  EXPECT_TRUE(qv::ledger::AddAssetItemIfMissing(*books_, AssetTable::BegBalStuff, item));
   for (const AssetKey& other :
        {AssetKey{"Farm", "Cattle", "Cows", " "}, AssetKey{"Farm", "Cattle", " ", "Bull"},
         AssetKey{"Home", "Cattle", " ", " "}}) {
-    EXPECT_FALSE(qv::books::FindAssetItem(*books_, AssetTable::BegBalStuff, other));
+    EXPECT_FALSE(qv::ledger::FindAssetItem(*books_, AssetTable::BegBalStuff, other));
     auto another = item;
     another.Key = other;
-    EXPECT_TRUE(qv::books::AddAssetItemIfMissing(*books_, AssetTable::BegBalStuff, another));
+    EXPECT_TRUE(qv::ledger::AddAssetItemIfMissing(*books_, AssetTable::BegBalStuff, another));
   }
   EXPECT_EQ(rows("BegBalStuff"), 4);
-  const auto found = qv::books::FindAssetItem(*books_, AssetTable::BegBalStuff, item.Key);
+  const auto found = qv::ledger::FindAssetItem(*books_, AssetTable::BegBalStuff, item.Key);
   ASSERT_TRUE(found);
   EXPECT_FALSE(found->Notes.has_value());
-  EXPECT_EQ(found->PurchaseDate, qv::books::DefaultPurchaseDate());
+  EXPECT_EQ(found->PurchaseDate, qv::ledger::DefaultPurchaseDate());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "books/AssetRegister.h"
+#include "ledger/AssetRegister.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
-namespace qv::books {
+namespace qv::ledger {
 
 namespace {
 
@@ -149,4 +149,4 @@ bool DeleteAssetItem(qv::db::Database& books, AssetTable table, const AssetKey& 
   return true;
 }
 
-}  // namespace qv::books
+}  // namespace qv::ledger

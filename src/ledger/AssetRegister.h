@@ -14,7 +14,7 @@ class Database;
 // every writer looks for the key's row before it adds one. Keys are compared as the books
 // compare text, and always as bound values, so no character of a name means anything to SQL.
 // Opening balances, capital purchases and market values all write through here.
-namespace qv::books {
+namespace qv::ledger {
 
 enum class AssetTable { AssetStuff, BegBalStuff };
 
@@ -67,4 +67,4 @@ bool AddAssetItemIfMissing(qv::db::Database& books, AssetTable table, const Asse
 // Deletes the key's row; true when there was one.
 bool DeleteAssetItem(qv::db::Database& books, AssetTable table, const AssetKey& key);
 
-}  // namespace qv::books
+}  // namespace qv::ledger
