@@ -442,6 +442,30 @@ const AccountRow kAccounts[] = {
     {"Liabilities", "Simple Liability Adjustments", "Non-Taxable", "Expense", "DB", "Liab", true,
      true, false, false},
     {"Partnership", "Shares", "Non-Taxable", "NetWorth", "CR", "Netw", false, false, false, false},
+    // What opening balances and capital sales post to by name, in every fixed entity (hidden
+    // where the transaction screen lists the whole chart).
+    {"Cash", "Year To Date Income", "Non-Taxable", "NetWorth", "CR", "Netw", false, true, false,
+     false},
+    {"Cash", "Depreciation", "Non-Taxable", "Expense", "DB", "Asst", false, true, false, false},
+    {"Cash", "Capital Gain", "Taxable", "Income", "CR", "4797", false, true, false, false},
+    {"Cash", "Capital Loss", "Taxable", "Expense", "DB", "4797", false, true, false, false},
+    {"Assets", "Year To Date Income", "Non-Taxable", "NetWorth", "CR", "Netw", true, true, false,
+     false},
+    {"Assets", "Depreciation", "Non-Taxable", "Expense", "DB", "Asst", true, true, false, false},
+    {"Assets", "Capital Gain", "Taxable", "Income", "CR", "4797", true, true, false, false},
+    {"Assets", "Capital Loss", "Taxable", "Expense", "DB", "4797", true, true, false, false},
+    {"Liabilities", "Year To Date Income", "Non-Taxable", "NetWorth", "CR", "Netw", false, true,
+     false, false},
+    {"Liabilities", "Depreciation", "Non-Taxable", "Expense", "DB", "Asst", false, true, false,
+     false},
+    {"Liabilities", "Capital Gain", "Taxable", "Income", "CR", "4797", false, true, false, false},
+    {"Liabilities", "Capital Loss", "Taxable", "Expense", "DB", "4797", false, true, false, false},
+    {"Partnership", "Year To Date Income", "Non-Taxable", "NetWorth", "CR", "Netw", true, true,
+     false, false},
+    {"Partnership", "Depreciation", "Non-Taxable", "Expense", "DB", "Asst", true, true, false,
+     false},
+    {"Partnership", "Capital Gain", "Taxable", "Income", "CR", "4797", true, true, false, false},
+    {"Partnership", "Capital Loss", "Taxable", "Expense", "DB", "4797", true, true, false, false},
 };
 
 TEST_F(BooksTemplate, FixedEntitiesHaveTheirAccounts) {

@@ -410,8 +410,9 @@ TEST_F(ReportScreensTest, ListingPanelBoxesAndNarrowingLists) {
   for (int i = 0; i <= 14; ++i) EXPECT_FALSE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
   f.Combo5->setListIndex(f.Combo5->findText(QStringLiteral("Cash")));
   EXPECT_EQ(f.Combo6->List(0), QStringLiteral(" "));
-  EXPECT_EQ(f.Combo6->List(1), QStringLiteral("Cash"));
-  f.Combo6->setListIndex(1);
+  const int cash = f.Combo6->findText(QStringLiteral("Cash"));
+  EXPECT_GE(cash, 1);
+  f.Combo6->setListIndex(cash);
   EXPECT_GE(f.Combo8->findText(QStringLiteral("Undistributed Cash")), 1);
   f.Combo5->setListIndex(0);
   EXPECT_EQ(f.Combo6->ListCount(), 1);

@@ -540,7 +540,7 @@ std::vector<JetText> allTexts() {
       {"SourceSortVName", Target::Books, Kind::Select, "SortVName", {}, 4, {}},
       {"SourceDetails", Target::Books, Kind::Select, "Details", {}, 9, {}},
       {"SourceRecords", Target::Books, Kind::Select, "Records", {}, 7, {}},
-      {"SourceAccounts", Target::Books, Kind::Select, "Accounts", {}, 27, {}},
+      {"SourceAccounts", Target::Books, Kind::Select, "Accounts", {}, 43, {}},
       {"SourceDepositSecondary", Target::Books, Kind::Select, "DepositSecondary", {}, 1, {}},
       {"SourceRegularChecks", Target::Settings, Kind::Select, "RegularChecks", {}, -1, {}},
 

@@ -1,0 +1,67 @@
+#include "books/LookupBalances.h"
+
+#include <cmath>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::books {
+
+namespace {
+
+using qv::db::Value;
+
+QString q(const Value& value) { return QString::fromStdString(value.toString()); }
+
+std::optional<double> rounded(const Value& value) {
+  if (value.isNull()) return std::nullopt;
+  return RoundLookup(value.toDouble());
+}
+
+}  // namespace
+
+double RoundLookup(double value) {
+  if (!std::isfinite(value)) return value;
+  const double magnitude = std::fabs(value);
+  // Past 1e9 the millionths are beyond a double's precision; the cents still are not.
+  const double micros = magnitude < 1e9 ? std::round(magnitude * 1e6) : magnitude * 1e6;
+  const double cents = std::floor(micros / 1e4 + 0.5);
+  const double result = cents / 100.0;
+  return value < 0 && result != 0 ? -result : result;
+}
+
+QStringList LookupEntities(qv::db::Database& books) {
+  QStringList entities{AllEntities};
+  auto rs = books.openRecordset("Select * from Entities Order By Entity");
+  for (; !rs->EOF(); rs->MoveNext()) entities << q(rs->field("Entity"));
+  return entities;
+}
+
+std::vector<LookupRow> LookupRows(qv::db::Database& books, LookupKind kind, const QString& entity) {
+  // The balance-sheet part of the query, typed by the chart itself: the statements' copy of
+  // the chart (Accounts2) is refreshed only by the report screen, and a company that has not
+  // opened it yet would show no balance at all.
+  std::string sql =
+      "SELECT S.Entity, S.Account, S.Enterprise, S.[Group], S.SumofUnitAdjustment, "
+      "S.SumofWeightAdjustment, S.AccountBalance FROM Sum4DBorCRT AS S LEFT JOIN Accounts AS A "
+      "ON (S.Entity = A.Entity AND S.Account = A.Account) WHERE S.MainIndexer > 2 AND "
+      "Trim(IIf(IsNull(A.Type), S.Type, A.Type)) = ?";
+  std::vector<Value> params{Value(kind == LookupKind::Asset ? "Asset" : "Liability")};
+  if (!entity.isEmpty() && entity != AllEntities) {
+    // Entities are told apart by their exact spelling ("Farm" and "farm" are two).
+    sql += " AND StrComp(S.Entity, ?, 0) = 0";
+    params.emplace_back(entity.toStdString());
+  }
+  sql += " ORDER BY S.Entity, S.Account, S.Enterprise, S.[Group]";
+  std::vector<LookupRow> rows;
+  auto rs = books.openRecordset(sql, params);
+  for (; !rs->EOF(); rs->MoveNext()) {
+    rows.push_back({q(rs->field("Entity")), q(rs->field("Account")), q(rs->field("Enterprise")),
+                    q(rs->field("Group")), rounded(rs->field("SumofUnitAdjustment")),
+                    rounded(rs->field("SumofWeightAdjustment")),
+                    rounded(rs->field("AccountBalance"))});
+  }
+  return rows;
+}
+
+}  // namespace qv::books

@@ -1,0 +1,50 @@
+#include "books/OpeningFields.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+
+namespace qv::books {
+
+std::optional<qv::basic::Date> ReadPurchaseDate(const QString& typed) {
+  const QString text = typed.trimmed();
+  std::string plain = text.toStdString();
+  if (text.size() == 6 && !qv::basic::IsDate(plain))
+    plain = (text.left(2) + '/' + text.mid(2, 2) + '/' + text.mid(4)).toStdString();
+  if (auto date = qv::basic::parseDate(plain); date && date->valid()) return date->dateOnly();
+  static const QRegularExpression shown(QStringLiteral("^(\\d{1,2}), *(\\d{1,2}), *(\\d{4})$"));
+  const auto m = shown.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  const qv::basic::Date date{m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()};
+  if (!date.valid()) return std::nullopt;
+  return date;
+}
+
+QString PurchaseDateText(const qv::basic::Date& date) {
+  return QString::fromStdString(qv::basic::Format(date, "mm, dd, yyyy"));
+}
+
+bool ModelYearAccepted(const QString& text) {
+  if (text.size() > 4) return false;
+  const double year = BoxValue(text);
+  return year >= 1900 && year <= 2050;
+}
+
+QString ModelYearMessage() {
+  return QStringLiteral(
+      "The year you entered is not in the approved range.  I have replaced it with 1980.  "
+      "Change it if you wish.");
+}
+
+QString DepreciationText(const QString& text) {
+  if (!qv::basic::IsNumeric(text.toStdString())) return QStringLiteral("0.00");
+  return QString::fromStdString(qv::basic::Format(std::fabs(BoxValue(text)), "#0.00"));
+}
+
+double BoxValue(const QString& text) { return qv::basic::Val(text.toStdString()); }
+
+QString NumberText(double value) { return QString::fromStdString(qv::basic::Str(value)); }
+
+}  // namespace qv::books
