@@ -1,12 +1,15 @@
 #include "books/screens/BooksScreens.h"
 
+#include "books/screens/AL.h"
 #include "books/screens/AccountVisibility.h"
 #include "books/screens/AddAccounts.h"
+#include "books/screens/BeginningBalances.h"
 #include "books/screens/BusinessYear.h"
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/Enterprises.h"
 #include "books/screens/NewSet.h"
 #include "books/screens/QvPrinterSetUp.h"
+#include "ledger/screens/LookupWindow.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
 
@@ -30,6 +33,8 @@ void registerBooksScreens() {
   QvMenu::replaceOpener(QStringLiteral("Command8"), opener<ChangeCompany>());
   QvMenu::replaceOpener(QStringLiteral("Command14"), opener<QvPrinterSetUp>());
   QvMenu::replaceOpener(QStringLiteral("Command21"), opener<BusinessYear>());
+  QvMenu::replaceOpener(QStringLiteral("Command7"), opener<BeginningBalances>());
+  qv::ledger::setLookupWindow(ShowLookupWindow);
 }
 
 }  // namespace qv::books

@@ -11,6 +11,7 @@
 #include "ledger/GroupAddContract.h"
 #include "ledger/LedgerText.h"
 #include "ledger/VendorTemplate.h"
+#include "ledger/screens/LookupWindow.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -815,7 +816,10 @@ void TranSetups::Listv1_Click() {
   const QString chosen = Listv1->Text();
   Listv1->hide();
   ShowVendorPanel();
-  if (chosen == QStringLiteral(" Load Lookup")) return;
+  if (chosen == QStringLiteral(" Load Lookup")) {
+    qv::ledger::showLookupWindow();
+    return;
+  }
   const int row = GridVendor->Row();
   if (chosen == QStringLiteral(" Blank")) {
     removeVendorLine();

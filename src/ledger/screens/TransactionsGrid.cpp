@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ledger/GroupAddContract.h"
+#include "ledger/screens/LookupWindow.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -445,7 +446,10 @@ void Transactions::List1_Click() {
   const QString entry = List1->currentItem()->text();
   const int tab = SSTab1->Tab();
   const int row = Grid1->Row();
-  if (entry == LoadLookup) return;
+  if (entry == LoadLookup) {
+    qv::ledger::showLookupWindow();
+    return;
+  }
   if (entry == QLatin1String("Cash") &&
       (tab == tabs::Receipts || tab == tabs::InventoryAdjustments)) {
     qv::forms::msgBox(QStringLiteral("Cash may not be adjusted on this screen."));

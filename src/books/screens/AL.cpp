@@ -1,0 +1,152 @@
+#include "books/screens/AL.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ledger/screens/BankingScreenSupport.h"
+#include "platform/basic/Format.h"
+#include "platform/db/Database.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+
+namespace qv::books {
+
+namespace {
+
+using qv::forms::makeControl;
+
+const QStringList Columns = {QStringLiteral("Entity"),     QStringLiteral("Account"),
+                             QStringLiteral("Enterprise"), QStringLiteral("Group"),
+                             QStringLiteral("Units"),      QStringLiteral("Weight"),
+                             QStringLiteral("Balance")};
+
+QTableWidget* makeGrid(QWidget* parent, const QString& name) {
+  auto* grid = makeControl<QTableWidget>(parent, name);
+  grid->setColumnCount(static_cast<int>(Columns.size()));
+  grid->setHorizontalHeaderLabels(Columns);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->verticalHeader()->hide();
+  return grid;
+}
+
+QString figure(const std::optional<double>& value) {
+  if (!value) return {};
+  return QString::fromStdString(qv::basic::Format(*value, "#0.00"));
+}
+
+void fill(QTableWidget* grid, const std::vector<LookupRow>& rows) {
+  grid->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const LookupRow& row = rows[static_cast<std::size_t>(r)];
+    const QStringList cells = {row.Entity,        row.Account,        row.Enterprise,     row.Group,
+                               figure(row.Units), figure(row.Weight), figure(row.Balance)};
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (c >= 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      grid->setItem(r, c, item);
+    }
+  }
+}
+
+}  // namespace
+
+AL::AL() {
+  setObjectName(QStringLiteral("AL"));
+  setWindowTitle(QStringLiteral("Lookup Asset and Liability Accounts"));
+  setWindowState(Qt::WindowMaximized);
+
+  List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
+  Label5 = makeControl<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("<--------"));
+  Label4 = makeControl<QLabel>(
+      this, QStringLiteral("Label4"),
+      QStringLiteral("Click an item in the list to update the totals to reflect any changes to "
+                     "transactions since choosing transactions from the menu."));
+  Label4->setWordWrap(true);
+  Label3 = makeControl<QLabel>(this, QStringLiteral("Label3"));
+  Label3->setStyleSheet(QStringLiteral("background-color: red; font-size: 18pt;"));
+  Label3->setAlignment(Qt::AlignCenter);
+  Label3->hide();
+  Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"),
+                               QStringLiteral("Assets for All Entities"));
+  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"),
+                               QStringLiteral("Liabilities for All Entities"));
+  DBGrid1 = makeGrid(this, QStringLiteral("DBGrid1"));
+  DBGrid2 = makeGrid(this, QStringLiteral("DBGrid2"));
+  Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("&Done"));
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(List1, 1);
+  top->addWidget(Label5);
+  auto* notes = new QVBoxLayout;
+  notes->addWidget(Label4);
+  notes->addWidget(Label3);
+  notes->addWidget(Command1, 0, Qt::AlignLeft);
+  top->addLayout(notes, 3);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addWidget(Label1);
+  layout->addWidget(DBGrid1, 3);
+  layout->addWidget(Label2);
+  layout->addWidget(DBGrid2, 3);
+
+  connect(List1, &qv::forms::ListBox::Click, this, &AL::List1_Click);
+  connect(Command1, &QPushButton::clicked, this, &AL::Command1_Click);
+}
+
+AL::~AL() = default;
+
+std::vector<double> AL::columnShares() { return {0.10, 0.30, 0.12, 0.15, 0.08, 0.08, 0.11}; }
+
+void AL::load() {
+  books_ = qv::ledger::banking::OpenCompanyBooks(qv::ledger::banking::ReadCurrentCompany());
+  List1->Clear();
+  for (const QString& entity : LookupEntities(*books_)) List1->AddItem(entity);
+  readFigures(AllEntities);
+  setColumnWidths();
+}
+
+void AL::readFigures(const QString& entity) {
+  fill(DBGrid1, LookupRows(*books_, LookupKind::Asset, entity));
+  fill(DBGrid2, LookupRows(*books_, LookupKind::Liability, entity));
+}
+
+void AL::setColumnWidths() {
+  const std::vector<double> shares = columnShares();
+  for (QTableWidget* grid : {DBGrid1, DBGrid2}) {
+    const int width = grid->viewport()->width();
+    for (int c = 0; c < static_cast<int>(shares.size()); ++c)
+      grid->setColumnWidth(c, static_cast<int>(width * shares[static_cast<std::size_t>(c)]));
+  }
+}
+
+void AL::resizeEvent(QResizeEvent* event) {
+  qv::forms::Form::resizeEvent(event);
+  setColumnWidths();
+}
+
+void AL::List1_Click() {
+  const int index = List1->ListIndex();
+  if (index < 0 || !books_) return;
+  const QString item = List1->List(index);
+  Label3->setText(QStringLiteral("Finding Totals for ") + item);
+  Label3->show();
+  qv::forms::repaintNow(Label3);
+  readFigures(item);
+  Label1->setText(QStringLiteral("Assets for ") + item);
+  Label2->setText(QStringLiteral("Liabilities for ") + item);
+  Label3->hide();
+  // Clicking the same item again reads the totals again.
+  List1->setListIndex(-1);
+}
+
+void AL::Command1_Click() { hideForm(); }
+
+void ShowLookupWindow() { qv::forms::Screens::get<AL>().showForm(); }
+
+}  // namespace qv::books

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "ledger/AssetRegister.h"
+#include "platform/basic/Date.h"
+#include "platform/forms/Form.h"
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class ComboBox;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::books {
+
+struct OpeningEntry;
+
+// The opening balance of one account item: the user picks entity, account, enterprise and
+// group, sees what is stored for that key, types the values and presses Update. The values are
+// stored as typed, never added to what was stored before.
+class BeginningBalances : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  BeginningBalances();
+  ~BeginningBalances() override;
+
+  static QString helpText();
+
+  qv::forms::ComboBox* ComboEntity;
+  qv::forms::ComboBox* ComboAccount;
+  qv::forms::ComboBox* ComboEnterprise;
+  qv::forms::ComboBox* ComboDescription;   // the group
+  std::vector<qv::forms::TextBox*> Text2;  // units, weight, purchase price or balance
+  std::vector<qv::forms::TextBox*> Text1;  // model, serial, model year, date, market, unit
+  qv::forms::TextBox* Text5;               // accumulated depreciation
+  QPlainTextEdit* Text3;                   // notes
+  std::vector<QLabel*> Label1;
+  QLabel* Label2;
+  QLabel* Label3;  // the help text
+  QLabel* Label4;  // "Exiting"
+  QGroupBox* Frame1;
+  QPushButton* cOK;
+  QPushButton* cUpdate;
+  QPushButton* cDelete;
+  QPushButton* cHelp;
+  QPushButton* cExit;
+
+  bool AssetMode = false;
+  bool UpdateStopped = false;
+  long BegLastTransaction = 0;
+  long BegTransaction = 0;
+  qv::basic::Date DefaultPurchaseDate{1980, 1, 1};
+
+  void ComboEntity_Click();
+  void ComboAccount_Click();
+  void ComboEnterprise_Change();
+  void ComboDescription_Change();
+  void cUpdate_Click();
+  void cDelete_Click();
+  void cHelp_Click();
+  void cOK_Click();
+  void cExit_Click();
+
+  void LoadOpeningDetails();
+
+ protected:
+  void load() override;
+  void onUnload() override;
+  bool entryInProgress() const override { return typed_; }
+  void exitByWindowBox() override { cExit_Click(); }
+
+ private:
+  void LoadEntityList();
+  void LoadAccountList();
+  void LoadGroupList();
+  void ShowPlainFields();
+  void ShowAssetFields();
+  void ClearEntryFields();
+  void resetKeyNames();
+  qv::ledger::AssetKey key() const;
+  bool readEntry(OpeningEntry& entry);
+  void leaveNameBox(qv::forms::ComboBox* box);
+  void leavePurchaseDate();
+  void leaveModelYear();
+  void leaveText1(int index);
+  void leaveValueBox();
+  void leaveDepreciation();
+
+  std::shared_ptr<qv::db::Database> books_;
+  bool typed_ = false;  // values typed since they were loaded or saved
+  int loading_ = 0;     // boxes filled by the screen itself
+};
+
+}  // namespace qv::books
