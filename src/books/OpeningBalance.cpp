@@ -1,6 +1,7 @@
 #include "books/OpeningBalance.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ledger/GroupFile.h"
 #include "platform/db/Database.h"
@@ -192,6 +193,17 @@ long ReadOpeningCounter(qv::db::Database& books) {
 
 PostResult PostOpeningBalance(qv::db::Database& books, const OpeningEntry& entry, long& counter) {
   PostResult result;
+  // Past 2^53 hundredths a double no longer holds every cent, and sums of such figures run out
+  // of range in the statements.
+  constexpr double Largest = 9007199254740991.0 / 100.0;
+  for (double value :
+       {entry.Units, entry.Weight, entry.PurchasePrice, entry.MarketValue, entry.Depreciation}) {
+    if (std::isfinite(value) && std::fabs(value) <= Largest) continue;
+    result.Outcome = PostOutcome::TooLarge;
+    result.Message = QStringLiteral("The number you entered is too large to be kept to the cent.") +
+                     QChar(u'\r') + QStringLiteral("Nothing was saved.");
+    return result;
+  }
   const QString& entity = entry.Key.Entity;
   const auto account = FindOpeningAccount(books, entity, entry.Key.Account);
   const auto income = FindOpeningAccount(books, entity, YearToDateIncomeAccount);

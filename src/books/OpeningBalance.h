@@ -98,7 +98,7 @@ std::optional<long> FindOpeningTransaction(qv::db::Database& books,
 // in the books (0 when there is none).
 long ReadOpeningCounter(qv::db::Database& books);
 
-enum class PostOutcome { Posted, UnknownAccount };
+enum class PostOutcome { Posted, UnknownAccount, TooLarge };
 
 struct PostResult {
   PostOutcome Outcome = PostOutcome::Posted;
@@ -112,7 +112,8 @@ struct PostResult {
 // of an asset and the key's BegBalStuff row, in one database transaction. A new transaction
 // takes the next number above both the counter and every number stored, and the counter
 // follows it. Refused, writing nothing, when an account a line goes to is not in the entity's
-// chart. A database failure leaves the books and the counter as they were (DbError).
+// chart, or when a number is too large to be kept to the cent (above 2^53 hundredths). A database
+// failure leaves the books and the counter as they were (DbError).
 PostResult PostOpeningBalance(qv::db::Database& books, const OpeningEntry& entry, long& counter);
 
 struct DeleteResult {

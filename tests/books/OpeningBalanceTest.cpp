@@ -274,6 +274,18 @@ TEST_F(OpeningBooks, AnAccountMissingFromTheChartRefusesTheSaveAndNamesIt) {
                   .Message.contains("The account No Such of entity Farm"));
 }
 
+TEST_F(OpeningBooks, NumbersBeyondTheCentsAreRefused) {
+  for (const char* typed : {"1e308", "1e400", "-9.1e13"}) {
+    auto e = entry("Farm", "Business Mach & Equip", true, qv::books::BoxValue(typed));
+    const auto refused = qv::books::PostOpeningBalance(*books_, e, counter_);
+    EXPECT_EQ(refused.Outcome, PostOutcome::TooLarge) << typed;
+    EXPECT_TRUE(refused.Message.contains("too large")) << typed;
+  }
+  EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
+  auto e = entry("Farm", "Business Mach & Equip", true, 90071992547.25);
+  EXPECT_EQ(qv::books::PostOpeningBalance(*books_, e, counter_).Outcome, PostOutcome::Posted);
+}
+
 TEST_F(OpeningBooks, DeleteTakesItsOwnKeyOnlyAndDeletesNothingWhenNothingIsStored) {
   const auto a = entry("Farm", "Business Mach & Equip", true, 5000, 1200, "Tractor");
   const auto b = entry("Farm", "Business Mach & Equip", true, 100, 0, "Tractor%");

@@ -296,5 +296,39 @@ TEST_F(BeginningBalancesTest, TheLookupWindowShowsRoundedBalancesPerEntity) {
   EXPECT_EQ(al.Label1->text(), "Assets for Liabilities");
 }
 
+TEST_F(BeginningBalancesTest, APastedNameIsCleanedLikeATypedOne) {
+  BeginningBalances& s = choose("Farm", "Raised Crops Inventory");
+  s.ComboEnterprise->setText("  O'Brien#Farm");
+  s.ComboDescription->setText(" Bin #1 'north'");
+  type(s.Text2[2], "100");
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueAnswer(Answer::Yes);
+  s.cUpdate->click();
+  EXPECT_EQ(messages(), (QStringList{"Do you want add the Enterprise\rOBrienFarm to Farm",
+                                     "Do you want add the Group\rBin 1 north to \rFarm\rRaised "
+                                     "Crops Inventory"}));
+  EXPECT_EQ(count("SELECT Count(*) FROM Enterprises WHERE Enterprise = 'OBrienFarm' AND "
+                  "Visible = True"),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE Enterprise = 'OBrienFarm' AND [Group] = "
+                  "'Bin 1 north'"),
+            1);
+  EXPECT_GE(s.ComboEnterprise->findText("OBrienFarm"), 1);
+}
+
+TEST_F(BeginningBalancesTest, TheWindowBoxAsksBeforeTypedValuesAreLost) {
+  BeginningBalances& s = choose("Farm", "Raised Crops Inventory");
+  type(s.Text2[2], "100");
+  s.close();  // the question defaults to No: the values stay
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_TRUE(s.isVisible());
+  EXPECT_EQ(s.Text2[2]->text(), "100");
+  s.cUpdate->click();
+  s.close();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<BeginningBalances>());
+}
+
 }  // namespace
 }  // namespace qv::test
