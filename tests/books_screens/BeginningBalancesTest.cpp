@@ -330,5 +330,21 @@ TEST_F(BeginningBalancesTest, TheWindowBoxAsksBeforeTypedValuesAreLost) {
   EXPECT_FALSE(Screens::isLoaded<BeginningBalances>());
 }
 
+TEST_F(BeginningBalancesTest, TheWindowGoesWhenAnEntryScreenReturnsToTheMenu) {
+  auto& menu = shown<qv::shell::QvMenu>();
+  menu.hideForm();  // an entry screen is open
+  qv::ledger::showLookupWindow();
+  ASSERT_TRUE(Screens::isLoaded<AL>());
+  Screens::find<AL>()->Command1->click();
+  EXPECT_TRUE(Screens::isLoaded<AL>());
+  menu.showForm();  // its Exit leads back here
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<AL>());
+  // The next entry screen reads the figures afresh.
+  menu.hideForm();
+  qv::ledger::showLookupWindow();
+  EXPECT_TRUE(Screens::find<AL>()->isVisible());
+}
+
 }  // namespace
 }  // namespace qv::test

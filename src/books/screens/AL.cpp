@@ -1,5 +1,6 @@
 #include "books/screens/AL.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
+#include "shell/screens/QvMenu.h"
 
 namespace qv::books {
 
@@ -105,6 +107,17 @@ std::vector<double> AL::columnShares() { return {0.10, 0.30, 0.12, 0.15, 0.08, 0
 
 void AL::load() {
   books_ = qv::ledger::banking::OpenCompanyBooks(qv::ledger::banking::ReadCurrentCompany());
+  // The entry screens that offer the window unload it when they exit, and each exit leads
+  // back to the main menu: the window goes when the menu comes back, so that the next entry
+  // screen reads the figures afresh.
+  if (auto* menu = qv::forms::Screens::find<qv::shell::QvMenu>();
+      menu && !menu->property("unloadsLookup").toBool()) {
+    menu->setProperty("unloadsLookup", true);
+    qv::forms::watchEvents(menu, [](QEvent* event) {
+      if (event->type() == QEvent::Show) qv::forms::Screens::unload<AL>();
+      return false;
+    });
+  }
   List1->Clear();
   for (const QString& entity : LookupEntities(*books_)) List1->AddItem(entity);
   readFigures(AllEntities);
