@@ -96,6 +96,9 @@ BeginningBalances::BeginningBalances() {
   Text2 = qv::forms::makeControlArray<TextBox>(this, QStringLiteral("Text2"), {"", "", ""});
   Text1 =
       qv::forms::makeControlArray<TextBox>(this, QStringLiteral("Text1"), {"", "", "", "", "", ""});
+  // The widths of the register's fields: longer text could not be stored.
+  Text1[5]->setMaxLength(30);
+  Text1[2]->setMaxLength(10);
   Text5 = makeControl<TextBox>(this, QStringLiteral("Text5"));
   Text3 = makeControl<QPlainTextEdit>(this, QStringLiteral("Text3"));
   Text3->setTabChangesFocus(true);
