@@ -1,5 +1,6 @@
 #include "books/MarketEntry.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,11 @@ bool hasLine(qv::db::Database& books, const AssetKey& key) {
 
 }  // namespace
 
-QString MarketKeyPart(const QString& typed) { return typed.isEmpty() ? kBlank : typed; }
+QString MarketKeyPart(const QString& typed) {
+  qsizetype i = 0;
+  while (i < typed.size() && typed.at(i) == u' ') ++i;
+  return i == typed.size() ? kBlank : typed.mid(i);
+}
 
 double MarketNumber(const QString& typed) { return qv::basic::Val(numberText(typed)); }
 
@@ -68,6 +73,8 @@ MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,
                                const MarketFigures& figures) {
   if (key.Entity == kBlank) return MarketUpdate::NeedsEntity;
   if (key.Account == kBlank) return MarketUpdate::NeedsAccount;
+  for (double figure : {figures.units, figures.weight, figures.marketValue})
+    if (!std::isfinite(figure)) return MarketUpdate::TooLarge;
 
   qv::db::TransactionGuard save(books);
   auto account = books.openRecordset("SELECT Inv FROM Accounts WHERE Entity = ? AND Account = ?",

@@ -15,7 +15,8 @@ struct AssetKey;
 // (so the next visit takes it back), together.
 namespace qv::books {
 
-// A key box's text as a key part: an empty text is one blank.
+// A key box's text as a key part: without leading blanks (the books store none), an empty text
+// one blank.
 QString MarketKeyPart(const QString& typed);
 
 // A number box's text once it loses the focus: its value formatted "0.00", "0.00" for a text
@@ -35,6 +36,7 @@ enum class MarketUpdate {
   NeedsEntity,     // the entity is blank
   NeedsAccount,    // the account is blank
   UnknownAccount,  // a new key whose entity has no such account
+  TooLarge,        // a figure beyond what a number holds
 };
 
 // Update: the key's work-table line and asset item get the figures (each is added when the key

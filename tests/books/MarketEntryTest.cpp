@@ -38,6 +38,8 @@ TEST(MarketEntryRules, NumberBoxesAndKeyBoxes) {
   EXPECT_DOUBLE_EQ(MarketNumber("12abc"), 12);
   EXPECT_EQ(MarketKeyPart(""), " ");
   EXPECT_EQ(MarketKeyPart("Corn"), "Corn");
+  EXPECT_EQ(MarketKeyPart(" Corn "), "Corn ");
+  EXPECT_EQ(MarketKeyPart("   "), " ");
   EXPECT_EQ(MarketGroupName("  O'Brien's field"), "OBriens field");
   EXPECT_EQ(MarketGroupName(QString(40, u'x')), QString(30, u'x'));
   EXPECT_EQ(MarketGroupName(""), " ");
@@ -131,6 +133,8 @@ TEST_F(MarketEntryTest, UpdateRefusals) {
   EXPECT_EQ(update({"Farm", " ", " ", " "}, 1, 1, 1), MarketUpdate::NeedsAccount);
   EXPECT_EQ(update({"Farm", "Tractr", " ", " "}, 1, 1, 1), MarketUpdate::UnknownAccount);
   EXPECT_EQ(update({"Farm", "O'Brien", " ", " "}, 1, 1, 1), MarketUpdate::UnknownAccount);
+  EXPECT_EQ(update({"Farm", "Tractor", " ", " "}, 1, 1, MarketNumber("1e999")),
+            MarketUpdate::TooLarge);
   EXPECT_EQ(assetRows(), before);
   EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), 3);
 }

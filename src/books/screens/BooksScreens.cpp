@@ -4,10 +4,13 @@
 #include "books/screens/AddAccounts.h"
 #include "books/screens/BusinessYear.h"
 #include "books/screens/ChangeCompany.h"
+#include "books/screens/ConvertMarket.h"
 #include "books/screens/Enterprises.h"
+#include "books/screens/MarketValues.h"
 #include "books/screens/NewSet.h"
 #include "books/screens/QvPrinterSetUp.h"
 #include "platform/forms/Screens.h"
+#include "reports/screens/MarketValuesHook.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -30,6 +33,9 @@ void registerBooksScreens() {
   QvMenu::replaceOpener(QStringLiteral("Command8"), opener<ChangeCompany>());
   QvMenu::replaceOpener(QStringLiteral("Command14"), opener<QvPrinterSetUp>());
   QvMenu::replaceOpener(QStringLiteral("Command21"), opener<BusinessYear>());
+  QvMenu::replaceOpener(QStringLiteral("Command22"), opener<ConvertMarket>());
+  qv::reports::setMarketValuesScreen(
+      [] { return qv::forms::Screens::get<MarketValues>().showForm(); });
 }
 
 }  // namespace qv::books
