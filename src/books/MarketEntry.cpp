@@ -1,6 +1,7 @@
 #include "books/MarketEntry.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,13 @@ std::string numberText(const QString& typed) {
   return s.toStdString();
 }
 
-bool hasLine(qv::db::Database& books, const AssetKey& key) {
+// The type of the key's first work-table line; nothing when the key has none.
+std::optional<QString> lineTypeOf(qv::db::Database& books, const AssetKey& key) {
   auto rs = books.openRecordset(
-      std::string("SELECT Count(*) AS N FROM MarketValueStuff") + kKeyCondition, keyValues(key));
-  return rs->field("N").toInt() > 0;
+      std::string("SELECT Type FROM MarketValueStuff") + kKeyCondition + " ORDER BY rowid",
+      keyValues(key));
+  if (rs->EOF()) return std::nullopt;
+  return QString::fromStdString(rs->field("Type").toString());
 }
 
 }  // namespace
@@ -77,11 +81,17 @@ MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,
     if (!std::isfinite(figure)) return MarketUpdate::TooLarge;
 
   qv::db::TransactionGuard save(books);
-  auto account = books.openRecordset("SELECT Inv FROM Accounts WHERE Entity = ? AND Account = ?",
-                                     {v(key.Entity), v(key.Account)});
-  const bool lineExists = hasLine(books, key);
+  auto account =
+      books.openRecordset("SELECT Type, Inv FROM Accounts WHERE Entity = ? AND Account = ?",
+                          {v(key.Entity), v(key.Account)});
+  const std::optional<QString> lineType = lineTypeOf(books, key);
+  const bool lineExists = lineType.has_value();
   // A typed key with no account behind it would leave an item no statement can place.
   if (account->EOF() && !lineExists) return MarketUpdate::UnknownAccount;
+  // Liabilities and net worth always stand at their book balances.
+  const QString type =
+      lineExists ? *lineType : QString::fromStdString(account->field("Type").toString());
+  if (MarketClass(type) != 3) return MarketUpdate::NotAnAsset;
   const bool inventory = !account->EOF() && account->field("Inv").toBool();
   account->Close();
   const bool nonZero = figures.units != 0 || figures.weight != 0 || figures.marketValue != 0;

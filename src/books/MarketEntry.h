@@ -36,6 +36,7 @@ enum class MarketUpdate {
   NeedsEntity,     // the entity is blank
   NeedsAccount,    // the account is blank
   UnknownAccount,  // a new key whose entity has no such account
+  NotAnAsset,      // the key's line or account is no asset
   TooLarge,        // a figure beyond what a number holds
 };
 

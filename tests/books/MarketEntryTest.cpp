@@ -133,10 +133,14 @@ TEST_F(MarketEntryTest, UpdateRefusals) {
   EXPECT_EQ(update({"Farm", " ", " ", " "}, 1, 1, 1), MarketUpdate::NeedsAccount);
   EXPECT_EQ(update({"Farm", "Tractr", " ", " "}, 1, 1, 1), MarketUpdate::UnknownAccount);
   EXPECT_EQ(update({"Farm", "O'Brien", " ", " "}, 1, 1, 1), MarketUpdate::UnknownAccount);
+  EXPECT_EQ(update({"Liabilities", "Bank Loan", " ", " "}, 1, 1, 1), MarketUpdate::NotAnAsset);
+  EXPECT_EQ(update({"Farm", "Retained Earnings", " ", "X"}, 1, 1, 1), MarketUpdate::NotAnAsset);
   EXPECT_EQ(update({"Farm", "Tractor", " ", " "}, 1, 1, MarketNumber("1e999")),
             MarketUpdate::TooLarge);
   EXPECT_EQ(assetRows(), before);
   EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), 3);
+  EXPECT_EQ(lines({"AccountBalance"}, " WHERE Account = 'Bank Loan'"),
+            (std::vector<std::string>{"12000"}));
 }
 
 TEST_F(MarketEntryTest, UpdateAndDeleteWriteBothTablesOrNeither) {

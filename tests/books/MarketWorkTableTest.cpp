@@ -3,6 +3,7 @@
 #include "MarketBooks.h"
 #include "books/MarketWorkTable.h"
 #include "platform/db/Recordset.h"
+#include "reports/DateWindowQueries.h"
 #include "support/FaultLoop.h"
 
 namespace qv::books::test {
@@ -146,6 +147,51 @@ TEST_F(MarketWorkTableTest, AsOfDateIsTheSavedEndingDate) {
   EXPECT_EQ(MarketAsOfDate(books()), (qv::basic::Date{2025, 12, 31}));
   books().execute("Delete * from DateRanges");
   EXPECT_THROW(MarketAsOfDate(books()), qv::db::DbError);
+}
+
+}  // namespace
+}  // namespace qv::books::test
+
+namespace qv::books::test {
+namespace {
+
+// The book lines as the statements give them: the real DetailedNetWorthAfter over postings to
+// the end of the report period.
+TEST(MarketWorkTableOverTheStatements, BookBalancesAtThePeriodEnd) {
+  qv::test::TempDir dir;
+  auto books = qv::db::Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+  books->execute("Delete * from Accounts2");
+  books->execute(
+      "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible) "
+      "VALUES ('Farm', 'Tractor', 'Non-Taxable', 'Asset', 'DB', 'Mach', True)");
+  books->execute(
+      "INSERT INTO Accounts2 (Entity, Account, Type, Indicator, TaxLine) VALUES ('Farm', "
+      "'Tractor', 'Asset', 'DB', ' 735')");
+  const struct {
+    int transaction;
+    const char* date;
+    double adjustment;
+    double units;
+  } postings[] = {{1, "2025-02-01", 20000.004, 1},
+                  {2, "2025-06-01", 5000, 1},
+                  {3, "2026-02-01", 999, 1}};  // after the period
+  for (const auto& p : postings)
+    books->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, Enterprise, "
+        "[Group], DRorCR, Adjustment, AmountAdjustment, UnitAdjustment, WeightAdjustment, Line) "
+        "VALUES (?, 'Beginning', ?, ?, 'Farm', 'Tractor', ' ', 'JD', 'DB', ?, 0, ?, 0, 0)",
+        {Value(p.transaction), Value(p.date), Value(p.adjustment), Value(p.adjustment),
+         Value(p.units)});
+  qv::reports::DateWindowQueries(*books, {2025, 1, 1}, {2025, 12, 31});
+  BuildMarketWorkTable(*books);
+  auto rs = books->openRecordset("SELECT * FROM MarketValueStuff");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("EAEG").toString(), "Farm * Tractor *  * JD");
+  EXPECT_DOUBLE_EQ(rs->field("AccountBalance").toDouble(), 25000);
+  EXPECT_DOUBLE_EQ(rs->field("Units").toDouble(), 2);
+  EXPECT_EQ(rs->field("Indexer").toInt(), 3735);
+  rs->MoveNext();
+  EXPECT_TRUE(rs->EOF());
 }
 
 }  // namespace

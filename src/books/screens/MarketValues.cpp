@@ -145,15 +145,15 @@ void MarketValues::buildControls() {
 void MarketValues::load() {
   addMode_ = false;
   editMode_ = false;
-  company_ = qv::reports::currentCompanyOrEnd(QStringLiteral("you can create reports."));
-  booksPath_ = qv::reports::booksPathOf(company_);
-  setWindowTitle(QStringLiteral("Market Value Networth Statements for ") + company_);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const auto place =
         qv::report::windowPlacementFor(screen->geometry().width(), screen->geometry().height());
     CrystalReport1.setWindow(place.left, place.top, place.width, place.height);
   }
   try {
+    company_ = qv::reports::currentCompanyOrEnd(QStringLiteral("you can create reports."));
+    booksPath_ = qv::reports::booksPathOf(company_);
+    setWindowTitle(QStringLiteral("Market Value Networth Statements for ") + company_);
     books_ = qv::db::Database::open(booksPath_.toStdString());
     asOf_ = MarketAsOfDate(*books_);
     fillList(ComboEntity, MarketEntityList(*books_));
@@ -283,6 +283,10 @@ void MarketValues::cUpdate_Click() {
       return;
     case MarketUpdate::UnknownAccount:
       qv::forms::msgBox(unknownAccountMessage(key.Entity, key.Account));
+      ComboAccount->setFocus();
+      return;
+    case MarketUpdate::NotAnAsset:
+      qv::forms::msgBox(QString::fromLatin1(NotAnAssetMessage));
       ComboAccount->setFocus();
       return;
     case MarketUpdate::TooLarge:
