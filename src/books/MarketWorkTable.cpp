@@ -1,7 +1,10 @@
 #include "books/MarketWorkTable.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ledger/AssetRegister.h"
@@ -71,8 +74,23 @@ std::vector<WorkLine> readLines(qv::db::Database& books, const std::string& wher
   return lines;
 }
 
-std::vector<Value> keyValues(const AssetKey& key) {
-  return {v(key.Entity), v(key.Account), v(key.Enterprise), v(key.Group)};
+// A name as the books' look-ups by key compare it: ASCII letters match either case, as the
+// key columns compare a bound value. Look-ups made here in one pass must find what such a query
+// would find.
+std::string compared(const QString& name) {
+  std::string s = name.toStdString();
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(c));
+  return s;
+}
+
+std::string comparedKey(const QString& entity, const QString& account) {
+  return compared(entity) + '\x1f' + compared(account);
+}
+
+std::string comparedKey(const AssetKey& key) {
+  return comparedKey(key.Entity, key.Account) + '\x1f' + compared(key.Enterprise) + '\x1f' +
+         compared(key.Group);
 }
 
 }  // namespace
@@ -150,6 +168,8 @@ void ApplyAssetMarketValues(qv::db::Database& books) {
 }
 
 void AddMissingAssetLines(qv::db::Database& books) {
+  std::unordered_set<std::string> keys;
+  for (const WorkLine& line : readLines(books)) keys.insert(comparedKey(line.key));
   auto rs = books.openRecordset(
       "SELECT Entity, Account, Enterprise, [Group], Units, Weight, MarketValue FROM AssetStuff "
       "ORDER BY rowid");
@@ -158,11 +178,7 @@ void AddMissingAssetLines(qv::db::Database& books) {
                        keyPart(rs->field("Enterprise")), keyPart(rs->field("Group"))};
     // An item with no entity or account has no place in a statement.
     if (key.Entity == kBlank || key.Account == kBlank) continue;
-    auto found = books.openRecordset(
-        "SELECT Count(*) AS N FROM MarketValueStuff WHERE Entity = ? AND Account = ? AND "
-        "Enterprise = ? AND [Group] = ?",
-        keyValues(key));
-    if (found->field("N").toInt() > 0) continue;
+    if (!keys.insert(comparedKey(key)).second) continue;
     books.execute(kInsertLine,
                   {Value(0), Value(0), v(key.Entity), v(key.Account), v(key.Enterprise),
                    v(key.Group), Value("Asset"), Value(rs->field("MarketValue").toDouble()),
@@ -182,13 +198,18 @@ void LabelMarketLines(qv::db::Database& books) {
 }
 
 void ClassifyMarketLines(qv::db::Database& books) {
+  // The first row of each entity and account, as a search from the first row finds it.
+  std::unordered_map<std::string, int> taxLines;
+  auto chart = books.openRecordset("SELECT Entity, Account, TaxLine FROM Accounts2 ORDER BY rowid");
+  for (; !chart->EOF(); chart->MoveNext())
+    taxLines.emplace(comparedKey(text(chart->field("Entity")), text(chart->field("Account"))),
+                     TaxLineNumber(text(chart->field("TaxLine"))));
+  chart->Close();
   for (const WorkLine& line : readLines(books)) {
-    auto found = books.openRecordset(
-        "SELECT TaxLine FROM Accounts2 WHERE Entity = ? AND Account = ? ORDER BY rowid",
-        {v(line.key.Entity), v(line.key.Account)});
     // An account missing from the report chart has no tax line: its line sorts first in its
     // class and reaches no face-sheet line.
-    const int taxLine = found->EOF() ? 0 : TaxLineNumber(text(found->field("TaxLine")));
+    const auto found = taxLines.find(comparedKey(line.key.Entity, line.key.Account));
+    const int taxLine = found == taxLines.end() ? 0 : found->second;
     const int cls = MarketClass(line.type);
     books.execute(
         "UPDATE MarketValueStuff SET MainIndexer = ?, Indexer = ?, TaxLine = ? WHERE rowid = ?",

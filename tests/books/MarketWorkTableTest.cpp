@@ -91,6 +91,23 @@ TEST_F(MarketWorkTableTest, LinesAndTheirClasses) {
             }));
 }
 
+// Keys meet as the books' look-ups by key compare names: letter case does not count.
+TEST_F(MarketWorkTableTest, KeysMeetAsTheBooksCompareNames) {
+  books().execute("Delete * from Accounts2");
+  books().execute(
+      "INSERT INTO Accounts2 (Entity, Account, Type, TaxLine) VALUES ('farm', 'TRACTOR', "
+      "'Asset', ' 735')");
+  books().execute(
+      "INSERT INTO Accounts2 (Entity, Account, Type, TaxLine) VALUES ('Farm', 'Tractor', "
+      "'Asset', ' 999')");
+  addBookLine({"Farm", "Tractor", " ", "JD", "Asset", 100, 0, 0});
+  addItem({"FARM", "tractor", " ", "jd"}, 70, false);
+  addItem({"Farm", "Tractór", " ", "JD"}, 5, true);  // not the same name
+  BuildMarketWorkTable(books());
+  EXPECT_EQ(lines({"Account", "AccountBalance", "Indexer", "AssetStuff"}),
+            (std::vector<std::string>{"Tractor|70|3735|0", "Tractór|5|3000|-1"}));
+}
+
 TEST_F(MarketWorkTableTest, OpeningWritesNothingIntoTheAssetRegister) {
   addBookLine({"Farm", "Tractor", " ", " ", "Asset", 25000, 0, 0});
   addBookLine({"Farm", "Stocks", " ", " ", "Asset", 300, 0, 0});
