@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "books/MarketEntry.h"
@@ -38,7 +39,6 @@ using qv::forms::makeControl;
 using qv::forms::TextBox;
 
 const QChar CR(u'\r');
-constexpr int kTwipsPerPixel = 15;
 
 QString valueText(const qv::db::Value& value) { return QString::fromStdString(value.toString()); }
 
@@ -75,6 +75,8 @@ void MarketValues::buildControls() {
   DBGrid1->setDataSource(Data1);
   layout->addWidget(DBGrid1, 1);
   connect(DBGrid1, &qv::forms::DbGrid::RowColChange, this, [this] { DBGrid1_RowColChange(); });
+  // The grid has read the rows by the time this runs: the figures stand to the right.
+  connect(Data1, &qv::forms::DataControl::Refreshed, this, [this] { alignFigures(); });
 
   auto* entry = new QGridLayout;
   layout->addLayout(entry);
@@ -92,6 +94,7 @@ void MarketValues::buildControls() {
   combo(ComboAccount, "ComboAccount", "Account", 1);
   combo(ComboEnterprise, "ComboEnterprise", "Enterprise", 2);
   combo(ComboGroup, "ComboGroup", "Group", 3);
+  for (int column = 0; column < 4; ++column) entry->setColumnStretch(column, 1);
   connect(ComboEntity, &ComboBox::Click, this, [this] { ComboEntity_Click(); });
   connect(ComboAccount, &ComboBox::Click, this, [this] { ComboAccount_Click(); });
   connect(ComboGroup, &ComboBox::Click, this, [this] { ComboGroup_Click(); });
@@ -165,21 +168,41 @@ void MarketValues::load() {
     unloadForm();
     return;
   }
-  // The grid takes nine tenths of the screen, its columns the parts the labels need.
-  const int gridTwips = width() * 9 / 10 * kTwipsPerPixel;
   DBGrid1->setColumns({
-      {QStringLiteral("EAEG"), QStringLiteral("Full Account"), gridTwips * 55 / 100, {}},
-      {QStringLiteral("Units"), QStringLiteral("Units"), gridTwips / 10, QStringLiteral("0.00")},
-      {QStringLiteral("Weight"), QStringLiteral("Weight"), gridTwips / 10, QStringLiteral("0.00")},
-      {QStringLiteral("Amount"), QStringLiteral("Market Value"), gridTwips * 15 / 100,
-       QStringLiteral("0.00")},
+      {QStringLiteral("EAEG"), QStringLiteral("Full Account"), -1, {}},
+      {QStringLiteral("Units"), QStringLiteral("Units"), -1, QStringLiteral("0.00")},
+      {QStringLiteral("Weight"), QStringLiteral("Weight"), -1, QStringLiteral("0.00")},
+      {QStringLiteral("Amount"), QStringLiteral("Market Value"), -1, QStringLiteral("0.00")},
   });
-  layout()->setContentsMargins(width() / 20, 0, width() / 20, 0);
   Data1->setDatabaseName(booksPath_);
   Data1->setRecordSource(QStringLiteral("Select * from MarketFiller"));
   Data1->Refresh();
   setMode(Mode::Browsing);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+}
+
+void MarketValues::resizeEvent(QResizeEvent* event) {
+  qv::forms::Form::resizeEvent(event);
+  // The grid takes nine tenths of the screen's width, its columns the parts the labels need.
+  layout()->setContentsMargins(width() / 20, 0, width() / 20, 0);
+  layColumns();
+}
+
+void MarketValues::layColumns() {
+  QTableWidget* table = DBGrid1->table();
+  const int grid = width() * 9 / 10;
+  const int parts[] = {55, 10, 10, 15};
+  for (int c = 0; c < 4 && c < table->columnCount(); ++c)
+    table->setColumnWidth(c, grid * parts[c] / 100);
+}
+
+void MarketValues::alignFigures() {
+  QTableWidget* table = DBGrid1->table();
+  for (int r = 0; r < table->rowCount(); ++r)
+    for (int c = 1; c < table->columnCount(); ++c)
+      if (QTableWidgetItem* item = table->item(r, c))
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layColumns();
 }
 
 void MarketValues::onUnload() {

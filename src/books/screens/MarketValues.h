@@ -95,12 +95,15 @@ class MarketValues : public qv::forms::Form {
   void onUnload() override;
   bool entryInProgress() const override { return addMode_ || editMode_; }
   void exitByWindowBox() override { cExit_Click(); }
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   enum class Mode { Browsing, Adding, Editing };
   void buildControls();
   void setMode(Mode mode);
   void refreshGrid();
+  void layColumns();
+  void alignFigures();
   void fillList(qv::forms::ComboBox* box, const QStringList& entries);
   void showFailure(const std::exception& e);
 
