@@ -67,6 +67,9 @@ ConvertMarket::ConvertMarket() {
   Label1->setAlignment(Qt::AlignCenter);
   Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"), explanationText());
   Label2->setWordWrap(true);
+  QFont text = Label2->font();
+  text.setPointSize(text.pointSize() + 2);
+  Label2->setFont(text);
   layout->addWidget(Label1);
   layout->addWidget(Label2, 1);
   auto* buttons = new QHBoxLayout;
