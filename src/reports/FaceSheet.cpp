@@ -88,14 +88,11 @@ QString formula(const char* name, double amount) {
 
 }  // namespace
 
-std::map<int, QString> FaceSheetFormulas(const std::vector<std::pair<QString, double>>& rows) {
+namespace {
+
+// The formulas of the 55 line values, in the order of FaceSheetLines().
+std::map<int, QString> formulasOf(const std::vector<double>& amounts) {
   const auto& lines = FaceSheetLines();
-  std::vector<double> amounts(lines.size(), 0.0);
-  for (const auto& [taxLine, balance] : rows) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (taxLine == QLatin1String(lines[i].taxLine)) amounts[i] = balance;
-    }
-  }
   std::array<double, 5> totals{};
   std::map<int, QString> out;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -112,6 +109,42 @@ std::map<int, QString> FaceSheetFormulas(const std::vector<std::pair<QString, do
   out[64] = formula("TotalLiabilities", liabilities);
   out[65] = formula("NetWorth", netWorth);
   out[66] = formula("PriorYearEarnings", netWorth - totals[4]);
+  return out;
+}
+
+}  // namespace
+
+std::map<int, QString> FaceSheetFormulas(const std::vector<std::pair<QString, double>>& rows) {
+  const auto& lines = FaceSheetLines();
+  std::vector<double> amounts(lines.size(), 0.0);
+  for (const auto& [taxLine, balance] : rows) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (taxLine == QLatin1String(lines[i].taxLine)) amounts[i] = balance;
+    }
+  }
+  return formulasOf(amounts);
+}
+
+std::vector<std::pair<int, double>> ReadFaceMarketNW(qv::db::Database& books) {
+  std::vector<std::pair<int, double>> rows;
+  auto rs = books.openRecordset("FaceMarketNW");
+  for (; !rs->EOF(); rs->MoveNext()) {
+    rows.emplace_back(static_cast<int>(rs->field("TaxLine").toInt()),
+                      rs->field("Amount").toDouble());
+  }
+  return rows;
+}
+
+std::map<int, QString> MarketFaceSheetFormulas(const std::vector<std::pair<int, double>>& rows) {
+  const auto& lines = FaceSheetLines();
+  std::vector<double> amounts(lines.size(), 0.0);
+  for (const auto& [taxLine, amount] : rows) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (taxLine == QString::fromLatin1(lines[i].taxLine).trimmed().toInt()) amounts[i] = amount;
+    }
+  }
+  auto out = formulasOf(amounts);
+  out[67] = formula("PPriorYr", 0.0);
   return out;
 }
 

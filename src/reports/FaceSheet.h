@@ -30,4 +30,14 @@ std::vector<std::pair<QString, double>> ReadNetFace1(qv::db::Database& books);
 // earnings, each "Name= '#0.00'".
 std::map<int, QString> FaceSheetFormulas(const std::vector<std::pair<QString, double>>& rows);
 
+// The market-value face sheet: FaceMarketNW's rows in order, the tax line as its number and the
+// summed market value (Null counts as 0).
+std::vector<std::pair<int, double>> ReadFaceMarketNW(qv::db::Database& books);
+
+// Slots 3 to 67 of the market-value face sheet: slots 3 to 66 as the book-value face sheet gives
+// them, with each row's tax line matched by number (601 is the line " 601"), and 67 PPriorYr,
+// the prior-year figure the template holds a place for. The books keep no prior-year market
+// values, so it is passed as 0.00.
+std::map<int, QString> MarketFaceSheetFormulas(const std::vector<std::pair<int, double>>& rows);
+
 }  // namespace qv::reports

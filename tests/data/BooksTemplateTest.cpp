@@ -213,6 +213,23 @@ const std::vector<TableSpec>& bookTables() {
         {"UnitOfMeasure", FieldType::Text, 30},
         {"Notes", FieldType::Memo, 0},
         {"Transaction", FieldType::Long, 0}}},
+      {"MarketValueStuff",
+       {{"MainIndexer", FieldType::Integer, 0},
+        {"Indexer", FieldType::Integer, 0},
+        {"Entity", FieldType::Text, 30},
+        {"Account", FieldType::Text, 30},
+        {"Enterprise", FieldType::Text, 30},
+        {"Group", FieldType::Text, 30},
+        {"Type", FieldType::Text, 20},
+        {"AccountBalance", FieldType::Double, 0},
+        {"Units", FieldType::Double, 0},
+        {"Weight", FieldType::Double, 0},
+        {"Same", FieldType::YesNo, 0},
+        {"AssetStuff", FieldType::YesNo, 0},
+        {"DetailedNW", FieldType::YesNo, 0},
+        {"ShowMe", FieldType::YesNo, 0},
+        {"EAEG", FieldType::Text, 120},
+        {"TaxLine", FieldType::Integer, 0}}},
       {"BegBalStuff",
        {{"Entity", FieldType::Text, 30},
         {"Account", FieldType::Text, 30},
@@ -253,10 +270,11 @@ const std::vector<TableSpec>& bookTables() {
 }
 
 const char* const kSavedQueries[] = {
-    "AccountUnion2",      "AccountSort",    "AccountSort2", "EnterpriseSort", "GroupSort",
-    "SortRecieptDetails", "SortVName",      "AccountSort4", "AccountSort6",   "DetailDBorCR",
-    "DetailDBorCRT",      "DetailDBorCRBT", "RecordDBorCR", "RecordDBorCRT",  "RecordDBorCRBT",
-    "PreDBorCR",          "PreDBorCRT",     "PreDBorCRBT",
+    "AccountUnion2",      "AccountSort",      "AccountSort2", "EnterpriseSort", "GroupSort",
+    "SortRecieptDetails", "SortVName",        "AccountSort4", "AccountSort6",   "DetailDBorCR",
+    "DetailDBorCRT",      "DetailDBorCRBT",   "RecordDBorCR", "RecordDBorCRT",  "RecordDBorCRBT",
+    "PreDBorCR",          "PreDBorCRT",       "PreDBorCRBT",  "MarketFiller",   "GeneralMarketNW",
+    "FaceMarketNW",       "DetailedMarketNW",
 };
 
 long countRows(Recordset& rs) {

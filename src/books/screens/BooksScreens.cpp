@@ -6,11 +6,14 @@
 #include "books/screens/BeginningBalances.h"
 #include "books/screens/BusinessYear.h"
 #include "books/screens/ChangeCompany.h"
+#include "books/screens/ConvertMarket.h"
 #include "books/screens/Enterprises.h"
+#include "books/screens/MarketValues.h"
 #include "books/screens/NewSet.h"
 #include "books/screens/QvPrinterSetUp.h"
 #include "ledger/screens/LookupWindow.h"
 #include "platform/forms/Screens.h"
+#include "reports/screens/MarketValuesHook.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -35,6 +38,9 @@ void registerBooksScreens() {
   QvMenu::replaceOpener(QStringLiteral("Command21"), opener<BusinessYear>());
   QvMenu::replaceOpener(QStringLiteral("Command7"), opener<BeginningBalances>());
   qv::ledger::setLookupWindow(ShowLookupWindow);
+  QvMenu::replaceOpener(QStringLiteral("Command22"), opener<ConvertMarket>());
+  qv::reports::setMarketValuesScreen(
+      [] { return qv::forms::Screens::get<MarketValues>().showForm(); });
 }
 
 }  // namespace qv::books

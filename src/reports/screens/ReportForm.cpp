@@ -31,6 +31,7 @@
 #include "reports/ReportQueries.h"
 #include "reports/TaxYearTables.h"
 #include "reports/TransactionListing.h"
+#include "reports/screens/MarketValuesHook.h"
 #include "reports/screens/TrialBalance.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
@@ -227,8 +228,8 @@ void ReportForm::buildControls() {
   for (int f = 1; f <= 6; ++f)
     frames->addWidget(Frame1[static_cast<size_t>(f)], (f - 1) / 3, (f - 1) % 3);
   layout->addLayout(frames);
-  // The market value screen comes with the market values.
-  Option[20]->setEnabled(false);
+  // The market value screen is offered once it is part of the program.
+  Option[20]->setEnabled(hasMarketValuesScreen());
 
   // Income statement by enterprise.
   auto* ep = new QGridLayout(Frame1[7]);
@@ -662,6 +663,11 @@ void ReportForm::Option_Click(int index) {
       Combo4->Clear();
       return;
     case 20:
+      // This screen stays loaded and hidden while the market values are open; they show it
+      // again as it was left.
+      qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
+      if (showMarketValuesScreen()) hideForm();
+      qv::forms::setMousePointer(qv::forms::MousePointer::Default);
       setOption(20, false);
       return;
     default:

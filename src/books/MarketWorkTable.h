@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/basic/Date.h"
+
+namespace qv::db {
+class Database;
+}
+namespace qv::ledger {
+struct AssetKey;
+}
+
+// The market-value work table MarketValueStuff of the company's books: one line per account key
+// of the balance sheet, at book value or, for an asset item that carries a market value of its
+// own, at that value. Rebuilt each time the market-value screen opens; the asset register keeps
+// what was typed between visits.
+namespace qv::books {
+
+inline constexpr const char* MarketTable = "MarketValueStuff";
+inline constexpr int MarketLabelSize = 120;
+
+// A book balance cut to cents toward minus infinity after adding half a tenth of a cent:
+// 12.345 gives 12.34, -12.345 gives -12.35.
+double CutToCents(double balance);
+
+// "Entity * Account * Enterprise * Group", a blank enterprise or group leaving its part empty
+// ("Farm * Tractor *  * "), cut to the field's 120 characters.
+QString MarketLabel(const qv::ledger::AssetKey& key);
+
+// 3 for a type beginning "Asset", 4 "Liability", 5 "NetWorth"; 0 for any other.
+int MarketClass(const QString& type);
+
+// The number a tax-line text begins with after its leading blanks (" 601" gives 601); 0 when
+// it begins with no digit.
+int TaxLineNumber(const QString& taxLine);
+
+// The work table's steps, each on the open books.
+void CreateMarketValueStuff(qv::db::Database& books);
+void FillMarketFromNetWorth(qv::db::Database& books);
+void ApplyAssetMarketValues(qv::db::Database& books);
+void AddMissingAssetLines(qv::db::Database& books);
+void LabelMarketLines(qv::db::Database& books);
+void ClassifyMarketLines(qv::db::Database& books);
+void CreateMarketQueries(qv::db::Database& books);
+
+// The whole rebuild, as one transaction: the table made anew (dropped first when present),
+// filled from DetailedNetWorthAfter, the asset items' own market values applied, the items
+// with no book line added, every line labelled and classed, and the four saved queries made
+// again. The asset register is only read: a book line without an asset item stays at book
+// value, as an item whose market value equals its price would.
+void BuildMarketWorkTable(qv::db::Database& books);
+
+// The as-of date the report screen saved (EndingDate of the first DateRanges row). Throws
+// DbError 3021 when there is none.
+qv::basic::Date MarketAsOfDate(qv::db::Database& books);
+
+// The heading formulas of the market-value reports: "DateRange= 'As of <date>'" and
+// "TimeStamp= 'Created on <date> At <time>'".
+struct MarketHeadings {
+  QString dateRange;
+  QString timeStamp;
+};
+MarketHeadings MarketHeadingFormulas(const qv::basic::Date& asOf, const qv::basic::Date& now);
+
+}  // namespace qv::books

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "MarketBooks.h"
+#include "books/MarketEntry.h"
+#include "books/MarketWorkTable.h"
+#include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
+
+namespace qv::books::test {
+namespace {
+
+using qv::db::Value;
+using qv::ledger::AssetKey;
+using qv::ledger::AssetTable;
+using qv::ledger::FindAssetItem;
+
+class MarketEntryTest : public MarketBooks {
+ protected:
+  void SetUp() override {
+    MarketBooks::SetUp();
+    addBookLine({"Farm", "Tractor", " ", " ", "Asset", 25000, 1, 0});
+    addBookLine({"Farm", "Stocks", " ", " ", "Asset", 300, 0, 0});
+    addBookLine({"Liabilities", "Bank Loan", " ", " ", "Liability", 12000, 0, 0});
+    BuildMarketWorkTable(books());
+  }
+  MarketUpdate update(const AssetKey& key, double units, double weight, double value) {
+    return UpdateMarketValue(books(), key, {units, weight, value});
+  }
+};
+
+TEST(MarketEntryRules, NumberBoxesAndKeyBoxes) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"12.5", "12.50"},    {"abc", "0.00"},    {"", "0.00"},     {"-3", "-3.00"},
+               {"1,250", "1250.00"}, {"1e3", "1000.00"}, {"12abc", "0.00"}};
+  for (const auto& c : cases) EXPECT_EQ(MarketNumberText(c.typed), c.shown) << c.typed;
+  EXPECT_DOUBLE_EQ(MarketNumber("12abc"), 12);
+  EXPECT_EQ(MarketKeyPart(""), " ");
+  EXPECT_EQ(MarketKeyPart("Corn"), "Corn");
+  EXPECT_EQ(MarketKeyPart(" Corn "), "Corn ");
+  EXPECT_EQ(MarketKeyPart("   "), " ");
+  EXPECT_EQ(MarketGroupName("  O'Brien's field"), "OBriens field");
+  EXPECT_EQ(MarketGroupName(QString(40, u'x')), QString(30, u'x'));
+  EXPECT_EQ(MarketGroupName(""), " ");
+}
+
+// A market value typed for a book line survives the next opening through its asset item;
+// an inventory account's item keeps Same True, so its book value stands.
+TEST_F(MarketEntryTest, RoundTripThroughTheAssetRegister) {
+  const struct {
+    AssetKey key;
+    double value;
+    bool same;
+    const char* afterReload;
+  } cases[] = {
+      {{"Farm", "Tractor", " ", " "}, 30000, false, "30000"},
+      {{"Farm", "Stocks", " ", " "}, 450, true, "300"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.Account.toStdString());
+    ASSERT_EQ(update(c.key, 2, 0, c.value), MarketUpdate::Saved);
+    const auto item = FindAssetItem(books(), AssetTable::AssetStuff, c.key);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Same, c.same);
+    EXPECT_DOUBLE_EQ(item->MarketValue, c.value);
+    EXPECT_DOUBLE_EQ(item->PurchasePrice, c.value);
+    EXPECT_EQ(item->PurchaseDate, (qv::basic::Date{1980, 1, 1}));
+    EXPECT_EQ(lines({"AccountBalance", "Units"},
+                    " WHERE Account = '" + c.key.Account.toStdString() + "'"),
+              (std::vector<std::string>{QString::number(c.value).toStdString() + "|2"}));
+  }
+  BuildMarketWorkTable(books());
+  for (const auto& c : cases)
+    EXPECT_EQ(lines({"AccountBalance"}, " WHERE Account = '" + c.key.Account.toStdString() + "'"),
+              (std::vector<std::string>{c.afterReload}));
+}
+
+TEST_F(MarketEntryTest, UpdateKeepsWhatOtherScreensWroteOfTheItem) {
+  qv::ledger::AssetItem item;
+  item.Key = {"Farm", "Tractor", " ", " "};
+  item.PurchasePrice = 20000;
+  item.MarketValue = 20000;
+  item.Same = true;
+  item.Model = "4020";
+  item.Serial = "SN1";
+  item.Transaction = 42;
+  item.PurchaseDate = {2019, 5, 1};
+  qv::ledger::SaveAssetItem(books(), AssetTable::AssetStuff, item,
+                            qv::ledger::TransactionOnEdit::Overwrite);
+  ASSERT_EQ(update(item.Key, 1, 0, 31000), MarketUpdate::Saved);
+  const auto after = FindAssetItem(books(), AssetTable::AssetStuff, item.Key);
+  EXPECT_EQ(after->Model, "4020");
+  EXPECT_EQ(after->Serial, "SN1");
+  EXPECT_EQ(after->Transaction, 42);
+  EXPECT_DOUBLE_EQ(after->PurchasePrice, 20000);
+  EXPECT_EQ(after->PurchaseDate, (qv::basic::Date{2019, 5, 1}));
+  EXPECT_DOUBLE_EQ(after->MarketValue, 31000);
+  EXPECT_FALSE(after->Same);
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff WHERE Account = 'Tractor'"), 1);
+}
+
+// A new key: one line, one item; the line is classed and labelled at once, also when the item
+// was there already.
+TEST_F(MarketEntryTest, ALineAddedByUpdateIsClassedAndLabelled) {
+  addItem({"Farm", "Tractor", "Corn", "Combine"}, 5, true);
+  books().execute("DELETE FROM MarketValueStuff WHERE [Group] = 'Combine'");
+  for (const AssetKey& key : {AssetKey{"Farm", "Tractor", " ", "Planter"},
+                              AssetKey{"Farm", "Tractor", "Corn", "Combine"}}) {
+    SCOPED_TRACE(key.Group.toStdString());
+    ASSERT_EQ(update(key, 0, 0, 800), MarketUpdate::Saved);
+    EXPECT_EQ(lines({"Type", "AccountBalance", "MainIndexer", "Indexer", "TaxLine", "EAEG",
+                     "ShowMe", "AssetStuff", "DetailedNW"},
+                    " WHERE [Group] = '" + key.Group.toStdString() + "'"),
+              (std::vector<std::string>{"Asset|800|3|3735|735|" + MarketLabel(key).toStdString() +
+                                        "|-1|-1|-1"}));
+  }
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 2);
+}
+
+TEST_F(MarketEntryTest, ZeroFiguresHideTheLine) {
+  const AssetKey key{"Farm", "Tractor", " ", " "};
+  update(key, 0, 0, 0);
+  EXPECT_EQ(lines({"ShowMe"}, " WHERE Account = 'Tractor'"), (std::vector<std::string>{"0"}));
+  update(key, 0, 0.5, 0);
+  EXPECT_EQ(lines({"ShowMe"}, " WHERE Account = 'Tractor'"), (std::vector<std::string>{"-1"}));
+}
+
+TEST_F(MarketEntryTest, UpdateRefusals) {
+  const auto before = assetRows();
+  EXPECT_EQ(update({" ", "Tractor", " ", " "}, 1, 1, 1), MarketUpdate::NeedsEntity);
+  EXPECT_EQ(update({"Farm", " ", " ", " "}, 1, 1, 1), MarketUpdate::NeedsAccount);
+  EXPECT_EQ(update({"Farm", "Tractr", " ", " "}, 1, 1, 1), MarketUpdate::UnknownAccount);
+  EXPECT_EQ(update({"Farm", "O'Brien", " ", " "}, 1, 1, 1), MarketUpdate::UnknownAccount);
+  EXPECT_EQ(update({"Liabilities", "Bank Loan", " ", " "}, 1, 1, 1), MarketUpdate::NotAnAsset);
+  EXPECT_EQ(update({"Farm", "Retained Earnings", " ", "X"}, 1, 1, 1), MarketUpdate::NotAnAsset);
+  EXPECT_EQ(update({"Farm", "Tractor", " ", " "}, 1, 1, MarketNumber("1e999")),
+            MarketUpdate::TooLarge);
+  EXPECT_EQ(assetRows(), before);
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), 3);
+  EXPECT_EQ(lines({"AccountBalance"}, " WHERE Account = 'Bank Loan'"),
+            (std::vector<std::string>{"12000"}));
+}
+
+TEST_F(MarketEntryTest, UpdateAndDeleteWriteBothTablesOrNeither) {
+  const AssetKey key{"Farm", "Tractor", " ", "New"};
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { update(key, 1, 2, 3); }), 4);
+  EXPECT_TRUE(FindAssetItem(books(), AssetTable::AssetStuff, key));
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { DeleteMarketValue(books(), key); }), 2);
+  EXPECT_FALSE(FindAssetItem(books(), AssetTable::AssetStuff, key));
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff WHERE [Group] = 'New'"), 0);
+}
+
+TEST_F(MarketEntryTest, DeleteNeedsEntityAndAccount) {
+  update({"Farm", "Tractor", " ", " "}, 1, 1, 1);
+  EXPECT_FALSE(DeleteMarketValue(books(), {" ", "Tractor", " ", " "}));
+  EXPECT_FALSE(DeleteMarketValue(books(), {"Farm", " ", " ", " "}));
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 1);
+  EXPECT_TRUE(DeleteMarketValue(books(), {"Farm", "Tractor", " ", " "}));
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff WHERE Account = 'Tractor'"), 0);
+}
+
+TEST_F(MarketEntryTest, Lists) {
+  books().execute("INSERT INTO Enterprises (Entity, Enterprise) VALUES ('Farm', 'Corn')");
+  books().execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Farm', 'Tractor', 'JD', ' ')");
+  EXPECT_EQ(MarketEntityList(books()), (QStringList{"Assets", "Farm"}));
+  EXPECT_EQ(MarketAccountList(books(), "Farm"),
+            (QStringList{"Feed Inventory", "Stocks", "Tractor"}));
+  EXPECT_EQ(MarketEnterpriseList(books(), "Farm"), (QStringList{" ", "Corn"}));
+  EXPECT_EQ(MarketGroupList(books(), "Farm", "Tractor"), (QStringList{" ", "ADD NEW GROUP", "JD"}));
+  EXPECT_EQ(MarketAccountList(books(), "O'Brien"), QStringList{});
+}
+
+TEST_F(MarketEntryTest, NewGroupGoesToTheAccountsTheEntitysRulesLink) {
+  auto rule = [&](const char* entity, const char* used, const char* adjusted, const char* yes,
+                  const char* no) {
+    books().execute(
+        "INSERT INTO Adjustments (EntityUsed, AccountUsed, AccountAdjusted, AccountYes, "
+        "AccountNo) VALUES (?, ?, ?, ?, ?)",
+        {Value(entity), Value(used), Value(adjusted), Value(yes), Value(no)});
+  };
+  rule("Farm", "Tractor Dep", "Tractor", "Accum Dep", " ");
+  rule("Farm", "Tractor", "Repairs", "Accum Dep", "Tractor Dep");
+  rule("Other", "Tractor", "Elsewhere", " ", " ");
+  books().execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Farm', 'Repairs', 'JD', "
+      "'Ea')");
+  EXPECT_TRUE(AddMarketGroup(books(), "Farm", "Tractor", "JD", "Hrs"));
+  auto groups = [&] {
+    std::vector<std::string> out;
+    auto rs = books().openRecordset(
+        "SELECT Entity, Account, Unit FROM [Group] WHERE [Group] = 'JD' ORDER BY Entity, Account");
+    for (; !rs->EOF(); rs->MoveNext())
+      out.push_back(rs->field(0).toString() + "|" + rs->field(1).toString() + "|" +
+                    rs->field(2).toString());
+    return out;
+  };
+  EXPECT_EQ(groups(), (std::vector<std::string>{"Farm|Accum Dep|Hrs", "Farm|Repairs|Ea",
+                                                "Farm|Tractor|Hrs", "Farm|Tractor Dep|Hrs"}));
+  EXPECT_FALSE(AddMarketGroup(books(), "Farm", "Tractor", "jd", "X"));
+  EXPECT_EQ(groups().size(), 4u);
+}
+
+}  // namespace
+}  // namespace qv::books::test

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "MarketBooks.h"
+#include "books/MarketWorkTable.h"
+#include "platform/db/Recordset.h"
+#include "reports/DateWindowQueries.h"
+#include "support/FaultLoop.h"
+
+namespace qv::books::test {
+namespace {
+
+using qv::db::Value;
+using qv::ledger::AssetKey;
+
+TEST(MarketRules, BalancesAreCutToCentsTowardMinusInfinity) {
+  const struct {
+    double in, out;
+  } cases[] = {{12.345, 12.34}, {-12.345, -12.35}, {0.999, 0.99},   {5, 5},
+               {-0.001, -0.01}, {1234.5, 1234.5},  {0.00999, 0.01}, {0, 0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(CutToCents(c.in), c.out) << c.in;
+}
+
+TEST(MarketRules, LabelsLeaveBlankPartsEmptyAndFitTheirField) {
+  EXPECT_EQ(MarketLabel({"Farm", "Tractor", " ", " "}), "Farm * Tractor *  * ");
+  EXPECT_EQ(MarketLabel({"Farm", "Tractor", "Corn", "JD 4020"}), "Farm * Tractor * Corn * JD 4020");
+  EXPECT_EQ(MarketLabel({"Farm", "Tractor", " ", "JD"}), "Farm * Tractor *  * JD");
+  const QString thirty(30, u'é');
+  const QString label = MarketLabel({thirty, thirty, thirty, thirty});
+  EXPECT_EQ(label.size(), MarketLabelSize);
+  EXPECT_TRUE(label.startsWith(thirty + " * "));
+}
+
+TEST(MarketRules, ClassesAndTaxLines) {
+  EXPECT_EQ(MarketClass("Asset"), 3);
+  EXPECT_EQ(MarketClass("Liability"), 4);
+  EXPECT_EQ(MarketClass("NetWorth"), 5);
+  EXPECT_EQ(MarketClass("Income"), 0);
+  EXPECT_EQ(MarketClass("asset"), 0);
+  EXPECT_EQ(TaxLineNumber(" 601"), 601);
+  EXPECT_EQ(TaxLineNumber("  81"), 81);
+  EXPECT_EQ(TaxLineNumber("    "), 0);
+  EXPECT_EQ(TaxLineNumber("x601"), 0);
+  EXPECT_EQ(TaxLineNumber("9E99"), 9);
+  EXPECT_EQ(TaxLineNumber(""), 0);
+}
+
+TEST(MarketRules, HeadingsCarryTheAsOfDateAndTheMoment) {
+  const auto h = MarketHeadingFormulas({2025, 12, 31}, {2026, 1, 5, 14, 7, 0});
+  EXPECT_EQ(h.dateRange, "DateRange= 'As of Wednesday,  Dec. 31, 2025'");
+  EXPECT_EQ(h.timeStamp, "TimeStamp= 'Created on Monday,  Jan. 5, 2026 At 02:07 PM'");
+}
+
+class MarketWorkTableTest : public MarketBooks {};
+
+// Every source of a line and what it gives.
+TEST_F(MarketWorkTableTest, LinesAndTheirClasses) {
+  addBookLine({"Farm", "Tractor", "", "", "Asset", 25000.005, 1, 0});  // no item
+  addBookLine({"Farm", "Feed Inventory", "Corn", "Bin 1", "Asset", 800, 100, 5000});
+  addBookLine({"Farm", "Stocks", " ", " ", "Asset", 300.129, 0, 0});  // item, Same True
+  addBookLine({"Liabilities", "Bank Loan", " ", " ", "Liability", 12000.5, 0, 0});
+  addBookLine({"Farm", "Retained Earnings", " ", " ", "NetWorth", 4000, 0, 0});
+  addBookLine({"Cash", "Cash", " ", "Checking", "Asset", 900, 0, 0});
+  addBookLine({" ", "Tractor", " ", " ", "Asset", 7, 0, 0});         // no entity
+  addBookLine({"Farm", "", " ", " ", "Asset", 7, 0, 0});             // no account
+  addBookLine({"Farm", "Tractor", "Hay", " ", "Asset", 2, -1, -1});  // adds up to zero
+  addItem({"Farm", "Feed Inventory", "Corn", "Bin 1"}, 950.555, false, 120, 6000);
+  addItem({"Farm", "Stocks", " ", " "}, 999, true);
+  addItem({"Farm", "Tractor", " ", "Old Tractor"}, 1500, true, 1);  // no book line
+  addItem({"Liabilities", "Bank Loan", " ", " "}, 1, false);        // never applied
+  addItem({"Farm", "Unknown", " ", " "}, 10, false);                // no Accounts2 row
+
+  BuildMarketWorkTable(books());
+
+  EXPECT_EQ(lines({"Entity", "Account", "Enterprise", "Group", "Type", "AccountBalance", "Units",
+                   "Weight", "Same", "AssetStuff", "DetailedNW", "ShowMe", "EAEG", "MainIndexer",
+                   "Indexer", "TaxLine"}),
+            (std::vector<std::string>{
+                "Cash|Cash| |Checking|Asset|900|0|0|-1|0|-1|0|Cash * Cash *  * Checking|3|3601|601",
+                "Farm|Feed Inventory|Corn|Bin 1|Asset|950.555|120|6000|-1|0|-1|-1|"
+                "Farm * Feed Inventory * Corn * Bin 1|3|3714|714",
+                "Farm|Retained Earnings| | |NetWorth|4000|0|0|-1|0|-1|-1|"
+                "Farm * Retained Earnings *  * |5|5940|940",
+                "Farm|Stocks| | |Asset|300.12|0|0|-1|0|-1|-1|Farm * Stocks *  * |3|3708|708",
+                "Farm|Tractor| | |Asset|25000|1|0|-1|0|-1|-1|Farm * Tractor *  * |3|3735|735",
+                "Farm|Tractor| |Old Tractor|Asset|1500|1|0|-1|-1|0|-1|"
+                "Farm * Tractor *  * Old Tractor|3|3735|735",
+                "Farm|Tractor|Hay| |Asset|2|-1|-1|-1|0|-1|0|Farm * Tractor * Hay * |3|3735|735",
+                "Farm|Unknown| | |Asset|10|0|0|-1|-1|0|-1|Farm * Unknown *  * |3|3000|0",
+                "Liabilities|Bank Loan| | |Liability|12000.5|0|0|-1|0|-1|-1|"
+                "Liabilities * Bank Loan *  * |4|4801|801",
+            }));
+}
+
+// Keys meet as the books' look-ups by key compare names: letter case does not count.
+TEST_F(MarketWorkTableTest, KeysMeetAsTheBooksCompareNames) {
+  books().execute("Delete * from Accounts2");
+  books().execute(
+      "INSERT INTO Accounts2 (Entity, Account, Type, TaxLine) VALUES ('farm', 'TRACTOR', "
+      "'Asset', ' 735')");
+  books().execute(
+      "INSERT INTO Accounts2 (Entity, Account, Type, TaxLine) VALUES ('Farm', 'Tractor', "
+      "'Asset', ' 999')");
+  addBookLine({"Farm", "Tractor", " ", "JD", "Asset", 100, 0, 0});
+  addItem({"FARM", "tractor", " ", "jd"}, 70, false);
+  addItem({"Farm", "Tractór", " ", "JD"}, 5, true);  // not the same name
+  BuildMarketWorkTable(books());
+  EXPECT_EQ(lines({"Account", "AccountBalance", "Indexer", "AssetStuff"}),
+            (std::vector<std::string>{"Tractor|70|3735|0", "Tractór|5|3000|-1"}));
+}
+
+TEST_F(MarketWorkTableTest, OpeningWritesNothingIntoTheAssetRegister) {
+  addBookLine({"Farm", "Tractor", " ", " ", "Asset", 25000, 0, 0});
+  addBookLine({"Farm", "Stocks", " ", " ", "Asset", 300, 0, 0});
+  addItem({"Farm", "Stocks", " ", " "}, 999, false);
+  const auto before = assetRows();
+  BuildMarketWorkTable(books());
+  BuildMarketWorkTable(books());
+  EXPECT_EQ(assetRows(), before);
+  // The book line without an item stands at book value.
+  EXPECT_EQ(lines({"Account", "AccountBalance"}),
+            (std::vector<std::string>{"Stocks|999", "Tractor|25000"}));
+}
+
+TEST_F(MarketWorkTableTest, EachOpeningRebuildsTheTableAndItsQueries) {
+  // The books come with the table and its queries; books made before them lack both.
+  EXPECT_TRUE(books().hasTable("MarketValueStuff"));
+  for (const char* q : {"MarketFiller", "GeneralMarketNW", "FaceMarketNW", "DetailedMarketNW"}) {
+    EXPECT_TRUE(books().hasQuery(q)) << q;
+    books().deleteQueryDef(q);
+  }
+  books().execute("Drop Table MarketValueStuff");
+  addBookLine({"Farm", "Tractor", " ", " ", "Asset", 100, 0, 0});
+  addBookLine({"Farm", "Stocks", " ", " ", "Asset", 0, 0, 0});
+  BuildMarketWorkTable(books());
+  books().execute(
+      "INSERT INTO MarketValueStuff (Entity, Account, Enterprise, [Group], Type, AccountBalance) "
+      "VALUES ('Farm', 'Typed', ' ', ' ', 'Asset', 5)");
+  BuildMarketWorkTable(books());
+  EXPECT_EQ(lines({"Account"}), (std::vector<std::string>{"Stocks", "Tractor"}));
+  for (const char* q : {"MarketFiller", "GeneralMarketNW", "FaceMarketNW", "DetailedMarketNW"})
+    EXPECT_TRUE(books().hasQuery(q)) << q;
+  // The grid keeps the zero line; the statements leave it out.
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketFiller"), 2);
+  EXPECT_EQ(count("SELECT Count(*) FROM DetailedMarketNW"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM GeneralMarketNW"), 1);
+  auto face = books().openRecordset("FaceMarketNW");
+  EXPECT_EQ(face->field("TaxLine").toInt(), 735);
+  EXPECT_DOUBLE_EQ(face->field("Amount").toDouble(), 100);
+  auto filler = books().openRecordset("MarketFiller");
+  EXPECT_EQ(filler->field("EAEG").toString(), "Farm * Stocks *  * ");
+}
+
+TEST_F(MarketWorkTableTest, ARebuildThatFailsLeavesTheLastTable) {
+  addBookLine({"Farm", "Tractor", " ", " ", "Asset", 100, 0, 0});
+  addItem({"Farm", "Tractor", " ", "Old"}, 50, true);
+  BuildMarketWorkTable(books());
+  addBookLine({"Farm", "Stocks", " ", " ", "Asset", 300, 0, 0});
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { BuildMarketWorkTable(books()); }), 5);
+  EXPECT_EQ(lines({"Account", "Group"}),
+            (std::vector<std::string>{"Stocks| ", "Tractor| ", "Tractor|Old"}));
+}
+
+TEST_F(MarketWorkTableTest, AsOfDateIsTheSavedEndingDate) {
+  EXPECT_EQ(MarketAsOfDate(books()), (qv::basic::Date{2025, 12, 31}));
+  books().execute("Delete * from DateRanges");
+  EXPECT_THROW(MarketAsOfDate(books()), qv::db::DbError);
+}
+
+}  // namespace
+}  // namespace qv::books::test
+
+namespace qv::books::test {
+namespace {
+
+// The book lines as the statements give them: the real DetailedNetWorthAfter over postings to
+// the end of the report period.
+TEST(MarketWorkTableOverTheStatements, BookBalancesAtThePeriodEnd) {
+  qv::test::TempDir dir;
+  auto books = qv::db::Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+  books->execute("Delete * from Accounts2");
+  books->execute(
+      "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible) "
+      "VALUES ('Farm', 'Tractor', 'Non-Taxable', 'Asset', 'DB', 'Mach', True)");
+  books->execute(
+      "INSERT INTO Accounts2 (Entity, Account, Type, Indicator, TaxLine) VALUES ('Farm', "
+      "'Tractor', 'Asset', 'DB', ' 735')");
+  const struct {
+    int transaction;
+    const char* date;
+    double adjustment;
+    double units;
+  } postings[] = {{1, "2025-02-01", 20000.004, 1},
+                  {2, "2025-06-01", 5000, 1},
+                  {3, "2026-02-01", 999, 1}};  // after the period
+  for (const auto& p : postings)
+    books->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, Enterprise, "
+        "[Group], DRorCR, Adjustment, AmountAdjustment, UnitAdjustment, WeightAdjustment, Line) "
+        "VALUES (?, 'Beginning', ?, ?, 'Farm', 'Tractor', ' ', 'JD', 'DB', ?, 0, ?, 0, 0)",
+        {Value(p.transaction), Value(p.date), Value(p.adjustment), Value(p.adjustment),
+         Value(p.units)});
+  qv::reports::DateWindowQueries(*books, {2025, 1, 1}, {2025, 12, 31});
+  BuildMarketWorkTable(*books);
+  auto rs = books->openRecordset("SELECT * FROM MarketValueStuff");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("EAEG").toString(), "Farm * Tractor *  * JD");
+  EXPECT_DOUBLE_EQ(rs->field("AccountBalance").toDouble(), 25000);
+  EXPECT_DOUBLE_EQ(rs->field("Units").toDouble(), 2);
+  EXPECT_EQ(rs->field("Indexer").toInt(), 3735);
+  rs->MoveNext();
+  EXPECT_TRUE(rs->EOF());
+}
+
+}  // namespace
+}  // namespace qv::books::test

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "books/MarketWorkTable.h"
+#include "books/screens/BooksScreens.h"
+#include "books/screens/MarketValues.h"
+#include "books_screens/SetupScreensFixture.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/DbGrid.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "platform/report/KeepingReportSink.h"
+#include "reports/screens/ReportForm.h"
+#include "shell/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+using qv::books::MarketValues;
+using qv::db::Value;
+using qv::forms::Answer;
+using qv::forms::Screens;
+
+class MarketValuesTest : public SetupScreensTest {
+ protected:
+  void SetUp() override {
+    SetupScreensTest::SetUp();
+    setLastPath("Acme");
+    qv::report::ReportSink::install(&sink_);
+    auto db = books();
+    db->execute(
+        "INSERT INTO Entities (Entity, Owner, FederalID, TypeofBusiness) VALUES ('Farm', 'Jo', "
+        "'1', 'Default Farm')");
+    db->execute(
+        "CREATE TABLE BookLines (MainIndexer SMALLINT, Indexer SMALLINT, Entity TEXT(30), "
+        "Account TEXT(30), Enterprise TEXT(30), [Group] TEXT(30), Type TEXT(12), AccountBalance "
+        "DOUBLE, Units DOUBLE, Weight DOUBLE)");
+    db->deleteQueryDef("DetailedNetWorthAfter");
+    db->createQueryDef("DetailedNetWorthAfter", "SELECT * FROM BookLines");
+    db->execute("Delete * from Accounts2");
+    db->execute("Delete * from DateRanges");
+    db->execute(
+        "INSERT INTO DateRanges (BeginningDate, EndingDate) VALUES ('2025-01-01', "
+        "'2025-12-31')");
+    account("Farm", "Tractor", "Asset", " 735", false);
+    account("Farm", "Stocks", "Asset", " 708", true);
+    account("Liabilities", "Bank Loan", "Liability", " 801", false);
+  }
+  void TearDown() override {
+    qv::report::ReportSink::install(nullptr);
+    SetupScreensTest::TearDown();
+  }
+  void account(const char* entity, const char* name, const char* type, const char* taxLine,
+               bool inventory) {
+    auto db = books();
+    db->execute(
+        "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible, "
+        "Inv) VALUES (?, ?, 'Non-Taxable', ?, 'DB', 'Othe', True, ?)",
+        {Value(entity), Value(name), Value(type), Value(inventory)});
+    db->execute("INSERT INTO Accounts2 (Entity, Account, Type, TaxLine) VALUES (?, ?, ?, ?)",
+                {Value(entity), Value(name), Value(type), Value(taxLine)});
+  }
+  void bookLine(const char* entity, const char* account, const char* group, const char* type,
+                double balance) {
+    books()->execute(
+        "INSERT INTO BookLines (MainIndexer, Indexer, Entity, Account, Enterprise, [Group], "
+        "Type, AccountBalance, Units, Weight) VALUES (1, 1, ?, ?, ' ', ?, ?, ?, 0, 0)",
+        {Value(entity), Value(account), Value(group), Value(type), Value(balance)});
+  }
+  void standardBooks() {
+    bookLine("Farm", "Tractor", " ", "Asset", 25000);
+    bookLine("Farm", "Stocks", " ", "Asset", 300);
+    bookLine("Liabilities", "Bank Loan", " ", "Liability", 12000);
+  }
+  MarketValues& screen() { return shown<MarketValues>(); }
+  // Picks a list entry as the user does: its Click runs.
+  static void pick(qv::forms::ComboBox* box, const QString& entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry.toStdString();
+    box->setListIndex(i);
+  }
+  QStringList gridColumn(int col) {
+    QStringList out;
+    for (int r = 0; r < screen().DBGrid1->rowCount(); ++r)
+      out << screen().DBGrid1->cellText(r, col);
+    return out;
+  }
+  long count(const std::string& sql) { return SetupScreensTest::count(*books(), sql); }
+
+  qv::report::KeepingReportSink sink_;
+};
+
+TEST_F(MarketValuesTest, OpeningListsTheAssetLinesAndWritesNoAssetItems) {
+  standardBooks();
+  MarketValues& s = screen();
+  EXPECT_EQ(s.windowTitle(), "Market Value Networth Statements for Acme");
+  EXPECT_EQ(gridColumn(0), (QStringList{"Farm * Stocks *  * ", "Farm * Tractor *  * "}));
+  EXPECT_EQ(gridColumn(3), (QStringList{"300.00", "25000.00"}));
+  EXPECT_EQ(s.DBGrid1->caption(3), "Market Value");
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
+  EXPECT_EQ(s.headings().dateRange, "DateRange= 'As of Wednesday,  Dec. 31, 2025'");
+  EXPECT_TRUE(s.cAdd->isEnabled());
+  EXPECT_FALSE(s.cUpdate->isEnabled());
+  EXPECT_FALSE(s.ComboEntity->isEnabled());
+  EXPECT_FALSE(s.tMarketValue->isEnabled());
+  EXPECT_EQ(s.ComboEntity->ListCount(), 2);  // Assets, Farm
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(MarketValuesTest, AddedItemSurvivesTheNextVisit) {
+  standardBooks();
+  MarketValues& s = screen();
+  s.cAdd->click();
+  EXPECT_EQ(s.ComboEntity->Text(), " ");
+  EXPECT_EQ(s.tUnits->text(), "0.00");
+  pick(s.ComboEntity, "Farm");
+  EXPECT_EQ(s.ComboAccount->ListCount(), 2);
+  pick(s.ComboAccount, "Tractor");
+  EXPECT_EQ(s.ComboGroup->List(1), "ADD NEW GROUP");
+  s.ComboGroup->setText("Planter");
+  s.tUnits->setText("1");
+  s.tMarketValue->setText("4,500");
+  s.cUpdate->click();
+  EXPECT_FALSE(s.MarketAddMode());
+  EXPECT_TRUE(s.cAdd->isEnabled());
+  EXPECT_EQ(gridColumn(0), (QStringList{"Farm * Stocks *  * ", "Farm * Tractor *  * ",
+                                        "Farm * Tractor *  * Planter"}));
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Planter' AND MarketValue = "
+                  "4500 AND Same = False"),
+            1);
+  s.cExit->click();
+  processDeletes();
+  EXPECT_EQ(screen().DBGrid1->cellText(2, 3), "4500.00");
+}
+
+TEST_F(MarketValuesTest, EditChangesTheChosenRow) {
+  standardBooks();
+  MarketValues& s = screen();
+  s.DBGrid1->setRow(1);
+  EXPECT_EQ(s.ComboAccount->Text(), "Tractor");
+  s.cEdit->click();
+  EXPECT_TRUE(s.MarketEditMode());
+  EXPECT_FALSE(s.ComboAccount->isEnabled());
+  EXPECT_TRUE(s.tMarketValue->isEnabled());
+  s.tMarketValue->setText("31000");
+  s.cUpdate->click();
+  EXPECT_EQ(s.DBGrid1->cellText(1, 3), "31000.00");
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE Account = 'Tractor' AND MarketValue = "
+                  "31000"),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), 3);
+}
+
+TEST_F(MarketValuesTest, EditWithNothingToChooseSaysSo) {
+  MarketValues& s = screen();
+  EXPECT_EQ(s.DBGrid1->rowCount(), 0);
+  s.cEdit->click();
+  EXPECT_EQ(messages(), QStringList{MarketValues::ChooseRowMessage});
+  EXPECT_FALSE(s.MarketEditMode());
+  EXPECT_TRUE(s.cAdd->isEnabled());
+}
+
+TEST_F(MarketValuesTest, UpdateWithoutEntityOrAccountStaysInTheEntry) {
+  MarketValues& s = screen();
+  s.cAdd->click();
+  s.cUpdate->click();
+  pick(s.ComboEntity, "Farm");
+  s.cUpdate->click();
+  s.ComboAccount->setText("Tractr");
+  s.cUpdate->click();
+  EXPECT_EQ(messages(),
+            (QStringList{MarketValues::NeedsEntityMessage, MarketValues::NeedsAccountMessage,
+                         MarketValues::unknownAccountMessage("Farm", "Tractr")}));
+  EXPECT_TRUE(s.MarketAddMode());
+  EXPECT_TRUE(s.cUpdate->isEnabled());
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
+}
+
+TEST_F(MarketValuesTest, DeleteAsksWithNoAsTheDefault) {
+  standardBooks();
+  MarketValues& s = screen();
+  s.DBGrid1->setRow(1);
+  s.cEdit->click();
+  s.tMarketValue->setText("1");
+  s.cUpdate->click();
+  s.DBGrid1->setRow(1);
+  s.cDelete->click();  // no answer queued: the default button
+  ASSERT_FALSE(prompter_.prompts().empty());
+  EXPECT_EQ(prompter_.last().title, MarketValues::DeleteTitle);
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 1);
+  prompter_.queueAnswer(Answer::Yes);
+  s.cDelete->click();
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
+  EXPECT_EQ(gridColumn(0), QStringList{"Farm * Stocks *  * "});
+}
+
+TEST_F(MarketValuesTest, NewGroupFromTheGroupList) {
+  MarketValues& s = screen();
+  s.cAdd->click();
+  pick(s.ComboEntity, "Farm");
+  s.ComboAccount->setText(" ");
+  s.ComboGroup->AddItem("ADD NEW GROUP");
+  pick(s.ComboGroup, "ADD NEW GROUP");
+  EXPECT_EQ(messages(), QStringList{"You must choose an Account before you can add a Group"});
+  EXPECT_EQ(s.ComboGroup->Text(), " ");
+  pick(s.ComboAccount, "Tractor");
+  prompter_.queueText("North 'Field");
+  prompter_.queueText("Ac");
+  pick(s.ComboGroup, "ADD NEW GROUP");
+  EXPECT_EQ(s.ComboGroup->Text(), "North Field");
+  EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE Entity = 'Farm' AND Account = 'Tractor' "
+                  "AND [Group] = 'North Field' AND Unit = 'Ac'"),
+            1);
+  EXPECT_GE(s.ComboGroup->findText("North Field"), 0);
+  prompter_.queueText("North Field");
+  prompter_.queueText("");
+  pick(s.ComboGroup, "ADD NEW GROUP");
+  EXPECT_EQ(messages().last(), MarketValues::GroupExistedMessage);
+}
+
+TEST_F(MarketValuesTest, ReportsPrintAndTheirOptionsClear) {
+  standardBooks();
+  for (const char* t : {"FaceSheet.rpt", "MarketGeneral.rpt", "MarketDetailed.rpt"})
+    dir_.copyFromProgram(t);
+  MarketValues& s = screen();
+  for (QRadioButton* o : {s.Option1, s.Option2, s.Option3}) o->click();
+  ASSERT_EQ(sink_.requests.size(), 3u) << messages().join("\n").toStdString();
+  EXPECT_TRUE(sink_.requests[0].reportFileName.endsWith("/FaceSheet.rpt"));
+  EXPECT_EQ(sink_.requests[0].formulas.at(17), "ME= '25000.00'");
+  EXPECT_TRUE(sink_.requests[1].reportFileName.endsWith("/MarketGeneral.rpt"));
+  EXPECT_EQ(sink_.requests[2].formulas.size(), 3u);
+  EXPECT_EQ(sink_.requests[2].formulas.at(0),
+            "Title= 'Detailed Market Value NetWorth Statement for Acme'");
+  for (QRadioButton* o : {s.Option1, s.Option2, s.Option3}) EXPECT_FALSE(o->isChecked());
+}
+
+TEST_F(MarketValuesTest, OpenedFromTheReportScreenAndBackToIt) {
+  qv::books::registerBooksScreens();
+  standardBooks();
+  qv::shell::state().ReportMode = 0;
+  auto& reports = shown<qv::reports::ReportForm>();
+  ASSERT_TRUE(reports.Option[20]->isEnabled());
+  // The report screen rebuilt its own statement queries; the test's book lines stand.
+  books()->deleteQueryDef("DetailedNetWorthAfter");
+  books()->createQueryDef("DetailedNetWorthAfter", "SELECT * FROM BookLines");
+  reports.Option[20]->click();
+  EXPECT_FALSE(reports.Option[20]->isChecked());
+  EXPECT_TRUE(reports.isHidden());
+  MarketValues* s = Screens::find<MarketValues>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_EQ(s->DBGrid1->rowCount(), 2);
+  s->cExit->click();
+  processDeletes();
+  EXPECT_TRUE(reports.isVisible());
+  EXPECT_EQ(Screens::find<MarketValues>(), nullptr);
+}
+
+TEST_F(MarketValuesTest, WindowBoxDuringAnEntryAsks) {
+  MarketValues& s = screen();
+  s.cAdd->click();
+  s.close();  // No, the default, keeps the entry
+  EXPECT_TRUE(s.isVisible());
+  EXPECT_TRUE(s.MarketAddMode());
+  prompter_.queueAnswer(Answer::Yes);
+  s.close();
+  processDeletes();
+  EXPECT_EQ(Screens::find<MarketValues>(), nullptr);
+}
+
+TEST_F(MarketValuesTest, BooksWithoutAReportPeriodAreTold) {
+  books()->execute("Delete * from DateRanges");
+  MarketValues& s = Screens::get<MarketValues>();
+  EXPECT_FALSE(s.showForm());
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().front().startsWith("Error = 3021"));
+  EXPECT_FALSE(ended());
+}
+
+}  // namespace
+}  // namespace qv::test
