@@ -1,0 +1,368 @@
+// The capital screen as a user meets it: opened from the transaction screen's tab 8, a purchase
+// with a loan and its asset details, a sale at a gain, refusals that keep the pages, edit and
+// delete with their guards, and the way back.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ledger/screens/CapitalPurchases.h"
+#include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/Transactions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::db::Value;
+using qv::forms::Answer;
+using qv::shell::state;
+namespace c = capital;
+
+class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    registerLedgerScreens();
+    books()->execute(
+        "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible) "
+        "VALUES ('Liabilities', 'Note Payable', 'Non-Taxable', 'Liability', 'CR', 'Liab', True)");
+    auto& entry = qv::forms::Screens::get<Transactions>();
+    entry.showForm();
+    entry.SSTab1->setTab(tabs::CapitalPurchase);
+  }
+  void TearDown() override {
+    qv::forms::Screens::reset();
+    qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"), {});
+    ShellProgramFolder::TearDown();
+  }
+
+  CapitalPurchases& screen() { return qv::forms::Screens::get<CapitalPurchases>(); }
+  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
+  long count(const std::string& sql, const std::vector<Value>& params = {}) {
+    auto rs = books()->openRecordset(sql, params);
+    long n = 0;
+    for (; !rs->EOF(); rs->MoveNext()) ++n;
+    return n;
+  }
+  Value value(const std::string& sql, const std::vector<Value>& params = {}) {
+    auto rs = books()->openRecordset(sql, params);
+    return rs->EOF() ? Value() : rs->field(0);
+  }
+
+  void clickCell(int row, int col) {
+    screen().Grid1->setCell(row, col);
+    emit screen().Grid1->Click();
+  }
+  void pick(QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << list->objectName().toStdString() << " " << text.toStdString();
+    list->setCurrentItem(items.first());
+    emit list->itemClicked(items.first());
+  }
+  // One line of the current page: entity, account, group (an existing one or a new one), units
+  // and amount typed in the editors.
+  void enterLine(int row, const char* entity, const char* account, const char* group,
+                 const char* units, const char* amount) {
+    auto& s = screen();
+    clickCell(row, c::Entity);
+    pick(s.List1, QString::fromUtf8(entity));
+    clickCell(row, c::Account);
+    pick(s.List2, QString::fromUtf8(account));
+    if (group) {
+      clickCell(row, c::Group);
+      if (s.List4->findItems(QString::fromUtf8(group), Qt::MatchExactly).isEmpty()) {
+        prompter_.queueText(QString::fromUtf8(group));
+        prompter_.queueText(QStringLiteral("EA"));
+        pick(s.List4, QStringLiteral("ADD NEW GROUP"));
+      } else {
+        pick(s.List4, QString::fromUtf8(group));
+      }
+    }
+    clickCell(row, c::Units);
+    s.Text8->setText(QString::fromUtf8(units));
+    s.Text8->clearFocus();
+    emit s.Text8->lostFocus();
+    clickCell(row, c::Amount);
+    s.Text10->setText(QString::fromUtf8(amount));
+    emit s.Text10->lostFocus();
+  }
+
+  // A tractor bought for a market value of 5000: 4000 borrowed, 1000 paid from Checking.
+  void enterTractorPurchase() {
+    auto& s = screen();
+    s.cAdd[0]->click();
+    s.Option1->setChecked(true);
+    s.Combo1[0]->setCurrentIndex(s.Combo1[0]->findText(QStringLiteral("Checking")));
+    s.Text7->setText(QStringLiteral("1000"));
+    s.Text1->setText(QStringLiteral("03, 15, 2026"));
+    s.Text2->setText(QStringLiteral("Implement Dealer"));
+    s.SSTab1->setTab(c::AssetsPurchased);
+    enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", "5000");
+    s.SSTab1->setTab(c::LoansUsed);
+    enterLine(1, "Liabilities", "Note Payable", nullptr, "1", "4000");
+    s.SSTab1->setTab(7);
+  }
+
+  long lastCapital() {
+    return static_cast<long>(value("Select Top 1 [Transaction] from SortedCapitalDetails").toInt());
+  }
+};
+
+TEST_F(CapitalPurchasesTest, TabEightOpensTheReviewListAndExitGoesBackToPurchases) {
+  auto& s = screen();
+  auto* entry = qv::forms::Screens::find<Transactions>();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->isHidden());
+  EXPECT_TRUE(state().CapitalMode);
+  EXPECT_EQ(s.SSTab1->Tab(), 7);
+  EXPECT_FALSE(s.Frame1->isHidden());
+  EXPECT_TRUE(s.Frame2->isHidden());
+  EXPECT_TRUE(s.cAdd[0]->isEnabled());
+  EXPECT_FALSE(s.cUpdate[0]->isEnabled());
+  EXPECT_FALSE(s.Grid1->isEnabled());
+  // Nothing chosen: the pages stay shut.
+  s.SSTab1->setTab(c::AssetsPurchased);
+  EXPECT_EQ(s.SSTab1->Tab(), 7);
+  s.cAdd[0]->click();
+  EXPECT_EQ(s.SSTab1->Tab(), 6);
+  s.Option2->setChecked(true);
+  s.SSTab1->setTab(c::LoansUsed);
+  EXPECT_EQ(s.SSTab1->Tab(), 6);
+  s.SSTab1->setTab(c::AssetsSold);
+  EXPECT_EQ(s.SSTab1->Tab(), c::AssetsSold);
+  s.cCancel[1]->click();
+  s.cExit[0]->click();
+  EXPECT_FALSE(state().CapitalMode);
+  EXPECT_FALSE(entry->isHidden());
+  EXPECT_EQ(entry->SSTab1->Tab(), tabs::Purchases);
+}
+
+TEST_F(CapitalPurchasesTest, APurchaseWithALoanPostsStoresItsPagesAndAsksForTheAssetDetails) {
+  enterTractorPurchase();
+  auto& s = screen();
+  EXPECT_EQ(s.Label17->text(), "5000.00");
+  EXPECT_EQ(s.Text11[1]->text(), "5000.00");
+  EXPECT_EQ(s.Label18[1]->text(), "Tractor");
+  // The new group, and its copy on the asset account behind the purchase account.
+  EXPECT_EQ(count("Select * from [Group] where [Group] = 'Tractor' and Account = 'Cap Pur "
+                  "Machinery & Equip'"),
+            1);
+  EXPECT_EQ(count("Select * from [Group] where [Group] = 'Tractor' and Account = 'Business Mach "
+                  "& Equip' and Unit = 'EA'"),
+            1);
+  s.cUpdate[1]->click();
+  EXPECT_TRUE(prompter_.errors().isEmpty()) << prompter_.errors().join(";").toStdString();
+  const long number = lastCapital();
+  ASSERT_GT(number, 0) << messages().join(" | ").toStdString();
+  EXPECT_EQ(value("Select Type from Details where [Transaction] = ?", {Value(number)}).toString(),
+            "CapitalP");
+  EXPECT_EQ(value("Select Amount from Details where [Transaction] = ?", {Value(number)}).toDouble(),
+            1000);
+  EXPECT_EQ(value("Select Amount from Records where [Transaction] = ? and Account = 'Note Payable'",
+                  {Value(number)})
+                .toDouble(),
+            -4000);
+  EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 2);
+  EXPECT_EQ(state().LastTransactionNumber, number);
+  // The asset details of the tractor.
+  ASSERT_FALSE(s.Frame6->isHidden());
+  EXPECT_EQ(s.Text14[1]->text(), "Business Mach & Equip");
+  EXPECT_EQ(s.Text14[3]->text(), "Tractor");
+  EXPECT_EQ(s.Text15[0]->text(), "03, 15, 2026");
+  s.Text15[1]->setText(QStringLiteral("8R 250"));
+  s.cOK->click();
+  EXPECT_TRUE(s.Frame6->isHidden());
+  auto rs = books()->openRecordset("Select * from AssetStuff where [Group] = 'Tractor'");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("Model").toString(), "8R 250");
+  EXPECT_EQ(rs->field("Serial").toString(), " ");
+  EXPECT_EQ(rs->field("UnitOfMeasure").toString(), "EA");
+  EXPECT_EQ(rs->field("PurchasePrice").toDouble(), 5000);
+  EXPECT_EQ(rs->field("Transaction").toInt(), number);
+  EXPECT_TRUE(rs->field("Same").toBool());
+  // Back on the review list, the purchase first.
+  EXPECT_FALSE(s.Frame1->isHidden());
+  EXPECT_FALSE(s.CapitalAdding);
+}
+
+TEST_F(CapitalPurchasesTest, ASaleAtAGainPostsTheBasisAndTheGain) {
+  enterTractorPurchase();
+  screen().cUpdate[1]->click();
+  screen().cOK->click();
+  auto& s = screen();
+  s.cAdd[0]->click();
+  s.Option2->setChecked(true);
+  s.Text12->setText(QStringLiteral("6000"));
+  s.Text1->setText(QStringLiteral("06, 01, 2026"));
+  s.SSTab1->setTab(c::AssetsSold);
+  enterLine(1, "Farm", "Cap Sales Machinery & Equip", "Tractor", "1", "6000");
+  s.SSTab1->setTab(7);
+  EXPECT_EQ(s.Label14[6]->text(), "Calculated Basis");
+  EXPECT_EQ(s.Label17->text(), "5000.00");
+  EXPECT_EQ(s.Label14[2]->text(), "- Gain");
+  EXPECT_EQ(s.Label15[2]->text(), "-1000.00");
+  EXPECT_EQ(s.Text11[1]->text(), "5000.00");
+  s.cUpdate[1]->click();
+  const long number = lastCapital();
+  ASSERT_EQ(value("Select Type from Details where [Transaction] = ?", {Value(number)}).toString(),
+            "CapitalS")
+      << messages().join(" | ").toStdString();
+  EXPECT_EQ(value("Select Amount from Records where [Transaction] = ? and Account = 'Capital Gain'",
+                  {Value(number)})
+                .toDouble(),
+            1000);
+  EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 1);
+  EXPECT_TRUE(s.Frame6->isHidden());  // a sale asks for no asset details
+}
+
+TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
+  enterTractorPurchase();
+  auto& s = screen();
+  const int before = state().LastTransactionNumber;
+  // An invalid date is told, not replaced.
+  s.Text1->setText(QStringLiteral("02/30/26"));
+  s.cUpdate[1]->click();
+  EXPECT_EQ(prompter_.last().text, "You entered an invalid date.");
+  // No cash account: the transaction screen refuses.
+  s.Text1->setText(QStringLiteral("03, 15, 2026"));
+  s.Combo1[0]->setCurrentIndex(-1);
+  s.cUpdate[1]->click();
+  EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("You must select a ")))
+      << prompter_.last().text.toStdString();
+  EXPECT_EQ(count("Select * from Details"), 0);
+  EXPECT_EQ(count("Select * from CapitalRecords"), 0);
+  EXPECT_EQ(state().LastTransactionNumber, before);
+  EXPECT_TRUE(s.CapitalAdding);
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Tractor");
+  // Mended, it goes.
+  s.Combo1[0]->setCurrentIndex(s.Combo1[0]->findText(QStringLiteral("Checking")));
+  s.cUpdate[1]->click();
+  EXPECT_EQ(count("Select * from CapitalRecords"), 2);
+}
+
+TEST_F(CapitalPurchasesTest, ASaleToAnAccountTheChartLacksIsRefusedNamingIt) {
+  books()->execute("DELETE * FROM Accounts WHERE Entity = 'Farm' AND Account = 'Capital Gain'");
+  books()->execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Units, "
+      "Amount, UnitAdjustment, AmountAdjustment, AccountType, DBorCR, ShowMe) VALUES (900, 1, "
+      "'Farm', 'Business Mach & Equip', ' ', 'Combine', 1, 2000, 1, 2000, 'DB', 'DB', True)");
+  books()->execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Farm', 'Cap Sales Machinery "
+      "& Equip', 'Combine', ' ')");
+  auto& s = screen();
+  s.cAdd[0]->click();
+  s.Option2->setChecked(true);
+  s.Text12->setText(QStringLiteral("2500"));
+  s.Text1->setText(QStringLiteral("06, 01, 2026"));
+  s.SSTab1->setTab(c::AssetsSold);
+  enterLine(1, "Farm", "Cap Sales Machinery & Equip", "Combine", "1", "2500");
+  s.SSTab1->setTab(7);
+  s.cUpdate[1]->click();
+  EXPECT_TRUE(prompter_.last().text.contains(QStringLiteral("\"Capital Gain\"")))
+      << prompter_.last().text.toStdString();
+  EXPECT_EQ(count("Select * from Details"), 0);
+  EXPECT_EQ(count("Select * from CapitalRecords"), 0);
+  EXPECT_TRUE(s.CapitalAdding);
+}
+
+TEST_F(CapitalPurchasesTest, EditingReplacesTheStoredPages) {
+  enterTractorPurchase();
+  auto& s = screen();
+  s.cUpdate[1]->click();
+  s.cOK->click();
+  const long number = lastCapital();
+  // Shown again from the review list, then edited: the loan goes, all paid in cash.
+  s.LoadCapitalTransaction();
+  EXPECT_EQ(s.Text7->text(), "1000");
+  EXPECT_EQ(s.Pages.at(c::LoansUsed, 1, c::Account), "Note Payable");
+  s.cEdit[0]->click();
+  ASSERT_TRUE(s.CapitalEditing);
+  s.Pages.resetLine(c::LoansUsed, 1);
+  s.Text7->setText(QStringLiteral("5000"));
+  s.SSTab1->setTab(6);
+  s.SSTab1->setTab(7);
+  EXPECT_EQ(s.Label17->text(), "5000.00");
+  s.cUpdate[1]->click();
+  EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 1);
+  EXPECT_EQ(value("Select Amount from Details where [Transaction] = ?", {Value(number)}).toDouble(),
+            5000);
+  EXPECT_EQ(count("Select * from Details"), 1);
+  EXPECT_TRUE(s.Frame6->isHidden());  // the tractor has its row already
+}
+
+TEST_F(CapitalPurchasesTest, DeleteGuardsAndTheDeleteOfAPurchaseWithItsAssetRow) {
+  enterTractorPurchase();
+  auto& s = screen();
+  s.cUpdate[1]->click();
+  s.cOK->click();
+  const long number = lastCapital();
+  s.LoadCapitalTransaction();
+  // Reconciled: refused, naming the account and the date.
+  books()->execute(
+      "UPDATE Details SET Reconciled = True, RecDate = #4/30/2026# WHERE "
+      "[Transaction] = ?",
+      {Value(number)});
+  s.cDelete[0]->click();
+  EXPECT_TRUE(prompter_.last().text.startsWith(
+      QStringLiteral("This transaction has been reconciled for account Checking\ron 04/30/2026")));
+  books()->execute("UPDATE Details SET Reconciled = False WHERE [Transaction] = ?",
+                   {Value(number)});
+  // Taken into a deposit: Edit and Delete are refused alike.
+  books()->execute(
+      "INSERT INTO DepositSecondary ([Transaction], Line, TransactionChanged) VALUES (99, 1, ?)",
+      {Value(number)});
+  s.cEdit[0]->click();
+  EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("The edit is cancelled")));
+  EXPECT_FALSE(s.CapitalEditing);
+  s.cDelete[0]->click();
+  EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("The edit is cancelled")));
+  books()->execute("DELETE * FROM DepositSecondary");
+  // No to the second question keeps everything.
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueAnswer(Answer::No);
+  s.cDelete[0]->click();
+  EXPECT_EQ(count("Select * from Details"), 1);
+  EXPECT_EQ(count("Select * from CapitalRecords"), 2);
+  EXPECT_EQ(prompter_.prompts().back().defaultButton, qv::forms::DefaultButton::Second);
+  // Yes to both: the transaction, its pages and the asset row it made go.
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueAnswer(Answer::Yes);
+  s.cDelete[0]->click();
+  EXPECT_EQ(count("Select * from Details"), 0);
+  EXPECT_EQ(count("Select * from Records"), 0);
+  EXPECT_EQ(count("Select * from CapitalRecords"), 0);
+  EXPECT_EQ(count("Select * from AssetStuff where [Group] = 'Tractor'"), 0);
+  // Nothing is left to delete.
+  s.cDelete[0]->click();
+  EXPECT_EQ(prompter_.last().text, "There is no capital transaction to delete.");
+}
+
+TEST_F(CapitalPurchasesTest, DamagedStoredPagesAreRefusedOnLoad) {
+  enterTractorPurchase();
+  auto& s = screen();
+  s.cUpdate[1]->click();
+  s.cOK->click();
+  books()->execute("UPDATE CapitalRecords SET GridLine = 42");
+  s.LoadCapitalTransaction();
+  EXPECT_TRUE(prompter_.last().text.contains(QStringLiteral("damaged")));
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Entity), " ");
+}
+
+}  // namespace
+}  // namespace qv::ledger
