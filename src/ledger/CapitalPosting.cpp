@@ -167,11 +167,13 @@ std::optional<QString> CapitalReconciledGuard(qv::db::Database& books, long tran
 
 CapitalPostingDone PostCapitalTransaction(qv::db::Database& books,
                                           const std::vector<StoredCapitalLine>& stored,
-                                          const std::function<CapitalPostingDone()>& post) {
+                                          const std::function<CapitalPostingDone()>& post,
+                                          const std::function<void(long)>& beforeCommit) {
   qv::db::TransactionGuard guard(books);
   const CapitalPostingDone done = post();
   if (!done.Done || done.Transaction <= 0) return {};
   ReplaceCapitalRecords(books, done.Transaction, stored);
+  if (beforeCommit) beforeCommit(done.Transaction);
   guard.commit();
   return done;
 }

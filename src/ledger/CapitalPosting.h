@@ -79,10 +79,12 @@ struct CapitalPostingDone {
 
 // Posts through `post` (the entry screen's posting contract) and stores the lines under the
 // number it gives, all in one database transaction: a refused posting or a failure keeps
-// nothing of either (a failure is thrown after the rollback).
+// nothing of either (a failure is thrown after the rollback). `beforeCommit` reads what the
+// caller needs of the posted transaction inside it, so that nothing is read after the commit.
 CapitalPostingDone PostCapitalTransaction(qv::db::Database& books,
                                           const std::vector<StoredCapitalLine>& stored,
-                                          const std::function<CapitalPostingDone()>& post);
+                                          const std::function<CapitalPostingDone()>& post,
+                                          const std::function<void(long)>& beforeCommit = {});
 
 // Deletes through `remove` (the entry screen's delete, with its guards and question) and,
 // when it was done, the stored lines and the asset rows the purchase created, all in one

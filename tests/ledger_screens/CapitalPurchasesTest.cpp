@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ledger/CapitalPosting.h"
 #include "ledger/screens/CapitalPurchases.h"
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/Transactions.h"
@@ -23,6 +24,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/FaultLoop.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -351,6 +353,66 @@ TEST_F(CapitalPurchasesTest, DeleteGuardsAndTheDeleteOfAPurchaseWithItsAssetRow)
   // Nothing is left to delete.
   s.cDelete[0]->click();
   EXPECT_EQ(prompter_.last().text, "There is no capital transaction to delete.");
+}
+
+// Every failure of a posting, a re-posting or a delete through the entry screen (thrown, or
+// told by the entry screen and reported as not done) leaves the books, the number counter and
+// the entry screen's state as they were.
+TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
+  enterTractorPurchase();
+  auto& s = screen();
+  auto db = books();
+  auto header = [&] {
+    CapitalHeaderBoxes h;
+    h.Date = s.Text1->text();
+    h.Name = s.Text2->text();
+    h.Reference = s.Text6->text();
+    h.CashPaid = s.Text7->text();
+    h.CashReceived = s.Text12->text();
+    h.CashGroup = s.Combo1[0]->currentText();
+    return h;
+  };
+  auto observe = [&] {
+    return std::to_string(state().LastTransactionNumber) + ";" +
+           std::to_string(state().TransactionAddMode) + std::to_string(state().TransactionEditMode);
+  };
+  const CapitalPostingPlan plan = PlanCapitalPosting(s.Pages, s.Kind, header());
+  EXPECT_GT(qv::test::runFaultLoop(
+                {db.get()}, [&] { s.PostThroughEntryScreen(plan, false, 0); }, observe),
+            10);
+  const long number = lastCapital();
+  ASSERT_GT(number, 0);
+  EXPECT_EQ(state().LastTransactionNumber, number);
+  EXPECT_EQ(count("Select * from CapitalRecords"), 2);
+  ASSERT_EQ(s.PendingAssets.size(), 1u);
+
+  // Re-posted with the loan paid in cash.
+  CapitalPages cash = s.Pages;
+  cash.resetLine(c::LoansUsed, 1);
+  CapitalHeaderBoxes paid = header();
+  paid.CashPaid = QStringLiteral("5000");
+  const CapitalPostingPlan edit = PlanCapitalPosting(cash, CapitalKind::Purchase, paid);
+  EXPECT_GT(qv::test::runFaultLoop(
+                {db.get()}, [&] { s.PostThroughEntryScreen(edit, true, number); }, observe),
+            10);
+  EXPECT_EQ(count("Select * from CapitalRecords"), 1);
+  EXPECT_EQ(value("Select Amount from Details where [Transaction] = ?", {Value(number)}).toDouble(),
+            5000);
+  EXPECT_EQ(state().LastTransactionNumber, number);
+
+  EXPECT_GT(qv::test::runFaultLoop(
+                {db.get()},
+                [&] {
+                  prompter_.clear();
+                  prompter_.queueAnswer(Answer::Yes);
+                  ASSERT_TRUE(s.DeleteThroughEntryScreen(number, tabs::Purchases).Done);
+                },
+                observe),
+            3);
+  EXPECT_EQ(count("Select * from Details"), 0);
+  EXPECT_EQ(count("Select * from Records"), 0);
+  EXPECT_EQ(count("Select * from CapitalRecords"), 0);
+  EXPECT_EQ(state().LastTransactionNumber, 0);
 }
 
 TEST_F(CapitalPurchasesTest, DamagedStoredPagesAreRefusedOnLoad) {

@@ -874,27 +874,15 @@ void CapitalPurchases::cUpdate_Click() {
   }
 }
 
-bool CapitalPurchases::postTransaction() {
+CapitalPostingDone CapitalPurchases::PostThroughEntryScreen(const CapitalPostingPlan& plan,
+                                                            bool editing, long edited) {
   auto& st = state();
   auto* entry = qv::forms::Screens::find<Transactions>();
   if (!entry) {
     qv::forms::msgBox(QStringLiteral("The transaction screen is not open.") + CRc +
                       QStringLiteral("Nothing was posted."));
-    return false;
+    return {};
   }
-  CapitalHeaderBoxes header;
-  header.Date = Text1->text();
-  header.Reference = Text6->text();
-  header.Name = Text2->text();
-  header.Address1 = Text3->text();
-  header.Address2 = Text4->text();
-  header.CSZ = Text5->text();
-  header.CashPaid = Text7->text();
-  header.CashReceived = Text12->text();
-  header.CashGroup = Combo1[0]->currentIndex() >= 0 ? Combo1[0]->currentText() : Blank;
-  header.Note = TNoteText->text();
-  header.PrintCheck = Check2->isChecked();
-  const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, header);
   Posting posting;
   posting.Tab = plan.Tab;
   posting.PrintCheck = plan.PrintCheck;
@@ -911,40 +899,80 @@ bool CapitalPurchases::postTransaction() {
   posting.Group = plan.Group;
   posting.Note = plan.Note;
   posting.Lines = plan.Lines;
-  const bool editing = CapitalEditing;
-  const long edited = TransNumber->text().trimmed().toLong();
   if (editing) st.CapitalEditTransaction = static_cast<int>(edited);
   const int lastBefore = st.LastTransactionNumber;
+  const bool purchase = plan.Tab == tabs::Purchases;
+  std::vector<AssetItem> awaiting;
   CapitalPostingDone done;
   try {
-    done = PostCapitalTransaction(*books_, plan.Stored, [&] {
-      const PostingResult r = editing ? entry->repost(edited, posting) : entry->post(posting);
-      return CapitalPostingDone{r.Done, r.Transaction};
-    });
-  } catch (const qv::forms::ProgramEnded&) {
-    throw;
+    done = PostCapitalTransaction(
+        *books_, plan.Stored,
+        [&] {
+          const PostingResult r = editing ? entry->repost(edited, posting) : entry->post(posting);
+          return CapitalPostingDone{r.Done, r.Transaction};
+        },
+        [&](long number) {
+          if (purchase) awaiting = AssetsAwaitingDetails(*books_, number);
+        });
   } catch (...) {
     // Rolled back whole: the number the entry screen took is free again.
     st.LastTransactionNumber = lastBefore;
+    throw;
+  }
+  if (!done.Done) {
+    st.LastTransactionNumber = lastBefore;
+    return {};
+  }
+  PendingAssets = std::move(awaiting);
+  return done;
+}
+
+bool CapitalPurchases::postTransaction() {
+  auto& st = state();
+  CapitalHeaderBoxes header;
+  header.Date = Text1->text();
+  header.Reference = Text6->text();
+  header.Name = Text2->text();
+  header.Address1 = Text3->text();
+  header.Address2 = Text4->text();
+  header.CSZ = Text5->text();
+  header.CashPaid = Text7->text();
+  header.CashReceived = Text12->text();
+  header.CashGroup = Combo1[0]->currentIndex() >= 0 ? Combo1[0]->currentText() : Blank;
+  header.Note = TNoteText->text();
+  header.PrintCheck = Check2->isChecked();
+  const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, header);
+  CapitalPostingDone done;
+  try {
+    done = PostThroughEntryScreen(plan, CapitalEditing, TransNumber->text().trimmed().toLong());
+  } catch (const qv::forms::ProgramEnded&) {
+    throw;
+  } catch (...) {
     qv::forms::reportFailure(std::current_exception());
     return false;
   }
-  if (!done.Done) {
-    if (!editing) st.LastTransactionNumber = lastBefore;
-    return false;
-  }
-  // The entry screen is left idle on its Receipts tab.
-  entry->SSTab1->setTab(tabs::Purchases);
-  entry->SSTab1->setTab(tabs::Receipts);
+  if (!done.Done) return false;
   const CapitalKind kind = Kind;
-  cCancel_Click();
-  st.CapitalEditTransaction = static_cast<int>(done.Transaction);
-  if (kind == CapitalKind::Purchase) {
-    PendingAssets = AssetsAwaitingDetails(*books_, done.Transaction);
-    NextAssetDetailLine();
-  } else {
-    ClearCapitalPages();
+  // The posting is in the books; what follows only brings the screens up to date.
+  try {
+    if (auto* entry = qv::forms::Screens::find<Transactions>()) {
+      // The entry screen is left idle on its Receipts tab.
+      entry->SSTab1->setTab(tabs::Purchases);
+      entry->SSTab1->setTab(tabs::Receipts);
+    }
+    cCancel_Click();
+  } catch (const qv::forms::ProgramEnded&) {
+    throw;
+  } catch (...) {
+    qv::forms::msgBox(
+        QStringLiteral("The transaction was saved, but the screen could not be "
+                       "brought up to date."));
   }
+  st.CapitalEditTransaction = static_cast<int>(done.Transaction);
+  if (kind == CapitalKind::Purchase)
+    NextAssetDetailLine();
+  else
+    ClearCapitalPages();
   return true;
 }
 
@@ -997,15 +1025,12 @@ void CapitalPurchases::cDelete_Click() {
                         QStringLiteral("Deleting is PERMANENT!"),
                         qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
     return;
-  auto* entry = qv::forms::Screens::find<Transactions>();
-  if (!entry) return;
   showWait(QStringLiteral("Please Wait While I Delete Your Transaction"));
   LockCapitalEntry();
   const int tab = Kind == CapitalKind::Purchase ? tabs::Purchases : tabs::Receipts;
   CapitalPostingDone done;
   try {
-    done = DeleteCapitalTransaction(*books_, number,
-                                    [&] { return entry->deletePosted(number, tab).Done; });
+    done = DeleteThroughEntryScreen(number, tab);
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (...) {
@@ -1025,16 +1050,27 @@ void CapitalPurchases::cDelete_Click() {
   LockCapitalEntry();
 }
 
+CapitalPostingDone CapitalPurchases::DeleteThroughEntryScreen(long transaction, int tab) {
+  auto& st = state();
+  auto* entry = qv::forms::Screens::find<Transactions>();
+  if (!entry) return {};
+  const int lastBefore = st.LastTransactionNumber;
+  try {
+    return DeleteCapitalTransaction(*books_, transaction,
+                                    [&] { return entry->deletePosted(transaction, tab).Done; });
+  } catch (...) {
+    st.LastTransactionNumber = lastBefore;
+    throw;
+  }
+}
+
 // --- asset details ------------------------------------------------------------------------
 
 void CapitalPurchases::NextAssetDetailLine() {
-  while (!PendingAssets.empty()) {
-    const AssetItem& item = PendingAssets.front();
-    if (!FindAssetItem(*books_, AssetTable::AssetStuff, item.Key)) {
-      showAssetDetails(item);
-      return;
-    }
-    PendingAssets.erase(PendingAssets.begin());
+  // Each key is in the list once, and only while it had no row when the purchase was posted.
+  if (!PendingAssets.empty()) {
+    showAssetDetails(PendingAssets.front());
+    return;
   }
   Frame6->setVisible(false);
   Frame1->setEnabled(true);

@@ -7,6 +7,7 @@
 
 #include "ledger/AssetRegister.h"
 #include "ledger/CapitalPages.h"
+#include "ledger/CapitalPosting.h"
 #include "ledger/CapitalSummary.h"
 #include "platform/basic/Date.h"
 #include "platform/forms/Form.h"
@@ -93,6 +94,13 @@ class CapitalPurchases : public qv::forms::Form {
   void UnlockCapitalEntry();
   void AddCapitalGroup();
   void NextAssetDetailLine();
+  // The posting through the entry screen with the stored pages, in one database transaction
+  // (the purchased assets awaiting their details read inside it); the number counter is put
+  // back when it is refused or fails (a failure is thrown on).
+  CapitalPostingDone PostThroughEntryScreen(const CapitalPostingPlan& plan, bool editing,
+                                            long edited);
+  // The delete through the entry screen with the stored pages and the asset rows, likewise.
+  CapitalPostingDone DeleteThroughEntryScreen(long transaction, int tab);
 
   // --- state -----------------------------------------------------------------------------
   CapitalPages Pages;
