@@ -15,9 +15,11 @@
 #include "ledger/CapitalPosting.h"
 #include "ledger/screens/CapitalPurchases.h"
 #include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/LookupWindow.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/DbGrid.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
@@ -119,6 +121,12 @@ class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
     s.SSTab1->setTab(c::LoansUsed);
     enterLine(1, "Liabilities", "Note Payable", nullptr, "1", "4000");
     s.SSTab1->setTab(7);
+  }
+
+  static QStringList entries(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
   }
 
   long lastCapital() {
@@ -413,6 +421,144 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   EXPECT_EQ(count("Select * from Records"), 0);
   EXPECT_EQ(count("Select * from CapitalRecords"), 0);
   EXPECT_EQ(state().LastTransactionNumber, 0);
+}
+
+TEST_F(CapitalPurchasesTest, PickListsAndEditorsOfThePages) {
+  auto& s = screen();
+  s.cAdd[0]->click();
+  s.Option1->setChecked(true);
+  s.SSTab1->setTab(c::AssetsPurchased);
+  clickCell(1, c::Entity);
+  const QStringList entities = entries(s.List1);
+  ASSERT_GE(entities.size(), 3);
+  EXPECT_EQ(entities.mid(0, 2), (QStringList{"Blank", "Load Lookup"}));
+  EXPECT_TRUE(entities.contains(QStringLiteral("Farm")));
+  EXPECT_FALSE(entities.contains(QStringLiteral("Cash")));
+  EXPECT_FALSE(entities.contains(QStringLiteral("Liabilities")));
+  EXPECT_FALSE(s.SSTab1->isEnabled());
+  pick(s.List1, QStringLiteral("Farm"));
+  EXPECT_TRUE(s.SSTab1->isEnabled());
+  clickCell(1, c::Account);
+  const QStringList accounts = entries(s.List2);
+  EXPECT_EQ(accounts.first(), "Blank");
+  for (const QString& a : accounts.mid(1))
+    EXPECT_TRUE(a.startsWith(QStringLiteral("Cap Pur"))) << a.toStdString();
+  EXPECT_EQ(s.List5->count(), s.List2->count());
+  pick(s.List2, QStringLiteral("Cap Pur Machinery & Equip"));
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::AccountType), "DB");
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "1.00");
+  EXPECT_EQ(s.Grid1->TextMatrix(1, c::Account), "Cap Pur Machinery & Equip");
+
+  // A new group: a name with "#" is refused and asked again; leading blanks go.
+  clickCell(1, c::Group);
+  EXPECT_EQ(entries(s.List4).mid(0, 2), (QStringList{"Blank", "ADD NEW GROUP"}));
+  prompter_.queueText(QStringLiteral("Bale#r"));
+  prompter_.queueText(QStringLiteral("  Baler"));
+  prompter_.queueText(QString());
+  pick(s.List4, QStringLiteral("ADD NEW GROUP"));
+  EXPECT_TRUE(
+      messages().contains(QStringLiteral("You can not use # or ' in a group name.  Try again")));
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Baler");
+  EXPECT_EQ(count("Select * from [Group] where Account = 'Cap Pur Machinery & Equip' and [Group] = "
+                  "'Baler'"),
+            1);
+
+  // "Load Lookup" shows the look-up window and leaves the line as it was.
+  int shown = 0;
+  setLookupWindow([&] { ++shown; });
+  clickCell(1, c::Entity);
+  pick(s.List1, QStringLiteral("Load Lookup"));
+  setLookupWindow({});
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Account), "Cap Pur Machinery & Equip");
+
+  // Units typed 12.5 are kept as 12.50, letters as 0.00.
+  clickCell(1, c::Units);
+  s.Text8->setText(QStringLiteral("12.5"));
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "12.50");
+  s.Text8->setText(QStringLiteral("abc"));
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "0.00");
+  emit s.Text8->lostFocus();
+
+  // Loans: only the liabilities entity, and its accounts.
+  s.SSTab1->setTab(c::LoansUsed);
+  clickCell(1, c::Entity);
+  EXPECT_EQ(entries(s.List1), (QStringList{"Blank", "Load Lookup", "Liabilities"}));
+  pick(s.List1, QStringLiteral("Liabilities"));
+  clickCell(1, c::Account);
+  EXPECT_TRUE(entries(s.List2).contains(QStringLiteral("Note Payable")));
+  pick(s.List2, QStringLiteral("Note Payable"));
+  EXPECT_EQ(s.Pages.at(c::LoansUsed, 1, c::AccountType), "CR");
+  // "Blank" as the entity empties the line.
+  clickCell(1, c::Entity);
+  pick(s.List1, QStringLiteral("Blank"));
+  EXPECT_EQ(s.Pages.line(c::LoansUsed, 1), ResetCapitalLine());
+
+  // A traded asset's amount is worked out, not typed.
+  s.SSTab1->setTab(c::AssetsTraded);
+  clickCell(1, c::Entity);
+  pick(s.List1, QStringLiteral("Farm"));
+  clickCell(1, c::Amount);
+  s.Text10->setText(QStringLiteral("500"));
+  EXPECT_EQ(s.Pages.at(c::AssetsTraded, 1, c::Amount), "0.00");
+}
+
+TEST_F(CapitalPurchasesTest, HeaderFieldRules) {
+  auto& s = screen();
+  s.cAdd[0]->click();
+  s.Text6->setText(QStringLiteral(" ab'c"));
+  emit s.Text6->lostFocus();
+  EXPECT_EQ(s.Text6->text(), "ABC");
+  s.Text2->setText(QString(35, QLatin1Char('x')));
+  EXPECT_EQ(s.Text2->text().size(), 30);
+  s.Option1->setChecked(true);
+  emit s.Text7->gotFocus();
+  EXPECT_EQ(prompter_.last().text, "You must select a cash account before you can enter an amount");
+  s.Text1->setText(QStringLiteral("031526"));
+  emit s.Text1->lostFocus();
+  EXPECT_EQ(s.Text1->text(), "03, 15, 2026");
+}
+
+TEST_F(CapitalPurchasesTest, ADateOutsideTheBusinessYearIsAskedAboutNoByDefault) {
+  enterTractorPurchase();
+  auto& s = screen();
+  s.Text1->setText(QStringLiteral("12, 31, 2025"));
+  s.cUpdate[1]->click();
+  const auto question = prompter_.last();
+  EXPECT_EQ(question.text,
+            "The Date you have entered is before 01, 01, 2026\rDo you want to save this "
+            "transaction ?");
+  EXPECT_EQ(question.title, "Date is outside current business year!");
+  EXPECT_EQ(question.defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_EQ(count("Select * from Details"), 0);
+  EXPECT_TRUE(s.CapitalAdding);
+  prompter_.queueAnswer(Answer::Yes);
+  s.cUpdate[1]->click();
+  EXPECT_EQ(count("Select * from Details"), 1);
+}
+
+TEST_F(CapitalPurchasesTest, EditWithNothingSavedAndChoosingFromTheReviewList) {
+  auto& s = screen();
+  s.cEdit[0]->click();
+  EXPECT_EQ(prompter_.last().text,
+            "You can not edit until a transaction has been updated.  Use Add.");
+  EXPECT_FALSE(s.CapitalEditing);
+  enterTractorPurchase();
+  s.cUpdate[1]->click();
+  s.cOK->click();
+  const long first = lastCapital();
+  enterTractorPurchase();
+  s.Text2->setText(QStringLiteral("Second Dealer"));
+  s.cUpdate[1]->click();
+  const long second = lastCapital();
+  ASSERT_GT(second, first);
+  // The newest is shown after the posting; choosing the older one loads it.
+  EXPECT_EQ(s.TransNumber->text().toLong(), second);
+  s.DBGrid1->setRow(1);
+  EXPECT_EQ(s.TransNumber->text().toLong(), first);
+  EXPECT_EQ(s.Text2->text(), "Implement Dealer");
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Tractor");
+  EXPECT_FALSE(s.Grid1->isEnabled());
 }
 
 TEST_F(CapitalPurchasesTest, DamagedStoredPagesAreRefusedOnLoad) {

@@ -662,9 +662,15 @@ void CapitalPurchases::cCancel_Click() {
   Frame3->setVisible(false);
   if (SSTab1->Tab() == 7) Frame1->setVisible(true);
   ClearCapitalPages();
-  CapitalLoading = true;  // the refresh moves the list; the pages stay cleared
+  CapitalLoading = true;
   Data4->Refresh();
   CapitalLoading = false;
+  // As at load, the review list's current transaction is what the screen shows, and what Edit
+  // and Delete act on.
+  if (Data4->isOpen() && !Data4->Recordset().EOF())
+    LoadCapitalTransaction();
+  else
+    TransNumber->setText(QStringLiteral("0"));
 }
 
 void CapitalPurchases::cNote_Click() {
@@ -928,7 +934,6 @@ CapitalPostingDone CapitalPurchases::PostThroughEntryScreen(const CapitalPosting
 }
 
 bool CapitalPurchases::postTransaction() {
-  auto& st = state();
   CapitalHeaderBoxes header;
   header.Date = Text1->text();
   header.Reference = Text6->text();
@@ -968,11 +973,7 @@ bool CapitalPurchases::postTransaction() {
         QStringLiteral("The transaction was saved, but the screen could not be "
                        "brought up to date."));
   }
-  st.CapitalEditTransaction = static_cast<int>(done.Transaction);
-  if (kind == CapitalKind::Purchase)
-    NextAssetDetailLine();
-  else
-    ClearCapitalPages();
+  if (kind == CapitalKind::Purchase) NextAssetDetailLine();
   return true;
 }
 
@@ -1047,7 +1048,6 @@ void CapitalPurchases::cDelete_Click() {
   ClearCapitalPages();
   TransNumber->setText(QStringLiteral("0"));
   if (!Data4->Recordset().EOF()) LoadCapitalTransaction();
-  LockCapitalEntry();
 }
 
 CapitalPostingDone CapitalPurchases::DeleteThroughEntryScreen(long transaction, int tab) {
@@ -1075,7 +1075,6 @@ void CapitalPurchases::NextAssetDetailLine() {
   Frame6->setVisible(false);
   Frame1->setEnabled(true);
   SSTab1->setEnabled(true);
-  ClearCapitalPages();
 }
 
 void CapitalPurchases::showAssetDetails(const AssetItem& item) {
