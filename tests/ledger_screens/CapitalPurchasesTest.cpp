@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 
 #include "ledger/CapitalPosting.h"
 #include "ledger/screens/CapitalPurchases.h"
@@ -570,6 +573,33 @@ TEST_F(CapitalPurchasesTest, DamagedStoredPagesAreRefusedOnLoad) {
   s.LoadCapitalTransaction();
   EXPECT_TRUE(prompter_.last().text.contains(QStringLiteral("damaged")));
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Entity), " ");
+}
+
+}  // namespace
+}  // namespace qv::ledger
+
+namespace qv::ledger {
+namespace {
+
+// Leaving a page and coming back shows the page's lines as they were, the first under the
+// headings (the grid is hidden on the cash and summary tabs).
+TEST_F(CapitalPurchasesTest, APageLooksTheSameWhenShownAgain) {
+  auto& s = screen();
+  s.cAdd[0]->click();
+  s.Option1->setChecked(true);
+  s.SSTab1->setTab(c::AssetsPurchased);
+  enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", "5000");
+  QApplication::processEvents();
+  const QImage before = s.Grid1->grab().toImage();
+  ASSERT_GT(before.height(), 60);
+  s.SSTab1->setTab(7);
+  QApplication::processEvents();
+  s.SSTab1->setTab(c::AssetsPurchased);
+  QApplication::processEvents();
+  const QImage after = s.Grid1->grab().toImage();
+  // The headings and the first lines; the grid's height may change with the help text above.
+  const QRect top(0, 0, before.width(), 60);
+  EXPECT_EQ(after.copy(top), before.copy(top));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "ledger/CapitalAssetDetails.h"
 #include "ledger/CapitalPosting.h"
@@ -93,8 +94,10 @@ void CapitalPurchases::buildControls() {
   Label2->setWordWrap(true);
   Label2->setAlignment(Qt::AlignHCenter);
   layout->addWidget(Label2);
-  layout->addWidget(buildEntryArea());
-  layout->addWidget(buildCashFrame());
+  entryArea_ = buildEntryArea();
+  cashArea_ = buildCashFrame();
+  layout->addWidget(entryArea_);
+  layout->addWidget(cashArea_);
   Frame1 = buildReviewPanel();
   Frame2 = buildEntryPanel();
   Frame3 = buildNotesPanel();
@@ -279,13 +282,17 @@ QGroupBox* CapitalPurchases::buildEntryPanel() {
     Label19.back()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* t = makeControl<qv::forms::TextBox>(frame, arr("Text11", i));
     t->setMovesOnEnter(false);
+    t->setMaximumWidth(120);
     summary->addWidget(t, 8 + i, 2);
     connect(t, &qv::forms::TextBox::lostFocus, this, [this] { basisLeft(); });
     Text11.push_back(t);
   }
   Text13 = {makeControl<qv::forms::TextBox>(frame, arr("Text13", 0)),
             makeControl<qv::forms::TextBox>(frame, arr("Text13", 1))};
-  for (auto* t : Text13) t->setReadOnly(true);
+  for (auto* t : Text13) {
+    t->setReadOnly(true);
+    t->setMaximumWidth(120);
+  }
   summary->addWidget(Text13[0], 19, 2);
   summary->addWidget(Text13[1], 20, 2);
   connect(Text13[0], &QLineEdit::textChanged, this, [this] { toBalanceChanged(); });
@@ -433,6 +440,15 @@ void CapitalPurchases::load() {
                             "Weights", "Amount",  "% or Flat",  "Balance", ""};
   for (int col = 0; col < 10; ++col)
     Grid1->setTextMatrix(0, col, QString::fromLatin1(headings[col]));
+  // Six key and number columns of one unit, the amount wider; the last three are kept but
+  // take no room.
+  const double gridTwips = qv::forms::toTwips(width()) * 0.98;
+  const int unit = static_cast<int>(std::lround(gridTwips / 7 * 0.9));
+  for (int col = 0; col <= 5; ++col) {
+    Grid1->setColWidth(col, unit);
+    Label21[static_cast<size_t>(col)]->setFixedWidth(qv::forms::fromTwips(unit));
+  }
+  Grid1->setColWidth(6, static_cast<int>(std::lround((gridTwips - 6 * unit) * 0.8)));
   for (int col = 7; col < 10; ++col) Grid1->setColWidth(col, 15);
   hideEntryLists();
 
@@ -574,6 +590,8 @@ void CapitalPurchases::SSTab1_Click(int previousTab) {
   CurrentCapitalTab = tab;
   ShowCapitalPage();
   Frame4->setVisible(tab == 6);
+  cashArea_->setVisible(tab == 6);
+  entryArea_->setVisible(tab <= 5);
   Grid1->setVisible(tab <= 5);
   hideEntryLists();
   Label2->setVisible(false);

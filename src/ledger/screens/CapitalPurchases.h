@@ -157,6 +157,8 @@ class CapitalPurchases : public qv::forms::Form {
   void hideWait();
 
   std::shared_ptr<qv::db::Database> books_;
+  QWidget* entryArea_ = nullptr;  // the page grid with its lists and editors
+  QWidget* cashArea_ = nullptr;   // tab 6
   bool editorSyncing_ = false;
   int pickRow_ = 0;
 };
