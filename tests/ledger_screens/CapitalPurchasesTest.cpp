@@ -564,6 +564,98 @@ TEST_F(CapitalPurchasesTest, EditWithNothingSavedAndChoosingFromTheReviewList) {
   EXPECT_FALSE(s.Grid1->isEnabled());
 }
 
+TEST_F(CapitalPurchasesTest, ATradeInTakesTheTradedAssetsBasisOffTheBooks) {
+  enterTractorPurchase();
+  auto& s = screen();
+  s.cUpdate[1]->click();
+  s.cOK->click();
+  auto onHand = [&](const char* column) {
+    return value(std::string("Select Sum(") + column +
+                 ") from Records where Entity = 'Farm' and Account = 'Business Mach & Equip' and "
+                 "[Group] = 'Tractor'")
+        .toDouble();
+  };
+  ASSERT_EQ(onHand("AmountAdjustment"), 5000);
+  ASSERT_EQ(onHand("UnitAdjustment"), 1);
+  // A combine with a market value of 9000: the tractor traded in, 2000 paid.
+  s.cAdd[0]->click();
+  s.Option1->setChecked(true);
+  s.Combo1[0]->setCurrentIndex(s.Combo1[0]->findText(QStringLiteral("Checking")));
+  s.Text7->setText(QStringLiteral("2000"));
+  s.Text1->setText(QStringLiteral("09, 01, 2026"));
+  s.SSTab1->setTab(c::AssetsPurchased);
+  enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Combine", "1", "9000");
+  s.SSTab1->setTab(c::AssetsTraded);
+  enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", "0");
+  s.SSTab1->setTab(7);
+  EXPECT_EQ(s.Label22->text(), "5000.00");
+  EXPECT_EQ(s.Label17->text(), "7000.00");
+  EXPECT_EQ(s.Text11[1]->text(), "7000.00");
+  s.cUpdate[1]->click();
+  const long number = lastCapital();
+  ASSERT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 2)
+      << messages().join(" | ").toStdString();
+  EXPECT_EQ(onHand("AmountAdjustment"), 0);
+  EXPECT_EQ(onHand("UnitAdjustment"), 0);
+  ASSERT_FALSE(s.Frame6->isHidden());
+  EXPECT_EQ(s.Text14[3]->text(), "Combine");
+  EXPECT_EQ(s.Text14[7]->text(), "7000.00");
+  EXPECT_FALSE(s.Check1->isChecked());  // basis 7000, market value 9000
+  s.cOK->click();
+  EXPECT_EQ(value("Select PurchasePrice from AssetStuff where [Group] = 'Combine'").toDouble(),
+            7000);
+  EXPECT_EQ(value("Select MarketValue from AssetStuff where [Group] = 'Combine'").toDouble(), 9000);
+}
+
+TEST_F(CapitalPurchasesTest, ASaleIsEditedAndDeletedThoughItCarriesTheReconciledMark) {
+  enterTractorPurchase();
+  auto& s = screen();
+  s.cUpdate[1]->click();
+  s.cOK->click();
+  s.cAdd[0]->click();
+  s.Option2->setChecked(true);
+  s.Text12->setText(QStringLiteral("4000"));
+  s.Text1->setText(QStringLiteral("06, 01, 2026"));
+  s.SSTab1->setTab(c::AssetsSold);
+  enterLine(1, "Farm", "Cap Sales Machinery & Equip", "Tractor", "1", "4000");
+  s.SSTab1->setTab(7);
+  EXPECT_EQ(s.Label14[2]->text(), "+ Loss");
+  s.cUpdate[1]->click();
+  const long sale = lastCapital();
+  EXPECT_EQ(value("Select Amount from Records where [Transaction] = ? and Account = 'Capital Loss'",
+                  {Value(sale)})
+                .toDouble(),
+            -1000);
+  EXPECT_TRUE(
+      value("Select Reconciled from Details where [Transaction] = ?", {Value(sale)}).toBool());
+  // Edited: sold for 5500 instead, a gain.
+  s.LoadCapitalTransaction();
+  ASSERT_EQ(s.Kind, CapitalKind::Sale);
+  s.cEdit[0]->click();
+  s.Text12->setText(QStringLiteral("5500"));
+  s.Pages.at(c::AssetsSold, 1, c::Amount) = QStringLiteral("5500.00");
+  s.SSTab1->setTab(6);
+  s.SSTab1->setTab(7);
+  EXPECT_EQ(s.Label14[2]->text(), "- Gain");
+  EXPECT_EQ(s.Label17->text(), "5000.00");  // its own lines do not count as on hand
+  s.cUpdate[1]->click();
+  EXPECT_EQ(value("Select Amount from Records where [Transaction] = ? and Account = 'Capital Gain'",
+                  {Value(sale)})
+                .toDouble(),
+            500);
+  EXPECT_EQ(count("Select * from Records where [Transaction] = ? and Account = 'Capital Loss'",
+                  {Value(sale)}),
+            0);
+  // Deleted after both questions.
+  s.LoadCapitalTransaction();
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueAnswer(Answer::Yes);
+  s.cDelete[0]->click();
+  EXPECT_EQ(count("Select * from Details where [Transaction] = ?", {Value(sale)}), 0);
+  EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(sale)}), 0);
+  EXPECT_EQ(count("Select * from AssetStuff where [Group] = 'Tractor'"), 1);  // the purchase's
+}
+
 TEST_F(CapitalPurchasesTest, DamagedStoredPagesAreRefusedOnLoad) {
   enterTractorPurchase();
   auto& s = screen();
