@@ -656,6 +656,33 @@ TEST_F(CapitalPurchasesTest, ASaleIsEditedAndDeletedThoughItCarriesTheReconciled
   EXPECT_EQ(count("Select * from AssetStuff where [Group] = 'Tractor'"), 1);  // the purchase's
 }
 
+TEST_F(CapitalPurchasesTest, NotesAndTheWindowBox) {
+  enterTractorPurchase();
+  auto& s = screen();
+  s.cNote[1]->click();
+  EXPECT_FALSE(s.Frame3->isHidden());
+  EXPECT_FALSE(s.Text1->isEnabled());
+  EXPECT_FALSE(s.SSTab1->isEnabled());
+  EXPECT_TRUE(s.TNoteText->isEnabled());
+  s.TNoteText->setText(QStringLiteral("Paid off at the bank"));
+  s.cDone->click();
+  EXPECT_TRUE(s.Frame3->isHidden());
+  EXPECT_FALSE(s.Frame2->isHidden());
+  EXPECT_TRUE(s.Text1->isEnabled());
+  // Closing the window during the entry asks first; No, the default, keeps the entry.
+  s.close();
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_TRUE(s.CapitalAdding);
+  s.cUpdate[1]->click();
+  s.cOK->click();
+  EXPECT_EQ(value("Select Note from Details").toString(), "Paid off at the bank");
+  prompter_.queueAnswer(Answer::Yes);
+  s.cAdd[0]->click();
+  s.close();
+  EXPECT_FALSE(state().CapitalMode);
+  EXPECT_FALSE(qv::forms::Screens::find<Transactions>()->isHidden());
+}
+
 TEST_F(CapitalPurchasesTest, DamagedStoredPagesAreRefusedOnLoad) {
   enterTractorPurchase();
   auto& s = screen();
