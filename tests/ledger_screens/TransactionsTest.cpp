@@ -114,11 +114,10 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   EXPECT_EQ(t->windowTitle(), QStringLiteral("Sample Farm - Purchases"));
   EXPECT_EQ(state().LastTransactionNumber, 0);
   EXPECT_EQ(state().TransactionsReturnTab, 1);
-  // Banking and the journal open their screens; capital purchases are not part of the program
-  // yet.
+  // Banking, the journal and capital purchases open their screens.
   EXPECT_TRUE(t->SSTab1->isTabEnabled(4));
   EXPECT_TRUE(t->SSTab1->isTabEnabled(5));
-  EXPECT_FALSE(t->SSTab1->isTabEnabled(8));
+  EXPECT_TRUE(t->SSTab1->isTabEnabled(8));
   EXPECT_TRUE(t->SSTab1->isTabEnabled(11));
   // The vendors and groups screen is loaded with it, hidden.
   ASSERT_NE(qv::forms::Screens::find<TranSetups>(), nullptr);

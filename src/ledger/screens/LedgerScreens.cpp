@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "ledger/screens/BankingScreens.h"
+#include "ledger/screens/CapitalPurchases.h"
 #include "ledger/screens/CheckPrinting.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
@@ -81,6 +82,14 @@ void registerLedgerScreens() {
   TranSetups::setVendorDeletedHandler([](const QString& key) {
     if (auto* screen = Screens::find<Transactions>()) screen->DropDeletedVendorLines(key);
   });
+  // Tab 8: the capital screen opens on its review list (an Add at once cancelled).
+  Transactions::capitalPurchasesOpener() = [] {
+    auto& capital = Screens::get<CapitalPurchases>();
+    if (!capital.showForm()) return;
+    capital.cAdd[0]->click();
+    capital.cCancel[0]->click();
+    capital.SSTab1->setTab(7);
+  };
   registerBankingScreens();
 }
 

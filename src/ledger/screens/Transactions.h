@@ -255,6 +255,11 @@ class Transactions : public qv::forms::Form {
   // The save of RUpdate; true when it was saved.
   bool update();
   bool fillAndSave(const Posting& posting);
+  // The contract's change of tab: the tab's set-up runs at once, unguarded.
+  void contractTab(int tab);
+  // Runs a contract step; when it fails, an Add or Edit it left open is cancelled and the
+  // failure goes on to the driver.
+  PostingResult idleOnFailure(const std::function<PostingResult()>& run);
   // Shows the stored transaction in the header and the grid; false when there is none.
   bool showStored(long transaction);
 

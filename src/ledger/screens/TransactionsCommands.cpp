@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
 #include <optional>
@@ -457,6 +458,35 @@ bool Transactions::fillAndSave(const Posting& p) {
   return update();
 }
 
+void Transactions::contractTab(int tab) {
+  const int previous = SSTab1->Tab();
+  if (previous == tab) return;
+  {
+    const QSignalBlocker block(SSTab1);
+    SSTab1->setTab(tab);
+  }
+  // Run here rather than through the guarded handler: a failure of the tab's set-up reaches
+  // the driver, which then posts nothing.
+  SSTab1_Click(previous);
+}
+
+PostingResult Transactions::idleOnFailure(const std::function<PostingResult()>& run) {
+  try {
+    return run();
+  } catch (...) {
+    // A failure inside the contract leaves no Add or Edit open behind the driver's back.
+    auto& st = state();
+    postingThroughContract_ = false;
+    if (st.TransactionAddMode || st.TransactionEditMode) {
+      try {
+        RCancel_Click();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
 PostingResult Transactions::post(const Posting& given) {
   auto& st = state();
   if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(given.Tab)) return {};
@@ -465,23 +495,19 @@ PostingResult Transactions::post(const Posting& given) {
     qv::forms::msgBox(*refusal);
     return {};
   }
-  SSTab1->setTab(posting.Tab);
-  RAdd_Click();
-  if (!st.TransactionAddMode) return {};
-  // The Cancel below brings the browse list back, so the save leaves it alone.
-  postingThroughContract_ = true;
-  bool saved = false;
-  try {
-    saved = fillAndSave(posting);
-  } catch (...) {
+  return idleOnFailure([&]() -> PostingResult {
+    contractTab(posting.Tab);
+    RAdd_Click();
+    if (!st.TransactionAddMode) return {};
+    // The Cancel below brings the browse list back, so the save leaves it alone.
+    postingThroughContract_ = true;
+    const bool saved = fillAndSave(posting);
     postingThroughContract_ = false;
-    throw;
-  }
-  postingThroughContract_ = false;
-  // Update opened the next Add after a save; the refused Add is still open: both go.
-  RCancel_Click();
-  if (!saved) return {};
-  return {true, lastSavedNumber_};
+    // Update opened the next Add after a save; the refused Add is still open: both go.
+    RCancel_Click();
+    if (!saved) return {};
+    return {true, lastSavedNumber_};
+  });
 }
 
 PostingResult Transactions::repost(long transaction, const Posting& given) {
@@ -492,27 +518,31 @@ PostingResult Transactions::repost(long transaction, const Posting& given) {
     qv::forms::msgBox(*refusal);
     return {};
   }
-  SSTab1->setTab(posting.Tab);
-  if (!showStored(transaction)) return {};
-  REdit_Click();
-  if (!st.TransactionEditMode) return {};
-  cQClean_Click();
-  const bool saved = fillAndSave(posting);
-  if (!saved) {
-    RCancel_Click();
-    return {};
-  }
-  return {true, transaction};
+  return idleOnFailure([&]() -> PostingResult {
+    contractTab(posting.Tab);
+    if (!showStored(transaction)) return {};
+    REdit_Click();
+    if (!st.TransactionEditMode) return {};
+    cQClean_Click();
+    const bool saved = fillAndSave(posting);
+    if (!saved) {
+      RCancel_Click();
+      return {};
+    }
+    return {true, transaction};
+  });
 }
 
 PostingResult Transactions::deletePosted(long transaction, int tab) {
   auto& st = state();
   if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(tab)) return {};
-  SSTab1->setTab(tab);
-  if (!showStored(transaction)) return {};
-  RDelete_Click();
-  if (!lastSaveDone_) return {};
-  return {true, transaction};
+  return idleOnFailure([&]() -> PostingResult {
+    contractTab(tab);
+    if (!showStored(transaction)) return {};
+    RDelete_Click();
+    if (!lastSaveDone_) return {};
+    return {true, transaction};
+  });
 }
 
 }  // namespace qv::ledger

@@ -284,7 +284,8 @@ void FlexGrid::layoutHeadings() {
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_->viewport()) {
-    if (event->type() == QEvent::Resize) layoutHeadings();
+    // Shown again after being hidden, the rows' place may have moved without a resize.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) layoutHeadings();
     return false;
   }
   if (watched != headings_->viewport()) return false;

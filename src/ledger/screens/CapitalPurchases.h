@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ledger/AssetRegister.h"
+#include "ledger/CapitalPages.h"
+#include "ledger/CapitalPosting.h"
+#include "ledger/CapitalSummary.h"
+#include "platform/basic/Date.h"
+#include "platform/forms/Form.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace qv::db {
+class Database;
+}
+namespace qv::forms {
+class DataControl;
+class DbGrid;
+class FlexGrid;
+class TabStrip;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::ledger {
+
+// Capital sales and purchases: one purchase (assets bought, assets traded, loans used and
+// refinanced, income and expense items) or one sale (assets sold, income and expense items) at
+// a time, built on six entry pages, summed up with its tax basis and gain or loss, and posted
+// through the transaction entry screen. Opened from its tab 8 only; returns to its Purchases tab.
+class CapitalPurchases : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  CapitalPurchases();
+  ~CapitalPurchases() override;
+
+  // --- controls, by their design names -------------------------------------------------
+  qv::forms::TabStrip* SSTab1;
+  qv::forms::TextBox *Text1, *Text2, *Text3, *Text4, *Text5, *Text6, *Text7, *Text12;
+  qv::forms::TextBox *Text8, *Text9, *Text10, *TNoteText, *TransNumber;
+  QLabel *Label2, *Label3, *Label5, *Label9, *Label10, *Label11, *Label12, *Label17, *Label20,
+      *Label22, *Label24, *SummaryProblems;
+  std::vector<QLabel*> Label4, Label8, Label13, Label14, Label15, Label16, Label18, Label19,
+      Label21, Label23, Label25;
+  std::vector<qv::forms::TextBox*> Text11;  // 1..10 (item 0 unused, hidden)
+  std::vector<qv::forms::TextBox*> Text13, Text14, Text15;
+  qv::forms::FlexGrid* Grid1;
+  QListWidget *List1, *List2, *List3, *List4, *List5;
+  QPushButton *cAccept, *cDone, *cOK;
+  std::vector<QPushButton*> cAdd, cEdit, cUpdate, cCancel, cDelete, cNote, cExit;
+  QRadioButton *Option1, *Option2;
+  std::vector<QComboBox*> Combo1;
+  QCheckBox *Check1, *Check2;
+  QGroupBox *Frame1, *Frame2, *Frame3, *Frame4, *Frame5, *Frame6;
+  qv::forms::DbGrid* DBGrid1;
+  qv::forms::DataControl* Data4;
+
+  // --- handlers --------------------------------------------------------------------------
+  void SSTab1_Click(int previousTab);
+  void cAdd_Click();
+  void cEdit_Click();
+  void cUpdate_Click();
+  void cCancel_Click();
+  void cDelete_Click();
+  void cNote_Click();
+  void cExit_Click();
+  void cDone_Click();
+  void cOK_Click();
+  void Option1_Click();
+  void Option2_Click();
+  void Grid1_Click();
+  void List1_Click(int index);
+  void List2_Click(int index);
+  void List3_Click(int index);
+  void List4_Click(int index);
+
+  // --- routines --------------------------------------------------------------------------
+  void ClearCapitalPages();
+  void ShowCapitalPage();
+  // Loads the review list's current transaction into the header boxes and the pages.
+  void LoadCapitalTransaction();
+  void ComputeCapitalSummary();
+  void LockCapitalEntry();
+  void UnlockCapitalEntry();
+  void AddCapitalGroup();
+  void NextAssetDetailLine();
+  // The posting through the entry screen with the stored pages, in one database transaction
+  // (the purchased assets awaiting their details read inside it); the number counter is put
+  // back when it is refused or fails (a failure is thrown on).
+  CapitalPostingDone PostThroughEntryScreen(const CapitalPostingPlan& plan, bool editing,
+                                            long edited);
+  // The delete through the entry screen with the stored pages and the asset rows, likewise.
+  CapitalPostingDone DeleteThroughEntryScreen(long transaction, int tab);
+
+  // --- state -----------------------------------------------------------------------------
+  CapitalPages Pages;
+  CapitalKind Kind = CapitalKind::None;
+  bool CapitalAdding = false;
+  bool CapitalEditing = false;
+  bool CapitalLoading = false;
+  bool CapitalEntryUnlocked = false;
+  int CapitalPanelMode = 0;
+  int CurrentCapitalTab = 7;
+  qv::basic::Date CapitalFallbackDate = qv::basic::Date::today();
+  std::optional<qv::basic::Date> BusinessYearBegin, BusinessYearEnd;
+  QString NewCapitalGroupName;
+  CapitalSummary LastSummary;
+  // The purchased assets still waiting for their details, the first in the frame.
+  std::vector<AssetItem> PendingAssets;
+
+  qv::db::Database* books() const { return books_.get(); }
+
+ protected:
+  void load() override;
+  bool entryInProgress() const override;
+  void exitByWindowBox() override;
+
+ private:
+  void buildControls();
+  QWidget* buildHeader();
+  QWidget* buildEntryArea();
+  QWidget* buildCashFrame();
+  QGroupBox* buildReviewPanel();
+  QGroupBox* buildEntryPanel();
+  QGroupBox* buildNotesPanel();
+  QGroupBox* buildAssetFrame();
+  std::vector<QPushButton*> buttonRow(QWidget* panel, int item);
+  void connectButtons();
+  void setButtonsIdle(bool idle);
+  void showPanels();
+  void hideEntryLists();
+  void closePickList(QListWidget* list);
+  void writeCell(int column, const QString& text);
+  void resetColumns(int row, int first, int last);
+  void fillAccountList(int page, int row);
+  void fillList(QListWidget* list, const QStringList& fixed, const std::string& sql,
+                const std::vector<std::string>& params, const char* field,
+                QListWidget* sides = nullptr);
+  void editorChanged(qv::forms::TextBox* editor, int column);
+  void editorLeft();
+  void basisLeft();
+  void toBalanceChanged();
+  void checkAssetDate();
+  bool postTransaction();
+  void showAssetDetails(const AssetItem& item);
+  void showWait(const QString& text);
+  void hideWait();
+
+  std::shared_ptr<qv::db::Database> books_;
+  QWidget* entryArea_ = nullptr;  // the page grid with its lists and editors
+  QWidget* cashArea_ = nullptr;   // tab 6
+  bool editorSyncing_ = false;
+  int pickRow_ = 0;
+};
+
+}  // namespace qv::ledger
