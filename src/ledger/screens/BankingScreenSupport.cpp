@@ -10,6 +10,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
 #include "platform/report/ReportControl.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::ledger::banking {
 
@@ -67,8 +68,7 @@ bool RunReport(qv::report::ReportControl& control) {
     control.PrintReport();
     return true;
   } catch (const qv::report::ReportError& e) {
-    qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(e.number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(e.description()));
+    qv::shell::showErrorEquals(e);
     return false;
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/forms/Screens.h"
 #include "reports/screens/CFlow.h"
 #include "reports/screens/Setup1099.h"
+#include "shell/screens/ErrorEquals.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
@@ -49,14 +50,7 @@ void registerCashFlowScreens() {
     } catch (const std::exception& e) {
       // The menu leaves such a failure quietly; the user is told, and the menu's wait label
       // and pointer are put back before it does.
-      const QString text =
-          dynamic_cast<const qv::db::DbError*>(&e)
-              ? QStringLiteral("Error = ") +
-                    QString::number(static_cast<const qv::db::DbError&>(e).number()) +
-                    QStringLiteral(" - ") +
-                    QString::fromStdString(static_cast<const qv::db::DbError&>(e).description())
-              : QString::fromUtf8(e.what());
-      qv::forms::msgBox(text);
+      qv::shell::showErrorEquals(e);
       if (auto* menu = Screens::find<qv::shell::QvMenu>()) {
         menu->Label1->hide();
         menu->Label1->setText(QString::fromLatin1(qv::shell::QvMenu::WaitText));

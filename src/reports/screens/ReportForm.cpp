@@ -34,6 +34,7 @@
 #include "reports/screens/MarketValuesHook.h"
 #include "reports/screens/TrialBalance.h"
 #include "shell/ProgramState.h"
+#include "shell/screens/ErrorEquals.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
@@ -454,15 +455,7 @@ void ReportForm::showFailure(const std::exception& e) {
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   Label5->hide();
   Label7->hide();
-  if (const auto* r = dynamic_cast<const qv::report::ReportError*>(&e)) {
-    qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(r->number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(r->description()));
-  } else if (const auto* d = dynamic_cast<const qv::db::DbError*>(&e)) {
-    qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(d->number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(d->description()));
-  } else {
-    qv::forms::msgBox(QString::fromStdString(e.what()));
-  }
+  qv::shell::showErrorEquals(e);
 }
 
 void ReportForm::ensureDates() {

@@ -25,6 +25,7 @@
 #include "reports/ReportPeriod.h"
 #include "reports/TrialBalanceRun.h"
 #include "reports/screens/ReportForm.h"
+#include "shell/screens/ErrorEquals.h"
 #include "shell/screens/PrinterDialogCheck.h"
 
 namespace qv::reports {
@@ -245,11 +246,9 @@ void TrialBalance::cCalc_Click() {
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
     CrystalReport1.PrintReport();
   } catch (const qv::report::ReportError& e) {
-    qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(e.number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(e.description()));
+    qv::shell::showErrorEquals(e);
   } catch (const qv::db::DbError& e) {
-    qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(e.number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(e.description()));
+    qv::shell::showErrorEquals(e);
   }
   Label2->hide();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
@@ -270,8 +269,7 @@ void TrialBalance::Command1_Click() {
   try {
     restoreWindows();
   } catch (const qv::db::DbError& e) {
-    qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(e.number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(e.description()));
+    qv::shell::showErrorEquals(e);
   }
   if (auto* reports = qv::forms::Screens::find<ReportForm>()) {
     QRadioButton* option = reports->Option[15];
