@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/db/Database.h"
@@ -20,24 +18,13 @@ double value(qv::db::Database& db, const std::string& sql) {
   return rs->EOF() ? 0 : rs->field(0).toDouble();
 }
 
-// The sample farm's business year, loaded into the sample books, reads back as a bookkeeper
+// The sample farm's business year, shipped in the sample books, reads back as a bookkeeper
 // expects: every window balances, the income statement and the face sheet carry its figures.
 TEST(SampleYearTest, TheSampleYearBalancesAndGivesItsStatements) {
   qv::test::TempDir dir;
   auto books = qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB"));
   auto settings = qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault2.MDB"));
   auto defaults = qv::db::Database::open(dir.copyFromProgram("1QvDefault.MDB"));
-  // The script beside the other database scripts of the source tree.
-  const std::filesystem::path path =
-      (std::filesystem::path(QV_FIXTURES_DIR) / "../../data/db/SampleFarmTransactions.jetsql")
-          .lexically_normal();
-  std::ifstream script(path);
-  ASSERT_TRUE(script.good());
-  std::string line;
-  while (std::getline(script, line)) {
-    if (line.empty() || line.rfind("--", 0) == 0) continue;
-    books->execute(line.substr(0, line.size() - 1));
-  }
   CopyTaxYear(*books, *defaults, "2026");
   DateWindowQueries(*books, qv::basic::Date{2026, 1, 1}, qv::basic::Date{2026, 12, 31});
   EXPECT_NEAR(value(*books,
