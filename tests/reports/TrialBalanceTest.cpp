@@ -141,7 +141,7 @@ TEST_F(TrialBalanceRunTest, WorkTableHoldsTheSum2RowsOfEachWindow) {
     };
     auto key = [&](qv::db::Recordset& rs) {
       std::string row;
-      for (const char* a : attributes) row += "|" + rs.field(a).toString();
+      for (const char* a : attributes) row.append("|").append(rs.field(a).toString());
       return row;
     };
     const std::pair<int, const char*> sources[] = {
