@@ -32,9 +32,10 @@ class SampleFarmReportsTest : public ShellProgramFolder {
     qv::reports::registerReportsScreens();
     qv::report::ReportSink::install(&sink_);
     printerDialog_ = std::make_unique<qv::print::ScopedPrinterDialog>(dialog_);
-    for (const char* t : {"GeneralIncomeStatement", "DetailedIncomeStatement", "AbreviatedNetWorth",
-                          "DetailedNetWorthStatement", "GeneralTaxStatement",
-                          "DetailedTaxStatement", "FaceSheet", "TrialBalance3", "TrialBalance4"})
+    for (const char* t :
+         {"GeneralIncomeStatement", "DetailedIncomeStatement", "AbreviatedNetWorth",
+          "DetailedNetWorthStatement", "GeneralTaxStatement", "DetailedTaxStatement", "FaceSheet",
+          "TrialBalance3", "TrialBalance4", "ModelsandSerials", "TransactionsBeginning"})
       dir_.copyFromProgram(std::string(t) + ".rpt");
   }
   void TearDown() override {
@@ -44,10 +45,11 @@ class SampleFarmReportsTest : public ShellProgramFolder {
     qv::report::ReportSink::install(nullptr);
     ShellProgramFolder::TearDown();
   }
-  ReportForm& openFromTheMenu() {
+  // Financial reports (Command9) or transaction reports (Command13).
+  ReportForm& openFromTheMenu(const char* button = "Command9") {
     auto& menu = Screens::get<qv::shell::QvMenu>();
     menu.showForm();
-    menu.button(QStringLiteral("Command9"))->click();
+    menu.button(QString::fromLatin1(button))->click();
     auto* f = Screens::find<ReportForm>();
     EXPECT_NE(f, nullptr);
     return *f;
@@ -131,6 +133,30 @@ TEST_F(SampleFarmReportsTest, EveryStatementOfTheSampleYearHasFigures) {
                 income - expenses, 0.005)
         << option;
   }
+}
+
+// The asset register and the opening balances: the items the sample farm opened with or
+// bought, with their details.
+TEST_F(SampleFarmReportsTest, TheRegisterAndTheOpeningBalancesArePrinted) {
+  {
+    ReportForm& f = openFromTheMenu();
+    const size_t before = sink_.reports.size();
+    f.Option[17]->click();
+    ASSERT_EQ(sink_.reports.size(), before + 1) << messages().join(u'|').toStdString();
+    const QString text = sink_.text(before);
+    for (const char* shown : {"COMBINE 8800", "CB88120", "MODEL 7200", "TR207814", "PU55102"})
+      EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
+    f.Command1->click();
+    processDeletes();
+  }
+  ReportForm& f = openFromTheMenu("Command13");
+  const size_t before = sink_.reports.size();
+  f.Option[6]->click();
+  ASSERT_EQ(sink_.reports.size(), before + 1) << messages().join(u'|').toStdString();
+  EXPECT_EQ(sink_.requests.back().selectionFormula, QStringLiteral("{Details.Type} = 'Beginning'"));
+  const QString text = sink_.text(before);
+  for (const char* shown : {"Business Mach & Equip", "Principle Payable - LT", "Checking"})
+    EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
 }
 
 TEST_F(SampleFarmReportsTest, TheTrialBalanceOfTheSampleYearBalances) {
