@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/BankDeposit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
@@ -72,6 +73,24 @@ TEST_F(SampleBooksTest, EveryTransactionBalances) {
         << "transaction " << t.toString();
   }
   EXPECT_EQ(transactions, 29);
+}
+
+// Every receipt into Undistributed Cash was deposited: the deposit screen offers none again,
+// and each deposit's records add up to its total.
+TEST_F(SampleBooksTest, EveryReceiptIsDepositedOnce) {
+  EXPECT_TRUE(qv::ledger::UndepositedItems(*books).empty());
+  auto rs = books->openRecordset("Select [Transaction], TotalDeposit from DepositMain");
+  int deposits = 0;
+  for (; !rs->EOF(); rs->MoveNext(), ++deposits) {
+    const Value t = rs->field("Transaction");
+    EXPECT_NEAR(number("Select Sum(Amount) from DepositSecondary where [Transaction] = ?", {t}),
+                rs->field("TotalDeposit").toDouble(), 0.005);
+    EXPECT_NEAR(number("Select Adjustment from Details where [Transaction] = ? and Type = "
+                       "'Banking'",
+                       {t}),
+                rs->field("TotalDeposit").toDouble(), 0.005);
+  }
+  EXPECT_EQ(deposits, 4);
 }
 
 // Each opening balance is one Beginning transaction whose lines carry what its BegBalStuff
