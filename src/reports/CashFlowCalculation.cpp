@@ -150,8 +150,11 @@ void CashFlowCalculation::CreateCashFlowTable() {
                                    typed("MoIndex", FieldType::Integer),
                                    typed("QIndex", FieldType::Integer),
                                    typed("Amount", FieldType::Double)};
-  for (int i = 1; i <= 12; ++i) fields.push_back(typed("M" + std::to_string(i), FieldType::Double));
-  for (int i = 1; i <= 4; ++i) fields.push_back(typed("Q" + std::to_string(i), FieldType::Double));
+  // Names built by appending: a prefix added before a temporary trips -O3's overlap check.
+  for (int i = 1; i <= 12; ++i)
+    fields.push_back(typed(std::string("M").append(std::to_string(i)), FieldType::Double));
+  for (int i = 1; i <= 4; ++i)
+    fields.push_back(typed(std::string("Q").append(std::to_string(i)), FieldType::Double));
   fields.push_back(typed("TypeCode", FieldType::Integer));
   for (const char* flag : {"Secondary", "Inv", "Capital", "Header"})
     fields.push_back(typed(flag, FieldType::YesNo));

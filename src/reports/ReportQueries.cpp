@@ -49,7 +49,9 @@ std::string byAccountText(const char* table, const qv::basic::Date& begin,
 std::string QuotedLiteral(const QString& text) {
   QString s = text;
   s.replace(QLatin1Char('\''), QLatin1String("''"));
-  return "'" + s.toStdString() + "'";
+  std::string quoted = "'";
+  quoted.append(s.toStdString()).push_back('\'');
+  return quoted;
 }
 
 std::string IncomebyEnterpriseText(QString entity, QString enterprise) {

@@ -1,6 +1,8 @@
 #include "reports/TrialBalanceRun.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
@@ -57,20 +59,109 @@ void createPreTrialBal(qv::db::Database& settings) {
        field("CR2", FieldType::Double),          field("Balance2", FieldType::Double)});
 }
 
-void copyWindow(qv::db::Database& books, qv::db::Database& settings, const char* source,
-                int window) {
-  const std::string n = std::to_string(window);
-  const std::string insert =
-      "INSERT INTO PreTrialBal (MainIndexer, Indexer, Entity, Account, Enterprise, [Group], "
-      "Type, Indicator, Class, TaxSchedule, TaxLine, DB" +
-      n + ", CR" + n + ", Balance" + n + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-  auto rs = books.openRecordset(std::string("Select * From ") + source);
+// A window read into PreTrialBal: its number (0 before-year, 1 before-period, 2 period) and
+// its condition on the posting date, as the base query of that window writes it.
+struct Window {
+  int number;
+  std::string condition;
+};
+
+std::vector<Window> windowsOf(const TrialBalanceDates& d) {
+  const std::string date = "S.[Date]";
+  std::vector<Window> w{{0, date + " < " + DateLiteral(d.yearStart)}};
+  // The before-period window is not read when the report starts the year.
+  if (!d.startsAtYearStart)
+    w.push_back({1, date + " Between " + DateLiteral(d.yearStart) + " and " +
+                        DateLiteral(d.beforePeriodEnd)});
+  w.push_back(
+      {2, date + " Between " + DateLiteral(d.reportStart) + " and " + DateLiteral(d.reportEnd)});
+  return w;
+}
+
+// One table's postings summed per account key, side and date, in one pass over the covering
+// statement index, which hands the rows over in that order (no sort, no condition that would
+// lead away from it). Size is what the base queries put in DB or CR: the size of the signed
+// effect, on its side.
+std::string dayTotals(const char* table, const char* side) {
+  std::string sql = "SELECT Entity, Account, Enterprise, [Group], [";
+  sql.append(side).append("] AS Side, [Date], Sum(abs([Adjustment]+[AmountAdjustment])) AS Size, ");
+  sql.append("Sum(Adjustment) AS Adj, Sum(AmountAdjustment) AS AmountAdj, Count(*) AS N FROM ");
+  sql.append(table).append(" GROUP BY Entity, Account, Enterprise, [Group], [").append(side);
+  sql.append("], [Date]");
+  return sql;
+}
+
+// Per account key each window's debits, credits, balance and number of postings: the day
+// totals placed in their window (a day is tested once, not each of its rows), then joined to
+// the account's attributes as Sum2DBorCR joins them (the same class and order numbers, the
+// same rows of Accounts2). The figures are those of the three Sum2 totals, read in one pass
+// instead of three.
+std::string windowTotalsSql(const std::vector<Window>& windows) {
+  std::string keys = "SELECT S.Entity, S.Account, S.Enterprise, S.[Group]";
+  for (size_t w = 0; w < windows.size(); ++w) {
+    const std::string& c = windows[w].condition;
+    const std::string n = std::to_string(w);
+    keys.append(", Sum(IIf(").append(c).append(" And S.Side = 'DB', S.Size, 0)) AS Debits");
+    keys.append(n).append(", Sum(IIf(").append(c);
+    keys.append(" And S.Side = 'CR', S.Size, 0)) AS Credits").append(n);
+    keys.append(", Sum(IIf(").append(c).append(", S.Adj, 0)) + Sum(IIf(").append(c);
+    keys.append(", S.AmountAdj, 0)) AS Balance").append(n);
+    keys.append(", Sum(IIf(").append(c).append(", S.N, 0)) AS Rows").append(n);
+  }
+  keys.append(" FROM (")
+      .append(dayTotals("Details", "DRorCR"))
+      .append(" UNION ALL ")
+      .append(dayTotals("Records", "DBorCR"))
+      .append(") AS S GROUP BY S.Entity, S.Account, S.Enterprise, S.[Group]");
+
+  std::string sql =
+      "SELECT IIf(Trim(A.Type) = 'Expense', 1, IIf(Trim(A.Type) = 'Income', 2, IIf(Trim(A.Type) "
+      "= 'Asset', 3, IIf(Trim(A.Type) = 'Liability', 4, 5)))) AS MainIndexer, IIf(Trim(A.Type) "
+      "= 'Asset', 1, IIf(Trim(A.Type) = 'Liability', 2, IIf(Trim(A.Type) = 'Income', 4, "
+      "IIf(Trim(A.Type) = 'Expense', 5, 3)))) AS Indexer, T.Entity, T.Account, T.Enterprise, "
+      "T.[Group], A.Type, A.Indicator, A.Class, A.TaxSchedule, A.TaxLine";
+  for (size_t w = 0; w < windows.size(); ++w) {
+    const std::string n = std::to_string(w);
+    for (const char* f : {"Debits", "Credits", "Balance", "Rows"})
+      sql.append(", Sum(T.").append(f).append(n).append(") AS ").append(f).append(n);
+  }
+  sql.append(" FROM (").append(keys).append(
+      ") AS T LEFT JOIN Accounts2 AS A ON (T.Entity = A.Entity AND T.Account = A.Account) "
+      "GROUP BY T.Entity, T.Account, T.Enterprise, T.[Group], A.Type, A.Indicator, A.Class, "
+      "A.TaxSchedule, A.TaxLine");
+  return sql;
+}
+
+// PreTrialBal keeps one row per account key per window that has a posting of that key, the
+// windows in turn, each in the order its Sum2 query gives its keys.
+void fillPreTrialBal(qv::db::Database& books, qv::db::Database& settings,
+                     const std::vector<Window>& windows) {
+  constexpr int kAttributes = 11;
+  struct Row {
+    std::vector<Value> attributes;
+    std::vector<Value> sums;  // debits, credits, balance and rows of each window
+  };
+  std::vector<Row> rows;
+  auto rs = books.openRecordset(windowTotalsSql(windows));
   for (; !rs->EOF(); rs->MoveNext()) {
-    settings.execute(insert, {rs->field("MainIndexer"), rs->field("Indexer"), rs->field("Entity"),
-                              rs->field("Account"), rs->field("Enterprise"), rs->field("Group"),
-                              rs->field("Type"), rs->field("Indicator"), rs->field("Class"),
-                              rs->field("TaxSchedule"), rs->field("TaxLine"), rs->field("Debits"),
-                              rs->field("Credits"), rs->field("AccountBalance")});
+    Row r;
+    for (int i = 0; i < kAttributes; ++i) r.attributes.push_back(rs->field(i));
+    for (int i = kAttributes; i < kAttributes + 4 * static_cast<int>(windows.size()); ++i)
+      r.sums.push_back(rs->field(i));
+    rows.push_back(std::move(r));
+  }
+  for (size_t w = 0; w < windows.size(); ++w) {
+    const std::string n = std::to_string(windows[w].number);
+    const std::string insert =
+        "INSERT INTO PreTrialBal (MainIndexer, Indexer, Entity, Account, Enterprise, [Group], "
+        "Type, Indicator, Class, TaxSchedule, TaxLine, DB" +
+        n + ", CR" + n + ", Balance" + n + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    for (const Row& r : rows) {
+      if (r.sums[4 * w + 3].toDouble() <= 0) continue;  // no posting of the key in the window
+      std::vector<Value> values = r.attributes;
+      for (size_t i = 0; i < 3; ++i) values.push_back(r.sums[4 * w + i]);
+      settings.execute(insert, values);
+    }
   }
 }
 
@@ -106,9 +197,7 @@ void RunTrialBalance(qv::db::Database& books, qv::db::Database& settings,
   qv::db::TransactionGuard guard(settings);
   if (!settings.hasTable("PreTrialBal")) createPreTrialBal(settings);
   settings.execute("Delete * from PreTrialBal");
-  copyWindow(books, settings, "Sum2DBorCRBT", 0);
-  if (!dates.startsAtYearStart) copyWindow(books, settings, "Sum2DBorCR", 1);
-  copyWindow(books, settings, "Sum2DBorCRT", 2);
+  fillPreTrialBal(books, settings, windowsOf(dates));
   RecreateQuery(settings, "TrialBalData", kTrialBalDataSql);
   guard.commit();
 }

@@ -32,9 +32,10 @@ TrialBalanceDates ComputeTrialBalanceDates(const qv::basic::Date& businessYearSt
                                            const qv::basic::Date& reportEnd);
 
 // The run: the six base queries pointed at the three windows (before-period in the plain
-// pair, period in the T pair, before-year in the BT pair), PreTrialBal refilled from the three
-// Sum2 totals (the before-period window skipped when the report starts the year) and
-// TrialBalData re-created. The books change in one transaction, the settings in another.
+// pair, period in the T pair, before-year in the BT pair), PreTrialBal refilled with the rows
+// and figures the three Sum2 totals give over them (the before-period window skipped when the
+// report starts the year; all three read in one pass over the ledger) and TrialBalData
+// re-created. The books change in one transaction, the settings in another.
 void RunTrialBalance(qv::db::Database& books, qv::db::Database& settings,
                      const TrialBalanceDates& dates);
 

@@ -17,6 +17,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "support/FaultLoop.h"
+#include "support/SampleYear.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,6 +28,7 @@ class SetupFaultLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     books_ = Database::open(dir_.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+    qv::test::RemoveSampleYear(*books_);
     settings_ = Database::open(dir_.copyFromProgram("Sample Farm/2CompanyDefault2.MDB", "S.MDB"));
     lines_ = Database::open(dir_.copyFromProgram("1PrinterLines.MDB", "PrinterLines.MDB"));
   }

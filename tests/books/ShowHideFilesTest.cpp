@@ -10,6 +10,7 @@
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "support/SampleYear.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,6 +24,7 @@ class SetupFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     books_ = Database::open(dir_.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+    qv::test::RemoveSampleYear(*books_);
   }
   qv::test::TempDir dir_;
   std::shared_ptr<Database> books_;

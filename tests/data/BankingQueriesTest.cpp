@@ -9,6 +9,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "support/SampleYear.h"
 #include "support/TempDir.h"
 
 namespace qv::db {
@@ -41,7 +42,11 @@ const std::vector<QuerySpec>& bankingQueries() {
 
 class BankingQueries : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { db_ = Database::open(dir_.copyFromProgram(GetParam(), "Books.MDB")); }
+  // The rows are counted on an empty ledger (Sample Farm ships with a year of postings).
+  void SetUp() override {
+    db_ = Database::open(dir_.copyFromProgram(GetParam(), "Books.MDB"));
+    qv::test::RemoveSampleYear(*db_);
+  }
   qv::test::TempDir dir_;
   std::shared_ptr<Database> db_;
 };

@@ -66,6 +66,7 @@ class BankingScreensTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     for (const char* name : {"Deposits.rpt", "Reconciliation.rpt", "ReconciliationCleared.rpt",
                              "CheckRegister.rpt", "LiabilityRegister.rpt"})
       dir_.copyFromProgram(name);

@@ -36,6 +36,7 @@ class ScreenFaultsTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     registerLedgerScreens();
   }
   void TearDown() override {

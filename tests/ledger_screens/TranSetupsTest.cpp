@@ -30,6 +30,7 @@ class TranSetupsTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     qv::shell::state().CompanyWork = QString::fromStdString(file("Sample Farm/CompanyDefault.MDB"));
     books_ = open("Sample Farm/CompanyDefault.MDB");
     TranSetups::setReturnHandler(

@@ -38,6 +38,7 @@ class TransactionsScreenTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     registerLedgerScreens();
   }
   void TearDown() override {
@@ -553,8 +554,7 @@ TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
 TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells) {
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
   // The grid's columns follow its width; the lists' sizes follow the header's height.
-  const DistributionGridLayout layout =
-      LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
+  const DistributionGridLayout layout = LayoutDistributionGrid(qv::forms::toTwips(grid->width()));
   // The account column takes from the comment's room what the chart's longest name needs.
   for (int c = 0; c < 11; ++c) {
     if (c != 1 && c != 10) {
@@ -575,9 +575,9 @@ TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells
   auto* list = screen().List1;
   ASSERT_FALSE(list->isHidden());
   // The fields the list covers make room for it; the rest of the header stays in sight.
-  for (QWidget* w : std::initializer_list<QWidget*>{screen().TextpName, screen().Text1,
-                                                   screen().TextpAmount, screen().Label24,
-                                                   screen().Label2, screen().Label5})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{screen().TextpName, screen().Text1, screen().TextpAmount,
+                                       screen().Label24, screen().Label2, screen().Label5})
     EXPECT_EQ(w->isHidden(), w->geometry().intersects(list->geometry()))
         << w->objectName().toStdString();
   EXPECT_FALSE(screen().TextpAmount->isHidden());

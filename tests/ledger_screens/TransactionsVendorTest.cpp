@@ -49,6 +49,7 @@ class TransactionsVendorTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     registerLedgerScreens();
     // Acme Feed: a fixed line of 10, a line of 40 percent and the balance line (the save makes
     // the last line the balance line); a default amount of 100.

@@ -61,7 +61,8 @@ class BudgetBooks : public ::testing::Test {
     std::vector<std::string> out;
     for (auto rs = budget_->openRecordset(sql); !rs->EOF(); rs->MoveNext()) {
       std::string row;
-      for (const auto& f : fields) row += (row.empty() ? "" : "|") + rs->field(f).toString();
+      for (const auto& f : fields)
+        row.append(row.empty() ? "" : "|").append(rs->field(f).toString());
       out.push_back(row);
     }
     return out;

@@ -89,7 +89,8 @@ void StatementBooks::purchase(long transaction, const qv::basic::Date& date, dou
 void StatementBooks::receipt(long transaction, const qv::basic::Date& date, double amount,
                              const std::string& account, const std::string& name) {
   post(transaction, "Receipts", date, {"Cash", "Cash", "DB", amount, " ", "Undistributed Cash"},
-       {{"Farm", account, "CR", amount}}, name, "R" + std::to_string(transaction));
+       {{"Farm", account, "CR", amount}}, name,
+       std::string("R").append(std::to_string(transaction)));
 }
 
 long StatementBooks::count(const std::string& sql, const std::vector<Value>& params) {

@@ -112,6 +112,63 @@ TEST_F(TrialBalanceRunTest, MissingWorkTableIsCreatedAndRestoreGivesThePeriodBac
             std::string::npos);
 }
 
+// The work table holds, window after window, exactly the rows and figures of the Sum2 query
+// the run pointed at that window, in that query's order.
+TEST_F(TrialBalanceRunTest, WorkTableHoldsTheSum2RowsOfEachWindow) {
+  // A journal entry between two accounts (a header without side) and a receipt split over two
+  // enterprises, so that some keys have lines only and a key shows on both sides.
+  post(7, "Journal", day(2025, 2, 1), {"Farm", "Feed Purchased", "", 0},
+       {{"Farm", "Feed Purchased", "CR", 12.34}, {"Farm", "Raised Crops Inventory", "DB", 12.34}});
+  post(8, "Receipts", day(2025, 3, 15), {"Cash", "Cash", "DB", 0.3, " ", "Undistributed Cash"},
+       {{"Farm", "Sales Crops and Grain", "CR", 0.1, "Corn"},
+        {"Farm", "Sales Crops and Grain", "CR", 0.2, "Beans"}});
+  struct Case {
+    qv::basic::Date business, start, end;
+  };
+  for (const Case& c : {Case{day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31)},
+                        Case{day(2020, 1, 1), day(2025, 1, 1), day(2025, 3, 20)},
+                        Case{day(2023, 7, 1), day(2025, 2, 1), day(2025, 2, 28)}}) {
+    const auto dates = ComputeTrialBalanceDates(c.business, c.start, c.end);
+    RunTrialBalance(books(), settings(), dates);
+    const char* attributes[] = {"MainIndexer", "Indexer",     "Entity", "Account",
+                                "Enterprise",  "Group",       "Type",   "Indicator",
+                                "Class",       "TaxSchedule", "TaxLine"};
+    std::vector<std::string> expected, actual;
+    auto number = [](double v) {
+      char text[64];
+      std::snprintf(text, sizeof text, "|%.6f", v);
+      return std::string(text);
+    };
+    auto key = [&](qv::db::Recordset& rs) {
+      std::string row;
+      for (const char* a : attributes) row.append("|").append(rs.field(a).toString());
+      return row;
+    };
+    const std::pair<int, const char*> sources[] = {
+        {0, "Sum2DBorCRBT"}, {1, "Sum2DBorCR"}, {2, "Sum2DBorCRT"}};
+    for (const auto& [window, query] : sources) {
+      if (window == 1 && dates.startsAtYearStart) continue;
+      auto rs = books().openRecordset(std::string("Select * from ") + query);
+      for (; !rs->EOF(); rs->MoveNext()) {
+        std::string row = key(*rs);
+        for (int w = 0; w < 3; ++w)
+          for (const char* f : {"Debits", "Credits", "AccountBalance"})
+            row += number(w == window ? rs->field(f).toDouble() : 0);
+        expected.push_back(row);
+      }
+    }
+    auto rs = settings().openRecordset("Select * from PreTrialBal");
+    for (; !rs->EOF(); rs->MoveNext()) {
+      std::string row = key(*rs);
+      for (const char* w : {"0", "1", "2"})
+        for (const char* f : {"DB", "CR", "Balance"})
+          row += number(rs->field(std::string(f) + w).toDouble());
+      actual.push_back(row);
+    }
+    EXPECT_EQ(actual, expected) << dates.Text5().toStdString();
+  }
+}
+
 TEST(TrialBalanceFormulasTest, SixFormulas) {
   const auto dates = ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31));
   const auto f =

@@ -34,6 +34,7 @@ class BudgetScreenTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     dir_.copyFromProgram("QvBudget.MDB");
     books_ = open("Sample Farm/CompanyDefault.MDB");
     open("Sample Farm/CompanyDefault2.MDB")

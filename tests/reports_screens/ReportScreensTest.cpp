@@ -73,6 +73,7 @@ class ReportScreensTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     registerReportsScreens();
     qv::report::ReportSink::install(&sink_);
     printerDialog_ = std::make_unique<qv::print::ScopedPrinterDialog>(dialog_);

@@ -37,6 +37,7 @@ class ReportsScreensFixture : public ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     setLastPath(std::string("Sample Farm"));
     books = open("Sample Farm/CompanyDefault.MDB");
     const char* accounts[][4] = {{"Farm", "Test Sales", "Income", "CR"},

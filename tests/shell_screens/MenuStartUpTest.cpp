@@ -43,6 +43,7 @@ class StartUp : public ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     setLastPath(std::string("Sample Farm"));
   }
 

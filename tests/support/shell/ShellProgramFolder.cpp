@@ -8,6 +8,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/SampleYear.h"
 
 namespace qv::test {
 
@@ -38,6 +39,11 @@ void ShellProgramFolder::install(Layout layout) {
         firstRun ? std::string("Sample Farm/2") + name : std::string("Sample Farm/") + name);
     dir_.copyFromProgram(name);
   }
+}
+
+void ShellProgramFolder::emptySampleLedger() {
+  for (const char* books : {"Sample Farm/CompanyDefault.MDB", "Sample Farm/2CompanyDefault.MDB"})
+    if (exists(books)) RemoveSampleYear(*open(books));
 }
 
 bool ShellProgramFolder::exists(const std::string& relative) const {

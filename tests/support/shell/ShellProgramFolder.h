@@ -28,6 +28,9 @@ class ShellProgramFolder : public ::testing::Test {
   // Sample Farm/2CompanyDefault.MDB, ...). The templates CompanyDefault.MDB and
   // CompanyDefault2.MDB are copied in both layouts.
   void install(Layout layout);
+  // Takes Sample Farm's business year of postings out of the installed books (either layout),
+  // for a test that starts from an empty sample ledger.
+  void emptySampleLedger();
 
   std::string file(const std::string& relative) const { return dir_.file(relative); }
   bool exists(const std::string& relative) const;

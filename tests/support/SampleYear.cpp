@@ -1,0 +1,34 @@
+#include "support/SampleYear.h"
+
+#include "platform/db/Database.h"
+
+namespace qv::test {
+
+void RemoveSampleYear(qv::db::Database& books) {
+  qv::db::TransactionGuard guard(books);
+  for (const char* table : {"Details", "Records", "DepositMain", "DepositSecondary",
+                            "CapitalRecords", "BegBalStuff", "AssetStuff"})
+    books.execute(std::string("Delete * from [") + table + "]");
+  books.execute(
+      "Delete * from Enterprises where Entity = 'Farm' and Enterprise in ('Corn', 'Soybeans', "
+      "'Dairy')");
+  const char* const groups[][3] = {{"Farm", "Business Mach & Equip", "Tractor"},
+                                   {"Farm", "Raised Crops Inventory", "Corn Bin"},
+                                   {"Liabilities", "Principle Payable - LT", "Farm Credit Loan"},
+                                   {"Liabilities", "Simple Accounts Payable - ST", "Co-op Charge"},
+                                   {"Farm", "Business Vehicles", "Pickup"},
+                                   {"Farm", "Cap Sales Vehicles", "Pickup"},
+                                   {"Farm", "Cap Pur Machinery & Equip", "Combine"},
+                                   {"Farm", "Business Mach & Equip", "Combine"},
+                                   {"Farm", "Cap Pur Machinery & Equip", "Tractor"},
+                                   {"Liabilities", "Principle Payable - LT", "Equipment Loan"}};
+  for (const auto& g : groups)
+    books.execute("Delete * from [Group] where Entity = ? and Account = ? and [Group] = ?",
+                  {g[0], g[1], g[2]});
+  books.execute(
+      "Update DateRanges Set BeginningDate = #1/1/2001#, EndingDate = #12/31/2001#, MyYear = "
+      "'1999'");
+  guard.commit();
+}
+
+}  // namespace qv::test
