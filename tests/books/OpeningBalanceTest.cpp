@@ -17,6 +17,7 @@
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
 #include "support/FaultLoop.h"
+#include "support/SampleYear.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -33,6 +34,7 @@ class OpeningBooks : public ::testing::Test {
  protected:
   void SetUp() override {
     books_ = Database::open(dir_.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+    qv::test::RemoveSampleYear(*books_);
     // A contra-asset: its normal side is the credit side.
     books_->execute(
         "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, Visible, Secondary) "

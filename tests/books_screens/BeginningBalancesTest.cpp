@@ -38,6 +38,7 @@ class BeginningBalancesTest : public SetupScreensTest {
  protected:
   void SetUp() override {
     SetupScreensTest::SetUp();
+    emptySampleLedger();
     qv::books::registerBooksScreens();
     farm_ = books("Sample Farm");
   }

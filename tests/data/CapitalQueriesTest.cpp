@@ -8,6 +8,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "support/SampleYear.h"
 #include "support/TempDir.h"
 
 namespace qv::db {
@@ -15,7 +16,10 @@ namespace {
 
 class CapitalQueries : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { db_ = Database::open(dir_.copyFromProgram(GetParam(), "Books.MDB")); }
+  void SetUp() override {
+    db_ = Database::open(dir_.copyFromProgram(GetParam(), "Books.MDB"));
+    qv::test::RemoveSampleYear(*db_);
+  }
   void header(long number, const char* type) {
     db_->execute(
         "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
