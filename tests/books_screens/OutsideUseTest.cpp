@@ -1,0 +1,286 @@
+// The opening-balance and market-value screens as a user from outside meets them: pasted and
+// foreign text, odd numbers and dates, a second program holding the books, Exit with typing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "books/screens/AL.h"
+#include "books/screens/BeginningBalances.h"
+#include "books/screens/BooksScreens.h"
+#include "books_screens/SetupScreensFixture.h"
+#include "ledger/AssetRegister.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "shell/screens/QvMenu.h"
+#include "support/WriteLock.h"
+
+namespace qv::test {
+namespace {
+
+using qv::books::BeginningBalances;
+using qv::db::Value;
+using qv::forms::Answer;
+using qv::forms::Screens;
+
+const QString kLocked = QStringLiteral(
+    "Run-time error '3260':\r\rCouldn't update; currently locked by another session on this "
+    "machine.");
+
+class OpeningOutsideTest : public SetupScreensTest {
+ protected:
+  void SetUp() override {
+    SetupScreensTest::SetUp();
+    qv::books::registerBooksScreens();
+    farm_ = books("Sample Farm");
+  }
+  void TearDown() override {
+    farm_.reset();
+    restoreMenuOpeners();
+    SetupScreensTest::TearDown();
+  }
+
+  // Opened from the main menu, as the user does.
+  BeginningBalances& open() {
+    auto& menu = shown<qv::shell::QvMenu>();
+    menu.findChild<QPushButton*>("Command7")->click();
+    BeginningBalances* s = Screens::find<BeginningBalances>();
+    EXPECT_TRUE(s && s->isVisible());
+    return *s;
+  }
+  BeginningBalances& choose(const QString& entity, const QString& account) {
+    BeginningBalances& s = open();
+    s.ComboEntity->setText(entity);
+    s.ComboAccount->setText(account);
+    return s;
+  }
+  static void type(qv::forms::TextBox* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    box->del();
+    QTest::keyClicks(box, text);
+    emit box->lostFocus();
+  }
+  static void paste(QLineEdit* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  }
+  long long count(const std::string& sql, const std::vector<Value>& params = {}) {
+    return farm_->openRecordset(sql, params)->field(0).toInt();
+  }
+  double amountOf(const std::string& account) {
+    return farm_
+        ->openRecordset("SELECT Sum(AmountAdjustment) FROM Records WHERE Account = ? AND Line = 1",
+                        {Value(account)})
+        ->field(0)
+        .toDouble();
+  }
+
+  std::shared_ptr<qv::db::Database> farm_;
+};
+
+TEST_F(OpeningOutsideTest, AmountsAreReadAsTheUserMeantThemOrRefused) {
+  struct Case {
+    const char* typed;
+    bool saved;
+    double stored;
+  };
+  const Case cases[] = {
+      {"12,345.67", true, 12345.67},
+      {"$1,000", true, 1000},
+      {"-0", true, 0},
+      {"90071992547409.91", true, 90071992547409.91},
+      {"1e308", false, 0},
+      {"99999999999999.99", false, 0},
+      {"abc", false, 0},
+      {"12abc", false, 0},
+      {"", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    prompter_.clear();
+    BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
+    type(s.Text2[2], QString::fromLatin1(c.typed));
+    s.cUpdate->click();
+    EXPECT_EQ(count("SELECT Count(*) FROM Details"), c.saved ? 1 : 0);
+    if (c.saved) {
+      EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+      EXPECT_DOUBLE_EQ(amountOf("Principle Payable - LT"), c.stored);
+    } else {
+      ASSERT_EQ(messages().size(), 1);
+      EXPECT_TRUE(messages()[0].endsWith("Nothing was saved.")) << messages()[0].toStdString();
+      EXPECT_EQ(s.Text2[2]->text(), QString::fromLatin1(c.typed));
+    }
+    farm_->execute("DELETE FROM Details");
+    farm_->execute("DELETE FROM Records");
+    farm_->execute("DELETE FROM BegBalStuff");
+  }
+}
+
+TEST_F(OpeningOutsideTest, ARefusedEntryAddsNoEnterpriseOrGroup) {
+  struct Case {
+    const char* date;
+    const char* price;
+  };
+  for (const Case& c : {Case{"2/30/2031", "100"}, Case{"13/1/2030", "100"}, Case{"010126", "1e308"},
+                        Case{"010126", "lots"}}) {
+    SCOPED_TRACE(std::string(c.date) + " " + c.price);
+    BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+    s.ComboEnterprise->setText("Éleveurs");
+    s.ComboDescription->setText("Müller's [4020]*");
+    type(s.Text2[2], QString::fromLatin1(c.price));
+    type(s.Text1[3], QString::fromLatin1(c.date));
+    prompter_.clear();
+    prompter_.queueAnswer(Answer::Yes);
+    prompter_.queueAnswer(Answer::Yes);
+    s.cUpdate->click();
+    EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Enterprises"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE [Group] LIKE 'M%ller%'"), 0);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_FALSE(messages()[0].startsWith("Do you want add"));
+    prompter_.clear();
+  }
+}
+
+TEST_F(OpeningOutsideTest, ForeignAndPastedNamesAreStoredWhole) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  paste(s.ComboEnterprise->lineEdit(), "Éleveurs Réunis de la Vallée du Rhône");
+  EXPECT_EQ(s.ComboEnterprise->Text().size(), 30);
+  emit s.ComboEnterprise->lostFocus();
+  paste(s.ComboDescription->lineEdit(), "Müller [north] *bin*");
+  emit s.ComboDescription->lostFocus();
+  type(s.Text2[2], "5000");
+  type(s.Text1[3], "1/1/2039");
+  paste(s.Text1[0], QString(40, QChar(u'ü')));
+  emit s.Text1[0]->lostFocus();
+  paste(s.Text1[1], "SN-" + QString(40, QChar(u'9')));
+  prompter_.queueAnswer(Answer::Yes);
+  prompter_.queueAnswer(Answer::Yes);
+  s.cUpdate->click();
+  const QStringList said = messages();
+  ASSERT_EQ(said.size(), 2) << said.join('|').toStdString();
+  EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE Enterprise = ? AND [Group] = ?",
+                  {Value("Éleveurs Réunis de la Vallée d"), Value("Müller [north] *bin*")}),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE PurchaseDate = '2039-01-01'"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE Model = ?",
+                  {Value(QString(30, QChar(u'Ü')).toStdString())}),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE Len(Serial) = 30"), 1);
+  // Shown again from the key.
+  s.ComboEntity->setText("Farm");
+  s.ComboAccount->setText("Business Mach & Equip");
+  s.ComboEnterprise->setText("Éleveurs Réunis de la Vallée d");
+  s.ComboDescription->setText("Müller [north] *bin*");
+  EXPECT_EQ(s.Text2[2]->text(), " 5000");
+}
+
+TEST_F(OpeningOutsideTest, ExitWithTypedValuesAsksAndNoKeepsThem) {
+  BeginningBalances& s = choose("Farm", "Raised Crops Inventory");
+  type(s.Text2[2], "100");
+  s.cExit->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_TRUE(s.isVisible());
+  EXPECT_EQ(s.Text2[2]->text(), "100");
+  prompter_.queueAnswer(Answer::Yes);
+  s.cExit->click();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<BeginningBalances>());
+  EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
+}
+
+TEST_F(OpeningOutsideTest, UpdateWhileAnotherProgramHoldsTheBooksKeepsTheEntry) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  s.ComboDescription->setText("Tractor 9");
+  type(s.Text2[2], "5000");
+  type(s.Text1[3], "010126");
+  {
+    WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
+    ASSERT_TRUE(lock.held());
+    prompter_.queueAnswer(Answer::Yes);
+    EXPECT_NO_THROW(s.cUpdate->click());
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().last(), kLocked);
+  }
+  EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE [Group] = 'Tractor 9'"), 0);
+  EXPECT_EQ(s.Text2[2]->text(), "5000");
+  EXPECT_EQ(s.ComboDescription->Text(), "Tractor 9");
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  s.cUpdate->click();
+  EXPECT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE [Group] = 'Tractor 9'"), 1);
+  EXPECT_EQ(s.BegLastTransaction, 1);
+}
+
+TEST_F(OpeningOutsideTest, UpdateTwiceQuicklyPostsOnce) {
+  BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
+  type(s.Text2[2], "60000");
+  s.cUpdate->click();
+  s.cUpdate->click();
+  EXPECT_EQ(count("SELECT Count(*) FROM Details"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM BegBalStuff"), 1);
+  EXPECT_DOUBLE_EQ(amountOf("Principle Payable - LT"), 60000);
+  // Typed again, it is stored again.
+  type(s.Text2[2], "0");
+  s.cUpdate->click();
+  EXPECT_DOUBLE_EQ(amountOf("Principle Payable - LT"), 0);
+}
+
+TEST_F(OpeningOutsideTest, DeleteOfNothingDeletesNothing) {
+  BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
+  type(s.Text2[2], "60000");
+  s.cUpdate->click();
+  s.ComboDescription->setText("Nothing here");
+  prompter_.queueAnswer(Answer::Yes);
+  EXPECT_NO_THROW(s.cDelete->click());
+  EXPECT_EQ(count("SELECT Count(*) FROM Details"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM BegBalStuff"), 1);
+  // Nothing chosen at all, on the screen opened afresh.
+  s.cExit->click();
+  processDeletes();
+  BeginningBalances& fresh = open();
+  prompter_.queueAnswer(Answer::Yes);
+  EXPECT_NO_THROW(fresh.cDelete->click());
+  EXPECT_EQ(count("SELECT Count(*) FROM Details"), 1);
+}
+
+TEST_F(OpeningOutsideTest, DeleteWithoutAnOpeningBalanceKeepsACapitalPurchasesAsset) {
+  qv::ledger::AssetItem bought;
+  bought.Key = {"Farm", "Business Mach & Equip", " ", "Baler"};
+  bought.PurchasePrice = 30000;
+  bought.Transaction = 7;
+  ASSERT_TRUE(
+      qv::ledger::AddAssetItemIfMissing(*farm_, qv::ledger::AssetTable::AssetStuff, bought));
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  s.ComboDescription->setText("Baler");
+  prompter_.queueAnswer(Answer::Yes);
+  s.cDelete->click();
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Baler'"), 1);
+  // With an opening balance of the key, its asset row goes with it.
+  s.ComboDescription->setText("Baler");
+  type(s.Text2[2], "25000");
+  type(s.Text1[3], "010126");
+  prompter_.queueAnswer(Answer::Yes);  // the new group
+  s.cUpdate->click();
+  ASSERT_EQ(count("SELECT Count(*) FROM Details WHERE [Group] = 'Baler'"), 1);
+  s.ComboDescription->setText("Baler");
+  prompter_.queueAnswer(Answer::Yes);
+  s.cDelete->click();
+  EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Baler'"), 0);
+}
+
+}  // namespace
+}  // namespace qv::test
