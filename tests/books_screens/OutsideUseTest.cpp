@@ -7,17 +7,22 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "books/screens/AL.h"
 #include "books/screens/BeginningBalances.h"
 #include "books/screens/BooksScreens.h"
+#include "books/screens/MarketValues.h"
 #include "books_screens/SetupScreensFixture.h"
 #include "ledger/AssetRegister.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/DbGrid.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "reports/screens/ReportForm.h"
+#include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/WriteLock.h"
 
@@ -280,6 +285,146 @@ TEST_F(OpeningOutsideTest, DeleteWithoutAnOpeningBalanceKeepsACapitalPurchasesAs
   s.cDelete->click();
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Baler'"), 0);
+}
+
+class MarketOutsideTest : public OpeningOutsideTest {
+ protected:
+  // Opened from the report screen's Market Value option, as the user does.
+  qv::books::MarketValues& openMarket() {
+    qv::shell::state().ReportMode = 0;
+    auto& reports = shown<qv::reports::ReportForm>();
+    EXPECT_TRUE(reports.Option[20]->isEnabled());
+    reports.Option[20]->click();
+    auto* s = Screens::find<qv::books::MarketValues>();
+    EXPECT_TRUE(s && s->isVisible()) << messages().join('|').toStdString();
+    return *s;
+  }
+  static void pick(qv::forms::ComboBox* box, const QString& entry) {
+    const int i = box->findText(entry);
+    ASSERT_GE(i, 0) << entry.toStdString();
+    box->setListIndex(i);
+  }
+  // Add, with the key picked from the lists and the market value typed.
+  void addTractor(qv::books::MarketValues& s, const QString& value) {
+    s.cAdd->click();
+    pick(s.ComboEntity, "Farm");
+    pick(s.ComboAccount, "Business Mach & Equip");
+    s.ComboGroup->setText("Baler");
+    type(s.tMarketValue, value);
+  }
+  long long balers() { return count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Baler'"); }
+};
+
+TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+    bool saved;
+    double stored;
+  };
+  const Case cases[] = {
+      {"12,345.67", "12345.67", true, 12345.67},
+      {"-0", "0.00", true, 0},
+      {"abc", "0.00", true, 0},
+      {"1234567890123.45", "1234567890123.45", true, 1234567890123.45},
+      {"99999999999999.99", nullptr, false, 0},
+      {"1e308", nullptr, false, 0},
+  };
+  qv::books::MarketValues& s = openMarket();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    prompter_.clear();
+    farm_->execute("DELETE FROM AssetStuff WHERE [Group] = 'Baler'");
+    farm_->execute("DELETE FROM MarketValueStuff WHERE [Group] = 'Baler'");
+    addTractor(s, QString::fromLatin1(c.typed));
+    if (c.shown) {
+      EXPECT_EQ(s.tMarketValue->text(), QString::fromLatin1(c.shown));
+    }
+    s.cUpdate->click();
+    EXPECT_EQ(balers(), c.saved ? 1 : 0);
+    if (c.saved) {
+      EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+      EXPECT_DOUBLE_EQ(
+          farm_->openRecordset("SELECT MarketValue FROM AssetStuff WHERE [Group] = 'Baler'")
+              ->field(0)
+              .toDouble(),
+          c.stored);
+      EXPECT_FALSE(s.MarketAddMode());
+    } else {
+      EXPECT_EQ(messages(), QStringList{qv::books::MarketValues::TooLargeMessage});
+      EXPECT_TRUE(s.MarketAddMode());
+      s.cCancel->click();
+    }
+  }
+}
+
+TEST_F(MarketOutsideTest, UpdateWhileAnotherProgramHoldsTheBooksKeepsTheEntry) {
+  qv::books::MarketValues& s = openMarket();
+  const int rows = s.DBGrid1->rowCount();
+  addTractor(s, "4500");
+  {
+    WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
+    ASSERT_TRUE(lock.held());
+    EXPECT_NO_THROW(s.cUpdate->click());
+    EXPECT_EQ(messages(), QStringList{kLocked});
+  }
+  EXPECT_EQ(balers(), 0);
+  EXPECT_TRUE(s.MarketAddMode());
+  EXPECT_TRUE(s.cUpdate->isEnabled());
+  EXPECT_EQ(s.tMarketValue->text(), "4500.00");
+  prompter_.clear();
+  s.cUpdate->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(balers(), 1);
+  EXPECT_EQ(s.DBGrid1->rowCount(), rows + 1);
+  // A second press finds the entry saved: nothing more is written.
+  s.cUpdate->click();
+  EXPECT_EQ(balers(), 1);
+}
+
+TEST_F(MarketOutsideTest, AnAccountDeletedMeanwhileIsTold) {
+  qv::books::MarketValues& s = openMarket();
+  addTractor(s, "4500");
+  // Another screen removes the account while the entry is open.
+  farm_->execute(
+      "DELETE FROM Accounts WHERE Entity = 'Farm' AND Account = 'Business Mach & Equip'");
+  s.cUpdate->click();
+  EXPECT_EQ(messages(), QStringList{qv::books::MarketValues::unknownAccountMessage(
+                            "Farm", "Business Mach & Equip")});
+  EXPECT_EQ(balers(), 0);
+  EXPECT_TRUE(s.MarketAddMode());
+}
+
+TEST_F(MarketOutsideTest, ForeignGroupNamesFromTheGroupList) {
+  qv::books::MarketValues& s = openMarket();
+  s.cAdd->click();
+  pick(s.ComboEntity, "Farm");
+  pick(s.ComboAccount, "Business Mach & Equip");
+  const QString typed = QStringLiteral("Éleveurs' [Müller] *#1* and a long tail of text");
+  prompter_.queueText(typed);
+  prompter_.queueText(QStringLiteral("héctares"));
+  pick(s.ComboGroup, "ADD NEW GROUP");
+  // The first 30 letters, without the apostrophe.
+  const QString name = QStringLiteral("Éleveurs [Müller] *#1* and a ");
+  EXPECT_EQ(s.ComboGroup->Text(), name);
+  type(s.tMarketValue, "100");
+  s.cUpdate->click();
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = ?", {Value(name.toStdString())}),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE Account = 'Business Mach & Equip' AND "
+                  "[Group] = ?",
+                  {Value(name.toStdString())}),
+            1);
+}
+
+TEST_F(MarketOutsideTest, DeleteOfNothingDeletesNothing) {
+  qv::books::MarketValues& s = openMarket();
+  const long long before = count("SELECT Count(*) FROM MarketValueStuff");
+  s.cAdd->click();
+  s.cCancel->click();
+  prompter_.queueAnswer(Answer::Yes);
+  EXPECT_NO_THROW(s.cDelete->click());
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), before);
 }
 
 }  // namespace
