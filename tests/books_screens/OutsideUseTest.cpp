@@ -8,17 +8,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "books/screens/AL.h"
 #include "books/screens/BeginningBalances.h"
 #include "books/screens/BooksScreens.h"
+#include "books/screens/ConvertMarket.h"
 #include "books/screens/MarketValues.h"
 #include "books_screens/SetupScreensFixture.h"
 #include "ledger/AssetRegister.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/DbGrid.h"
+#include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "reports/screens/ReportForm.h"
@@ -425,6 +428,71 @@ TEST_F(MarketOutsideTest, DeleteOfNothingDeletesNothing) {
   prompter_.queueAnswer(Answer::Yes);
   EXPECT_NO_THROW(s.cDelete->click());
   EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), before);
+}
+
+TEST_F(OpeningOutsideTest, ConvertWhileAnotherProgramHoldsTheBooksChangesNothing) {
+  setLastPath("Acme");
+  auto acme = books();
+  acme->execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, Line) VALUES "
+      "(1, 'CapitalP', '2025-03-01', 10, 'Farm', 'Stocks', 0)");
+  auto& menu = shown<qv::shell::QvMenu>();
+  menu.button(QStringLiteral("Command22"))->click();
+  auto* s = Screens::find<qv::books::ConvertMarket>();
+  ASSERT_NE(s, nullptr);
+  auto typeOfFirst = [&] {
+    return acme->openRecordset("SELECT Type FROM Details")->field(0).toString();
+  };
+  {
+    WriteLock lock(file("Acme/CompanyDefault.MDB"));
+    ASSERT_TRUE(lock.held());
+    prompter_.queueAnswer(Answer::No);
+    prompter_.queueAnswer(Answer::Yes);
+    EXPECT_NO_THROW(s->Command1->click());
+    EXPECT_EQ(messages().last(), kLocked);
+  }
+  processDeletes();
+  EXPECT_EQ(typeOfFirst(), "CapitalP");
+  ASSERT_EQ(Screens::find<qv::books::ConvertMarket>(), s);
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_TRUE(s->Command1->isEnabled());
+  EXPECT_NO_THROW(acme->openRecordset("SELECT * FROM AccountSort5"));
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::No);
+  prompter_.queueAnswer(Answer::Yes);
+  s->Command1->click();
+  processDeletes();
+  EXPECT_EQ(messages().size(), 2) << messages().join('|').toStdString();
+  EXPECT_EQ(typeOfFirst(), "Purchases");
+  EXPECT_NO_THROW(acme->openRecordset("SELECT * FROM AccountSort5"));
+}
+
+TEST_F(OpeningOutsideTest, TheLookupWindowShowsABalanceJustPosted) {
+  BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
+  s.ComboEntity->setText(" Load Lookup");
+  auto* al = Screens::find<qv::books::AL>();
+  ASSERT_TRUE(al && al->isVisible());
+  auto rowsOf = [&](QTableWidget* grid, const QString& account) {
+    int n = 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      if (grid->item(r, 1) && grid->item(r, 1)->text() == account) ++n;
+    return n;
+  };
+  al->List1->setListIndex(al->List1->row(al->List1->findItems("Liabilities", Qt::MatchExactly)[0]));
+  EXPECT_EQ(rowsOf(al->DBGrid2, "Principle Payable - LT"), 0);
+  al->Command1->click();
+  s.ComboEntity->setText("Liabilities");
+  s.ComboAccount->setText("Principle Payable - LT");
+  type(s.Text2[2], "60000.005");
+  s.cUpdate->click();
+  ASSERT_EQ(count("SELECT Count(*) FROM Details"), 1) << messages().join('|').toStdString();
+  s.ComboEntity->setText(" Load Lookup");
+  al->List1->setListIndex(al->List1->row(al->List1->findItems("Liabilities", Qt::MatchExactly)[0]));
+  ASSERT_EQ(rowsOf(al->DBGrid2, "Principle Payable - LT"), 1);
+  for (int r = 0; r < al->DBGrid2->rowCount(); ++r)
+    if (al->DBGrid2->item(r, 1)->text() == "Principle Payable - LT") {
+      EXPECT_EQ(al->DBGrid2->item(r, 6)->text(), "60000.01");
+    }
 }
 
 }  // namespace
