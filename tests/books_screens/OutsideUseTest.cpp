@@ -495,5 +495,32 @@ TEST_F(OpeningOutsideTest, TheLookupWindowShowsABalanceJustPosted) {
     }
 }
 
+TEST_F(OpeningOutsideTest, AMarketValueTypedApartFromThePriceStays) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  s.ComboDescription->setText("Tractor 9");
+  type(s.Text2[2], "5000");
+  EXPECT_EQ(s.Text1[4]->text(), "5000");  // follows the price
+  type(s.Text2[2], "5200");
+  EXPECT_EQ(s.Text1[4]->text(), "5200");
+  type(s.Text1[4], "7000");
+  type(s.Text2[0], "1");  // back to the units
+  EXPECT_EQ(s.Text1[4]->text(), "7000");
+  type(s.Text1[3], "010126");
+  prompter_.queueAnswer(Answer::Yes);
+  s.cUpdate->click();
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE MarketValue = 7000 AND PurchasePrice = "
+                  "5200 AND Same = False"),
+            1);
+  // Shown again and tabbed through, the stored market value stays.
+  s.ComboDescription->setText("Tractor 9");
+  EXPECT_EQ(s.Text1[4]->text(), " 7000");
+  type(s.Text2[1], "0");
+  EXPECT_EQ(s.Text1[4]->text(), " 7000");
+  // One that equals the price follows it again.
+  type(s.Text1[4], s.Text2[2]->text());
+  type(s.Text2[2], "5300");
+  EXPECT_EQ(s.Text1[4]->text(), "5300");
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -187,6 +187,8 @@ BeginningBalances::BeginningBalances() {
   values.push_back(Text5);
   for (TextBox* box : values)
     QObject::connect(box, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+  QObject::connect(Text1[4], &QLineEdit::textEdited, this,
+                   [this] { marketFollowsPrice_ = Text1[4]->text() == Text2[2]->text(); });
   QObject::connect(Text3, &QPlainTextEdit::textChanged, this, [this] {
     if (!loading_) typed_ = true;
   });
@@ -282,6 +284,7 @@ void BeginningBalances::ClearEntryFields() {
   ComboDescription->setText(Blank);
   typed_ = false;
   cleared_ = true;
+  marketFollowsPrice_ = true;
 }
 
 qv::ledger::AssetKey BeginningBalances::key() const {
@@ -327,6 +330,7 @@ void BeginningBalances::LoadOpeningDetails() {
   --loading_;
   typed_ = false;
   cleared_ = false;
+  marketFollowsPrice_ = Text1[4]->text() == Text2[2]->text();
 }
 
 void BeginningBalances::ComboEntity_Click() {
@@ -405,7 +409,11 @@ void BeginningBalances::leaveText1(int index) {
   if (text != box->text()) box->setText(text);
 }
 
-void BeginningBalances::leaveValueBox() { Text1[4]->setText(Text2[2]->text()); }
+void BeginningBalances::leaveValueBox() {
+  // A market value the user typed apart from the price stays; one that follows the price
+  // takes it again.
+  if (marketFollowsPrice_) Text1[4]->setText(Text2[2]->text());
+}
 
 void BeginningBalances::leaveDepreciation() { Text5->setText(DepreciationText(Text5->text())); }
 

@@ -100,9 +100,10 @@ class BeginningBalances : public qv::forms::Form {
   void leaveScreen();
 
   std::shared_ptr<qv::db::Database> books_;
-  bool typed_ = false;    // values typed since they were loaded or saved
-  bool cleared_ = false;  // the boxes were cleared after a save and show no stored values
-  int loading_ = 0;       // boxes filled by the screen itself
+  bool typed_ = false;              // values typed since they were loaded or saved
+  bool marketFollowsPrice_ = true;  // the market value box takes the price when it changes
+  bool cleared_ = false;            // the boxes were cleared after a save and show no stored values
+  int loading_ = 0;                 // boxes filled by the screen itself
 };
 
 }  // namespace qv::books
