@@ -420,6 +420,27 @@ TEST_F(MarketOutsideTest, ForeignGroupNamesFromTheGroupList) {
             1);
 }
 
+TEST_F(MarketOutsideTest, OpeningWhileAnotherProgramHoldsTheBooksIsToldAndTheReportsStay) {
+  qv::shell::state().ReportMode = 0;
+  auto& reports = shown<qv::reports::ReportForm>();
+  {
+    WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
+    ASSERT_TRUE(lock.held());
+    EXPECT_NO_THROW(reports.Option[20]->click());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("locked")) << messages()[0].toStdString();
+  }
+  processDeletes();
+  EXPECT_EQ(Screens::find<qv::books::MarketValues>(), nullptr);
+  EXPECT_TRUE(reports.isVisible());
+  EXPECT_FALSE(ended());
+  prompter_.clear();
+  reports.Option[20]->click();
+  auto* s = Screens::find<qv::books::MarketValues>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isVisible()) << messages().join('|').toStdString();
+}
+
 TEST_F(MarketOutsideTest, DeleteOfNothingDeletesNothing) {
   qv::books::MarketValues& s = openMarket();
   const long long before = count("SELECT Count(*) FROM MarketValueStuff");
@@ -520,6 +541,34 @@ TEST_F(OpeningOutsideTest, AMarketValueTypedApartFromThePriceStays) {
   type(s.Text1[4], s.Text2[2]->text());
   type(s.Text2[2], "5300");
   EXPECT_EQ(s.Text1[4]->text(), "5300");
+}
+
+TEST_F(OpeningOutsideTest, TabWalksTheBoxesInTheirOrderInBothLayouts) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  auto walk = [&] {
+    QStringList names;
+    s.ComboEntity->setFocus();
+    for (int i = 0; i < 20; ++i) {
+      QWidget* w = QApplication::focusWidget();
+      while (w && w->objectName().isEmpty()) w = w->parentWidget();
+      const QString name = w ? w->objectName() : QString("?");
+      if (!names.isEmpty() && name == names.first()) break;
+      names << name;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return names.join(QLatin1Char(' ')).toStdString();
+  };
+  EXPECT_EQ(walk(),
+            "ComboEntity ComboAccount ComboEnterprise ComboDescription Text2(0) Text2(1) Text2(2) "
+            "Text1(0) Text1(1) Text1(2) Text1(3) Text1(4) Text5 Text1(5) Text3 cUpdate cDelete "
+            "cHelp cExit");
+  s.ComboEntity->setText("Liabilities");
+  s.ComboAccount->setText("Principle Payable - LT");
+  EXPECT_EQ(walk(),
+            "ComboEntity ComboAccount ComboEnterprise ComboDescription Text2(0) Text2(1) Text2(2) "
+            "Text1(5) Text3 cUpdate cDelete cHelp cExit");
 }
 
 }  // namespace
