@@ -236,6 +236,8 @@ TEST_F(OpeningOutsideTest, UpdateTwiceQuicklyPostsOnce) {
   BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
   type(s.Text2[2], "60000");
   s.cUpdate->click();
+  // The boxes show what is now stored for the key.
+  EXPECT_EQ(s.Text2[2]->text(), " 60000");
   s.cUpdate->click();
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 1);
   EXPECT_EQ(count("SELECT Count(*) FROM BegBalStuff"), 1);

@@ -524,6 +524,9 @@ void BeginningBalances::cUpdate_Click() {
   BegTransaction = posted.Transaction;
 
   ClearEntryFields();
+  // The boxes show what is stored for the key with blank enterprise and group, also when the
+  // group box read blank already (no change of its text loads them then).
+  LoadOpeningDetails();
   ComboEntity->setFocus();
 }
 
