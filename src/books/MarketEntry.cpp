@@ -77,8 +77,11 @@ MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,
                                const MarketFigures& figures) {
   if (key.Entity == kBlank) return MarketUpdate::NeedsEntity;
   if (key.Account == kBlank) return MarketUpdate::NeedsAccount;
+  // Past 2^53 hundredths a double no longer holds every cent, and the statements' sums of
+  // such figures run out of range.
+  constexpr double Largest = 9007199254740991.0 / 100.0;
   for (double figure : {figures.units, figures.weight, figures.marketValue})
-    if (!std::isfinite(figure)) return MarketUpdate::TooLarge;
+    if (!std::isfinite(figure) || std::fabs(figure) > Largest) return MarketUpdate::TooLarge;
 
   qv::db::TransactionGuard save(books);
   auto account =

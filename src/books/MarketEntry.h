@@ -37,7 +37,7 @@ enum class MarketUpdate {
   NeedsAccount,    // the account is blank
   UnknownAccount,  // a new key whose entity has no such account
   NotAnAsset,      // the key's line or account is no asset
-  TooLarge,        // a figure beyond what a number holds
+  TooLarge,        // a figure beyond what a number keeps to the cent (2^53 hundredths)
 };
 
 // Update: the key's work-table line and asset item get the figures (each is added when the key

@@ -191,17 +191,24 @@ long ReadOpeningCounter(qv::db::Database& books) {
   return static_cast<long>(rs->field("Highest").toInt());
 }
 
-PostResult PostOpeningBalance(qv::db::Database& books, const OpeningEntry& entry, long& counter) {
-  PostResult result;
+std::optional<QString> OpeningFiguresProblem(const OpeningEntry& entry) {
   // Past 2^53 hundredths a double no longer holds every cent, and sums of such figures run out
   // of range in the statements.
   constexpr double Largest = 9007199254740991.0 / 100.0;
   for (double value :
        {entry.Units, entry.Weight, entry.PurchasePrice, entry.MarketValue, entry.Depreciation}) {
     if (std::isfinite(value) && std::fabs(value) <= Largest) continue;
+    return QStringLiteral("The number you entered is too large to be kept to the cent.") +
+           QChar(u'\r') + QStringLiteral("Nothing was saved.");
+  }
+  return std::nullopt;
+}
+
+PostResult PostOpeningBalance(qv::db::Database& books, const OpeningEntry& entry, long& counter) {
+  PostResult result;
+  if (auto problem = OpeningFiguresProblem(entry)) {
     result.Outcome = PostOutcome::TooLarge;
-    result.Message = QStringLiteral("The number you entered is too large to be kept to the cent.") +
-                     QChar(u'\r') + QStringLiteral("Nothing was saved.");
+    result.Message = *problem;
     return result;
   }
   const QString& entity = entry.Key.Entity;
@@ -250,8 +257,9 @@ DeleteResult DeleteOpeningBalance(qv::db::Database& books, const AssetKey& key) 
                   {Value(*result.Transaction)});
     books.execute("DELETE FROM Records WHERE [Transaction] = ?", {Value(*result.Transaction)});
   }
-  result.AssetRow = qv::ledger::DeleteAssetItem(books, AssetTable::AssetStuff, key);
   result.BalanceRow = qv::ledger::DeleteAssetItem(books, AssetTable::BegBalStuff, key);
+  if (result.Transaction || result.BalanceRow)
+    result.AssetRow = qv::ledger::DeleteAssetItem(books, AssetTable::AssetStuff, key);
   guard.commit();
   return result;
 }

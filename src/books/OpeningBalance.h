@@ -116,6 +116,11 @@ struct PostResult {
 // failure leaves the books and the counter as they were (DbError).
 PostResult PostOpeningBalance(qv::db::Database& books, const OpeningEntry& entry, long& counter);
 
+// Why the entry's figures cannot be posted (a number too large to be kept to the cent, the
+// message PostOpeningBalance gives); nothing when they can. The screen asks it before it adds
+// a new enterprise or group, so that a refused entry adds nothing.
+std::optional<QString> OpeningFiguresProblem(const OpeningEntry& entry);
+
 struct DeleteResult {
   std::optional<long> Transaction;  // the Beginning transaction deleted
   bool AssetRow = false;            // an asset register row deleted
@@ -124,7 +129,9 @@ struct DeleteResult {
 };
 
 // Deletes the key's Beginning transaction with its lines, its asset register row and its
-// BegBalStuff row, whichever of them exist, in one database transaction.
+// BegBalStuff row, whichever of them exist, in one database transaction. The asset register
+// row goes only with an opening balance of the key: a key with none keeps the row a capital
+// purchase or the market-value screen made.
 DeleteResult DeleteOpeningBalance(qv::db::Database& books, const qv::ledger::AssetKey& key);
 
 }  // namespace qv::books

@@ -45,6 +45,15 @@ QString DepreciationText(const QString& text) {
 
 double BoxValue(const QString& text) { return qv::basic::Val(text.toStdString()); }
 
+std::optional<double> ReadOpeningNumber(const QString& text) {
+  if (text.trimmed().isEmpty()) return 0.0;
+  if (!qv::basic::IsNumeric(text.toStdString())) return std::nullopt;
+  QString plain = text;
+  plain.remove(QLatin1Char(','));
+  plain.remove(QLatin1Char('$'));
+  return qv::basic::Val(plain.toStdString());
+}
+
 QString NumberText(double value) { return QString::fromStdString(qv::basic::Str(value)); }
 
 }  // namespace qv::books

@@ -26,6 +26,11 @@ QString DepreciationText(const QString& text);
 
 // The numeric value of a box: the number its text begins with, 0 when none.
 double BoxValue(const QString& text);
+// The number a value box holds when it is stored: an empty or blank box is 0; thousands
+// commas and a dollar sign are read as the user meant them ("12,345.67" is 12345.67).
+// Nothing when the text is no number, so that a typing slip is not stored as 0 or as the
+// digits it begins with.
+std::optional<double> ReadOpeningNumber(const QString& text);
 // A stored number as the boxes show it: a leading blank in place of the sign when it is not
 // negative.
 QString NumberText(double value);

@@ -187,6 +187,8 @@ BeginningBalances::BeginningBalances() {
   values.push_back(Text5);
   for (TextBox* box : values)
     QObject::connect(box, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+  QObject::connect(Text1[4], &QLineEdit::textEdited, this,
+                   [this] { marketFollowsPrice_ = Text1[4]->text() == Text2[2]->text(); });
   QObject::connect(Text3, &QPlainTextEdit::textChanged, this, [this] {
     if (!loading_) typed_ = true;
   });
@@ -281,6 +283,8 @@ void BeginningBalances::ClearEntryFields() {
   ComboEnterprise->setText(Blank);
   ComboDescription->setText(Blank);
   typed_ = false;
+  cleared_ = true;
+  marketFollowsPrice_ = true;
 }
 
 qv::ledger::AssetKey BeginningBalances::key() const {
@@ -325,6 +329,8 @@ void BeginningBalances::LoadOpeningDetails() {
   }
   --loading_;
   typed_ = false;
+  cleared_ = false;
+  marketFollowsPrice_ = Text1[4]->text() == Text2[2]->text();
 }
 
 void BeginningBalances::ComboEntity_Click() {
@@ -403,7 +409,11 @@ void BeginningBalances::leaveText1(int index) {
   if (text != box->text()) box->setText(text);
 }
 
-void BeginningBalances::leaveValueBox() { Text1[4]->setText(Text2[2]->text()); }
+void BeginningBalances::leaveValueBox() {
+  // A market value the user typed apart from the price stays; one that follows the price
+  // takes it again.
+  if (marketFollowsPrice_) Text1[4]->setText(Text2[2]->text());
+}
 
 void BeginningBalances::leaveDepreciation() { Text5->setText(DepreciationText(Text5->text())); }
 
@@ -419,20 +429,41 @@ bool BeginningBalances::readEntry(OpeningEntry& entry) {
     Text1[3]->setFocus();
     return false;
   }
+  struct Figure {
+    TextBox* box;
+    QLabel* label;
+    double* value;
+  };
+  const Figure figures[] = {{Text2[0], Label1[4], &entry.Units},
+                            {Text2[1], Label1[5], &entry.Weight},
+                            {Text2[2], Label1[6], &entry.PurchasePrice},
+                            {Text1[4], Label1[11], &entry.MarketValue},
+                            {Text5, Label2, &entry.Depreciation}};
+  for (const Figure& f : figures) {
+    const std::optional<double> value = ReadOpeningNumber(f.box->text());
+    if (!value) {
+      msgBox(QStringLiteral("The ") + f.label->text() +
+             QStringLiteral(" you entered is not a number.") + QChar(u'\r') +
+             QStringLiteral("Nothing was saved."));
+      f.box->setFocus();
+      return false;
+    }
+    *f.value = *value;
+  }
   entry.Key = key();
   entry.AssetMode = AssetMode;
-  entry.Units = BoxValue(Text2[0]->text());
-  entry.Weight = BoxValue(Text2[1]->text());
-  entry.PurchasePrice = BoxValue(Text2[2]->text());
-  entry.MarketValue = BoxValue(Text1[4]->text());
   entry.Same = Text1[4]->text() == Text2[2]->text();
-  entry.Depreciation = BoxValue(Text5->text());
-  entry.Model = Text1[0]->text();
-  entry.Serial = Text1[1]->text();
+  // Pasted text may reach the Update without leaving its box: the register holds 30 letters.
+  entry.Model = Text1[0]->text().toUpper().left(30);
+  entry.Serial = Text1[1]->text().toUpper().left(30);
   entry.ModelYear = Text1[2]->text();
   entry.PurchaseDate = *date;
   entry.UnitOfMeasure = Text1[5]->text();
   entry.Notes = Text3->toPlainText();
+  if (const auto problem = OpeningFiguresProblem(entry)) {
+    msgBox(*problem);
+    return false;
+  }
   return true;
 }
 
@@ -446,6 +477,13 @@ void BeginningBalances::cUpdate_Click() {
     msgBox(QStringLiteral("You must select an account.  Update Stopped"));
     return;
   }
+  // Just saved and nothing typed since: a second press would store the cleared zeros over the
+  // balance of the key the boxes now name.
+  if (cleared_ && !typed_) return;
+  // The values are checked before a new enterprise or group is added: a refused entry adds
+  // nothing.
+  OpeningEntry entry;
+  if (!readEntry(entry)) return;
   const auto prompt = qv::ledger::banking::ScreenPrompt();
   const QString entity = ComboEntity->Text();
   const QString account = ComboAccount->Text();
@@ -476,8 +514,8 @@ void BeginningBalances::cUpdate_Click() {
   ComboDescription->setText(group.Name);
   --loading_;
 
-  OpeningEntry entry;
-  if (!readEntry(entry)) return;
+  entry.Key = key();
+  entry.UnitOfMeasure = Text1[5]->text();
   const PostResult posted = PostOpeningBalance(*books_, entry, BegLastTransaction);
   if (posted.Outcome != PostOutcome::Posted) {
     msgBox(posted.Message);
@@ -486,6 +524,9 @@ void BeginningBalances::cUpdate_Click() {
   BegTransaction = posted.Transaction;
 
   ClearEntryFields();
+  // The boxes show what is stored for the key with blank enterprise and group, also when the
+  // group box read blank already (no change of its text loads them then).
+  LoadOpeningDetails();
   ComboEntity->setFocus();
 }
 
@@ -506,6 +547,13 @@ void BeginningBalances::cHelp_Click() { Frame1->show(); }
 void BeginningBalances::cOK_Click() { Frame1->hide(); }
 
 void BeginningBalances::cExit_Click() {
+  if (typed_ && msgBox(leaveEntryQuestion(), Buttons::YesNo, Icon::Question, QString(),
+                       qv::forms::DefaultButton::Second) != Answer::Yes)
+    return;
+  leaveScreen();
+}
+
+void BeginningBalances::leaveScreen() {
   Label4->setText(QStringLiteral("Exiting"));
   Label4->show();
   qv::forms::repaintNow(Label4);

@@ -78,7 +78,8 @@ class BeginningBalances : public qv::forms::Form {
   void load() override;
   void onUnload() override;
   bool entryInProgress() const override { return typed_; }
-  void exitByWindowBox() override { cExit_Click(); }
+  // The window box has asked already.
+  void exitByWindowBox() override { leaveScreen(); }
 
  private:
   void LoadEntityList();
@@ -96,10 +97,13 @@ class BeginningBalances : public qv::forms::Form {
   void leaveText1(int index);
   void leaveValueBox();
   void leaveDepreciation();
+  void leaveScreen();
 
   std::shared_ptr<qv::db::Database> books_;
-  bool typed_ = false;  // values typed since they were loaded or saved
-  int loading_ = 0;     // boxes filled by the screen itself
+  bool typed_ = false;              // values typed since they were loaded or saved
+  bool marketFollowsPrice_ = true;  // the market value box takes the price when it changes
+  bool cleared_ = false;            // the boxes were cleared after a save and show no stored values
+  int loading_ = 0;                 // boxes filled by the screen itself
 };
 
 }  // namespace qv::books
