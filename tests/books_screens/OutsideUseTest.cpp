@@ -45,6 +45,7 @@ class OpeningOutsideTest : public SetupScreensTest {
  protected:
   void SetUp() override {
     SetupScreensTest::SetUp();
+    emptySampleLedger();
     qv::books::registerBooksScreens();
     farm_ = books("Sample Farm");
   }
