@@ -76,7 +76,12 @@ CapitalPurchases::CapitalPurchases() {
   connectButtons();
 }
 
-CapitalPurchases::~CapitalPurchases() = default;
+CapitalPurchases::~CapitalPurchases() {
+  // The window is closed by the base destructor, after this object's members are gone; the
+  // focus leaving a box then must not run a handler that reads them.
+  for (QObject* child : findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 // --- building the screen ---------------------------------------------------------------
 
