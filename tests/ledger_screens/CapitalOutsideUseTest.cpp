@@ -381,5 +381,58 @@ TEST_F(CapitalOutsideUseTest, ClosingWhileTheAssetDetailsHaveTheFocusDoesNotCras
   EXPECT_EQ(count("Select * from Details"), 1);
 }
 
+// A date typed and Update clicked at once: a text that is no date brings its message and the
+// fallback date, and that click posts nothing; the next one posts under the date shown.
+TEST_F(CapitalOutsideUseTest, ADateThatIsNoDateIsNotPostedUnseen) {
+  auto& s = screen();
+  struct Case {
+    const char* typed;
+    const char* stored;  // nullptr: refused first, then posted under the fallback
+  };
+  const Case cases[] = {
+      {"2/30/2031", nullptr},     {"", nullptr},
+      {"13/01/26", nullptr},      {"000000", nullptr},
+      {"1/1/2039", "2039-01-01"}, {"031626", "2026-03-16"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    startPurchase(QStringLiteral("5000"), QStringLiteral("031526"));
+    clickTab(c::AssetsPurchased);
+    enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", QStringLiteral("5000"));
+    clickTab(7);
+    const long before = count("Select * from Details");
+    prompter_.clear();
+    s.Text1->setFocus();
+    QTest::keyClick(s.Text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(s.Text1, Qt::Key_Delete);
+    QTest::keyClicks(s.Text1, QString::fromUtf8(k.typed));
+    prompter_.queueAnswer(Answer::Yes);  // a date outside the business year is asked about
+    update();
+    if (!k.stored) {
+      EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date."))) << said();
+      EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("Nothing was posted.")))
+          << said();
+      EXPECT_EQ(count("Select * from Details"), before);
+      EXPECT_TRUE(s.CapitalAdding);
+      const QString shown = s.Text1->text();
+      update();
+      ASSERT_EQ(count("Select * from Details"), before + 1) << said();
+      EXPECT_EQ(
+          QString::fromStdString(value("Select Format([Date], 'mm, dd, yyyy') from Details where "
+                                       "[Transaction] = ?",
+                                       {Value(lastCapital())})
+                                     .toString()),
+          shown);
+    } else {
+      ASSERT_EQ(count("Select * from Details"), before + 1) << said();
+      EXPECT_EQ(value("Select [Date] from Details where [Transaction] = ?", {Value(lastCapital())})
+                    .toString()
+                    .substr(0, 10),
+                k.stored);
+    }
+    if (!s.Frame6->isHidden()) QTest::mouseClick(s.cOK, Qt::LeftButton);
+  }
+}
+
 }  // namespace
 }  // namespace qv::ledger
