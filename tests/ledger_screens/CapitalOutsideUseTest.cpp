@@ -434,5 +434,19 @@ TEST_F(CapitalOutsideUseTest, ADateThatIsNoDateIsNotPostedUnseen) {
   }
 }
 
+// The summary shows its help text whole at the size the screen opens with.
+TEST_F(CapitalOutsideUseTest, TheSummaryShowsItsHelpTextWhole) {
+  auto& s = screen();
+  startPurchase(QStringLiteral("1000"), QStringLiteral("031526"));
+  clickTab(c::AssetsPurchased);
+  enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", QStringLiteral("5000"));
+  clickTab(7);
+  QApplication::processEvents();
+  ASSERT_TRUE(s.Label20->isVisible());
+  EXPECT_GE(s.Label20->height(), s.Label20->heightForWidth(s.Label20->width()));
+  EXPECT_LE(s.Label20->mapTo(s.Frame2, s.Label20->rect().bottomLeft()).y(),
+            s.Frame2->contentsRect().bottom());
+}
+
 }  // namespace
 }  // namespace qv::ledger

@@ -117,7 +117,8 @@ void CapitalPurchases::buildControls() {
   layout->addStretch(1);
   TransNumber = makeControl<qv::forms::TextBox>(this, QStringLiteral("TransNumber"));
   TransNumber->setVisible(false);
-  resize(1000, 720);
+  // Tall enough for the summary with its ten asset lines and its help text.
+  resize(1000, 800);
 }
 
 QWidget* CapitalPurchases::buildHeader() {
