@@ -119,6 +119,17 @@ std::optional<QString> TooLargeCapitalAmount(const CapitalPostingPlan& plan) {
   return std::nullopt;
 }
 
+std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan) {
+  for (const StoredCapitalLine& line : plan.Stored)
+    for (int col : {c::Units, c::Weight, c::Amount}) {
+      const QString& text = line.Cells[static_cast<size_t>(col)];
+      // An empty cell counts as 0, as the entry screen takes it.
+      if (!text.trimmed().isEmpty() && !qv::basic::IsNumeric(text.toStdString()))
+        return text.trimmed();
+    }
+  return std::nullopt;
+}
+
 std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKind kind,
                                              double toBalance, const QString& date,
                                              const QStringList& problems,
@@ -127,6 +138,9 @@ std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKin
     return QStringLiteral("You must set up either a purchase or a sale before you can update");
   if (toBalance != 0) return QStringLiteral("Transaction must balance before you can update");
   if (!ReadCapitalDate(date)) return QStringLiteral("You entered an invalid date.");
+  if (auto text = CapitalTextNotANumber(plan))
+    return QStringLiteral("The amount \"") + *text + QStringLiteral("\" is not a number.") +
+           QChar(u'\r') + QStringLiteral("Nothing was posted.");
   if (auto large = TooLargeCapitalAmount(plan))
     return QStringLiteral("The amount ") + *large +
            QStringLiteral(" is too large.  Amounts must be less than 10000000000000.00.") +

@@ -58,5 +58,22 @@ TEST(CapitalInputTest, AmountsTooLargeToKeepTheirCentsAreNamed) {
   EXPECT_EQ(TooLargeCapitalAmount(cash), QStringLiteral("1e308"));
 }
 
+TEST(CapitalInputTest, PageTextsThatAreNoNumbersAreNamed) {
+  CapitalPostingPlan plan;
+  StoredCapitalLine line;
+  line.Cells = ResetCapitalLine();
+  plan.Stored.push_back(line);
+  EXPECT_EQ(CapitalTextNotANumber(plan), std::nullopt);
+  plan.Stored[0].Cells[c::Amount] = QStringLiteral("12,345.67");
+  EXPECT_EQ(CapitalTextNotANumber(plan), std::nullopt);
+  plan.Stored[0].Cells[c::Weight] = QStringLiteral("12abc");
+  EXPECT_EQ(CapitalTextNotANumber(plan), QStringLiteral("12abc"));
+  plan.Stored[0].Cells[c::Weight] = QStringLiteral("0.00");
+  plan.Stored[0].Cells[c::Units] = QStringLiteral(" ");
+  EXPECT_EQ(CapitalTextNotANumber(plan), std::nullopt);
+  plan.Stored[0].Cells[c::Units] = QStringLiteral("one");
+  EXPECT_EQ(CapitalTextNotANumber(plan), QStringLiteral("one"));
+}
+
 }  // namespace
 }  // namespace qv::ledger

@@ -184,6 +184,8 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
       {"$1,200", true, "1200.00", nullptr},
       {"1e308", true, nullptr, "is too large"},
       {"99999999999999.99", false, nullptr, "is too large"},
+      {"12abc", true, "12abc", "is not a number"},
+      {"1,2,3 x", true, "1,2,3 x", "is not a number"},
       {"abc", false, "0.00", "cannot be spread"},
       {"-0", true, "0.00", "cannot be spread"},
   };
