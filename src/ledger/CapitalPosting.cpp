@@ -1,5 +1,7 @@
 #include "ledger/CapitalPosting.h"
 
+#include <cmath>
+
 #include "ledger/AssetRegister.h"
 #include "ledger/CapitalSummary.h"
 #include "platform/basic/Date.h"
@@ -103,6 +105,31 @@ CapitalPostingPlan PlanCapitalPosting(const CapitalPages& pages, CapitalKind kin
   return plan;
 }
 
+std::optional<QString> TooLargeCapitalAmount(const CapitalPostingPlan& plan) {
+  auto tooLarge = [](const QString& text) -> std::optional<QString> {
+    const double v = CapitalValue(text);
+    if (std::isfinite(v) && std::fabs(v) < CapitalAmountLimit) return std::nullopt;
+    // A figure of hundreds of digits is named short.
+    return text.trimmed().size() > 20 ? QString::number(v, 'g', 6) : text.trimmed();
+  };
+  if (auto t = tooLarge(plan.Amount)) return t;
+  for (const StoredCapitalLine& line : plan.Stored)
+    for (int col : {c::Units, c::Weight, c::Amount, c::Column10})
+      if (auto t = tooLarge(line.Cells[static_cast<size_t>(col)])) return t;
+  return std::nullopt;
+}
+
+std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan) {
+  for (const StoredCapitalLine& line : plan.Stored)
+    for (int col : {c::Units, c::Weight, c::Amount}) {
+      const QString& text = line.Cells[static_cast<size_t>(col)];
+      // An empty cell counts as 0, as the entry screen takes it.
+      if (!text.trimmed().isEmpty() && !qv::basic::IsNumeric(text.toStdString()))
+        return text.trimmed();
+    }
+  return std::nullopt;
+}
+
 std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKind kind,
                                              double toBalance, const QString& date,
                                              const QStringList& problems,
@@ -111,6 +138,13 @@ std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKin
     return QStringLiteral("You must set up either a purchase or a sale before you can update");
   if (toBalance != 0) return QStringLiteral("Transaction must balance before you can update");
   if (!ReadCapitalDate(date)) return QStringLiteral("You entered an invalid date.");
+  if (auto text = CapitalTextNotANumber(plan))
+    return QStringLiteral("The amount \"") + *text + QStringLiteral("\" is not a number.") +
+           QChar(u'\r') + QStringLiteral("Nothing was posted.");
+  if (auto large = TooLargeCapitalAmount(plan))
+    return QStringLiteral("The amount ") + *large +
+           QStringLiteral(" is too large.  Amounts must be less than 10000000000000.00.") +
+           QChar(u'\r') + QStringLiteral("Nothing was posted.");
   if (!problems.isEmpty())
     return problems.join(QChar(u'\r')) + QChar(u'\r') + QStringLiteral("Nothing was posted.");
   for (const DistributionLine& line : plan.Lines) {

@@ -56,9 +56,18 @@ std::optional<qv::basic::Date> ReadCapitalDate(const QString& text);
 CapitalPostingPlan PlanCapitalPosting(const CapitalPages& pages, CapitalKind kind,
                                       const CapitalHeaderBoxes& header);
 
+// The first units, weight or amount text of the stored lines that is not a number as a whole
+// (a pasted "12abc" is kept on the page as typed, but never posted as 12).
+std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan);
+
+// The first amount, units, weight or basis text of the posting (or its cash amount) too large
+// to be kept to the cent; nothing when all fit.
+std::optional<QString> TooLargeCapitalAmount(const CapitalPostingPlan& plan);
+
 // The refusal of the Update before anything is posted, in its order: no purchase or sale
-// chosen, not in balance, a date that is no date, what the summary could not work out, a line
-// on an account its entity's chart does not hold. Nothing when it may go on.
+// chosen, not in balance, a date that is no date, a
+// number that is no number or too large, what the summary could not
+// work out, a line on an account its entity's chart does not hold. Nothing when it may go on.
 std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKind kind,
                                              double toBalance, const QString& date,
                                              const QStringList& problems,

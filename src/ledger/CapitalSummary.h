@@ -73,7 +73,11 @@ double ApplyBasisShares(CapitalPages& pages, CapitalSummaryLines& basis);
 
 // A number of the pages as "#0.00".
 QString CapitalAmountText(double value);
-// The leading number of a page text.
+// The number of a page text: a whole number as typed (thousands commas and a dollar sign
+// allowed), else the leading number.
 double CapitalValue(const QString& text);
+
+// The largest amount the pages take: beyond it a double no longer holds the cents.
+inline constexpr double CapitalAmountLimit = 1e13;
 
 }  // namespace qv::ledger

@@ -76,7 +76,12 @@ CapitalPurchases::CapitalPurchases() {
   connectButtons();
 }
 
-CapitalPurchases::~CapitalPurchases() = default;
+CapitalPurchases::~CapitalPurchases() {
+  // The window is closed by the base destructor, after this object's members are gone; the
+  // focus leaving a box then must not run a handler that reads them.
+  for (QObject* child : findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 // --- building the screen ---------------------------------------------------------------
 
@@ -112,7 +117,8 @@ void CapitalPurchases::buildControls() {
   layout->addStretch(1);
   TransNumber = makeControl<qv::forms::TextBox>(this, QStringLiteral("TransNumber"));
   TransNumber->setVisible(false);
-  resize(1000, 720);
+  // Tall enough for the summary with its ten asset lines and its help text.
+  resize(1000, 800);
 }
 
 QWidget* CapitalPurchases::buildHeader() {
@@ -139,6 +145,17 @@ QWidget* CapitalPurchases::buildHeader() {
   for (auto* t : {Text2, Text3, Text4, Text5, Text6}) t->setMaxLength(30);
   Text5->setSelectAllOnFocus(false);
   qv::forms::SixDigitDateEntry::attach(Text1, {.fallback = [this] { return CapitalFallbackDate; }});
+  connect(Text1, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    typedDate_ = typed;
+    dateTyped_ = true;
+    DateReplaced = false;
+  });
+  connect(Text1, &qv::forms::TextBox::lostFocus, this, [this] {
+    if (dateTyped_ && !qv::forms::SixDigitDateEntry::read(typedDate_) &&
+        !ReadCapitalDate(typedDate_))
+      DateReplaced = true;
+    dateTyped_ = false;
+  });
   connect(Text6, &qv::forms::TextBox::lostFocus, this,
           [this] { Text6->setText(qv::shell::CleanEntryText(Text6->text().toUpper().left(30))); });
   return box;
@@ -648,6 +665,7 @@ void CapitalPurchases::setButtonsIdle(bool idle) {
 }
 
 void CapitalPurchases::cAdd_Click() {
+  DateReplaced = false;
   ClearCapitalPages();
   UnlockCapitalEntry();
   for (auto* b : cAdd) setCaptionWeight(b, true);
@@ -669,6 +687,7 @@ void CapitalPurchases::cAdd_Click() {
 }
 
 void CapitalPurchases::cCancel_Click() {
+  DateReplaced = false;
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   CapitalEditing = false;
   CapitalAdding = false;
@@ -851,6 +870,12 @@ void CapitalPurchases::hideWait() {
 void CapitalPurchases::cUpdate_Click() {
   Text6->setText(qv::shell::CleanEntryText(Text6->text()));
   if (!CapitalAdding && !CapitalEditing) return;
+  if (DateReplaced) {
+    DateReplaced = false;
+    qv::forms::msgBox(QStringLiteral("Nothing was posted.  The date is now ") + Text1->text() +
+                      QStringLiteral(".  Check it, then Update again."));
+    return;
+  }
   CapitalHeaderBoxes header;
   header.Date = Text1->text();
   header.Reference = Text6->text();
@@ -998,6 +1023,7 @@ bool CapitalPurchases::postTransaction() {
 // --- edit and delete ----------------------------------------------------------------------
 
 void CapitalPurchases::cEdit_Click() {
+  DateReplaced = false;
   if (Kind == CapitalKind::Purchase) Check2->setChecked(false);
   const long number = TransNumber->text().trimmed().toLong();
   if (!Data4->isOpen() || Data4->Recordset().EOF() || Data4->Recordset().BOF() || number <= 0) {

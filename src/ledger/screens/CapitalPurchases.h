@@ -114,6 +114,9 @@ class CapitalPurchases : public qv::forms::Form {
   qv::basic::Date CapitalFallbackDate = qv::basic::Date::today();
   std::optional<qv::basic::Date> BusinessYearBegin, BusinessYearEnd;
   QString NewCapitalGroupName;
+  // The date box took the fallback in place of a typed text that was no date; the Update that
+  // follows does not post under a date the user has not seen.
+  bool DateReplaced = false;
   CapitalSummary LastSummary;
   // The purchased assets still waiting for their details, the first in the frame.
   std::vector<AssetItem> PendingAssets;
@@ -160,6 +163,8 @@ class CapitalPurchases : public qv::forms::Form {
   QWidget* entryArea_ = nullptr;  // the page grid with its lists and editors
   QWidget* cashArea_ = nullptr;   // tab 6
   bool editorSyncing_ = false;
+  QString typedDate_;
+  bool dateTyped_ = false;
   int pickRow_ = 0;
 };
 

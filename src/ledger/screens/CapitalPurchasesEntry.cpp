@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "ledger/GroupAddContract.h"
@@ -329,7 +330,11 @@ void CapitalPurchases::editorChanged(qv::forms::TextBox* editor, int column) {
   // The amount of a traded asset is worked out, not typed.
   if (editor == Text10 && CurrentCapitalTab == c::AssetsTraded)
     editor->setText(QStringLiteral("0"));
-  if (CapitalValue(editor->text()) == 0) editor->setText(QStringLiteral("0"));
+  // A decimal still being typed ("0.", ".0") stays as typed, so that 0.5 can be typed key by
+  // key; anything else without a number becomes "0".
+  static const QRegularExpression inTheMaking(QStringLiteral("^[0-9]*\\.[0-9]*$"));
+  if (CapitalValue(editor->text()) == 0 && !inTheMaking.match(editor->text()).hasMatch())
+    editor->setText(QStringLiteral("0"));
   const QString typed = editor->text();
   const QString cell =
       qv::basic::IsNumeric(typed.toStdString()) ? CapitalAmountText(CapitalValue(typed)) : typed;
