@@ -45,6 +45,7 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
+    emptySampleLedger();
     registerLedgerScreens();
     books()->execute(
         "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible) "
