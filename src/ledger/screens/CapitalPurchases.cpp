@@ -876,19 +876,7 @@ void CapitalPurchases::cUpdate_Click() {
                       QStringLiteral(".  Check it, then Update again."));
     return;
   }
-  CapitalHeaderBoxes header;
-  header.Date = Text1->text();
-  header.Reference = Text6->text();
-  header.Name = Text2->text();
-  header.Address1 = Text3->text();
-  header.Address2 = Text4->text();
-  header.CSZ = Text5->text();
-  header.CashPaid = Text7->text();
-  header.CashReceived = Text12->text();
-  header.CashGroup = Combo1[0]->currentIndex() >= 0 ? Combo1[0]->currentText() : Blank;
-  header.Note = TNoteText->text();
-  header.PrintCheck = Check2->isChecked();
-  const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, header);
+  const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, headerBoxes());
   // The basis boxes as they stand against the tax basis, shown or not.
   double basisTotal = 0;
   for (int i = 1; i <= c::RowCount; ++i)
@@ -976,7 +964,7 @@ CapitalPostingDone CapitalPurchases::PostThroughEntryScreen(const CapitalPosting
   return done;
 }
 
-bool CapitalPurchases::postTransaction() {
+CapitalHeaderBoxes CapitalPurchases::headerBoxes() const {
   CapitalHeaderBoxes header;
   header.Date = Text1->text();
   header.Reference = Text6->text();
@@ -989,7 +977,11 @@ bool CapitalPurchases::postTransaction() {
   header.CashGroup = Combo1[0]->currentIndex() >= 0 ? Combo1[0]->currentText() : Blank;
   header.Note = TNoteText->text();
   header.PrintCheck = Check2->isChecked();
-  const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, header);
+  return header;
+}
+
+bool CapitalPurchases::postTransaction() {
+  const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, headerBoxes());
   CapitalPostingDone done;
   try {
     done = PostThroughEntryScreen(plan, CapitalEditing, TransNumber->text().trimmed().toLong());

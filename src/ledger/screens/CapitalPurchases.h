@@ -155,6 +155,8 @@ class CapitalPurchases : public qv::forms::Form {
   void toBalanceChanged();
   void checkAssetDate();
   bool postTransaction();
+  // The header boxes as the posting reads them.
+  CapitalHeaderBoxes headerBoxes() const;
   void showAssetDetails(const AssetItem& item);
   void showWait(const QString& text);
   void hideWait();
