@@ -133,6 +133,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
     header->setSectionResizeMode(QHeaderView::Fixed);
   }
   headings_->horizontalHeader()->setDefaultSectionSize(fromTwips(DefaultColWidth));
+  headings_->verticalHeader()->setDefaultSectionSize(fromTwips(DefaultRowHeight));
   headings_->viewport()->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
   connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged,
@@ -151,7 +152,14 @@ void FlexGrid::setRows(int rows) {
   if (rows < fixedRows_ || rows < 0) throw std::out_of_range("Invalid Row value");
   table_->setRowCount(rows);
   rowHeights_.resize(static_cast<std::size_t>(rows), DefaultRowHeight);
-  for (int r = 0; r < rows; ++r) applyRowHeight(r);
+  // Each resize of a row costs the view a walk over the rows before it: only rows that do not
+  // have their height yet are resized, or a grid of many rows would take minutes to fill.
+  for (int r = 0; r < rows; ++r) {
+    const int height = fromTwips(rowHeights_[static_cast<std::size_t>(r)]);
+    if (table_->isRowHidden(r) || table_->rowHeight(r) != height ||
+        headings_->rowHeight(r) != height)
+      applyRowHeight(r);
+  }
   if (row_ >= rows) row_ = rows - 1;
   if (row_ < 0) row_ = 0;
   layoutHeadings();

@@ -166,6 +166,24 @@ TEST_F(FlexGridTest, CellGeometryInTwipsLiesOverTheCell) {
   EXPECT_EQ(inWindow.top(), 30 + frame + fromTwips(300) + fromTwips(285));
 }
 
+TEST_F(FlexGridTest, RowsKeepTheirHeightsWhenTheGridGrowsAndShrinks) {
+  grid->setRowHeight(1, 400);
+  grid->setRows(60000);  // a long list must fill in a moment, not row by row
+  grid->setRowHeight(59999, 500);
+  grid->setRows(5);
+  grid->setRows(8);
+  QTableWidget* table = grid->table();
+  EXPECT_EQ(grid->RowHeight(1), 400);
+  EXPECT_EQ(table->rowHeight(1), fromTwips(400));
+  for (int r = 2; r < 8; ++r) {
+    EXPECT_EQ(grid->RowHeight(r), FlexGrid::DefaultRowHeight) << r;
+    EXPECT_EQ(table->rowHeight(r), fromTwips(FlexGrid::DefaultRowHeight)) << r;
+  }
+  // The fixed heading row stays out of the table's rows, in the headings above them.
+  EXPECT_TRUE(table->isRowHidden(0));
+  EXPECT_FALSE(table->isRowHidden(1));
+}
+
 TEST_F(FlexGridTest, AddItemRemoveItemAndClear) {
   grid->AddItem("Cash\tCash\t \tFarm Checking");
   ASSERT_EQ(grid->Rows(), 4);

@@ -1,0 +1,711 @@
+// The program as a user meets it on books of a million transactions (purchases of three lines,
+// rows as the program's own save writes them): each action timed from the click to the finished
+// screen or report, in a fresh process on a fresh copy of the books with the books' file out of
+// the page cache, beside the fastest plain SQLite statements that give the same figures, timed
+// the same way. Both sides print their figures; a difference is reported and fails the run.
+//
+//   bench_scale [transactions]   fills the books once (kept under the temporary folder between
+//                                runs), times every action, prints the table
+//   bench_scale [transactions] name...   only the actions named
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchBooks.h"
+#include "BenchTiming.h"
+#include "books/screens/AL.h"
+#include "books/screens/BooksScreens.h"
+#include "books/screens/MarketValues.h"
+#include "ledger/screens/CheckRegister.h"
+#include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/Reconciliation.h"
+#include "ledger/screens/Transactions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/ScriptedPrompter.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/PrinterDialog.h"
+#include "platform/report/KeepingReportSink.h"
+#include "platform/report/ReportModel.h"
+#include "reports/screens/CFlowScreens.h"
+#include "reports/screens/QvBudget.h"
+#include "reports/screens/ReportForm.h"
+#include "reports/screens/ReportsScreens.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+
+namespace fs = std::filesystem;
+using qv::bench::check;
+using qv::bench::seconds;
+using qv::forms::Screens;
+
+namespace {
+
+const char* const kAccounts[] = {
+    "Chemicals",      "Fertilizer", "Feed Purchased",         "Repairs & Maintenance",
+    "Seeds & Plants", "Utilities",  "Insurance (not health)", "Custom Hire"};
+
+fs::path workDir() { return fs::temp_directory_path() / "qv_bench_scale"; }
+int gTransactions = 1000000;
+fs::path programDir() { return workDir() / ("program-" + std::to_string(gTransactions)); }
+fs::path booksIn(const fs::path& program) { return program / "Sample Farm" / "CompanyDefault.MDB"; }
+fs::path keptBooks(int transactions) {
+  return workDir() / ("books-" + std::to_string(transactions) + ".MDB");
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* e = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n%s\n", sql.c_str(), e ? e : "");
+    std::exit(1);
+  }
+}
+
+// The first row's columns of a statement, joined by "|" (numbers to the cent).
+std::string firstRow(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* s = nullptr;
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
+  std::string out;
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+      if (c) out += "|";
+      char buf[64];
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER:
+          out += std::to_string(sqlite3_column_int64(s, c));
+          break;
+        case SQLITE_FLOAT:
+          std::snprintf(buf, sizeof buf, "%.2f", sqlite3_column_double(s, c));
+          out += buf;
+          break;
+        case SQLITE_NULL:
+          out += "null";
+          break;
+        default:
+          out += reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      }
+    }
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
+std::string cents(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+// --- the books, filled once --------------------------------------------------------------
+
+void copyFromProgram(const fs::path& dir, const std::string& from, const std::string& to) {
+  const fs::path target = dir / to;
+  fs::create_directories(target.parent_path());
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / from, target, fs::copy_options::overwrite_existing);
+}
+
+// A program folder as an installed program has it after its first run (every file the build
+// lays out, the first-run copies under their own names), Sample Farm the current company.
+void makeProgramFolder(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Sample Farm");
+  for (const auto& entry : fs::directory_iterator(QV_PROGRAM_DIR)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = entry.path().filename().string();
+    if (name == "QvAcct" || name == "QvBackup") continue;
+    if (name.size() > 1 && name[0] == '1') name = name.substr(1);
+    fs::copy_file(entry.path(), dir / name, fs::copy_options::overwrite_existing);
+  }
+  for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"})
+    copyFromProgram(dir, std::string("Sample Farm/2") + name, std::string("Sample Farm/") + name);
+}
+
+std::vector<std::string> farmAccounts(sqlite3* db) {
+  std::vector<std::string> all;
+  sqlite3_stmt* s = nullptr;
+  check(
+      sqlite3_prepare_v2(db, "SELECT Account FROM Accounts WHERE Entity = 'Farm'", -1, &s, nullptr),
+      db, "accounts");
+  while (sqlite3_step(s) == SQLITE_ROW)
+    all.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  std::vector<std::string> chosen;
+  for (const char* a : kAccounts)
+    if (std::find(all.begin(), all.end(), a) != all.end()) chosen.push_back(a);
+  for (std::size_t i = 0; chosen.size() < 8 && i < all.size(); ++i)
+    if (std::find(chosen.begin(), chosen.end(), all[i]) == chosen.end()) chosen.push_back(all[i]);
+  if (chosen.empty()) {
+    std::fprintf(stderr, "the chart of Farm holds no account\n");
+    std::exit(1);
+  }
+  return chosen;
+}
+
+struct Outcome {
+  double seconds = 0;
+  std::string figures;
+};
+
+Outcome runChild(const QStringList& args);
+
+// Purchases paid from Cash / Checking, three lines each to the farm chart; then the program
+// is started once on them, so that what a first start does once to older books is done.
+void fillBooks(int transactions) {
+  const fs::path kept = keptBooks(transactions);
+  if (fs::exists(kept)) return;
+  std::printf("filling books of %d transactions (kept as %s)\n", transactions,
+              kept.string().c_str());
+  std::fflush(stdout);
+  makeProgramFolder(programDir());
+  const fs::path books = booksIn(programDir());
+  const double s = seconds([&] {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(books.string().c_str(), &db), db, "open");
+    const std::vector<std::string> accounts = farmAccounts(db);
+    exec(db, "BEGIN");
+    qv::bench::insertPurchases(
+        db, transactions, 3, [](int) { return std::string("Checking"); },
+        [&](int t, int l) { return accounts[static_cast<std::size_t>(t + l) % accounts.size()]; });
+    // The reports' period is the year of the transactions, as its user would have set it.
+    exec(db, "UPDATE DateRanges SET BeginningDate = '2026-01-01', EndingDate = '2026-12-31'");
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+  });
+  runChild({QStringLiteral("--ours"), QStringLiteral("menu"),
+            QString::fromStdString(programDir().string())});
+  fs::copy_file(books, kept.string() + ".part", fs::copy_options::overwrite_existing);
+  fs::rename(kept.string() + ".part", kept);
+  std::printf("filled in %.1f s\n", s);
+}
+
+// A fresh program folder holding a fresh copy of the books, the books' file out of the page
+// cache: the next process meets them as after a restart of the machine.
+void freshBooks(int transactions) {
+  makeProgramFolder(programDir());
+  const fs::path books = booksIn(programDir());
+  fs::copy_file(keptBooks(transactions), books, fs::copy_options::overwrite_existing);
+  const int fd = ::open(books.string().c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
+// --- our side: the program's screens ---------------------------------------------------------
+
+// Paints what the screen has pending, as the user's display would.
+void finish(QWidget* w) {
+  QApplication::processEvents();
+  if (w && w->isVisible()) (void)w->grab();
+}
+
+qv::shell::QvMenu& openMenu() {
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  finish(&menu);
+  return menu;
+}
+
+void click(const char* button) {
+  Screens::get<qv::shell::QvMenu>().button(QString::fromLatin1(button))->click();
+}
+
+double sumColumn(QTableWidget* grid, int column) {
+  double total = 0;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (auto* item = grid->item(r, column)) total += item->text().toDouble();
+  return total;
+}
+
+qv::ledger::Posting purchase() {
+  qv::ledger::Posting p;
+  p.Tab = qv::ledger::tabs::Purchases;
+  p.Date = QStringLiteral("6/1/2026");
+  p.Amount = QStringLiteral("100.00");
+  p.Name = QStringLiteral("Farm Supply Co");
+  p.Entity = QStringLiteral("Cash");
+  p.Account = QStringLiteral("Cash");
+  p.Enterprise = QStringLiteral(" ");
+  p.Group = QStringLiteral("Checking");
+  qv::ledger::DistributionLine line;
+  line.Entity = QStringLiteral("Farm");
+  line.Account = QStringLiteral("Chemicals");
+  line.Enterprise = QStringLiteral(" ");
+  line.Group = QStringLiteral(" ");
+  line.Amount = QStringLiteral("100");
+  p.Lines = {line};
+  return p;
+}
+
+std::string countOf(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  std::string f = firstRow(db, sql);
+  sqlite3_close(db);
+  return f;
+}
+
+const char* const kActualFigures = "SELECT count(*), round(sum(Amount), 2) FROM ActualData";
+const char* const kReconDate = "06/30/2026";
+const char* const kRegisterDate = "06/01/2026";
+
+// With QV_BENCH_TRACE set, every statement of the books that takes over 20 ms is told, to find
+// where an action spends its time.
+int traceSlow(unsigned, void*, void* statement, void* nanoseconds) {
+  const auto ns = *static_cast<sqlite3_int64*>(nanoseconds);
+  if (ns > 20000000) {
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    std::fprintf(stderr, "%8.3f s  %.400s\n", static_cast<double>(ns) / 1e9, sql ? sql : "?");
+    sqlite3_free(sql);
+  }
+  return 0;
+}
+
+Outcome ours(const std::string& action, const fs::path& program) {
+  qv::forms::ScriptedPrompter prompter;
+  qv::forms::ScopedPrompter scoped(prompter);
+  qv::report::KeepingReportSink sink;
+  qv::print::ScriptedPrinterDialog printerDialog;
+  qv::print::ScopedPrinterDialog scopedDialog(printerDialog);
+  qv::books::registerBooksScreens();
+  qv::ledger::registerLedgerScreens();
+  qv::reports::registerReportsScreens();
+  qv::reports::registerCashFlowScreens();
+  qv::reports::registerBudgetScreens();
+  qv::files::ProgramFolder::setPath(QString::fromStdString(program.string()));
+  qv::shell::resetState();
+  const fs::path books = booksIn(program);
+  std::shared_ptr<qv::db::Database> traced;
+  if (!qEnvironmentVariableIsEmpty("QV_BENCH_TRACE")) {
+    traced = qv::db::Database::open(books.string());
+    sqlite3_trace_v2(traced->handle(), SQLITE_TRACE_PROFILE, traceSlow, nullptr);
+  }
+  Outcome o;
+  if (action == "menu") {
+    qv::shell::QvMenu* menu = nullptr;
+    o.seconds = seconds([&] { menu = &openMenu(); });
+    o.figures = menu->windowTitle().toStdString();
+    return o;
+  }
+  openMenu();
+  if (action == "transactions") {
+    o.seconds = seconds([] {
+      click("Command5");
+      finish(Screens::find<qv::ledger::Transactions>());
+    });
+    o.figures =
+        std::to_string(Screens::get<qv::ledger::Transactions>().DBGrid1->list()->rowCount());
+  } else if (action == "save") {
+    click("Command5");
+    auto& screen = Screens::get<qv::ledger::Transactions>();
+    finish(&screen);
+    qv::ledger::PostingResult r;
+    o.seconds = seconds([&] {
+      r = screen.post(purchase());
+      finish(&screen);
+    });
+    if (!r.Done) {
+      std::fprintf(stderr, "not saved: %s\n", prompter.last().text.toStdString().c_str());
+      std::exit(1);
+    }
+    screen.unloadForm();
+    o.figures = countOf(books, "SELECT count(*), max([Transaction]) FROM Details");
+  } else if (action == "reports") {
+    o.seconds = seconds([] {
+      click("Command9");
+      finish(Screens::find<qv::reports::ReportForm>());
+    });
+    o.figures = std::to_string(Screens::get<qv::reports::ReportForm>().Combo3->ListCount());
+  } else if (action == "lookup") {
+    qv::books::AL* al = nullptr;
+    o.seconds = seconds([&] {
+      qv::books::ShowLookupWindow();
+      al = Screens::find<qv::books::AL>();
+      finish(al);
+    });
+    o.figures = std::to_string(al->DBGrid1->rowCount()) + "|" + cents(sumColumn(al->DBGrid1, 6)) +
+                "|" + std::to_string(al->DBGrid2->rowCount()) + "|" +
+                cents(sumColumn(al->DBGrid2, 6));
+  } else if (action == "market") {
+    click("Command9");
+    auto& reports = Screens::get<qv::reports::ReportForm>();
+    finish(&reports);
+    o.seconds = seconds([&] {
+      reports.Option[20]->click();
+      finish(Screens::find<qv::books::MarketValues>());
+    });
+    o.figures = countOf(books,
+                        "SELECT count(*), round(sum(AccountBalance), 2) FROM "
+                        "MarketValueStuff");
+  } else if (action == "budget") {
+    o.seconds = seconds([] {
+      click("Command24");
+      finish(Screens::find<qv::reports::QvBudget>());
+    });
+    o.figures = countOf(program / "Sample Farm" / "QvBudget.MDB", kActualFigures);
+  } else if (action == "register") {
+    click("Command12");
+    auto& screen = Screens::get<qv::ledger::CheckRegister>();
+    finish(&screen);
+    screen.Combo1->setText(QStringLiteral("Checking"));
+    screen.Text1->setText(QString::fromLatin1(kRegisterDate));
+    o.seconds = seconds([&] { screen.cReport->click(); });
+    if (sink.reports.empty()) {
+      std::fprintf(stderr, "no register: %s\n", prompter.last().text.toStdString().c_str());
+      std::exit(1);
+    }
+    o.figures = std::to_string(sink.lastReport().recordCount) + "|" + cents(screen.OpeningBalance);
+  } else if (action == "reconciliation") {
+    o.seconds = seconds([] {
+      click("Command11");
+      finish(Screens::find<qv::ledger::Reconciliation>());
+    });
+    o.figures = "shown";
+  } else if (action == "statement") {
+    click("Command11");
+    auto& screen = Screens::get<qv::ledger::Reconciliation>();
+    finish(&screen);
+    screen.cNew->click();
+    screen.Combo1->setText(QStringLiteral("Checking"));
+    screen.Text1->setText(QString::fromLatin1(kReconDate));
+    o.seconds = seconds([&] {
+      screen.cClear->click();
+      finish(&screen);
+    });
+    double total = 0;
+    for (int r = 1; r < screen.Grid1->Rows(); ++r)
+      total += screen.Grid1->TextMatrix(r, 5).toDouble();
+    o.figures = std::to_string(screen.Grid1->Rows() - 1) + "|" + cents(total) + "|" +
+                screen.Text2->text().toStdString();
+  } else {
+    std::fprintf(stderr, "no action %s\n", action.c_str());
+    std::exit(1);
+  }
+  if (!prompter.errors().isEmpty())
+    std::fprintf(stderr, "prompter: %s\n", prompter.errors().join("; ").toStdString().c_str());
+  return o;
+}
+
+// --- the plain side: the fewest SQLite statements giving the same figures ------------------
+
+// What the budget screen gathers, written out as set statements (the classification as SQL).
+void plainBudget(sqlite3* db) {
+  exec(db, "BEGIN");
+  exec(db,
+       "UPDATE Details SET UseMe = CASE WHEN Type IN ('Receipts','Purchases','CapitalP',"
+       "'CapitalS','Payroll') THEN -1 ELSE 0 END WHERE UseMe <> CASE WHEN Type IN ('Receipts',"
+       "'Purchases','CapitalP','CapitalS','Payroll') THEN -1 ELSE 0 END");
+  const std::string line =
+      "CASE WHEN Entity <> ' ' AND Account <> ' ' AND ((ShowMe <> 0 AND Entity <> 'Cash' AND "
+      "\"Transaction\" IN (SELECT \"Transaction\" FROM Details WHERE UseMe <> 0)) OR (Entity = "
+      "'Cash' AND \"Transaction\" IN (SELECT \"Transaction\" FROM Details WHERE Type = 'Charge "
+      "It'))) THEN -1 ELSE 0 END";
+  exec(db, "UPDATE Records SET UseMe = " + line + " WHERE UseMe <> " + line);
+  exec(db, "COMMIT");
+}
+
+Outcome plain(const std::string& action, const fs::path& program) {
+  const fs::path books = booksIn(program);
+  sqlite3* db = nullptr;
+  check(sqlite3_open(books.string().c_str(), &db), db, "open");
+  Outcome o;
+  auto timed = [&](const std::function<void()>& work) { o.seconds = seconds(work); };
+  if (action == "menu") {
+    // The current company, the start-up's repairs of the books (blank keys, the reconciled
+    // marks), the books' own lists the menu reads.
+    timed([&] {
+      sqlite3* last = nullptr;
+      check(sqlite3_open((program / "QvLast.MDB").string().c_str(), &last), last, "open");
+      o.figures = "Menu for " + firstRow(last, "SELECT LastPath FROM [Last Path]");
+      sqlite3_close(last);
+      exec(db, "BEGIN");
+      for (const char* t : {"Details", "Records"})
+        for (const char* c : {"Enterprise", "\"Group\""})
+          exec(db, std::string("UPDATE ") + t + " SET " + c + " = ' ' WHERE " + c + " = ''");
+      exec(db,
+           "UPDATE Details SET Reconciled = 0 WHERE RecDate = '2040-01-01' AND Reconciled = -1 "
+           "AND Entity = 'Cash' AND Account = 'Cash' AND \"Group\" <> 'Undistributed Cash'");
+      exec(db, "COMMIT");
+    });
+  } else if (action == "transactions") {
+    // The tab's count, its newest transaction with its lines, the defaults and the balance of
+    // the proposed cash account.
+    const char* const reads[] = {
+        "SELECT count(*) FROM Details WHERE Type = 'Purchases'",
+        "SELECT [Transaction] FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC "
+        "LIMIT 40",
+        "SELECT * FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC LIMIT 40",
+        "SELECT [Transaction] FROM Details ORDER BY [Transaction] DESC LIMIT 1",
+        "SELECT * FROM Details ORDER BY [Date] DESC LIMIT 1",
+        "SELECT * FROM Records WHERE [Transaction] = (SELECT max([Transaction]) FROM Details "
+        "WHERE Type = 'Purchases') ORDER BY Line",
+        "SELECT sum(Adjustment) FROM Details WHERE Entity = 'Cash' AND Account = 'Cash' AND "
+        "Enterprise = ' ' AND [Group] = 'Checking'",
+        "SELECT sum(AmountAdjustment) FROM Records WHERE Entity = 'Cash' AND Account = 'Cash' "
+        "AND Enterprise = ' ' AND [Group] = 'Checking'",
+    };
+    timed([&] {
+      o.figures = firstRow(db, reads[0]);
+      for (const char* sql : reads) firstRow(db, sql);
+    });
+  } else if (action == "save") {
+    timed([&] {
+      exec(db, "BEGIN");
+      exec(db,
+           "INSERT INTO Details (\"Transaction\", Type, Date, Name, Amount, Entity, Account, "
+           "Enterprise, \"Group\", Indicator, DRorCR, Adjustment) SELECT max(\"Transaction\") + "
+           "1, 'Purchases', '2026-06-01', 'Farm Supply Co', 100, 'Cash', 'Cash', ' ', "
+           "'Checking', 'DB', 'CR', -100 FROM Details");
+      exec(db,
+           "INSERT INTO Records (\"Transaction\", Line, Entity, Account, Enterprise, \"Group\", "
+           "Amount, DBorCR, AmountAdjustment, Adjustment, ShowMe, Date) SELECT "
+           "max(\"Transaction\"), 1, 'Farm', 'Chemicals', ' ', ' ', 100, 'DB', 100, 100, -1, "
+           "'2026-06-01' FROM Details");
+      exec(db, "COMMIT");
+    });
+    o.figures = firstRow(db, "SELECT count(*), max([Transaction]) FROM Details");
+  } else if (action == "reports") {
+    // The report period, the blank enterprises made one blank, the income entities listed.
+    timed([&] {
+      exec(db, "BEGIN");
+      for (const char* t : {"Details", "Records"})
+        exec(db, std::string("UPDATE ") + t + " SET Enterprise = ' ' WHERE Enterprise = ''");
+      exec(db, "COMMIT");
+      o.figures = firstRow(db,
+                           "SELECT count(DISTINCT Entity) + 1 FROM Accounts WHERE Type = "
+                           "'Income'");
+    });
+  } else if (action == "lookup") {
+    // Balances per key of the balance-sheet accounts, as the chart types them.
+    const std::string perKey =
+        "SELECT S.Entity, S.Account, sum(S.b) AS bal FROM (SELECT Entity, Account, Enterprise, "
+        "\"Group\", sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details GROUP BY 1, 2, 3, "
+        "4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
+        "sum(AmountAdjustment) FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY S.Entity, "
+        "S.Account, S.Enterprise, S.\"Group\"";
+    auto side = [&](const char* type) {
+      return firstRow(db, "SELECT count(*), round(coalesce(sum(round(bal, 2)), 0), 2) FROM (" +
+                              perKey +
+                              ") AS K WHERE trim((SELECT A.Type FROM Accounts A WHERE "
+                              "A.Entity = K.Entity AND A.Account = K.Account)) = '" +
+                              type + "'");
+    };
+    timed([&] { o.figures = side("Asset") + "|" + side("Liability"); });
+  } else if (action == "market") {
+    // The to-date balances of every key but income and expense, as the chart types them, into
+    // a work table, with the asset items that have no line of their own.
+    timed([&] {
+      exec(db, "ATTACH DATABASE '" + (program / "Sample Farm" / "CompanyDefault2.MDB").string() +
+                   "' AS settings");
+      exec(db, "BEGIN");
+      exec(db, "DROP TABLE IF EXISTS PlainMarket");
+      exec(db,
+           "CREATE TABLE PlainMarket AS SELECT S.Entity, S.Account, S.Enterprise, S.\"Group\", "
+           "round(sum(S.b), 2) AS AccountBalance FROM (SELECT Entity, Account, Enterprise, "
+           "\"Group\", sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details WHERE Date <= "
+           "(SELECT EndDate FROM settings.BusinessYear) GROUP BY 1, 2, 3, 4 UNION ALL SELECT "
+           "Entity, Account, Enterprise, \"Group\", sum(Adjustment) + sum(AmountAdjustment) FROM "
+           "Records WHERE Date <= (SELECT EndDate FROM settings.BusinessYear) GROUP BY 1, 2, 3, "
+           "4) AS S WHERE trim(S.Entity) <> '' AND trim(S.Account) <> '' AND coalesce(trim((SELECT "
+           "A.Type FROM Accounts A WHERE A.Entity = S.Entity AND A.Account = S.Account)), '') NOT "
+           "IN ('Income', 'Expense') GROUP BY 1, 2, 3, 4");
+      exec(db,
+           "INSERT INTO PlainMarket SELECT Entity, Account, Enterprise, \"Group\", MarketValue "
+           "FROM AssetStuff a WHERE NOT EXISTS (SELECT 1 FROM PlainMarket p WHERE p.Entity = "
+           "a.Entity AND p.Account = a.Account AND p.Enterprise = a.Enterprise AND p.\"Group\" = "
+           "a.\"Group\")");
+      exec(db, "COMMIT");
+    });
+    o.figures = firstRow(db, "SELECT count(*), round(sum(AccountBalance), 2) FROM PlainMarket");
+  } else if (action == "budget") {
+    const fs::path budget = program / "Sample Farm" / "QvBudget.MDB";
+    fs::copy_file(program / "QvBudget.MDB", budget, fs::copy_options::overwrite_existing);
+    sqlite3* b = nullptr;
+    check(sqlite3_open(budget.string().c_str(), &b), b, "open budget");
+    timed([&] {
+      plainBudget(db);
+      exec(b, "ATTACH DATABASE '" + books.string() + "' AS bk");
+      exec(b, "BEGIN");
+      exec(b, "DELETE FROM ActualData");
+      exec(b,
+           "INSERT INTO ActualData (Date, Entity, Account, Enterprise, \"Group\", Type, Amount) "
+           "SELECT r.Date, r.Entity, r.Account, r.Enterprise, r.\"Group\", a.Type, "
+           "coalesce(r.AmountAdjustment, 0) + coalesce(r.Adjustment, 0) FROM bk.Records AS r "
+           "JOIN (SELECT Entity, Account, Type, min(rowid) FROM bk.Accounts GROUP BY Entity, "
+           "Account) AS a ON a.Entity = r.Entity AND a.Account = r.Account WHERE r.UseMe <> 0");
+      exec(b, "COMMIT");
+    });
+    o.figures = firstRow(b, kActualFigures);
+    sqlite3_close(b);
+  } else if (action == "register") {
+    const std::string key =
+        "Entity = 'Cash' AND Account = 'Cash' AND \"Group\" = 'Checking' AND Amount <> 0";
+    timed([&] {
+      const std::string month =
+          "SELECT count(*) FROM (SELECT 1 FROM Details WHERE " + key +
+          " AND Date BETWEEN '2026-06-01' AND '2026-06-30' UNION ALL SELECT 1 FROM Records "
+          "WHERE " +
+          key + " AND Date BETWEEN '2026-06-01' AND '2026-06-30')";
+      const std::string before =
+          "SELECT round(coalesce(sum(coalesce(Adjustment, 0) + coalesce(AmountAdjustment, 0)), "
+          "0), 2) FROM (SELECT Adjustment, AmountAdjustment FROM Details WHERE " +
+          key +
+          " AND Date < '2026-06-01' UNION ALL SELECT Adjustment, AmountAdjustment FROM Records "
+          "WHERE " +
+          key + " AND Date < '2026-06-01')";
+      o.figures = firstRow(db, month) + "|" + firstRow(db, before);
+    });
+  } else if (action == "reconciliation") {
+    timed([&] {
+      exec(db, "DROP TABLE IF EXISTS ReconStuff");
+      exec(db,
+           "CREATE TABLE ReconStuff (Indexer INTEGER, Reconciled INTEGER, DRorCR TEXT, Date "
+           "TEXT, Reference TEXT, Name TEXT, Amount REAL, \"Transaction\" INTEGER, RefValue REAL)");
+      o.figures = "shown";
+    });
+  } else if (action == "statement") {
+    // The uncleared items up to the statement date, in the screen's order, and the balance
+    // the statement starts from.
+    timed([&] {
+      sqlite3_stmt* s = nullptr;
+      const char* sql =
+          "SELECT Amount FROM Details WHERE Entity = 'Cash' AND Account = 'Cash' AND Reconciled "
+          "= 0 AND \"Group\" = 'Checking' AND Date < '2026-07-01' ORDER BY DRorCR, Reference, "
+          "Date";
+      check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+      long long n = 0;
+      double total = 0;
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        ++n;
+        total += std::round(sqlite3_column_double(s, 0) * 100) / 100;
+      }
+      sqlite3_finalize(s);
+      o.figures = std::to_string(n) + "|" + cents(total) + "|" +
+                  firstRow(db,
+                           "SELECT printf('%.2f', coalesce(sum(CASE WHEN DRorCR = 'DB' THEN "
+                           "Amount ELSE -Amount END), 0)) FROM Details WHERE Entity = 'Cash' "
+                           "AND Account = 'Cash' AND \"Group\" = 'Checking' AND Reconciled "
+                           "<> 0");
+    });
+  } else {
+    std::fprintf(stderr, "no action %s\n", action.c_str());
+    std::exit(1);
+  }
+  sqlite3_close(db);
+  return o;
+}
+
+// --- the runs ---------------------------------------------------------------------------
+
+Outcome runChild(const QStringList& args) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), args);
+  if (!child.waitForFinished(3600 * 1000) || child.exitCode() != 0) {
+    std::fprintf(stderr, "the child %s failed\n",
+                 args.join(QLatin1Char(' ')).toStdString().c_str());
+    std::exit(1);
+  }
+  const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+  const QString last = out.split(QLatin1Char('\n')).last();
+  const qsizetype tab = last.indexOf(QLatin1Char('\t'));
+  return {last.left(tab).toDouble(), last.mid(tab + 1).toStdString()};
+}
+
+Outcome measure(const char* side, const std::string& action, int transactions) {
+  freshBooks(transactions);
+  return runChild({QString::fromLatin1(side), QString::fromStdString(action),
+                   QString::fromStdString(programDir().string())});
+}
+
+struct Action {
+  const char* name;
+  const char* what;
+};
+
+const Action kActions[] = {
+    {"menu", "open QvMenu (the start-up)"},
+    {"transactions", "open Transactions with its browse list"},
+    {"save", "save one more transaction"},
+    {"reports", "open the report screen"},
+    {"lookup", "open the look-up window AL"},
+    {"market", "open the market-value screen"},
+    {"budget", "open the budget screen"},
+    {"register", "check register of a month"},
+    {"reconciliation", "open the bank reconciliation"},
+    {"statement", "reconciliation: a new statement's items"},
+};
+
+}  // namespace
+
+// The offscreen display's notes about window features it lacks are no part of the figures.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+int main(int argc, char** argv) {
+  if (argc == 4 && (std::string(argv[1]) == "--ours" || std::string(argv[1]) == "--plain")) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietMessages);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+      qputenv("XDG_RUNTIME_DIR", (workDir() / "runtime").string().c_str());
+    int one = 1;
+    QApplication app(one, argv);
+    const Outcome o =
+        std::string(argv[1]) == "--ours" ? ours(argv[2], argv[3]) : plain(argv[2], argv[3]);
+    std::printf("%.6f\t%s\n", o.seconds, o.figures.c_str());
+    std::fflush(stdout);
+    std::_Exit(0);  // the screens' teardown is not what is timed
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int one = 1;
+  QCoreApplication app(one, argv);
+  std::vector<std::string> only;
+  for (int i = 1; i < argc; ++i) {
+    if (std::atoi(argv[i]) > 0)
+      gTransactions = std::atoi(argv[i]);
+    else
+      only.emplace_back(argv[i]);
+  }
+  const int transactions = gTransactions;
+  fs::create_directories(workDir());
+  fillBooks(transactions);
+  std::printf("%-42s %10s %10s %8s  figures\n", "action", "program s", "sqlite s", "ratio");
+  bool same = true;
+  for (const Action& a : kActions) {
+    if (!only.empty() && std::find(only.begin(), only.end(), a.name) == only.end()) continue;
+    const Outcome p = measure("--plain", a.name, transactions);
+    const Outcome o = measure("--ours", a.name, transactions);
+    const bool agree = p.figures == o.figures;
+    same = same && agree;
+    std::printf("%-42s %10.3f %10.3f %8.1f  %s%s%s\n", a.what, o.seconds, p.seconds,
+                o.seconds / std::max(p.seconds, 1e-6), o.figures.c_str(),
+                agree ? "" : "  DIFFER, plain: ", agree ? "" : p.figures.c_str());
+    std::fflush(stdout);
+  }
+  std::error_code ec;
+  fs::remove_all(programDir(), ec);
+  return same ? 0 : 1;
+}
