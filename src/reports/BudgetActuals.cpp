@@ -111,10 +111,10 @@ void markBooks(Database& books) {
   // Only rows whose mark changes are written, so a second opening writes nothing.
   books.execute(std::string("Update Details Set UseMe = IIf(") + kCashType +
                 ", True, False) Where UseMe <> IIf(" + kCashType + ", True, False)");
-  books.execute("Update Details Set Enterprise = ' ' where Enterprise = ''");
-  books.execute("Update Records Set Enterprise = ' ' where Enterprise = ''");
-  books.execute("Update Details Set [Group] = ' ' where [Group] = ''");
-  books.execute("Update Records Set [Group] = ' ' where [Group] = ''");
+  books.replaceEmptyText("Details", "Enterprise", " ");
+  books.replaceEmptyText("Records", "Enterprise", " ");
+  books.replaceEmptyText("Details", "Group", " ");
+  books.replaceEmptyText("Records", "Group", " ");
   books.execute(std::string("Update Records Set UseMe = IIf(") + kCashLine +
                 ", True, False) Where UseMe <> IIf(" + kCashLine + ", True, False)");
 }

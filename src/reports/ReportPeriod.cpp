@@ -65,10 +65,12 @@ ReportPeriod SaveReportPeriod(qv::db::Database& books, ReportPeriod period, cons
 }
 
 void NormaliseBlankEnterprises(qv::db::Database& books) {
-  books.execute("Update Details Set Enterprise = ' '  where isnull(Enterprise) = True");
-  books.execute("Update Details Set Enterprise = ' '  where Enterprise = ''");
-  books.execute("Update Records Set Enterprise = ' '  where isnull(Enterprise) = True");
-  books.execute("Update Records Set Enterprise = ' '  where Enterprise = ''");
+  // Through the partial indexes of the empty and Null keys: on large books these run at every
+  // opening of the report screen and must not read the whole ledger.
+  qv::db::TransactionGuard save(books);
+  books.replaceEmptyOrNullText("Details", "Enterprise", " ");
+  books.replaceEmptyOrNullText("Records", "Enterprise", " ");
+  save.commit();
 }
 
 void SetUpReportPeriod(qv::db::Database& books, qv::db::Database& defaults,

@@ -334,23 +334,41 @@ void Database::createIndex(std::string_view table, std::string_view indexName,
   execSql(impl_->db, sql + ")");
 }
 
+namespace {
+
+// Gives the rows the condition picks the replacement, found through a partial index of the same
+// plain condition, so that the engine takes the one for the other.
+long long replaceWhere(sqlite3* db, const std::string& stored, const std::string& field,
+                       const std::string& indexSuffix, const std::string& condition,
+                       const std::string& replacement) {
+  const std::string column = quoteIdent(field);
+  execSql(db, "CREATE INDEX IF NOT EXISTS " + quoteIdent(stored + "_" + field + indexSuffix) +
+                  " ON " + quoteIdent(stored) + " (" + column + ") WHERE " + condition);
+  Stmt s =
+      prepare(db, "UPDATE " + quoteIdent(stored) + " SET " + column + " = ? WHERE " + condition);
+  bindValue(s.get(), 1, Value(replacement));
+  stepDone(db, s.get());
+  return sqlite3_changes64(db);
+}
+
+}  // namespace
+
 long long Database::replaceEmptyText(std::string_view table, std::string_view field,
                                      const std::string& replacement) {
   const std::string t = unbracket(table);
   const std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
   if (stored.empty()) itemNotFound();
-  const std::string column = quoteIdent(unbracket(field));
-  // The same plain comparison in the index and the update, so that the engine takes the one
-  // for the other.
-  const std::string empty = column + " = ''";
-  execSql(impl_->db, "CREATE INDEX IF NOT EXISTS " +
-                         quoteIdent(stored + "_" + unbracket(field) + "_Empty") + " ON " +
-                         quoteIdent(stored) + " (" + column + ") WHERE " + empty);
-  Stmt s =
-      prepare(impl_->db, "UPDATE " + quoteIdent(stored) + " SET " + column + " = ? WHERE " + empty);
-  bindValue(s.get(), 1, Value(replacement));
-  stepDone(impl_->db, s.get());
-  return sqlite3_changes64(impl_->db);
+  const std::string f = unbracket(field);
+  return replaceWhere(impl_->db, stored, f, "_Empty", quoteIdent(f) + " = ''", replacement);
+}
+
+long long Database::replaceEmptyOrNullText(std::string_view table, std::string_view field,
+                                           const std::string& replacement) {
+  const long long empty = replaceEmptyText(table, field, replacement);
+  const std::string stored = objectName(impl_->db, "table", unbracket(table));
+  const std::string f = unbracket(field);
+  return empty +
+         replaceWhere(impl_->db, stored, f, "_Null", quoteIdent(f) + " IS NULL", replacement);
 }
 
 std::vector<std::string> Database::queryNames() const {

@@ -58,6 +58,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // so that a repair run at every start costs next to nothing once there are none.
   long long replaceEmptyText(std::string_view table, std::string_view field,
                              const std::string& replacement);
+  // The same for the empty texts and the Nulls of the field, each through its own such index.
+  long long replaceEmptyOrNullText(std::string_view table, std::string_view field,
+                                   const std::string& replacement);
 
   // Saved queries, kept as views with their Jet text beside them.
   std::vector<std::string> queryNames() const;
