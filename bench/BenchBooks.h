@@ -25,6 +25,12 @@ inline void check(int rc, sqlite3* db, const char* what) {
 inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
                             const std::function<std::string(int)>& group,
                             const std::function<std::string(int, int)>& account) {
+  // The books hold the bench's purchases alone: Sample Farm ships with a year of postings,
+  // which would clash with these numbers and change the figures on both sides.
+  for (const char* table : {"Records", "Details", "CapitalRecords"}) {
+    const std::string sql = std::string("DELETE FROM ") + table;
+    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, "empty the ledger");
+  }
   sqlite3_stmt* d = nullptr;
   sqlite3_stmt* r = nullptr;
   check(sqlite3_prepare_v2(db,

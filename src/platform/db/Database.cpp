@@ -336,16 +336,22 @@ void Database::createIndex(std::string_view table, std::string_view indexName,
 
 namespace {
 
+std::string partialIndexSql(const std::string& stored, const std::string& field,
+                            const std::string& indexSuffix, const std::string& condition) {
+  return "CREATE INDEX IF NOT EXISTS " + quoteIdent(stored + "_" + field + indexSuffix) + " ON " +
+         quoteIdent(stored) + " (" + quoteIdent(field) + ") WHERE " + condition;
+}
+
+std::string nullCondition(const std::string& field) { return quoteIdent(field) + " IS NULL"; }
+
 // Gives the rows the condition picks the replacement, found through a partial index of the same
 // plain condition, so that the engine takes the one for the other.
 long long replaceWhere(sqlite3* db, const std::string& stored, const std::string& field,
                        const std::string& indexSuffix, const std::string& condition,
                        const std::string& replacement) {
-  const std::string column = quoteIdent(field);
-  execSql(db, "CREATE INDEX IF NOT EXISTS " + quoteIdent(stored + "_" + field + indexSuffix) +
-                  " ON " + quoteIdent(stored) + " (" + column + ") WHERE " + condition);
-  Stmt s =
-      prepare(db, "UPDATE " + quoteIdent(stored) + " SET " + column + " = ? WHERE " + condition);
+  execSql(db, partialIndexSql(stored, field, indexSuffix, condition));
+  Stmt s = prepare(
+      db, "UPDATE " + quoteIdent(stored) + " SET " + quoteIdent(field) + " = ? WHERE " + condition);
   bindValue(s.get(), 1, Value(replacement));
   stepDone(db, s.get());
   return sqlite3_changes64(db);
@@ -367,8 +373,15 @@ long long Database::replaceEmptyOrNullText(std::string_view table, std::string_v
   const long long empty = replaceEmptyText(table, field, replacement);
   const std::string stored = objectName(impl_->db, "table", unbracket(table));
   const std::string f = unbracket(field);
-  return empty +
-         replaceWhere(impl_->db, stored, f, "_Null", quoteIdent(f) + " IS NULL", replacement);
+  return empty + replaceWhere(impl_->db, stored, f, "_Null", nullCondition(f), replacement);
+}
+
+void Database::indexNullText(std::string_view table, std::string_view field) {
+  const std::string t = unbracket(table);
+  const std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
+  if (stored.empty()) itemNotFound();
+  const std::string f = unbracket(field);
+  execSql(impl_->db, partialIndexSql(stored, f, "_Null", nullCondition(f)));
 }
 
 std::vector<std::string> Database::queryNames() const {

@@ -61,6 +61,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // The same for the empty texts and the Nulls of the field, each through its own such index.
   long long replaceEmptyOrNullText(std::string_view table, std::string_view field,
                                    const std::string& replacement);
+  // Makes the index of the field's Nulls that replaceEmptyOrNullText reads, if it is missing,
+  // so that the first replacement on large books does not pay for it.
+  void indexNullText(std::string_view table, std::string_view field);
 
   // Saved queries, kept as views with their Jet text beside them.
   std::vector<std::string> queryNames() const;

@@ -190,6 +190,8 @@ void MenuStartUp::RepairBlankKeys(const QString& booksPath) {
   qv::db::TransactionGuard guard(*db);
   for (const char* table : {"Details", "Records"}) {
     for (const char* column : {"Enterprise", "Group"}) db->replaceEmptyText(table, column, " ");
+    // The report screen also blanks Null enterprises at every opening.
+    db->indexNullText(table, "Enterprise");
   }
   guard.commit();
 }
