@@ -34,14 +34,6 @@ QString keyPart(const Value& value) {
   return s.trimmed().isEmpty() ? kBlank : s;
 }
 
-FieldInfo field(const char* name, FieldType type, int size = 50) {
-  FieldInfo f;
-  f.name = name;
-  f.type = type;
-  f.size = size;
-  return f;
-}
-
 struct WorkLine {
   long long rowId = 0;
   AssetKey key;
@@ -130,14 +122,15 @@ int TaxLineNumber(const QString& taxLine) {
 void CreateMarketValueStuff(qv::db::Database& books) {
   books.createTable(
       MarketTable,
-      {field("MainIndexer", FieldType::Integer), field("Indexer", FieldType::Integer),
-       field("Entity", FieldType::Text, 30), field("Account", FieldType::Text, 30),
-       field("Enterprise", FieldType::Text, 30), field("Group", FieldType::Text, 30),
-       field("Type", FieldType::Text, 20), field("AccountBalance", FieldType::Double),
-       field("Units", FieldType::Double), field("Weight", FieldType::Double),
-       field("Same", FieldType::YesNo), field("AssetStuff", FieldType::YesNo),
-       field("DetailedNW", FieldType::YesNo), field("ShowMe", FieldType::YesNo),
-       field("EAEG", FieldType::Text, MarketLabelSize), field("TaxLine", FieldType::Integer)});
+      {FieldInfo{"MainIndexer", FieldType::Integer}, FieldInfo{"Indexer", FieldType::Integer},
+       FieldInfo{"Entity", FieldType::Text, 30}, FieldInfo{"Account", FieldType::Text, 30},
+       FieldInfo{"Enterprise", FieldType::Text, 30}, FieldInfo{"Group", FieldType::Text, 30},
+       FieldInfo{"Type", FieldType::Text, 20}, FieldInfo{"AccountBalance", FieldType::Double},
+       FieldInfo{"Units", FieldType::Double}, FieldInfo{"Weight", FieldType::Double},
+       FieldInfo{"Same", FieldType::YesNo}, FieldInfo{"AssetStuff", FieldType::YesNo},
+       FieldInfo{"DetailedNW", FieldType::YesNo}, FieldInfo{"ShowMe", FieldType::YesNo},
+       FieldInfo{"EAEG", FieldType::Text, MarketLabelSize},
+       FieldInfo{"TaxLine", FieldType::Integer}});
 }
 
 void FillMarketFromNetWorth(qv::db::Database& books) {

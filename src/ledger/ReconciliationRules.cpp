@@ -20,14 +20,6 @@ using qv::db::Value;
 
 namespace {
 
-FieldInfo field(const char* name, FieldType type, int size = 50) {
-  FieldInfo f;
-  f.name = name;
-  f.type = type;
-  f.size = size;
-  return f;
-}
-
 // Drops the work table when it is there and makes it with the fields given.
 bool remakeTable(qv::db::Database& books, const char* name, const std::vector<FieldInfo>& fields,
                  QString* failure) {
@@ -53,13 +45,14 @@ QString cut30(const QString& s) { return s.left(30); }
 }  // namespace
 
 bool PrepareReconStuff(qv::db::Database& books, QString* failure) {
-  return remakeTable(books, "ReconStuff",
-                     {field("Indexer", FieldType::Integer), field("Reconciled", FieldType::YesNo),
-                      field("DRorCR", FieldType::Text, 2), field("Date", FieldType::Date),
-                      field("Reference", FieldType::Text, 30), field("Name", FieldType::Text, 30),
-                      field("Amount", FieldType::Double), field("Transaction", FieldType::Long),
-                      field("RefValue", FieldType::Double)},
-                     failure);
+  return remakeTable(
+      books, "ReconStuff",
+      {FieldInfo{"Indexer", FieldType::Integer}, FieldInfo{"Reconciled", FieldType::YesNo},
+       FieldInfo{"DRorCR", FieldType::Text, 2}, FieldInfo{"Date", FieldType::Date},
+       FieldInfo{"Reference", FieldType::Text, 30}, FieldInfo{"Name", FieldType::Text, 30},
+       FieldInfo{"Amount", FieldType::Double}, FieldInfo{"Transaction", FieldType::Long},
+       FieldInfo{"RefValue", FieldType::Double}},
+      failure);
 }
 
 QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode) {
@@ -190,17 +183,18 @@ QString ReconciliationSelectionFormula(const QString& account,
 }
 
 bool PrepareClearedChecks(qv::db::Database& books, QString* failure) {
-  if (!remakeTable(books, "ClearedChecks",
-                   {field("Indexer", FieldType::Integer), field("Group", FieldType::Text, 30),
-                    field("Transaction", FieldType::Long), field("Date", FieldType::Date),
-                    field("Reference", FieldType::Text, 30), field("Amount", FieldType::Double),
-                    field("Name", FieldType::Text, 30), field("RecDate", FieldType::Date),
-                    field("Date2", FieldType::Date), field("Debits", FieldType::Double),
-                    field("Credits", FieldType::Double), field("Cleared", FieldType::YesNo)},
-                   failure))
+  if (!remakeTable(
+          books, "ClearedChecks",
+          {FieldInfo{"Indexer", FieldType::Integer}, FieldInfo{"Group", FieldType::Text, 30},
+           FieldInfo{"Transaction", FieldType::Long}, FieldInfo{"Date", FieldType::Date},
+           FieldInfo{"Reference", FieldType::Text, 30}, FieldInfo{"Amount", FieldType::Double},
+           FieldInfo{"Name", FieldType::Text, 30}, FieldInfo{"RecDate", FieldType::Date},
+           FieldInfo{"Date2", FieldType::Date}, FieldInfo{"Debits", FieldType::Double},
+           FieldInfo{"Credits", FieldType::Double}, FieldInfo{"Cleared", FieldType::YesNo}},
+          failure))
     return false;
   try {
-    books.addField("ClearedChecks", field("MySortKey", FieldType::Text, 1));
+    books.addField("ClearedChecks", FieldInfo{"MySortKey", FieldType::Text, 1});
     return true;
   } catch (const qv::db::DbError& e) {
     if (failure)

@@ -29,6 +29,7 @@
 #include "platform/forms/TextBox.h"
 #include "reports/screens/CFlowScreens.h"
 #include "reports/screens/ReportForm.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::books {
 
@@ -212,15 +213,7 @@ void MarketValues::onUnload() {
 
 void MarketValues::showFailure(const std::exception& e) {
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-  if (const auto* r = dynamic_cast<const qv::report::ReportError*>(&e)) {
-    qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(r->number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(r->description()));
-  } else if (const auto* d = dynamic_cast<const qv::db::DbError*>(&e)) {
-    qv::forms::msgBox(QStringLiteral("Error = ") + QString::number(d->number()) +
-                      QStringLiteral(" - ") + QString::fromStdString(d->description()));
-  } else {
-    qv::forms::msgBox(QString::fromStdString(e.what()));
-  }
+  qv::shell::showErrorEquals(e);
 }
 
 void MarketValues::fillList(ComboBox* box, const QStringList& entries) {
