@@ -8,6 +8,7 @@
 #include "books/MarketWorkTable.h"
 #include "ledger/AssetRegister.h"
 #include "ledger/GroupFile.h"
+#include "ledger/LedgerText.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -41,14 +42,6 @@ QStringList column(qv::db::Database& books, const std::string& sql,
   return out;
 }
 
-// A typed number as the boxes read it: thousands commas and a currency sign do not stop it.
-std::string numberText(const QString& typed) {
-  QString s = typed;
-  s.remove(QLatin1Char(','));
-  s.remove(QLatin1Char('$'));
-  return s.toStdString();
-}
-
 // The type of the key's first work-table line; nothing when the key has none.
 std::optional<QString> lineTypeOf(qv::db::Database& books, const AssetKey& key) {
   auto rs = books.openRecordset(
@@ -66,7 +59,7 @@ QString MarketKeyPart(const QString& typed) {
   return i == typed.size() ? kBlank : typed.mid(i);
 }
 
-double MarketNumber(const QString& typed) { return qv::basic::Val(numberText(typed)); }
+double MarketNumber(const QString& typed) { return qv::ledger::typedAmount(typed); }
 
 QString MarketNumberText(const QString& typed) {
   const double value = qv::basic::IsNumeric(typed.toStdString()) ? MarketNumber(typed) : 0.0;
@@ -77,11 +70,8 @@ MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,
                                const MarketFigures& figures) {
   if (key.Entity == kBlank) return MarketUpdate::NeedsEntity;
   if (key.Account == kBlank) return MarketUpdate::NeedsAccount;
-  // Past 2^53 hundredths a double no longer holds every cent, and the statements' sums of
-  // such figures run out of range.
-  constexpr double Largest = 9007199254740991.0 / 100.0;
   for (double figure : {figures.units, figures.weight, figures.marketValue})
-    if (!std::isfinite(figure) || std::fabs(figure) > Largest) return MarketUpdate::TooLarge;
+    if (!qv::ledger::keptToTheCent(figure)) return MarketUpdate::TooLarge;
 
   qv::db::TransactionGuard save(books);
   auto account =

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ledger/GroupFile.h"
+#include "ledger/LedgerText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -192,12 +193,9 @@ long ReadOpeningCounter(qv::db::Database& books) {
 }
 
 std::optional<QString> OpeningFiguresProblem(const OpeningEntry& entry) {
-  // Past 2^53 hundredths a double no longer holds every cent, and sums of such figures run out
-  // of range in the statements.
-  constexpr double Largest = 9007199254740991.0 / 100.0;
   for (double value :
        {entry.Units, entry.Weight, entry.PurchasePrice, entry.MarketValue, entry.Depreciation}) {
-    if (std::isfinite(value) && std::fabs(value) <= Largest) continue;
+    if (qv::ledger::keptToTheCent(value)) continue;
     return QStringLiteral("The number you entered is too large to be kept to the cent.") +
            QChar(u'\r') + QStringLiteral("Nothing was saved.");
   }

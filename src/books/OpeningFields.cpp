@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "ledger/LedgerText.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 
@@ -48,10 +49,7 @@ double BoxValue(const QString& text) { return qv::basic::Val(text.toStdString())
 std::optional<double> ReadOpeningNumber(const QString& text) {
   if (text.trimmed().isEmpty()) return 0.0;
   if (!qv::basic::IsNumeric(text.toStdString())) return std::nullopt;
-  QString plain = text;
-  plain.remove(QLatin1Char(','));
-  plain.remove(QLatin1Char('$'));
-  return qv::basic::Val(plain.toStdString());
+  return qv::ledger::typedAmount(text);
 }
 
 QString NumberText(double value) { return QString::fromStdString(qv::basic::Str(value)); }

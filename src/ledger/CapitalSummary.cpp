@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ledger/LedgerText.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -17,14 +18,7 @@ QString CapitalAmountText(double value) {
   return QString::fromStdString(qv::basic::Format(value, "#0.00"));
 }
 
-double CapitalValue(const QString& text) {
-  // A number typed whole with thousands commas or a dollar sign is read whole ("12,345.67" is
-  // 12345.67, not 12); any other text by its leading number.
-  std::string t = text.toStdString();
-  if (qv::basic::IsNumeric(t) && t.find_first_of(",$") != std::string::npos)
-    std::erase_if(t, [](char ch) { return ch == ',' || ch == '$'; });
-  return qv::basic::Val(t);
-}
+double CapitalValue(const QString& text) { return typedAmount(text); }
 
 namespace {
 
