@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchPosting.h"
 #include "BenchTiming.h"
 #include "books/screens/AL.h"
 #include "books/screens/BooksScreens.h"
@@ -238,26 +239,6 @@ double sumColumn(QTableWidget* grid, int column) {
   return total;
 }
 
-qv::ledger::Posting purchase() {
-  qv::ledger::Posting p;
-  p.Tab = qv::ledger::tabs::Purchases;
-  p.Date = QStringLiteral("6/1/2026");
-  p.Amount = QStringLiteral("100.00");
-  p.Name = QStringLiteral("Farm Supply Co");
-  p.Entity = QStringLiteral("Cash");
-  p.Account = QStringLiteral("Cash");
-  p.Enterprise = QStringLiteral(" ");
-  p.Group = QStringLiteral("Checking");
-  qv::ledger::DistributionLine line;
-  line.Entity = QStringLiteral("Farm");
-  line.Account = QStringLiteral("Chemicals");
-  line.Enterprise = QStringLiteral(" ");
-  line.Group = QStringLiteral(" ");
-  line.Amount = QStringLiteral("100");
-  p.Lines = {line};
-  return p;
-}
-
 std::string countOf(const fs::path& file, const std::string& sql) {
   sqlite3* db = nullptr;
   check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
@@ -322,7 +303,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     finish(&screen);
     qv::ledger::PostingResult r;
     o.seconds = seconds([&] {
-      r = screen.post(purchase());
+      r = screen.post(qv::bench::purchase(QStringLiteral("Chemicals")));
       finish(&screen);
     });
     if (!r.Done) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchPosting.h"
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
@@ -138,32 +139,12 @@ LoadTimes timeLoad() {
   return {first, median(runs)};
 }
 
-qv::ledger::Posting purchase(const std::string& farmAccount) {
-  qv::ledger::Posting p;
-  p.Tab = qv::ledger::tabs::Purchases;
-  p.Date = QStringLiteral("6/1/2026");
-  p.Amount = QStringLiteral("100.00");
-  p.Name = QStringLiteral("Farm Supply Co");
-  p.Entity = QStringLiteral("Cash");
-  p.Account = QStringLiteral("Cash");
-  p.Enterprise = QStringLiteral(" ");
-  p.Group = QStringLiteral("Checking");
-  qv::ledger::DistributionLine line;
-  line.Entity = QStringLiteral("Farm");
-  line.Account = QString::fromStdString(farmAccount);
-  line.Enterprise = QStringLiteral(" ");
-  line.Group = QStringLiteral(" ");
-  line.Amount = QStringLiteral("100");
-  p.Lines = {line};
-  return p;
-}
-
 // Posts `count` purchases on a freshly loaded screen; every one must be done.
 double timePostings(int count, const std::string& farmAccount,
                     qv::forms::ScriptedPrompter& prompter) {
   qv::shell::resetState();
   auto& screen = Screens::get<Transactions>();
-  const qv::ledger::Posting p = purchase(farmAccount);
+  const qv::ledger::Posting p = qv::bench::purchase(QString::fromStdString(farmAccount));
   int done = 0;
   const double s = seconds([&] {
     for (int i = 0; i < count; ++i)
