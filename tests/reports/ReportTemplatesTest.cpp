@@ -92,7 +92,7 @@ TEST_F(ReportTemplatesTest, EveryTemplatePrintsWithItsHeadings) {
     QString selection;
   };
   const std::vector<Case> cases = {
-      {"GeneralJournal.rpt", "Details", 0, ListingSelectionFormula(begin_, end_)},
+      {"GeneralJournal.rpt", "", 0, ListingSelectionFormula(begin_, end_)},
       {"TransactionsNoNotes.rpt", "Details", 0, ListingSelectionFormula(begin_, end_)},
       {"GeneralIncomeStatement.rpt", "GeneralIncomeStatement", 0, {}},
       {"DetailedIncomeStatement.rpt", "DetailedIncomeStatement", 0, {}},

@@ -567,7 +567,7 @@ bool ReportForm::runReport(const QString& templateName, const QString& source, c
   bool printed = true;
   try {
     // The data source opens before the template runs: a missing one stops the report.
-    books_->openRecordset(source.toStdString());
+    if (!source.isEmpty()) books_->openRecordset(source.toStdString());
     CrystalReport1.PrintReport();
   } catch (const std::exception& e) {
     showFailure(e);
@@ -727,7 +727,8 @@ void ReportForm::cTrPrint(bool journal) {
     headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
     runReport(
         journal ? QStringLiteral("GeneralJournal.rpt") : QStringLiteral("TransactionsNoNotes.rpt"),
-        QStringLiteral("Details"),
+        // The journal reads its entries' lines beside their headers: its template's own source.
+        journal ? QString() : QStringLiteral("Details"),
         journal ? QStringLiteral("Journal Entries for ")
                 : QStringLiteral("Transaction Listing for "),
         headings_.periodRange, ListingSelectionFormula(begin_, end_));
