@@ -73,8 +73,9 @@ class SampleReportsTest : public ::testing::Test {
 // 45.00 of 12/31 through DB/CR) carry their amounts, and the debits equal the credits.
 TEST_F(SampleReportsTest, TheJournalPrintsEveryLineAndBalances) {
   books_->execute("UPDATE Details SET UseMe = True");
-  const QString text =
-      print(QStringLiteral("GeneralJournal.rpt"), QString(), ListingSelectionFormula(begin_, end_));
+  CreateJournalLines(*books_);
+  const QString text = print(QStringLiteral("GeneralJournal.rpt"), QStringLiteral("JournalLines"),
+                             ListingSelectionFormula(begin_, end_));
   const QStringList lines = text.split(u'\n');
   int supplies = -1;
   for (int i = 0; i < lines.size(); ++i)

@@ -567,7 +567,7 @@ bool ReportForm::runReport(const QString& templateName, const QString& source, c
   bool printed = true;
   try {
     // The data source opens before the template runs: a missing one stops the report.
-    if (!source.isEmpty()) books_->openRecordset(source.toStdString());
+    books_->openRecordset(source.toStdString());
     CrystalReport1.PrintReport();
   } catch (const std::exception& e) {
     showFailure(e);
@@ -719,6 +719,7 @@ void ReportForm::cTrPrint(bool journal) {
   choice.comment = Text5->text();
   try {
     MarkListingSelection(*books_, choice);
+    if (journal) CreateJournalLines(*books_);
     for (int i = 1; i <= 12; ++i)
       Check1[static_cast<size_t>(i)]->setChecked(choice.ticked[static_cast<size_t>(i)]);
     const auto [b, e] = takeDates();
@@ -727,8 +728,7 @@ void ReportForm::cTrPrint(bool journal) {
     headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
     runReport(
         journal ? QStringLiteral("GeneralJournal.rpt") : QStringLiteral("TransactionsNoNotes.rpt"),
-        // The journal reads its entries' lines beside their headers: its template's own source.
-        journal ? QString() : QStringLiteral("Details"),
+        journal ? QStringLiteral("JournalLines") : QStringLiteral("Details"),
         journal ? QStringLiteral("Journal Entries for ")
                 : QStringLiteral("Transaction Listing for "),
         headings_.periodRange, ListingSelectionFormula(begin_, end_));
