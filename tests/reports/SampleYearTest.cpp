@@ -130,7 +130,7 @@ TEST_F(SampleBooksTest, OpeningBalancesAgreeWithTheirRecordedDetails) {
               asset && depreciation > 0 ? 4 : 2);
     if (asset && depreciation > 0) {
       EXPECT_EQ(line(3, "AmountAdjustment"), -depreciation);
-      EXPECT_EQ(line(4, "AmountAdjustment"), -depreciation);
+      EXPECT_EQ(line(4, "AmountAdjustment"), depreciation);
     }
     // The key's balance from its opening: the price less the depreciation.
     EXPECT_NEAR(number("Select Sum(AmountAdjustment) from Records where [Transaction] = ?" +
@@ -244,6 +244,9 @@ TEST(SampleYearTest, TheSampleYearBalancesAndGivesItsStatements) {
   EXPECT_NEAR(tb("Balance00", "Business Mach & Equip", "Tractor"), 96000, 1e-6);
   EXPECT_NEAR(tb("Balance00", "Business Vehicles", "Pickup"), 12000, 1e-6);
   EXPECT_NEAR(tb("Balance00", "Principle Payable - LT", "Farm Credit Loan"), 60000, 1e-6);
+  // Accumulated depreciation of an opening balance stands on "Depreciation" on its own side.
+  EXPECT_NEAR(tb("Balance00", "Depreciation", "Tractor"), 24000, 1e-6);
+  EXPECT_NEAR(tb("DB00", "Depreciation", "Tractor"), 24000, 1e-6);
   EXPECT_NEAR(tb("Balance11", "Business Mach & Equip", "Tractor"), -96000, 1e-6);
   EXPECT_NEAR(tb("Balance11", "Principle Payable - LT", "Equipment Loan"), 50000, 1e-6);
   EXPECT_NEAR(tb("Balance22", "Capital Gain", "Pickup"), 3000, 1e-6);
