@@ -81,8 +81,7 @@ TEST(SampleOpeningTest, EveryOpeningBalanceIsWhatTheRuleWrites) {
                             "Select * from Records where [Transaction] = ? order by Line"})
       EXPECT_EQ(rowsOf(*posted, sql, number), rowsOf(*shipped, sql, number)) << t << " " << sql;
     const std::vector<Value> k{Value(key.Entity.toStdString()), Value(key.Account.toStdString()),
-                               Value(key.Enterprise.toStdString()),
-                               Value(key.Group.toStdString())};
+                               Value(key.Enterprise.toStdString()), Value(key.Group.toStdString())};
     const std::string where =
         " where Entity = ? and Account = ? and Enterprise = ? and [Group] = ?";
     for (const char* table : {"BegBalStuff", "AssetStuff"}) {
@@ -97,7 +96,7 @@ TEST(SampleOpeningTest, EveryOpeningBalanceIsWhatTheRuleWrites) {
           << t << " " << table;
     }
   }
-  EXPECT_EQ(openings, 5);
+  EXPECT_EQ(openings, 6);
 }
 
 }  // namespace

@@ -72,7 +72,18 @@ TEST_F(SampleBooksTest, EveryTransactionBalances) {
               0)
         << "transaction " << t.toString();
   }
-  EXPECT_EQ(transactions, 29);
+  EXPECT_EQ(transactions, 31);
+}
+
+// No check number is written on two checks.
+TEST_F(SampleBooksTest, EveryCheckNumberIsUsedOnce) {
+  EXPECT_EQ(number("Select Count(*) from (Select Reference from Details where Entity = 'Cash' "
+                   "and DRorCR = 'CR' and Amount <> 0 and Trim(Reference) <> '' group by "
+                   "Reference having Count(*) > 1)"),
+            0);
+  EXPECT_GE(number("Select Count(*) from Details where DRorCR = 'CR' and Entity = 'Cash' and "
+                   "Reference like '10*'"),
+            10);
 }
 
 // Every receipt into Undistributed Cash was deposited: the deposit screen offers none again,
@@ -142,7 +153,7 @@ TEST_F(SampleBooksTest, OpeningBalancesAgreeWithTheirRecordedDetails) {
                      {key[0], key[1], key[2], key[3], t}),
               asset ? 1 : 0);
   }
-  EXPECT_EQ(openings, 5);
+  EXPECT_EQ(openings, 6);
 }
 
 // The capital purchase and sale: the stored pages agree with the posted lines, the purchased
