@@ -1,6 +1,7 @@
 #include <QApplication>
 #include "books/screens/BooksScreens.h"
 #include "ledger/screens/LedgerScreens.h"
+#include "payroll/screens/PayrollScreens.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
+  qv::payroll::registerPayrollScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.
