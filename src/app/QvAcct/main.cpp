@@ -1,5 +1,6 @@
 #include <QApplication>
 #include "books/screens/BooksScreens.h"
+#include "invoicing/screens/InvoicingScreens.h"
 #include "ledger/screens/LedgerScreens.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
+  qv::invoicing::registerInvoicingScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.
