@@ -2,6 +2,7 @@
 #include "books/screens/BooksScreens.h"
 #include "invoicing/screens/InvoicingScreens.h"
 #include "ledger/screens/LedgerScreens.h"
+#include "payroll/screens/PayrollScreens.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
+  qv::payroll::registerPayrollScreens();
   qv::invoicing::registerInvoicingScreens();
 
   try {
