@@ -1,5 +1,6 @@
 #include <QApplication>
 #include "books/screens/BooksScreens.h"
+#include "invoicing/screens/InvoicingScreens.h"
 #include "ledger/screens/LedgerScreens.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "platform/forms/Application.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
   qv::payroll::registerPayrollScreens();
+  qv::invoicing::registerInvoicingScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.
