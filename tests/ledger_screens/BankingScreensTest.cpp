@@ -24,6 +24,7 @@
 #include "platform/print/PrinterDialog.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportModel.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -152,7 +153,7 @@ TEST_F(BankingScreensTest, AJournalEntryTypedAndSaved) {
   DBandCR& j = *Screens::find<DBandCR>();
   j.cAdd->click();
   EXPECT_EQ(j.tTrans->text(), QStringLiteral("1"));
-  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   auto line = [&](int row, const char* account, const char* amount, int sideCol) {
     j.Grid1->setCell(row, 0);
     j.Grid1_Click();
@@ -263,7 +264,7 @@ TEST_F(BankingScreensTest, NewGroupFromAJournalLine) {
 TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   receipt(41, 100.0, "Smith");
   receipt(42, 25.5, "Jones");
-  state().LastTransactionNumber = 57;
+  qv::shell::CompanyContext::current().LastTransactionNumber = 57;
   auto& d = Screens::get<BankDeposits>();
   d.showForm();
   EXPECT_EQ(d.List1->ListCount(), 2);
@@ -282,7 +283,7 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   d.Combo1->setText(QStringLiteral("Checking"));
   d.Text1->setText(QStringLiteral("03, 05, 2026"));
   d.cUpdate->click();
-  EXPECT_EQ(state().LastTransactionNumber, 58);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 58);
   EXPECT_EQ(count("SELECT * FROM DepositMain WHERE [Transaction] = 58 AND TotalDeposit = 155.5"),
             1);
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 58 AND Type = 'Banking' AND "
@@ -312,7 +313,7 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   // The deposit is deleted on Yes; its number goes back.
   prompter_.queueAnswer(Answer::Yes);
   d.cDelete->click();
-  EXPECT_EQ(state().LastTransactionNumber, 57);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 57);
   EXPECT_EQ(count("SELECT * FROM DepositMain"), 0);
   d.cAdd->click();
   EXPECT_EQ(d.List1->ListCount(), 2);
@@ -487,7 +488,7 @@ TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
   d.Combo1->setText(QStringLiteral("Checking"));
   d.Text1->setText(QStringLiteral("03, 06, 2026"));
   d.cUpdate->click();
-  EXPECT_EQ(state().LastTransactionNumber, receiptNumber + 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, receiptNumber + 1);
   EXPECT_TRUE(value("SELECT Deposited FROM Details WHERE Type = 'Receipts'").toBool());
   d.cExit->click();
   ASSERT_TRUE(t.isVisible());

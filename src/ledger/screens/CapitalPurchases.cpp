@@ -34,6 +34,7 @@
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 
@@ -937,7 +938,7 @@ CapitalPostingDone CapitalPurchases::PostThroughEntryScreen(const CapitalPosting
   posting.Note = plan.Note;
   posting.Lines = plan.Lines;
   if (editing) st.CapitalEditTransaction = static_cast<int>(edited);
-  const int lastBefore = st.LastTransactionNumber;
+  const int lastBefore = qv::shell::CompanyContext::current().LastTransactionNumber;
   const bool purchase = plan.Tab == tabs::Purchases;
   std::vector<AssetItem> awaiting;
   CapitalPostingDone done;
@@ -953,11 +954,11 @@ CapitalPostingDone CapitalPurchases::PostThroughEntryScreen(const CapitalPosting
         });
   } catch (...) {
     // Rolled back whole: the number the entry screen took is free again.
-    st.LastTransactionNumber = lastBefore;
+    qv::shell::CompanyContext::current().LastTransactionNumber = lastBefore;
     throw;
   }
   if (!done.Done) {
-    st.LastTransactionNumber = lastBefore;
+    qv::shell::CompanyContext::current().LastTransactionNumber = lastBefore;
     return {};
   }
   PendingAssets = std::move(awaiting);
@@ -1087,15 +1088,14 @@ void CapitalPurchases::cDelete_Click() {
 }
 
 CapitalPostingDone CapitalPurchases::DeleteThroughEntryScreen(long transaction, int tab) {
-  auto& st = state();
   auto* entry = qv::forms::Screens::find<Transactions>();
   if (!entry) return {};
-  const int lastBefore = st.LastTransactionNumber;
+  const int lastBefore = qv::shell::CompanyContext::current().LastTransactionNumber;
   try {
     return DeleteCapitalTransaction(*books_, transaction,
                                     [&] { return entry->deletePosted(transaction, tab).Done; });
   } catch (...) {
-    st.LastTransactionNumber = lastBefore;
+    qv::shell::CompanyContext::current().LastTransactionNumber = lastBefore;
     throw;
   }
 }

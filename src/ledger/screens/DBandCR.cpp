@@ -28,6 +28,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/StandardReport.h"
@@ -521,7 +522,7 @@ void DBandCR::cAdd_Click() {
   JournalTotals();
   Text2->setText(Blank);
   const long number = NextJournalNumber(*books_);
-  state().LastTransactionNumber = static_cast<int>(number);
+  qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(number);
   tTrans->setText(QString::number(number));
   isNewEntry_ = true;
   tDate->setFocus();
@@ -562,8 +563,9 @@ void DBandCR::cUpdate_Click() {
     qv::forms::msgBox(saved.Message);
     return;
   }
-  if (isNewEntry_ && saved.Transaction > state().LastTransactionNumber)
-    state().LastTransactionNumber = static_cast<int>(saved.Transaction);
+  if (isNewEntry_ && saved.Transaction > qv::shell::CompanyContext::current().LastTransactionNumber)
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(saved.Transaction);
   setEntryMode(false, nullptr);
   ClearJournalGrid();
   JournalTotals();

@@ -26,6 +26,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "platform/print/PrinterDialog.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 
@@ -94,13 +95,14 @@ void Transactions::RAdd_Click() {
   st.TransactionAddMode = true;
   emptyGrid(2);
   clearHeader();
-  ++st.LastTransactionNumber;
+  ++qv::shell::CompanyContext::current().LastTransactionNumber;
   setTabsUsable(false);
   setButtonsIdle(false);
   RComboVendor->setEditText(QStringLiteral(" "));
-  TransNumber->setText(QString::number(st.LastTransactionNumber));
+  TransNumber->setText(QString::number(qv::shell::CompanyContext::current().LastTransactionNumber));
   Text1->setText(dateBoxText(LastEntryDate));
-  const QString type = newTransactionType(tab, st.CapitalMode, st.PayrollMode);
+  const QString type =
+      newTransactionType(tab, st.CapitalMode, qv::shell::CompanyContext::current().PayrollMode);
   switch (tab) {
     case tabs::Receipts:
       ComboEntity->setEditText(QStringLiteral("Cash"));
@@ -152,7 +154,7 @@ void Transactions::RAdd_Click() {
   Edit = {};
   showGroupBalance();
   for (int c = 0; c <= 6; ++c) Grid1->setTextMatrix(1, c, QStringLiteral(" "));
-  if (!st.CapitalMode && !st.PayrollMode) Text1->setFocus();
+  if (!st.CapitalMode && !qv::shell::CompanyContext::current().PayrollMode) Text1->setFocus();
 }
 
 void Transactions::REdit_Click() {
@@ -173,8 +175,8 @@ void Transactions::REdit_Click() {
   st.TransactionEditMode = true;
   setButtonsIdle(false);
   BrowseRow = DBGrid1->currentRow() < 0 ? 0 : DBGrid1->currentRow();
-  SavedLastTransactionNumber = st.LastTransactionNumber;
-  st.LastTransactionNumber = static_cast<int>(number);
+  SavedLastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
+  qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(number);
   setTabsUsable(false);
   Edit = ReadEditFlags(*books_, number, tab);
   const EditLocks locks = ShowEditLocks(*books_, tab, Edit, number);
@@ -187,7 +189,7 @@ void Transactions::REdit_Click() {
     fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
   }
   st.TabRefreshSuspended = true;
-  if (!st.PayrollMode && !st.CapitalMode) Text1->setFocus();
+  if (!qv::shell::CompanyContext::current().PayrollMode && !st.CapitalMode) Text1->setFocus();
 }
 
 void Transactions::RCancel_Click() {
@@ -195,9 +197,10 @@ void Transactions::RCancel_Click() {
   if (!st.TransactionAddMode && !st.TransactionEditMode) return;
   LockEntryControls(*this);
   RRunningBalance->setText(QStringLiteral("0.00"));
-  if (st.TransactionAddMode) --st.LastTransactionNumber;
+  if (st.TransactionAddMode) --qv::shell::CompanyContext::current().LastTransactionNumber;
   if (st.TransactionEditMode)
-    st.LastTransactionNumber = static_cast<int>(SavedLastTransactionNumber);
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(SavedLastTransactionNumber);
   setTabsUsable(true);
   st.TransactionAddMode = false;
   st.TransactionEditMode = false;
@@ -218,7 +221,7 @@ void Transactions::RCancel_Click() {
 
 TransactionHeader Transactions::headerFromBoxes() const {
   TransactionHeader h;
-  h.Transaction = state().LastTransactionNumber;
+  h.Transaction = qv::shell::CompanyContext::current().LastTransactionNumber;
   h.Type = TType->text();
   if (auto d = readDateBox(Text1->text())) h.Date = *d;
   h.Reference = Text7->text();
@@ -253,7 +256,7 @@ bool Transactions::update() {
   request.Mode = st.TransactionAddMode ? SaveMode::Add : SaveMode::Edit;
   request.Header = headerFromBoxes();
   request.Lines = gridLines();
-  request.PayrollMode = st.PayrollMode;
+  request.PayrollMode = qv::shell::CompanyContext::current().PayrollMode;
   request.CapitalMode = st.CapitalMode;
   request.BusinessYearBegin = BusinessYearBegin;
   request.BusinessYearEnd = BusinessYearEnd;
@@ -312,7 +315,8 @@ bool Transactions::update() {
     setCaptionWeight(RAdd, false);
     setCaptionWeight(REdit, false);
     Text13->clear();
-    st.LastTransactionNumber = static_cast<int>(SavedLastTransactionNumber);
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(SavedLastTransactionNumber);
     setTabsUsable(true);
     st.TabRefreshSuspended = false;
     refreshBrowseList();
@@ -336,12 +340,12 @@ void Transactions::RDelete_Click() {
     qv::forms::msgBox(*refusal);
     return;
   }
-  if (!st.PayrollMode &&
+  if (!qv::shell::CompanyContext::current().PayrollMode &&
       qv::forms::msgBox(DeleteQuestion, qv::forms::Buttons::YesNo, qv::forms::Icon::Critical,
                         DeleteTitle, qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
     return;
-  st.LastTransactionNumber =
-      static_cast<int>(DeleteTransaction(*books_, number, st.LastTransactionNumber));
+  qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(DeleteTransaction(
+      *books_, number, qv::shell::CompanyContext::current().LastTransactionNumber));
   lastSavedNumber_ = number;
   lastSaveDone_ = true;
   refreshBrowseList();

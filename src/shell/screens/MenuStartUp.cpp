@@ -11,8 +11,8 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
+#include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
-#include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
 #include "shell/VendorKeyRepair.h"
 #include "shell/screens/PrinterSettingsLoader.h"
@@ -155,13 +155,6 @@ void MenuStartUp::writeLastPath(const QString& company) {
   rs->Update();
 }
 
-QString MenuStartUp::readLastPath() {
-  auto db = Database::open(lastDbPath().toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  return textOf(rs->field("LastPath"));
-}
-
 void MenuStartUp::loadPrinterSettings(const QString& settingsPath) {
   PrinterSettingsLoader::load(settingsPath,
                               FileOps::resolvePath(ProgramFolder::filePath("CompanyDefault2.MDB")));
@@ -216,13 +209,14 @@ void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
 
 MenuStartUpResult MenuStartUp::run() {
   MenuStartUpResult r;
-  ProgramState& s = state();
-
   r.outOfDate = CheckDataVersion();
   CompanyFolders::removeUnfinished();
 
   try {
-    r.companyName = readLastPath();
+    CompanyContext& context = CompanyContext::renew();
+    // The menu can not start without a recorded company.
+    if (!context.hasCompany()) throw DbError(InvalidUseOfNull, "Invalid use of Null");
+    r.companyName = context.company();
   } catch (const DbError& e) {
     endWithErrorEquals(e);
   }
@@ -239,6 +233,7 @@ MenuStartUpResult MenuStartUp::run() {
     qv::forms::msgBox(CompanyFolders::currentCompanyGoneMessage());
     try {
       writeLastPath(sample);
+      CompanyContext::renewAs(sample);
     } catch (const DbError& e) {
       endWithErrorEquals(e);
     }
@@ -255,7 +250,6 @@ MenuStartUpResult MenuStartUp::run() {
   std::shared_ptr<Database> books;
   try {
     r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
-    s.PayrollDatabasePath = companyFile(r.companyName, "CompanyPayroll.MDB");
     DeleteBlankEntities(r.booksPath);
     books = Database::open(r.booksPath.toStdString());
   } catch (const DbError& e) {
