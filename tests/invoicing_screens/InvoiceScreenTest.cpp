@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
+#include "platform/print/ReportPainter.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 
@@ -165,6 +168,11 @@ TEST_F(InvoiceScreenTest, CashInvoicePrintsWithItsLinesAndTotals) {
                                "21.30", "Thank You", "Sales Tax at 6.50%"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n"
                                                               << text.toStdString();
+  // The page as printed (QV_INVOICING_PDF names a file to look at it).
+  const char* look = std::getenv("QV_INVOICING_PDF");
+  EXPECT_TRUE(
+      qv::print::renderPdf(sink.lastReport(), look ? QString::fromLocal8Bit(look)
+                                                   : QString::fromStdString(file("invoice.pdf"))));
 }
 
 TEST_F(InvoiceScreenTest, SearchEditKeepsTheNumberAndReplacesTheLines) {
