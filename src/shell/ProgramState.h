@@ -11,6 +11,9 @@ namespace qv::shell {
 // an empty text or 0, as the original's did. What belongs to the current company (its name and
 // files, printer settings, last transaction number, payroll modes) is in CompanyContext.
 struct ProgramState {
+  // The payroll screens' own record of the company and payroll file they opened.
+  QString PayrollCompany;
+  QString PayrollDatabasePath;
   QString CompanyWork;     // scratch: company name, then a database path
   QString CompanyCaption;  // scratch for window captions
 

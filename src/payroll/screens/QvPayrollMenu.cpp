@@ -25,6 +25,7 @@
 #include "platform/forms/Screens.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
+#include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
 #include "shell/screens/PrinterSettingsLoader.h"
 #include "shell/screens/QvMenu.h"
@@ -241,10 +242,13 @@ bool QvPayrollMenu::startUp() {
 
   try {
     qv::shell::PrinterSettingsLoader::loadForPayrollMenu(paths_.settingsDb);
+    qv::shell::state().PayrollCompany = company;
+    qv::shell::state().PayrollDatabasePath = paths_.payrollDb;
     for (const QString& message : PayrollStartUp::ProvisionPayrollDatabases(paths_))
       qv::forms::msgBox(message);
     // The copies just made are the company's databases from now on.
     paths_ = PayrollPaths::of(company);
+    qv::shell::state().PayrollDatabasePath = paths_.payrollDb;
     PayrollStartUp::UpgradePayRecordPeriodDates(paths_.payrollDb);
     qv::shell::CompanyContext::current().H2AMode = PayrollSettings::readH2AMode(taxDb);
     const QSignalBlocker quiet(h2aModeBox);

@@ -13,6 +13,7 @@
 #include "platform/forms/Prompter.h"
 #include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
+#include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
 #include "shell/VendorKeyRepair.h"
 #include "shell/screens/PrinterSettingsLoader.h"
@@ -250,6 +251,7 @@ MenuStartUpResult MenuStartUp::run() {
   std::shared_ptr<Database> books;
   try {
     r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
+    state().PayrollDatabasePath = CompanyContext::current().payrollPath();
     DeleteBlankEntities(r.booksPath);
     books = Database::open(r.booksPath.toStdString());
   } catch (const DbError& e) {
