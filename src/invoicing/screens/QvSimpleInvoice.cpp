@@ -202,7 +202,7 @@ void QvSimpleInvoice::buildButtons() {
   static_cast<QVBoxLayout*>(layout())->addLayout(row);
   connect(addButton, &QPushButton::clicked, this, [this] { add(); });
   connect(editButton, &QPushButton::clicked, this, [this] { edit(); });
-  connect(updateButton, &QPushButton::clicked, this, [this] { update(); });
+  connect(updateButton, &QPushButton::clicked, this, [this] { updateDocument(); });
   connect(printButton, &QPushButton::clicked, this, [this] { printAndUpdate(); });
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
   connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
@@ -427,9 +427,7 @@ DocumentEntry QvSimpleInvoice::entry() const {
   e.customer = customerPicker->Text().isEmpty() ? shownCustomer_ : customerPicker->Text();
   for (int i = 0; i < 3; ++i) e.address[i] = addressBoxes[i]->text();
   e.account = accountBox->text();
-  const auto date = readShownDate(dateBox->text());
-  const auto typed = qv::forms::SixDigitDateEntry::read(dateBox->text());
-  e.date = date ? *date : typed ? *typed : qv::basic::Date::today();
+  e.date = readDateBox(dateBox->text()).value_or(qv::basic::Date::today());
   e.check = checkBox->text();
   e.tracking = trackingBox->text();
   e.message = messageBox->text();
@@ -478,7 +476,7 @@ void QvSimpleInvoice::store() {
   }
 }
 
-void QvSimpleInvoice::update() { store(); }
+void QvSimpleInvoice::updateDocument() { store(); }
 
 void QvSimpleInvoice::printAndUpdate() {
   store();
@@ -636,26 +634,13 @@ bool QvSimpleInvoice::entryInProgress() const {
 void QvSimpleInvoice::wireHeader() {
   qv::forms::onArrayClick(typeOptions, this, [this](int) { typeSwitch(); });
 
-  // The date: six digits are split as they are typed; leaving checks the date.
-  connect(dateBox, &TextBox::textChanged, this, [this](const QString& text) {
-    const QString split = qv::forms::SixDigitDateEntry::split(text);
-    if (split != text) dateBox->setText(split);
-  });
+  // The date: its own check is suspended while the screen resets or recalculates.
+  attachDocumentDate(dateBox, [this] { return dateCheckSuspended_; });
   connect(dateBox, &TextBox::gotFocus, this, [this] {
     dateCheckSuspended_ = true;
     recalculate();
     dateCheckSuspended_ = false;
     dateBox->selectAll();
-  });
-  connect(dateBox, &TextBox::lostFocus, this, [this] {
-    if (dateCheckSuspended_) return;
-    auto date = readShownDate(dateBox->text());
-    if (!date) date = qv::forms::SixDigitDateEntry::read(dateBox->text());
-    if (!date) {
-      qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-      date = qv::basic::Date::today();
-    }
-    dateBox->setText(shownDate(*date));
   });
   for (TextBox* b : {checkBox, amountPaidBox, messageBox}) {
     connect(b, &TextBox::gotFocus, this, [this] { recalculate(); });

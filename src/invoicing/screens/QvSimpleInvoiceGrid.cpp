@@ -258,7 +258,7 @@ void QvSimpleInvoice::gridClicked() {
       lineGrid->setCell(editLine_, editColumn_);
       break;
   }
-  QWidget::update();
+  update();
 }
 
 void QvSimpleInvoice::placeEditors() {
@@ -289,6 +289,11 @@ void QvSimpleInvoice::pickItem(int index) {
   lineGrid->setTextMatrix(editLine_, Descriptions, description);
   descriptionEditor->hide();
   itemPicker->hide();
+  {
+    // The next line's pick starts with nothing chosen.
+    const QSignalBlocker block(itemPicker);
+    itemPicker->setListIndex(-1);
+  }
   if (description == kBlank) return;
   if (const auto item = items_->find(description)) {
     lineGrid->setTextMatrix(editLine_, Units, item->units);

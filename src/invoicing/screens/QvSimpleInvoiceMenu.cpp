@@ -13,6 +13,7 @@
 #include "invoicing/screens/QvSimpleInventory.h"
 #include "invoicing/screens/QvSimpleInvoice.h"
 #include "invoicing/screens/QvSimpleOwner.h"
+#include "invoicing/screens/QvSimpleReports.h"
 #include "invoicing/screens/SimpleTrackingNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/Controls.h"
@@ -20,11 +21,6 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
-
-#if __has_include("invoicing/screens/QvSimpleReports.h")
-#include "invoicing/screens/QvSimpleReports.h"
-#define QV_HAS_REPORTS_SCREEN 1
-#endif
 
 namespace qv::invoicing {
 
@@ -105,11 +101,7 @@ QvSimpleInvoiceMenu::QvSimpleInvoiceMenu() {
   connect(itemsButton, &QPushButton::clicked, this, [this] { openHiding<QvSimpleInventory>(); });
   connect(trackingButton, &QPushButton::clicked, this,
           [this] { openHiding<SimpleTrackingNumber>(); });
-#ifdef QV_HAS_REPORTS_SCREEN
   connect(reportsButton, &QPushButton::clicked, this, [this] { openHiding<QvSimpleReports>(); });
-#else
-  reportsButton->setEnabled(false);
-#endif
   connect(invoiceButton, &QPushButton::clicked, this, [this] { openInvoice(); });
   connect(accountingButton, &QPushButton::clicked, this, [this] { openAccountingMenu(); });
   connect(exitButton, &QPushButton::clicked, this, [this] { exitProgram(); });
