@@ -960,9 +960,9 @@ CapitalPostingDone CapitalPurchases::PostToLedger(const CapitalPostingPlan& plan
         if (purchase) awaiting = AssetsAwaitingDetails(*books_, number);
       });
   if (!done.Done) return {};
-  // In the books: the counter, the entry screen's list and balances follow.
+  // In the books: the counter follows; the screens follow once the caller is done with it.
   if (!editing) st.LastTransactionNumber = static_cast<int>(done.Transaction);
-  if (auto* entry = qv::forms::Screens::find<Transactions>()) entry->showPosted(posted, posting);
+  LastPosting = {posting, posted};
   PendingAssets = std::move(awaiting);
   return done;
 }
@@ -996,8 +996,10 @@ bool CapitalPurchases::postTransaction() {
   }
   if (!done.Done) return false;
   const CapitalKind kind = Kind;
-  // The posting is in the books; what follows only brings this screen up to date.
+  // The posting is in the books; what follows only brings the screens up to date.
   try {
+    if (auto* entry = qv::forms::Screens::find<Transactions>())
+      entry->showPosted(LastPosting.second, LastPosting.first);
     cCancel_Click();
   } catch (const qv::forms::ProgramEnded&) {
     throw;
@@ -1078,6 +1080,7 @@ void CapitalPurchases::cDelete_Click() {
   Data4->Refresh();
   CapitalLoading = false;
   if (!done.Done) return;
+  if (auto* entry = qv::forms::Screens::find<Transactions>()) entry->showPosted({}, {});
   // The deleted transaction leaves the screen: the list's first one, or nothing, is shown.
   ClearCapitalPages();
   TransNumber->setText(QStringLiteral("0"));
@@ -1093,7 +1096,6 @@ CapitalPostingDone CapitalPurchases::DeleteFromLedger(long transaction, int tab)
   });
   if (!done.Done) return {};
   st.LastTransactionNumber = static_cast<int>(deleted.LastTransactionNumber);
-  if (auto* entry = qv::forms::Screens::find<Transactions>()) entry->showPosted(deleted, {});
   return done;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ledger/AssetRegister.h"
@@ -101,6 +102,8 @@ class CapitalPurchases : public qv::forms::Form {
   CapitalPostingDone PostToLedger(const CapitalPostingPlan& plan, bool editing, long edited);
   // The delete of the posted transaction with the stored pages and the asset rows, likewise.
   CapitalPostingDone DeleteFromLedger(long transaction, int tab);
+  // The last posting PostToLedger made and what it came to, for the screens that follow it.
+  std::pair<Posting, PostingResult> LastPosting;
 
   // --- state -----------------------------------------------------------------------------
   CapitalPages Pages;
