@@ -1,6 +1,8 @@
 #include <QApplication>
 #include "books/screens/BooksScreens.h"
+#include "invoicing/screens/InvoicingScreens.h"
 #include "ledger/screens/LedgerScreens.h"
+#include "payroll/screens/PayrollScreens.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
+  qv::payroll::registerPayrollScreens();
+  qv::invoicing::registerInvoicingScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.
