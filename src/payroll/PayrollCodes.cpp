@@ -91,11 +91,9 @@ const QStringList& PayrollCodes::deductionExplanations() {
 
 void PayrollCodes::UpgradeLaborCodes(const QString& payrollDbPath) {
   auto db = Database::open(s8(payrollDbPath));
-  auto has = [&](const char* name) {
-    for (const auto& f : db->fields("LaborCodes"))
-      if (f.name == name) return true;
-    return false;
-  };
+  // The engine takes field names without regard to case ("c941" is the field C941), so the
+  // test does too: a field added a second time would fail the whole upgrade.
+  auto has = [&](const char* name) { return db->hasField("LaborCodes", name); };
   qv::db::TransactionGuard tx(*db);
   for (const char* flag : {"C941", "C943"})
     if (!has(flag)) {
