@@ -80,8 +80,9 @@ double plainCalculation(sqlite3* db) {
     months += ", CASE WHEN mo = " + std::to_string(i) + " THEN amt ELSE 0 END";
   for (int i = 1; i <= 4; ++i)
     quarters += ", CASE WHEN (mo + 2) / 3 = " + std::to_string(i) + " THEN amt ELSE 0 END";
-  std::string names = "\"Transaction\", Date, TheMonth, TypeCodeName, TopBottom, Entity, "
-                      "Account, Enterprise, \"Group\", Type, MoIndex, QIndex, Amount";
+  std::string names =
+      "\"Transaction\", Date, TheMonth, TypeCodeName, TopBottom, Entity, "
+      "Account, Enterprise, \"Group\", Type, MoIndex, QIndex, Amount";
   for (int i = 1; i <= 12; ++i) names += ", M" + std::to_string(i);
   for (int i = 1; i <= 4; ++i) names += ", Q" + std::to_string(i);
   names += ", TypeCode, Secondary, Inv, Capital, Header";
@@ -125,15 +126,15 @@ double plainCalculation(sqlite3* db) {
 qv::bench::KeyedCents cashFigures(sqlite3* db, double opening) {
   qv::bench::KeyedCents out;
   sqlite3_stmt* s = nullptr;
-  qv::bench::check(sqlite3_prepare_v2(
-                       db,
-                       "SELECT TypeCode || '|' || Entity || '|' || Account || '|' || Enterprise "
-                       "|| '|' || \"Group\" || '|' || MoIndex || '|' || TopBottom, sum(Amount), "
-                       "sum(M1 + M2 + M3 + M4 + M5 + M6 + M7 + M8 + M9 + M10 + M11 + M12), "
-                       "sum(Q1 + Q2 + Q3 + Q4) FROM CFlow WHERE TypeCode NOT IN (1, 13, 25, 26) "
-                       "GROUP BY 1",
-                       -1, &s, nullptr),
-                   db, "figures");
+  qv::bench::check(
+      sqlite3_prepare_v2(db,
+                         "SELECT TypeCode || '|' || Entity || '|' || Account || '|' || Enterprise "
+                         "|| '|' || \"Group\" || '|' || MoIndex || '|' || TopBottom, sum(Amount), "
+                         "sum(M1 + M2 + M3 + M4 + M5 + M6 + M7 + M8 + M9 + M10 + M11 + M12), "
+                         "sum(Q1 + Q2 + Q3 + Q4) FROM CFlow WHERE TypeCode NOT IN (1, 13, 25, 26) "
+                         "GROUP BY 1",
+                         -1, &s, nullptr),
+      db, "figures");
   while (sqlite3_step(s) == SQLITE_ROW) {
     const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     out[key + "|amount"] = qv::bench::toCents(sqlite3_column_double(s, 1));

@@ -16,7 +16,7 @@
 namespace qv::ledger {
 namespace {
 
-const char* const kLineAccounts[] = {"Chemicals", "Fertilizer", "Feed Purchased"};
+const char* const kLineAccounts[] = {"Chemicals", "Custom Hire", "Depreciation"};
 
 using Row = std::map<std::string, std::string>;
 
@@ -86,7 +86,7 @@ TEST_F(BenchRows, TheBenchesWriteAPurchaseAsTheSaveDoes) {
     p.Lines.push_back(line);
   }
   const PostingResult r = qv::forms::Screens::get<Transactions>().post(p);
-  ASSERT_TRUE(r.Done);
+  ASSERT_TRUE(r.Done) << messages().join(QStringLiteral("; ")).toStdString();
   ASSERT_EQ(r.Transaction, 1);
   const std::vector<Row> savedDetails = details();
   const std::vector<Row> savedRecords = records();

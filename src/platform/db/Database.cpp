@@ -280,20 +280,23 @@ long long Database::execute(std::string_view jetSql, const std::vector<Value>& p
     m.statements.clear();
     m.statementsSchema = schema;
   }
-  KeptStatement kept;
-  if (auto it = m.statements.find(text); it != m.statements.end()) {
-    // Taken out while it runs: a call of the same text from inside it prepares its own.
-    kept = std::move(it->second);
-    m.statements.erase(it);
-  } else {
+  // A kept statement is taken out of the map while it runs (a call of the same text from inside
+  // it prepares its own) and put back in the same node.
+  auto node = m.statements.extract(text);
+  if (node.empty()) {
+    KeptStatement fresh;
     const JetStatementKind kind = jetStatementKind(text);
-    kept.op = (kind == JetStatementKind::DropTable || kind == JetStatementKind::DropIndex)
-                  ? Operation::Drop
-                  : Operation::Query;
+    fresh.op = (kind == JetStatementKind::DropTable || kind == JetStatementKind::DropIndex)
+                   ? Operation::Drop
+                   : Operation::Query;
     const std::string sql = translateJetSql(text);
-    if (!keepable(kind) || !prepareSingle(db, sql, kept.op, kept.stmt))
-      return executeInTurn(db, sql, params, kept.op);
+    if (!keepable(kind) || !prepareSingle(db, sql, fresh.op, fresh.stmt))
+      return executeInTurn(db, sql, params, fresh.op);
+    std::unordered_map<std::string, KeptStatement> one;
+    one.emplace(std::move(text), std::move(fresh));
+    node = one.extract(one.begin());
   }
+  KeptStatement& kept = node.mapped();
   long long changed = 0;
   {
     sqlite3_stmt* s = kept.stmt.get();
@@ -309,7 +312,7 @@ long long Database::execute(std::string_view jetSql, const std::vector<Value>& p
     m.statements.erase(oldest);
   }
   kept.lastUse = ++m.statementClock;
-  m.statements.emplace(std::move(text), std::move(kept));
+  m.statements.insert(std::move(node));
   return changed;
 }
 
