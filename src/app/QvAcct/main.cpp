@@ -11,6 +11,7 @@
 #include "reports/screens/QvBudget.h"
 #include "reports/screens/ReportsScreens.h"
 #include "shell/screens/QvMenu.h"
+#include "upkeep/screens/FixDataBase.h"
 
 int main(int argc, char** argv) {
   // An error no handler dealt with is told to the user; the program goes on.
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
+  qv::upkeep::registerUpkeepScreens();
   qv::payroll::registerPayrollScreens();
   qv::invoicing::registerInvoicingScreens();
 
