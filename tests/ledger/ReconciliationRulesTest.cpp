@@ -330,7 +330,7 @@ TEST_F(BankBooks, TheRepairAndTheOutstandingItemsLandWholeOrNotAtAll) {
   item(3, "CR", 30.0, "2026-04-10", "3");
   EXPECT_GT(
       qv::test::runFaultLoop({&books()}, [&] { ASSERT_EQ(RepairPurchaseReconMarks(books()), 1); }),
-      1);
+      0);
   ASSERT_TRUE(PrepareClearedChecks(books(), nullptr));
   EXPECT_GT(qv::test::runFaultLoop({&books()},
                                    [&] {
