@@ -16,6 +16,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/DbGrid.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
@@ -26,6 +27,7 @@
 #include "platform/report/ReportModel.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/WriteLock.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -238,6 +240,69 @@ TEST_F(BankingScreensTest, TheJournalDateTakesSixDigits) {
   j.tDate->clear();
   QTest::keyClicks(j.tDate, QStringLiteral("999999"));
   EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
+}
+
+TEST_F(BankingScreensTest, AnInvalidJournalDateShowsItsSlashedText) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.tDate->clear();
+  QTest::keyClicks(j.tDate, QStringLiteral("999999"));
+  EXPECT_EQ(messages().count(QStringLiteral("You entered an invalid date.")), 1);
+  EXPECT_EQ(j.tDate->text(), QStringLiteral("99/99/99"));
+  EXPECT_EQ(j.tDate->selectedText(), QStringLiteral("99/99/99"));
+}
+
+TEST_F(BankingScreensTest, TheJournalsCalculatorIsTheDesktops) {
+  QStringList started;
+  qv::forms::setProgramStarter([&](const QString& program) {
+    started << program;
+    return true;
+  });
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.cCalculator->click();
+  qv::forms::setProgramStarter({});
+  EXPECT_EQ(started, QStringList{QStringLiteral("gnome-calculator")});
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+// Every journal button meets a locked file as Update does: a message, the screen and the
+// books as they were, and the program goes on.
+TEST_F(BankingScreensTest, JournalButtonsTellALockedFileAndGoOn) {
+  books()->execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Name, Entity, Account, Enterprise, "
+      "[Group], Adjustment) VALUES (7, 'DBorCR', #3/2/2026#, 'Crop to feed', 'Cash', 'Cash', "
+      "' ', 'Checking', 0)");
+  books()->execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Amount, "
+      "AmountAdjustment, AccountType, [Date]) VALUES (7, 1, 'Farm', 'Sales Crops and Grain', ' ', "
+      "' ', 75, 75, 'CR', #3/2/2026#)");
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.JournalEntryLoader();
+  ASSERT_EQ(j.tTrans->text(), QStringLiteral("7"));
+  qv::test::WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
+  ASSERT_TRUE(lock.held());
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  j.cDelete->click();
+  EXPECT_FALSE(ended());
+  ASSERT_EQ(prompter_.prompts().size(), 2u);
+  EXPECT_TRUE(
+      prompter_.last().text.startsWith(QStringLiteral("The entry could not be deleted (Error ")))
+      << prompter_.last().text.toStdString();
+  EXPECT_TRUE(prompter_.last().text.endsWith(QStringLiteral("Nothing was deleted.")));
+  EXPECT_TRUE(j.isVisible());
+  lock.release();
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 7"), 1);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 7"), 1);
+  // Once the lock is gone the same button works.
+  prompter_.queueAnswer(Answer::Yes);
+  j.cDelete->click();
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 7"), 0);
 }
 
 TEST_F(BankingScreensTest, NewGroupFromAJournalLine) {

@@ -202,6 +202,13 @@ void BankDeposits::load() {
 
 void BankDeposits::onUnload() { books_.reset(); }
 
+// The window box leaves as Exit does; an open deposit (the user agreed to lose it) is
+// cancelled first.
+void BankDeposits::exitByWindowBox() {
+  if (cUpdate->isEnabled()) cCancel_Click();
+  cExit_Click();
+}
+
 void BankDeposits::closeEvent(QCloseEvent* event) {
   if (isLoaded() && cUpdate->isEnabled() && !banking::ConfirmCloseUnsaved()) {
     event->ignore();

@@ -101,6 +101,8 @@ void CheckRegister::load() {
 
 void CheckRegister::onUnload() { books_.reset(); }
 
+void CheckRegister::exitByWindowBox() { cExit_Click(); }
+
 void CheckRegister::FillRegisterAccountList() {
   if (!books_) return;
   const QString type = Combo2->Text();

@@ -68,6 +68,7 @@ class DBandCR : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

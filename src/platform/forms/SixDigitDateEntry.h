@@ -66,6 +66,7 @@ class SixDigitDateEntry : public QObject {
   SixDigitDateEntry(TextBox* box, Settings settings);
   void onEdited(const QString& text);
   void invalid(bool leaving);
+  void showSplit(const QString& text);
 
   TextBox* box_;
   Settings settings_;
