@@ -1,7 +1,9 @@
 #include "app/QvAcct/ProgramScreens.h"
 
 #include "books/screens/BooksScreens.h"
+#include "invoicing/screens/InvoicingScreens.h"
 #include "ledger/screens/LedgerScreens.h"
+#include "payroll/screens/PayrollScreens.h"
 #include "reports/screens/CFlowScreens.h"
 #include "reports/screens/QvBudget.h"
 #include "reports/screens/ReportsScreens.h"
@@ -14,6 +16,8 @@ void registerProgramScreens() {
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
+  qv::payroll::registerPayrollScreens();
+  qv::invoicing::registerInvoicingScreens();
 }
 
 }  // namespace qv::app

@@ -1,12 +1,5 @@
 #include <QApplication>
-<<<<<<< HEAD
 #include "app/QvAcct/ProgramScreens.h"
-=======
-#include "books/screens/BooksScreens.h"
-#include "invoicing/screens/InvoicingScreens.h"
-#include "ledger/screens/LedgerScreens.h"
-#include "payroll/screens/PayrollScreens.h"
->>>>>>> main
 #include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -27,19 +20,8 @@ int main(int argc, char** argv) {
   static qv::print::ReportPreviewSink reportSink;
   qv::report::ReportSink::install(&reportSink);
 
-<<<<<<< HEAD
   // The screens take their menu buttons before the menu is first built.
   qv::app::registerProgramScreens();
-=======
-  // The set-of-books screens take their menu buttons before the menu is first built.
-  qv::books::registerBooksScreens();
-  qv::ledger::registerLedgerScreens();
-  qv::reports::registerReportsScreens();
-  qv::reports::registerCashFlowScreens();
-  qv::reports::registerBudgetScreens();
-  qv::payroll::registerPayrollScreens();
-  qv::invoicing::registerInvoicingScreens();
->>>>>>> main
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.
