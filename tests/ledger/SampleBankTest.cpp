@@ -63,5 +63,22 @@ TEST_F(SampleBankTest, EveryMonthOpensWhereThePreviousClosed) {
   EXPECT_NEAR(yearEnd, ledgerBalance("2026-12-31"), 0.005);
 }
 
+// The operating loan's register of draws and payments: it opens at the loan's balance and lists
+// December's payment.
+TEST_F(SampleBankTest, TheLoanRegisterHasRows) {
+  const QString loan = QStringLiteral("Operating Loan");
+  EXPECT_TRUE(RegisterAccountList(*books_, RegisterKind::Liability).contains(loan));
+  const MonthWindow december = RegisterMonthWindow(Date{2026, 12, 1});
+  EXPECT_NEAR(RegisterOpeningBalance(*books_, RegisterKind::Liability, loan, december.Start),
+              15000.00, 0.005);
+  const RegisterSource rows = RegisterRows(RegisterKind::Liability, loan, december);
+  auto rs = books_->openRecordset(rows.Sql.toStdString(), rows.Params);
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("Reference").toString(), "1011");
+  EXPECT_NEAR(rs->field("AmountAdjustment").toDouble(), -5000.00, 0.005);
+  EXPECT_NEAR(RegisterOpeningBalance(*books_, RegisterKind::Liability, loan, Date{2027, 1, 1}),
+              10000.00, 0.005);
+}
+
 }  // namespace
 }  // namespace qv::ledger
