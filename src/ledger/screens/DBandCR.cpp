@@ -14,6 +14,7 @@
 #include "ledger/JournalGroup.h"
 #include "ledger/LedgerText.h"
 #include "ledger/screens/BankingScreenSupport.h"
+#include "ledger/screens/PickListKeys.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -182,14 +183,30 @@ void DBandCR::buildControls() {
     l->setFixedHeight(qv::forms::fromTwips(1530));
     connect(l, &ListBox::lostFocus, l, [l] { l->hide(); });
   }
-  connect(List1, &ListBox::Click, this,
-          [this] { qv::shell::runWithStandardReport([this] { List1_Click(); }); });
-  connect(List2, &ListBox::Click, this,
-          [this] { qv::shell::runWithStandardReport([this] { List2_Click(); }); });
-  connect(List3, &ListBox::Click, this,
-          [this] { qv::shell::runWithStandardReport([this] { List3_Click(); }); });
-  connect(List4, &ListBox::Click, this,
-          [this] { qv::shell::runWithStandardReport([this] { List4_Click(); }); });
+  // A click chooses; from the keyboard typing searches the list and the arrows move in it
+  // without choosing, Enter chooses and Escape closes the list.
+  const std::pair<ListBox*, void (DBandCR::*)()> picks[] = {{List1, &DBandCR::List1_Click},
+                                                            {List2, &DBandCR::List2_Click},
+                                                            {List3, &DBandCR::List3_Click},
+                                                            {List4, &DBandCR::List4_Click}};
+  for (const auto& [list, choose] : picks) {
+    connect(list, &ListBox::Click, this, [this, choose] {
+      if (pickListMoving_) return;
+      qv::shell::runWithStandardReport([this, choose] { (this->*choose)(); });
+    });
+    qv::forms::watchEvents(list, [this, list, choose](QEvent* event) {
+      if (event->type() != QEvent::KeyPress) return false;
+      return PickListKey(
+          list, static_cast<QKeyEvent*>(event), pickListMoving_,
+          [this, choose] {
+            qv::shell::runWithStandardReport([this, choose] { (this->*choose)(); });
+          },
+          [this, list] {
+            list->hide();
+            Grid1->setFocus();
+          });
+    });
+  }
   Text3 = makeControl<TextBox>(this, QStringLiteral("Text3"));
   Text4 = makeControl<TextBox>(this, QStringLiteral("Text4"));
   Text5 = makeControl<TextBox>(this, QStringLiteral("Text5"));

@@ -76,12 +76,12 @@ void SixDigitDateEntry::onEdited(const QString& text) {
     if (settings_.accepted) settings_.accepted(*date);
     return;
   }
-  showSplit(text);
+  if (settings_.keepInvalidText) showSplit(text);
   invalid(false);
   busy_ = false;
 }
 
-// An invalid text that the box keeps is shown as it was read: split into month/day/year.
+// An invalid text that the box keeps is shown as it was read, split into month/day/year.
 void SixDigitDateEntry::showSplit(const QString& text) {
   const QString shown = split(text, settings_.digits);
   if (shown != box_->text()) box_->setText(shown);
