@@ -10,6 +10,8 @@ class PayrollSettings {
  public:
   static bool readH2AMode(const QString& taxDbPath);
   static void writeH2AMode(const QString& taxDbPath, bool on);
+  // The submitter PIN sent for an employer whose record holds none.
+  static QString defaultSubmitterPIN(const QString& taxDbPath);
 };
 
 }  // namespace qv::payroll

@@ -149,6 +149,7 @@ TEST_F(PayrollShellRules, H2AModeIsOneRowOfTheSharedTaxDatabase) {
   // A tax database from before the setting gets it, switched off.
   open("QvTaxDescriptions.MDB")->deleteTable("PayrollSettings");
   EXPECT_FALSE(PayrollSettings::readH2AMode(tax));
+  EXPECT_EQ(PayrollSettings::defaultSubmitterPIN(tax), QStringLiteral("58203174692058317"));
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
+#include "payroll/screens/EmployeerInfo.h"
 #include "payroll/screens/PayrollSearch.h"
 #include "payroll/screens/QvPayrollMenu.h"
+#include "payroll/screens/QvTaxTableMaintenance.h"
+#include "payroll/screens/TaxTableSetup.h"
 #include "payroll/screens/VerifySSN.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
@@ -26,6 +29,9 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command8"), showScreen<qv::books::ChangeCompany>);
   QvPayrollMenu::setOpener(QStringLiteral("Command14"), showScreen<qv::books::QvPrinterSetUp>);
   QvPayrollMenu::setOpener(QStringLiteral("Command5"), showScreen<PayrollSearch>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command7"), showScreen<EmployeerInfo>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command13"), showScreen<QvTaxTableMaintenance>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command4"), showScreen<TaxTableSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
 }
 
