@@ -7,6 +7,7 @@
 #include "reports/screens/CFlowScreens.h"
 #include "reports/screens/QvBudget.h"
 #include "reports/screens/ReportsScreens.h"
+#include "upkeep/screens/FixDataBase.h"
 
 namespace qv::app {
 
@@ -16,6 +17,7 @@ void registerProgramScreens() {
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
+  qv::upkeep::registerUpkeepScreens();
   qv::payroll::registerPayrollScreens();
   qv::invoicing::registerInvoicingScreens();
 }

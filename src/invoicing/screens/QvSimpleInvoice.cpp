@@ -202,7 +202,7 @@ void QvSimpleInvoice::buildButtons() {
   static_cast<QVBoxLayout*>(layout())->addLayout(row);
   connect(addButton, &QPushButton::clicked, this, [this] { add(); });
   connect(editButton, &QPushButton::clicked, this, [this] { edit(); });
-  connect(updateButton, &QPushButton::clicked, this, [this] { update(); });
+  connect(updateButton, &QPushButton::clicked, this, [this] { updateDocument(); });
   connect(printButton, &QPushButton::clicked, this, [this] { printAndUpdate(); });
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
   connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
@@ -476,7 +476,7 @@ void QvSimpleInvoice::store() {
   }
 }
 
-void QvSimpleInvoice::update() { store(); }
+void QvSimpleInvoice::updateDocument() { store(); }
 
 void QvSimpleInvoice::printAndUpdate() {
   store();

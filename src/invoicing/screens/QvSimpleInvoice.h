@@ -96,7 +96,7 @@ class QvSimpleInvoice : public qv::forms::Form {
 
   // Buttons.
   void add();
-  void update();
+  void updateDocument();
   void printAndUpdate();
   void edit();
   void remove();

@@ -258,7 +258,7 @@ void QvSimpleInvoice::gridClicked() {
       lineGrid->setCell(editLine_, editColumn_);
       break;
   }
-  QWidget::update();
+  update();
 }
 
 void QvSimpleInvoice::placeEditors() {

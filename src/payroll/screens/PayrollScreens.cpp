@@ -2,7 +2,9 @@
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
+#include "payroll/screens/DeductionSetup.h"
 #include "payroll/screens/EmployeerInfo.h"
+#include "payroll/screens/LaborCodeSetup.h"
 #include "payroll/screens/PayrollSearch.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/QvTaxTableMaintenance.h"
@@ -32,6 +34,8 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command7"), showScreen<EmployeerInfo>);
   QvPayrollMenu::setOpener(QStringLiteral("Command13"), showScreen<QvTaxTableMaintenance>);
   QvPayrollMenu::setOpener(QStringLiteral("Command4"), showScreen<TaxTableSetup>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command2"), showScreen<LaborCodeSetup>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command1"), showScreen<DeductionSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
 }
 
