@@ -259,6 +259,55 @@ TEST_F(InvoiceScreenTest, DateDigitsAndInvalidDates) {
   EXPECT_EQ(s.dateBox->text(), shownDate(qv::basic::Date::today()));
 }
 
+TEST_F(InvoiceScreenTest, GridKeysScrollAndBlankPick) {
+  auto& s = screen();
+  s.addButton->click();
+  s.openCell(15, QvSimpleInvoice::Quantity);
+  EXPECT_EQ(s.lineGrid->TopRow(), 6);
+  s.lineGrid->setTopRow(1);
+  s.openCell(5, QvSimpleInvoice::Quantity);
+  EXPECT_EQ(s.lineGrid->TopRow(), 1);
+  enterLine(s, 2, QStringLiteral("3"), QStringLiteral("Hay"));
+  // " Blank" only blanks the description.
+  s.openCell(2, QvSimpleInvoice::Descriptions);
+  s.itemPicker->setListIndex(0);
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Descriptions), QStringLiteral(" "));
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Units), QStringLiteral("Bale"));
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Quantity), QStringLiteral("3.00"));
+  // Up in line 1's quantity goes to the message; Enter in the message opens line 1's quantity.
+  s.openCell(1, QvSimpleInvoice::Quantity);
+  QTest::keyClick(s.quantityEditor, Qt::Key_Up);
+  EXPECT_TRUE(s.messageBox->hasFocus());
+  QTest::keyClick(s.messageBox, Qt::Key_Return);
+  EXPECT_TRUE(s.quantityEditor->hasFocus());
+  EXPECT_EQ(s.editLine(), 1);
+  // Typing in the description box only narrows the pick list.
+  s.openCell(4, QvSimpleInvoice::Descriptions);
+  s.descriptionEditor->setText(QStringLiteral("hau"));
+  EXPECT_EQ(lines(s.itemPicker), (QStringList{" Blank", "Hauling"}));
+  EXPECT_EQ(cell(s, 4, QvSimpleInvoice::Descriptions), QStringLiteral(" "));
+}
+
+TEST_F(InvoiceScreenTest, TrackingPickAndPaymentKeys) {
+  invoices()->execute("Insert Into Tracking (Tracking, Active) Values ('Barn', True)");
+  Screens::reset();
+  processDeletes();
+  Screens::get<QvSimpleInvoiceMenu>().showForm();
+  auto& s = screen();
+  EXPECT_EQ(lines(s.trackingPicker), (QStringList{" Blank", "Barn"}));
+  s.typeOptions[2]->click();
+  s.addButton->click();
+  s.trackingBox->setFocus();
+  EXPECT_TRUE(s.trackingPicker->isVisible());
+  s.trackingPicker->setListIndex(1);
+  EXPECT_EQ(s.trackingBox->text(), QStringLiteral("Barn"));
+  EXPECT_FALSE(s.trackingPicker->isVisible());
+  QTest::keyClick(s.trackingBox, Qt::Key_Return);
+  EXPECT_TRUE(s.dateBox->hasFocus());
+  QTest::keyClick(s.dateBox, Qt::Key_Up);
+  EXPECT_TRUE(s.dateBox->hasFocus());
+}
+
 TEST_F(InvoiceScreenTest, ExitGoesBackToANewlyLoadedMenu) {
   auto& s = screen();
   s.exitButton->click();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -134,8 +136,15 @@ TEST_F(ReportsScreenTest, SalesReportsWithFormulasThatDoNotLinger) {
   const QString text = qv::report::renderText(sink_.lastReport());
   EXPECT_TRUE(text.contains(QStringLiteral("Total Sales"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("30.00"))) << text.toStdString();
+  const char* look = std::getenv("QV_INVOICING_SALES_PDF");
+  EXPECT_TRUE(
+      qv::print::renderPdf(sink_.lastReport(), look ? QString::fromLocal8Bit(look)
+                                                    : QString::fromStdString(file("s.pdf"))));
   s.reportOptions[5]->click();  // Sales By Customer: Adams only
   EXPECT_EQ(marked("Records"), "2 ");
+  if (look)
+    qv::print::renderPdf(sink_.lastReport(),
+                         QString::fromLocal8Bit(look) + QStringLiteral(".c.pdf"));
   EXPECT_TRUE(sink_.lastRequest().templatePath.endsWith(QStringLiteral("SimpleCustomerSales.rpt")));
   s.reportOptions[1]->click();  // a reprint passes no formula
   EXPECT_TRUE(sink_.lastRequest().formulas.empty());

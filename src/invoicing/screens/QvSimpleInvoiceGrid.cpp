@@ -55,8 +55,9 @@ void QvSimpleInvoice::buildGrid() {
     lineGrid->setColAlignment(c, aligns[c]);
   }
   for (int r = 0; r <= LineCount; ++r) lineGrid->setRowHeight(r, 360);
-  lineGrid->setMinimumHeight(qv::forms::fromTwips(360 * 11));
-  entry->addWidget(lineGrid, 1);
+  // Ten lines in sight under the headings; the others scroll.
+  lineGrid->setFixedHeight(qv::forms::fromTwips(360 * 11) + 4);
+  entry->addWidget(lineGrid);
 
   quantityEditor = makeControl<TextBox>(entryArea_, QStringLiteral("Text3"));
   descriptionEditor = makeControl<TextBox>(entryArea_, QStringLiteral("Text12"));
@@ -98,6 +99,7 @@ void QvSimpleInvoice::buildGrid() {
   amountWidgets_.push_back(rateLabel);
   amountWidgets_.push_back(rateBox);
   entry->addLayout(totals);
+  entry->addStretch();
 }
 
 void QvSimpleInvoice::wireGrid() {

@@ -67,6 +67,8 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& heading
   g->setColumnCount(static_cast<int>(headings.size()));
   g->setHorizontalHeaderLabels(headings);
   g->verticalHeader()->hide();
+  // The three grids read as one table: each fills its share of the band.
+  g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::NoSelection);
   for (int r = 0; r < kLevels; ++r)
