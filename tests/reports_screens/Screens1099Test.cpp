@@ -13,6 +13,7 @@
 #include "reports/screens/Report1099.h"
 #include "reports/screens/Setup1099.h"
 #include "reports_screens/ReportsScreensFixture.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "support/qt/PrintedLayout.h"
 
@@ -45,7 +46,8 @@ class Screens1099Test : public ReportsScreensFixture {
     menu.button(QStringLiteral("Command15"))->click();
     processDeletes();
     // No printer dialog: the report printer is the current one.
-    qv::shell::state().ReportPrinterName = qv::print::Printers::currentName();
+    qv::shell::CompanyContext::current().Printers.ReportPrinterName =
+        qv::print::Printers::currentName();
   }
   static int indexOf(qv::forms::ListBox* list, const QString& text) {
     for (int i = 0; i < list->ListCount(); ++i)
