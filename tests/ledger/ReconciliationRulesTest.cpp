@@ -353,6 +353,8 @@ TEST_F(BankBooks, AReconciliationLandsWholeOrNotAtAll) {
 }
 
 TEST_F(BankBooks, TheRepairAndTheOutstandingItemsLandWholeOrNotAtAll) {
+  // The opening of the books has made the index the repair reads through.
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 0);
   item(1, "CR", 10.0, "2026-03-01", "1", false, "2026-03-31");
   item(2, "CR", 20.0, "2026-03-20", "2", true, "2026-04-30");
   item(3, "CR", 30.0, "2026-04-10", "3");
