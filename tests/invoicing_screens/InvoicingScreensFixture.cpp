@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "invoicing/screens/QvSimpleInvoiceMenu.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ListBox.h"
@@ -12,6 +14,10 @@ void InvoicingScreensTest::SetUp() {
   ShellProgramFolder::SetUp();
   install(Layout::Working);
   dir_.copyFromProgram("SimpleInvoice.MDB");
+  for (const char* rpt : {"SimpleInvoice.rpt", "SimplePayment.rpt", "SimpleStatement.rpt",
+                          "SimpleSales.rpt", "SimpleCustomerSales.rpt"}) {
+    if (std::filesystem::exists(programDir() / rpt)) dir_.copyFromProgram(rpt);
+  }
   setLastPath(std::string("Sample Farm"));
   qv::forms::Screens::get<qv::invoicing::QvSimpleInvoiceMenu>().showForm();
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "LedgerBooks.h"
 #include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
 #include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
 
 namespace qv::ledger::test {
 namespace {
@@ -123,6 +125,33 @@ TEST_F(BankBooks, PurchasesRepairAtLoad) {
   EXPECT_EQ(RepairPurchaseReconMarks(books()), 1);
   EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
   EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Reconciled = True"), 1);
+}
+
+TEST_F(BankBooks, ThePurchaseRepairReadsOnlyTheRowsItMends) {
+  {
+    qv::db::TransactionGuard guard(books());
+    for (long t = 1; t <= 400; ++t) item(t, "CR", 10.0, "2026-03-01", "1", false, "2040-01-01");
+    guard.commit();
+  }
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 0);
+  item(401, "CR", 10.0, "2026-03-01", "401", false, "2026-03-31");
+  long long scanned = 0;
+  sqlite3_trace_v2(
+      books().handle(), SQLITE_TRACE_PROFILE,
+      [](unsigned, void* context, void* p, void*) {
+        auto* s = static_cast<sqlite3_stmt*>(p);
+        if (std::string(sqlite3_sql(s)).find("Details") != std::string::npos)
+          *static_cast<long long*>(context) +=
+              sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+        return 0;
+      },
+      &scanned);
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 1);
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 0);
+  sqlite3_trace_v2(books().handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(scanned, 0);
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 401").toBool());
   EXPECT_EQ(count("SELECT * FROM Details WHERE Reconciled = True"), 1);
 }
 
@@ -307,6 +336,39 @@ TEST(RegisterFormulas, AsTheReportTakesThem) {
             QStringLiteral("{Details.Group} = 'Checking' And {Details.Date} >= Date (2024, 02, "
                            "01) And {Details.Date} <= Date (2024, 02, 29)"));
   EXPECT_EQ(RegisterTemplate(RegisterKind::Liability), QStringLiteral("LiabilityRegister.Rpt"));
+}
+
+TEST_F(BankBooks, AReconciliationLandsWholeOrNotAtAll) {
+  item(1, "CR", 10.0, "2026-03-01", "1");
+  item(2, "CR", 20.0, "2026-03-02", "2", true, "2026-02-28");
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {&books()},
+          [&] {
+            ASSERT_EQ(SaveReconciliation(books(), {{1, true}, {2, false}}, Date{2026, 3, 31}), 2);
+          }),
+      2);
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
+  EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
+}
+
+TEST_F(BankBooks, TheRepairAndTheOutstandingItemsLandWholeOrNotAtAll) {
+  // The opening of the books has made the index the repair reads through.
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 0);
+  item(1, "CR", 10.0, "2026-03-01", "1", false, "2026-03-31");
+  item(2, "CR", 20.0, "2026-03-20", "2", true, "2026-04-30");
+  item(3, "CR", 30.0, "2026-04-10", "3");
+  EXPECT_GT(
+      qv::test::runFaultLoop({&books()}, [&] { ASSERT_EQ(RepairPurchaseReconMarks(books()), 1); }),
+      0);
+  ASSERT_TRUE(PrepareClearedChecks(books(), nullptr));
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     FillClearedChecks(books(), QStringLiteral("Checking"),
+                                                       Date{2026, 3, 31}, Date{2026, 4, 30});
+                                   }),
+            2);
+  EXPECT_EQ(count("SELECT * FROM ClearedChecks"), 3);
 }
 
 }  // namespace

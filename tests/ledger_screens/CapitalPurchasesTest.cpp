@@ -27,6 +27,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/FaultLoop.h"
@@ -193,7 +194,7 @@ TEST_F(CapitalPurchasesTest, APurchaseWithALoanPostsStoresItsPagesAndAsksForTheA
                 .toDouble(),
             -4000);
   EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 2);
-  EXPECT_EQ(state().LastTransactionNumber, number);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, number);
   // The asset details of the tractor.
   ASSERT_FALSE(s.Frame6->isHidden());
   EXPECT_EQ(s.Text14[1]->text(), "Business Mach & Equip");
@@ -248,7 +249,7 @@ TEST_F(CapitalPurchasesTest, ASaleAtAGainPostsTheBasisAndTheGain) {
 TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
   enterTractorPurchase();
   auto& s = screen();
-  const int before = state().LastTransactionNumber;
+  const int before = qv::shell::CompanyContext::current().LastTransactionNumber;
   // An invalid date is told, not replaced.
   s.Text1->setText(QStringLiteral("02/30/26"));
   s.cUpdate[1]->click();
@@ -261,7 +262,7 @@ TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
       << prompter_.last().text.toStdString();
   EXPECT_EQ(count("Select * from Details"), 0);
   EXPECT_EQ(count("Select * from CapitalRecords"), 0);
-  EXPECT_EQ(state().LastTransactionNumber, before);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, before);
   EXPECT_TRUE(s.CapitalAdding);
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Tractor");
   // Mended, it goes.
@@ -367,9 +368,8 @@ TEST_F(CapitalPurchasesTest, DeleteGuardsAndTheDeleteOfAPurchaseWithItsAssetRow)
   EXPECT_EQ(prompter_.last().text, "There is no capital transaction to delete.");
 }
 
-// Every failure of a posting, a re-posting or a delete through the entry screen (thrown, or
-// told by the entry screen and reported as not done) leaves the books, the number counter and
-// the entry screen's state as they were.
+// Every failure of a posting, a re-posting or a delete (thrown after the rollback) leaves the
+// books, the number counter and the entry screen's state as they were.
 TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   enterTractorPurchase();
   auto& s = screen();
@@ -385,16 +385,16 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
     return h;
   };
   auto observe = [&] {
-    return std::to_string(state().LastTransactionNumber) + ";" +
+    return std::to_string(qv::shell::CompanyContext::current().LastTransactionNumber) + ";" +
            std::to_string(state().TransactionAddMode) + std::to_string(state().TransactionEditMode);
   };
   const CapitalPostingPlan plan = PlanCapitalPosting(s.Pages, s.Kind, header());
   EXPECT_GT(qv::test::runFaultLoop(
-                {db.get()}, [&] { s.PostThroughEntryScreen(plan, false, 0); }, observe),
+                {db.get()}, [&] { s.PostToLedger(plan, false, 0); }, observe),
             10);
   const long number = lastCapital();
   ASSERT_GT(number, 0);
-  EXPECT_EQ(state().LastTransactionNumber, number);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, number);
   EXPECT_EQ(count("Select * from CapitalRecords"), 2);
   ASSERT_EQ(s.PendingAssets.size(), 1u);
 
@@ -405,26 +405,26 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   paid.CashPaid = QStringLiteral("5000");
   const CapitalPostingPlan edit = PlanCapitalPosting(cash, CapitalKind::Purchase, paid);
   EXPECT_GT(qv::test::runFaultLoop(
-                {db.get()}, [&] { s.PostThroughEntryScreen(edit, true, number); }, observe),
+                {db.get()}, [&] { s.PostToLedger(edit, true, number); }, observe),
             10);
   EXPECT_EQ(count("Select * from CapitalRecords"), 1);
   EXPECT_EQ(value("Select Amount from Details where [Transaction] = ?", {Value(number)}).toDouble(),
             5000);
-  EXPECT_EQ(state().LastTransactionNumber, number);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, number);
 
   EXPECT_GT(qv::test::runFaultLoop(
                 {db.get()},
                 [&] {
                   prompter_.clear();
                   prompter_.queueAnswer(Answer::Yes);
-                  ASSERT_TRUE(s.DeleteThroughEntryScreen(number, tabs::Purchases).Done);
+                  ASSERT_TRUE(s.DeleteFromLedger(number, tabs::Purchases).Done);
                 },
                 observe),
             3);
   EXPECT_EQ(count("Select * from Details"), 0);
   EXPECT_EQ(count("Select * from Records"), 0);
   EXPECT_EQ(count("Select * from CapitalRecords"), 0);
-  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
 }
 
 TEST_F(CapitalPurchasesTest, PickListsAndEditorsOfThePages) {

@@ -153,3 +153,24 @@ TEST_F(PayrollShellRules, H2AModeIsOneRowOfTheSharedTaxDatabase) {
 }
 
 }  // namespace
+
+#include "payroll/PayrollCodes.h"
+
+namespace {
+
+TEST_F(PayrollShellRules, OlderLaborCodesGetTheirNewFieldsOnce) {
+  auto db = open("Farm/CompanyPayroll.MDB");
+  db->deleteTable("LaborCodes");
+  db->execute("Create Table LaborCodes (LaborCode Text(30), Active YesNo, c941 YesNo)");
+  db->execute("Insert Into LaborCodes (LaborCode, Active) Values ('Old', True)");
+  qv::payroll::PayrollCodes::UpgradeLaborCodes(payroll());
+  qv::payroll::PayrollCodes::UpgradeLaborCodes(payroll());
+  EXPECT_TRUE(db->hasField("LaborCodes", "C943"));
+  EXPECT_TRUE(db->hasField("LaborCodes", "PmtType"));
+  int c941 = 0;
+  for (const auto& f : db->fields("LaborCodes")) c941 += f.name == "C941" || f.name == "c941";
+  EXPECT_EQ(c941, 1);
+  EXPECT_EQ(qv::payroll::PayrollCodes::laborCodeNames(payroll()), QStringList({"Old"}));
+}
+
+}  // namespace

@@ -71,3 +71,38 @@ TEST(PayrollTemplates, TaxDatabaseListsAndPickListQuery) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sample Farm ships its payroll set-up, keyed to accounts its books hold.
+TEST(SampleFarmPayroll, EmployerCodesAndDeductionsNameTheBooksOwnAccounts) {
+  auto payroll = shipped("Sample Farm/CompanyPayroll.MDB");
+  auto books = shipped("Sample Farm/2CompanyDefault.MDB");
+  auto employer = payroll->openRecordset("Select * from EmployerInfo");
+  ASSERT_FALSE(employer->EOF());
+  EXPECT_EQ(employer->field("Name").toString(), "SAMPLE FARM");
+  EXPECT_EQ(employer->field("PIN").toString(), " ");
+  for (const char* table : {"LaborCodes", "DefaultDeductions"}) {
+    auto rs = payroll->openRecordset(std::string("Select * from ") + table);
+    ASSERT_FALSE(rs->EOF()) << table;
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const std::string entity = rs->field("Entity").toString();
+      const std::string account = rs->field("Account").toString();
+      EXPECT_FALSE(books
+                       ->openRecordset("Select * from Accounts where Entity = ? and Account = ?",
+                                       {entity, account})
+                       ->EOF())
+          << table << " " << entity << "/" << account;
+      const std::string enterprise = rs->field("Enterprise").toString();
+      if (enterprise == " ") continue;
+      EXPECT_FALSE(
+          books
+              ->openRecordset("Select * from Enterprises where Entity = ? and Enterprise = ?",
+                              {entity, enterprise})
+              ->EOF())
+          << enterprise;
+    }
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "reports/BudgetReportData.h"
 #include "reports/BudgetToActual.h"
 #include "reports/BudgetTools.h"
+#include "support/FaultLoop.h"
 
 namespace qv::reports {
 namespace {
@@ -268,6 +269,36 @@ TEST_F(BudgetStoreTest, TheTemplatesSavedQueriesGiveTheirRows) {
   EXPECT_EQ(rows("Select * from BudgetDetailsReport Order By Enterprise",
                  {"TypeCode", "Enterprise", "TheMonth", "SumOfAmount"}),
             (std::vector<std::string>{"14|X|1|75", "14|Y|1|25"}));
+}
+
+TEST_F(BudgetStoreTest, EachBudgetSaveLandsWholeOrNotAtAll) {
+  EXPECT_GT(qv::test::runFaultLoop({budget_.get()},
+                                   [&] {
+                                     StoreLineBudget(*budget_, feed, false,
+                                                     AccountDistribution::OneYearPrior, period,
+                                                     months({100, 0, 0.01}));
+                                   }),
+            2);
+  EXPECT_EQ(budgets().size(), 4u);
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {budget_.get()}, [&] { SetBudgetToActual(*budget_, qv::basic::DateSerial(2024, 3, 1)); }),
+      2);
+  EXPECT_GT(qv::test::runFaultLoop({books_.get(), budget_.get()},
+                                   [&] { GatherActualData(*books_, *budget_); }),
+            5);
+}
+
+TEST_F(BudgetStoreTest, TheReportDataLandsWholeOrNotAtAll) {
+  StoreLineBudget(*budget_, feed, false, AccountDistribution::NoDistribution, {10, 2023},
+                  months({0, 100}));
+  CreateRefinedBudgetTable(*budget_);
+  EXPECT_GT(qv::test::runFaultLoop({budget_.get()},
+                                   [&] {
+                                     PrepareBudgetReportData(*budget_, {10, 2023});
+                                   }),
+            5);
+  EXPECT_FALSE(rows("Select * from RefinedBudget", {"A5"}).empty());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "invoicing/screens/InvoicingScreens.h"
 #include "invoicing/screens/QvSimpleCustomer.h"
 #include "invoicing/screens/QvSimpleInventory.h"
+#include "invoicing/screens/QvSimpleInvoice.h"
 #include "invoicing/screens/QvSimpleOwner.h"
+#include "invoicing/screens/QvSimpleReports.h"
 #include "invoicing/screens/SimpleTrackingNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/Controls.h"
@@ -19,15 +21,6 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
-
-#if __has_include("invoicing/screens/QvSimpleInvoice.h")
-#include "invoicing/screens/QvSimpleInvoice.h"
-#define QV_HAS_INVOICE_SCREEN 1
-#endif
-#if __has_include("invoicing/screens/QvSimpleReports.h")
-#include "invoicing/screens/QvSimpleReports.h"
-#define QV_HAS_REPORTS_SCREEN 1
-#endif
 
 namespace qv::invoicing {
 
@@ -108,14 +101,7 @@ QvSimpleInvoiceMenu::QvSimpleInvoiceMenu() {
   connect(itemsButton, &QPushButton::clicked, this, [this] { openHiding<QvSimpleInventory>(); });
   connect(trackingButton, &QPushButton::clicked, this,
           [this] { openHiding<SimpleTrackingNumber>(); });
-#ifdef QV_HAS_REPORTS_SCREEN
   connect(reportsButton, &QPushButton::clicked, this, [this] { openHiding<QvSimpleReports>(); });
-#else
-  reportsButton->setEnabled(false);
-#endif
-#ifndef QV_HAS_INVOICE_SCREEN
-  invoiceButton->setEnabled(false);
-#endif
   connect(invoiceButton, &QPushButton::clicked, this, [this] { openInvoice(); });
   connect(accountingButton, &QPushButton::clicked, this, [this] { openAccountingMenu(); });
   connect(exitButton, &QPushButton::clicked, this, [this] { exitProgram(); });
@@ -154,7 +140,6 @@ void QvSimpleInvoiceMenu::openHiding() {
 }
 
 void QvSimpleInvoiceMenu::openInvoice() {
-#ifdef QV_HAS_INVOICE_SCREEN
   qv::forms::setMousePointer(MousePointer::ArrowHourglass);
   waitLabel->show();
   qv::forms::repaintNow(this);
@@ -164,7 +149,6 @@ void QvSimpleInvoiceMenu::openInvoice() {
   }
   waitLabel->hide();
   qv::forms::setMousePointer(MousePointer::Default);
-#endif
 }
 
 void QvSimpleInvoiceMenu::openAccountingMenu() {

@@ -102,6 +102,17 @@ void ensureQueryTable(sqlite3* db) {
           "JetSql TEXT NOT NULL)");
 }
 
+// A view cannot take parameters; such a query lives by its Jet text alone.
+// The view goes without its trailing ORDER BY: views over it (sums, unions, joins) then
+// read it along the indexes instead of sorting it first. Whoever opens the query by name
+// as its whole source gets its order back from the Jet text (see openRecordset).
+void createQueryView(sqlite3* db, const std::string& name, const std::string& sql) {
+  if (hasParameter(sql)) return;
+  const size_t order = trailingOrderBy(sql);
+  const std::string body = order == std::string::npos ? sql : trim(sql.substr(0, order));
+  execSql(db, "CREATE VIEW " + quoteIdent(name) + " AS " + body);
+}
+
 bool sortNoCase(const std::string& a, const std::string& b) { return lower(a) < lower(b); }
 
 std::shared_ptr<Database> registered(const std::string& key) {
@@ -125,6 +136,9 @@ std::string objectName(sqlite3* db, std::string_view type, std::string_view name
 }  // namespace detail
 
 Database::Impl::~Impl() {
+  // Every statement is finalized before its connection closes.
+  statements.clear();
+  schemaProbe = Stmt();
   if (db) closeKeepingSums(db, key, keptSums);
 }
 
@@ -204,17 +218,38 @@ const std::string& Database::path() const { return impl_->path; }
 
 sqlite3* Database::handle() const { return impl_->db; }
 
-long long Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
-  sqlite3* db = impl_->db;
-  std::string text = trim(jetSql);
-  // A saved action query runs by its name.
-  if (text.find_first_of(" \t\r\n") == std::string::npos && hasQuery(unbracket(text)))
-    text = querySql(unbracket(text));
-  const JetStatementKind kind = jetStatementKind(text);
-  const Operation op = (kind == JetStatementKind::DropTable || kind == JetStatementKind::DropIndex)
-                           ? Operation::Drop
-                           : Operation::Query;
-  const std::string sql = translateJetSql(text);
+namespace {
+
+constexpr size_t kKeptStatements = 64;
+
+int schemaVersion(sqlite3* db, Stmt& probe) {
+  if (!probe) probe = prepare(db, "PRAGMA schema_version");
+  ResetOnExit reset(probe.get());
+  return sqlite3_step(probe.get()) == SQLITE_ROW ? sqlite3_column_int(probe.get(), 0) : -1;
+}
+
+// Prepares a text that holds one statement; false (nothing prepared) when more follow.
+bool prepareSingle(sqlite3* db, const std::string& sql, Operation op, Stmt& out) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  const char* end = sql.c_str() + sql.size();
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+  Stmt first(raw);
+  if (rc != SQLITE_OK) throwSqlite(db, sqlite3_extended_errcode(db), op);
+  if (!raw) return false;
+  if (tail && tail < end) {
+    sqlite3_stmt* next = nullptr;
+    rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, nullptr);
+    Stmt rest(next);
+    if (rc != SQLITE_OK || next) return false;  // a second statement: run them in turn
+  }
+  out = std::move(first);
+  return true;
+}
+
+// Runs every statement of the text in turn, each prepared as the one before it has run.
+long long executeInTurn(sqlite3* db, const std::string& sql, const std::vector<Value>& params,
+                        Operation op) {
   long long changed = 0;
   size_t used = 0;
   const char* p = sql.c_str();
@@ -232,6 +267,63 @@ long long Database::execute(std::string_view jetSql, const std::vector<Value>& p
     stepDone(db, raw, op);
     if (!sqlite3_stmt_readonly(raw)) changed += sqlite3_changes64(db);
   }
+  return changed;
+}
+
+bool keepable(JetStatementKind kind) {
+  return kind == JetStatementKind::Insert || kind == JetStatementKind::Update ||
+         kind == JetStatementKind::Delete;
+}
+
+}  // namespace
+
+long long Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
+  Impl& m = *impl_;
+  sqlite3* db = m.db;
+  std::string text = trim(jetSql);
+  // A saved action query runs by its name.
+  if (text.find_first_of(" \t\r\n") == std::string::npos && hasQuery(unbracket(text)))
+    text = querySql(unbracket(text));
+
+  // A change of the schema (a table dropped and made again) empties what is kept.
+  const int schema = schemaVersion(db, m.schemaProbe);
+  if (schema != m.statementsSchema) {
+    m.statements.clear();
+    m.statementsSchema = schema;
+  }
+  // A kept statement is taken out of the map while it runs (a call of the same text from inside
+  // it prepares its own) and put back in the same node.
+  auto node = m.statements.extract(text);
+  if (node.empty()) {
+    KeptStatement fresh;
+    const JetStatementKind kind = jetStatementKind(text);
+    fresh.op = (kind == JetStatementKind::DropTable || kind == JetStatementKind::DropIndex)
+                   ? Operation::Drop
+                   : Operation::Query;
+    const std::string sql = translateJetSql(text);
+    if (!keepable(kind) || !prepareSingle(db, sql, fresh.op, fresh.stmt))
+      return executeInTurn(db, sql, params, fresh.op);
+    std::unordered_map<std::string, KeptStatement> one;
+    one.emplace(std::move(text), std::move(fresh));
+    node = one.extract(one.begin());
+  }
+  KeptStatement& kept = node.mapped();
+  long long changed = 0;
+  {
+    sqlite3_stmt* s = kept.stmt.get();
+    ResetOnExit reset(s);
+    bindParams(s, params);
+    stepDone(db, s, kept.op);
+    changed = sqlite3_changes64(db);
+  }
+  if (m.statements.size() >= kKeptStatements) {
+    auto oldest = std::min_element(
+        m.statements.begin(), m.statements.end(),
+        [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    m.statements.erase(oldest);
+  }
+  kept.lastUse = ++m.statementClock;
+  m.statements.insert(std::move(node));
   return changed;
 }
 
@@ -440,21 +532,44 @@ void Database::createQueryDef(std::string_view name, std::string_view jetSql) {
   const bool isSelect = jetStatementKind(jet) == JetStatementKind::Select;
   TransactionGuard guard(*this);
   ensureQueryTable(impl_->db);
-  if (isSelect) {
-    // A view cannot take parameters; such a query lives by its Jet text alone.
-    // The view goes without its trailing ORDER BY: views over it (sums, unions, joins) then
-    // read it along the indexes instead of sorting it first. Whoever opens the query by name
-    // as its whole source gets its order back from the Jet text (see openRecordset).
-    if (!hasParameter(sql)) {
-      const size_t order = trailingOrderBy(sql);
-      const std::string body = order == std::string::npos ? sql : trim(sql.substr(0, order));
-      execSql(impl_->db, "CREATE VIEW " + quoteIdent(n) + " AS " + body);
-    }
-  }
+  if (isSelect) createQueryView(impl_->db, n, sql);
   Stmt s = prepare(impl_->db, "INSERT INTO _QvQueries (Name, JetSql) VALUES (?, ?)");
   bindValue(s.get(), 1, Value(n));
   bindValue(s.get(), 2, Value(jet));
   stepDone(impl_->db, s.get());
+  guard.commit();
+}
+
+void Database::replaceQueryDef(std::string_view name, std::string_view jetSql) {
+  std::string n = unbracket(name);
+  if (!hasQuery(n)) {
+    createQueryDef(n, jetSql);
+    return;
+  }
+  const std::string jet = trim(jetSql);
+  const std::string sql = translateJetSql(jet);  // a text it cannot read changes nothing
+  const bool isSelect = jetStatementKind(jet) == JetStatementKind::Select;
+  TransactionGuard guard(*this);
+  ensureQueryTable(impl_->db);
+  // The stored spelling of the name stays, and so does the query's row.
+  std::string stored = objectName(impl_->db, "view", n);
+  if (!stored.empty()) {
+    execSql(impl_->db, "DROP VIEW " + quoteIdent(stored));
+  } else {
+    stored = n;
+  }
+  if (isSelect) createQueryView(impl_->db, stored, sql);
+  Stmt u = prepare(impl_->db, "UPDATE _QvQueries SET JetSql = ? WHERE Name = ?");
+  bindValue(u.get(), 1, Value(jet));
+  bindValue(u.get(), 2, Value(stored));
+  stepDone(impl_->db, u.get());
+  if (sqlite3_changes(impl_->db) == 0) {
+    // A view that had no Jet text beside it gets one now.
+    Stmt s = prepare(impl_->db, "INSERT INTO _QvQueries (Name, JetSql) VALUES (?, ?)");
+    bindValue(s.get(), 1, Value(stored));
+    bindValue(s.get(), 2, Value(jet));
+    stepDone(impl_->db, s.get());
+  }
   guard.commit();
 }
 

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -22,6 +21,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
@@ -32,7 +32,8 @@
 #include "platform/report/ReportControl.h"
 #include "reports/BudgetActuals.h"
 #include "reports/BudgetReportData.h"
-#include "reports/screens/BudgetFields.h"
+#include "reports/CashFlowBudgetFields.h"
+#include "shell/CompanyContext.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
@@ -43,15 +44,6 @@ using qv::forms::makeControl;
 using qv::forms::MousePointer;
 
 const QString kBlank = QStringLiteral(" ");
-
-QString readLastPath() {
-  auto db = qv::db::Database::open(
-      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvLast.MDB"))
-          .toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  return QString::fromStdString(rs->field("LastPath").toString());
-}
 
 QStringList monthList() {
   QStringList months;
@@ -212,11 +204,10 @@ void QvBudget::copyTemplateDatabase() {
 void QvBudget::load() {
   qv::forms::setMousePointer(MousePointer::Hourglass);
   AccountDistributionChoice = AccountDistribution::None;
-  CompanyName = readLastPath();
+  auto& company = qv::shell::CompanyContext::current();
+  CompanyName = company.company();
   qv::forms::setCaption(this, QStringLiteral("Budgeting For - ") + CompanyName);
-  if (!qv::files::ProgramFolder::isSafeCompanyName(CompanyName))
-    throw qv::db::DbError(qv::db::err::InvalidPath,
-                          "'" + CompanyName.toStdString() + "' is not a valid path.");
+  company.requireSafeFolder();
   CompanyFolderPath = qv::files::ProgramFolder::companyPath(CompanyName);
   BooksDatabasePath =
       qv::files::FileOps::resolvePath(CompanyFolderPath + QStringLiteral("/CompanyDefault.mdb"));
@@ -260,6 +251,8 @@ void QvBudget::onUnload() {
   settings_.reset();
 }
 
+void QvBudget::exitByWindowBox() { cExit_Click(); }
+
 void QvBudget::closeEvent(QCloseEvent* event) {
   if (Frame4->isVisible() && !mayLeaveRow()) {
     event->ignore();
@@ -293,25 +286,22 @@ void QvBudget::cExit_Click() {
   unloadForm();
 }
 
-void QvBudget::cCalculator_Click() {
-  // The desktop's calculator, whichever of the usual ones is installed.
-  for (const char* program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"})
-    if (QProcess::startDetached(QString::fromLatin1(program), {})) return;
-  qv::forms::msgBox(QStringLiteral("No calculator program could be started."));
-}
+void QvBudget::cCalculator_Click() { qv::forms::startCalculator(); }
 
 void QvBudget::Text1_LostFocus() {
-  Text1->setText(NormalisedYear(Text1->text()));
-  if (YearAccepted(Text1->text())) return;
+  const auto year = CashFlowBudgetFields::NormalisedYear(Text1->text());
+  Text1->setText(year.text);
+  if (year.valid) return;
   yearRefused_ = true;
-  qv::forms::msgBox(YearRangeMessage());
+  qv::forms::msgBox(CashFlowBudgetFields::YearMessage());
   Text1->setFocus();
 }
 
 bool QvBudget::takePeriod() {
-  Text1->setText(NormalisedYear(Text1->text()));
-  if (!YearAccepted(Text1->text()) || Combo1->ListIndex() < 0) {
-    if (!yearRefused_) qv::forms::msgBox(YearRangeMessage());
+  const auto year = CashFlowBudgetFields::NormalisedYear(Text1->text());
+  Text1->setText(year.text);
+  if (!year.valid || Combo1->ListIndex() < 0) {
+    if (!yearRefused_) qv::forms::msgBox(CashFlowBudgetFields::YearMessage());
     yearRefused_ = false;
     Text1->setFocus();
     return false;

@@ -11,6 +11,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
+#include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
@@ -31,6 +32,32 @@ using qv::files::ProgramFolder;
 
 const QChar CR(u'\r');
 constexpr int kIndexExists = 3375;
+
+// Books made before the statements' covering indexes get them here, once.
+void AddStatementIndexes(const QString& booksPath) {
+  auto db = Database::open(booksPath.toStdString());
+  // The statements read a window's rows from these indexes alone, in their own order.
+  auto postings = [](const char* side) -> std::vector<std::string> {
+    return {"Entity",     "Account",          "Enterprise",       "Group",          side,    "Date",
+            "Adjustment", "AmountAdjustment", "WeightAdjustment", "UnitAdjustment", "Amount"};
+  };
+  struct Wanted {
+    const char* table;
+    const char* name;
+    std::vector<std::string> fields;
+  };
+  const Wanted wanted[] = {{"Details", "Statement", postings("DRorCR")},
+                           {"Records", "Statement", postings("DBorCR")},
+                           {"Accounts2", "EntityAccount", {"Entity", "Account"}}};
+  for (const Wanted& w : wanted) {
+    if (!db->hasTable(w.table)) continue;
+    try {
+      db->createIndex(w.table, w.name, w.fields, false);
+    } catch (const DbError& e) {
+      if (e.number() != kIndexExists) throw;
+    }
+  }
+}
 
 struct FirstRunCopy {
   const char* copy;
@@ -155,13 +182,6 @@ void MenuStartUp::writeLastPath(const QString& company) {
   rs->Update();
 }
 
-QString MenuStartUp::readLastPath() {
-  auto db = Database::open(lastDbPath().toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  return textOf(rs->field("LastPath"));
-}
-
 void MenuStartUp::loadPrinterSettings(const QString& settingsPath) {
   PrinterSettingsLoader::load(settingsPath,
                               FileOps::resolvePath(ProgramFolder::filePath("CompanyDefault2.MDB")));
@@ -216,13 +236,14 @@ void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
 
 MenuStartUpResult MenuStartUp::run() {
   MenuStartUpResult r;
-  ProgramState& s = state();
-
   r.outOfDate = CheckDataVersion();
   CompanyFolders::removeUnfinished();
 
   try {
-    r.companyName = readLastPath();
+    CompanyContext& context = CompanyContext::renew();
+    // The menu can not start without a recorded company.
+    if (!context.hasCompany()) throw DbError(InvalidUseOfNull, "Invalid use of Null");
+    r.companyName = context.company();
   } catch (const DbError& e) {
     endWithErrorEquals(e);
   }
@@ -239,6 +260,7 @@ MenuStartUpResult MenuStartUp::run() {
     qv::forms::msgBox(CompanyFolders::currentCompanyGoneMessage());
     try {
       writeLastPath(sample);
+      CompanyContext::renewAs(sample);
     } catch (const DbError& e) {
       endWithErrorEquals(e);
     }
@@ -255,7 +277,7 @@ MenuStartUpResult MenuStartUp::run() {
   std::shared_ptr<Database> books;
   try {
     r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
-    s.PayrollDatabasePath = companyFile(r.companyName, "CompanyPayroll.MDB");
+    state().PayrollDatabasePath = CompanyContext::current().payrollPath();
     DeleteBlankEntities(r.booksPath);
     books = Database::open(r.booksPath.toStdString());
   } catch (const DbError& e) {
@@ -271,6 +293,7 @@ MenuStartUpResult MenuStartUp::run() {
     if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
     RepairBlankKeys(r.booksPath);
     ReconciledMarkReset(r.booksPath);
+    AddStatementIndexes(r.booksPath);
   } catch (const DbError& e) {
     endWithStandardReport(e.number(), QString::fromStdString(e.description()));
   }

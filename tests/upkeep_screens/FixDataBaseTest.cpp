@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/db/Recordset.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+#include "upkeep/screens/FixDataBase.h"
+#include "upkeep/screens/VerifyForm.h"
+
+#include <filesystem>
+
+namespace qv::test {
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::ListBox;
+using qv::forms::Screens;
+using qv::upkeep::FixDataBase;
+
+class FixDataBaseTest : public ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    dir_.copyFromProgram("CompanyPayroll.MDB");
+    setLastPath(std::string("Sample Farm"), std::string("1.01.00"));
+    qv::upkeep::registerUpkeepScreens();
+  }
+  void TearDown() override {
+    Screens::reset();
+    restoreMenuOpeners();
+    ShellProgramFolder::TearDown();
+  }
+  std::string version() {
+    auto rs = open("QvLast.MDB")->openRecordset("Last Path");
+    return rs->field("DataBaseVersion").toString();
+  }
+  template <class W>
+  static W* child(QWidget& screen, const char* name) {
+    return screen.findChild<W*>(QString::fromLatin1(name));
+  }
+};
+
+TEST_F(FixDataBaseTest, ListsEveryFolderNotUpdated) {
+  makeCompany("Another Farm");
+  auto& screen = Screens::get<FixDataBase>();
+  auto* folders = child<ListBox>(screen, "List1");
+  auto* states = child<ListBox>(screen, "List2");
+  ASSERT_EQ(folders->ListCount(), 2);
+  EXPECT_EQ(folders->List(0), "Another Farm");
+  EXPECT_EQ(states->List(1), "Not Updated");
+  EXPECT_EQ(folders->ListIndex(), 0);
+  EXPECT_TRUE(child<QLabel>(screen, "Label1")->isHidden());
+  EXPECT_EQ(child<QLabel>(screen, "Label4")->text(), FixDataBase::advice());
+}
+
+TEST_F(FixDataBaseTest, YesToTheBackupQuestionChangesNothing) {
+  auto& screen = Screens::get<FixDataBase>();
+  screen.showForm();
+  prompter_.queueAnswer(Answer::Yes);
+  child<QPushButton>(screen, "Command1")->click();
+  EXPECT_EQ(prompter_.prompts().at(0).text, "Do you need to backup before you continue ?");
+  EXPECT_EQ(version(), "1.01.00");
+  EXPECT_EQ(Screens::find<FixDataBase>(), nullptr);
+  EXPECT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+}
+
+TEST_F(FixDataBaseTest, UpdateRecordsTheVersionAndReturnsToTheMenu) {
+  auto& screen = Screens::get<FixDataBase>();
+  screen.showForm();
+  auto* states = child<ListBox>(screen, "List2");
+  prompter_.queueAnswer(Answer::No);
+  child<QPushButton>(screen, "Command1")->click();
+  EXPECT_EQ(states->List(0), "Updated");
+  EXPECT_EQ(version(), "1.02.01");
+  EXPECT_EQ(Screens::find<FixDataBase>(), nullptr);
+  ASSERT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+  // The sample's books keep their figures: the update only adds and corrects.
+  auto rs =
+      open("Sample Farm/CompanyDefault.MDB")->openRecordset("Select count(*) as n from Records");
+  EXPECT_GT(rs->field("n").toInt(), 0);
+}
+
+TEST_F(FixDataBaseTest, WindowBoxGoesBackToTheMenu) {
+  auto& screen = Screens::get<FixDataBase>();
+  screen.showForm();
+  screen.close();
+  EXPECT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_EQ(version(), "1.01.00");
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::ListBox;
+using qv::forms::Screens;
+
+class UpkeepCheckScreensTest : public ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    setLastPath(std::string("Sample Farm"));
+    qv::upkeep::registerUpkeepScreens();
+  }
+  void TearDown() override {
+    Screens::reset();
+    restoreMenuOpeners();
+    ShellProgramFolder::TearDown();
+  }
+  template <class W>
+  static W* child(QWidget& screen, const char* name) {
+    return screen.findChild<W*>(QString::fromLatin1(name));
+  }
+};
+
+TEST_F(UpkeepCheckScreensTest, VerifyAsksBeforeItRepairs) {
+  open("Sample Farm/CompanyDefault.MDB")
+      ->execute("Insert Into Details ([Transaction], Type) Values (9901, 'Purchases')");
+  auto& screen = Screens::get<qv::upkeep::VerifyForm>();
+  screen.showForm();
+  EXPECT_EQ(screen.windowTitle(), "Sample Farm - Verify Database");
+  prompter_.queueAnswer(Answer::No);  // the entire database
+  prompter_.queueAnswer(Answer::No);  // keep nothing
+  child<QPushButton>(screen, "cVerify")->click();
+  EXPECT_TRUE(prompter_.prompts().at(1).text.contains("Transaction 9901 (Purchases) has no lines"));
+  auto rs = open("Sample Farm/CompanyDefault.MDB")
+                ->openRecordset("Select count(*) as n from Details where [Transaction] = 9901");
+  EXPECT_EQ(rs->field("n").toInt(), 1);
+  EXPECT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+}
+
+TEST_F(UpkeepCheckScreensTest, CheckListsEveryFolderAndRefusesOnesWithoutBooks) {
+  makeCompany("Empty Co");
+  std::filesystem::create_directories(dir_.path() / "NotACompany");
+  auto& screen = Screens::get<qv::upkeep::CheckDBorCR>();
+  screen.showForm();
+  child<QPushButton>(screen, "cInspect")->click();
+  EXPECT_EQ(prompter_.last().text, "You must select a Company to Inspect");
+  auto* companies = child<ListBox>(screen, "List1");
+  for (int i = 0; i < companies->ListCount(); ++i)
+    if (companies->List(i) == "NotACompany") companies->setListIndex(i);
+  child<QPushButton>(screen, "cInspect")->click();
+  EXPECT_TRUE(prompter_.last().text.contains("holds no books"));
+  for (int i = 0; i < companies->ListCount(); ++i)
+    if (companies->List(i) == "Sample Farm") companies->setListIndex(i);
+  child<QPushButton>(screen, "cInspect")->click();
+  EXPECT_GT(child<ListBox>(screen, "List2")->ListCount(), 0);
+  EXPECT_EQ(child<ListBox>(screen, "List3")->ListCount(), 0);
+}
+
+}  // namespace
+}  // namespace qv::test
