@@ -153,6 +153,7 @@ TEST_F(Screens1099Test, AVendorWithoutAccountsGetsAHint) {
   EXPECT_EQ(hint->text(), Setup1099::noAccountsHint());
   setup->List1->setListIndex(acme);
   EXPECT_FALSE(hint->isVisible());
+}
 
 // The forms of the current year have a layout of their own: no fallback to the general form,
 // the form year and the copy head the sheet, and no text runs out of its box or over another.
