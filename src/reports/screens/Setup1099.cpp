@@ -120,6 +120,10 @@ Setup1099::Setup1099() {
   grid->addWidget(Label2[1], 2, 1, 1, 2);
   grid->addWidget(List4, 3, 0);
   grid->addWidget(List5, 3, 1, 1, 2);
+  accountsHint = makeControl<QLabel>(this, QStringLiteral("AccountsHint"), noAccountsHint());
+  accountsHint->setWordWrap(true);
+  accountsHint->hide();
+  grid->addWidget(accountsHint, 5, 0, 1, 3);
   hideAccountLists();
 
   Label4 =
@@ -195,6 +199,7 @@ void Setup1099::FillVendorLists() {
 }
 
 void Setup1099::hideAccountLists() {
+  accountsHint->hide();
   Label2[0]->hide();
   Label2[1]->hide();
   List4->hide();
@@ -257,6 +262,14 @@ void Setup1099::FillAccountLists() {
   Label2[1]->show();
   List4->show();
   List5->show();
+  accountsHint->setVisible(accounts_.empty());
+}
+
+QString Setup1099::noAccountsHint() {
+  return QStringLiteral(
+      "This vendor has no accounts to choose from yet: the accounts come from the lines of the "
+      "vendor's template.  Give the vendor its template lines in Transactions (Vendors), then "
+      "choose the vendor here again.");
 }
 
 void Setup1099::accountClick(qv::forms::ListBox* list, bool use1099) {

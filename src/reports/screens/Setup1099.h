@@ -52,6 +52,8 @@ class Setup1099 : public qv::forms::Form {
   qv::forms::ListBox* List4;    // account lines not on the 1099
   qv::forms::ListBox* List5;    // account lines on the 1099
   QLabel* Label4;               // "Calculating Totals"
+  QLabel* accountsHint;         // shown while the vendor has no accounts to choose from
+  static QString noAccountsHint();
   QPushButton* cReport;
   QPushButton* cExit;
 
