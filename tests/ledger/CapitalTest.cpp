@@ -311,7 +311,7 @@ TEST_F(Capital, APurchasePostsItsBasisAndTurnsLoansAround) {
   ASSERT_EQ(s.ToBalance, 0);
   const CapitalPostingPlan plan =
       PlanCapitalPosting(pages, CapitalKind::Purchase, header("1050", "0"));
-  EXPECT_EQ(plan.Tab, tabs::Purchases);
+  EXPECT_EQ(plan.Tab, Tab::Purchases);
   EXPECT_EQ(plan.Amount, "1050");
   EXPECT_EQ(plan.Group, "Checking");
   ASSERT_EQ(plan.Lines.size(), 3u);
@@ -336,7 +336,7 @@ TEST_F(Capital, ASalePostsTheBasisAndAGainOrLossLine) {
   setLine(pages, c::IncomeExpenseItems, 1, "Farm", "Feed", " ", "1.00", "50.00", "DB");
   summary(pages, CapitalKind::Sale, "0", "2150");
   const CapitalPostingPlan plan = PlanCapitalPosting(pages, CapitalKind::Sale, header("0", "2150"));
-  EXPECT_EQ(plan.Tab, tabs::Receipts);
+  EXPECT_EQ(plan.Tab, Tab::Receipts);
   EXPECT_EQ(plan.Group, "Undistributed Cash");
   ASSERT_EQ(plan.Lines.size(), 5u);
   EXPECT_EQ(plan.Lines[0].Amount, "1200.00");

@@ -135,7 +135,7 @@ TEST_F(BankingScreensTest, TransactionsOpensTheJournalAndTheDepositsFromItsTabs)
   EXPECT_FALSE(journal->cEdit->isEnabled());
   journal->cExit->click();
   EXPECT_TRUE(t.isVisible());
-  EXPECT_EQ(t.SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(t.SSTab1->Tab(), tabIndex(Tab::Purchases));
 
   t.SSTab1->setTab(4);
   auto* deposits = Screens::find<BankDeposits>();
@@ -462,7 +462,7 @@ TEST_F(BankingScreensTest, AMonthsCheckRegister) {
 TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
   auto& t = Screens::get<Transactions>();
   t.showForm();
-  t.SSTab1->setTab(tabs::Receipts);
+  t.SSTab1->setTab(Tab::Receipts);
   t.RAdd->click();
   t.Text1->setText(QStringLiteral("3/4/2026"));
   t.TextpAmount->setText(QStringLiteral("250.00"));
@@ -492,7 +492,7 @@ TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
   d.cExit->click();
   ASSERT_TRUE(t.isVisible());
   // The next transaction of the entry screen takes the number after the deposit's.
-  t.SSTab1->setTab(tabs::Purchases);
+  t.SSTab1->setTab(Tab::Purchases);
   t.RAdd->click();
   EXPECT_EQ(t.TransNumber->text(), QString::number(receiptNumber + 2));
   t.RCancel->click();

@@ -56,7 +56,8 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
     auto* entry = qv::forms::Screens::find<Transactions>();
     ASSERT_NE(entry, nullptr);
     QTabBar* bar = entry->SSTab1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs::CapitalPurchase).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(tabIndex(Tab::CapitalPurchase)).center());
     ASSERT_NE(qv::forms::Screens::find<CapitalPurchases>(), nullptr);
     screen().activateWindow();
     QApplication::setActiveWindow(&screen());

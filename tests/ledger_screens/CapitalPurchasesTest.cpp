@@ -52,7 +52,7 @@ class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
         "VALUES ('Liabilities', 'Note Payable', 'Non-Taxable', 'Liability', 'CR', 'Liab', True)");
     auto& entry = qv::forms::Screens::get<Transactions>();
     entry.showForm();
-    entry.SSTab1->setTab(tabs::CapitalPurchase);
+    entry.SSTab1->setTab(Tab::CapitalPurchase);
   }
   void TearDown() override {
     qv::forms::Screens::reset();
@@ -164,7 +164,7 @@ TEST_F(CapitalPurchasesTest, TabEightOpensTheReviewListAndExitGoesBackToPurchase
   s.cExit[0]->click();
   EXPECT_FALSE(state().CapitalMode);
   EXPECT_FALSE(entry->isHidden());
-  EXPECT_EQ(entry->SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(entry->SSTab1->Tab(), tabIndex(Tab::Purchases));
 }
 
 TEST_F(CapitalPurchasesTest, APurchaseWithALoanPostsStoresItsPagesAndAsksForTheAssetDetails) {
@@ -417,7 +417,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
                 [&] {
                   prompter_.clear();
                   prompter_.queueAnswer(Answer::Yes);
-                  ASSERT_TRUE(s.DeleteThroughEntryScreen(number, tabs::Purchases).Done);
+                  ASSERT_TRUE(s.DeleteThroughEntryScreen(number, Tab::Purchases).Done);
                 },
                 observe),
             3);

@@ -47,7 +47,7 @@ class LookupEntryTest : public qv::test::ShellProgramFolder {
 
 TEST_F(LookupEntryTest, TheTransactionLineListShowsTheWindowAndLeavesTheLine) {
   Transactions& t = qv::forms::Screens::get<Transactions>();
-  t.SSTab1->setTab(tabs::Receipts);
+  t.SSTab1->setTab(Tab::Receipts);
   t.findChild<QPushButton*>(QStringLiteral("RAdd"))->click();
   t.Grid1->setCell(1, 0);
   emit t.Grid1->Click();

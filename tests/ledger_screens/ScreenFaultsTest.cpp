@@ -56,7 +56,7 @@ class ScreenFaultsTest : public qv::test::ShellProgramFolder {
   // Opens a receipt of the amount against Partnership / Shares, ready for Update.
   void typeReceipt(const QString& amount) {
     Transactions& t = screen();
-    t.SSTab1->setTab(tabs::Receipts);
+    t.SSTab1->setTab(Tab::Receipts);
     t.RAdd->click();
     t.Text1->setText(QStringLiteral("3/4/2026"));
     t.TextpAmount->setText(amount);
@@ -69,7 +69,7 @@ class ScreenFaultsTest : public qv::test::ShellProgramFolder {
   }
   static Posting purchase(const QString& amount) {
     Posting p;
-    p.Tab = tabs::Purchases;
+    p.Tab = Tab::Purchases;
     p.Date = QStringLiteral("6/1/2026");
     p.Amount = amount;
     p.Name = QStringLiteral("Worker");
@@ -246,7 +246,7 @@ TEST_F(ScreenFaultsTest, WindowBoxOfTheVendorsScreenReturnsToTheTransactions) {
 TEST_F(ScreenFaultsTest, BoxesTakeNoTypingOutsideAddAndEdit) {
   Transactions& t = screen();
   t.showForm();
-  t.SSTab1->setTab(tabs::Purchases);
+  t.SSTab1->setTab(Tab::Purchases);
   ASSERT_TRUE(t.TextpMemo->isVisible());
   const QString shown = t.TextpMemo->text();
   QTest::keyClicks(t.TextpMemo, QStringLiteral("feed for May"));

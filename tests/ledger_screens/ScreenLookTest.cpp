@@ -58,7 +58,7 @@ class ScreenLookTest : public qv::test::ShellProgramFolder {
 
 TEST_F(ScreenLookTest, EscapeClosesAPickListAndTheFocusStaysOnTheGrid) {
   Transactions& t = shown();
-  t.SSTab1->setTab(tabs::Receipts);
+  t.SSTab1->setTab(Tab::Receipts);
   t.RAdd->click();
   clickCell(t, 1, 0);
   ASSERT_FALSE(t.List1->isHidden());
@@ -74,7 +74,7 @@ TEST_F(ScreenLookTest, EscapeClosesAPickListAndTheFocusStaysOnTheGrid) {
 
 TEST_F(ScreenLookTest, AfterAnAccountIsPickedTheFocusIsOnTheGrid) {
   Transactions& t = shown();
-  t.SSTab1->setTab(tabs::Receipts);
+  t.SSTab1->setTab(Tab::Receipts);
   t.RAdd->click();
   clickCell(t, 1, 0);
   auto pick = [](QListWidget* list, const QString& text) {
@@ -147,7 +147,7 @@ TEST_F(ScreenLookTest, PdfFileIsProposedByWhatIsPrintedInTheDocumentsFolder) {
     named = qv::print::PrinterDialog::documentName();
   };
   Transactions& t = qv::forms::Screens::get<Transactions>();
-  t.SSTab1->setTab(tabs::Purchases);
+  t.SSTab1->setTab(Tab::Purchases);
   t.RAdd->click();
   t.ComboGroup->setEditText(QStringLiteral("Checking"));
   t.CheckPrint->setChecked(true);
@@ -188,7 +188,7 @@ TEST_F(ScreenLookTest, CaptionsAndAccountNamesAreShownWhole) {
 TEST_F(ScreenLookTest, ScreensCanBePictured) {
   Transactions& t = shown();
   t.resize(1280, 960);
-  t.SSTab1->setTab(tabs::Purchases);
+  t.SSTab1->setTab(Tab::Purchases);
   t.RAdd->click();
   t.Grid1->setTextMatrix(1, 0, QStringLiteral("Farm"));
   clickCell(t, 1, 1);

@@ -94,7 +94,7 @@ class TransactionsScreenTest : public qv::test::ShellProgramFolder {
   }
   // Enters a receipt of the amount against Partnership / Shares and saves it.
   void enterReceipt(const QString& amount) {
-    screen().SSTab1->setTab(tabs::Receipts);
+    screen().SSTab1->setTab(Tab::Receipts);
     click("RAdd");
     type("Text1", QStringLiteral("3/4/2026"));
     type("TextpAmount", amount);
@@ -111,7 +111,7 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   menu.button(QStringLiteral("Command5"))->click();
   auto* t = qv::forms::Screens::find<Transactions>();
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(t->SSTab1->Tab(), tabIndex(Tab::Purchases));
   EXPECT_EQ(t->windowTitle(), QStringLiteral("Sample Farm - Purchases"));
   EXPECT_EQ(state().LastTransactionNumber, 0);
   EXPECT_EQ(state().TransactionsReturnTab, 1);
@@ -133,8 +133,8 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
 }
 
 TEST_F(TransactionsScreenTest, ReceiptsChosenFirstAfterTheLoadIsSetUp) {
-  ASSERT_EQ(screen().SSTab1->Tab(), tabs::Purchases);
-  screen().SSTab1->tabBar()->setCurrentIndex(tabs::Receipts);
+  ASSERT_EQ(screen().SSTab1->Tab(), tabIndex(Tab::Purchases));
+  screen().SSTab1->tabBar()->setCurrentIndex(tabIndex(Tab::Receipts));
   EXPECT_EQ(screen().windowTitle(), QStringLiteral("Sample Farm - Receipts"));
   EXPECT_EQ(screen().LineSide, QStringLiteral("CR"));
   EXPECT_EQ(screen().Label5->text(), QStringLiteral("Recieved From:"));
@@ -168,7 +168,7 @@ TEST_F(TransactionsScreenTest, ReceiptAndPurchaseAreSavedWithTheirSignedAdjustme
   }
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND ShowMe = True"), 1);
 
-  screen().SSTab1->setTab(tabs::Purchases);
+  screen().SSTab1->setTab(Tab::Purchases);
   click("RAdd");
   EXPECT_EQ(state().LastTransactionNumber, 2);
   screen().ComboGroup->setEditText(QStringLiteral("Checking"));
@@ -235,10 +235,10 @@ TEST_F(TransactionsScreenTest, LongBrowseListShowsEveryTransactionOfTheTabInOrde
 }
 
 TEST_F(TransactionsScreenTest, RefusedSaveKeepsTheAddOpenAndWritesNothing) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Receipts);
   click("RAdd");
   EXPECT_FALSE(screen().SSTab1->tabBar()->isEnabled());
-  EXPECT_EQ(screen().SSTab1->Tab(), tabs::Receipts);
+  EXPECT_EQ(screen().SSTab1->Tab(), tabIndex(Tab::Receipts));
   type("Text1", QStringLiteral("3/4/2026"));
   type("TextpAmount", QStringLiteral("100.00"));
   setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("90"));
@@ -297,8 +297,8 @@ TEST_F(TransactionsScreenTest, TransactionWithoutVisibleLinesShowsItsOwnHeaderAn
   books()->execute(
       "INSERT INTO Details ([Transaction], Type, Amount, Name, [Date]) VALUES (7, 'Receipts', 5, "
       "'Lone', #3/1/2026#)");
-  screen().SSTab1->setTab(tabs::Purchases);
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Purchases);
+  screen().SSTab1->setTab(Tab::Receipts);
   ASSERT_TRUE(screen().browseTo(1));
   EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Partnership"));
   ASSERT_TRUE(screen().browseTo(7));
@@ -310,25 +310,25 @@ TEST_F(TransactionsScreenTest, TransactionWithoutVisibleLinesShowsItsOwnHeaderAn
 
 TEST_F(TransactionsScreenTest, ControlStatesFollowTheTab) {
   struct Case {
-    int tab;
+    Tab tab;
     bool amountEnabled, vendorEnabled;
   };
-  const Case cases[] = {{tabs::Receipts, true, true},
-                        {tabs::InventoryAdjustments, false, false},
-                        {tabs::Depreciation, false, false},
-                        {tabs::Barter, false, true}};
+  const Case cases[] = {{Tab::Receipts, true, true},
+                        {Tab::InventoryAdjustments, false, false},
+                        {Tab::Depreciation, false, false},
+                        {Tab::Barter, false, true}};
   for (const Case& c : cases) {
     screen().SSTab1->setTab(c.tab);
     UnlockEntryControls(screen());
-    EXPECT_EQ(screen().TextpAmount->isEnabled(), c.amountEnabled) << c.tab;
-    EXPECT_EQ(screen().RComboVendor->isEnabled(), c.vendorEnabled) << c.tab;
+    EXPECT_EQ(screen().TextpAmount->isEnabled(), c.amountEnabled) << tabIndex(c.tab);
+    EXPECT_EQ(screen().RComboVendor->isEnabled(), c.vendorEnabled) << tabIndex(c.tab);
     if (!c.amountEnabled) {
       EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("0.00"));
     }
     LockEntryControls(screen());
     EXPECT_FALSE(screen().Grid1->isEnabled());
   }
-  screen().SSTab1->setTab(tabs::ChargeIt);
+  screen().SSTab1->setTab(Tab::ChargeIt);
   UnlockEntryControls(screen());
   EXPECT_TRUE(screen().ComboAccount->isVisible() || !screen().isVisible());
   EXPECT_FALSE(screen().ComboAccount->isEnabled());
@@ -337,13 +337,13 @@ TEST_F(TransactionsScreenTest, ControlStatesFollowTheTab) {
   // Tab 10 answers and goes back.
   screen().SSTab1->setTab(10);
   EXPECT_TRUE(messages().contains(QStringLiteral("This option is not installed.")));
-  EXPECT_EQ(screen().SSTab1->Tab(), tabs::ChargeIt);
-  EXPECT_EQ(state().TransactionsReturnTab, tabs::ChargeIt);
+  EXPECT_EQ(screen().SSTab1->Tab(), tabIndex(Tab::ChargeIt));
+  EXPECT_EQ(state().TransactionsReturnTab, tabIndex(Tab::ChargeIt));
 }
 
 TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   Posting p;
-  p.Tab = tabs::Purchases;
+  p.Tab = Tab::Purchases;
   p.Date = QStringLiteral("6/1/2026");
   p.Amount = QStringLiteral("25.00");
   p.Name = QStringLiteral("Worker");
@@ -386,14 +386,14 @@ TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   EXPECT_EQ(state().LastTransactionNumber, 2);
   auto rs = books()->openRecordset("SELECT Amount FROM Details WHERE [Transaction] = 1");
   EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 35.0);
-  EXPECT_TRUE(screen().deletePosted(2, tabs::Purchases).Done);
+  EXPECT_TRUE(screen().deletePosted(2, Tab::Purchases).Done);
   EXPECT_EQ(state().LastTransactionNumber, 1);
-  EXPECT_FALSE(screen().deletePosted(99, tabs::Purchases).Done);
+  EXPECT_FALSE(screen().deletePosted(99, Tab::Purchases).Done);
 }
 
 TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoes) {
   Posting p;
-  p.Tab = tabs::Purchases;
+  p.Tab = Tab::Purchases;
   p.Date = QStringLiteral("6/1/2026");
   p.Name = QStringLiteral("Worker");
   p.Entity = QStringLiteral("Cash");
@@ -450,7 +450,7 @@ TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoe
 }
 
 TEST_F(TransactionsScreenTest, GridLinesArePickedAndTheAmountProposedBalances) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Receipts);
   click("RAdd");
   type("Text1", QStringLiteral("3/5/2026"));
   type("TextpAmount", QStringLiteral("60.00"));
@@ -489,7 +489,7 @@ TEST_F(TransactionsScreenTest, EditorKeysMoveAlongTheLine) {
     QApplication::sendEvent(w, &event);
   };
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Receipts);
   click("RAdd");
   type("TextpAmount", QStringLiteral("60.00"));
   setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QString());
@@ -531,7 +531,7 @@ TEST_F(TransactionsScreenTest, EditorKeysMoveAlongTheLine) {
 
 TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Receipts);
   click("RAdd");
   type("TextpAmount", QStringLiteral("60.00"));
   // Line 1 has no account yet: its entity is asked for.
@@ -568,7 +568,7 @@ TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells
   EXPECT_EQ(state().LookupListHeight % 200, 0);
   EXPECT_EQ(state().LookupListRows, state().LookupListHeight / 200 - 1);
 
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Receipts);
   click("RAdd");
   ASSERT_TRUE(screen().CheckPrint->isHidden());  // not a field of receipts
   clickCell(1, 0);
@@ -605,7 +605,7 @@ TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells
 }
 
 TEST_F(TransactionsScreenTest, BlankDeletesALineAndCashIsRefusedOnReceipts) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Receipts);
   click("RAdd");
   setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("5"));
   setLine(2, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
@@ -620,7 +620,7 @@ TEST_F(TransactionsScreenTest, BlankDeletesALineAndCashIsRefusedOnReceipts) {
 }
 
 TEST_F(TransactionsScreenTest, NewGroupFromALineIsAddedThroughTheGroupAdd) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Receipts);
   click("RAdd");
   setLine(1, QStringLiteral("Liabilities"), QStringLiteral("Principle Payable - ST"),
           QStringLiteral("5"));
@@ -641,7 +641,7 @@ TEST_F(TransactionsScreenTest, NewGroupFromALineIsAddedThroughTheGroupAdd) {
 }
 
 TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().SSTab1->setTab(Tab::Receipts);
   click("RAdd");
   auto leave = [this](const char* name, const QString& text) {
     auto* box = control<qv::forms::TextBox>(name);
@@ -689,7 +689,7 @@ TEST_F(TransactionsScreenTest, DepositedTransactionIsNotDeleted) {
 }
 
 TEST_F(TransactionsScreenTest, LiabilityAccountChoiceFillsTheGroupList) {
-  screen().SSTab1->setTab(tabs::ChargeIt);
+  screen().SSTab1->setTab(Tab::ChargeIt);
   click("RAdd");
   auto* account = screen().ComboAccount;
   const int index = account->findText(QStringLiteral("Principle Payable - ST"));
@@ -712,7 +712,7 @@ TEST_F(TransactionsScreenTest, SetupTabOpensTheConnectedScreenAndExitUnloadsIt) 
   EXPECT_TRUE(screen().SSTab1->isTabEnabled(11));
   screen().SSTab1->setTab(11);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(state().TransactionsReturnTab, tabs::Purchases);
+  EXPECT_EQ(state().TransactionsReturnTab, tabIndex(Tab::Purchases));
   click("cExit");
   EXPECT_EQ(unloaded, 1);
   Transactions::setupOpener() = {};
@@ -721,7 +721,7 @@ TEST_F(TransactionsScreenTest, SetupTabOpensTheConnectedScreenAndExitUnloadsIt) 
 
 TEST_F(TransactionsScreenTest, SetupsReturnToTheTabTheScreenWasLeftOn) {
   screen().showForm();
-  screen().SSTab1->setTab(tabs::ChargeIt);
+  screen().SSTab1->setTab(Tab::ChargeIt);
   screen().SSTab1->setTab(11);
   auto* setups = qv::forms::Screens::find<TranSetups>();
   ASSERT_NE(setups, nullptr);
@@ -729,7 +729,7 @@ TEST_F(TransactionsScreenTest, SetupsReturnToTheTabTheScreenWasLeftOn) {
   EXPECT_FALSE(screen().isVisible());
   setups->cvReturn_Click();
   EXPECT_TRUE(screen().isVisible());
-  EXPECT_EQ(screen().SSTab1->Tab(), tabs::ChargeIt);
+  EXPECT_EQ(screen().SSTab1->Tab(), tabIndex(Tab::ChargeIt));
 }
 
 TEST_F(TransactionsScreenTest, EditOfADepositedReceiptLocksItsAmount) {
@@ -754,7 +754,7 @@ TEST_F(TransactionsScreenTest, EditOfADepositedReceiptLocksItsAmount) {
 }
 
 TEST_F(TransactionsScreenTest, InventoryAdjustmentMirrorsItsFirstLine) {
-  screen().SSTab1->setTab(tabs::InventoryAdjustments);
+  screen().SSTab1->setTab(Tab::InventoryAdjustments);
   click("RAdd");
   EXPECT_EQ(screen().TType->text(), QStringLiteral("Inv"));
   EXPECT_FALSE(screen().TextpAmount->isEnabled());
@@ -777,7 +777,7 @@ TEST_F(TransactionsScreenTest, InventoryAdjustmentMirrorsItsFirstLine) {
 }
 
 TEST_F(TransactionsScreenTest, NewHeaderGroupOnPurchases) {
-  screen().SSTab1->setTab(tabs::Purchases);
+  screen().SSTab1->setTab(Tab::Purchases);
   click("RAdd");
   auto* group = screen().ComboGroup;
   ASSERT_EQ(group->itemText(0), QStringLiteral("ADD NEW GROUP"));

@@ -88,7 +88,7 @@ class TransactionsVendorTest : public qv::test::ShellProgramFolder {
   // A purchase from Checking is being added.
   void addPurchase() {
     screen().showForm();
-    screen().SSTab1->setTab(tabs::Purchases);
+    screen().SSTab1->setTab(Tab::Purchases);
     screen().RAdd->click();
     screen().ComboGroup->setEditText(QStringLiteral("Checking"));
     screen().Text1->setText(QStringLiteral("3/5/2026"));
@@ -219,7 +219,7 @@ TEST_F(TransactionsVendorTest, VendorAddedOnTheSetupsScreenComesBackIntoTheHeade
   setups->cvReturn->click();
   EXPECT_TRUE(screen().isVisible());
   EXPECT_FALSE(setups->isVisible());
-  EXPECT_EQ(screen().SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(screen().SSTab1->Tab(), tabIndex(Tab::Purchases));
   EXPECT_EQ(screen().RComboVendor->currentText(), QStringLiteral("New Mill"));
   EXPECT_EQ(screen().Text13->text(), QStringLiteral("New Mill"));
   EXPECT_EQ(screen().TextpName->text(), QStringLiteral("New Mill"));
@@ -304,7 +304,7 @@ TEST_F(TransactionsVendorTest, ReturnWhileEditingAppliesTheVendorAgain) {
 
 TEST_F(TransactionsVendorTest, BarterTakesNoAmountFromTheVendor) {
   screen().showForm();
-  screen().SSTab1->setTab(tabs::Barter);
+  screen().SSTab1->setTab(Tab::Barter);
   screen().RAdd->click();
   ASSERT_TRUE(state().TransactionAddMode);
   screen().RComboVendor->setEditText(QStringLiteral("Acme"));

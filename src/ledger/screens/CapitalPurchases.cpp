@@ -477,10 +477,7 @@ void CapitalPurchases::load() {
   } else if (auto d = storedDateOf(Data4->Recordset().field("Date"))) {
     CapitalFallbackDate = *d;
   }
-  if (SSTab1->Tab() == 7)
-    SSTab1_Click(7);
-  else
-    SSTab1->setTab(7);
+  showTab(CapitalTab::Summary);
   if (!Data4->Recordset().EOF()) {
     LoadCapitalTransaction();
     LockCapitalEntry();
@@ -514,10 +511,10 @@ void CapitalPurchases::ClearCapitalPages() {
 }
 
 void CapitalPurchases::ShowCapitalPage() {
-  if (CurrentCapitalTab < 0 || CurrentCapitalTab > 5) return;
+  if (!isEntryPage(CurrentCapitalTab)) return;
   for (int row = 1; row <= c::RowCount; ++row)
     for (int col = 0; col < 10; ++col)
-      Grid1->setTextMatrix(row, col, Pages.at(CurrentCapitalTab, row, col));
+      Grid1->setTextMatrix(row, col, Pages.at(pageOf(CurrentCapitalTab), row, col));
 }
 
 void CapitalPurchases::LoadCapitalTransaction() {
@@ -590,15 +587,24 @@ void CapitalPurchases::UnlockCapitalEntry() {
 
 // --- tabs and panels --------------------------------------------------------------------
 
+CapitalTab CapitalPurchases::currentTab() const { return SSTab1->currentAs<CapitalTab>(); }
+
+void CapitalPurchases::showTab(CapitalTab tab) {
+  if (currentTab() == tab)
+    SSTab1_Click(SSTab1->Tab());
+  else
+    SSTab1->setTab(tab);
+}
+
 void CapitalPurchases::SSTab1_Click(int previousTab) {
   Check2->setVisible(false);
-  const int tab = SSTab1->Tab();
-  const bool open = tab >= 6 || (tab <= 3 && Kind == CapitalKind::Purchase) ||
-                    (tab == 4 && Kind != CapitalKind::None) ||
-                    (tab == 5 && Kind == CapitalKind::Sale);
-  if (!open) {
+  const CapitalTab tab = currentTab();
+  if (!CapitalTabOpens(tab, Kind)) {
     // Back, silently, to the tab the user came from; its set-up runs again.
-    SSTab1->setTab(previousTab >= 0 && previousTab != tab ? previousTab : 7);
+    if (previousTab >= 0 && previousTab != SSTab1->Tab())
+      SSTab1->setTab(previousTab);
+    else
+      SSTab1->setTab(CapitalTab::Summary);
     return;
   }
   for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Combo1[0], Label4[0],
@@ -606,10 +612,10 @@ void CapitalPurchases::SSTab1_Click(int previousTab) {
     w->setVisible(false);
   CurrentCapitalTab = tab;
   ShowCapitalPage();
-  Frame4->setVisible(tab == 6);
-  cashArea_->setVisible(tab == 6);
-  entryArea_->setVisible(tab <= 5);
-  Grid1->setVisible(tab <= 5);
+  Frame4->setVisible(tab == CapitalTab::Cash);
+  cashArea_->setVisible(tab == CapitalTab::Cash);
+  entryArea_->setVisible(isEntryPage(tab));
+  Grid1->setVisible(isEntryPage(tab));
   hideEntryLists();
   Label2->setVisible(false);
   static const char* const help[] = {
@@ -626,17 +632,17 @@ void CapitalPurchases::SSTab1_Click(int previousTab) {
       "income for this purchase.  All Amounts are entered as positive numbers.",
       "You are going to use a capital sales account.  Use the amount you received for this "
       "item.  I will calculate the taxable gain or loss on the sale."};
-  if (tab <= 5) {
-    Label2->setText(QString::fromLatin1(help[tab]));
+  if (isEntryPage(tab)) {
+    Label2->setText(QString::fromLatin1(help[pageOf(tab)]));
     Label2->setVisible(true);
   }
-  if (tab == 6) {
+  if (tab == CapitalTab::Cash) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{Combo1[0], Label4[0], Label4[2], Label5, Text7, Text12})
       w->setVisible(true);
     Check2->setVisible(Kind == CapitalKind::Purchase);
   }
-  if (tab == 7) showPanels();
+  if (tab == CapitalTab::Summary) showPanels();
 }
 
 void CapitalPurchases::showPanels() {
@@ -680,10 +686,7 @@ void CapitalPurchases::cAdd_Click() {
   if (Combo1[0]->currentIndex() < 0) Combo1[0]->setCurrentIndex(-1);
   TransNumber->setText(QStringLiteral("0"));
   TNoteText->setText(Blank);
-  if (SSTab1->Tab() == 6)
-    SSTab1_Click(6);
-  else
-    SSTab1->setTab(6);
+  showTab(CapitalTab::Cash);
 }
 
 void CapitalPurchases::cCancel_Click() {
@@ -697,7 +700,7 @@ void CapitalPurchases::cCancel_Click() {
   CapitalPanelMode = 1;
   Frame2->setVisible(false);
   Frame3->setVisible(false);
-  if (SSTab1->Tab() == 7) Frame1->setVisible(true);
+  if (currentTab() == CapitalTab::Summary) Frame1->setVisible(true);
   ClearCapitalPages();
   CapitalLoading = true;
   Data4->Refresh();
@@ -734,7 +737,7 @@ void CapitalPurchases::cExit_Click() {
   auto& st = state();
   st.CapitalMode = false;
   if (auto* screen = qv::forms::Screens::find<Transactions>()) {
-    screen->SSTab1->setTab(tabs::Purchases);
+    screen->SSTab1->setTab(Tab::Purchases);
     screen->showForm();
   }
   unloadForm();
@@ -745,7 +748,7 @@ void CapitalPurchases::cExit_Click() {
 void CapitalPurchases::Option1_Click() {
   if (!CapitalLoading) ClearCapitalPages();
   Kind = CapitalKind::Purchase;
-  Check2->setVisible(SSTab1->Tab() == 6);
+  Check2->setVisible(currentTab() == CapitalTab::Cash);
   Label3->setText(QStringLiteral("Check Number"));
   Label14[3]->setText(QStringLiteral("Income"));
   Label14[4]->setText(QStringLiteral("- Expense"));
@@ -938,7 +941,7 @@ CapitalPostingDone CapitalPurchases::PostThroughEntryScreen(const CapitalPosting
   posting.Lines = plan.Lines;
   if (editing) st.CapitalEditTransaction = static_cast<int>(edited);
   const int lastBefore = st.LastTransactionNumber;
-  const bool purchase = plan.Tab == tabs::Purchases;
+  const bool purchase = plan.Tab == Tab::Purchases;
   std::vector<AssetItem> awaiting;
   CapitalPostingDone done;
   try {
@@ -997,8 +1000,8 @@ bool CapitalPurchases::postTransaction() {
   try {
     if (auto* entry = qv::forms::Screens::find<Transactions>()) {
       // The entry screen is left idle on its Receipts tab.
-      entry->SSTab1->setTab(tabs::Purchases);
-      entry->SSTab1->setTab(tabs::Receipts);
+      entry->SSTab1->setTab(Tab::Purchases);
+      entry->SSTab1->setTab(Tab::Receipts);
     }
     cCancel_Click();
   } catch (const qv::forms::ProgramEnded&) {
@@ -1035,7 +1038,7 @@ void CapitalPurchases::cEdit_Click() {
   for (auto* b : cEdit) setCaptionWeight(b, true);
   CapitalPanelMode = 2;
   Frame1->setVisible(false);
-  if (SSTab1->Tab() == 7) Frame2->setVisible(true);
+  if (currentTab() == CapitalTab::Summary) Frame2->setVisible(true);
 }
 
 void CapitalPurchases::cDelete_Click() {
@@ -1064,7 +1067,7 @@ void CapitalPurchases::cDelete_Click() {
     return;
   showWait(QStringLiteral("Please Wait While I Delete Your Transaction"));
   LockCapitalEntry();
-  const int tab = Kind == CapitalKind::Purchase ? tabs::Purchases : tabs::Receipts;
+  const Tab tab = Kind == CapitalKind::Purchase ? Tab::Purchases : Tab::Receipts;
   CapitalPostingDone done;
   try {
     done = DeleteThroughEntryScreen(number, tab);
@@ -1086,7 +1089,7 @@ void CapitalPurchases::cDelete_Click() {
   if (!Data4->Recordset().EOF()) LoadCapitalTransaction();
 }
 
-CapitalPostingDone CapitalPurchases::DeleteThroughEntryScreen(long transaction, int tab) {
+CapitalPostingDone CapitalPurchases::DeleteThroughEntryScreen(long transaction, Tab tab) {
   auto& st = state();
   auto* entry = qv::forms::Screens::find<Transactions>();
   if (!entry) return {};

@@ -67,6 +67,10 @@ class CapitalPurchases : public qv::forms::Form {
 
   // --- handlers --------------------------------------------------------------------------
   void SSTab1_Click(int previousTab);
+  // The tab showing on the strip.
+  CapitalTab currentTab() const;
+  // Shows the tab: its set-up runs also when it is already showing.
+  void showTab(CapitalTab tab);
   void cAdd_Click();
   void cEdit_Click();
   void cUpdate_Click();
@@ -100,7 +104,7 @@ class CapitalPurchases : public qv::forms::Form {
   CapitalPostingDone PostThroughEntryScreen(const CapitalPostingPlan& plan, bool editing,
                                             long edited);
   // The delete through the entry screen with the stored pages and the asset rows, likewise.
-  CapitalPostingDone DeleteThroughEntryScreen(long transaction, int tab);
+  CapitalPostingDone DeleteThroughEntryScreen(long transaction, Tab tab);
 
   // --- state -----------------------------------------------------------------------------
   CapitalPages Pages;
@@ -110,7 +114,7 @@ class CapitalPurchases : public qv::forms::Form {
   bool CapitalLoading = false;
   bool CapitalEntryUnlocked = false;
   int CapitalPanelMode = 0;
-  int CurrentCapitalTab = 7;
+  CapitalTab CurrentCapitalTab = CapitalTab::Summary;
   qv::basic::Date CapitalFallbackDate = qv::basic::Date::today();
   std::optional<qv::basic::Date> BusinessYearBegin, BusinessYearEnd;
   QString NewCapitalGroupName;

@@ -113,13 +113,13 @@ void CapitalPurchases::closePickList(QListWidget* list) {
 void CapitalPurchases::writeCell(int column, const QString& text) {
   const int row = pickRow_;
   Grid1->setTextMatrix(row, column, text);
-  Pages.at(CurrentCapitalTab, row, column) = text;
+  Pages.at(pageOf(CurrentCapitalTab), row, column) = text;
 }
 
 void CapitalPurchases::resetColumns(int row, int first, int last) {
   const CapitalLine reset = ResetCapitalLine();
   for (int col = first; col <= last; ++col) {
-    Pages.at(CurrentCapitalTab, row, col) = reset[static_cast<size_t>(col)];
+    Pages.at(pageOf(CurrentCapitalTab), row, col) = reset[static_cast<size_t>(col)];
     Grid1->setTextMatrix(row, col, reset[static_cast<size_t>(col)]);
   }
 }
@@ -176,12 +176,12 @@ void CapitalPurchases::fillAccountList(int page, int row) {
 }
 
 void CapitalPurchases::Grid1_Click() {
-  if (!CapitalEntryUnlocked || CurrentCapitalTab > 5) return;
+  if (!CapitalEntryUnlocked || !isEntryPage(CurrentCapitalTab)) return;
   const int row = Grid1->Row();
   const int col = Grid1->Col();
   if (row < 1 || row > c::RowCount || col < 0 || col > 6) return;
   pickRow_ = row;
-  const int page = CurrentCapitalTab;
+  const int page = pageOf(CurrentCapitalTab);
   QListWidget* list = nullptr;
   switch (col) {
     case c::Entity: {
@@ -258,14 +258,15 @@ void CapitalPurchases::List2_Click(int index) {
   const QString item = List2->item(index)->text();
   const int row = pickRow_;
   writeCell(c::Account, item);
-  if (empty(Pages.at(CurrentCapitalTab, row, c::Entity))) writeCell(c::Account, BlankItem);
-  if (Pages.at(CurrentCapitalTab, row, c::Account) == BlankItem) resetColumns(row, 0, 9);
+  if (empty(Pages.at(pageOf(CurrentCapitalTab), row, c::Entity))) writeCell(c::Account, BlankItem);
+  if (Pages.at(pageOf(CurrentCapitalTab), row, c::Account) == BlankItem) resetColumns(row, 0, 9);
   writeCell(c::Group, Blank);
-  if (Pages.at(CurrentCapitalTab, row, c::Account) != Blank) {
+  if (Pages.at(pageOf(CurrentCapitalTab), row, c::Account) != Blank) {
     if (index < List5->count()) writeCell(c::AccountType, List5->item(index)->text());
     for (const auto& [col, value] :
          {std::pair{c::Units, "1.00"}, {c::Weight, "0.00"}, {c::Amount, "0.00"}})
-      if (empty(Pages.at(CurrentCapitalTab, row, col))) writeCell(col, QString::fromLatin1(value));
+      if (empty(Pages.at(pageOf(CurrentCapitalTab), row, col)))
+        writeCell(col, QString::fromLatin1(value));
   }
   Grid1->setCol(1);
   closePickList(List2);
@@ -288,8 +289,8 @@ void CapitalPurchases::List4_Click(int index) {
     QString answer;
     for (;;) {
       answer = qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr +
-                                       Pages.at(CurrentCapitalTab, row, c::Entity) + cr +
-                                       Pages.at(CurrentCapitalTab, row, c::Account),
+                                       Pages.at(pageOf(CurrentCapitalTab), row, c::Entity) + cr +
+                                       Pages.at(pageOf(CurrentCapitalTab), row, c::Account),
                                    QStringLiteral("Click Cancel and no group will be added."));
       if (!answer.contains(QLatin1Char('#')) && !answer.contains(QLatin1Char('\''))) break;
       qv::forms::msgBox(QStringLiteral("You can not use # or ' in a group name.  Try again"));
@@ -304,8 +305,8 @@ void CapitalPurchases::List4_Click(int index) {
 void CapitalPurchases::AddCapitalGroup() {
   if (NewCapitalGroupName.trimmed().isEmpty()) return;
   const QChar cr(u'\r');
-  const QString entity = Pages.at(CurrentCapitalTab, pickRow_, c::Entity);
-  const QString account = Pages.at(CurrentCapitalTab, pickRow_, c::Account);
+  const QString entity = Pages.at(pageOf(CurrentCapitalTab), pickRow_, c::Entity);
+  const QString account = Pages.at(pageOf(CurrentCapitalTab), pickRow_, c::Account);
   const QString units =
       qv::forms::inputBox(QStringLiteral("Enter the units for Entity") + cr + entity + cr +
                               account + cr + NewCapitalGroupName,
@@ -328,7 +329,7 @@ void CapitalPurchases::editorChanged(qv::forms::TextBox* editor, int column) {
     ~Done() { flag = false; }
   } done{editorSyncing_};
   // The amount of a traded asset is worked out, not typed.
-  if (editor == Text10 && CurrentCapitalTab == c::AssetsTraded)
+  if (editor == Text10 && CurrentCapitalTab == CapitalTab::AssetsTraded)
     editor->setText(QStringLiteral("0"));
   // A decimal still being typed ("0.", ".0") stays as typed, so that 0.5 can be typed key by
   // key; anything else without a number becomes "0".
@@ -344,7 +345,7 @@ void CapitalPurchases::editorChanged(qv::forms::TextBox* editor, int column) {
 void CapitalPurchases::editorLeft() {
   for (QWidget* w : std::initializer_list<QWidget*>{Text8, Text9, Text10, cAccept})
     w->setVisible(false);
-  if (CurrentCapitalTab <= 5) Grid1->setVisible(true);
+  if (isEntryPage(CurrentCapitalTab)) Grid1->setVisible(true);
   for (auto* l : Label21) l->setVisible(false);
 }
 

@@ -46,7 +46,7 @@ void returnFromSetups(const TranSetups::ReturnValues& values) {
 // " ADD NEW VENDOR" on the transaction header: the vendors screen in vendor add mode.
 void openNewVendor() {
   auto& setups = Screens::get<TranSetups>();
-  setups.SSTab2->setTab(0);
+  setups.showTab(SetupTab::Vendors);
   setups.showForm();
   setups.cvAdd->click();
   setups.TextvName->setFocus();
@@ -88,7 +88,7 @@ void registerLedgerScreens() {
     if (!capital.showForm()) return;
     capital.cAdd[0]->click();
     capital.cCancel[0]->click();
-    capital.SSTab1->setTab(7);
+    capital.showTab(CapitalTab::Summary);
   };
   registerBankingScreens();
 }

@@ -29,9 +29,9 @@ void ShowAccountSelectors(Transactions& s) {
 }
 
 void ShowFundingAccountSelector(Transactions& s) {
-  const int tab = s.SSTab1->Tab();
-  const bool liability = tab == tabs::CreditOnAccount || tab == tabs::ChargeIt;
-  if (tab == tabs::Purchases) s.Label20->setText(QStringLiteral("Cash Account"));
+  const Tab tab = s.currentTab();
+  const bool liability = tab == Tab::CreditOnAccount || tab == Tab::ChargeIt;
+  if (tab == Tab::Purchases) s.Label20->setText(QStringLiteral("Cash Account"));
   if (liability) s.Label20->setText(QStringLiteral("Liability Account"));
   s.ComboEntity->setVisible(false);
   s.ComboEntity->setEnabled(false);
@@ -65,17 +65,17 @@ void LockEntryControls(Transactions& s) {
 
 void UnlockEntryControls(Transactions& s) {
   for (QWidget* w : entryControls(s)) w->setEnabled(true);
-  switch (s.SSTab1->Tab()) {
-    case tabs::InventoryAdjustments:
-    case tabs::Depreciation:
+  switch (s.currentTab()) {
+    case Tab::InventoryAdjustments:
+    case Tab::Depreciation:
       s.RComboVendor->setEnabled(false);
       [[fallthrough]];
-    case tabs::Barter:
+    case Tab::Barter:
       s.TextpAmount->setText(QStringLiteral("0.00"));
       s.TextpAmount->setEnabled(false);
       break;
-    case tabs::Purchases:
-    case tabs::ChargeIt:
+    case Tab::Purchases:
+    case Tab::ChargeIt:
       ShowFundingAccountSelector(s);
       break;
     default:

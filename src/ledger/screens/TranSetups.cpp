@@ -481,7 +481,7 @@ void TranSetups::load() {
   for (const QString& unit : groupUnitEntries()) GroupListUnit1->AddItem(unit);
   GroupAddMode = false;
   GroupEditMode = false;
-  SSTab2->setTabVisible(1, false);
+  SSTab2->setTabVisible(static_cast<int>(SetupTab::Unused), false);
   books_ = qv::db::Database::open(qv::shell::state().CompanyWork.toStdString());
   FillEntityLists();
   RefreshGroupGrid();
@@ -497,7 +497,7 @@ void TranSetups::load() {
                        TextvPhone1, TextvPhone2, TextvFAX})
     box->setEnabled(false);
   GridVendor->setEnabled(false);
-  SSTab2->setTab(0);
+  SSTab2->setTab(SetupTab::Vendors);
   SSTab2_Click();
   Text13->setText(TextvName->text());
   ComboVendor->setText(TextvName->text());
@@ -505,9 +505,13 @@ void TranSetups::load() {
 
 void TranSetups::onUnload() { books_.reset(); }
 
+void TranSetups::showTab(SetupTab tab) { SSTab2->setTab(tab); }
+
+SetupTab TranSetups::currentTab() const { return SSTab2->currentAs<SetupTab>(); }
+
 void TranSetups::SSTab2_Click() {
-  setWindowTitle(SSTab2->Tab() == 2 ? QStringLiteral("Setup Groups")
-                                    : QStringLiteral("Setup Vendors"));
+  setWindowTitle(currentTab() == SetupTab::Groups ? QStringLiteral("Setup Groups")
+                                                  : QStringLiteral("Setup Vendors"));
 }
 
 void TranSetups::FillEntityLists() {
@@ -965,11 +969,13 @@ void TranSetups::setEmphasis(QPushButton* button, bool on) {
 
 // Only the tab is switched, not its page: the hidden group add presses the group panel's
 // buttons while a vendor is being added.
-void TranSetups::enableTab(int tab, bool enabled) { SSTab2->tabBar()->setTabEnabled(tab, enabled); }
+void TranSetups::enableTab(SetupTab tab, bool enabled) {
+  SSTab2->tabBar()->setTabEnabled(static_cast<int>(tab), enabled);
+}
 
 void TranSetups::setVendorTabsEnabled(bool enabled) {
-  enableTab(1, enabled);
-  enableTab(2, enabled);
+  enableTab(SetupTab::Unused, enabled);
+  enableTab(SetupTab::Groups, enabled);
 }
 
 void TranSetups::setVendorButtonsBrowsing() {
@@ -1222,8 +1228,8 @@ void TranSetups::setGroupBrowse() {
     button->setEnabled(true);
   cGroupUpdate->setEnabled(false);
   cGroupCancel->setEnabled(false);
-  enableTab(0, true);
-  enableTab(1, true);
+  enableTab(SetupTab::Vendors, true);
+  enableTab(SetupTab::Unused, true);
   setEmphasis(cGroupAdd, false);
   setEmphasis(cGroupEdit, false);
 }
@@ -1243,8 +1249,8 @@ void TranSetups::cGroupAdd_Click() {
     button->setEnabled(false);
   cGroupUpdate->setEnabled(true);
   cGroupCancel->setEnabled(true);
-  enableTab(0, false);
-  enableTab(1, false);
+  enableTab(SetupTab::Vendors, false);
+  enableTab(SetupTab::Unused, false);
   setEmphasis(cGroupAdd, true);
 }
 
@@ -1266,8 +1272,8 @@ void TranSetups::cGroupEdit_Click() {
     button->setEnabled(false);
   cGroupUpdate->setEnabled(true);
   cGroupCancel->setEnabled(true);
-  enableTab(0, false);
-  enableTab(1, false);
+  enableTab(SetupTab::Vendors, false);
+  enableTab(SetupTab::Unused, false);
   setEmphasis(cGroupEdit, true);
 }
 
@@ -1355,7 +1361,7 @@ bool TranSetups::entryInProgress() const {
 void TranSetups::exitByWindowBox() {
   if (AddVendorMode || EditVendorMode) cvCancel_Click();
   if (GroupAddMode || GroupEditMode) cGroupCancel_Click();
-  if (SSTab2->Tab() == 2)
+  if (currentTab() == SetupTab::Groups)
     cGroupReturn_Click();
   else
     cvReturn_Click();

@@ -34,6 +34,10 @@ namespace qv::ledger {
 //
 // Other screens add a group through the hidden group panel: enable and press cGroupAdd, set
 // GroupEntity1, GroupAccount1, GroupGroup1 and GroupUnit1, press cGroupUpdate.
+// The tabs of the vendors and groups screen, in the strip's order; the middle one is never
+// shown.
+enum class SetupTab { Vendors, Unused, Groups };
+
 class TranSetups : public qv::forms::Form {
   Q_OBJECT
 
@@ -65,6 +69,10 @@ class TranSetups : public qv::forms::Form {
   // A vendor was deleted: its template lines are gone from GridVendor, and the transaction
   // screen drops any lines it took from that vendor and not yet saved.
   static void setVendorDeletedHandler(std::function<void(const QString& key)> handler);
+
+  // Shows the tab, as the user's click on it does.
+  void showTab(SetupTab tab);
+  SetupTab currentTab() const;
 
   // --- vendor panel (tab 0) -----------------------------------------------------------
   void cvAdd_Click();
@@ -150,7 +158,7 @@ class TranSetups : public qv::forms::Form {
   void Text13_Change();
   void setVendorButtonsBrowsing();
   void setVendorTabsEnabled(bool enabled);
-  void enableTab(int tab, bool enabled);
+  void enableTab(SetupTab tab, bool enabled);
   void setEmphasis(QPushButton* button, bool on);
   void saveNewVendor();
   void saveEditedVendor();

@@ -69,37 +69,36 @@ const char* const BrowseHeadings[] = {"Transaction", "Type",   "Reference",  "Da
 
 QStringList Transactions::tabCaptions() { return TabCaptions(); }
 
-QString Transactions::tabTitle(int tab) {
-  const auto t = tabAt(tab);
-  return t ? TabTitle(*t) : QString();
-}
+QString Transactions::tabTitle(Tab tab) { return TabTitle(tab); }
 
-QString Transactions::browseType(int tab) {
+Tab Transactions::currentTab() const { return SSTab1->currentAs<Tab>(); }
+
+QString Transactions::browseType(Tab tab) {
   switch (tab) {
-    case 0:
+    case Tab::Receipts:
       return QStringLiteral("Receipts");
-    case 1:
+    case Tab::Purchases:
       return QStringLiteral("Purchases");
-    case 2:
+    case Tab::CreditOnAccount:
       return QStringLiteral("Credit On Account");
-    case 3:
+    case Tab::ChargeIt:
       return QStringLiteral("Charge It");
-    case 6:
+    case Tab::InventoryAdjustments:
       return QStringLiteral("Inv");
-    case 7:
+    case Tab::Depreciation:
       return QStringLiteral("Depreciation");
-    case 9:
+    case Tab::Barter:
       return QStringLiteral("Barter");
     default:
       return {};
   }
 }
 
-QString Transactions::newTransactionType(int tab, bool capitalMode, bool payrollMode) {
-  if (tab == tabs::Receipts && capitalMode) return QStringLiteral("CapitalS");
-  if (tab == tabs::Purchases && payrollMode) return QStringLiteral("Payroll");
-  if (tab == tabs::Purchases && capitalMode) return QStringLiteral("CapitalP");
-  if (tab == tabs::ChargeIt && payrollMode) return QStringLiteral("Payroll");
+QString Transactions::newTransactionType(Tab tab, bool capitalMode, bool payrollMode) {
+  if (tab == Tab::Receipts && capitalMode) return QStringLiteral("CapitalS");
+  if (tab == Tab::Purchases && payrollMode) return QStringLiteral("Payroll");
+  if (tab == Tab::Purchases && capitalMode) return QStringLiteral("CapitalP");
+  if (tab == Tab::ChargeIt && payrollMode) return QStringLiteral("Payroll");
   return browseType(tab);
 }
 
@@ -467,7 +466,7 @@ void Transactions::load() {
       LastEntryDate = latest ? *latest : qv::basic::Date::today();
     }
 
-    st.TransactionsReturnTab = 1;
+    st.TransactionsReturnTab = tabIndex(Tab::Purchases);
     LineSide = QStringLiteral("DB");
     HideAccountSelectors(*this);
     LockEntryControls(*this);
@@ -475,24 +474,24 @@ void Transactions::load() {
     if (!st.PayrollMode) qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 
     // Tabs whose screens are not part of the program stay closed.
-    SSTab1->setTabEnabled(4, static_cast<bool>(bankDepositsOpener()));
-    SSTab1->setTabEnabled(5, static_cast<bool>(debitsAndCreditsOpener()));
-    SSTab1->setTabEnabled(8, static_cast<bool>(capitalPurchasesOpener()));
-    SSTab1->setTabEnabled(11, static_cast<bool>(setupOpener()));
+    SSTab1->setTabEnabled(Tab::AccountTransfers, static_cast<bool>(bankDepositsOpener()));
+    SSTab1->setTabEnabled(Tab::DebitsAndCredits, static_cast<bool>(debitsAndCreditsOpener()));
+    SSTab1->setTabEnabled(Tab::CapitalPurchase, static_cast<bool>(capitalPurchasesOpener()));
+    SSTab1->setTabEnabled(Tab::Setup, static_cast<bool>(setupOpener()));
 
     layoutDistributionGrid();
     setButtonsIdle(true);
-    // Tab 0, then tab 1: the screen opens on Purchases with its own list and group.
+    // Receipts, then Purchases: the screen opens on Purchases with its own list and group.
     {
       const QSignalBlocker block(SSTab1);
-      SSTab1->setTab(0);
+      SSTab1->setTab(Tab::Receipts);
     }
-    SSTab1_Click(1);
+    SSTab1_Click(tabIndex(Tab::Purchases));
     {
       const QSignalBlocker block(SSTab1);
-      SSTab1->setTab(1);
+      SSTab1->setTab(Tab::Purchases);
     }
-    SSTab1_Click(1);
+    SSTab1_Click(tabIndex(Tab::Purchases));
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (const qv::db::DbError& error) {
@@ -539,10 +538,10 @@ void Transactions::showGroupBalance() {
 }
 
 void Transactions::ComboGroup_Click() {
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   if (ComboGroup->currentText() == QLatin1String("ADD NEW GROUP")) {
-    const QString previous = tab == tabs::Purchases ? LastCashGroup : LastLiabilityGroup;
-    const bool liability = tab == tabs::CreditOnAccount || tab == tabs::ChargeIt;
+    const QString previous = tab == Tab::Purchases ? LastCashGroup : LastLiabilityGroup;
+    const bool liability = tab == Tab::CreditOnAccount || tab == Tab::ChargeIt;
     const QString entity = liability ? QStringLiteral("Liabilities") : QStringLiteral("Cash");
     const QString account = liability ? ComboAccount->currentText() : QStringLiteral("Cash");
     if (liability && account.trimmed().isEmpty()) {
@@ -565,39 +564,40 @@ void Transactions::ComboGroup_Click() {
     if (!added.message.isEmpty()) qv::forms::msgBox(added.message);
     fillHeaderGroupList(entity, account);
     ComboGroup->setEditText(name);
-    if (tab == tabs::Purchases) LastCashGroup = name;
+    if (tab == Tab::Purchases) LastCashGroup = name;
     if (liability) LastLiabilityGroup = name;
     showGroupBalance();
     return;
   }
-  if (tab == tabs::Purchases) LastCashGroup = ComboGroup->currentText();
-  if (tab == tabs::CreditOnAccount || tab == tabs::ChargeIt)
+  if (tab == Tab::Purchases) LastCashGroup = ComboGroup->currentText();
+  if (tab == Tab::CreditOnAccount || tab == Tab::ChargeIt)
     LastLiabilityGroup = ComboGroup->currentText();
-  if (tab == tabs::Purchases && state().TransactionAddMode && books_)
+  if (tab == Tab::Purchases && state().TransactionAddMode && books_)
     LastCheckNumber = FindLastCheckNumber(*books_, ComboGroup->currentText());
   showGroupBalance();
 }
 
 void Transactions::ComboAccount_Click() {
-  const int tab = SSTab1->Tab();
-  if (tab != tabs::CreditOnAccount && tab != tabs::ChargeIt) return;
+  const Tab tab = currentTab();
+  if (tab != Tab::CreditOnAccount && tab != Tab::ChargeIt) return;
   LastLiabilityAccount = ComboAccount->currentText();
   ComboEntity->setEditText(QStringLiteral("Liabilities"));
   fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
   showGroupBalance();
 }
 
-void Transactions::applyTabColours(int tab) {
+void Transactions::applyTabColours(Tab tab) {
   static const int palette[12][3] = {{0, 0, 128},   {0, 128, 0},   {0, 128, 128},   {128, 0, 0},
                                      {128, 0, 128}, {128, 128, 0}, {192, 192, 192}, {128, 128, 128},
                                      {0, 0, 255},   {0, 255, 0},   {0, 0, 0},       {255, 0, 0}};
-  if (tab == 10) return;
-  const bool white = tab == 0 || tab == 3 || tab == 4;
+  if (tab == Tab::NotInstalled) return;
+  const bool white = tab == Tab::Receipts || tab == Tab::ChargeIt || tab == Tab::AccountTransfers;
+  const int colour = tabIndex(tab);
   const QString css =
       QStringLiteral("background-color: rgb(%1,%2,%3); color: %4;")
-          .arg(palette[tab][0])
-          .arg(palette[tab][1])
-          .arg(palette[tab][2])
+          .arg(palette[colour][0])
+          .arg(palette[colour][1])
+          .arg(palette[colour][2])
           .arg(white ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("black"));
   for (QWidget* w : std::initializer_list<QWidget*>{tMessage, Label1, Label2, Label3, Label4,
                                                     Label5, Label6, Label19, Label20, Label21}) {
@@ -691,7 +691,7 @@ void Transactions::SSTab1_Click(int /*previousTab*/) {
       open();
     }
   }
-  applyTabColours(t);
+  applyTabColours(*tab);
   if (p.Message) tMessage->setText(*p.Message);
   if (p.PostsLines && browseNumbers_.empty() && !st.TabRefreshSuspended) emptyGrid(1);
 }
@@ -725,7 +725,7 @@ const char* const kBrowseFields[] = {"Transaction", "Type", "Reference",  "Date"
 // the row (fillBrowseRows).
 void Transactions::refreshBrowseList() {
   if (!books_) return;
-  const QString type = browseType(SSTab1->Tab());
+  const QString type = browseType(currentTab());
   loadingBrowse_ = true;
   browseNumbers_.reset(books_, type);
   DBGrid1->list()->reset(browseNumbers_.size());

@@ -38,7 +38,7 @@ namespace qv::ledger {
 // What another screen fills in to post one transaction through the entry screen, as a user
 // would type it: the tab (its type), the header boxes and the grid lines.
 struct Posting {
-  int Tab = tabs::Purchases;
+  qv::ledger::Tab Tab = qv::ledger::Tab::Purchases;
   bool PrintCheck = false;
   QString Date, Amount, Reference;
   QString Name, Address1, Address2, CSZ;
@@ -66,12 +66,12 @@ class Transactions : public qv::forms::Form {
 
   // Tab captions and the title each entry tab gives the window.
   static QStringList tabCaptions();
-  static QString tabTitle(int tab);
+  static QString tabTitle(Tab tab);
   // The Details.Type a new transaction of the tab takes under the given modes ("" on tabs that
   // enter nothing).
-  static QString newTransactionType(int tab, bool capitalMode, bool payrollMode);
+  static QString newTransactionType(Tab tab, bool capitalMode, bool payrollMode);
   // The Details.Type the browse list of the tab shows ("" on tabs that enter nothing).
-  static QString browseType(int tab);
+  static QString browseType(Tab tab);
 
   // Screens of other parts of the program that some tabs open; a tab whose screen is not
   // connected stays disabled.
@@ -101,7 +101,7 @@ class Transactions : public qv::forms::Form {
   // Replaces the stored transaction with the posting (its number is kept).
   PostingResult repost(long transaction, const Posting& posting);
   // Deletes the stored transaction shown on the tab; not done when a guard or the user refuses.
-  PostingResult deletePosted(long transaction, int tab);
+  PostingResult deletePosted(long transaction, Tab tab);
 
   // --- controls, by their design names ---------------------------------------------------
   qv::forms::TabStrip* SSTab1;
@@ -134,6 +134,8 @@ class Transactions : public qv::forms::Form {
   void cQClean_Click();
   void cCalculator_Click();
   void SSTab1_Click(int previousTab);
+  // The tab showing on the strip.
+  Tab currentTab() const;
   // A click on the grid's current cell: opens the pick list or editor of its column.
   void Grid1_Click();
   void List1_Click();
@@ -245,7 +247,7 @@ class Transactions : public qv::forms::Form {
   void fillHeaderGroupList(const QString& entity, const QString& account);
   void fillLiabilityAccounts();
   void showGroupBalance();
-  void applyTabColours(int tab);
+  void applyTabColours(Tab tab);
   void applySelectors(AccountSelectors selectors);
   void ComboGroup_Click();
   void ComboAccount_Click();
@@ -256,7 +258,7 @@ class Transactions : public qv::forms::Form {
   bool update();
   bool fillAndSave(const Posting& posting);
   // The contract's change of tab: the tab's set-up runs at once, unguarded.
-  void contractTab(int tab);
+  void contractTab(Tab tab);
   // Runs a contract step; when it fails, an Add or Edit it left open is cancelled and the
   // failure goes on to the driver.
   PostingResult idleOnFailure(const std::function<PostingResult()>& run);

@@ -84,9 +84,9 @@ void Transactions::setTabsUsable(bool usable) {
 void Transactions::RAdd_Click() {
   auto& st = state();
   if (st.TransactionAddMode) return;
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   if (!isPostingTab(tab) || !books_) return;
-  if (tab == tabs::Purchases)
+  if (tab == Tab::Purchases)
     LastCheckNumber = FindLastCheckNumber(*books_, ComboGroup->currentText());
   setCaptionWeight(RAdd, true);
   PercentLinesFollowAmount = true;
@@ -102,13 +102,13 @@ void Transactions::RAdd_Click() {
   Text1->setText(dateBoxText(LastEntryDate));
   const QString type = newTransactionType(tab, st.CapitalMode, st.PayrollMode);
   switch (tab) {
-    case tabs::Receipts:
+    case Tab::Receipts:
       ComboEntity->setEditText(QStringLiteral("Cash"));
       ComboAccount->setEditText(QStringLiteral("Cash"));
       ComboEnterprise->setEditText(QStringLiteral(" "));
       ComboGroup->setEditText(QStringLiteral("Undistributed Cash"));
       break;
-    case tabs::Purchases:
+    case Tab::Purchases:
       ComboEntity->setEditText(QStringLiteral("Cash"));
       ComboAccount->setEditText(QStringLiteral("Cash"));
       ComboEnterprise->setEditText(QStringLiteral(" "));
@@ -116,8 +116,8 @@ void Transactions::RAdd_Click() {
       ComboGroup->setEnabled(true);
       Text7->setText(QString::number(LastCheckNumber + 1));
       break;
-    case tabs::CreditOnAccount:
-    case tabs::ChargeIt:
+    case Tab::CreditOnAccount:
+    case Tab::ChargeIt:
       ComboEntity->setEditText(QStringLiteral("Liabilities"));
       ComboAccount->setEditText(LastLiabilityAccount);
       fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
@@ -127,8 +127,8 @@ void Transactions::RAdd_Click() {
       ComboEnterprise->setEnabled(true);
       ComboGroup->setEnabled(true);
       break;
-    case tabs::InventoryAdjustments:
-    case tabs::Barter:
+    case Tab::InventoryAdjustments:
+    case Tab::Barter:
       ComboEntity->setEditText(QStringLiteral("Cash"));
       ComboAccount->setEditText(QStringLiteral("Cash"));
       ComboEnterprise->setEditText(QString());
@@ -142,8 +142,8 @@ void Transactions::RAdd_Click() {
       break;
   }
   TType->setText(type);
-  Check1->setChecked(tab == tabs::InventoryAdjustments || tab == tabs::Depreciation ||
-                     tab == tabs::Barter);
+  Check1->setChecked(tab == Tab::InventoryAdjustments || tab == Tab::Depreciation ||
+                     tab == Tab::Barter);
   st.TabRefreshSuspended = true;
   for (auto* b : {TextpName, TextpAddress1, TextpAddress2, TextpCSZ})
     b->setText(QStringLiteral(" "));
@@ -157,8 +157,8 @@ void Transactions::RAdd_Click() {
 
 void Transactions::REdit_Click() {
   auto& st = state();
-  const int tab = SSTab1->Tab();
-  if (tab == tabs::Purchases) CheckPrint->setChecked(false);
+  const Tab tab = currentTab();
+  if (tab == Tab::Purchases) CheckPrint->setChecked(false);
   if (st.TransactionEditMode || st.TransactionAddMode) return;
   if (!isPostingTab(tab) || !books_) return;
   long number = TransNumber->text().trimmed().toLong();
@@ -182,7 +182,7 @@ void Transactions::REdit_Click() {
   if (locks.lockGroup) ComboGroup->setEnabled(false);
   if (!locks.message.isEmpty()) qv::forms::msgBox(locks.message);
   if (st.CapitalMode) emptyGrid(2);
-  if (tab == tabs::ChargeIt) {
+  if (tab == Tab::ChargeIt) {
     LastLiabilityAccount = ComboAccount->currentText();
     fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
   }
@@ -243,7 +243,7 @@ TransactionHeader Transactions::headerFromBoxes() const {
 bool Transactions::update() {
   auto& st = state();
   if (!st.TransactionAddMode && !st.TransactionEditMode) return false;
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   if (!readDateBox(Text1->text())) {
     qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
     return false;
@@ -258,8 +258,7 @@ bool Transactions::update() {
   request.BusinessYearBegin = BusinessYearBegin;
   request.BusinessYearEnd = BusinessYearEnd;
   request.Edit = Edit;
-  if ((tab == tabs::Purchases || tab == tabs::ChargeIt) && CheckPrint->isChecked() &&
-      checkPrinter())
+  if ((tab == Tab::Purchases || tab == Tab::ChargeIt) && CheckPrint->isChecked() && checkPrinter())
     request.PrintCheck = checkPrinter();
   request.Prompt = screenPrompt();
 
@@ -328,7 +327,7 @@ void Transactions::RDelete_Click() {
   auto& st = state();
   lastSaveDone_ = false;
   if (st.TransactionAddMode || st.TransactionEditMode || !books_) return;
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   const long number = TransNumber->text().trimmed().toLong();
   // Nothing is shown: nothing to delete.
   if (number <= 0 || !isPostingTab(tab)) return;
@@ -458,9 +457,9 @@ bool Transactions::fillAndSave(const Posting& p) {
   return update();
 }
 
-void Transactions::contractTab(int tab) {
+void Transactions::contractTab(Tab tab) {
   const int previous = SSTab1->Tab();
-  if (previous == tab) return;
+  if (previous == tabIndex(tab)) return;
   {
     const QSignalBlocker block(SSTab1);
     SSTab1->setTab(tab);
@@ -533,7 +532,7 @@ PostingResult Transactions::repost(long transaction, const Posting& given) {
   });
 }
 
-PostingResult Transactions::deletePosted(long transaction, int tab) {
+PostingResult Transactions::deletePosted(long transaction, Tab tab) {
   auto& st = state();
   if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(tab)) return {};
   return idleOnFailure([&]() -> PostingResult {

@@ -61,7 +61,7 @@ QString typeHeading(const QString& type) {
   }
 }
 
-bool mirrorTab(int tab) { return tab == tabs::InventoryAdjustments || tab == tabs::Depreciation; }
+bool mirrorTab(Tab tab) { return tab == Tab::InventoryAdjustments || tab == Tab::Depreciation; }
 
 }  // namespace
 
@@ -144,13 +144,13 @@ void Transactions::fillKeyList(int column) {
     accountSides_.clear();
     List2->addItem(Blank);
     accountSides_.push_back(Blank);
-    const int tab = SSTab1->Tab();
+    const Tab tab = currentTab();
     std::string source = "SELECT * FROM AccountSort WHERE Entity = ?";
-    if (tab == tabs::Purchases || tab == tabs::ChargeIt)
+    if (tab == Tab::Purchases || tab == Tab::ChargeIt)
       source = "SELECT * FROM AccountSort6 WHERE Entity = ? ORDER BY MainIndexer, Account";
-    else if (tab == tabs::Depreciation)
+    else if (tab == Tab::Depreciation)
       source = "SELECT * FROM AccountSort4 WHERE Entity = ?";
-    else if (tab == tabs::InventoryAdjustments)
+    else if (tab == Tab::InventoryAdjustments)
       source = "SELECT * FROM AccountSort7 WHERE Entity = ? ORDER BY Account";
     std::unique_ptr<qv::db::Recordset> rs;
     try {
@@ -278,9 +278,9 @@ void Transactions::Grid1_Click() {
   PercentLinesFollowAmount = false;
   EditCol = col;
   EditRow = clickedRow;
-  if (mirrorTab(SSTab1->Tab())) Grid1->setCell(1, col);
+  if (mirrorTab(currentTab())) Grid1->setCell(1, col);
   // One empty line stays below the line being worked on.
-  if (Grid1->Row() == Grid1->Rows() - 1 && !mirrorTab(SSTab1->Tab())) {
+  if (Grid1->Row() == Grid1->Rows() - 1 && !mirrorTab(currentTab())) {
     const int row = Grid1->Row();
     Grid1->setRows(Grid1->Rows() + 1);
     Grid1->setCell(row, col);
@@ -392,19 +392,19 @@ void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {
   const int row = Grid1->Row();
   if (row < 1) return;
   const QString text = editor->text();
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   if (column == 10) {
     if (text.size() <= 10) Grid1->setTextMatrix(row, 10, text);
     return;
   }
-  if (column != 6 && tab == tabs::Depreciation && text != QLatin1String("0")) {
+  if (column != 6 && tab == Tab::Depreciation && text != QLatin1String("0")) {
     editor->setText(QStringLiteral("0"));
     return;
   }
   Grid1->setTextMatrix(row, column, text);
   if (mirrorTab(tab) && Grid1->Rows() > 2) {
     const double v = num(text);
-    if (column == 6 && tab == tabs::Depreciation) {
+    if (column == 6 && tab == Tab::Depreciation) {
       Grid1->setTextMatrix(1, 6, money(-std::abs(v)));
       Grid1->setTextMatrix(2, 6, money(std::abs(v)));
     } else {
@@ -444,14 +444,14 @@ void Transactions::deleteGridLine(int row) {
 void Transactions::List1_Click() {
   if (pickListSyncing_ || !List1->currentItem()) return;
   const QString entry = List1->currentItem()->text();
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   const int row = Grid1->Row();
   if (entry == LoadLookup) {
     qv::ledger::showLookupWindow();
     return;
   }
   if (entry == QLatin1String("Cash") &&
-      (tab == tabs::Receipts || tab == tabs::InventoryAdjustments)) {
+      (tab == Tab::Receipts || tab == Tab::InventoryAdjustments)) {
     qv::forms::msgBox(QStringLiteral("Cash may not be adjusted on this screen."));
     return;
   }
@@ -479,7 +479,7 @@ void Transactions::List1_Click() {
   if (mirrorTab(tab) && Grid1->Rows() > 2) {
     Grid1->setTextMatrix(2, 0, entry);
     Text7->setText(entry);
-    if (tab == tabs::Depreciation) ComboEntity->setEditText(entry);
+    if (tab == Tab::Depreciation) ComboEntity->setEditText(entry);
   }
 }
 
@@ -487,7 +487,7 @@ void Transactions::List2_Click() {
   if (pickListSyncing_ || !List2->currentItem()) return;
   const QString entry = List2->currentItem()->text();
   const int index = List2->currentRow();
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   const int row = Grid1->Row();
   if (entry.startsWith(QLatin1Char('*'))) return;
   if (entry == Blank) {
@@ -495,22 +495,22 @@ void Transactions::List2_Click() {
     return;
   }
   Grid1->setTextMatrix(row, 1, entry);
-  if (tab == tabs::InventoryAdjustments) TextpName->setText(entry);
-  if (tab == tabs::Depreciation) {
+  if (tab == Tab::InventoryAdjustments) TextpName->setText(entry);
+  if (tab == Tab::Depreciation) {
     TextpName->setText(entry);
     ComboAccount->setEditText(entry);
   }
   closePickList(List2);
   if (index >= 0 && index < static_cast<int>(accountSides_.size()))
     Grid1->setTextMatrix(row, 9, accountSides_[static_cast<std::size_t>(index)]);
-  if (tab == tabs::InventoryAdjustments && Grid1->Rows() > 2) {
+  if (tab == Tab::InventoryAdjustments && Grid1->Rows() > 2) {
     const bool liability = Grid1->TextMatrix(2, 0) == QLatin1String("Liabilities");
     Grid1->setTextMatrix(2, 1,
                          liability ? QStringLiteral("Simple Liability Adjustments")
                                    : QStringLiteral("Inventory Adjustments"));
     Grid1->setTextMatrix(2, 9, liability ? QStringLiteral("CR") : QStringLiteral("DB"));
   }
-  if (tab == tabs::Depreciation && Grid1->Rows() > 2) {
+  if (tab == Tab::Depreciation && Grid1->Rows() > 2) {
     Grid1->setTextMatrix(2, 1, QStringLiteral("Depreciation"));
     Grid1->setTextMatrix(2, 9, QStringLiteral("DB"));
   }
@@ -551,13 +551,13 @@ void Transactions::List3_Click() {
   if (pickListSyncing_ || !List3->currentItem()) return;
   const QString entry = List3->currentItem()->text();
   const QString value = entry == Blank ? QString() : entry;
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   Grid1->setTextMatrix(Grid1->Row(), 2, value);
   closePickList(List3);
   if (mirrorTab(tab) && Grid1->Rows() > 2) {
     Text7->setText(Grid1->TextMatrix(1, 0) + QStringLiteral(" ") + value);
     Grid1->setTextMatrix(2, 2, Grid1->TextMatrix(1, 2));
-    if (tab == tabs::Depreciation) ComboEnterprise->setEditText(value);
+    if (tab == Tab::Depreciation) ComboEnterprise->setEditText(value);
   }
 }
 
@@ -568,12 +568,12 @@ void Transactions::List4_Click() {
     AddLineGroup();
     return;
   }
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   Grid1->setTextMatrix(Grid1->Row(), 3, entry);
   closePickList(List4);
   if (mirrorTab(tab) && Grid1->Rows() > 2) {
     Grid1->setTextMatrix(2, 3, entry);
-    if (tab == tabs::Depreciation) ComboGroup->setEditText(entry);
+    if (tab == Tab::Depreciation) ComboGroup->setEditText(entry);
   }
 }
 

@@ -56,7 +56,7 @@ void Transactions::buildHeaderFields() {
   }
   // The check number is proposed each time the reference is entered during a Purchases Add.
   connect(Text7, &qv::forms::TextBox::gotFocus, this, [this] {
-    if (SSTab1->Tab() == tabs::Purchases && qv::shell::state().TransactionAddMode) {
+    if (currentTab() == Tab::Purchases && qv::shell::state().TransactionAddMode) {
       Text7->setText(QString::number(LastCheckNumber + 1));
       Text7->selectAll();
     }
@@ -151,7 +151,7 @@ void Transactions::ApplyVendorChoice() {
   const bool adding = st.TransactionAddMode && !st.TransactionEditMode;
   const VendorChoice choice =
       chooseVendor(*books_, Text13->text(), st.TransactionAddMode, st.TransactionEditMode,
-                   TextpAmount->text(), SSTab1->Tab() == tabs::Barter, gridLines(),
+                   TextpAmount->text(), currentTab() == Tab::Barter, gridLines(),
                    vendorsInFileOrder_ ? VendorOrder::File : VendorOrder::ByName);
   if (choice.addNewVendor) {
     hideForm();
