@@ -173,7 +173,7 @@ void BusinessYear::load() {
   Label1->setText(storedDay(year_->field("EndDate")));
 
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-  if (auto* menu = qv::forms::Screens::find<qv::shell::QvMenu>()) menu->Label1->hide();
+  if (auto* menu = qv::forms::Screens::find<qv::shell::QvMenu>()) menu->hideWaitLabel();
 }
 
 void BusinessYear::onUnload() {

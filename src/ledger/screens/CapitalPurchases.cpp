@@ -589,6 +589,12 @@ void CapitalPurchases::UnlockCapitalEntry() {
 
 CapitalTab CapitalPurchases::currentTab() const { return SSTab1->currentAs<CapitalTab>(); }
 
+void CapitalPurchases::OpenOnReviewList() {
+  cAdd[0]->click();
+  cCancel[0]->click();
+  showTab(CapitalTab::Summary);
+}
+
 void CapitalPurchases::showTab(CapitalTab tab) {
   if (currentTab() == tab)
     SSTab1_Click(SSTab1->Tab());
@@ -737,7 +743,7 @@ void CapitalPurchases::cExit_Click() {
   auto& st = state();
   st.CapitalMode = false;
   if (auto* screen = qv::forms::Screens::find<Transactions>()) {
-    screen->SSTab1->setTab(Tab::Purchases);
+    screen->showTab(Tab::Purchases);
     screen->showForm();
   }
   unloadForm();
@@ -1000,8 +1006,8 @@ bool CapitalPurchases::postTransaction() {
   try {
     if (auto* entry = qv::forms::Screens::find<Transactions>()) {
       // The entry screen is left idle on its Receipts tab.
-      entry->SSTab1->setTab(Tab::Purchases);
-      entry->SSTab1->setTab(Tab::Receipts);
+      entry->showTab(Tab::Purchases);
+      entry->showTab(Tab::Receipts);
     }
     cCancel_Click();
   } catch (const qv::forms::ProgramEnded&) {

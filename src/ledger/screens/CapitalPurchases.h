@@ -71,6 +71,9 @@ class CapitalPurchases : public qv::forms::Form {
   CapitalTab currentTab() const;
   // Shows the tab: its set-up runs also when it is already showing.
   void showTab(CapitalTab tab);
+  // As the screen opens from the transaction screen: on its review list (an Add at once
+  // cancelled) and its summary tab.
+  void OpenOnReviewList();
   void cAdd_Click();
   void cEdit_Click();
   void cUpdate_Click();

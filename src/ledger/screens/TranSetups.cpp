@@ -509,6 +509,16 @@ void TranSetups::showTab(SetupTab tab) { SSTab2->setTab(tab); }
 
 SetupTab TranSetups::currentTab() const { return SSTab2->currentAs<SetupTab>(); }
 
+void TranSetups::StartVendorAdd() {
+  cvAdd->click();
+  TextvName->setFocus();
+}
+
+void TranSetups::ListVendorKeys(const QStringList& keys) {
+  ComboVendor->Clear();
+  for (const QString& key : keys) ComboVendor->AddItem(key);
+}
+
 void TranSetups::SSTab2_Click() {
   setWindowTitle(currentTab() == SetupTab::Groups ? QStringLiteral("Setup Groups")
                                                   : QStringLiteral("Setup Vendors"));

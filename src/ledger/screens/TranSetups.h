@@ -73,6 +73,10 @@ class TranSetups : public qv::forms::Form {
   // Shows the tab, as the user's click on it does.
   void showTab(SetupTab tab);
   SetupTab currentTab() const;
+  // The vendor Add as the user starts it: the Add pressed, the name box to type in.
+  void StartVendorAdd();
+  // The vendor picker lists these keys (the transaction screen's picker was filled).
+  void ListVendorKeys(const QStringList& keys);
 
   // --- vendor panel (tab 0) -----------------------------------------------------------
   void cvAdd_Click();

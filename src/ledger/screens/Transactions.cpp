@@ -73,6 +73,21 @@ QString Transactions::tabTitle(Tab tab) { return TabTitle(tab); }
 
 Tab Transactions::currentTab() const { return SSTab1->currentAs<Tab>(); }
 
+void Transactions::showTab(Tab tab) { SSTab1->setTab(tab); }
+
+void Transactions::showReturnTab() { SSTab1->setTab(state().TransactionsReturnTab); }
+
+void Transactions::ApplyReturnedGroup(const QString& group) {
+  if (Grid1->Col() == 3 && Grid1->Row() > 0) Grid1->setTextMatrix(Grid1->Row(), 3, group);
+  if (ComboGroup->currentText() == QLatin1String("ADD NEW GROUP")) ComboGroup->setEditText(group);
+}
+
+void Transactions::ApplyReturnedVendor(const QString& vendor) {
+  if (state().TransactionEditMode) Text13->clear();
+  RComboVendor->setEditText(vendor);
+  Text13->setText(vendor);
+}
+
 QString Transactions::browseType(Tab tab) {
   switch (tab) {
     case Tab::Receipts:

@@ -136,6 +136,16 @@ class Transactions : public qv::forms::Form {
   void SSTab1_Click(int previousTab);
   // The tab showing on the strip.
   Tab currentTab() const;
+  // Shows a tab, as the user's click on it does; the return tab is the one the screens this
+  // one opens come back to.
+  void showTab(Tab tab);
+  void showReturnTab();
+  // A group added on the vendors and groups screen: it goes into the grid's group cell when
+  // that is current, and into the header group box that asked for a new group.
+  void ApplyReturnedGroup(const QString& group);
+  // A vendor chosen on the vendors screen: the header picker and its key box take it (the key
+  // box emptied first while editing, so that the same vendor applies again).
+  void ApplyReturnedVendor(const QString& vendor);
   // A click on the grid's current cell: opens the pick list or editor of its column.
   void Grid1_Click();
   void List1_Click();

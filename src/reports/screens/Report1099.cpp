@@ -203,6 +203,8 @@ void Report1099::printCopy(QRadioButton* option, const QString& base) {
   option->setChecked(false);
 }
 
+void Report1099::setYear(const QString& year) { Text2->setText(year); }
+
 void Report1099::Option1_Click() { printCopy(Option1, QStringLiteral("My1099")); }
 void Report1099::Option2_Click() { printCopy(Option2, QStringLiteral("My10992")); }
 

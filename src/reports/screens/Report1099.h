@@ -50,6 +50,8 @@ class Report1099 : public qv::forms::Form {
   void cFinish_Click();
   void cBack_Click();
   void cExit_Click();
+  // The year of the 1099s, set by the set-up screen that opens this one.
+  void setYear(const QString& year);
   void Option1_Click();
   void Option2_Click();
 

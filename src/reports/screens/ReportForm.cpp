@@ -543,6 +543,8 @@ void ReportForm::Command3_Click() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
+void ReportForm::TrialBalanceClosed() { setOption(15, false); }
+
 void ReportForm::setOption(int index, bool on) {
   QRadioButton* o = Option[static_cast<size_t>(index)];
   const bool blocked = o->blockSignals(true);

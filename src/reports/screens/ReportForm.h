@@ -80,6 +80,9 @@ class ReportForm : public qv::forms::Form {
   void Command3_Click();
   void DateBox_LostFocus(qv::forms::TextBox* box);
   void Option_Click(int index);
+  // The trial balance option, set while the trial balance screen is open, is cleared when it
+  // closes.
+  void TrialBalanceClosed();
   void Check1_Click(int index);
   void Combo5_Click();
   void Combo6_Click();

@@ -333,7 +333,7 @@ void Setup1099::OpenReport1099() {
   Label4->hide();
   qv::forms::setMousePointer(MousePointer::Default);
   if (!shown) return;
-  Screens::get<Report1099>().Text2->setText(ComboYear->Text());
+  Screens::get<Report1099>().setYear(ComboYear->Text());
   hideForm();
 }
 

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -272,10 +271,7 @@ void TrialBalance::Command1_Click() {
     qv::shell::showErrorEquals(e);
   }
   if (auto* reports = qv::forms::Screens::find<ReportForm>()) {
-    QRadioButton* option = reports->Option[15];
-    const bool blocked = option->blockSignals(true);
-    option->setChecked(false);
-    option->blockSignals(blocked);
+    reports->TrialBalanceClosed();
     reports->showForm();
   }
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);

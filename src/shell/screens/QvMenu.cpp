@@ -348,6 +348,13 @@ void QvMenu::buttonClick(const Button& spec) {
   }
 }
 
+void QvMenu::hideWaitLabel() { Label1->hide(); }
+
+void QvMenu::resetWaitLabel() {
+  Label1->hide();
+  Label1->setText(QString::fromLatin1(WaitText));
+}
+
 void QvMenu::Command6_Click() { qv::forms::endProgram(0); }
 
 void QvMenu::exitByWindowBox() { Command6_Click(); }

@@ -95,6 +95,11 @@ class QvMenu : public qv::forms::Form {
 
   void Command6_Click();
 
+  // The wait label, for the screens the menu opens: hidden once they are up; hidden with its
+  // first text back when their opening failed.
+  void hideWaitLabel();
+  void resetWaitLabel();
+
  protected:
   void load() override;
   // The main menu's window box is its Exit: the end of the program.
