@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -85,6 +86,43 @@ std::string comparedKey(const AssetKey& key) {
          compared(key.Group);
 }
 
+// The last day the statements count postings to: the report period's end, when the books
+// hold one.
+std::optional<std::string> countedThrough(qv::db::Database& books) {
+  auto rs = books.openRecordset("Select EndingDate from DateRanges");
+  if (rs->EOF() || rs->field("EndingDate").isNull()) return std::nullopt;
+  const auto date = qv::basic::parseDate(rs->field("EndingDate").toString());
+  if (!date) return std::nullopt;
+  return date->dateOnly().isoText();
+}
+
+// An item the books once held and no longer hold (sold or traded: its postings net to nothing)
+// is no asset any more, whatever market value its register row still carries. An item the
+// books never held (entered for its market value alone) is kept.
+bool leftTheBooks(qv::db::Database& books, const AssetKey& key,
+                  const std::optional<std::string>& through) {
+  double amount = 0, units = 0, weight = 0;
+  long long rows = 0;
+  for (const char* table : {"Details", "Records"}) {
+    std::string sql = std::string(
+                          "SELECT Count(*) AS N, Sum(Adjustment + AmountAdjustment) AS A, "
+                          "Sum(UnitAdjustment) AS U, Sum(WeightAdjustment) AS W FROM ") +
+                      table +
+                      " WHERE Entity = ? AND Account = ? AND Enterprise = ? AND [Group] = ?";
+    std::vector<Value> params{v(key.Entity), v(key.Account), v(key.Enterprise), v(key.Group)};
+    if (through) {
+      sql += " AND [Date] <= ?";
+      params.emplace_back(*through);
+    }
+    auto rs = books.openRecordset(sql, params);
+    rows += rs->field("N").toInt();
+    amount += rs->field("A").toDouble();
+    units += rs->field("U").toDouble();
+    weight += rs->field("W").toDouble();
+  }
+  return rows > 0 && std::fabs(amount) < 0.005 && units == 0 && weight == 0;
+}
+
 }  // namespace
 
 double CutToCents(double balance) { return std::floor(balance * 100 + 0.005) / 100; }
@@ -150,10 +188,12 @@ void FillMarketFromNetWorth(qv::db::Database& books) {
 }
 
 void ApplyAssetMarketValues(qv::db::Database& books) {
+  const auto through = countedThrough(books);
   for (const WorkLine& line : readLines(books, " WHERE Type = 'Asset'")) {
     const auto item =
         qv::ledger::FindAssetItem(books, qv::ledger::AssetTable::AssetStuff, line.key);
     if (!item || item->Same) continue;
+    if (leftTheBooks(books, line.key, through)) continue;
     books.execute(
         "UPDATE MarketValueStuff SET Units = ?, Weight = ?, AccountBalance = ? WHERE rowid = ?",
         {Value(item->Units), Value(item->Weight), Value(item->MarketValue), Value(line.rowId)});
@@ -161,6 +201,7 @@ void ApplyAssetMarketValues(qv::db::Database& books) {
 }
 
 void AddMissingAssetLines(qv::db::Database& books) {
+  const auto through = countedThrough(books);
   std::unordered_set<std::string> keys;
   for (const WorkLine& line : readLines(books)) keys.insert(comparedKey(line.key));
   auto rs = books.openRecordset(
@@ -172,6 +213,7 @@ void AddMissingAssetLines(qv::db::Database& books) {
     // An item with no entity or account has no place in a statement.
     if (key.Entity == kBlank || key.Account == kBlank) continue;
     if (!keys.insert(comparedKey(key)).second) continue;
+    if (leftTheBooks(books, key, through)) continue;
     books.execute(kInsertLine,
                   {Value(0), Value(0), v(key.Entity), v(key.Account), v(key.Enterprise),
                    v(key.Group), Value("Asset"), Value(rs->field("MarketValue").toDouble()),

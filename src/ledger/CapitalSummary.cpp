@@ -103,11 +103,14 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
         onHand = holding(books, l[c::Entity], *adjusted, l[c::Group], input.EditedTransaction);
       if (l[c::Units] == QLatin1String("0.00")) l[c::Units] = QStringLiteral("1.00");
       double taken = CapitalValue(l[c::Units]);
+      // An item kept without units (an opening balance's default) is one whole item: trading
+      // or selling it takes all of it, and no units off the account.
+      const double heldUnits = onHand.units;
+      if (heldUnits == 0) onHand.units = 1;
       if (taken > onHand.units) taken = onHand.units;
-      if (onHand.units == 0) onHand.units = 1;
       const double ratio = taken / onHand.units;
       const double amount = onHand.amount * ratio;
-      l[c::Units] = CapitalAmountText(onHand.units * ratio);
+      l[c::Units] = CapitalAmountText(heldUnits * ratio);
       l[c::Weight] = CapitalAmountText(onHand.weight * ratio);
       if (page == c::AssetsTraded) {
         l[c::Amount] = CapitalAmountText(amount);

@@ -15,13 +15,22 @@ using qv::db::Value;
 
 namespace {
 
-// The rows of the register's money account and group: entity "Cash" (any account) for the
+// The headers of the register's money account and group: entity "Cash" (any account) for the
 // check register, the short-term principle of "Liabilities" for the loan register.
 QString accountCondition(RegisterKind kind, const char* table) {
   const QString t = QLatin1String(table);
   return kind == RegisterKind::Check ? t + QStringLiteral(".[Entity] = 'Cash'")
                                      : t + QStringLiteral(".[Entity] = 'Liabilities' and ") + t +
                                            QStringLiteral(".[Account] = 'Principle Payable - ST'");
+}
+
+// The lines of the money account itself: a line of the same entity and group on another
+// account (the other side of an opening balance, on "Year To Date Income") is no movement of
+// the bank.
+QString lineCondition(RegisterKind kind) {
+  return kind == RegisterKind::Check
+             ? QStringLiteral("Records.[Entity] = 'Cash' and Records.[Account] = 'Cash'")
+             : accountCondition(kind, "Records");
 }
 
 // The movements of the money account and group: its transaction headers and its distribution
@@ -44,7 +53,7 @@ QString movements(RegisterKind kind, const QString& detailsDates, const QString&
              "Records.Adjustment, Records.AmountAdjustment, Records.Entity, Records.Account, "
              "Records.Enterprise, Records.[Group], Records.DBorCR from Records Inner Join Details "
              "On Records.[Transaction] = Details.[Transaction] where ") +
-         accountCondition(kind, "Records") +
+         lineCondition(kind) +
          QStringLiteral(" and Records.[Group] = ? and Records.Amount <> 0 and ") + recordsDates;
 }
 

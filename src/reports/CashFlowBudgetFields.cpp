@@ -38,4 +38,21 @@ CashFlowBudgetFields::Cell CashFlowBudgetFields::Next(const Cell& from, Key key)
   return {Grid::Second, c};
 }
 
+CashFlowBudgetFields::Cell CashFlowBudgetFields::RingCell(int index) {
+  if (index <= 0 || index > 12) return {Grid::Total, 0};
+  return index <= 6 ? Cell{Grid::First, index} : Cell{Grid::Second, index - 6};
+}
+
+int CashFlowBudgetFields::RingIndex(const Cell& cell) {
+  switch (cell.grid) {
+    case Grid::Total:
+      return 0;
+    case Grid::First:
+      return cell.column;
+    case Grid::Second:
+      return cell.column + 6;
+  }
+  return 0;
+}
+
 }  // namespace qv::reports

@@ -36,6 +36,9 @@ class CashFlowBudgetFields {
   enum class Key { Up, Down, Enter, Other };
   // Where Up, Down or Enter lead from a cell; the same cell for other keys.
   static Cell Next(const Cell& from, Key key);
+  // The ring counted as the screen counts its editors: 0 the total, 1 to 12 the months.
+  static Cell RingCell(int index);
+  static int RingIndex(const Cell& cell);
 };
 
 }  // namespace qv::reports

@@ -198,16 +198,19 @@ void CashFlowCalculation::CashTransactionSelection(const CashFlowWindow& window)
   const AccountMap accounts = readAccounts(books_);
 
   // The cash moves of the window, all of them in two reads: the shown lines of the cash
-  // transactions other than on the cash account itself, and the cash lines of money drawn on a
-  // credit line, seen from the liability the header names.
+  // transactions other than on the cash account itself (a journal entry is one when it has a
+  // line on the cash account: the money moved through it), and the cash lines of money drawn on
+  // a credit line, seen from the liability the header names.
   const std::string cashLines =
       "Select Records.[Transaction] as TN, Records.Entity as E, Records.Account as A, "
       "Records.Enterprise as P, Records.[Group] as G, Records.[Date] as D, "
       "Records.AmountAdjustment as X, Details.[Type] as T from Records Inner Join Details On "
       "Records.[Transaction] = Details.[Transaction] where (Details.[Type] = 'Receipts' or "
       "Details.[Type] = 'Purchases' or Details.[Type] = 'CapitalP' or Details.[Type] = "
-      "'CapitalS' or Details.[Type] = 'Payroll') and Records.ShowMe = True and Records.Entity <> "
-      "'Cash' and Records.[Date] >= " +
+      "'CapitalS' or Details.[Type] = 'Payroll' or (Details.[Type] = 'DBorCR' and "
+      "Records.[Transaction] In (Select C.[Transaction] from Records as C where C.Entity = "
+      "'Cash' and C.Account = 'Cash' and C.AmountAdjustment <> 0))) and Records.ShowMe = True "
+      "and Records.Entity <> 'Cash' and Records.[Date] >= " +
       start + " and Records.[Date] < " + end + " Order By Records.[Transaction], Records.Line";
   const std::string creditLines =
       "Select Details.[Transaction] as TN, Details.Entity as E, Details.Account as A, "

@@ -93,6 +93,23 @@ void ByAccountQueries(qv::db::Database& books, const qv::basic::Date& begin,
   guard.commit();
 }
 
+std::string JournalLinesText() {
+  return "Select D.[Transaction] AS [Transaction], 0 AS Line, D.[Date] AS [Date], D.Type AS "
+         "Type, D.Reference AS Reference, D.Name AS Name, D.CheckMemo AS CheckMemo, D.[Note] AS "
+         "[Note], D.UseMe AS UseMe, D.Entity AS Entity, D.Account AS Account, D.Enterprise AS "
+         "Enterprise, D.[Group] AS [Group], D.DRorCR AS Side, IIf(IsNull(D.Adjustment), 0, "
+         "D.Adjustment) + IIf(IsNull(D.AmountAdjustment), 0, D.AmountAdjustment) AS Effect From "
+         "Details AS D Union All Select R.[Transaction], R.Line, D.[Date], D.Type, D.Reference, "
+         "D.Name, D.CheckMemo, D.[Note], D.UseMe, R.Entity, R.Account, R.Enterprise, R.[Group], "
+         "R.DBorCR, IIf(IsNull(R.Adjustment), 0, R.Adjustment) + IIf(IsNull(R.AmountAdjustment), "
+         "0, R.AmountAdjustment) From Records AS R Inner Join Details AS D On R.[Transaction] = "
+         "D.[Transaction]";
+}
+
+void CreateJournalLines(qv::db::Database& books) {
+  RecreateQuery(books, "JournalLines", JournalLinesText());
+}
+
 std::string TranByAcctText(const std::array<QString, 8>& filters) {
   static const char* const columns[] = {"Name",    "Entity",    "Account", "Enterprise",
                                         "[Group]", "Reference", "Type",    "Comment"};

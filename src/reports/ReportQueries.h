@@ -24,6 +24,12 @@ std::string IncomebyEnterpriseText(QString entity, QString enterprise);
 void CreateIncomebyEnterprise(qv::db::Database& books, const QString& entity,
                               const QString& enterprise);
 
+// The journal's postings: each transaction's header (its own account, line 0) and each of its
+// lines, companion lines included, with the transaction's date, type, reference, name, memo,
+// note and report mark, the side (`Side`) and the signed effect (`Effect`) of the posting.
+std::string JournalLinesText();
+void CreateJournalLines(qv::db::Database& books);
+
 // The listing by account: DetailByAccount, RecordByAccount (with Comment for a Create),
 // NamesByAccount, BothByAccount, Both2ByAccount; the period from begin to end.
 void ByAccountQueries(qv::db::Database& books, const qv::basic::Date& begin,

@@ -91,6 +91,29 @@ TEST_F(MarketWorkTableTest, LinesAndTheirClasses) {
             }));
 }
 
+// An item sold or traded earlier (its postings net to nothing) is no asset any more, though its
+// register row keeps its market value; an item the books never held keeps its line.
+TEST_F(MarketWorkTableTest, ItemsThatLeftTheBooksAreNotCounted) {
+  auto post = [&](long t, const char* group, double amount, double units) {
+    books().execute(
+        "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], "
+        "AmountAdjustment, UnitAdjustment, WeightAdjustment, [Date]) VALUES (?, 1, 'Farm', "
+        "'Tractor', ' ', ?, ?, ?, 0, #2025-03-01#)",
+        {Value(static_cast<long long>(t)), Value(group), Value(amount), Value(units)});
+  };
+  post(1, "Sold Tractor", 30000, 1);
+  post(2, "Sold Tractor", -30000, -1);
+  post(3, "Traded Tractor", 20000, 0);
+  post(4, "Traded Tractor", -20000, 0);
+  addBookLine({"Farm", "Tractor", " ", "Sold Tractor", "Asset", 0, 0, 0});
+  addItem({"Farm", "Tractor", " ", "Sold Tractor"}, 30000, false, 1);
+  addItem({"Farm", "Tractor", " ", "Traded Tractor"}, 20000, false, 1);  // no book line
+  addItem({"Farm", "Tractor", " ", "Old Tractor"}, 1500, false, 1);      // never on the books
+  BuildMarketWorkTable(books());
+  EXPECT_EQ(lines({"Group", "AccountBalance"}, " where AccountBalance <> 0"),
+            (std::vector<std::string>{"Old Tractor|1500"}));
+}
+
 // Keys meet as the books' look-ups by key compare names: letter case does not count.
 TEST_F(MarketWorkTableTest, KeysMeetAsTheBooksCompareNames) {
   books().execute("Delete * from Accounts2");

@@ -225,6 +225,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   "+ Loss", "2.00", "1000.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An item entered as an opening balance keeps no units: traded or sold it counts as one whole
+// item, at its whole basis, and takes no units off the account.
+TEST_F(Capital, AnItemWithoutUnitsIsTradedOrSoldWhole) {
+  addHolding(91, 1, "Farm", "Purchased Breeding Livestock", " ", "Herd Bull", 0, 0, 25000);
+  for (const char* units : {"0.00", "1", "3"}) {
+    CapitalPages pages;
+    setLine(pages, c::AssetsPurchased, 1, "Farm", "Cap Pur Breeding Livestock", "Bull", "1.00",
+            "60000.00");
+    setLine(pages, c::AssetsTraded, 1, "Farm", "Cap Pur Breeding Livestock", "Herd Bull", units,
+            "0.00");
+    const CapitalSummary s = summary(pages, CapitalKind::Purchase, "35000", "0");
+    EXPECT_TRUE(s.Problems.isEmpty()) << s.Problems.join(" ").toStdString();
+    EXPECT_DOUBLE_EQ(s.TaxBasis, 60000) << units;  // 35,000 paid and the 25,000 traded
+    EXPECT_EQ(pages.at(c::AssetsTraded, 1, c::Amount), "25000.00") << units;
+    EXPECT_EQ(pages.at(c::AssetsTraded, 1, c::Units), "0.00") << units;
+  }
+  CapitalPages sale;
+  setLine(sale, c::AssetsSold, 1, "Farm", "Cap Sales Breeding Livestock", "Herd Bull", "0.00",
+          "30000.00");
+  const CapitalSummary s = summary(sale, CapitalKind::Sale, "0", "30000");
+  EXPECT_DOUBLE_EQ(s.TaxBasis, 25000);
+  EXPECT_DOUBLE_EQ(s.Gain, 5000);
+  EXPECT_EQ(sale.at(c::AssetsSold, 1, c::Column10), "25000.00");
+}
+
 TEST_F(Capital, CashLoansAndItemsOfTheSummary) {
   CapitalPages pages = bullPurchase();
   setLine(pages, c::RefinancedLoans, 1, "Liabilities", "Principle Payable - ST", " ", "1.00",

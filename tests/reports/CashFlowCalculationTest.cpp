@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/CashFlowBooks.h"
+#include "support/TempDir.h"
 
 namespace qv::reports {
 namespace {
@@ -127,6 +129,36 @@ TEST_F(CashFlowCalculationTest, RebuildReplacesAnOlderLayout) {
   calc.RebuildCashFlowTables();
   EXPECT_EQ(b.db().fields("CFlow").size(), 34u);
   EXPECT_EQ(b.db().fields("CFlow")[33].name, "Header");
+}
+
+// A journal entry that pays through the bank account is a cash move like a check: on Sample
+// Farm (a 45.00 payment of 12/31 through DB/CR) each month ends at the bank's own balance.
+TEST(CashFlowSampleTest, EveryMonthEndsAtTheBankBalance) {
+  qv::test::TempDir dir;
+  auto books = qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB"));
+  CashFlowCalculation calc(*books);
+  calc.RebuildCashFlowTables();
+  calc.Calculate(CashFlowWindow(1, 2026));
+  auto cashTo = [&](const char* before) {
+    double sum = 0;
+    for (const char* table : {"Details", "Records"}) {
+      auto rs = books->openRecordset(
+          std::string("Select Sum(Adjustment) + Sum(AmountAdjustment) from ") + table +
+              " where Entity = 'Cash' and Account = 'Cash' and [Date] < ?",
+          {qv::db::Value(before)});
+      sum += rs->field(0).toDouble();
+    }
+    return sum;
+  };
+  const char* const monthEnds[] = {"2026-02-01", "2026-03-01", "2026-04-01", "2026-05-01",
+                                   "2026-06-01", "2026-07-01", "2026-08-01", "2026-09-01",
+                                   "2026-10-01", "2026-11-01", "2026-12-01", "2027-01-01"};
+  EXPECT_NEAR(calc.cash()[0], cashTo("2026-01-01"), 0.005);
+  for (size_t m = 1; m <= 12; ++m)
+    EXPECT_NEAR(calc.cash()[m], cashTo(monthEnds[m - 1]), 0.005) << m;
+  EXPECT_EQ(
+      books->openRecordset("Select Count(*) from CFlow where Type = 'DBorCR'")->field(0).toInt(),
+      1);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST_F(ReportTemplatesTest, EveryTemplatePrintsWithItsHeadings) {
                              QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
                              QStringLiteral(" "), QStringLiteral(" ")});
   CreateIncomebyEnterprise(books(), QStringLiteral("Farm"), QString());
+  CreateJournalLines(books());
   struct Case {
     const char* name;
     const char* source;
@@ -92,7 +93,7 @@ TEST_F(ReportTemplatesTest, EveryTemplatePrintsWithItsHeadings) {
     QString selection;
   };
   const std::vector<Case> cases = {
-      {"GeneralJournal.rpt", "Details", 0, ListingSelectionFormula(begin_, end_)},
+      {"GeneralJournal.rpt", "JournalLines", 0, ListingSelectionFormula(begin_, end_)},
       {"TransactionsNoNotes.rpt", "Details", 0, ListingSelectionFormula(begin_, end_)},
       {"GeneralIncomeStatement.rpt", "GeneralIncomeStatement", 0, {}},
       {"DetailedIncomeStatement.rpt", "DetailedIncomeStatement", 0, {}},

@@ -72,7 +72,18 @@ TEST_F(SampleBooksTest, EveryTransactionBalances) {
               0)
         << "transaction " << t.toString();
   }
-  EXPECT_EQ(transactions, 29);
+  EXPECT_EQ(transactions, 31);
+}
+
+// No check number is written on two checks.
+TEST_F(SampleBooksTest, EveryCheckNumberIsUsedOnce) {
+  EXPECT_EQ(number("Select Count(*) from (Select Reference from Details where Entity = 'Cash' "
+                   "and DRorCR = 'CR' and Amount <> 0 and Trim(Reference) <> '' group by "
+                   "Reference having Count(*) > 1)"),
+            0);
+  EXPECT_GE(number("Select Count(*) from Details where DRorCR = 'CR' and Entity = 'Cash' and "
+                   "Reference like '10*'"),
+            10);
 }
 
 // Every receipt into Undistributed Cash was deposited: the deposit screen offers none again,
@@ -130,7 +141,7 @@ TEST_F(SampleBooksTest, OpeningBalancesAgreeWithTheirRecordedDetails) {
               asset && depreciation > 0 ? 4 : 2);
     if (asset && depreciation > 0) {
       EXPECT_EQ(line(3, "AmountAdjustment"), -depreciation);
-      EXPECT_EQ(line(4, "AmountAdjustment"), -depreciation);
+      EXPECT_EQ(line(4, "AmountAdjustment"), depreciation);
     }
     // The key's balance from its opening: the price less the depreciation.
     EXPECT_NEAR(number("Select Sum(AmountAdjustment) from Records where [Transaction] = ?" +
@@ -142,7 +153,7 @@ TEST_F(SampleBooksTest, OpeningBalancesAgreeWithTheirRecordedDetails) {
                      {key[0], key[1], key[2], key[3], t}),
               asset ? 1 : 0);
   }
-  EXPECT_EQ(openings, 5);
+  EXPECT_EQ(openings, 6);
 }
 
 // The capital purchase and sale: the stored pages agree with the posted lines, the purchased
@@ -244,6 +255,9 @@ TEST(SampleYearTest, TheSampleYearBalancesAndGivesItsStatements) {
   EXPECT_NEAR(tb("Balance00", "Business Mach & Equip", "Tractor"), 96000, 1e-6);
   EXPECT_NEAR(tb("Balance00", "Business Vehicles", "Pickup"), 12000, 1e-6);
   EXPECT_NEAR(tb("Balance00", "Principle Payable - LT", "Farm Credit Loan"), 60000, 1e-6);
+  // Accumulated depreciation of an opening balance stands on "Depreciation" on its own side.
+  EXPECT_NEAR(tb("Balance00", "Depreciation", "Tractor"), 24000, 1e-6);
+  EXPECT_NEAR(tb("DB00", "Depreciation", "Tractor"), 24000, 1e-6);
   EXPECT_NEAR(tb("Balance11", "Business Mach & Equip", "Tractor"), -96000, 1e-6);
   EXPECT_NEAR(tb("Balance11", "Principle Payable - LT", "Equipment Loan"), 50000, 1e-6);
   EXPECT_NEAR(tb("Balance22", "Capital Gain", "Pickup"), 3000, 1e-6);

@@ -13,6 +13,7 @@
 #include "reports/screens/TrialBalance.h"
 #include "reports_screens/ReportsScreensFixture.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/PrintedLayout.h"
 
 namespace qv::test {
 namespace {
@@ -196,6 +197,48 @@ TEST_F(SampleFarmReportsTest, TheTrialBalanceOfTheSampleYearBalances) {
   }
   tb->Command1->click();
   processDeletes();
+}
+
+// Every report of the report screen, printed on the sample year, reads right on paper: no text
+// runs out of its box or over another.
+TEST_F(SampleFarmReportsTest, EveryReportPrintsWithoutOverprint) {
+  for (const char* t : {"GeneralAccountTotals", "DetailedAccountTotals", "AccountDetails",
+                        "Entities", "Groups", "VendorLabels", "GeneralJournal",
+                        "TransactionsNoNotes", "TranByAcct", "IncomebyEnterprise"})
+    dir_.copyFromProgram(std::string(t) + ".rpt");
+  auto check = [&](size_t from, const char* what) {
+    ASSERT_GT(sink_.reports.size(), from) << what << messages().join(u'|').toStdString();
+    for (size_t i = from; i < sink_.reports.size(); ++i) {
+      const QStringList faults = PrintedLayoutFaults(*sink_.reports[i]);
+      EXPECT_TRUE(faults.isEmpty())
+          << what << " " << sink_.reports[i]->templateName.toStdString() << "\n"
+          << faults.join(u'\n').toStdString();
+    }
+  };
+  {
+    ReportForm& f = openFromTheMenu();
+    for (int option : {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18}) {
+      const size_t before = sink_.reports.size();
+      f.Option[static_cast<size_t>(option)]->click();
+      check(before, "financial report");
+    }
+    f.Command1->click();
+    processDeletes();
+  }
+  ReportForm& f = openFromTheMenu("Command13");
+  size_t before = sink_.reports.size();
+  f.Option[6]->click();
+  check(before, "opening balances");
+  for (QPushButton* button : {f.cTrJournal, f.cTrReport}) {
+    f.Option[5]->click();
+    before = sink_.reports.size();
+    button->click();
+    check(before, "transaction listing");
+  }
+  f.Option[16]->click();
+  before = sink_.reports.size();
+  f.cCreate->click();
+  check(before, "transactions by account");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ void RemoveSampleYear(qv::db::Database& books) {
                                    {"Farm", "Cap Pur Machinery & Equip", "Combine"},
                                    {"Farm", "Business Mach & Equip", "Combine"},
                                    {"Farm", "Cap Pur Machinery & Equip", "Tractor"},
-                                   {"Liabilities", "Principle Payable - LT", "Equipment Loan"}};
+                                   {"Liabilities", "Principle Payable - LT", "Equipment Loan"},
+                                   {"Liabilities", "Principle Payable - ST", "Operating Loan"}};
   for (const auto& g : groups)
     books.execute("Delete * from [Group] where Entity = ? and Account = ? and [Group] = ?",
                   {g[0], g[1], g[2]});

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include "books/screens/BooksScreens.h"
+#include "invoicing/screens/InvoicingScreens.h"
 #include "ledger/screens/LedgerScreens.h"
+#include "payroll/screens/PayrollScreens.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
@@ -9,6 +11,7 @@
 #include "reports/screens/QvBudget.h"
 #include "reports/screens/ReportsScreens.h"
 #include "shell/screens/QvMenu.h"
+#include "upkeep/screens/FixDataBase.h"
 
 int main(int argc, char** argv) {
   // An error no handler dealt with is told to the user; the program goes on.
@@ -30,6 +33,9 @@ int main(int argc, char** argv) {
   qv::reports::registerReportsScreens();
   qv::reports::registerCashFlowScreens();
   qv::reports::registerBudgetScreens();
+  qv::upkeep::registerUpkeepScreens();
+  qv::payroll::registerPayrollScreens();
+  qv::invoicing::registerInvoicingScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.

@@ -198,14 +198,18 @@ class Parser {
     next();
   }
 
-  static ExprPtr node(ExprNode::Kind kind, int position, QString name = {}) {
+  // The size of a formula is bounded too: a tree of hundreds of thousands of terms would
+  // exhaust the stack when it is evaluated or freed.
+  ExprPtr node(ExprNode::Kind kind, int position, QString name = {}) {
+    if (++nodes_ > kMaxNodes)
+      throw FormulaError(position, QStringLiteral("the formula is too long"));
     auto n = std::make_unique<ExprNode>();
     n->kind = kind;
     n->position = position;
     n->name = std::move(name);
     return n;
   }
-  static ExprPtr binary(const Token& at, const QString& op, ExprPtr a, ExprPtr b) {
+  ExprPtr binary(const Token& at, const QString& op, ExprPtr a, ExprPtr b) {
     ExprPtr n = node(ExprNode::Kind::Binary, at.position, op);
     n->args.push_back(std::move(a));
     n->args.push_back(std::move(b));
@@ -301,15 +305,21 @@ class Parser {
     }
     return e;
   }
+  // A run of signs is one sign: "- - 5" is "+5", so that no run of them nests.
   ExprPtr unary() {
-    Depth depth(*this);
-    if (isOp("-") || isOp("+")) {
-      const Token& at = next();
-      ExprPtr n = node(ExprNode::Kind::Unary, at.position, at.text);
-      n->args.push_back(unary());
-      return n;
+    if (!isOp("-") && !isOp("+")) return primary();
+    const Token& at = next();
+    bool negative = at.text == u"-";
+    while (isOp("-") || isOp("+")) {
+      // Each sign counts toward the formula's size, though the run makes one node.
+      if (++nodes_ > kMaxNodes)
+        throw FormulaError(peek().position, QStringLiteral("the formula is too long"));
+      negative = negative != (next().text == u"-");
     }
-    return primary();
+    ExprPtr n = node(ExprNode::Kind::Unary, at.position,
+                     negative ? QStringLiteral("-") : QStringLiteral("+"));
+    n->args.push_back(primary());
+    return n;
   }
   ExprPtr primary() {
     const Token& t = next();
@@ -403,9 +413,11 @@ class Parser {
     fail(at, QStringLiteral("unknown function \"%1\"").arg(at.text));
   }
 
+  static constexpr int kMaxNodes = 20000;
   std::vector<Token> t_;
   size_t pos_ = 0;
   int depth_ = 0;
+  int nodes_ = 0;
 };
 
 // ---------------------------------------------------------------- evaluation
@@ -420,6 +432,15 @@ basic::Date toDate(const FormulaValue& v) {
     return basic::Date{};
   }
   return basic::Date::fromSerial(v.number);
+}
+
+// A number a function takes as a whole number (a year, a month, a count of characters): one out
+// of range is refused, never converted.
+int wholeNumber(const ExprNode& n, double x) {
+  const double whole = std::floor(x + 1e-9);
+  if (!std::isfinite(whole) || std::fabs(whole) > 1e6)
+    throw FormulaError(n.position, QStringLiteral("the number %1 is out of range").arg(x));
+  return static_cast<int>(whole);
 }
 
 FormulaValue dateValue(const ExprNode& n, int y, int m, int d) {
@@ -458,7 +479,7 @@ FormulaValue call(const ExprNode& n, EvalEnv& env) {
   auto arg = [&](size_t i) { return evaluate(*n.args[i], env); };
   auto num = [&](size_t i) { return arg(i).toNumber(); };
   auto text = [&](size_t i) { return arg(i).toText(); };
-  auto whole = [&](size_t i) { return static_cast<int>(std::floor(num(i) + 1e-9)); };
+  auto whole = [&](size_t i) { return wholeNumber(n, num(i)); };
 
   if (f == u"pagenumber") return FormulaValue::ofNumber(env.pageNumber());
   if (f == u"totalpagecount") return FormulaValue::ofText(totalPageCountMark());
@@ -645,9 +666,7 @@ void callSql(const ExprNode& n, const SqlEnv& env, std::string& sql, std::vector
     bool literal = true;
     for (const auto& a : n.args) literal = literal && a->kind == ExprNode::Kind::Literal;
     if (!literal) sqlFail(n, QStringLiteral("Date of anything but numbers"));
-    auto part = [&](int i) {
-      return static_cast<int>(std::floor(n.args[i]->value.toNumber() + 1e-9));
-    };
+    auto part = [&](int i) { return wholeNumber(n, n.args[i]->value.toNumber()); };
     literalSql(dateValue(n, part(0), part(1), part(2)), sql, params);
     return;
   }

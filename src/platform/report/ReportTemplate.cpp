@@ -500,6 +500,8 @@ class TemplateReader {
     if (t_.pageHeight - t_.marginTop - t_.marginBottom <= 0 ||
         t_.pageWidth - t_.marginLeft - t_.marginRight <= 0)
       fail(1, QStringLiteral("the margins leave no room on the page"));
+    // An empty template (or one of settings only) would print a blank page as if it worked.
+    if (t_.sections.empty()) fail(1, QStringLiteral("the template has no section to print"));
   }
 
   const QString& text_;

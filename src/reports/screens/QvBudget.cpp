@@ -32,7 +32,7 @@
 #include "platform/report/ReportControl.h"
 #include "reports/BudgetActuals.h"
 #include "reports/BudgetReportData.h"
-#include "reports/screens/BudgetFields.h"
+#include "reports/CashFlowBudgetFields.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
@@ -301,17 +301,19 @@ void QvBudget::cCalculator_Click() {
 }
 
 void QvBudget::Text1_LostFocus() {
-  Text1->setText(NormalisedYear(Text1->text()));
-  if (YearAccepted(Text1->text())) return;
+  const auto year = CashFlowBudgetFields::NormalisedYear(Text1->text());
+  Text1->setText(year.text);
+  if (year.valid) return;
   yearRefused_ = true;
-  qv::forms::msgBox(YearRangeMessage());
+  qv::forms::msgBox(CashFlowBudgetFields::YearMessage());
   Text1->setFocus();
 }
 
 bool QvBudget::takePeriod() {
-  Text1->setText(NormalisedYear(Text1->text()));
-  if (!YearAccepted(Text1->text()) || Combo1->ListIndex() < 0) {
-    if (!yearRefused_) qv::forms::msgBox(YearRangeMessage());
+  const auto year = CashFlowBudgetFields::NormalisedYear(Text1->text());
+  Text1->setText(year.text);
+  if (!year.valid || Combo1->ListIndex() < 0) {
+    if (!yearRefused_) qv::forms::msgBox(CashFlowBudgetFields::YearMessage());
     yearRefused_ = false;
     Text1->setFocus();
     return false;

@@ -20,7 +20,7 @@
 #include "platform/forms/TextBox.h"
 #include "reports/BudgetActuals.h"
 #include "reports/BudgetLineChoice.h"
-#include "reports/screens/BudgetFields.h"
+#include "reports/CashFlowBudgetFields.h"
 #include "reports/screens/QvBudget.h"
 
 namespace qv::reports {
@@ -150,7 +150,7 @@ void QvBudget::buildBudgetFrame() {
   for (auto* editor : {Text4, Text5})
     connect(editor, &QLineEdit::textChanged, this, [this, editor](const QString& typed) {
       if (!editor->isVisible() || editingMonth_ == 0) return;
-      setMonthCell(editingMonth_, MonthCellFromTyped(typed));
+      setMonthCell(editingMonth_, CashFlowBudgetFields::CellText(typed));
     });
 
   connect(cNext, &QPushButton::clicked, this, [this] { cNext_Click(); });
@@ -320,7 +320,7 @@ void QvBudget::keepLoadedRow() {
 bool QvBudget::budgetRowChanged() const {
   if (position_ < 0) return false;
   const QString total =
-      Text3->isVisible() ? TotalCellFromTyped(Text3->text()) : Grid4->TextMatrix(4, 0);
+      Text3->isVisible() ? CashFlowBudgetFields::TotalText(Text3->text()) : Grid4->TextMatrix(4, 0);
   if (CellAmount(total) != CellAmount(loadedRow_[0])) return true;
   for (int m = 1; m <= 12; ++m)
     if (CellAmount(monthCellText(4, m)) != CellAmount(loadedRow_[m])) return true;
@@ -380,7 +380,7 @@ void QvBudget::openEditor(int cell) {
 
 void QvBudget::leaveEditor(qv::forms::TextBox* editor) {
   if (!editor->isVisible()) return;
-  if (editor == Text3) Grid4->setTextMatrix(4, 0, TotalCellFromTyped(Text3->text()));
+  if (editor == Text3) Grid4->setTextMatrix(4, 0, CashFlowBudgetFields::TotalText(Text3->text()));
   editor->hide();
   UpdateToBalance();
 }
@@ -388,7 +388,8 @@ void QvBudget::leaveEditor(qv::forms::TextBox* editor) {
 void QvBudget::editorKey(int cell, bool up) {
   qv::forms::TextBox* from = cell == 0 ? Text3 : (cell <= 6 ? Text4 : Text5);
   if (cell != 0) UpdateToBalance();
-  const int next = NextRingCell(cell, up ? RingKey::Up : RingKey::Down);
+  using F = CashFlowBudgetFields;
+  const int next = F::RingIndex(F::Next(F::RingCell(cell), up ? F::Key::Up : F::Key::Down));
   const bool sameGrid = cell != 0 && next != 0 && ((cell <= 6) == (next <= 6));
   if (!sameGrid) leaveEditor(from);
   openEditor(next);

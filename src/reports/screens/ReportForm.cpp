@@ -721,6 +721,7 @@ void ReportForm::cTrPrint(bool journal) {
   choice.comment = Text5->text();
   try {
     MarkListingSelection(*books_, choice);
+    if (journal) CreateJournalLines(*books_);
     for (int i = 1; i <= 12; ++i)
       Check1[static_cast<size_t>(i)]->setChecked(choice.ticked[static_cast<size_t>(i)]);
     const auto [b, e] = takeDates();
@@ -729,7 +730,7 @@ void ReportForm::cTrPrint(bool journal) {
     headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
     runReport(
         journal ? QStringLiteral("GeneralJournal.rpt") : QStringLiteral("TransactionsNoNotes.rpt"),
-        QStringLiteral("Details"),
+        journal ? QStringLiteral("JournalLines") : QStringLiteral("Details"),
         journal ? QStringLiteral("Journal Entries for ")
                 : QStringLiteral("Transaction Listing for "),
         headings_.periodRange, ListingSelectionFormula(begin_, end_));

@@ -1,0 +1,285 @@
+#include "backup/ArchiveBackup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "backup/BackupSettings.h"
+#include "backup/FileTransfer.h"
+#include "platform/archive/ZipArchive.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+
+namespace qv::backup {
+
+namespace {
+
+using qv::files::ProgramFolder;
+const QChar CR(13);
+const QString kKind = QStringLiteral("Qv Accounting backup");
+
+QString holdsText(ArchiveManifest::Holds holds) {
+  return holds == ArchiveManifest::Holds::Company ? QStringLiteral("Company")
+                                                  : QStringLiteral("Program Settings");
+}
+
+QString dataVersion() {
+  try {
+    auto db = qv::db::Database::open(
+        qv::files::FileOps::resolvePath(ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
+            .toStdString());
+    auto rs = db->openRecordset("Last Path");
+    if (rs->EOF() || !db->hasField("Last Path", "DataBaseVersion")) return {};
+    rs->MoveFirst();
+    return QString::fromStdString(rs->field("DataBaseVersion").toString()).trimmed();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// A plain file name: nothing that could lead out of the folder it is restored into.
+bool isPlainName(const QString& name) {
+  if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return false;
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name.contains(QLatin1Char(':')))
+    return false;
+  for (QChar c : name)
+    if (c.unicode() < 0x20) return false;
+  return true;
+}
+
+QString failed(const QString& what, const std::exception& error) {
+  return what + QStringLiteral("  ") + QString::fromStdString(error.what());
+}
+
+}  // namespace
+
+QString ArchiveManifest::text() const {
+  QString t = QStringLiteral("Kind=") + kKind + QLatin1Char('\n');
+  t += QStringLiteral("Holds=") + holdsText(holds) + QLatin1Char('\n');
+  if (holds == Holds::Company) t += QStringLiteral("Company=") + company + QLatin1Char('\n');
+  t += QStringLiteral("Written=") + written + QLatin1Char('\n');
+  t += QStringLiteral("DataVersion=") + dataVersion + QLatin1Char('\n');
+  for (const QString& f : files) t += QStringLiteral("File=") + f + QLatin1Char('\n');
+  return t;
+}
+
+std::optional<ArchiveManifest> ArchiveManifest::parse(const QString& text) {
+  ArchiveManifest m;
+  bool kind = false, holds = false;
+  for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0) return std::nullopt;
+    const QString key = line.left(eq), value = line.mid(eq + 1);
+    if (key == QLatin1String("Kind")) {
+      if (value != kKind) return std::nullopt;
+      kind = true;
+    } else if (key == QLatin1String("Holds")) {
+      if (value == holdsText(Holds::Company)) {
+        m.holds = Holds::Company;
+      } else if (value == holdsText(Holds::ProgramSettings)) {
+        m.holds = Holds::ProgramSettings;
+      } else {
+        return std::nullopt;
+      }
+      holds = true;
+    } else if (key == QLatin1String("Company")) {
+      m.company = value;
+    } else if (key == QLatin1String("Written")) {
+      m.written = value;
+    } else if (key == QLatin1String("DataVersion")) {
+      m.dataVersion = value;
+    } else if (key == QLatin1String("File")) {
+      m.files << value;
+    }
+  }
+  if (!kind || !holds) return std::nullopt;
+  if (m.holds == Holds::Company && !ProgramFolder::isSafeCompanyName(m.company))
+    return std::nullopt;
+  return m;
+}
+
+QString ArchiveBackup::archivePath(const QString& folder) {
+  return QDir(folder.trimmed()).filePath(archiveName());
+}
+
+QString ArchiveBackup::noFolderMessage() {
+  return QStringLiteral(
+      "You must choose the folder for the backup before you can backup or "
+      "restore.  Type the folder, or choose it with Browse, and try again.");
+}
+
+QString ArchiveBackup::noArchiveMessage(const QString& archive) {
+  return QStringLiteral("There is no backup ") + archive +
+         QStringLiteral(" to restore.  Choose the folder that holds the backup and try again.");
+}
+
+QString ArchiveBackup::restoreQuestion(const ArchiveManifest& manifest, const QString& archive) {
+  const QString what = manifest.holds == ArchiveManifest::Holds::Company
+                           ? QStringLiteral("the company ") + manifest.company
+                           : QStringLiteral("the program setting databases");
+  QString text = QStringLiteral("The backup ") + archive + QStringLiteral(" holds ") + what +
+                 QStringLiteral(", backed up on ") + manifest.written;
+  if (!manifest.dataVersion.isEmpty())
+    text += QStringLiteral(" (data version ") + manifest.dataVersion + QStringLiteral(")");
+  text += QStringLiteral(".") + CR +
+          QStringLiteral(
+              "Do you want to restore it?  Files of the "
+              "same name will be replaced.");
+  return text;
+}
+
+ArchiveBackup::Outcome ArchiveBackup::backupCompany(const QString& company, const QString& folder) {
+  ArchiveManifest manifest;
+  manifest.holds = ArchiveManifest::Holds::Company;
+  manifest.company = company;
+  if (!ProgramFolder::isSafeCompanyName(company))
+    return {false, QStringLiteral("There is no company ") + company + QStringLiteral(".")};
+  return backup(ProgramFolder::companyPath(company), manifest, folder);
+}
+
+ArchiveBackup::Outcome ArchiveBackup::backupSettings(const QString& folder) {
+  ArchiveManifest manifest;
+  manifest.holds = ArchiveManifest::Holds::ProgramSettings;
+  return backup(ProgramFolder::path(), manifest, folder);
+}
+
+ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, ArchiveManifest manifest,
+                                             const QString& folder) {
+  if (folder.trimmed().isEmpty()) return {false, noFolderMessage()};
+  if (!QFileInfo(folder.trimmed()).isDir())
+    return {false, QStringLiteral("The folder ") + folder.trimmed() +
+                       QStringLiteral(" does not exist.  ") + noFolderMessage()};
+  const QString archive = archivePath(folder);
+  const QString fresh = archive + QStringLiteral(".new");
+  try {
+    manifest.files = folderFiles(sourceFolder, QStringLiteral("*.mdb"));
+    manifest.written = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    manifest.dataVersion = dataVersion();
+    std::vector<qv::archive::ZipSource> sources;
+    sources.push_back({manifestName().toStdString(), {}, manifest.text().toStdString()});
+    // Each database stays under its read lock until the archive is written.
+    std::vector<std::unique_ptr<DatabaseReadLock>> locks;
+    for (const QString& name : manifest.files) {
+      const QString path = QDir(sourceFolder).filePath(name);
+      locks.push_back(std::make_unique<DatabaseReadLock>(path));
+      sources.push_back({name.toStdString(), QFile::encodeName(path).toStdString(), {}});
+    }
+    QFile::remove(fresh);  // left by a backup that was cut off
+    qv::archive::writeZip(QFile::encodeName(fresh).toStdString(), sources);
+    locks.clear();
+    // Read back in full before the new archive replaces the old one.
+    {
+      qv::archive::ZipReader check(QFile::encodeName(fresh).toStdString());
+      if (check.entries().size() != sources.size())
+        throw qv::archive::ArchiveError("The archive written does not hold every file.");
+      check.verifyAll();
+    }
+    StagedFiles::finishPending(folder.trimmed());
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(archive).constData()) != 0)
+      throw TransferError(transferNumber(errno), QStringLiteral("Cannot rename ") + fresh);
+  } catch (const TransferError& error) {
+    QFile::remove(fresh);
+    if (error.number() == transfer::InUse)
+      return {false,
+              QStringLiteral("Windows has the files you are trying to backup locked.") + CR +
+                  QStringLiteral("Windows thinks the files are in use.") + CR +
+                  QStringLiteral("Reboot your computer which removes the locks and try again")};
+    return {false, failed(QStringLiteral("Errors detected.  Backup Aborted."), error)};
+  } catch (const std::exception& error) {
+    QFile::remove(fresh);
+    return {false, failed(QStringLiteral("Errors detected.  Backup Aborted."), error)};
+  }
+  const QString what = manifest.holds == ArchiveManifest::Holds::Company
+                           ? QStringLiteral("The backup of ") + manifest.company
+                           : QStringLiteral("The backup of the program settings");
+  return {true, what + QStringLiteral(" is complete: ") + QString::number(manifest.files.size()) +
+                    QStringLiteral(" databases were written to ") + archive +
+                    QStringLiteral(" and read back without error.")};
+}
+
+std::optional<ArchiveManifest> ArchiveBackup::readManifest(const QString& archive, QString* error) {
+  auto refuse = [&](const QString& why) -> std::optional<ArchiveManifest> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (!QFileInfo(archive).isFile()) return refuse(noArchiveMessage(archive));
+  try {
+    qv::archive::ZipReader reader(QFile::encodeName(archive).toStdString());
+    if (!reader.has(manifestName().toStdString()))
+      return refuse(
+          QStringLiteral("The file ") + archive +
+          QStringLiteral(" is not a backup made by this program.  Nothing was restored."));
+    auto manifest = ArchiveManifest::parse(
+        QString::fromStdString(reader.readText(manifestName().toStdString())));
+    if (!manifest)
+      return refuse(
+          QStringLiteral("The file ") + archive +
+          QStringLiteral(" is not a backup made by this program.  Nothing was restored."));
+    return manifest;
+  } catch (const std::exception& e) {
+    return refuse(QStringLiteral("The backup ") + archive +
+                  QStringLiteral(" is damaged and cannot be restored.  Nothing was restored.  ") +
+                  QString::fromStdString(e.what()));
+  }
+}
+
+ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
+                                              ArchiveManifest::Holds expected) {
+  QString why;
+  const auto manifest = readManifest(archive, &why);
+  if (!manifest) return {false, why};
+  if (manifest->holds != expected)
+    return {false, QStringLiteral("The backup ") + archive + QStringLiteral(" holds ") +
+                       (manifest->holds == ArchiveManifest::Holds::Company
+                            ? QStringLiteral("a company (") + manifest->company +
+                                  QStringLiteral("), not the program settings.")
+                            : QStringLiteral("the program settings, not a company.")) +
+                       QStringLiteral("  Nothing was restored.")};
+  const bool company = manifest->holds == ArchiveManifest::Holds::Company;
+  const QString target =
+      company ? ProgramFolder::companyPath(manifest->company) : ProgramFolder::path();
+  try {
+    qv::archive::ZipReader reader(QFile::encodeName(archive).toStdString());
+    QStringList names;
+    for (const auto& entry : reader.entries()) {
+      const QString name = QString::fromStdString(entry.name);
+      if (name == manifestName()) continue;
+      if (!isPlainName(name))
+        return {false, QStringLiteral("The backup ") + archive +
+                           QStringLiteral(" holds a file outside its folder (") + name +
+                           QStringLiteral(").  Nothing was restored.")};
+      // The utility's own settings stay as they are.
+      if (!company && name.compare(BackupSettings::fileName(), Qt::CaseInsensitive) == 0) continue;
+      names << name;
+    }
+    reader.verifyAll();
+    if (company) QDir().mkpath(target);
+    QStringList targets;
+    for (const QString& name : names) targets << QDir(target).filePath(name);
+    const QString busy = firstOpenElsewhere(targets);
+    if (!busy.isEmpty())
+      return {false, QStringLiteral("The file ") + QFileInfo(busy).fileName() +
+                         QStringLiteral(" is open in another program (Qv Accounting?).") + CR +
+                         QStringLiteral("Close that program and try again.  Restore Aborted.")};
+    StagedFiles::finishPending(target);
+    StagedFiles set(target);
+    for (const QString& name : names)
+      reader.extract(name.toStdString(), QFile::encodeName(set.stage(name)).toStdString());
+    set.commit();
+  } catch (const std::exception& error) {
+    return {false, failed(QStringLiteral("Errors detected.  Restore Aborted."), error)};
+  }
+  return {true, (company ? QStringLiteral("The company ") + manifest->company
+                         : QStringLiteral("The program settings")) +
+                    QStringLiteral(" was restored from ") + archive + QStringLiteral(".")};
+}
+
+}  // namespace qv::backup

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::backup {
+
+// The backup utility's settings: the one row of table QvFlags in QvFlags.mdb of the program
+// folder. BackupDrive is the backup location last chosen from the list of drives, Text2 the
+// backup screen last switched to ("Copy" or "Not Used"), ArchiveFolder the folder of the
+// archive backups.
+struct BackupSettingsRow {
+  QString backupDrive;
+  QString text2;
+  QString archiveFolder;
+};
+
+class BackupSettings {
+ public:
+  static QString fileName() { return QStringLiteral("QvFlags.mdb"); }
+  static QString path();
+
+  // Throws std::runtime_error, with a text for the user, when the database, its table or its
+  // row is missing or BackupDrive or Text2 is empty (Null).
+  static BackupSettingsRow read();
+  // Stores one field of the row.
+  static void write(const QString& field, const QString& value);
+
+  static QString startFailureMessage(const QString& reason);
+};
+
+}  // namespace qv::backup

@@ -1,0 +1,179 @@
+#include "backup/CompanyCopyRule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <vector>
+
+#include "backup/BackupSettings.h"
+#include "backup/FileTransfer.h"
+#include "platform/files/ProgramFolder.h"
+
+namespace qv::backup {
+
+namespace {
+
+using qv::files::ProgramFolder;
+const QChar CR(13);
+
+bool isProgramEntry(const QString& entry) {
+  return entry == CompanyCopyRule::defaultDatabases() || entry == CompanyCopyRule::programFiles();
+}
+
+QString trimmedLocation(const QString& location) { return location.trimmed(); }
+
+QString errorMessage(int number, bool restoring) {
+  return QStringLiteral("Error  ") + QString::number(number) + QStringLiteral(" has ocurred.  ") +
+         (restoring ? QStringLiteral("Restore Aborted.") : QStringLiteral("Backup Aborted."));
+}
+
+QString backupFailure(const TransferError& error) {
+  switch (error.number()) {
+    case transfer::DiskFull:
+      return QStringLiteral(
+          "There is not enough space on the backup disk to complete the operatoion.  Aborted.");
+    case transfer::InUse:
+      return CompanyCopyRule::lockedMessage();
+    default:
+      return errorMessage(error.number(), false);
+  }
+}
+
+QString restoreFailure(const TransferError& error) {
+  if (error.number() == transfer::DiskFull)
+    return QStringLiteral(
+        "There is not enough space on the disk to complete the operation.  Aborted.");
+  return errorMessage(error.number(), true);
+}
+
+QString inUseOnRestoreMessage(const QString& path) {
+  return QStringLiteral("The file ") + QFileInfo(path).fileName() +
+         QStringLiteral(" is open in another program (Qv Accounting?).") + CR +
+         QStringLiteral("Close that program and try again.  Restore Aborted.");
+}
+
+// Copies the files into folder as one set, each database under its read lock.
+void copySet(const QString& sourceFolder, const QStringList& names, const QString& targetFolder,
+             bool makeWritable) {
+  StagedFiles::finishPending(targetFolder);
+  StagedFiles set(targetFolder);
+  for (const QString& name : names) {
+    const QString source = QDir(sourceFolder).filePath(name);
+    const QString staging = set.stage(name);
+    std::unique_ptr<DatabaseReadLock> lock;
+    if (isDatabaseName(name)) lock = std::make_unique<DatabaseReadLock>(source);
+    copyBytes(source, staging);
+    // The copy keeps the source's permissions (programs stay runnable); restored files are
+    // writable even when they come from read-only media.
+    QFileDevice::Permissions permissions = QFile::permissions(source);
+    if (makeWritable) permissions |= QFileDevice::WriteOwner | QFileDevice::ReadOwner;
+    QFile::setPermissions(staging, permissions);
+  }
+  set.commit();
+}
+
+}  // namespace
+
+QStringList CompanyCopyRule::backupEntries() {
+  QStringList entries{defaultDatabases(), programFiles()};
+  entries << ProgramFolder::companyFolders();
+  return entries;
+}
+
+QStringList CompanyCopyRule::locationFolders(const QString& location) {
+  const QString folder = trimmedLocation(location);
+  if (folder.isEmpty()) return {};
+  QDir dir(folder);
+  if (!dir.exists() || !dir.isReadable()) return {noDisk()};
+  return ProgramFolder::companyFolders(folder);
+}
+
+QString CompanyCopyRule::driveOf(const QString& location) { return trimmedLocation(location); }
+
+QString CompanyCopyRule::backupQuestion(const QString& entry, const QString& location) {
+  const QString d = driveOf(location);
+  return QStringLiteral("Do you want to back up Folder ") + entry + QStringLiteral(" to Drive ") +
+         d + QStringLiteral(".") + CR + QStringLiteral("If the backup exists on drive ") + d +
+         QStringLiteral(", it will be overwritten.");
+}
+
+QString CompanyCopyRule::restoreQuestion(const QString& entry, const QString& location) {
+  return QStringLiteral("Do you want to restore to Folder ") + entry +
+         QStringLiteral(" from Drive ") + driveOf(location) + QStringLiteral(".") + CR +
+         QStringLiteral("If the files exist in the accounting program, they will be overwritten.");
+}
+
+QString CompanyCopyRule::noDiskBackupMessage(const QString& location) {
+  return QStringLiteral("You must have a disk in drive ") + location +
+         QStringLiteral(" before you can backup");
+}
+
+QString CompanyCopyRule::noDiskRestoreMessage(const QString& location) {
+  return QStringLiteral("You must have a disk in drive ") + location +
+         QStringLiteral(" before you can restore");
+}
+
+QString CompanyCopyRule::noLocationMessage() {
+  return QStringLiteral(
+      "Choose a backup drive from the list, or type the folder to back up to, "
+      "before you can backup or restore.");
+}
+
+QString CompanyCopyRule::lockedMessage() {
+  return QStringLiteral("Windows has the files you are trying to backup locked.") + CR +
+         QStringLiteral("Windows thinks the files are in use.") + CR +
+         QStringLiteral("Reboot your computer which removes the locks and try again");
+}
+
+CompanyCopyRule::Outcome CompanyCopyRule::backup(const QString& entry, const QString& location) {
+  const QString where = trimmedLocation(location);
+  if (where.isEmpty()) return {false, noLocationMessage()};
+  const QString source =
+      isProgramEntry(entry) ? ProgramFolder::path() : ProgramFolder::companyPath(entry);
+  const QString pattern = entry == programFiles() ? QStringLiteral("*.*") : QStringLiteral("*.mdb");
+  try {
+    if (!isProgramEntry(entry) && !ProgramFolder::isSafeCompanyName(entry))
+      throw TransferError(transfer::PathNotFound, QStringLiteral("Not a company: ") + entry);
+    const QStringList names = folderFiles(source, pattern);
+    const QString target = QDir(where).filePath(entry);
+    QDir().mkpath(target);
+    if (!QFileInfo(target).isDir())
+      throw TransferError(transfer::PathNotFound, QStringLiteral("Cannot make ") + target);
+    copySet(source, names, target, false);
+  } catch (const TransferError& error) {
+    return {false, backupFailure(error)};
+  }
+  return {true, {}};
+}
+
+CompanyCopyRule::Outcome CompanyCopyRule::restore(const QString& entry, const QString& location) {
+  const QString where = trimmedLocation(location);
+  if (where.isEmpty()) return {false, noLocationMessage()};
+  try {
+    if (!ProgramFolder::isSafeCompanyName(entry))
+      throw TransferError(transfer::PathNotFound, QStringLiteral("Not a company: ") + entry);
+    const QString source = QDir(where).filePath(entry);
+    QStringList names = folderFiles(source, QStringLiteral("*.*"));
+    QString target = ProgramFolder::path();
+    if (isProgramEntry(entry)) {
+      // The utility's own settings stay as they are: this run holds them open.
+      names.removeIf([](const QString& n) {
+        return n.compare(BackupSettings::fileName(), Qt::CaseInsensitive) == 0;
+      });
+    } else {
+      target = ProgramFolder::companyPath(entry);
+      QDir().mkpath(target);
+    }
+    QStringList targets;
+    for (const QString& name : names) targets << QDir(target).filePath(name);
+    const QString busy = firstOpenElsewhere(targets);
+    if (!busy.isEmpty()) return {false, inUseOnRestoreMessage(busy)};
+    copySet(source, names, target, true);
+  } catch (const TransferError& error) {
+    return {false, restoreFailure(error)};
+  }
+  return {true, {}};
+}
+
+}  // namespace qv::backup

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "invoicing/DocumentAmounts.h"
+#include "platform/basic/Date.h"
+
+namespace qv::invoicing {
+
+// The three kinds of document; the order is the order of the type buttons.
+enum class DocumentType { Cash, Charge, Payment };
+
+QString typeText(DocumentType type);  // "Cash", "Charge", "Payment"
+std::optional<DocumentType> typeFromText(const QString& text);
+
+// Dates as the screens show them: "mm, dd, yyyy".
+QString shownDate(const qv::basic::Date& date);
+std::optional<qv::basic::Date> readShownDate(const QString& text);
+
+// A stored line (a row of Records).
+struct DocumentLine {
+  int line = 0;  // the grid line, 1 to 20
+  double quantity = 0;
+  QString description;
+  QString units;
+  double perUnit = 0;
+  double total = 0;
+  QString taxable;
+};
+
+// A document as stored: its Details row and its Records rows.
+struct Document {
+  DocumentType type = DocumentType::Cash;
+  long number = 0;
+  QString customer;
+  std::array<QString, 3> address;
+  long account = 0;
+  qv::basic::Date date;
+  QString check;
+  QString tracking;
+  QString message;
+  double taxable = 0;
+  double nonTaxable = 0;
+  double tax = 0;
+  double total = 0;
+  double taxRate = 0;
+  std::vector<DocumentLine> lines;
+};
+
+// What the entry screen holds when a document is stored: its boxes as text and its grid.
+struct DocumentEntry {
+  DocumentType type = DocumentType::Cash;
+  QString number;
+  QString customer;
+  std::array<QString, 3> address;
+  QString account;  // the chosen customer's account; blank when none
+  qv::basic::Date date;
+  QString check;
+  QString tracking;
+  QString message;
+  QString amountPaid;
+  QString rate;
+  DocumentTotals totals;
+  InvoiceLines lines;
+};
+
+// The document an entry stores: a charge keeps no check number; a payment keeps its amount
+// paid (rounded to cents) as its total and no lines, subtotals or rate; a line is kept when
+// its amount is not nil.
+Document documentFromEntry(const DocumentEntry& entry);
+
+}  // namespace qv::invoicing

@@ -1,0 +1,77 @@
+#include "invoicing/ItemFile.h"
+
+#include "invoicing/DocumentStore.h"
+#include "platform/basic/Format.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::invoicing {
+
+using qv::db::Value;
+
+namespace {
+
+QString textOf(const Value& v) { return QString::fromStdString(v.toString()); }
+Value text(const QString& s) { return Value(s.toStdString()); }
+
+Item itemOf(const qv::db::Recordset& rs) {
+  return {textOf(rs.field("Description")), textOf(rs.field("Units")),
+          rs.field("PerUnit").toDouble(), textOf(rs.field("Taxable"))};
+}
+
+}  // namespace
+
+ItemFile::ItemFile(std::shared_ptr<qv::db::Database> db) : db_(std::move(db)) {}
+
+std::vector<Item> ItemFile::list(const QString& prefix) const {
+  std::unique_ptr<qv::db::Recordset> rs;
+  if (prefix.isEmpty() || prefix == QLatin1String(" "))
+    rs = db_->openRecordset("Select * From Inventory");
+  else
+    rs = db_->openRecordset("Select * From Inventory Where Description Like ?",
+                            {text(likePrefixPattern(prefix))});
+  std::vector<Item> items;
+  for (; !rs->EOF(); rs->MoveNext()) items.push_back(itemOf(*rs));
+  return items;
+}
+
+std::optional<Item> ItemFile::find(const QString& description) const {
+  auto rs =
+      db_->openRecordset("Select * From Inventory Where Description = ?", {text(description)});
+  if (rs->EOF()) return std::nullopt;
+  return itemOf(*rs);
+}
+
+void ItemFile::save(const Item& item) {
+  qv::db::TransactionGuard guard(*db_);
+  auto rs =
+      db_->openRecordset("Select * From Inventory Where Description = ?", {text(item.description)});
+  if (rs->EOF())
+    rs->AddNew();
+  else
+    rs->Edit();
+  rs->setField("Description", text(item.description));
+  rs->setField("Units", text(item.units));
+  rs->setField("PerUnit", Value(item.perUnit));
+  rs->setField("Taxable", text(item.taxable));
+  rs->Update();
+  guard.commit();
+}
+
+bool ItemFile::remove(const QString& description) {
+  auto rs =
+      db_->openRecordset("Select * From Inventory Where Description = ?", {text(description)});
+  if (rs->EOF()) return false;
+  rs->Delete();
+  return true;
+}
+
+QString ItemFile::listLine(const Item& item) {
+  return item.description + QStringLiteral("   -   Price = ") +
+         QString::fromStdString(qv::basic::Format(item.perUnit, "0.00")) + QStringLiteral(" Per ") +
+         item.units +
+         (item.taxable == QLatin1String("No") ? QStringLiteral("   - Not Taxable")
+                                              : QStringLiteral("   - Taxable"));
+}
+
+}  // namespace qv::invoicing

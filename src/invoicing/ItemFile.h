@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qv::db {
+class Database;
+}
+
+namespace qv::invoicing {
+
+struct Item {
+  QString description;
+  QString units;
+  double perUnit = 0;
+  QString taxable = QStringLiteral("No");
+};
+
+// The items and services lines are made of. An item is known by its description (letter case
+// ignored); descriptions are stored as typed.
+class ItemFile {
+ public:
+  explicit ItemFile(std::shared_ptr<qv::db::Database> db);
+
+  // Every item, or those whose description begins with the text (letter case ignored, the
+  // text taken literally); one blank means every item. In file order.
+  std::vector<Item> list(const QString& prefix = QStringLiteral(" ")) const;
+  std::optional<Item> find(const QString& description) const;
+  // Adds the item, or changes the one of that description (which takes the new letter case).
+  void save(const Item& item);
+  // Deletes the first item of that description; false when there is none.
+  bool remove(const QString& description);
+
+  // The line of the item list: description, price, unit and taxability.
+  static QString listLine(const Item& item);
+
+ private:
+  std::shared_ptr<qv::db::Database> db_;
+};
+
+}  // namespace qv::invoicing

@@ -1,0 +1,107 @@
+#include "invoicing/OwnerSettings.h"
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::invoicing {
+
+using qv::db::Value;
+
+namespace {
+
+constexpr std::array<const char*, 8> kTextFields = {"OName",  "OA1",  "OA2",   "OA3",
+                                                    "OPhone", "OFAX", "OCell", "OEMail"};
+
+double val(const QString& s) { return qv::basic::Val(s.toStdString()); }
+
+}  // namespace
+
+OwnerSettings::OwnerSettings(std::shared_ptr<qv::db::Database> db) : db_(std::move(db)) {}
+
+void OwnerSettings::ensureRow() {
+  auto rs = db_->openRecordset("Select * From Owner");
+  if (!rs->EOF()) return;
+  db_->execute(
+      "Insert Into Owner (OName, OA1, OA2, OA3, OPhone, OFAX, OCell, OEMail, Otax, OMessage, "
+      "DaysDue, MonthsDue) Values (' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, ' ', 0, 1)");
+}
+
+OwnerFields OwnerSettings::load() {
+  ensureRow();
+  auto rs = db_->openRecordset("Select * From Owner");
+  rs->MoveFirst();
+  OwnerFields f;
+  for (int i = 0; i < 8; ++i) {
+    const Value v = rs->field(kTextFields[i]);
+    f.texts[i] = v.isNull() ? QStringLiteral(" ") : QString::fromStdString(v.toString());
+  }
+  const Value tax = rs->field("Otax");
+  f.taxRate = tax.isNull() ? QStringLiteral("0.00") : QString::fromStdString(tax.toString());
+  const Value days = rs->field("DaysDue");
+  const Value months = rs->field("MonthsDue");
+  f.days = days.isNull() ? QStringLiteral("0")
+                         : QString::fromStdString(qv::basic::Format(days.toDouble(), "0"));
+  f.months = months.isNull() ? QStringLiteral("0")
+                             : QString::fromStdString(qv::basic::Format(months.toDouble(), "0"));
+  if (val(f.days) + val(f.months) == 0) f.months = QStringLiteral("1");
+  if (val(f.days) != 0 && val(f.months) != 0) {
+    f.days = QStringLiteral("0");
+    f.months = QStringLiteral("1");
+  }
+  f.dueInDays = val(f.days) != 0;
+  f.taxRate = QString::fromStdString(qv::basic::Format(val(f.taxRate), "0.00"));
+  const Value message = rs->field("OMessage");
+  if (!message.isNull()) f.message = QString::fromStdString(message.toString());
+  return f;
+}
+
+void OwnerSettings::save(const OwnerFields& f) {
+  ensureRow();
+  qv::db::TransactionGuard guard(*db_);
+  // The first row is the owner's; a table that somehow holds more keeps the others untouched.
+  auto rs = db_->openRecordset("Select * From Owner");
+  rs->MoveFirst();
+  rs->Edit();
+  for (int i = 0; i < 8; ++i)
+    rs->setField(kTextFields[i], Value(cutText(f.texts[i], SavedLengths[i]).toStdString()));
+  rs->setField("Otax", Value(val(rateText(f.taxRate))));
+  rs->setField("OMessage", Value(cutText(f.message, 30).toStdString()));
+  const long long days = f.dueInDays ? static_cast<long long>(val(f.days)) : 0;
+  const long long months = f.dueInDays ? 0 : static_cast<long long>(val(f.months));
+  rs->setField("DaysDue", Value(days));
+  rs->setField("MonthsDue", Value(months));
+  rs->Update();
+  guard.commit();
+}
+
+double OwnerSettings::taxRate() {
+  ensureRow();
+  auto rs = db_->openRecordset("Select * From Owner");
+  return rs->field("Otax").toDouble();
+}
+
+QString OwnerSettings::message() {
+  ensureRow();
+  auto rs = db_->openRecordset("Select * From Owner");
+  return QString::fromStdString(rs->field("OMessage").toString());
+}
+
+DueTerms OwnerSettings::dueTerms() {
+  ensureRow();
+  auto rs = db_->openRecordset("Select * From Owner");
+  return {static_cast<int>(rs->field("DaysDue").toInt()),
+          static_cast<int>(rs->field("MonthsDue").toInt())};
+}
+
+QString OwnerSettings::cutText(const QString& text, int length) {
+  return text.isEmpty() ? QStringLiteral(" ") : text.left(length);
+}
+
+QString OwnerSettings::rateText(const QString& text) {
+  const double v = qv::basic::IsNumeric(text.toStdString()) ? val(text) : 0;
+  return QString::fromStdString(qv::basic::Format(v, "0.00"));
+}
+
+}  // namespace qv::invoicing

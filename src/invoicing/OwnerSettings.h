@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <memory>
+
+namespace qv::db {
+class Database;
+}
+
+namespace qv::invoicing {
+
+// The boxes of the owner screen as text, the way the one Owner row is shown and stored.
+struct OwnerFields {
+  // Name, three address lines, phone, FAX, cell phone, e-mail, in this order.
+  std::array<QString, 8> texts;
+  QString taxRate = QStringLiteral("0.00");
+  QString message = QStringLiteral(" ");
+  bool dueInDays = false;
+  QString days = QStringLiteral("0");
+  QString months = QStringLiteral("1");
+};
+
+// The statement due terms (at most one of them is non-zero).
+struct DueTerms {
+  int days = 0;
+  int months = 0;
+};
+
+// The owner settings: the heading of invoices, the default sales-tax rate, the invoice
+// message and the statement due terms, on the one row of Owner.
+class OwnerSettings {
+ public:
+  explicit OwnerSettings(std::shared_ptr<qv::db::Database> db);
+
+  // The row as the screen shows it; a table without its row is given one first.
+  OwnerFields load();
+  // Writes the boxes by the saving rules (every press, changed or not).
+  void save(const OwnerFields& fields);
+
+  double taxRate();
+  QString message();
+  DueTerms dueTerms();
+
+  // Box rules shared by leaving a box and saving.
+  static QString cutText(const QString& text, int length);  // empty -> one blank, cut
+  static QString rateText(const QString& text);             // not a number -> "0.00"
+  static constexpr std::array<int, 8> SavedLengths = {30, 30, 30, 30, 12, 12, 12, 30};
+
+ private:
+  void ensureRow();
+  std::shared_ptr<qv::db::Database> db_;
+};
+
+}  // namespace qv::invoicing

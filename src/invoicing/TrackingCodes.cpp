@@ -1,0 +1,54 @@
+#include "invoicing/TrackingCodes.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "shell/Module1.h"
+
+namespace qv::invoicing {
+
+using qv::db::Value;
+
+namespace {
+Value text(const QString& s) { return Value(s.toStdString()); }
+}  // namespace
+
+TrackingCodes::TrackingCodes(std::shared_ptr<qv::db::Database> db) : db_(std::move(db)) {}
+
+std::vector<TrackingCode> TrackingCodes::all() const {
+  std::vector<TrackingCode> codes;
+  auto rs = db_->openRecordset("Select * From Tracking Order By Tracking");
+  for (; !rs->EOF(); rs->MoveNext())
+    codes.push_back(
+        {QString::fromStdString(rs->field("Tracking").toString()), rs->field("Active").toBool()});
+  return codes;
+}
+
+QStringList TrackingCodes::active() const {
+  QStringList codes;
+  auto rs = db_->openRecordset("Select * From Tracking Where Active = True Order By Tracking");
+  for (; !rs->EOF(); rs->MoveNext())
+    codes << QString::fromStdString(rs->field("Tracking").toString());
+  return codes;
+}
+
+TrackingCodes::AddResult TrackingCodes::add(const QString& typed) {
+  const QString code = qv::shell::CleanEntryText(typed);
+  if (code == QLatin1String(" ")) return AddResult::Nothing;
+  try {
+    db_->execute("Insert Into Tracking (Tracking, Active) Values (?, True)", {text(code)});
+  } catch (const qv::db::DbError& e) {
+    return e.number() == qv::db::err::DuplicateKey ? AddResult::Duplicate : AddResult::Failed;
+  }
+  return AddResult::Added;
+}
+
+void TrackingCodes::setActive(const QString& code, bool active) {
+  db_->execute("Update Tracking Set Active = ? Where Tracking = ?", {Value(active), text(code)});
+}
+
+void TrackingCodes::remove(const QString& code) {
+  db_->execute("Delete * From Tracking Where Tracking = ?", {text(code)});
+}
+
+}  // namespace qv::invoicing

@@ -1,0 +1,54 @@
+#include "invoicing/screens/InvoicingScreens.h"
+
+#include "invoicing/Document.h"
+#include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/SixDigitDateEntry.h"
+#include "platform/forms/TextBox.h"
+#include "shell/screens/QvMenu.h"
+
+namespace qv::invoicing {
+
+void registerInvoicingScreens() {
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command23"), [] {
+    return qv::forms::Screens::get<QvSimpleInvoiceMenu>().showForm();
+  });
+}
+
+bool confirmed(const QString& text, const QString& title) {
+  return qv::forms::msgBox(text, qv::forms::Buttons::YesNo, qv::forms::Icon::Critical, title,
+                           qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+}
+
+void returnToInvoiceMenu(qv::forms::Form& screen) {
+  qv::forms::Screens::get<QvSimpleInvoiceMenu>().showForm();
+  screen.unloadForm();
+}
+
+void tellFailure(int number, const QString& description) {
+  qv::forms::msgBox(QStringLiteral("Error = %1 - %2").arg(number).arg(description));
+}
+
+void attachDocumentDate(qv::forms::TextBox* box, std::function<bool()> suspended) {
+  QObject::connect(box, &qv::forms::TextBox::textChanged, box, [box](const QString& text) {
+    const QString split = qv::forms::SixDigitDateEntry::split(text);
+    if (split != text) box->setText(split);
+  });
+  qv::forms::connectGuarded(box, &qv::forms::TextBox::lostFocus, box, [box, suspended] {
+    if (suspended && suspended()) return;
+    auto date = readDateBox(box->text());
+    if (!date) {
+      qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
+      date = qv::basic::Date::today();
+    }
+    box->setText(shownDate(*date));
+  });
+}
+
+std::optional<qv::basic::Date> readDateBox(const QString& text) {
+  if (auto shown = readShownDate(text)) return shown;
+  return qv::forms::SixDigitDateEntry::read(text);
+}
+
+}  // namespace qv::invoicing

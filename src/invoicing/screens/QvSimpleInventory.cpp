@@ -1,0 +1,195 @@
+#include "invoicing/screens/QvSimpleInventory.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "invoicing/InvoiceDatabase.h"
+#include "invoicing/OwnerSettings.h"
+#include "invoicing/screens/InvoicingScreens.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/MousePointer.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/TextBox.h"
+
+namespace qv::invoicing {
+
+using qv::forms::ListBox;
+using qv::forms::makeControl;
+using qv::forms::TextBox;
+
+namespace {
+const QString kBlank = QStringLiteral(" ");
+}
+
+QString QvSimpleInventory::caption(const QString& company) {
+  return QStringLiteral("Inventory and Services Setup for ") + company;
+}
+
+QvSimpleInventory::QvSimpleInventory() {
+  setObjectName(QStringLiteral("QvSimpleInventory"));
+  setWindowState(Qt::WindowMaximized);
+  auto* grid = new QGridLayout(this);
+  auto label = [this](const char* name, const char* text) {
+    return makeControl<QLabel>(this, QString::fromLatin1(name), QString::fromLatin1(text));
+  };
+  descriptionBox = makeControl<TextBox>(this, QStringLiteral("Text1"));
+  unitsBox = makeControl<TextBox>(this, QStringLiteral("Text2"));
+  priceBox = makeControl<TextBox>(this, QStringLiteral("Text9"));
+  taxableToggle = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("No"));
+  taxableToggle->setFrameStyle(QFrame::Box | QFrame::Plain);
+  taxableToggle->setAutoFillBackground(true);
+  taxableToggle->setStyleSheet(QStringLiteral("background-color: white;"));
+  taxableToggle->installEventFilter(this);
+  findBox = makeControl<TextBox>(this, QStringLiteral("Text4"));
+  itemList = makeControl<ListBox>(this, QStringLiteral("List1"));
+  descriptionList = makeControl<ListBox>(this, QStringLiteral("List2"));
+  itemList->setSorted(true);
+  descriptionList->setSorted(true);
+  descriptionList->hide();
+  grid->addWidget(label("Label1(0)", "Description"), 0, 0);
+  grid->addWidget(descriptionBox, 0, 1);
+  grid->addWidget(label("Label1(1)", "Units (Like Acre or Gal)"), 1, 0);
+  grid->addWidget(unitsBox, 1, 1);
+  grid->addWidget(label("Label1(2)", "Cost Per Unit"), 2, 0);
+  grid->addWidget(priceBox, 2, 1);
+  grid->addWidget(label("Label1(3)", "Taxable"), 3, 0);
+  grid->addWidget(taxableToggle, 3, 1);
+  grid->addWidget(label("Label1(4)", "Find Descriptions Like --->"), 4, 0);
+  grid->addWidget(findBox, 4, 1);
+  grid->addWidget(itemList, 5, 0, 1, 2);
+
+  auto* buttons = new QVBoxLayout;
+  updateButton =
+      makeControl<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("&Update"));
+  clearButton =
+      makeControl<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("&Clear"));
+  deleteButton =
+      makeControl<QPushButton>(this, QStringLiteral("Command4"), QStringLiteral("&Delete"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("E&xit"));
+  for (QPushButton* b : {updateButton, clearButton, deleteButton, exitButton})
+    buttons->addWidget(b);
+  buttons->addStretch();
+  grid->addLayout(buttons, 0, 2, 6, 1);
+
+  connect(descriptionBox, &TextBox::lostFocus, this,
+          [this] { descriptionBox->setText(OwnerSettings::cutText(descriptionBox->text(), 30)); });
+  connect(unitsBox, &TextBox::lostFocus, this,
+          [this] { unitsBox->setText(OwnerSettings::cutText(unitsBox->text(), 12)); });
+  connect(priceBox, &TextBox::lostFocus, this,
+          [this] { priceBox->setText(OwnerSettings::rateText(priceBox->text())); });
+  connect(findBox, &TextBox::textChanged, this, [this] { fillItemList(); });
+  connect(findBox, &TextBox::lostFocus, this, [this] {
+    if (findBox->text().isEmpty()) findBox->setText(kBlank);
+  });
+  connect(itemList, &ListBox::Click, this, [this] { pick(itemList->ListIndex()); });
+  connect(updateButton, &QPushButton::clicked, this, [this] { update(); });
+  connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
+  connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { exit(); });
+}
+
+QvSimpleInventory::~QvSimpleInventory() = default;
+
+void QvSimpleInventory::load() {
+  const QString company = InvoiceDatabase::currentCompany();
+  if (company.isEmpty()) {
+    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
+    unloadForm();
+    return;
+  }
+  qv::forms::setCaption(this, caption(company));
+  items_ =
+      std::make_unique<ItemFile>(InvoiceDatabase::open(InvoiceDatabase::companyFolder(company)));
+  for (TextBox* b : {descriptionBox, unitsBox, priceBox}) b->setText(kBlank);
+  findBox->setText(QString());
+  findBox->setText(kBlank);
+  qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+}
+
+bool QvSimpleInventory::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == taxableToggle && event->type() == QEvent::MouseButtonRelease) {
+    qv::forms::runGuarded([this] { toggleTaxable(); });
+    return true;
+  }
+  return Form::eventFilter(watched, event);
+}
+
+void QvSimpleInventory::fillItemList() {
+  if (!items_) return;
+  const QSignalBlocker b1(itemList);
+  itemList->Clear();
+  descriptionList->Clear();
+  for (const Item& item : items_->list(findBox->text())) {
+    itemList->AddItem(ItemFile::listLine(item));
+    descriptionList->AddItem(item.description);
+  }
+}
+
+void QvSimpleInventory::pick(int index) {
+  if (index < 0 || index >= descriptionList->ListCount()) return;
+  const auto item = items_->find(descriptionList->List(index));
+  if (!item) return;
+  descriptionBox->setText(item->description);
+  unitsBox->setText(item->units);
+  priceBox->setText(QString::fromStdString(qv::basic::Format(item->perUnit, "0.00")));
+  taxableToggle->setText(item->taxable);
+}
+
+void QvSimpleInventory::toggleTaxable() {
+  taxableToggle->setText(taxableToggle->text() == QLatin1String("No") ? QStringLiteral("Yes")
+                                                                      : QStringLiteral("No"));
+}
+
+void QvSimpleInventory::update() {
+  const QString d = descriptionBox->text();
+  if (d.isEmpty() || d == kBlank) return;
+  const bool exists = items_->find(d).has_value();
+  const bool yes =
+      exists
+          ? confirmed(QStringLiteral("Do you want to Update ") + d + QStringLiteral("?"),
+                      QStringLiteral("This will update inventory item ") + d + QStringLiteral("?"))
+          : confirmed(QStringLiteral("Do you want to Add ") + d + QStringLiteral("?"),
+                      QStringLiteral("This will add inventory item ") + d + QStringLiteral("?"));
+  if (!yes) return;
+  descriptionBox->setText(OwnerSettings::cutText(descriptionBox->text(), 30));
+  unitsBox->setText(OwnerSettings::cutText(unitsBox->text(), 12));
+  priceBox->setText(OwnerSettings::rateText(priceBox->text()));
+  items_->save({descriptionBox->text(), unitsBox->text(),
+                qv::basic::Val(priceBox->text().toStdString()), taxableToggle->text()});
+  clearEntry(QStringLiteral("0.00"));
+  fillItemList();
+  descriptionBox->setFocus();
+}
+
+void QvSimpleInventory::remove() {
+  const QString d = descriptionBox->text();
+  if (d.isEmpty() || d == kBlank) return;
+  if (!confirmed(QStringLiteral("Do you want to Delete ") + d + QStringLiteral("?"),
+                 QStringLiteral("This will delete inventory item ") + d + QStringLiteral("?")))
+    return;
+  items_->remove(d);
+  clearEntry(kBlank);
+  fillItemList();
+}
+
+void QvSimpleInventory::clearEntry(const QString& price) {
+  descriptionBox->setText(kBlank);
+  unitsBox->setText(kBlank);
+  priceBox->setText(price);
+  taxableToggle->setText(QStringLiteral("No"));
+}
+
+void QvSimpleInventory::clear() {
+  findBox->setText(QString());
+  clearEntry(kBlank);
+}
+
+void QvSimpleInventory::exit() { returnToInvoiceMenu(*this); }
+
+}  // namespace qv::invoicing

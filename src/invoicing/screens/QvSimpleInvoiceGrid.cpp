@@ -1,0 +1,314 @@
+// The line grid of the invoice screen: its layout, the cell editors laid over it, the item pick
+// list and the moves from cell to cell.
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "invoicing/ItemFile.h"
+#include "invoicing/screens/QvSimpleInvoice.h"
+#include "platform/basic/Format.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/TextBox.h"
+
+namespace qv::invoicing {
+
+using qv::forms::FlexGrid;
+using qv::forms::ListBox;
+using qv::forms::makeControl;
+using qv::forms::TextBox;
+
+namespace {
+
+const QString kBlank = QStringLiteral(" ");
+
+bool isEnterOrDown(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+}
+
+}  // namespace
+
+void QvSimpleInvoice::buildGrid() {
+  auto* entry = static_cast<QVBoxLayout*>(entryArea_->layout());
+  lineGrid = makeControl<FlexGrid>(entryArea_, QStringLiteral("Grid1"));
+  lineGrid->setRows(LineCount + 1);
+  lineGrid->setCols(6);
+  lineGrid->setFixedRows(1);
+  lineGrid->setFixedCols(0);
+  QFont font = lineGrid->font();
+  font.setPointSize(12);
+  lineGrid->setFont(font);
+  const char* headings[] = {"Quantity", "Descriptions", "Units", "Per Unit", "Total", "Taxable"};
+  const int shares[] = {10, 40, 10, 15, 15, 10};
+  const FlexGrid::Alignment aligns[] = {FlexGrid::Alignment::Right, FlexGrid::Alignment::Left,
+                                        FlexGrid::Alignment::Left,  FlexGrid::Alignment::Right,
+                                        FlexGrid::Alignment::Right, FlexGrid::Alignment::Left};
+  // The columns share 94 % of a grid about as wide as the screen's entry area.
+  const int width = qv::forms::toTwips(1000) * 94 / 100;
+  for (int c = 0; c < 6; ++c) {
+    lineGrid->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
+    lineGrid->setColWidth(c, width * shares[c] / 100);
+    lineGrid->setColAlignment(c, aligns[c]);
+  }
+  for (int r = 0; r <= LineCount; ++r) lineGrid->setRowHeight(r, 360);
+  // Ten lines in sight under the headings; the others scroll.
+  lineGrid->setFixedHeight(qv::forms::fromTwips(360 * 11) + 4);
+  entry->addWidget(lineGrid);
+
+  quantityEditor = makeControl<TextBox>(entryArea_, QStringLiteral("Text3"));
+  descriptionEditor = makeControl<TextBox>(entryArea_, QStringLiteral("Text12"));
+  unitsEditor = makeControl<TextBox>(entryArea_, QStringLiteral("Text4"));
+  perUnitEditor = makeControl<TextBox>(entryArea_, QStringLiteral("Text5"));
+  itemPicker = makeControl<ListBox>(entryArea_, QStringLiteral("List1"));
+  itemPicker->setFocusPolicy(Qt::NoFocus);
+  for (TextBox* e : {quantityEditor, descriptionEditor, unitsEditor, perUnitEditor}) {
+    e->setMovesOnEnter(false);
+    e->hide();
+  }
+  unitsEditor->setMaxLength(12);
+  itemPicker->hide();
+
+  auto* totals = new QHBoxLayout;
+  const QStringList captions = {QStringLiteral("Taxable"), QStringLiteral("Non-Taxable"),
+                                QStringLiteral("Sales Tax"), QStringLiteral("Total")};
+  totalBoxes = qv::forms::makeControlArray<TextBox>(entryArea_, QStringLiteral("Text2"),
+                                                    {QString(), QString(), QString(), QString()});
+  for (int i = 0; i < 4; ++i) {
+    auto* l = makeControl<QLabel>(entryArea_, QStringLiteral("Label3(%1)").arg(i), captions[i]);
+    l->setAutoFillBackground(true);
+    coloured_.push_back(l);
+    totalBoxes[i]->setEnabled(false);
+    totalBoxes[i]->setText(QStringLiteral("0.00"));
+    totals->addWidget(l);
+    totals->addWidget(totalBoxes[i]);
+    amountWidgets_.push_back(l);
+    amountWidgets_.push_back(totalBoxes[i]);
+  }
+  auto* rateLabel = makeControl<QLabel>(entryArea_, QStringLiteral("Label3(4)"),
+                                        QStringLiteral("Sales Tax Rate"));
+  rateLabel->setAutoFillBackground(true);
+  coloured_.push_back(rateLabel);
+  rateBox = makeControl<TextBox>(entryArea_, QStringLiteral("Text11"));
+  rateBox->setEnabled(false);
+  totals->addWidget(rateLabel);
+  totals->addWidget(rateBox);
+  amountWidgets_.push_back(rateLabel);
+  amountWidgets_.push_back(rateBox);
+  entry->addLayout(totals);
+  entry->addStretch();
+}
+
+void QvSimpleInvoice::wireGrid() {
+  connect(lineGrid, &FlexGrid::Click, this, [this] { gridClicked(); });
+  const std::pair<TextBox*, int> editors[] = {
+      {quantityEditor, Quantity}, {unitsEditor, Units}, {perUnitEditor, PerUnit}};
+  for (const auto& [editor, column] : editors) {
+    TextBox* e = editor;
+    const int c = column;
+    connect(e, &TextBox::textChanged, this, [this, e, c] {
+      if (e->isVisible()) lineGrid->setTextMatrix(editLine_, c, e->text());
+    });
+  }
+  connect(quantityEditor, &TextBox::gotFocus, this,
+          [this] { lineGrid->setCell(editLine_, Quantity); });
+  connect(descriptionEditor, &TextBox::textChanged, this, [this] { fillItemPickList(); });
+  connect(itemPicker, &ListBox::Click, this, [this] { pickItem(itemPicker->ListIndex()); });
+  qv::forms::watchEvents(quantityEditor, [this](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (isEnterOrDown(key)) {
+      openCell(editLine_, Descriptions);
+      return true;
+    }
+    if (key == Qt::Key_Up) {
+      if (editLine_ == 1) {
+        quantityEditor->hide();
+        messageBox->setFocus();
+      } else {
+        openCell(editLine_ - 1, Descriptions);
+      }
+      return true;
+    }
+    return false;
+  });
+  qv::forms::watchEvents(descriptionEditor, [this](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (isEnterOrDown(key)) {
+      if (editLine_ < LineCount) {
+        openCell(editLine_ + 1, Quantity);
+      } else {
+        descriptionEditor->hide();
+        itemPicker->hide();
+        dateBox->setFocus();
+      }
+      return true;
+    }
+    if (key == Qt::Key_Up) {
+      openCell(editLine_, Quantity);
+      return true;
+    }
+    return false;
+  });
+}
+
+void QvSimpleInvoice::hideLineEditors() {
+  for (QWidget* w : std::initializer_list<QWidget*>{quantityEditor, descriptionEditor, unitsEditor,
+                                                    perUnitEditor, itemPicker})
+    w->hide();
+}
+
+void QvSimpleInvoice::fillItemPickList() {
+  if (!items_) return;
+  if (descriptionEditor->text().isEmpty()) descriptionEditor->setText(kBlank);
+  const QSignalBlocker block(itemPicker);
+  itemPicker->Clear();
+  itemPicker->AddItem(QStringLiteral(" Blank"));
+  for (const Item& item : items_->list(descriptionEditor->text()))
+    itemPicker->AddItem(item.description);
+  if (lineGrid->isVisible() && lineGrid->Col() == Descriptions && descriptionEditor->isVisible()) {
+    itemPicker->show();
+    itemPicker->raise();
+    descriptionEditor->raise();
+  }
+}
+
+InvoiceLines QvSimpleInvoice::gridLines() const {
+  InvoiceLines lines;
+  for (int i = 0; i < LineCount; ++i) {
+    InvoiceLine& l = lines[i];
+    l.quantity = lineGrid->TextMatrix(i + 1, Quantity);
+    l.description = lineGrid->TextMatrix(i + 1, Descriptions);
+    l.units = lineGrid->TextMatrix(i + 1, Units);
+    l.perUnit = lineGrid->TextMatrix(i + 1, PerUnit);
+    l.total = lineGrid->TextMatrix(i + 1, Total);
+    l.taxable = lineGrid->TextMatrix(i + 1, Taxable);
+  }
+  return lines;
+}
+
+void QvSimpleInvoice::showLines(const InvoiceLines& lines) {
+  for (int i = 0; i < LineCount; ++i) {
+    const InvoiceLine& l = lines[i];
+    lineGrid->setTextMatrix(i + 1, Quantity, l.quantity);
+    lineGrid->setTextMatrix(i + 1, Descriptions, l.description);
+    lineGrid->setTextMatrix(i + 1, Units, l.units);
+    lineGrid->setTextMatrix(i + 1, PerUnit, l.perUnit);
+    lineGrid->setTextMatrix(i + 1, Total, l.total);
+    lineGrid->setTextMatrix(i + 1, Taxable, l.taxable);
+  }
+}
+
+void QvSimpleInvoice::openCell(int line, int column) {
+  lineGrid->setCell(line, column);
+  gridClicked();
+}
+
+void QvSimpleInvoice::gridClicked() {
+  editLine_ = lineGrid->Row();
+  editColumn_ = lineGrid->Col();
+  if (editLine_ < 1) return;
+  recalculate();
+  if (editLine_ > 9) lineGrid->setTopRow(editLine_ - 9);
+  lineGrid->setCell(editLine_, editColumn_);
+  placeEditors();
+  auto showOnly = [this](TextBox* editor) {
+    hideLineEditors();
+    editor->setText(lineGrid->TextMatrix(editLine_, editColumn_));
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+    editor->selectAll();
+  };
+  switch (editColumn_) {
+    case Quantity:
+      showOnly(quantityEditor);
+      break;
+    case Descriptions: {
+      if (lineGrid->TextMatrix(editLine_, Descriptions).isEmpty())
+        lineGrid->setTextMatrix(editLine_, Descriptions, kBlank);
+      hideLineEditors();
+      descriptionEditor->show();
+      itemPicker->show();
+      descriptionEditor->setText(lineGrid->TextMatrix(editLine_, Descriptions));
+      itemPicker->raise();
+      descriptionEditor->raise();
+      descriptionEditor->setFocus();
+      descriptionEditor->selectAll();
+      break;
+    }
+    case Units:
+      showOnly(unitsEditor);
+      break;
+    case PerUnit:
+      showOnly(perUnitEditor);
+      break;
+    case Total:
+      hideLineEditors();
+      break;
+    case Taxable:
+      hideLineEditors();
+      lineGrid->setTextMatrix(editLine_, Taxable,
+                              lineGrid->TextMatrix(editLine_, Taxable) == QLatin1String("No")
+                                  ? QStringLiteral("Yes")
+                                  : QStringLiteral("No"));
+      recalculate();
+      lineGrid->setCell(editLine_, editColumn_);
+      break;
+  }
+  update();
+}
+
+void QvSimpleInvoice::placeEditors() {
+  for (TextBox* e : {quantityEditor, unitsEditor, perUnitEditor}) {
+    const int column = e == quantityEditor ? Quantity : e == unitsEditor ? Units : PerUnit;
+    const int row = lineGrid->Row();
+    const int col = lineGrid->Col();
+    lineGrid->setCell(editLine_, column);
+    e->setGeometry(lineGrid->cellRect(entryArea_));
+    lineGrid->setCell(row, col);
+  }
+  // The item picker opens at the top of the grid, whichever line is edited.
+  const int row = lineGrid->Row();
+  const int top = lineGrid->TopRow();
+  lineGrid->setCell(top, Descriptions);
+  const QRect first = lineGrid->cellRect(entryArea_);
+  lineGrid->setCell(row, editColumn_);
+  descriptionEditor->setGeometry(first);
+  const QRect gridRect = lineGrid->geometry();
+  itemPicker->setGeometry(first.left(), first.bottom() + 1, first.width(),
+                          std::max(40, gridRect.bottom() - first.bottom()));
+}
+
+void QvSimpleInvoice::pickItem(int index) {
+  if (index < 0) return;
+  lineGrid->setCell(editLine_, Descriptions);
+  const QString description = index == 0 ? kBlank : itemPicker->List(index);
+  lineGrid->setTextMatrix(editLine_, Descriptions, description);
+  descriptionEditor->hide();
+  itemPicker->hide();
+  {
+    // The next line's pick starts with nothing chosen.
+    const QSignalBlocker block(itemPicker);
+    itemPicker->setListIndex(-1);
+  }
+  if (description == kBlank) return;
+  if (const auto item = items_->find(description)) {
+    lineGrid->setTextMatrix(editLine_, Units, item->units);
+    lineGrid->setTextMatrix(editLine_, PerUnit,
+                            QString::fromStdString(qv::basic::Format(item->perUnit, "0.00")));
+    lineGrid->setTextMatrix(editLine_, Taxable, item->taxable);
+  }
+  recalculate();
+  if (editLine_ < LineCount) {
+    openCell(editLine_ + 1, Quantity);
+  } else {
+    dateBox->setFocus();
+  }
+}
+
+}  // namespace qv::invoicing

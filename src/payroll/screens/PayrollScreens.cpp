@@ -1,0 +1,42 @@
+#include "payroll/screens/PayrollScreens.h"
+
+#include "books/screens/ChangeCompany.h"
+#include "books/screens/QvPrinterSetUp.h"
+#include "payroll/screens/DeductionSetup.h"
+#include "payroll/screens/EmployeerInfo.h"
+#include "payroll/screens/LaborCodeSetup.h"
+#include "payroll/screens/PayrollSearch.h"
+#include "payroll/screens/QvPayrollMenu.h"
+#include "payroll/screens/QvTaxTableMaintenance.h"
+#include "payroll/screens/TaxTableSetup.h"
+#include "payroll/screens/VerifySSN.h"
+#include "platform/forms/Screens.h"
+#include "shell/screens/QvMenu.h"
+
+namespace qv::payroll {
+
+namespace {
+
+template <class Screen>
+bool showScreen() {
+  return qv::forms::Screens::get<Screen>().showForm();
+}
+
+}  // namespace
+
+void registerPayrollScreens() {
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command18"), showScreen<QvPayrollMenu>);
+  qv::books::ChangeCompany::setPayrollMenuReturn([] { showScreen<QvPayrollMenu>(); });
+  qv::books::QvPrinterSetUp::setPayrollMenuOpener([] { showScreen<QvPayrollMenu>(); });
+  QvPayrollMenu::setOpener(QStringLiteral("Command8"), showScreen<qv::books::ChangeCompany>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command14"), showScreen<qv::books::QvPrinterSetUp>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command5"), showScreen<PayrollSearch>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command7"), showScreen<EmployeerInfo>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command13"), showScreen<QvTaxTableMaintenance>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command4"), showScreen<TaxTableSetup>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command2"), showScreen<LaborCodeSetup>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command1"), showScreen<DeductionSetup>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
+}
+
+}  // namespace qv::payroll

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+typedef struct zip zip_t;
+
+namespace qv::archive {
+
+// A failure to write, read or check an archive; the text says what and where.
+class ArchiveError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ZipEntry {
+  std::string name;  // as stored, UTF-8
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+};
+
+// What goes into a new archive: entries from files on disk, and small texts.
+struct ZipSource {
+  std::string name;      // the entry's name in the archive
+  std::string filePath;  // read from this file, or
+  std::string text;      // this text when filePath is empty
+};
+
+// Writes a new zip archive at path, deflated at zip's usual level. The path must not exist;
+// nothing is left under it when writing fails.
+void writeZip(const std::string& path, const std::vector<ZipSource>& sources);
+
+// An archive opened for reading. Opening checks the archive's directory; a truncated or
+// foreign file is refused with ArchiveError.
+class ZipReader {
+ public:
+  explicit ZipReader(const std::string& path);
+  ~ZipReader();
+  ZipReader(const ZipReader&) = delete;
+  ZipReader& operator=(const ZipReader&) = delete;
+
+  const std::vector<ZipEntry>& entries() const { return entries_; }
+  bool has(const std::string& name) const;
+  // The whole entry as text (for small entries).
+  std::string readText(const std::string& name) const;
+  // Writes the entry into a new file at targetPath (which must not exist), checking its
+  // checksum; a failed extraction leaves no file.
+  void extract(const std::string& name, const std::string& targetPath) const;
+  // Reads every entry to its end, so that each checksum is checked.
+  void verifyAll() const;
+
+ private:
+  template <class Sink>
+  void readEntry(const std::string& name, Sink&& sink) const;
+
+  std::string path_;
+  zip_t* zip_ = nullptr;
+  std::vector<ZipEntry> entries_;
+};
+
+}  // namespace qv::archive

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QString>
+#include <filesystem>
+
+#include "backup/ArchiveBackup.h"
+#include "platform/archive/ZipArchive.h"
+#include "support/backup/BackupFolders.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using qv::backup::ArchiveBackup;
+using qv::backup::ArchiveManifest;
+
+class ArchiveBackupTest : public BackupFolders {
+ protected:
+  QString archive() const { return QString::fromStdString((media.path() / "MyBack.Zip").string()); }
+
+  // An archive made by hand, with the given entries (name, text).
+  void makeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
+    fs::remove(media.path() / "MyBack.Zip");
+    std::vector<qv::archive::ZipSource> sources;
+    for (const auto& [name, text] : entries) sources.push_back({name, {}, text});
+    qv::archive::writeZip((media.path() / "MyBack.Zip").string(), sources);
+  }
+  static std::string companyManifest() {
+    return "Kind=Qv Accounting backup\nHolds=Company\nCompany=Sample Farm\nWritten=2026-12-01 "
+           "10:00:00\nDataVersion=1.02.01\n";
+  }
+};
+
+TEST_F(ArchiveBackupTest, CompanyRoundTripIsByteForByte) {
+  write(company() / "notes.txt", "kept out");
+  const auto before = contents(company());
+  const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+  ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
+  EXPECT_TRUE(outcome.message.contains("read back without error"));
+
+  QString why;
+  const auto manifest = ArchiveBackup::readManifest(archive(), &why);
+  ASSERT_TRUE(manifest) << why.toStdString();
+  EXPECT_EQ(manifest->holds, ArchiveManifest::Holds::Company);
+  EXPECT_EQ(manifest->company, "Sample Farm");
+  EXPECT_EQ(manifest->dataVersion, "1.02.01");
+  EXPECT_EQ(manifest->files, QStringList({"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+  EXPECT_TRUE(
+      ArchiveBackup::restoreQuestion(*manifest, archive())
+          .startsWith("The backup " + archive() + " holds the company Sample Farm, backed up on "));
+
+  fs::remove_all(company());
+  const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  ASSERT_TRUE(restored.done) << restored.message.toStdString();
+  auto expected = before;
+  expected.erase("notes.txt");
+  EXPECT_EQ(contents(company()), expected);
+}
+
+TEST_F(ArchiveBackupTest, SettingsRoundTripLeavesTheUtilitysOwnSettings) {
+  const auto before = contents(program.path());
+  ASSERT_TRUE(ArchiveBackup::backupSettings(mediaPath()).done);
+  write(program.path() / "QvLast.MDB", "damaged");
+  write(program.path() / "QvFlags.mdb", "changed since");
+  ASSERT_TRUE(ArchiveBackup::restore(archive(), ArchiveManifest::Holds::ProgramSettings).done);
+  auto after = contents(program.path());
+  EXPECT_EQ(after["QvLast.MDB"], before.at("QvLast.MDB"));
+  EXPECT_EQ(after["QvFlags.mdb"], "changed since");
+}
+
+TEST_F(ArchiveBackupTest, NewBackupReplacesTheOldOnlyWhenComplete) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const std::string first = bytes(media.path() / "MyBack.Zip");
+  // The company's databases cannot be read: the backup fails and the old archive stays.
+  fs::permissions(company() / "CompanyDefault2.MDB", fs::perms::none, fs::perm_options::replace);
+  const auto failed = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+  fs::permissions(company() / "CompanyDefault2.MDB", fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(failed.done);
+    EXPECT_TRUE(failed.message.startsWith("Errors detected.  Backup Aborted."))
+        << failed.message.toStdString();
+    EXPECT_EQ(bytes(media.path() / "MyBack.Zip"), first);
+  }
+  EXPECT_FALSE(fs::exists(media.path() / "MyBack.Zip.new"));
+
+  // No folder, or one that does not exist, is refused before anything is written.
+  EXPECT_EQ(ArchiveBackup::backupCompany("Sample Farm", "  ").message,
+            ArchiveBackup::noFolderMessage());
+  EXPECT_FALSE(ArchiveBackup::backupCompany("Sample Farm", mediaPath() + "/nowhere").done);
+}
+
+TEST_F(ArchiveBackupTest, ArchivesThatMustNotBeRestored) {
+  const auto books = contents(company());
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"no manifest", {{"CompanyDefault.MDB", "x"}}, "is not a backup made by this program"},
+      {"foreign manifest",
+       {{"QvBackup.manifest", "Kind=Another program\nHolds=Company\nCompany=Sample Farm\n"},
+        {"CompanyDefault.MDB", "x"}},
+       "is not a backup made by this program"},
+      {"climbs out",
+       {{"QvBackup.manifest", companyManifest()}, {"../CompanyDefault.MDB", "x"}},
+       "holds a file outside its folder (../CompanyDefault.MDB)"},
+      {"absolute path",
+       {{"QvBackup.manifest", companyManifest()}, {"/tmp/evil.MDB", "x"}},
+       "holds a file outside its folder (/tmp/evil.MDB)"},
+      {"company that leaves the folder",
+       {{"QvBackup.manifest",
+         "Kind=Qv Accounting backup\nHolds=Company\nCompany=../../etc\nWritten=x\n"}},
+       "is not a backup made by this program"},
+      {"settings, not a company",
+       {{"QvBackup.manifest", "Kind=Qv Accounting backup\nHolds=Program Settings\nWritten=x\n"}},
+       "holds the program settings, not a company"},
+  };
+  for (const Case& c : cases) {
+    makeArchive(c.entries);
+    const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+    EXPECT_FALSE(outcome.done) << c.what;
+    EXPECT_TRUE(outcome.message.contains(c.says))
+        << c.what << ": " << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("Nothing was restored")) << c.what;
+    EXPECT_EQ(contents(company()), books) << c.what;
+  }
+
+  // A truncated archive.
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const std::string whole = bytes(media.path() / "MyBack.Zip");
+  write(media.path() / "MyBack.Zip", whole.substr(0, whole.size() / 2));
+  const auto truncated = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  EXPECT_FALSE(truncated.done);
+  EXPECT_TRUE(truncated.message.contains("is damaged")) << truncated.message.toStdString();
+  EXPECT_EQ(contents(company()), books);
+
+  // No archive at all.
+  fs::remove(media.path() / "MyBack.Zip");
+  EXPECT_EQ(ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company).message,
+            ArchiveBackup::noArchiveMessage(archive()));
+}
+
+TEST_F(ArchiveBackupTest, ForeignLettersInNames) {
+  write(program.path() / "Ferme Éloïse" / "CompanyDefault.MDB", "données");
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Ferme Éloïse", mediaPath()).done);
+  fs::remove_all(program.path() / "Ferme Éloïse");
+  ASSERT_TRUE(ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company).done);
+  EXPECT_EQ(bytes(program.path() / "Ferme Éloïse" / "CompanyDefault.MDB"), "données");
+}
+
+}  // namespace
+}  // namespace qv::test

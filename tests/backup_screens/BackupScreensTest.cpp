@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "backup/ArchiveBackup.h"
+#include "backup/BackupLocations.h"
+#include "backup/BackupSettings.h"
+#include "backup/CompanyCopyRule.h"
+#include "backup/screens/BackupLoader.h"
+#include "backup/screens/CompanyCopy.h"
+#include "backup/screens/QvBackup.h"
+#include "backup/screens/RepairDB.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/ScriptedPrompter.h"
+#include "support/backup/BackupFolders.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using qv::backup::BackupSettings;
+using qv::forms::Answer;
+using qv::forms::ListBox;
+using qv::forms::ProgramEnded;
+using qv::forms::Screens;
+
+class BackupScreensTest : public BackupFolders {
+ protected:
+  void SetUp() override {
+    BackupFolders::SetUp();
+    qv::backup::BackupLocations::setOfferedForTests(QStringList{});
+  }
+  void TearDown() override {
+    Screens::reset();
+    qv::backup::BackupLocations::setOfferedForTests(std::nullopt);
+    BackupFolders::TearDown();
+  }
+  template <class W>
+  static W* child(QWidget& screen, const char* name) {
+    W* w = screen.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static int indexOf(ListBox* list, const QString& text) {
+    for (int i = 0; i < list->ListCount(); ++i)
+      if (list->List(i) == text) return i;
+    return -1;
+  }
+  static QStringList items(ListBox* list) {
+    QStringList texts;
+    for (int i = 0; i < list->ListCount(); ++i) texts << list->List(i);
+    return texts;
+  }
+
+  qv::forms::ScriptedPrompter prompter;
+  qv::forms::ScopedPrompter scoped{prompter};
+  qv::forms::EndRecorder ended;
+};
+
+TEST_F(BackupScreensTest, StartShowsCompanyCopyWithItsLists) {
+  fs::create_directories(media.path() / "Sample Farm");
+  BackupSettings::write("BackupDrive", mediaPath());
+  qv::backup::BackupLocations::setOfferedForTests(QStringList{"/media/other", mediaPath()});
+  qv::backup::startBackupUtility();
+  auto* screen = Screens::find<qv::backup::CompanyCopy>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->isVisible());
+  EXPECT_EQ(items(child<ListBox>(*screen, "List1")),
+            QStringList({"!Default_Databases", "!Program_Files_Backup", "Sample Farm"}));
+  EXPECT_EQ(items(child<ListBox>(*screen, "List3")), QStringList({"/media/other", mediaPath()}));
+  // The last drive is the location, listed, and nothing stays selected.
+  EXPECT_EQ(child<QLineEdit>(*screen, "tSelectedDrive")->text(), mediaPath());
+  EXPECT_EQ(items(child<ListBox>(*screen, "List2")), QStringList{"Sample Farm"});
+  EXPECT_EQ(child<ListBox>(*screen, "List3")->ListIndex(), -1);
+  EXPECT_TRUE(prompter.prompts().empty());
+}
+
+TEST_F(BackupScreensTest, MissingSettingsAreToldBeforeTheEnd) {
+  fs::remove(program.path() / "QvFlags.mdb");
+  EXPECT_THROW(qv::backup::startBackupUtility(), ProgramEnded);
+  EXPECT_EQ(ended.calls(), 1);
+  ASSERT_EQ(prompter.prompts().size(), 1u);
+  EXPECT_TRUE(prompter.last().text.contains("QvFlags.mdb"));
+  EXPECT_EQ(prompter.last().title, "QvBackup");
+}
+
+TEST_F(BackupScreensTest, BackupAndRestoreByClicks) {
+  auto& screen = Screens::get<qv::backup::CompanyCopy>();
+  screen.showForm();
+  auto* backups = child<ListBox>(screen, "List1");
+  auto* restores = child<ListBox>(screen, "List2");
+  child<QLineEdit>(screen, "tSelectedDrive")->setText(mediaPath());
+
+  prompter.queueAnswer(Answer::No);
+  backups->setListIndex(indexOf(backups, "Sample Farm"));
+  EXPECT_FALSE(fs::exists(media.path() / "Sample Farm"));
+  EXPECT_EQ(backups->ListIndex(), -1);
+  EXPECT_EQ(prompter.last().title, " ");
+
+  prompter.queueAnswer(Answer::Yes);
+  backups->setListIndex(indexOf(backups, "Sample Farm"));
+  EXPECT_EQ(prompter.pending(), 0u);
+  EXPECT_EQ(contents(media.path() / "Sample Farm"), contents(company()));
+  EXPECT_TRUE(child<QLabel>(screen, "Label1(6)")->isHidden());
+  EXPECT_TRUE(backups->isEnabled());
+
+  // Typing the location again lists what is there; a click restores it.
+  child<QLineEdit>(screen, "tSelectedDrive")->setText(mediaPath() + " ");
+  ASSERT_EQ(items(restores), QStringList{"Sample Farm"});
+  const auto books = contents(company());
+  write(company() / "CompanyDefault.MDB", "changed");
+  prompter.queueAnswer(Answer::Yes);
+  restores->setListIndex(0);
+  EXPECT_EQ(contents(company()), books);
+  EXPECT_EQ(restores->ListIndex(), -1);
+}
+
+TEST_F(BackupScreensTest, NoDiskAndNoLocationAreRefused) {
+  auto& screen = Screens::get<qv::backup::CompanyCopy>();
+  auto* backups = child<ListBox>(screen, "List1");
+  backups->setListIndex(indexOf(backups, "Sample Farm"));
+  EXPECT_EQ(prompter.last().text, qv::backup::CompanyCopyRule::noLocationMessage());
+
+  child<QLineEdit>(screen, "tSelectedDrive")->setText(mediaPath() + "/unplugged");
+  EXPECT_EQ(items(child<ListBox>(screen, "List2")), QStringList{"No disk"});
+  backups->setListIndex(indexOf(backups, "Sample Farm"));
+  EXPECT_EQ(prompter.last().text,
+            "You must have a disk in drive " + mediaPath() + "/unplugged before you can backup");
+  child<ListBox>(screen, "List2")->setListIndex(0);
+  EXPECT_EQ(prompter.last().text,
+            "You must have a disk in drive " + mediaPath() + "/unplugged before you can restore");
+}
+
+TEST_F(BackupScreensTest, ChoosingADriveIsRemembered) {
+  qv::backup::BackupLocations::setOfferedForTests(QStringList{mediaPath()});
+  auto& screen = Screens::get<qv::backup::CompanyCopy>();
+  child<ListBox>(screen, "List3")->setListIndex(0);
+  EXPECT_EQ(child<QLineEdit>(screen, "tSelectedDrive")->text(), mediaPath());
+  EXPECT_EQ(BackupSettings::read().backupDrive, mediaPath());
+  // A typed location is not remembered.
+  child<QLineEdit>(screen, "tSelectedDrive")->setText("/somewhere/else");
+  EXPECT_EQ(BackupSettings::read().backupDrive, mediaPath());
+}
+
+TEST_F(BackupScreensTest, HelpFrameOpensAndCloses) {
+  auto& screen = Screens::get<qv::backup::CompanyCopy>();
+  screen.showForm();
+  auto* frame = child<QGroupBox>(screen, "Frame1");
+  EXPECT_TRUE(frame->isHidden());
+  child<QPushButton>(screen, "Command3")->click();
+  EXPECT_FALSE(frame->isHidden());
+  EXPECT_EQ(child<QLabel>(screen, "Label1(10)")->text(), qv::backup::CompanyCopy::helpText(2));
+  child<QPushButton>(screen, "Command1")->click();
+  EXPECT_TRUE(frame->isHidden());
+}
+
+TEST_F(BackupScreensTest, SwitchesRecordTheScreenAndUnload) {
+  auto& copy = Screens::get<qv::backup::CompanyCopy>();
+  copy.showForm();
+  child<QPushButton>(copy, "Command4")->click();
+  EXPECT_EQ(BackupSettings::read().text2, "Not Used");
+  ASSERT_NE(Screens::find<qv::backup::QvBackup>(), nullptr);
+  EXPECT_EQ(Screens::find<qv::backup::CompanyCopy>(), nullptr);
+
+  auto& archive = *Screens::find<qv::backup::QvBackup>();
+  // Yes to the backup question stays, with nothing written.
+  prompter.queueAnswer(Answer::Yes);
+  child<QPushButton>(archive, "Command1")->click();
+  EXPECT_EQ(prompter.last().title, "This is Important");
+  EXPECT_EQ(Screens::find<qv::backup::RepairDB>(), nullptr);
+  prompter.queueAnswer(Answer::No);
+  child<QPushButton>(archive, "Command1")->click();
+  ASSERT_NE(Screens::find<qv::backup::RepairDB>(), nullptr);
+  EXPECT_EQ(BackupSettings::read().text2, "Not Used");
+
+  auto& repair = *Screens::find<qv::backup::RepairDB>();
+  child<QPushButton>(repair, "Command5")->click();
+  EXPECT_EQ(BackupSettings::read().text2, "Copy");
+  EXPECT_NE(Screens::find<qv::backup::CompanyCopy>(), nullptr);
+}
+
+TEST_F(BackupScreensTest, WindowBoxEndsTheProgram) {
+  auto& copy = Screens::get<qv::backup::CompanyCopy>();
+  copy.showForm();
+  EXPECT_THROW(copy.close(), ProgramEnded);
+  EXPECT_EQ(ended.calls(), 1);
+}
+
+TEST_F(BackupScreensTest, ArchiveBackupAndRestoreOfACompany) {
+  auto& screen = Screens::get<qv::backup::QvBackup>();
+  screen.showForm();
+  auto* companies = child<ListBox>(screen, "List1");
+  child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
+  prompter.queueAnswer(Answer::Yes);
+  companies->setListIndex(indexOf(companies, "Sample Farm"));
+  EXPECT_TRUE(prompter.prompts().at(0).text == "Do you want to backup company\rSample Farm");
+  EXPECT_TRUE(prompter.last().text.contains("read back without error"))
+      << prompter.last().text.toStdString();
+  EXPECT_TRUE(fs::exists(media.path() / "MyBack.Zip"));
+  EXPECT_EQ(BackupSettings::read().archiveFolder, mediaPath());
+
+  const auto books = contents(company());
+  write(company() / "CompanyDefault.MDB", "changed");
+  // No to the restore question changes nothing.
+  prompter.queueAnswer(Answer::No);
+  child<QPushButton>(screen, "cRestore")->click();
+  EXPECT_TRUE(prompter.last().text.contains("holds the company Sample Farm"));
+  EXPECT_EQ(bytes(company() / "CompanyDefault.MDB"), "changed");
+  prompter.queueAnswer(Answer::Yes);
+  child<QPushButton>(screen, "cRestore")->click();
+  EXPECT_EQ(prompter.last().text, "The company Sample Farm was restored from " +
+                                      qv::backup::ArchiveBackup::archivePath(mediaPath()) + ".");
+  EXPECT_EQ(contents(company()), books);
+
+  // The settings restore refuses a company archive without asking.
+  prompter.clear();
+  child<QPushButton>(screen, "cCommonRestore")->click();
+  ASSERT_EQ(prompter.prompts().size(), 1u);
+  EXPECT_TRUE(prompter.last().text.contains("not the program settings"));
+}
+
+TEST_F(BackupScreensTest, ArchiveNeedsAFolder) {
+  auto& screen = Screens::get<qv::backup::QvBackup>();
+  child<QLineEdit>(screen, "tArchiveFolder")->setText(" ");
+  prompter.queueAnswer(Answer::Yes);
+  child<QPushButton>(screen, "cCommon")->click();
+  EXPECT_EQ(prompter.last().text, qv::backup::ArchiveBackup::noFolderMessage());
+  child<QPushButton>(screen, "cRestore")->click();
+  EXPECT_EQ(prompter.last().text, qv::backup::ArchiveBackup::noFolderMessage());
+}
+
+TEST_F(BackupScreensTest, RepairOfACompanyAndOfTheDefaults) {
+  auto& screen = Screens::get<qv::backup::RepairDB>();
+  screen.showForm();
+  EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases for  ");
+  child<QPushButton>(screen, "Command1")->click();
+  EXPECT_EQ(prompter.last().text,
+            "You must select a Company from the List before using this function");
+  auto* list = child<ListBox>(screen, "List1");
+  list->setListIndex(indexOf(list, "Sample Farm"));
+  EXPECT_EQ(child<QLabel>(screen, "Label1")->text(), "The Current Company is Sample Farm");
+  prompter.clear();
+  child<QPushButton>(screen, "Command1")->click();
+  EXPECT_TRUE(prompter.prompts().empty());
+  EXPECT_EQ(screen.windowTitle(), "Repairing and Compacting Databases for Sample Farm");
+  EXPECT_TRUE(child<QLabel>(screen, "Label4")->isHidden());
+
+  // A file that is no database is reported and the run goes on.
+  prompter.queueAnswer(Answer::Yes);
+  write(program.path() / "Broken.MDB", "not a database");
+  child<QPushButton>(screen, "Command3")->click();
+  ASSERT_GE(prompter.prompts().size(), 2u);
+  EXPECT_TRUE(prompter.prompts()[1].text.startsWith(
+      "There was an error Repairing Database - Default Accounts for QvAccounting - BROKEN.MDB "
+      "This operation was not completed.  I will go to the next file."))
+      << prompter.prompts()[1].text.toStdString();
+  EXPECT_EQ(list->ListIndex(), 0);
+  EXPECT_TRUE(fs::exists(program.path() / "QvLast.MDB"));
+}
+
+TEST_F(BackupScreensTest, RepairWithoutCompaniesEnds) {
+  fs::remove_all(company());
+  EXPECT_THROW(Screens::get<qv::backup::RepairDB>(), ProgramEnded);
+  EXPECT_EQ(prompter.last().text, "There are no companies to Repair or Compact.  Press OK to Exit");
+}
+
+}  // namespace
+}  // namespace qv::test

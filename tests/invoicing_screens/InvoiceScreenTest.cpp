@@ -1,0 +1,320 @@
+// The invoice screen as a user meets it: entering, storing, calling back, deleting and printing
+// documents.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "invoicing/CustomerFile.h"
+#include "invoicing/Document.h"
+#include "invoicing/ItemFile.h"
+#include "invoicing/screens/QvSimpleInvoice.h"
+#include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "invoicing_screens/InvoicingScreensFixture.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/DbGrid.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/ReportPainter.h"
+#include "platform/report/KeepingReportSink.h"
+#include "platform/report/ReportModel.h"
+
+namespace qv::test {
+namespace {
+
+using namespace qv::invoicing;
+using qv::forms::Answer;
+using qv::forms::Screens;
+using Mode = QvSimpleInvoice::Mode;
+
+class InvoiceScreenTest : public InvoicingScreensTest {
+ protected:
+  void SetUp() override {
+    InvoicingScreensTest::SetUp();
+    auto db = invoices();
+    db->execute("Update Owner Set Otax = 6.5, OMessage = 'Thank You', OName = 'Sample Farm'");
+    CustomerFile customers(db);
+    customers.save({1,
+                    QStringLiteral("Jones"),
+                    {QStringLiteral("1 Main St"), QStringLiteral("Town"), QStringLiteral(" ")}});
+    customers.save({2,
+                    QStringLiteral("Adams"),
+                    {QStringLiteral("Route 2"), QStringLiteral(" "), QStringLiteral(" ")}});
+    ItemFile items(db);
+    items.save({QStringLiteral("Hay"), QStringLiteral("Bale"), 10, QStringLiteral("Yes")});
+    items.save({QStringLiteral("Hauling"), QStringLiteral("Load"), 5, QStringLiteral("No")});
+  }
+  QvSimpleInvoice& screen() {
+    auto& s = shown<QvSimpleInvoice>();
+    s.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&s));
+    return s;
+  }
+
+  // Quantity typed, Enter, the item picked: the usual entry of a line.
+  void enterLine(QvSimpleInvoice& s, int line, const QString& quantity, const QString& item) {
+    s.openCell(line, QvSimpleInvoice::Quantity);
+    s.quantityEditor->setText(quantity);
+    QTest::keyClick(s.quantityEditor, Qt::Key_Return);
+    ASSERT_EQ(s.editColumn(), QvSimpleInvoice::Descriptions);
+    for (int i = 0; i < s.itemPicker->ListCount(); ++i) {
+      if (s.itemPicker->List(i) == item) {
+        s.itemPicker->setListIndex(i);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item " << item.toStdString();
+  }
+  QString cell(QvSimpleInvoice& s, int line, int column) {
+    return s.lineGrid->TextMatrix(line, column);
+  }
+};
+
+TEST_F(InvoiceScreenTest, OpensBrowsingACashInvoice) {
+  auto& s = screen();
+  EXPECT_EQ(s.windowTitle(), QStringLiteral("Sample Farm - Simple Invoicing"));
+  EXPECT_TRUE(s.typeOptions[0]->isChecked());
+  EXPECT_EQ(s.mode(), Mode::Browsing);
+  EXPECT_EQ(s.dateBox->text(), shownDate(qv::basic::Date::today()));
+  EXPECT_EQ(s.rateBox->text(), QStringLiteral("6.50"));
+  EXPECT_TRUE(s.addButton->isEnabled());
+  EXPECT_FALSE(s.updateButton->isEnabled());
+  EXPECT_FALSE(s.dateBox->isEnabled());
+  EXPECT_EQ(s.palette().color(QPalette::Window), QColor(255, 255, 0));
+  EXPECT_EQ(lines(s.trackingPicker), QStringList{QStringLiteral(" Blank")});
+}
+
+TEST_F(InvoiceScreenTest, CashInvoiceIsStoredAndTheNextOneShown) {
+  auto& s = screen();
+  s.addButton->click();
+  EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("1"));
+  EXPECT_EQ(s.messageBox->text(), QStringLiteral("Thank You"));
+  s.accountLookupBox->setText(QStringLiteral("1"));
+  EXPECT_EQ(s.customerPicker->Text(), QStringLiteral("Jones"));
+  EXPECT_EQ(s.addressBoxes[0]->text(), QStringLiteral("1 Main St"));
+  s.checkBox->setText(QStringLiteral("1001"));
+  enterLine(s, 1, QStringLiteral("2"), QStringLiteral("Hay"));
+  EXPECT_EQ(s.editLine(), 2);  // the next line's quantity opened by itself
+  EXPECT_EQ(s.editColumn(), QvSimpleInvoice::Quantity);
+  enterLine(s, 2, QStringLiteral("1"), QStringLiteral("Hauling"));
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("20.00"));
+  EXPECT_EQ(s.totalBoxes[2]->text(), QStringLiteral("1.30"));
+  EXPECT_EQ(s.totalBoxes[3]->text(), QStringLiteral("26.30"));
+  s.updateButton->click();
+
+  EXPECT_EQ(value("Select Total From Details Where Document = 1"), "26.3");
+  EXPECT_EQ(value("Select Type From Details Where Document = 1"), "Cash");
+  EXPECT_EQ(value("Select Customer From Details Where Document = 1"), "Jones");
+  EXPECT_EQ(value("Select Account From Details Where Document = 1"), "1");
+  EXPECT_EQ(value("Select [Check] From Details Where Document = 1"), "1001");
+  EXPECT_EQ(count("Select * From Records Where Document = 1"), 2);
+  EXPECT_EQ(value("Select Taxable From Records Where Line = 2"), "No");
+  // The next new document, same type.
+  EXPECT_EQ(s.mode(), Mode::Adding);
+  EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("2"));
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("0.00"));
+  EXPECT_TRUE(s.typeOptions[0]->isChecked());
+}
+
+TEST_F(InvoiceScreenTest, TaxableCellToggles) {
+  auto& s = screen();
+  s.addButton->click();
+  s.openCell(3, QvSimpleInvoice::Taxable);
+  EXPECT_EQ(cell(s, 3, QvSimpleInvoice::Taxable), QStringLiteral("Yes"));
+  s.openCell(3, QvSimpleInvoice::Taxable);
+  EXPECT_EQ(cell(s, 3, QvSimpleInvoice::Taxable), QStringLiteral("No"));
+}
+
+TEST_F(InvoiceScreenTest, PaymentIsRoundedAndPrintedOnItsReceipt) {
+  qv::report::KeepingReportSink sink;
+  auto& s = screen();
+  s.typeOptions[2]->click();
+  EXPECT_TRUE(s.lineGrid->isHidden());
+  EXPECT_FALSE(s.amountPaidBox->isHidden());
+  s.addButton->click();
+  s.accountLookupBox->setText(QStringLiteral("2"));
+  s.amountPaidBox->setText(QStringLiteral("25.555"));
+  s.printButton->click();
+  EXPECT_EQ(value("Select Total From Details"), "25.56");
+  EXPECT_EQ(value("Select Type From Details"), "Payment");
+  EXPECT_EQ(count("Select * From Records"), 0);
+  EXPECT_EQ(value("Select Document From Details Where UseMe = True"), "1");
+  ASSERT_EQ(sink.requests.size(), 1u) << messages().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(sink.lastRequest().templatePath.endsWith(QStringLiteral("SimplePayment.rpt")));
+  const QString text = qv::report::renderText(sink.lastReport());
+  EXPECT_TRUE(text.contains(QStringLiteral("PAYMENT RECEIPT"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Adams")));
+  EXPECT_TRUE(text.contains(QStringLiteral("25.56")));
+  EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("2"));
+}
+
+TEST_F(InvoiceScreenTest, CashInvoicePrintsWithItsLinesAndTotals) {
+  qv::report::KeepingReportSink sink;
+  auto& s = screen();
+  s.addButton->click();
+  s.accountLookupBox->setText(QStringLiteral("1"));
+  enterLine(s, 1, QStringLiteral("2"), QStringLiteral("Hay"));
+  s.printButton->click();
+  ASSERT_EQ(sink.requests.size(), 1u) << messages().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(sink.lastRequest().templatePath.endsWith(QStringLiteral("SimpleInvoice.rpt")));
+  const QString text = qv::report::renderText(sink.lastReport());
+  for (const char* expected : {"CASH INVOICE", "Sample Farm", "Jones", "Hay", "20.00", "1.30",
+                               "21.30", "Thank You", "Sales Tax at 6.50%"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                              << text.toStdString();
+  // The page as printed (QV_INVOICING_PDF names a file to look at it).
+  const char* look = std::getenv("QV_INVOICING_PDF");
+  EXPECT_TRUE(
+      qv::print::renderPdf(sink.lastReport(), look ? QString::fromLocal8Bit(look)
+                                                   : QString::fromStdString(file("invoice.pdf"))));
+}
+
+TEST_F(InvoiceScreenTest, SearchEditKeepsTheNumberAndReplacesTheLines) {
+  auto& s = screen();
+  s.addButton->click();
+  s.accountLookupBox->setText(QStringLiteral("1"));
+  enterLine(s, 1, QStringLiteral("2"), QStringLiteral("Hay"));
+  enterLine(s, 3, QStringLiteral("1"), QStringLiteral("Hauling"));
+  s.updateButton->click();
+  s.cancelButton->click();
+  s.searchButton->click();
+  EXPECT_EQ(s.mode(), Mode::Finding);
+  EXPECT_TRUE(s.editButton->isEnabled());
+  EXPECT_EQ(s.selectedDocumentBox->text(), QStringLiteral("1"));
+  s.editButton->click();
+  EXPECT_EQ(s.mode(), Mode::Editing);
+  EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("1"));
+  EXPECT_EQ(cell(s, 3, QvSimpleInvoice::Descriptions), QStringLiteral("Hauling"));
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Total), QStringLiteral("0.00"));  // the gap stays
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Quantity), QStringLiteral("2.00"));
+  s.openCell(1, QvSimpleInvoice::Quantity);
+  s.quantityEditor->setText(QStringLiteral("3"));
+  s.updateButton->click();
+  EXPECT_EQ(s.mode(), Mode::Browsing);
+  EXPECT_EQ(count("Select * From Details"), 1);
+  EXPECT_EQ(value("Select Total From Records Where Line = 1"), "30");
+  EXPECT_EQ(value("Select Total From Details"), "36.95");  // 30 x 1.065 = 31.95 + 5.00
+}
+
+TEST_F(InvoiceScreenTest, AddAfterEditingStartsFromTheOwnersRate) {
+  auto& s = screen();
+  s.typeOptions[2]->click();
+  s.addButton->click();
+  s.amountPaidBox->setText(QStringLiteral("10"));
+  s.updateButton->click();
+  s.cancelButton->click();
+  s.searchButton->click();
+  s.editButton->click();
+  EXPECT_EQ(s.rateBox->text(), QStringLiteral("0"));  // a payment's stored rate
+  s.cancelButton->click();
+  s.typeOptions[0]->click();
+  s.addButton->click();
+  EXPECT_EQ(s.rateBox->text(), QStringLiteral("6.50"));
+}
+
+TEST_F(InvoiceScreenTest, DeleteAsksAndActsOnTheListedDocumentOnly) {
+  auto& s = screen();
+  s.typeOptions[2]->click();
+  s.addButton->click();
+  s.amountPaidBox->setText(QStringLiteral("10"));
+  s.updateButton->click();
+  s.cancelButton->click();
+  s.searchButton->click();
+  prompter_.queueAnswer(Answer::No);
+  s.deleteButton->click();
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to delete invoice 1?"));
+  EXPECT_EQ(prompter_.last().title, QStringLiteral("Deleting is Permanent"));
+  EXPECT_EQ(count("Select * From Details"), 1);
+  // A filter that lists nothing leaves nothing to act on.
+  s.finderTrackingBox->setText(QStringLiteral("nothing"));
+  EXPECT_EQ(s.documentList->rowCount(), 0);
+  s.editButton->click();
+  EXPECT_EQ(messages().last(), QvSimpleInvoice::noDocumentMessage());
+  s.finderTrackingBox->setText(QString());
+  prompter_.queueAnswer(Answer::Yes);
+  s.deleteButton->click();
+  EXPECT_EQ(count("Select * From Details"), 0);
+  EXPECT_FALSE(s.editButton->isEnabled());
+  EXPECT_FALSE(s.deleteButton->isEnabled());
+}
+
+TEST_F(InvoiceScreenTest, DateDigitsAndInvalidDates) {
+  auto& s = screen();
+  s.addButton->click();
+  s.dateBox->setFocus();
+  s.dateBox->setText(QStringLiteral("031524"));
+  EXPECT_EQ(s.dateBox->text(), QStringLiteral("03/15/24"));
+  s.checkBox->setFocus();
+  EXPECT_EQ(s.dateBox->text(), QStringLiteral("03, 15, 2024"));
+  s.dateBox->setFocus();
+  s.dateBox->setText(QStringLiteral("134524"));
+  s.checkBox->setFocus();
+  EXPECT_EQ(messages().last(), QStringLiteral("You entered an invalid date."));
+  EXPECT_EQ(s.dateBox->text(), shownDate(qv::basic::Date::today()));
+}
+
+TEST_F(InvoiceScreenTest, GridKeysScrollAndBlankPick) {
+  auto& s = screen();
+  s.addButton->click();
+  s.openCell(15, QvSimpleInvoice::Quantity);
+  EXPECT_EQ(s.lineGrid->TopRow(), 6);
+  s.lineGrid->setTopRow(1);
+  s.openCell(5, QvSimpleInvoice::Quantity);
+  EXPECT_EQ(s.lineGrid->TopRow(), 1);
+  enterLine(s, 2, QStringLiteral("3"), QStringLiteral("Hay"));
+  // " Blank" only blanks the description.
+  s.openCell(2, QvSimpleInvoice::Descriptions);
+  s.itemPicker->setListIndex(0);
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Descriptions), QStringLiteral(" "));
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Units), QStringLiteral("Bale"));
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Quantity), QStringLiteral("3.00"));
+  // Up in line 1's quantity goes to the message; Enter in the message opens line 1's quantity.
+  s.openCell(1, QvSimpleInvoice::Quantity);
+  QTest::keyClick(s.quantityEditor, Qt::Key_Up);
+  EXPECT_TRUE(s.messageBox->hasFocus());
+  QTest::keyClick(s.messageBox, Qt::Key_Return);
+  EXPECT_TRUE(s.quantityEditor->hasFocus());
+  EXPECT_EQ(s.editLine(), 1);
+  // Typing in the description box only narrows the pick list.
+  s.openCell(4, QvSimpleInvoice::Descriptions);
+  s.descriptionEditor->setText(QStringLiteral("hau"));
+  EXPECT_EQ(lines(s.itemPicker), (QStringList{" Blank", "Hauling"}));
+  EXPECT_EQ(cell(s, 4, QvSimpleInvoice::Descriptions), QStringLiteral(" "));
+}
+
+TEST_F(InvoiceScreenTest, TrackingPickAndPaymentKeys) {
+  invoices()->execute("Insert Into Tracking (Tracking, Active) Values ('Barn', True)");
+  Screens::reset();
+  processDeletes();
+  Screens::get<QvSimpleInvoiceMenu>().showForm();
+  auto& s = screen();
+  EXPECT_EQ(lines(s.trackingPicker), (QStringList{" Blank", "Barn"}));
+  s.typeOptions[2]->click();
+  s.addButton->click();
+  s.trackingBox->setFocus();
+  EXPECT_TRUE(s.trackingPicker->isVisible());
+  s.trackingPicker->setListIndex(1);
+  EXPECT_EQ(s.trackingBox->text(), QStringLiteral("Barn"));
+  EXPECT_FALSE(s.trackingPicker->isVisible());
+  QTest::keyClick(s.trackingBox, Qt::Key_Return);
+  EXPECT_TRUE(s.dateBox->hasFocus());
+  QTest::keyClick(s.dateBox, Qt::Key_Up);
+  EXPECT_TRUE(s.dateBox->hasFocus());
+}
+
+TEST_F(InvoiceScreenTest, ExitGoesBackToANewlyLoadedMenu) {
+  auto& s = screen();
+  s.exitButton->click();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<QvSimpleInvoice>());
+  EXPECT_TRUE(Screens::isLoaded<QvSimpleInvoiceMenu>());
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,266 @@
+// The invoicing menu and its set-up screens, as a user meets them.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "invoicing/DocumentStore.h"
+#include "invoicing/InvoiceDatabase.h"
+#include "invoicing/screens/QvSimpleCustomer.h"
+#include "invoicing/screens/QvSimpleInventory.h"
+#include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "invoicing/screens/QvSimpleOwner.h"
+#include "invoicing/screens/SimpleTrackingNumber.h"
+#include "invoicing_screens/InvoicingScreensFixture.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/TextBox.h"
+#include "shell/screens/QvMenu.h"
+
+namespace qv::test {
+namespace {
+
+using namespace qv::invoicing;
+using qv::forms::Answer;
+using qv::forms::Screens;
+
+class MenuTest : public InvoicingScreensTest {};
+
+TEST_F(MenuTest, ProvisionsTheCompanyAndNamesIt) {
+  auto& menu = *Screens::find<QvSimpleInvoiceMenu>();
+  EXPECT_EQ(menu.windowTitle(), QStringLiteral("Simple Invoice Menu for Sample Farm"));
+  EXPECT_TRUE(exists("Sample Farm/SimpleInvoice.MDB"));
+  EXPECT_EQ(count("Select * From Owner"), 1);
+  EXPECT_TRUE(menu.waitLabel->isHidden());
+}
+
+TEST_F(MenuTest, SetupScreenHidesTheMenuAndComesBackWithoutReload) {
+  auto& menu = *Screens::find<QvSimpleInvoiceMenu>();
+  menu.trackingButton->click();
+  auto* tracking = Screens::find<SimpleTrackingNumber>();
+  ASSERT_TRUE(tracking);
+  EXPECT_TRUE(menu.isHidden());
+  EXPECT_TRUE(menu.isLoaded());
+  // The file goes; coming back does not test for it again.
+  invoices().reset();
+  tracking->exitButton->click();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<SimpleTrackingNumber>());
+  EXPECT_TRUE(menu.isVisible());
+}
+
+TEST_F(MenuTest, AccountingMenuUnloadsTheInvoiceMenu) {
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command23"), {});
+  Screens::find<QvSimpleInvoiceMenu>()->accountingButton->click();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<QvSimpleInvoiceMenu>());
+  EXPECT_TRUE(Screens::isLoaded<qv::shell::QvMenu>());
+}
+
+TEST_F(MenuTest, NoCompanyIsToldAndOpensNothing) {
+  Screens::reset();
+  processDeletes();
+  setLastPath(std::nullopt);
+  EXPECT_FALSE(Screens::get<QvSimpleInvoiceMenu>().showForm());
+  EXPECT_EQ(messages().last(), InvoiceDatabase::noCompanyMessage());
+}
+
+class OwnerTest : public InvoicingScreensTest {};
+
+TEST_F(OwnerTest, NullRowLoadsBlankAndSavesTheRules) {
+  invoices()->execute(
+      "Update Owner Set OName = Null, OPhone = Null, Otax = Null, OMessage = Null, DaysDue = "
+      "Null, MonthsDue = Null");
+  auto& owner = shown<QvSimpleOwner>();
+  EXPECT_EQ(owner.headingBoxes[0]->text(), QStringLiteral(" "));
+  EXPECT_EQ(owner.taxRateBox->text(), QStringLiteral("0.00"));
+  EXPECT_TRUE(owner.dueOptions[1]->isChecked());
+  EXPECT_EQ(owner.dueBoxes[1]->text(), QStringLiteral("1"));
+  owner.headingBoxes[0]->setText(QString(35, QLatin1Char('n')));
+  owner.headingBoxes[4]->setText(QStringLiteral("555-123-4567-890"));
+  owner.taxRateBox->setText(QStringLiteral("7"));
+  owner.saveButton->click();
+  EXPECT_EQ(value("Select OName From Owner"), std::string(30, 'n'));
+  EXPECT_EQ(value("Select OPhone From Owner"), "555-123-4567");
+  EXPECT_EQ(value("Select Otax From Owner"), "7");
+  EXPECT_EQ(value("Select MonthsDue From Owner"), "1");
+  EXPECT_EQ(value("Select DaysDue From Owner"), "0");
+  processDeletes();
+  EXPECT_TRUE(Screens::find<QvSimpleInvoiceMenu>()->isVisible());
+}
+
+TEST_F(OwnerTest, DaysChosenStoresMonthsNil) {
+  auto& owner = shown<QvSimpleOwner>();
+  owner.dueOptions[1]->click();
+  owner.dueBoxes[1]->setText(QStringLiteral("2"));
+  owner.dueOptions[0]->click();
+  owner.dueBoxes[0]->setText(QStringLiteral("10"));
+  owner.taxRateBox->setText(QStringLiteral("abc"));
+  owner.saveButton->click();
+  EXPECT_EQ(value("Select DaysDue From Owner"), "10");
+  EXPECT_EQ(value("Select MonthsDue From Owner"), "0");
+  EXPECT_EQ(value("Select Otax From Owner"), "0");
+}
+
+TEST_F(OwnerTest, CancelChangesShowsTheStoredRow) {
+  auto& owner = shown<QvSimpleOwner>();
+  const QString stored = owner.messageBox->text();
+  owner.messageBox->setText(QStringLiteral("typed"));
+  owner.cancelButton->click();
+  EXPECT_EQ(owner.messageBox->text(), stored);
+}
+
+class TrackingTest : public InvoicingScreensTest {};
+
+TEST_F(TrackingTest, AddSwitchAndDelete) {
+  auto& t = shown<SimpleTrackingNumber>();
+  prompter_.queueText(QStringLiteral("  O'Hara"));
+  t.addButton->click();
+  prompter_.queueText(QStringLiteral("Barn"));
+  t.addButton->click();
+  EXPECT_EQ(lines(t.stateList), (QStringList{"Show - Barn", "Show - OHara"}));
+  EXPECT_EQ(lines(t.codeList), (QStringList{"Barn", "OHara"}));
+  prompter_.queueText(QStringLiteral("BARN"));
+  t.addButton->click();
+  EXPECT_EQ(messages().last(),
+            QStringLiteral("This Tracking Code already exists.  It was not added."));
+  prompter_.queueText(QStringLiteral(" ''"));
+  const int before = static_cast<int>(prompter_.prompts().size());
+  t.addButton->click();
+  EXPECT_EQ(static_cast<int>(prompter_.prompts().size()), before + 1);  // the input box only
+  click(t.stateList, QStringLiteral("Show - Barn"));
+  EXPECT_EQ(lines(t.stateList), (QStringList{"Hide - Barn", "Show - OHara"}));
+  prompter_.queueAnswer(Answer::No);
+  click(t.codeList, QStringLiteral("OHara"));
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Delete OHara ?"));
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_EQ(lines(t.codeList).size(), 2);
+  prompter_.queueAnswer(Answer::Yes);
+  click(t.codeList, QStringLiteral("OHara"));
+  EXPECT_EQ(lines(t.codeList), QStringList{"Barn"});
+}
+
+class ItemsTest : public InvoicingScreensTest {};
+
+TEST_F(ItemsTest, AddUpdateFindAndDelete) {
+  auto& s = shown<QvSimpleInventory>();
+  s.descriptionBox->setText(QStringLiteral("Hay"));
+  s.unitsBox->setText(QStringLiteral("Bale"));
+  s.priceBox->setText(QStringLiteral("12.5"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Add Hay?"));
+  EXPECT_EQ(lines(s.itemList), QStringList{"Hay   -   Price = 12.50 Per Bale   - Not Taxable"});
+  EXPECT_EQ(s.priceBox->text(), QStringLiteral("0.00"));
+  s.descriptionBox->setText(QStringLiteral("O'Neil's mix"));
+  s.priceBox->setText(QStringLiteral("3"));
+  QTest::mouseClick(s.taxableToggle, Qt::LeftButton);
+  EXPECT_EQ(s.taxableToggle->text(), QStringLiteral("Yes"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(count("Select * From Inventory"), 2);
+  // The find box narrows by prefix, its pattern characters taken literally.
+  s.findBox->setText(QStringLiteral("o'"));
+  EXPECT_EQ(lines(s.itemList).size(), 1);
+  s.findBox->setText(QStringLiteral("*"));
+  EXPECT_EQ(lines(s.itemList).size(), 0);
+  s.clearButton->click();
+  EXPECT_EQ(lines(s.itemList).size(), 2);
+  // Other letter case updates the stored item.
+  s.descriptionBox->setText(QStringLiteral("HAY"));
+  s.priceBox->setText(QStringLiteral("13"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Update HAY?"));
+  EXPECT_EQ(value("Select PerUnit From Inventory Where Description = 'hay'"), "13");
+  s.descriptionBox->setText(QStringLiteral("hay"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.deleteButton->click();
+  EXPECT_EQ(count("Select * From Inventory"), 1);
+}
+
+class CustomersTest : public InvoicingScreensTest {
+ protected:
+  void addCustomer(QvSimpleCustomer& s, const QString& name) {
+    s.entryBoxes[0]->setText(name);
+    prompter_.queueAnswer(Answer::Yes);
+    s.updateButton->click();
+  }
+  void document(long number, long account) {
+    Document d;
+    d.number = number;
+    d.account = account;
+    d.date = {2024, 3, 1};
+    d.lines.push_back({1, 1, "Hay", "Bale", 2, 2, "No"});
+    DocumentStore(invoices()).save(d, true);
+  }
+};
+
+TEST_F(CustomersTest, AddInARowGivesConsecutiveNumbers) {
+  auto& s = shown<QvSimpleCustomer>();
+  s.addButton->click();
+  EXPECT_EQ(s.accountBox->text(), QStringLiteral("1"));
+  EXPECT_TRUE(s.customerList->isHidden());
+  addCustomer(s, QStringLiteral("Jones"));
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Add Account 1?"));
+  addCustomer(s, QStringLiteral("Adams"));
+  EXPECT_EQ(s.accountBox->text(), QStringLiteral("3"));
+  EXPECT_EQ(lines(s.customerList), (QStringList{"Adams - 2", "Jones - 1"}));
+}
+
+TEST_F(CustomersTest, AccountZeroIsRefusedAndItsDocumentsStay) {
+  document(1, 0);
+  auto& s = shown<QvSimpleCustomer>();
+  s.cancelButton->click();
+  EXPECT_EQ(s.accountBox->text(), QStringLiteral("0"));
+  s.entryBoxes[0]->setText(QStringLiteral("Walk-in"));
+  s.updateButton->click();
+  EXPECT_EQ(messages().last(), QvSimpleCustomer::notACustomerMessage());
+  s.deleteButton->click();
+  EXPECT_EQ(count("Select * From Customers"), 0);
+  EXPECT_EQ(count("Select * From Details"), 1);
+}
+
+TEST_F(CustomersTest, DeleteNamesTheDocumentsAndTakesThem) {
+  auto& s = shown<QvSimpleCustomer>();
+  s.addButton->click();
+  addCustomer(s, QStringLiteral("Jones"));
+  document(1, 1);
+  document(2, 1);
+  document(3, 2);  // account 2 is shown by Add and never saved
+  prompter_.clear();
+  s.deleteButton->click();
+  EXPECT_EQ(messages().last(), QStringLiteral("Account 2 is not stored.  Nothing was deleted."));
+  EXPECT_EQ(count("Select * From Details"), 3);
+  s.cancelButton->click();
+  click(s.customerList, QStringLiteral("Jones - 1"));
+  prompter_.queueAnswer(Answer::No);
+  s.deleteButton->click();
+  EXPECT_TRUE(prompter_.last().text.contains(QStringLiteral("All 2 Documents")));
+  EXPECT_EQ(count("Select * From Details"), 3);
+  prompter_.queueAnswer(Answer::Yes);
+  s.deleteButton->click();
+  EXPECT_EQ(count("Select * From Details"), 1);
+  EXPECT_EQ(count("Select * From Records"), 1);
+  EXPECT_EQ(s.accountBox->text(), QStringLiteral("0"));
+}
+
+TEST_F(CustomersTest, RenameRewritesItsDocuments) {
+  auto& s = shown<QvSimpleCustomer>();
+  s.addButton->click();
+  addCustomer(s, QStringLiteral("Jones"));
+  document(1, 1);
+  s.cancelButton->click();
+  click(s.customerList, QStringLiteral("Jones - 1"));
+  s.entryBoxes[0]->setText(QStringLiteral("Jones Bros"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(value("Select Customer From Details"), "Jones Bros");
+}
+
+}  // namespace
+}  // namespace qv::test

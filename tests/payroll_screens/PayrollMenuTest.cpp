@@ -1,0 +1,220 @@
+// The payroll menu, the payroll search and the SSN verification as a user meets them.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <filesystem>
+
+#include "books/screens/ChangeCompany.h"
+#include "books/screens/QvPrinterSetUp.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/screens/PayrollSearch.h"
+#include "payroll/screens/QvPayrollMenu.h"
+#include "payroll/screens/VerifySSN.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::ProgramEnded;
+using qv::forms::Screens;
+using qv::payroll::PayrollSearch;
+using qv::payroll::QvPayrollMenu;
+using qv::payroll::VerifySSN;
+using qv::shell::QvMenu;
+using qv::shell::state;
+using qv::test::processDeletes;
+
+QStringList itemsOf(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+class PayrollMenuTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    for (const char* name :
+         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
+          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"})
+      dir_.copyFromProgram(name);
+    std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
+    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+    qv::payroll::registerPayrollScreens();
+  }
+  void TearDown() override {
+    Screens::reset();
+    qv::test::restoreMenuOpeners();
+    qv::books::ChangeCompany::setPayrollMenuReturn({});
+    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
+    ShellProgramFolder::TearDown();
+  }
+
+  // From the main menu's "&Payroll System", as the user presses it.
+  QvPayrollMenu* openPayroll() {
+    QvMenu& menu = Screens::get<QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command18"))->click();
+    processDeletes();
+    return Screens::find<QvPayrollMenu>();
+  }
+  template <class Screen>
+  Screen* press(const char* button) {
+    Screens::find<QvPayrollMenu>()->button(QString::fromLatin1(button))->click();
+    processDeletes();
+    return Screens::find<Screen>();
+  }
+  void addEmployee(long id, const std::string& name, const std::string& ssn,
+                   const std::string& state = " ") {
+    open("Sample Farm/CompanyPayroll.MDB")
+        ->execute(
+            "Insert Into Employees (ID, FirstLast, SSN, INS, StateTaxTable, Local1TaxTable, "
+            "Local2TaxTable) Values (?, ?, ?, ' ', ?, ' ', ' ')",
+            {static_cast<long long>(id), name, ssn, state});
+  }
+};
+
+TEST_F(PayrollMenuTest, OpensFromTheMainMenuAndMakesTheCompanyReady) {
+  QvPayrollMenu* menu = openPayroll();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(Screens::isLoaded<QvMenu>());
+  EXPECT_EQ(menu->windowTitle(), QStringLiteral("Payroll Menu for Sample Farm"));
+  EXPECT_TRUE(state().PayrollMode);
+  EXPECT_TRUE(exists("Sample Farm/CompanyPayroll.MDB"));
+  EXPECT_TRUE(exists("Sample Farm/CompanyTimeSheet.MDB"));
+  EXPECT_FALSE(exists("Sample Farm/H2AHours.MDB"));
+  EXPECT_TRUE(
+      state().PayrollDatabasePath.endsWith(QStringLiteral("Sample Farm/CompanyPayroll.MDB")));
+  EXPECT_EQ(menu->Command6->text(), QStringLiteral("E&xit Version 2007.25.01"));
+  // The screens of later payroll work are not part of the program yet.
+  EXPECT_FALSE(menu->button(QStringLiteral("Command18"))->isEnabled());
+  EXPECT_TRUE(menu->button(QStringLiteral("Command15"))->isEnabled());
+  EXPECT_EQ(QvPayrollMenu::buttons().size(), 16u);
+  EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+TEST_F(PayrollMenuTest, EveryReturnLoadsTheMenuAnew) {
+  openPayroll();
+  VerifySSN* verify = press<VerifySSN>("Command15");
+  ASSERT_NE(verify, nullptr);
+  EXPECT_FALSE(Screens::isLoaded<QvPayrollMenu>());
+  EXPECT_EQ(verify->windowTitle(),
+            QStringLiteral("Verify Social Security Numbers for Sample Farm"));
+  verify->exitButton->click();
+  processDeletes();
+  QvPayrollMenu* menu = Screens::find<QvPayrollMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Command6->text(), QStringLiteral("E&xit Version 2007.25.01"));
+  EXPECT_TRUE(state().PayrollMode);
+}
+
+TEST_F(PayrollMenuTest, AccountingSystemAddsTheLiabilityGroupsBeforeTheMainMenuLoads) {
+  openPayroll();
+  addEmployee(1, "Ann", "123-45-6789", "Michigan");
+  addEmployee(2, "Bob", "123-45-6780", "Gone Table");
+  auto groups = [&] {
+    return open("Sample Farm/CompanyDefault.MDB")
+        ->openRecordset(
+            "Select * from [Group] where Entity = 'Liabilities' and Account = "
+            "'State W/H Payable' and [Group] = 'Michigan'")
+        ->RecordCount();
+  };
+  ASSERT_EQ(groups(), 0);
+  Screens::find<QvPayrollMenu>()->Command10->click();
+  processDeletes();
+  EXPECT_FALSE(state().PayrollMode);
+  EXPECT_TRUE(Screens::isLoaded<QvMenu>());
+  EXPECT_FALSE(Screens::isLoaded<QvPayrollMenu>());
+  EXPECT_EQ(groups(), 1);
+  // The employee whose table is gone is passed over with a message.
+  ASSERT_FALSE(prompter_.texts().isEmpty());
+  EXPECT_TRUE(prompter_.texts().last().contains(QStringLiteral("Gone Table")));
+}
+
+TEST_F(PayrollMenuTest, ExitEndsTheProgramAfterTheGroupsAreAdded) {
+  openPayroll();
+  addEmployee(1, "Ann", "123-45-6789", "Michigan");
+  EXPECT_THROW(Screens::find<QvPayrollMenu>()->Command6->click(), ProgramEnded);
+  EXPECT_TRUE(ended());
+  EXPECT_FALSE(state().PayrollMode);
+  EXPECT_EQ(open("Sample Farm/CompanyDefault.MDB")
+                ->openRecordset("Select * from [Group] where [Group] = 'Michigan'")
+                ->RecordCount(),
+            1);
+}
+
+TEST_F(PayrollMenuTest, H2ASupportIsSetOnTheMenuAndBuildsTheHoursDatabase) {
+  QvPayrollMenu* menu = openPayroll();
+  menu->h2aModeBox->setChecked(true);
+  EXPECT_TRUE(state().H2AMode);
+  EXPECT_TRUE(exists("Sample Farm/H2AHours.MDB"));
+  EXPECT_TRUE(exists("Sample Farm/H2EmployeePayReport.MDB"));
+  EXPECT_TRUE(prompter_.texts().contains(
+      QStringLiteral("I need to update payroll databases.\rThis may take a little time.")));
+  // The setting holds for the next load.
+  state().H2AMode = false;
+  press<VerifySSN>("Command15")->exitButton->click();
+  processDeletes();
+  EXPECT_TRUE(state().H2AMode);
+  EXPECT_TRUE(Screens::find<QvPayrollMenu>()->h2aModeBox->isChecked());
+}
+
+TEST_F(PayrollMenuTest, VerifyListsInvalidAndDuplicateNumbersAndAsksBeforeCorrecting) {
+  openPayroll();
+  addEmployee(1, "Ann", "123-45-6789");
+  addEmployee(2, "Bob", "123456789");
+  addEmployee(3, "Cy", "912-45-6789");
+  VerifySSN* verify = press<VerifySSN>("Command15");
+  // The question defaults to No: nothing is stored.
+  verify->verifyButton->click();
+  ASSERT_FALSE(prompter_.prompts().empty());
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_TRUE(itemsOf(verify->invalidList).contains(QStringLiteral("2 - Bob    123456789")));
+  EXPECT_TRUE(itemsOf(verify->invalidList).contains(QStringLiteral(" 3 - Cy    912-45-6789")));
+  EXPECT_EQ(itemsOf(verify->duplicateList).size(), 1);
+  // Yes stores the dashes, and the two equal numbers are listed.
+  prompter_.queueAnswer(Answer::Yes);
+  verify->verifyButton->click();
+  EXPECT_EQ(itemsOf(verify->duplicateList),
+            QStringList({QStringLiteral(" ID ** Name ** Social Security Number"),
+                         " 1 - Ann    123-45-6789", " 2 - Bob    123-45-6789"}));
+  EXPECT_FALSE(verify->progressLabel->isVisible());
+}
+
+TEST_F(PayrollMenuTest, SearchOffersOneSideAtATimeAndListsPaychecks) {
+  openPayroll();
+  addEmployee(3, "Ann Smith", "123-45-6789");
+  open("Sample Farm/CompanyPayroll.MDB")
+      ->execute(
+          "Insert Into PayRecord (Sequence, Reference, [Date], CashAccount, EmployeeID, "
+          "RegularEarnings, FedTax) Values (1, 1001, #3/8/2019#, 'Farm Checking', 3, 500, 40)");
+  PayrollSearch* search = press<PayrollSearch>("Command5");
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->windowTitle(), QStringLiteral("Payroll Lookup for Sample Farm"));
+  EXPECT_TRUE(search->checkButton->isHidden());
+  search->checkBox->setText(QStringLiteral("1001"));
+  EXPECT_FALSE(search->checkButton->isHidden());
+  search->checkButton->click();
+  search->checkButton->click();  // not twice the lines
+  EXPECT_EQ(itemsOf(search->checkList),
+            QStringList({QStringLiteral("3/8/2019  Farm Checking  Ann Smith  $460.00")}));
+  search->checkBox->setText(QString());
+  EXPECT_TRUE(search->checkList->isHidden());
+  search->referenceBox->setText(QStringLiteral("Jim's"));
+  search->referenceButton->click();
+  EXPECT_EQ(prompter_.texts().last(), QStringLiteral("No Matches Found"));
+  EXPECT_TRUE(itemsOf(search->referenceList).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/db/Database.h"
+#include "platform/files/ProgramFolder.h"
+#include "support/TempDir.h"
+#include "upkeep/DatabaseUpdate.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using qv::upkeep::DatabaseUpdate;
+using Status = DatabaseUpdate::Status;
+
+// Raw SQL on a file, for making books of the older layouts and reading the result.
+class Sql {
+ public:
+  // Through the program's own connection, which knows the functions its saved queries use.
+  explicit Sql(const fs::path& file)
+      : owner_(qv::db::Database::open(file.string())), db_(owner_->handle()) {}
+  void run(const std::string& sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << sql << ": " << (error ? error : "");
+  }
+  std::string one(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+      return std::string("error: ") + sqlite3_errmsg(db_);
+    std::string v = "(none)";
+    if (sqlite3_step(s) == SQLITE_ROW)
+      v = sqlite3_column_type(s, 0) == SQLITE_NULL
+              ? "(null)"
+              : reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return v;
+  }
+  long long count(const std::string& where) {
+    return std::stoll(one("SELECT count(*) FROM " + where));
+  }
+  // Every row of every table, in a fixed order: two dumps are equal when the data is.
+  std::string dump() {
+    std::string all;
+    sqlite3_stmt* t = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1,
+                       &t, nullptr);
+    std::vector<std::string> tables;
+    while (sqlite3_step(t) == SQLITE_ROW)
+      tables.push_back(reinterpret_cast<const char*>(sqlite3_column_text(t, 0)));
+    sqlite3_finalize(t);
+    for (const std::string& table : tables) {
+      if (table.rfind("sqlite_", 0) == 0) continue;
+      std::vector<std::string> rows;
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(db_, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &s, nullptr);
+      std::string header = table + ":";
+      for (int c = 0; c < sqlite3_column_count(s); ++c)
+        header += std::string(" ") + sqlite3_column_name(s, c);
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+          const unsigned char* v = sqlite3_column_text(s, c);
+          row += std::string("|") + (v ? reinterpret_cast<const char*>(v) : "<null>");
+        }
+        rows.push_back(row);
+      }
+      sqlite3_finalize(s);
+      std::sort(rows.begin(), rows.end());
+      all += header + "\n";
+      for (const auto& r : rows) all += r + "\n";
+    }
+    return all;
+  }
+
+ private:
+  std::shared_ptr<qv::db::Database> owner_;
+  sqlite3* db_ = nullptr;
+};
+
+class DatabaseUpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program.copyFromProgram("1QvDefault.MDB", "QvDefault.MDB");
+    program.copyFromProgram("1QvLast.MDB", "QvLast.MDB");
+    program.copyFromProgram("CompanyDefault.MDB");
+    program.copyFromProgram("CompanyDefault2.MDB");
+    program.copyFromProgram("CompanyPayroll.MDB");
+    Sql(program.path() / "QvLast.MDB").run("UPDATE \"Last Path\" SET DataBaseVersion = '1.01.00'");
+    qv::files::ProgramFolder::setPath(QString::fromStdString(program.path().string()));
+    makeOldFarm("Old Farm");
+  }
+  void TearDown() override { qv::files::ProgramFolder::setPath({}); }
+
+  fs::path books(const std::string& company) {
+    return program.path() / company / "CompanyDefault.MDB";
+  }
+
+  // Books of an older layout: made from today's template, with what the update adds taken
+  // away and what it corrects set back as the older layouts had it.
+  void makeOldFarm(const std::string& company) {
+    program.copyFromProgram("CompanyDefault.MDB", company + "/CompanyDefault.MDB");
+    program.copyFromProgram("CompanyDefault2.MDB", company + "/CompanyDefault2.MDB");
+    Sql old(books(company));
+    old.run("ALTER TABLE Details DROP COLUMN Comment");
+    old.run("ALTER TABLE Records DROP COLUMN UseMe");
+    if (old.one("SELECT count(*) FROM pragma_table_info('VendorDescription') WHERE name = "
+                "'PaymentType'") == "1")
+      old.run("ALTER TABLE VendorDescription DROP COLUMN PaymentType");
+    old.run("DELETE FROM TaxScheduleNames WHERE ScheduleName = 'Purchased Breeding Livestock'");
+    old.run("DELETE FROM Accounts WHERE Account LIKE 'Simple %'");
+    old.run("DELETE FROM TaxForms WHERE Account LIKE 'Simple %'");
+    old.run(
+        "INSERT INTO Entities (Entity, Owner, FederalID, TypeofBusiness) VALUES ('Ranch', 'Me', "
+        "'1', 'Default Farm')");
+    old.run(
+        "INSERT INTO Accounts (Entity, Class, Account, Type, Indicator, [Tax Schedule], Visible) "
+        "VALUES "
+        "('Ranch', 'Taxable', 'Hay Sales', 'Income', 'CR', '   F', -1),"
+        "('Ranch', 'Taxable', 'Farm Inventory Adjustments', 'Expense', 'DB', '   F', -1),"
+        "('Ranch', 'Taxable', 'Depreciation', 'Expense', 'DB', '   C', -1),"
+        "('Ranch', 'Non-Taxable', 'Raised Breeding Livestock', 'Asset', 'DB', 'Bred', 0),"
+        "('Ranch', 'Non-Taxable', 'Inventory Adjustments', 'Expense', 'DB', '   F', -1),"
+        "('Assets', 'Non-Taxable', 'Supplies On Hand', 'Asset', 'DB', 'Asst', -1)");
+    old.run(
+        "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Ranch', 'Hay Sales', ' "
+        "O''Brien lot', ' '),"
+        "('Assets', 'Supplies On Hand', 'Shed', ' ')");
+    old.run(
+        "INSERT INTO Details ([Transaction], Type, Entity, Account, [Group], DRorCR) VALUES "
+        "(900, 'Receipts', 'Ranch', 'Hay Sales', ' O''Brien lot', 'CR'),"
+        "(901, 'Purchases', 'Assets', 'Supplies On Hand', 'Shed', 'DB')");
+    old.run("DROP VIEW IF EXISTS AccountSort6");
+    Sql(program.path() / company / "CompanyDefault2.MDB").run("DROP TABLE IF EXISTS BusinessYear");
+  }
+
+  DatabaseUpdate::Result update() { return DatabaseUpdate::run(DatabaseUpdate::folders()); }
+  const DatabaseUpdate::Company& company(const DatabaseUpdate::Result& r, const std::string& name) {
+    for (const auto& c : r.companies)
+      if (c.folder.toStdString() == name) return c;
+    throw std::runtime_error("no company " + name);
+  }
+
+  TempDir program;
+};
+
+TEST_F(DatabaseUpdateTest, OldBooksComeUpToTheCurrentLayout) {
+  const auto result = update();
+  ASSERT_TRUE(result.versionRecorded) << result.problems.join("\n").toStdString();
+  EXPECT_EQ(company(result, "Old Farm").status, Status::Updated);
+  EXPECT_EQ(Sql(program.path() / "QvLast.MDB").one("SELECT DataBaseVersion FROM \"Last Path\""),
+            "1.02.01");
+
+  Sql farm(books("Old Farm"));
+  struct Check {
+    const char* what;
+    std::string sql;
+    std::string expected;
+  };
+  const std::vector<Check> checks = {
+      {"comment added and filled", "SELECT Comment FROM Details WHERE [Transaction] = 900", " "},
+      {"use-me added", "SELECT UseMe FROM Records LIMIT 1", "(none)"},
+      {"payment type",
+       "SELECT count(*) FROM pragma_table_info('VendorDescription') WHERE name = 'PaymentType'",
+       "1"},
+      {"schedule name",
+       "SELECT FormNumber FROM TaxScheduleNames WHERE ScheduleName = 'Purchased Breeding "
+       "Livestock'",
+       "Bred"},
+      {"types padded", "SELECT Type FROM Accounts WHERE Entity = 'Ranch' AND Account = 'Hay Sales'",
+       "Income      "},
+      {"depreciation by marker",
+       "SELECT [Tax Schedule] FROM Accounts WHERE Entity = 'Ranch' AND Account = 'Depreciation'",
+       "   F"},
+      {"inventory adjustments of F deleted",
+       "SELECT count(*) FROM Accounts WHERE Entity = 'Ranch' AND Account = 'Inventory Adjustments'",
+       "0"},
+      {"breeding purchase account, hidden as its livestock",
+       "SELECT Visible FROM Accounts WHERE Entity = 'Ranch' AND Account = 'Cap Pur Breeding "
+       "Livestock'",
+       "0"},
+      {"breeding rules",
+       "SELECT count(*) FROM Adjustments WHERE EntityUsed = 'Ranch' AND AccountAdjusted LIKE "
+       "'%Breeding Livestock'",
+       "3"},
+      {"sale rule calculates",
+       "SELECT Calculate FROM Adjustments WHERE EntityUsed = 'Ranch' AND AccountUsed = 'Cap Sale "
+       "Raised Breeding Lvstk'",
+       "-1"},
+      {"rename in the chart",
+       "SELECT count(*) FROM Accounts WHERE Entity = 'Assets' AND Account = 'Supplies On Hand "
+       "(Asset)'",
+       "1"},
+      {"rename in the ledger", "SELECT Account FROM Details WHERE [Transaction] = 901",
+       "Supplies On Hand (Asset)"},
+      {"rename takes its group", "SELECT Account FROM [Group] WHERE [Group] = 'Shed'",
+       "Supplies On Hand (Asset)"},
+      {"group cleaned in the group table",
+       "SELECT count(*) FROM [Group] WHERE [Group] = 'OBrien lot'", "1"},
+      {"group cleaned in the ledger", "SELECT [Group] FROM Details WHERE [Transaction] = 900",
+       "OBrien lot"},
+      {"simple capital in Ranch",
+       "SELECT [Tax Schedule] FROM Accounts WHERE Entity = 'Ranch' AND Account = 'Simple Capital "
+       "Sale'",
+       "4797"},
+      {"no simple capital in Assets",
+       "SELECT count(*) FROM Accounts WHERE Entity = 'Assets' AND Account LIKE 'Simple Capital%'",
+       "0"},
+      {"simple payables",
+       "SELECT count(*) FROM Accounts WHERE Entity = 'Liabilities' AND Account LIKE 'Simple %'",
+       "11"},
+      {"tax line of a payable",
+       "SELECT TaxLine FROM TaxForms WHERE Account = 'Simple Personal - LT'", " 877"},
+      {"capital tax line", "SELECT TaxLine FROM TaxForms WHERE Account = 'Simple Capital Purchase'",
+       "   8"},
+      {"queries re-made",
+       "SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = 'AccountSort6'", "1"},
+      {"partnership",
+       "SELECT count(*) FROM Accounts WHERE Entity = 'Partnership' AND Account = 'Shares'", "1"},
+  };
+  for (const Check& c : checks) EXPECT_EQ(farm.one(c.sql), c.expected) << c.what;
+  EXPECT_EQ(Sql(program.path() / "Old Farm" / "CompanyDefault2.MDB")
+                .one("SELECT BeginDate FROM BusinessYear"),
+            "2001-01-01");
+  EXPECT_TRUE(fs::exists(program.path() / "Old Farm" / "CompanyPayroll.MDB"));
+
+  // The template of new companies and the chart templates.
+  Sql model(program.path() / "CompanyDefault.MDB");
+  EXPECT_EQ(
+      model.one(
+          "SELECT count(*) FROM Accounts WHERE Entity = 'Liabilities' AND Account LIKE 'Simple %'"),
+      "11");
+  Sql defaults(program.path() / "QvDefault.MDB");
+  EXPECT_EQ(
+      defaults.one("SELECT Type FROM [Default Farm] WHERE Account = 'Simple Capital Purchase'"),
+      "Expense     ");
+  EXPECT_EQ(defaults.one("SELECT count(*) FROM [Adjustments Default Farm] WHERE AccountUsed = 'Cap "
+                         "Pur Breeding Livestock'"),
+            "1");
+  EXPECT_EQ(defaults.one("SELECT Line FROM [Tax Forms] WHERE Description = 'Simple Lease Payable'"),
+            " 857");
+}
+
+TEST_F(DatabaseUpdateTest, ASecondRunChangesNothing) {
+  ASSERT_TRUE(update().versionRecorded);
+  const std::string farm = Sql(books("Old Farm")).dump();
+  const std::string defaults = Sql(program.path() / "QvDefault.MDB").dump();
+  const std::string model = Sql(program.path() / "CompanyDefault.MDB").dump();
+  ASSERT_TRUE(update().versionRecorded);
+  EXPECT_EQ(Sql(books("Old Farm")).dump(), farm);
+  EXPECT_EQ(Sql(program.path() / "QvDefault.MDB").dump(), defaults);
+  EXPECT_EQ(Sql(program.path() / "CompanyDefault.MDB").dump(), model);
+}
+
+TEST_F(DatabaseUpdateTest, FoldersThatAreNotCompanies) {
+  fs::create_directories(program.path() / "Installer");
+  program.copyFromProgram("CompanyDefault.MDB", "SetupWiz/CompanyDefault.MDB");
+  const std::string wizard = Sql(program.path() / "SetupWiz" / "CompanyDefault.MDB").dump();
+  const auto result = update();
+  EXPECT_TRUE(result.versionRecorded);
+  EXPECT_EQ(company(result, "Installer").status, Status::NotACompany);
+  EXPECT_EQ(company(result, "SetupWiz").status, Status::PassedOver);
+  EXPECT_EQ(Sql(program.path() / "SetupWiz" / "CompanyDefault.MDB").dump(), wizard);
+  EXPECT_EQ(result.companies.front().folder, "Installer");  // alphabetical order
+}
+
+TEST_F(DatabaseUpdateTest, KeysThatWouldMergeStopThatCompanyAndTheVersion) {
+  makeOldFarm("Clash Farm");
+  Sql(books("Clash Farm"))
+      .run(
+          "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Ranch', 'Hay Sales', "
+          "'OBrien lot', ' ')");
+  const std::string before = Sql(books("Clash Farm")).dump();
+  const auto result = update();
+  EXPECT_FALSE(result.versionRecorded);
+  const auto& clash = company(result, "Clash Farm");
+  EXPECT_EQ(clash.status, Status::Failed);
+  EXPECT_NE(clash.problem.indexOf("\" O'Brien lot\""), -1) << clash.problem.toStdString();
+  EXPECT_NE(clash.problem.indexOf("\"OBrien lot\""), -1);
+  EXPECT_EQ(Sql(books("Clash Farm")).dump(), before);  // left whole for the user
+  EXPECT_EQ(company(result, "Old Farm").status, Status::Updated);
+  EXPECT_EQ(Sql(program.path() / "QvLast.MDB").one("SELECT DataBaseVersion FROM \"Last Path\""),
+            "1.01.00");
+  EXPECT_NE(DatabaseUpdate::failureMessage(result).indexOf("Clash Farm"), -1);
+
+  // An asset account renamed onto a name the books already hold.
+  Sql(books("Clash Farm")).run("DELETE FROM [Group] WHERE [Group] = 'OBrien lot'");
+  Sql(books("Clash Farm"))
+      .run(
+          "INSERT INTO Accounts (Entity, Account, Type) VALUES ('Assets', 'Supplies On Hand "
+          "(Asset)', 'Asset')");
+  const auto again = update();
+  EXPECT_EQ(company(again, "Clash Farm").status, Status::Failed);
+  EXPECT_NE(company(again, "Clash Farm").problem.indexOf("Supplies On Hand"), -1);
+}
+
+TEST_F(DatabaseUpdateTest, KilledUpdateLeavesEachCompanyWholeOrCurrent) {
+  const fs::path copy = program.path() / "old.MDB";
+  fs::copy_file(books("Old Farm"), copy);
+  std::mt19937 random(11);
+  for (int round = 0; round < 12; ++round) {
+    fs::copy_file(copy, books("Old Farm"), fs::copy_options::overwrite_existing);
+    fs::remove(program.path() / "Old Farm" / "CompanyDefault.MDB-journal");
+    const pid_t child = fork();
+    if (child == 0) {
+      DatabaseUpdate::run(DatabaseUpdate::folders());
+      _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 500000));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    // The next reader rolls back a save that was cut off; the books are old or current.
+    Sql farm(books("Old Farm"));
+    const bool padded =
+        farm.one("SELECT Type FROM Accounts WHERE Entity = 'Ranch' AND Account = 'Hay Sales'") ==
+        "Income      ";
+    const bool scheduled =
+        farm.count("TaxScheduleNames WHERE ScheduleName = 'Purchased Breeding Livestock'") == 1;
+    const bool commented =
+        farm.one("SELECT count(*) FROM pragma_table_info('Details') WHERE name = 'Comment'") == "1";
+    EXPECT_EQ(padded, scheduled) << "round " << round;
+    EXPECT_EQ(padded, commented) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
