@@ -131,16 +131,22 @@ void MarketValues::buildControls() {
   Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
                                   QStringLiteral("Market Value NetWorth Reports"));
   auto* reports = new QHBoxLayout(Frame1);
-  int index = 1;
-  for (auto [option, caption] : {std::pair{&Option1, "Face"}, std::pair{&Option2, "General"},
-                                 std::pair{&Option3, "Detailed"}}) {
-    *option = makeControl<QRadioButton>(this, QStringLiteral("Option%1").arg(index),
-                                        QString::fromLatin1(caption));
+  const struct {
+    QRadioButton** option;
+    const char* name;
+    const char* caption;
+    MarketReport report;
+  } options[] = {{&Option1, "Option1", "Face", MarketReport::Face},
+                 {&Option2, "Option2", "General", MarketReport::General},
+                 {&Option3, "Option3", "Detailed", MarketReport::Detailed}};
+  for (const auto& o : options) {
+    *o.option = makeControl<QRadioButton>(this, QString::fromLatin1(o.name),
+                                          QString::fromLatin1(o.caption));
     // Each report is a one-shot command: the option clears itself, so none excludes another.
-    (*option)->setAutoExclusive(false);
-    reports->addWidget(*option);
-    connect(*option, &QRadioButton::clicked, this, [this, index] { Option_Click(index); });
-    ++index;
+    (*o.option)->setAutoExclusive(false);
+    reports->addWidget(*o.option);
+    connect(*o.option, &QRadioButton::clicked, this,
+            [this, report = o.report] { Option_Click(report); });
   }
   layout->addWidget(Frame1);
   setMode(Mode::Browsing);
@@ -384,13 +390,12 @@ void MarketValues::ComboGroup_Click() {
   ComboGroup->setText(name);
 }
 
-void MarketValues::Option_Click(int index) {
-  QRadioButton* option = index == 1 ? Option1 : index == 2 ? Option2 : Option3;
+void MarketValues::Option_Click(MarketReport report) {
+  QRadioButton* option = report == MarketReport::Face      ? Option1
+                         : report == MarketReport::General ? Option2
+                                                           : Option3;
   if (!option->isChecked()) return;
   qv::forms::repaintNow(this);
-  const MarketReport report = index == 1   ? MarketReport::Face
-                              : index == 2 ? MarketReport::General
-                                           : MarketReport::Detailed;
   try {
     PrintMarketReport(CrystalReport1, *books_, report, qv::files::ProgramFolder::path(), company_,
                       headings_);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "books/MarketReports.h"
 #include "books/MarketWorkTable.h"
 #include "platform/basic/Date.h"
 #include "platform/forms/Form.h"
@@ -88,7 +89,7 @@ class MarketValues : public qv::forms::Form {
   void ComboAccount_Click();
   void ComboGroup_Click();
   void DBGrid1_RowColChange();
-  void Option_Click(int index);
+  void Option_Click(MarketReport report);
 
  protected:
   void load() override;
