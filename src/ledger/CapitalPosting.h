@@ -80,13 +80,13 @@ std::optional<QString> CapitalBankingGuard(qv::db::Database& books, long transac
 // purchase (a sale always carries the mark and is not refused).
 std::optional<QString> CapitalReconciledGuard(qv::db::Database& books, long transaction);
 
-// What a posting or delete through the entry screen came to.
+// What a posting or delete of a capital transaction came to.
 struct CapitalPostingDone {
   bool Done = false;
   long Transaction = 0;
 };
 
-// Posts through `post` (the entry screen's posting contract) and stores the lines under the
+// Posts through `post` (PostTransaction with the screen's posting) and stores the lines under the
 // number it gives, all in one database transaction: a refused posting or a failure keeps
 // nothing of either (a failure is thrown after the rollback). `beforeCommit` reads what the
 // caller needs of the posted transaction inside it, so that nothing is read after the commit.

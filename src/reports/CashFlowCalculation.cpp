@@ -7,12 +7,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/CashFlowClassification.h"
+#include "reports/DateWindowQueries.h"
 
 namespace qv::reports {
 
 namespace {
 
-using qv::db::DbError;
 using qv::db::FieldInfo;
 using qv::db::FieldType;
 using qv::db::Value;
@@ -115,15 +115,6 @@ int monthOf(const Value& date) {
 }
 
 double sumOrZero(const Value& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
-void recreateQuery(qv::db::Database& books, const std::string& name, const std::string& sql) {
-  try {
-    books.deleteQueryDef(name);
-  } catch (const DbError&) {
-    // Not there yet: nothing to delete.
-  }
-  books.createQueryDef(name, sql);
-}
 
 std::string monthSums(const char* column, const char* alias, int count) {
   std::string s;
@@ -344,14 +335,14 @@ void CashFlowCalculation::RecreateSummaryQueries() {
       "Group By TopBottom, TypeCode, TypeCodeName, Entity, Account, Enterprise, [Group], [Header]";
   const std::string abrGroup =
       "Group By TopBottom, TypeCode, TypeCodeName, Entity, Account, [Header]";
-  recreateQuery(books_, "MFullCF",
+  RecreateQuery(books_, "MFullCF",
                 fullHead + monthSums("M", "Mo", 12) + " from CFlow " + fullGroup);
-  recreateQuery(books_, "QFullCF", fullHead + monthSums("Q", "Qr", 4) + "from CFlow " + fullGroup);
-  recreateQuery(books_, "MAbrCF",
+  RecreateQuery(books_, "QFullCF", fullHead + monthSums("Q", "Qr", 4) + "from CFlow " + fullGroup);
+  RecreateQuery(books_, "MAbrCF",
                 "Select [TopBottom], [TypeCode], [TypeCodeName], [Entity], [Account], [Header], "
                 "Sum(Amount) As CFAmount, " +
                     monthSums("M", "Mo", 12) + "from CFlow " + abrGroup);
-  recreateQuery(books_, "QAbrCF",
+  RecreateQuery(books_, "QAbrCF",
                 "Select [TopBottom], [TypeCode], [TypeCodeName], [Entity], [Header], [Account], "
                 "Sum(Amount) As CFAmount, " +
                     monthSums("Q", "Qr", 4) + "from CFlow " + abrGroup);

@@ -53,13 +53,11 @@ std::string RecordQueryText(const DateWindow& window) {
 }
 
 void RecreateQuery(qv::db::Database& books, const std::string& name, const std::string& jetSql) {
-  try {
-    books.deleteQueryDef(name);
-  } catch (const qv::db::DbError& e) {
-    if (e.number() != 3265) throw;
-  }
-  books.createQueryDef(name, jetSql);
+  books.replaceQueryDef(name, jetSql);
 }
+
+const char* const kBaseQueryNames[6] = {"DetailDBorCR",  "RecordDBorCR",   "DetailDBorCRT",
+                                        "RecordDBorCRT", "DetailDBorCRBT", "RecordDBorCRBT"};
 
 void RecreateBaseQueries(qv::db::Database& books, const DateWindow& period,
                          const DateWindow& toDate, const DateWindow& before) {

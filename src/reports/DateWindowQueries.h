@@ -44,8 +44,11 @@ struct DateWindow {
 std::string DetailQueryText(const DateWindow& window);
 std::string RecordQueryText(const DateWindow& window);
 
-// Deletes a saved query when it is there (an item-not-found is no failure) and creates it.
+// Gives a saved query the text, in its place when it is there, created when it is not.
 void RecreateQuery(qv::db::Database& books, const std::string& name, const std::string& jetSql);
+
+// The names of the six base queries, in the order RecreateBaseQueries writes them.
+extern const char* const kBaseQueryNames[6];
 
 // The six base queries with one window per pair: period (DetailDBorCR, RecordDBorCR), to-date
 // (the T pair) and before (the BT pair), in that order.

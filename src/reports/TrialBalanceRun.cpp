@@ -1,7 +1,9 @@
 #include "reports/TrialBalanceRun.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/basic/Format.h"
@@ -187,19 +189,38 @@ TrialBalanceDates ComputeTrialBalanceDates(const Date& businessYearStart, const 
 
 void RunTrialBalance(qv::db::Database& books, qv::db::Database& settings,
                      const TrialBalanceDates& dates) {
-  {
-    qv::db::TransactionGuard guard(books);
-    RecreateBaseQueries(books, DateWindow::between(dates.yearStart, dates.beforePeriodEnd),
-                        DateWindow::between(dates.reportStart, dates.reportEnd),
-                        DateWindow::before(dates.yearStart));
-    guard.commit();
+  // The books' windows as they stand, to be put back should the settings fail to commit after
+  // the books did: a failed run leaves neither file changed.
+  std::vector<std::pair<std::string, std::optional<std::string>>> windowsBefore;
+  for (const char* name : kBaseQueryNames) {
+    windowsBefore.emplace_back(name, books.hasQuery(name)
+                                         ? std::optional<std::string>(books.querySql(name))
+                                         : std::nullopt);
   }
-  qv::db::TransactionGuard guard(settings);
+  qv::db::TransactionGuard booksSave(books);
+  qv::db::TransactionGuard settingsSave(settings);
+  RecreateBaseQueries(books, DateWindow::between(dates.yearStart, dates.beforePeriodEnd),
+                      DateWindow::between(dates.reportStart, dates.reportEnd),
+                      DateWindow::before(dates.yearStart));
   if (!settings.hasTable("PreTrialBal")) createPreTrialBal(settings);
   settings.execute("Delete * from PreTrialBal");
   fillPreTrialBal(books, settings, windowsOf(dates));
   RecreateQuery(settings, "TrialBalData", kTrialBalDataSql);
-  guard.commit();
+  booksSave.commit();
+  try {
+    settingsSave.commit();
+  } catch (...) {
+    qv::db::TransactionGuard undo(books);
+    for (const auto& [name, text] : windowsBefore) {
+      if (text) {
+        books.replaceQueryDef(name, *text);
+      } else if (books.hasQuery(name)) {
+        books.deleteQueryDef(name);
+      }
+    }
+    undo.commit();
+    throw;
+  }
 }
 
 void RestoreReportWindows(qv::db::Database& books, const Date& begin, const Date& end) {

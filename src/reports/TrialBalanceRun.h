@@ -35,7 +35,7 @@ TrialBalanceDates ComputeTrialBalanceDates(const qv::basic::Date& businessYearSt
 // pair, period in the T pair, before-year in the BT pair), PreTrialBal refilled with the rows
 // and figures the three Sum2 totals give over them (the before-period window skipped when the
 // report starts the year; all three read in one pass over the ledger) and TrialBalData
-// re-created. The books change in one transaction, the settings in another.
+// re-created. Both files change whole or not at all.
 void RunTrialBalance(qv::db::Database& books, qv::db::Database& settings,
                      const TrialBalanceDates& dates);
 

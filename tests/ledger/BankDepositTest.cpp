@@ -3,6 +3,7 @@
 #include "LedgerBooks.h"
 #include "ledger/BankDeposit.h"
 #include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
 
 namespace qv::ledger::test {
 namespace {
@@ -275,6 +276,30 @@ TEST_F(BankDepositTest, AReconciledDepositIsNotDeleted) {
 
 TEST(DepositReport, SelectionFormula) {
   EXPECT_EQ(DepositSelectionFormula(58), QStringLiteral("{DepositMain.Transaction} = 58"));
+}
+
+TEST_F(BankDepositTest, ADepositAndItsDeleteLandWholeOrNotAtAll) {
+  receipt(41, 100.0, "Smith", "R1");
+  receipt(42, 25.5, "Jones", "R2");
+  const auto items = UndepositedItems(books());
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     ASSERT_EQ(
+                                         SaveDeposit(books(), request(items, 40.0, 10.0)).Outcome,
+                                         DepositOutcome::Saved);
+                                   }),
+            5);
+  EXPECT_EQ(count("SELECT * FROM DepositSecondary WHERE [Transaction] = 58"), 2);
+  prompts.answers = {};
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     prompts.answers = {Answer::Yes};
+                                     ASSERT_EQ(DeleteDeposit(books(), 58, 58, prompts.fn()).Outcome,
+                                               DepositDeleteOutcome::Deleted);
+                                   }),
+            3);
+  EXPECT_EQ(count("SELECT * FROM DepositMain"), 0);
+  EXPECT_EQ(UndepositedItems(books()).size(), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ledger/JournalEntry.h"
 #include "ledger/JournalGroup.h"
 #include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
 
 namespace qv::ledger::test {
 namespace {
@@ -296,6 +297,31 @@ TEST_F(JournalGroupTest, LettersBeyondAsciiMatchTheirOtherCase) {
   EXPECT_EQ(add("CAFÉ", ""), QStringLiteral("CAFÉ"));
   ASSERT_EQ(prompts.shown.size(), 1u);
   EXPECT_EQ(count("SELECT * FROM [Group] WHERE Account = 'Grain Sales'"), 1);
+}
+
+TEST_F(JournalTest, AnEntryItsEditAndItsDeleteLandWholeOrNotAtAll) {
+  const JournalEntry e = entry({{1, row("Farm", "Feed", "100.00", "D", "5.00")},
+                                {2, row("Farm", "Grain Sales", "100.00", "C", "2.00")}});
+  long number = 0;
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     const JournalSaveResult r = SaveJournalEntry(books(), e, true);
+                                     ASSERT_EQ(r.Outcome, JournalSaveOutcome::Saved);
+                                     number = r.Transaction;
+                                   }),
+            3);
+  ASSERT_GT(number, 0);
+  JournalEntry edited = entry({{1, row("Farm", "Feed", "40.00", "D", "1.00")},
+                               {2, row("Farm", "Grain Sales", "40.00", "C", "1.00")}});
+  edited.Transaction = number;
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     ASSERT_EQ(SaveJournalEntry(books(), edited, false).Outcome,
+                                               JournalSaveOutcome::Saved);
+                                   }),
+            3);
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { DeleteJournalEntry(books(), number); }), 1);
+  EXPECT_FALSE(LoadJournalEntry(books(), number).has_value());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
 #include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
 
 namespace qv::ledger::test {
 namespace {
@@ -307,6 +308,20 @@ TEST(RegisterFormulas, AsTheReportTakesThem) {
             QStringLiteral("{Details.Group} = 'Checking' And {Details.Date} >= Date (2024, 02, "
                            "01) And {Details.Date} <= Date (2024, 02, 29)"));
   EXPECT_EQ(RegisterTemplate(RegisterKind::Liability), QStringLiteral("LiabilityRegister.Rpt"));
+}
+
+TEST_F(BankBooks, AReconciliationLandsWholeOrNotAtAll) {
+  item(1, "CR", 10.0, "2026-03-01", "1");
+  item(2, "CR", 20.0, "2026-03-02", "2", true, "2026-02-28");
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {&books()},
+          [&] {
+            ASSERT_EQ(SaveReconciliation(books(), {{1, true}, {2, false}}, Date{2026, 3, 31}), 2);
+          }),
+      2);
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
+  EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
 }
 
 }  // namespace

@@ -367,9 +367,8 @@ TEST_F(CapitalPurchasesTest, DeleteGuardsAndTheDeleteOfAPurchaseWithItsAssetRow)
   EXPECT_EQ(prompter_.last().text, "There is no capital transaction to delete.");
 }
 
-// Every failure of a posting, a re-posting or a delete through the entry screen (thrown, or
-// told by the entry screen and reported as not done) leaves the books, the number counter and
-// the entry screen's state as they were.
+// Every failure of a posting, a re-posting or a delete (thrown after the rollback) leaves the
+// books, the number counter and the entry screen's state as they were.
 TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   enterTractorPurchase();
   auto& s = screen();
@@ -390,7 +389,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   };
   const CapitalPostingPlan plan = PlanCapitalPosting(s.Pages, s.Kind, header());
   EXPECT_GT(qv::test::runFaultLoop(
-                {db.get()}, [&] { s.PostThroughEntryScreen(plan, false, 0); }, observe),
+                {db.get()}, [&] { s.PostToLedger(plan, false, 0); }, observe),
             10);
   const long number = lastCapital();
   ASSERT_GT(number, 0);
@@ -405,7 +404,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   paid.CashPaid = QStringLiteral("5000");
   const CapitalPostingPlan edit = PlanCapitalPosting(cash, CapitalKind::Purchase, paid);
   EXPECT_GT(qv::test::runFaultLoop(
-                {db.get()}, [&] { s.PostThroughEntryScreen(edit, true, number); }, observe),
+                {db.get()}, [&] { s.PostToLedger(edit, true, number); }, observe),
             10);
   EXPECT_EQ(count("Select * from CapitalRecords"), 1);
   EXPECT_EQ(value("Select Amount from Details where [Transaction] = ?", {Value(number)}).toDouble(),
@@ -417,7 +416,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
                 [&] {
                   prompter_.clear();
                   prompter_.queueAnswer(Answer::Yes);
-                  ASSERT_TRUE(s.DeleteThroughEntryScreen(number, Tab::Purchases).Done);
+                  ASSERT_TRUE(s.DeleteFromLedger(number, Tab::Purchases).Done);
                 },
                 observe),
             3);

@@ -8,6 +8,7 @@
 #include "reports/BudgetReportData.h"
 #include "reports/BudgetToActual.h"
 #include "reports/BudgetTools.h"
+#include "support/FaultLoop.h"
 
 namespace qv::reports {
 namespace {
@@ -268,6 +269,24 @@ TEST_F(BudgetStoreTest, TheTemplatesSavedQueriesGiveTheirRows) {
   EXPECT_EQ(rows("Select * from BudgetDetailsReport Order By Enterprise",
                  {"TypeCode", "Enterprise", "TheMonth", "SumOfAmount"}),
             (std::vector<std::string>{"14|X|1|75", "14|Y|1|25"}));
+}
+
+TEST_F(BudgetStoreTest, EachBudgetSaveLandsWholeOrNotAtAll) {
+  EXPECT_GT(qv::test::runFaultLoop({budget_.get()},
+                                   [&] {
+                                     StoreLineBudget(*budget_, feed, false,
+                                                     AccountDistribution::OneYearPrior, period,
+                                                     months({100, 0, 0.01}));
+                                   }),
+            2);
+  EXPECT_EQ(budgets().size(), 4u);
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {budget_.get()}, [&] { SetBudgetToActual(*budget_, qv::basic::DateSerial(2024, 3, 1)); }),
+      2);
+  EXPECT_GT(qv::test::runFaultLoop({books_.get(), budget_.get()},
+                                   [&] { GatherActualData(*books_, *budget_); }),
+            5);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/CashFlowBooks.h"
+#include "support/FaultLoop.h"
 #include "support/TempDir.h"
 
 namespace qv::reports {
@@ -129,6 +130,13 @@ TEST_F(CashFlowCalculationTest, RebuildReplacesAnOlderLayout) {
   calc.RebuildCashFlowTables();
   EXPECT_EQ(b.db().fields("CFlow").size(), 34u);
   EXPECT_EQ(b.db().fields("CFlow")[33].name, "Header");
+}
+
+TEST_F(CashFlowCalculationTest, TheCalculationLandsWholeOrNotAtAll) {
+  calc.Calculate(CashFlowWindow(4, 2024));
+  EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { calc.Calculate(CashFlowWindow(1, 2025)); }),
+            10);
+  EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { calc.RebuildCashFlowTables(); }), 2);
 }
 
 // A journal entry that pays through the bank account is a cash move like a check: on Sample

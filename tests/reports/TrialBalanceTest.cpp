@@ -3,6 +3,7 @@
 #include "reports/DateWindowQueries.h"
 #include "reports/TaxYearTables.h"
 #include "reports/TrialBalanceRun.h"
+#include "support/FaultLoop.h"
 
 namespace qv::reports::test {
 namespace {
@@ -182,6 +183,20 @@ TEST(TrialBalanceFormulasTest, SixFormulas) {
   EXPECT_EQ(f.at(3), QStringLiteral("BegYr= '12/31/24'"));
   EXPECT_EQ(f.at(4), QStringLiteral("BeforePeriod= '1/1/25 Through 2/28/25'"));
   EXPECT_EQ(f.at(5), QStringLiteral("AfterPeriod= '3/1/25 Through 3/31/25'"));
+}
+
+// A failure anywhere in the run, the commit of the second file included, leaves both files as
+// they were: the books keep the windows the report screen gave them.
+TEST_F(TrialBalanceRunTest, ARunLandsInBothFilesOrInNeither) {
+  RestoreReportWindows(books(), day(2025, 1, 1), day(2025, 12, 31));
+  RunTrialBalance(books(), settings(),
+                  ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 1, 1), day(2025, 1, 31)));
+  RestoreReportWindows(books(), day(2025, 1, 1), day(2025, 12, 31));
+  const auto dates = ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31));
+  EXPECT_GT(qv::test::runFaultLoop({&books(), &settings()},
+                                   [&] { RunTrialBalance(books(), settings(), dates); }),
+            10);
+  EXPECT_DOUBLE_EQ(tb("Balance22", "Feed Purchased"), 25.5);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "reports/Vendor1099Addresses.h"
 #include "reports/Vendor1099Setup.h"
 #include "reports/Vendor1099Totals.h"
+#include "support/FaultLoop.h"
 
 namespace qv::reports {
 namespace {
@@ -201,6 +202,34 @@ TEST_F(Vendor1099Test, PayerBlockAndThe1096Figures) {
   EXPECT_EQ(rs->field("Phone").toString(), " ");
   EXPECT_EQ(payer.Load()[0], QStringLiteral("O'Neil Farms and a name of thi"));
   EXPECT_EQ(b.number("Select Count(*) from PayerInfo"), 1);
+}
+
+TEST_F(Vendor1099Test, EachSaveOfThe1099LandsWholeOrNotAtAll) {
+  vendor("Big Co", " ", "12-3456789", false, "93701");
+  vendor("Big Co", "North", "12-3456789", false, "93702");
+  templateLine("Big Co", "Farm", "Seed", false);
+  pay("Big Co", "2024-03-01", "Seed", 612.5);
+  EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { setup.NormaliseVendorFields(); }), 1);
+  EXPECT_GT(
+      qv::test::runFaultLoop({&b.db()}, [&] { setup.PutOnThe1099(QStringLiteral("Big Co")); }), 1);
+  Vendor1099Addresses sync(b.db());
+  const auto choices = sync.FieldChoices(QStringLiteral("Big Co"));
+  std::array<QString, 6> values = {choices[0][0], choices[1][0],           choices[2][0],
+                                   choices[3][0], QStringLiteral("93702"), choices[5][0]};
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {&b.db()}, [&] { ASSERT_TRUE(sync.Update(QStringLiteral("Big Co"), values).isEmpty()); }),
+      1);
+  EXPECT_GT(
+      qv::test::runFaultLoop({&b.db()}, [&] { ASSERT_EQ(totals.Run(2024, 600), Outcome::Ready); }),
+      5);
+  Report1099Payer payer(b.db());
+  payer.EnsurePayerInfo();
+  auto boxes = payer.Load();
+  boxes[0] = QStringLiteral("O'Neil Farms");
+  EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { payer.Finish(boxes); }), 2);
+  EXPECT_EQ(Report1099Payer::Message1096(payer.Finish(boxes)),
+            QStringLiteral("For the 1096, Number of Forms =  1 and Total Dollars = 612.50"));
 }
 
 }  // namespace

@@ -920,17 +920,27 @@ void CapitalPurchases::cUpdate_Click() {
   }
 }
 
-CapitalPostingDone CapitalPurchases::PostThroughEntryScreen(const CapitalPostingPlan& plan,
-                                                            bool editing, long edited) {
+PostingContext CapitalPurchases::postingContext() const {
+  const auto& st = state();
+  PostingContext context;
+  context.PayrollMode = st.PayrollMode;
+  context.CapitalMode = st.CapitalMode;
+  context.LastTransactionNumber = st.LastTransactionNumber;
+  context.Prompt = [](const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon,
+                      const QString& title, qv::forms::DefaultButton defaultButton) {
+    return qv::forms::msgBox(text, buttons, icon, title, defaultButton);
+  };
+  context.PrintCheck = Transactions::checkPrinter();
+  return context;
+}
+
+CapitalPostingDone CapitalPurchases::PostToLedger(const CapitalPostingPlan& plan, bool editing,
+                                                  long edited) {
   auto& st = state();
-  auto* entry = qv::forms::Screens::find<Transactions>();
-  if (!entry) {
-    qv::forms::msgBox(QStringLiteral("The transaction screen is not open.") + CRc +
-                      QStringLiteral("Nothing was posted."));
-    return {};
-  }
   Posting posting;
   posting.Tab = plan.Tab;
+  posting.Mode = editing ? PostingMode::Edit : PostingMode::Add;
+  posting.Transaction = editing ? edited : 0;
   posting.PrintCheck = plan.PrintCheck;
   posting.Date = plan.Date;
   posting.Amount = plan.Amount;
@@ -946,29 +956,22 @@ CapitalPostingDone CapitalPurchases::PostThroughEntryScreen(const CapitalPosting
   posting.Note = plan.Note;
   posting.Lines = plan.Lines;
   if (editing) st.CapitalEditTransaction = static_cast<int>(edited);
-  const int lastBefore = st.LastTransactionNumber;
   const bool purchase = plan.Tab == Tab::Purchases;
   std::vector<AssetItem> awaiting;
-  CapitalPostingDone done;
-  try {
-    done = PostCapitalTransaction(
-        *books_, plan.Stored,
-        [&] {
-          const PostingResult r = editing ? entry->repost(edited, posting) : entry->post(posting);
-          return CapitalPostingDone{r.Done, r.Transaction};
-        },
-        [&](long number) {
-          if (purchase) awaiting = AssetsAwaitingDetails(*books_, number);
-        });
-  } catch (...) {
-    // Rolled back whole: the number the entry screen took is free again.
-    st.LastTransactionNumber = lastBefore;
-    throw;
-  }
-  if (!done.Done) {
-    st.LastTransactionNumber = lastBefore;
-    return {};
-  }
+  PostingResult posted;
+  const CapitalPostingDone done = PostCapitalTransaction(
+      *books_, plan.Stored,
+      [&] {
+        posted = PostTransaction(*books_, posting, postingContext());
+        return CapitalPostingDone{posted.Done, posted.Transaction};
+      },
+      [&](long number) {
+        if (purchase) awaiting = AssetsAwaitingDetails(*books_, number);
+      });
+  if (!done.Done) return {};
+  // In the books: the counter follows; the screens follow once the caller is done with it.
+  if (!editing) st.LastTransactionNumber = static_cast<int>(done.Transaction);
+  LastPosting = {posting, posted};
   PendingAssets = std::move(awaiting);
   return done;
 }
@@ -993,7 +996,7 @@ bool CapitalPurchases::postTransaction() {
   const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, headerBoxes());
   CapitalPostingDone done;
   try {
-    done = PostThroughEntryScreen(plan, CapitalEditing, TransNumber->text().trimmed().toLong());
+    done = PostToLedger(plan, CapitalEditing, TransNumber->text().trimmed().toLong());
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (...) {
@@ -1004,11 +1007,8 @@ bool CapitalPurchases::postTransaction() {
   const CapitalKind kind = Kind;
   // The posting is in the books; what follows only brings the screens up to date.
   try {
-    if (auto* entry = qv::forms::Screens::find<Transactions>()) {
-      // The entry screen is left idle on its Receipts tab.
-      entry->showTab(Tab::Purchases);
-      entry->showTab(Tab::Receipts);
-    }
+    if (auto* entry = qv::forms::Screens::find<Transactions>())
+      entry->showPosted(LastPosting.second, LastPosting.first);
     cCancel_Click();
   } catch (const qv::forms::ProgramEnded&) {
     throw;
@@ -1076,7 +1076,7 @@ void CapitalPurchases::cDelete_Click() {
   const Tab tab = Kind == CapitalKind::Purchase ? Tab::Purchases : Tab::Receipts;
   CapitalPostingDone done;
   try {
-    done = DeleteThroughEntryScreen(number, tab);
+    done = DeleteFromLedger(number, tab);
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (...) {
@@ -1089,24 +1089,23 @@ void CapitalPurchases::cDelete_Click() {
   Data4->Refresh();
   CapitalLoading = false;
   if (!done.Done) return;
+  if (auto* entry = qv::forms::Screens::find<Transactions>()) entry->showPosted({}, {});
   // The deleted transaction leaves the screen: the list's first one, or nothing, is shown.
   ClearCapitalPages();
   TransNumber->setText(QStringLiteral("0"));
   if (!Data4->Recordset().EOF()) LoadCapitalTransaction();
 }
 
-CapitalPostingDone CapitalPurchases::DeleteThroughEntryScreen(long transaction, Tab tab) {
+CapitalPostingDone CapitalPurchases::DeleteFromLedger(long transaction, Tab tab) {
   auto& st = state();
-  auto* entry = qv::forms::Screens::find<Transactions>();
-  if (!entry) return {};
-  const int lastBefore = st.LastTransactionNumber;
-  try {
-    return DeleteCapitalTransaction(*books_, transaction,
-                                    [&] { return entry->deletePosted(transaction, tab).Done; });
-  } catch (...) {
-    st.LastTransactionNumber = lastBefore;
-    throw;
-  }
+  PostingResult deleted;
+  const CapitalPostingDone done = DeleteCapitalTransaction(*books_, transaction, [&] {
+    deleted = DeletePostedTransaction(*books_, transaction, tab, postingContext());
+    return deleted.Done;
+  });
+  if (!done.Done) return {};
+  st.LastTransactionNumber = static_cast<int>(deleted.LastTransactionNumber);
+  return done;
 }
 
 // --- asset details ------------------------------------------------------------------------

@@ -3,12 +3,14 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ledger/AssetRegister.h"
 #include "ledger/CapitalPages.h"
 #include "ledger/CapitalPosting.h"
 #include "ledger/CapitalSummary.h"
+#include "ledger/PostTransaction.h"
 #include "platform/basic/Date.h"
 #include "platform/forms/Form.h"
 
@@ -101,13 +103,14 @@ class CapitalPurchases : public qv::forms::Form {
   void UnlockCapitalEntry();
   void AddCapitalGroup();
   void NextAssetDetailLine();
-  // The posting through the entry screen with the stored pages, in one database transaction
-  // (the purchased assets awaiting their details read inside it); the number counter is put
-  // back when it is refused or fails (a failure is thrown on).
-  CapitalPostingDone PostThroughEntryScreen(const CapitalPostingPlan& plan, bool editing,
-                                            long edited);
-  // The delete through the entry screen with the stored pages and the asset rows, likewise.
-  CapitalPostingDone DeleteThroughEntryScreen(long transaction, Tab tab);
+  // The posting through PostTransaction with the stored pages, in one database transaction
+  // (the purchased assets awaiting their details read inside it); the number counter moves
+  // only when it is done (a failure is thrown on after the rollback).
+  CapitalPostingDone PostToLedger(const CapitalPostingPlan& plan, bool editing, long edited);
+  // The delete of the posted transaction with the stored pages and the asset rows, likewise.
+  CapitalPostingDone DeleteFromLedger(long transaction, Tab tab);
+  // The last posting PostToLedger made and what it came to, for the screens that follow it.
+  std::pair<Posting, PostingResult> LastPosting;
 
   // --- state -----------------------------------------------------------------------------
   CapitalPages Pages;
@@ -136,6 +139,8 @@ class CapitalPurchases : public qv::forms::Form {
   void exitByWindowBox() override;
 
  private:
+  // What PostTransaction is told: capital mode, the counter and the prompter.
+  PostingContext postingContext() const;
   void buildControls();
   QWidget* buildHeader();
   QWidget* buildEntryArea();

@@ -12,6 +12,7 @@
 #include "ledger/BrowseNumbers.h"
 #include "ledger/GridLayout.h"
 #include "ledger/LedgerLine.h"
+#include "ledger/PostTransaction.h"
 #include "ledger/TabPresentation.h"
 #include "ledger/TransactionSave.h"
 #include "ledger/screens/BrowseList.h"
@@ -35,28 +36,10 @@ class TextBox;
 
 namespace qv::ledger {
 
-// What another screen fills in to post one transaction through the entry screen, as a user
-// would type it: the tab (its type), the header boxes and the grid lines.
-struct Posting {
-  qv::ledger::Tab Tab = qv::ledger::Tab::Purchases;
-  bool PrintCheck = false;
-  QString Date, Amount, Reference;
-  QString Name, Address1, Address2, CSZ;
-  QString Entity, Account, Enterprise, Group;
-  QString Note;
-  DistributionLines Lines;
-};
-
-// What a posting, a re-posting or a delete came to: whether it was done, and the number of the
-// transaction it was done to (0 when nothing was done).
-struct PostingResult {
-  bool Done = false;
-  long Transaction = 0;
-};
-
 // The transaction entry screen: receipts, purchases, charges, inventory adjustments,
 // depreciation and barter, each on its tab, with the browse list of the tab's saved
-// transactions, the header boxes and the distribution grid. Other screens post through it.
+// transactions, the header boxes and the distribution grid. Its Update posts through
+// PostTransaction, as every other poster does.
 class Transactions : public qv::forms::Form {
   Q_OBJECT
 
@@ -95,13 +78,21 @@ class Transactions : public qv::forms::Form {
   static std::function<void(const QStringList&)>& vendorKeysLoaded();
 
   // --- the posting contract for other screens -------------------------------------------
-  // Adds the transaction and saves it, then leaves the screen idle. Not done when the save is
-  // refused (the refusal was told) or the screen is busy with an Add or Edit.
+  // Posts a new transaction through PostTransaction under this screen's modes and business
+  // year, and brings the list and balances up to date. Not done when it is refused (the
+  // refusal was told), when it fails (the failure was told), or while the screen is busy with
+  // an Add or Edit.
   PostingResult post(const Posting& posting);
   // Replaces the stored transaction with the posting (its number is kept).
   PostingResult repost(long transaction, const Posting& posting);
-  // Deletes the stored transaction shown on the tab; not done when a guard or the user refuses.
+  // Deletes the stored transaction of the tab; not done when a guard or the user refuses.
   PostingResult deletePosted(long transaction, Tab tab);
+  // What PostTransaction is told about the program from this screen: its modes, its business
+  // year, the last number, the prompter and the check printer.
+  PostingContext postingContext() const;
+  // A posting made elsewhere (another screen, a program part): the list and the balances
+  // follow.
+  void showPosted(const PostingResult& result, const Posting& posting);
 
   // --- controls, by their design names ---------------------------------------------------
   qv::forms::TabStrip* SSTab1;
@@ -263,21 +254,15 @@ class Transactions : public qv::forms::Form {
   void ComboAccount_Click();
   DistributionLines gridLines() const;
   void setGridLines(const DistributionLines& lines);
-  TransactionHeader headerFromBoxes() const;
+  // The open Add or Edit as the boxes and the grid hold it.
+  Posting postingFromBoxes() const;
   // The save of RUpdate; true when it was saved.
   bool update();
-  bool fillAndSave(const Posting& posting);
-  // The contract's change of tab: the tab's set-up runs at once, unguarded.
-  void contractTab(Tab tab);
-  // Runs a contract step; when it fails, an Add or Edit it left open is cancelled and the
-  // failure goes on to the driver.
-  PostingResult idleOnFailure(const std::function<PostingResult()>& run);
-  // Shows the stored transaction in the header and the grid; false when there is none.
-  bool showStored(long transaction);
+  // The contract's posting: through the rule, a failure told and taken as not done.
+  PostingResult postForDriver(const Posting& posting);
 
   std::shared_ptr<qv::db::Database> books_;
   BrowseNumbers browseNumbers_;
-  bool postingThroughContract_ = false;
   bool loadingBrowse_ = false;
   bool pickListSyncing_ = false;
   bool headerUnderList_ = false;  // HideHeaderUnderList ran and no restore since
@@ -286,7 +271,6 @@ class Transactions : public qv::forms::Form {
   std::vector<QString> accountSides_;  // the normal side of each entry of List2
   bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
   DistributionLines takenLines_;       // the template lines LinesVendor put on the grid
-  bool lastSaveDone_ = false;
   long lastSavedNumber_ = 0;
 };
 

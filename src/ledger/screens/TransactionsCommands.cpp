@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
 #include <optional>
@@ -40,14 +39,6 @@ void setCaptionWeight(QPushButton* button, bool bold) {
   font.setBold(bold);
   font.setPointSize(bold ? 12 : 8);
   button->setFont(font);
-}
-
-// The date box as a date: the browse list shows "mm, dd, yyyy", Add "m/d/yyyy".
-std::optional<qv::basic::Date> readDateBox(const QString& text) {
-  QString t = text.trimmed();
-  t.replace(QStringLiteral(", "), QStringLiteral("/"));
-  t.replace(QLatin1Char(','), QLatin1Char('/'));
-  return qv::basic::parseDate(t.toStdString());
 }
 
 QString dateBoxText(const qv::basic::Date& date) {
@@ -216,88 +207,90 @@ void Transactions::RCancel_Click() {
   // remove.
 }
 
-TransactionHeader Transactions::headerFromBoxes() const {
-  TransactionHeader h;
-  h.Transaction = state().LastTransactionNumber;
-  h.Type = TType->text();
-  if (auto d = readDateBox(Text1->text())) h.Date = *d;
-  h.Reference = Text7->text();
-  h.Name = TextpName->text();
-  h.Address1 = TextpAddress1->text();
-  h.Address2 = TextpAddress2->text();
-  h.CSZ = TextpCSZ->text();
-  h.CheckMemo = TextpMemo->text();
-  h.Amount = TextpAmount->text();
-  h.Entity = ComboEntity->currentText();
-  h.Account = ComboAccount->currentText();
-  h.Enterprise = ComboEnterprise->currentText();
-  h.Group = ComboGroup->currentText();
-  h.Side.Indicator = TextpIndicator->text();
-  h.Side.DRorCR = TextpDBorCR->text();
-  h.Side.Adjustment = qv::basic::Val(TextpAdjustment->text().toStdString());
-  h.Reconciled = Check1->isChecked();
-  h.Note = tNote->text();
-  return h;
+Posting Transactions::postingFromBoxes() const {
+  const auto& st = state();
+  Posting p;
+  p.Tab = currentTab();
+  p.Mode = st.TransactionAddMode ? PostingMode::Add : PostingMode::Edit;
+  p.Transaction = st.LastTransactionNumber;
+  p.Typed = true;
+  p.PrintCheck = (p.Tab == Tab::Purchases || p.Tab == Tab::ChargeIt) && CheckPrint->isChecked();
+  p.Date = Text1->text();
+  p.Reference = Text7->text();
+  p.Name = TextpName->text();
+  p.Address1 = TextpAddress1->text();
+  p.Address2 = TextpAddress2->text();
+  p.CSZ = TextpCSZ->text();
+  p.CheckMemo = TextpMemo->text();
+  p.Amount = TextpAmount->text();
+  p.Entity = ComboEntity->currentText();
+  p.Account = ComboAccount->currentText();
+  p.Enterprise = ComboEnterprise->currentText();
+  p.Group = ComboGroup->currentText();
+  HeaderSide side;
+  side.Indicator = TextpIndicator->text();
+  side.DRorCR = TextpDBorCR->text();
+  side.Adjustment = qv::basic::Val(TextpAdjustment->text().toStdString());
+  p.Side = side;
+  p.Note = tNote->text();
+  p.Lines = gridLines();
+  return p;
+}
+
+PostingContext Transactions::postingContext() const {
+  const auto& st = state();
+  PostingContext context;
+  context.PayrollMode = st.PayrollMode;
+  context.CapitalMode = st.CapitalMode;
+  context.BusinessYearBegin = BusinessYearBegin;
+  context.BusinessYearEnd = BusinessYearEnd;
+  context.LastTransactionNumber = st.LastTransactionNumber;
+  context.Prompt = screenPrompt();
+  context.PrintCheck = checkPrinter();
+  return context;
 }
 
 bool Transactions::update() {
   auto& st = state();
   if (!st.TransactionAddMode && !st.TransactionEditMode) return false;
-  const Tab tab = currentTab();
-  if (!readDateBox(Text1->text())) {
-    qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-    return false;
-  }
-  SaveRequest request;
-  request.Tab = tab;
-  request.Mode = st.TransactionAddMode ? SaveMode::Add : SaveMode::Edit;
-  request.Header = headerFromBoxes();
-  request.Lines = gridLines();
-  request.PayrollMode = st.PayrollMode;
-  request.CapitalMode = st.CapitalMode;
-  request.BusinessYearBegin = BusinessYearBegin;
-  request.BusinessYearEnd = BusinessYearEnd;
-  request.Edit = Edit;
-  if ((tab == Tab::Purchases || tab == Tab::ChargeIt) && CheckPrint->isChecked() && checkPrinter())
-    request.PrintCheck = checkPrinter();
-  request.Prompt = screenPrompt();
-
-  SaveResult result;
+  const Posting posting = postingFromBoxes();
+  PostingResult result;
   try {
     // A check printed to a PDF file is proposed under its number and payee.
     const qv::print::PdfDocumentName document(QStringLiteral("Check ") + Text7->text().trimmed() +
                                               QLatin1Char(' ') + TextpName->text().trimmed());
-    result = SaveTransaction(*books_, request);
+    result = PostTransaction(*books_, posting, postingContext());
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (...) {
     // The save is one transaction, so nothing of it was kept: the entry stays on the screen,
-    // still open, for the user to mend and save again (a driver is told it was not done).
+    // still open, for the user to mend and save again.
     qv::forms::reportFailure(std::current_exception());
     return false;
   }
-  RRunningBalance->setText(result.ToBalance);
-  if (result.Outcome != SaveOutcome::Saved) {
+  const SaveResult& saved = result.Save;
+  if (!saved.ToBalance.isEmpty()) RRunningBalance->setText(saved.ToBalance);
+  if (!result.Done) {
     // The grid keeps what the balance check left of it (empty lines dropped).
-    if (result.Outcome == SaveOutcome::NotInBalance ||
-        result.Outcome == SaveOutcome::OutsideBusinessYear)
-      setGridLines(result.Lines.empty() ? DistributionLines{{}} : result.Lines);
+    if (saved.Outcome == SaveOutcome::NotInBalance ||
+        saved.Outcome == SaveOutcome::OutsideBusinessYear)
+      setGridLines(saved.Lines.empty() ? DistributionLines{{}} : saved.Lines);
     return false;
   }
-  lastSavedNumber_ = result.Header.Transaction;
+  lastSavedNumber_ = result.Transaction;
   LockEntryControls(*this);
   cExit->setEnabled(true);
   if (st.TransactionAddMode) {
-    LastEntryDate = result.Header.Date;
-    if (result.LastCheckNumber) LastCheckNumber = *result.LastCheckNumber;
+    // The number shown was taken meanwhile: the save took the next free one.
+    st.LastTransactionNumber = static_cast<int>(result.Transaction);
+    LastEntryDate = saved.Header.Date;
+    if (saved.LastCheckNumber) LastCheckNumber = *saved.LastCheckNumber;
     BrowseRow = 0;
     emptyGrid(2);
     st.TransactionAddMode = false;
     st.TabRefreshSuspended = false;
-    if (!postingThroughContract_) {
-      refreshBrowseList();
-      browseTo(lastSavedNumber_);
-    }
+    refreshBrowseList();
+    browseTo(lastSavedNumber_);
     RComboVendor->setEditText(QString());
     Text13->clear();
     setButtonsIdle(true);
@@ -321,28 +314,17 @@ bool Transactions::update() {
   return true;
 }
 
-void Transactions::RUpdate_Click() { lastSaveDone_ = update(); }
+void Transactions::RUpdate_Click() { update(); }
 
 void Transactions::RDelete_Click() {
   auto& st = state();
-  lastSaveDone_ = false;
   if (st.TransactionAddMode || st.TransactionEditMode || !books_) return;
   const Tab tab = currentTab();
   const long number = TransNumber->text().trimmed().toLong();
-  // Nothing is shown: nothing to delete.
-  if (number <= 0 || !isPostingTab(tab)) return;
-  if (auto refusal = DeleteGuardMessage(*books_, number, tab)) {
-    qv::forms::msgBox(*refusal);
-    return;
-  }
-  if (!st.PayrollMode &&
-      qv::forms::msgBox(DeleteQuestion, qv::forms::Buttons::YesNo, qv::forms::Icon::Critical,
-                        DeleteTitle, qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
-    return;
-  st.LastTransactionNumber =
-      static_cast<int>(DeleteTransaction(*books_, number, st.LastTransactionNumber));
+  const PostingResult deleted = DeletePostedTransaction(*books_, number, tab, postingContext());
+  if (!deleted.Done) return;
+  st.LastTransactionNumber = static_cast<int>(deleted.LastTransactionNumber);
   lastSavedNumber_ = number;
-  lastSaveDone_ = true;
   refreshBrowseList();
   if (browseNumbers_.empty()) emptyGrid(1);
   showGroupBalance();
@@ -383,165 +365,63 @@ void Transactions::cOk_Click() {
 
 // --- the posting contract --------------------------------------------------------------
 
-namespace {
-
-// A driver's figures take the shape the boxes give typed ones when they are left: the header
-// amount rounded to cents and shown "#0.00 ", a line's units, weight, amount and percent shown
-// "#0.00" (a text that is no number as "0.00").
-QString typedHeaderAmount(const QString& text) {
-  return QString::fromStdString(qv::basic::Format(qv::shell::RoundCents(text), "#0.00 "));
-}
-
-QString typedCellNumber(const QString& text) {
-  bool ok = false;
-  text.trimmed().toDouble(&ok);
-  if (!ok) return QStringLiteral("0.00");
-  return QString::fromStdString(qv::basic::Format(qv::basic::Val(text.toStdString()), "#0.00"));
-}
-
-Posting asTyped(Posting p) {
-  p.Amount = typedHeaderAmount(p.Amount);
-  for (DistributionLine& line : p.Lines) {
-    for (QString* cell : {&line.Units, &line.Weights, &line.Amount, &line.Percent}) {
-      if (!cell->trimmed().isEmpty()) *cell = typedCellNumber(*cell);
-    }
-  }
-  return p;
-}
-
-// A driver's amount that no one could have typed, or a posting that would store a header of
-// 0.00 and no line, is refused with a message and posts nothing.
-std::optional<QString> postingRefusal(const Posting& given, const Posting& typed) {
-  const QString amount = given.Amount.trimmed();
-  if (!amount.isEmpty() && !qv::basic::IsNumeric(amount.toStdString()))
-    return QStringLiteral("The amount \"") + given.Amount + QStringLiteral("\" is not a number.") +
-           CR + QStringLiteral("Nothing was posted.");
-  if (qv::shell::RoundCents(typed.Amount) != 0) return std::nullopt;
-  for (const DistributionLine& line : typed.Lines) {
-    if (!isEmptyLine(line)) return std::nullopt;
-  }
-  return QStringLiteral("The amount is 0.00 and no line carries units, weight or an amount.") + CR +
-         QStringLiteral("Nothing was posted.");
-}
-
-}  // namespace
-
-bool Transactions::showStored(long transaction) {
-  if (!books_ || transaction <= 0) return false;
-  // A driver's transaction need not be in the tab's list (payroll and capital types are not).
-  if (browseTo(transaction)) return true;
-  clearHeader();
-  showHeaderRow(transaction);
-  if (TransNumber->text().trimmed().toLong() != transaction) return false;
-  showLines(transaction);
-  return true;
-}
-
-bool Transactions::fillAndSave(const Posting& p) {
-  CheckPrint->setChecked(p.PrintCheck);
-  Text1->setText(p.Date);
-  TextpAmount->setText(p.Amount);
-  Text7->setText(p.Reference);
-  TextpName->setText(p.Name);
-  TextpAddress1->setText(p.Address1);
-  TextpAddress2->setText(p.Address2);
-  TextpCSZ->setText(p.CSZ);
-  ComboEntity->setEditText(p.Entity);
-  ComboAccount->setEditText(p.Account);
-  ComboEnterprise->setEditText(p.Enterprise);
-  ComboGroup->setEditText(p.Group);
-  tNote->setText(p.Note);
-  DistributionLines lines = p.Lines;
-  lines.push_back({});
-  setGridLines(lines);
-  return update();
-}
-
-void Transactions::contractTab(Tab tab) {
-  const int previous = SSTab1->Tab();
-  if (previous == tabIndex(tab)) return;
-  {
-    const QSignalBlocker block(SSTab1);
-    SSTab1->setTab(tab);
-  }
-  // Run here rather than through the guarded handler: a failure of the tab's set-up reaches
-  // the driver, which then posts nothing.
-  SSTab1_Click(previous);
-}
-
-PostingResult Transactions::idleOnFailure(const std::function<PostingResult()>& run) {
+PostingResult Transactions::postForDriver(const Posting& posting) {
+  PostingResult result;
   try {
-    return run();
-  } catch (...) {
-    // A failure inside the contract leaves no Add or Edit open behind the driver's back.
-    auto& st = state();
-    postingThroughContract_ = false;
-    if (st.TransactionAddMode || st.TransactionEditMode) {
-      try {
-        RCancel_Click();
-      } catch (...) {
-      }
-    }
+    result = PostTransaction(*books_, posting, postingContext());
+  } catch (const qv::forms::ProgramEnded&) {
     throw;
+  } catch (...) {
+    // Rolled back whole: the driver is told it was not done.
+    qv::forms::reportFailure(std::current_exception());
+    return {};
   }
+  if (result.Done) showPosted(result, posting);
+  return result;
+}
+
+void Transactions::showPosted(const PostingResult& result, const Posting& posting) {
+  auto& st = state();
+  if (posting.Mode == PostingMode::Add && result.Transaction > st.LastTransactionNumber) {
+    st.LastTransactionNumber = static_cast<int>(result.Transaction);
+    LastEntryDate = result.Save.Header.Date;
+    if (result.Save.LastCheckNumber) LastCheckNumber = *result.Save.LastCheckNumber;
+  }
+  // While an Add or Edit is open its boxes stay as the user left them.
+  if (st.TransactionAddMode || st.TransactionEditMode || !books_) return;
+  refreshBrowseList();
+  showGroupBalance();
 }
 
 PostingResult Transactions::post(const Posting& given) {
   auto& st = state();
-  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(given.Tab)) return {};
-  const Posting posting = asTyped(given);
-  if (auto refusal = postingRefusal(given, posting)) {
-    qv::forms::msgBox(*refusal);
+  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(given.Tab) || !books_)
     return {};
-  }
-  return idleOnFailure([&]() -> PostingResult {
-    contractTab(posting.Tab);
-    RAdd_Click();
-    if (!st.TransactionAddMode) return {};
-    // The Cancel below brings the browse list back, so the save leaves it alone.
-    postingThroughContract_ = true;
-    const bool saved = fillAndSave(posting);
-    postingThroughContract_ = false;
-    // Update opened the next Add after a save; the refused Add is still open: both go.
-    RCancel_Click();
-    if (!saved) return {};
-    return {true, lastSavedNumber_};
-  });
+  Posting posting = given;
+  posting.Mode = PostingMode::Add;
+  return postForDriver(posting);
 }
 
 PostingResult Transactions::repost(long transaction, const Posting& given) {
   auto& st = state();
-  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(given.Tab)) return {};
-  const Posting posting = asTyped(given);
-  if (auto refusal = postingRefusal(given, posting)) {
-    qv::forms::msgBox(*refusal);
+  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(given.Tab) || !books_)
     return {};
-  }
-  return idleOnFailure([&]() -> PostingResult {
-    contractTab(posting.Tab);
-    if (!showStored(transaction)) return {};
-    REdit_Click();
-    if (!st.TransactionEditMode) return {};
-    cQClean_Click();
-    const bool saved = fillAndSave(posting);
-    if (!saved) {
-      RCancel_Click();
-      return {};
-    }
-    return {true, transaction};
-  });
+  Posting posting = given;
+  posting.Mode = PostingMode::Edit;
+  posting.Transaction = transaction;
+  return postForDriver(posting);
 }
 
 PostingResult Transactions::deletePosted(long transaction, Tab tab) {
   auto& st = state();
-  if (st.TransactionAddMode || st.TransactionEditMode || !isPostingTab(tab)) return {};
-  return idleOnFailure([&]() -> PostingResult {
-    contractTab(tab);
-    if (!showStored(transaction)) return {};
-    RDelete_Click();
-    if (!lastSaveDone_) return {};
-    return {true, transaction};
-  });
+  if (st.TransactionAddMode || st.TransactionEditMode || !books_) return {};
+  const PostingResult deleted =
+      DeletePostedTransaction(*books_, transaction, tab, postingContext());
+  if (!deleted.Done) return {};
+  st.LastTransactionNumber = static_cast<int>(deleted.LastTransactionNumber);
+  refreshBrowseList();
+  showGroupBalance();
+  return deleted;
 }
 
 }  // namespace qv::ledger

@@ -102,6 +102,17 @@ void ensureQueryTable(sqlite3* db) {
           "JetSql TEXT NOT NULL)");
 }
 
+// A view cannot take parameters; such a query lives by its Jet text alone.
+// The view goes without its trailing ORDER BY: views over it (sums, unions, joins) then
+// read it along the indexes instead of sorting it first. Whoever opens the query by name
+// as its whole source gets its order back from the Jet text (see openRecordset).
+void createQueryView(sqlite3* db, const std::string& name, const std::string& sql) {
+  if (hasParameter(sql)) return;
+  const size_t order = trailingOrderBy(sql);
+  const std::string body = order == std::string::npos ? sql : trim(sql.substr(0, order));
+  execSql(db, "CREATE VIEW " + quoteIdent(name) + " AS " + body);
+}
+
 bool sortNoCase(const std::string& a, const std::string& b) { return lower(a) < lower(b); }
 
 std::shared_ptr<Database> registered(const std::string& key) {
@@ -440,21 +451,44 @@ void Database::createQueryDef(std::string_view name, std::string_view jetSql) {
   const bool isSelect = jetStatementKind(jet) == JetStatementKind::Select;
   TransactionGuard guard(*this);
   ensureQueryTable(impl_->db);
-  if (isSelect) {
-    // A view cannot take parameters; such a query lives by its Jet text alone.
-    // The view goes without its trailing ORDER BY: views over it (sums, unions, joins) then
-    // read it along the indexes instead of sorting it first. Whoever opens the query by name
-    // as its whole source gets its order back from the Jet text (see openRecordset).
-    if (!hasParameter(sql)) {
-      const size_t order = trailingOrderBy(sql);
-      const std::string body = order == std::string::npos ? sql : trim(sql.substr(0, order));
-      execSql(impl_->db, "CREATE VIEW " + quoteIdent(n) + " AS " + body);
-    }
-  }
+  if (isSelect) createQueryView(impl_->db, n, sql);
   Stmt s = prepare(impl_->db, "INSERT INTO _QvQueries (Name, JetSql) VALUES (?, ?)");
   bindValue(s.get(), 1, Value(n));
   bindValue(s.get(), 2, Value(jet));
   stepDone(impl_->db, s.get());
+  guard.commit();
+}
+
+void Database::replaceQueryDef(std::string_view name, std::string_view jetSql) {
+  std::string n = unbracket(name);
+  if (!hasQuery(n)) {
+    createQueryDef(n, jetSql);
+    return;
+  }
+  const std::string jet = trim(jetSql);
+  const std::string sql = translateJetSql(jet);  // a text it cannot read changes nothing
+  const bool isSelect = jetStatementKind(jet) == JetStatementKind::Select;
+  TransactionGuard guard(*this);
+  ensureQueryTable(impl_->db);
+  // The stored spelling of the name stays, and so does the query's row.
+  std::string stored = objectName(impl_->db, "view", n);
+  if (!stored.empty()) {
+    execSql(impl_->db, "DROP VIEW " + quoteIdent(stored));
+  } else {
+    stored = n;
+  }
+  if (isSelect) createQueryView(impl_->db, stored, sql);
+  Stmt u = prepare(impl_->db, "UPDATE _QvQueries SET JetSql = ? WHERE Name = ?");
+  bindValue(u.get(), 1, Value(jet));
+  bindValue(u.get(), 2, Value(stored));
+  stepDone(impl_->db, u.get());
+  if (sqlite3_changes(impl_->db) == 0) {
+    // A view that had no Jet text beside it gets one now.
+    Stmt s = prepare(impl_->db, "INSERT INTO _QvQueries (Name, JetSql) VALUES (?, ?)");
+    bindValue(s.get(), 1, Value(stored));
+    bindValue(s.get(), 2, Value(jet));
+    stepDone(impl_->db, s.get());
+  }
   guard.commit();
 }
 

@@ -75,6 +75,9 @@ class Database : public std::enable_shared_from_this<Database> {
   std::string orderedQuerySql(std::string_view name) const;
   void createQueryDef(std::string_view name, std::string_view jetSql);  // 3012 when it exists
   void deleteQueryDef(std::string_view name);                           // 3265 when missing
+  // Gives a saved query a new text, keeping its place among the saved queries (so that
+  // putting the old text back leaves the file as it was); created when missing.
+  void replaceQueryDef(std::string_view name, std::string_view jetSql);
 
   // Sum(column) over the rows of a table whose key fields equal the given values, compared as
   // "key = ?" compares them (text case-blind), a Null value matching the rows whose field is

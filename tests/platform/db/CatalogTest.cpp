@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -75,4 +76,31 @@ TEST(CatalogTest, ASavedQueryCanBeReplacedInAShippedFile) {
   rs->Requery();
   EXPECT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->field("Account").toString(), "Cash");
+}
+
+// A query given a new text keeps its name's spelling and its place, so that putting the old
+// text back gives the file it was.
+TEST(CatalogTest, AReplacedQueryKeepsItsPlaceAndTakesTheNewText) {
+  TempDir dir;
+  auto db = Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+  auto order = [&] {
+    std::vector<std::string> names;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db->handle(), "SELECT Name FROM _QvQueries ORDER BY rowid", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return names;
+  };
+  ASSERT_TRUE(db->hasQuery("DetailDBorCRT"));
+  const std::string old = db->querySql("DetailDBorCRT");
+  const auto before = order();
+  db->replaceQueryDef("detaildbORcrt", "Select * From Details Where Transaction = 2");
+  EXPECT_EQ(db->querySql("DetailDBorCRT"), "Select * From Details Where Transaction = 2");
+  EXPECT_EQ(db->openRecordset("DetailDBorCRT")->RecordCount(), 0);
+  db->replaceQueryDef("DetailDBorCRT", old);
+  EXPECT_EQ(db->querySql("DetailDBorCRT"), old);
+  EXPECT_EQ(order(), before);
+  db->replaceQueryDef("NewOne", "Select * From Details");
+  EXPECT_TRUE(db->hasQuery("NewOne"));
 }

@@ -1,0 +1,239 @@
+#include "ledger/PostTransaction.h"
+
+#include "ledger/DistributionLineWriter.h"
+#include "ledger/EditLocks.h"
+#include "ledger/LedgerText.h"
+#include "ledger/TransactionDelete.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "shell/Module1.h"
+
+namespace qv::ledger {
+
+using qv::db::Value;
+using qv::forms::Answer;
+using qv::forms::Buttons;
+
+namespace {
+
+const QString NothingPosted = QStringLiteral("Nothing was posted.");
+
+// A program's figures take the shape the boxes give typed ones when they are left: the header
+// amount rounded to cents and shown "#0.00 ", a line's units, weight, amount and percent shown
+// "#0.00" (a text that is no number as "0.00").
+QString typedHeaderAmount(const QString& text) {
+  return QString::fromStdString(qv::basic::Format(qv::shell::RoundCents(text), "#0.00 "));
+}
+
+QString typedCellNumber(const QString& text) {
+  bool ok = false;
+  text.trimmed().toDouble(&ok);
+  if (!ok) return QStringLiteral("0.00");
+  return QString::fromStdString(qv::basic::Format(qv::basic::Val(text.toStdString()), "#0.00"));
+}
+
+Posting asTyped(Posting p) {
+  p.Amount = typedHeaderAmount(p.Amount);
+  for (DistributionLine& line : p.Lines) {
+    for (QString* cell : {&line.Units, &line.Weights, &line.Amount, &line.Percent}) {
+      if (!cell->trimmed().isEmpty()) *cell = typedCellNumber(*cell);
+    }
+  }
+  return p;
+}
+
+// An amount that no one could have typed, or a posting that would store a header of 0.00 and
+// no line, is refused.
+std::optional<QString> programPostingRefusal(const Posting& given, const Posting& typed) {
+  const QString amount = given.Amount.trimmed();
+  if (!amount.isEmpty() && !qv::basic::IsNumeric(amount.toStdString()))
+    return QStringLiteral("The amount \"") + given.Amount + QStringLiteral("\" is not a number.") +
+           CR + NothingPosted;
+  if (qv::shell::RoundCents(typed.Amount) != 0) return std::nullopt;
+  for (const DistributionLine& line : typed.Lines) {
+    if (!isEmptyLine(line)) return std::nullopt;
+  }
+  return QStringLiteral("The amount is 0.00 and no line carries units, weight or an amount.") + CR +
+         NothingPosted;
+}
+
+// The stored header of an edited transaction, what a posting may keep of it.
+struct StoredHeader {
+  QString CheckMemo;
+  HeaderSide Side;
+  double Amount = 0;
+  QString Group;
+};
+
+std::optional<StoredHeader> readStoredHeader(qv::db::Database& books, long transaction) {
+  auto rs = books.openRecordset(
+      "SELECT CheckMemo, Indicator, DRorCR, Adjustment, Amount, [Group] FROM Details "
+      "WHERE [Transaction] = ?",
+      {Value(transaction)});
+  if (rs->EOF()) return std::nullopt;
+  StoredHeader h;
+  h.CheckMemo = text(rs->field("CheckMemo"));
+  h.Side.Indicator = text(rs->field("Indicator"));
+  h.Side.DRorCR = text(rs->field("DRorCR"));
+  h.Side.Adjustment = rs->field("Adjustment").toDouble();
+  h.Amount = rs->field("Amount").toDouble();
+  h.Group = text(rs->field("Group"));
+  return h;
+}
+
+// The locks of an edited deposited or reconciled transaction, held for every poster: the
+// screen disables the locked boxes, a program is refused when it changes them.
+std::optional<QString> editLockRefusal(qv::db::Database& books, const Posting& p,
+                                       const StoredHeader& stored) {
+  const EditLocks locks =
+      ShowEditLocks(books, p.Tab, ReadEditFlags(books, p.Transaction, p.Tab), p.Transaction);
+  const bool amountChanged =
+      qv::shell::RoundCents(p.Amount) != qv::shell::RoundCents(numberText(stored.Amount));
+  const bool groupChanged = !sameBooksText(p.Group.trimmed(), stored.Group.trimmed());
+  if ((locks.lockAmount && amountChanged) || (locks.lockGroup && groupChanged))
+    return locks.message + CR + NothingPosted;
+  return std::nullopt;
+}
+
+bool numberTaken(qv::db::Database& books, long transaction) {
+  return !books
+              .openRecordset("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
+                             {Value(transaction)})
+              ->EOF();
+}
+
+long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContext& context) {
+  const long proposed = p.Transaction > 0 ? p.Transaction : context.LastTransactionNumber + 1;
+  if (!numberTaken(books, proposed)) return proposed;
+  return std::max(ReadLastTransactionNumber(books), context.LastTransactionNumber) + 1;
+}
+
+PostingResult refused(const PromptFn& prompt, const QString& message) {
+  if (prompt && !message.isEmpty())
+    prompt(message, Buttons::Ok, qv::forms::Icon::None, QString(), qv::forms::DefaultButton::First);
+  PostingResult r;
+  r.Message = message;
+  return r;
+}
+
+}  // namespace
+
+DistributionLine PostingLine(const QString& entity, const QString& account,
+                             const QString& enterprise, const QString& group, double amount,
+                             const QString& side, Tab tab) {
+  DistributionLine line;
+  line.Entity = entity;
+  line.Account = account;
+  line.Enterprise = enterprise;
+  line.Group = group;
+  const bool onLineSide = LineSideForLine(tab, LineSideForTab(tab), entity) == side;
+  line.Amount = QString::fromStdString(qv::basic::Format(onLineSide ? amount : -amount, "#0.00"));
+  return line;
+}
+
+std::optional<qv::basic::Date> ReadEntryDate(const QString& text) {
+  QString t = text.trimmed();
+  t.replace(QStringLiteral(", "), QStringLiteral("/"));
+  t.replace(QLatin1Char(','), QLatin1Char('/'));
+  return qv::basic::parseDate(t.toStdString());
+}
+
+PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
+                              const PostingContext& context) {
+  if (!isPostingTab(given.Tab)) return {};
+  const Posting p = given.Typed ? given : asTyped(given);
+  if (!given.Typed) {
+    if (auto refusal = programPostingRefusal(given, p)) return refused(context.Prompt, *refusal);
+  }
+  const auto date = ReadEntryDate(p.Date);
+  if (!date) return refused(context.Prompt, QStringLiteral("You entered an invalid date."));
+
+  // What the save tells the user; the last thing told before a refusal is its message.
+  QString told;
+  const PromptFn prompt = [&](const QString& text, Buttons buttons, qv::forms::Icon icon,
+                              const QString& title, qv::forms::DefaultButton defaultButton) {
+    if (buttons == Buttons::Ok) told = text;
+    if (!context.Prompt) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    return context.Prompt(text, buttons, icon, title, defaultButton);
+  };
+
+  const bool editing = p.Mode == PostingMode::Edit;
+  qv::db::TransactionGuard guard(books);
+  SaveRequest request;
+  request.Tab = p.Tab;
+  request.Mode = editing ? SaveMode::Edit : SaveMode::Add;
+  TransactionHeader& h = request.Header;
+  if (editing) {
+    const auto stored = readStoredHeader(books, p.Transaction);
+    if (!stored)
+      return refused(context.Prompt,
+                     QStringLiteral("Transaction ") + QString::number(p.Transaction) +
+                         QStringLiteral(" is not in the books.") + CR + NothingPosted);
+    if (auto refusal = editLockRefusal(books, p, *stored)) return refused(context.Prompt, *refusal);
+    h.Transaction = p.Transaction;
+    h.CheckMemo = p.CheckMemo.value_or(stored->CheckMemo);
+    h.Side = p.Side.value_or(stored->Side);
+    request.Edit = ReadEditFlags(books, p.Transaction, p.Tab);
+  } else {
+    h.Transaction = numberForAdd(books, p, context);
+    h.CheckMemo = p.CheckMemo.value_or(QString());
+    h.Side = p.Side.value_or(HeaderSide{});
+  }
+  h.Type = TransactionTypeForTab(p.Tab, context.CapitalMode, context.PayrollMode);
+  h.Date = *date;
+  h.Reference = p.Reference;
+  h.Name = p.Name;
+  h.Address1 = p.Address1;
+  h.Address2 = p.Address2;
+  h.CSZ = p.CSZ;
+  h.Amount = p.Amount;
+  h.Entity = p.Entity;
+  h.Account = p.Account;
+  h.Enterprise = p.Enterprise;
+  h.Group = p.Group;
+  h.Note = p.Note;
+  request.Lines = p.Lines;
+  if (!p.Typed) request.Lines.push_back({});  // the grid's empty row below the lines
+  request.PayrollMode = context.PayrollMode;
+  request.CapitalMode = context.CapitalMode;
+  request.BusinessYearBegin = context.BusinessYearBegin;
+  request.BusinessYearEnd = context.BusinessYearEnd;
+  if (p.PrintCheck && context.PrintCheck) request.PrintCheck = context.PrintCheck;
+  request.Prompt = prompt;
+
+  PostingResult result;
+  told.clear();
+  result.Save = SaveTransaction(books, request);
+  if (result.Save.Outcome != SaveOutcome::Saved) {
+    result.Message = told;
+    if (result.Message.isEmpty() && result.Save.Outcome == SaveOutcome::OutsideBusinessYear)
+      result.Message = QStringLiteral("Date is outside current business year!");
+    return result;
+  }
+  guard.commit();
+  result.Done = true;
+  result.Transaction = h.Transaction;
+  return result;
+}
+
+PostingResult DeletePostedTransaction(qv::db::Database& books, long transaction, Tab tab,
+                                      const PostingContext& context) {
+  if (!isPostingTab(tab) || transaction <= 0 || !numberTaken(books, transaction)) return {};
+  if (auto refusal = DeleteGuardMessage(books, transaction, tab))
+    return refused(context.Prompt, *refusal);
+  if (!context.PayrollMode &&
+      (!context.Prompt ||
+       context.Prompt(DeleteQuestion, Buttons::YesNo, qv::forms::Icon::Critical, DeleteTitle,
+                      qv::forms::DefaultButton::Second) != Answer::Yes))
+    return {};
+  PostingResult result;
+  result.LastTransactionNumber =
+      DeleteTransaction(books, transaction, context.LastTransactionNumber);
+  result.Done = true;
+  result.Transaction = transaction;
+  return result;
+}
+
+}  // namespace qv::ledger

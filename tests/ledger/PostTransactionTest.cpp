@@ -1,0 +1,338 @@
+// Posting a transaction through the one rule every poster calls: the rows of each kind, the
+// refusals with their messages, the number it takes, the locks of an edit and the delete.
+
+#include "ledger/PostTransaction.h"
+
+#include <gtest/gtest.h>
+
+#include "LedgerBooks.h"
+#include "ledger/TransactionDelete.h"
+#include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
+
+namespace qv::ledger::test {
+namespace {
+
+using qv::db::Value;
+using qv::forms::Answer;
+
+class PostTransactionTest : public LedgerBooks {
+ protected:
+  void SetUp() override {
+    LedgerBooks::SetUp();
+    addAccount("Liabilities", "Federal Withholding", "Liability", "CR");
+    addAccount("Liabilities", "Visa", "Liability", "CR");
+    context.Prompt = prompts.fn();
+  }
+  Posting purchase(const char* amount = "100", DistributionLines lines = {}) {
+    Posting p;
+    p.Tab = Tab::Purchases;
+    p.Date = QStringLiteral("3/4/2024");
+    p.Reference = QStringLiteral("1001");
+    p.Name = QStringLiteral("Co-op");
+    p.Amount = QString::fromLatin1(amount);
+    p.Entity = QStringLiteral("Cash");
+    p.Account = QStringLiteral("Cash");
+    p.Enterprise = QStringLiteral(" ");
+    p.Group = QStringLiteral("Checking");
+    p.Lines = lines.empty() ? DistributionLines{gridLine("Farm", "Feed", amount)} : lines;
+    return p;
+  }
+  PostingResult post(const Posting& p) {
+    PostingResult r = PostTransaction(books(), p, context);
+    if (r.Done && p.Mode == PostingMode::Add) context.LastTransactionNumber = r.Transaction;
+    return r;
+  }
+  std::string header(long transaction, const char* field) {
+    return value(std::string("SELECT ") + field + " FROM Details WHERE [Transaction] = ?",
+                 {Value(transaction)})
+        .toString();
+  }
+  std::string line(long transaction, int number, const char* field) {
+    return value(std::string("SELECT ") + field +
+                     " FROM Records WHERE [Transaction] = ? AND Line = ?",
+                 {Value(transaction), Value(number)})
+        .toString();
+  }
+
+  PromptRecorder prompts;
+  PostingContext context;
+};
+
+TEST_F(PostTransactionTest, EachKindPostsItsTypeMarksAndSides) {
+  struct Case {
+    Tab tab;
+    bool payroll, capital;
+    const char* entity;
+    const char* account;
+    const char* type;
+    const char* lineSide;
+    bool reconciled, deposited;
+  } cases[] = {
+      {Tab::Receipts, false, false, "Farm", "Grain Sales", "Receipts", "CR", true, false},
+      {Tab::Purchases, false, false, "Farm", "Feed", "Purchases", "DB", false, true},
+      {Tab::CreditOnAccount, false, false, "Farm", "Feed", "Credit On Account", "CR", true, true},
+      {Tab::ChargeIt, false, false, "Farm", "Feed", "Charge It", "DB", true, true},
+      {Tab::InventoryAdjustments, false, false, "Farm", "Feed", "Inv", "DB", true, true},
+      {Tab::Depreciation, false, false, "Farm", "Feed", "Depreciation", "DB", true, true},
+      {Tab::Barter, false, false, "Farm", "Feed", "Barter", "DB", true, true},
+      {Tab::Purchases, true, false, "Farm", "Feed", "Payroll", "DB", false, true},
+      {Tab::Receipts, false, true, "Farm", "Grain Sales", "CapitalS", "CR", true, false},
+      {Tab::Purchases, false, true, "Farm", "Feed", "CapitalP", "DB", false, true},
+  };
+  long expected = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    context.PayrollMode = c.payroll;
+    context.CapitalMode = c.capital;
+    Posting p = purchase("40", {gridLine(c.entity, c.account, "40")});
+    p.Tab = c.tab;
+    const PostingResult r = post(p);
+    ASSERT_TRUE(r.Done) << r.Message.toStdString();
+    EXPECT_EQ(r.Transaction, ++expected);
+    EXPECT_TRUE(r.Message.isEmpty());
+    EXPECT_EQ(header(r.Transaction, "Type"), c.type);
+    EXPECT_EQ(
+        value("SELECT Reconciled FROM Details WHERE [Transaction] = ?", {r.Transaction}).toBool(),
+        c.reconciled);
+    EXPECT_EQ(
+        value("SELECT Deposited FROM Details WHERE [Transaction] = ?", {r.Transaction}).toBool(),
+        c.deposited);
+    EXPECT_EQ(line(r.Transaction, 1, "DBorCR"), c.lineSide);
+    EXPECT_EQ(line(r.Transaction, 1, "Amount"), "40");
+    EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = ?", {r.Transaction}), 1);
+  }
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+// A program's line names its side: one on the side opposite to the kind's posts negated, as a
+// user types it, and the check is the lines' sum.
+TEST_F(PostTransactionTest, AProgramsLinesPostOnTheSideTheyName) {
+  Posting p = purchase("1250.00");
+  p.Lines = {PostingLine("Farm", "Feed", " ", " ", 1500, SideDB),
+             PostingLine("Liabilities", "Federal Withholding", " ", " ", 250, SideCR)};
+  const PostingResult r = post(p);
+  ASSERT_TRUE(r.Done) << r.Message.toStdString();
+  EXPECT_EQ(line(r.Transaction, 1, "DBorCR"), "DB");
+  EXPECT_DOUBLE_EQ(value("SELECT AmountAdjustment FROM Records WHERE Line = 1").toDouble(), 1500);
+  EXPECT_EQ(line(r.Transaction, 2, "DBorCR"), "CR");
+  EXPECT_DOUBLE_EQ(value("SELECT Amount FROM Records WHERE Line = 2").toDouble(), -250);
+  EXPECT_DOUBLE_EQ(value("SELECT AmountAdjustment FROM Records WHERE Line = 2").toDouble(), 250);
+  EXPECT_DOUBLE_EQ(value("SELECT Adjustment FROM Details").toDouble(), -1250);
+}
+
+TEST_F(PostTransactionTest, RefusalsAreToldReturnedAndWriteNothing) {
+  struct Case {
+    const char* what;
+    Posting posting;
+    QString message;
+  };
+  Posting noNumber = purchase("abc");
+  Posting zero = purchase("0", {gridLine("Farm", "Feed", "0")});
+  Posting badDate = purchase();
+  badDate.Date = QStringLiteral("13/45/2024");
+  Posting unbalanced = purchase("100", {gridLine("Farm", "Feed", "90")});
+  Posting noGroup = purchase();
+  noGroup.Group = QStringLiteral(" ");
+  Posting unknown = purchase("100", {gridLine("Farm", "Seed", "100")});
+  Posting missing = purchase();
+  missing.Mode = PostingMode::Edit;
+  missing.Transaction = 7;
+  const Case cases[] = {
+      {"no number", noNumber,
+       QStringLiteral("The amount \"abc\" is not a number.\rNothing was posted.")},
+      {"nothing", zero,
+       QStringLiteral("The amount is 0.00 and no line carries units, weight or an amount.\r"
+                      "Nothing was posted.")},
+      {"date", badDate, QStringLiteral("You entered an invalid date.")},
+      {"balance", unbalanced, QStringLiteral("You must be in balance before you save.")},
+      {"group", noGroup,
+       QStringLiteral("You must select a Cash Account for the purchase before you can update.")},
+      {"account", unknown,
+       UnknownLineAccount(QStringLiteral("Farm"), QStringLiteral("Seed")).message()},
+      {"missing", missing,
+       QStringLiteral("Transaction 7 is not in the books.\rNothing was posted.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.shown.clear();
+    const PostingResult r = post(c.posting);
+    EXPECT_FALSE(r.Done);
+    EXPECT_EQ(r.Transaction, 0);
+    EXPECT_EQ(r.Message, c.message);
+    ASSERT_EQ(prompts.texts().size(), 1u);
+    EXPECT_EQ(prompts.texts()[0], c.message);
+    EXPECT_EQ(count("SELECT * FROM Details"), 0);
+    EXPECT_EQ(count("SELECT * FROM Records"), 0);
+  }
+  // With no prompter the message is only returned.
+  context.Prompt = {};
+  EXPECT_EQ(post(noNumber).Message, cases[0].message);
+  // A date outside the business year is refused when nobody can say Yes.
+  context.BusinessYearBegin = qv::basic::Date{2025, 1, 1};
+  const PostingResult outside = post(purchase());
+  EXPECT_FALSE(outside.Done);
+  EXPECT_FALSE(outside.Message.isEmpty());
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+}
+
+TEST_F(PostTransactionTest, ANumberTakenIsNeverReused) {
+  EXPECT_EQ(post(purchase()).Transaction, 1);
+  EXPECT_EQ(post(purchase()).Transaction, 2);
+  // The counter was left behind (another window posted): the next free number is taken.
+  context.LastTransactionNumber = 0;
+  EXPECT_EQ(post(purchase()).Transaction, 3);
+  // A number proposed and free is taken as it is.
+  Posting proposed = purchase();
+  proposed.Transaction = 10;
+  EXPECT_EQ(post(proposed).Transaction, 10);
+  proposed.Transaction = 2;
+  EXPECT_EQ(post(proposed).Transaction, 11);
+  EXPECT_EQ(count("SELECT * FROM Details"), 5);
+}
+
+TEST_F(PostTransactionTest, AnEditKeepsItsNumberAndWhatTheProgramDoesNotGive) {
+  Posting p = purchase();
+  p.CheckMemo = QStringLiteral("feed for May");
+  ASSERT_TRUE(post(p).Done);
+  Posting edit = purchase("60");
+  edit.Mode = PostingMode::Edit;
+  edit.Transaction = 1;
+  const PostingResult r = post(edit);
+  ASSERT_TRUE(r.Done);
+  EXPECT_EQ(r.Transaction, 1);
+  EXPECT_EQ(count("SELECT * FROM Details"), 1);
+  EXPECT_EQ(header(1, "Amount"), "60");
+  EXPECT_EQ(header(1, "CheckMemo"), "feed for May");
+  EXPECT_EQ(line(1, 1, "Amount"), "60");
+}
+
+TEST_F(PostTransactionTest, TheLocksOfADepositedOrReconciledTransactionHold) {
+  Posting receipt = purchase("100", {gridLine("Farm", "Grain Sales", "100")});
+  receipt.Tab = Tab::Receipts;
+  receipt.Group = QStringLiteral("Undistributed Cash");
+  ASSERT_TRUE(post(receipt).Done);
+  books().execute(
+      "INSERT INTO DepositMain ([Transaction], [Date], [Group], Reference) VALUES "
+      "(9, #3/5/2024#, 'Checking', 'Dep 12')");
+  books().execute(
+      "INSERT INTO DepositSecondary ([Transaction], Line, TransactionChanged, LineChanged) "
+      "VALUES (9, 1, 1, 0)");
+  Posting edit = receipt;
+  edit.Mode = PostingMode::Edit;
+  edit.Transaction = 1;
+  edit.Amount = QStringLiteral("120");
+  edit.Lines = {gridLine("Farm", "Grain Sales", "120")};
+  const PostingResult changed = post(edit);
+  EXPECT_FALSE(changed.Done);
+  EXPECT_TRUE(changed.Message.startsWith(
+      QStringLiteral("This receipt has been deposited in banking transaction")));
+  EXPECT_TRUE(changed.Message.endsWith(QStringLiteral("Nothing was posted.")));
+  EXPECT_EQ(header(1, "Amount"), "100");
+  // The same amount with another name goes through.
+  edit = receipt;
+  edit.Mode = PostingMode::Edit;
+  edit.Transaction = 1;
+  edit.Name = QStringLiteral("Elevator");
+  ASSERT_TRUE(post(edit).Done);
+  EXPECT_EQ(header(1, "Name"), "Elevator");
+  EXPECT_EQ(value("SELECT Name FROM DepositSecondary").toString(), "Elevator");
+
+  // A reconciled check keeps its bank group.
+  ASSERT_TRUE(post(purchase()).Done);
+  books().execute(
+      "UPDATE Details SET Reconciled = True, RecDate = #3/31/2024# WHERE [Transaction] = 2");
+  Posting moved = purchase();
+  moved.Mode = PostingMode::Edit;
+  moved.Transaction = 2;
+  moved.Group = QStringLiteral("Savings");
+  EXPECT_FALSE(post(moved).Done);
+  EXPECT_EQ(header(2, "Group"), "Checking");
+  moved.Group = QStringLiteral("Checking");
+  moved.Amount = QStringLiteral("90");
+  moved.Lines = {gridLine("Farm", "Feed", "90")};
+  EXPECT_TRUE(post(moved).Done);
+}
+
+TEST_F(PostTransactionTest, CompanionLinesArePostedWithTheirTrigger) {
+  const PostingResult r = post(purchase(
+      "900", {gridLine("Farm", "Cap Pur Breeding Livestock", "900", "10", "9000", " ", "Cows")}));
+  ASSERT_TRUE(r.Done);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1"), 3);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND ShowMe = False"), 2);
+  EXPECT_EQ(r.Save.Records.size(), 3u);
+}
+
+// A caller that stores more with the posting commits once: rolled back, nothing is left.
+TEST_F(PostTransactionTest, InsideTheCallersTransactionItCommitsWithIt) {
+  {
+    qv::db::TransactionGuard guard(books());
+    ASSERT_TRUE(post(purchase()).Done);
+    EXPECT_TRUE(books().inTransaction());
+  }
+  EXPECT_EQ(count("SELECT * FROM Details"), 0);
+  EXPECT_EQ(count("SELECT * FROM Records"), 0);
+}
+
+TEST_F(PostTransactionTest, PostingAndEditingInTheFaultLoop) {
+  ASSERT_TRUE(post(purchase()).Done);
+  const long last = context.LastTransactionNumber;
+  PostingResult r;
+  EXPECT_GT(
+      qv::test::runFaultLoop({&books()},
+                             [&] {
+                               r = PostTransaction(
+                                   books(),
+                                   purchase("900", {gridLine("Farm", "Cap Pur Breeding Livestock",
+                                                             "900", "10", "9000", " ", "Cows")}),
+                                   context);
+                               ASSERT_TRUE(r.Done);
+                             }),
+      5);
+  EXPECT_EQ(r.Transaction, last + 1);
+  Posting edit = purchase("50");
+  edit.Mode = PostingMode::Edit;
+  edit.Transaction = r.Transaction;
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()}, [&] { ASSERT_TRUE(PostTransaction(books(), edit, context).Done); }),
+            5);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = ?", {r.Transaction}), 1);
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {&books()},
+          [&] {
+            prompts.answers = {Answer::Yes};
+            ASSERT_TRUE(
+                DeletePostedTransaction(books(), r.Transaction, Tab::Purchases, context).Done);
+          }),
+      2);
+  EXPECT_EQ(count("SELECT * FROM Details"), 1);
+}
+
+TEST_F(PostTransactionTest, ADeleteAsksAndHoldsItsGuards) {
+  ASSERT_TRUE(post(purchase()).Done);
+  ASSERT_TRUE(post(purchase()).Done);
+  // No is the default answer.
+  EXPECT_FALSE(DeletePostedTransaction(books(), 2, Tab::Purchases, context).Done);
+  ASSERT_EQ(prompts.texts().size(), 1u);
+  EXPECT_EQ(prompts.texts()[0], DeleteQuestion);
+  EXPECT_EQ(prompts.shown[0].defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_EQ(count("SELECT * FROM Details"), 2);
+  // Payroll mode asks nothing; the last number goes back with the last transaction.
+  context.PayrollMode = true;
+  const PostingResult deleted = DeletePostedTransaction(books(), 2, Tab::Purchases, context);
+  EXPECT_TRUE(deleted.Done);
+  EXPECT_EQ(deleted.LastTransactionNumber, 1);
+  EXPECT_EQ(prompts.texts().size(), 1u);
+  EXPECT_FALSE(DeletePostedTransaction(books(), 99, Tab::Purchases, context).Done);
+  // A reconciled check is refused with the guard's message.
+  books().execute(
+      "UPDATE Details SET Reconciled = True, RecDate = #3/31/2024# WHERE [Transaction] = 1");
+  const PostingResult refused = DeletePostedTransaction(books(), 1, Tab::Purchases, context);
+  EXPECT_FALSE(refused.Done);
+  EXPECT_EQ(refused.Message, *DeleteGuardMessage(books(), 1, Tab::Purchases));
+  EXPECT_EQ(count("SELECT * FROM Details"), 1);
+}
+
+}  // namespace
+}  // namespace qv::ledger::test
