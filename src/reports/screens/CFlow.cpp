@@ -41,16 +41,20 @@ QString failureText(const std::exception& e) { return QString::fromUtf8(e.what()
 
 }  // namespace
 
-QString CFlow::templateOf(int option) {
+QString CFlow::templateOf(CashFlowReport report) {
   static const char* names[] = {"MGenCF.rpt", "MFullCF.rpt", "QGenCF.rpt", "QFullCF.rpt"};
-  return QString::fromLatin1(names[option]);
+  return QString::fromLatin1(names[static_cast<int>(report)]);
 }
 
-QString CFlow::titleOf(int option) {
+QString CFlow::titleOf(CashFlowReport report) {
   static const char* titles[] = {"General Monthly Cashflow for ", "Detailed Monthly Cashflow for ",
                                  "General Quarterly Cashflow for ",
                                  "Detailed Quarterly Cashflow for "};
-  return QString::fromLatin1(titles[option]);
+  return QString::fromLatin1(titles[static_cast<int>(report)]);
+}
+
+bool CFlow::isMonthly(CashFlowReport report) {
+  return report == CashFlowReport::GeneralMonthly || report == CashFlowReport::DetailedMonthly;
 }
 
 CFlow::CFlow() : CrystalReport1(std::make_unique<qv::report::ReportControl>()) {
@@ -250,11 +254,16 @@ void CFlow::MonthHeadingFormulas() {
 
 void CFlow::Option1_Click(int index) {
   if (!Option1[static_cast<size_t>(index)]->isChecked() || !window_) return;
-  const bool monthly = index < 2;
+  printReport(static_cast<CashFlowReport>(index));
+  Option1[static_cast<size_t>(index)]->setChecked(false);
+}
+
+void CFlow::printReport(CashFlowReport chosen) {
+  const bool monthly = isMonthly(chosen);
   auto& report = *CrystalReport1;
-  report.setReportFileName(qv::files::ProgramFolder::filePath(templateOf(index)));
+  report.setReportFileName(qv::files::ProgramFolder::filePath(templateOf(chosen)));
   report.setFormulas(
-      0, QStringLiteral("Title= ") + qv::report::quotedFormulaText(titleOf(index) + company_));
+      0, QStringLiteral("Title= ") + qv::report::quotedFormulaText(titleOf(chosen) + company_));
   report.setFormulas(1, dateRange_);
   report.setFormulas(2, timeStamp_);
   if (monthly) MonthHeadingFormulas();
@@ -267,7 +276,6 @@ void CFlow::Option1_Click(int index) {
   }
   if (monthly)
     for (int slot = 3; slot <= 14; ++slot) report.setFormulas(slot, QString());
-  Option1[static_cast<size_t>(index)]->setChecked(false);
 }
 
 }  // namespace qv::reports
