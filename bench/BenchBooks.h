@@ -21,7 +21,8 @@ inline void check(int rc, sqlite3* db, const char* what) {
 }
 
 // Purchases of 300.00 paid from Cash / Cash / group(t), each with linesPer lines of 100.00 to
-// the farm entity's account(t, line).
+// the farm entity's expense account(t, line), in the rows the transaction screen's save writes
+// for them (a test of the ledger screens holds the two to each other, column by column).
 inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
                             const std::function<std::string(int)>& group,
                             const std::function<std::string(int, int)>& account) {
@@ -36,13 +37,15 @@ inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
   check(sqlite3_prepare_v2(db,
                            "INSERT INTO Details (\"Transaction\", Type, Date, Reference, Name, "
                            "Amount, Entity, Account, Enterprise, \"Group\", Indicator, DRorCR, "
-                           "Adjustment) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                           "Adjustment, Address1, Address2, CSZ, CheckMemo, Deposited, Note) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,' ',' ',' ','',-1,'')",
                            -1, &d, nullptr),
         db, "prepare details");
   check(sqlite3_prepare_v2(db,
                            "INSERT INTO Records (\"Transaction\", Line, Entity, Account, "
-                           "Enterprise, \"Group\", Amount, DBorCR, AmountAdjustment, Adjustment, "
-                           "ShowMe, Date) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                           "Enterprise, \"Group\", Amount, DBorCR, AmountAdjustment, ShowMe, "
+                           "Date, AccountType, Comment, Deposited) VALUES "
+                           "(?,?,?,?,?,?,?,?,?,?,?,'DB',' ',-1)",
                            -1, &r, nullptr),
         db, "prepare records");
   for (int t = 1; t <= transactions; ++t) {
@@ -75,9 +78,8 @@ inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
       sqlite3_bind_double(r, 7, 100.0);
       sqlite3_bind_text(r, 8, "DB", -1, SQLITE_STATIC);
       sqlite3_bind_double(r, 9, 100.0);
-      sqlite3_bind_double(r, 10, 100.0);
-      sqlite3_bind_int(r, 11, -1);
-      sqlite3_bind_text(r, 12, date.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(r, 10, -1);
+      sqlite3_bind_text(r, 11, date.c_str(), -1, SQLITE_TRANSIENT);
       check(sqlite3_step(r), db, "insert records");
       sqlite3_reset(r);
     }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,64 @@ inline double seconds(const std::function<void()>& work) {
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// Our side and the plain side run in turn, round after round, so that a change of the
+// machine's load falls on both; the ratio is taken per round.
+struct Ratios {
+  double min = 0, median = 0, max = 0;
+  double ours = 0, plain = 0;  // median seconds of each side
+};
+
+inline Ratios interleaved(int rounds, const std::function<void()>& ours,
+                          const std::function<void()>& plain) {
+  std::vector<double> o, p, r;
+  for (int i = 0; i < rounds; ++i) {
+    o.push_back(seconds(ours));
+    p.push_back(seconds(plain));
+    r.push_back(o.back() / std::max(p.back(), 1e-9));
+  }
+  Ratios out;
+  out.min = *std::min_element(r.begin(), r.end());
+  out.max = *std::max_element(r.begin(), r.end());
+  out.median = median(r);
+  out.ours = median(o);
+  out.plain = median(p);
+  return out;
+}
+
+inline void printRatios(const char* what, const Ratios& r, double goal) {
+  std::printf(
+      "%-40s ours %8.4f s  plain %8.4f s  ratio min %.2f median %.2f max %.2f  (goal < %.1fx) %s\n",
+      what, r.ours, r.plain, r.min, r.median, r.max, goal, r.median < goal ? "ok" : "OVER");
+  std::fflush(stdout);
+}
+
+// Figures by key, in cents, compared key by key: every key of either side that the other
+// lacks or holds at another figure is told. True when they agree.
+using KeyedCents = std::map<std::string, long long>;
+
+inline long long toCents(double v) { return std::llround(v * 100.0); }
+
+inline bool sameFigures(const char* what, const KeyedCents& ours, const KeyedCents& plain) {
+  int told = 0;
+  auto tell = [&](const std::string& key, const char* o, const char* p) {
+    if (++told <= 10)
+      std::printf("  %s differs at %s: ours %s, plain %s\n", what, key.c_str(), o, p);
+  };
+  for (const auto& [key, cents] : ours) {
+    auto it = plain.find(key);
+    if (it == plain.end())
+      tell(key, std::to_string(cents).c_str(), "none");
+    else if (it->second != cents)
+      tell(key, std::to_string(cents).c_str(), std::to_string(it->second).c_str());
+  }
+  for (const auto& [key, cents] : plain)
+    if (!ours.count(key)) tell(key, "none", std::to_string(cents).c_str());
+  if (told)
+    std::printf("  %s: %d keys differ (of %zu ours, %zu plain)\n", what, told, ours.size(),
+                plain.size());
+  return told == 0;
 }
 
 // A date of 2026 spread over the months, as ISO text.

@@ -7,6 +7,8 @@
 //   bench_scale [transactions]   fills the books once (kept under the temporary folder between
 //                                runs), times every action, prints the table
 //   bench_scale [transactions] name...   only the actions named
+//   --rounds=n                   rounds of the two sides in turn (3); min, median and max of
+//                                the ratio are printed
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -68,6 +70,7 @@ const char* const kAccounts[] = {
 
 fs::path workDir() { return fs::temp_directory_path() / "qv_bench_scale"; }
 int gTransactions = 1000000;
+int gRounds = 3;
 fs::path programDir() { return workDir() / ("program-" + std::to_string(gTransactions)); }
 fs::path booksIn(const fs::path& program) { return program / "Sample Farm" / "CompanyDefault.MDB"; }
 fs::path keptBooks(int transactions) {
@@ -170,7 +173,8 @@ struct Outcome {
 Outcome runChild(const QStringList& args);
 
 // Purchases paid from Cash / Checking, three lines each to the farm chart; then the program
-// is started once on them, so that what a first start does once to older books is done.
+// is started once on them and its bank reconciliation opened once, so that what a first start
+// and a first opening do once to older books (their indexes) is done.
 void fillBooks(int transactions) {
   const fs::path kept = keptBooks(transactions);
   if (fs::exists(kept)) return;
@@ -192,8 +196,9 @@ void fillBooks(int transactions) {
     exec(db, "COMMIT");
     sqlite3_close(db);
   });
-  runChild({QStringLiteral("--ours"), QStringLiteral("menu"),
-            QString::fromStdString(programDir().string())});
+  for (const char* once : {"menu", "reconciliation"})
+    runChild({QStringLiteral("--ours"), QString::fromLatin1(once),
+              QString::fromStdString(programDir().string())});
   fs::copy_file(books, kept.string() + ".part", fs::copy_options::overwrite_existing);
   fs::rename(kept.string() + ".part", kept);
   std::printf("filled in %.1f s\n", s);
@@ -665,7 +670,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(one, argv);
   std::vector<std::string> only;
   for (int i = 1; i < argc; ++i) {
-    if (std::atoi(argv[i]) > 0)
+    if (std::string(argv[i]).rfind("--rounds=", 0) == 0)
+      gRounds = std::max(1, std::atoi(argv[i] + 9));
+    else if (std::atoi(argv[i]) > 0)
       gTransactions = std::atoi(argv[i]);
     else
       only.emplace_back(argv[i]);
@@ -673,17 +680,30 @@ int main(int argc, char** argv) {
   const int transactions = gTransactions;
   fs::create_directories(workDir());
   fillBooks(transactions);
-  std::printf("%-42s %10s %10s %8s  figures\n", "action", "program s", "sqlite s", "ratio");
+  std::printf("%-42s %10s %10s %6s %6s %6s  figures\n", "action", "program s", "sqlite s", "min",
+              "median", "max");
   bool same = true;
   for (const Action& a : kActions) {
     if (!only.empty() && std::find(only.begin(), only.end(), a.name) == only.end()) continue;
-    const Outcome p = measure("--plain", a.name, transactions);
-    const Outcome o = measure("--ours", a.name, transactions);
-    const bool agree = p.figures == o.figures;
-    same = same && agree;
-    std::printf("%-42s %10.3f %10.3f %8.1f  %s%s%s\n", a.what, o.seconds, p.seconds,
-                o.seconds / std::max(p.seconds, 1e-6), o.figures.c_str(),
-                agree ? "" : "  DIFFER, plain: ", agree ? "" : p.figures.c_str());
+    // The sides in turn, each in a fresh process on fresh books; the ratio taken per round.
+    std::vector<double> ratios, oursSeconds, plainSeconds;
+    Outcome p, o;
+    for (int round = 0; round < gRounds; ++round) {
+      p = measure("--plain", a.name, transactions);
+      o = measure("--ours", a.name, transactions);
+      oursSeconds.push_back(o.seconds);
+      plainSeconds.push_back(p.seconds);
+      ratios.push_back(o.seconds / std::max(p.seconds, 1e-6));
+      const bool agree = p.figures == o.figures;
+      same = same && agree;
+      if (!agree)
+        std::printf("%s: figures DIFFER, ours %s, plain %s\n", a.name, o.figures.c_str(),
+                    p.figures.c_str());
+    }
+    std::printf("%-42s %10.3f %10.3f %6.2f %6.2f %6.2f  %s\n", a.what,
+                qv::bench::median(oursSeconds), qv::bench::median(plainSeconds),
+                *std::min_element(ratios.begin(), ratios.end()), qv::bench::median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()), o.figures.c_str());
     std::fflush(stdout);
   }
   std::error_code ec;

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/IndexedUpdate.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
@@ -165,9 +166,11 @@ int SaveReconciliation(qv::db::Database& books, const std::vector<ReconChange>& 
 }
 
 int RepairPurchaseReconMarks(qv::db::Database& books) {
-  return static_cast<int>(books.execute(
-      "UPDATE Details SET Reconciled = True WHERE Reconciled = False and RecDate <> #1/1/1940# "
-      "and RecDate <> #1/1/2040# and Type = 'Purchases'"));
+  // Run at every opening; the rows it mends are found through an index of them alone.
+  return static_cast<int>(qv::db::updateThroughIndex(
+      books, "Details", "PurchaseReconMarks", {"Transaction"}, "Reconciled = True",
+      "Reconciled = False and RecDate <> #1/1/1940# and RecDate <> #1/1/2040# and Type = "
+      "'Purchases'"));
 }
 
 QString ReconciliationSelectionFormula(const QString& account,

@@ -71,36 +71,42 @@ struct CashFlowRow {
   bool secondary = false, inv = false, capital = false, header = false;
 };
 
-// An updatable view of CFlow that reads none of its rows: rows are only added through it.
-const char* kAppendOnly = "Select * from CFlow where [Transaction] = -1";
+// One insert of a CFlow row, prepared once for the whole calculation by the database layer.
+const std::string& insertSql() {
+  static const std::string sql = [] {
+    std::string names =
+        "[Transaction], [Date], TheMonth, TypeCodeName, TopBottom, Entity, Account, Enterprise, "
+        "[Group], [Type], MoIndex, QIndex, Amount";
+    for (int i = 1; i <= 12; ++i) names.append(", M").append(std::to_string(i));
+    for (int i = 1; i <= 4; ++i) names.append(", Q").append(std::to_string(i));
+    names += ", TypeCode, Secondary, Inv, Capital, Header";
+    std::string marks = "?";
+    for (int i = 1; i < 13 + 12 + 4 + 5; ++i) marks += ", ?";
+    return "Insert Into CFlow (" + names + ") Values (" + marks + ")";
+  }();
+  return sql;
+}
 
-// Rows go in through one table recordset, whose insert statement is prepared once.
-void insertRow(qv::db::Recordset& table, const CashFlowRow& row) {
-  table.AddNew();
-  table.setField("Transaction", Value(row.transaction));
-  table.setField("Date", row.date);
-  table.setField("TheMonth", str(row.theMonth));
-  table.setField("TypeCodeName", str(row.typeCodeName));
-  table.setField("TopBottom", str(row.topBottom));
-  table.setField("Entity", str(row.entity));
-  table.setField("Account", str(row.account));
-  table.setField("Enterprise", row.enterprise);
-  table.setField("Group", row.group);
-  table.setField("Type", str(row.type));
-  table.setField("MoIndex", row.moIndex);
-  table.setField("QIndex", row.qIndex);
-  table.setField("Amount", row.amount);
-  static const char* months[] = {"M1", "M2", "M3", "M4",  "M5",  "M6",
-                                 "M7", "M8", "M9", "M10", "M11", "M12"};
-  static const char* quarters[] = {"Q1", "Q2", "Q3", "Q4"};
-  for (size_t i = 0; i < 12; ++i) table.setField(months[i], row.m[i]);
-  for (size_t i = 0; i < 4; ++i) table.setField(quarters[i], row.q[i]);
-  table.setField("TypeCode", row.typeCode);
-  table.setField("Secondary", row.secondary);
-  table.setField("Inv", row.inv);
-  table.setField("Capital", row.capital);
-  table.setField("Header", row.header);
-  table.Update();
+void insertRow(qv::db::Database& books, const CashFlowRow& row) {
+  std::vector<Value> values = {Value(row.transaction),
+                               row.date,
+                               str(row.theMonth),
+                               str(row.typeCodeName),
+                               str(row.topBottom),
+                               str(row.entity),
+                               str(row.account),
+                               row.enterprise,
+                               row.group,
+                               str(row.type),
+                               row.moIndex,
+                               row.qIndex,
+                               row.amount};
+  values.reserve(34);
+  for (double v : row.m) values.emplace_back(v);
+  for (double v : row.q) values.emplace_back(v);
+  values.emplace_back(row.typeCode);
+  for (bool flag : {row.secondary, row.inv, row.capital, row.header}) values.emplace_back(flag);
+  books.execute(insertSql(), values);
 }
 
 // An empty enterprise or group of a distribution line is kept as one blank; Null stays Null.
@@ -211,7 +217,6 @@ void CashFlowCalculation::CashTransactionSelection(const CashFlowWindow& window)
       "Records.Entity = 'Cash' and Details.[Date] >= " +
       start + " and Details.[Date] < " + end + " Order By Details.[Transaction], Records.Line";
 
-  auto table = books_.openRecordset(kAppendOnly);
   for (const bool credit : {false, true}) {
     auto rs = books_.openRecordset(credit ? creditLines : cashLines);
     for (; !rs->EOF(); rs->MoveNext()) {
@@ -246,7 +251,7 @@ void CashFlowCalculation::CashTransactionSelection(const CashFlowWindow& window)
       row.secondary = acct.secondary;
       row.inv = acct.inv;
       row.capital = acct.capital;
-      insertRow(*table, row);
+      insertRow(books_, row);
     }
   }
 }
@@ -305,7 +310,6 @@ void CashFlowCalculation::CashBalanceRows(const CashFlowWindow& window) {
 void CashFlowCalculation::appendBalanceRows(const QString& account, int typeCode,
                                             const std::array<double, 13>& month,
                                             const std::array<double, 5>& quarter) {
-  auto table = books_.openRecordset(kAppendOnly);
   for (int m = 1; m <= 12; ++m) {
     CashFlowRow row;
     row.theMonth = QStringLiteral("Jan");
@@ -323,7 +327,7 @@ void CashFlowCalculation::appendBalanceRows(const QString& account, int typeCode
       row.q[static_cast<size_t>(row.qIndex - 1)] = quarter[static_cast<size_t>(row.qIndex)];
     row.typeCode = typeCode;
     row.secondary = row.inv = row.capital = row.header = true;
-    insertRow(*table, row);
+    insertRow(books_, row);
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "LedgerBooks.h"
 #include "ledger/ReconciliationRules.h"
@@ -124,6 +125,33 @@ TEST_F(BankBooks, PurchasesRepairAtLoad) {
   EXPECT_EQ(RepairPurchaseReconMarks(books()), 1);
   EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
   EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Reconciled = True"), 1);
+}
+
+TEST_F(BankBooks, ThePurchaseRepairReadsOnlyTheRowsItMends) {
+  {
+    qv::db::TransactionGuard guard(books());
+    for (long t = 1; t <= 400; ++t) item(t, "CR", 10.0, "2026-03-01", "1", false, "2040-01-01");
+    guard.commit();
+  }
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 0);
+  item(401, "CR", 10.0, "2026-03-01", "401", false, "2026-03-31");
+  long long scanned = 0;
+  sqlite3_trace_v2(
+      books().handle(), SQLITE_TRACE_PROFILE,
+      [](unsigned, void* context, void* p, void*) {
+        auto* s = static_cast<sqlite3_stmt*>(p);
+        if (std::string(sqlite3_sql(s)).find("Details") != std::string::npos)
+          *static_cast<long long*>(context) +=
+              sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+        return 0;
+      },
+      &scanned);
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 1);
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 0);
+  sqlite3_trace_v2(books().handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(scanned, 0);
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 401").toBool());
   EXPECT_EQ(count("SELECT * FROM Details WHERE Reconciled = True"), 1);
 }
 

@@ -465,6 +465,42 @@ TEST_F(StartUp, TheReconciledResetReadsOnlyTheMarkedRows) {
   EXPECT_FALSE(reconciled(5000));
 }
 
+TEST_F(StartUp, BooksMadeBeforeTheStatementIndexesGetThem) {
+  auto db = open(books());
+  const char* indexes[] = {"Details_Statement", "Records_Statement", "Accounts2_EntityAccount"};
+  for (const char* name : indexes)
+    ASSERT_EQ(sqlite3_exec(db->handle(), (std::string("DROP INDEX ") + name).c_str(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+  auto present = [&](const char* name) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db->handle(),
+                       "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", -1, &s,
+                       nullptr);
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    return found;
+  };
+  for (const char* name : indexes) ASSERT_FALSE(present(name)) << name;
+  ASSERT_TRUE(runStartUp().has_value());
+  for (const char* name : indexes) EXPECT_TRUE(present(name)) << name;
+  // A later start finds them there and goes on.
+  ASSERT_TRUE(runStartUp().has_value());
+  // The statements read a window's rows from the index alone.
+  sqlite3_stmt* plan = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db->handle(),
+                               "EXPLAIN QUERY PLAN SELECT Date, Adjustment, AmountAdjustment "
+                               "FROM Details WHERE Entity = 'Cash' AND Account = 'Cash'",
+                               -1, &plan, nullptr),
+            SQLITE_OK);
+  std::string steps;
+  while (sqlite3_step(plan) == SQLITE_ROW)
+    steps += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+  sqlite3_finalize(plan);
+  EXPECT_NE(steps.find("COVERING INDEX Details_Statement"), std::string::npos) << steps;
+}
+
 TEST_F(StartUp, EmptyEnterprisesAndGroupsTakeTheBooksBlank) {
   auto db = open(books());
   for (const char* values : {"1, '', ''", "2, ' ', 'Checking'", "3, 'Wheat', ''"}) {

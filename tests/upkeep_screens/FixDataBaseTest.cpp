@@ -9,6 +9,9 @@
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 #include "upkeep/screens/FixDataBase.h"
+#include "upkeep/screens/VerifyForm.h"
+
+#include <filesystem>
 
 namespace qv::test {
 namespace {
@@ -88,6 +91,70 @@ TEST_F(FixDataBaseTest, WindowBoxGoesBackToTheMenu) {
   screen.close();
   EXPECT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
   EXPECT_EQ(version(), "1.01.00");
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::ListBox;
+using qv::forms::Screens;
+
+class UpkeepCheckScreensTest : public ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    setLastPath(std::string("Sample Farm"));
+    qv::upkeep::registerUpkeepScreens();
+  }
+  void TearDown() override {
+    Screens::reset();
+    restoreMenuOpeners();
+    ShellProgramFolder::TearDown();
+  }
+  template <class W>
+  static W* child(QWidget& screen, const char* name) {
+    return screen.findChild<W*>(QString::fromLatin1(name));
+  }
+};
+
+TEST_F(UpkeepCheckScreensTest, VerifyAsksBeforeItRepairs) {
+  open("Sample Farm/CompanyDefault.MDB")
+      ->execute("Insert Into Details ([Transaction], Type) Values (9901, 'Purchases')");
+  auto& screen = Screens::get<qv::upkeep::VerifyForm>();
+  screen.showForm();
+  EXPECT_EQ(screen.windowTitle(), "Sample Farm - Verify Database");
+  prompter_.queueAnswer(Answer::No);  // the entire database
+  prompter_.queueAnswer(Answer::No);  // keep nothing
+  child<QPushButton>(screen, "cVerify")->click();
+  EXPECT_TRUE(prompter_.prompts().at(1).text.contains("Transaction 9901 (Purchases) has no lines"));
+  auto rs = open("Sample Farm/CompanyDefault.MDB")
+                ->openRecordset("Select count(*) as n from Details where [Transaction] = 9901");
+  EXPECT_EQ(rs->field("n").toInt(), 1);
+  EXPECT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+}
+
+TEST_F(UpkeepCheckScreensTest, CheckListsEveryFolderAndRefusesOnesWithoutBooks) {
+  makeCompany("Empty Co");
+  std::filesystem::create_directories(dir_.path() / "NotACompany");
+  auto& screen = Screens::get<qv::upkeep::CheckDBorCR>();
+  screen.showForm();
+  child<QPushButton>(screen, "cInspect")->click();
+  EXPECT_EQ(prompter_.last().text, "You must select a Company to Inspect");
+  auto* companies = child<ListBox>(screen, "List1");
+  for (int i = 0; i < companies->ListCount(); ++i)
+    if (companies->List(i) == "NotACompany") companies->setListIndex(i);
+  child<QPushButton>(screen, "cInspect")->click();
+  EXPECT_TRUE(prompter_.last().text.contains("holds no books"));
+  for (int i = 0; i < companies->ListCount(); ++i)
+    if (companies->List(i) == "Sample Farm") companies->setListIndex(i);
+  child<QPushButton>(screen, "cInspect")->click();
+  EXPECT_GT(child<ListBox>(screen, "List2")->ListCount(), 0);
+  EXPECT_EQ(child<ListBox>(screen, "List3")->ListCount(), 0);
 }
 
 }  // namespace

@@ -136,6 +136,9 @@ std::string objectName(sqlite3* db, std::string_view type, std::string_view name
 }  // namespace detail
 
 Database::Impl::~Impl() {
+  // Every statement is finalized before its connection closes.
+  statements.clear();
+  schemaProbe = Stmt();
   if (db) closeKeepingSums(db, key, keptSums);
 }
 
@@ -215,17 +218,38 @@ const std::string& Database::path() const { return impl_->path; }
 
 sqlite3* Database::handle() const { return impl_->db; }
 
-long long Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
-  sqlite3* db = impl_->db;
-  std::string text = trim(jetSql);
-  // A saved action query runs by its name.
-  if (text.find_first_of(" \t\r\n") == std::string::npos && hasQuery(unbracket(text)))
-    text = querySql(unbracket(text));
-  const JetStatementKind kind = jetStatementKind(text);
-  const Operation op = (kind == JetStatementKind::DropTable || kind == JetStatementKind::DropIndex)
-                           ? Operation::Drop
-                           : Operation::Query;
-  const std::string sql = translateJetSql(text);
+namespace {
+
+constexpr size_t kKeptStatements = 64;
+
+int schemaVersion(sqlite3* db, Stmt& probe) {
+  if (!probe) probe = prepare(db, "PRAGMA schema_version");
+  ResetOnExit reset(probe.get());
+  return sqlite3_step(probe.get()) == SQLITE_ROW ? sqlite3_column_int(probe.get(), 0) : -1;
+}
+
+// Prepares a text that holds one statement; false (nothing prepared) when more follow.
+bool prepareSingle(sqlite3* db, const std::string& sql, Operation op, Stmt& out) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  const char* end = sql.c_str() + sql.size();
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+  Stmt first(raw);
+  if (rc != SQLITE_OK) throwSqlite(db, sqlite3_extended_errcode(db), op);
+  if (!raw) return false;
+  if (tail && tail < end) {
+    sqlite3_stmt* next = nullptr;
+    rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, nullptr);
+    Stmt rest(next);
+    if (rc != SQLITE_OK || next) return false;  // a second statement: run them in turn
+  }
+  out = std::move(first);
+  return true;
+}
+
+// Runs every statement of the text in turn, each prepared as the one before it has run.
+long long executeInTurn(sqlite3* db, const std::string& sql, const std::vector<Value>& params,
+                        Operation op) {
   long long changed = 0;
   size_t used = 0;
   const char* p = sql.c_str();
@@ -243,6 +267,63 @@ long long Database::execute(std::string_view jetSql, const std::vector<Value>& p
     stepDone(db, raw, op);
     if (!sqlite3_stmt_readonly(raw)) changed += sqlite3_changes64(db);
   }
+  return changed;
+}
+
+bool keepable(JetStatementKind kind) {
+  return kind == JetStatementKind::Insert || kind == JetStatementKind::Update ||
+         kind == JetStatementKind::Delete;
+}
+
+}  // namespace
+
+long long Database::execute(std::string_view jetSql, const std::vector<Value>& params) {
+  Impl& m = *impl_;
+  sqlite3* db = m.db;
+  std::string text = trim(jetSql);
+  // A saved action query runs by its name.
+  if (text.find_first_of(" \t\r\n") == std::string::npos && hasQuery(unbracket(text)))
+    text = querySql(unbracket(text));
+
+  // A change of the schema (a table dropped and made again) empties what is kept.
+  const int schema = schemaVersion(db, m.schemaProbe);
+  if (schema != m.statementsSchema) {
+    m.statements.clear();
+    m.statementsSchema = schema;
+  }
+  // A kept statement is taken out of the map while it runs (a call of the same text from inside
+  // it prepares its own) and put back in the same node.
+  auto node = m.statements.extract(text);
+  if (node.empty()) {
+    KeptStatement fresh;
+    const JetStatementKind kind = jetStatementKind(text);
+    fresh.op = (kind == JetStatementKind::DropTable || kind == JetStatementKind::DropIndex)
+                   ? Operation::Drop
+                   : Operation::Query;
+    const std::string sql = translateJetSql(text);
+    if (!keepable(kind) || !prepareSingle(db, sql, fresh.op, fresh.stmt))
+      return executeInTurn(db, sql, params, fresh.op);
+    std::unordered_map<std::string, KeptStatement> one;
+    one.emplace(std::move(text), std::move(fresh));
+    node = one.extract(one.begin());
+  }
+  KeptStatement& kept = node.mapped();
+  long long changed = 0;
+  {
+    sqlite3_stmt* s = kept.stmt.get();
+    ResetOnExit reset(s);
+    bindParams(s, params);
+    stepDone(db, s, kept.op);
+    changed = sqlite3_changes64(db);
+  }
+  if (m.statements.size() >= kKeptStatements) {
+    auto oldest = std::min_element(
+        m.statements.begin(), m.statements.end(),
+        [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    m.statements.erase(oldest);
+  }
+  kept.lastUse = ++m.statementClock;
+  m.statements.insert(std::move(node));
   return changed;
 }
 

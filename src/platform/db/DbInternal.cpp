@@ -122,6 +122,29 @@ Stmt prepare(sqlite3* db, std::string_view sql, Operation op) {
   return Stmt(s);
 }
 
+}  // namespace qv::db::detail
+
+namespace qv::db {
+
+Statement::Statement(sqlite3* db, std::string_view sql) : Statement(detail::prepare(db, sql)) {}
+
+Statement::~Statement() { sqlite3_finalize(s_); }
+
+Statement& Statement::operator=(Statement&& o) noexcept {
+  if (this != &o) {
+    sqlite3_finalize(s_);
+    s_ = o.s_;
+    o.s_ = nullptr;
+  }
+  return *this;
+}
+
+void Statement::bind(const std::vector<Value>& params) { detail::bindParams(s_, params); }
+
+}  // namespace qv::db
+
+namespace qv::db::detail {
+
 void bindValue(sqlite3_stmt* s, int index, const Value& v) {
   if (v.isNull())
     sqlite3_bind_null(s, index);

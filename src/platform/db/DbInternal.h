@@ -7,38 +7,19 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 
 namespace qv::db::detail {
 
-// Owns one prepared statement.
-class Stmt {
- public:
-  Stmt() = default;
-  explicit Stmt(sqlite3_stmt* s) : s_(s) {}
-  ~Stmt() { sqlite3_finalize(s_); }
-  Stmt(Stmt&& o) noexcept : s_(o.s_) { o.s_ = nullptr; }
-  Stmt& operator=(Stmt&& o) noexcept {
-    if (this != &o) {
-      sqlite3_finalize(s_);
-      s_ = o.s_;
-      o.s_ = nullptr;
-    }
-    return *this;
-  }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
-  sqlite3_stmt* get() const { return s_; }
-  explicit operator bool() const { return s_ != nullptr; }
-
- private:
-  sqlite3_stmt* s_ = nullptr;
-};
+// The layer's statements are the shared Statement class.
+using Stmt = qv::db::Statement;
 
 // Resets a statement when leaving a scope, so that no read stays open across a commit.
 class ResetOnExit {
@@ -122,6 +103,13 @@ bool isHiddenName(std::string_view name);
 
 namespace qv::db {
 
+// An action statement translated and prepared once, kept for the next call of the same text.
+struct KeptStatement {
+  detail::Stmt stmt;
+  detail::Operation op = detail::Operation::Query;
+  unsigned long long lastUse = 0;
+};
+
 struct Database::Impl {
   sqlite3* db = nullptr;
   std::string path;  // as given to open/create
@@ -131,6 +119,12 @@ struct Database::Impl {
   std::vector<std::string> savepoints;
   long long keptSumsVersion = -1;  // data_version the kept sums were read at
   detail::KeptSumFamilies keptSums;
+  // Action statements by their Jet text: a loop of the same insert or update translates and
+  // prepares it once. Bounded; emptied whenever the file's schema changes.
+  std::unordered_map<std::string, KeptStatement> statements;
+  unsigned long long statementClock = 0;
+  int statementsSchema = -1;  // schema_version the kept statements were prepared at
+  detail::Stmt schemaProbe;
   ~Impl();
 };
 

@@ -10,6 +10,7 @@
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/Statement.h"
 #include "platform/report/ReportControl.h"
 
 namespace qv::report {
@@ -94,44 +95,6 @@ std::string sourceSql(const ReportTemplate& t, db::Database& database, const QSt
                              .arg(templateWhere(t), source, QString::fromStdString(e.what())));
   }
 }
-
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s_, nullptr) !=
-        SQLITE_OK) {
-      const std::string message = sqlite3_errmsg(db);
-      sqlite3_finalize(s_);
-      s_ = nullptr;
-      throw std::runtime_error(message);
-    }
-  }
-  ~Statement() { sqlite3_finalize(s_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* get() const { return s_; }
-  void bind(const std::vector<db::Value>& params) {
-    int i = 1;
-    for (const db::Value& v : params) {
-      int rc;
-      if (v.isNull())
-        rc = sqlite3_bind_null(s_, i);
-      else if (v.isInt())
-        rc = sqlite3_bind_int64(s_, i, v.toInt());
-      else if (v.isDouble())
-        rc = sqlite3_bind_double(s_, i, v.toDouble());
-      else
-        rc = sqlite3_bind_text(s_, i, v.text().c_str(), static_cast<int>(v.text().size()),
-                               SQLITE_TRANSIENT);
-      if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
-      ++i;
-    }
-  }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* s_ = nullptr;
-};
 
 enum class ColumnKind { Plain, Date, Bool };
 
@@ -756,7 +719,7 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
                                .arg(templateWhere(tpl), source));
     from = "(" + sourceSql(tpl, *database, source) + ") AS \"_qv_src\"";
     try {
-      Statement probe(database->handle(), "SELECT * FROM " + from);
+      db::Statement probe(database->handle(), "SELECT * FROM " + from);
       const int count = sqlite3_column_count(probe.get());
       for (int i = 0; i < count; ++i) {
         columns.names.push_back(QString::fromUtf8(sqlite3_column_name(probe.get(), i)));
@@ -882,7 +845,7 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
     }
     try {
       // One statement: the rows are one consistent view of the file, taken now.
-      Statement select(database->handle(), sql);
+      db::Statement select(database->handle(), sql);
       select.bind(params);
       std::vector<ColumnKind> kinds;
       for (size_t c : read) kinds.push_back(columns.kinds[c]);

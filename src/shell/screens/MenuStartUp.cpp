@@ -32,6 +32,32 @@ using qv::files::ProgramFolder;
 const QChar CR(u'\r');
 constexpr int kIndexExists = 3375;
 
+// Books made before the statements' covering indexes get them here, once.
+void AddStatementIndexes(const QString& booksPath) {
+  auto db = Database::open(booksPath.toStdString());
+  // The statements read a window's rows from these indexes alone, in their own order.
+  auto postings = [](const char* side) -> std::vector<std::string> {
+    return {"Entity",     "Account",          "Enterprise",       "Group",          side,    "Date",
+            "Adjustment", "AmountAdjustment", "WeightAdjustment", "UnitAdjustment", "Amount"};
+  };
+  struct Wanted {
+    const char* table;
+    const char* name;
+    std::vector<std::string> fields;
+  };
+  const Wanted wanted[] = {{"Details", "Statement", postings("DRorCR")},
+                           {"Records", "Statement", postings("DBorCR")},
+                           {"Accounts2", "EntityAccount", {"Entity", "Account"}}};
+  for (const Wanted& w : wanted) {
+    if (!db->hasTable(w.table)) continue;
+    try {
+      db->createIndex(w.table, w.name, w.fields, false);
+    } catch (const DbError& e) {
+      if (e.number() != kIndexExists) throw;
+    }
+  }
+}
+
 struct FirstRunCopy {
   const char* copy;
   const char* working;
@@ -271,6 +297,7 @@ MenuStartUpResult MenuStartUp::run() {
     if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
     RepairBlankKeys(r.booksPath);
     ReconciledMarkReset(r.booksPath);
+    AddStatementIndexes(r.booksPath);
   } catch (const DbError& e) {
     endWithStandardReport(e.number(), QString::fromStdString(e.description()));
   }

@@ -13,6 +13,7 @@
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
 #include "upkeep/DatabaseUpdate.h"
+#include "upkeep/screens/VerifyForm.h"
 
 namespace qv::upkeep {
 
@@ -165,6 +166,11 @@ void FixDataBase::exitByWindowBox() { leave(); }
 void registerUpkeepScreens() {
   qv::shell::QvMenu::replaceOpener(QStringLiteral("Command19"), [] {
     return qv::forms::Screens::get<FixDataBase>().showForm();
+  });
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command16"),
+                                   [] { return qv::forms::Screens::get<VerifyForm>().showForm(); });
+  qv::shell::QvMenu::replaceOpener(QStringLiteral("Command17"), [] {
+    return qv::forms::Screens::get<CheckDBorCR>().showForm();
   });
 }
 

@@ -42,7 +42,7 @@ class FixDataBase : public qv::forms::Form {
   QLabel* waitLabel_;
 };
 
-// Gives the main menu its "Update Databases" screen.
+// Gives the main menu its database screens: update, verification and the debit and credit check.
 void registerUpkeepScreens();
 
 }  // namespace qv::upkeep

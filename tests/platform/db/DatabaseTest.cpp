@@ -6,6 +6,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/IndexedUpdate.h"
 #include "platform/db/Recordset.h"
 #include "support/DatabaseTestSupport.h"
 
@@ -260,4 +261,86 @@ TEST(Database, EmptyTextsAreReplacedWithoutReadingTheTable) {
   sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
   EXPECT_EQ(steps, 0);
   EXPECT_EQ(errorOf([&] { db->replaceEmptyText("Nowhere", "Group", " "); }), err::ItemNotFound);
+}
+
+namespace {
+
+// The statements the connection holds prepared whose text contains the given words.
+int preparedWith(Database& db, const std::string& words) {
+  int n = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db.handle(), nullptr); s;
+       s = sqlite3_next_stmt(db.handle(), s))
+    if (std::string(sqlite3_sql(s)).find(words) != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Database, ALoopOfOneActionTextPreparesItOnce) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const int before = preparedWith(*db, "INSERT INTO");
+  TransactionGuard guard(*db);
+  for (int i = 0; i < 300; ++i)
+    EXPECT_EQ(db->execute("Insert Into Accounts (Account, Balance) Values (?, ?)",
+                          {"Seed " + std::to_string(i), i * 1.25}),
+              1);
+  guard.commit();  // no read is left open across the commit
+  EXPECT_EQ(preparedWith(*db, "INSERT INTO"), before + 1);
+  EXPECT_EQ(count(*db, "Accounts"), 303);
+  auto rs = db->openRecordset("Select Sum(Balance) As S From Accounts Where Account Like 'Seed*'");
+  EXPECT_DOUBLE_EQ(rs->field("S").toDouble(), 1.25 * 299 * 300 / 2);
+}
+
+TEST(Database, KeptStatementsFollowTheSchemaAndStayBounded) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const char* insert = "Insert Into Work (Name) Values (?)";
+  db->createTable("Work", {textField("Name", 10)});
+  db->execute(insert, {"one"});
+  // The table made again with another layout: the same text writes to the new one.
+  db->execute("Drop Table Work");
+  db->createTable("Work", {typedField("Number", FieldType::Long), textField("Name", 3)});
+  EXPECT_EQ(db->execute(insert, {"two"}), 1);
+  EXPECT_EQ(errorOf([&] { db->execute(insert, {"three"}); }), err::FieldTooSmall);
+  EXPECT_EQ(db->execute(insert, {"six"}), 1);  // a failure leaves the text usable
+  EXPECT_EQ(count(*db, "Work"), 2);
+  // Many different texts: what is kept stays bounded, every one of them runs.
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(db->execute("Update Accounts Set Balance = " + std::to_string(i) +
+                          " Where Account = 'Cash'"),
+              1);
+  EXPECT_LE(preparedWith(*db, "UPDATE"), 64);
+  auto rs = db->openRecordset("Select Balance From Accounts Where Account = 'Cash'");
+  EXPECT_EQ(rs->field("Balance").toDouble(), 199);
+}
+
+TEST(Database, AnUpdateThroughItsIndexReadsOnlyTheRowsItMends) {
+  TempDir dir;
+  auto db = Database::create(dir.file("Lines.MDB"));
+  db->createTable("Lines", {textField("Group", 30), typedField("Marked", FieldType::YesNo)});
+  {
+    TransactionGuard guard(*db);
+    for (int i = 0; i < 500; ++i)
+      db->execute("Insert Into Lines ([Group], Marked) Values (?, ?)",
+                  {i % 100 == 0 ? "Savings" : "Checking", i % 2 == 0});
+    guard.commit();
+  }
+  auto mend = [&] {
+    return updateThroughIndex(*db, "lines", "Unmarked", {"Group"}, "Marked = True",
+                              "Marked = False and [Group] = 'Savings'");
+  };
+  EXPECT_EQ(mend(), 0);  // the multiples of 100 are even, so marked already
+  db->execute("Insert Into Lines ([Group], Marked) Values ('Savings', False)");
+  long long steps = 0;
+  sqlite3_trace_v2(db->handle(), SQLITE_TRACE_PROFILE, countFullScans, &steps);
+  EXPECT_EQ(mend(), 1);
+  EXPECT_EQ(mend(), 0);
+  sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(count(*db, "Lines Where Marked = True"), 251);
+  EXPECT_EQ(errorOf([&] {
+              updateThroughIndex(*db, "Nowhere", "X", {"Group"}, "Marked = True", "Marked = False");
+            }),
+            err::ItemNotFound);
 }

@@ -1,0 +1,345 @@
+#include "upkeep/DatabaseVerification.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "shell/VendorKeyRepair.h"
+
+namespace qv::upkeep {
+
+namespace {
+
+using qv::db::Database;
+using qv::db::Value;
+
+QString str(const Value& v) { return QString::fromStdString(v.toString()); }
+Value text(const QString& s) { return Value(s.toStdString()); }
+
+struct Vendor {
+  long long rowid;
+  Value name, type, index;
+};
+
+// Thrown to undo the transaction when the user keeps nothing.
+struct Declined {};
+
+void repairVendors(Database& books, QStringList& repairs) {
+  std::vector<Vendor> vendors;
+  auto rs = books.openRecordset("Select rowid as r, VName, vType, vIndex from VendorDescription");
+  while (!rs->EOF()) {
+    vendors.push_back(
+        {rs->field("r").toInt(), rs->field("VName"), rs->field("vType"), rs->field("vIndex")});
+    rs->MoveNext();
+  }
+  std::map<QString, QString> taken;  // key as the database compares it -> the key held
+  std::vector<Vendor*> keep;
+  for (Vendor& v : vendors) {
+    QString name = v.name.isNull() ? QString() : str(v.name);
+    const QString original = name;
+    if (name.contains(QLatin1Char('\''))) name.remove(QLatin1Char('\''));
+    if (name.isEmpty() || name == QLatin1String(" ")) {
+      repairs << QStringLiteral("Vendor without a name deleted") +
+                     (v.index.isNull() ? QString() : QStringLiteral(" (key ") + str(v.index) + ")");
+      books.execute("Delete * from VendorDescription where rowid = ?", {Value(v.rowid)});
+      continue;
+    }
+    if (name != original) {
+      repairs << QStringLiteral("Vendor ") + original + QStringLiteral(" renamed ") + name +
+                     QStringLiteral(" (no apostrophes in vendor names)");
+      books.execute("Update VendorDescription Set VName = ? where rowid = ?",
+                    {text(name), Value(v.rowid)});
+      v.name = text(name);
+    }
+    if (v.type.isNull() || str(v.type).isEmpty()) {
+      books.execute("Update VendorDescription Set vType = ' ' where rowid = ?", {Value(v.rowid)});
+      v.type = Value(" ");
+    }
+    if (v.index.isNull() || str(v.index).isEmpty()) {
+      books.execute("Update VendorDescription Set vIndex = ' ' where rowid = ?", {Value(v.rowid)});
+      v.index = Value(" ");
+    }
+    keep.push_back(&v);
+  }
+  // Keys already held come first, so of two rows that need one key the holder stays.
+  for (Vendor* v : keep) {
+    const QString key = qv::shell::VendorKeyRepair::keyOf(str(v->name), str(v->type));
+    if (str(v->index) == key) taken.emplace(key.toLower(), key);
+  }
+  for (Vendor* v : keep) {
+    const QString key = qv::shell::VendorKeyRepair::keyOf(str(v->name), str(v->type));
+    const QString held = str(v->index);
+    if (held == key) continue;
+    if (taken.count(key.toLower())) {
+      repairs << QStringLiteral("Vendor ") + held + QStringLiteral(" deleted: the key ") + key +
+                     QStringLiteral(" belongs to another vendor");
+      books.execute("Delete * from VendorDescription where rowid = ?", {Value(v->rowid)});
+      continue;
+    }
+    taken.emplace(key.toLower(), key);
+    repairs << QStringLiteral("Vendor key ") + held + QStringLiteral(" made ") + key;
+    books.execute("Update VendorDescription Set vIndex = ? where rowid = ?",
+                  {text(key), Value(v->rowid)});
+    // The vendor's template lines follow its key.
+    books.execute("Update VendorDetails Set [Index] = ? where [Index] = ?",
+                  {text(key), text(held)});
+  }
+}
+
+void removeOrphans(Database& books, QStringList& repairs) {
+  for (const QString& t : [&] {
+         QStringList numbers;
+         auto rs = books.openRecordset(
+             "Select [Transaction], Type from Details where [Transaction] not in (Select "
+             "[Transaction] from Records) order by [Transaction]");
+         while (!rs->EOF()) {
+           numbers << str(rs->field("Transaction")) + QStringLiteral(" (") +
+                          str(rs->field("Type")).trimmed() + QStringLiteral(")");
+           rs->MoveNext();
+         }
+         return numbers;
+       }())
+    repairs << QStringLiteral("Transaction ") + t + QStringLiteral(" has no lines: deleted");
+  books.execute(
+      "Delete * from Details where [Transaction] not in (Select [Transaction] from Records)");
+  std::set<long long> lines;
+  {
+    auto rs = books.openRecordset(
+        "Select [Transaction] from Records where [Transaction] not in (Select [Transaction] from "
+        "Details)");
+    while (!rs->EOF()) {
+      lines.insert(rs->field("Transaction").toInt());
+      rs->MoveNext();
+    }
+  }
+  for (long long t : lines)
+    repairs << QStringLiteral("Lines of transaction ") + QString::number(t) +
+                   QStringLiteral(" have no header: deleted");
+  books.execute(
+      "Delete * from Records where [Transaction] not in (Select [Transaction] from Details)");
+}
+
+void cleanBlankKeys(Database& books, QStringList& repairs) {
+  for (const char* table : {"Details", "Records"})
+    for (const char* field : {"Enterprise", "Group"}) {
+      const std::string where = std::string(" from [") + table + "] where [" + field +
+                                "] = '' or Trim([" + field + "]) = 'BLANK'";
+      auto rs = books.openRecordset("Select count(*) as n" + where);
+      const long long n = rs->field("n").toInt();
+      if (n == 0) continue;
+      repairs << QString::number(n) + QStringLiteral(" ") + QString::fromLatin1(field) +
+                     QStringLiteral(" keys of ") + QString::fromLatin1(table) +
+                     QStringLiteral(" that were empty or BLANK made one blank");
+      books.execute(std::string("Update [") + table + "] Set [" + field + "] = ' ' where [" +
+                    field + "] = '' or Trim([" + field + "]) = 'BLANK'");
+    }
+}
+
+void repairDeposits(Database& books, QStringList& repairs) {
+  {
+    auto rs = books.openRecordset(
+        "Select count(*) as n from DepositSecondary where TransactionChanged = 0");
+    if (const long long n = rs->field("n").toInt(); n > 0)
+      repairs << QString::number(n) + QStringLiteral(" deposit items without a receipt deleted");
+  }
+  books.execute("Delete * from DepositSecondary where TransactionChanged = 0");
+
+  // Deposits whose header is missing get it back from their lines.
+  std::vector<std::vector<Value>> missing;
+  {
+    auto rs = books.openRecordset(
+        "Select [Transaction], [Date], [Group], Reference from Details where Type = 'Banking' "
+        "and [Transaction] not in (Select [Transaction] from DepositMain)");
+    while (!rs->EOF()) {
+      missing.push_back({rs->field("Transaction"), rs->field("Date"), rs->field("Group"),
+                         rs->field("Reference")});
+      rs->MoveNext();
+    }
+  }
+  for (const auto& d : missing) {
+    double receipts = 0, deposited = 0, received = 0;
+    auto rs = books.openRecordset(
+        "Select [Group], Amount from Records where [Transaction] = ? order by Line", {d[0]});
+    while (!rs->EOF()) {
+      const double amount = rs->field("Amount").toDouble();
+      if (str(rs->field("Group")) == QLatin1String("Undistributed Cash"))
+        receipts = amount;
+      else if (amount > 0)
+        deposited = amount;
+      else
+        received = -amount;
+      rs->MoveNext();
+    }
+    repairs << QStringLiteral("Deposit ") + str(d[0]) +
+                   QStringLiteral(" had lost its deposit record: made again from its lines");
+    books.execute(
+        "Insert Into DepositMain ([Transaction], [Date], [Group], Reference, TotalDeposit, "
+        "CashDeposited, CashReceived) Values (?, ?, ?, ?, ?, ?, ?)",
+        {d[0], d[1], d[2], d[3], Value(deposited + receipts - received), Value(deposited),
+         Value(received)});
+  }
+
+  // Receipts are marked deposited only by items of a deposit that still exists.
+  const char* const live =
+      "DepositSecondary.[Transaction] in (Select [Transaction] from Details where Type = "
+      "'Banking')";
+  {
+    auto rs = books.openRecordset(
+        std::string("Select count(*) as n from Records where Deposited = False and exists "
+                    "(Select * from DepositSecondary where ") +
+        live +
+        " and DepositSecondary.TransactionChanged = Records.[Transaction] and "
+        "DepositSecondary.LineChanged = Records.Line and DepositSecondary.LineChanged <> 0)");
+    const long long lines = rs->field("n").toInt();
+    auto hs = books.openRecordset(
+        std::string("Select count(*) as n from Details where Deposited = False and Line = 0 and "
+                    "exists (Select * from DepositSecondary where ") +
+        live +
+        " and DepositSecondary.TransactionChanged = Details.[Transaction] and "
+        "DepositSecondary.LineChanged = 0)");
+    const long long headers = hs->field("n").toInt();
+    if (lines + headers > 0)
+      repairs << QString::number(lines + headers) +
+                     QStringLiteral(" receipts held by a deposit marked deposited");
+  }
+  books.execute(std::string("Update Records Set Deposited = True where Deposited = False and "
+                            "exists (Select * from DepositSecondary where ") +
+                live +
+                " and DepositSecondary.TransactionChanged = Records.[Transaction] and "
+                "DepositSecondary.LineChanged = Records.Line and DepositSecondary.LineChanged "
+                "<> 0)");
+  books.execute(std::string("Update Details Set Deposited = True where Deposited = False and "
+                            "Line = 0 and exists (Select * from DepositSecondary where ") +
+                live +
+                " and DepositSecondary.TransactionChanged = Details.[Transaction] and "
+                "DepositSecondary.LineChanged = 0)");
+
+  {
+    auto rs = books.openRecordset(
+        "Select [Transaction] from DepositMain where [Transaction] not in (Select [Transaction] "
+        "from Details)");
+    while (!rs->EOF()) {
+      repairs << QStringLiteral("Deposit record ") + str(rs->field("Transaction")) +
+                     QStringLiteral(" of a deleted deposit removed");
+      rs->MoveNext();
+    }
+  }
+  books.execute(
+      "Delete * from DepositMain where [Transaction] not in (Select [Transaction] from Details)");
+}
+
+}  // namespace
+
+QString DatabaseVerification::explanation() {
+  return QStringLiteral(
+             "This program is used to verify the integrity of your vendor and transaction files. "
+             " If you have experienced a runtime error, and are now having difficulty operating "
+             "the software, this program will correct many of those problems.  ") +
+         QStringLiteral(
+             "This program does not destroy data, but it is always a good precaution "
+             "to perform a backup before starting a proceedure like this.") +
+         QStringLiteral("  Click the Verify Button to continue, or Exit to leave this program.");
+}
+
+DatabaseVerification::Run DatabaseVerification::run(
+    Database& books, bool vendorsOnly, const std::function<bool(const QStringList&)>& confirm) {
+  Run result;
+  qv::db::TransactionGuard guard(books);
+  {
+    auto rs = books.openRecordset("Select count(*) as n from Entities where Trim(Entity) = ''");
+    if (const long long n = rs->field("n").toInt(); n > 0)
+      result.repairs << QString::number(n) + QStringLiteral(" entities without a name deleted");
+  }
+  books.execute("Delete * from Entities where Trim(Entity) = ''");
+  repairVendors(books, result.repairs);
+  if (!vendorsOnly) {
+    removeOrphans(books, result.repairs);
+    cleanBlankKeys(books, result.repairs);
+    repairDeposits(books, result.repairs);
+  }
+  if (result.repairs.isEmpty()) return result;  // nothing changed; the guard undoes nothing
+  if (!confirm || !confirm(result.repairs)) return result;
+  guard.commit();
+  result.kept = true;
+  return result;
+}
+
+QString DebitCreditCheck::plainNumber(double value) {
+  QString t = QString::number(value, 'g', 15);
+  return value >= 0 ? QStringLiteral(" ") + t : t;
+}
+
+DebitCreditCheck::Result DebitCreditCheck::run(
+    Database& books, const std::function<void(long long, long long)>& progress) {
+  Result result;
+  std::set<std::pair<QString, QString>> chart;
+  {
+    auto rs = books.openRecordset("Select Entity, Account from Accounts");
+    while (!rs->EOF()) {
+      chart.emplace(str(rs->field("Entity")).toLower(), str(rs->field("Account")).toLower());
+      rs->MoveNext();
+    }
+  }
+  // A header or line that names no account at all (a journal entry's header) is no bad account.
+  auto missing = [&](const Value& entity, const Value& account) {
+    const QString e = entity.isNull() ? QString() : str(entity);
+    const QString a = account.isNull() ? QString() : str(account);
+    if (e.trimmed().isEmpty() && a.trimmed().isEmpty()) return false;
+    return !chart.count({e.toLower(), a.toLower()});
+  };
+  struct Line {
+    bool debit;
+    double amount;
+    Value entity, account;
+  };
+  std::map<long long, std::vector<Line>> lines;
+  {
+    auto rs = books.openRecordset(
+        "Select [Transaction], Entity, Account, DBorCR, Adjustment, AmountAdjustment from "
+        "Records");
+    while (!rs->EOF()) {
+      lines[rs->field("Transaction").toInt()].push_back(
+          {str(rs->field("DBorCR")) == QLatin1String("DB"),
+           std::fabs(rs->field("Adjustment").toDouble()) +
+               std::fabs(rs->field("AmountAdjustment").toDouble()),
+           rs->field("Entity"), rs->field("Account")});
+      rs->MoveNext();
+    }
+  }
+  auto rs = books.openRecordset("Select * from Details Order By [Transaction]");
+  long long highest = 0;
+  if (!rs->EOF()) {
+    rs->MoveLast();
+    highest = rs->field("Transaction").toInt();
+    rs->MoveFirst();
+  }
+  while (!rs->EOF()) {
+    const long long number = rs->field("Transaction").toInt();
+    const QString type = str(rs->field("Type"));
+    bool bad = missing(rs->field("Entity"), rs->field("Account"));
+    double debit = 0, credit = 0;
+    const double header = std::fabs(rs->field("Adjustment").toDouble()) +
+                          std::fabs(rs->field("AmountAdjustment").toDouble());
+    (str(rs->field("DRorCR")) == QLatin1String("DB") ? debit : credit) = header;
+    if (progress) progress(number, highest);
+    for (const Line& l : lines[number]) {
+      (l.debit ? debit : credit) += l.amount;
+      if (type != QLatin1String("Beginning") && missing(l.entity, l.account)) bad = true;
+    }
+    const QString line = QStringLiteral("Transaction  ") + plainNumber(double(number)) +
+                         QStringLiteral("   ") + type + QStringLiteral("   ") +
+                         str(rs->field("Date")) + QStringLiteral("   D ") + plainNumber(debit) +
+                         QStringLiteral("   C ") + plainNumber(credit);
+    (std::fabs(debit - credit) < 0.01 ? result.balanced : result.unbalanced) << line;
+    if (bad)
+      result.badAccounts << QStringLiteral("Transaction  ") + plainNumber(double(number)) +
+                                QStringLiteral(" in ") + type;
+    rs->MoveNext();
+  }
+  return result;
+}
+
+}  // namespace qv::upkeep

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <filesystem>
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "support/TempDir.h"
+#include "upkeep/DatabaseVerification.h"
+
+namespace qv::test {
+namespace {
+
+using qv::upkeep::DatabaseVerification;
+using qv::upkeep::DebitCreditCheck;
+
+class VerificationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "CompanyDefault.MDB");
+    books = qv::db::Database::open(path);
+  }
+  std::string one(const std::string& sql) {
+    auto rs = books->openRecordset(sql);
+    if (rs->EOF()) return "(none)";
+    const auto v = rs->field(rs->fieldName(0));
+    return v.isNull() ? "(null)" : v.toString();
+  }
+  void damage() {
+    books->execute(
+        "Insert Into VendorDescription (vIndex, VName, vType) Values ('Bob''s Feed', 'Bob''s "
+        "Feed', ' ')");
+    books->execute(
+        "Insert Into VendorDetails ([Index], Line, Entity, Account) Values ('Bob''s Feed', 1, "
+        "'Farm', 'Feed')");
+    books->execute("Insert Into VendorDescription (vIndex, VName, vType) Values ('x', ' ', ' ')");
+    books->execute(
+        "Insert Into VendorDescription (vIndex, VName, vType) Values ('valley feed@pos', 'Valley "
+        "Feed', 'POS')");
+    books->execute(
+        "Insert Into Details ([Transaction], Type, Entity, Account) Values (9001, 'Purchases', "
+        "'Farm', 'Feed')");
+    books->execute(
+        "Insert Into Records ([Transaction], Line, Entity, Account) Values (9002, 1, 'Farm', "
+        "'Feed')");
+    books->execute(
+        "Update Records Set Enterprise = ' blank ' where [Transaction] = (Select "
+        "min([Transaction]) from Records)");
+    books->execute("Insert Into Entities (Entity) Values ('   ')");
+  }
+
+  TempDir dir;
+  std::string path;
+  std::shared_ptr<qv::db::Database> books;
+};
+
+TEST_F(VerificationTest, RepairsAreListedAndKeptOnlyWhenAgreed) {
+  damage();
+  QStringList shown;
+  auto declined = DatabaseVerification::run(*books, false, [&](const QStringList& r) {
+    shown = r;
+    return false;
+  });
+  EXPECT_FALSE(declined.kept);
+  EXPECT_FALSE(shown.isEmpty());
+  EXPECT_EQ(one("Select count(*) from VendorDescription where VName = 'Bob''s Feed'"), "1");
+  EXPECT_EQ(one("Select count(*) from Details where [Transaction] = 9001"), "1");
+
+  auto kept = DatabaseVerification::run(*books, false, [](const QStringList&) { return true; });
+  EXPECT_TRUE(kept.kept);
+  const QString all = kept.repairs.join("\n");
+  EXPECT_TRUE(all.contains("Transaction 9001 (Purchases) has no lines")) << all.toStdString();
+  EXPECT_TRUE(all.contains("Lines of transaction 9002 have no header"));
+  // The apostrophe goes; the vendor and its template lines keep together.
+  EXPECT_EQ(one("Select vIndex from VendorDescription where VName = 'Bobs Feed'"), "Bobs Feed");
+  EXPECT_EQ(one("Select count(*) from VendorDetails where [Index] = 'Bobs Feed'"), "1");
+  EXPECT_EQ(one("Select count(*) from VendorDescription where VName = ' '"), "0");
+  EXPECT_EQ(one("Select vIndex from VendorDescription where VName = 'Valley Feed'"),
+            "Valley Feed@POS");
+  EXPECT_EQ(one("Select count(*) from Records where [Transaction] = 9002"), "0");
+  EXPECT_EQ(one("Select count(*) from Records where Enterprise = ' blank '"), "0");
+  EXPECT_EQ(one("Select count(*) from Entities where Trim(Entity) = ''"), "0");
+
+  // A second run finds nothing and asks nothing.
+  bool asked = false;
+  auto again =
+      DatabaseVerification::run(*books, false, [&](const QStringList&) { return asked = true; });
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(again.repairs.isEmpty()) << again.repairs.join("\n").toStdString();
+}
+
+TEST_F(VerificationTest, DepositRepairs) {
+  // A deposit whose record is lost, and the items of a deleted deposit.
+  books->execute(
+      "Insert Into Details ([Transaction], Type, [Date], [Group], Reference, Line) Values (9100, "
+      "'Banking', #3/1/2025#, 'Checking', 'Dep', 0)");
+  for (const char* line : {"1, 'Cash', 50", "2, 'Undistributed Cash', 200", "3, 'Cash', -20"})
+    books->execute(
+        std::string("Insert Into Records ([Transaction], Line, [Group], Amount) Values (9100, ") +
+        line + ")");
+  books->execute(
+      "Insert Into Details ([Transaction], Type, Line, Deposited) Values (9200, 'Receipts', 0, "
+      "False)");
+  books->execute("Insert Into Records ([Transaction], Line, Deposited) Values (9200, 1, False)");
+  books->execute(
+      "Insert Into DepositSecondary ([Transaction], Line, TransactionChanged, LineChanged) Values "
+      "(9300, 1, 9200, 0)");
+  books->execute("Insert Into DepositMain ([Transaction]) Values (9300)");
+  auto run = DatabaseVerification::run(*books, false, [](const QStringList&) { return true; });
+  EXPECT_EQ(one("Select CashDeposited from DepositMain where [Transaction] = 9100"), "50");
+  EXPECT_EQ(one("Select CashReceived from DepositMain where [Transaction] = 9100"), "20");
+  EXPECT_EQ(one("Select TotalDeposit from DepositMain where [Transaction] = 9100"), "230");
+  // The deposit 9300 was deleted: its record goes and its receipt is not marked deposited.
+  EXPECT_EQ(one("Select count(*) from DepositMain where [Transaction] = 9300"), "0");
+  EXPECT_EQ(one("Select Deposited from Details where [Transaction] = 9200"), "0");
+}
+
+TEST_F(VerificationTest, VendorsOnlyLeavesTransactions) {
+  damage();
+  DatabaseVerification::run(*books, true, [](const QStringList&) { return true; });
+  EXPECT_EQ(one("Select count(*) from Details where [Transaction] = 9001"), "1");
+  EXPECT_EQ(one("Select count(*) from VendorDescription where VName = 'Bobs Feed'"), "1");
+}
+
+TEST_F(VerificationTest, DebitsAndCredits) {
+  const auto clean = DebitCreditCheck::run(*books);
+  EXPECT_TRUE(clean.unbalanced.isEmpty()) << clean.unbalanced.join("\n").toStdString();
+  EXPECT_TRUE(clean.badAccounts.isEmpty()) << clean.badAccounts.join("\n").toStdString();
+  EXPECT_FALSE(clean.balanced.isEmpty());
+
+  books->execute(
+      "Insert Into Details ([Transaction], Type, [Date], Entity, Account, DRorCR, Adjustment, "
+      "AmountAdjustment) Values (9500, 'Purchases', #4/1/2025#, 'Cash', 'Cash', 'CR', 0, -100)");
+  books->execute(
+      "Insert Into Records ([Transaction], Line, Entity, Account, DBorCR, Adjustment, "
+      "AmountAdjustment) Values (9500, 1, 'Farm', 'No Such Account', 'DB', 0, 99.99)");
+  books->execute(
+      "Insert Into Details ([Transaction], Type, Entity, Account, Adjustment, AmountAdjustment) "
+      "Values (9501, 'DB/CR', ' ', ' ', 0, 0)");
+  books->execute(
+      "Insert Into Records ([Transaction], Line, Entity, Account, DBorCR, Adjustment, "
+      "AmountAdjustment) Values (9501, 1, 'Cash', 'Cash', 'DB', 0, 5)");
+  books->execute(
+      "Insert Into Records ([Transaction], Line, Entity, Account, DBorCR, Adjustment, "
+      "AmountAdjustment) Values (9501, 2, 'Cash', 'Cash', 'CR', 0, -5)");
+  const auto r = DebitCreditCheck::run(*books);
+  ASSERT_EQ(r.unbalanced.size(), 1);
+  EXPECT_TRUE(r.unbalanced[0].startsWith("Transaction   9500   Purchases   "))
+      << r.unbalanced[0].toStdString();
+  EXPECT_TRUE(r.unbalanced[0].endsWith("   D  99.99   C  100")) << r.unbalanced[0].toStdString();
+  // A journal entry's header names no account: no bad account for it.
+  EXPECT_EQ(r.badAccounts, QStringList{"Transaction   9500 in Purchases"});
+  EXPECT_EQ(DebitCreditCheck::plainNumber(-7), "-7");
+  EXPECT_EQ(DebitCreditCheck::plainNumber(7), " 7");
+}
+
+}  // namespace
+}  // namespace qv::test
