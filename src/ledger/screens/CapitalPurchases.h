@@ -46,7 +46,7 @@ class CapitalPurchases : public qv::forms::Form {
   CapitalPurchases();
   ~CapitalPurchases() override;
 
-  // --- controls, by their design names -------------------------------------------------
+  // --- controls, by their role (objectName: the design name) ---------------------------
   qv::forms::TabStrip* SSTab1;
   qv::forms::TextBox *Text1, *Text2, *Text3, *Text4, *Text5, *Text6, *Text7, *Text12;
   qv::forms::TextBox *Text8, *Text9, *Text10, *TNoteText, *TransNumber;

@@ -109,7 +109,7 @@ class TranSetups : public qv::forms::Form {
   void RefreshGroupGrid();
   void LoadEntityAccounts();
 
-  // --- controls, by their design names -----------------------------------------------
+  // --- controls, by their role (objectName: the design name) -------------------------
   qv::forms::TabStrip* SSTab2;
   qv::forms::TextBox *TextvName, *vType, *TextvAddress1, *TextvAddress2, *TextvCity, *TextvState,
       *TextvZIP, *TextvID, *TextvAmount, *TextvPhone1, *TextvPhone2, *TextvFAX, *Text1, *tvIndex,

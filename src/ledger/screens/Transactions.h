@@ -94,7 +94,7 @@ class Transactions : public qv::forms::Form {
   // follow.
   void showPosted(const PostingResult& result, const Posting& posting);
 
-  // --- controls, by their design names ---------------------------------------------------
+  // --- controls, by their role (objectName: the design name) -----------------------------
   qv::forms::TabStrip* SSTab1;
   BrowseTable* DBGrid1;  // browse list of the tab's transactions
   qv::forms::FlexGrid* Grid1;
