@@ -408,11 +408,13 @@ void QvBudget::Grid4_Click() {
 // Tools.
 void QvBudget::Option1_Click(int index) {
   Option1[index]->setChecked(false);
-  if (index == 3) {
+  const auto from = static_cast<TotalFrom>(index);
+  if (from == TotalFrom::ZeroBudget) {
     Grid4->setTextMatrix(4, 0, QStringLiteral("0.00"));
     setBudgetMonths({});
   } else {
-    const double total = ChangedTotal(CellAmount(Grid4->TextMatrix(index + 1, 0)), tChange->text());
+    const double total =
+        ChangedTotal(CellAmount(Grid4->TextMatrix(YearRow(from), 0)), tChange->text());
     Grid4->setTextMatrix(4, 0, AmountCell(total));
   }
   UpdateToBalance();
@@ -421,12 +423,14 @@ void QvBudget::Option1_Click(int index) {
 void QvBudget::Option2_Click(int index) {
   Option2[index]->setChecked(false);
   const double total = CellAmount(Grid4->TextMatrix(4, 0));
-  if (index == 3) {
+  const auto spreadBy = static_cast<MonthlyDistribution>(index);
+  if (spreadBy == MonthlyDistribution::EachMonthSame) {
     setBudgetMonths(EachMonthSame(total));
   } else {
+    const int row = YearRow(spreadBy);
     TwelveMonths source{};
-    for (int m = 1; m <= 12; ++m) source[m - 1] = CellAmount(monthCellText(index + 1, m));
-    const auto spread = LikeYear(source, CellAmount(Grid4->TextMatrix(index + 1, 0)), total);
+    for (int m = 1; m <= 12; ++m) source[m - 1] = CellAmount(monthCellText(row, m));
+    const auto spread = LikeYear(source, CellAmount(Grid4->TextMatrix(row, 0)), total);
     if (!spread) {
       qv::forms::msgBox(
           QStringLiteral("You can not distribute from here because the total amount is zero"));
