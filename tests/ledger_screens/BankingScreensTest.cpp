@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "ledger/screens/BankDeposits.h"
@@ -16,6 +20,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/DbGrid.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
@@ -26,6 +31,7 @@
 #include "platform/report/ReportModel.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/WriteLock.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -240,6 +246,107 @@ TEST_F(BankingScreensTest, TheJournalDateTakesSixDigits) {
   EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
 }
 
+TEST_F(BankingScreensTest, AnInvalidJournalDateShowsItsSlashedText) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.tDate->clear();
+  QTest::keyClicks(j.tDate, QStringLiteral("999999"));
+  EXPECT_EQ(messages().count(QStringLiteral("You entered an invalid date.")), 1);
+  EXPECT_EQ(j.tDate->text(), QStringLiteral("99/99/99"));
+  EXPECT_EQ(j.tDate->selectedText(), QStringLiteral("99/99/99"));
+}
+
+TEST_F(BankingScreensTest, TheJournalsCalculatorIsTheDesktops) {
+  QStringList started;
+  qv::forms::setProgramStarter([&](const QString& program) {
+    started << program;
+    return true;
+  });
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.cCalculator->click();
+  qv::forms::setProgramStarter({});
+  EXPECT_EQ(started, QStringList{QStringLiteral("gnome-calculator")});
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+// Every journal button meets a locked file as Update does: a message, the screen and the
+// books as they were, and the program goes on.
+TEST_F(BankingScreensTest, JournalButtonsTellALockedFileAndGoOn) {
+  books()->execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Name, Entity, Account, Enterprise, "
+      "[Group], Adjustment) VALUES (7, 'DBorCR', #3/2/2026#, 'Crop to feed', 'Cash', 'Cash', "
+      "' ', 'Checking', 0)");
+  books()->execute(
+      "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Amount, "
+      "AmountAdjustment, AccountType, [Date]) VALUES (7, 1, 'Farm', 'Sales Crops and Grain', ' ', "
+      "' ', 75, 75, 'CR', #3/2/2026#)");
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.JournalEntryLoader();
+  ASSERT_EQ(j.tTrans->text(), QStringLiteral("7"));
+  qv::test::WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
+  ASSERT_TRUE(lock.held());
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  j.cDelete->click();
+  EXPECT_FALSE(ended());
+  ASSERT_EQ(prompter_.prompts().size(), 2u);
+  EXPECT_TRUE(
+      prompter_.last().text.startsWith(QStringLiteral("The entry could not be deleted (Error ")))
+      << prompter_.last().text.toStdString();
+  EXPECT_TRUE(prompter_.last().text.endsWith(QStringLiteral("Nothing was deleted.")));
+  EXPECT_TRUE(j.isVisible());
+  lock.release();
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 7"), 1);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 7"), 1);
+  // Once the lock is gone the same button works.
+  prompter_.queueAnswer(Answer::Yes);
+  j.cDelete->click();
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 7"), 0);
+}
+
+// The journal's pick lists from the keyboard: typing searches, the arrows move, neither
+// chooses nor closes the list; Enter chooses; the typing never reaches the date box.
+TEST_F(BankingScreensTest, JournalPickListsSearchAsTyped) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().SSTab1->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.cAdd->click();
+  const QString date = j.tDate->text();
+  j.Grid1->setCell(1, 0);
+  j.Grid1_Click();
+  ASSERT_TRUE(j.List1->isVisible());
+  j.List1->setFocus();
+  QTest::keyClicks(j.List1, QStringLiteral("Far"));
+  EXPECT_TRUE(j.List1->isVisible());
+  ASSERT_NE(j.List1->currentItem(), nullptr);
+  EXPECT_EQ(j.List1->currentItem()->text(), QStringLiteral("Farm"));
+  EXPECT_TRUE(j.Grid1->TextMatrix(1, 0).trimmed().isEmpty());
+  QTest::keyClick(j.List1, Qt::Key_Down);
+  QTest::keyClick(j.List1, Qt::Key_Up);
+  EXPECT_TRUE(j.List1->isVisible());
+  QTest::keyClick(j.List1, Qt::Key_Return);
+  EXPECT_FALSE(j.List1->isVisible());
+  EXPECT_EQ(j.Grid1->TextMatrix(1, 0), QStringLiteral("Farm"));
+  EXPECT_EQ(j.tDate->text(), date);
+
+  // The account list: a few letters find the account, Escape leaves the cell as it was.
+  j.Grid1->setCell(1, 1);
+  j.Grid1_Click();
+  ASSERT_TRUE(j.List2->isVisible());
+  QTest::keyClicks(j.List2, QStringLiteral("Sales C"));
+  ASSERT_NE(j.List2->currentItem(), nullptr);
+  EXPECT_TRUE(j.List2->currentItem()->text().startsWith(QStringLiteral("Sales C")));
+  QTest::keyClick(j.List2, Qt::Key_Escape);
+  EXPECT_FALSE(j.List2->isVisible());
+  EXPECT_TRUE(j.Grid1->TextMatrix(1, 1).trimmed().isEmpty());
+  EXPECT_EQ(j.tDate->text(), date);
+}
+
 TEST_F(BankingScreensTest, NewGroupFromAJournalLine) {
   Screens::get<Transactions>().showForm();
   Screens::get<Transactions>().SSTab1->setTab(5);
@@ -291,6 +398,9 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 58"), 3);
   EXPECT_TRUE(d.cAdd->isEnabled());
   EXPECT_EQ(d.Text6->text(), QStringLiteral(" "));
+  // The saved deposit's figures do not linger in the boxes.
+  for (const auto* box : {d.Text2, d.Text3, d.Text4, d.Text5})
+    EXPECT_EQ(box->text(), QStringLiteral("0.00")) << box->objectName().toStdString();
 
   d.cPrint->click();
   ASSERT_EQ(reports_.kept.size(), 1u);
@@ -317,6 +427,28 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   d.cAdd->click();
   EXPECT_EQ(d.List1->ListCount(), 2);
   EXPECT_EQ(d.Text6->text(), QStringLiteral("58"));
+}
+
+// Each item line, its amount at the right end, fits the item list beside its scroll bar;
+// Cancel leaves no totals of the items it dropped.
+TEST_F(BankingScreensTest, DepositItemsShowTheirAmountsAndCancelClearsTheTotals) {
+  receipt(41, 123456.78, "A long customer name that fills the line");
+  auto& d = Screens::get<BankDeposits>();
+  d.showForm();
+  d.cAdd->click();
+  ASSERT_EQ(d.List1->ListCount(), 1);
+  const QString line = d.List1->List(0);
+  EXPECT_TRUE(line.endsWith(QStringLiteral("123,456.78")) ||
+              line.endsWith(QStringLiteral("123456.78")))
+      << line.toStdString();
+  const int room =
+      d.List1->viewport()->width() - d.List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_LE(QFontMetrics(d.List1->font()).horizontalAdvance(line), room);
+  d.List1->item(0)->setSelected(true);
+  EXPECT_NE(d.Text3->text(), QStringLiteral("0.00"));
+  d.cCancel->click();
+  for (const auto* box : {d.Text2, d.Text3, d.Text4, d.Text5})
+    EXPECT_EQ(box->text(), QStringLiteral("0.00")) << box->objectName().toStdString();
 }
 
 TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
@@ -457,6 +589,22 @@ TEST_F(BankingScreensTest, AMonthsCheckRegister) {
   EXPECT_TRUE(r.text.contains(QStringLiteral("-60.00"))) << r.text.toStdString();
   reg->cExit->click();
   EXPECT_TRUE(menu.isVisible());
+}
+
+// The register's end date is shown in a grey box the user cannot type in, in dark text.
+TEST_F(BankingScreensTest, TheRegistersEndDateCanBeRead) {
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command12"))->click();
+  auto* reg = Screens::find<CheckRegister>();
+  ASSERT_NE(reg, nullptr);
+  ASSERT_FALSE(reg->Text2->text().trimmed().isEmpty());
+  EXPECT_FALSE(reg->Text2->isEnabled());
+  const QImage image = reg->Text2->grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  EXPECT_LT(darkest, 60);
 }
 
 TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {

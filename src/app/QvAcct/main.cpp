@@ -1,17 +1,10 @@
 #include <QApplication>
-#include "books/screens/BooksScreens.h"
-#include "invoicing/screens/InvoicingScreens.h"
-#include "ledger/screens/LedgerScreens.h"
-#include "payroll/screens/PayrollScreens.h"
+#include "app/QvAcct/ProgramScreens.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/print/ReportPreviewSink.h"
-#include "reports/screens/CFlowScreens.h"
-#include "reports/screens/QvBudget.h"
-#include "reports/screens/ReportsScreens.h"
 #include "shell/screens/QvMenu.h"
-#include "upkeep/screens/FixDataBase.h"
 
 int main(int argc, char** argv) {
   // An error no handler dealt with is told to the user; the program goes on.
@@ -27,15 +20,8 @@ int main(int argc, char** argv) {
   static qv::print::ReportPreviewSink reportSink;
   qv::report::ReportSink::install(&reportSink);
 
-  // The set-of-books screens take their menu buttons before the menu is first built.
-  qv::books::registerBooksScreens();
-  qv::ledger::registerLedgerScreens();
-  qv::reports::registerReportsScreens();
-  qv::reports::registerCashFlowScreens();
-  qv::reports::registerBudgetScreens();
-  qv::upkeep::registerUpkeepScreens();
-  qv::payroll::registerPayrollScreens();
-  qv::invoicing::registerInvoicingScreens();
+  // The screens take their menu buttons before the menu is first built.
+  qv::app::registerProgramScreens();
 
   try {
     // The menu's load is the start-up; it shows the menu maximised.

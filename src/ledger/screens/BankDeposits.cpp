@@ -1,11 +1,14 @@
 #include "ledger/screens/BankDeposits.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
@@ -60,6 +63,20 @@ void reformat(TextBox* box) {
   if (shown != box->text()) box->setText(shown);
 }
 
+// A fixed-pitch font in which a whole item line (date, reference, name and amount) fits the
+// list, its scroll bar beside it: 12 points where it fits, smaller where it would not.
+QFont itemListFont(int listWidth) {
+  QFont mono(QStringLiteral("Liberation Mono"));
+  mono.setStyleHint(QFont::Monospace);
+  const QString line = qv::ledger::DepositItemLine({});
+  const int room = listWidth - qApp->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 12;
+  for (int points = 12; points > 6; --points) {
+    mono.setPointSize(points);
+    if (QFontMetrics(mono).horizontalAdvance(line) <= room) break;
+  }
+  return mono;
+}
+
 // The number at the start of a box's text, 0 when it begins with none.
 double leadingNumber(const QString& text) { return qv::basic::Val(text.toStdString()); }
 
@@ -95,10 +112,7 @@ void BankDeposits::buildControls() {
   List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
   List1->setSelectionMode(QAbstractItemView::MultiSelection);
   place(List1, 2280, 1200, 7215, 1770);
-  QFont mono(QStringLiteral("Liberation Mono"));
-  mono.setStyleHint(QFont::Monospace);
-  mono.setPointSize(12);
-  List1->setFont(mono);
+  List1->setFont(itemListFont(List1->width()));
   label(this, "Label6", "Subtotal", 3600, 6840, 1600);
   Text3 = makeControl<TextBox>(this, QStringLiteral("Text3"));
   place(Text3, 5280, 6840, 2055, 405);
@@ -202,6 +216,13 @@ void BankDeposits::load() {
 
 void BankDeposits::onUnload() { books_.reset(); }
 
+// The window box leaves as Exit does; an open deposit (the user agreed to lose it) is
+// cancelled first.
+void BankDeposits::exitByWindowBox() {
+  if (cUpdate->isEnabled()) cCancel_Click();
+  cExit_Click();
+}
+
 void BankDeposits::closeEvent(QCloseEvent* event) {
   if (isLoaded() && cUpdate->isEnabled() && !banking::ConfirmCloseUnsaved()) {
     event->ignore();
@@ -276,7 +297,21 @@ void BankDeposits::cAdd_Click() {
   Text1->setFocus();
 }
 
-void BankDeposits::cCancel_Click() { setAddState(false); }
+void BankDeposits::cCancel_Click() {
+  setAddState(false);
+  clearFigures();
+}
+
+// Out of an entry the item list is gone and its figures with it: the boxes read 0.00, not the
+// totals of the items last chosen.
+void BankDeposits::clearFigures() {
+  ListReady = false;
+  {
+    const QSignalBlocker block(List1);
+    List1->clearSelection();
+  }
+  for (TextBox* t : {Text2, Text3, Text4, Text5}) t->setText(QStringLiteral("0.00"));
+}
 
 void BankDeposits::referenceLeft() {
   QString t = Text6->text();
@@ -321,8 +356,7 @@ void BankDeposits::cUpdate_Click() {
   state().LastTransactionNumber = static_cast<int>(saved.Transaction);
   setAddState(false);
   Text6->setText(Blank);
-  Text2->setText(QStringLiteral("0.00"));
-  Text4->setText(QStringLiteral("0.00"));
+  clearFigures();
   Data1->Refresh();
 }
 

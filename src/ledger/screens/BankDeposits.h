@@ -64,6 +64,8 @@ class BankDeposits : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void clearFigures();
+  void exitByWindowBox() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

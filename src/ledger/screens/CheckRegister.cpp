@@ -55,7 +55,8 @@ void CheckRegister::buildControls() {
   Text1 = makeControl<TextBox>(this, QStringLiteral("Text1"));
   Text2 = makeControl<TextBox>(this, QStringLiteral("Text2"));
   Text2->setEnabled(false);
-  Text2->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+  // Disabled, yet readable: dark text on the grey box.
+  Text2->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192); color: black;"));
   layout->addWidget(Text1, 5, 0);
   layout->addWidget(Text2, 5, 1);
   cReport = makeControl<QPushButton>(this, QStringLiteral("cReport"), QStringLiteral("&Report"));
@@ -100,6 +101,8 @@ void CheckRegister::load() {
 }
 
 void CheckRegister::onUnload() { books_.reset(); }
+
+void CheckRegister::exitByWindowBox() { cExit_Click(); }
 
 void CheckRegister::FillRegisterAccountList() {
   if (!books_) return;

@@ -50,6 +50,7 @@ class CheckRegister : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   void buildControls();

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +14,7 @@
 #include "ledger/JournalGroup.h"
 #include "ledger/LedgerText.h"
 #include "ledger/screens/BankingScreenSupport.h"
+#include "ledger/screens/PickListKeys.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -22,6 +22,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/DbGrid.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
@@ -33,6 +34,23 @@
 #include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
+
+namespace {
+
+// "The entry could not be saved (Error 3260 - ...).  Nothing was saved." The books are left
+// as they were: every journal step writes in one transaction or not at all.
+QString journalFailureText(const char* failure, const qv::db::DbError& e) {
+  const QString what = QString::fromLatin1(failure);
+  const QString verb = what.section(QLatin1Char(' '), -1);
+  return what + QStringLiteral(" (Error ") + QString::number(e.number()) + QStringLiteral(" - ") +
+         QString::fromStdString(e.description()) + QStringLiteral(").  Nothing was ") +
+         (verb == QLatin1String("saved") || verb == QLatin1String("deleted")
+              ? verb
+              : QStringLiteral("changed")) +
+         QLatin1Char('.');
+}
+
+}  // namespace
 
 using qv::forms::FlexGrid;
 using qv::forms::ListBox;
@@ -129,20 +147,31 @@ void DBandCR::buildControls() {
 
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
-  auto button = [&](QPushButton*& b, const char* name, const char* caption, void (DBandCR::*fn)()) {
+  // A failure of the books in any button is told, as Update tells its own, and the screen
+  // stays as it was: a locked or unreadable file never ends the program from here.
+  auto button = [&](QPushButton*& b, const char* name, const char* caption, void (DBandCR::*fn)(),
+                    const char* failure) {
     b = makeControl<QPushButton>(this, QString::fromLatin1(name), QString::fromLatin1(caption));
     buttons->addWidget(b);
-    connect(b, &QPushButton::clicked, this,
-            [this, fn] { qv::shell::runWithStandardReport([this, fn] { (this->*fn)(); }); });
+    connect(b, &QPushButton::clicked, this, [this, fn, failure] {
+      try {
+        (this->*fn)();
+      } catch (const qv::db::DbError& e) {
+        qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+        qv::forms::msgBox(journalFailureText(failure, e));
+      }
+    });
   };
-  button(cAdd, "cAdd", "&Add", &DBandCR::cAdd_Click);
-  button(cEdit, "cEdit", "&Edit", &DBandCR::cEdit_Click);
-  button(cUpdate, "cUpdate", "&Update", &DBandCR::cUpdate_Click);
-  button(cCancel, "cCancel", "&Cancel", &DBandCR::cCancel_Click);
-  button(cDelete, "cDelete", "&Delete", &DBandCR::cDelete_Click);
-  button(cSearch, "cSearch", "&Search", &DBandCR::cSearch_Click);
-  button(cCalculator, "cCalculator", "Ca&lculator", &DBandCR::cCalculator_Click);
-  button(cExit, "cExit", "E&xit", &DBandCR::cExit_Click);
+  button(cAdd, "cAdd", "&Add", &DBandCR::cAdd_Click, "A new entry could not be started");
+  button(cEdit, "cEdit", "&Edit", &DBandCR::cEdit_Click, "The entry could not be opened");
+  button(cUpdate, "cUpdate", "&Update", &DBandCR::cUpdate_Click, "The entry could not be saved");
+  button(cCancel, "cCancel", "&Cancel", &DBandCR::cCancel_Click,
+         "The journal could not be read again");
+  button(cDelete, "cDelete", "&Delete", &DBandCR::cDelete_Click, "The entry could not be deleted");
+  button(cSearch, "cSearch", "&Search", &DBandCR::cSearch_Click, "The entry could not be found");
+  button(cCalculator, "cCalculator", "Ca&lculator", &DBandCR::cCalculator_Click,
+         "The calculator could not be started");
+  button(cExit, "cExit", "E&xit", &DBandCR::cExit_Click, "The journal could not be left");
 
   // Pop-ups over the grid: not in the layout, laid over the clicked column.
   List1 = makeControl<ListBox>(this, QStringLiteral("List1"));
@@ -154,14 +183,30 @@ void DBandCR::buildControls() {
     l->setFixedHeight(qv::forms::fromTwips(1530));
     connect(l, &ListBox::lostFocus, l, [l] { l->hide(); });
   }
-  connect(List1, &ListBox::Click, this,
-          [this] { qv::shell::runWithStandardReport([this] { List1_Click(); }); });
-  connect(List2, &ListBox::Click, this,
-          [this] { qv::shell::runWithStandardReport([this] { List2_Click(); }); });
-  connect(List3, &ListBox::Click, this,
-          [this] { qv::shell::runWithStandardReport([this] { List3_Click(); }); });
-  connect(List4, &ListBox::Click, this,
-          [this] { qv::shell::runWithStandardReport([this] { List4_Click(); }); });
+  // A click chooses; from the keyboard typing searches the list and the arrows move in it
+  // without choosing, Enter chooses and Escape closes the list.
+  const std::pair<ListBox*, void (DBandCR::*)()> picks[] = {{List1, &DBandCR::List1_Click},
+                                                            {List2, &DBandCR::List2_Click},
+                                                            {List3, &DBandCR::List3_Click},
+                                                            {List4, &DBandCR::List4_Click}};
+  for (const auto& [list, choose] : picks) {
+    connect(list, &ListBox::Click, this, [this, choose] {
+      if (pickListMoving_) return;
+      qv::shell::runWithStandardReport([this, choose] { (this->*choose)(); });
+    });
+    qv::forms::watchEvents(list, [this, list, choose](QEvent* event) {
+      if (event->type() != QEvent::KeyPress) return false;
+      return PickListKey(
+          list, static_cast<QKeyEvent*>(event), pickListMoving_,
+          [this, choose] {
+            qv::shell::runWithStandardReport([this, choose] { (this->*choose)(); });
+          },
+          [this, list] {
+            list->hide();
+            Grid1->setFocus();
+          });
+    });
+  }
   Text3 = makeControl<TextBox>(this, QStringLiteral("Text3"));
   Text4 = makeControl<TextBox>(this, QStringLiteral("Text4"));
   Text5 = makeControl<TextBox>(this, QStringLiteral("Text5"));
@@ -252,6 +297,13 @@ void DBandCR::load() {
 }
 
 void DBandCR::onUnload() { books_.reset(); }
+
+// The window box leaves as Exit does; an open entry (the user agreed to lose it) is cancelled
+// first.
+void DBandCR::exitByWindowBox() {
+  if (entryMode_) cCancel_Click();
+  cExit_Click();
+}
 
 void DBandCR::closeEvent(QCloseEvent* event) {
   if (isLoaded() && entryMode_ && !banking::ConfirmCloseUnsaved()) {
@@ -516,11 +568,12 @@ void DBandCR::List4_Click() {
 }
 
 void DBandCR::cAdd_Click() {
+  // The number first: when the books cannot give one, the screen stays as it was.
+  const long number = NextJournalNumber(*books_);
   setEntryMode(true, cAdd);
   ClearJournalGrid();
   JournalTotals();
   Text2->setText(Blank);
-  const long number = NextJournalNumber(*books_);
   state().LastTransactionNumber = static_cast<int>(number);
   tTrans->setText(QString::number(number));
   isNewEntry_ = true;
@@ -552,10 +605,7 @@ void DBandCR::cUpdate_Click() {
   try {
     saved = SaveJournalEntry(*books_, entry, isNewEntry_);
   } catch (const qv::db::DbError& e) {
-    qv::forms::msgBox(QStringLiteral("The entry could not be saved (Error ") +
-                      QString::number(e.number()) + QStringLiteral(" - ") +
-                      QString::fromStdString(e.description()) +
-                      QStringLiteral(").  Nothing was saved."));
+    qv::forms::msgBox(journalFailureText("The entry could not be saved", e));
     return;
   }
   if (saved.Outcome != JournalSaveOutcome::Saved) {
@@ -638,9 +688,7 @@ void DBandCR::JournalEntryLoader() {
   JournalTotals();
 }
 
-void DBandCR::cCalculator_Click() {
-  QProcess::startDetached(QStringLiteral("C:\\WINDOWS\\CALC.EXE"), {});
-}
+void DBandCR::cCalculator_Click() { qv::forms::startCalculator(); }
 
 void DBandCR::cExit_Click() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);

@@ -68,6 +68,7 @@ class DBandCR : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -84,6 +85,7 @@ class DBandCR : public qv::forms::Form {
   std::shared_ptr<qv::db::Database> books_;
   QString company_;
   bool loading_ = false;
+  bool pickListMoving_ = false;  // a pick list moving under the keys: no choice
   bool entryMode_ = false;
   bool isNewEntry_ = false;
   bool loadingEntry_ = false;

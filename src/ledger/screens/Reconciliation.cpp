@@ -252,6 +252,13 @@ void Reconciliation::load() {
 
 void Reconciliation::onUnload() { books_.reset(); }
 
+// The window box leaves as Exit does, back to the menu. A statement being worked on is
+// cancelled first (the user agreed to lose its unsaved clicks): the marks already saved stay.
+void Reconciliation::exitByWindowBox() {
+  if (Mode != ReconciliationMode::None || cCancel->isEnabled()) cCancel_Click();
+  cExit_Click();
+}
+
 void Reconciliation::closeEvent(QCloseEvent* event) {
   if (isLoaded() && cUpdate->isEnabled() && !banking::ConfirmCloseUnsaved()) {
     event->ignore();

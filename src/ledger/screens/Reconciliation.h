@@ -75,6 +75,7 @@ class Reconciliation : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -12,6 +12,7 @@
 #include "ledger/LedgerText.h"
 #include "ledger/VendorTemplate.h"
 #include "ledger/screens/LookupWindow.h"
+#include "ledger/screens/PickListKeys.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -324,57 +325,15 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     qv::forms::watchEvents(list, [this, list, choose](QEvent* event) {
       if (event->type() != QEvent::KeyPress) return false;
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
-      return pickListKey(list, key, choose);
+      return PickListKey(
+          list, key, VendorListSyncing, [this, choose] { (this->*choose)(); },
+          [this, list] {
+            list->hide();
+            ShowVendorPanel();
+            GridVendor->setFocus();
+          });
     });
   }
-}
-
-bool TranSetups::pickListKey(ListBox* list, const QKeyEvent* key, void (TranSetups::*choose)()) {
-  const int row = list->currentRow();
-  const int last = list->count() - 1;
-  int to = -1;
-  switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (list->currentItem()) (this->*choose)();
-      return true;
-    case Qt::Key_Escape:
-      list->hide();
-      ShowVendorPanel();
-      GridVendor->setFocus();
-      return true;
-    case Qt::Key_Down:
-      to = std::min(row + 1, last);
-      break;
-    case Qt::Key_Up:
-      to = std::max(row - 1, 0);
-      break;
-    case Qt::Key_PageDown:
-      to = std::min(row + 10, last);
-      break;
-    case Qt::Key_PageUp:
-      to = std::max(row - 10, 0);
-      break;
-    case Qt::Key_Home:
-      to = 0;
-      break;
-    case Qt::Key_End:
-      to = last;
-      break;
-    default: {
-      const QString text = key->text();
-      if (text.isEmpty() || !text.at(0).isPrint()) return false;
-      VendorListSyncing = true;
-      list->keyboardSearch(text);
-      VendorListSyncing = false;
-      return true;
-    }
-  }
-  VendorListSyncing = true;
-  if (to >= 0) list->setCurrentRow(to);
-  VendorListSyncing = false;
-  return true;
 }
 
 void TranSetups::buildGroupPanel(QWidget* page) {

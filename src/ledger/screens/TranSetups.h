@@ -180,8 +180,6 @@ class TranSetups : public qv::forms::Form {
   void Listv2_Click();
   void Listv3_Click();
   void Listv4_Click();
-  // A key pressed in a pick list; true when the list's own handling is not wanted.
-  bool pickListKey(qv::forms::ListBox* list, const QKeyEvent* key, void (TranSetups::*choose)());
   void AccountPickList();
   void EnterprisePickList();
   void GroupPickList();

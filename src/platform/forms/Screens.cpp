@@ -65,4 +65,11 @@ void Screens::reset() {
 
 int Screens::count() { return static_cast<int>(registry().size()); }
 
+std::vector<Form*> Screens::loaded() {
+  std::vector<Form*> forms;
+  for (auto& [type, form] : registry())
+    if (form->isLoaded()) forms.push_back(form);
+  return forms;
+}
+
 }  // namespace qv::forms

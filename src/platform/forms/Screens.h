@@ -2,6 +2,7 @@
 
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/forms/Form.h"
 
@@ -49,6 +50,8 @@ class Screens {
   static void reset();
   // How many screens are loaded.
   static int count();
+  // Every loaded screen, in no particular order.
+  static std::vector<Form*> loaded();
 
  private:
   friend class Form;

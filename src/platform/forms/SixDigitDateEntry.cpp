@@ -60,6 +60,7 @@ bool SixDigitDateEntry::check() {
     if (settings_.accepted) settings_.accepted(*date);
     return true;
   }
+  if (settings_.keepInvalidText) showSplit(box_->text());
   invalid(true);
   busy_ = false;
   return false;
@@ -75,8 +76,15 @@ void SixDigitDateEntry::onEdited(const QString& text) {
     if (settings_.accepted) settings_.accepted(*date);
     return;
   }
+  if (settings_.keepInvalidText) showSplit(text);
   invalid(false);
   busy_ = false;
+}
+
+// An invalid text that the box keeps is shown as it was read, split into month/day/year.
+void SixDigitDateEntry::showSplit(const QString& text) {
+  const QString shown = split(text, settings_.digits);
+  if (shown != box_->text()) box_->setText(shown);
 }
 
 void SixDigitDateEntry::invalid(bool leaving) {

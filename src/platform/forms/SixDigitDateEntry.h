@@ -19,7 +19,8 @@ struct SixDigitDateSettings {
   bool showMessage = true;
   // The date the box shows after an invalid one; today when not given.
   std::function<basic::Date()> fallback;
-  // Leaves an invalid text in the box (no fallback), e.g. where the focus goes back to it.
+  // Leaves an invalid text in the box (no fallback), e.g. where the focus goes back to it;
+  // six digits that are no date stay shown as month/day/year ("99/99/99").
   bool keepInvalidText = false;
   // Puts the focus back into the box, with its text selected, after an invalid date.
   bool focusBackOnInvalid = false;
@@ -66,6 +67,7 @@ class SixDigitDateEntry : public QObject {
   SixDigitDateEntry(TextBox* box, Settings settings);
   void onEdited(const QString& text);
   void invalid(bool leaving);
+  void showSplit(const QString& text);
 
   TextBox* box_;
   Settings settings_;

@@ -165,6 +165,8 @@ void CFlow::load() {
 
 void CFlow::onUnload() { books_.reset(); }
 
+void CFlow::exitByWindowBox() { Command2_Click(); }
+
 void CFlow::Command1_Click() {
   QString message;
   const auto window = CashFlowWindow::fromTexts(ComboMonth->Text(), ComboYear->Text(), &message);

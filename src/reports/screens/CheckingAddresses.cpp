@@ -105,6 +105,8 @@ void CheckingAddresses::load() {
 
 void CheckingAddresses::onUnload() { books_.reset(); }
 
+void CheckingAddresses::exitByWindowBox() { cExit_Click(); }
+
 void CheckingAddresses::setBoxesVisible(bool visible) {
   for (int k = 0; k < 7; ++k) {
     Label1[static_cast<size_t>(k + 2)]->setVisible(visible);

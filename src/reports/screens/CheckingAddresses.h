@@ -53,6 +53,7 @@ class CheckingAddresses : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   bool FindVendorsToSynchronize();

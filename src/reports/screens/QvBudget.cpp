@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -22,6 +21,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
@@ -260,6 +260,8 @@ void QvBudget::onUnload() {
   settings_.reset();
 }
 
+void QvBudget::exitByWindowBox() { cExit_Click(); }
+
 void QvBudget::closeEvent(QCloseEvent* event) {
   if (Frame4->isVisible() && !mayLeaveRow()) {
     event->ignore();
@@ -293,12 +295,7 @@ void QvBudget::cExit_Click() {
   unloadForm();
 }
 
-void QvBudget::cCalculator_Click() {
-  // The desktop's calculator, whichever of the usual ones is installed.
-  for (const char* program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"})
-    if (QProcess::startDetached(QString::fromLatin1(program), {})) return;
-  qv::forms::msgBox(QStringLiteral("No calculator program could be started."));
-}
+void QvBudget::cCalculator_Click() { qv::forms::startCalculator(); }
 
 void QvBudget::Text1_LostFocus() {
   const auto year = CashFlowBudgetFields::NormalisedYear(Text1->text());

@@ -119,6 +119,7 @@ class QvBudget : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

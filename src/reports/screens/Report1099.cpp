@@ -148,6 +148,8 @@ void Report1099::load() {
 
 void Report1099::onUnload() { books_.reset(); }
 
+void Report1099::exitByWindowBox() { cExit_Click(); }
+
 void Report1099::cFinish_Click() {
   Frame1->hide();
   Label4->hide();

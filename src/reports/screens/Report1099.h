@@ -58,6 +58,7 @@ class Report1099 : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   void printCopy(QRadioButton* option, const QString& base);

@@ -445,6 +445,8 @@ void ReportForm::onUnload() {
   defaults_.reset();
 }
 
+void ReportForm::exitByWindowBox() { Command1_Click(); }
+
 void ReportForm::fillBlankRow(ComboBox* box, const QStringList& values) {
   box->Clear();
   box->AddItem(kBlank);

@@ -98,6 +98,7 @@ class ReportForm : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   void buildControls();

@@ -170,6 +170,8 @@ void Setup1099::onUnload() {
   books_.reset();
 }
 
+void Setup1099::exitByWindowBox() { cExit_Click(); }
+
 // A click handler's database step: a failure is told and the screen stays usable.
 void Setup1099::guarded(const std::function<void()>& step) {
   try {

@@ -69,6 +69,7 @@ class Setup1099 : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   void FillVendorLists();

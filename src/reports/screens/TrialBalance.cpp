@@ -156,6 +156,9 @@ void TrialBalance::onUnload() {
   settings_.reset();
 }
 
+// The window box is Done: the report screen comes back with the books' period restored.
+void TrialBalance::exitByWindowBox() { Command1_Click(); }
+
 TextBox* TrialBalance::other(TextBox* box) const { return box == MyDate1 ? MyDate2 : MyDate1; }
 
 void TrialBalance::MyDate_Change(TextBox* box) {

@@ -63,6 +63,7 @@ class TrialBalance : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  void exitByWindowBox() override;
 
  private:
   qv::forms::TextBox* other(qv::forms::TextBox* box) const;
