@@ -256,7 +256,9 @@ bool StagedFiles::finishPending(const QString& folder) {
     QFile::remove(journal);
     finished = true;
   }
-  // Staging files without a journal belong to a run that never committed.
+  // Staging files without a journal, and a journal never completed, belong to a run that
+  // never committed.
+  QFile::remove(journal + QStringLiteral(".new"));
   QDir dir(folder);
   for (const QString& name :
        dir.entryList({QStringLiteral(".*") + kStagingSuffix}, QDir::Files | QDir::Hidden))

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
+#include "shell/CompanyContext.h"
 
 namespace qv::invoicing {
 
@@ -15,12 +16,9 @@ using qv::files::FileOps;
 using qv::files::ProgramFolder;
 
 QString InvoiceDatabase::currentCompany() {
-  auto db = qv::db::Database::open(
-      FileOps::resolvePath(ProgramFolder::filePath(QStringLiteral("QvLast.MDB"))).toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  const QString company = QString::fromStdString(rs->field("LastPath").toString());
-  if (company.trimmed().isEmpty() || !ProgramFolder::isSafeCompanyName(company)) return {};
+  auto& context = qv::shell::CompanyContext::current();
+  const QString company = context.company();
+  if (company.trimmed().isEmpty() || !context.folderIsSafe()) return {};
   return company;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
-#include "shell/ProgramState.h"
 
 namespace qv::ledger {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/basic/Date.h"
-#include "shell/ProgramState.h"
+#include "shell/CompanyContext.h"
 
 namespace qv::db {
 class Database;

@@ -10,7 +10,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
-#include "shell/ProgramState.h"
 
 namespace qv::ledger {
 

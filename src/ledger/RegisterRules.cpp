@@ -36,23 +36,41 @@ QString lineCondition(RegisterKind kind) {
 // The movements of the money account and group: its transaction headers and its distribution
 // lines (an opening balance and a loan payment are lines), each with an amount, as one list.
 // `dates` is the date condition written once per table.
-QString movements(RegisterKind kind, const QString& detailsDates, const QString& recordsDates) {
-  return QStringLiteral(
-             "Select Details.[Transaction] AS [Transaction], 0 AS Line, Details.[Date] AS "
-             "[Date], Details.Type AS Type, Details.Reference AS Reference, Details.Name AS Name, "
-             "Details.CheckMemo AS CheckMemo, Details.[Note] AS [Note], Details.Amount AS Amount, "
-             "Details.Adjustment AS Adjustment, Details.AmountAdjustment AS AmountAdjustment, "
-             "Details.Entity AS Entity, Details.Account AS Account, Details.Enterprise AS "
-             "Enterprise, Details.[Group] AS [Group], Details.DRorCR AS DRorCR from Details "
-             "where ") +
-         accountCondition(kind, "Details") +
-         QStringLiteral(" and Details.[Group] = ? and Details.Amount <> 0 and ") + detailsDates +
+// The balance reads the two amounts alone, so that the headers come from the statements'
+// covering index without a visit to their rows.
+enum class MovementFields { Listed, Balance };
+
+QString movements(RegisterKind kind, const QString& detailsDates, const QString& recordsDates,
+                  MovementFields fields = MovementFields::Listed) {
+  const bool listed = fields == MovementFields::Listed;
+  return QStringLiteral("Select ") +
+         (listed ? QStringLiteral(
+                       "Details.[Transaction] AS [Transaction], 0 AS Line, Details.[Date] AS "
+                       "[Date], Details.Type AS Type, Details.Reference AS Reference, Details.Name "
+                       "AS Name, Details.CheckMemo AS CheckMemo, Details.[Note] AS [Note], "
+                       "Details.Amount AS Amount, ")
+                 : QString()) +
          QStringLiteral(
-             " Union All Select Records.[Transaction], Records.Line, Records.[Date], Details.Type, "
-             "Details.Reference, Details.Name, Details.CheckMemo, Details.[Note], Records.Amount, "
-             "Records.Adjustment, Records.AmountAdjustment, Records.Entity, Records.Account, "
-             "Records.Enterprise, Records.[Group], Records.DBorCR from Records Inner Join Details "
-             "On Records.[Transaction] = Details.[Transaction] where ") +
+             "Details.Adjustment AS Adjustment, Details.AmountAdjustment AS "
+             "AmountAdjustment") +
+         (listed ? QStringLiteral(", Details.Entity AS Entity, Details.Account AS Account, "
+                                  "Details.Enterprise AS Enterprise, Details.[Group] AS [Group], "
+                                  "Details.DRorCR AS DRorCR")
+                 : QString()) +
+         QStringLiteral(" from Details where ") + accountCondition(kind, "Details") +
+         QStringLiteral(" and Details.[Group] = ? and Details.Amount <> 0 and ") + detailsDates +
+         QStringLiteral(" Union All Select ") +
+         (listed ? QStringLiteral("Records.[Transaction], Records.Line, Records.[Date], "
+                                  "Details.Type, Details.Reference, Details.Name, "
+                                  "Details.CheckMemo, Details.[Note], Records.Amount, ")
+                 : QString()) +
+         QStringLiteral("Records.Adjustment, Records.AmountAdjustment") +
+         (listed ? QStringLiteral(", Records.Entity, Records.Account, Records.Enterprise, "
+                                  "Records.[Group], Records.DBorCR")
+                 : QString()) +
+         QStringLiteral(
+             " from Records Inner Join Details On Records.[Transaction] = "
+             "Details.[Transaction] where ") +
          lineCondition(kind) +
          QStringLiteral(" and Records.[Group] = ? and Records.Amount <> 0 and ") + recordsDates;
 }
@@ -103,7 +121,8 @@ double RegisterOpeningBalance(qv::db::Database& books, RegisterKind kind, const 
       QStringLiteral(
           "Select Sum(IIf(IsNull([Adjustment]), 0, [Adjustment]) + "
           "IIf(IsNull([AmountAdjustment]), 0, [AmountAdjustment])) AS Total1 from (") +
-      movements(kind, QStringLiteral("Details.[Date] < ?"), QStringLiteral("Records.[Date] < ?")) +
+      movements(kind, QStringLiteral("Details.[Date] < ?"), QStringLiteral("Records.[Date] < ?"),
+                MovementFields::Balance) +
       QStringLiteral(")");
   const qv::db::Value before = bound(start.dateOnly());
   auto rs = books.openRecordset(sql.toStdString(), {bound(group), before, bound(group), before});

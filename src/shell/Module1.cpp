@@ -4,7 +4,7 @@
 
 #include "platform/basic/Strings.h"
 #include "platform/db/DbError.h"
-#include "shell/ProgramState.h"
+#include "shell/CompanyContext.h"
 #include "shell/RunTimeError.h"
 
 namespace qv::shell {
@@ -60,7 +60,7 @@ double RoundCents(const QString& text) { return RoundCents(text.toStdString()); 
 double RoundWhole(const QString& text) { return RoundWhole(text.toStdString()); }
 double RoundFourPlaces(const QString& text) { return RoundFourPlaces(text.toStdString()); }
 
-void SetPayrollMode() { state().PayrollMode = true; }
-void ClearPayrollMode() { state().PayrollMode = false; }
+void SetPayrollMode() { CompanyContext::current().PayrollMode = true; }
+void ClearPayrollMode() { CompanyContext::current().PayrollMode = false; }
 
 }  // namespace qv::shell

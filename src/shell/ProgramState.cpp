@@ -1,5 +1,7 @@
 #include "shell/ProgramState.h"
 
+#include "shell/CompanyContext.h"
+
 namespace qv::shell {
 
 ProgramState& state() {
@@ -7,6 +9,9 @@ ProgramState& state() {
   return instance;
 }
 
-void resetState() { state() = ProgramState{}; }
+void resetState() {
+  state() = ProgramState{};
+  CompanyContext::forget();
+}
 
 }  // namespace qv::shell

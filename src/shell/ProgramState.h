@@ -1,43 +1,26 @@
 #pragma once
 
 #include <QString>
-#include <array>
-#include <vector>
 
 namespace qv::shell {
-
-// One row of the check-printer table: column 0 carries no data, 1 the paying group, 2 the
-// check style, 3 the printer's device name (or "None"), 4 the style's report file.
-using CheckPrinterRow = std::array<QString, 5>;
 
 // The program-wide variables every screen shares within one run. There is exactly one
 // instance (state()); every screen reads and writes its fields directly and sees the others'
 // writes at once. Nothing here is saved. Variants of the original that only ever carry a
 // text or a small number are kept as QString or int; their initial value (nothing) reads as
-// an empty text or 0, as the original's did.
+// an empty text or 0, as the original's did. What belongs to the current company (its name and
+// files, printer settings, last transaction number, payroll modes) is in CompanyContext.
 struct ProgramState {
-  // Company and paths, as the screen that last loaded found them.
-  QString CurrentCompany;
+  // The payroll screens' own record of the company and payroll file they opened.
   QString PayrollCompany;
+  QString PayrollDatabasePath;
   QString CompanyWork;     // scratch: company name, then a database path
   QString CompanyCaption;  // scratch for window captions
-  QString PayrollDatabasePath;
-  QString SettingsDatabasePath;
-
-  // Printer settings, loaded by the menus' printer settings loaders.
-  QString DefaultPrinterName;
-  QString ReportPrinterName;
-  int CheckPrinterCount = 0;
-  // Rows 0 to n; holds no rows until a loader has run.
-  std::vector<CheckPrinterRow> CheckPrinterTable;
 
   // Modes by which one screen drives another.
   int ReportMode = 0;  // 0 financial statements, 1 transaction reports
-  bool PayrollMode = false;
-  bool H2AMode = false;
 
   // Transaction entry.
-  int LastTransactionNumber = 0;
   bool TransactionAddMode = false;
   bool TransactionEditMode = false;
   bool TabRefreshSuspended = false;
@@ -54,8 +37,8 @@ struct ProgramState {
 // The one instance.
 ProgramState& state();
 
-// Puts every variable back to its initial value, as at program start (tests use it between
-// cases).
+// Puts every variable back to its initial value and drops the company context, as at program
+// start (tests use it between cases).
 void resetState();
 
 }  // namespace qv::shell

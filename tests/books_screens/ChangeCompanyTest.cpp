@@ -14,6 +14,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -87,7 +88,7 @@ TEST_F(ChangeCompanyTest, ListsTheCompanyFoldersAndNamesTheCurrentOne) {
             "To leave without changing Companies, click Exit.");
   EXPECT_EQ(s->Label2->text(), "Exiting");
   EXPECT_FALSE(s->Label2->isVisible());
-  EXPECT_EQ(state().CurrentCompany, "Sample Farm");
+  EXPECT_EQ(qv::shell::CompanyContext::current().company(), "Sample Farm");
   EXPECT_EQ(state().CompanyCaption, "Sample Farm - ");
   EXPECT_EQ(state().CompanyWork, qv::files::ProgramFolder::path() + "/");
   EXPECT_TRUE(messages().isEmpty());
@@ -102,7 +103,7 @@ TEST_F(ChangeCompanyTest, AChoiceIsRecordedAndTheMenuLoadsForIt) {
   processDeletes();
 
   EXPECT_EQ(lastPath(), "Acme");
-  EXPECT_EQ(state().CurrentCompany, "Acme");
+  EXPECT_EQ(qv::shell::CompanyContext::current().company(), "Acme");
   EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
   QvMenu* menu = Screens::find<QvMenu>();
   ASSERT_NE(menu, nullptr);
@@ -117,7 +118,7 @@ TEST_F(ChangeCompanyTest, ExitWithoutAChoiceLeavesTheCompany) {
   s->cExit->click();
   processDeletes();
   EXPECT_EQ(lastPath(), "Sample Farm");
-  EXPECT_EQ(state().CurrentCompany, "Sample Farm");
+  EXPECT_EQ(qv::shell::CompanyContext::current().company(), "Sample Farm");
   EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
   ASSERT_NE(Screens::find<QvMenu>(), nullptr);
   EXPECT_EQ(Screens::find<QvMenu>()->windowTitle(), "Menu for Sample Farm");
@@ -145,7 +146,7 @@ TEST_F(ChangeCompanyTest, WithNoCompanyRecordedTheProgramEnds) {
 TEST_F(ChangeCompanyTest, InPayrollModeItReturnsToThePayrollMenu) {
   int payrollMenuShown = 0;
   ChangeCompany::setPayrollMenuReturn([&payrollMenuShown] { ++payrollMenuShown; });
-  state().PayrollMode = true;
+  qv::shell::CompanyContext::current().PayrollMode = true;
   ChangeCompany& s = Screens::get<ChangeCompany>();
   s.showForm();
   s.List1->setCurrentRow(0);

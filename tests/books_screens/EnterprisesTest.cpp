@@ -10,6 +10,7 @@
 #include "books_screens/SetupScreensFixture.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 
 namespace qv::test {
@@ -199,11 +200,11 @@ TEST_F(EnterprisesTest, BlankNamesAreNamesAndTypedNamesAreCut) {
 
 TEST_F(EnterprisesTest, AnotherCompanyThanTheCurrentOneIsChangedAndTheCurrentStays) {
   setLastPath(std::string("Sample Farm"));
-  qv::shell::state().CurrentCompany = "Sample Farm";
+  qv::shell::CompanyContext::renewAs(QStringLiteral("Sample Farm"));
   choose("Acme", "Farm");
   add("Corn");
   EXPECT_EQ(enterprises("Farm").size(), 1u);
-  EXPECT_EQ(qv::shell::state().CurrentCompany, QStringLiteral("Sample Farm"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().company(), QStringLiteral("Sample Farm"));
   EXPECT_EQ(rows(*open("QvLast.MDB"), "Last Path", {"LastPath"}),
             (std::vector<std::string>{"Sample Farm|"}));
   // Choosing another company takes the enterprise list away until an entity is chosen.

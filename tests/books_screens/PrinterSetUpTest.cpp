@@ -14,6 +14,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "platform/print/Printers.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -188,11 +189,11 @@ TEST_F(PrinterSetUpTest, ChoicesAreStoredOnExitWithTheirStyleFiles) {
   EXPECT_FALSE(ended());
 
   // The menu's start-up loaded the new settings.
-  const auto& table = qv::shell::state().CheckPrinterTable;
-  ASSERT_EQ(qv::shell::state().CheckPrinterCount, 4);
+  const auto& table = qv::shell::CompanyContext::current().Printers.CheckPrinterTable;
+  ASSERT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterCount, 4);
   EXPECT_EQ(table.at(1)[1], "Car Loan");
   EXPECT_EQ(table.at(1)[3], "PDF file");
-  EXPECT_EQ(qv::shell::state().ReportPrinterName, "Check Jet Rendering");
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.ReportPrinterName, "Check Jet Rendering");
 
   // Opened again, each row shows the first stored row of its name.
   auto& again = Screens::get<QvPrinterSetUp>();
@@ -278,7 +279,7 @@ TEST_F(PrinterSetUpTest, TheWindowBoxSavesAndReturnsAsExitDoes) {
 TEST_F(PrinterSetUpTest, InPayrollModeItReturnsToThePayrollMenu) {
   int payrollMenuShown = 0;
   QvPrinterSetUp::setPayrollMenuOpener([&] { ++payrollMenuShown; });
-  qv::shell::state().PayrollMode = true;
+  qv::shell::CompanyContext::current().PayrollMode = true;
   Screens::get<QvPrinterSetUp>().cSaveandExit->click();
   EXPECT_EQ(payrollMenuShown, 1);
   EXPECT_FALSE(Screens::isLoaded<qv::shell::QvMenu>());

@@ -9,6 +9,7 @@
 #include "books/screens/SetupControls.h"
 #include "books_screens/SetupScreensFixture.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 
 namespace qv::test {
@@ -123,12 +124,12 @@ TEST_F(VisibilityTest, TheAccountListIsWideEnoughForAWholeLine) {
 
 TEST_F(VisibilityTest, AnotherCompanyHidesTheAccountsUntilAnEntityIsChosen) {
   setLastPath(std::string("Sample Farm"));
-  qv::shell::state().CurrentCompany = "Sample Farm";
+  qv::shell::CompanyContext::renewAs(QStringLiteral("Sample Farm"));
   AccountVisibility& s = choose("Acme", "Farm");
   click(s.List1, "Sample Farm");
   EXPECT_TRUE(s.List3->isHidden());
   EXPECT_EQ(s.List3->count(), 0);
-  EXPECT_EQ(qv::shell::state().CurrentCompany, QStringLiteral("Sample Farm"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().company(), QStringLiteral("Sample Farm"));
   click(s.List2, "Farm");
   EXPECT_FALSE(s.List3->isHidden());
   EXPECT_GT(s.List3->count(), 0);

@@ -308,6 +308,26 @@ TEST_F(InvoiceScreenTest, TrackingPickAndPaymentKeys) {
   EXPECT_TRUE(s.dateBox->hasFocus());
 }
 
+TEST_F(InvoiceScreenTest, AddThenCancelUsesUpNoNumberAndAChargeKeepsNoCheck) {
+  auto& s = screen();
+  s.addButton->click();
+  EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("1"));
+  s.cancelButton->click();
+  EXPECT_EQ(count("Select * From Details"), 0);
+  s.addButton->click();
+  EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("1"));
+  s.checkBox->setText(QStringLiteral("555"));
+  s.typeOptions[1]->click();
+  EXPECT_TRUE(s.checkBox->isHidden());
+  EXPECT_EQ(s.palette().color(QPalette::Window), QColor(255, 0, 0));
+  s.accountLookupBox->setText(QStringLiteral("2"));
+  enterLine(s, 1, QStringLiteral("1"), QStringLiteral("Hauling"));
+  s.updateButton->click();
+  EXPECT_EQ(value("Select [Check] From Details"), " ");
+  EXPECT_EQ(value("Select Type From Details"), "Charge");
+  EXPECT_EQ(value("Select Customer From Details"), "Adams");
+}
+
 TEST_F(InvoiceScreenTest, ExitGoesBackToANewlyLoadedMenu) {
   auto& s = screen();
   s.exitButton->click();

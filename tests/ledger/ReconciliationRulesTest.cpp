@@ -352,5 +352,24 @@ TEST_F(BankBooks, AReconciliationLandsWholeOrNotAtAll) {
   EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
 }
 
+TEST_F(BankBooks, TheRepairAndTheOutstandingItemsLandWholeOrNotAtAll) {
+  // The opening of the books has made the index the repair reads through.
+  EXPECT_EQ(RepairPurchaseReconMarks(books()), 0);
+  item(1, "CR", 10.0, "2026-03-01", "1", false, "2026-03-31");
+  item(2, "CR", 20.0, "2026-03-20", "2", true, "2026-04-30");
+  item(3, "CR", 30.0, "2026-04-10", "3");
+  EXPECT_GT(
+      qv::test::runFaultLoop({&books()}, [&] { ASSERT_EQ(RepairPurchaseReconMarks(books()), 1); }),
+      0);
+  ASSERT_TRUE(PrepareClearedChecks(books(), nullptr));
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     FillClearedChecks(books(), QStringLiteral("Checking"),
+                                                       Date{2026, 3, 31}, Date{2026, 4, 30});
+                                   }),
+            2);
+  EXPECT_EQ(count("SELECT * FROM ClearedChecks"), 3);
+}
+
 }  // namespace
 }  // namespace qv::ledger::test

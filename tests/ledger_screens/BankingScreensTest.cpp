@@ -29,6 +29,7 @@
 #include "platform/print/PrinterDialog.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportModel.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/WriteLock.h"
@@ -158,7 +159,7 @@ TEST_F(BankingScreensTest, AJournalEntryTypedAndSaved) {
   DBandCR& j = *Screens::find<DBandCR>();
   j.cAdd->click();
   EXPECT_EQ(j.tTrans->text(), QStringLiteral("1"));
-  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   auto line = [&](int row, const char* account, const char* amount, int sideCol) {
     j.Grid1->setCell(row, 0);
     j.Grid1_Click();
@@ -370,7 +371,7 @@ TEST_F(BankingScreensTest, NewGroupFromAJournalLine) {
 TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   receipt(41, 100.0, "Smith");
   receipt(42, 25.5, "Jones");
-  state().LastTransactionNumber = 57;
+  qv::shell::CompanyContext::current().LastTransactionNumber = 57;
   auto& d = Screens::get<BankDeposits>();
   d.showForm();
   EXPECT_EQ(d.List1->ListCount(), 2);
@@ -389,7 +390,7 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   d.Combo1->setText(QStringLiteral("Checking"));
   d.Text1->setText(QStringLiteral("03, 05, 2026"));
   d.cUpdate->click();
-  EXPECT_EQ(state().LastTransactionNumber, 58);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 58);
   EXPECT_EQ(count("SELECT * FROM DepositMain WHERE [Transaction] = 58 AND TotalDeposit = 155.5"),
             1);
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 58 AND Type = 'Banking' AND "
@@ -422,7 +423,7 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   // The deposit is deleted on Yes; its number goes back.
   prompter_.queueAnswer(Answer::Yes);
   d.cDelete->click();
-  EXPECT_EQ(state().LastTransactionNumber, 57);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 57);
   EXPECT_EQ(count("SELECT * FROM DepositMain"), 0);
   d.cAdd->click();
   EXPECT_EQ(d.List1->ListCount(), 2);
@@ -635,7 +636,7 @@ TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
   d.Combo1->setText(QStringLiteral("Checking"));
   d.Text1->setText(QStringLiteral("03, 06, 2026"));
   d.cUpdate->click();
-  EXPECT_EQ(state().LastTransactionNumber, receiptNumber + 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, receiptNumber + 1);
   EXPECT_TRUE(value("SELECT Deposited FROM Details WHERE Type = 'Receipts'").toBool());
   d.cExit->click();
   ASSERT_TRUE(t.isVisible());

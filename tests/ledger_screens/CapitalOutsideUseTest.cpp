@@ -27,6 +27,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/WriteLock.h"
@@ -314,7 +315,7 @@ TEST_F(CapitalOutsideUseTest, PurchaseSalesEditAndDeleteKeepTheBooksInBalance) {
     EXPECT_FALSE(messages().isEmpty());
     EXPECT_EQ(count("Select * from Details"), 1);
     EXPECT_EQ(count("Select * from CapitalRecords"), 3);
-    EXPECT_EQ(state().LastTransactionNumber, 1);
+    EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
     EXPECT_TRUE(s.CapitalAdding);
     EXPECT_EQ(s.Pages.at(c::AssetsSold, 1, c::Group), "A1");
     EXPECT_TRUE(s.Frame5->isHidden());

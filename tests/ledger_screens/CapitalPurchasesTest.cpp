@@ -27,6 +27,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/FaultLoop.h"
@@ -193,7 +194,7 @@ TEST_F(CapitalPurchasesTest, APurchaseWithALoanPostsStoresItsPagesAndAsksForTheA
                 .toDouble(),
             -4000);
   EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 2);
-  EXPECT_EQ(state().LastTransactionNumber, number);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, number);
   // The asset details of the tractor.
   ASSERT_FALSE(s.Frame6->isHidden());
   EXPECT_EQ(s.Text14[1]->text(), "Business Mach & Equip");
@@ -248,7 +249,7 @@ TEST_F(CapitalPurchasesTest, ASaleAtAGainPostsTheBasisAndTheGain) {
 TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
   enterTractorPurchase();
   auto& s = screen();
-  const int before = state().LastTransactionNumber;
+  const int before = qv::shell::CompanyContext::current().LastTransactionNumber;
   // An invalid date is told, not replaced.
   s.Text1->setText(QStringLiteral("02/30/26"));
   s.cUpdate[1]->click();
@@ -261,7 +262,7 @@ TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
       << prompter_.last().text.toStdString();
   EXPECT_EQ(count("Select * from Details"), 0);
   EXPECT_EQ(count("Select * from CapitalRecords"), 0);
-  EXPECT_EQ(state().LastTransactionNumber, before);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, before);
   EXPECT_TRUE(s.CapitalAdding);
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Tractor");
   // Mended, it goes.
@@ -384,7 +385,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
     return h;
   };
   auto observe = [&] {
-    return std::to_string(state().LastTransactionNumber) + ";" +
+    return std::to_string(qv::shell::CompanyContext::current().LastTransactionNumber) + ";" +
            std::to_string(state().TransactionAddMode) + std::to_string(state().TransactionEditMode);
   };
   const CapitalPostingPlan plan = PlanCapitalPosting(s.Pages, s.Kind, header());
@@ -393,7 +394,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
             10);
   const long number = lastCapital();
   ASSERT_GT(number, 0);
-  EXPECT_EQ(state().LastTransactionNumber, number);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, number);
   EXPECT_EQ(count("Select * from CapitalRecords"), 2);
   ASSERT_EQ(s.PendingAssets.size(), 1u);
 
@@ -409,7 +410,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   EXPECT_EQ(count("Select * from CapitalRecords"), 1);
   EXPECT_EQ(value("Select Amount from Details where [Transaction] = ?", {Value(number)}).toDouble(),
             5000);
-  EXPECT_EQ(state().LastTransactionNumber, number);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, number);
 
   EXPECT_GT(qv::test::runFaultLoop(
                 {db.get()},
@@ -423,7 +424,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   EXPECT_EQ(count("Select * from Details"), 0);
   EXPECT_EQ(count("Select * from Records"), 0);
   EXPECT_EQ(count("Select * from CapitalRecords"), 0);
-  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
 }
 
 TEST_F(CapitalPurchasesTest, PickListsAndEditorsOfThePages) {

@@ -14,6 +14,7 @@
 #include "platform/print/PrinterDialog.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "support/Golden.h"
 #include "support/PrintedText.h"
@@ -180,7 +181,7 @@ class CheckPrinterChoiceTest : public ::testing::Test {
     qv::shell::resetState();
     dir_.copyFromProgram("CompanyDefault2.MDB", "CompanyDefault2.MDB");
     settings_ = QString::fromStdString(dir_.file("CompanyDefault2.MDB"));
-    auto& program = qv::shell::state();
+    auto& program = qv::shell::CompanyContext::current().Printers;
     program.CheckPrinterTable = {
         {}, {"", "Checking", "Style", "PDF file", ""}, {"", "Savings", "Style", "None", ""}};
     program.CheckPrinterCount = 2;

@@ -14,6 +14,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/WriteLock.h"
@@ -118,7 +119,7 @@ TEST_F(ScreenFaultsTest, UpdateWhileAnotherProgramHoldsTheBooksIsToldAndKeepsThe
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
   EXPECT_EQ(count("SELECT * FROM Records"), 0);
   EXPECT_TRUE(state().TransactionAddMode);
-  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Smith"));
   EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Partnership"));
   EXPECT_TRUE(screen().RUpdate->isEnabled());
@@ -196,7 +197,7 @@ TEST_F(ScreenFaultsTest, WindowBoxDuringAnAddAsksAndNoKeepsTheEntry) {
   qv::test::processDeletes();
   EXPECT_FALSE(ended());
   EXPECT_FALSE(state().TransactionAddMode);
-  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
   EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
   ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
   EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
@@ -263,7 +264,7 @@ TEST_F(ScreenFaultsTest, BoxesTakeNoTypingOutsideAddAndEdit) {
 }
 
 TEST_F(ScreenFaultsTest, PostingThatFailsLeavesTheScreenReadyForTheNext) {
-  state().PayrollMode = true;
+  qv::shell::CompanyContext::current().PayrollMode = true;
   screen();
   {
     qv::test::WriteLock lock(booksPath());
@@ -274,7 +275,7 @@ TEST_F(ScreenFaultsTest, PostingThatFailsLeavesTheScreenReadyForTheNext) {
     EXPECT_EQ(messages(), QStringList{kLocked});
   }
   EXPECT_FALSE(state().TransactionAddMode);
-  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
   // The later postings are done.
   const PostingResult first = screen().post(purchase(QStringLiteral("25.00")));

@@ -23,6 +23,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -113,7 +114,7 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->SSTab1->Tab(), tabIndex(Tab::Purchases));
   EXPECT_EQ(t->windowTitle(), QStringLiteral("Sample Farm - Purchases"));
-  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
   EXPECT_EQ(state().TransactionsReturnTab, 1);
   // Banking, the journal and capital purchases open their screens.
   EXPECT_TRUE(t->SSTab1->isTabEnabled(4));
@@ -155,9 +156,9 @@ TEST_F(TransactionsScreenTest, ReceiptAndPurchaseAreSavedWithTheirSignedAdjustme
   enterReceipt(QStringLiteral("100.00"));
   // The save opened the next Add.
   EXPECT_TRUE(state().TransactionAddMode);
-  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   click("RCancel");
-  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   {
     auto rs = books()->openRecordset("SELECT * FROM Details WHERE [Transaction] = 1");
     ASSERT_FALSE(rs->EOF());
@@ -170,7 +171,7 @@ TEST_F(TransactionsScreenTest, ReceiptAndPurchaseAreSavedWithTheirSignedAdjustme
 
   screen().SSTab1->setTab(Tab::Purchases);
   click("RAdd");
-  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   screen().ComboGroup->setEditText(QStringLiteral("Checking"));
   type("Text1", QStringLiteral("3/5/2026"));
   type("TextpAmount", QStringLiteral("40.00"));
@@ -248,7 +249,7 @@ TEST_F(TransactionsScreenTest, RefusedSaveKeepsTheAddOpenAndWritesNothing) {
   EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("10.00"));
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
   click("RCancel");
-  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
   EXPECT_FALSE(state().TransactionAddMode);
   EXPECT_TRUE(screen().SSTab1->tabBar()->isEnabled());
 }
@@ -258,17 +259,17 @@ TEST_F(TransactionsScreenTest, EditChangesTheStoredTransactionAndRestoresTheCoun
   click("RCancel");
   enterReceipt(QStringLiteral("50.00"));
   click("RCancel");
-  ASSERT_EQ(state().LastTransactionNumber, 2);
+  ASSERT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   ASSERT_TRUE(screen().browseTo(1));
   EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("100.00 "));
   EXPECT_EQ(screen().Text1->text(), QStringLiteral("03, 04, 2026"));
   click("REdit");
-  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   type("TextpAmount", QStringLiteral("120"));
   screen().Grid1->setTextMatrix(1, 6, QStringLiteral("120"));
   click("RUpdate");
   EXPECT_FALSE(state().TransactionEditMode);
-  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   auto rs = books()->openRecordset("SELECT Adjustment FROM Details WHERE [Transaction] = 1");
   EXPECT_DOUBLE_EQ(rs->field("Adjustment").toDouble(), 120.0);
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1"), 1);
@@ -282,13 +283,13 @@ TEST_F(TransactionsScreenTest, DeleteAsksAndGivesBackTheNewestNumber) {
   EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to delete this transaction ?"));
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_EQ(count("SELECT * FROM Details"), 1);
-  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   prompter_.queueAnswer(Answer::Yes);
   click("RDelete");
   EXPECT_TRUE(messages().contains(QStringLiteral("Do you want to delete this transaction ?")));
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
   EXPECT_EQ(count("SELECT * FROM Records"), 0);
-  EXPECT_EQ(state().LastTransactionNumber, 0);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
 }
 
 TEST_F(TransactionsScreenTest, TransactionWithoutVisibleLinesShowsItsOwnHeaderAndAnEmptyGrid) {
@@ -358,14 +359,14 @@ TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   line.Group = QStringLiteral(" ");
   line.Amount = QStringLiteral("25");
   p.Lines = {line};
-  state().PayrollMode = true;
+  qv::shell::CompanyContext::current().PayrollMode = true;
   const PostingResult first = screen().post(p);
   const PostingResult second = screen().post(p);
   EXPECT_TRUE(first.Done);
   EXPECT_EQ(first.Transaction, 1);
   EXPECT_TRUE(second.Done);
   EXPECT_EQ(second.Transaction, 2);
-  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   EXPECT_EQ(count("SELECT * FROM Details WHERE Type = 'Payroll'"), 2);
 
   Posting bad = p;
@@ -373,7 +374,7 @@ TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   const PostingResult refused = screen().post(bad);
   EXPECT_FALSE(refused.Done);
   EXPECT_EQ(refused.Transaction, 0);
-  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   EXPECT_FALSE(state().TransactionAddMode);
   EXPECT_EQ(count("SELECT * FROM Details"), 2);
 
@@ -383,11 +384,11 @@ TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   more.Lines[0].Amount = QStringLiteral("35");
   const PostingResult again = screen().repost(1, more);
   EXPECT_TRUE(again.Done);
-  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   auto rs = books()->openRecordset("SELECT Amount FROM Details WHERE [Transaction] = 1");
   EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 35.0);
   EXPECT_TRUE(screen().deletePosted(2, Tab::Purchases).Done);
-  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   EXPECT_FALSE(screen().deletePosted(99, Tab::Purchases).Done);
 }
 
@@ -405,7 +406,7 @@ TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoe
   line.Account = QStringLiteral("Inventory Adjustments");
   line.Enterprise = QStringLiteral(" ");
   line.Group = QStringLiteral(" ");
-  state().PayrollMode = true;
+  qv::shell::CompanyContext::current().PayrollMode = true;
   struct Refused {
     const char* amount;
     const char* lineAmount;
@@ -419,7 +420,7 @@ TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoe
     EXPECT_FALSE(screen().post(bad).Done) << c.amount;
     EXPECT_EQ(messages().size(), shown + 1) << c.amount;
     EXPECT_FALSE(state().TransactionAddMode);
-    EXPECT_EQ(state().LastTransactionNumber, 0);
+    EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
   }
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
 
@@ -685,7 +686,7 @@ TEST_F(TransactionsScreenTest, DepositedTransactionIsNotDeleted) {
       QStringLiteral("The delete is cancelled because this transaction is used in a banking")));
   EXPECT_FALSE(messages().contains(QStringLiteral("Do you want to delete this transaction ?")));
   EXPECT_EQ(count("SELECT * FROM Details"), 1);
-  EXPECT_EQ(state().LastTransactionNumber, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
 }
 
 TEST_F(TransactionsScreenTest, LiabilityAccountChoiceFillsTheGroupList) {
@@ -741,7 +742,7 @@ TEST_F(TransactionsScreenTest, EditOfADepositedReceiptLocksItsAmount) {
   books()->execute(
       "INSERT INTO DepositSecondary ([Transaction], Line, Name, TransactionChanged, LineChanged) "
       "VALUES (2, 1, 'Smith', 1, 0)");
-  state().LastTransactionNumber = 2;
+  qv::shell::CompanyContext::current().LastTransactionNumber = 2;
   ASSERT_TRUE(screen().browseTo(1));
   const auto before = messages().size();
   click("REdit");
@@ -749,7 +750,7 @@ TEST_F(TransactionsScreenTest, EditOfADepositedReceiptLocksItsAmount) {
   EXPECT_FALSE(screen().TextpAmount->isEnabled());
   EXPECT_GT(messages().size(), before);
   click("RCancel");
-  EXPECT_EQ(state().LastTransactionNumber, 2);
+  EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   EXPECT_FALSE(screen().TextpAmount->isEnabled());  // locked again, as every idle screen
 }
 

@@ -81,7 +81,6 @@ TEST_F(PayrollCodeScreensTest, AddALaborCodeWithANewGroup) {
   EXPECT_EQ(s->windowTitle(), QStringLiteral("Labor Code Setup for Sample Farm"));
   s->codeBox->setText(QStringLiteral("Milking"));
   choose(s->categoryBox, QStringLiteral("Regular Labor Code"));
-  EXPECT_FALSE(s->box14Box->isHidden());
   choose(s->payMethodBox, QStringLiteral("Hourly"));
   pickLaborAccount(s->distribution);
   EXPECT_TRUE(s->distribution->accountBox->List(1).startsWith(u'*'));
@@ -188,6 +187,35 @@ TEST_F(PayrollCodeScreensTest, AddADeductionAndChangeItByAnyCase) {
   EXPECT_EQ(row("Select Count(*) As N from DefaultDeductions")->field("N").toInt(), 1);
   EXPECT_EQ(row("Select * from DefaultDeductions")->field("DeductionName").toString(),
             "HEALTH INSURANCE");
+}
+
+TEST_F(PayrollCodeScreensTest, KeyRingsOfTheCodeScreens) {
+  LaborCodeSetup* s = press<LaborCodeSetup>("Command2");
+  s->show();
+  s->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+  // Leaving the code box first (a new code empties the category then).
+  s->excludeFicaBox->setFocus();
+  choose(s->categoryBox, QStringLiteral("Regular Labor Code"));
+  QTest::keyClick(s->excludeFicaBox, Qt::Key_Return);
+  EXPECT_TRUE(s->box14Box->hasFocus());
+  QTest::keyClick(s->box14Box, Qt::Key_Down);
+  EXPECT_TRUE(s->codeBox->hasFocus());
+  choose(s->categoryBox, QStringLiteral("A Box 13"));
+  s->excludeFicaBox->setFocus();
+  QTest::keyClick(s->excludeFicaBox, Qt::Key_Return);
+  EXPECT_TRUE(s->codeBox->hasFocus());
+  s->exitButton->click();
+  processDeletes();
+  DeductionSetup* d = press<DeductionSetup>("Command1");
+  d->show();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  d->nameBox->setFocus();
+  QTest::keyClick(d->nameBox, Qt::Key_Return);
+  EXPECT_TRUE(d->typeBox->hasFocus());
+  QTest::keyClick(d->typeBox, Qt::Key_Up);
+  EXPECT_TRUE(d->nameBox->hasFocus());
 }
 
 }  // namespace

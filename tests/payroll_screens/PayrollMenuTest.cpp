@@ -18,6 +18,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -90,12 +91,12 @@ TEST_F(PayrollMenuTest, OpensFromTheMainMenuAndMakesTheCompanyReady) {
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(Screens::isLoaded<QvMenu>());
   EXPECT_EQ(menu->windowTitle(), QStringLiteral("Payroll Menu for Sample Farm"));
-  EXPECT_TRUE(state().PayrollMode);
+  EXPECT_TRUE(qv::shell::CompanyContext::current().PayrollMode);
   EXPECT_TRUE(exists("Sample Farm/CompanyPayroll.MDB"));
   EXPECT_TRUE(exists("Sample Farm/CompanyTimeSheet.MDB"));
   EXPECT_FALSE(exists("Sample Farm/H2AHours.MDB"));
-  EXPECT_TRUE(
-      state().PayrollDatabasePath.endsWith(QStringLiteral("Sample Farm/CompanyPayroll.MDB")));
+  EXPECT_TRUE(qv::shell::CompanyContext::current().payrollPath().endsWith(
+      QStringLiteral("Sample Farm/CompanyPayroll.MDB")));
   EXPECT_EQ(menu->Command6->text(), QStringLiteral("E&xit Version 2007.25.01"));
   // The screens of later payroll work are not part of the program yet.
   EXPECT_FALSE(menu->button(QStringLiteral("Command18"))->isEnabled());
@@ -116,7 +117,7 @@ TEST_F(PayrollMenuTest, EveryReturnLoadsTheMenuAnew) {
   QvPayrollMenu* menu = Screens::find<QvPayrollMenu>();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->Command6->text(), QStringLiteral("E&xit Version 2007.25.01"));
-  EXPECT_TRUE(state().PayrollMode);
+  EXPECT_TRUE(qv::shell::CompanyContext::current().PayrollMode);
 }
 
 TEST_F(PayrollMenuTest, AccountingSystemAddsTheLiabilityGroupsBeforeTheMainMenuLoads) {
@@ -133,7 +134,7 @@ TEST_F(PayrollMenuTest, AccountingSystemAddsTheLiabilityGroupsBeforeTheMainMenuL
   ASSERT_EQ(groups(), 0);
   Screens::find<QvPayrollMenu>()->Command10->click();
   processDeletes();
-  EXPECT_FALSE(state().PayrollMode);
+  EXPECT_FALSE(qv::shell::CompanyContext::current().PayrollMode);
   EXPECT_TRUE(Screens::isLoaded<QvMenu>());
   EXPECT_FALSE(Screens::isLoaded<QvPayrollMenu>());
   EXPECT_EQ(groups(), 1);
@@ -147,7 +148,7 @@ TEST_F(PayrollMenuTest, ExitEndsTheProgramAfterTheGroupsAreAdded) {
   addEmployee(1, "Ann", "123-45-6789", "Michigan");
   EXPECT_THROW(Screens::find<QvPayrollMenu>()->Command6->click(), ProgramEnded);
   EXPECT_TRUE(ended());
-  EXPECT_FALSE(state().PayrollMode);
+  EXPECT_FALSE(qv::shell::CompanyContext::current().PayrollMode);
   EXPECT_EQ(open("Sample Farm/CompanyDefault.MDB")
                 ->openRecordset("Select * from [Group] where [Group] = 'Michigan'")
                 ->RecordCount(),
@@ -157,16 +158,16 @@ TEST_F(PayrollMenuTest, ExitEndsTheProgramAfterTheGroupsAreAdded) {
 TEST_F(PayrollMenuTest, H2ASupportIsSetOnTheMenuAndBuildsTheHoursDatabase) {
   QvPayrollMenu* menu = openPayroll();
   menu->h2aModeBox->setChecked(true);
-  EXPECT_TRUE(state().H2AMode);
+  EXPECT_TRUE(qv::shell::CompanyContext::current().H2AMode);
   EXPECT_TRUE(exists("Sample Farm/H2AHours.MDB"));
   EXPECT_TRUE(exists("Sample Farm/H2EmployeePayReport.MDB"));
   EXPECT_TRUE(prompter_.texts().contains(
       QStringLiteral("I need to update payroll databases.\rThis may take a little time.")));
   // The setting holds for the next load.
-  state().H2AMode = false;
+  qv::shell::CompanyContext::current().H2AMode = false;
   press<VerifySSN>("Command15")->exitButton->click();
   processDeletes();
-  EXPECT_TRUE(state().H2AMode);
+  EXPECT_TRUE(qv::shell::CompanyContext::current().H2AMode);
   EXPECT_TRUE(Screens::find<QvPayrollMenu>()->h2aModeBox->isChecked());
 }
 

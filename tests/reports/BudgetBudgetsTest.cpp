@@ -301,5 +301,17 @@ TEST_F(BudgetStoreTest, EachBudgetSaveLandsWholeOrNotAtAll) {
             5);
 }
 
+TEST_F(BudgetStoreTest, TheReportDataLandsWholeOrNotAtAll) {
+  StoreLineBudget(*budget_, feed, false, AccountDistribution::NoDistribution, {10, 2023},
+                  months({0, 100}));
+  CreateRefinedBudgetTable(*budget_);
+  EXPECT_GT(qv::test::runFaultLoop({budget_.get()},
+                                   [&] {
+                                     PrepareBudgetReportData(*budget_, {10, 2023});
+                                   }),
+            5);
+  EXPECT_FALSE(rows("Select * from RefinedBudget", {"A5"}).empty());
+}
+
 }  // namespace
 }  // namespace qv::reports

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "reports_screens/ReportsScreensFixture.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 
 namespace qv::test {
@@ -49,7 +50,7 @@ TEST_F(CFlowTest, MenuOpensTheScreenWithTheYearsOfTheBooks) {
 
 TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   auto& screen = openFromMenu();
-  qv::shell::state().ReportPrinterName = QStringLiteral("Office Laser");
+  qv::shell::CompanyContext::current().Printers.ReportPrinterName = QStringLiteral("Office Laser");
   screen.ComboMonth->setText(QStringLiteral("4"));
   screen.Command1->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
@@ -59,7 +60,8 @@ TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   EXPECT_FALSE(screen.Frame1->isHidden());
   EXPECT_EQ(screen.DateRange(), QStringLiteral("DateRange= 'Beginning  Monday,  Apr. 1, 2024'"));
   // The company's chosen report printer stays as it was.
-  EXPECT_EQ(qv::shell::state().ReportPrinterName, QStringLiteral("Office Laser"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.ReportPrinterName,
+            QStringLiteral("Office Laser"));
 
   screen.Option1[1]->click();
   ASSERT_EQ(sink.requests.size(), 1u);

@@ -13,7 +13,9 @@
 #include "reports/screens/Report1099.h"
 #include "reports/screens/Setup1099.h"
 #include "reports_screens/ReportsScreensFixture.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
+#include "support/qt/PrintedLayout.h"
 
 namespace qv::test {
 namespace {
@@ -44,7 +46,8 @@ class Screens1099Test : public ReportsScreensFixture {
     menu.button(QStringLiteral("Command15"))->click();
     processDeletes();
     // No printer dialog: the report printer is the current one.
-    qv::shell::state().ReportPrinterName = qv::print::Printers::currentName();
+    qv::shell::CompanyContext::current().Printers.ReportPrinterName =
+        qv::print::Printers::currentName();
   }
   static int indexOf(qv::forms::ListBox* list, const QString& text) {
     for (int i = 0; i < list->ListCount(); ++i)
@@ -116,6 +119,8 @@ TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
   }
   EXPECT_TRUE(sink.text(0).contains(QStringLiteral("Box 7. Nonemployee compensation")));
   EXPECT_TRUE(sink.text(1).contains(QStringLiteral("1099-NEC box 1. Nonemployee compensation")));
+  const QStringList faults = PrintedLayoutFaults(*sink.reports[1]);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
   auto rs = books->openRecordset("Select PName, Amount from TempPrint1099");
   EXPECT_EQ(rs->field("PName").toString(), "O'Neil Farms");
 
@@ -124,6 +129,45 @@ TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
   EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
   EXPECT_EQ(Screens::find<Report1099>(), nullptr);
   EXPECT_TRUE(Screens::get<qv::shell::QvMenu>().isVisible());
+}
+
+// The forms of the current year have a layout of their own: no fallback to the general form,
+// the form year and the copy head the sheet, and no text runs out of its box or over another.
+TEST_F(Screens1099Test, TheCurrentYearHasItsOwnForms) {
+  vendor("Acme Supply", " ");
+  post("Purchases", "2026-03-01", "Acme Supply", "Test Seed", 2612.5);
+  for (const char* t : {"My1099.rpt", "My10992.rpt", "My10992026.rpt", "My109922026.rpt"})
+    installTemplate(t);
+  openFromMenu();
+  auto* setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  setup->List1->setListIndex(0);
+  setup->Option1[3]->click();
+  const int year = setup->ComboYear->findText(QStringLiteral("2026"));
+  ASSERT_GE(year, 0);
+  setup->ComboYear->setListIndex(year);
+  setup->cReport->click();
+  auto* report = Screens::find<Report1099>();
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->Text2->text(), QStringLiteral("2026"));
+  report->Text1[0]->setText(QStringLiteral("O'Neil Farms of the Upper Valley"));
+  report->cFinish->click();
+  const qsizetype told = messages().size();
+  report->Option1->click();
+  report->Option2->click();
+  EXPECT_EQ(messages().size(), told) << messages().join(u'|').toStdString();
+  ASSERT_EQ(sink.requests.size(), 2u);
+  EXPECT_TRUE(sink.requests[0].reportFileName.endsWith(QStringLiteral("/My10992026.rpt")));
+  EXPECT_TRUE(sink.requests[1].reportFileName.endsWith(QStringLiteral("/My109922026.rpt")));
+  for (size_t i = 0; i < 2; ++i) {
+    const QString text = sink.text(i);
+    EXPECT_TRUE(text.contains(QStringLiteral("Forms 1099-MISC and 1099-NEC 2026"))) << i;
+    EXPECT_TRUE(text.contains(QStringLiteral("2,612.50"))) << text.toStdString();
+    const QStringList faults = PrintedLayoutFaults(*sink.reports[i]);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  }
+  EXPECT_TRUE(sink.text(0).contains(QStringLiteral("Copy A For Internal Revenue Service Center")));
+  EXPECT_TRUE(sink.text(1).contains(QStringLiteral("Copy B For Recipient / Copy C For Payer")));
 }
 
 TEST_F(Screens1099Test, AddressConflictOpensTheSynchronisation) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "platform/db/DbError.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 
@@ -115,28 +116,29 @@ TEST(RoundCents, ResultOutOfRangeIsAnOverflowFailure) {
 
 TEST(PayrollMode, SetAndClear) {
   resetState();
-  EXPECT_FALSE(state().PayrollMode);
+  EXPECT_FALSE(CompanyContext::current().PayrollMode);
   SetPayrollMode();
-  EXPECT_TRUE(state().PayrollMode);
+  EXPECT_TRUE(CompanyContext::current().PayrollMode);
   SetPayrollMode();
-  EXPECT_TRUE(state().PayrollMode);
+  EXPECT_TRUE(CompanyContext::current().PayrollMode);
   ClearPayrollMode();
-  EXPECT_FALSE(state().PayrollMode);
+  EXPECT_FALSE(CompanyContext::current().PayrollMode);
 }
 
 TEST(ProgramState, OneInstanceThatResetsToInitialValues) {
-  state().CurrentCompany = QStringLiteral("Sample Farm");
-  state().LastTransactionNumber = 12;
-  state().CheckPrinterTable.resize(3);
-  state().CheckPrinterCount = 2;
+  CompanyContext& context = CompanyContext::renewAs(QStringLiteral("Sample Farm"));
+  context.LastTransactionNumber = 12;
+  context.Printers.CheckPrinterTable.resize(3);
+  context.Printers.CheckPrinterCount = 2;
   state().ReportMode = 1;
   EXPECT_EQ(&state(), &state());
-  EXPECT_EQ(state().CurrentCompany, QStringLiteral("Sample Farm"));
+  EXPECT_EQ(&CompanyContext::current(), &context);
+  EXPECT_EQ(context.company(), QStringLiteral("Sample Farm"));
   resetState();
-  EXPECT_TRUE(state().CurrentCompany.isEmpty());
-  EXPECT_EQ(state().LastTransactionNumber, 0);
-  EXPECT_TRUE(state().CheckPrinterTable.empty());
-  EXPECT_EQ(state().CheckPrinterCount, 0);
+  EXPECT_FALSE(CompanyContext::current().companyKnown());
+  EXPECT_EQ(CompanyContext::current().LastTransactionNumber, 0);
+  EXPECT_TRUE(CompanyContext::current().Printers.CheckPrinterTable.empty());
+  EXPECT_EQ(CompanyContext::current().Printers.CheckPrinterCount, 0);
   EXPECT_EQ(state().ReportMode, 0);
   EXPECT_FALSE(state().CapitalMode);
 }

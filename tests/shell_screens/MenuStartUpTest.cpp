@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/MenuStartUp.h"
 #include "shell/screens/PrinterSettingsLoader.h"
@@ -91,8 +92,11 @@ TEST_F(StartUp, UpToDateDataOpensTheMenuForTheRecordedCompany) {
   const QString folder = QString::fromStdString(dir_.path().string());
   EXPECT_EQ(r->booksPath, folder + "/Sample Farm/CompanyDefault.MDB");
   EXPECT_EQ(r->settingsPath, folder + "/Sample Farm/CompanyDefault2.MDB");
-  EXPECT_EQ(state().PayrollDatabasePath, folder + "/Sample Farm/CompanyPayroll.MDB");
-  EXPECT_TRUE(state().CurrentCompany.isEmpty());  // the menu leaves it alone
+  EXPECT_EQ(qv::shell::CompanyContext::current().payrollPath(),
+            folder + "/Sample Farm/CompanyPayroll.MDB");
+  // The start-up makes the company context, reading QvLast.MDB once.
+  EXPECT_EQ(qv::shell::CompanyContext::current().company(), QStringLiteral("Sample Farm"));
+  EXPECT_EQ(qv::shell::CompanyContext::readsSinceStart(), 1);
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_FALSE(ended());
 }
@@ -586,7 +590,8 @@ TEST_F(StartUp, RunningAgainPicksUpAChangedCompany) {
   auto r = runStartUp();
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->companyName, QStringLiteral("Other Farm"));
-  EXPECT_TRUE(state().PayrollDatabasePath.endsWith("/Other Farm/CompanyPayroll.MDB"));
+  EXPECT_TRUE(qv::shell::CompanyContext::current().payrollPath().endsWith(
+      "/Other Farm/CompanyPayroll.MDB"));
 }
 
 }  // namespace

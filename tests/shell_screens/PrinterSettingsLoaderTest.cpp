@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/PrinterSettingsLoader.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -74,14 +75,19 @@ TEST_F(PrinterSettings, ThreeRowsInTableOrder) {
                {"Savings", "Laser2", "None", "Checks2.rpt"},
                {"Payroll", "Laser1", "Back Room", "Checks1.rpt"}});
   ASSERT_TRUE(load("Farm A"));
-  EXPECT_EQ(state().DefaultPrinterName, QStringLiteral("Office Laser"));
-  EXPECT_EQ(state().ReportPrinterName, QStringLiteral("Report Jet"));
-  EXPECT_EQ(state().CheckPrinterCount, 3);
-  ASSERT_EQ(state().CheckPrinterTable.size(), 4u);
-  EXPECT_EQ(state().CheckPrinterTable[0], CheckPrinterRow{});
-  EXPECT_EQ(state().CheckPrinterTable[1], row("Checking", "Laser1", "Office Laser", "Checks1.rpt"));
-  EXPECT_EQ(state().CheckPrinterTable[2], row("Savings", "Laser2", "None", "Checks2.rpt"));
-  EXPECT_EQ(state().CheckPrinterTable[3], row("Payroll", "Laser1", "Back Room", "Checks1.rpt"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.DefaultPrinterName,
+            QStringLiteral("Office Laser"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.ReportPrinterName,
+            QStringLiteral("Report Jet"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterCount, 3);
+  ASSERT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable.size(), 4u);
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[0], CheckPrinterRow{});
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[1],
+            row("Checking", "Laser1", "Office Laser", "Checks1.rpt"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[2],
+            row("Savings", "Laser2", "None", "Checks2.rpt"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[3],
+            row("Payroll", "Laser1", "Back Room", "Checks1.rpt"));
   EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -91,18 +97,21 @@ TEST_F(PrinterSettings, ASecondCompanyWithFewerRowsRebuildsTheTable) {
   setPrinters("Farm B", Value("B"), Value("B"), {{"Checking", "T", "P9", "R"}});
   ASSERT_TRUE(load("Farm A"));
   ASSERT_TRUE(load("Farm B"));
-  EXPECT_EQ(state().CheckPrinterCount, 1);
-  ASSERT_EQ(state().CheckPrinterTable.size(), 2u);
-  EXPECT_EQ(state().CheckPrinterTable[1], row("Checking", "T", "P9", "R"));
-  EXPECT_EQ(state().ReportPrinterName, QStringLiteral("B"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterCount, 1);
+  ASSERT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable.size(), 2u);
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[1],
+            row("Checking", "T", "P9", "R"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.ReportPrinterName, QStringLiteral("B"));
 }
 
 TEST_F(PrinterSettings, AnEmptyCheckPrintersTableGivesOneNoneRow) {
   setPrinters("Farm A", Value(" "), Value(" "), {});
   ASSERT_TRUE(load("Farm A"));
-  ASSERT_EQ(state().CheckPrinterTable.size(), 2u);
-  EXPECT_EQ(state().CheckPrinterTable[1], row("None", "None", "None", "None"));
-  EXPECT_EQ(state().CheckPrinterCount, 0);  // kept from before
+  ASSERT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable.size(), 2u);
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[1],
+            row("None", "None", "None", "None"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterCount,
+            0);  // kept from before
 }
 
 TEST_F(PrinterSettings, AfterACompanyWithRowsTheCountStaysInsideTheNoneTable) {
@@ -111,9 +120,10 @@ TEST_F(PrinterSettings, AfterACompanyWithRowsTheCountStaysInsideTheNoneTable) {
   setPrinters("Farm B", Value("B"), Value("B"), {});
   ASSERT_TRUE(load("Farm A"));
   ASSERT_TRUE(load("Farm B"));
-  ASSERT_EQ(state().CheckPrinterTable.size(), 2u);
-  EXPECT_EQ(state().CheckPrinterTable[1], row("None", "None", "None", "None"));
-  EXPECT_EQ(state().CheckPrinterCount, 1);
+  ASSERT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable.size(), 2u);
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[1],
+            row("None", "None", "None", "None"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterCount, 1);
 }
 
 TEST_F(PrinterSettings, AMissingSettingsFileIsCopiedFromTheTemplate) {
@@ -122,9 +132,11 @@ TEST_F(PrinterSettings, AMissingSettingsFileIsCopiedFromTheTemplate) {
   EXPECT_TRUE(fs::exists(dir_.path() / "Farm A/CompanyDefault2.MDB"));
   auto tpl = qv::db::Database::open(file("CompanyDefault2.MDB"));
   auto rs = tpl->openRecordset("PrinterStuff");
-  EXPECT_EQ(state().ReportPrinterName.toStdString(), rs->field("ReportPrinter").toString());
-  EXPECT_EQ(state().DefaultPrinterName.toStdString(), rs->field("DefaultPrinter").toString());
-  EXPECT_GE(state().CheckPrinterTable.size(), 2u);
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.ReportPrinterName.toStdString(),
+            rs->field("ReportPrinter").toString());
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.DefaultPrinterName.toStdString(),
+            rs->field("DefaultPrinter").toString());
+  EXPECT_GE(qv::shell::CompanyContext::current().Printers.CheckPrinterTable.size(), 2u);
   EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -179,9 +191,10 @@ TEST_F(PrinterSettings, TheStartUpLoadsTheCompanysSettings) {
   setLastPath(std::string("Farm B"));
   setPrinters("Farm B", Value("Def"), Value("Rep"), {{"Checking", "T", "P", "R"}});
   ASSERT_TRUE(runStartUp().has_value());
-  EXPECT_EQ(state().ReportPrinterName, QStringLiteral("Rep"));
-  EXPECT_EQ(state().DefaultPrinterName, QStringLiteral("Def"));
-  EXPECT_EQ(state().CheckPrinterCount, 1);
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.ReportPrinterName, QStringLiteral("Rep"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.DefaultPrinterName,
+            QStringLiteral("Def"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterCount, 1);
 }
 
 TEST_F(PrinterSettings, ThePayrollMenusMemberLeavesNoRowForAnEmptyTable) {
@@ -189,13 +202,15 @@ TEST_F(PrinterSettings, ThePayrollMenusMemberLeavesNoRowForAnEmptyTable) {
               {{"G1", "T", "P1", "R"}, {"G2", "T", "P2", "R"}, {"G3", "T", "P3", "R"}});
   setPrinters("Farm B", Value("B"), Value("RB"), {});
   PrinterSettingsLoader::loadForPayrollMenu(QString::fromStdString(settings("Farm A")));
-  EXPECT_EQ(state().CheckPrinterCount, 3);
-  EXPECT_EQ(state().CheckPrinterTable[3], row("G3", "T", "P3", "R"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterCount, 3);
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[3],
+            row("G3", "T", "P3", "R"));
   PrinterSettingsLoader::loadForPayrollMenu(QString::fromStdString(settings("Farm B")));
-  EXPECT_EQ(state().CheckPrinterCount, 0);
-  ASSERT_EQ(state().CheckPrinterTable.size(), 1u);
-  EXPECT_EQ(state().CheckPrinterTable[0], (CheckPrinterRow{QString(), " ", " ", " ", " "}));
-  EXPECT_EQ(state().ReportPrinterName, QStringLiteral("RB"));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterCount, 0);
+  ASSERT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable.size(), 1u);
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.CheckPrinterTable[0],
+            (CheckPrinterRow{QString(), " ", " ", " ", " "}));
+  EXPECT_EQ(qv::shell::CompanyContext::current().Printers.ReportPrinterName, QStringLiteral("RB"));
 }
 
 TEST_F(PrinterSettings, ThePayrollMenusMemberHandsEveryFailureOn) {

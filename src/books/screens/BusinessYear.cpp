@@ -20,6 +20,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -44,17 +45,6 @@ QString storedDay(const qv::db::Value& value) {
   if (value.isNull()) return kBlank;
   const auto day = qv::basic::parseDate(value.toString());
   return day ? formatDay(*day) : kBlank;
-}
-
-QString readCurrentCompany(bool& isNull) {
-  auto db = qv::db::Database::open(
-      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvLast.MDB"))
-          .toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  const qv::db::Value lastPath = rs->field("LastPath");
-  isNull = lastPath.isNull();
-  return QString::fromStdString(lastPath.toString());
 }
 
 }  // namespace
@@ -149,22 +139,17 @@ BusinessYear::BusinessYear() {
 BusinessYear::~BusinessYear() = default;
 
 void BusinessYear::load() {
-  bool noCompany = false;
-  const QString company = readCurrentCompany(noCompany);
-  qv::forms::setCaption(this, captionFor(company));
+  auto& context = qv::shell::CompanyContext::current();
+  const bool noCompany = !context.hasCompany();
+  qv::forms::setCaption(this, captionFor(context.company()));
   if (noCompany) {
     qv::forms::msgBox(noCompanyMessage());
     qv::forms::endProgram();
   }
-  // A recorded name that would lead out of the program folder names no company folder.
-  if (!qv::files::ProgramFolder::isSafeCompanyName(company))
-    throw qv::db::DbError(qv::db::err::InvalidPath,
-                          "'" + company.toStdString() + "' is not a valid path.");
 
   Text1->setText(QString());
 
-  const QString settingsPath = qv::files::FileOps::resolvePath(
-      qv::files::ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault2.MDB")));
+  const QString settingsPath = context.settingsPath();
   settings_ = qv::db::Database::open(settingsPath.toStdString());
   year_ = settings_->openRecordset("BusinessYear");
   year_->MoveFirst();
@@ -217,6 +202,7 @@ void BusinessYear::Command1_Click() {
     return;
   }
   SaveBusinessYear(*settings_, *first, *last);
+  qv::shell::CompanyContext::current().setBusinessYear(*first, *last);
   returnToMenu();
 }
 

@@ -17,9 +17,11 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
+#include "shell/screens/CurrentCompany.h"
 #include "shell/screens/QvMenu.h"
 #include "shell/screens/StandardReport.h"
 
@@ -98,18 +100,14 @@ void ChangeCompany::load() {
       qv::db::Database::open(qv::files::FileOps::resolvePath(
                                  qv::files::ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
                                  .toStdString());
+  // Kept open for the choice, which records the new company there.
   Data3 = lastDb_->openRecordset("Select * from [Last Path]");
   Data3->MoveFirst();
-  const qv::db::Value lastPath = Data3->field("LastPath");
-  const QString company = QString::fromStdString(lastPath.toString());
+  auto& context = qv::shell::CompanyContext::current();
+  const QString company = context.company();
   state().CompanyWork = company;
   state().CompanyCaption = company + QStringLiteral(" - ");
-  if (lastPath.isNull()) {
-    qv::forms::msgBox(QStringLiteral("You will have to set up a company before") + QChar(u'\r') +
-                      QStringLiteral("you can enter any transactions"));
-    qv::forms::endProgram();
-  }
-  state().CurrentCompany = company;
+  qv::shell::CurrentCompanyOrEnd();
   state().CompanyWork = qv::files::ProgramFolder::companyFilePath(
       company, QString::fromLatin1(CompanyRegister::BooksTemplate));
 
@@ -127,9 +125,10 @@ void ChangeCompany::List1_Click() {
   if (leaving_ || !Data3) return;
   const QList<QListWidgetItem*> selected = List1->selectedItems();
   if (selected.isEmpty()) return;
-  state().CurrentCompany = selected.front()->text();
-  CompanyRegister::writeLastPath(*Data3, state().CurrentCompany);
-  qv::forms::setCaption(this, captionFor(state().CurrentCompany));
+  const QString company = selected.front()->text();
+  CompanyRegister::writeLastPath(*Data3, company);
+  qv::shell::CompanyContext::renewAs(company);
+  qv::forms::setCaption(this, captionFor(company));
   cExit_Click();
 }
 
@@ -142,7 +141,7 @@ void ChangeCompany::cExit_Click() {
   qv::forms::repaintNow(Label2);
   // The menu was unloaded when this screen opened: showing it loads it for the company now
   // recorded.
-  if (state().PayrollMode && payrollMenuReturn())
+  if (qv::shell::CompanyContext::current().PayrollMode && payrollMenuReturn())
     payrollMenuReturn()();
   else
     qv::forms::Screens::get<qv::shell::QvMenu>().showForm();

@@ -27,7 +27,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "platform/print/Printers.h"
-#include "shell/ProgramState.h"
+#include "shell/CompanyContext.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::books {
@@ -50,15 +50,6 @@ std::function<void()>& payrollMenuOpener() {
 
 QString programFile(const QString& name) {
   return qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath(name));
-}
-
-QString readCurrentCompany(bool& isNull) {
-  auto db = Database::open(programFile(QStringLiteral("QvLast.MDB")).toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  const Value lastPath = rs->field("LastPath");
-  isNull = lastPath.isNull();
-  return text(lastPath);
 }
 
 }  // namespace
@@ -227,17 +218,14 @@ void QvPrinterSetUp::load() {
   setCell(0, 2, QStringLiteral("Type of Check"));
   setColumnWidths();
 
-  bool noCompany = false;
-  const QString company = readCurrentCompany(noCompany);
-  if (noCompany) {
+  auto& context = qv::shell::CompanyContext::current();
+  if (!context.hasCompany()) {
     qv::forms::msgBox(noCompanyMessage());
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
     qv::forms::endProgram();
   }
-  // A recorded name that would lead out of the program folder names no company folder.
-  if (!qv::files::ProgramFolder::isSafeCompanyName(company))
-    throw qv::db::DbError(qv::db::err::InvalidPath,
-                          "'" + company.toStdString() + "' is not a valid path.");
+  context.requireSafeFolder();
+  const QString company = context.company();
   qv::forms::setCaption(this, captionFor(company));
 
   paths_->company = company;
@@ -340,7 +328,7 @@ void QvPrinterSetUp::cSaveandExit_Click() {
 }
 
 void QvPrinterSetUp::returnToMenu() {
-  if (qv::shell::state().PayrollMode && payrollMenuOpener()) {
+  if (qv::shell::CompanyContext::current().PayrollMode && payrollMenuOpener()) {
     payrollMenuOpener()();
   } else {
     qv::forms::Screens::get<qv::shell::QvMenu>().showForm();

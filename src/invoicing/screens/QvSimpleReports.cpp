@@ -149,7 +149,6 @@ void QvSimpleReports::load() {
     return;
   }
   qv::forms::setCaption(this, caption(company));
-  qv::shell::state().CurrentCompany = company;
   const QString folder = InvoiceDatabase::companyFolder(company);
   databasePath_ = InvoiceDatabase::path(folder);
   db_ = InvoiceDatabase::open(folder);

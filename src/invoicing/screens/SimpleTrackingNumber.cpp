@@ -10,7 +10,6 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
-#include "shell/ProgramState.h"
 
 namespace qv::invoicing {
 
@@ -56,7 +55,6 @@ void SimpleTrackingNumber::load() {
     return;
   }
   qv::forms::setCaption(this, caption(company));
-  qv::shell::state().CurrentCompany = company;
   codes_ = std::make_unique<TrackingCodes>(
       InvoiceDatabase::open(InvoiceDatabase::companyFolder(company)));
   refill();

@@ -29,6 +29,7 @@
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
 #include "platform/report/ReportControl.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/StandardReport.h"
@@ -293,7 +294,7 @@ void BankDeposits::setAddState(bool adding) {
 void BankDeposits::cAdd_Click() {
   UndepositedItemList();
   setAddState(true);
-  Text6->setText(QString::number(state().LastTransactionNumber + 1));
+  Text6->setText(QString::number(qv::shell::CompanyContext::current().LastTransactionNumber + 1));
   Text1->setFocus();
 }
 
@@ -340,7 +341,7 @@ void BankDeposits::cUpdate_Click() {
       request.Items.push_back(Items[static_cast<std::size_t>(i)]);
   request.BusinessYearBegin = BusinessYearBegin;
   request.BusinessYearEnd = BusinessYearEnd;
-  request.LastTransactionNumber = state().LastTransactionNumber;
+  request.LastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
   request.Prompt = banking::ScreenPrompt();
   DepositResult saved;
   try {
@@ -353,7 +354,7 @@ void BankDeposits::cUpdate_Click() {
     return;
   }
   if (saved.Outcome != DepositOutcome::Saved) return;
-  state().LastTransactionNumber = static_cast<int>(saved.Transaction);
+  qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(saved.Transaction);
   setAddState(false);
   Text6->setText(Blank);
   clearFigures();
@@ -374,14 +375,16 @@ void BankDeposits::cDelete_Click() {
   }
   DepositDeleteResult deleted;
   try {
-    deleted = DeleteDeposit(*books_, n, state().LastTransactionNumber, banking::ScreenPrompt());
+    deleted = DeleteDeposit(*books_, n, qv::shell::CompanyContext::current().LastTransactionNumber,
+                            banking::ScreenPrompt());
   } catch (const qv::db::DbError& e) {
     qv::forms::msgBox(QStringLiteral("The deposit could not be deleted (Error ") +
                       QString::number(e.number()) + QStringLiteral(").  Nothing was deleted."));
     return;
   }
   if (deleted.Outcome != DepositDeleteOutcome::Deleted) return;
-  state().LastTransactionNumber = static_cast<int>(deleted.LastTransactionNumber);
+  qv::shell::CompanyContext::current().LastTransactionNumber =
+      static_cast<int>(deleted.LastTransactionNumber);
   Data1->Refresh();
 }
 

@@ -10,29 +10,13 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
 #include "platform/report/ReportControl.h"
+#include "shell/CompanyContext.h"
+#include "shell/screens/CurrentCompany.h"
 #include "shell/screens/ErrorEquals.h"
 
 namespace qv::ledger::banking {
 
-namespace {
-
-std::shared_ptr<qv::db::Database> openFile(const QString& path) {
-  return qv::db::Database::open(qv::files::FileOps::resolvePath(path).toStdString());
-}
-
-}  // namespace
-
-QString ReadCurrentCompany() {
-  auto last = openFile(qv::files::ProgramFolder::filePath(QStringLiteral("QvLast.MDB")));
-  auto rs = last->openRecordset("Select * from [Last Path]");
-  const qv::db::Value company = rs->EOF() ? qv::db::Value() : rs->field("LastPath");
-  if (company.isNull()) {
-    qv::forms::msgBox(QStringLiteral("You will have to set up a company before") + QChar(u'\r') +
-                      QStringLiteral("you can enter any transactions"));
-    qv::forms::endProgram();
-  }
-  return QString::fromStdString(company.toString());
-}
+QString ReadCurrentCompany() { return qv::shell::CurrentCompanyOrEnd().company(); }
 
 QString CompanyBooksPath(const QString& company) {
   return qv::files::FileOps::resolvePath(

@@ -18,8 +18,8 @@ class ReportControl;
 // printing.
 namespace qv::ledger::banking {
 
-// ReadCurrentCompany: the company folder recorded in QvLast.MDB. When none is recorded the user
-// is told and the program ends (ProgramEnded is thrown).
+// ReadCurrentCompany: the company of the company context. When QvLast.MDB records none the
+// user is told and the program ends (ProgramEnded is thrown).
 QString ReadCurrentCompany();
 // The company's books, CompanyDefault.MDB, and its path.
 QString CompanyBooksPath(const QString& company);

@@ -34,6 +34,7 @@
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 
@@ -923,9 +924,9 @@ void CapitalPurchases::cUpdate_Click() {
 PostingContext CapitalPurchases::postingContext() const {
   const auto& st = state();
   PostingContext context;
-  context.PayrollMode = st.PayrollMode;
+  context.PayrollMode = qv::shell::CompanyContext::current().PayrollMode;
   context.CapitalMode = st.CapitalMode;
-  context.LastTransactionNumber = st.LastTransactionNumber;
+  context.LastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
   context.Prompt = [](const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon,
                       const QString& title, qv::forms::DefaultButton defaultButton) {
     return qv::forms::msgBox(text, buttons, icon, title, defaultButton);
@@ -970,7 +971,8 @@ CapitalPostingDone CapitalPurchases::PostToLedger(const CapitalPostingPlan& plan
       });
   if (!done.Done) return {};
   // In the books: the counter follows; the screens follow once the caller is done with it.
-  if (!editing) st.LastTransactionNumber = static_cast<int>(done.Transaction);
+  if (!editing)
+    qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(done.Transaction);
   LastPosting = {posting, posted};
   PendingAssets = std::move(awaiting);
   return done;
@@ -1097,14 +1099,14 @@ void CapitalPurchases::cDelete_Click() {
 }
 
 CapitalPostingDone CapitalPurchases::DeleteFromLedger(long transaction, Tab tab) {
-  auto& st = state();
   PostingResult deleted;
   const CapitalPostingDone done = DeleteCapitalTransaction(*books_, transaction, [&] {
     deleted = DeletePostedTransaction(*books_, transaction, tab, postingContext());
     return deleted.Done;
   });
   if (!done.Done) return {};
-  st.LastTransactionNumber = static_cast<int>(deleted.LastTransactionNumber);
+  qv::shell::CompanyContext::current().LastTransactionNumber =
+      static_cast<int>(deleted.LastTransactionNumber);
   return done;
 }
 

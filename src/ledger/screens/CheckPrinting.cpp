@@ -10,7 +10,7 @@
 #include "platform/print/Printer.h"
 #include "platform/print/PrinterDialog.h"
 #include "platform/print/Printers.h"
-#include "shell/ProgramState.h"
+#include "shell/CompanyContext.h"
 
 namespace qv::ledger {
 
@@ -113,7 +113,7 @@ void PrintCheckOn(qv::print::Printer& printer, const CheckValues& check, int che
 bool CheckPrinterChoice(const CheckValues& check, const QString& settingsPath,
                         int checkLineOffset) {
   using qv::forms::MousePointer;
-  const auto& program = qv::shell::state();
+  const auto& program = qv::shell::CompanyContext::current().Printers;
   qv::forms::setMousePointer(MousePointer::Hourglass);
   const auto printerName =
       ChooseCheckPrinter(program.CheckPrinterTable, program.CheckPrinterCount, check.Group);
@@ -150,8 +150,8 @@ bool CheckPrinterChoice(const CheckValues& check, const QString& settingsPath,
 
 bool PrintSavedCheck(const TransactionHeader& header, const DistributionLines& lines,
                      int checkLineOffset) {
-  return CheckPrinterChoice(checkValuesOf(header, lines), qv::shell::state().SettingsDatabasePath,
-                            checkLineOffset);
+  return CheckPrinterChoice(checkValuesOf(header, lines),
+                            qv::shell::CompanyContext::current().settingsPath(), checkLineOffset);
 }
 
 }  // namespace qv::ledger

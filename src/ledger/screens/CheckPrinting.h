@@ -52,7 +52,7 @@ void PrintTransactionCheck(qv::print::Printer& printer, const NumberWords& words
 bool CheckPrinterChoice(const CheckValues& check, const QString& settingsPath, int checkLineOffset);
 
 // The check of a save on Purchases or Charge It with "Print Checks" ticked: CheckPrinterChoice
-// with the settings database of the program's state (SettingsDatabasePath).
+// with the current company's settings database.
 bool PrintSavedCheck(const TransactionHeader& header, const DistributionLines& lines,
                      int checkLineOffset);
 

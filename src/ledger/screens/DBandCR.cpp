@@ -29,6 +29,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/StandardReport.h"
@@ -574,7 +575,7 @@ void DBandCR::cAdd_Click() {
   ClearJournalGrid();
   JournalTotals();
   Text2->setText(Blank);
-  state().LastTransactionNumber = static_cast<int>(number);
+  qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(number);
   tTrans->setText(QString::number(number));
   isNewEntry_ = true;
   tDate->setFocus();
@@ -612,8 +613,9 @@ void DBandCR::cUpdate_Click() {
     qv::forms::msgBox(saved.Message);
     return;
   }
-  if (isNewEntry_ && saved.Transaction > state().LastTransactionNumber)
-    state().LastTransactionNumber = static_cast<int>(saved.Transaction);
+  if (isNewEntry_ && saved.Transaction > qv::shell::CompanyContext::current().LastTransactionNumber)
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(saved.Transaction);
   setEntryMode(false, nullptr);
   ClearJournalGrid();
   JournalTotals();

@@ -35,7 +35,9 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
+#include "shell/screens/CurrentCompany.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::ledger {
@@ -419,28 +421,12 @@ void Transactions::load() {
     tMessage->setText(QStringLiteral("Purchases"));
 
     // The current company.
-    {
-      auto last = openFile(qv::files::ProgramFolder::filePath(QStringLiteral("QvLast.MDB")));
-      auto rs = last->openRecordset("Select * from [Last Path]");
-      rs->MoveFirst();
-      const Value company = rs->field("LastPath");
-      if (company.isNull()) {
-        st.CompanyCaption.clear();
-        qv::forms::msgBox(QStringLiteral("You will have to set up a company before") +
-                          QChar(u'\r') + QStringLiteral("you can enter any transactions"));
-        qv::forms::endProgram();
-      }
-      st.CurrentCompany = q(company);
-      st.CompanyCaption = st.CurrentCompany + QStringLiteral(" - ");
-    }
-    // A recorded name that would lead out of the program folder names no company folder.
-    if (!qv::files::ProgramFolder::isSafeCompanyName(st.CurrentCompany))
-      throw qv::db::DbError(qv::db::err::InvalidPath,
-                            "'" + st.CurrentCompany.toStdString() + "' is not a valid path.");
-    const QString booksPath = qv::files::ProgramFolder::companyFilePath(
-        st.CurrentCompany, QStringLiteral("CompanyDefault.MDB"));
-    const QString settingsPath = qv::files::ProgramFolder::companyFilePath(
-        st.CurrentCompany, QStringLiteral("CompanyDefault2.MDB"));
+    auto& company = qv::shell::CompanyContext::current();
+    if (!company.hasCompany()) st.CompanyCaption.clear();
+    qv::shell::CurrentCompanyOrEnd();
+    st.CompanyCaption = company.company() + QStringLiteral(" - ");
+    const QString booksPath = company.booksPath();
+    const QString settingsPath = company.settingsPath();
     {
       auto settings = openFile(settingsPath);
       auto year = settings->openRecordset("BusinessYear");
@@ -450,7 +436,6 @@ void Transactions::load() {
       if (!BusinessYearEnd) throw qv::db::DbError(94, "Invalid use of Null");
     }
     st.CompanyWork = booksPath;
-    st.SettingsDatabasePath = settingsPath;
     books_ = openFile(booksPath);
     RecreateYearWindowQueries(*books_);
 
@@ -473,7 +458,8 @@ void Transactions::load() {
         LastLiabilityAccount = q(rs->field("Account"));
       }
     }
-    st.LastTransactionNumber = static_cast<int>(ReadLastTransactionNumber(*books_));
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(ReadLastTransactionNumber(*books_));
     {
       auto rs = books_->openRecordset("select Top 1 * from details order by date desc");
       std::optional<qv::basic::Date> latest;
@@ -486,7 +472,8 @@ void Transactions::load() {
     HideAccountSelectors(*this);
     LockEntryControls(*this);
     st.CapitalMode = false;
-    if (!st.PayrollMode) qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+    if (!qv::shell::CompanyContext::current().PayrollMode)
+      qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 
     // Tabs whose screens are not part of the program stay closed.
     SSTab1->setTabEnabled(Tab::AccountTransfers, static_cast<bool>(bankDepositsOpener()));

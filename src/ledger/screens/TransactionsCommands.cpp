@@ -25,6 +25,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "platform/print/PrinterDialog.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 
@@ -85,13 +86,14 @@ void Transactions::RAdd_Click() {
   st.TransactionAddMode = true;
   emptyGrid(2);
   clearHeader();
-  ++st.LastTransactionNumber;
+  ++qv::shell::CompanyContext::current().LastTransactionNumber;
   setTabsUsable(false);
   setButtonsIdle(false);
   RComboVendor->setEditText(QStringLiteral(" "));
-  TransNumber->setText(QString::number(st.LastTransactionNumber));
+  TransNumber->setText(QString::number(qv::shell::CompanyContext::current().LastTransactionNumber));
   Text1->setText(dateBoxText(LastEntryDate));
-  const QString type = newTransactionType(tab, st.CapitalMode, st.PayrollMode);
+  const QString type =
+      newTransactionType(tab, st.CapitalMode, qv::shell::CompanyContext::current().PayrollMode);
   switch (tab) {
     case Tab::Receipts:
       ComboEntity->setEditText(QStringLiteral("Cash"));
@@ -143,7 +145,7 @@ void Transactions::RAdd_Click() {
   Edit = {};
   showGroupBalance();
   for (int c = 0; c <= 6; ++c) Grid1->setTextMatrix(1, c, QStringLiteral(" "));
-  if (!st.CapitalMode && !st.PayrollMode) Text1->setFocus();
+  if (!st.CapitalMode && !qv::shell::CompanyContext::current().PayrollMode) Text1->setFocus();
 }
 
 void Transactions::REdit_Click() {
@@ -164,8 +166,8 @@ void Transactions::REdit_Click() {
   st.TransactionEditMode = true;
   setButtonsIdle(false);
   BrowseRow = DBGrid1->currentRow() < 0 ? 0 : DBGrid1->currentRow();
-  SavedLastTransactionNumber = st.LastTransactionNumber;
-  st.LastTransactionNumber = static_cast<int>(number);
+  SavedLastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
+  qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(number);
   setTabsUsable(false);
   Edit = ReadEditFlags(*books_, number, tab);
   const EditLocks locks = ShowEditLocks(*books_, tab, Edit, number);
@@ -178,7 +180,7 @@ void Transactions::REdit_Click() {
     fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
   }
   st.TabRefreshSuspended = true;
-  if (!st.PayrollMode && !st.CapitalMode) Text1->setFocus();
+  if (!qv::shell::CompanyContext::current().PayrollMode && !st.CapitalMode) Text1->setFocus();
 }
 
 void Transactions::RCancel_Click() {
@@ -186,9 +188,10 @@ void Transactions::RCancel_Click() {
   if (!st.TransactionAddMode && !st.TransactionEditMode) return;
   LockEntryControls(*this);
   RRunningBalance->setText(QStringLiteral("0.00"));
-  if (st.TransactionAddMode) --st.LastTransactionNumber;
+  if (st.TransactionAddMode) --qv::shell::CompanyContext::current().LastTransactionNumber;
   if (st.TransactionEditMode)
-    st.LastTransactionNumber = static_cast<int>(SavedLastTransactionNumber);
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(SavedLastTransactionNumber);
   setTabsUsable(true);
   st.TransactionAddMode = false;
   st.TransactionEditMode = false;
@@ -212,7 +215,7 @@ Posting Transactions::postingFromBoxes() const {
   Posting p;
   p.Tab = currentTab();
   p.Mode = st.TransactionAddMode ? PostingMode::Add : PostingMode::Edit;
-  p.Transaction = st.LastTransactionNumber;
+  p.Transaction = qv::shell::CompanyContext::current().LastTransactionNumber;
   p.Typed = true;
   p.PrintCheck = (p.Tab == Tab::Purchases || p.Tab == Tab::ChargeIt) && CheckPrint->isChecked();
   p.Date = Text1->text();
@@ -240,11 +243,11 @@ Posting Transactions::postingFromBoxes() const {
 PostingContext Transactions::postingContext() const {
   const auto& st = state();
   PostingContext context;
-  context.PayrollMode = st.PayrollMode;
+  context.PayrollMode = qv::shell::CompanyContext::current().PayrollMode;
   context.CapitalMode = st.CapitalMode;
   context.BusinessYearBegin = BusinessYearBegin;
   context.BusinessYearEnd = BusinessYearEnd;
-  context.LastTransactionNumber = st.LastTransactionNumber;
+  context.LastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
   context.Prompt = screenPrompt();
   context.PrintCheck = checkPrinter();
   return context;
@@ -282,7 +285,8 @@ bool Transactions::update() {
   cExit->setEnabled(true);
   if (st.TransactionAddMode) {
     // The number shown was taken meanwhile: the save took the next free one.
-    st.LastTransactionNumber = static_cast<int>(result.Transaction);
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(result.Transaction);
     LastEntryDate = saved.Header.Date;
     if (saved.LastCheckNumber) LastCheckNumber = *saved.LastCheckNumber;
     BrowseRow = 0;
@@ -304,7 +308,8 @@ bool Transactions::update() {
     setCaptionWeight(RAdd, false);
     setCaptionWeight(REdit, false);
     Text13->clear();
-    st.LastTransactionNumber = static_cast<int>(SavedLastTransactionNumber);
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(SavedLastTransactionNumber);
     setTabsUsable(true);
     st.TabRefreshSuspended = false;
     refreshBrowseList();
@@ -323,7 +328,8 @@ void Transactions::RDelete_Click() {
   const long number = TransNumber->text().trimmed().toLong();
   const PostingResult deleted = DeletePostedTransaction(*books_, number, tab, postingContext());
   if (!deleted.Done) return;
-  st.LastTransactionNumber = static_cast<int>(deleted.LastTransactionNumber);
+  qv::shell::CompanyContext::current().LastTransactionNumber =
+      static_cast<int>(deleted.LastTransactionNumber);
   lastSavedNumber_ = number;
   refreshBrowseList();
   if (browseNumbers_.empty()) emptyGrid(1);
@@ -382,8 +388,10 @@ PostingResult Transactions::postForDriver(const Posting& posting) {
 
 void Transactions::showPosted(const PostingResult& result, const Posting& posting) {
   auto& st = state();
-  if (posting.Mode == PostingMode::Add && result.Transaction > st.LastTransactionNumber) {
-    st.LastTransactionNumber = static_cast<int>(result.Transaction);
+  if (posting.Mode == PostingMode::Add &&
+      result.Transaction > qv::shell::CompanyContext::current().LastTransactionNumber) {
+    qv::shell::CompanyContext::current().LastTransactionNumber =
+        static_cast<int>(result.Transaction);
     LastEntryDate = result.Save.Header.Date;
     if (result.Save.LastCheckNumber) LastCheckNumber = *result.Save.LastCheckNumber;
   }
@@ -418,7 +426,8 @@ PostingResult Transactions::deletePosted(long transaction, Tab tab) {
   const PostingResult deleted =
       DeletePostedTransaction(*books_, transaction, tab, postingContext());
   if (!deleted.Done) return {};
-  st.LastTransactionNumber = static_cast<int>(deleted.LastTransactionNumber);
+  qv::shell::CompanyContext::current().LastTransactionNumber =
+      static_cast<int>(deleted.LastTransactionNumber);
   refreshBrowseList();
   showGroupBalance();
   return deleted;

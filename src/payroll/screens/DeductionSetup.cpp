@@ -12,6 +12,7 @@
 #include "payroll/PayrollCodes.h"
 #include "payroll/PayrollFiles.h"
 #include "payroll/screens/DistributionBoxes.h"
+#include "payroll/screens/PayrollKeys.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -117,6 +118,14 @@ DeductionSetup::DeductionSetup() {
   grid->addLayout(buttons, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
 
+  // Enter in the name goes to the type, Up in the type back to the name; the other boxes and
+  // ticks move on Enter and the arrows.
+  nameBox->setMovesOnArrows(false);
+  keyRing(nameBox, typeBox, nullptr);
+  keyRing(typeBox, nullptr, nameBox);
+  for (QWidget* box : std::initializer_list<QWidget*>{showOption, hideOption, federalBox, stateBox,
+                                                      ficaBox, fed940Box, state940Box})
+    keyRing(box, nullptr, nullptr);
   connect(nameBox, &ComboBox::Click, this, [this] { ComboDefaultDeductions_Click(); });
   connect(typeBox, &ComboBox::Click, this, [this] { showType(typeBox->ListIndex()); });
   connect(showOption, &QRadioButton::toggled, this, [this](bool on) {

@@ -13,6 +13,7 @@
 
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/PayrollFiles.h"
+#include "payroll/screens/PayrollKeys.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -77,30 +78,6 @@ void onLeaving(TextBox* box, int width, bool upperCase) {
     if (width > 0 && text.size() > width) text = text.left(width);
     if (upperCase) text = text.toUpper();
     if (text != box->text()) box->setText(text);
-  });
-}
-
-// Enter and Down on a box go to `next`, Up to `previous` (either may be null: the tab order).
-void keyRing(QWidget* box, QWidget* next, QWidget* previous) {
-  qv::forms::watchEvents(box, [box, next, previous](QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool forward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
-    if (forward) {
-      if (next)
-        next->setFocus(Qt::TabFocusReason);
-      else
-        qv::forms::sendTab(box);
-      return true;
-    }
-    if (key == Qt::Key_Up) {
-      if (previous)
-        previous->setFocus(Qt::BacktabFocusReason);
-      else
-        qv::forms::sendTab(box, true);
-      return true;
-    }
-    return false;
   });
 }
 

@@ -13,6 +13,7 @@
 #include "payroll/PayrollCodes.h"
 #include "payroll/PayrollFiles.h"
 #include "payroll/screens/DistributionBoxes.h"
+#include "payroll/screens/PayrollKeys.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/ComboBox.h"
@@ -115,6 +116,19 @@ LaborCodeSetup::LaborCodeSetup() {
   grid->addLayout(buttons, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
 
+  // Keys: the boxes and ticks move on Enter and the arrows; the last tick wraps to the code.
+  for (QWidget* box : std::initializer_list<QWidget*>{
+           rateBox, hoursBox, unitsBox, excludeFederalBox, excludeStateBox, showOption, hideOption})
+    keyRing(box, nullptr, nullptr);
+  keyRing(
+      excludeFicaBox,
+      [this]() -> QWidget* {
+        return categoryBox->Text() == QLatin1String("Regular Labor Code")
+                   ? static_cast<QWidget*>(box14Box)
+                   : codeBox;
+      },
+      nullptr);
+  keyRing(box14Box, codeBox, nullptr);
   connect(codeBox, &ComboBox::Click, this, [this] { ComboLaborCode_Click(); });
   connect(codeBox, &ComboBox::lostFocus, this, [this] { ComboLaborCode_LostFocus(); });
   connect(categoryBox, &ComboBox::Click, this, [this] { ComboTypeofPay_Click(); });

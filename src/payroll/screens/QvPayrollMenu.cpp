@@ -23,6 +23,7 @@
 #include "platform/forms/MsgForm.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
@@ -33,7 +34,6 @@ namespace qv::payroll {
 
 using qv::forms::makeControl;
 using qv::forms::MousePointer;
-using qv::shell::state;
 
 namespace {
 
@@ -242,18 +242,18 @@ bool QvPayrollMenu::startUp() {
 
   try {
     qv::shell::PrinterSettingsLoader::loadForPayrollMenu(paths_.settingsDb);
-    state().PayrollCompany = company;
-    state().PayrollDatabasePath = paths_.payrollDb;
+    qv::shell::state().PayrollCompany = company;
+    qv::shell::state().PayrollDatabasePath = paths_.payrollDb;
     for (const QString& message : PayrollStartUp::ProvisionPayrollDatabases(paths_))
       qv::forms::msgBox(message);
     // The copies just made are the company's databases from now on.
     paths_ = PayrollPaths::of(company);
-    state().PayrollDatabasePath = paths_.payrollDb;
+    qv::shell::state().PayrollDatabasePath = paths_.payrollDb;
     PayrollStartUp::UpgradePayRecordPeriodDates(paths_.payrollDb);
-    state().H2AMode = PayrollSettings::readH2AMode(taxDb);
+    qv::shell::CompanyContext::current().H2AMode = PayrollSettings::readH2AMode(taxDb);
     const QSignalBlocker quiet(h2aModeBox);
-    h2aModeBox->setChecked(state().H2AMode);
-    if (state().H2AMode) runH2ASteps();
+    h2aModeBox->setChecked(qv::shell::CompanyContext::current().H2AMode);
+    if (qv::shell::CompanyContext::current().H2AMode) runH2ASteps();
   } catch (const qv::db::DbError& e) {
     qv::forms::Screens::unload<qv::forms::MsgForm>();
     qv::forms::msgBox(QStringLiteral("The payroll databases of ") + company +
@@ -284,7 +284,7 @@ void QvPayrollMenu::runH2ASteps() {
 
 void QvPayrollMenu::h2aModeChanged(bool on) {
   PayrollSettings::writeH2AMode(PayrollFiles::taxDatabase(), on);
-  state().H2AMode = on;
+  qv::shell::CompanyContext::current().H2AMode = on;
   if (!on) return;
   try {
     runH2ASteps();

@@ -23,9 +23,13 @@ long long updateThroughIndex(Database& db, std::string_view table, std::string_v
     if (i) sql += ", ";
     sql += quoteIdent(unbracket(fields[i]));
   }
+  // The index and the update land together: a failed update leaves the schema as it was.
+  TransactionGuard guard(db);
   execSql(db.handle(), sql + ") WHERE " + translateJetCriterion(criterion));
-  return db.execute("Update [" + stored + "] Set " + std::string(assignments) + " Where " +
-                    std::string(criterion));
+  const long long changed = db.execute("Update [" + stored + "] Set " + std::string(assignments) +
+                                       " Where " + std::string(criterion));
+  guard.commit();
+  return changed;
 }
 
 }  // namespace qv::db

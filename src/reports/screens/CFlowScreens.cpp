@@ -11,28 +11,17 @@
 #include "platform/forms/Screens.h"
 #include "reports/screens/CFlow.h"
 #include "reports/screens/Setup1099.h"
+#include "shell/CompanyContext.h"
+#include "shell/screens/CurrentCompany.h"
 #include "shell/screens/ErrorEquals.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
 
 QString currentCompanyOrEnd(const QString& secondLine) {
-  auto last = qv::db::Database::open(
-      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvLast.MDB"))
-          .toStdString());
-  auto rs = last->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  const qv::db::Value company = rs->field("LastPath");
-  if (company.isNull()) {
-    qv::forms::msgBox(QStringLiteral("You will have to set up a company before") +
-                      QLatin1Char('\r') + secondLine);
-    qv::forms::endProgram();
-  }
-  const QString name = QString::fromStdString(company.toString());
-  if (!qv::files::ProgramFolder::isSafeCompanyName(name))
-    throw qv::db::DbError(qv::db::err::InvalidPath,
-                          "'" + name.toStdString() + "' is not a valid path.");
-  return name;
+  auto& company = qv::shell::CurrentCompanyOrEnd(secondLine);
+  company.requireSafeFolder();
+  return company.company();
 }
 
 QString booksPathOf(const QString& company) {

@@ -8,7 +8,7 @@ namespace qv::reports {
 // "&Reports - 1099 Series").
 void registerCashFlowScreens();
 
-// The current company as QvLast.MDB records it. Without one, shows "You will have to set up a
+// The current company of the company context. Without one, shows "You will have to set up a
 // company before" and the screen's own second line, and ends the program. A recorded name
 // that would lead out of the program folder fails with 3044.
 QString currentCompanyOrEnd(const QString& secondLine);

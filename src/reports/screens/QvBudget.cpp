@@ -33,6 +33,7 @@
 #include "reports/BudgetActuals.h"
 #include "reports/BudgetReportData.h"
 #include "reports/CashFlowBudgetFields.h"
+#include "shell/CompanyContext.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
@@ -43,15 +44,6 @@ using qv::forms::makeControl;
 using qv::forms::MousePointer;
 
 const QString kBlank = QStringLiteral(" ");
-
-QString readLastPath() {
-  auto db = qv::db::Database::open(
-      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvLast.MDB"))
-          .toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  return QString::fromStdString(rs->field("LastPath").toString());
-}
 
 QStringList monthList() {
   QStringList months;
@@ -212,11 +204,10 @@ void QvBudget::copyTemplateDatabase() {
 void QvBudget::load() {
   qv::forms::setMousePointer(MousePointer::Hourglass);
   AccountDistributionChoice = AccountDistribution::None;
-  CompanyName = readLastPath();
+  auto& company = qv::shell::CompanyContext::current();
+  CompanyName = company.company();
   qv::forms::setCaption(this, QStringLiteral("Budgeting For - ") + CompanyName);
-  if (!qv::files::ProgramFolder::isSafeCompanyName(CompanyName))
-    throw qv::db::DbError(qv::db::err::InvalidPath,
-                          "'" + CompanyName.toStdString() + "' is not a valid path.");
+  company.requireSafeFolder();
   CompanyFolderPath = qv::files::ProgramFolder::companyPath(CompanyName);
   BooksDatabasePath =
       qv::files::FileOps::resolvePath(CompanyFolderPath + QStringLiteral("/CompanyDefault.mdb"));

@@ -33,7 +33,9 @@
 #include "reports/TransactionListing.h"
 #include "reports/screens/MarketValuesHook.h"
 #include "reports/screens/TrialBalance.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
+#include "shell/screens/CurrentCompany.h"
 #include "shell/screens/ErrorEquals.h"
 #include "shell/screens/QvMenu.h"
 
@@ -133,22 +135,10 @@ void setGrey(QWidget* w, bool grey) {
   w->setStyleSheet(grey ? QStringLiteral("background-color: #C0C0C0; color: black;") : QString());
 }
 
-QString readCompany(bool& isNull) {
-  auto db = qv::db::Database::open(
-      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvLast.MDB"))
-          .toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  const qv::db::Value v = rs->field("LastPath");
-  isNull = v.isNull();
-  return QString::fromStdString(v.toString());
-}
-
 }  // namespace
 
 QString ReportForm::noCompanyMessage() {
-  return QStringLiteral("You will have to set up a company before") + QLatin1Char('\r') +
-         QStringLiteral("you can enter any transactions");
+  return qv::shell::NoCompanyMessage(QStringLiteral("you can enter any transactions"));
 }
 
 ReportForm::ReportForm() {
@@ -359,18 +349,11 @@ void ReportForm::load() {
   for (const QString& year : TaxYearList(*defaults_)) Combo1->AddItem(year);
   if (Combo1->ListCount() > 0) Combo1->setListIndex(Combo1->ListCount() - 1);
 
-  bool noCompany = false;
-  company_ = readCompany(noCompany);
-  if (noCompany) {
-    qv::forms::msgBox(noCompanyMessage());
-    qv::forms::endProgram();
-  }
-  if (!qv::files::ProgramFolder::isSafeCompanyName(company_))
-    throw qv::db::DbError(qv::db::err::InvalidPath,
-                          "'" + company_.toStdString() + "' is not a valid path.");
+  auto& company = qv::shell::CurrentCompanyOrEnd();
+  company_ = company.company();
+  company.requireSafeFolder();
   qv::forms::setCaption(this, company_ + QStringLiteral(" - ") + QStringLiteral("Reports"));
-  booksPath_ = qv::files::FileOps::resolvePath(
-      qv::files::ProgramFolder::companyFilePath(company_, QStringLiteral("CompanyDefault.MDB")));
+  booksPath_ = company.booksPath();
   books_ = qv::db::Database::open(booksPath_.toStdString());
 
   const ReportPeriod period = ReadReportPeriod(*books_);

@@ -24,6 +24,7 @@
 #include "reports/ReportPeriod.h"
 #include "reports/TrialBalanceRun.h"
 #include "reports/screens/ReportForm.h"
+#include "shell/CompanyContext.h"
 #include "shell/screens/ErrorEquals.h"
 #include "shell/screens/PrinterDialogCheck.h"
 
@@ -114,16 +115,12 @@ void TrialBalance::load() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
   loading_ = true;
   restored_ = false;
-  auto last = qv::db::Database::open(
-      qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvLast.MDB"))
-          .toStdString());
-  auto lp = last->openRecordset("Select * from [Last Path]");
-  company_ = QString::fromStdString(lp->field("LastPath").toString());
+  auto& company = qv::shell::CompanyContext::current();
+  company_ = company.company();
   qv::forms::setCaption(this, QStringLiteral("Trial Balance Report For - ") + company_);
-  booksPath_ = qv::files::FileOps::resolvePath(
-      qv::files::ProgramFolder::companyFilePath(company_, QStringLiteral("CompanyDefault.MDB")));
-  settingsPath_ = qv::files::FileOps::resolvePath(
-      qv::files::ProgramFolder::companyFilePath(company_, QStringLiteral("CompanyDefault2.MDB")));
+  // A recorded name that would lead out of the program folder names no company folder.
+  booksPath_ = company.booksPath();
+  settingsPath_ = company.settingsPath();
   books_ = qv::db::Database::open(booksPath_.toStdString());
   settings_ = qv::db::Database::open(settingsPath_.toStdString());
   {

@@ -11,6 +11,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
+#include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
@@ -181,13 +182,6 @@ void MenuStartUp::writeLastPath(const QString& company) {
   rs->Update();
 }
 
-QString MenuStartUp::readLastPath() {
-  auto db = Database::open(lastDbPath().toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  rs->MoveFirst();
-  return textOf(rs->field("LastPath"));
-}
-
 void MenuStartUp::loadPrinterSettings(const QString& settingsPath) {
   PrinterSettingsLoader::load(settingsPath,
                               FileOps::resolvePath(ProgramFolder::filePath("CompanyDefault2.MDB")));
@@ -242,13 +236,14 @@ void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
 
 MenuStartUpResult MenuStartUp::run() {
   MenuStartUpResult r;
-  ProgramState& s = state();
-
   r.outOfDate = CheckDataVersion();
   CompanyFolders::removeUnfinished();
 
   try {
-    r.companyName = readLastPath();
+    CompanyContext& context = CompanyContext::renew();
+    // The menu can not start without a recorded company.
+    if (!context.hasCompany()) throw DbError(InvalidUseOfNull, "Invalid use of Null");
+    r.companyName = context.company();
   } catch (const DbError& e) {
     endWithErrorEquals(e);
   }
@@ -265,6 +260,7 @@ MenuStartUpResult MenuStartUp::run() {
     qv::forms::msgBox(CompanyFolders::currentCompanyGoneMessage());
     try {
       writeLastPath(sample);
+      CompanyContext::renewAs(sample);
     } catch (const DbError& e) {
       endWithErrorEquals(e);
     }
@@ -281,7 +277,7 @@ MenuStartUpResult MenuStartUp::run() {
   std::shared_ptr<Database> books;
   try {
     r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
-    s.PayrollDatabasePath = companyFile(r.companyName, "CompanyPayroll.MDB");
+    state().PayrollDatabasePath = CompanyContext::current().payrollPath();
     DeleteBlankEntities(r.booksPath);
     books = Database::open(r.booksPath.toStdString());
   } catch (const DbError& e) {

@@ -28,8 +28,8 @@ struct MenuStartUpResult {
 //   if (r.outOfDate) { disable the 20 buttons; MenuStartUp::showLockDownMessage(); }
 //
 // run() works on the program folder of qv::files::ProgramFolder. It renames the first-run
-// copies, checks the data version, reads the current company, loads the printer settings into
-// the program-wide variables, sets PayrollDatabasePath, deletes blank entities, re-creates the
+// copies, checks the data version, makes the company context (CompanyContext::renew), loads the
+// printer settings into it, deletes blank entities, re-creates the
 // saved query TheYear, repairs the vendor keys when the data is up to date, gives empty
 // enterprises and groups the books' one blank and clears the reconciled marks dated 1/1/2040. Every
 // failure shows its message through qv::forms::msgBox and ends the program through
@@ -81,7 +81,6 @@ class MenuStartUp {
   virtual void loadPrinterSettings(const QString& settingsPath);
 
  private:
-  QString readLastPath();
   void writeLastPath(const QString& company);
 };
 

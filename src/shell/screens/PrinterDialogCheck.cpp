@@ -2,12 +2,13 @@
 
 #include "platform/print/PrinterDialog.h"
 #include "platform/print/Printers.h"
-#include "shell/ProgramState.h"
+#include "shell/CompanyContext.h"
 
 namespace qv::shell {
 
 void PrinterDialogCheck() {
-  if (state().ReportPrinterName != print::Printers::currentName()) print::showPrinterDialog();
+  if (CompanyContext::current().Printers.ReportPrinterName != print::Printers::currentName())
+    print::showPrinterDialog();
 }
 
 }  // namespace qv::shell

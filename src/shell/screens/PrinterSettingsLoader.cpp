@@ -9,7 +9,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
-#include "shell/ProgramState.h"
+#include "shell/CompanyContext.h"
 #include "shell/RunTimeError.h"
 
 namespace qv::shell {
@@ -32,7 +32,7 @@ void copyTemplate(const QString& templatePath, const QString& settingsPath) {
 
 // Rows 1 to n of the check-printer table, in table order.
 void readCheckPrinters(Recordset& checkPrinters) {
-  ProgramState& s = state();
+  PrinterSettings& s = CompanyContext::current().Printers;
   std::vector<CheckPrinterRow> table(1);
   for (checkPrinters.MoveFirst(); !checkPrinters.EOF(); checkPrinters.MoveNext()) {
     CheckPrinterRow row;
@@ -59,7 +59,7 @@ void PrinterSettingsLoader::terminate(int errorNumber) {
 }
 
 void PrinterSettingsLoader::load(const QString& settingsPath, const QString& templatePath) {
-  ProgramState& s = state();
+  PrinterSettings& s = CompanyContext::current().Printers;
   std::shared_ptr<Database> db;
   std::unique_ptr<Recordset> checkPrinters;
 
@@ -104,7 +104,7 @@ void PrinterSettingsLoader::load(const QString& settingsPath, const QString& tem
 }
 
 void PrinterSettingsLoader::loadForPayrollMenu(const QString& settingsPath) {
-  ProgramState& s = state();
+  PrinterSettings& s = CompanyContext::current().Printers;
   auto db = Database::open(settingsPath.toStdString());
   auto printerStuff = db->openRecordset("PrinterStuff");
   s.DefaultPrinterName = textOf(printerStuff->field("DefaultPrinter"));

@@ -5,7 +5,7 @@
 namespace qv::shell {
 
 // Loads a company's printer settings (PrinterStuff and CheckPrinters of its
-// CompanyDefault2.MDB) into the program-wide DefaultPrinterName, ReportPrinterName,
+// CompanyDefault2.MDB) into the company context's DefaultPrinterName, ReportPrinterName,
 // CheckPrinterTable and CheckPrinterCount, so that printing anywhere can consult them without
 // opening the database. The main menu runs it at every load.
 //

@@ -17,6 +17,8 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyContext.h"
+#include "shell/screens/CurrentCompany.h"
 #include "shell/screens/QvMenu.h"
 #include "upkeep/DatabaseVerification.h"
 
@@ -30,23 +32,8 @@ using qv::forms::makeControl;
 using qv::forms::MousePointer;
 using qv::forms::setMousePointer;
 
-// The company recorded in QvLast.MDB; empty when none is.
-QString recordedCompany() {
-  auto db = qv::db::Database::open(
-      FileOps::resolvePath(ProgramFolder::filePath(QStringLiteral("QvLast.MDB"))).toStdString());
-  auto rs = db->openRecordset("Select * from [Last Path]");
-  if (rs->EOF()) return {};
-  const qv::db::Value v = rs->field("LastPath");
-  return v.isNull() ? QString() : QString::fromStdString(v.toString());
-}
-
-std::shared_ptr<qv::db::Database> openBooks(const QString& company) {
-  if (!ProgramFolder::isSafeCompanyName(company))
-    throw qv::db::DbError(3044, "'" + company.toStdString() + "' is not a valid path.");
-  return qv::db::Database::open(
-      FileOps::resolvePath(
-          ProgramFolder::companyFilePath(company, QStringLiteral("CompanyDefault.MDB")))
-          .toStdString());
+std::shared_ptr<qv::db::Database> openBooks() {
+  return qv::db::Database::open(qv::shell::CompanyContext::current().booksPath().toStdString());
 }
 
 QString limited(const QStringList& lines, int most) {
@@ -94,12 +81,7 @@ VerifyForm::VerifyForm() {
 }
 
 void VerifyForm::load() {
-  company_ = recordedCompany();
-  if (company_.isEmpty()) {
-    qv::forms::msgBox(QStringLiteral("You will have to set up a company before") +
-                      QLatin1Char('\r') + QStringLiteral("you can enter any transactions"));
-    qv::forms::endProgram(0);
-  }
+  company_ = qv::shell::CurrentCompanyOrEnd().company();
   companyLabel_->setText(QStringLiteral("The Current Company is ") + company_);
   explanationLabel_->setText(DatabaseVerification::explanation());
   setWindowTitle(company_ + QStringLiteral(" - ") + QStringLiteral("Verify Database"));
@@ -117,7 +99,7 @@ void VerifyForm::verify() {
                                   : QStringLiteral("Verifying Transactions"));
   stepLabel_->show();
   qv::forms::repaintNow(stepLabel_);
-  auto books = openBooks(company_);
+  auto books = openBooks();
   const auto run = DatabaseVerification::run(*books, vendorsOnly, [](const QStringList& repairs) {
     setMousePointer(MousePointer::Default);
     return qv::forms::msgBox(QStringLiteral("The verification found these repairs to make:") +

@@ -6,6 +6,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/files/ProgramFolder.h"
+#include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/SampleYear.h"
@@ -60,6 +61,8 @@ void ShellProgramFolder::setLastPath(const std::optional<std::string>& company,
   const qv::db::Value c = company ? qv::db::Value(*company) : qv::db::Value();
   const qv::db::Value v = version ? qv::db::Value(*version) : qv::db::Value();
   db->execute("Update [Last Path] Set LastPath = ?, DataBaseVersion = ?", {c, v});
+  // A change of company: the program's context follows what was written.
+  qv::shell::CompanyContext::forget();
 }
 
 void ShellProgramFolder::makeCompany(const std::string& name, bool withSettings) {

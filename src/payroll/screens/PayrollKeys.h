@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace qv::payroll {
+
+// The key ring of a payroll box: Enter and Down go to the field `next` names, Up to the one
+// `previous` names; a target that gives nullptr means the tab order (the next or previous
+// field). The keys are consumed.
+void keyRing(QWidget* box, std::function<QWidget*()> next, std::function<QWidget*()> previous);
+void keyRing(QWidget* box, QWidget* next, QWidget* previous);
+
+}  // namespace qv::payroll
