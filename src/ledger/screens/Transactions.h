@@ -95,22 +95,23 @@ class Transactions : public qv::forms::Form {
   void showPosted(const PostingResult& result, const Posting& posting);
 
   // --- controls, by their role (objectName: the design name) -----------------------------
-  qv::forms::TabStrip* SSTab1;
-  BrowseTable* DBGrid1;  // browse list of the tab's transactions
-  qv::forms::FlexGrid* Grid1;
+  qv::forms::TabStrip* tabStrip;
+  BrowseTable* browseGrid;  // browse list of the tab's transactions
+  qv::forms::FlexGrid* distributionGrid;
 
-  QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label19, *Label20, *Label21,
-      *Label22, *Label23, *Label7, *Label24;
-  qv::forms::TextBox *TransNumber, *TType, *Text1, *Text7, *TextpName, *TextpAddress1,
-      *TextpAddress2, *TextpCSZ, *TextpMemo, *TextpAmount, *tNote, *TextpIndicator, *TextpDBorCR,
-      *TextpAdjustment, *Text13, *tMessage, *RRunningBalance, *TAccountBalance;
-  QComboBox *ComboEntity, *ComboAccount, *ComboEnterprise, *ComboGroup, *RComboVendor;
-  QCheckBox *Check1, *CheckPrint;
+  QLabel *entityLabel, *dateLabel, *accountLabel, *amountLabel, *nameLabel, *referenceLabel,
+      *enterpriseLabel, *groupLabel, *toBalanceLabel, *hintLabel, *memoLabel,
+      *transactionNumberLabel, *vendorLabel;
+  qv::forms::TextBox *transactionNumberBox, *typeBox, *dateBox, *referenceBox, *nameBox,
+      *address1Box, *address2Box, *cityStateZipBox, *memoBox, *amountBox, *noteBox, *indicatorBox,
+      *sideBox, *adjustmentBox, *vendorKeyBox, *messageBox, *toBalanceBox, *accountBalanceBox;
+  QComboBox *entityCombo, *accountCombo, *enterpriseCombo, *groupCombo, *vendorCombo;
+  QCheckBox *reconciledCheck, *printChecksCheck;
   // Pick lists of the grid's key columns and the editors of its number and comment columns.
-  QListWidget *List1, *List2, *List3, *List4;
-  qv::forms::TextBox *Text8, *Text9, *Text10, *Text12;
-  QPushButton *RAdd, *REdit, *RUpdate, *RCancel, *RDelete, *RSearch, *RNotes, *cOk, *cExit,
-      *cQClean, *cCalculator;
+  QListWidget *entityList, *accountList, *enterpriseList, *groupList;
+  qv::forms::TextBox *unitsEditor, *weightsEditor, *amountEditor, *commentEditor;
+  QPushButton *addButton, *editButton, *updateButton, *cancelButton, *deleteButton, *searchButton,
+      *noteButton, *okButton, *exitButton, *quickCleanButton, *calculatorButton;
 
   // --- commands ------------------------------------------------------------------------
   void RAdd_Click();
@@ -157,7 +158,7 @@ class Transactions : public qv::forms::Form {
   // The vendor file changed on the vendors screen: the picker lists these keys, and vendors
   // are looked up in the file's own order from now on.
   void ReloadVendorPicker(const QStringList& keys);
-  // The change of Text13: fills the header (and, while adding, the lines) from the vendor.
+  // The change of vendorKeyBox: fills the header (and, while adding, the lines) from the vendor.
   void ApplyVendorChoice();
   // A vendor was saved on the vendors screen while adding: its name fills the header.
   void ApplySavedVendor(const QString& name);
@@ -230,7 +231,7 @@ class Transactions : public qv::forms::Form {
   void placePickList(QListWidget* list, int col);
   // The header fields a pick list is laid over, in the order of HeaderFieldsVisibility.
   std::array<QWidget*, 22> headerFieldsUnderList() const;
-  // The column widths of Grid1 and the pick-list sizes, once per load.
+  // The column widths of distributionGrid and the pick-list sizes, once per load.
   void layoutDistributionGrid();
   void editorChanged(qv::forms::TextBox* editor, int column);
   void amountEditorEntered();
@@ -256,7 +257,7 @@ class Transactions : public qv::forms::Form {
   void setGridLines(const DistributionLines& lines);
   // The open Add or Edit as the boxes and the grid hold it.
   Posting postingFromBoxes() const;
-  // The save of RUpdate; true when it was saved.
+  // The save of updateButton; true when it was saved.
   bool update();
   // The contract's posting: through the rule, a failure told and taken as not done.
   PostingResult postForDriver(const Posting& posting);
@@ -268,7 +269,7 @@ class Transactions : public qv::forms::Form {
   bool headerUnderList_ = false;  // HideHeaderUnderList ran and no restore since
   DistributionGridLayout gridLayout_;
   std::map<qv::forms::TextBox*, std::pair<int, int>> editorCell_;  // EditRow, EditCol it opened on
-  std::vector<QString> accountSides_;  // the normal side of each entry of List2
+  std::vector<QString> accountSides_;  // the normal side of each entry of accountList
   bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
   DistributionLines takenLines_;       // the template lines LinesVendor put on the grid
   long lastSavedNumber_ = 0;

@@ -43,18 +43,18 @@ class CFlow : public qv::forms::Form {
   static QString titleOf(CashFlowReport report);
   static bool isMonthly(CashFlowReport report);
 
-  QLabel* Label2;
-  std::vector<QLabel*> Label1;  // "Month", "Year"
-  qv::forms::ComboBox* ComboMonth;
-  qv::forms::ComboBox* ComboYear;
-  QPushButton* Command1;               // "&Calculate"
-  std::vector<QPushButton*> Command2;  // "&Exit" on the screen and in the panel
-  QPushButton* Command3;               // "&Reports"
-  QLabel* Label3;                      // "Calculating Cashflow Information"
-  QGroupBox* Frame1;                   // "Select A Cashflow Report"
-  std::vector<QRadioButton*> Option1;
-  QPushButton* Command4;  // "&Close Screen"
-  std::unique_ptr<qv::report::ReportControl> CrystalReport1;
+  QLabel* instructionLabel;
+  std::vector<QLabel*> periodLabels;  // "Month", "Year"
+  qv::forms::ComboBox* monthCombo;
+  qv::forms::ComboBox* yearCombo;
+  QPushButton* calculateButton;           // "&Calculate"
+  std::vector<QPushButton*> exitButtons;  // "&Exit" on the screen and in the panel
+  QPushButton* reportsButton;             // "&Reports"
+  QLabel* calculatingLabel;               // "Calculating Cashflow Information"
+  QGroupBox* reportsFrame;                // "Select A Cashflow Report"
+  std::vector<QRadioButton*> reportOptions;
+  QPushButton* closeButton;  // "&Close Screen"
+  std::unique_ptr<qv::report::ReportControl> reportControl;
 
   void Command1_Click();
   void Command2_Click();
