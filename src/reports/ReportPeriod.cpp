@@ -48,6 +48,21 @@ ReportPeriod ReadReportPeriod(qv::db::Database& books) {
   return p;
 }
 
+bool IsTemplatePeriod(const ReportPeriod& period) {
+  return period.begin == Date{2001, 1, 1} && period.end == Date{2001, 12, 31} &&
+         period.taxYear == QLatin1String("1999");
+}
+
+ReportPeriod BusinessYearPeriod(const Date& begin, const Date& end, const QStringList& taxYears) {
+  ReportPeriod period{begin, end < begin ? begin : end, QString::number(begin.year)};
+  if (!taxYears.contains(period.taxYear) && !taxYears.isEmpty()) {
+    QStringList years = taxYears;
+    years.sort();
+    period.taxYear = years.last();
+  }
+  return period;
+}
+
 void StampReportPeriod(qv::db::Database& books, const QString& company, const Date& now) {
   books.execute("UPDATE DateRanges SET WhoAmI = ?, TextTime = ?, TextDate = ?",
                 {Value(company.left(50).toStdString()), Value(HeadingTime(now).toStdString()),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "platform/basic/Date.h"
@@ -20,6 +21,14 @@ struct ReportPeriod {
 
 // The stored period (dates that do not read as dates are today's).
 ReportPeriod ReadReportPeriod(qv::db::Database& books);
+
+// True for the period the template books carry until the company's own is set (1/1/2001 to
+// 12/31/2001, tax year 1999): no company chose it.
+bool IsTemplatePeriod(const ReportPeriod& period);
+// A company's first report period: its business year, with the tax year of the year the
+// business year begins in when the tax tables have it, else the latest year they have.
+ReportPeriod BusinessYearPeriod(const qv::basic::Date& begin, const qv::basic::Date& end,
+                                const QStringList& taxYears);
 
 // WhoAmI, TextTime and TextDate of the load.
 void StampReportPeriod(qv::db::Database& books, const QString& company, const qv::basic::Date& now);

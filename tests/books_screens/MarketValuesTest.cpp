@@ -181,6 +181,14 @@ TEST_F(MarketValuesTest, UpdateWithoutEntityOrAccountStaysInTheEntry) {
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
 }
 
+// Delete with no item chosen says so and asks nothing.
+TEST_F(MarketValuesTest, DeleteWithNothingChosenSaysSo) {
+  MarketValues& s = screen();
+  s.deleteButton->click();
+  EXPECT_EQ(messages(), QStringList{MarketValues::nothingChosenMessage()});
+  EXPECT_EQ(prompter_.last().buttons, qv::forms::Buttons::Ok);
+}
+
 TEST_F(MarketValuesTest, DeleteAsksWithNoAsTheDefault) {
   standardBooks();
   MarketValues& s = screen();

@@ -453,6 +453,9 @@ TEST_F(BankingScreensTest, DepositItemsShowTheirAmountsAndCancelClearsTheTotals)
 }
 
 TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
+  // Reports are meant for another printer than the current one.
+  open("Sample Farm/CompanyDefault2.MDB")
+      ->execute("Update PrinterStuff Set ReportPrinter = 'Office Laser'");
   check(1, 10.0, "2026-03-01", "101");
   check(2, 20.0, "2026-03-05", "102");
   check(3, 30.0, "2026-04-02", "103");
@@ -590,6 +593,23 @@ TEST_F(BankingScreensTest, AMonthsCheckRegister) {
   EXPECT_TRUE(r.text.contains(QStringLiteral("-60.00"))) << r.text.toStdString();
   reg->exitButton->click();
   EXPECT_TRUE(menu.isVisible());
+}
+
+// Books whose printers were never set up print their register on the default printer without
+// asking for a printer first.
+TEST_F(BankingScreensTest, ARegisterOfUnsetPrintersAsksForNoPrinter) {
+  check(1, 10.0, "2026-01-31", "101");
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command12"))->click();
+  auto* reg = Screens::find<CheckRegister>();
+  ASSERT_NE(reg, nullptr);
+  reg->accountCombo->setText(QStringLiteral("Checking"));
+  reg->dateBox->setText(QStringLiteral("011526"));
+  reg->Text1_LostFocus();
+  reg->reportButton->click();
+  EXPECT_EQ(reports_.kept.size(), 1u);
+  EXPECT_TRUE(dialog_.openings().empty());
 }
 
 // The register's end date is shown in a grey box the user cannot type in, in dark text.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -97,6 +99,18 @@ TEST_F(BudgetScreenTest, LoadCopiesTheTemplateAndProposesTheNextBusinessYear) {
   EXPECT_EQ(budget->openRecordset("Select Count(*) As n from ActualData")->field("n").toInt(), 1);
   EXPECT_GT(budget->openRecordset("Select Count(*) As n from BudgetAccounts")->field("n").toInt(),
             50);
+}
+
+// Set To Actual removes every budget amount before the date, months without actual amounts
+// too: its help text says so and no longer promises to keep those months.
+TEST_F(BudgetScreenTest, SetToActualsHelpTextSaysItReplacesTheWholeBudget) {
+  QvBudget& s = screen();
+  const QString help = s.optionHelpLabels[0]->text();
+  EXPECT_TRUE(
+      help.contains(QStringLiteral("Replaces The Whole Budget Before The Date You Specify")))
+      << help.toStdString();
+  EXPECT_TRUE(help.contains(QStringLiteral("Without Actual Amounts Is Left With No Budget")));
+  EXPECT_FALSE(help.contains(QStringLiteral("Where Actual Amounts Exist")));
 }
 
 TEST_F(BudgetScreenTest, ACompanysOwnBudgetDatabaseIsKeptWhateverItsLetterCase) {

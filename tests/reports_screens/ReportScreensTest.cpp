@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTest>
 
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Date.h"
@@ -203,6 +204,44 @@ TEST_F(ReportScreensTest, InvalidDateBoxGetsTodayAfterTheMessage) {
   f.DateBox_LostFocus(f.beginDateBox);
   EXPECT_EQ(messages().back(), QStringLiteral("You entered an invalid date."));
   EXPECT_EQ(f.beginDateBox->text(), ShortDateText(qv::basic::Date::today()));
+}
+
+// The tax year shows beside the dates and is chosen with them.
+TEST_F(ReportScreensTest, TheTaxYearIsChosenWithTheDates) {
+  ReportForm& f = openReports(0);
+  EXPECT_TRUE(f.taxYearCombo->isVisible());
+  EXPECT_FALSE(f.taxYearCombo->isEnabled());
+  f.changeDatesButton->click();
+  ASSERT_TRUE(f.taxYearCombo->isEnabled());
+  int index = -1;
+  for (int i = 0; i < f.taxYearCombo->ListCount(); ++i)
+    if (f.taxYearCombo->List(i) == QLatin1String("2025")) index = i;
+  ASSERT_GE(index, 0);
+  f.taxYearCombo->setListIndex(index);
+  f.saveDatesButton->click();
+  auto rs = books()->openRecordset("Select MyYear from DateRanges");
+  EXPECT_EQ(rs->field("MyYear").toString(), "2025");
+  f.exitButton->click();
+  qv::test::processDeletes();
+  ReportForm& listing = openReports(1);
+  EXPECT_FALSE(listing.taxYearCombo->isVisible());
+}
+
+// A company still on the template's period (2001, tax year 1999) starts at its business year.
+TEST_F(ReportScreensTest, ANewCompanysPeriodIsItsBusinessYear) {
+  books()->execute(
+      "Update DateRanges Set BeginningDate = #1/1/2001#, EndingDate = #12/31/2001#, MyYear = "
+      "'1999'");
+  open("Sample Farm/CompanyDefault2.MDB")
+      ->execute("Update BusinessYear Set BeginDate = #7/1/2025#, EndDate = #6/30/2026#");
+  ReportForm& f = openReports(0);
+  EXPECT_EQ(f.beginDateBox->text(), QStringLiteral("7/1/2025"));
+  EXPECT_EQ(f.endDateBox->text(), QStringLiteral("6/30/2026"));
+  EXPECT_EQ(f.taxYearCombo->Text(), QStringLiteral("2025"));
+  auto rs = books()->openRecordset("Select * from DateRanges");
+  EXPECT_EQ(rs->field("BeginningDate").toString().substr(0, 10), "2025-07-01");
+  EXPECT_EQ(rs->field("EndingDate").toString().substr(0, 10), "2026-06-30");
+  EXPECT_EQ(rs->field("MyYear").toString(), "2025");
 }
 
 TEST_F(ReportScreensTest, StatementOptionPrintsItsTemplate) {

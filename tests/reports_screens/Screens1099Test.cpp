@@ -131,6 +131,32 @@ TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
   EXPECT_TRUE(Screens::get<qv::shell::QvMenu>().isVisible());
 }
 
+// A vendor without template lines has no accounts to choose: a hint says where they come
+// from.
+TEST_F(Screens1099Test, AVendorWithoutAccountsGetsAHint) {
+  vendor("Acme Supply", " ");
+  vendor("Bare Vendor", " ");
+  books->execute("Delete From VendorDetails Where [Index] = 'Bare Vendor'");
+  post("Purchases", "2025-03-01", "Acme Supply", "Test Seed", 612.5);
+  post("Purchases", "2025-03-02", "Bare Vendor", "Test Seed", 10.0);
+  openFromMenu();
+  auto* setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  auto* hint = setup->findChild<QLabel*>(QStringLiteral("AccountsHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->isVisible());
+  const int bare = indexOf(setup->offNamesList, QStringLiteral("Bare Vendor"));
+  const int acme = indexOf(setup->offNamesList, QStringLiteral("Acme Supply"));
+  ASSERT_GE(bare, 0);
+  ASSERT_GE(acme, 0);
+  setup->offNamesList->setListIndex(bare);
+  EXPECT_EQ(setup->offAccountsList->ListCount() + setup->onAccountsList->ListCount(), 0);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), Setup1099::noAccountsHint());
+  setup->offNamesList->setListIndex(acme);
+  EXPECT_FALSE(hint->isVisible());
+}
+
 // The forms of the current year have a layout of their own: no fallback to the general form,
 // the form year and the copy head the sheet, and no text runs out of its box or over another.
 TEST_F(Screens1099Test, TheCurrentYearHasItsOwnForms) {

@@ -156,25 +156,19 @@ void QvBackup::hideBanners() {
 void QvBackup::backupCompany() {
   const QString company = companyList_->Text();
   if (company.isEmpty()) return;
-  if (qv::forms::msgBox(QStringLiteral("Do you want to backup company") + CR + company,
-                        Buttons::YesNo, Icon::Critical, {}, DefaultButton::Second) != Answer::Yes)
-    return;
-  const QString folder = archiveFolder();
-  if (folder.isEmpty()) {
-    qv::forms::msgBox(ArchiveBackup::noFolderMessage());
-    return;
-  }
-  kit::showBanner(backupBanner_, backupBanner_->text());
-  setMousePointer(MousePointer::ArrowHourglass);
-  const ArchiveBackup::Outcome outcome = ArchiveBackup::backupCompany(company, folder);
-  hideBanners();
-  qv::forms::msgBox(outcome.message, Buttons::Ok,
-                    outcome.done ? Icon::Information : Icon::Exclamation);
+  backup(QStringLiteral("Do you want to backup company") + CR + company,
+         [&](const QString& folder) { return ArchiveBackup::backupCompany(company, folder); });
 }
 
 void QvBackup::backupSettings() {
-  if (qv::forms::msgBox(QStringLiteral("Do you want to backup program setting databases"),
-                        Buttons::YesNo, Icon::Critical, {}, DefaultButton::Second) != Answer::Yes)
+  backup(QStringLiteral("Do you want to backup program setting databases"),
+         [](const QString& folder) { return ArchiveBackup::backupSettings(folder); });
+}
+
+void QvBackup::backup(const QString& question,
+                      const std::function<ArchiveBackup::Outcome(const QString&)>& write) {
+  if (qv::forms::msgBox(question, Buttons::YesNo, Icon::Critical, {}, DefaultButton::Second) !=
+      Answer::Yes)
     return;
   const QString folder = archiveFolder();
   if (folder.isEmpty()) {
@@ -183,13 +177,17 @@ void QvBackup::backupSettings() {
   }
   kit::showBanner(backupBanner_, backupBanner_->text());
   setMousePointer(MousePointer::ArrowHourglass);
-  const ArchiveBackup::Outcome outcome = ArchiveBackup::backupSettings(folder);
+  const ArchiveBackup::Outcome outcome = write(folder);
   hideBanners();
   qv::forms::msgBox(outcome.message, Buttons::Ok,
                     outcome.done ? Icon::Information : Icon::Exclamation);
 }
 
-void QvBackup::restoreCompany() {
+void QvBackup::restoreCompany() { restore(ArchiveManifest::Holds::Company); }
+
+void QvBackup::restoreSettings() { restore(ArchiveManifest::Holds::ProgramSettings); }
+
+void QvBackup::restore(ArchiveManifest::Holds expected) {
   const QString folder = archiveFolder();
   if (folder.isEmpty()) {
     qv::forms::msgBox(ArchiveBackup::noFolderMessage());
@@ -202,44 +200,18 @@ void QvBackup::restoreCompany() {
     qv::forms::msgBox(why, Buttons::Ok, Icon::Exclamation);
     return;
   }
-  if (manifest->holds == ArchiveManifest::Holds::Company &&
+  // An archive of the other kind is refused by the restore itself, without a question.
+  if (manifest->holds == expected &&
       qv::forms::msgBox(ArchiveBackup::restoreQuestion(*manifest, archive), Buttons::YesNo,
                         Icon::Question, {}, DefaultButton::Second) != Answer::Yes)
     return;
   kit::showBanner(restoreBanner_, QStringLiteral("Restore In Progress   Please Wait"));
   setMousePointer(MousePointer::ArrowHourglass);
-  const ArchiveBackup::Outcome outcome =
-      ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company);
+  const ArchiveBackup::Outcome outcome = ArchiveBackup::restore(archive, expected);
   hideBanners();
   qv::forms::msgBox(outcome.message, Buttons::Ok,
                     outcome.done ? Icon::Information : Icon::Exclamation);
-  load();
-}
-
-void QvBackup::restoreSettings() {
-  const QString folder = archiveFolder();
-  if (folder.isEmpty()) {
-    qv::forms::msgBox(ArchiveBackup::noFolderMessage());
-    return;
-  }
-  const QString archive = ArchiveBackup::archivePath(folder);
-  QString why;
-  const auto manifest = ArchiveBackup::readManifest(archive, &why);
-  if (!manifest) {
-    qv::forms::msgBox(why, Buttons::Ok, Icon::Exclamation);
-    return;
-  }
-  if (manifest->holds == ArchiveManifest::Holds::ProgramSettings &&
-      qv::forms::msgBox(ArchiveBackup::restoreQuestion(*manifest, archive), Buttons::YesNo,
-                        Icon::Question, {}, DefaultButton::Second) != Answer::Yes)
-    return;
-  kit::showBanner(restoreBanner_, QStringLiteral("Restore In Progress   Please Wait"));
-  setMousePointer(MousePointer::ArrowHourglass);
-  const ArchiveBackup::Outcome outcome =
-      ArchiveBackup::restore(archive, ArchiveManifest::Holds::ProgramSettings);
-  hideBanners();
-  qv::forms::msgBox(outcome.message, Buttons::Ok,
-                    outcome.done ? Icon::Information : Icon::Exclamation);
+  if (expected == ArchiveManifest::Holds::Company) load();
 }
 
 void QvBackup::chooseFolder() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+#include "backup/ArchiveBackup.h"
 
 #include "platform/forms/Form.h"
 
@@ -35,6 +38,9 @@ class QvBackup : public qv::forms::Form {
   void backupSettings();
   void restoreCompany();
   void restoreSettings();
+  void backup(const QString& question,
+              const std::function<ArchiveBackup::Outcome(const QString&)>& write);
+  void restore(ArchiveManifest::Holds expected);
   void chooseFolder();
   void goToRepair();
   void goToCopy();

@@ -45,6 +45,10 @@ QString valueText(const qv::db::Value& value) { return QString::fromStdString(va
 
 }  // namespace
 
+QString MarketValues::nothingChosenMessage() {
+  return QStringLiteral("There is no item to delete.  Choose one in the list first.");
+}
+
 QString MarketValues::deleteQuestion() {
   return QStringLiteral(
       "Do you want to delete this information ?  You can also set weights, units, and amounts to "
@@ -327,6 +331,12 @@ void MarketValues::cUpdate_Click() {
 }
 
 void MarketValues::cDelete_Click() {
+  // Nothing chosen: nothing to ask about.
+  if (MarketKeyPart(entityCombo->Text()).trimmed().isEmpty() ||
+      MarketKeyPart(accountCombo->Text()).trimmed().isEmpty()) {
+    qv::forms::msgBox(nothingChosenMessage());
+    return;
+  }
   if (qv::forms::msgBox(deleteQuestion(), qv::forms::Buttons::YesNo, qv::forms::Icon::Critical,
                         QString::fromLatin1(DeleteTitle),
                         qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)

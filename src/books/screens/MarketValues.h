@@ -37,6 +37,7 @@ class MarketValues : public qv::forms::Form {
   ~MarketValues() override;
 
   static QString deleteQuestion();
+  static QString nothingChosenMessage();
   static constexpr const char* DeleteTitle = "Deleting is PERMANENT!";
   static constexpr const char* NeedsEntityMessage = "You must have an entity before you can update";
   static constexpr const char* NeedsAccountMessage =

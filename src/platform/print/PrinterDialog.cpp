@@ -75,6 +75,11 @@ QString PrinterDialog::documentName() { return documentNameStore(); }
 
 void PrinterDialog::setDocumentName(const QString& name) { documentNameStore() = name; }
 
+QString PrinterDialog::suggestedPdfName(const QString& what) {
+  const QString name = fileNameOf(what);
+  return (name.isEmpty() ? QStringLiteral("Document") : name) + QStringLiteral(".pdf");
+}
+
 QString PrinterDialog::proposedPdfPath(const QString& suggestedName) {
   QString name = fileNameOf(documentName());
   if (name.isEmpty()) name = fileNameOf(QFileInfo(suggestedName).completeBaseName());

@@ -31,6 +31,9 @@ class PrinterDialog {
   // The file the PDF question proposes: what is printed (else the suggested name) as a file
   // name, in the user's documents folder, never the program folder.
   static QString proposedPdfPath(const QString& suggestedName);
+  // A file name for what is printed ("Sample Farm - Journal" -> "Sample Farm - Journal.pdf"),
+  // made fit for a file name on every system.
+  static QString suggestedPdfName(const QString& what);
 };
 
 // Names what is printed while it lives, then gives the name before it back.

@@ -112,13 +112,17 @@ bool renderPdf(const ReportModel& model, const QString& path, QString* error) {
   return true;
 }
 
+QString reportPdfName(const ReportModel& model) {
+  QString title = model.title.trimmed();
+  if (title.isEmpty()) title = QFileInfo(model.templateName).completeBaseName();
+  return PrinterDialog::suggestedPdfName(title.isEmpty() ? QStringLiteral("Report") : title);
+}
+
 bool printReport(const ReportModel& model, const QString& deviceName, QString* error,
                  bool* cancelled) {
   if (cancelled) *cancelled = false;
   if (Printers::isPdfFile(deviceName)) {
-    const QString base = QFileInfo(model.templateName).completeBaseName();
-    const QString file = PrinterDialog::current().pdfFileName(
-        (base.isEmpty() ? QStringLiteral("Report") : base) + QStringLiteral(".pdf"));
+    const QString file = PrinterDialog::current().pdfFileName(reportPdfName(model));
     if (file.isEmpty()) {
       if (cancelled) *cancelled = true;
       return true;

@@ -22,6 +22,9 @@ bool renderPdf(const report::ReportModel& model, const QString& path, QString* e
 // Prints the report on a printer by its device name. On "PDF file" the file's name is asked
 // through the printer dialog's PDF question (a cancelled question prints nothing and returns
 // true with cancelled set). False (and the reason) when the printer cannot be used.
+// The PDF file name proposed for a report, on the preview's Save as PDF and on the "PDF file"
+// printer alike: its printed title (else its template's name).
+QString reportPdfName(const report::ReportModel& model);
 bool printReport(const report::ReportModel& model, const QString& deviceName,
                  QString* error = nullptr, bool* cancelled = nullptr);
 

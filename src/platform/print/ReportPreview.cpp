@@ -101,6 +101,13 @@ ReportPreview::ReportPreview(std::shared_ptr<const report::ReportModel> model, Q
   layout->addLayout(bar);
   layout->addWidget(area_, 1);
 
+  // The page keys turn the pages wherever the focus is: the zoom list and the scroll area
+  // would take them for themselves.
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{first_, previous_, next_, last_, zoomBox_, print_, pdf_,
+                                       close_, area_, area_->viewport(), view_})
+    w->installEventFilter(this);
+
   connect(first_, &QPushButton::clicked, this, [this] { showPage(0); });
   connect(previous_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
   connect(next_, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
@@ -153,9 +160,7 @@ bool ReportPreview::printOnCurrentPrinter() {
 }
 
 bool ReportPreview::saveAsPdf() {
-  const QString base = QFileInfo(model_->templateName).completeBaseName();
-  const QString file = PrinterDialog::current().pdfFileName(
-      (base.isEmpty() ? QStringLiteral("Report") : base) + QStringLiteral(".pdf"));
+  const QString file = PrinterDialog::current().pdfFileName(reportPdfName(*model_));
   if (file.isEmpty()) return false;
   QString error;
   if (!renderPdf(*model_, file, &error)) {
@@ -166,25 +171,38 @@ bool ReportPreview::saveAsPdf() {
   return true;
 }
 
-void ReportPreview::keyPressEvent(QKeyEvent* event) {
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && pageKey(static_cast<QKeyEvent*>(event))) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+bool ReportPreview::pageKey(const QKeyEvent* event) {
+  const bool control = event->modifiers() & Qt::ControlModifier;
   switch (event->key()) {
     case Qt::Key_PageDown:
       showPage(page_ + 1);
-      return;
+      return true;
     case Qt::Key_PageUp:
       showPage(page_ - 1);
-      return;
+      return true;
     case Qt::Key_Home:
-      if (event->modifiers() & Qt::ControlModifier) return showPage(0);
-      break;
+      if (!control) return false;
+      showPage(0);
+      return true;
     case Qt::Key_End:
-      if (event->modifiers() & Qt::ControlModifier) return showPage(model_->pageCount() - 1);
-      break;
-    case Qt::Key_Escape:
-      close();
-      return;
+      if (!control) return false;
+      showPage(model_->pageCount() - 1);
+      return true;
     default:
-      break;
+      return false;
+  }
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* event) {
+  if (pageKey(event)) return;
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
   }
   QWidget::keyPressEvent(event);
 }

@@ -40,10 +40,13 @@ class ReportPreview : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class PageView;
   void refresh();
+  // PgUp, PgDn, Ctrl+Home, Ctrl+End: true when the key turned the page.
+  bool pageKey(const QKeyEvent* event);
 
   std::shared_ptr<const report::ReportModel> model_;
   int page_ = 0;

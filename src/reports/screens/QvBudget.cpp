@@ -100,11 +100,12 @@ void QvBudget::buildStepFrames() {
       QStringLiteral(
           "When You Update Budget To Actual, All Months Budgets Are Set To The Actual.  This Is "
           "Useful If You Are Doing A Perpetual Budget.  An Example:  It is May 2001 And You Want "
-          "To Update Your 2001 Budget.  This Option Will Set All Budget Months To Actual Where "
-          "Actual Amounts Exist.  This Will Set All Months, Even If They Are Not Included In the "
-          "Twelve Month Budget You Are Preparing.  This Is Permanent And Prevoious Budgets Are "
-          "Changed.  Only Months Prior To The Date YouSpecify Are Updated.  This Affects "
-          "Beginning Cash Balances."),
+          "To Update Your 2001 Budget.  This Option Replaces The Whole Budget Before The Date You "
+          "Specify With The Actual Amounts: Every Budget Amount Of Those Months Is Removed, And "
+          "A Month Or Account Without Actual Amounts Is Left With No Budget.  This Will Set All "
+          "Months, Even If They Are Not Included In the Twelve Month Budget You Are Preparing.  "
+          "This Is Permanent And Prevoious Budgets Are Changed.  Months From The Date You "
+          "Specify On Are Not Changed.  This Affects Beginning Cash Balances."),
       QStringLiteral(
           "Choose General Budget If You Want To Work On The Entity and Account Level.  Amounts "
           "Are Distributed To Enterprises And Groups In the Same Percentages As The Previous "

@@ -373,7 +373,14 @@ void ReportForm::load() {
   booksPath_ = company.booksPath();
   books_ = qv::db::Database::open(booksPath_.toStdString());
 
-  const ReportPeriod period = ReadReportPeriod(*books_);
+  ReportPeriod period = ReadReportPeriod(*books_);
+  if (IsTemplatePeriod(period)) {
+    // A company that never set its report period starts at its business year.
+    if (const auto year = businessYear()) {
+      period = BusinessYearPeriod(year->first, year->second, TaxYearList(*defaults_));
+      SaveReportPeriod(*books_, period, Date::now());
+    }
+  }
   begin_ = period.begin;
   end_ = period.end;
   taxYear_ = period.taxYear;
@@ -389,8 +396,10 @@ void ReportForm::load() {
     setGrey(w, true);
   }
   saveDatesButton->setEnabled(false);
-  taxYearLabel->hide();
-  taxYearCombo->hide();
+  // The tax year is chosen with the dates (Change Dates, Save Date Change); the transaction
+  // reports have none.
+  taxYearLabel->setVisible(st.ReportMode == 0);
+  taxYearCombo->setVisible(st.ReportMode == 0);
 
   if (st.ReportMode == 0) {
     setUpReportPeriod(taxYear_);
@@ -439,6 +448,24 @@ void ReportForm::load() {
     }
   }
   incomeEnterpriseCombo->Clear();
+}
+
+std::optional<std::pair<Date, Date>> ReportForm::businessYear() const {
+  try {
+    auto settings = qv::db::Database::open(
+        qv::files::FileOps::resolvePath(qv::files::ProgramFolder::companyFilePath(
+                                            company_, QStringLiteral("CompanyDefault2.MDB")))
+            .toStdString());
+    auto rs = settings->openRecordset("BusinessYear");
+    if (rs->EOF()) return std::nullopt;
+    const auto begin = qv::basic::parseDate(rs->field("BeginDate").toString());
+    const auto end = qv::basic::parseDate(rs->field("EndDate").toString());
+    if (!begin || !end) return std::nullopt;
+    return std::make_pair(begin->dateOnly(), end->dateOnly());
+  } catch (const qv::db::DbError&) {
+    // Without its settings file the company keeps the period its books hold.
+    return std::nullopt;
+  }
 }
 
 void ReportForm::onUnload() {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/basic/Date.h"
@@ -99,6 +101,8 @@ class ReportForm : public qv::forms::Form {
  protected:
   void load() override;
   void onUnload() override;
+  // The company's business year from its settings file; nothing when it cannot be read.
+  std::optional<std::pair<qv::basic::Date, qv::basic::Date>> businessYear() const;
   void exitByWindowBox() override;
 
  private:

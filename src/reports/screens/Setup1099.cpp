@@ -122,6 +122,10 @@ Setup1099::Setup1099() {
   grid->addWidget(accountListLabels[1], 2, 1, 1, 2);
   grid->addWidget(offAccountsList, 3, 0);
   grid->addWidget(onAccountsList, 3, 1, 1, 2);
+  accountsHint = makeControl<QLabel>(this, QStringLiteral("AccountsHint"), noAccountsHint());
+  accountsHint->setWordWrap(true);
+  accountsHint->hide();
+  grid->addWidget(accountsHint, 5, 0, 1, 3);
   hideAccountLists();
 
   calculatingLabel =
@@ -199,6 +203,7 @@ void Setup1099::FillVendorLists() {
 }
 
 void Setup1099::hideAccountLists() {
+  accountsHint->hide();
   accountListLabels[0]->hide();
   accountListLabels[1]->hide();
   offAccountsList->hide();
@@ -261,6 +266,14 @@ void Setup1099::FillAccountLists() {
   accountListLabels[1]->show();
   offAccountsList->show();
   onAccountsList->show();
+  accountsHint->setVisible(accounts_.empty());
+}
+
+QString Setup1099::noAccountsHint() {
+  return QStringLiteral(
+      "This vendor has no accounts to choose from yet: the accounts come from the lines of the "
+      "vendor's template.  Give the vendor its template lines in Transactions (Vendors), then "
+      "choose the vendor here again.");
 }
 
 void Setup1099::accountClick(qv::forms::ListBox* list, bool use1099) {

@@ -52,6 +52,8 @@ class Setup1099 : public qv::forms::Form {
   qv::forms::ListBox* offAccountsList;     // account lines not on the 1099
   qv::forms::ListBox* onAccountsList;      // account lines on the 1099
   QLabel* calculatingLabel;                // "Calculating Totals"
+  QLabel* accountsHint;                    // shown while the vendor has no accounts to choose from
+  static QString noAccountsHint();
   QPushButton* reportButton;
   QPushButton* exitButton;
 

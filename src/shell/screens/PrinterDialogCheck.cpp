@@ -6,9 +6,15 @@
 
 namespace qv::shell {
 
+QString ReportPrinterDevice() {
+  // A company whose printers were never set up keeps the template's blank: the printer set-up
+  // takes a blank report printer for the default printer, and so does the check.
+  const QString name = CompanyContext::current().Printers.ReportPrinterName;
+  return name.trimmed().isEmpty() ? print::Printers::defaultName() : name;
+}
+
 void PrinterDialogCheck() {
-  if (CompanyContext::current().Printers.ReportPrinterName != print::Printers::currentName())
-    print::showPrinterDialog();
+  if (ReportPrinterDevice() != print::Printers::currentName()) print::showPrinterDialog();
 }
 
 }  // namespace qv::shell

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QString>
+
 namespace qv::shell {
 
+// The device the company's reports are meant for: ReportPrinterName, or the default printer
+// while it is blank (the printer set-up's own reading of a blank choice).
+QString ReportPrinterDevice();
+
 // Run by a report screen right before it prints: when the current printer is not the
-// company's report printer (ReportPrinterName, compared as exact texts), the printer dialog
+// company's report printer (ReportPrinterDevice, compared as exact texts), the printer dialog
 // opens so that the user can choose one. The dialog's outcome is not examined; the caller
 // prints afterwards in any case.
 void PrinterDialogCheck();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -161,6 +162,49 @@ TEST_F(ReportPrinting, PreviewPagesZoomPrintAndSave) {
   if (havePdfToText()) {
     EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("Page 2 of 3")));
   }
+}
+
+// PgDn and PgUp turn the pages wherever the focus is: not the zoom, not the scroll position.
+TEST_F(ReportPrinting, PageKeysTurnPagesWhereverTheFocusIs) {
+  ReportPreview preview(model());
+  preview.show();
+  auto* zoom = preview.findChild<QComboBox*>(QStringLiteral("Zoom"));
+  auto* area = preview.findChild<QScrollArea*>(QStringLiteral("PageArea"));
+  ASSERT_TRUE(zoom && area);
+  QTest::keyClick(zoom, Qt::Key_PageDown);
+  EXPECT_EQ(preview.page(), 1);
+  EXPECT_EQ(preview.zoomPercent(), 100);
+  QTest::keyClick(area, Qt::Key_PageDown);
+  EXPECT_EQ(preview.page(), 2);
+  QTest::keyClick(area->viewport(), Qt::Key_PageUp);
+  EXPECT_EQ(preview.page(), 1);
+  QTest::keyClick(zoom, Qt::Key_PageUp);
+  EXPECT_EQ(preview.page(), 0);
+  EXPECT_EQ(preview.zoomPercent(), 100);
+}
+
+// Save as PDF and the "PDF file" printer propose one name, the printed title, in the
+// documents folder.
+TEST_F(ReportPrinting, SaveAsPdfAndThePdfPrinterProposeThePrintedTitle) {
+  auto titled = std::make_shared<report::ReportModel>(*model());
+  titled->title = QStringLiteral("Sample Farm - Payments 3/5/2024");
+  const QString expected = QStringLiteral("Sample Farm - Payments 3 5 2024.pdf");
+  EXPECT_EQ(reportPdfName(*titled), expected);
+  ScriptedPrinterDialog dialog;
+  ScopedPrinterDialog scoped(dialog);
+  ReportPreview preview(titled);
+  dialog.queuePdfFileName(QString());
+  EXPECT_FALSE(preview.saveAsPdf());
+  dialog.queuePdfFileName(QString());
+  bool cancelled = false;
+  EXPECT_TRUE(printReport(*titled, QString::fromLatin1(Printers::PdfFile), nullptr, &cancelled));
+  EXPECT_TRUE(cancelled);
+  ASSERT_EQ(dialog.pdfQuestions().size(), 2u);
+  EXPECT_EQ(dialog.pdfQuestions()[0], expected);
+  EXPECT_EQ(dialog.pdfQuestions()[1], expected);
+  const QString proposed = PrinterDialog::proposedPdfPath(expected);
+  EXPECT_TRUE(proposed.endsWith(QLatin1Char('/') + expected)) << proposed.toStdString();
+  EXPECT_FALSE(proposed.startsWith(QCoreApplication::applicationDirPath() + QLatin1Char('/')));
 }
 
 TEST_F(ReportPrinting, TheProgramSinkOpensAPlacedPreviewOrWritesTheFile) {
