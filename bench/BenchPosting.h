@@ -10,7 +10,7 @@ namespace qv::bench {
 // the Transactions screen.
 inline qv::ledger::Posting purchase(const QString& farmAccount) {
   qv::ledger::Posting p;
-  p.Tab = qv::ledger::tabs::Purchases;
+  p.Tab = qv::ledger::Tab::Purchases;
   p.Date = QStringLiteral("6/1/2026");
   p.Amount = QStringLiteral("100.00");
   p.Name = QStringLiteral("Farm Supply Co");

@@ -301,7 +301,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       finish(Screens::find<qv::ledger::Transactions>());
     });
     o.figures =
-        std::to_string(Screens::get<qv::ledger::Transactions>().DBGrid1->list()->rowCount());
+        std::to_string(Screens::get<qv::ledger::Transactions>().browseGrid->list()->rowCount());
   } else if (action == "save") {
     click("Command5");
     auto& screen = Screens::get<qv::ledger::Transactions>();
@@ -322,7 +322,8 @@ Outcome ours(const std::string& action, const fs::path& program) {
       click("Command9");
       finish(Screens::find<qv::reports::ReportForm>());
     });
-    o.figures = std::to_string(Screens::get<qv::reports::ReportForm>().Combo3->ListCount());
+    o.figures =
+        std::to_string(Screens::get<qv::reports::ReportForm>().incomeEntityCombo->ListCount());
   } else if (action == "lookup") {
     qv::books::AL* al = nullptr;
     o.seconds = seconds([&] {
@@ -330,15 +331,16 @@ Outcome ours(const std::string& action, const fs::path& program) {
       al = Screens::find<qv::books::AL>();
       finish(al);
     });
-    o.figures = std::to_string(al->DBGrid1->rowCount()) + "|" + cents(sumColumn(al->DBGrid1, 6)) +
-                "|" + std::to_string(al->DBGrid2->rowCount()) + "|" +
-                cents(sumColumn(al->DBGrid2, 6));
+    o.figures = std::to_string(al->assetsGrid->rowCount()) + "|" +
+                cents(sumColumn(al->assetsGrid, 6)) + "|" +
+                std::to_string(al->liabilitiesGrid->rowCount()) + "|" +
+                cents(sumColumn(al->liabilitiesGrid, 6));
   } else if (action == "market") {
     click("Command9");
     auto& reports = Screens::get<qv::reports::ReportForm>();
     finish(&reports);
     o.seconds = seconds([&] {
-      reports.Option[20]->click();
+      reports.reportOptions[20]->click();
       finish(Screens::find<qv::books::MarketValues>());
     });
     o.figures = countOf(books,
@@ -354,9 +356,9 @@ Outcome ours(const std::string& action, const fs::path& program) {
     click("Command12");
     auto& screen = Screens::get<qv::ledger::CheckRegister>();
     finish(&screen);
-    screen.Combo1->setText(QStringLiteral("Checking"));
-    screen.Text1->setText(QString::fromLatin1(kRegisterDate));
-    o.seconds = seconds([&] { screen.cReport->click(); });
+    screen.accountCombo->setText(QStringLiteral("Checking"));
+    screen.dateBox->setText(QString::fromLatin1(kRegisterDate));
+    o.seconds = seconds([&] { screen.reportButton->click(); });
     if (sink.reports.empty()) {
       std::fprintf(stderr, "no register: %s\n", prompter.last().text.toStdString().c_str());
       std::exit(1);
@@ -372,18 +374,18 @@ Outcome ours(const std::string& action, const fs::path& program) {
     click("Command11");
     auto& screen = Screens::get<qv::ledger::Reconciliation>();
     finish(&screen);
-    screen.cNew->click();
-    screen.Combo1->setText(QStringLiteral("Checking"));
-    screen.Text1->setText(QString::fromLatin1(kReconDate));
+    screen.newStatementButton->click();
+    screen.accountCombo->setText(QStringLiteral("Checking"));
+    screen.statementDateBox->setText(QString::fromLatin1(kReconDate));
     o.seconds = seconds([&] {
-      screen.cClear->click();
+      screen.clearButton->click();
       finish(&screen);
     });
     double total = 0;
-    for (int r = 1; r < screen.Grid1->Rows(); ++r)
-      total += screen.Grid1->TextMatrix(r, 5).toDouble();
-    o.figures = std::to_string(screen.Grid1->Rows() - 1) + "|" + cents(total) + "|" +
-                screen.Text2->text().toStdString();
+    for (int r = 1; r < screen.unclearedGrid->Rows(); ++r)
+      total += screen.unclearedGrid->TextMatrix(r, 5).toDouble();
+    o.figures = std::to_string(screen.unclearedGrid->Rows() - 1) + "|" + cents(total) + "|" +
+                screen.startingBalanceBox->text().toStdString();
   } else {
     std::fprintf(stderr, "no action %s\n", action.c_str());
     std::exit(1);

@@ -117,6 +117,31 @@ CapitalLoad LoadCapitalPages(qv::db::Database& books, long transaction) {
   return load;
 }
 
+bool isEntryPage(CapitalTab tab) { return tab != CapitalTab::Cash && tab != CapitalTab::Summary; }
+
+int pageOf(CapitalTab tab) {
+  if (!isEntryPage(tab)) throw std::out_of_range("capital tab without a page");
+  return static_cast<int>(tab);
+}
+
+bool CapitalTabOpens(CapitalTab tab, CapitalKind kind) {
+  switch (tab) {
+    case CapitalTab::AssetsPurchased:
+    case CapitalTab::AssetsTraded:
+    case CapitalTab::LoansUsed:
+    case CapitalTab::RefinancedLoans:
+      return kind == CapitalKind::Purchase;
+    case CapitalTab::IncomeExpenseItems:
+      return kind != CapitalKind::None;
+    case CapitalTab::AssetsSold:
+      return kind == CapitalKind::Sale;
+    case CapitalTab::Cash:
+    case CapitalTab::Summary:
+      return true;
+  }
+  return false;
+}
+
 std::vector<StoredCapitalLine> LinesToStore(const CapitalPages& pages, CapitalKind kind) {
   std::vector<int> order;
   if (kind == CapitalKind::Purchase)

@@ -41,6 +41,28 @@ inline constexpr int Column10 = 10;
 inline constexpr int Column11 = 11;
 }  // namespace capital
 
+// The tabs of the capital screen, in the strip's order: the six entry pages (page 0 to 5), the
+// cash tab and the summary.
+enum class CapitalTab {
+  AssetsPurchased,
+  AssetsTraded,
+  LoansUsed,
+  RefinancedLoans,
+  IncomeExpenseItems,
+  AssetsSold,
+  Cash,
+  Summary,
+};
+
+// Whether the tab is one of the six entry pages.
+bool isEntryPage(CapitalTab tab);
+// The page an entry tab edits; std::out_of_range on the cash tab and the summary.
+int pageOf(CapitalTab tab);
+// Whether the tab may be opened: the cash tab and the summary always, the purchase pages
+// (purchased, traded, loans, refinanced) on a purchase, the income and expense items on a
+// purchase or a sale, the assets sold on a sale.
+bool CapitalTabOpens(CapitalTab tab, CapitalKind kind);
+
 using CapitalLine = std::array<QString, capital::ColumnCount>;
 
 // A line with nothing on it: " " everywhere but units "1.00", weight and amount "0.00".

@@ -55,7 +55,7 @@ CapitalPostingPlan PlanCapitalPosting(const CapitalPages& pages, CapitalKind kin
                                       const CapitalHeaderBoxes& header) {
   CapitalPostingPlan plan;
   const bool purchase = kind == CapitalKind::Purchase;
-  plan.Tab = purchase ? tabs::Purchases : tabs::Receipts;
+  plan.Tab = purchase ? Tab::Purchases : Tab::Receipts;
   plan.PrintCheck = header.PrintCheck;
   plan.Date = header.Date;
   plan.Amount = purchase ? header.CashPaid : header.CashReceived;

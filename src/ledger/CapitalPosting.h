@@ -37,7 +37,7 @@ struct CapitalHeaderBoxes {
 // What the entry screen is given to post: the tab (Purchases or Receipts), its header boxes
 // and the grid lines; and the page lines stored with it.
 struct CapitalPostingPlan {
-  int Tab = tabs::Purchases;
+  qv::ledger::Tab Tab = qv::ledger::Tab::Purchases;
   bool PrintCheck = false;
   QString Date, Amount, Reference, Name, Address1, Address2, CSZ;
   QString Entity, Account, Enterprise, Group;

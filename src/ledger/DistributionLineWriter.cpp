@@ -23,10 +23,10 @@ void DropEmptyLines(DistributionLines& lines) {
   }
 }
 
-SavedCashMarks ClearTransactionLines(qv::db::Database& books, long transaction, int tab,
+SavedCashMarks ClearTransactionLines(qv::db::Database& books, long transaction, Tab tab,
                                      bool editDeposited) {
   SavedCashMarks marks;
-  if (editDeposited && tab != tabs::Receipts) {
+  if (editDeposited && tab != Tab::Receipts) {
     auto rs = books.openRecordset(
         "SELECT Entity, Deposited FROM Records WHERE [Transaction] = ? ORDER BY Line",
         {Value(transaction)});
@@ -50,7 +50,7 @@ double zeroFilled(QString& cell) {
 
 }  // namespace
 
-LedgerRecord ComputeLedgerRecord(DistributionLine& line, int tab, const QString& lineSide,
+LedgerRecord ComputeLedgerRecord(DistributionLine& line, Tab tab, const QString& lineSide,
                                  const QString& accountType) {
   LedgerRecord r;
   const QString side = LineSideForLine(tab, lineSide, line.Entity);

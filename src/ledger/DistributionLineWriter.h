@@ -34,7 +34,7 @@ struct SavedCashMarks {
 // ClearTransactionLines: when editDeposited is set and the tab is not Receipts, keeps the
 // Deposited marks of the transaction's "Cash" lines (in Line order); then deletes every Records
 // row of the transaction, companion lines included.
-SavedCashMarks ClearTransactionLines(qv::db::Database& books, long transaction, int tab,
+SavedCashMarks ClearTransactionLines(qv::db::Database& books, long transaction, Tab tab,
                                      bool editDeposited);
 
 // One Records row as the writer computes it.
@@ -56,15 +56,15 @@ struct LedgerRecord {
 // The Records row of one grid line: fills its empty number cells with "0" and an empty comment
 // with " " as the grid does, copies accountType into column 9 and applies the sign rule with
 // the line's side (LineSideForLine of the tab's lineSide).
-LedgerRecord ComputeLedgerRecord(DistributionLine& line, int tab, const QString& lineSide,
+LedgerRecord ComputeLedgerRecord(DistributionLine& line, Tab tab, const QString& lineSide,
                                  const QString& accountType);
 
 // What WriteDistributionLines needs of the screen besides the lines.
 struct LineWriteContext {
-  long Transaction = 0;       // LastTransactionNumber
-  int Tab = 0;                // current tab
-  QString LineSide;           // side of the lines on the tab
-  qv::basic::Date Date;       // header date
+  long Transaction = 0;                             // LastTransactionNumber
+  qv::ledger::Tab Tab = qv::ledger::Tab::Receipts;  // current tab
+  QString LineSide;                                 // side of the lines on the tab
+  qv::basic::Date Date;                             // header date
   int FirstCompanionRow = 1;  // grid row of the first companion line (lines.size() + 1: none)
 };
 

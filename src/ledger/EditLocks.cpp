@@ -17,7 +17,7 @@ QString ShortDateText(const QString& storedDate) {
   return QString::fromStdString(qv::basic::Format(*date, "Short Date"));
 }
 
-EditFlags ReadEditFlags(qv::db::Database& books, long transaction, int tab) {
+EditFlags ReadEditFlags(qv::db::Database& books, long transaction, Tab tab) {
   EditFlags flags;
   auto deposit =
       books.openRecordset("SELECT [Transaction] FROM DepositSecondary WHERE TransactionChanged = ?",
@@ -26,7 +26,7 @@ EditFlags ReadEditFlags(qv::db::Database& books, long transaction, int tab) {
     flags.EditDeposited = true;
     flags.DepositTransaction = static_cast<long>(deposit->field("Transaction").toInt());
   }
-  if (tab == tabs::Purchases) {
+  if (tab == Tab::Purchases) {
     auto header = books.openRecordset("SELECT Reconciled FROM Details WHERE [Transaction] = ?",
                                       {Value(transaction)});
     flags.EditReconciled = !header->EOF() && header->field("Reconciled").toBool();
@@ -73,11 +73,11 @@ QString depositedCashText(const QString& what, const DepositFacts& deposit) {
 
 }  // namespace
 
-EditLocks ShowEditLocks(qv::db::Database& books, int tab, const EditFlags& flags,
+EditLocks ShowEditLocks(qv::db::Database& books, Tab tab, const EditFlags& flags,
                         long transaction) {
   EditLocks locks;
   switch (tab) {
-    case tabs::Receipts:
+    case Tab::Receipts:
       if (flags.EditDeposited) {
         const DepositFacts deposit = lookUpDeposit(books, flags.DepositTransaction);
         locks.lockAmount = true;
@@ -89,7 +89,7 @@ EditLocks ShowEditLocks(qv::db::Database& books, int tab, const EditFlags& flags
             QStringLiteral("delete the banking transaction.  Any other change can be made.");
       }
       break;
-    case tabs::Purchases:
+    case Tab::Purchases:
       if (flags.EditDeposited) {
         locks.message = depositedCashText(QStringLiteral("check"),
                                           lookUpDeposit(books, flags.DepositTransaction));
@@ -108,7 +108,7 @@ EditLocks ShowEditLocks(qv::db::Database& books, int tab, const EditFlags& flags
         locks.lockGroup = true;
       }
       break;
-    case tabs::ChargeIt:
+    case Tab::ChargeIt:
       if (flags.EditDeposited) {
         locks.message = depositedCashText(QStringLiteral("charge"),
                                           lookUpDeposit(books, flags.DepositTransaction));

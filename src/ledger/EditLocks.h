@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ledger/TabPresentation.h"
+
 namespace qv::db {
 class Database;
 }
@@ -18,7 +20,7 @@ struct EditFlags {
 };
 
 // The flags for an Edit of the transaction on the tab.
-EditFlags ReadEditFlags(qv::db::Database& books, long transaction, int tab);
+EditFlags ReadEditFlags(qv::db::Database& books, long transaction, Tab tab);
 
 // What ShowEditLocks leaves for the screen: inputs to disable and the one message to show
 // (empty: none). The screen disables the inputs first, then shows the message (OK, no title).
@@ -31,7 +33,7 @@ struct EditLocks {
 // ShowEditLocks: on Receipts a deposited receipt locks its amount; on Purchases a deposited check
 // and a reconciled one are told, the reconciled one locking its bank group; on Charge It a
 // deposited charge is told; nothing on the other tabs.
-EditLocks ShowEditLocks(qv::db::Database& books, int tab, const EditFlags& flags, long transaction);
+EditLocks ShowEditLocks(qv::db::Database& books, Tab tab, const EditFlags& flags, long transaction);
 
 // A date field as the short date of the system ("m/d/yyyy"); an empty text for Null.
 QString ShortDateText(const QString& storedDate);

@@ -4,15 +4,15 @@
 
 namespace qv::ledger {
 
-bool isPostingTab(int tab) {
+bool isPostingTab(Tab tab) {
   switch (tab) {
-    case tabs::Receipts:
-    case tabs::Purchases:
-    case tabs::CreditOnAccount:
-    case tabs::ChargeIt:
-    case tabs::InventoryAdjustments:
-    case tabs::Depreciation:
-    case tabs::Barter:
+    case Tab::Receipts:
+    case Tab::Purchases:
+    case Tab::CreditOnAccount:
+    case Tab::ChargeIt:
+    case Tab::InventoryAdjustments:
+    case Tab::Depreciation:
+    case Tab::Barter:
       return true;
     default:
       return false;

@@ -5,28 +5,15 @@
 #include <functional>
 #include <vector>
 
+#include "ledger/TabPresentation.h"
 #include "platform/basic/MsgBox.h"
 
 // The shapes the ledger rules share with the transaction screen: its tabs, one line of its
 // distribution grid, the snapshot the balance check takes, and the way a rule asks the user.
 namespace qv::ledger {
 
-// Tabs of the transaction screen (SSTab1). Only 0 to 3, 6, 7 and 9 post lines here.
-namespace tabs {
-inline constexpr int Receipts = 0;
-inline constexpr int Purchases = 1;
-inline constexpr int CreditOnAccount = 2;
-inline constexpr int ChargeIt = 3;
-inline constexpr int AccountTransfers = 4;
-inline constexpr int DebitsAndCredits = 5;
-inline constexpr int InventoryAdjustments = 6;
-inline constexpr int Depreciation = 7;
-inline constexpr int CapitalPurchase = 8;
-inline constexpr int Barter = 9;
-}  // namespace tabs
-
 // True for the tabs whose transactions this engine saves.
-bool isPostingTab(int tab);
+bool isPostingTab(Tab tab);
 
 // Line break inside a message: a carriage return alone.
 inline const QString CR = QStringLiteral("\r");

@@ -122,7 +122,7 @@ PostingResult refused(const PromptFn& prompt, const QString& message) {
 
 DistributionLine PostingLine(const QString& entity, const QString& account,
                              const QString& enterprise, const QString& group, double amount,
-                             const QString& side, int tab) {
+                             const QString& side, Tab tab) {
   DistributionLine line;
   line.Entity = entity;
   line.Account = account;
@@ -218,7 +218,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   return result;
 }
 
-PostingResult DeletePostedTransaction(qv::db::Database& books, long transaction, int tab,
+PostingResult DeletePostedTransaction(qv::db::Database& books, long transaction, Tab tab,
                                       const PostingContext& context) {
   if (!isPostingTab(tab) || transaction <= 0 || !numberTaken(books, transaction)) return {};
   if (auto refusal = DeleteGuardMessage(books, transaction, tab))

@@ -22,7 +22,7 @@ class Database;
 // A program part builds a Posting as a user would fill the transaction screen:
 //
 //   Posting p;
-//   p.Tab = tabs::Purchases;             // the kind: its Type, its sides, its marks
+//   p.Tab = Tab::Purchases;             // the kind: its Type, its sides, its marks
 //   p.Date = "6/1/2026";                 // m/d/yyyy (or "mm, dd, yyyy")
 //   p.Amount = "1250.00";                // the header amount (the check)
 //   p.Name = "J. Worker";
@@ -54,7 +54,7 @@ enum class PostingMode { Add, Edit };
 
 // One transaction to post: the tab it belongs to, its header texts and its lines.
 struct Posting {
-  int Tab = tabs::Purchases;
+  qv::ledger::Tab Tab = qv::ledger::Tab::Purchases;
   PostingMode Mode = PostingMode::Add;
   // Add: the number proposed for it (0: the one after LastTransactionNumber); a number already
   // taken is never reused, the next free one is taken instead. Edit: the transaction replaced.
@@ -80,7 +80,7 @@ struct Posting {
 // A line of a program's posting: the account key, the amount and the side it posts on.
 DistributionLine PostingLine(const QString& entity, const QString& account,
                              const QString& enterprise, const QString& group, double amount,
-                             const QString& side, int tab = tabs::Purchases);
+                             const QString& side, Tab tab = Tab::Purchases);
 
 // What a posting came to: posted with its number, or refused with the message told (empty
 // when the screen was busy or the tab posts nothing). A database failure is thrown as DbError
@@ -105,7 +105,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& posting,
 // Deletes a posted transaction of the tab with the guards of a delete: refused with the
 // guard's message (told), or when the user does not answer Yes to the question (asked unless
 // in payroll mode); not done, and nothing told, when there is no such transaction.
-PostingResult DeletePostedTransaction(qv::db::Database& books, long transaction, int tab,
+PostingResult DeletePostedTransaction(qv::db::Database& books, long transaction, Tab tab,
                                       const PostingContext& context);
 
 }  // namespace qv::ledger

@@ -7,24 +7,24 @@ namespace qv::ledger {
 
 QString OtherSide(const QString& side) { return side == SideDB ? SideCR : SideDB; }
 
-QString LineSideForTab(int tab) {
+QString LineSideForTab(Tab tab) {
   switch (tab) {
-    case tabs::Receipts:
-    case tabs::CreditOnAccount:
+    case Tab::Receipts:
+    case Tab::CreditOnAccount:
       return SideCR;
-    case tabs::Purchases:
-    case tabs::ChargeIt:
-    case tabs::InventoryAdjustments:
-    case tabs::Depreciation:
-    case tabs::Barter:
+    case Tab::Purchases:
+    case Tab::ChargeIt:
+    case Tab::InventoryAdjustments:
+    case Tab::Depreciation:
+    case Tab::Barter:
       return SideDB;
     default:
       return {};
   }
 }
 
-QString LineSideForLine(int tab, const QString& lineSide, const QString& entity) {
-  if (tab != tabs::InventoryAdjustments) return lineSide;
+QString LineSideForLine(Tab tab, const QString& lineSide, const QString& entity) {
+  if (tab != Tab::InventoryAdjustments) return lineSide;
   return entity == QStringLiteral("Liabilities") ? SideCR : SideDB;
 }
 
@@ -37,17 +37,17 @@ QString StoredSide(const QString& side, double amount) {
   return amount < 0 ? OtherSide(side) : side;
 }
 
-bool SetHeaderSide(int tab, const QString& amountText, HeaderSide& header) {
+bool SetHeaderSide(Tab tab, const QString& amountText, HeaderSide& header) {
   // The nominal side of the header is the other side of the lines; the normal side is that of
   // a cash account on Receipts and Purchases and of a liability on the two charge tabs.
   QString normal;
   switch (tab) {
-    case tabs::Receipts:
-    case tabs::Purchases:
+    case Tab::Receipts:
+    case Tab::Purchases:
       normal = SideDB;
       break;
-    case tabs::CreditOnAccount:
-    case tabs::ChargeIt:
+    case Tab::CreditOnAccount:
+    case Tab::ChargeIt:
       normal = SideCR;
       break;
     default:
@@ -62,22 +62,22 @@ bool SetHeaderSide(int tab, const QString& amountText, HeaderSide& header) {
   return true;
 }
 
-QString TransactionTypeForTab(int tab, bool capitalMode, bool payrollMode) {
+QString TransactionTypeForTab(Tab tab, bool capitalMode, bool payrollMode) {
   switch (tab) {
-    case tabs::Receipts:
+    case Tab::Receipts:
       return capitalMode ? QStringLiteral("CapitalS") : QStringLiteral("Receipts");
-    case tabs::Purchases:
+    case Tab::Purchases:
       if (payrollMode) return QStringLiteral("Payroll");
       return capitalMode ? QStringLiteral("CapitalP") : QStringLiteral("Purchases");
-    case tabs::CreditOnAccount:
+    case Tab::CreditOnAccount:
       return QStringLiteral("Credit On Account");
-    case tabs::ChargeIt:
+    case Tab::ChargeIt:
       return payrollMode ? QStringLiteral("Payroll") : QStringLiteral("Charge It");
-    case tabs::InventoryAdjustments:
+    case Tab::InventoryAdjustments:
       return QStringLiteral("Inv");
-    case tabs::Depreciation:
+    case Tab::Depreciation:
       return QStringLiteral("Depreciation");
-    case tabs::Barter:
+    case Tab::Barter:
       return QStringLiteral("Barter");
     default:
       return {};

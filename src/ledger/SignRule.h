@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ledger/TabPresentation.h"
+
 // The one rule by which every header and line carries a signed effect on its account: the
 // value as entered when the row posts on the account's normal side, its negation otherwise.
 namespace qv::ledger {
@@ -15,11 +17,11 @@ QString OtherSide(const QString& side);
 // The side the lines of a tab post on (LineSide): Receipts "CR", Purchases "DB", Credit On
 // Account "CR", Charge It "DB", Inventory Adjustments, Depreciation and Barter "DB"; an empty
 // text on the tabs that post no lines here.
-QString LineSideForTab(int tab);
+QString LineSideForTab(Tab tab);
 
 // The side one line posts on: LineSide, except on Inventory Adjustments where a line of entity
 // "Liabilities" (exact) posts "CR" and any other "DB".
-QString LineSideForLine(int tab, const QString& lineSide, const QString& entity);
+QString LineSideForLine(Tab tab, const QString& lineSide, const QString& entity);
 
 // +value when side equals normalSide, -value when not; 0 for 0.
 double SignedEffect(double value, const QString& side, const QString& normalSide);
@@ -36,11 +38,11 @@ struct HeaderSide {
 
 // SetHeaderSide: on tabs 0 to 3 fills the three values from the amount (read by the
 // text-to-number rule) and returns true; on any other tab leaves them and returns false.
-bool SetHeaderSide(int tab, const QString& amountText, HeaderSide& header);
+bool SetHeaderSide(Tab tab, const QString& amountText, HeaderSide& header);
 
 // The Type a new transaction of the tab is stored with ("Receipts", "Purchases", "Credit On
 // Account", "Charge It", "Inv", "Depreciation", "Barter"); "CapitalS"/"CapitalP" on tabs 0/1 in
 // capital mode, "Payroll" on tabs 1 and 3 in payroll mode (which wins). Empty on other tabs.
-QString TransactionTypeForTab(int tab, bool capitalMode, bool payrollMode);
+QString TransactionTypeForTab(Tab tab, bool capitalMode, bool payrollMode);
 
 }  // namespace qv::ledger

@@ -37,9 +37,9 @@ std::optional<QString> ReconciledTransactionGuard(qv::db::Database& books, long 
          QStringLiteral("This keeps the reconciliation correct.");
 }
 
-std::optional<QString> DeleteGuardMessage(qv::db::Database& books, long transaction, int tab) {
+std::optional<QString> DeleteGuardMessage(qv::db::Database& books, long transaction, Tab tab) {
   if (auto refused = DepositedTransactionGuard(books, transaction)) return refused;
-  if (tab == tabs::Purchases) return ReconciledTransactionGuard(books, transaction);
+  if (tab == Tab::Purchases) return ReconciledTransactionGuard(books, transaction);
   return std::nullopt;
 }
 

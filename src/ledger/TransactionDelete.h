@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "ledger/TabPresentation.h"
+
 namespace qv::db {
 class Database;
 }
@@ -24,7 +26,7 @@ std::optional<QString> ReconciledTransactionGuard(qv::db::Database& books, long 
 
 // Both guards as the Delete of the transaction screen applies them on the tab: the message to
 // show (OK, no title) when the delete is refused; nothing when it may go on.
-std::optional<QString> DeleteGuardMessage(qv::db::Database& books, long transaction, int tab);
+std::optional<QString> DeleteGuardMessage(qv::db::Database& books, long transaction, Tab tab);
 
 // Deletes the transaction's Records rows and its Details row in one database transaction and
 // returns the new LastTransactionNumber: one lower when the deleted number was the highest, 0

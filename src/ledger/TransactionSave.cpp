@@ -28,8 +28,8 @@ void tell(const PromptFn& prompt, const QString& message) {
   if (prompt) prompt(message, Buttons::Ok, Icon::None, QString(), qv::forms::DefaultButton::First);
 }
 
-bool isGroupTab(int tab) {
-  return tab == tabs::Purchases || tab == tabs::CreditOnAccount || tab == tabs::ChargeIt;
+bool isGroupTab(Tab tab) {
+  return tab == Tab::Purchases || tab == Tab::CreditOnAccount || tab == Tab::ChargeIt;
 }
 
 // The business-year question; true when the save may go on.
@@ -45,13 +45,13 @@ bool confirmDate(const PromptFn& prompt, const QString& where, const qv::basic::
 
 // The header marks of a new row by tab: Receipts wait for a deposit, Purchases for the bank
 // statement; the other tabs need neither.
-void setAddMarks(int tab, bool& reconciled, bool& deposited) {
+void setAddMarks(Tab tab, bool& reconciled, bool& deposited) {
   switch (tab) {
-    case tabs::Receipts:
+    case Tab::Receipts:
       reconciled = true;
       deposited = false;
       break;
-    case tabs::Purchases:
+    case Tab::Purchases:
       reconciled = false;
       deposited = true;
       break;
@@ -81,11 +81,11 @@ std::vector<Value> headerFieldValues(const TransactionHeader& h) {
           Value(h.Side.Adjustment)};
 }
 
-void insertHeader(qv::db::Database& books, int tab, const TransactionHeader& h) {
+void insertHeader(qv::db::Database& books, Tab tab, const TransactionHeader& h) {
   bool reconciled = h.Reconciled;
   bool deposited = true;
   setAddMarks(tab, reconciled, deposited);
-  const Value recDate = tab == tabs::Barter ? Value(h.Date.isoText()) : Value();
+  const Value recDate = tab == Tab::Barter ? Value(h.Date.isoText()) : Value();
   std::vector<Value> params{Value(h.Transaction), dbText(h.Type)};
   for (Value& v : headerFieldValues(h)) params.push_back(std::move(v));
   params.insert(params.end(), {Value(reconciled), recDate, Value(deposited), dbText(h.Note)});
@@ -97,18 +97,18 @@ void insertHeader(qv::db::Database& books, int tab, const TransactionHeader& h) 
       params);
 }
 
-void updateHeader(qv::db::Database& books, int tab, const TransactionHeader& h) {
+void updateHeader(qv::db::Database& books, Tab tab, const TransactionHeader& h) {
   std::string sql =
       "UPDATE Details SET [Date] = ?, Reference = ?, Name = ?, Address1 = ?, Address2 = ?, "
       "CSZ = ?, CheckMemo = ?, Amount = ?, Entity = ?, Account = ?, Enterprise = ?, [Group] = ?, "
       "Indicator = ?, DRorCR = ?, Adjustment = ?, Note = ?";
   std::vector<Value> params = headerFieldValues(h);
   params.push_back(dbText(h.Note));
-  if (tab == tabs::InventoryAdjustments || tab == tabs::Depreciation || tab == tabs::Barter) {
+  if (tab == Tab::InventoryAdjustments || tab == Tab::Depreciation || tab == Tab::Barter) {
     sql += ", Reconciled = ?";
     params.emplace_back(true);
   }
-  if (tab == tabs::Barter) {
+  if (tab == Tab::Barter) {
     sql += ", RecDate = ?";
     params.emplace_back(h.Date.isoText());
   }
@@ -189,9 +189,9 @@ void CleanAddressLines(TransactionHeader& h) {
   }
 }
 
-QString GroupLabelCaption(int tab) {
-  return tab == tabs::Purchases ? QStringLiteral("Cash Account")
-                                : QStringLiteral("Liability Account");
+QString GroupLabelCaption(Tab tab) {
+  return tab == Tab::Purchases ? QStringLiteral("Cash Account")
+                               : QStringLiteral("Liability Account");
 }
 
 long ReadLastTransactionNumber(qv::db::Database& books) {
@@ -203,7 +203,7 @@ long ReadLastTransactionNumber(qv::db::Database& books) {
 }
 
 SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) {
-  const int tab = request.Tab;
+  const Tab tab = request.Tab;
   if (!isPostingTab(tab)) throw std::invalid_argument("no transaction is saved on this tab");
   SaveResult result;
   result.Header = request.Header;
@@ -211,7 +211,7 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
   TransactionHeader& header = result.Header;
   const PromptFn& prompt = request.Prompt;
 
-  if (tab == tabs::InventoryAdjustments || tab == tabs::Depreciation || tab == tabs::Barter) {
+  if (tab == Tab::InventoryAdjustments || tab == Tab::Depreciation || tab == Tab::Barter) {
     header.Reconciled = true;
   }
   if (isGroupTab(tab) && (header.Group.isEmpty() || header.Group == Blank)) {
@@ -267,20 +267,20 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
     context.FirstCompanionRow = result.FirstCompanionRow;
     result.Records = WriteDistributionLines(books, context, result.Lines);
     if (editing) {
-      if (keepDeposit && tab != tabs::Receipts) {
+      if (keepDeposit && tab != Tab::Receipts) {
         RestoreCashDepositMarks(books, header.Transaction, marks);
         keepDepositItemsInStep(books, header);
       }
-      if (keepDeposit && tab == tabs::Receipts) {
+      if (keepDeposit && tab == Tab::Receipts) {
         books.execute("UPDATE DepositSecondary SET Name = ? WHERE TransactionChanged = ?",
                       {dbText(header.Name), Value(header.Transaction)});
       }
       updateHeader(books, tab, header);
-      if (tab == tabs::Purchases) reminder = reconciledReminder(books, header.Transaction);
+      if (tab == Tab::Purchases) reminder = reconciledReminder(books, header.Transaction);
     } else {
       insertHeader(books, tab, header);
     }
-    if (request.PrintCheck && (tab == tabs::Purchases || tab == tabs::ChargeIt)) {
+    if (request.PrintCheck && (tab == Tab::Purchases || tab == Tab::ChargeIt)) {
       request.PrintCheck(header, result.Lines);
     }
     guard.commit();
@@ -292,7 +292,7 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
   }
 
   if (!reminder.isEmpty()) tell(prompt, reminder);
-  if (!editing && tab == tabs::Purchases) {
+  if (!editing && tab == Tab::Purchases) {
     result.LastCheckNumber = static_cast<long>(
         qv::basic::RoundBankers(qv::basic::Val(header.Reference.toStdString()), 0));
   }

@@ -42,12 +42,12 @@ void CleanAddressLines(TransactionHeader& header);
 
 // The caption of the group label of a tab ("Cash Account" on Purchases, "Liability Account" on
 // Credit On Account and Charge It).
-QString GroupLabelCaption(int tab);
+QString GroupLabelCaption(Tab tab);
 
 enum class SaveMode { Add, Edit };
 
 struct SaveRequest {
-  int Tab = tabs::Purchases;
+  qv::ledger::Tab Tab = qv::ledger::Tab::Purchases;
   SaveMode Mode = SaveMode::Add;
   TransactionHeader Header;
   DistributionLines Lines;  // the grid's line rows, the empty row below them included

@@ -1,5 +1,7 @@
 #include "reports/BudgetDistribution.h"
 
+#include <stdexcept>
+
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/BudgetActuals.h"
@@ -129,6 +131,17 @@ void replaceMonths(Database& budget, const BudgetLineKey& line, bool detailed,
 }
 
 }  // namespace
+
+int YearRow(TotalFrom option) {
+  if (option == TotalFrom::ZeroBudget) throw std::out_of_range("a zero budget has no year");
+  return static_cast<int>(option) + 1;
+}
+
+int YearRow(MonthlyDistribution option) {
+  if (option == MonthlyDistribution::EachMonthSame)
+    throw std::out_of_range("the same each month has no year");
+  return static_cast<int>(option) + 1;
+}
 
 std::vector<Share> SharesOf(const std::vector<ShareSource>& sources) {
   std::vector<Share> shares;

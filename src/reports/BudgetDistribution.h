@@ -28,6 +28,22 @@ enum class AccountDistribution {
   NoDistribution = 3
 };
 
+// The "Change % from Year" options: the line's total is a year's total changed by the
+// percentage, or zero.
+enum class TotalFrom { TwoYearsPrior, OneYearPrior, CurrentYear, ZeroBudget };
+// The "Monthly Distribution" options: the months are spread like a year's, or all the same.
+enum class MonthlyDistribution {
+  LikeTwoYearsPrior,
+  LikeOneYearPrior,
+  LikeCurrentYear,
+  EachMonthSame
+};
+// The row of the budget grids holding the figures of the year an option names (1 two years
+// before the start, 2 one year before, 3 the current year); std::out_of_range on the options
+// that name no year.
+int YearRow(TotalFrom option);
+int YearRow(MonthlyDistribution option);
+
 // One sub-account of the line with its actuals of the chosen year.
 struct ShareSource {
   QString entity, account, enterprise, group, topBottom, typeName, type;

@@ -122,7 +122,7 @@ TEST_F(ProgramWindowBoxTest, ScreensOpenedFromOtherScreensGoBackToThem) {
        [] {
          auto& reports = Screens::get<qv::reports::ReportForm>();
          reports.showForm();
-         reports.Option[15]->click();
+         reports.reportOptions[15]->click();
        },
        [] {
          auto* reports = Screens::find<qv::reports::ReportForm>();
@@ -131,13 +131,13 @@ TEST_F(ProgramWindowBoxTest, ScreensOpenedFromOtherScreensGoBackToThem) {
       {"DBandCR",
        [] {
          Screens::get<qv::ledger::Transactions>().showForm();
-         Screens::get<qv::ledger::Transactions>().SSTab1->setTab(5);
+         Screens::get<qv::ledger::Transactions>().tabStrip->setTab(5);
        },
        transactionsShown},
       {"BankDeposits",
        [] {
          Screens::get<qv::ledger::Transactions>().showForm();
-         Screens::get<qv::ledger::Transactions>().SSTab1->setTab(4);
+         Screens::get<qv::ledger::Transactions>().tabStrip->setTab(4);
        },
        transactionsShown},
   };
@@ -175,16 +175,16 @@ TEST_F(ProgramWindowBoxTest, TheReconciliationsQuestionKeepsTheProgramAndTheSave
   processDeletes();
   auto* rec = Screens::find<qv::ledger::Reconciliation>();
   ASSERT_NE(rec, nullptr);
-  rec->cNew->click();
-  rec->Combo1->setText(QStringLiteral("Checking"));
-  rec->Text1->setText(QStringLiteral("123126"));
+  rec->newStatementButton->click();
+  rec->accountCombo->setText(QStringLiteral("Checking"));
+  rec->statementDateBox->setText(QStringLiteral("123126"));
   rec->Text1_LostFocus();
-  rec->cClear->click();
-  ASSERT_GT(rec->Grid1->Rows(), 1);
-  rec->Grid1->setCell(1, 0);
-  const QString listed = rec->Grid1->TextMatrix(1, 0);
+  rec->clearButton->click();
+  ASSERT_GT(rec->unclearedGrid->Rows(), 1);
+  rec->unclearedGrid->setCell(1, 0);
+  const QString listed = rec->unclearedGrid->TextMatrix(1, 0);
   rec->Grid1_Click();
-  const QString clicked = rec->Grid1->TextMatrix(1, 0);
+  const QString clicked = rec->unclearedGrid->TextMatrix(1, 0);
   ASSERT_NE(clicked, listed);
 
   prompter_.clear();
@@ -196,7 +196,7 @@ TEST_F(ProgramWindowBoxTest, TheReconciliationsQuestionKeepsTheProgramAndTheSave
   EXPECT_FALSE(ended());
   ASSERT_EQ(Screens::find<qv::ledger::Reconciliation>(), rec);
   EXPECT_TRUE(rec->isVisible());
-  EXPECT_EQ(rec->Grid1->TextMatrix(1, 0), clicked);
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(1, 0), clicked);
 
   prompter_.queueAnswer(qv::forms::Answer::Yes);
   rec->close();

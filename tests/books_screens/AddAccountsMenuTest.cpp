@@ -38,8 +38,8 @@ class AddAccountsMenuTest : public SetupScreensTest {
     EXPECT_TRUE(screen->isVisible());
     EXPECT_FALSE(menu.isVisible());
     EXPECT_TRUE(Screens::isLoaded<QvMenu>());
-    EXPECT_TRUE(menu.Label1->isHidden());
-    screen->cExit->click();
+    EXPECT_TRUE(menu.waitLabel->isHidden());
+    screen->exitButton->click();
     EXPECT_TRUE(menu.isVisible());
     EXPECT_FALSE(Screens::isLoaded<Screen>());
   }

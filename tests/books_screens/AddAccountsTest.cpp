@@ -34,32 +34,32 @@ class AddAccountsTest : public SetupScreensTest {
   void addEntity(const QString& company, const QString& name, const QString& owner,
                  const QString& federalId, const QString& type) {
     AddAccounts& s = screen();
-    click(s.List1, company);
+    click(s.companyList, company);
     prompter_.queueAnswer(Answer::Yes);
-    s.cAddEntity->click();
-    s.tEntityName->setText(name);
-    emit s.tEntityName->lostFocus();
-    s.tOwnerOperator->setText(owner);
-    s.tfederalID->setText(federalId);
-    if (!type.isEmpty()) click(s.List2, type);
-    s.cUpdateEntity->click();
+    s.addButton->click();
+    s.entityNameBox->setText(name);
+    emit s.entityNameBox->lostFocus();
+    s.ownerOperatorBox->setText(owner);
+    s.federalIdBox->setText(federalId);
+    if (!type.isEmpty()) click(s.businessTypeList, type);
+    s.updateButton->click();
   }
 
   void editEntity(const QString& name, const QString& owner, const QString& federalId) {
     AddAccounts& s = screen();
-    click(s.List3, name);
+    click(s.entityList, name);
     prompter_.queueAnswer(Answer::Yes);
-    s.cEditEntity->click();
-    s.tOwnerOperator->setText(owner);
-    s.tfederalID->setText(federalId);
-    s.cUpdateEntity->click();
+    s.editButton->click();
+    s.ownerOperatorBox->setText(owner);
+    s.federalIdBox->setText(federalId);
+    s.updateButton->click();
   }
 
   void deleteEntity(const QString& name) {
     AddAccounts& s = screen();
-    click(s.List3, name);
+    click(s.entityList, name);
     prompter_.queueAnswer(Answer::Yes);
-    s.cDeleteEntity->click();
+    s.deleteButton->click();
   }
 
   long entities(const std::string& name, const std::string& company = "Acme") {
@@ -71,27 +71,27 @@ class AddAccountsTest : public SetupScreensTest {
 TEST_F(AddAccountsTest, LoadListsCompaniesAndChartTemplatesInBrowsingMode) {
   AddAccounts& s = screen();
   EXPECT_EQ(s.windowTitle(), QStringLiteral("Add Accounts to a Company"));
-  EXPECT_EQ(lines(s.List1), (QStringList{"Acme", "Sample Farm"}));
-  EXPECT_EQ(lines(s.List2),
+  EXPECT_EQ(lines(s.companyList), (QStringList{"Acme", "Sample Farm"}));
+  EXPECT_EQ(lines(s.businessTypeList),
             (QStringList{"Default Core", "Default Corporation", "Default Farm", "Default Home",
                          "Default Rent & Suplmntl Income", "Default Small Business"}));
   EXPECT_EQ(s.mode(), AddAccounts::Mode::Browsing);
-  EXPECT_FALSE(s.List2->isEnabled());
-  EXPECT_TRUE(s.List3->isHidden());
-  EXPECT_FALSE(s.cUpdateEntity->isEnabled());
-  EXPECT_TRUE(s.cCancel->isEnabled());
-  EXPECT_FALSE(s.tEntityName->isEnabled());
+  EXPECT_FALSE(s.businessTypeList->isEnabled());
+  EXPECT_TRUE(s.entityList->isHidden());
+  EXPECT_FALSE(s.updateButton->isEnabled());
+  EXPECT_TRUE(s.cancelButton->isEnabled());
+  EXPECT_FALSE(s.entityNameBox->isEnabled());
   EXPECT_TRUE(AddAccounts::instructionsText().contains(CR + CR + "To Edit an Entity" + CR));
   EXPECT_EQ(AddAccounts::instructionsText().split(CR).size(), 16);
 }
 
 TEST_F(AddAccountsTest, ChoosingACompanyListsItsEntities) {
   AddAccounts& s = screen();
-  click(s.List1, "Acme");
-  EXPECT_FALSE(s.List3->isHidden());
-  EXPECT_EQ(lines(s.List3), (QStringList{"Assets", "Cash", "Liabilities", "Partnership"}));
-  EXPECT_EQ(lines(s.List4), lines(s.List3));
-  EXPECT_TRUE(s.tEntityName->text().isEmpty());
+  click(s.companyList, "Acme");
+  EXPECT_FALSE(s.entityList->isHidden());
+  EXPECT_EQ(lines(s.entityList), (QStringList{"Assets", "Cash", "Liabilities", "Partnership"}));
+  EXPECT_EQ(lines(s.entityNameList), lines(s.entityList));
+  EXPECT_TRUE(s.entityNameBox->text().isEmpty());
   EXPECT_EQ(s.company(), QStringLiteral("Acme"));
 }
 
@@ -109,14 +109,15 @@ TEST_F(AddAccountsTest, AddedEntityGetsItsChartAllVisibleAndItsRules) {
   EXPECT_EQ(entityAccounts(*db, "Feed Business"), templateAccounts("Default Farm"));
   EXPECT_EQ(entityRules(*db, "Feed Business"), templateRules("Feed Business", "Default Farm"));
   EXPECT_EQ(screen().mode(), AddAccounts::Mode::Browsing);
-  EXPECT_TRUE(lines(screen().List3).contains("Feed Business"));
-  EXPECT_TRUE(screen().cAddEntity->isEnabled());
-  EXPECT_FALSE(screen().cUpdateEntity->isEnabled());
-  EXPECT_FALSE(screen().cCancel->isEnabled());
+  EXPECT_TRUE(lines(screen().entityList).contains("Feed Business"));
+  EXPECT_TRUE(screen().addButton->isEnabled());
+  EXPECT_FALSE(screen().updateButton->isEnabled());
+  EXPECT_FALSE(screen().cancelButton->isEnabled());
 }
 
 TEST_F(AddAccountsTest, EveryTypeOfBusinessCopiesItsOwnChartAndRules) {
-  const QStringList types = screen().List2->count() ? lines(screen().List2) : QStringList{};
+  const QStringList types =
+      screen().businessTypeList->count() ? lines(screen().businessTypeList) : QStringList{};
   ASSERT_EQ(types.size(), 6);
   int n = 0;
   for (const QString& type : types) {
@@ -174,14 +175,14 @@ TEST_F(AddAccountsTest, EditRefreshesTheChartKeepsHiddenAccountsAndReplacesTheRu
 TEST_F(AddAccountsTest, EditLeavesTheNameAndTypeAsTheyAre) {
   addEntity("Acme", "Farm", "Jo", "111", "Default Farm");
   AddAccounts& s = screen();
-  click(s.List3, "Farm");
+  click(s.entityList, "Farm");
   prompter_.queueAnswer(Answer::Yes);
-  s.cEditEntity->click();
+  s.editButton->click();
   EXPECT_EQ(s.mode(), AddAccounts::Mode::Editing);
-  EXPECT_FALSE(s.tEntityName->isEnabled());
-  EXPECT_FALSE(s.List2->isEnabled());
-  EXPECT_TRUE(s.tOwnerOperator->isEnabled());
-  EXPECT_FALSE(s.cExit->isEnabled());
+  EXPECT_FALSE(s.entityNameBox->isEnabled());
+  EXPECT_FALSE(s.businessTypeList->isEnabled());
+  EXPECT_TRUE(s.ownerOperatorBox->isEnabled());
+  EXPECT_FALSE(s.exitButton->isEnabled());
 }
 
 TEST_F(AddAccountsTest, DeleteRemovesEntityAccountsAndRulesButNotTheLedger) {
@@ -210,20 +211,20 @@ TEST_F(AddAccountsTest, DeleteRemovesEntityAccountsAndRulesButNotTheLedger) {
   EXPECT_EQ(count(*db, "SELECT Count(*) FROM Details"), 1);
   EXPECT_EQ(count(*db, "SELECT Count(*) FROM Enterprises WHERE Entity = 'Farm'"), 1);
   EXPECT_EQ(count(*db, "SELECT Count(*) FROM [Group] WHERE Entity = 'Farm'"), 1);
-  EXPECT_FALSE(lines(screen().List3).contains("Farm"));
+  EXPECT_FALSE(lines(screen().entityList).contains("Farm"));
 }
 
 TEST_F(AddAccountsTest, AnsweringNoChangesNothing) {
   addEntity("Acme", "Farm", "Jo", "111", "Default Farm");
   AddAccounts& s = screen();
-  click(s.List3, "Farm");
+  click(s.entityList, "Farm");
   prompter_.queueAnswer(Answer::No);
-  s.cDeleteEntity->click();
+  s.deleteButton->click();
   prompter_.queueAnswer(Answer::No);
-  s.cEditEntity->click();
+  s.editButton->click();
   EXPECT_EQ(s.mode(), AddAccounts::Mode::Browsing);
   prompter_.queueAnswer(Answer::No);
-  s.cAddEntity->click();
+  s.addButton->click();
   EXPECT_EQ(s.mode(), AddAccounts::Mode::Browsing);
   EXPECT_EQ(entities("Farm"), 1);
   EXPECT_EQ(entityAccounts(*books(), "Farm").size(), templateAccounts("Default Farm").size());
@@ -260,17 +261,17 @@ TEST_F(AddAccountsTest, AnExistingNameIsRefusedExactly) {
   EXPECT_EQ(entityAccounts(*books(), "Farm").size(), templateAccounts("Default Farm").size());
 
   // The alphabetically first entity, and " Cash" with its leading blank.
-  screen().cCancel->click();
+  screen().cancelButton->click();
   addEntity("Acme", "AAA Farm", "Jo", "111", "Default Core");
   for (const char* name : {"AAA Farm", " Cash"}) {
-    screen().cCancel->click();
+    screen().cancelButton->click();
     prompter_.clear();
     addEntity("Acme", name, "Jo", "111", "Default Core");
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("You already have an Entity Named ") +
                                             QString::fromLatin1(name).trimmed() +
                                             QStringLiteral(".  Not Updated"));
   }
-  EXPECT_EQ(screen().tEntityName->text(), QStringLiteral("Cash"));
+  EXPECT_EQ(screen().entityNameBox->text(), QStringLiteral("Cash"));
   EXPECT_EQ(entities("AAA Farm"), 1);
 }
 
@@ -286,34 +287,34 @@ TEST_F(AddAccountsTest, ProtectedNamesCannotBeTypedWhileAdding) {
       {" Cash", false},      {"Cash Crops", false}, {"Assets2", false},
   };
   AddAccounts& s = screen();
-  click(s.List1, "Acme");
+  click(s.companyList, "Acme");
   prompter_.queueAnswer(Answer::Yes);
-  s.cAddEntity->click();
+  s.addButton->click();
   for (const ProtectedCase& c : cases) {
     prompter_.clear();
-    s.tEntityName->setText(QString::fromLatin1(c.typed));
-    emit s.tEntityName->lostFocus();
+    s.entityNameBox->setText(QString::fromLatin1(c.typed));
+    emit s.entityNameBox->lostFocus();
     if (c.refused) {
       EXPECT_EQ(prompter_.texts(),
                 (QStringList{"You have used a default Entity.  This is not allowed."}))
           << c.typed;
-      EXPECT_EQ(s.tEntityName->text(), QStringLiteral(" ")) << c.typed;
+      EXPECT_EQ(s.entityNameBox->text(), QStringLiteral(" ")) << c.typed;
     } else {
       EXPECT_TRUE(prompter_.texts().isEmpty()) << c.typed;
-      EXPECT_EQ(s.tEntityName->text(), QString::fromLatin1(c.typed));
+      EXPECT_EQ(s.entityNameBox->text(), QString::fromLatin1(c.typed));
     }
   }
 }
 
 TEST_F(AddAccountsTest, DefaultEntitiesCannotBeEditedOrDeleted) {
   AddAccounts& s = screen();
-  click(s.List1, "Acme");
+  click(s.companyList, "Acme");
   for (const char* name : {"Cash", "Assets", "Liabilities", "Partnership"}) {
     prompter_.clear();
-    click(s.List3, name);
-    EXPECT_EQ(s.tEntityName->text(), QStringLiteral(" "));
-    s.cEditEntity->click();
-    s.cDeleteEntity->click();
+    click(s.entityList, name);
+    EXPECT_EQ(s.entityNameBox->text(), QStringLiteral(" "));
+    s.editButton->click();
+    s.deleteButton->click();
     EXPECT_EQ(prompter_.texts(),
               (QStringList{"You have chosen a default Entity.  It can not be edited or deleted.",
                            "You must select a Company and an Entity to Edit",
@@ -359,38 +360,38 @@ TEST_F(AddAccountsTest, MissingFieldsAreRefusedInOrderAndTheModeStays) {
 
 TEST_F(AddAccountsTest, TypedNamesAreCutToTheFieldAndKeepOutQuotesAndNumberSigns) {
   AddAccounts& s = screen();
-  click(s.List1, "Acme");
+  click(s.companyList, "Acme");
   prompter_.queueAnswer(Answer::Yes);
-  s.cAddEntity->click();
-  QTest::keyClicks(s.tEntityName, "O'Brien #2 Farm");
-  EXPECT_EQ(s.tEntityName->text(), QStringLiteral("OBrien 2 Farm"));
-  s.tEntityName->clear();
-  QTest::keyClicks(s.tEntityName, QString(40, QLatin1Char('x')));
-  EXPECT_EQ(s.tEntityName->text().size(), 30);
-  QTest::keyClicks(s.tOwnerOperator, QString(80, QLatin1Char('o')));
-  QTest::keyClicks(s.tfederalID, QString(80, QLatin1Char('9')));
-  EXPECT_EQ(s.tOwnerOperator->text().size(), 50);
-  EXPECT_EQ(s.tfederalID->text().size(), 30);
-  click(s.List2, "Default Core");
-  s.cUpdateEntity->click();
+  s.addButton->click();
+  QTest::keyClicks(s.entityNameBox, "O'Brien #2 Farm");
+  EXPECT_EQ(s.entityNameBox->text(), QStringLiteral("OBrien 2 Farm"));
+  s.entityNameBox->clear();
+  QTest::keyClicks(s.entityNameBox, QString(40, QLatin1Char('x')));
+  EXPECT_EQ(s.entityNameBox->text().size(), 30);
+  QTest::keyClicks(s.ownerOperatorBox, QString(80, QLatin1Char('o')));
+  QTest::keyClicks(s.federalIdBox, QString(80, QLatin1Char('9')));
+  EXPECT_EQ(s.ownerOperatorBox->text().size(), 50);
+  EXPECT_EQ(s.federalIdBox->text().size(), 30);
+  click(s.businessTypeList, "Default Core");
+  s.updateButton->click();
   EXPECT_EQ(s.mode(), AddAccounts::Mode::Browsing) << prompter_.texts().join("/").toStdString();
   EXPECT_EQ(entities(std::string(30, 'x')), 1);
 }
 
 TEST_F(AddAccountsTest, CancelWhileAddingWritesNothingAndALaterEditIsSavedAsAnEdit) {
   AddAccounts& s = screen();
-  click(s.List1, "Acme");
+  click(s.companyList, "Acme");
   prompter_.queueAnswer(Answer::Yes);
-  s.cAddEntity->click();
-  s.tEntityName->setText("Farm");
-  s.tOwnerOperator->setText("Jo");
-  s.tfederalID->setText("1");
-  click(s.List2, "Default Farm");
-  s.cCancel->click();
+  s.addButton->click();
+  s.entityNameBox->setText("Farm");
+  s.ownerOperatorBox->setText("Jo");
+  s.federalIdBox->setText("1");
+  click(s.businessTypeList, "Default Farm");
+  s.cancelButton->click();
   EXPECT_EQ(s.mode(), AddAccounts::Mode::Browsing);
   EXPECT_EQ(entities("Farm"), 0);
   EXPECT_TRUE(entityAccounts(*books(), "Farm").empty());
-  EXPECT_FALSE(s.List2->isEnabled());
+  EXPECT_FALSE(s.businessTypeList->isEnabled());
 
   addEntity("Acme", "Farm", "Jo", "1", "Default Farm");
   addEntity("Acme", "Shop", "Al", "2", "Default Small Business");
@@ -404,21 +405,21 @@ TEST_F(AddAccountsTest, CancelWhileAddingWritesNothingAndALaterEditIsSavedAsAnEd
 TEST_F(AddAccountsTest, CancelWhileEditingShowsTheStoredValues) {
   addEntity("Acme", "Farm", "Jo", "1", "Default Farm");
   AddAccounts& s = screen();
-  click(s.List3, "Farm");
+  click(s.entityList, "Farm");
   prompter_.queueAnswer(Answer::Yes);
-  s.cEditEntity->click();
-  s.tOwnerOperator->setText("Someone Else");
-  s.cCancel->click();
-  EXPECT_EQ(s.tOwnerOperator->text(), QStringLiteral("Jo"));
+  s.editButton->click();
+  s.ownerOperatorBox->setText("Someone Else");
+  s.cancelButton->click();
+  EXPECT_EQ(s.ownerOperatorBox->text(), QStringLiteral("Jo"));
   EXPECT_EQ(rows(*books(), "Entities", {"Owner"}, "Entity = 'Farm'"),
             (std::vector<std::string>{"Jo|"}));
 }
 
 TEST_F(AddAccountsTest, NothingChosenRefusesAddEditAndDelete) {
   AddAccounts& s = screen();
-  s.cAddEntity->click();
-  s.cEditEntity->click();
-  s.cDeleteEntity->click();
+  s.addButton->click();
+  s.editButton->click();
+  s.deleteButton->click();
   EXPECT_EQ(prompter_.texts(), (QStringList{"You must choose a company first",
                                             "You must select a Company and an Entity to Edit",
                                             "You must select a Company and an Entity to delete"}));
@@ -450,21 +451,21 @@ TEST_F(AddAccountsTest, AFolderWithoutBooksIsNoCompany) {
   std::filesystem::create_directory(dir_.path() / "Empty Folder");
   Screens::reset();
   AddAccounts& s = screen();
-  EXPECT_FALSE(lines(s.List1).contains(QStringLiteral("Empty Folder")));
+  EXPECT_FALSE(lines(s.companyList).contains(QStringLiteral("Empty Folder")));
   // Books that go while the list is shown are refused when chosen.
   std::filesystem::remove(dir_.path() / "Acme" / "CompanyDefault.MDB");
-  click(s.List1, "Acme");
+  click(s.companyList, "Acme");
   EXPECT_TRUE(prompter_.texts().last().startsWith("Error = 3024"));
   EXPECT_FALSE(ended());
-  s.cAddEntity->click();
+  s.addButton->click();
   EXPECT_EQ(prompter_.texts().last(), QStringLiteral("You must choose a company first"));
 }
 
 TEST_F(AddAccountsTest, ExitShowsTheMenuAndUnloadsTheScreen) {
   setLastPath(std::string("Sample Farm"));
   AddAccounts& s = screen();
-  s.cExit->click();
-  EXPECT_TRUE(s.Label9->isVisibleTo(&s));
+  s.exitButton->click();
+  EXPECT_TRUE(s.exitingLabel->isVisibleTo(&s));
   EXPECT_FALSE(Screens::isLoaded<AddAccounts>());
 }
 

@@ -53,8 +53,8 @@ class BeginningBalancesTest : public SetupScreensTest {
   // Entity and account chosen from their lists.
   BeginningBalances& choose(const QString& entity, const QString& account) {
     BeginningBalances& s = screen();
-    s.ComboEntity->setText(entity);
-    s.ComboAccount->setText(account);
+    s.entityCombo->setText(entity);
+    s.accountCombo->setText(account);
     return s;
   }
   static void type(qv::forms::ComboBox* box, const QString& text) {
@@ -85,22 +85,22 @@ TEST_F(BeginningBalancesTest, TheMenuButtonOpensThePlainLayoutAndExitGoesBack) {
   EXPECT_TRUE(s->isVisible());
   EXPECT_FALSE(menu.isVisible());
   EXPECT_EQ(s->windowTitle(), "Sample Farm - Beginning Balances");
-  EXPECT_EQ(s->ComboEntity->List(0), " Load Lookup");
-  EXPECT_GE(s->ComboEntity->findText("Farm"), 1);
+  EXPECT_EQ(s->entityCombo->List(0), " Load Lookup");
+  EXPECT_GE(s->entityCombo->findText("Farm"), 1);
   EXPECT_FALSE(s->AssetMode);
-  EXPECT_EQ(s->Label1[6]->text(), "Amount");
-  EXPECT_EQ(s->Text1[5]->text(), "$");
-  EXPECT_TRUE(s->Text1[3]->isHidden());
+  EXPECT_EQ(s->fieldLabels[6]->text(), "Amount");
+  EXPECT_EQ(s->detailBoxes[5]->text(), "$");
+  EXPECT_TRUE(s->detailBoxes[3]->isHidden());
   EXPECT_TRUE(Screens::isLoaded<AL>());
   EXPECT_FALSE(Screens::find<AL>()->isVisible());
   EXPECT_EQ(s->BegLastTransaction, 0);
-  s->cHelp->click();
-  EXPECT_TRUE(s->Frame1->isVisible());
-  EXPECT_TRUE(s->Label3->text().startsWith("This screen is used to enter or change"));
-  s->cOK->click();
-  EXPECT_FALSE(s->Frame1->isVisible());
+  s->helpButton->click();
+  EXPECT_TRUE(s->helpFrame->isVisible());
+  EXPECT_TRUE(s->helpLabel->text().startsWith("This screen is used to enter or change"));
+  s->okButton->click();
+  EXPECT_FALSE(s->helpFrame->isVisible());
 
-  s->cExit->click();
+  s->exitButton->click();
   processDeletes();
   EXPECT_FALSE(Screens::isLoaded<BeginningBalances>());
   EXPECT_FALSE(Screens::isLoaded<AL>());
@@ -109,37 +109,37 @@ TEST_F(BeginningBalancesTest, TheMenuButtonOpensThePlainLayoutAndExitGoesBack) {
 
 TEST_F(BeginningBalancesTest, TheLookupEntryShowsTheWindowAndLeavesNoEntity) {
   BeginningBalances& s = screen();
-  s.ComboEntity->setText(" Load Lookup");
+  s.entityCombo->setText(" Load Lookup");
   EXPECT_TRUE(Screens::find<AL>()->isVisible());
-  EXPECT_EQ(s.ComboEntity->ListIndex(), -1);
-  s.cUpdate->click();
+  EXPECT_EQ(s.entityCombo->ListIndex(), -1);
+  s.updateButton->click();
   EXPECT_EQ(messages(), QStringList{"You must select an entity.  Update Stopped"});
-  s.ComboEntity->setText("Farm");
-  s.cUpdate->click();
+  s.entityCombo->setText("Farm");
+  s.updateButton->click();
   EXPECT_EQ(messages().last(), "You must select an account.  Update Stopped");
 }
 
 TEST_F(BeginningBalancesTest, AnAssetWithANewGroupIsPostedStoredAndShownAgain) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
   EXPECT_TRUE(s.AssetMode);
-  EXPECT_EQ(s.Label1[6]->text(), "Purchase Price/Balance");
-  EXPECT_FALSE(s.Text5->isHidden());
-  EXPECT_EQ(s.Text1[5]->text(), " ");
-  type(s.ComboDescription, "O'Brien #4020");
-  EXPECT_EQ(s.ComboDescription->Text(), "OBrien 4020");
-  type(s.Text2[0], "2");
-  type(s.Text2[2], "5000");
-  EXPECT_EQ(s.Text1[4]->text(), "5000");
-  type(s.Text1[0], "jd 4020");
-  EXPECT_EQ(s.Text1[0]->text(), "JD 4020");
-  type(s.Text1[2], "1998");
-  type(s.Text1[3], "123198");
-  EXPECT_EQ(s.Text1[3]->text(), "12, 31, 1998");
-  type(s.Text5, "-1200");
-  EXPECT_EQ(s.Text5->text(), "1200.00");
-  type(s.Text1[5], "each");
+  EXPECT_EQ(s.fieldLabels[6]->text(), "Purchase Price/Balance");
+  EXPECT_FALSE(s.depreciationBox->isHidden());
+  EXPECT_EQ(s.detailBoxes[5]->text(), " ");
+  type(s.groupCombo, "O'Brien #4020");
+  EXPECT_EQ(s.groupCombo->Text(), "OBrien 4020");
+  type(s.figureBoxes[0], "2");
+  type(s.figureBoxes[2], "5000");
+  EXPECT_EQ(s.detailBoxes[4]->text(), "5000");
+  type(s.detailBoxes[0], "jd 4020");
+  EXPECT_EQ(s.detailBoxes[0]->text(), "JD 4020");
+  type(s.detailBoxes[2], "1998");
+  type(s.detailBoxes[3], "123198");
+  EXPECT_EQ(s.detailBoxes[3]->text(), "12, 31, 1998");
+  type(s.depreciationBox, "-1200");
+  EXPECT_EQ(s.depreciationBox->text(), "1200.00");
+  type(s.detailBoxes[5], "each");
   prompter_.queueAnswer(Answer::Yes);
-  s.cUpdate->click();
+  s.updateButton->click();
   ASSERT_EQ(messages(), QStringList{"Do you want add the Group\rOBrien 4020 to \rFarm\rBusiness "
                                     "Mach & Equip"});
   EXPECT_EQ(prompter_.prompts()[0].defaultButton, qv::forms::DefaultButton::Second);
@@ -159,47 +159,47 @@ TEST_F(BeginningBalancesTest, AnAssetWithANewGroupIsPostedStoredAndShownAgain) {
   EXPECT_EQ(s.BegTransaction, 1);
   EXPECT_EQ(s.BegLastTransaction, 1);
   // Ready for the next item of the same account.
-  EXPECT_EQ(s.ComboEntity->Text(), "Farm");
-  EXPECT_EQ(s.ComboAccount->Text(), "Business Mach & Equip");
-  EXPECT_EQ(s.ComboEnterprise->Text(), " ");
-  EXPECT_EQ(s.ComboDescription->Text(), " ");
-  EXPECT_GE(s.ComboDescription->findText("OBrien 4020"), 1);
+  EXPECT_EQ(s.entityCombo->Text(), "Farm");
+  EXPECT_EQ(s.accountCombo->Text(), "Business Mach & Equip");
+  EXPECT_EQ(s.enterpriseCombo->Text(), " ");
+  EXPECT_EQ(s.groupCombo->Text(), " ");
+  EXPECT_GE(s.groupCombo->findText("OBrien 4020"), 1);
 
-  s.ComboDescription->setText("OBrien 4020");
-  EXPECT_EQ(s.Text2[0]->text(), " 2");
-  EXPECT_EQ(s.Text2[2]->text(), " 5000");
-  EXPECT_EQ(s.Text5->text(), " 1200");
-  EXPECT_EQ(s.Text1[3]->text(), "12, 31, 1998");
-  EXPECT_EQ(s.Text1[0]->text(), "JD 4020");
+  s.groupCombo->setText("OBrien 4020");
+  EXPECT_EQ(s.figureBoxes[0]->text(), " 2");
+  EXPECT_EQ(s.figureBoxes[2]->text(), " 5000");
+  EXPECT_EQ(s.depreciationBox->text(), " 1200");
+  EXPECT_EQ(s.detailBoxes[3]->text(), "12, 31, 1998");
+  EXPECT_EQ(s.detailBoxes[0]->text(), "JD 4020");
 
   // Posting it again rewrites it: no depreciation now, two lines under the same number.
-  type(s.Text5, "0");
-  s.cUpdate->click();
+  type(s.depreciationBox, "0");
+  s.updateButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE Type = 'Beginning'"), 1);
   EXPECT_EQ(count("SELECT Count(*) FROM Records WHERE [Transaction] = 1"), 2);
 }
 
 TEST_F(BeginningBalancesTest, ANoToTheEnterpriseStopsTheUpdateAndPostsNothing) {
   BeginningBalances& s = choose("Farm", "Raised Crops Inventory");
-  type(s.ComboEnterprise, "Corn");
-  type(s.Text2[2], "900");
-  s.cUpdate->click();  // the question defaults to No
+  type(s.enterpriseCombo, "Corn");
+  type(s.figureBoxes[2], "900");
+  s.updateButton->click();  // the question defaults to No
   EXPECT_EQ(messages(), (QStringList{"Do you want add the Enterprise\rCorn to Farm",
                                      "The Update has been Stopped"}));
   EXPECT_FALSE(s.UpdateStopped);
-  EXPECT_EQ(s.ComboEnterprise->Text(), " ");
+  EXPECT_EQ(s.enterpriseCombo->Text(), " ");
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM Enterprises"), 0);
 }
 
 TEST_F(BeginningBalancesTest, CashTakesNoEnterpriseAndALiabilityIsPlain) {
   BeginningBalances& s = choose("Cash", "Cash");
-  type(s.ComboEnterprise, "Corn");
-  EXPECT_EQ(s.ComboEnterprise->Text(), " ");
-  EXPECT_EQ(s.ComboDescription->findText("Undistributed Cash"), -1);
-  s.ComboDescription->setText("Checking");
-  type(s.Text2[2], "18500.25");
-  s.cUpdate->click();
+  type(s.enterpriseCombo, "Corn");
+  EXPECT_EQ(s.enterpriseCombo->Text(), " ");
+  EXPECT_EQ(s.groupCombo->findText("Undistributed Cash"), -1);
+  s.groupCombo->setText("Checking");
+  type(s.figureBoxes[2], "18500.25");
+  s.updateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   EXPECT_EQ(count("SELECT Count(*) FROM Records WHERE Entity = 'Cash' AND Account = "
                   "'Year To Date Income'"),
@@ -207,9 +207,9 @@ TEST_F(BeginningBalancesTest, CashTakesNoEnterpriseAndALiabilityIsPlain) {
 
   choose("Liabilities", "Principle Payable - LT");
   EXPECT_FALSE(s.AssetMode);
-  EXPECT_TRUE(s.Text1[3]->isHidden());
-  type(s.Text2[2], "60000");
-  s.cUpdate->click();
+  EXPECT_TRUE(s.detailBoxes[3]->isHidden());
+  type(s.figureBoxes[2], "60000");
+  s.updateButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM BegBalStuff"), 2);
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE Entity = 'Liabilities'"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM Records WHERE AccountType = 'CR' AND DBorCR = 'CR' AND "
@@ -219,34 +219,34 @@ TEST_F(BeginningBalancesTest, CashTakesNoEnterpriseAndALiabilityIsPlain) {
 
 TEST_F(BeginningBalancesTest, BadDatesAreRefusedAndYearsReplacedWithAMessage) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
-  type(s.Text1[3], "tractor");
+  type(s.detailBoxes[3], "tractor");
   EXPECT_EQ(messages(), QStringList{"You entered an invalid date."});
-  EXPECT_EQ(s.Text1[3]->text(), "TRACTOR");
-  type(s.Text2[2], "100");
-  s.cUpdate->click();
+  EXPECT_EQ(s.detailBoxes[3]->text(), "TRACTOR");
+  type(s.figureBoxes[2], "100");
+  s.updateButton->click();
   EXPECT_EQ(messages().last(), "The Purchase Date is not a valid date.  Update Stopped");
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
 
-  type(s.Text1[2], "1899");
-  EXPECT_EQ(s.Text1[2]->text(), "1980");
+  type(s.detailBoxes[2], "1899");
+  EXPECT_EQ(s.detailBoxes[2]->text(), "1980");
   EXPECT_EQ(messages().last(), qv::books::ModelYearMessage());
-  type(s.Text1[2], "2050");
-  EXPECT_EQ(s.Text1[2]->text(), "2050");
-  type(s.Text5, "lots");
-  EXPECT_EQ(s.Text5->text(), "0.00");
+  type(s.detailBoxes[2], "2050");
+  EXPECT_EQ(s.detailBoxes[2]->text(), "2050");
+  type(s.depreciationBox, "lots");
+  EXPECT_EQ(s.depreciationBox->text(), "0.00");
 }
 
 TEST_F(BeginningBalancesTest, DeleteIsConfirmedNoByDefault) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
-  type(s.Text2[2], "5000");
-  type(s.Text1[3], "010126");
-  s.cUpdate->click();
-  s.cDelete->click();
+  type(s.figureBoxes[2], "5000");
+  type(s.detailBoxes[3], "010126");
+  s.updateButton->click();
+  s.deleteButton->click();
   EXPECT_EQ(prompter_.last().title, "Deleting is PERMANENT!");
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 1);
   prompter_.queueAnswer(Answer::Yes);
-  s.cDelete->click();
+  s.deleteButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM Records"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM BegBalStuff"), 0);
@@ -254,18 +254,18 @@ TEST_F(BeginningBalancesTest, DeleteIsConfirmedNoByDefault) {
   // Nothing stored: nothing deleted, nothing said beyond the question.
   prompter_.queueAnswer(Answer::Yes);
   const auto before = messages().size();
-  s.cDelete->click();
+  s.deleteButton->click();
   EXPECT_EQ(messages().size(), before + 1);
 }
 
 TEST_F(BeginningBalancesTest, TheLookupWindowShowsRoundedBalancesPerEntity) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
-  type(s.Text2[2], "1234.5678");
-  type(s.Text1[3], "010126");
-  s.cUpdate->click();
+  type(s.figureBoxes[2], "1234.5678");
+  type(s.detailBoxes[3], "010126");
+  s.updateButton->click();
   choose("Liabilities", "Principle Payable - LT");
-  type(s.Text2[2], "-10.005");
-  s.cUpdate->click();
+  type(s.figureBoxes[2], "-10.005");
+  s.updateButton->click();
   qv::reports::RecreateBaseQueries(*farm_, qv::reports::DateWindow::all(),
                                    qv::reports::DateWindow::all(), qv::reports::DateWindow::all());
 
@@ -273,38 +273,39 @@ TEST_F(BeginningBalancesTest, TheLookupWindowShowsRoundedBalancesPerEntity) {
   AL& al = *Screens::find<AL>();
   EXPECT_TRUE(al.isVisible());
   EXPECT_EQ(al.windowTitle(), "Lookup Asset and Liability Accounts");
-  EXPECT_EQ(al.List1->List(0), "All Entities");
+  EXPECT_EQ(al.entityList->List(0), "All Entities");
   // Loaded with the screen, before the postings: nothing yet.
-  EXPECT_EQ(al.DBGrid1->rowCount(), 0);
-  al.List1->setListIndex(0);
-  ASSERT_EQ(al.DBGrid1->rowCount(), 1);
-  EXPECT_EQ(al.DBGrid1->item(0, 6)->text(), "1234.57");
-  ASSERT_EQ(al.DBGrid2->rowCount(), 1);
-  EXPECT_EQ(al.DBGrid2->item(0, 6)->text(), "-10.01");
-  EXPECT_EQ(al.DBGrid1->horizontalHeaderItem(6)->text(), "Balance");
-  EXPECT_EQ(al.List1->ListIndex(), -1);
+  EXPECT_EQ(al.assetsGrid->rowCount(), 0);
+  al.entityList->setListIndex(0);
+  ASSERT_EQ(al.assetsGrid->rowCount(), 1);
+  EXPECT_EQ(al.assetsGrid->item(0, 6)->text(), "1234.57");
+  ASSERT_EQ(al.liabilitiesGrid->rowCount(), 1);
+  EXPECT_EQ(al.liabilitiesGrid->item(0, 6)->text(), "-10.01");
+  EXPECT_EQ(al.assetsGrid->horizontalHeaderItem(6)->text(), "Balance");
+  EXPECT_EQ(al.entityList->ListIndex(), -1);
 
-  al.List1->setListIndex(al.List1->row(al.List1->findItems("Liabilities", Qt::MatchExactly)[0]));
-  EXPECT_EQ(al.Label1->text(), "Assets for Liabilities");
-  EXPECT_EQ(al.Label2->text(), "Liabilities for Liabilities");
-  EXPECT_EQ(al.DBGrid1->rowCount(), 0);
-  EXPECT_EQ(al.DBGrid2->rowCount(), 1);
-  EXPECT_TRUE(al.Label3->isHidden());
-  al.Command1->click();
+  al.entityList->setListIndex(
+      al.entityList->row(al.entityList->findItems("Liabilities", Qt::MatchExactly)[0]));
+  EXPECT_EQ(al.assetsLabel->text(), "Assets for Liabilities");
+  EXPECT_EQ(al.liabilitiesLabel->text(), "Liabilities for Liabilities");
+  EXPECT_EQ(al.assetsGrid->rowCount(), 0);
+  EXPECT_EQ(al.liabilitiesGrid->rowCount(), 1);
+  EXPECT_TRUE(al.findingLabel->isHidden());
+  al.doneButton->click();
   EXPECT_FALSE(al.isVisible());
   EXPECT_TRUE(Screens::isLoaded<AL>());
   qv::ledger::showLookupWindow();
-  EXPECT_EQ(al.Label1->text(), "Assets for Liabilities");
+  EXPECT_EQ(al.assetsLabel->text(), "Assets for Liabilities");
 }
 
 TEST_F(BeginningBalancesTest, APastedNameIsCleanedLikeATypedOne) {
   BeginningBalances& s = choose("Farm", "Raised Crops Inventory");
-  s.ComboEnterprise->setText("  O'Brien#Farm");
-  s.ComboDescription->setText(" Bin #1 'north'");
-  type(s.Text2[2], "100");
+  s.enterpriseCombo->setText("  O'Brien#Farm");
+  s.groupCombo->setText(" Bin #1 'north'");
+  type(s.figureBoxes[2], "100");
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::Yes);
-  s.cUpdate->click();
+  s.updateButton->click();
   EXPECT_EQ(messages(), (QStringList{"Do you want add the Enterprise\rOBrienFarm to Farm",
                                      "Do you want add the Group\rBin 1 north to \rFarm\rRaised "
                                      "Crops Inventory"}));
@@ -314,18 +315,18 @@ TEST_F(BeginningBalancesTest, APastedNameIsCleanedLikeATypedOne) {
   EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE Enterprise = 'OBrienFarm' AND [Group] = "
                   "'Bin 1 north'"),
             1);
-  EXPECT_GE(s.ComboEnterprise->findText("OBrienFarm"), 1);
+  EXPECT_GE(s.enterpriseCombo->findText("OBrienFarm"), 1);
 }
 
 TEST_F(BeginningBalancesTest, TheWindowBoxAsksBeforeTypedValuesAreLost) {
   BeginningBalances& s = choose("Farm", "Raised Crops Inventory");
-  type(s.Text2[2], "100");
+  type(s.figureBoxes[2], "100");
   s.close();  // the question defaults to No: the values stay
   EXPECT_EQ(messages().size(), 1);
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_TRUE(s.isVisible());
-  EXPECT_EQ(s.Text2[2]->text(), "100");
-  s.cUpdate->click();
+  EXPECT_EQ(s.figureBoxes[2]->text(), "100");
+  s.updateButton->click();
   s.close();
   processDeletes();
   EXPECT_FALSE(Screens::isLoaded<BeginningBalances>());
@@ -336,7 +337,7 @@ TEST_F(BeginningBalancesTest, TheWindowGoesWhenAnEntryScreenReturnsToTheMenu) {
   menu.hideForm();  // an entry screen is open
   qv::ledger::showLookupWindow();
   ASSERT_TRUE(Screens::isLoaded<AL>());
-  Screens::find<AL>()->Command1->click();
+  Screens::find<AL>()->doneButton->click();
   EXPECT_TRUE(Screens::isLoaded<AL>());
   menu.showForm();  // its Exit leads back here
   processDeletes();

@@ -50,14 +50,14 @@ TEST_F(BusinessYearTest, LoadShowsTheStoredYear) {
   storeYear("2024-07-01", "2025-06-30");
   auto& screen = Screens::get<BusinessYear>();
   EXPECT_EQ(screen.windowTitle(), "Sample Farm - Business Year Setup");
-  EXPECT_EQ(screen.Label5->text(), "07, 01, 2024");
-  EXPECT_EQ(screen.Label1->text(), "06, 30, 2025");
-  EXPECT_EQ(screen.Text1->text(), "");
-  EXPECT_TRUE(screen.Label7->isHidden());
-  EXPECT_EQ(screen.Label7->text(), "Not a Valid Date");
-  EXPECT_EQ(screen.Label6->text(), "Enter First Day of Business Year as 6 digits ------->");
-  EXPECT_EQ(screen.Command1->text(), "E&xit and Save");
-  EXPECT_EQ(screen.Label4->text(), BusinessYear::explanationText());
+  EXPECT_EQ(screen.firstDayLabel->text(), "07, 01, 2024");
+  EXPECT_EQ(screen.lastDayLabel->text(), "06, 30, 2025");
+  EXPECT_EQ(screen.firstDayBox->text(), "");
+  EXPECT_TRUE(screen.invalidDateLabel->isHidden());
+  EXPECT_EQ(screen.invalidDateLabel->text(), "Not a Valid Date");
+  EXPECT_EQ(screen.promptLabel->text(), "Enter First Day of Business Year as 6 digits ------->");
+  EXPECT_EQ(screen.saveAndExitButton->text(), "E&xit and Save");
+  EXPECT_EQ(screen.explanationLabel->text(), BusinessYear::explanationText());
   EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -84,16 +84,16 @@ TEST_F(BusinessYearTest, SixDigitsGiveTheFirstAndLastDay) {
     auto& screen = Screens::get<BusinessYear>();
     const QString typed = QString::fromLatin1(c.typed);
     for (int n = 0; n < 5; ++n) {
-      QTest::keyClick(screen.Text1, typed.at(n).toLatin1());
-      EXPECT_EQ(screen.Label5->text(), " ");
-      EXPECT_EQ(screen.Label1->text(), " ");
-      EXPECT_TRUE(shown(screen.Label7));
+      QTest::keyClick(screen.firstDayBox, typed.at(n).toLatin1());
+      EXPECT_EQ(screen.firstDayLabel->text(), " ");
+      EXPECT_EQ(screen.lastDayLabel->text(), " ");
+      EXPECT_TRUE(shown(screen.invalidDateLabel));
     }
     EXPECT_TRUE(messages().isEmpty());
-    QTest::keyClick(screen.Text1, typed.at(5).toLatin1());
-    EXPECT_EQ(screen.Label5->text(), c.first);
-    EXPECT_EQ(screen.Label1->text(), c.last);
-    EXPECT_EQ(shown(screen.Label7), c.invalid);
+    QTest::keyClick(screen.firstDayBox, typed.at(5).toLatin1());
+    EXPECT_EQ(screen.firstDayLabel->text(), c.first);
+    EXPECT_EQ(screen.lastDayLabel->text(), c.last);
+    EXPECT_EQ(shown(screen.invalidDateLabel), c.invalid);
     EXPECT_EQ(messages(), c.invalid ? QStringList{"You entered an invalid date."} : QStringList{});
     Screens::unload<BusinessYear>();
     Screens::reset();
@@ -103,16 +103,16 @@ TEST_F(BusinessYearTest, SixDigitsGiveTheFirstAndLastDay) {
 
 TEST_F(BusinessYearTest, ASeventhCharacterKeepsTheAcceptedDay) {
   auto& screen = Screens::get<BusinessYear>();
-  QTest::keyClicks(screen.Text1, "0701247");
-  EXPECT_EQ(screen.Label5->text(), "07, 01, 2024");
-  EXPECT_EQ(screen.Label1->text(), "06, 30, 2025");
+  QTest::keyClicks(screen.firstDayBox, "0701247");
+  EXPECT_EQ(screen.firstDayLabel->text(), "07, 01, 2024");
+  EXPECT_EQ(screen.lastDayLabel->text(), "06, 30, 2025");
   EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(BusinessYearTest, ExitAndSaveStoresBothDaysAndReturnsToTheMenu) {
   auto& screen = Screens::get<BusinessYear>();
-  QTest::keyClicks(screen.Text1, "022924");
-  screen.Command1->click();
+  QTest::keyClicks(screen.firstDayBox, "022924");
+  screen.saveAndExitButton->click();
   EXPECT_EQ(storedYear(), "2024-02-29 to 2025-02-27");
   EXPECT_FALSE(Screens::isLoaded<BusinessYear>());
   EXPECT_TRUE(menuShown());
@@ -120,23 +120,23 @@ TEST_F(BusinessYearTest, ExitAndSaveStoresBothDaysAndReturnsToTheMenu) {
 
   // Opened again, it reads the stored year.
   auto& again = Screens::get<BusinessYear>();
-  EXPECT_EQ(again.Label5->text(), "02, 29, 2024");
-  EXPECT_EQ(again.Label1->text(), "02, 27, 2025");
+  EXPECT_EQ(again.firstDayLabel->text(), "02, 29, 2024");
+  EXPECT_EQ(again.lastDayLabel->text(), "02, 27, 2025");
 }
 
 TEST_F(BusinessYearTest, ExitWithoutTypingWritesTheStoredDaysBack) {
   storeYear("2023-10-01", "2024-09-30");
-  Screens::get<BusinessYear>().Command1->click();
+  Screens::get<BusinessYear>().saveAndExitButton->click();
   EXPECT_EQ(storedYear(), "2023-10-01 to 2024-09-30");
   EXPECT_TRUE(menuShown());
 }
 
 TEST_F(BusinessYearTest, ExitAfterAnInvalidEntryAsksAndWritesNothing) {
   auto& screen = Screens::get<BusinessYear>();
-  QTest::keyClicks(screen.Text1, "023024");
+  QTest::keyClicks(screen.firstDayBox, "023024");
   prompter_.clear();
   prompter_.queueAnswer(qv::forms::Answer::No);
-  screen.Command1->click();
+  screen.saveAndExitButton->click();
   ASSERT_EQ(prompter_.prompts().size(), 1u);
   EXPECT_EQ(prompter_.last().text,
             "You do not have a valid starting date.\rDo you want me to Exit without saving the "
@@ -145,11 +145,11 @@ TEST_F(BusinessYearTest, ExitAfterAnInvalidEntryAsksAndWritesNothing) {
   EXPECT_EQ(prompter_.last().icon, qv::forms::Icon::Critical);
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_TRUE(Screens::isLoaded<BusinessYear>());
-  EXPECT_EQ(screen.Label5->text(), " ");
-  EXPECT_EQ(screen.Label1->text(), " ");
+  EXPECT_EQ(screen.firstDayLabel->text(), " ");
+  EXPECT_EQ(screen.lastDayLabel->text(), " ");
 
   prompter_.queueAnswer(qv::forms::Answer::Yes);
-  screen.Command1->click();
+  screen.saveAndExitButton->click();
   EXPECT_FALSE(Screens::isLoaded<BusinessYear>());
   EXPECT_TRUE(menuShown());
   EXPECT_EQ(storedYear(), "2001-01-01 to 2001-12-31");
@@ -174,9 +174,9 @@ TEST_F(BusinessYearTest, TheMenuButtonOpensTheScreenAndHidesItself) {
   EXPECT_TRUE(Screens::find<BusinessYear>()->isVisible());
   EXPECT_TRUE(Screens::isLoaded<qv::shell::QvMenu>());
   EXPECT_FALSE(menu.isVisible());
-  EXPECT_TRUE(menu.Label1->isHidden());  // the screen took the wait label down
+  EXPECT_TRUE(menu.waitLabel->isHidden());  // the screen took the wait label down
 
-  Screens::find<BusinessYear>()->Command1->click();
+  Screens::find<BusinessYear>()->saveAndExitButton->click();
   EXPECT_TRUE(menu.isVisible());
 }
 

@@ -80,14 +80,14 @@ TEST_F(ChangeCompanyTest, ListsTheCompanyFoldersAndNamesTheCurrentOne) {
   EXPECT_TRUE(s->windowState() & Qt::WindowMaximized);
   EXPECT_EQ(s->windowTitle(), "The current company is Sample Farm");
   // A folder without its books is no company to change to.
-  EXPECT_EQ(lines(s->List1), (QStringList{"Acme", "bluegrass Farm", "Sample Farm"}));
-  EXPECT_TRUE(s->List1->selectedItems().isEmpty());  // the current company is not marked
-  EXPECT_EQ(s->cExit->text(), "E&xit");
-  EXPECT_EQ(s->Label1->text(),
+  EXPECT_EQ(lines(s->companyList), (QStringList{"Acme", "bluegrass Farm", "Sample Farm"}));
+  EXPECT_TRUE(s->companyList->selectedItems().isEmpty());  // the current company is not marked
+  EXPECT_EQ(s->exitButton->text(), "E&xit");
+  EXPECT_EQ(s->instructionLabel->text(),
             "To change to a different Company, click on that Company in the list at the left.  "
             "To leave without changing Companies, click Exit.");
-  EXPECT_EQ(s->Label2->text(), "Exiting");
-  EXPECT_FALSE(s->Label2->isVisible());
+  EXPECT_EQ(s->exitingLabel->text(), "Exiting");
+  EXPECT_FALSE(s->exitingLabel->isVisible());
   EXPECT_EQ(qv::shell::CompanyContext::current().company(), "Sample Farm");
   EXPECT_EQ(state().CompanyCaption, "Sample Farm - ");
   EXPECT_EQ(state().CompanyWork, qv::files::ProgramFolder::path() + "/");
@@ -97,9 +97,9 @@ TEST_F(ChangeCompanyTest, ListsTheCompanyFoldersAndNamesTheCurrentOne) {
 TEST_F(ChangeCompanyTest, AChoiceIsRecordedAndTheMenuLoadsForIt) {
   ChangeCompany* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  const auto found = s->List1->findItems("Acme", Qt::MatchExactly);
+  const auto found = s->companyList->findItems("Acme", Qt::MatchExactly);
   ASSERT_EQ(found.size(), 1);
-  s->List1->setCurrentItem(found.first());  // a selection is a choice
+  s->companyList->setCurrentItem(found.first());  // a selection is a choice
   processDeletes();
 
   EXPECT_EQ(lastPath(), "Acme");
@@ -115,7 +115,7 @@ TEST_F(ChangeCompanyTest, AChoiceIsRecordedAndTheMenuLoadsForIt) {
 TEST_F(ChangeCompanyTest, ExitWithoutAChoiceLeavesTheCompany) {
   ChangeCompany* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  s->cExit->click();
+  s->exitButton->click();
   processDeletes();
   EXPECT_EQ(lastPath(), "Sample Farm");
   EXPECT_EQ(qv::shell::CompanyContext::current().company(), "Sample Farm");
@@ -127,7 +127,7 @@ TEST_F(ChangeCompanyTest, ExitWithoutAChoiceLeavesTheCompany) {
 TEST_F(ChangeCompanyTest, ChoosingTheCurrentCompanyWritesItAgain) {
   ChangeCompany* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  s->List1->setCurrentRow(static_cast<int>(lines(s->List1).indexOf("Sample Farm")));
+  s->companyList->setCurrentRow(static_cast<int>(lines(s->companyList).indexOf("Sample Farm")));
   processDeletes();
   EXPECT_EQ(lastPath(), "Sample Farm");
   EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
@@ -149,7 +149,7 @@ TEST_F(ChangeCompanyTest, InPayrollModeItReturnsToThePayrollMenu) {
   qv::shell::CompanyContext::current().PayrollMode = true;
   ChangeCompany& s = Screens::get<ChangeCompany>();
   s.showForm();
-  s.List1->setCurrentRow(0);
+  s.companyList->setCurrentRow(0);
   processDeletes();
   EXPECT_EQ(payrollMenuShown, 1);
   EXPECT_EQ(lastPath(), "Acme");
@@ -162,7 +162,7 @@ TEST_F(ChangeCompanyTest, AProgramFolderWithoutCompaniesLeavesOnlyExit) {
   fs::remove_all(dir_.path() / "bluegrass Farm");
   fs::remove_all(dir_.path() / "Sample Farm");
   ChangeCompany& s = Screens::get<ChangeCompany>();
-  EXPECT_EQ(s.List1->count(), 0);
+  EXPECT_EQ(s.companyList->count(), 0);
   EXPECT_EQ(s.windowTitle(), "The current company is Sample Farm");
 }
 

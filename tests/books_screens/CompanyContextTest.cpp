@@ -119,9 +119,9 @@ TEST_F(CompanyContextTest, AChangeOfCompanyMovesTheContextWithIt) {
   }
 
   auto& change = Screens::get<qv::books::ChangeCompany>();
-  const auto found = change.List1->findItems("Acme", Qt::MatchExactly);
+  const auto found = change.companyList->findItems("Acme", Qt::MatchExactly);
   ASSERT_EQ(found.size(), 1);
-  change.List1->setCurrentItem(found.first());
+  change.companyList->setCurrentItem(found.first());
   qv::test::processDeletes();
 
   EXPECT_EQ(&CompanyContext::current(), &context);

@@ -42,9 +42,9 @@ class ConvertMarketTest : public SetupScreensTest {
 TEST_F(ConvertMarketTest, LoadNamesTheCompany) {
   ConvertMarket& s = shown<ConvertMarket>();
   EXPECT_EQ(s.windowTitle(), "Use this proceedure to convert  a company to Market Value Only");
-  EXPECT_EQ(s.Label1->text(), "The Current Company Is Acme");
-  EXPECT_TRUE(s.Label2->text().endsWith("This process can not be reversed."));
-  EXPECT_TRUE(s.Command1->isEnabled());
+  EXPECT_EQ(s.companyLabel->text(), "The Current Company Is Acme");
+  EXPECT_TRUE(s.explanationLabel->text().endsWith("This process can not be reversed."));
+  EXPECT_TRUE(s.convertButton->isEnabled());
   EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -54,7 +54,7 @@ TEST_F(ConvertMarketTest, TheSampleCompanyIsRefusedInAnyLetterCase) {
     setLastPath(std::string(name));
     prompter_.clear();
     ConvertMarket& s = shown<ConvertMarket>();
-    EXPECT_FALSE(s.Command1->isEnabled());
+    EXPECT_FALSE(s.convertButton->isEnabled());
     EXPECT_EQ(messages(), QStringList{ConvertMarket::sampleCompanyMessage()});
     Screens::reset();
   }
@@ -64,12 +64,12 @@ TEST_F(ConvertMarketTest, QuestionsDefaultToNoAndGuardTheConversion) {
   ConvertMarket& s = shown<ConvertMarket>();
   // Yes to a backup first: nothing changes, the screen stays.
   prompter_.queueAnswer(Answer::Yes);
-  s.Command1->click();
+  s.convertButton->click();
   EXPECT_EQ(typeOfFirst(), "CapitalP");
   EXPECT_TRUE(s.isVisible());
   // Enter at both questions (No, the default): past the first, stopped at the second.
   prompter_.clear();
-  s.Command1->click();
+  s.convertButton->click();
   EXPECT_EQ(messages(),
             (QStringList{ConvertMarket::backupQuestion(), ConvertMarket::convertQuestion()}));
   EXPECT_EQ(prompter_.prompts().back().title, ConvertMarket::QuestionTitle);
@@ -81,7 +81,7 @@ TEST_F(ConvertMarketTest, ConvertingLeavesForTheMenu) {
   ConvertMarket& s = shown<ConvertMarket>();
   prompter_.queueAnswer(Answer::No);
   prompter_.queueAnswer(Answer::Yes);
-  s.Command1->click();
+  s.convertButton->click();
   processDeletes();
   EXPECT_EQ(typeOfFirst(), "Purchases");
   EXPECT_EQ(count(*books(), "SELECT Count(*) FROM Accounts WHERE Capital = True"), 0);

@@ -34,16 +34,16 @@ class EnterprisesTest : public SetupScreensTest {
 
   Enterprises& choose(const QString& company, const QString& entity) {
     Enterprises& s = screen();
-    click(s.List1, company);
-    click(s.List2, entity);
+    click(s.companyList, company);
+    click(s.entityList, entity);
     return s;
   }
 
   void add(const QString& name, Answer answer = Answer::Yes) {
     Enterprises& s = screen();
-    s.tEnterpriseName->setText(name);
+    s.enterpriseNameBox->setText(name);
     prompter_.queueAnswer(answer);
-    s.cAdd->click();
+    s.addButton->click();
   }
 
   std::vector<std::string> enterprises(const std::string& entity) {
@@ -54,17 +54,17 @@ class EnterprisesTest : public SetupScreensTest {
 
 TEST_F(EnterprisesTest, LoadListsTheCompaniesOnly) {
   Enterprises& s = screen();
-  EXPECT_EQ(lines(s.List1), (QStringList{"Acme", "Sample Farm"}));
-  EXPECT_TRUE(s.List2->isHidden());
-  EXPECT_TRUE(s.List3->isHidden());
+  EXPECT_EQ(lines(s.companyList), (QStringList{"Acme", "Sample Farm"}));
+  EXPECT_TRUE(s.entityList->isHidden());
+  EXPECT_TRUE(s.enterpriseLines->isHidden());
   EXPECT_EQ(Enterprises::instructionsText().split(CR).size(), 11);
   EXPECT_TRUE(Enterprises::instructionsText().contains("or hide the enterprise." + CR + CR +
                                                        "To Add or Delete" + CR));
-  click(s.List1, "Acme");
-  EXPECT_FALSE(s.List2->isHidden());
-  EXPECT_EQ(lines(s.List2),
+  click(s.companyList, "Acme");
+  EXPECT_FALSE(s.entityList->isHidden());
+  EXPECT_EQ(lines(s.entityList),
             (QStringList{"Assets", "Cash", "Farm", "farm", "Liabilities", "Partnership"}));
-  EXPECT_TRUE(s.List3->isHidden());
+  EXPECT_TRUE(s.enterpriseLines->isHidden());
 }
 
 TEST_F(EnterprisesTest, AddedEnterprisesAreShownAndListedHiddenFirst) {
@@ -77,20 +77,20 @@ TEST_F(EnterprisesTest, AddedEnterprisesAreShownAndListedHiddenFirst) {
   add("Beans");
   add("Apples");
   Enterprises& s = screen();
-  EXPECT_TRUE(s.tEnterpriseName->text().isEmpty());
+  EXPECT_TRUE(s.enterpriseNameBox->text().isEmpty());
   EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Corn|-1|", "Beans|-1|", "Apples|-1|"}));
   EXPECT_TRUE(enterprises("farm").empty());
-  EXPECT_EQ(lines(s.List3), (QStringList{qv::books::showHideLine(true, "Apples"),
-                                         qv::books::showHideLine(true, "Beans"),
-                                         qv::books::showHideLine(true, "Corn")}));
-  EXPECT_EQ(lines(s.List3).first(), QStringLiteral("Show Apples") + QString(24, ' '));
+  EXPECT_EQ(lines(s.enterpriseLines), (QStringList{qv::books::showHideLine(true, "Apples"),
+                                                   qv::books::showHideLine(true, "Beans"),
+                                                   qv::books::showHideLine(true, "Corn")}));
+  EXPECT_EQ(lines(s.enterpriseLines).first(), QStringLiteral("Show Apples") + QString(24, ' '));
 
   // Switching moves the line into the hidden group and saves at once; switching back restores.
-  clickName(s.List3, "Corn");
-  EXPECT_EQ(lines(s.List3).first(), qv::books::showHideLine(false, "Corn"));
+  clickName(s.enterpriseLines, "Corn");
+  EXPECT_EQ(lines(s.enterpriseLines).first(), qv::books::showHideLine(false, "Corn"));
   EXPECT_EQ(enterprises("Farm")[0], "Corn|0|");
-  clickName(s.List3, "Corn");
-  EXPECT_EQ(lines(s.List3).last(), qv::books::showHideLine(true, "Corn"));
+  clickName(s.enterpriseLines, "Corn");
+  EXPECT_EQ(lines(s.enterpriseLines).last(), qv::books::showHideLine(true, "Corn"));
   EXPECT_EQ(enterprises("Farm")[0], "Corn|-1|");
 }
 
@@ -99,9 +99,9 @@ TEST_F(EnterprisesTest, AnEnterpriseOfThatNameIsNotAddedTwice) {
   add("Corn");
   add("Corn");
   EXPECT_EQ(enterprises("Farm").size(), 1u);
-  EXPECT_TRUE(screen().tEnterpriseName->text().isEmpty());
+  EXPECT_TRUE(screen().enterpriseNameBox->text().isEmpty());
   // The other entity of the same name in other letters has its own enterprises.
-  click(screen().List2, "farm");
+  click(screen().entityList, "farm");
   add("Corn");
   EXPECT_EQ(enterprises("farm"), (std::vector<std::string>{"Corn|-1|"}));
   EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Corn|-1|"}));
@@ -111,32 +111,32 @@ TEST_F(EnterprisesTest, DeleteRemovesTheTypedEnterpriseOnly) {
   choose("Acme", "Farm");
   add("Corn");
   add("Beans");
-  click(screen().List2, "farm");
+  click(screen().entityList, "farm");
   add("Corn");
   books()->execute(
       "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise) VALUES (3, 1, "
       "'Farm', 'Chemicals', 'Corn')");
-  click(screen().List2, "Farm");
+  click(screen().entityList, "Farm");
   prompter_.clear();
   Enterprises& s = screen();
-  s.tEnterpriseName->setText("Corn");
+  s.enterpriseNameBox->setText("Corn");
   prompter_.queueAnswer(Answer::Yes);
-  s.cDelete->click();
+  s.deleteButton->click();
   EXPECT_EQ(prompter_.texts(), (QStringList{"Do you want delete Enterprise Corn" + CR +
                                             " from Entity Farm in Company " + CR + "Acme"}));
   EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Beans|-1|"}));
   EXPECT_EQ(enterprises("farm"), (std::vector<std::string>{"Corn|-1|"}));
   EXPECT_EQ(count(*books(), "SELECT Count(*) FROM Records WHERE Enterprise = 'Corn'"), 1);
-  EXPECT_TRUE(s.tEnterpriseName->text().isEmpty());
-  EXPECT_EQ(lines(s.List3), (QStringList{qv::books::showHideLine(true, "Beans")}));
+  EXPECT_TRUE(s.enterpriseNameBox->text().isEmpty());
+  EXPECT_EQ(lines(s.enterpriseLines), (QStringList{qv::books::showHideLine(true, "Beans")}));
 
   // A name the entity does not have: nothing said, nothing deleted, the box emptied.
   prompter_.clear();
-  s.tEnterpriseName->setText("Wheat");
+  s.enterpriseNameBox->setText("Wheat");
   prompter_.queueAnswer(Answer::Yes);
-  s.cDelete->click();
+  s.deleteButton->click();
   EXPECT_EQ(prompter_.texts().size(), 1);
-  EXPECT_TRUE(s.tEnterpriseName->text().isEmpty());
+  EXPECT_TRUE(s.enterpriseNameBox->text().isEmpty());
   EXPECT_EQ(enterprises("Farm").size(), 1u);
 }
 
@@ -144,13 +144,13 @@ TEST_F(EnterprisesTest, AnsweringNoEmptiesTheBoxOnAddAndKeepsItOnDelete) {
   choose("Acme", "Farm");
   add("Corn", Answer::No);
   EXPECT_TRUE(enterprises("Farm").empty());
-  EXPECT_TRUE(screen().tEnterpriseName->text().isEmpty());
+  EXPECT_TRUE(screen().enterpriseNameBox->text().isEmpty());
   add("Corn");
   Enterprises& s = screen();
-  s.tEnterpriseName->setText("Corn");
+  s.enterpriseNameBox->setText("Corn");
   prompter_.queueAnswer(Answer::No);
-  s.cDelete->click();
-  EXPECT_EQ(s.tEnterpriseName->text(), QStringLiteral("Corn"));
+  s.deleteButton->click();
+  EXPECT_EQ(s.enterpriseNameBox->text(), QStringLiteral("Corn"));
   EXPECT_EQ(enterprises("Farm").size(), 1u);
 }
 
@@ -170,12 +170,12 @@ TEST_F(EnterprisesTest, AddAndDeleteNeedACompanyAnEntityAndAName) {
     Screens::reset();
     prompter_.clear();
     Enterprises& s = screen();
-    if (c.company) click(s.List1, "Acme");
-    if (c.entity) click(s.List2, "Farm");
-    s.tEnterpriseName->setText(c.name);
-    s.cAdd->click();
-    s.tEnterpriseName->setText(c.name);
-    s.cDelete->click();
+    if (c.company) click(s.companyList, "Acme");
+    if (c.entity) click(s.entityList, "Farm");
+    s.enterpriseNameBox->setText(c.name);
+    s.addButton->click();
+    s.enterpriseNameBox->setText(c.name);
+    s.deleteButton->click();
     EXPECT_EQ(prompter_.texts(), (QStringList{c.addMessage, c.deleteMessage}));
     EXPECT_TRUE(enterprises("Farm").empty());
   }
@@ -186,15 +186,15 @@ TEST_F(EnterprisesTest, BlankNamesAreNamesAndTypedNamesAreCut) {
   add("   ");
   EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"   |-1|"}));
   // Its line shows no name, yet a click still switches it.
-  clickName(screen().List3, "   ");
+  clickName(screen().enterpriseLines, "   ");
   EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"   |0|"}));
 
   Enterprises& s = screen();
-  s.tEnterpriseName->clear();
-  QTest::keyClicks(s.tEnterpriseName, "Joe's #1 Corn Field Northwest Quarter Section");
-  EXPECT_EQ(s.tEnterpriseName->text(), QStringLiteral("Joes 1 Corn Field Northwest Qu"));
+  s.enterpriseNameBox->clear();
+  QTest::keyClicks(s.enterpriseNameBox, "Joe's #1 Corn Field Northwest Quarter Section");
+  EXPECT_EQ(s.enterpriseNameBox->text(), QStringLiteral("Joes 1 Corn Field Northwest Qu"));
   prompter_.queueAnswer(Answer::Yes);
-  s.cAdd->click();
+  s.addButton->click();
   EXPECT_EQ(enterprises("Farm")[1], "Joes 1 Corn Field Northwest Qu|-1|");
 }
 
@@ -208,14 +208,14 @@ TEST_F(EnterprisesTest, AnotherCompanyThanTheCurrentOneIsChangedAndTheCurrentSta
   EXPECT_EQ(rows(*open("QvLast.MDB"), "Last Path", {"LastPath"}),
             (std::vector<std::string>{"Sample Farm|"}));
   // Choosing another company takes the enterprise list away until an entity is chosen.
-  click(screen().List1, "Sample Farm");
-  EXPECT_TRUE(screen().List3->isHidden());
-  EXPECT_EQ(screen().List3->count(), 0);
+  click(screen().companyList, "Sample Farm");
+  EXPECT_TRUE(screen().enterpriseLines->isHidden());
+  EXPECT_EQ(screen().enterpriseLines->count(), 0);
 }
 
 TEST_F(EnterprisesTest, ExitShowsTheMenuAndUnloadsTheScreen) {
   setLastPath(std::string("Sample Farm"));
-  screen().cExit->click();
+  screen().exitButton->click();
   EXPECT_FALSE(Screens::isLoaded<Enterprises>());
   EXPECT_FALSE(ended());
 }

@@ -86,8 +86,8 @@ class MarketValuesTest : public SetupScreensTest {
   }
   QStringList gridColumn(int col) {
     QStringList out;
-    for (int r = 0; r < screen().DBGrid1->rowCount(); ++r)
-      out << screen().DBGrid1->cellText(r, col);
+    for (int r = 0; r < screen().valuesGrid->rowCount(); ++r)
+      out << screen().valuesGrid->cellText(r, col);
     return out;
   }
   long count(const std::string& sql) { return SetupScreensTest::count(*books(), sql); }
@@ -101,55 +101,55 @@ TEST_F(MarketValuesTest, OpeningListsTheAssetLinesAndWritesNoAssetItems) {
   EXPECT_EQ(s.windowTitle(), "Market Value Networth Statements for Acme");
   EXPECT_EQ(gridColumn(0), (QStringList{"Farm * Stocks *  * ", "Farm * Tractor *  * "}));
   EXPECT_EQ(gridColumn(3), (QStringList{"300.00", "25000.00"}));
-  EXPECT_EQ(s.DBGrid1->caption(3), "Market Value");
+  EXPECT_EQ(s.valuesGrid->caption(3), "Market Value");
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
   EXPECT_EQ(s.headings().dateRange, "DateRange= 'As of Wednesday,  Dec. 31, 2025'");
-  EXPECT_TRUE(s.cAdd->isEnabled());
-  EXPECT_FALSE(s.cUpdate->isEnabled());
-  EXPECT_FALSE(s.ComboEntity->isEnabled());
-  EXPECT_FALSE(s.tMarketValue->isEnabled());
-  EXPECT_EQ(s.ComboEntity->ListCount(), 2);  // Assets, Farm
+  EXPECT_TRUE(s.addButton->isEnabled());
+  EXPECT_FALSE(s.updateButton->isEnabled());
+  EXPECT_FALSE(s.entityCombo->isEnabled());
+  EXPECT_FALSE(s.marketValueBox->isEnabled());
+  EXPECT_EQ(s.entityCombo->ListCount(), 2);  // Assets, Farm
   EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(MarketValuesTest, AddedItemSurvivesTheNextVisit) {
   standardBooks();
   MarketValues& s = screen();
-  s.cAdd->click();
-  EXPECT_EQ(s.ComboEntity->Text(), " ");
-  EXPECT_EQ(s.tUnits->text(), "0.00");
-  pick(s.ComboEntity, "Farm");
-  EXPECT_EQ(s.ComboAccount->ListCount(), 2);
-  pick(s.ComboAccount, "Tractor");
-  EXPECT_EQ(s.ComboGroup->List(1), "ADD NEW GROUP");
-  s.ComboGroup->setText("Planter");
-  s.tUnits->setText("1");
-  s.tMarketValue->setText("4,500");
-  s.cUpdate->click();
+  s.addButton->click();
+  EXPECT_EQ(s.entityCombo->Text(), " ");
+  EXPECT_EQ(s.unitsBox->text(), "0.00");
+  pick(s.entityCombo, "Farm");
+  EXPECT_EQ(s.accountCombo->ListCount(), 2);
+  pick(s.accountCombo, "Tractor");
+  EXPECT_EQ(s.groupCombo->List(1), "ADD NEW GROUP");
+  s.groupCombo->setText("Planter");
+  s.unitsBox->setText("1");
+  s.marketValueBox->setText("4,500");
+  s.updateButton->click();
   EXPECT_FALSE(s.MarketAddMode());
-  EXPECT_TRUE(s.cAdd->isEnabled());
+  EXPECT_TRUE(s.addButton->isEnabled());
   EXPECT_EQ(gridColumn(0), (QStringList{"Farm * Stocks *  * ", "Farm * Tractor *  * ",
                                         "Farm * Tractor *  * Planter"}));
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Planter' AND MarketValue = "
                   "4500 AND Same = False"),
             1);
-  s.cExit->click();
+  s.exitButton->click();
   processDeletes();
-  EXPECT_EQ(screen().DBGrid1->cellText(2, 3), "4500.00");
+  EXPECT_EQ(screen().valuesGrid->cellText(2, 3), "4500.00");
 }
 
 TEST_F(MarketValuesTest, EditChangesTheChosenRow) {
   standardBooks();
   MarketValues& s = screen();
-  s.DBGrid1->setRow(1);
-  EXPECT_EQ(s.ComboAccount->Text(), "Tractor");
-  s.cEdit->click();
+  s.valuesGrid->setRow(1);
+  EXPECT_EQ(s.accountCombo->Text(), "Tractor");
+  s.editButton->click();
   EXPECT_TRUE(s.MarketEditMode());
-  EXPECT_FALSE(s.ComboAccount->isEnabled());
-  EXPECT_TRUE(s.tMarketValue->isEnabled());
-  s.tMarketValue->setText("31000");
-  s.cUpdate->click();
-  EXPECT_EQ(s.DBGrid1->cellText(1, 3), "31000.00");
+  EXPECT_FALSE(s.accountCombo->isEnabled());
+  EXPECT_TRUE(s.marketValueBox->isEnabled());
+  s.marketValueBox->setText("31000");
+  s.updateButton->click();
+  EXPECT_EQ(s.valuesGrid->cellText(1, 3), "31000.00");
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE Account = 'Tractor' AND MarketValue = "
                   "31000"),
             1);
@@ -158,33 +158,33 @@ TEST_F(MarketValuesTest, EditChangesTheChosenRow) {
 
 TEST_F(MarketValuesTest, EditWithNothingToChooseSaysSo) {
   MarketValues& s = screen();
-  EXPECT_EQ(s.DBGrid1->rowCount(), 0);
-  s.cEdit->click();
+  EXPECT_EQ(s.valuesGrid->rowCount(), 0);
+  s.editButton->click();
   EXPECT_EQ(messages(), QStringList{MarketValues::ChooseRowMessage});
   EXPECT_FALSE(s.MarketEditMode());
-  EXPECT_TRUE(s.cAdd->isEnabled());
+  EXPECT_TRUE(s.addButton->isEnabled());
 }
 
 TEST_F(MarketValuesTest, UpdateWithoutEntityOrAccountStaysInTheEntry) {
   MarketValues& s = screen();
-  s.cAdd->click();
-  s.cUpdate->click();
-  pick(s.ComboEntity, "Farm");
-  s.cUpdate->click();
-  s.ComboAccount->setText("Tractr");
-  s.cUpdate->click();
+  s.addButton->click();
+  s.updateButton->click();
+  pick(s.entityCombo, "Farm");
+  s.updateButton->click();
+  s.accountCombo->setText("Tractr");
+  s.updateButton->click();
   EXPECT_EQ(messages(),
             (QStringList{MarketValues::NeedsEntityMessage, MarketValues::NeedsAccountMessage,
                          MarketValues::unknownAccountMessage("Farm", "Tractr")}));
   EXPECT_TRUE(s.MarketAddMode());
-  EXPECT_TRUE(s.cUpdate->isEnabled());
+  EXPECT_TRUE(s.updateButton->isEnabled());
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
 }
 
 // Delete with no item chosen says so and asks nothing.
 TEST_F(MarketValuesTest, DeleteWithNothingChosenSaysSo) {
   MarketValues& s = screen();
-  s.cDelete->click();
+  s.deleteButton->click();
   EXPECT_EQ(messages(), QStringList{MarketValues::nothingChosenMessage()});
   EXPECT_EQ(prompter_.last().buttons, qv::forms::Buttons::Ok);
 }
@@ -192,42 +192,42 @@ TEST_F(MarketValuesTest, DeleteWithNothingChosenSaysSo) {
 TEST_F(MarketValuesTest, DeleteAsksWithNoAsTheDefault) {
   standardBooks();
   MarketValues& s = screen();
-  s.DBGrid1->setRow(1);
-  s.cEdit->click();
-  s.tMarketValue->setText("1");
-  s.cUpdate->click();
-  s.DBGrid1->setRow(1);
-  s.cDelete->click();  // no answer queued: the default button
+  s.valuesGrid->setRow(1);
+  s.editButton->click();
+  s.marketValueBox->setText("1");
+  s.updateButton->click();
+  s.valuesGrid->setRow(1);
+  s.deleteButton->click();  // no answer queued: the default button
   ASSERT_FALSE(prompter_.prompts().empty());
   EXPECT_EQ(prompter_.last().title, MarketValues::DeleteTitle);
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 1);
   prompter_.queueAnswer(Answer::Yes);
-  s.cDelete->click();
+  s.deleteButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
   EXPECT_EQ(gridColumn(0), QStringList{"Farm * Stocks *  * "});
 }
 
 TEST_F(MarketValuesTest, NewGroupFromTheGroupList) {
   MarketValues& s = screen();
-  s.cAdd->click();
-  pick(s.ComboEntity, "Farm");
-  s.ComboAccount->setText(" ");
-  s.ComboGroup->AddItem("ADD NEW GROUP");
-  pick(s.ComboGroup, "ADD NEW GROUP");
+  s.addButton->click();
+  pick(s.entityCombo, "Farm");
+  s.accountCombo->setText(" ");
+  s.groupCombo->AddItem("ADD NEW GROUP");
+  pick(s.groupCombo, "ADD NEW GROUP");
   EXPECT_EQ(messages(), QStringList{"You must choose an Account before you can add a Group"});
-  EXPECT_EQ(s.ComboGroup->Text(), " ");
-  pick(s.ComboAccount, "Tractor");
+  EXPECT_EQ(s.groupCombo->Text(), " ");
+  pick(s.accountCombo, "Tractor");
   prompter_.queueText("North 'Field");
   prompter_.queueText("Ac");
-  pick(s.ComboGroup, "ADD NEW GROUP");
-  EXPECT_EQ(s.ComboGroup->Text(), "North Field");
+  pick(s.groupCombo, "ADD NEW GROUP");
+  EXPECT_EQ(s.groupCombo->Text(), "North Field");
   EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE Entity = 'Farm' AND Account = 'Tractor' "
                   "AND [Group] = 'North Field' AND Unit = 'Ac'"),
             1);
-  EXPECT_GE(s.ComboGroup->findText("North Field"), 0);
+  EXPECT_GE(s.groupCombo->findText("North Field"), 0);
   prompter_.queueText("North Field");
   prompter_.queueText("");
-  pick(s.ComboGroup, "ADD NEW GROUP");
+  pick(s.groupCombo, "ADD NEW GROUP");
   EXPECT_EQ(messages().last(), MarketValues::GroupExistedMessage);
 }
 
@@ -236,7 +236,7 @@ TEST_F(MarketValuesTest, ReportsPrintAndTheirOptionsClear) {
   for (const char* t : {"FaceSheet.rpt", "MarketGeneral.rpt", "MarketDetailed.rpt"})
     dir_.copyFromProgram(t);
   MarketValues& s = screen();
-  for (QRadioButton* o : {s.Option1, s.Option2, s.Option3}) o->click();
+  for (QRadioButton* o : {s.faceSheetOption, s.generalOption, s.detailedOption}) o->click();
   ASSERT_EQ(sink_.requests.size(), 3u) << messages().join("\n").toStdString();
   EXPECT_TRUE(sink_.requests[0].reportFileName.endsWith("/FaceSheet.rpt"));
   EXPECT_EQ(sink_.requests[0].formulas.at(17), "ME= '25000.00'");
@@ -244,7 +244,8 @@ TEST_F(MarketValuesTest, ReportsPrintAndTheirOptionsClear) {
   EXPECT_EQ(sink_.requests[2].formulas.size(), 3u);
   EXPECT_EQ(sink_.requests[2].formulas.at(0),
             "Title= 'Detailed Market Value NetWorth Statement for Acme'");
-  for (QRadioButton* o : {s.Option1, s.Option2, s.Option3}) EXPECT_FALSE(o->isChecked());
+  for (QRadioButton* o : {s.faceSheetOption, s.generalOption, s.detailedOption})
+    EXPECT_FALSE(o->isChecked());
 }
 
 TEST_F(MarketValuesTest, OpenedFromTheReportScreenAndBackToIt) {
@@ -252,18 +253,18 @@ TEST_F(MarketValuesTest, OpenedFromTheReportScreenAndBackToIt) {
   standardBooks();
   qv::shell::state().ReportMode = 0;
   auto& reports = shown<qv::reports::ReportForm>();
-  ASSERT_TRUE(reports.Option[20]->isEnabled());
+  ASSERT_TRUE(reports.reportOptions[20]->isEnabled());
   // The report screen rebuilt its own statement queries; the test's book lines stand.
   books()->deleteQueryDef("DetailedNetWorthAfter");
   books()->createQueryDef("DetailedNetWorthAfter", "SELECT * FROM BookLines");
-  reports.Option[20]->click();
-  EXPECT_FALSE(reports.Option[20]->isChecked());
+  reports.reportOptions[20]->click();
+  EXPECT_FALSE(reports.reportOptions[20]->isChecked());
   EXPECT_TRUE(reports.isHidden());
   MarketValues* s = Screens::find<MarketValues>();
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->isVisible());
-  EXPECT_EQ(s->DBGrid1->rowCount(), 2);
-  s->cExit->click();
+  EXPECT_EQ(s->valuesGrid->rowCount(), 2);
+  s->exitButton->click();
   processDeletes();
   EXPECT_TRUE(reports.isVisible());
   EXPECT_EQ(Screens::find<MarketValues>(), nullptr);
@@ -271,7 +272,7 @@ TEST_F(MarketValuesTest, OpenedFromTheReportScreenAndBackToIt) {
 
 TEST_F(MarketValuesTest, WindowBoxDuringAnEntryAsks) {
   MarketValues& s = screen();
-  s.cAdd->click();
+  s.addButton->click();
   s.close();  // No, the default, keeps the entry
   EXPECT_TRUE(s.isVisible());
   EXPECT_TRUE(s.MarketAddMode());

@@ -127,7 +127,7 @@ TEST_F(NewSetTest, OpensFromTheMenuInBrowseModeOnTheFirstCompany) {
   EXPECT_FALSE(Screens::isLoaded<QvMenu>());  // the menu unloaded itself
   EXPECT_EQ(s->windowTitle(), "New Set of Books");
   EXPECT_TRUE(s->windowState() & Qt::WindowMaximized);
-  EXPECT_EQ(lines(s->List1), QStringList{"Sample Farm"});
+  EXPECT_EQ(lines(s->companyList), QStringList{"Sample Farm"});
   EXPECT_EQ(s->boxText("tCompany"), "Sample Farm");
 
   struct Caption {
@@ -160,30 +160,30 @@ TEST_F(NewSetTest, OpensFromTheMenuInBrowseModeOnTheFirstCompany) {
   }
   EXPECT_EQ(qv::books::registerFields().size(), 30u);
   EXPECT_NE(s->findChild<QPlainTextEdit*>("tAddress"), nullptr);
-  EXPECT_FALSE(s->Label18->isVisible());
-  EXPECT_FALSE(s->Frame1->isVisible());
+  EXPECT_FALSE(s->statusLabel->isVisible());
+  EXPECT_FALSE(s->helpFrame->isVisible());
 }
 
 TEST_F(NewSetTest, ANewCompanyHoldsExactlyTheTwoTemplatesAndBecomesCurrent) {
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  s->cAdd->click();
+  s->addButton->click();
   EXPECT_TRUE(s->addingCompany());
   EXPECT_EQ(s->boxText("tCompany"), "");
-  EXPECT_TRUE(s->tCompany->isEnabled());
-  EXPECT_FALSE(s->List1->isEnabled());
-  EXPECT_TRUE(s->cAdd->font().bold());
-  EXPECT_EQ(s->cAdd->font().pointSize(), 12);
-  EXPECT_EQ(QApplication::focusWidget(), s->tCompany);
+  EXPECT_TRUE(s->companyBox->isEnabled());
+  EXPECT_FALSE(s->companyList->isEnabled());
+  EXPECT_TRUE(s->addButton->font().bold());
+  EXPECT_EQ(s->addButton->font().pointSize(), 12);
+  EXPECT_EQ(QApplication::focusWidget(), s->companyBox);
 
-  s->tCompany->setText("Green Acres");
+  s->companyBox->setText("Green Acres");
   s->setBoxText("tTaxpayer", "Pat Green");
   s->setBoxText("TState", "ILL");
   s->setBoxText("tCity", "   ");
   const QString address = QString(40, 'a') + "\n" + QString(40, 'b');
   s->setBoxText("tAddress", address);
   s->setBoxText("tName1", QString(35, 'n'));
-  s->cUpdate->click();
+  s->updateButton->click();
 
   EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
   EXPECT_EQ(entries("Green Acres"),
@@ -192,7 +192,7 @@ TEST_F(NewSetTest, ANewCompanyHoldsExactlyTheTwoTemplatesAndBecomesCurrent) {
     EXPECT_EQ(fileBytes(dir_.path() / "Green Acres" / t), fileBytes(dir_.path() / t)) << t;
   }
   EXPECT_EQ(lastPath(), "Green Acres");
-  EXPECT_EQ(lines(s->List1), (QStringList{"Green Acres", "Sample Farm"}));
+  EXPECT_EQ(lines(s->companyList), (QStringList{"Green Acres", "Sample Farm"}));
   // No half-made work folder stays behind.
   EXPECT_EQ(entries().count("Green Acres"), 1u);
   for (const std::string& e : entries()) EXPECT_NE(e.rfind(".new-company", 0), 0u) << e;
@@ -208,17 +208,17 @@ TEST_F(NewSetTest, ANewCompanyHoldsExactlyTheTwoTemplatesAndBecomesCurrent) {
 
   // Back in browse mode, nothing shown until a company is clicked.
   EXPECT_FALSE(s->addingCompany());
-  EXPECT_TRUE(s->cAdd->isEnabled());
-  EXPECT_FALSE(s->cUpdate->isEnabled());
-  EXPECT_FALSE(s->cAdd->font().bold());
+  EXPECT_TRUE(s->addButton->isEnabled());
+  EXPECT_FALSE(s->updateButton->isEnabled());
+  EXPECT_FALSE(s->addButton->font().bold());
   EXPECT_EQ(s->boxText("tCompany"), "");
-  EXPECT_FALSE(s->Label18->isVisible());
-  choose(s->List1, "Green Acres");
+  EXPECT_FALSE(s->statusLabel->isVisible());
+  choose(s->companyList, "Green Acres");
   EXPECT_EQ(s->boxText("tCompany"), "Green Acres");
   EXPECT_EQ(s->boxText("TState"), "IL");
 
   // Exit: the menu loads for the new company.
-  s->cExit->click();
+  s->exitButton->click();
   processDeletes();
   EXPECT_FALSE(Screens::isLoaded<NewSet>());
   QvMenu* menu = Screens::find<QvMenu>();
@@ -263,21 +263,21 @@ TEST_F(NewSetTest, RefusedNamesCreateNothingAndStayInAdding) {
   for (const RefusedName& c : kRefused) {
     SCOPED_TRACE(c.name);
     prompter_.clear();
-    s->cAdd->click();
-    s->tCompany->setText(QString::fromUtf8(c.name));
+    s->addButton->click();
+    s->companyBox->setText(QString::fromUtf8(c.name));
     s->setBoxText("tTaxpayer", "Kept");
-    s->cUpdate->click();
+    s->updateButton->click();
     EXPECT_EQ(prompter_.last().text, QString::fromUtf8(c.message));
     EXPECT_TRUE(s->addingCompany());
-    EXPECT_TRUE(s->cUpdate->isEnabled());
+    EXPECT_TRUE(s->updateButton->isEnabled());
     EXPECT_EQ(s->boxText("tTaxpayer"), "Kept");
     EXPECT_EQ(s->boxText("tCompany"), QString::fromUtf8(c.name));
-    EXPECT_FALSE(s->Label18->isVisible());
+    EXPECT_FALSE(s->statusLabel->isVisible());
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(registerNames(), rows);
     EXPECT_EQ(lastPath(), "Sample Farm");
     EXPECT_TRUE(fs::is_directory(dir_.path() / "Sample Farm"));
-    s->cCancel->click();
+    s->cancelButton->click();
     EXPECT_FALSE(s->addingCompany());
   }
   // Cancel after Add left the register without a new row; the first row shows again.
@@ -290,9 +290,9 @@ TEST_F(NewSetTest, AFailedCopyLeavesNoHalfMadeCompany) {
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
   const auto before = entries();
-  s->cAdd->click();
-  s->tCompany->setText("Broken Farm");
-  s->cUpdate->click();
+  s->addButton->click();
+  s->companyBox->setText("Broken Farm");
+  s->updateButton->click();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].startsWith("Company Can Not Be Created\r"))
       << messages()[0].toStdString();
@@ -305,78 +305,78 @@ TEST_F(NewSetTest, AFailedCopyLeavesNoHalfMadeCompany) {
 TEST_F(NewSetTest, TheNameBoxDropsApostropheAndHashAndCutsToThirty) {
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  s->cAdd->click();
-  ASSERT_EQ(QApplication::focusWidget(), s->tCompany);
-  QTest::keyClicks(s->tCompany, "Mc'Neil #2");
-  EXPECT_EQ(s->tCompany->text(), "McNeil 2");
+  s->addButton->click();
+  ASSERT_EQ(QApplication::focusWidget(), s->companyBox);
+  QTest::keyClicks(s->companyBox, "Mc'Neil #2");
+  EXPECT_EQ(s->companyBox->text(), "McNeil 2");
 
-  s->tCompany->setText(QString(35, 'x'));
-  QTest::keyClick(s->tCompany, Qt::Key_Return);  // Enter moves on: the box is left
+  s->companyBox->setText(QString(35, 'x'));
+  QTest::keyClick(s->companyBox, Qt::Key_Return);  // Enter moves on: the box is left
   EXPECT_EQ(QApplication::focusWidget(), s->box("tCompanyFederalID"));
-  EXPECT_EQ(s->tCompany->text(), QString(30, 'x'));
+  EXPECT_EQ(s->companyBox->text(), QString(30, 'x'));
   EXPECT_TRUE(messages().isEmpty());
 
   // A pasted apostrophe is told when the box is left, and the focus goes back.
-  s->tCompany->setFocus();
-  s->tCompany->setText("O'Hara Farm");
-  QTest::keyClick(s->tCompany, Qt::Key_Tab);
+  s->companyBox->setFocus();
+  s->companyBox->setText("O'Hara Farm");
+  QTest::keyClick(s->companyBox, Qt::Key_Tab);
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0],
             "The one character you can not use in the Company Name is '.  You will have to make "
             "a change in the Company name to eliminate '.");
-  EXPECT_EQ(QApplication::focusWidget(), s->tCompany);
-  EXPECT_EQ(s->tCompany->text(), "O'Hara Farm");
+  EXPECT_EQ(QApplication::focusWidget(), s->companyBox);
+  EXPECT_EQ(s->companyBox->text(), "O'Hara Farm");
 }
 
 TEST_F(NewSetTest, EnterMovesThroughTheBoxesAndTheAddressTakesTwo) {
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  s->cAdd->click();
+  s->addButton->click();
   // The arrow keys are plain editing keys here.
-  QTest::keyClick(s->tCompany, Qt::Key_Down);
-  EXPECT_EQ(QApplication::focusWidget(), s->tCompany);
+  QTest::keyClick(s->companyBox, Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), s->companyBox);
 
-  s->tAddress->setFocus();
-  ASSERT_EQ(QApplication::focusWidget(), s->tAddress);
+  s->addressBox->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), s->addressBox);
   EXPECT_EQ(s->addressEnterCount(), 0);
-  QTest::keyClicks(s->tAddress, "1 Main St");
-  QTest::keyClick(s->tAddress, Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget(), s->tAddress);
-  QTest::keyClicks(s->tAddress, "Box 4");
-  QTest::keyClick(s->tAddress, Qt::Key_Return);
+  QTest::keyClicks(s->addressBox, "1 Main St");
+  QTest::keyClick(s->addressBox, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), s->addressBox);
+  QTest::keyClicks(s->addressBox, "Box 4");
+  QTest::keyClick(s->addressBox, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), s->box("tCity"));
   EXPECT_EQ(s->boxText("tAddress"), "1 Main St\nBox 4\n");
   // Coming back starts the count again.
-  s->tAddress->setFocus();
+  s->addressBox->setFocus();
   EXPECT_EQ(s->addressEnterCount(), 0);
 
   s->box("tRelate6")->setFocus();
   QTest::keyClick(s->box("tRelate6"), Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget(), s->cUpdate);
+  EXPECT_EQ(QApplication::focusWidget(), s->updateButton);
 }
 
 TEST_F(NewSetTest, EditSavesTheDetailsAndMakesTheCompanyCurrent) {
   makeCompany("Acme");
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  choose(s->List1, "Acme");
+  choose(s->companyList, "Acme");
   EXPECT_EQ(s->boxText("tCompany"), "Acme");
 
   // Cancel after Edit leaves the row as it was.
-  s->cEdit->click();
+  s->editButton->click();
   EXPECT_TRUE(s->editingCompany());
-  EXPECT_FALSE(s->tCompany->isEnabled());
+  EXPECT_FALSE(s->companyBox->isEnabled());
   EXPECT_TRUE(s->box("tCity")->isEnabled());
-  EXPECT_TRUE(s->cEdit->font().bold());
+  EXPECT_TRUE(s->editButton->font().bold());
   EXPECT_EQ(QApplication::focusWidget(), s->box("tCompanyFederalID"));
   s->setBoxText("tCity", "Nowhere");
-  s->cCancel->click();
+  s->cancelButton->click();
   EXPECT_EQ(s->boxText("tCity"), "");
   EXPECT_TRUE(registerField("Acme", "City").isNull());
 
-  s->cEdit->click();
+  s->editButton->click();
   s->setBoxText("tCity", "Springfield");
-  s->cUpdate->click();
+  s->updateButton->click();
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(registerField("Acme", "City").toString(), "Springfield");
   EXPECT_EQ(registerField("Acme", "Taxpayer").toString(), " ");
@@ -385,10 +385,10 @@ TEST_F(NewSetTest, EditSavesTheDetailsAndMakesTheCompanyCurrent) {
   EXPECT_EQ(s->boxText("tCompany"), "");
 
   // Nothing is shown now: Edit and Delete ask for a company.
-  s->cEdit->click();
+  s->editButton->click();
   EXPECT_FALSE(s->editingCompany());
   EXPECT_EQ(prompter_.last().text, "You must select a Company before you can edit");
-  s->cDelete->click();
+  s->deleteButton->click();
   EXPECT_EQ(prompter_.last().text, "You must select a Company before you can delete");
 }
 
@@ -396,7 +396,7 @@ TEST_F(NewSetTest, TheSampleFarmCanNotBeDeleted) {
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->boxText("tCompany"), "Sample Farm");
-  s->cDelete->click();
+  s->deleteButton->click();
   EXPECT_EQ(messages(),
             QStringList{"The Sample Farm is part of the system.  You can not delete it"});
   EXPECT_TRUE(fs::exists(dir_.path() / "Sample Farm" / "CompanyDefault.MDB"));
@@ -409,10 +409,10 @@ TEST_F(NewSetTest, DeleteAsksTwiceAndNoRemovesNothing) {
   ASSERT_NE(s, nullptr);
   for (Answer first : {Answer::No, Answer::Yes}) {
     prompter_.clear();
-    choose(s->List1, "Acme");
+    choose(s->companyList, "Acme");
     prompter_.queueAnswer(first);
     if (first == Answer::Yes) prompter_.queueAnswer(Answer::No);
-    s->cDelete->click();
+    s->deleteButton->click();
     EXPECT_EQ(prompter_.prompts()[0].text, "Do you want to delete the Company named Acme?");
     EXPECT_EQ(prompter_.prompts()[0].buttons, Buttons::YesNo);
     EXPECT_EQ(prompter_.prompts()[0].icon, Icon::Critical);
@@ -435,9 +435,9 @@ TEST_F(NewSetTest, EnterOnTheDeleteQuestionsKeepsTheCompany) {
   // Enter on the first question, then Yes and Enter on the second: both default to No.
   for (bool yesFirst : {false, true}) {
     prompter_.clear();
-    choose(s->List1, "Acme");
+    choose(s->companyList, "Acme");
     if (yesFirst) prompter_.queueAnswer(Answer::Yes);
-    s->cDelete->click();
+    s->deleteButton->click();
     ASSERT_EQ(prompter_.prompts().size(), yesFirst ? 2u : 1u);
     for (const auto& prompt : prompter_.prompts())
       EXPECT_EQ(prompt.defaultButton, qv::forms::DefaultButton::Second)
@@ -454,18 +454,18 @@ TEST_F(NewSetTest, DeletingTheCurrentCompanyFallsBackToTheSampleFarmOnExit) {
   setLastPath(std::string("Acme"));
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  choose(s->List1, "Acme");
+  choose(s->companyList, "Acme");
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::Yes);
-  s->cDelete->click();
+  s->deleteButton->click();
   EXPECT_FALSE(fs::exists(dir_.path() / "Acme"));
   EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
-  EXPECT_EQ(lines(s->List1), QStringList{"Sample Farm"});
+  EXPECT_EQ(lines(s->companyList), QStringList{"Sample Farm"});
   EXPECT_EQ(s->boxText("tCompany"), "");
   EXPECT_EQ(lastPath(), "Acme");  // repaired only on Exit
 
   prompter_.clear();
-  s->cExit->click();
+  s->exitButton->click();
   processDeletes();
   EXPECT_EQ(messages(),
             QStringList{"You have deleted the last company you were working in.  You will be in "
@@ -481,9 +481,9 @@ TEST_F(NewSetTest, AnEmptyCompanyFolderIsDeletedAfterOneQuestion) {
   fs::create_directories(dir_.path() / "Empty Co");
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  choose(s->List1, "Empty Co");
+  choose(s->companyList, "Empty Co");
   prompter_.queueAnswer(Answer::Yes);
-  s->cDelete->click();
+  s->deleteButton->click();
   EXPECT_EQ(prompter_.prompts().size(), 1u);
   EXPECT_FALSE(fs::exists(dir_.path() / "Empty Co"));
   EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
@@ -494,17 +494,17 @@ TEST_F(NewSetTest, AFolderThatCanNotBeRemovedKeepsItsRow) {
   fs::create_directories(dir_.path() / "Acme" / "Payroll");
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  choose(s->List1, "Acme");
+  choose(s->companyList, "Acme");
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::Yes);
-  s->cDelete->click();
+  s->deleteButton->click();
   ASSERT_EQ(prompter_.prompts().size(), 3u);
   EXPECT_TRUE(prompter_.last().text.startsWith("The Company named Acme could not be deleted."));
   EXPECT_TRUE(fs::is_directory(dir_.path() / "Acme" / "Payroll"));
   // Nothing of it was deleted: the company keeps its books.
   EXPECT_TRUE(fs::exists(dir_.path() / "Acme" / "CompanyDefault.MDB"));
   EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
-  EXPECT_FALSE(s->Label18->isVisible());
+  EXPECT_FALSE(s->statusLabel->isVisible());
 }
 
 TEST_F(NewSetTest, ExitWithAnExistingCurrentCompanyChangesNothing) {
@@ -512,7 +512,7 @@ TEST_F(NewSetTest, ExitWithAnExistingCurrentCompanyChangesNothing) {
   setLastPath(std::string("acme"));  // the folder, letter case aside
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  s->cExit->click();
+  s->exitButton->click();
   processDeletes();
   EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
   EXPECT_EQ(lastPath(), "acme");
@@ -530,7 +530,7 @@ TEST_F(NewSetTest, ExitWithNoCompanyRecordedMakesTheSampleFarmCurrent) {
     s = &Screens::get<NewSet>();
     s->showForm();
   }
-  s->cExit->click();
+  s->exitButton->click();
   processDeletes();
   ASSERT_FALSE(messages().isEmpty());
   EXPECT_TRUE(messages()[0].startsWith("You have deleted the last company you were working in."));
@@ -553,16 +553,17 @@ TEST_F(NewSetTest, TheRegisterFollowsTheFolders) {
 
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(lines(s->List1), (QStringList{"Acme", "Copied In", "O'Neil Farm", "Sample Farm"}));
+  EXPECT_EQ(lines(s->companyList),
+            (QStringList{"Acme", "Copied In", "O'Neil Farm", "Sample Farm"}));
   EXPECT_EQ(registerNames(),
             (std::vector<std::string>{"Sample Farm", "ACME", "Copied In", "O'Neil Farm"}));
   EXPECT_EQ(registerField("ACME", "City").toString(), "Kept");
   EXPECT_TRUE(registerField("Copied In", "City").isNull());
   EXPECT_TRUE(registerField("O'Neil Farm", "Taxpayer").isNull());
 
-  choose(s->List1, "O'Neil Farm");
+  choose(s->companyList, "O'Neil Farm");
   EXPECT_EQ(s->boxText("tCompany"), "O'Neil Farm");
-  choose(s->List1, "Acme");
+  choose(s->companyList, "Acme");
   EXPECT_EQ(s->boxText("tCompany"), "ACME");
   EXPECT_EQ(s->boxText("tCity"), "Kept");
 }
@@ -572,9 +573,9 @@ TEST_F(NewSetTest, EditRightAfterLoadChangesTheFirstRow) {
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->boxText("tCompany"), "Sample Farm");
-  s->cEdit->click();
+  s->editButton->click();
   s->setBoxText("tHomePhone", "(555) 123-45678");
-  s->cUpdate->click();
+  s->updateButton->click();
   EXPECT_EQ(registerField("Sample Farm", "HomePhone").toString(), "(555) 123-4567");
   EXPECT_TRUE(registerField("Acme", "HomePhone").isNull());
   EXPECT_EQ(lastPath(), "Sample Farm");
@@ -585,7 +586,7 @@ TEST_F(NewSetTest, AFolderNameTooLongForTheRegisterIsListedWithoutARow) {
   fs::create_directories(dir_.path() / longName);
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  EXPECT_TRUE(lines(s->List1).contains(QString::fromStdString(longName)));
+  EXPECT_TRUE(lines(s->companyList).contains(QString::fromStdString(longName)));
   EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
   EXPECT_TRUE(messages().isEmpty());
 }
@@ -593,9 +594,9 @@ TEST_F(NewSetTest, AFolderNameTooLongForTheRegisterIsListedWithoutARow) {
 TEST_F(NewSetTest, ALongNameIsCutToThirtyWhenSaved) {
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  s->cAdd->click();
-  s->tCompany->setText(QString(32, 'k'));
-  s->cUpdate->click();
+  s->addButton->click();
+  s->companyBox->setText(QString(32, 'k'));
+  s->updateButton->click();
   const std::string cut(30, 'k');
   EXPECT_TRUE(fs::is_directory(dir_.path() / cut));
   EXPECT_EQ(lastPath(), cut);
@@ -607,7 +608,7 @@ TEST_F(NewSetTest, AnEmptyProgramFolderGivesAnEmptyListAndRegister) {
   NewSet* s = nullptr;
   QvMenu::replaceOpener("Command4", {});
   s = &Screens::get<NewSet>();
-  EXPECT_TRUE(lines(s->List1).isEmpty());
+  EXPECT_TRUE(lines(s->companyList).isEmpty());
   EXPECT_TRUE(registerNames().empty());
   EXPECT_EQ(s->boxText("tCompany"), "");
 }
@@ -615,18 +616,18 @@ TEST_F(NewSetTest, AnEmptyProgramFolderGivesAnEmptyListAndRegister) {
 TEST_F(NewSetTest, HelpShowsThePanelAndOkHidesIt) {
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  s->cHelp->click();
-  EXPECT_TRUE(s->Frame1->isVisible());
-  EXPECT_FALSE(s->cHelp->isVisible());
-  EXPECT_EQ(s->Frame1->title(), "Help");
+  s->helpButton->click();
+  EXPECT_TRUE(s->helpFrame->isVisible());
+  EXPECT_FALSE(s->helpButton->isVisible());
+  EXPECT_EQ(s->helpFrame->title(), "Help");
   const QStringList paragraphs = NewSet::helpText().split("\r\r");
   ASSERT_EQ(paragraphs.size(), 4);
   EXPECT_TRUE(paragraphs[0].startsWith("This screen is used to work with different sets"));
   EXPECT_TRUE(paragraphs[2].contains("Type any changes\rand Click Update.  One the Company"));
-  EXPECT_EQ(s->Label17->text(), QString(NewSet::helpText()).replace('\r', '\n'));
-  s->cOK->click();
-  EXPECT_FALSE(s->Frame1->isVisible());
-  EXPECT_TRUE(s->cHelp->isVisible());
+  EXPECT_EQ(s->helpLabel->text(), QString(NewSet::helpText()).replace('\r', '\n'));
+  s->okButton->click();
+  EXPECT_FALSE(s->helpFrame->isVisible());
+  EXPECT_TRUE(s->helpButton->isVisible());
 }
 
 }  // namespace

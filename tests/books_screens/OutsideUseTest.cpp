@@ -65,8 +65,8 @@ class OpeningOutsideTest : public SetupScreensTest {
   }
   BeginningBalances& choose(const QString& entity, const QString& account) {
     BeginningBalances& s = open();
-    s.ComboEntity->setText(entity);
-    s.ComboAccount->setText(account);
+    s.entityCombo->setText(entity);
+    s.accountCombo->setText(account);
     return s;
   }
   static void type(qv::forms::TextBox* box, const QString& text) {
@@ -117,8 +117,8 @@ TEST_F(OpeningOutsideTest, AmountsAreReadAsTheUserMeantThemOrRefused) {
     SCOPED_TRACE(c.typed);
     prompter_.clear();
     BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
-    type(s.Text2[2], QString::fromLatin1(c.typed));
-    s.cUpdate->click();
+    type(s.figureBoxes[2], QString::fromLatin1(c.typed));
+    s.updateButton->click();
     EXPECT_EQ(count("SELECT Count(*) FROM Details"), c.saved ? 1 : 0);
     if (c.saved) {
       EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
@@ -126,7 +126,7 @@ TEST_F(OpeningOutsideTest, AmountsAreReadAsTheUserMeantThemOrRefused) {
     } else {
       ASSERT_EQ(messages().size(), 1);
       EXPECT_TRUE(messages()[0].endsWith("Nothing was saved.")) << messages()[0].toStdString();
-      EXPECT_EQ(s.Text2[2]->text(), QString::fromLatin1(c.typed));
+      EXPECT_EQ(s.figureBoxes[2]->text(), QString::fromLatin1(c.typed));
     }
     farm_->execute("DELETE FROM Details");
     farm_->execute("DELETE FROM Records");
@@ -143,14 +143,14 @@ TEST_F(OpeningOutsideTest, ARefusedEntryAddsNoEnterpriseOrGroup) {
                         Case{"010126", "lots"}}) {
     SCOPED_TRACE(std::string(c.date) + " " + c.price);
     BeginningBalances& s = choose("Farm", "Business Mach & Equip");
-    s.ComboEnterprise->setText("Éleveurs");
-    s.ComboDescription->setText("Müller's [4020]*");
-    type(s.Text2[2], QString::fromLatin1(c.price));
-    type(s.Text1[3], QString::fromLatin1(c.date));
+    s.enterpriseCombo->setText("Éleveurs");
+    s.groupCombo->setText("Müller's [4020]*");
+    type(s.figureBoxes[2], QString::fromLatin1(c.price));
+    type(s.detailBoxes[3], QString::fromLatin1(c.date));
     prompter_.clear();
     prompter_.queueAnswer(Answer::Yes);
     prompter_.queueAnswer(Answer::Yes);
-    s.cUpdate->click();
+    s.updateButton->click();
     EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
     EXPECT_EQ(count("SELECT Count(*) FROM Enterprises"), 0);
     EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE [Group] LIKE 'M%ller%'"), 0);
@@ -162,19 +162,19 @@ TEST_F(OpeningOutsideTest, ARefusedEntryAddsNoEnterpriseOrGroup) {
 
 TEST_F(OpeningOutsideTest, ForeignAndPastedNamesAreStoredWhole) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
-  paste(s.ComboEnterprise->lineEdit(), "Éleveurs Réunis de la Vallée du Rhône");
-  EXPECT_EQ(s.ComboEnterprise->Text().size(), 30);
-  emit s.ComboEnterprise->lostFocus();
-  paste(s.ComboDescription->lineEdit(), "Müller [north] *bin*");
-  emit s.ComboDescription->lostFocus();
-  type(s.Text2[2], "5000");
-  type(s.Text1[3], "1/1/2039");
-  paste(s.Text1[0], QString(40, QChar(u'ü')));
-  emit s.Text1[0]->lostFocus();
-  paste(s.Text1[1], "SN-" + QString(40, QChar(u'9')));
+  paste(s.enterpriseCombo->lineEdit(), "Éleveurs Réunis de la Vallée du Rhône");
+  EXPECT_EQ(s.enterpriseCombo->Text().size(), 30);
+  emit s.enterpriseCombo->lostFocus();
+  paste(s.groupCombo->lineEdit(), "Müller [north] *bin*");
+  emit s.groupCombo->lostFocus();
+  type(s.figureBoxes[2], "5000");
+  type(s.detailBoxes[3], "1/1/2039");
+  paste(s.detailBoxes[0], QString(40, QChar(u'ü')));
+  emit s.detailBoxes[0]->lostFocus();
+  paste(s.detailBoxes[1], "SN-" + QString(40, QChar(u'9')));
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::Yes);
-  s.cUpdate->click();
+  s.updateButton->click();
   const QStringList said = messages();
   ASSERT_EQ(said.size(), 2) << said.join('|').toStdString();
   EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE Enterprise = ? AND [Group] = ?",
@@ -186,23 +186,23 @@ TEST_F(OpeningOutsideTest, ForeignAndPastedNamesAreStoredWhole) {
             1);
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE Len(Serial) = 30"), 1);
   // Shown again from the key.
-  s.ComboEntity->setText("Farm");
-  s.ComboAccount->setText("Business Mach & Equip");
-  s.ComboEnterprise->setText("Éleveurs Réunis de la Vallée d");
-  s.ComboDescription->setText("Müller [north] *bin*");
-  EXPECT_EQ(s.Text2[2]->text(), " 5000");
+  s.entityCombo->setText("Farm");
+  s.accountCombo->setText("Business Mach & Equip");
+  s.enterpriseCombo->setText("Éleveurs Réunis de la Vallée d");
+  s.groupCombo->setText("Müller [north] *bin*");
+  EXPECT_EQ(s.figureBoxes[2]->text(), " 5000");
 }
 
 TEST_F(OpeningOutsideTest, ExitWithTypedValuesAsksAndNoKeepsThem) {
   BeginningBalances& s = choose("Farm", "Raised Crops Inventory");
-  type(s.Text2[2], "100");
-  s.cExit->click();
+  type(s.figureBoxes[2], "100");
+  s.exitButton->click();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_TRUE(s.isVisible());
-  EXPECT_EQ(s.Text2[2]->text(), "100");
+  EXPECT_EQ(s.figureBoxes[2]->text(), "100");
   prompter_.queueAnswer(Answer::Yes);
-  s.cExit->click();
+  s.exitButton->click();
   processDeletes();
   EXPECT_FALSE(Screens::isLoaded<BeginningBalances>());
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
@@ -210,24 +210,24 @@ TEST_F(OpeningOutsideTest, ExitWithTypedValuesAsksAndNoKeepsThem) {
 
 TEST_F(OpeningOutsideTest, UpdateWhileAnotherProgramHoldsTheBooksKeepsTheEntry) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
-  s.ComboDescription->setText("Tractor 9");
-  type(s.Text2[2], "5000");
-  type(s.Text1[3], "010126");
+  s.groupCombo->setText("Tractor 9");
+  type(s.figureBoxes[2], "5000");
+  type(s.detailBoxes[3], "010126");
   {
     WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
     ASSERT_TRUE(lock.held());
     prompter_.queueAnswer(Answer::Yes);
-    EXPECT_NO_THROW(s.cUpdate->click());
+    EXPECT_NO_THROW(s.updateButton->click());
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_EQ(messages().last(), kLocked);
   }
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE [Group] = 'Tractor 9'"), 0);
-  EXPECT_EQ(s.Text2[2]->text(), "5000");
-  EXPECT_EQ(s.ComboDescription->Text(), "Tractor 9");
+  EXPECT_EQ(s.figureBoxes[2]->text(), "5000");
+  EXPECT_EQ(s.groupCombo->Text(), "Tractor 9");
   prompter_.clear();
   prompter_.queueAnswer(Answer::Yes);
-  s.cUpdate->click();
+  s.updateButton->click();
   EXPECT_EQ(messages().size(), 1) << messages().join('|').toStdString();
   EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE [Group] = 'Tractor 9'"), 1);
   EXPECT_EQ(s.BegLastTransaction, 1);
@@ -235,35 +235,35 @@ TEST_F(OpeningOutsideTest, UpdateWhileAnotherProgramHoldsTheBooksKeepsTheEntry) 
 
 TEST_F(OpeningOutsideTest, UpdateTwiceQuicklyPostsOnce) {
   BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
-  type(s.Text2[2], "60000");
-  s.cUpdate->click();
+  type(s.figureBoxes[2], "60000");
+  s.updateButton->click();
   // The boxes show what is now stored for the key.
-  EXPECT_EQ(s.Text2[2]->text(), " 60000");
-  s.cUpdate->click();
+  EXPECT_EQ(s.figureBoxes[2]->text(), " 60000");
+  s.updateButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 1);
   EXPECT_EQ(count("SELECT Count(*) FROM BegBalStuff"), 1);
   EXPECT_DOUBLE_EQ(amountOf("Principle Payable - LT"), 60000);
   // Typed again, it is stored again.
-  type(s.Text2[2], "0");
-  s.cUpdate->click();
+  type(s.figureBoxes[2], "0");
+  s.updateButton->click();
   EXPECT_DOUBLE_EQ(amountOf("Principle Payable - LT"), 0);
 }
 
 TEST_F(OpeningOutsideTest, DeleteOfNothingDeletesNothing) {
   BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
-  type(s.Text2[2], "60000");
-  s.cUpdate->click();
-  s.ComboDescription->setText("Nothing here");
+  type(s.figureBoxes[2], "60000");
+  s.updateButton->click();
+  s.groupCombo->setText("Nothing here");
   prompter_.queueAnswer(Answer::Yes);
-  EXPECT_NO_THROW(s.cDelete->click());
+  EXPECT_NO_THROW(s.deleteButton->click());
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 1);
   EXPECT_EQ(count("SELECT Count(*) FROM BegBalStuff"), 1);
   // Nothing chosen at all, on the screen opened afresh.
-  s.cExit->click();
+  s.exitButton->click();
   processDeletes();
   BeginningBalances& fresh = open();
   prompter_.queueAnswer(Answer::Yes);
-  EXPECT_NO_THROW(fresh.cDelete->click());
+  EXPECT_NO_THROW(fresh.deleteButton->click());
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 1);
 }
 
@@ -275,20 +275,20 @@ TEST_F(OpeningOutsideTest, DeleteWithoutAnOpeningBalanceKeepsACapitalPurchasesAs
   ASSERT_TRUE(
       qv::ledger::AddAssetItemIfMissing(*farm_, qv::ledger::AssetTable::AssetStuff, bought));
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
-  s.ComboDescription->setText("Baler");
+  s.groupCombo->setText("Baler");
   prompter_.queueAnswer(Answer::Yes);
-  s.cDelete->click();
+  s.deleteButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Baler'"), 1);
   // With an opening balance of the key, its asset row goes with it.
-  s.ComboDescription->setText("Baler");
-  type(s.Text2[2], "25000");
-  type(s.Text1[3], "010126");
+  s.groupCombo->setText("Baler");
+  type(s.figureBoxes[2], "25000");
+  type(s.detailBoxes[3], "010126");
   prompter_.queueAnswer(Answer::Yes);  // the new group
-  s.cUpdate->click();
+  s.updateButton->click();
   ASSERT_EQ(count("SELECT Count(*) FROM Details WHERE [Group] = 'Baler'"), 1);
-  s.ComboDescription->setText("Baler");
+  s.groupCombo->setText("Baler");
   prompter_.queueAnswer(Answer::Yes);
-  s.cDelete->click();
+  s.deleteButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Baler'"), 0);
 }
@@ -299,8 +299,8 @@ class MarketOutsideTest : public OpeningOutsideTest {
   qv::books::MarketValues& openMarket() {
     qv::shell::state().ReportMode = 0;
     auto& reports = shown<qv::reports::ReportForm>();
-    EXPECT_TRUE(reports.Option[20]->isEnabled());
-    reports.Option[20]->click();
+    EXPECT_TRUE(reports.reportOptions[20]->isEnabled());
+    reports.reportOptions[20]->click();
     auto* s = Screens::find<qv::books::MarketValues>();
     EXPECT_TRUE(s && s->isVisible()) << messages().join('|').toStdString();
     return *s;
@@ -312,11 +312,11 @@ class MarketOutsideTest : public OpeningOutsideTest {
   }
   // Add, with the key picked from the lists and the market value typed.
   void addTractor(qv::books::MarketValues& s, const QString& value) {
-    s.cAdd->click();
-    pick(s.ComboEntity, "Farm");
-    pick(s.ComboAccount, "Business Mach & Equip");
-    s.ComboGroup->setText("Baler");
-    type(s.tMarketValue, value);
+    s.addButton->click();
+    pick(s.entityCombo, "Farm");
+    pick(s.accountCombo, "Business Mach & Equip");
+    s.groupCombo->setText("Baler");
+    type(s.marketValueBox, value);
   }
   long long balers() { return count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Baler'"); }
 };
@@ -344,9 +344,9 @@ TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
     farm_->execute("DELETE FROM MarketValueStuff WHERE [Group] = 'Baler'");
     addTractor(s, QString::fromLatin1(c.typed));
     if (c.shown) {
-      EXPECT_EQ(s.tMarketValue->text(), QString::fromLatin1(c.shown));
+      EXPECT_EQ(s.marketValueBox->text(), QString::fromLatin1(c.shown));
     }
-    s.cUpdate->click();
+    s.updateButton->click();
     EXPECT_EQ(balers(), c.saved ? 1 : 0);
     if (c.saved) {
       EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
@@ -359,32 +359,32 @@ TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
     } else {
       EXPECT_EQ(messages(), QStringList{qv::books::MarketValues::TooLargeMessage});
       EXPECT_TRUE(s.MarketAddMode());
-      s.cCancel->click();
+      s.cancelButton->click();
     }
   }
 }
 
 TEST_F(MarketOutsideTest, UpdateWhileAnotherProgramHoldsTheBooksKeepsTheEntry) {
   qv::books::MarketValues& s = openMarket();
-  const int rows = s.DBGrid1->rowCount();
+  const int rows = s.valuesGrid->rowCount();
   addTractor(s, "4500");
   {
     WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
     ASSERT_TRUE(lock.held());
-    EXPECT_NO_THROW(s.cUpdate->click());
+    EXPECT_NO_THROW(s.updateButton->click());
     EXPECT_EQ(messages(), QStringList{kLocked});
   }
   EXPECT_EQ(balers(), 0);
   EXPECT_TRUE(s.MarketAddMode());
-  EXPECT_TRUE(s.cUpdate->isEnabled());
-  EXPECT_EQ(s.tMarketValue->text(), "4500.00");
+  EXPECT_TRUE(s.updateButton->isEnabled());
+  EXPECT_EQ(s.marketValueBox->text(), "4500.00");
   prompter_.clear();
-  s.cUpdate->click();
+  s.updateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   EXPECT_EQ(balers(), 1);
-  EXPECT_EQ(s.DBGrid1->rowCount(), rows + 1);
+  EXPECT_EQ(s.valuesGrid->rowCount(), rows + 1);
   // A second press finds the entry saved: nothing more is written.
-  s.cUpdate->click();
+  s.updateButton->click();
   EXPECT_EQ(balers(), 1);
 }
 
@@ -394,7 +394,7 @@ TEST_F(MarketOutsideTest, AnAccountDeletedMeanwhileIsTold) {
   // Another screen removes the account while the entry is open.
   farm_->execute(
       "DELETE FROM Accounts WHERE Entity = 'Farm' AND Account = 'Business Mach & Equip'");
-  s.cUpdate->click();
+  s.updateButton->click();
   EXPECT_EQ(messages(), QStringList{qv::books::MarketValues::unknownAccountMessage(
                             "Farm", "Business Mach & Equip")});
   EXPECT_EQ(balers(), 0);
@@ -403,18 +403,18 @@ TEST_F(MarketOutsideTest, AnAccountDeletedMeanwhileIsTold) {
 
 TEST_F(MarketOutsideTest, ForeignGroupNamesFromTheGroupList) {
   qv::books::MarketValues& s = openMarket();
-  s.cAdd->click();
-  pick(s.ComboEntity, "Farm");
-  pick(s.ComboAccount, "Business Mach & Equip");
+  s.addButton->click();
+  pick(s.entityCombo, "Farm");
+  pick(s.accountCombo, "Business Mach & Equip");
   const QString typed = QStringLiteral("Éleveurs' [Müller] *#1* and a long tail of text");
   prompter_.queueText(typed);
   prompter_.queueText(QStringLiteral("héctares"));
-  pick(s.ComboGroup, "ADD NEW GROUP");
+  pick(s.groupCombo, "ADD NEW GROUP");
   // The first 30 letters, without the apostrophe.
   const QString name = QStringLiteral("Éleveurs [Müller] *#1* and a ");
-  EXPECT_EQ(s.ComboGroup->Text(), name);
-  type(s.tMarketValue, "100");
-  s.cUpdate->click();
+  EXPECT_EQ(s.groupCombo->Text(), name);
+  type(s.marketValueBox, "100");
+  s.updateButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = ?", {Value(name.toStdString())}),
             1);
   EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE Account = 'Business Mach & Equip' AND "
@@ -429,7 +429,7 @@ TEST_F(MarketOutsideTest, OpeningWhileAnotherProgramHoldsTheBooksIsToldAndTheRep
   {
     WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
     ASSERT_TRUE(lock.held());
-    EXPECT_NO_THROW(reports.Option[20]->click());
+    EXPECT_NO_THROW(reports.reportOptions[20]->click());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains("locked")) << messages()[0].toStdString();
   }
@@ -438,7 +438,7 @@ TEST_F(MarketOutsideTest, OpeningWhileAnotherProgramHoldsTheBooksIsToldAndTheRep
   EXPECT_TRUE(reports.isVisible());
   EXPECT_FALSE(ended());
   prompter_.clear();
-  reports.Option[20]->click();
+  reports.reportOptions[20]->click();
   auto* s = Screens::find<qv::books::MarketValues>();
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->isVisible()) << messages().join('|').toStdString();
@@ -447,10 +447,10 @@ TEST_F(MarketOutsideTest, OpeningWhileAnotherProgramHoldsTheBooksIsToldAndTheRep
 TEST_F(MarketOutsideTest, DeleteOfNothingDeletesNothing) {
   qv::books::MarketValues& s = openMarket();
   const long long before = count("SELECT Count(*) FROM MarketValueStuff");
-  s.cAdd->click();
-  s.cCancel->click();
+  s.addButton->click();
+  s.cancelButton->click();
   prompter_.queueAnswer(Answer::Yes);
-  EXPECT_NO_THROW(s.cDelete->click());
+  EXPECT_NO_THROW(s.deleteButton->click());
   EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), before);
 }
 
@@ -472,19 +472,19 @@ TEST_F(OpeningOutsideTest, ConvertWhileAnotherProgramHoldsTheBooksChangesNothing
     ASSERT_TRUE(lock.held());
     prompter_.queueAnswer(Answer::No);
     prompter_.queueAnswer(Answer::Yes);
-    EXPECT_NO_THROW(s->Command1->click());
+    EXPECT_NO_THROW(s->convertButton->click());
     EXPECT_EQ(messages().last(), kLocked);
   }
   processDeletes();
   EXPECT_EQ(typeOfFirst(), "CapitalP");
   ASSERT_EQ(Screens::find<qv::books::ConvertMarket>(), s);
   EXPECT_TRUE(s->isVisible());
-  EXPECT_TRUE(s->Command1->isEnabled());
+  EXPECT_TRUE(s->convertButton->isEnabled());
   EXPECT_NO_THROW(acme->openRecordset("SELECT * FROM AccountSort5"));
   prompter_.clear();
   prompter_.queueAnswer(Answer::No);
   prompter_.queueAnswer(Answer::Yes);
-  s->Command1->click();
+  s->convertButton->click();
   processDeletes();
   EXPECT_EQ(messages().size(), 2) << messages().join('|').toStdString();
   EXPECT_EQ(typeOfFirst(), "Purchases");
@@ -493,7 +493,7 @@ TEST_F(OpeningOutsideTest, ConvertWhileAnotherProgramHoldsTheBooksChangesNothing
 
 TEST_F(OpeningOutsideTest, TheLookupWindowShowsABalanceJustPosted) {
   BeginningBalances& s = choose("Liabilities", "Principle Payable - LT");
-  s.ComboEntity->setText(" Load Lookup");
+  s.entityCombo->setText(" Load Lookup");
   auto* al = Screens::find<qv::books::AL>();
   ASSERT_TRUE(al && al->isVisible());
   auto rowsOf = [&](QTableWidget* grid, const QString& account) {
@@ -502,48 +502,50 @@ TEST_F(OpeningOutsideTest, TheLookupWindowShowsABalanceJustPosted) {
       if (grid->item(r, 1) && grid->item(r, 1)->text() == account) ++n;
     return n;
   };
-  al->List1->setListIndex(al->List1->row(al->List1->findItems("Liabilities", Qt::MatchExactly)[0]));
-  EXPECT_EQ(rowsOf(al->DBGrid2, "Principle Payable - LT"), 0);
-  al->Command1->click();
-  s.ComboEntity->setText("Liabilities");
-  s.ComboAccount->setText("Principle Payable - LT");
-  type(s.Text2[2], "60000.005");
-  s.cUpdate->click();
+  al->entityList->setListIndex(
+      al->entityList->row(al->entityList->findItems("Liabilities", Qt::MatchExactly)[0]));
+  EXPECT_EQ(rowsOf(al->liabilitiesGrid, "Principle Payable - LT"), 0);
+  al->doneButton->click();
+  s.entityCombo->setText("Liabilities");
+  s.accountCombo->setText("Principle Payable - LT");
+  type(s.figureBoxes[2], "60000.005");
+  s.updateButton->click();
   ASSERT_EQ(count("SELECT Count(*) FROM Details"), 1) << messages().join('|').toStdString();
-  s.ComboEntity->setText(" Load Lookup");
-  al->List1->setListIndex(al->List1->row(al->List1->findItems("Liabilities", Qt::MatchExactly)[0]));
-  ASSERT_EQ(rowsOf(al->DBGrid2, "Principle Payable - LT"), 1);
-  for (int r = 0; r < al->DBGrid2->rowCount(); ++r)
-    if (al->DBGrid2->item(r, 1)->text() == "Principle Payable - LT") {
-      EXPECT_EQ(al->DBGrid2->item(r, 6)->text(), "60000.01");
+  s.entityCombo->setText(" Load Lookup");
+  al->entityList->setListIndex(
+      al->entityList->row(al->entityList->findItems("Liabilities", Qt::MatchExactly)[0]));
+  ASSERT_EQ(rowsOf(al->liabilitiesGrid, "Principle Payable - LT"), 1);
+  for (int r = 0; r < al->liabilitiesGrid->rowCount(); ++r)
+    if (al->liabilitiesGrid->item(r, 1)->text() == "Principle Payable - LT") {
+      EXPECT_EQ(al->liabilitiesGrid->item(r, 6)->text(), "60000.01");
     }
 }
 
 TEST_F(OpeningOutsideTest, AMarketValueTypedApartFromThePriceStays) {
   BeginningBalances& s = choose("Farm", "Business Mach & Equip");
-  s.ComboDescription->setText("Tractor 9");
-  type(s.Text2[2], "5000");
-  EXPECT_EQ(s.Text1[4]->text(), "5000");  // follows the price
-  type(s.Text2[2], "5200");
-  EXPECT_EQ(s.Text1[4]->text(), "5200");
-  type(s.Text1[4], "7000");
-  type(s.Text2[0], "1");  // back to the units
-  EXPECT_EQ(s.Text1[4]->text(), "7000");
-  type(s.Text1[3], "010126");
+  s.groupCombo->setText("Tractor 9");
+  type(s.figureBoxes[2], "5000");
+  EXPECT_EQ(s.detailBoxes[4]->text(), "5000");  // follows the price
+  type(s.figureBoxes[2], "5200");
+  EXPECT_EQ(s.detailBoxes[4]->text(), "5200");
+  type(s.detailBoxes[4], "7000");
+  type(s.figureBoxes[0], "1");  // back to the units
+  EXPECT_EQ(s.detailBoxes[4]->text(), "7000");
+  type(s.detailBoxes[3], "010126");
   prompter_.queueAnswer(Answer::Yes);
-  s.cUpdate->click();
+  s.updateButton->click();
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE MarketValue = 7000 AND PurchasePrice = "
                   "5200 AND Same = False"),
             1);
   // Shown again and tabbed through, the stored market value stays.
-  s.ComboDescription->setText("Tractor 9");
-  EXPECT_EQ(s.Text1[4]->text(), " 7000");
-  type(s.Text2[1], "0");
-  EXPECT_EQ(s.Text1[4]->text(), " 7000");
+  s.groupCombo->setText("Tractor 9");
+  EXPECT_EQ(s.detailBoxes[4]->text(), " 7000");
+  type(s.figureBoxes[1], "0");
+  EXPECT_EQ(s.detailBoxes[4]->text(), " 7000");
   // One that equals the price follows it again.
-  type(s.Text1[4], s.Text2[2]->text());
-  type(s.Text2[2], "5300");
-  EXPECT_EQ(s.Text1[4]->text(), "5300");
+  type(s.detailBoxes[4], s.figureBoxes[2]->text());
+  type(s.figureBoxes[2], "5300");
+  EXPECT_EQ(s.detailBoxes[4]->text(), "5300");
 }
 
 TEST_F(OpeningOutsideTest, TabWalksTheBoxesInTheirOrderInBothLayouts) {
@@ -552,7 +554,7 @@ TEST_F(OpeningOutsideTest, TabWalksTheBoxesInTheirOrderInBothLayouts) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
   auto walk = [&] {
     QStringList names;
-    s.ComboEntity->setFocus();
+    s.entityCombo->setFocus();
     for (int i = 0; i < 20; ++i) {
       QWidget* w = QApplication::focusWidget();
       while (w && w->objectName().isEmpty()) w = w->parentWidget();
@@ -567,8 +569,8 @@ TEST_F(OpeningOutsideTest, TabWalksTheBoxesInTheirOrderInBothLayouts) {
             "ComboEntity ComboAccount ComboEnterprise ComboDescription Text2(0) Text2(1) Text2(2) "
             "Text1(0) Text1(1) Text1(2) Text1(3) Text1(4) Text5 Text1(5) Text3 cUpdate cDelete "
             "cHelp cExit");
-  s.ComboEntity->setText("Liabilities");
-  s.ComboAccount->setText("Principle Payable - LT");
+  s.entityCombo->setText("Liabilities");
+  s.accountCombo->setText("Principle Payable - LT");
   EXPECT_EQ(walk(),
             "ComboEntity ComboAccount ComboEnterprise ComboDescription Text2(0) Text2(1) Text2(2) "
             "Text1(5) Text3 cUpdate cDelete cHelp cExit");

@@ -84,7 +84,7 @@ class PrinterSetUpTest : public ShellProgramFolder {
   // The user clicks a cell of the grid: the row becomes current and the grid's got-focus
   // handler runs.
   static void clickRow(QvPrinterSetUp& s, int row) {
-    s.Grid1->setCell(row, 0);
+    s.printerGrid->setCell(row, 0);
     s.Grid1_GotFocus();
   }
   // The user clicks a line of a list (also the line already chosen).
@@ -124,21 +124,22 @@ TEST_F(PrinterSetUpTest, LoadListsPayingGroupsAndOfferedPrinters) {
       "Update PrinterStuff Set DefaultPrinter = ' ', ReportPrinter = 'Gone Printer'");
   auto& s = Screens::get<QvPrinterSetUp>();
   EXPECT_EQ(s.windowTitle(), "Sample Farm - Printer Setup");
-  EXPECT_EQ(grid(s.Grid1),
+  EXPECT_EQ(grid(s.printerGrid),
             (QStringList{"Account|Printer|Type of Check", "Car Loan|None|None",
                          "Farm Loan|None|None", "Farm Loan|None|None", "First Bank|None|None"}));
   // "PDF file" is always offered; names beginning with "Rendering" never are.
-  EXPECT_EQ(items(s.Combo1), (QStringList{"Office Laser", "Check Jet Rendering", "PDF file"}));
-  EXPECT_EQ(lines(s.List1),
+  EXPECT_EQ(items(s.reportPrinterCombo),
+            (QStringList{"Office Laser", "Check Jet Rendering", "PDF file"}));
+  EXPECT_EQ(lines(s.checkPrinterList),
             (QStringList{"Check Jet Rendering", "None", "Office Laser", "PDF file"}));
-  EXPECT_EQ(lines(s.List2), (QStringList{"Laser Check", "None"}));
-  EXPECT_EQ(s.Combo1->currentText(), "Gone Printer");
-  EXPECT_EQ(s.Text1->text(), "Office Laser");
-  EXPECT_TRUE(s.Text1->isReadOnly());
-  EXPECT_EQ(s.tLineNumber->text(), "0");
-  EXPECT_EQ(s.tLineNumber->maxLength(), 2);
-  EXPECT_EQ(s.cSaveandExit->text(), "E&xit");
-  EXPECT_TRUE(s.lExiting->isHidden());
+  EXPECT_EQ(lines(s.checkStyleList), (QStringList{"Laser Check", "None"}));
+  EXPECT_EQ(s.reportPrinterCombo->currentText(), "Gone Printer");
+  EXPECT_EQ(s.defaultPrinterBox->text(), "Office Laser");
+  EXPECT_TRUE(s.defaultPrinterBox->isReadOnly());
+  EXPECT_EQ(s.lineNumberBox->text(), "0");
+  EXPECT_EQ(s.lineNumberBox->maxLength(), 2);
+  EXPECT_EQ(s.saveAndExitButton->text(), "E&xit");
+  EXPECT_TRUE(s.exitingLabel->isHidden());
   // The default printer is recorded as soon as the screen opens.
   EXPECT_EQ(printerStuff(), "Office Laser|Gone Printer");
   EXPECT_TRUE(messages().isEmpty());
@@ -152,29 +153,29 @@ TEST_F(PrinterSetUpTest, ChoicesAreStoredOnExitWithTheirStyleFiles) {
       "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
       "Values ('Closed Account', 'Office Laser', 'Laser Check', 'PChecksLaser2.rpt')");
   auto& s = Screens::get<QvPrinterSetUp>();
-  EXPECT_EQ(grid(s.Grid1).at(4), "First Bank|Office Laser|Old Style");
+  EXPECT_EQ(grid(s.printerGrid).at(4), "First Bank|Office Laser|Old Style");
 
   clickRow(s, 1);  // Car Loan: a printer and a style
-  EXPECT_EQ(s.Grid1->table()->selectionModel()->selectedIndexes().size(), 3);
-  click(s.List1, "PDF file");
-  click(s.List2, "Laser Check");
+  EXPECT_EQ(s.printerGrid->table()->selectionModel()->selectedIndexes().size(), 3);
+  click(s.checkPrinterList, "PDF file");
+  click(s.checkStyleList, "Laser Check");
   clickRow(s, 2);  // Farm Loan: "None" sets both; a printer afterwards leaves the style
-  click(s.List2, "Laser Check");
-  click(s.List1, "None");
-  EXPECT_EQ(grid(s.Grid1).at(2), "Farm Loan|None|None");
-  click(s.List1, "Office Laser");
-  EXPECT_EQ(grid(s.Grid1).at(2), "Farm Loan|Office Laser|None");
+  click(s.checkStyleList, "Laser Check");
+  click(s.checkPrinterList, "None");
+  EXPECT_EQ(grid(s.printerGrid).at(2), "Farm Loan|None|None");
+  click(s.checkPrinterList, "Office Laser");
+  EXPECT_EQ(grid(s.printerGrid).at(2), "Farm Loan|Office Laser|None");
   clickRow(s, 3);
-  click(s.List1, "Office Laser");
-  click(s.List2, "None");
-  EXPECT_EQ(grid(s.Grid1).at(3), "Farm Loan|None|None");
+  click(s.checkPrinterList, "Office Laser");
+  click(s.checkStyleList, "None");
+  EXPECT_EQ(grid(s.printerGrid).at(3), "Farm Loan|None|None");
   clickRow(s, 0);  // the heading row takes no choice
-  click(s.List1, "PDF file");
-  EXPECT_EQ(grid(s.Grid1).at(0), "Account|Printer|Type of Check");
+  click(s.checkPrinterList, "PDF file");
+  EXPECT_EQ(grid(s.printerGrid).at(0), "Account|Printer|Type of Check");
 
-  s.Combo1->setEditText("Check Jet Rendering");
-  s.tLineNumber->setText("3");
-  s.cSaveandExit->click();
+  s.reportPrinterCombo->setEditText("Check Jet Rendering");
+  s.lineNumberBox->setText("3");
+  s.saveAndExitButton->click();
 
   EXPECT_EQ(checkPrinters(), (std::vector<std::string>{
                                  "Car Loan|PDF file|Laser Check|PChecksLaser2.rpt",
@@ -197,9 +198,9 @@ TEST_F(PrinterSetUpTest, ChoicesAreStoredOnExitWithTheirStyleFiles) {
 
   // Opened again, each row shows the first stored row of its name.
   auto& again = Screens::get<QvPrinterSetUp>();
-  EXPECT_EQ(grid(again.Grid1).at(2), "Farm Loan|Office Laser|None");
-  EXPECT_EQ(grid(again.Grid1).at(3), "Farm Loan|Office Laser|None");
-  EXPECT_EQ(again.tLineNumber->text(), "3");
+  EXPECT_EQ(grid(again.printerGrid).at(2), "Farm Loan|Office Laser|None");
+  EXPECT_EQ(grid(again.printerGrid).at(3), "Farm Loan|Office Laser|None");
+  EXPECT_EQ(again.lineNumberBox->text(), "3");
 }
 
 TEST_F(PrinterSetUpTest, ReportPrinterAndLineCountAsTyped) {
@@ -218,9 +219,9 @@ TEST_F(PrinterSetUpTest, ReportPrinterAndLineCountAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     auto& s = Screens::get<QvPrinterSetUp>();
-    s.Combo1->setEditText(c.reportPrinter);
-    s.tLineNumber->setText(c.lines);
-    s.cSaveandExit->click();
+    s.reportPrinterCombo->setEditText(c.reportPrinter);
+    s.lineNumberBox->setText(c.lines);
+    s.saveAndExitButton->click();
     EXPECT_EQ(printerStuff(), std::string("Office Laser|") + c.storedPrinter);
     EXPECT_EQ(printerLines(), c.storedLines);
     Screens::reset();
@@ -234,10 +235,10 @@ TEST_F(PrinterSetUpTest, ExitWithNoPayingGroupSavesAndReturns) {
       "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
       "Values ('Old Bank', 'Office Laser', 'Laser Check', 'PChecksLaser2.rpt')");
   auto& s = Screens::get<QvPrinterSetUp>();
-  EXPECT_EQ(s.Grid1->Rows(), 1);
-  s.Combo1->setEditText("PDF file");
-  s.tLineNumber->setText("2");
-  s.cSaveandExit->click();
+  EXPECT_EQ(s.printerGrid->Rows(), 1);
+  s.reportPrinterCombo->setEditText("PDF file");
+  s.lineNumberBox->setText("2");
+  s.saveAndExitButton->click();
 
   EXPECT_FALSE(ended());
   EXPECT_TRUE(checkPrinters().empty());
@@ -253,8 +254,8 @@ TEST_F(PrinterSetUpTest, AFailedSaveLeavesEveryTableAsItWas) {
       "Values ('First Bank', 'Office Laser', 'Laser Check', 'PChecksLaser2.rpt')");
   auto& s = Screens::get<QvPrinterSetUp>();
   // A printer name longer than its field fails the save part-way.
-  s.Grid1->setTextMatrix(1, 1, QString(300, 'x'));
-  s.tLineNumber->setText("5");
+  s.printerGrid->setTextMatrix(1, 1, QString(300, 'x'));
+  s.lineNumberBox->setText("5");
   EXPECT_THROW(s.cSaveandExit_Click(), qv::db::DbError);
   EXPECT_EQ(checkPrinters(),
             (std::vector<std::string>{"First Bank|Office Laser|Laser Check|PChecksLaser2.rpt"}));
@@ -265,8 +266,8 @@ TEST_F(PrinterSetUpTest, TheWindowBoxSavesAndReturnsAsExitDoes) {
   // The window box once dropped what was typed and left no window: it is the screen's Exit.
   auto& s = Screens::get<QvPrinterSetUp>();
   s.showForm();
-  s.Combo1->setEditText("PDF file");
-  s.tLineNumber->setText("4");
+  s.reportPrinterCombo->setEditText("PDF file");
+  s.lineNumberBox->setText("4");
   s.close();
   EXPECT_FALSE(ended());
   EXPECT_FALSE(Screens::isLoaded<QvPrinterSetUp>());
@@ -280,7 +281,7 @@ TEST_F(PrinterSetUpTest, InPayrollModeItReturnsToThePayrollMenu) {
   int payrollMenuShown = 0;
   QvPrinterSetUp::setPayrollMenuOpener([&] { ++payrollMenuShown; });
   qv::shell::CompanyContext::current().PayrollMode = true;
-  Screens::get<QvPrinterSetUp>().cSaveandExit->click();
+  Screens::get<QvPrinterSetUp>().saveAndExitButton->click();
   EXPECT_EQ(payrollMenuShown, 1);
   EXPECT_FALSE(Screens::isLoaded<qv::shell::QvMenu>());
   EXPECT_FALSE(Screens::isLoaded<QvPrinterSetUp>());

@@ -44,8 +44,8 @@ class VisibilityTest : public SetupScreensTest {
 
   AccountVisibility& choose(const QString& company, const QString& entity) {
     AccountVisibility& s = screen();
-    click(s.List1, company);
-    click(s.List2, entity);
+    click(s.companyList, company);
+    click(s.entityList, entity);
     return s;
   }
 
@@ -61,44 +61,44 @@ TEST_F(VisibilityTest, LoadListsCompaniesAndEntitiesInTableOrder) {
   AccountVisibility& s = screen();
   EXPECT_EQ(s.windowTitle(),
             QStringLiteral("Checkmarks mean the account will appear in your list."));
-  EXPECT_EQ(lines(s.List1), (QStringList{"Acme", "Sample Farm"}));
-  EXPECT_TRUE(s.List3->isHidden());
+  EXPECT_EQ(lines(s.companyList), (QStringList{"Acme", "Sample Farm"}));
+  EXPECT_TRUE(s.accountLines->isHidden());
   EXPECT_TRUE(AccountVisibility::instructionsText().startsWith(
       "1.  Click a Company" + CR + "2.  Click an Entity" + CR + "3.  Click Accounts" + CR + CR +
       "Accounts are toggled"));
-  click(s.List1, "Acme");
-  EXPECT_EQ(lines(s.List2),
+  click(s.companyList, "Acme");
+  EXPECT_EQ(lines(s.entityList),
             (QStringList{"Cash", "Assets", "Liabilities", "Partnership", "Farm", "farm"}));
 }
 
 TEST_F(VisibilityTest, AccountsAreListedByTypeThenNameOfTheExactEntity) {
   AccountVisibility& s = choose("Acme", "Farm");
-  EXPECT_FALSE(s.List3->isHidden());
+  EXPECT_FALSE(s.accountLines->isHidden());
   // Padded and unpadded expense types are one type; the accounts of "farm" are not listed.
-  EXPECT_EQ(lines(s.List3),
+  EXPECT_EQ(lines(s.accountLines),
             (QStringList{showHideLine(true, "Asset Adjustments"), showHideLine(true, "Chemicals"),
                          showHideLine(true, "Seed"), showHideLine(true, "Corn Sales")}));
-  EXPECT_EQ(lines(s.List3)[1].size(), 35);
+  EXPECT_EQ(lines(s.accountLines)[1].size(), 35);
 }
 
 TEST_F(VisibilityTest, AClickSwitchesTheAccountInPlaceAndSavesIt) {
   AccountVisibility& s = choose("Acme", "Farm");
-  clickName(s.List3, "Seed");
-  EXPECT_EQ(lines(s.List3)[2], showHideLine(false, "Seed"));
+  clickName(s.accountLines, "Seed");
+  EXPECT_EQ(lines(s.accountLines)[2], showHideLine(false, "Seed"));
   EXPECT_EQ(visible("Farm", "Seed"), "0|");
   EXPECT_EQ(visible("farm", "Seed"), "-1|");
   // Companion accounts switch like the others.
-  clickName(s.List3, "Asset Adjustments");
-  EXPECT_EQ(lines(s.List3)[0], showHideLine(false, "Asset Adjustments"));
+  clickName(s.accountLines, "Asset Adjustments");
+  EXPECT_EQ(lines(s.accountLines)[0], showHideLine(false, "Asset Adjustments"));
   EXPECT_EQ(visible("Farm", "Asset Adjustments"), "0|");
-  clickName(s.List3, "Seed");
-  EXPECT_EQ(lines(s.List3)[2], showHideLine(true, "Seed"));
+  clickName(s.accountLines, "Seed");
+  EXPECT_EQ(lines(s.accountLines)[2], showHideLine(true, "Seed"));
   EXPECT_EQ(visible("Farm", "Seed"), "-1|");
 
   // What was saved is what the screen shows next time.
   Screens::reset();
   AccountVisibility& again = choose("Acme", "Farm");
-  EXPECT_EQ(lines(again.List3)[0], showHideLine(false, "Asset Adjustments"));
+  EXPECT_EQ(lines(again.accountLines)[0], showHideLine(false, "Asset Adjustments"));
 }
 
 TEST_F(VisibilityTest, ALongAccountNameIsShownCutAndStillSwitches) {
@@ -107,7 +107,7 @@ TEST_F(VisibilityTest, ALongAccountNameIsShownCutAndStillSwitches) {
       "INSERT INTO Accounts (Entity, Account, Type, Visible) VALUES ('Farm', ?, 'Asset', True)",
       {Value(name)});
   AccountVisibility& s = choose("Acme", "Farm");
-  clickName(s.List3, QString::fromStdString(name));
+  clickName(s.accountLines, QString::fromStdString(name));
   EXPECT_EQ(visible("Farm", name), "0|");
 }
 
@@ -118,28 +118,28 @@ TEST_F(VisibilityTest, TheAccountListIsWideEnoughForAWholeLine) {
       {Value(name)});
   AccountVisibility& s = choose("Acme", "Farm");
   const QString line = showHideLine(true, QString::fromStdString(name));
-  EXPECT_GE(s.List3->minimumWidth(), s.List3->fontMetrics().horizontalAdvance(line));
-  EXPECT_GE(s.List3->width(), s.List3->fontMetrics().horizontalAdvance(line));
+  EXPECT_GE(s.accountLines->minimumWidth(), s.accountLines->fontMetrics().horizontalAdvance(line));
+  EXPECT_GE(s.accountLines->width(), s.accountLines->fontMetrics().horizontalAdvance(line));
 }
 
 TEST_F(VisibilityTest, AnotherCompanyHidesTheAccountsUntilAnEntityIsChosen) {
   setLastPath(std::string("Sample Farm"));
   qv::shell::CompanyContext::renewAs(QStringLiteral("Sample Farm"));
   AccountVisibility& s = choose("Acme", "Farm");
-  click(s.List1, "Sample Farm");
-  EXPECT_TRUE(s.List3->isHidden());
-  EXPECT_EQ(s.List3->count(), 0);
+  click(s.companyList, "Sample Farm");
+  EXPECT_TRUE(s.accountLines->isHidden());
+  EXPECT_EQ(s.accountLines->count(), 0);
   EXPECT_EQ(qv::shell::CompanyContext::current().company(), QStringLiteral("Sample Farm"));
-  click(s.List2, "Farm");
-  EXPECT_FALSE(s.List3->isHidden());
-  EXPECT_GT(s.List3->count(), 0);
+  click(s.entityList, "Farm");
+  EXPECT_FALSE(s.accountLines->isHidden());
+  EXPECT_GT(s.accountLines->count(), 0);
 }
 
 TEST_F(VisibilityTest, ExitShowsTheBannerAndTheMenu) {
   setLastPath(std::string("Sample Farm"));
   AccountVisibility& s = screen();
-  s.cExit->click();
-  EXPECT_TRUE(s.Label5->isVisibleTo(&s));
+  s.exitButton->click();
+  EXPECT_TRUE(s.exitingLabel->isVisibleTo(&s));
   EXPECT_FALSE(Screens::isLoaded<AccountVisibility>());
 }
 
@@ -151,14 +151,14 @@ namespace {
 
 TEST_F(VisibilityTest, TheKeyboardChoosesCompaniesButSwitchesNoAccount) {
   AccountVisibility& s = screen();
-  s.List1->setFocus();
-  QTest::keyClick(s.List1, Qt::Key_Down);
+  s.companyList->setFocus();
+  QTest::keyClick(s.companyList, Qt::Key_Down);
   EXPECT_EQ(s.company(), QStringLiteral("Acme"));
-  click(s.List2, "Farm");
+  click(s.entityList, "Farm");
   const auto before = rows(*books(), "Accounts", {"Account", "Visible"});
-  s.List3->setFocus();
-  QTest::keyClick(s.List3, Qt::Key_Down);
-  QTest::keyClick(s.List3, Qt::Key_Down);
+  s.accountLines->setFocus();
+  QTest::keyClick(s.accountLines, Qt::Key_Down);
+  QTest::keyClick(s.accountLines, Qt::Key_Down);
   EXPECT_EQ(rows(*books(), "Accounts", {"Account", "Visible"}), before);
 }
 

@@ -55,8 +55,8 @@ class WindowBoxTest : public qv::test::ShellProgramFolder {
 TEST_F(WindowBoxTest, NewCompanyBeingAddedIsKeptUnlessTheUserAgrees) {
   qv::books::NewSet* s = openFromMenu<qv::books::NewSet>("Command4");
   ASSERT_NE(s, nullptr);
-  s->cAdd->click();
-  s->tCompany->setText(QStringLiteral("Acme"));
+  s->addButton->click();
+  s->companyBox->setText(QStringLiteral("Acme"));
   prompter_.clear();
   s->close();  // Enter on the question
   ASSERT_EQ(prompter_.prompts().size(), 1u);
@@ -64,7 +64,7 @@ TEST_F(WindowBoxTest, NewCompanyBeingAddedIsKeptUnlessTheUserAgrees) {
   EXPECT_FALSE(ended());
   EXPECT_TRUE(s->isVisible());
   EXPECT_TRUE(s->addingCompany());
-  EXPECT_EQ(s->tCompany->text(), QStringLiteral("Acme"));
+  EXPECT_EQ(s->companyBox->text(), QStringLiteral("Acme"));
 
   prompter_.queueAnswer(Answer::Yes);
   s->close();

@@ -103,6 +103,37 @@ class Capital : public LedgerBooks {
 
 // --- pages and their storage -------------------------------------------------------------
 
+// Which tabs a purchase, a sale or neither opens, and the page each entry tab edits.
+TEST(CapitalTabs, OpenByKindAndEditTheirPage) {
+  const struct {
+    CapitalTab tab;
+    bool purchase, sale, none;
+  } cases[] = {{CapitalTab::AssetsPurchased, true, false, false},
+               {CapitalTab::AssetsTraded, true, false, false},
+               {CapitalTab::LoansUsed, true, false, false},
+               {CapitalTab::RefinancedLoans, true, false, false},
+               {CapitalTab::IncomeExpenseItems, true, true, false},
+               {CapitalTab::AssetsSold, false, true, false},
+               {CapitalTab::Cash, true, true, true},
+               {CapitalTab::Summary, true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.tab));
+    EXPECT_EQ(CapitalTabOpens(c.tab, CapitalKind::Purchase), c.purchase);
+    EXPECT_EQ(CapitalTabOpens(c.tab, CapitalKind::Sale), c.sale);
+    EXPECT_EQ(CapitalTabOpens(c.tab, CapitalKind::None), c.none);
+  }
+  EXPECT_EQ(pageOf(CapitalTab::AssetsPurchased), c::AssetsPurchased);
+  EXPECT_EQ(pageOf(CapitalTab::AssetsTraded), c::AssetsTraded);
+  EXPECT_EQ(pageOf(CapitalTab::LoansUsed), c::LoansUsed);
+  EXPECT_EQ(pageOf(CapitalTab::RefinancedLoans), c::RefinancedLoans);
+  EXPECT_EQ(pageOf(CapitalTab::IncomeExpenseItems), c::IncomeExpenseItems);
+  EXPECT_EQ(pageOf(CapitalTab::AssetsSold), c::AssetsSold);
+  EXPECT_FALSE(isEntryPage(CapitalTab::Cash));
+  EXPECT_FALSE(isEntryPage(CapitalTab::Summary));
+  EXPECT_THROW(pageOf(CapitalTab::Cash), std::out_of_range);
+  EXPECT_THROW(pageOf(CapitalTab::Summary), std::out_of_range);
+}
+
 TEST_F(Capital, CompactingMovesLinesUpInOrderAndResetsTheRest) {
   CapitalPages pages;
   setLine(pages, 2, 2, "A", "a", " ", "1.00", "1.00");
@@ -336,7 +367,7 @@ TEST_F(Capital, APurchasePostsItsBasisAndTurnsLoansAround) {
   ASSERT_EQ(s.ToBalance, 0);
   const CapitalPostingPlan plan =
       PlanCapitalPosting(pages, CapitalKind::Purchase, header("1050", "0"));
-  EXPECT_EQ(plan.Tab, tabs::Purchases);
+  EXPECT_EQ(plan.Tab, Tab::Purchases);
   EXPECT_EQ(plan.Amount, "1050");
   EXPECT_EQ(plan.Group, "Checking");
   ASSERT_EQ(plan.Lines.size(), 3u);
@@ -361,7 +392,7 @@ TEST_F(Capital, ASalePostsTheBasisAndAGainOrLossLine) {
   setLine(pages, c::IncomeExpenseItems, 1, "Farm", "Feed", " ", "1.00", "50.00", "DB");
   summary(pages, CapitalKind::Sale, "0", "2150");
   const CapitalPostingPlan plan = PlanCapitalPosting(pages, CapitalKind::Sale, header("0", "2150"));
-  EXPECT_EQ(plan.Tab, tabs::Receipts);
+  EXPECT_EQ(plan.Tab, Tab::Receipts);
   EXPECT_EQ(plan.Group, "Undistributed Cash");
   ASSERT_EQ(plan.Lines.size(), 5u);
   EXPECT_EQ(plan.Lines[0].Amount, "1200.00");

@@ -249,7 +249,7 @@ TEST_F(CompanionPostings, ACompanionLineNeverTriggersARule) {
 TEST_F(CompanionPostings, SellingAllUnitsLeavesNothingOnTheAdjustedKey) {
   addHolding(1, 1, "Farm", "Purchased Breeding Livestock", " ", "Bulls", 3, 1000, 100);
   SaveRequest r;
-  r.Tab = tabs::Purchases;
+  r.Tab = Tab::Purchases;
   r.Header.Transaction = 2;
   r.Header.Type = QStringLiteral("Purchases");
   r.Header.Date = qv::basic::Date{2024, 5, 1};
@@ -275,7 +275,7 @@ TEST_F(CompanionPostings, SellingAllUnitsLeavesNothingOnTheAdjustedKey) {
 TEST_F(CompanionPostings, AnEditPricesAgainstTheLedgerWithoutItsOwnLines) {
   addHolding(1, 1, "Farm", "Purchased Breeding Livestock", " ", "Cows", 4, 400, 1000);
   SaveRequest r;
-  r.Tab = tabs::Receipts;
+  r.Tab = Tab::Receipts;
   r.Header.Transaction = 2;
   r.Header.Date = qv::basic::Date{2024, 5, 1};
   r.Header.Amount = QStringLiteral("300.00");

@@ -43,7 +43,7 @@ class EditLocksTest : public LedgerBooks {
         "UPDATE Details SET Reconciled = True, RecDate = #3/31/2024# WHERE [Transaction] = ?",
         {Value(transaction)});
   }
-  EditLocks locksOf(long transaction, int tab) {
+  EditLocks locksOf(long transaction, Tab tab) {
     return ShowEditLocks(books(), tab, ReadEditFlags(books(), transaction, tab), transaction);
   }
 };
@@ -60,8 +60,8 @@ const QString reconciledText = QStringLiteral(
     "Reconciliation and Unclear this Transaction.");
 
 TEST_F(EditLocksTest, NothingForAnUndepositedUnreconciledTransaction) {
-  for (int tab : {tabs::Receipts, tabs::Purchases, tabs::ChargeIt, tabs::CreditOnAccount}) {
-    const EditLocks locks = locksOf(tab + 1, tab);
+  for (Tab tab : {Tab::Receipts, Tab::Purchases, Tab::ChargeIt, Tab::CreditOnAccount}) {
+    const EditLocks locks = locksOf(tabIndex(tab) + 1, tab);
     EXPECT_FALSE(locks.lockAmount);
     EXPECT_FALSE(locks.lockGroup);
     EXPECT_TRUE(locks.message.isEmpty());
@@ -74,30 +74,30 @@ TEST_F(EditLocksTest, DepositedAndReconciledByTab) {
   deposit(3);
   deposit(4);
   reconcile(2);
-  const EditFlags flags = ReadEditFlags(books(), 2, tabs::Purchases);
+  const EditFlags flags = ReadEditFlags(books(), 2, Tab::Purchases);
   EXPECT_TRUE(flags.EditDeposited);
   EXPECT_TRUE(flags.EditReconciled);
   EXPECT_EQ(flags.DepositTransaction, 9);
   // Reconciled counts on the Purchases tab only.
   reconcile(3);
-  EXPECT_FALSE(ReadEditFlags(books(), 3, tabs::ChargeIt).EditReconciled);
+  EXPECT_FALSE(ReadEditFlags(books(), 3, Tab::ChargeIt).EditReconciled);
 
   const struct {
     long number;
-    int tab;
+    Tab tab;
     bool lockAmount, lockGroup;
     QString message;
   } cases[] = {
-      {1, tabs::Receipts, true, false,
+      {1, Tab::Receipts, true, false,
        QStringLiteral("This receipt has been deposited in banking transaction \r"
                       "With reference Dep 12\rDated 3/5/2024\r"
                       "You will not be able to change the amount unless you first\r"
                       "delete the banking transaction.  Any other change can be made.")},
-      {2, tabs::Purchases, false, true,
+      {2, Tab::Purchases, false, true,
        QStringLiteral("You have deposited cash from this check ") + depositText + reconciledText},
-      {3, tabs::ChargeIt, false, false,
+      {3, Tab::ChargeIt, false, false,
        QStringLiteral("You have deposited cash from this charge ") + depositText},
-      {4, tabs::CreditOnAccount, false, false, QString()},
+      {4, Tab::CreditOnAccount, false, false, QString()},
   };
   for (const auto& c : cases) {
     const EditLocks locks = locksOf(c.number, c.tab);
@@ -109,7 +109,7 @@ TEST_F(EditLocksTest, DepositedAndReconciledByTab) {
 
 TEST_F(EditLocksTest, AReconciledUndepositedCheckLocksOnlyItsBankGroup) {
   reconcile(2);
-  const EditLocks locks = locksOf(2, tabs::Purchases);
+  const EditLocks locks = locksOf(2, Tab::Purchases);
   EXPECT_EQ(locks.message, reconciledText);
   EXPECT_TRUE(locks.lockGroup);
   EXPECT_FALSE(locks.lockAmount);
@@ -119,7 +119,7 @@ TEST_F(EditLocksTest, ADepositWithoutItsDepositRowStillNamesIt) {
   books().execute(
       "INSERT INTO DepositSecondary ([Transaction], Line, TransactionChanged) VALUES "
       "(15, 1, 1)");
-  const EditLocks locks = locksOf(1, tabs::Receipts);
+  const EditLocks locks = locksOf(1, Tab::Receipts);
   EXPECT_TRUE(locks.lockAmount);
   EXPECT_TRUE(locks.message.contains(QStringLiteral("With reference (no deposit 15 found)")));
 }
@@ -140,13 +140,13 @@ TEST_F(EditLocksTest, DeleteGuards) {
       "transaction to reconciliation.\rThis keeps the reconciliation correct.");
   const struct {
     long number;
-    int tab;
+    Tab tab;
     std::optional<QString> refusal;
   } cases[] = {
-      {3, tabs::ChargeIt, deposited},     // deposited: refused on every tab
-      {2, tabs::Purchases, reconciled},   // reconciled check
-      {1, tabs::Receipts, std::nullopt},  // a reconciled receipt may go
-      {4, tabs::CreditOnAccount, std::nullopt},
+      {3, Tab::ChargeIt, deposited},     // deposited: refused on every tab
+      {2, Tab::Purchases, reconciled},   // reconciled check
+      {1, Tab::Receipts, std::nullopt},  // a reconciled receipt may go
+      {4, Tab::CreditOnAccount, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DeleteGuardMessage(books(), c.number, c.tab), c.refusal) << c.number;

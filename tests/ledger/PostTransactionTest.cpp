@@ -26,7 +26,7 @@ class PostTransactionTest : public LedgerBooks {
   }
   Posting purchase(const char* amount = "100", DistributionLines lines = {}) {
     Posting p;
-    p.Tab = tabs::Purchases;
+    p.Tab = Tab::Purchases;
     p.Date = QStringLiteral("3/4/2024");
     p.Reference = QStringLiteral("1001");
     p.Name = QStringLiteral("Co-op");
@@ -61,7 +61,7 @@ class PostTransactionTest : public LedgerBooks {
 
 TEST_F(PostTransactionTest, EachKindPostsItsTypeMarksAndSides) {
   struct Case {
-    int tab;
+    Tab tab;
     bool payroll, capital;
     const char* entity;
     const char* account;
@@ -69,16 +69,16 @@ TEST_F(PostTransactionTest, EachKindPostsItsTypeMarksAndSides) {
     const char* lineSide;
     bool reconciled, deposited;
   } cases[] = {
-      {tabs::Receipts, false, false, "Farm", "Grain Sales", "Receipts", "CR", true, false},
-      {tabs::Purchases, false, false, "Farm", "Feed", "Purchases", "DB", false, true},
-      {tabs::CreditOnAccount, false, false, "Farm", "Feed", "Credit On Account", "CR", true, true},
-      {tabs::ChargeIt, false, false, "Farm", "Feed", "Charge It", "DB", true, true},
-      {tabs::InventoryAdjustments, false, false, "Farm", "Feed", "Inv", "DB", true, true},
-      {tabs::Depreciation, false, false, "Farm", "Feed", "Depreciation", "DB", true, true},
-      {tabs::Barter, false, false, "Farm", "Feed", "Barter", "DB", true, true},
-      {tabs::Purchases, true, false, "Farm", "Feed", "Payroll", "DB", false, true},
-      {tabs::Receipts, false, true, "Farm", "Grain Sales", "CapitalS", "CR", true, false},
-      {tabs::Purchases, false, true, "Farm", "Feed", "CapitalP", "DB", false, true},
+      {Tab::Receipts, false, false, "Farm", "Grain Sales", "Receipts", "CR", true, false},
+      {Tab::Purchases, false, false, "Farm", "Feed", "Purchases", "DB", false, true},
+      {Tab::CreditOnAccount, false, false, "Farm", "Feed", "Credit On Account", "CR", true, true},
+      {Tab::ChargeIt, false, false, "Farm", "Feed", "Charge It", "DB", true, true},
+      {Tab::InventoryAdjustments, false, false, "Farm", "Feed", "Inv", "DB", true, true},
+      {Tab::Depreciation, false, false, "Farm", "Feed", "Depreciation", "DB", true, true},
+      {Tab::Barter, false, false, "Farm", "Feed", "Barter", "DB", true, true},
+      {Tab::Purchases, true, false, "Farm", "Feed", "Payroll", "DB", false, true},
+      {Tab::Receipts, false, true, "Farm", "Grain Sales", "CapitalS", "CR", true, false},
+      {Tab::Purchases, false, true, "Farm", "Feed", "CapitalP", "DB", false, true},
   };
   long expected = 0;
   for (const Case& c : cases) {
@@ -209,7 +209,7 @@ TEST_F(PostTransactionTest, AnEditKeepsItsNumberAndWhatTheProgramDoesNotGive) {
 
 TEST_F(PostTransactionTest, TheLocksOfADepositedOrReconciledTransactionHold) {
   Posting receipt = purchase("100", {gridLine("Farm", "Grain Sales", "100")});
-  receipt.Tab = tabs::Receipts;
+  receipt.Tab = Tab::Receipts;
   receipt.Group = QStringLiteral("Undistributed Cash");
   ASSERT_TRUE(post(receipt).Done);
   books().execute(
@@ -303,7 +303,7 @@ TEST_F(PostTransactionTest, PostingAndEditingInTheFaultLoop) {
           [&] {
             prompts.answers = {Answer::Yes};
             ASSERT_TRUE(
-                DeletePostedTransaction(books(), r.Transaction, tabs::Purchases, context).Done);
+                DeletePostedTransaction(books(), r.Transaction, Tab::Purchases, context).Done);
           }),
       2);
   EXPECT_EQ(count("SELECT * FROM Details"), 1);
@@ -313,24 +313,24 @@ TEST_F(PostTransactionTest, ADeleteAsksAndHoldsItsGuards) {
   ASSERT_TRUE(post(purchase()).Done);
   ASSERT_TRUE(post(purchase()).Done);
   // No is the default answer.
-  EXPECT_FALSE(DeletePostedTransaction(books(), 2, tabs::Purchases, context).Done);
+  EXPECT_FALSE(DeletePostedTransaction(books(), 2, Tab::Purchases, context).Done);
   ASSERT_EQ(prompts.texts().size(), 1u);
   EXPECT_EQ(prompts.texts()[0], DeleteQuestion);
   EXPECT_EQ(prompts.shown[0].defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_EQ(count("SELECT * FROM Details"), 2);
   // Payroll mode asks nothing; the last number goes back with the last transaction.
   context.PayrollMode = true;
-  const PostingResult deleted = DeletePostedTransaction(books(), 2, tabs::Purchases, context);
+  const PostingResult deleted = DeletePostedTransaction(books(), 2, Tab::Purchases, context);
   EXPECT_TRUE(deleted.Done);
   EXPECT_EQ(deleted.LastTransactionNumber, 1);
   EXPECT_EQ(prompts.texts().size(), 1u);
-  EXPECT_FALSE(DeletePostedTransaction(books(), 99, tabs::Purchases, context).Done);
+  EXPECT_FALSE(DeletePostedTransaction(books(), 99, Tab::Purchases, context).Done);
   // A reconciled check is refused with the guard's message.
   books().execute(
       "UPDATE Details SET Reconciled = True, RecDate = #3/31/2024# WHERE [Transaction] = 1");
-  const PostingResult refused = DeletePostedTransaction(books(), 1, tabs::Purchases, context);
+  const PostingResult refused = DeletePostedTransaction(books(), 1, Tab::Purchases, context);
   EXPECT_FALSE(refused.Done);
-  EXPECT_EQ(refused.Message, *DeleteGuardMessage(books(), 1, tabs::Purchases));
+  EXPECT_EQ(refused.Message, *DeleteGuardMessage(books(), 1, Tab::Purchases));
   EXPECT_EQ(count("SELECT * FROM Details"), 1);
 }
 

@@ -26,10 +26,10 @@ class SaveFaultLoop : public LedgerBooks {
  protected:
   SaveRequest purchase(long number, DistributionLines lines, SaveMode mode = SaveMode::Add) {
     SaveRequest r;
-    r.Tab = tabs::Purchases;
+    r.Tab = Tab::Purchases;
     r.Mode = mode;
     r.Header.Transaction = number;
-    r.Header.Type = TransactionTypeForTab(tabs::Purchases, false, false);
+    r.Header.Type = TransactionTypeForTab(Tab::Purchases, false, false);
     r.Header.Date = Date{2024, 3, 4};
     r.Header.Reference = QStringLiteral("1001");
     r.Header.Name = QStringLiteral("Co-op");

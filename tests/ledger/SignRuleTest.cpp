@@ -16,58 +16,52 @@ namespace {
 
 TEST(SignRule, LineSideOfEveryTab) {
   const struct {
-    int tab;
+    Tab tab;
     const char* side;
-  } cases[] = {{tabs::Receipts, "CR"},
-               {tabs::Purchases, "DB"},
-               {tabs::CreditOnAccount, "CR"},
-               {tabs::ChargeIt, "DB"},
-               {tabs::AccountTransfers, ""},
-               {tabs::DebitsAndCredits, ""},
-               {tabs::InventoryAdjustments, "DB"},
-               {tabs::Depreciation, "DB"},
-               {tabs::CapitalPurchase, ""},
-               {tabs::Barter, "DB"},
-               {11, ""}};
+  } cases[] = {{Tab::Receipts, "CR"},
+               {Tab::Purchases, "DB"},
+               {Tab::CreditOnAccount, "CR"},
+               {Tab::ChargeIt, "DB"},
+               {Tab::AccountTransfers, ""},
+               {Tab::DebitsAndCredits, ""},
+               {Tab::InventoryAdjustments, "DB"},
+               {Tab::Depreciation, "DB"},
+               {Tab::CapitalPurchase, ""},
+               {Tab::Barter, "DB"},
+               {Tab::Setup, ""}};
   for (const auto& c : cases) {
-    EXPECT_EQ(LineSideForTab(c.tab), QString::fromLatin1(c.side)) << "tab " << c.tab;
+    EXPECT_EQ(LineSideForTab(c.tab), QString::fromLatin1(c.side)) << "tab " << tabIndex(c.tab);
   }
-  EXPECT_EQ(LineSideForLine(tabs::InventoryAdjustments, SideDB, QStringLiteral("Liabilities")),
+  EXPECT_EQ(LineSideForLine(Tab::InventoryAdjustments, SideDB, QStringLiteral("Liabilities")),
             SideCR);
   // The entity is compared exactly.
-  EXPECT_EQ(LineSideForLine(tabs::InventoryAdjustments, SideDB, QStringLiteral("liabilities")),
+  EXPECT_EQ(LineSideForLine(Tab::InventoryAdjustments, SideDB, QStringLiteral("liabilities")),
             SideDB);
-  EXPECT_EQ(LineSideForLine(tabs::Purchases, SideDB, QStringLiteral("Liabilities")), SideDB);
+  EXPECT_EQ(LineSideForLine(Tab::Purchases, SideDB, QStringLiteral("Liabilities")), SideDB);
 }
 
 TEST(SignRule, HeaderSideOfEveryTabAndSign) {
   const struct {
-    int tab;
+    Tab tab;
     const char* amount;
     const char* indicator;
     const char* side;
     double adjustment;
   } cases[] = {
-      {tabs::Receipts, "250.00", "DB", "DB", 250},
-      {tabs::Purchases, "80.00", "DB", "CR", -80},
-      {tabs::CreditOnAccount, "80.00", "CR", "DB", -80},
-      {tabs::ChargeIt, "80.00", "CR", "CR", 80},
-      {tabs::Receipts, "-50.00", "DB", "CR", -50},
-      {tabs::Purchases, "-30.00", "DB", "DB", 30},
-      {tabs::CreditOnAccount, "-30.00", "CR", "CR", 30},
-      {tabs::ChargeIt, "-30.00", "CR", "DB", -30},
-      {tabs::Receipts, "0.00", "DB", "DB", 0},
-      {tabs::Purchases, "0.00", "DB", "CR", 0},
-      {tabs::CreditOnAccount, "0.00", "CR", "DB", 0},
-      {tabs::ChargeIt, "0.00", "CR", "CR", 0},
-      {tabs::Purchases, " 1 234", "DB", "CR", -1234},  // blanks are ignored
+      {Tab::Receipts, "250.00", "DB", "DB", 250},       {Tab::Purchases, "80.00", "DB", "CR", -80},
+      {Tab::CreditOnAccount, "80.00", "CR", "DB", -80}, {Tab::ChargeIt, "80.00", "CR", "CR", 80},
+      {Tab::Receipts, "-50.00", "DB", "CR", -50},       {Tab::Purchases, "-30.00", "DB", "DB", 30},
+      {Tab::CreditOnAccount, "-30.00", "CR", "CR", 30}, {Tab::ChargeIt, "-30.00", "CR", "DB", -30},
+      {Tab::Receipts, "0.00", "DB", "DB", 0},           {Tab::Purchases, "0.00", "DB", "CR", 0},
+      {Tab::CreditOnAccount, "0.00", "CR", "DB", 0},    {Tab::ChargeIt, "0.00", "CR", "CR", 0},
+      {Tab::Purchases, " 1 234", "DB", "CR", -1234},  // blanks are ignored
   };
   for (const auto& c : cases) {
     HeaderSide h;
     ASSERT_TRUE(SetHeaderSide(c.tab, QString::fromLatin1(c.amount), h));
-    EXPECT_EQ(h.Indicator, QString::fromLatin1(c.indicator)) << c.tab << " " << c.amount;
-    EXPECT_EQ(h.DRorCR, QString::fromLatin1(c.side)) << c.tab << " " << c.amount;
-    EXPECT_EQ(h.Adjustment, c.adjustment) << c.tab << " " << c.amount;
+    EXPECT_EQ(h.Indicator, QString::fromLatin1(c.indicator)) << tabIndex(c.tab) << " " << c.amount;
+    EXPECT_EQ(h.DRorCR, QString::fromLatin1(c.side)) << tabIndex(c.tab) << " " << c.amount;
+    EXPECT_EQ(h.Adjustment, c.adjustment) << tabIndex(c.tab) << " " << c.amount;
     if (c.adjustment == 0) {
       EXPECT_FALSE(std::signbit(h.Adjustment)) << "no negative zero";
     }
@@ -75,7 +69,7 @@ TEST(SignRule, HeaderSideOfEveryTabAndSign) {
       EXPECT_EQ(std::signbit(h.Adjustment), c.adjustment < 0);
     }
   }
-  for (int tab : {tabs::InventoryAdjustments, tabs::Depreciation, tabs::Barter}) {
+  for (Tab tab : {Tab::InventoryAdjustments, Tab::Depreciation, Tab::Barter}) {
     HeaderSide h{QStringLiteral("xx"), QStringLiteral("yy"), 7};
     EXPECT_FALSE(SetHeaderSide(tab, QStringLiteral("100.00"), h));
     EXPECT_EQ(h.Indicator, QStringLiteral("xx"));
@@ -86,20 +80,20 @@ TEST(SignRule, HeaderSideOfEveryTabAndSign) {
 
 TEST(SignRule, TypeOfANewTransaction) {
   const struct {
-    int tab;
+    Tab tab;
     bool capital, payroll;
     const char* type;
-  } cases[] = {{tabs::Receipts, false, false, "Receipts"},
-               {tabs::Receipts, true, false, "CapitalS"},
-               {tabs::Purchases, false, false, "Purchases"},
-               {tabs::Purchases, true, false, "CapitalP"},
-               {tabs::Purchases, true, true, "Payroll"},
-               {tabs::CreditOnAccount, false, true, "Credit On Account"},
-               {tabs::ChargeIt, false, false, "Charge It"},
-               {tabs::ChargeIt, false, true, "Payroll"},
-               {tabs::InventoryAdjustments, false, false, "Inv"},
-               {tabs::Depreciation, false, false, "Depreciation"},
-               {tabs::Barter, false, false, "Barter"}};
+  } cases[] = {{Tab::Receipts, false, false, "Receipts"},
+               {Tab::Receipts, true, false, "CapitalS"},
+               {Tab::Purchases, false, false, "Purchases"},
+               {Tab::Purchases, true, false, "CapitalP"},
+               {Tab::Purchases, true, true, "Payroll"},
+               {Tab::CreditOnAccount, false, true, "Credit On Account"},
+               {Tab::ChargeIt, false, false, "Charge It"},
+               {Tab::ChargeIt, false, true, "Payroll"},
+               {Tab::InventoryAdjustments, false, false, "Inv"},
+               {Tab::Depreciation, false, false, "Depreciation"},
+               {Tab::Barter, false, false, "Barter"}};
   for (const auto& c : cases) {
     EXPECT_EQ(TransactionTypeForTab(c.tab, c.capital, c.payroll), QString::fromLatin1(c.type));
   }
@@ -108,7 +102,7 @@ TEST(SignRule, TypeOfANewTransaction) {
 // One line of every tab as the writer stores it.
 TEST(SignRule, LineRecordOfEveryTabAndSign) {
   const struct {
-    int tab;
+    Tab tab;
     const char* entity;
     const char* normal;
     const char* units;
@@ -117,30 +111,31 @@ TEST(SignRule, LineRecordOfEveryTabAndSign) {
     const char* side;
     double unitAdj, weightAdj, amountAdj;
   } cases[] = {
-      {tabs::Purchases, "Farm", "DB", "", "", "100", "DB", 0, 0, 100},
-      {tabs::Receipts, "Farm", "DB", "", "", "100", "CR", 0, 0, -100},
-      {tabs::Purchases, "Farm", "DB", "", "", "-40", "CR", 0, 0, -40},
-      {tabs::Receipts, "Farm", "CR", "10", "5000", "0", "CR", 10, 5000, 0},
-      {tabs::Receipts, "Farm", "DB", "10", "5000", "0", "CR", -10, -5000, 0},
-      {tabs::Receipts, "Farm", "CR", "", "", "-25", "DB", 0, 0, -25},
-      {tabs::CreditOnAccount, "Farm", "DB", "", "", "80", "CR", 0, 0, -80},
-      {tabs::CreditOnAccount, "Liabilities", "CR", "", "", "80", "CR", 0, 0, 80},
-      {tabs::ChargeIt, "Farm", "DB", "", "", "80", "DB", 0, 0, 80},
-      {tabs::ChargeIt, "Farm", "DB", "", "", "-80", "CR", 0, 0, -80},
-      {tabs::InventoryAdjustments, "Liabilities", "CR", "", "", "100", "CR", 0, 0, 100},
-      {tabs::InventoryAdjustments, "Farm", "DB", "", "", "100", "DB", 0, 0, 100},
-      {tabs::InventoryAdjustments, "Farm", "DB", "", "", "-100", "CR", 0, 0, -100},
-      {tabs::Depreciation, "Farm", "CR", "", "", "500", "DB", 0, 0, -500},
-      {tabs::Barter, "Farm", "CR", "", "", "300", "DB", 0, 0, -300},
+      {Tab::Purchases, "Farm", "DB", "", "", "100", "DB", 0, 0, 100},
+      {Tab::Receipts, "Farm", "DB", "", "", "100", "CR", 0, 0, -100},
+      {Tab::Purchases, "Farm", "DB", "", "", "-40", "CR", 0, 0, -40},
+      {Tab::Receipts, "Farm", "CR", "10", "5000", "0", "CR", 10, 5000, 0},
+      {Tab::Receipts, "Farm", "DB", "10", "5000", "0", "CR", -10, -5000, 0},
+      {Tab::Receipts, "Farm", "CR", "", "", "-25", "DB", 0, 0, -25},
+      {Tab::CreditOnAccount, "Farm", "DB", "", "", "80", "CR", 0, 0, -80},
+      {Tab::CreditOnAccount, "Liabilities", "CR", "", "", "80", "CR", 0, 0, 80},
+      {Tab::ChargeIt, "Farm", "DB", "", "", "80", "DB", 0, 0, 80},
+      {Tab::ChargeIt, "Farm", "DB", "", "", "-80", "CR", 0, 0, -80},
+      {Tab::InventoryAdjustments, "Liabilities", "CR", "", "", "100", "CR", 0, 0, 100},
+      {Tab::InventoryAdjustments, "Farm", "DB", "", "", "100", "DB", 0, 0, 100},
+      {Tab::InventoryAdjustments, "Farm", "DB", "", "", "-100", "CR", 0, 0, -100},
+      {Tab::Depreciation, "Farm", "CR", "", "", "500", "DB", 0, 0, -500},
+      {Tab::Barter, "Farm", "CR", "", "", "300", "DB", 0, 0, -300},
       // Negative units or weight flip nothing; only the amount decides the stored side.
-      {tabs::Purchases, "Farm", "DB", "-5", "-20", "10", "DB", -5, -20, 10},
-      {tabs::Purchases, "Farm", "DB", " ", "", "", "DB", 0, 0, 0},
+      {Tab::Purchases, "Farm", "DB", "-5", "-20", "10", "DB", -5, -20, 10},
+      {Tab::Purchases, "Farm", "DB", " ", "", "", "DB", 0, 0, 0},
   };
   for (const auto& c : cases) {
     DistributionLine line = gridLine(c.entity, "Any", c.amount, c.units, c.weight);
     const LedgerRecord r =
         ComputeLedgerRecord(line, c.tab, LineSideForTab(c.tab), QString::fromLatin1(c.normal));
-    SCOPED_TRACE(testing::Message() << "tab " << c.tab << " " << c.entity << " " << c.amount);
+    SCOPED_TRACE(testing::Message()
+                 << "tab " << tabIndex(c.tab) << " " << c.entity << " " << c.amount);
     EXPECT_EQ(r.DBorCR, QString::fromLatin1(c.side));
     EXPECT_EQ(r.AccountType, QString::fromLatin1(c.normal));
     EXPECT_EQ(r.UnitAdjustment, c.unitAdj);
@@ -157,7 +152,7 @@ TEST(SignRule, LineRecordOfEveryTabAndSign) {
 TEST(SignRule, EmptyCellsAreFilledAsTheGridDoes) {
   DistributionLine line = gridLine("Cash", "Cash", "", " ", "");
   line.Balance = QStringLiteral("yes");
-  const LedgerRecord r = ComputeLedgerRecord(line, tabs::Purchases, SideDB, SideDB);
+  const LedgerRecord r = ComputeLedgerRecord(line, Tab::Purchases, SideDB, SideDB);
   EXPECT_EQ(line.Units, QStringLiteral("0"));
   EXPECT_EQ(line.Weights, QStringLiteral("0"));
   EXPECT_EQ(line.Amount, QStringLiteral("0"));
@@ -168,7 +163,7 @@ TEST(SignRule, EmptyCellsAreFilledAsTheGridDoes) {
   EXPECT_FALSE(r.Deposited);  // a cash line waits for a deposit
   DistributionLine other = gridLine("cash", "Cash", "5");
   other.Balance = QStringLiteral("Yes");
-  const LedgerRecord o = ComputeLedgerRecord(other, tabs::Purchases, SideDB, SideDB);
+  const LedgerRecord o = ComputeLedgerRecord(other, Tab::Purchases, SideDB, SideDB);
   EXPECT_TRUE(o.Deposited);  // the entity is compared exactly
   EXPECT_TRUE(o.Balance);
 }

@@ -20,7 +20,7 @@ using qv::forms::Answer;
 
 class TransactionSave : public LedgerBooks {
  protected:
-  SaveRequest request(int tab, long number, const char* amount, DistributionLines lines,
+  SaveRequest request(Tab tab, long number, const char* amount, DistributionLines lines,
                       const char* group = "Checking") {
     SaveRequest r;
     r.Tab = tab;
@@ -35,7 +35,7 @@ class TransactionSave : public LedgerBooks {
     r.Header.Account = QStringLiteral("Cash");
     r.Header.Enterprise = QStringLiteral(" ");
     r.Header.Group = QString::fromLatin1(group);
-    if (tab == tabs::CreditOnAccount || tab == tabs::ChargeIt) {
+    if (tab == Tab::CreditOnAccount || tab == Tab::ChargeIt) {
       r.Header.Entity = QStringLiteral("Liabilities");
       r.Header.Account = QStringLiteral("Principle Payable - ST");
       r.Header.Group = QString::fromLatin1(group);
@@ -68,7 +68,7 @@ class TransactionSave : public LedgerBooks {
 };
 
 TEST_F(TransactionSave, ReceiptIntoCashWithTwoIncomeLines) {
-  SaveRequest r = request(tabs::Receipts, 1, "250.00",
+  SaveRequest r = request(Tab::Receipts, 1, "250.00",
                           {gridLine("Farm", "Grain Sales", "100"),
                            gridLine("Farm", "Grain Sales", "150", "", "", " ", "Wheat")},
                           "Undistributed Cash");
@@ -93,7 +93,7 @@ TEST_F(TransactionSave, ReceiptIntoCashWithTwoIncomeLines) {
 // Every tab: the header's sides and marks and the side of its line.
 TEST_F(TransactionSave, HeaderAndLineOfEveryTab) {
   const struct {
-    int tab;
+    Tab tab;
     const char* amount;
     const char* entity;
     const char* account;
@@ -105,27 +105,25 @@ TEST_F(TransactionSave, HeaderAndLineOfEveryTab) {
     const char* lineSide;
     double lineAdjustment;
   } cases[] = {
-      {tabs::Receipts, "100.00", "Farm", "Grain Sales", "100", "DB", "DB", 100, true, false, "CR",
+      {Tab::Receipts, "100.00", "Farm", "Grain Sales", "100", "DB", "DB", 100, true, false, "CR",
        100},
-      {tabs::Receipts, "-100.00", "Farm", "Grain Sales", "-100", "DB", "CR", -100, true, false,
-       "DB", -100},
-      {tabs::Purchases, "100.00", "Farm", "Feed", "100", "DB", "CR", -100, false, true, "DB", 100},
-      {tabs::Purchases, "-100.00", "Farm", "Feed", "-100", "DB", "DB", 100, false, true, "CR",
+      {Tab::Receipts, "-100.00", "Farm", "Grain Sales", "-100", "DB", "CR", -100, true, false, "DB",
        -100},
-      {tabs::CreditOnAccount, "80.00", "Farm", "Feed", "80", "CR", "DB", -80, true, true, "CR",
-       -80},
-      {tabs::ChargeIt, "80.00", "Farm", "Feed", "80", "CR", "CR", 80, true, true, "DB", 80},
-      {tabs::InventoryAdjustments, "0.00", "Farm", "Market Livestock", "0", "", "", 0, true, true,
+      {Tab::Purchases, "100.00", "Farm", "Feed", "100", "DB", "CR", -100, false, true, "DB", 100},
+      {Tab::Purchases, "-100.00", "Farm", "Feed", "-100", "DB", "DB", 100, false, true, "CR", -100},
+      {Tab::CreditOnAccount, "80.00", "Farm", "Feed", "80", "CR", "DB", -80, true, true, "CR", -80},
+      {Tab::ChargeIt, "80.00", "Farm", "Feed", "80", "CR", "CR", 80, true, true, "DB", 80},
+      {Tab::InventoryAdjustments, "0.00", "Farm", "Market Livestock", "0", "", "", 0, true, true,
        "DB", 0},
-      {tabs::Depreciation, "0.00", "Farm", "Feed", "0", "", "", 0, true, true, "DB", 0},
-      {tabs::Barter, "0.00", "Farm", "Feed", "0", "", "", 0, true, true, "DB", 0},
+      {Tab::Depreciation, "0.00", "Farm", "Feed", "0", "", "", 0, true, true, "DB", 0},
+      {Tab::Barter, "0.00", "Farm", "Feed", "0", "", "", 0, true, true, "DB", 0},
   };
   long number = 0;
   for (const auto& c : cases) {
     ++number;
-    SCOPED_TRACE(testing::Message() << "tab " << c.tab << " amount " << c.amount);
+    SCOPED_TRACE(testing::Message() << "tab " << tabIndex(c.tab) << " amount " << c.amount);
     DistributionLines lines{gridLine(c.entity, c.account, c.lineAmount, "2")};
-    if (c.tab >= tabs::InventoryAdjustments) {
+    if (c.tab >= Tab::InventoryAdjustments) {
       // The header carries nothing: the lines carry the whole transaction.
       lines = {gridLine(c.entity, c.account, "40", "2"),
                gridLine("Assets", "Inventory Adjustments", "-40")};
@@ -140,8 +138,8 @@ TEST_F(TransactionSave, HeaderAndLineOfEveryTab) {
     EXPECT_EQ(detail("Deposited", number).toBool(), c.deposited);
     EXPECT_EQ(detail("Type", number).toString(),
               TransactionTypeForTab(c.tab, false, false).toStdString());
-    EXPECT_EQ(detail("RecDate", number).isNull(), c.tab != tabs::Barter);
-    if (c.tab < tabs::InventoryAdjustments) {
+    EXPECT_EQ(detail("RecDate", number).isNull(), c.tab != Tab::Barter);
+    if (c.tab < Tab::InventoryAdjustments) {
       EXPECT_EQ(record("DBorCR", number, 1).toString(), c.lineSide);
       EXPECT_EQ(record("AmountAdjustment", number, 1).toDouble(), c.lineAdjustment);
     } else {
@@ -154,7 +152,7 @@ TEST_F(TransactionSave, HeaderAndLineOfEveryTab) {
 }
 
 TEST_F(TransactionSave, InventoryAdjustmentOfALiability) {
-  SaveRequest r = request(tabs::InventoryAdjustments, 1, "0.00",
+  SaveRequest r = request(Tab::InventoryAdjustments, 1, "0.00",
                           {gridLine("Liabilities", "Principle Payable - ST", "100"),
                            gridLine("Farm", "Market Livestock", "-100")});
   ASSERT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
@@ -166,20 +164,20 @@ TEST_F(TransactionSave, InventoryAdjustmentOfALiability) {
 
 TEST_F(TransactionSave, RefusalsWriteNothing) {
   const struct {
-    int tab;
+    Tab tab;
     const char* group;
     const char* amount;
     const char* line;
     SaveOutcome outcome;
     const char* message;
   } cases[] = {
-      {tabs::Purchases, " ", "10.00", "10", SaveOutcome::NoGroup,
+      {Tab::Purchases, " ", "10.00", "10", SaveOutcome::NoGroup,
        "You must select a Cash Account for the purchase before you can update."},
-      {tabs::ChargeIt, "", "10.00", "10", SaveOutcome::NoGroup,
+      {Tab::ChargeIt, "", "10.00", "10", SaveOutcome::NoGroup,
        "You must select a Liability Account for the purchase before you can update."},
-      {tabs::CreditOnAccount, "", "10.00", "10", SaveOutcome::NoGroup,
+      {Tab::CreditOnAccount, "", "10.00", "10", SaveOutcome::NoGroup,
        "You must select a Liability Account for the purchase before you can update."},
-      {tabs::Purchases, "Checking", "100.00", "90", SaveOutcome::NotInBalance,
+      {Tab::Purchases, "Checking", "100.00", "90", SaveOutcome::NotInBalance,
        "You must be in balance before you save."},
   };
   for (const auto& c : cases) {
@@ -194,13 +192,13 @@ TEST_F(TransactionSave, RefusalsWriteNothing) {
     EXPECT_EQ(records(1), 0);
   }
   // Receipts need no group.
-  SaveRequest r = request(tabs::Receipts, 1, "10.00", {gridLine("Farm", "Grain Sales", "10")}, "");
+  SaveRequest r = request(Tab::Receipts, 1, "10.00", {gridLine("Farm", "Grain Sales", "10")}, "");
   EXPECT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
 }
 
 TEST_F(TransactionSave, NotInBalanceShowsToBalanceAndDropsEmptyLines) {
   SaveRequest r = request(
-      tabs::Purchases, 1, "100.00",
+      Tab::Purchases, 1, "100.00",
       {gridLine("Farm", "Feed", "60"), gridLine("Farm", "", "5"), gridLine("Farm", "Feed", "30")});
   const SaveResult s = SaveTransaction(books(), r);
   EXPECT_EQ(s.Outcome, SaveOutcome::NotInBalance);
@@ -245,7 +243,7 @@ TEST_F(TransactionSave, BusinessYearQuestions) {
     ++number;
     prompts.shown.clear();
     prompts.answers.assign(c.answers.begin(), c.answers.end());
-    SaveRequest r = request(tabs::Purchases, number, "10.00", {gridLine("Farm", "Feed", "10")});
+    SaveRequest r = request(Tab::Purchases, number, "10.00", {gridLine("Farm", "Feed", "10")});
     r.Header.Date = c.date;
     r.PayrollMode = c.payroll;
     r.CapitalMode = c.capital;
@@ -266,7 +264,7 @@ TEST_F(TransactionSave, BusinessYearQuestions) {
 
 TEST_F(TransactionSave, CompanionLinesAreStoredHiddenAndRebuiltOnEveryEdit) {
   SaveRequest r =
-      request(tabs::Purchases, 1, "1000.00",
+      request(Tab::Purchases, 1, "1000.00",
               {gridLine("Farm", "Cap Pur Breeding Livestock", "1000", "10", "9000", " ", "Cows"),
                gridLine("Farm", "Feed", "0", "1")});
   r.Lines[1].Amount = QStringLiteral("0");
@@ -295,7 +293,7 @@ TEST_F(TransactionSave, CompanionLinesAreStoredHiddenAndRebuiltOnEveryEdit) {
 
   // The edit loads only the shown lines and saves them again: four lines, not six.
   SaveRequest edit =
-      request(tabs::Purchases, 1, "1000.00",
+      request(Tab::Purchases, 1, "1000.00",
               {gridLine("Farm", "Cap Pur Breeding Livestock", "1000", "10", "9000", " ", "Cows"),
                gridLine("Farm", "Feed", "0", "1")});
   edit.Mode = SaveMode::Edit;
@@ -310,7 +308,7 @@ TEST_F(TransactionSave, CompanionLinesAreStoredHiddenAndRebuiltOnEveryEdit) {
 
 TEST_F(TransactionSave, AFailureMidwayKeepsNothingOfAnAdd) {
   // The second line's comment is longer than its field: the row cannot be written.
-  SaveRequest r = request(tabs::Purchases, 1, "1000.00",
+  SaveRequest r = request(Tab::Purchases, 1, "1000.00",
                           {gridLine("Farm", "Cap Pur Breeding Livestock", "900", "10"),
                            gridLine("Farm", "Feed", "100")});
   r.Lines[1].Comment = QStringLiteral("longer than ten");
@@ -330,10 +328,10 @@ TEST_F(TransactionSave, AFailureMidwayKeepsNothingOfAnAdd) {
 }
 
 TEST_F(TransactionSave, AFailureMidwayKeepsTheEditedTransactionAsItWas) {
-  SaveRequest r = request(tabs::Purchases, 1, "100.00",
+  SaveRequest r = request(Tab::Purchases, 1, "100.00",
                           {gridLine("Farm", "Feed", "60"), gridLine("Farm", "Feed", "40")});
   ASSERT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
-  SaveRequest edit = request(tabs::Purchases, 1, "300.00",
+  SaveRequest edit = request(Tab::Purchases, 1, "300.00",
                              {gridLine("Farm", "Feed", "100"), gridLine("Farm", "Feed", "200")});
   edit.Mode = SaveMode::Edit;
   edit.Header.CSZ = QStringLiteral("Springfield");
@@ -347,7 +345,7 @@ TEST_F(TransactionSave, AFailureMidwayKeepsTheEditedTransactionAsItWas) {
 }
 
 TEST_F(TransactionSave, AFailedCheckPrintKeepsNothing) {
-  SaveRequest r = request(tabs::Purchases, 1, "100.00",
+  SaveRequest r = request(Tab::Purchases, 1, "100.00",
                           {gridLine("Farm", "Cap Pur Breeding Livestock", "100", "1")});
   DistributionLines printedLines;
   r.PrintCheck = [&](const TransactionHeader& h, const DistributionLines& lines) {
@@ -364,9 +362,9 @@ TEST_F(TransactionSave, AFailedCheckPrintKeepsNothing) {
 
 TEST_F(TransactionSave, ChecksPrintOnPurchasesAndChargeItOnly) {
   int printed = 0;
-  const int tabsUsed[] = {tabs::Receipts, tabs::Purchases, tabs::CreditOnAccount, tabs::ChargeIt};
+  const Tab tabsUsed[] = {Tab::Receipts, Tab::Purchases, Tab::CreditOnAccount, Tab::ChargeIt};
   long number = 0;
-  for (int tab : tabsUsed) {
+  for (Tab tab : tabsUsed) {
     SaveRequest r = request(tab, ++number, "10.00", {gridLine("Farm", "Feed", "10")});
     r.PrintCheck = [&](const TransactionHeader&, const DistributionLines&) { ++printed; };
     ASSERT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
@@ -375,7 +373,7 @@ TEST_F(TransactionSave, ChecksPrintOnPurchasesAndChargeItOnly) {
 }
 
 TEST_F(TransactionSave, AnAddOnPurchasesGivesTheCheckNumber) {
-  SaveRequest r = request(tabs::Purchases, 1, "10.00", {gridLine("Farm", "Feed", "10")});
+  SaveRequest r = request(Tab::Purchases, 1, "10.00", {gridLine("Farm", "Feed", "10")});
   r.Header.Reference = QStringLiteral("2045 rent");
   const SaveResult s = SaveTransaction(books(), r);
   ASSERT_TRUE(s.LastCheckNumber.has_value());
@@ -383,7 +381,7 @@ TEST_F(TransactionSave, AnAddOnPurchasesGivesTheCheckNumber) {
 }
 
 TEST_F(TransactionSave, ALineOnAnAccountMissingFromTheChartIsRefused) {
-  SaveRequest r = request(tabs::Purchases, 1, "10.00", {gridLine("Farm", " ", "10")});
+  SaveRequest r = request(Tab::Purchases, 1, "10.00", {gridLine("Farm", " ", "10")});
   const SaveResult s = SaveTransaction(books(), r);
   EXPECT_EQ(s.Outcome, SaveOutcome::UnknownAccount);
   ASSERT_EQ(prompts.shown.size(), 1u);
@@ -394,14 +392,14 @@ TEST_F(TransactionSave, ALineOnAnAccountMissingFromTheChartIsRefused) {
   // A rule whose offset account the chart lacks: refused after the rollback.
   addRule("Farm", "Feed", "Market Livestock", 1, false, false, " ", "Nowhere", "Nowhere");
   prompts.shown.clear();
-  SaveRequest ruled = request(tabs::Purchases, 2, "10.00", {gridLine("Farm", "Feed", "10")});
+  SaveRequest ruled = request(Tab::Purchases, 2, "10.00", {gridLine("Farm", "Feed", "10")});
   EXPECT_EQ(SaveTransaction(books(), ruled).Outcome, SaveOutcome::UnknownAccount);
   EXPECT_EQ(headers(2), 0);
   EXPECT_EQ(count("SELECT * FROM Records"), 0);
 }
 
 TEST_F(TransactionSave, AnAllEmptyGridSavesAHeaderWithoutLines) {
-  SaveRequest r = request(tabs::Receipts, 1, "0.00", {gridLine("", "", "")});
+  SaveRequest r = request(Tab::Receipts, 1, "0.00", {gridLine("", "", "")});
   const SaveResult s = SaveTransaction(books(), r);
   ASSERT_EQ(s.Outcome, SaveOutcome::Saved);
   EXPECT_EQ(s.Lines.size(), 1u);  // the grid keeps one line row
@@ -411,7 +409,7 @@ TEST_F(TransactionSave, AnAllEmptyGridSavesAHeaderWithoutLines) {
 
 TEST_F(TransactionSave, AnEmptyEnterpriseOrGroupIsStoredAsOneBlank) {
   // A line added below the first reaches the writer with empty cells; a header may too.
-  SaveRequest r = request(tabs::Receipts, 1, "250.00",
+  SaveRequest r = request(Tab::Receipts, 1, "250.00",
                           {gridLine("Farm", "Grain Sales", "100"),
                            gridLine("Farm", "Grain Sales", "150", "", "", "", ""),
                            gridLine("Farm", "Grain Sales", "0", "2", "", "  ", "  ")},
@@ -464,7 +462,7 @@ TEST_F(TransactionSave, AddressLinesMoveUp) {
 // A check whose cash line went into a deposit: the edit keeps the line's mark and the deposit
 // item follows the line to its new number.
 TEST_F(TransactionSave, EditOfADepositedCheckKeepsItsDepositMarks) {
-  SaveRequest r = request(tabs::Purchases, 5, "100.00",
+  SaveRequest r = request(Tab::Purchases, 5, "100.00",
                           {gridLine("Farm", "Feed", "150"),
                            gridLine("Cash", "Cash", "-50", "", "", " ", "Undistributed Cash")});
   ASSERT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
@@ -478,11 +476,11 @@ TEST_F(TransactionSave, EditOfADepositedCheckKeepsItsDepositMarks) {
       "INSERT INTO DepositSecondary ([Transaction], Line, Name, TransactionChanged, "
       "LineChanged) VALUES (9, 1, 'Co-op', 5, 2)");
 
-  SaveRequest edit = request(tabs::Purchases, 5, "100.00",
+  SaveRequest edit = request(Tab::Purchases, 5, "100.00",
                              {gridLine("Farm", "Feed", "120"), gridLine("Farm", "Feed", "30"),
                               gridLine("Cash", "Cash", "-50", "", "", " ", "Undistributed Cash")});
   edit.Mode = SaveMode::Edit;
-  edit.Edit = ReadEditFlags(books(), 5, tabs::Purchases);
+  edit.Edit = ReadEditFlags(books(), 5, Tab::Purchases);
   ASSERT_TRUE(edit.Edit.EditDeposited);
   edit.Header.Name = QStringLiteral("Farm Supply");
   ASSERT_EQ(SaveTransaction(books(), edit).Outcome, SaveOutcome::Saved);
@@ -505,7 +503,7 @@ TEST_F(TransactionSave, EditOfADepositedCheckKeepsItsDepositMarks) {
 }
 
 TEST_F(TransactionSave, EditOfADepositedReceiptRenamesItsDepositItems) {
-  SaveRequest r = request(tabs::Receipts, 3, "80.00", {gridLine("Farm", "Grain Sales", "80")},
+  SaveRequest r = request(Tab::Receipts, 3, "80.00", {gridLine("Farm", "Grain Sales", "80")},
                           "Undistributed Cash");
   ASSERT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
   books().execute("UPDATE Details SET Deposited = True WHERE [Transaction] = 3");
@@ -514,7 +512,7 @@ TEST_F(TransactionSave, EditOfADepositedReceiptRenamesItsDepositItems) {
       "LineChanged) VALUES (9, 1, 'Co-op', 3, 0)");
   SaveRequest edit = r;
   edit.Mode = SaveMode::Edit;
-  edit.Edit = ReadEditFlags(books(), 3, tabs::Receipts);
+  edit.Edit = ReadEditFlags(books(), 3, Tab::Receipts);
   edit.Header.Name = QStringLiteral("Elevator's Co");
   ASSERT_EQ(SaveTransaction(books(), edit).Outcome, SaveOutcome::Saved);
   EXPECT_EQ(value("SELECT Name FROM DepositSecondary WHERE TransactionChanged = 3").toString(),
@@ -526,7 +524,7 @@ TEST_F(TransactionSave, EditOfADepositedReceiptRenamesItsDepositItems) {
 }
 
 TEST_F(TransactionSave, EditOfAReconciledCheckRemindsOfTheReconciliation) {
-  SaveRequest r = request(tabs::Purchases, 4, "10.00", {gridLine("Farm", "Feed", "10")});
+  SaveRequest r = request(Tab::Purchases, 4, "10.00", {gridLine("Farm", "Feed", "10")});
   ASSERT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
   books().execute(
       "UPDATE Details SET Reconciled = True, RecDate = #3/31/2024# WHERE [Transaction] = 4");
@@ -545,7 +543,7 @@ TEST_F(TransactionSave, EditOfAReconciledCheckRemindsOfTheReconciliation) {
 }
 
 TEST_F(TransactionSave, EditOfAMissingHeaderKeepsNothing) {
-  SaveRequest edit = request(tabs::Purchases, 8, "10.00", {gridLine("Farm", "Feed", "10")});
+  SaveRequest edit = request(Tab::Purchases, 8, "10.00", {gridLine("Farm", "Feed", "10")});
   edit.Mode = SaveMode::Edit;
   EXPECT_THROW(SaveTransaction(books(), edit), qv::db::DbError);
   EXPECT_EQ(records(8), 0);
@@ -554,11 +552,11 @@ TEST_F(TransactionSave, EditOfAMissingHeaderKeepsNothing) {
 TEST_F(TransactionSave, LastTransactionNumberOfTheBooks) {
   EXPECT_EQ(ReadLastTransactionNumber(books()), 0);
   for (long n : {3L, 12L, 7L}) {
-    SaveRequest r = request(tabs::Purchases, n, "1.00", {gridLine("Farm", "Feed", "1")});
+    SaveRequest r = request(Tab::Purchases, n, "1.00", {gridLine("Farm", "Feed", "1")});
     ASSERT_EQ(SaveTransaction(books(), r).Outcome, SaveOutcome::Saved);
   }
   EXPECT_EQ(ReadLastTransactionNumber(books()), 12);
-  SaveRequest again = request(tabs::Purchases, 12, "1.00", {gridLine("Farm", "Feed", "1")});
+  SaveRequest again = request(Tab::Purchases, 12, "1.00", {gridLine("Farm", "Feed", "1")});
   EXPECT_THROW(SaveTransaction(books(), again), qv::db::DbError);  // one header per number
   EXPECT_EQ(records(12), 1);
 }

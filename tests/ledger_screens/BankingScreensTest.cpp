@@ -130,132 +130,132 @@ class BankingScreensTest : public qv::test::ShellProgramFolder {
 TEST_F(BankingScreensTest, TransactionsOpensTheJournalAndTheDepositsFromItsTabs) {
   auto& t = Screens::get<Transactions>();
   t.showForm();
-  EXPECT_TRUE(t.SSTab1->isTabEnabled(4));
-  EXPECT_TRUE(t.SSTab1->isTabEnabled(5));
-  t.SSTab1->setTab(5);
+  EXPECT_TRUE(t.tabStrip->isTabEnabled(4));
+  EXPECT_TRUE(t.tabStrip->isTabEnabled(5));
+  t.tabStrip->setTab(5);
   auto* journal = Screens::find<DBandCR>();
   ASSERT_NE(journal, nullptr);
   EXPECT_TRUE(journal->isVisible());
   EXPECT_FALSE(t.isVisible());
   EXPECT_EQ(journal->windowTitle(), QStringLiteral("Debits and Credits For - Sample Farm"));
-  EXPECT_EQ(journal->tTrans->text(), QStringLiteral("0"));
-  EXPECT_FALSE(journal->cEdit->isEnabled());
-  journal->cExit->click();
+  EXPECT_EQ(journal->transactionBox->text(), QStringLiteral("0"));
+  EXPECT_FALSE(journal->editButton->isEnabled());
+  journal->exitButton->click();
   EXPECT_TRUE(t.isVisible());
-  EXPECT_EQ(t.SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(t.tabStrip->Tab(), tabIndex(Tab::Purchases));
 
-  t.SSTab1->setTab(4);
+  t.tabStrip->setTab(4);
   auto* deposits = Screens::find<BankDeposits>();
   ASSERT_NE(deposits, nullptr);
   EXPECT_TRUE(deposits->isVisible());
   EXPECT_TRUE(messages().contains(QStringLiteral("There are No Outstanding Items to Deposit")));
-  deposits->cExit->click();
+  deposits->exitButton->click();
   EXPECT_TRUE(t.isVisible());
 }
 
 TEST_F(BankingScreensTest, AJournalEntryTypedAndSaved) {
   Screens::get<Transactions>().showForm();
-  Screens::get<Transactions>().SSTab1->setTab(5);
+  Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
-  j.cAdd->click();
-  EXPECT_EQ(j.tTrans->text(), QStringLiteral("1"));
+  j.addButton->click();
+  EXPECT_EQ(j.transactionBox->text(), QStringLiteral("1"));
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   auto line = [&](int row, const char* account, const char* amount, int sideCol) {
-    j.Grid1->setCell(row, 0);
+    j.linesGrid->setCell(row, 0);
     j.Grid1_Click();
-    ASSERT_TRUE(j.List1->isVisible());
-    j.List1->setListIndex(indexOf(j.List1, QStringLiteral("Farm")));
-    EXPECT_FALSE(j.List1->isVisible());
-    j.Grid1->setCell(row, 1);
+    ASSERT_TRUE(j.entityList->isVisible());
+    j.entityList->setListIndex(indexOf(j.entityList, QStringLiteral("Farm")));
+    EXPECT_FALSE(j.entityList->isVisible());
+    j.linesGrid->setCell(row, 1);
     j.Grid1_Click();
-    ASSERT_TRUE(j.List2->isVisible());
-    j.List2->setListIndex(indexOf(j.List2, QString::fromUtf8(account)));
-    EXPECT_EQ(j.Grid1->TextMatrix(row, 1), QString::fromUtf8(account));
-    j.Grid1->setCell(row, 6);
+    ASSERT_TRUE(j.accountList->isVisible());
+    j.accountList->setListIndex(indexOf(j.accountList, QString::fromUtf8(account)));
+    EXPECT_EQ(j.linesGrid->TextMatrix(row, 1), QString::fromUtf8(account));
+    j.linesGrid->setCell(row, 6);
     j.Grid1_Click();
-    ASSERT_TRUE(j.Text5->isVisible());
-    j.Text5->setText(QString::fromUtf8(amount));
-    j.Grid1->setCell(row, sideCol);
+    ASSERT_TRUE(j.amountEditor->isVisible());
+    j.amountEditor->setText(QString::fromUtf8(amount));
+    j.linesGrid->setCell(row, sideCol);
     j.Grid1_Click();
   };
   line(1, "Chemicals", "100", 7);
-  EXPECT_EQ(j.Grid1->TextMatrix(1, 6), QStringLiteral("100.00"));
-  EXPECT_EQ(j.Grid1->TextMatrix(1, 7), QStringLiteral("X"));
-  EXPECT_EQ(j.Text6->text(), QStringLiteral("100.00"));
-  j.cUpdate->click();
+  EXPECT_EQ(j.linesGrid->TextMatrix(1, 6), QStringLiteral("100.00"));
+  EXPECT_EQ(j.linesGrid->TextMatrix(1, 7), QStringLiteral("X"));
+  EXPECT_EQ(j.debitTotalBox->text(), QStringLiteral("100.00"));
+  j.updateButton->click();
   EXPECT_EQ(prompter_.last().text, QStringLiteral("Debits and Credits Must Balance"));
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
   // A heading row of the account list is no choice.
-  j.Grid1->setCell(3, 1);
+  j.linesGrid->setCell(3, 1);
   j.Grid1_Click();
-  j.List2->setListIndex(indexOf(j.List2, QStringLiteral("*******Income*******")));
-  EXPECT_TRUE(j.List2->isVisible());
-  j.List2->hide();
+  j.accountList->setListIndex(indexOf(j.accountList, QStringLiteral("*******Income*******")));
+  EXPECT_TRUE(j.accountList->isVisible());
+  j.accountList->hide();
   line(3, "Sales Crops and Grain", "100", 8);
-  EXPECT_EQ(j.Text7->text(), QStringLiteral("100.00"));
-  EXPECT_TRUE(j.Text6->property("balanced").toBool());
-  j.Text2->setText(QStringLiteral("Crop to feed"));
-  j.cUpdate->click();
+  EXPECT_EQ(j.creditTotalBox->text(), QStringLiteral("100.00"));
+  EXPECT_TRUE(j.debitTotalBox->property("balanced").toBool());
+  j.nameBox->setText(QStringLiteral("Crop to feed"));
+  j.updateButton->click();
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 1 AND Type = 'DBorCR'"), 1);
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1"), 2);
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Line = 2 AND Account = "
                   "'Sales Crops and Grain' AND AmountAdjustment = 100"),
             1);
-  EXPECT_FALSE(j.cUpdate->isEnabled());
-  EXPECT_TRUE(j.cEdit->isEnabled());
-  EXPECT_EQ(j.DBGrid1->rowCount(), 1);
+  EXPECT_FALSE(j.updateButton->isEnabled());
+  EXPECT_TRUE(j.editButton->isEnabled());
+  EXPECT_EQ(j.journalGrid->rowCount(), 1);
   // The saved entry comes back from the browse list.
   j.JournalEntryLoader();
-  EXPECT_EQ(j.Text2->text(), QStringLiteral("Crop to feed"));
-  EXPECT_EQ(j.Grid1->TextMatrix(2, 1), QStringLiteral("Sales Crops and Grain"));
-  EXPECT_EQ(j.Grid1->TextMatrix(2, 8), QStringLiteral("X"));
+  EXPECT_EQ(j.nameBox->text(), QStringLiteral("Crop to feed"));
+  EXPECT_EQ(j.linesGrid->TextMatrix(2, 1), QStringLiteral("Sales Crops and Grain"));
+  EXPECT_EQ(j.linesGrid->TextMatrix(2, 8), QStringLiteral("X"));
   // Edit keeps the number and replaces the lines.
-  j.cEdit->click();
-  EXPECT_TRUE(j.cUpdate->isEnabled());
-  j.Grid1->setCell(1, 6);
+  j.editButton->click();
+  EXPECT_TRUE(j.updateButton->isEnabled());
+  j.linesGrid->setCell(1, 6);
   j.Grid1_Click();
-  j.Text5->setText(QStringLiteral("75"));
-  j.Grid1->setCell(2, 6);
+  j.amountEditor->setText(QStringLiteral("75"));
+  j.linesGrid->setCell(2, 6);
   j.Grid1_Click();
-  j.Text5->setText(QStringLiteral("75"));
-  j.cUpdate->click();
+  j.amountEditor->setText(QStringLiteral("75"));
+  j.updateButton->click();
   EXPECT_EQ(count("SELECT * FROM Details"), 1);
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Amount = 75"), 2);
   j.JournalEntryLoader();
   // Search for a number that is no journal entry.
   prompter_.queueText(QStringLiteral("7"));
-  j.cSearch->click();
+  j.searchButton->click();
   EXPECT_EQ(prompter_.last().text,
             QStringLiteral("No Match Found.  Either the transaction does not exist, or it is of "
                            "a different type."));
   // Delete answered Yes.
   prompter_.queueAnswer(Answer::Yes);
-  j.cDelete->click();
+  j.deleteButton->click();
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
-  EXPECT_EQ(j.tTrans->text(), QStringLiteral("0"));
+  EXPECT_EQ(j.transactionBox->text(), QStringLiteral("0"));
 }
 
 TEST_F(BankingScreensTest, TheJournalDateTakesSixDigits) {
   Screens::get<Transactions>().showForm();
-  Screens::get<Transactions>().SSTab1->setTab(5);
+  Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
-  j.tDate->clear();
-  QTest::keyClicks(j.tDate, QStringLiteral("010524"));
-  EXPECT_EQ(j.tDate->text(), QStringLiteral("01, 05, 2024"));
-  j.tDate->clear();
-  QTest::keyClicks(j.tDate, QStringLiteral("999999"));
+  j.dateBox->clear();
+  QTest::keyClicks(j.dateBox, QStringLiteral("010524"));
+  EXPECT_EQ(j.dateBox->text(), QStringLiteral("01, 05, 2024"));
+  j.dateBox->clear();
+  QTest::keyClicks(j.dateBox, QStringLiteral("999999"));
   EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.")));
 }
 
 TEST_F(BankingScreensTest, AnInvalidJournalDateShowsItsSlashedText) {
   Screens::get<Transactions>().showForm();
-  Screens::get<Transactions>().SSTab1->setTab(5);
+  Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
-  j.tDate->clear();
-  QTest::keyClicks(j.tDate, QStringLiteral("999999"));
+  j.dateBox->clear();
+  QTest::keyClicks(j.dateBox, QStringLiteral("999999"));
   EXPECT_EQ(messages().count(QStringLiteral("You entered an invalid date.")), 1);
-  EXPECT_EQ(j.tDate->text(), QStringLiteral("99/99/99"));
-  EXPECT_EQ(j.tDate->selectedText(), QStringLiteral("99/99/99"));
+  EXPECT_EQ(j.dateBox->text(), QStringLiteral("99/99/99"));
+  EXPECT_EQ(j.dateBox->selectedText(), QStringLiteral("99/99/99"));
 }
 
 TEST_F(BankingScreensTest, TheJournalsCalculatorIsTheDesktops) {
@@ -265,9 +265,9 @@ TEST_F(BankingScreensTest, TheJournalsCalculatorIsTheDesktops) {
     return true;
   });
   Screens::get<Transactions>().showForm();
-  Screens::get<Transactions>().SSTab1->setTab(5);
+  Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
-  j.cCalculator->click();
+  j.calculatorButton->click();
   qv::forms::setProgramStarter({});
   EXPECT_EQ(started, QStringList{QStringLiteral("gnome-calculator")});
   EXPECT_TRUE(messages().isEmpty());
@@ -285,15 +285,15 @@ TEST_F(BankingScreensTest, JournalButtonsTellALockedFileAndGoOn) {
       "AmountAdjustment, AccountType, [Date]) VALUES (7, 1, 'Farm', 'Sales Crops and Grain', ' ', "
       "' ', 75, 75, 'CR', #3/2/2026#)");
   Screens::get<Transactions>().showForm();
-  Screens::get<Transactions>().SSTab1->setTab(5);
+  Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
   j.JournalEntryLoader();
-  ASSERT_EQ(j.tTrans->text(), QStringLiteral("7"));
+  ASSERT_EQ(j.transactionBox->text(), QStringLiteral("7"));
   qv::test::WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
   ASSERT_TRUE(lock.held());
   prompter_.clear();
   prompter_.queueAnswer(Answer::Yes);
-  j.cDelete->click();
+  j.deleteButton->click();
   EXPECT_FALSE(ended());
   ASSERT_EQ(prompter_.prompts().size(), 2u);
   EXPECT_TRUE(
@@ -306,7 +306,7 @@ TEST_F(BankingScreensTest, JournalButtonsTellALockedFileAndGoOn) {
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 7"), 1);
   // Once the lock is gone the same button works.
   prompter_.queueAnswer(Answer::Yes);
-  j.cDelete->click();
+  j.deleteButton->click();
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 7"), 0);
 }
 
@@ -314,53 +314,53 @@ TEST_F(BankingScreensTest, JournalButtonsTellALockedFileAndGoOn) {
 // chooses nor closes the list; Enter chooses; the typing never reaches the date box.
 TEST_F(BankingScreensTest, JournalPickListsSearchAsTyped) {
   Screens::get<Transactions>().showForm();
-  Screens::get<Transactions>().SSTab1->setTab(5);
+  Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
-  j.cAdd->click();
-  const QString date = j.tDate->text();
-  j.Grid1->setCell(1, 0);
+  j.addButton->click();
+  const QString date = j.dateBox->text();
+  j.linesGrid->setCell(1, 0);
   j.Grid1_Click();
-  ASSERT_TRUE(j.List1->isVisible());
-  j.List1->setFocus();
-  QTest::keyClicks(j.List1, QStringLiteral("Far"));
-  EXPECT_TRUE(j.List1->isVisible());
-  ASSERT_NE(j.List1->currentItem(), nullptr);
-  EXPECT_EQ(j.List1->currentItem()->text(), QStringLiteral("Farm"));
-  EXPECT_TRUE(j.Grid1->TextMatrix(1, 0).trimmed().isEmpty());
-  QTest::keyClick(j.List1, Qt::Key_Down);
-  QTest::keyClick(j.List1, Qt::Key_Up);
-  EXPECT_TRUE(j.List1->isVisible());
-  QTest::keyClick(j.List1, Qt::Key_Return);
-  EXPECT_FALSE(j.List1->isVisible());
-  EXPECT_EQ(j.Grid1->TextMatrix(1, 0), QStringLiteral("Farm"));
-  EXPECT_EQ(j.tDate->text(), date);
+  ASSERT_TRUE(j.entityList->isVisible());
+  j.entityList->setFocus();
+  QTest::keyClicks(j.entityList, QStringLiteral("Far"));
+  EXPECT_TRUE(j.entityList->isVisible());
+  ASSERT_NE(j.entityList->currentItem(), nullptr);
+  EXPECT_EQ(j.entityList->currentItem()->text(), QStringLiteral("Farm"));
+  EXPECT_TRUE(j.linesGrid->TextMatrix(1, 0).trimmed().isEmpty());
+  QTest::keyClick(j.entityList, Qt::Key_Down);
+  QTest::keyClick(j.entityList, Qt::Key_Up);
+  EXPECT_TRUE(j.entityList->isVisible());
+  QTest::keyClick(j.entityList, Qt::Key_Return);
+  EXPECT_FALSE(j.entityList->isVisible());
+  EXPECT_EQ(j.linesGrid->TextMatrix(1, 0), QStringLiteral("Farm"));
+  EXPECT_EQ(j.dateBox->text(), date);
 
   // The account list: a few letters find the account, Escape leaves the cell as it was.
-  j.Grid1->setCell(1, 1);
+  j.linesGrid->setCell(1, 1);
   j.Grid1_Click();
-  ASSERT_TRUE(j.List2->isVisible());
-  QTest::keyClicks(j.List2, QStringLiteral("Sales C"));
-  ASSERT_NE(j.List2->currentItem(), nullptr);
-  EXPECT_TRUE(j.List2->currentItem()->text().startsWith(QStringLiteral("Sales C")));
-  QTest::keyClick(j.List2, Qt::Key_Escape);
-  EXPECT_FALSE(j.List2->isVisible());
-  EXPECT_TRUE(j.Grid1->TextMatrix(1, 1).trimmed().isEmpty());
-  EXPECT_EQ(j.tDate->text(), date);
+  ASSERT_TRUE(j.accountList->isVisible());
+  QTest::keyClicks(j.accountList, QStringLiteral("Sales C"));
+  ASSERT_NE(j.accountList->currentItem(), nullptr);
+  EXPECT_TRUE(j.accountList->currentItem()->text().startsWith(QStringLiteral("Sales C")));
+  QTest::keyClick(j.accountList, Qt::Key_Escape);
+  EXPECT_FALSE(j.accountList->isVisible());
+  EXPECT_TRUE(j.linesGrid->TextMatrix(1, 1).trimmed().isEmpty());
+  EXPECT_EQ(j.dateBox->text(), date);
 }
 
 TEST_F(BankingScreensTest, NewGroupFromAJournalLine) {
   Screens::get<Transactions>().showForm();
-  Screens::get<Transactions>().SSTab1->setTab(5);
+  Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
-  j.cAdd->click();
-  j.Grid1->setTextMatrix(1, 0, QStringLiteral("Farm"));
-  j.Grid1->setTextMatrix(1, 1, QStringLiteral("Sales Crops and Grain"));
-  j.Grid1->setCell(1, 3);
+  j.addButton->click();
+  j.linesGrid->setTextMatrix(1, 0, QStringLiteral("Farm"));
+  j.linesGrid->setTextMatrix(1, 1, QStringLiteral("Sales Crops and Grain"));
+  j.linesGrid->setCell(1, 3);
   j.Grid1_Click();
   prompter_.queueText(QStringLiteral("  O'Hara Corn"));
   prompter_.queueText(QStringLiteral("Bu"));
-  j.List4->setListIndex(indexOf(j.List4, QStringLiteral(" ADD NEW GROUP")));
-  EXPECT_EQ(j.Grid1->TextMatrix(1, 3), QStringLiteral("OHara Corn"));
+  j.groupList->setListIndex(indexOf(j.groupList, QStringLiteral(" ADD NEW GROUP")));
+  EXPECT_EQ(j.linesGrid->TextMatrix(1, 3), QStringLiteral("OHara Corn"));
   EXPECT_EQ(count("SELECT * FROM [Group] WHERE Entity = 'Farm' AND Account = 'Sales Crops and "
                   "Grain' AND [Group] = 'OHara Corn' AND Unit = 'Bu'"),
             1);
@@ -374,22 +374,22 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   qv::shell::CompanyContext::current().LastTransactionNumber = 57;
   auto& d = Screens::get<BankDeposits>();
   d.showForm();
-  EXPECT_EQ(d.List1->ListCount(), 2);
-  d.cAdd->click();
-  EXPECT_EQ(d.Text6->text(), QStringLiteral("58"));
-  EXPECT_TRUE(d.List1->isVisible());
-  d.List1->item(0)->setSelected(true);
-  d.List1->item(1)->setSelected(true);
-  d.Text2->setText(QStringLiteral("40"));
-  d.Text4->setText(QStringLiteral("10"));
-  EXPECT_EQ(d.Text3->text(), QStringLiteral("125.50"));
-  EXPECT_EQ(d.Text5->text(), QStringLiteral("155.50"));
-  d.List1->item(0)->setSelected(false);
-  EXPECT_EQ(d.Text5->text(), QStringLiteral("55.50"));
-  d.List1->item(0)->setSelected(true);
-  d.Combo1->setText(QStringLiteral("Checking"));
-  d.Text1->setText(QStringLiteral("03, 05, 2026"));
-  d.cUpdate->click();
+  EXPECT_EQ(d.itemList->ListCount(), 2);
+  d.addButton->click();
+  EXPECT_EQ(d.referenceBox->text(), QStringLiteral("58"));
+  EXPECT_TRUE(d.itemList->isVisible());
+  d.itemList->item(0)->setSelected(true);
+  d.itemList->item(1)->setSelected(true);
+  d.cashDepositedBox->setText(QStringLiteral("40"));
+  d.cashReceivedBox->setText(QStringLiteral("10"));
+  EXPECT_EQ(d.subtotalBox->text(), QStringLiteral("125.50"));
+  EXPECT_EQ(d.totalDepositBox->text(), QStringLiteral("155.50"));
+  d.itemList->item(0)->setSelected(false);
+  EXPECT_EQ(d.totalDepositBox->text(), QStringLiteral("55.50"));
+  d.itemList->item(0)->setSelected(true);
+  d.accountCombo->setText(QStringLiteral("Checking"));
+  d.dateBox->setText(QStringLiteral("03, 05, 2026"));
+  d.updateButton->click();
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 58);
   EXPECT_EQ(count("SELECT * FROM DepositMain WHERE [Transaction] = 58 AND TotalDeposit = 155.5"),
             1);
@@ -397,13 +397,13 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
                   "Enterprise = ' '"),
             1);
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 58"), 3);
-  EXPECT_TRUE(d.cAdd->isEnabled());
-  EXPECT_EQ(d.Text6->text(), QStringLiteral(" "));
+  EXPECT_TRUE(d.addButton->isEnabled());
+  EXPECT_EQ(d.referenceBox->text(), QStringLiteral(" "));
   // The saved deposit's figures do not linger in the boxes.
-  for (const auto* box : {d.Text2, d.Text3, d.Text4, d.Text5})
+  for (const auto* box : {d.cashDepositedBox, d.subtotalBox, d.cashReceivedBox, d.totalDepositBox})
     EXPECT_EQ(box->text(), QStringLiteral("0.00")) << box->objectName().toStdString();
 
-  d.cPrint->click();
+  d.printButton->click();
   ASSERT_EQ(reports_.kept.size(), 1u);
   const auto& r = reports_.kept[0];
   EXPECT_TRUE(r.request.reportFileName.endsWith(QStringLiteral("/Deposits.rpt")));
@@ -422,12 +422,12 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
 
   // The deposit is deleted on Yes; its number goes back.
   prompter_.queueAnswer(Answer::Yes);
-  d.cDelete->click();
+  d.deleteButton->click();
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 57);
   EXPECT_EQ(count("SELECT * FROM DepositMain"), 0);
-  d.cAdd->click();
-  EXPECT_EQ(d.List1->ListCount(), 2);
-  EXPECT_EQ(d.Text6->text(), QStringLiteral("58"));
+  d.addButton->click();
+  EXPECT_EQ(d.itemList->ListCount(), 2);
+  EXPECT_EQ(d.referenceBox->text(), QStringLiteral("58"));
 }
 
 // Each item line, its amount at the right end, fits the item list beside its scroll bar;
@@ -436,19 +436,19 @@ TEST_F(BankingScreensTest, DepositItemsShowTheirAmountsAndCancelClearsTheTotals)
   receipt(41, 123456.78, "A long customer name that fills the line");
   auto& d = Screens::get<BankDeposits>();
   d.showForm();
-  d.cAdd->click();
-  ASSERT_EQ(d.List1->ListCount(), 1);
-  const QString line = d.List1->List(0);
+  d.addButton->click();
+  ASSERT_EQ(d.itemList->ListCount(), 1);
+  const QString line = d.itemList->List(0);
   EXPECT_TRUE(line.endsWith(QStringLiteral("123,456.78")) ||
               line.endsWith(QStringLiteral("123456.78")))
       << line.toStdString();
-  const int room =
-      d.List1->viewport()->width() - d.List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  EXPECT_LE(QFontMetrics(d.List1->font()).horizontalAdvance(line), room);
-  d.List1->item(0)->setSelected(true);
-  EXPECT_NE(d.Text3->text(), QStringLiteral("0.00"));
-  d.cCancel->click();
-  for (const auto* box : {d.Text2, d.Text3, d.Text4, d.Text5})
+  const int room = d.itemList->viewport()->width() -
+                   d.itemList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_LE(QFontMetrics(d.itemList->font()).horizontalAdvance(line), room);
+  d.itemList->item(0)->setSelected(true);
+  EXPECT_NE(d.subtotalBox->text(), QStringLiteral("0.00"));
+  d.cancelButton->click();
+  for (const auto* box : {d.cashDepositedBox, d.subtotalBox, d.cashReceivedBox, d.totalDepositBox})
     EXPECT_EQ(box->text(), QStringLiteral("0.00")) << box->objectName().toStdString();
 }
 
@@ -466,41 +466,41 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
   auto* rec = Screens::find<Reconciliation>();
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(rec->windowTitle(), QStringLiteral("Sample Farm - Reconciliation"));
-  rec->cNew->click();
-  rec->Combo1->setText(QStringLiteral("Checking"));
-  rec->Text1->setText(QStringLiteral("033126"));
+  rec->newStatementButton->click();
+  rec->accountCombo->setText(QStringLiteral("Checking"));
+  rec->statementDateBox->setText(QStringLiteral("033126"));
   rec->Text1_LostFocus();
-  EXPECT_EQ(rec->Text1->text(), QStringLiteral("03/31/2026"));
-  rec->cClear->click();
-  ASSERT_EQ(rec->Grid1->Rows(), 3);
-  EXPECT_EQ(rec->Grid1->TextMatrix(1, 0), QStringLiteral("Uncleared"));
-  EXPECT_EQ(rec->Grid1->TextMatrix(1, 1), QStringLiteral("W(CR)"));
-  EXPECT_EQ(rec->Grid1->TextMatrix(1, 5), QStringLiteral("10.00"));
-  rec->Grid1->setCell(1, 3);
+  EXPECT_EQ(rec->statementDateBox->text(), QStringLiteral("03/31/2026"));
+  rec->clearButton->click();
+  ASSERT_EQ(rec->unclearedGrid->Rows(), 3);
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(1, 0), QStringLiteral("Uncleared"));
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(1, 1), QStringLiteral("W(CR)"));
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(1, 5), QStringLiteral("10.00"));
+  rec->unclearedGrid->setCell(1, 3);
   rec->Grid1_Click();
-  EXPECT_EQ(rec->Grid1->TextMatrix(1, 0), QStringLiteral("Cleared"));
-  EXPECT_EQ(rec->Label1[3]->text(), QStringLiteral("Minus 1 Withdrawals"));
-  EXPECT_EQ(rec->Text5->text(), QStringLiteral("-10.00"));
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(1, 0), QStringLiteral("Cleared"));
+  EXPECT_EQ(rec->statementLabels[3]->text(), QStringLiteral("Minus 1 Withdrawals"));
+  EXPECT_EQ(rec->endingBalanceBox->text(), QStringLiteral("-10.00"));
   // Clicked twice: back as listed, not written.
-  rec->Grid1->setCell(2, 0);
+  rec->unclearedGrid->setCell(2, 0);
   rec->Grid1_Click();
   rec->Grid1_Click();
-  rec->cUpdate->click();
+  rec->updateButton->click();
   EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
   EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
   EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
   EXPECT_TRUE(value("SELECT RecDate FROM Details WHERE [Transaction] = 2").isNull());
-  EXPECT_TRUE(rec->cNew->isEnabled());
+  EXPECT_TRUE(rec->newStatementButton->isEnabled());
 
   // The plain report.
-  rec->cReport->click();
-  rec->Combo1->setText(QStringLiteral("Checking"));
+  rec->reportButton->click();
+  rec->accountCombo->setText(QStringLiteral("Checking"));
   rec->Combo1_LostFocus();
-  ASSERT_EQ(rec->Combo2->ListCount(), 1);
-  rec->Combo2->setText(QStringLiteral("03/31/2026"));
+  ASSERT_EQ(rec->statementCombo->ListCount(), 1);
+  rec->statementCombo->setText(QStringLiteral("03/31/2026"));
   rec->Combo2_LostFocus();
   prompter_.queueAnswer(Answer::No);
-  rec->cGO->click();
+  rec->goButton->click();
   ASSERT_EQ(reports_.kept.size(), 1u);
   const auto& plain = reports_.kept[0];
   EXPECT_TRUE(plain.request.reportFileName.endsWith(QStringLiteral("/Reconciliation.rpt")));
@@ -516,19 +516,19 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
   EXPECT_EQ(dialog_.openings().size(), 1u);  // the report printer is not the current one
 
   // With the outstanding items up to a cut-off date; a cancelled date box prints nothing.
-  rec->cReport->click();
-  rec->Combo1->setText(QStringLiteral("Checking"));
+  rec->reportButton->click();
+  rec->accountCombo->setText(QStringLiteral("Checking"));
   rec->Combo1_LostFocus();
-  rec->Combo2->setText(QStringLiteral("03/31/2026"));
+  rec->statementCombo->setText(QStringLiteral("03/31/2026"));
   rec->Combo2_LostFocus();
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueText(QString());
-  rec->cGO->click();
+  rec->goButton->click();
   EXPECT_EQ(reports_.kept.size(), 1u);
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueText(QStringLiteral("13"));
   prompter_.queueText(QStringLiteral("040126"));
-  rec->cGO->click();
+  rec->goButton->click();
   EXPECT_TRUE(messages().contains(QStringLiteral("You entered an invalid date.  Try again.")));
   ASSERT_EQ(reports_.kept.size(), 2u);
   const auto& full = reports_.kept[1];
@@ -542,7 +542,7 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
       << full.text.toStdString();
   EXPECT_TRUE(full.text.contains(QStringLiteral("04/01/2026"))) << full.text.toStdString();
 
-  rec->cExit->click();
+  rec->exitButton->click();
   EXPECT_TRUE(menu.isVisible());
 }
 
@@ -557,22 +557,22 @@ TEST_F(BankingScreensTest, AMonthsCheckRegister) {
   auto* reg = Screens::find<CheckRegister>();
   ASSERT_NE(reg, nullptr);
   EXPECT_EQ(reg->windowTitle(), QStringLiteral("Sample Farm - Check Register"));
-  EXPECT_TRUE(reg->Text1->text().mid(3, 2) == QStringLiteral("01"));
+  EXPECT_TRUE(reg->dateBox->text().mid(3, 2) == QStringLiteral("01"));
   QStringList accounts;
-  for (int i = 0; i < reg->Combo1->ListCount(); ++i) accounts << reg->Combo1->List(i);
+  for (int i = 0; i < reg->accountCombo->ListCount(); ++i) accounts << reg->accountCombo->List(i);
   EXPECT_FALSE(accounts.contains(QStringLiteral("Undistributed Cash")));
   EXPECT_TRUE(accounts.contains(QStringLiteral("Checking")));
-  reg->cReport->click();
+  reg->reportButton->click();
   EXPECT_EQ(prompter_.last().text,
             QStringLiteral("You must select an account before creating a check register."));
   EXPECT_TRUE(reports_.kept.empty());
 
-  reg->Combo1->setText(QStringLiteral("Checking"));
-  reg->Text1->setText(QStringLiteral("021524"));
+  reg->accountCombo->setText(QStringLiteral("Checking"));
+  reg->dateBox->setText(QStringLiteral("021524"));
   reg->Text1_LostFocus();
-  EXPECT_EQ(reg->Text1->text(), QStringLiteral("02/01/2024"));
-  EXPECT_EQ(reg->Text2->text(), QStringLiteral("02/29/2024"));
-  reg->cReport->click();
+  EXPECT_EQ(reg->dateBox->text(), QStringLiteral("02/01/2024"));
+  EXPECT_EQ(reg->endDateBox->text(), QStringLiteral("02/29/2024"));
+  reg->reportButton->click();
   ASSERT_EQ(reports_.kept.size(), 1u);
   const auto& r = reports_.kept[0];
   EXPECT_TRUE(r.request.reportFileName.endsWith(QStringLiteral("/CheckRegister.Rpt")));
@@ -591,7 +591,7 @@ TEST_F(BankingScreensTest, AMonthsCheckRegister) {
   EXPECT_TRUE(r.text.contains(QStringLiteral("Check Register for Checking")))
       << r.text.toStdString();
   EXPECT_TRUE(r.text.contains(QStringLiteral("-60.00"))) << r.text.toStdString();
-  reg->cExit->click();
+  reg->exitButton->click();
   EXPECT_TRUE(menu.isVisible());
 }
 
@@ -604,10 +604,10 @@ TEST_F(BankingScreensTest, ARegisterOfUnsetPrintersAsksForNoPrinter) {
   menu.button(QStringLiteral("Command12"))->click();
   auto* reg = Screens::find<CheckRegister>();
   ASSERT_NE(reg, nullptr);
-  reg->Combo1->setText(QStringLiteral("Checking"));
-  reg->Text1->setText(QStringLiteral("011526"));
+  reg->accountCombo->setText(QStringLiteral("Checking"));
+  reg->dateBox->setText(QStringLiteral("011526"));
   reg->Text1_LostFocus();
-  reg->cReport->click();
+  reg->reportButton->click();
   EXPECT_EQ(reports_.kept.size(), 1u);
   EXPECT_TRUE(dialog_.openings().empty());
 }
@@ -619,9 +619,9 @@ TEST_F(BankingScreensTest, TheRegistersEndDateCanBeRead) {
   menu.button(QStringLiteral("Command12"))->click();
   auto* reg = Screens::find<CheckRegister>();
   ASSERT_NE(reg, nullptr);
-  ASSERT_FALSE(reg->Text2->text().trimmed().isEmpty());
-  EXPECT_FALSE(reg->Text2->isEnabled());
-  const QImage image = reg->Text2->grab().toImage();
+  ASSERT_FALSE(reg->endDateBox->text().trimmed().isEmpty());
+  EXPECT_FALSE(reg->endDateBox->isEnabled());
+  const QImage image = reg->endDateBox->grab().toImage();
   int darkest = 255;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
@@ -631,59 +631,59 @@ TEST_F(BankingScreensTest, TheRegistersEndDateCanBeRead) {
 TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
   auto& t = Screens::get<Transactions>();
   t.showForm();
-  t.SSTab1->setTab(tabs::Receipts);
-  t.RAdd->click();
-  t.Text1->setText(QStringLiteral("3/4/2026"));
-  t.TextpAmount->setText(QStringLiteral("250.00"));
-  t.TextpName->setText(QStringLiteral("Grain Elevator"));
-  t.Grid1->setTextMatrix(1, 0, QStringLiteral("Partnership"));
-  t.Grid1->setTextMatrix(1, 1, QStringLiteral("Shares"));
-  t.Grid1->setTextMatrix(1, 2, QStringLiteral(" "));
-  t.Grid1->setTextMatrix(1, 3, QStringLiteral(" "));
-  t.Grid1->setTextMatrix(1, 6, QStringLiteral("250.00"));
-  t.RUpdate->click();
+  t.tabStrip->setTab(Tab::Receipts);
+  t.addButton->click();
+  t.dateBox->setText(QStringLiteral("3/4/2026"));
+  t.amountBox->setText(QStringLiteral("250.00"));
+  t.nameBox->setText(QStringLiteral("Grain Elevator"));
+  t.distributionGrid->setTextMatrix(1, 0, QStringLiteral("Partnership"));
+  t.distributionGrid->setTextMatrix(1, 1, QStringLiteral("Shares"));
+  t.distributionGrid->setTextMatrix(1, 2, QStringLiteral(" "));
+  t.distributionGrid->setTextMatrix(1, 3, QStringLiteral(" "));
+  t.distributionGrid->setTextMatrix(1, 6, QStringLiteral("250.00"));
+  t.updateButton->click();
   ASSERT_EQ(count("SELECT * FROM Details WHERE Type = 'Receipts'"), 1);
   // The save starts the next receipt; the user leaves it before choosing another tab.
-  if (t.RCancel->isEnabled()) t.RCancel->click();
+  if (t.cancelButton->isEnabled()) t.cancelButton->click();
   const long receiptNumber = static_cast<long>(value("SELECT [Transaction] FROM Details").toInt());
 
-  t.SSTab1->setTab(4);
+  t.tabStrip->setTab(4);
   BankDeposits& d = *Screens::find<BankDeposits>();
-  d.cAdd->click();
-  ASSERT_EQ(d.List1->ListCount(), 1);
-  EXPECT_TRUE(d.List1->List(0).contains(QStringLiteral("Grain Elevator")));
-  d.List1->item(0)->setSelected(true);
-  d.Combo1->setText(QStringLiteral("Checking"));
-  d.Text1->setText(QStringLiteral("03, 06, 2026"));
-  d.cUpdate->click();
+  d.addButton->click();
+  ASSERT_EQ(d.itemList->ListCount(), 1);
+  EXPECT_TRUE(d.itemList->List(0).contains(QStringLiteral("Grain Elevator")));
+  d.itemList->item(0)->setSelected(true);
+  d.accountCombo->setText(QStringLiteral("Checking"));
+  d.dateBox->setText(QStringLiteral("03, 06, 2026"));
+  d.updateButton->click();
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, receiptNumber + 1);
   EXPECT_TRUE(value("SELECT Deposited FROM Details WHERE Type = 'Receipts'").toBool());
-  d.cExit->click();
+  d.exitButton->click();
   ASSERT_TRUE(t.isVisible());
   // The next transaction of the entry screen takes the number after the deposit's.
-  t.SSTab1->setTab(tabs::Purchases);
-  t.RAdd->click();
-  EXPECT_EQ(t.TransNumber->text(), QString::number(receiptNumber + 2));
-  t.RCancel->click();
+  t.tabStrip->setTab(Tab::Purchases);
+  t.addButton->click();
+  EXPECT_EQ(t.transactionNumberBox->text(), QString::number(receiptNumber + 2));
+  t.cancelButton->click();
 
   Reconciliation& rec = Screens::get<Reconciliation>();
   rec.showForm();
-  rec.cNew->click();
-  rec.Combo1->setText(QStringLiteral("Checking"));
-  rec.Text1->setText(QStringLiteral("03/31/2026"));
-  rec.cClear->click();
-  ASSERT_EQ(rec.Grid1->Rows(), 2);
-  EXPECT_EQ(rec.Grid1->TextMatrix(1, 1), QStringLiteral("D(DB)"));
-  rec.Grid1->setCell(1, 0);
+  rec.newStatementButton->click();
+  rec.accountCombo->setText(QStringLiteral("Checking"));
+  rec.statementDateBox->setText(QStringLiteral("03/31/2026"));
+  rec.clearButton->click();
+  ASSERT_EQ(rec.unclearedGrid->Rows(), 2);
+  EXPECT_EQ(rec.unclearedGrid->TextMatrix(1, 1), QStringLiteral("D(DB)"));
+  rec.unclearedGrid->setCell(1, 0);
   rec.Grid1_Click();
-  EXPECT_EQ(rec.Text5->text(), QStringLiteral("250.00"));
-  rec.cUpdate->click();
+  EXPECT_EQ(rec.endingBalanceBox->text(), QStringLiteral("250.00"));
+  rec.updateButton->click();
   EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE Type = 'Banking'").toBool());
   // A reconciled deposit is not deleted.
   BankDeposits& again = Screens::get<BankDeposits>();
   again.showForm();
   prompter_.queueAnswer(Answer::Yes);
-  again.cDelete->click();
+  again.deleteButton->click();
   EXPECT_TRUE(prompter_.last().text.startsWith(
       QStringLiteral("This transaction has been reconciled for account Checking")));
   EXPECT_EQ(count("SELECT * FROM DepositMain"), 1);
@@ -691,9 +691,9 @@ TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
 
 TEST_F(BankingScreensTest, ClosingAnUnsavedEntryIsAsked) {
   Screens::get<Transactions>().showForm();
-  Screens::get<Transactions>().SSTab1->setTab(5);
+  Screens::get<Transactions>().tabStrip->setTab(5);
   DBandCR& j = *Screens::find<DBandCR>();
-  j.cAdd->click();
+  j.addButton->click();
   prompter_.queueAnswer(Answer::No);
   j.close();
   EXPECT_TRUE(j.isLoaded());
@@ -707,7 +707,7 @@ TEST_F(BankingScreensTest, BooksWithoutTheDepositQueryEndWithTheErrorReport) {
   books()->deleteQueryDef("UndepositedFunds");
   auto& t = Screens::get<Transactions>();
   t.showForm();
-  EXPECT_THROW(t.SSTab1->setTab(4), qv::forms::ProgramEnded);
+  EXPECT_THROW(t.tabStrip->setTab(4), qv::forms::ProgramEnded);
   EXPECT_TRUE(ended());
   EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("Run-time error")));
 }

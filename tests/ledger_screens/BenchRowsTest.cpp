@@ -66,7 +66,7 @@ class BenchRows : public qv::test::ShellProgramFolder {
 TEST_F(BenchRows, TheBenchesWriteAPurchaseAsTheSaveDoes) {
   // The purchase the benches write first, entered as a user enters it.
   Posting p;
-  p.Tab = tabs::Purchases;
+  p.Tab = Tab::Purchases;
   p.Date = QString::fromStdString(qv::bench::isoDate(1)).mid(5, 2) + QStringLiteral("/") +
            QString::fromStdString(qv::bench::isoDate(1)).mid(8, 2) + QStringLiteral("/2026");
   p.Amount = QStringLiteral("300.00");

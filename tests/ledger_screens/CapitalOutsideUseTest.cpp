@@ -56,8 +56,9 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
     menu.button(QStringLiteral("Command5"))->click();
     auto* entry = qv::forms::Screens::find<Transactions>();
     ASSERT_NE(entry, nullptr);
-    QTabBar* bar = entry->SSTab1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs::CapitalPurchase).center());
+    QTabBar* bar = entry->tabStrip->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(tabIndex(Tab::CapitalPurchase)).center());
     ASSERT_NE(qv::forms::Screens::find<CapitalPurchases>(), nullptr);
     screen().activateWindow();
     QApplication::setActiveWindow(&screen());
@@ -83,11 +84,11 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
 
   // The user's hand: a click on a tab, a cell, a list item, typing and pasting.
   void clickTab(int tab) {
-    QTabBar* bar = screen().SSTab1->tabBar();
+    QTabBar* bar = screen().tabStrip->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
   }
   void clickCell(int row, int col) {
-    QTableWidget* t = screen().Grid1->table();
+    QTableWidget* t = screen().linesGrid->table();
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
                       t->visualItemRect(t->item(row, col)).center());
   }
@@ -109,53 +110,54 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
   }
-  void leave() { screen().SSTab1->tabBar()->setFocus(); }
+  void leave() { screen().tabStrip->tabBar()->setFocus(); }
 
   // One line of the current page, typed as a user does.
   void enterLine(int row, const char* entity, const char* account, const char* group,
                  const QString& units, const QString& amount) {
     auto& s = screen();
     clickCell(row, c::Entity);
-    pick(s.List1, QString::fromUtf8(entity));
+    pick(s.entityList, QString::fromUtf8(entity));
     clickCell(row, c::Account);
-    pick(s.List2, QString::fromUtf8(account));
+    pick(s.accountList, QString::fromUtf8(account));
     if (group) {
       clickCell(row, c::Group);
-      if (s.List4->findItems(QString::fromUtf8(group), Qt::MatchExactly).isEmpty()) {
+      if (s.groupList->findItems(QString::fromUtf8(group), Qt::MatchExactly).isEmpty()) {
         prompter_.queueText(QString::fromUtf8(group));
         prompter_.queueText(QStringLiteral("EA"));
-        pick(s.List4, QStringLiteral("ADD NEW GROUP"));
+        pick(s.groupList, QStringLiteral("ADD NEW GROUP"));
       } else {
-        pick(s.List4, QString::fromUtf8(group));
+        pick(s.groupList, QString::fromUtf8(group));
       }
     }
     clickCell(row, c::Units);
-    type(s.Text8, units);
-    QTest::mouseClick(s.cAccept, Qt::LeftButton);
+    type(s.unitsEditor, units);
+    QTest::mouseClick(s.acceptButton, Qt::LeftButton);
     clickCell(row, c::Amount);
-    type(s.Text10, amount);
-    QTest::mouseClick(s.cAccept, Qt::LeftButton);
+    type(s.amountEditor, amount);
+    QTest::mouseClick(s.acceptButton, Qt::LeftButton);
   }
 
   void startPurchase(const QString& paid, const QString& date) {
     auto& s = screen();
-    QTest::mouseClick(s.cAdd[0], Qt::LeftButton);
-    QTest::mouseClick(s.Option1, Qt::LeftButton);
-    s.Combo1[0]->setCurrentIndex(s.Combo1[0]->findText(QStringLiteral("Checking")));
-    type(s.Text7, paid);
-    type(s.Text1, date);
-    type(s.Text2, QStringLiteral("Implement Dealer"));
+    QTest::mouseClick(s.addButtons[0], Qt::LeftButton);
+    QTest::mouseClick(s.purchaseOption, Qt::LeftButton);
+    s.cashAccountCombos[0]->setCurrentIndex(
+        s.cashAccountCombos[0]->findText(QStringLiteral("Checking")));
+    type(s.amountBox, paid);
+    type(s.dateBox, date);
+    type(s.nameBox, QStringLiteral("Implement Dealer"));
     leave();
   }
   void startSale(const QString& received, const QString& date) {
     auto& s = screen();
-    QTest::mouseClick(s.cAdd[0], Qt::LeftButton);
-    QTest::mouseClick(s.Option2, Qt::LeftButton);
-    type(s.Text12, received);
-    type(s.Text1, date);
+    QTest::mouseClick(s.addButtons[0], Qt::LeftButton);
+    QTest::mouseClick(s.saleOption, Qt::LeftButton);
+    type(s.receiptsBox, received);
+    type(s.dateBox, date);
     leave();
   }
-  void update() { QTest::mouseClick(screen().cUpdate[1], Qt::LeftButton); }
+  void update() { QTest::mouseClick(screen().updateButtons[1], Qt::LeftButton); }
   long lastCapital() {
     return static_cast<long>(value("Select Top 1 [Transaction] from SortedCapitalDetails").toInt());
   }
@@ -200,10 +202,10 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
     enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", QStringLiteral("1"));
     clickCell(1, c::Amount);
     if (k.pasted)
-      paste(s.Text10, QString::fromUtf8(k.typed));
+      paste(s.amountEditor, QString::fromUtf8(k.typed));
     else
-      type(s.Text10, QString::fromUtf8(k.typed));
-    QTest::mouseClick(s.cAccept, Qt::LeftButton);
+      type(s.amountEditor, QString::fromUtf8(k.typed));
+    QTest::mouseClick(s.acceptButton, Qt::LeftButton);
     if (k.cell) {
       EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Amount), k.cell);
     }
@@ -218,7 +220,7 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
       EXPECT_EQ(count("Select * from Details"), before);
       EXPECT_TRUE(s.CapitalAdding);
       EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Tractor");
-      QTest::mouseClick(s.cCancel[1], Qt::LeftButton);
+      QTest::mouseClick(s.cancelButtons[1], Qt::LeftButton);
     } else {
       ASSERT_EQ(count("Select * from Details"), before + 1) << said();
       EXPECT_EQ(value("Select Amount from Records where [Transaction] = ? and Account = 'Cap Pur "
@@ -226,7 +228,7 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
                       {Value(lastCapital())})
                     .toString(),
                 Value(QString::fromUtf8(k.cell).toDouble()).toString());
-      if (!s.Frame6->isHidden()) QTest::mouseClick(s.cOK, Qt::LeftButton);
+      if (!s.assetFrame->isHidden()) QTest::mouseClick(s.assetOkButton, Qt::LeftButton);
     }
     expectBooksBalance();
   }
@@ -235,10 +237,10 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
 TEST_F(CapitalOutsideUseTest, CashTypedWithThousandsCommasKeepsItsValue) {
   auto& s = screen();
   startPurchase(QStringLiteral("1,000.50"), QStringLiteral("031526"));
-  EXPECT_EQ(s.Text7->text(), "1000.50");
-  QTest::mouseClick(s.cCancel[1], Qt::LeftButton);
+  EXPECT_EQ(s.amountBox->text(), "1000.50");
+  QTest::mouseClick(s.cancelButtons[1], Qt::LeftButton);
   startSale(QStringLiteral("2,500"), QStringLiteral("031526"));
-  EXPECT_EQ(s.Text12->text(), "2500.00");
+  EXPECT_EQ(s.receiptsBox->text(), "2500.00");
 }
 
 // Foreign letters, brackets, wildcards and apostrophes in pasted names reach the books as
@@ -246,12 +248,12 @@ TEST_F(CapitalOutsideUseTest, CashTypedWithThousandsCommasKeepsItsValue) {
 TEST_F(CapitalOutsideUseTest, PastedNamesWithForeignLettersAndSigns) {
   auto& s = screen();
   startPurchase(QStringLiteral("5000"), QStringLiteral("031526"));
-  paste(s.Text2, QString::fromUtf8("Société Agricole Éleveurs Unis ü'[#*"));
-  paste(s.Text3, QString::fromUtf8("[Müller] *# O'Brien's Farm"));
-  paste(s.Text6, QString::fromUtf8(" l'ü#1"));
+  paste(s.nameBox, QString::fromUtf8("Société Agricole Éleveurs Unis ü'[#*"));
+  paste(s.address1Box, QString::fromUtf8("[Müller] *# O'Brien's Farm"));
+  paste(s.checkNumberBox, QString::fromUtf8(" l'ü#1"));
   leave();
-  EXPECT_EQ(s.Text2->text(), QString::fromUtf8("Société Agricole Éleveurs Unis"));
-  EXPECT_EQ(s.Text6->text(), QString::fromUtf8("LÜ#1"));
+  EXPECT_EQ(s.nameBox->text(), QString::fromUtf8("Société Agricole Éleveurs Unis"));
+  EXPECT_EQ(s.checkNumberBox->text(), QString::fromUtf8("LÜ#1"));
   clickTab(c::AssetsPurchased);
   enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tracteur [A*] ü Éleveurs", "1",
             QStringLiteral("5000"));
@@ -270,8 +272,8 @@ TEST_F(CapitalOutsideUseTest, PastedNamesWithForeignLettersAndSigns) {
   EXPECT_EQ(count("Select * from [Group] where [Group] Like ?", {Value(std::string("Tracteur*"))}),
             count("Select * from [Group] where [Group] = ?",
                   {Value(std::string("Tracteur [A*] ü Éleveurs"))}));
-  ASSERT_FALSE(s.Frame6->isHidden());
-  QTest::mouseClick(s.cOK, Qt::LeftButton);
+  ASSERT_FALSE(s.assetFrame->isHidden());
+  QTest::mouseClick(s.assetOkButton, Qt::LeftButton);
   EXPECT_EQ(value("Select [Group] from AssetStuff").toString(), "Tracteur [A*] ü Éleveurs");
   expectBooksBalance();
 }
@@ -287,17 +289,18 @@ TEST_F(CapitalOutsideUseTest, PurchaseSalesEditAndDeleteKeepTheBooksInBalance) {
   enterLine(2, "Farm", "Cap Pur Machinery & Equip", "A2", "1", QStringLiteral("1000"));
   enterLine(3, "Farm", "Cap Pur Machinery & Equip", "A3", "1", QStringLiteral("1000"));
   clickTab(7);
-  EXPECT_EQ(s.Text11[1]->text(), "333.00");
-  EXPECT_EQ(s.Text11[2]->text(), "333.00");
-  EXPECT_EQ(s.Text11[3]->text(), "334.01");
-  EXPECT_EQ(s.Text13[0]->text(), "1000.01");
-  QTest::mouseDClick(s.cUpdate[1], Qt::LeftButton);
-  QTest::mouseClick(s.cUpdate[1], Qt::LeftButton);
+  EXPECT_EQ(s.taxBasisBoxes[1]->text(), "333.00");
+  EXPECT_EQ(s.taxBasisBoxes[2]->text(), "333.00");
+  EXPECT_EQ(s.taxBasisBoxes[3]->text(), "334.01");
+  EXPECT_EQ(s.basisTotalBoxes[0]->text(), "1000.01");
+  QTest::mouseDClick(s.updateButtons[1], Qt::LeftButton);
+  QTest::mouseClick(s.updateButtons[1], Qt::LeftButton);
   EXPECT_EQ(count("Select * from Details"), 1);
   EXPECT_NEAR(
       value("Select Sum(Amount) from Records where Account = 'Business Mach & Equip'").toDouble(),
       1000.01, 1e-9);
-  for (int i = 0; i < 3 && !s.Frame6->isHidden(); ++i) QTest::mouseClick(s.cOK, Qt::LeftButton);
+  for (int i = 0; i < 3 && !s.assetFrame->isHidden(); ++i)
+    QTest::mouseClick(s.assetOkButton, Qt::LeftButton);
   EXPECT_EQ(count("Select * from AssetStuff"), 3);
   expectBooksBalance();
 
@@ -317,8 +320,8 @@ TEST_F(CapitalOutsideUseTest, PurchaseSalesEditAndDeleteKeepTheBooksInBalance) {
     EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
     EXPECT_TRUE(s.CapitalAdding);
     EXPECT_EQ(s.Pages.at(c::AssetsSold, 1, c::Group), "A1");
-    EXPECT_TRUE(s.Frame5->isHidden());
-    EXPECT_TRUE(s.cUpdate[1]->isEnabled());
+    EXPECT_TRUE(s.waitFrame->isHidden());
+    EXPECT_TRUE(s.updateButtons[1]->isEnabled());
   }
   update();
   EXPECT_EQ(count("Select * from Details"), 2) << said();
@@ -338,19 +341,19 @@ TEST_F(CapitalOutsideUseTest, PurchaseSalesEditAndDeleteKeepTheBooksInBalance) {
   clickTab(c::AssetsSold);
   enterLine(1, "Farm", "Cap Sales Machinery & Equip", "A2", "1", QStringLiteral("100"));
   clickTab(7);
-  EXPECT_EQ(s.Label14[2]->text(), "+ Loss");
+  EXPECT_EQ(s.summaryCaptions[2]->text(), "+ Loss");
   update();
   const long loss = lastCapital();
   EXPECT_EQ(value("Select Amount from Records where Account = 'Capital Loss'").toDouble(), -233);
   expectBooksBalance();
-  QTest::mouseClick(s.cEdit[0], Qt::LeftButton);
+  QTest::mouseClick(s.editButtons[0], Qt::LeftButton);
   ASSERT_TRUE(s.CapitalEditing);
   clickTab(6);
-  type(s.Text12, QStringLiteral("400"));
+  type(s.receiptsBox, QStringLiteral("400"));
   clickTab(c::AssetsSold);
   clickCell(1, c::Amount);
-  type(s.Text10, QStringLiteral("400"));
-  QTest::mouseClick(s.cAccept, Qt::LeftButton);
+  type(s.amountEditor, QStringLiteral("400"));
+  QTest::mouseClick(s.acceptButton, Qt::LeftButton);
   clickTab(7);
   update();
   EXPECT_EQ(count("Select * from Records where Account = 'Capital Loss'"), 0);
@@ -364,7 +367,7 @@ TEST_F(CapitalOutsideUseTest, PurchaseSalesEditAndDeleteKeepTheBooksInBalance) {
   // Deleted after both questions: A2 is on hand again.
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::Yes);
-  QTest::mouseClick(s.cDelete[0], Qt::LeftButton);
+  QTest::mouseClick(s.deleteButtons[0], Qt::LeftButton);
   EXPECT_EQ(count("Select * from Details where [Transaction] = ?", {Value(loss)}), 0);
   EXPECT_EQ(onHand("A2"), 333);
   expectBooksBalance();
@@ -378,9 +381,9 @@ TEST_F(CapitalOutsideUseTest, ClosingWhileTheAssetDetailsHaveTheFocusDoesNotCras
   enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", QStringLiteral("5000"));
   clickTab(7);
   update();
-  ASSERT_FALSE(s.Frame6->isHidden());
-  type(s.Text15[1], QStringLiteral("8R 250"));
-  ASSERT_TRUE(s.Text15[1]->hasFocus());
+  ASSERT_FALSE(s.assetFrame->isHidden());
+  type(s.assetDetailBoxes[1], QStringLiteral("8R 250"));
+  ASSERT_TRUE(s.assetDetailBoxes[1]->hasFocus());
   qv::forms::Screens::reset();
   EXPECT_EQ(count("Select * from Details"), 1);
 }
@@ -406,10 +409,10 @@ TEST_F(CapitalOutsideUseTest, ADateThatIsNoDateIsNotPostedUnseen) {
     clickTab(7);
     const long before = count("Select * from Details");
     prompter_.clear();
-    s.Text1->setFocus();
-    QTest::keyClick(s.Text1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(s.Text1, Qt::Key_Delete);
-    QTest::keyClicks(s.Text1, QString::fromUtf8(k.typed));
+    s.dateBox->setFocus();
+    QTest::keyClick(s.dateBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(s.dateBox, Qt::Key_Delete);
+    QTest::keyClicks(s.dateBox, QString::fromUtf8(k.typed));
     prompter_.queueAnswer(Answer::Yes);  // a date outside the business year is asked about
     update();
     if (!k.stored) {
@@ -418,7 +421,7 @@ TEST_F(CapitalOutsideUseTest, ADateThatIsNoDateIsNotPostedUnseen) {
           << said();
       EXPECT_EQ(count("Select * from Details"), before);
       EXPECT_TRUE(s.CapitalAdding);
-      const QString shown = s.Text1->text();
+      const QString shown = s.dateBox->text();
       update();
       ASSERT_EQ(count("Select * from Details"), before + 1) << said();
       EXPECT_EQ(
@@ -434,7 +437,7 @@ TEST_F(CapitalOutsideUseTest, ADateThatIsNoDateIsNotPostedUnseen) {
                     .substr(0, 10),
                 k.stored);
     }
-    if (!s.Frame6->isHidden()) QTest::mouseClick(s.cOK, Qt::LeftButton);
+    if (!s.assetFrame->isHidden()) QTest::mouseClick(s.assetOkButton, Qt::LeftButton);
   }
 }
 
@@ -446,10 +449,11 @@ TEST_F(CapitalOutsideUseTest, TheSummaryShowsItsHelpTextWhole) {
   enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", QStringLiteral("5000"));
   clickTab(7);
   QApplication::processEvents();
-  ASSERT_TRUE(s.Label20->isVisible());
-  EXPECT_GE(s.Label20->height(), s.Label20->heightForWidth(s.Label20->width()));
-  EXPECT_LE(s.Label20->mapTo(s.Frame2, s.Label20->rect().bottomLeft()).y(),
-            s.Frame2->contentsRect().bottom());
+  ASSERT_TRUE(s.summaryHelpLabel->isVisible());
+  EXPECT_GE(s.summaryHelpLabel->height(),
+            s.summaryHelpLabel->heightForWidth(s.summaryHelpLabel->width()));
+  EXPECT_LE(s.summaryHelpLabel->mapTo(s.summaryFrame, s.summaryHelpLabel->rect().bottomLeft()).y(),
+            s.summaryFrame->contentsRect().bottom());
 }
 
 }  // namespace

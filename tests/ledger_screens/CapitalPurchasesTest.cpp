@@ -53,7 +53,7 @@ class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
         "VALUES ('Liabilities', 'Note Payable', 'Non-Taxable', 'Liability', 'CR', 'Liab', True)");
     auto& entry = qv::forms::Screens::get<Transactions>();
     entry.showForm();
-    entry.SSTab1->setTab(tabs::CapitalPurchase);
+    entry.tabStrip->setTab(Tab::CapitalPurchase);
   }
   void TearDown() override {
     qv::forms::Screens::reset();
@@ -75,8 +75,8 @@ class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
   }
 
   void clickCell(int row, int col) {
-    screen().Grid1->setCell(row, col);
-    emit screen().Grid1->Click();
+    screen().linesGrid->setCell(row, col);
+    emit screen().linesGrid->Click();
   }
   void pick(QListWidget* list, const QString& text) {
     const auto items = list->findItems(text, Qt::MatchExactly);
@@ -90,42 +90,43 @@ class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
                  const char* units, const char* amount) {
     auto& s = screen();
     clickCell(row, c::Entity);
-    pick(s.List1, QString::fromUtf8(entity));
+    pick(s.entityList, QString::fromUtf8(entity));
     clickCell(row, c::Account);
-    pick(s.List2, QString::fromUtf8(account));
+    pick(s.accountList, QString::fromUtf8(account));
     if (group) {
       clickCell(row, c::Group);
-      if (s.List4->findItems(QString::fromUtf8(group), Qt::MatchExactly).isEmpty()) {
+      if (s.groupList->findItems(QString::fromUtf8(group), Qt::MatchExactly).isEmpty()) {
         prompter_.queueText(QString::fromUtf8(group));
         prompter_.queueText(QStringLiteral("EA"));
-        pick(s.List4, QStringLiteral("ADD NEW GROUP"));
+        pick(s.groupList, QStringLiteral("ADD NEW GROUP"));
       } else {
-        pick(s.List4, QString::fromUtf8(group));
+        pick(s.groupList, QString::fromUtf8(group));
       }
     }
     clickCell(row, c::Units);
-    s.Text8->setText(QString::fromUtf8(units));
-    s.Text8->clearFocus();
-    emit s.Text8->lostFocus();
+    s.unitsEditor->setText(QString::fromUtf8(units));
+    s.unitsEditor->clearFocus();
+    emit s.unitsEditor->lostFocus();
     clickCell(row, c::Amount);
-    s.Text10->setText(QString::fromUtf8(amount));
-    emit s.Text10->lostFocus();
+    s.amountEditor->setText(QString::fromUtf8(amount));
+    emit s.amountEditor->lostFocus();
   }
 
   // A tractor bought for a market value of 5000: 4000 borrowed, 1000 paid from Checking.
   void enterTractorPurchase() {
     auto& s = screen();
-    s.cAdd[0]->click();
-    s.Option1->setChecked(true);
-    s.Combo1[0]->setCurrentIndex(s.Combo1[0]->findText(QStringLiteral("Checking")));
-    s.Text7->setText(QStringLiteral("1000"));
-    s.Text1->setText(QStringLiteral("03, 15, 2026"));
-    s.Text2->setText(QStringLiteral("Implement Dealer"));
-    s.SSTab1->setTab(c::AssetsPurchased);
+    s.addButtons[0]->click();
+    s.purchaseOption->setChecked(true);
+    s.cashAccountCombos[0]->setCurrentIndex(
+        s.cashAccountCombos[0]->findText(QStringLiteral("Checking")));
+    s.amountBox->setText(QStringLiteral("1000"));
+    s.dateBox->setText(QStringLiteral("03, 15, 2026"));
+    s.nameBox->setText(QStringLiteral("Implement Dealer"));
+    s.tabStrip->setTab(c::AssetsPurchased);
     enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", "5000");
-    s.SSTab1->setTab(c::LoansUsed);
+    s.tabStrip->setTab(c::LoansUsed);
     enterLine(1, "Liabilities", "Note Payable", nullptr, "1", "4000");
-    s.SSTab1->setTab(7);
+    s.tabStrip->setTab(7);
   }
 
   static QStringList entries(const QListWidget* list) {
@@ -145,35 +146,35 @@ TEST_F(CapitalPurchasesTest, TabEightOpensTheReviewListAndExitGoesBackToPurchase
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->isHidden());
   EXPECT_TRUE(state().CapitalMode);
-  EXPECT_EQ(s.SSTab1->Tab(), 7);
-  EXPECT_FALSE(s.Frame1->isHidden());
-  EXPECT_TRUE(s.Frame2->isHidden());
-  EXPECT_TRUE(s.cAdd[0]->isEnabled());
-  EXPECT_FALSE(s.cUpdate[0]->isEnabled());
-  EXPECT_FALSE(s.Grid1->isEnabled());
+  EXPECT_EQ(s.tabStrip->Tab(), 7);
+  EXPECT_FALSE(s.reviewFrame->isHidden());
+  EXPECT_TRUE(s.summaryFrame->isHidden());
+  EXPECT_TRUE(s.addButtons[0]->isEnabled());
+  EXPECT_FALSE(s.updateButtons[0]->isEnabled());
+  EXPECT_FALSE(s.linesGrid->isEnabled());
   // Nothing chosen: the pages stay shut.
-  s.SSTab1->setTab(c::AssetsPurchased);
-  EXPECT_EQ(s.SSTab1->Tab(), 7);
-  s.cAdd[0]->click();
-  EXPECT_EQ(s.SSTab1->Tab(), 6);
-  s.Option2->setChecked(true);
-  s.SSTab1->setTab(c::LoansUsed);
-  EXPECT_EQ(s.SSTab1->Tab(), 6);
-  s.SSTab1->setTab(c::AssetsSold);
-  EXPECT_EQ(s.SSTab1->Tab(), c::AssetsSold);
-  s.cCancel[1]->click();
-  s.cExit[0]->click();
+  s.tabStrip->setTab(c::AssetsPurchased);
+  EXPECT_EQ(s.tabStrip->Tab(), 7);
+  s.addButtons[0]->click();
+  EXPECT_EQ(s.tabStrip->Tab(), 6);
+  s.saleOption->setChecked(true);
+  s.tabStrip->setTab(c::LoansUsed);
+  EXPECT_EQ(s.tabStrip->Tab(), 6);
+  s.tabStrip->setTab(c::AssetsSold);
+  EXPECT_EQ(s.tabStrip->Tab(), c::AssetsSold);
+  s.cancelButtons[1]->click();
+  s.exitButtons[0]->click();
   EXPECT_FALSE(state().CapitalMode);
   EXPECT_FALSE(entry->isHidden());
-  EXPECT_EQ(entry->SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(entry->tabStrip->Tab(), tabIndex(Tab::Purchases));
 }
 
 TEST_F(CapitalPurchasesTest, APurchaseWithALoanPostsStoresItsPagesAndAsksForTheAssetDetails) {
   enterTractorPurchase();
   auto& s = screen();
-  EXPECT_EQ(s.Label17->text(), "5000.00");
-  EXPECT_EQ(s.Text11[1]->text(), "5000.00");
-  EXPECT_EQ(s.Label18[1]->text(), "Tractor");
+  EXPECT_EQ(s.taxBasisLabel->text(), "5000.00");
+  EXPECT_EQ(s.taxBasisBoxes[1]->text(), "5000.00");
+  EXPECT_EQ(s.assetNameLabels[1]->text(), "Tractor");
   // The new group, and its copy on the asset account behind the purchase account.
   EXPECT_EQ(count("Select * from [Group] where [Group] = 'Tractor' and Account = 'Cap Pur "
                   "Machinery & Equip'"),
@@ -181,7 +182,7 @@ TEST_F(CapitalPurchasesTest, APurchaseWithALoanPostsStoresItsPagesAndAsksForTheA
   EXPECT_EQ(count("Select * from [Group] where [Group] = 'Tractor' and Account = 'Business Mach "
                   "& Equip' and Unit = 'EA'"),
             1);
-  s.cUpdate[1]->click();
+  s.updateButtons[1]->click();
   EXPECT_TRUE(prompter_.errors().isEmpty()) << prompter_.errors().join(";").toStdString();
   const long number = lastCapital();
   ASSERT_GT(number, 0) << messages().join(" | ").toStdString();
@@ -196,13 +197,13 @@ TEST_F(CapitalPurchasesTest, APurchaseWithALoanPostsStoresItsPagesAndAsksForTheA
   EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 2);
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, number);
   // The asset details of the tractor.
-  ASSERT_FALSE(s.Frame6->isHidden());
-  EXPECT_EQ(s.Text14[1]->text(), "Business Mach & Equip");
-  EXPECT_EQ(s.Text14[3]->text(), "Tractor");
-  EXPECT_EQ(s.Text15[0]->text(), "03, 15, 2026");
-  s.Text15[1]->setText(QStringLiteral("8R 250"));
-  s.cOK->click();
-  EXPECT_TRUE(s.Frame6->isHidden());
+  ASSERT_FALSE(s.assetFrame->isHidden());
+  EXPECT_EQ(s.assetKeyBoxes[1]->text(), "Business Mach & Equip");
+  EXPECT_EQ(s.assetKeyBoxes[3]->text(), "Tractor");
+  EXPECT_EQ(s.assetDetailBoxes[0]->text(), "03, 15, 2026");
+  s.assetDetailBoxes[1]->setText(QStringLiteral("8R 250"));
+  s.assetOkButton->click();
+  EXPECT_TRUE(s.assetFrame->isHidden());
   auto rs = books()->openRecordset("Select * from AssetStuff where [Group] = 'Tractor'");
   ASSERT_FALSE(rs->EOF());
   EXPECT_EQ(rs->field("Model").toString(), "8R 250");
@@ -212,28 +213,28 @@ TEST_F(CapitalPurchasesTest, APurchaseWithALoanPostsStoresItsPagesAndAsksForTheA
   EXPECT_EQ(rs->field("Transaction").toInt(), number);
   EXPECT_TRUE(rs->field("Same").toBool());
   // Back on the review list, the purchase first.
-  EXPECT_FALSE(s.Frame1->isHidden());
+  EXPECT_FALSE(s.reviewFrame->isHidden());
   EXPECT_FALSE(s.CapitalAdding);
 }
 
 TEST_F(CapitalPurchasesTest, ASaleAtAGainPostsTheBasisAndTheGain) {
   enterTractorPurchase();
-  screen().cUpdate[1]->click();
-  screen().cOK->click();
+  screen().updateButtons[1]->click();
+  screen().assetOkButton->click();
   auto& s = screen();
-  s.cAdd[0]->click();
-  s.Option2->setChecked(true);
-  s.Text12->setText(QStringLiteral("6000"));
-  s.Text1->setText(QStringLiteral("06, 01, 2026"));
-  s.SSTab1->setTab(c::AssetsSold);
+  s.addButtons[0]->click();
+  s.saleOption->setChecked(true);
+  s.receiptsBox->setText(QStringLiteral("6000"));
+  s.dateBox->setText(QStringLiteral("06, 01, 2026"));
+  s.tabStrip->setTab(c::AssetsSold);
   enterLine(1, "Farm", "Cap Sales Machinery & Equip", "Tractor", "1", "6000");
-  s.SSTab1->setTab(7);
-  EXPECT_EQ(s.Label14[6]->text(), "Calculated Basis");
-  EXPECT_EQ(s.Label17->text(), "5000.00");
-  EXPECT_EQ(s.Label14[2]->text(), "- Gain");
-  EXPECT_EQ(s.Label15[2]->text(), "-1000.00");
-  EXPECT_EQ(s.Text11[1]->text(), "5000.00");
-  s.cUpdate[1]->click();
+  s.tabStrip->setTab(7);
+  EXPECT_EQ(s.summaryCaptions[6]->text(), "Calculated Basis");
+  EXPECT_EQ(s.taxBasisLabel->text(), "5000.00");
+  EXPECT_EQ(s.summaryCaptions[2]->text(), "- Gain");
+  EXPECT_EQ(s.saleFigureLabels[2]->text(), "-1000.00");
+  EXPECT_EQ(s.taxBasisBoxes[1]->text(), "5000.00");
+  s.updateButtons[1]->click();
   const long number = lastCapital();
   ASSERT_EQ(value("Select Type from Details where [Transaction] = ?", {Value(number)}).toString(),
             "CapitalS")
@@ -243,7 +244,7 @@ TEST_F(CapitalPurchasesTest, ASaleAtAGainPostsTheBasisAndTheGain) {
                 .toDouble(),
             1000);
   EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 1);
-  EXPECT_TRUE(s.Frame6->isHidden());  // a sale asks for no asset details
+  EXPECT_TRUE(s.assetFrame->isHidden());  // a sale asks for no asset details
 }
 
 TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
@@ -251,13 +252,13 @@ TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
   auto& s = screen();
   const int before = qv::shell::CompanyContext::current().LastTransactionNumber;
   // An invalid date is told, not replaced.
-  s.Text1->setText(QStringLiteral("02/30/26"));
-  s.cUpdate[1]->click();
+  s.dateBox->setText(QStringLiteral("02/30/26"));
+  s.updateButtons[1]->click();
   EXPECT_EQ(prompter_.last().text, "You entered an invalid date.");
   // No cash account: the transaction screen refuses.
-  s.Text1->setText(QStringLiteral("03, 15, 2026"));
-  s.Combo1[0]->setCurrentIndex(-1);
-  s.cUpdate[1]->click();
+  s.dateBox->setText(QStringLiteral("03, 15, 2026"));
+  s.cashAccountCombos[0]->setCurrentIndex(-1);
+  s.updateButtons[1]->click();
   EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("You must select a ")))
       << prompter_.last().text.toStdString();
   EXPECT_EQ(count("Select * from Details"), 0);
@@ -266,8 +267,9 @@ TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
   EXPECT_TRUE(s.CapitalAdding);
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Tractor");
   // Mended, it goes.
-  s.Combo1[0]->setCurrentIndex(s.Combo1[0]->findText(QStringLiteral("Checking")));
-  s.cUpdate[1]->click();
+  s.cashAccountCombos[0]->setCurrentIndex(
+      s.cashAccountCombos[0]->findText(QStringLiteral("Checking")));
+  s.updateButtons[1]->click();
   EXPECT_EQ(count("Select * from CapitalRecords"), 2);
 }
 
@@ -281,14 +283,14 @@ TEST_F(CapitalPurchasesTest, ASaleToAnAccountTheChartLacksIsRefusedNamingIt) {
       "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Farm', 'Cap Sales Machinery "
       "& Equip', 'Combine', ' ')");
   auto& s = screen();
-  s.cAdd[0]->click();
-  s.Option2->setChecked(true);
-  s.Text12->setText(QStringLiteral("2500"));
-  s.Text1->setText(QStringLiteral("06, 01, 2026"));
-  s.SSTab1->setTab(c::AssetsSold);
+  s.addButtons[0]->click();
+  s.saleOption->setChecked(true);
+  s.receiptsBox->setText(QStringLiteral("2500"));
+  s.dateBox->setText(QStringLiteral("06, 01, 2026"));
+  s.tabStrip->setTab(c::AssetsSold);
   enterLine(1, "Farm", "Cap Sales Machinery & Equip", "Combine", "1", "2500");
-  s.SSTab1->setTab(7);
-  s.cUpdate[1]->click();
+  s.tabStrip->setTab(7);
+  s.updateButtons[1]->click();
   EXPECT_TRUE(prompter_.last().text.contains(QStringLiteral("\"Capital Gain\"")))
       << prompter_.last().text.toStdString();
   EXPECT_EQ(count("Select * from Details"), 0);
@@ -299,33 +301,33 @@ TEST_F(CapitalPurchasesTest, ASaleToAnAccountTheChartLacksIsRefusedNamingIt) {
 TEST_F(CapitalPurchasesTest, EditingReplacesTheStoredPages) {
   enterTractorPurchase();
   auto& s = screen();
-  s.cUpdate[1]->click();
-  s.cOK->click();
+  s.updateButtons[1]->click();
+  s.assetOkButton->click();
   const long number = lastCapital();
   // Shown again from the review list, then edited: the loan goes, all paid in cash.
   s.LoadCapitalTransaction();
-  EXPECT_EQ(s.Text7->text(), "1000");
+  EXPECT_EQ(s.amountBox->text(), "1000");
   EXPECT_EQ(s.Pages.at(c::LoansUsed, 1, c::Account), "Note Payable");
-  s.cEdit[0]->click();
+  s.editButtons[0]->click();
   ASSERT_TRUE(s.CapitalEditing);
   s.Pages.resetLine(c::LoansUsed, 1);
-  s.Text7->setText(QStringLiteral("5000"));
-  s.SSTab1->setTab(6);
-  s.SSTab1->setTab(7);
-  EXPECT_EQ(s.Label17->text(), "5000.00");
-  s.cUpdate[1]->click();
+  s.amountBox->setText(QStringLiteral("5000"));
+  s.tabStrip->setTab(6);
+  s.tabStrip->setTab(7);
+  EXPECT_EQ(s.taxBasisLabel->text(), "5000.00");
+  s.updateButtons[1]->click();
   EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 1);
   EXPECT_EQ(value("Select Amount from Details where [Transaction] = ?", {Value(number)}).toDouble(),
             5000);
   EXPECT_EQ(count("Select * from Details"), 1);
-  EXPECT_TRUE(s.Frame6->isHidden());  // the tractor has its row already
+  EXPECT_TRUE(s.assetFrame->isHidden());  // the tractor has its row already
 }
 
 TEST_F(CapitalPurchasesTest, DeleteGuardsAndTheDeleteOfAPurchaseWithItsAssetRow) {
   enterTractorPurchase();
   auto& s = screen();
-  s.cUpdate[1]->click();
-  s.cOK->click();
+  s.updateButtons[1]->click();
+  s.assetOkButton->click();
   const long number = lastCapital();
   s.LoadCapitalTransaction();
   // Reconciled: refused, naming the account and the date.
@@ -333,7 +335,7 @@ TEST_F(CapitalPurchasesTest, DeleteGuardsAndTheDeleteOfAPurchaseWithItsAssetRow)
       "UPDATE Details SET Reconciled = True, RecDate = #4/30/2026# WHERE "
       "[Transaction] = ?",
       {Value(number)});
-  s.cDelete[0]->click();
+  s.deleteButtons[0]->click();
   EXPECT_TRUE(prompter_.last().text.startsWith(
       QStringLiteral("This transaction has been reconciled for account Checking\ron 04/30/2026")));
   books()->execute("UPDATE Details SET Reconciled = False WHERE [Transaction] = ?",
@@ -342,29 +344,29 @@ TEST_F(CapitalPurchasesTest, DeleteGuardsAndTheDeleteOfAPurchaseWithItsAssetRow)
   books()->execute(
       "INSERT INTO DepositSecondary ([Transaction], Line, TransactionChanged) VALUES (99, 1, ?)",
       {Value(number)});
-  s.cEdit[0]->click();
+  s.editButtons[0]->click();
   EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("The edit is cancelled")));
   EXPECT_FALSE(s.CapitalEditing);
-  s.cDelete[0]->click();
+  s.deleteButtons[0]->click();
   EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("The edit is cancelled")));
   books()->execute("DELETE * FROM DepositSecondary");
   // No to the second question keeps everything.
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::No);
-  s.cDelete[0]->click();
+  s.deleteButtons[0]->click();
   EXPECT_EQ(count("Select * from Details"), 1);
   EXPECT_EQ(count("Select * from CapitalRecords"), 2);
   EXPECT_EQ(prompter_.prompts().back().defaultButton, qv::forms::DefaultButton::Second);
   // Yes to both: the transaction, its pages and the asset row it made go.
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::Yes);
-  s.cDelete[0]->click();
+  s.deleteButtons[0]->click();
   EXPECT_EQ(count("Select * from Details"), 0);
   EXPECT_EQ(count("Select * from Records"), 0);
   EXPECT_EQ(count("Select * from CapitalRecords"), 0);
   EXPECT_EQ(count("Select * from AssetStuff where [Group] = 'Tractor'"), 0);
   // Nothing is left to delete.
-  s.cDelete[0]->click();
+  s.deleteButtons[0]->click();
   EXPECT_EQ(prompter_.last().text, "There is no capital transaction to delete.");
 }
 
@@ -376,12 +378,12 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
   auto db = books();
   auto header = [&] {
     CapitalHeaderBoxes h;
-    h.Date = s.Text1->text();
-    h.Name = s.Text2->text();
-    h.Reference = s.Text6->text();
-    h.CashPaid = s.Text7->text();
-    h.CashReceived = s.Text12->text();
-    h.CashGroup = s.Combo1[0]->currentText();
+    h.Date = s.dateBox->text();
+    h.Name = s.nameBox->text();
+    h.Reference = s.checkNumberBox->text();
+    h.CashPaid = s.amountBox->text();
+    h.CashReceived = s.receiptsBox->text();
+    h.CashGroup = s.cashAccountCombos[0]->currentText();
     return h;
   };
   auto observe = [&] {
@@ -417,7 +419,7 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
                 [&] {
                   prompter_.clear();
                   prompter_.queueAnswer(Answer::Yes);
-                  ASSERT_TRUE(s.DeleteFromLedger(number, tabs::Purchases).Done);
+                  ASSERT_TRUE(s.DeleteFromLedger(number, Tab::Purchases).Done);
                 },
                 observe),
             3);
@@ -429,37 +431,37 @@ TEST_F(CapitalPurchasesTest, PostingRepostingAndDeletingInTheFaultLoop) {
 
 TEST_F(CapitalPurchasesTest, PickListsAndEditorsOfThePages) {
   auto& s = screen();
-  s.cAdd[0]->click();
-  s.Option1->setChecked(true);
-  s.SSTab1->setTab(c::AssetsPurchased);
+  s.addButtons[0]->click();
+  s.purchaseOption->setChecked(true);
+  s.tabStrip->setTab(c::AssetsPurchased);
   clickCell(1, c::Entity);
-  const QStringList entities = entries(s.List1);
+  const QStringList entities = entries(s.entityList);
   ASSERT_GE(entities.size(), 3);
   EXPECT_EQ(entities.mid(0, 2), (QStringList{"Blank", "Load Lookup"}));
   EXPECT_TRUE(entities.contains(QStringLiteral("Farm")));
   EXPECT_FALSE(entities.contains(QStringLiteral("Cash")));
   EXPECT_FALSE(entities.contains(QStringLiteral("Liabilities")));
-  EXPECT_FALSE(s.SSTab1->isEnabled());
-  pick(s.List1, QStringLiteral("Farm"));
-  EXPECT_TRUE(s.SSTab1->isEnabled());
+  EXPECT_FALSE(s.tabStrip->isEnabled());
+  pick(s.entityList, QStringLiteral("Farm"));
+  EXPECT_TRUE(s.tabStrip->isEnabled());
   clickCell(1, c::Account);
-  const QStringList accounts = entries(s.List2);
+  const QStringList accounts = entries(s.accountList);
   EXPECT_EQ(accounts.first(), "Blank");
   for (const QString& a : accounts.mid(1))
     EXPECT_TRUE(a.startsWith(QStringLiteral("Cap Pur"))) << a.toStdString();
-  EXPECT_EQ(s.List5->count(), s.List2->count());
-  pick(s.List2, QStringLiteral("Cap Pur Machinery & Equip"));
+  EXPECT_EQ(s.accountTypeList->count(), s.accountList->count());
+  pick(s.accountList, QStringLiteral("Cap Pur Machinery & Equip"));
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::AccountType), "DB");
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "1.00");
-  EXPECT_EQ(s.Grid1->TextMatrix(1, c::Account), "Cap Pur Machinery & Equip");
+  EXPECT_EQ(s.linesGrid->TextMatrix(1, c::Account), "Cap Pur Machinery & Equip");
 
   // A new group: a name with "#" is refused and asked again; leading blanks go.
   clickCell(1, c::Group);
-  EXPECT_EQ(entries(s.List4).mid(0, 2), (QStringList{"Blank", "ADD NEW GROUP"}));
+  EXPECT_EQ(entries(s.groupList).mid(0, 2), (QStringList{"Blank", "ADD NEW GROUP"}));
   prompter_.queueText(QStringLiteral("Bale#r"));
   prompter_.queueText(QStringLiteral("  Baler"));
   prompter_.queueText(QString());
-  pick(s.List4, QStringLiteral("ADD NEW GROUP"));
+  pick(s.groupList, QStringLiteral("ADD NEW GROUP"));
   EXPECT_TRUE(
       messages().contains(QStringLiteral("You can not use # or ' in a group name.  Try again")));
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Baler");
@@ -471,63 +473,63 @@ TEST_F(CapitalPurchasesTest, PickListsAndEditorsOfThePages) {
   int shown = 0;
   setLookupWindow([&] { ++shown; });
   clickCell(1, c::Entity);
-  pick(s.List1, QStringLiteral("Load Lookup"));
+  pick(s.entityList, QStringLiteral("Load Lookup"));
   setLookupWindow({});
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Account), "Cap Pur Machinery & Equip");
 
   // Units typed 12.5 are kept as 12.50, letters as 0.00.
   clickCell(1, c::Units);
-  s.Text8->setText(QStringLiteral("12.5"));
+  s.unitsEditor->setText(QStringLiteral("12.5"));
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "12.50");
-  s.Text8->setText(QStringLiteral("abc"));
+  s.unitsEditor->setText(QStringLiteral("abc"));
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "0.00");
-  emit s.Text8->lostFocus();
+  emit s.unitsEditor->lostFocus();
 
   // Loans: only the liabilities entity, and its accounts.
-  s.SSTab1->setTab(c::LoansUsed);
+  s.tabStrip->setTab(c::LoansUsed);
   clickCell(1, c::Entity);
-  EXPECT_EQ(entries(s.List1), (QStringList{"Blank", "Load Lookup", "Liabilities"}));
-  pick(s.List1, QStringLiteral("Liabilities"));
+  EXPECT_EQ(entries(s.entityList), (QStringList{"Blank", "Load Lookup", "Liabilities"}));
+  pick(s.entityList, QStringLiteral("Liabilities"));
   clickCell(1, c::Account);
-  EXPECT_TRUE(entries(s.List2).contains(QStringLiteral("Note Payable")));
-  pick(s.List2, QStringLiteral("Note Payable"));
+  EXPECT_TRUE(entries(s.accountList).contains(QStringLiteral("Note Payable")));
+  pick(s.accountList, QStringLiteral("Note Payable"));
   EXPECT_EQ(s.Pages.at(c::LoansUsed, 1, c::AccountType), "CR");
   // "Blank" as the entity empties the line.
   clickCell(1, c::Entity);
-  pick(s.List1, QStringLiteral("Blank"));
+  pick(s.entityList, QStringLiteral("Blank"));
   EXPECT_EQ(s.Pages.line(c::LoansUsed, 1), ResetCapitalLine());
 
   // A traded asset's amount is worked out, not typed.
-  s.SSTab1->setTab(c::AssetsTraded);
+  s.tabStrip->setTab(c::AssetsTraded);
   clickCell(1, c::Entity);
-  pick(s.List1, QStringLiteral("Farm"));
+  pick(s.entityList, QStringLiteral("Farm"));
   clickCell(1, c::Amount);
-  s.Text10->setText(QStringLiteral("500"));
+  s.amountEditor->setText(QStringLiteral("500"));
   EXPECT_EQ(s.Pages.at(c::AssetsTraded, 1, c::Amount), "0.00");
 }
 
 TEST_F(CapitalPurchasesTest, HeaderFieldRules) {
   auto& s = screen();
-  s.cAdd[0]->click();
-  s.Text6->setText(QStringLiteral(" ab'c"));
-  emit s.Text6->lostFocus();
-  EXPECT_EQ(s.Text6->text(), "ABC");
-  s.Text2->setText(QString(35, QLatin1Char('x')));
-  EXPECT_EQ(s.Text2->text().size(), 30);
-  s.Option1->setChecked(true);
-  emit s.Text7->gotFocus();
+  s.addButtons[0]->click();
+  s.checkNumberBox->setText(QStringLiteral(" ab'c"));
+  emit s.checkNumberBox->lostFocus();
+  EXPECT_EQ(s.checkNumberBox->text(), "ABC");
+  s.nameBox->setText(QString(35, QLatin1Char('x')));
+  EXPECT_EQ(s.nameBox->text().size(), 30);
+  s.purchaseOption->setChecked(true);
+  emit s.amountBox->gotFocus();
   EXPECT_EQ(prompter_.last().text, "You must select a cash account before you can enter an amount");
-  s.Text1->setText(QStringLiteral("031526"));
-  emit s.Text1->lostFocus();
-  EXPECT_EQ(s.Text1->text(), "03, 15, 2026");
+  s.dateBox->setText(QStringLiteral("031526"));
+  emit s.dateBox->lostFocus();
+  EXPECT_EQ(s.dateBox->text(), "03, 15, 2026");
 }
 
 TEST_F(CapitalPurchasesTest, ADateOutsideTheBusinessYearIsAskedAboutNoByDefault) {
   enterTractorPurchase();
   auto& s = screen();
-  s.Text1->setText(QStringLiteral("12, 31, 2025"));
-  s.cUpdate[1]->click();
+  s.dateBox->setText(QStringLiteral("12, 31, 2025"));
+  s.updateButtons[1]->click();
   const auto question = prompter_.last();
   EXPECT_EQ(question.text,
             "The Date you have entered is before 01, 01, 2026\rDo you want to save this "
@@ -537,39 +539,39 @@ TEST_F(CapitalPurchasesTest, ADateOutsideTheBusinessYearIsAskedAboutNoByDefault)
   EXPECT_EQ(count("Select * from Details"), 0);
   EXPECT_TRUE(s.CapitalAdding);
   prompter_.queueAnswer(Answer::Yes);
-  s.cUpdate[1]->click();
+  s.updateButtons[1]->click();
   EXPECT_EQ(count("Select * from Details"), 1);
 }
 
 TEST_F(CapitalPurchasesTest, EditWithNothingSavedAndChoosingFromTheReviewList) {
   auto& s = screen();
-  s.cEdit[0]->click();
+  s.editButtons[0]->click();
   EXPECT_EQ(prompter_.last().text,
             "You can not edit until a transaction has been updated.  Use Add.");
   EXPECT_FALSE(s.CapitalEditing);
   enterTractorPurchase();
-  s.cUpdate[1]->click();
-  s.cOK->click();
+  s.updateButtons[1]->click();
+  s.assetOkButton->click();
   const long first = lastCapital();
   enterTractorPurchase();
-  s.Text2->setText(QStringLiteral("Second Dealer"));
-  s.cUpdate[1]->click();
+  s.nameBox->setText(QStringLiteral("Second Dealer"));
+  s.updateButtons[1]->click();
   const long second = lastCapital();
   ASSERT_GT(second, first);
   // The newest is shown after the posting; choosing the older one loads it.
-  EXPECT_EQ(s.TransNumber->text().toLong(), second);
-  s.DBGrid1->setRow(1);
-  EXPECT_EQ(s.TransNumber->text().toLong(), first);
-  EXPECT_EQ(s.Text2->text(), "Implement Dealer");
+  EXPECT_EQ(s.transactionNumberBox->text().toLong(), second);
+  s.reviewGrid->setRow(1);
+  EXPECT_EQ(s.transactionNumberBox->text().toLong(), first);
+  EXPECT_EQ(s.nameBox->text(), "Implement Dealer");
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Group), "Tractor");
-  EXPECT_FALSE(s.Grid1->isEnabled());
+  EXPECT_FALSE(s.linesGrid->isEnabled());
 }
 
 TEST_F(CapitalPurchasesTest, ATradeInTakesTheTradedAssetsBasisOffTheBooks) {
   enterTractorPurchase();
   auto& s = screen();
-  s.cUpdate[1]->click();
-  s.cOK->click();
+  s.updateButtons[1]->click();
+  s.assetOkButton->click();
   auto onHand = [&](const char* column) {
     return value(std::string("Select Sum(") + column +
                  ") from Records where Entity = 'Farm' and Account = 'Business Mach & Equip' and "
@@ -579,30 +581,31 @@ TEST_F(CapitalPurchasesTest, ATradeInTakesTheTradedAssetsBasisOffTheBooks) {
   ASSERT_EQ(onHand("AmountAdjustment"), 5000);
   ASSERT_EQ(onHand("UnitAdjustment"), 1);
   // A combine with a market value of 9000: the tractor traded in, 2000 paid.
-  s.cAdd[0]->click();
-  s.Option1->setChecked(true);
-  s.Combo1[0]->setCurrentIndex(s.Combo1[0]->findText(QStringLiteral("Checking")));
-  s.Text7->setText(QStringLiteral("2000"));
-  s.Text1->setText(QStringLiteral("09, 01, 2026"));
-  s.SSTab1->setTab(c::AssetsPurchased);
+  s.addButtons[0]->click();
+  s.purchaseOption->setChecked(true);
+  s.cashAccountCombos[0]->setCurrentIndex(
+      s.cashAccountCombos[0]->findText(QStringLiteral("Checking")));
+  s.amountBox->setText(QStringLiteral("2000"));
+  s.dateBox->setText(QStringLiteral("09, 01, 2026"));
+  s.tabStrip->setTab(c::AssetsPurchased);
   enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Combine", "1", "9000");
-  s.SSTab1->setTab(c::AssetsTraded);
+  s.tabStrip->setTab(c::AssetsTraded);
   enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", "0");
-  s.SSTab1->setTab(7);
-  EXPECT_EQ(s.Label22->text(), "5000.00");
-  EXPECT_EQ(s.Label17->text(), "7000.00");
-  EXPECT_EQ(s.Text11[1]->text(), "7000.00");
-  s.cUpdate[1]->click();
+  s.tabStrip->setTab(7);
+  EXPECT_EQ(s.assetsTradedLabel->text(), "5000.00");
+  EXPECT_EQ(s.taxBasisLabel->text(), "7000.00");
+  EXPECT_EQ(s.taxBasisBoxes[1]->text(), "7000.00");
+  s.updateButtons[1]->click();
   const long number = lastCapital();
   ASSERT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(number)}), 2)
       << messages().join(" | ").toStdString();
   EXPECT_EQ(onHand("AmountAdjustment"), 0);
   EXPECT_EQ(onHand("UnitAdjustment"), 0);
-  ASSERT_FALSE(s.Frame6->isHidden());
-  EXPECT_EQ(s.Text14[3]->text(), "Combine");
-  EXPECT_EQ(s.Text14[7]->text(), "7000.00");
-  EXPECT_FALSE(s.Check1->isChecked());  // basis 7000, market value 9000
-  s.cOK->click();
+  ASSERT_FALSE(s.assetFrame->isHidden());
+  EXPECT_EQ(s.assetKeyBoxes[3]->text(), "Combine");
+  EXPECT_EQ(s.assetKeyBoxes[7]->text(), "7000.00");
+  EXPECT_FALSE(s.sameCheck->isChecked());  // basis 7000, market value 9000
+  s.assetOkButton->click();
   EXPECT_EQ(value("Select PurchasePrice from AssetStuff where [Group] = 'Combine'").toDouble(),
             7000);
   EXPECT_EQ(value("Select MarketValue from AssetStuff where [Group] = 'Combine'").toDouble(), 9000);
@@ -611,17 +614,17 @@ TEST_F(CapitalPurchasesTest, ATradeInTakesTheTradedAssetsBasisOffTheBooks) {
 TEST_F(CapitalPurchasesTest, ASaleIsEditedAndDeletedThoughItCarriesTheReconciledMark) {
   enterTractorPurchase();
   auto& s = screen();
-  s.cUpdate[1]->click();
-  s.cOK->click();
-  s.cAdd[0]->click();
-  s.Option2->setChecked(true);
-  s.Text12->setText(QStringLiteral("4000"));
-  s.Text1->setText(QStringLiteral("06, 01, 2026"));
-  s.SSTab1->setTab(c::AssetsSold);
+  s.updateButtons[1]->click();
+  s.assetOkButton->click();
+  s.addButtons[0]->click();
+  s.saleOption->setChecked(true);
+  s.receiptsBox->setText(QStringLiteral("4000"));
+  s.dateBox->setText(QStringLiteral("06, 01, 2026"));
+  s.tabStrip->setTab(c::AssetsSold);
   enterLine(1, "Farm", "Cap Sales Machinery & Equip", "Tractor", "1", "4000");
-  s.SSTab1->setTab(7);
-  EXPECT_EQ(s.Label14[2]->text(), "+ Loss");
-  s.cUpdate[1]->click();
+  s.tabStrip->setTab(7);
+  EXPECT_EQ(s.summaryCaptions[2]->text(), "+ Loss");
+  s.updateButtons[1]->click();
   const long sale = lastCapital();
   EXPECT_EQ(value("Select Amount from Records where [Transaction] = ? and Account = 'Capital Loss'",
                   {Value(sale)})
@@ -632,14 +635,14 @@ TEST_F(CapitalPurchasesTest, ASaleIsEditedAndDeletedThoughItCarriesTheReconciled
   // Edited: sold for 5500 instead, a gain.
   s.LoadCapitalTransaction();
   ASSERT_EQ(s.Kind, CapitalKind::Sale);
-  s.cEdit[0]->click();
-  s.Text12->setText(QStringLiteral("5500"));
+  s.editButtons[0]->click();
+  s.receiptsBox->setText(QStringLiteral("5500"));
   s.Pages.at(c::AssetsSold, 1, c::Amount) = QStringLiteral("5500.00");
-  s.SSTab1->setTab(6);
-  s.SSTab1->setTab(7);
-  EXPECT_EQ(s.Label14[2]->text(), "- Gain");
-  EXPECT_EQ(s.Label17->text(), "5000.00");  // its own lines do not count as on hand
-  s.cUpdate[1]->click();
+  s.tabStrip->setTab(6);
+  s.tabStrip->setTab(7);
+  EXPECT_EQ(s.summaryCaptions[2]->text(), "- Gain");
+  EXPECT_EQ(s.taxBasisLabel->text(), "5000.00");  // its own lines do not count as on hand
+  s.updateButtons[1]->click();
   EXPECT_EQ(value("Select Amount from Records where [Transaction] = ? and Account = 'Capital Gain'",
                   {Value(sale)})
                 .toDouble(),
@@ -651,7 +654,7 @@ TEST_F(CapitalPurchasesTest, ASaleIsEditedAndDeletedThoughItCarriesTheReconciled
   s.LoadCapitalTransaction();
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::Yes);
-  s.cDelete[0]->click();
+  s.deleteButtons[0]->click();
   EXPECT_EQ(count("Select * from Details where [Transaction] = ?", {Value(sale)}), 0);
   EXPECT_EQ(count("Select * from CapitalRecords where [Transaction] = ?", {Value(sale)}), 0);
   EXPECT_EQ(count("Select * from AssetStuff where [Group] = 'Tractor'"), 1);  // the purchase's
@@ -660,25 +663,25 @@ TEST_F(CapitalPurchasesTest, ASaleIsEditedAndDeletedThoughItCarriesTheReconciled
 TEST_F(CapitalPurchasesTest, NotesAndTheWindowBox) {
   enterTractorPurchase();
   auto& s = screen();
-  s.cNote[1]->click();
-  EXPECT_FALSE(s.Frame3->isHidden());
-  EXPECT_FALSE(s.Text1->isEnabled());
-  EXPECT_FALSE(s.SSTab1->isEnabled());
-  EXPECT_TRUE(s.TNoteText->isEnabled());
-  s.TNoteText->setText(QStringLiteral("Paid off at the bank"));
-  s.cDone->click();
-  EXPECT_TRUE(s.Frame3->isHidden());
-  EXPECT_FALSE(s.Frame2->isHidden());
-  EXPECT_TRUE(s.Text1->isEnabled());
+  s.noteButtons[1]->click();
+  EXPECT_FALSE(s.notesFrame->isHidden());
+  EXPECT_FALSE(s.dateBox->isEnabled());
+  EXPECT_FALSE(s.tabStrip->isEnabled());
+  EXPECT_TRUE(s.noteBox->isEnabled());
+  s.noteBox->setText(QStringLiteral("Paid off at the bank"));
+  s.notesDoneButton->click();
+  EXPECT_TRUE(s.notesFrame->isHidden());
+  EXPECT_FALSE(s.summaryFrame->isHidden());
+  EXPECT_TRUE(s.dateBox->isEnabled());
   // Closing the window during the entry asks first; No, the default, keeps the entry.
   s.close();
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_TRUE(s.CapitalAdding);
-  s.cUpdate[1]->click();
-  s.cOK->click();
+  s.updateButtons[1]->click();
+  s.assetOkButton->click();
   EXPECT_EQ(value("Select Note from Details").toString(), "Paid off at the bank");
   prompter_.queueAnswer(Answer::Yes);
-  s.cAdd[0]->click();
+  s.addButtons[0]->click();
   s.close();
   EXPECT_FALSE(state().CapitalMode);
   EXPECT_FALSE(qv::forms::Screens::find<Transactions>()->isHidden());
@@ -687,8 +690,8 @@ TEST_F(CapitalPurchasesTest, NotesAndTheWindowBox) {
 TEST_F(CapitalPurchasesTest, DamagedStoredPagesAreRefusedOnLoad) {
   enterTractorPurchase();
   auto& s = screen();
-  s.cUpdate[1]->click();
-  s.cOK->click();
+  s.updateButtons[1]->click();
+  s.assetOkButton->click();
   books()->execute("UPDATE CapitalRecords SET GridLine = 42");
   s.LoadCapitalTransaction();
   EXPECT_TRUE(prompter_.last().text.contains(QStringLiteral("damaged")));
@@ -705,18 +708,18 @@ namespace {
 // headings (the grid is hidden on the cash and summary tabs).
 TEST_F(CapitalPurchasesTest, APageLooksTheSameWhenShownAgain) {
   auto& s = screen();
-  s.cAdd[0]->click();
-  s.Option1->setChecked(true);
-  s.SSTab1->setTab(c::AssetsPurchased);
+  s.addButtons[0]->click();
+  s.purchaseOption->setChecked(true);
+  s.tabStrip->setTab(c::AssetsPurchased);
   enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", "5000");
   QApplication::processEvents();
-  const QImage before = s.Grid1->grab().toImage();
+  const QImage before = s.linesGrid->grab().toImage();
   ASSERT_GT(before.height(), 60);
-  s.SSTab1->setTab(7);
+  s.tabStrip->setTab(7);
   QApplication::processEvents();
-  s.SSTab1->setTab(c::AssetsPurchased);
+  s.tabStrip->setTab(c::AssetsPurchased);
   QApplication::processEvents();
-  const QImage after = s.Grid1->grab().toImage();
+  const QImage after = s.linesGrid->grab().toImage();
   // The headings and the first lines; the grid's height may change with the help text above.
   const QRect top(0, 0, before.width(), 60);
   EXPECT_EQ(after.copy(top), before.copy(top));

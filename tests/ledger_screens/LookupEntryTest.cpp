@@ -47,21 +47,21 @@ class LookupEntryTest : public qv::test::ShellProgramFolder {
 
 TEST_F(LookupEntryTest, TheTransactionLineListShowsTheWindowAndLeavesTheLine) {
   Transactions& t = qv::forms::Screens::get<Transactions>();
-  t.SSTab1->setTab(tabs::Receipts);
+  t.tabStrip->setTab(Tab::Receipts);
   t.findChild<QPushButton*>(QStringLiteral("RAdd"))->click();
-  t.Grid1->setCell(1, 0);
-  emit t.Grid1->Click();
-  pick(t.List1, QStringLiteral(" Load Lookup"));
+  t.distributionGrid->setCell(1, 0);
+  emit t.distributionGrid->Click();
+  pick(t.entityList, QStringLiteral(" Load Lookup"));
   EXPECT_EQ(shown_, 1);
-  EXPECT_EQ(t.Grid1->TextMatrix(1, 0), QStringLiteral(" "));
+  EXPECT_EQ(t.distributionGrid->TextMatrix(1, 0), QStringLiteral(" "));
   EXPECT_TRUE(qv::shell::state().TransactionAddMode);
 }
 
 TEST_F(LookupEntryTest, TheVendorLineListShowsTheWindow) {
   qv::shell::state().CompanyWork = QString::fromStdString(file("Sample Farm/CompanyDefault.MDB"));
   TranSetups& s = qv::forms::Screens::get<TranSetups>();
-  ASSERT_EQ(s.Listv1->List(1), QStringLiteral(" Load Lookup"));
-  s.Listv1->setListIndex(1);
+  ASSERT_EQ(s.entityList->List(1), QStringLiteral(" Load Lookup"));
+  s.entityList->setListIndex(1);
   EXPECT_EQ(shown_, 1);
 }
 

@@ -57,20 +57,20 @@ class ScreenFaultsTest : public qv::test::ShellProgramFolder {
   // Opens a receipt of the amount against Partnership / Shares, ready for Update.
   void typeReceipt(const QString& amount) {
     Transactions& t = screen();
-    t.SSTab1->setTab(tabs::Receipts);
-    t.RAdd->click();
-    t.Text1->setText(QStringLiteral("3/4/2026"));
-    t.TextpAmount->setText(amount);
-    t.TextpName->setText(QStringLiteral("Smith"));
-    t.Grid1->setTextMatrix(1, 0, QStringLiteral("Partnership"));
-    t.Grid1->setTextMatrix(1, 1, QStringLiteral("Shares"));
-    t.Grid1->setTextMatrix(1, 2, QStringLiteral(" "));
-    t.Grid1->setTextMatrix(1, 3, QStringLiteral(" "));
-    t.Grid1->setTextMatrix(1, 6, amount);
+    t.tabStrip->setTab(Tab::Receipts);
+    t.addButton->click();
+    t.dateBox->setText(QStringLiteral("3/4/2026"));
+    t.amountBox->setText(amount);
+    t.nameBox->setText(QStringLiteral("Smith"));
+    t.distributionGrid->setTextMatrix(1, 0, QStringLiteral("Partnership"));
+    t.distributionGrid->setTextMatrix(1, 1, QStringLiteral("Shares"));
+    t.distributionGrid->setTextMatrix(1, 2, QStringLiteral(" "));
+    t.distributionGrid->setTextMatrix(1, 3, QStringLiteral(" "));
+    t.distributionGrid->setTextMatrix(1, 6, amount);
   }
   static Posting purchase(const QString& amount) {
     Posting p;
-    p.Tab = tabs::Purchases;
+    p.Tab = Tab::Purchases;
     p.Date = QStringLiteral("6/1/2026");
     p.Amount = amount;
     p.Name = QStringLiteral("Worker");
@@ -91,18 +91,18 @@ class ScreenFaultsTest : public qv::test::ShellProgramFolder {
 
 TEST_F(ScreenFaultsTest, HugeAmountLeftInTheAmountBoxIsToldAndTheEntryStays) {
   typeReceipt(QStringLiteral("1e308"));
-  EXPECT_NO_THROW(emit screen().TextpAmount->lostFocus());
+  EXPECT_NO_THROW(emit screen().amountBox->lostFocus());
   ASSERT_FALSE(messages().isEmpty());
   EXPECT_EQ(messages()[0], QStringLiteral("Run-time error '6':\r\rOverflow"));
   EXPECT_TRUE(state().TransactionAddMode);
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Smith"));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Smith"));
   // The user mends the amount and the receipt is saved.
   prompter_.clear();
-  screen().Grid1->setTextMatrix(1, 6, QStringLiteral("100"));
-  screen().TextpAmount->setText(QStringLiteral("100"));
-  emit screen().TextpAmount->lostFocus();
-  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("100.00 "));
-  screen().RUpdate->click();
+  screen().distributionGrid->setTextMatrix(1, 6, QStringLiteral("100"));
+  screen().amountBox->setText(QStringLiteral("100"));
+  emit screen().amountBox->lostFocus();
+  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("100.00 "));
+  screen().updateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 1"), 1);
 }
@@ -112,7 +112,7 @@ TEST_F(ScreenFaultsTest, UpdateWhileAnotherProgramHoldsTheBooksIsToldAndKeepsThe
   {
     qv::test::WriteLock lock(booksPath());
     ASSERT_TRUE(lock.held());
-    EXPECT_NO_THROW(screen().RUpdate->click());
+    EXPECT_NO_THROW(screen().updateButton->click());
     EXPECT_EQ(messages(), QStringList{kLocked});
   }
   // Nothing half-saved; the Add is open with what was typed.
@@ -120,12 +120,12 @@ TEST_F(ScreenFaultsTest, UpdateWhileAnotherProgramHoldsTheBooksIsToldAndKeepsThe
   EXPECT_EQ(count("SELECT * FROM Records"), 0);
   EXPECT_TRUE(state().TransactionAddMode);
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Smith"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Partnership"));
-  EXPECT_TRUE(screen().RUpdate->isEnabled());
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Smith"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 0), QStringLiteral("Partnership"));
+  EXPECT_TRUE(screen().updateButton->isEnabled());
   // Once the books are free the same entry is saved.
   prompter_.clear();
-  screen().RUpdate->click();
+  screen().updateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] = 1 AND Name = 'Smith'"), 1);
 }
@@ -135,20 +135,20 @@ TEST_F(ScreenFaultsTest, VendorSavedWhileTheBooksAreLockedIsToldAndKept) {
   (void)t;
   TranSetups* s = qv::forms::Screens::find<TranSetups>();
   ASSERT_NE(s, nullptr);
-  s->cvAdd->click();
-  s->TextvName->setText(QStringLiteral("Acme Feed"));
-  s->TextvAddress1->setText(QStringLiteral("1 Main"));
+  s->vendorAddButton->click();
+  s->vendorNameBox->setText(QStringLiteral("Acme Feed"));
+  s->address1Box->setText(QStringLiteral("1 Main"));
   {
     qv::test::WriteLock lock(booksPath());
     ASSERT_TRUE(lock.held());
-    EXPECT_NO_THROW(s->cvUpdate->click());
+    EXPECT_NO_THROW(s->vendorUpdateButton->click());
     EXPECT_EQ(messages(), QStringList{kLocked});
   }
   EXPECT_EQ(count("SELECT * FROM VendorDescription"), 0);
   EXPECT_TRUE(s->AddVendorMode);
-  EXPECT_EQ(s->TextvName->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(s->vendorNameBox->text(), QStringLiteral("Acme Feed"));
   prompter_.clear();
-  s->cvUpdate->click();
+  s->vendorUpdateButton->click();
   EXPECT_EQ(count("SELECT * FROM VendorDescription WHERE vIndex = 'Acme Feed'"), 1);
 }
 
@@ -158,16 +158,16 @@ TEST_F(ScreenFaultsTest, VendorNameOfThirtyLettersWithAnUmlautEndsNothing) {
   ASSERT_NE(s, nullptr);
   const QString name = QStringLiteral("M\u00fcller Feed and Seed Companies");
   ASSERT_EQ(name.size(), 30);
-  s->cvAdd->click();
-  s->TextvName->setText(name);
-  EXPECT_NO_THROW(s->cvUpdate->click());
+  s->vendorAddButton->click();
+  s->vendorNameBox->setText(name);
+  EXPECT_NO_THROW(s->vendorUpdateButton->click());
   // Saved whole, or told in the standard form with the entry kept and nothing written.
   const long stored = count("SELECT * FROM VendorDescription");
   if (stored == 0) {
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Run-time error '")));
     EXPECT_TRUE(s->AddVendorMode);
-    EXPECT_EQ(s->TextvName->text(), name);
+    EXPECT_EQ(s->vendorNameBox->text(), name);
   } else {
     EXPECT_EQ(stored, 1);
   }
@@ -189,7 +189,7 @@ TEST_F(ScreenFaultsTest, WindowBoxDuringAnAddAsksAndNoKeepsTheEntry) {
   ASSERT_EQ(qv::forms::Screens::find<Transactions>(), t);
   EXPECT_TRUE(t->isVisible());
   EXPECT_TRUE(state().TransactionAddMode);
-  EXPECT_EQ(t->TextpName->text(), QStringLiteral("Smith"));
+  EXPECT_EQ(t->nameBox->text(), QStringLiteral("Smith"));
 
   // Yes leaves as Exit does: the Add is cancelled and the menu comes back.
   prompter_.queueAnswer(Answer::Yes);
@@ -223,18 +223,18 @@ TEST_F(ScreenFaultsTest, WindowBoxWhileBrowsingIsTheExit) {
 TEST_F(ScreenFaultsTest, WindowBoxOfTheVendorsScreenReturnsToTheTransactions) {
   Transactions& t = screen();
   t.showForm();
-  t.SSTab1->setTab(11);
+  t.tabStrip->setTab(11);
   TranSetups* s = qv::forms::Screens::find<TranSetups>();
   ASSERT_NE(s, nullptr);
   s->showForm();
-  s->cvAdd->click();
-  s->TextvName->setText(QStringLiteral("Acme Feed"));
+  s->vendorAddButton->click();
+  s->vendorNameBox->setText(QStringLiteral("Acme Feed"));
   prompter_.clear();
   s->close();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_TRUE(s->AddVendorMode);
-  EXPECT_EQ(s->TextvName->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(s->vendorNameBox->text(), QStringLiteral("Acme Feed"));
   prompter_.queueAnswer(Answer::Yes);
   s->close();
   EXPECT_FALSE(ended());
@@ -247,20 +247,20 @@ TEST_F(ScreenFaultsTest, WindowBoxOfTheVendorsScreenReturnsToTheTransactions) {
 TEST_F(ScreenFaultsTest, BoxesTakeNoTypingOutsideAddAndEdit) {
   Transactions& t = screen();
   t.showForm();
-  t.SSTab1->setTab(tabs::Purchases);
-  ASSERT_TRUE(t.TextpMemo->isVisible());
-  const QString shown = t.TextpMemo->text();
-  QTest::keyClicks(t.TextpMemo, QStringLiteral("feed for May"));
-  EXPECT_EQ(t.TextpMemo->text(), shown);
-  QTest::mouseClick(t.Check1, Qt::LeftButton);
-  EXPECT_FALSE(t.Check1->isChecked());
+  t.tabStrip->setTab(Tab::Purchases);
+  ASSERT_TRUE(t.memoBox->isVisible());
+  const QString shown = t.memoBox->text();
+  QTest::keyClicks(t.memoBox, QStringLiteral("feed for May"));
+  EXPECT_EQ(t.memoBox->text(), shown);
+  QTest::mouseClick(t.reconciledCheck, Qt::LeftButton);
+  EXPECT_FALSE(t.reconciledCheck->isChecked());
   // During an Add the memo is typed and saved with the check.
-  t.RAdd->click();
-  t.TextpMemo->setFocus();
-  QTest::keyClicks(t.TextpMemo, QStringLiteral("feed for May"));
-  EXPECT_EQ(t.TextpMemo->text(), QStringLiteral("feed for May"));
-  t.RCancel->click();
-  EXPECT_FALSE(t.TextpMemo->isEnabled());
+  t.addButton->click();
+  t.memoBox->setFocus();
+  QTest::keyClicks(t.memoBox, QStringLiteral("feed for May"));
+  EXPECT_EQ(t.memoBox->text(), QStringLiteral("feed for May"));
+  t.cancelButton->click();
+  EXPECT_FALSE(t.memoBox->isEnabled());
 }
 
 TEST_F(ScreenFaultsTest, PostingThatFailsLeavesTheScreenReadyForTheNext) {

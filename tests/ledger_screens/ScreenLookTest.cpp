@@ -51,31 +51,33 @@ class ScreenLookTest : public qv::test::ShellProgramFolder {
     return t;
   }
   static void clickCell(Transactions& t, int row, int col) {
-    t.Grid1->setCell(row, col);
-    emit t.Grid1->Click();
+    t.distributionGrid->setCell(row, col);
+    emit t.distributionGrid->Click();
   }
 };
 
 TEST_F(ScreenLookTest, EscapeClosesAPickListAndTheFocusStaysOnTheGrid) {
   Transactions& t = shown();
-  t.SSTab1->setTab(tabs::Receipts);
-  t.RAdd->click();
+  t.tabStrip->setTab(Tab::Receipts);
+  t.addButton->click();
   clickCell(t, 1, 0);
-  ASSERT_FALSE(t.List1->isHidden());
+  ASSERT_FALSE(t.entityList->isHidden());
   // Only the header the list covers makes room for it.
-  EXPECT_FALSE(t.TextpAmount->isHidden());
-  EXPECT_FALSE(t.Grid1->isHidden());
-  QTest::keyClick(t.List1, Qt::Key_Escape);
-  EXPECT_TRUE(t.List1->isHidden());
-  EXPECT_FALSE(t.TextpName->isHidden());
-  EXPECT_EQ(t.Grid1->TextMatrix(1, 0), QStringLiteral(" "));
-  EXPECT_EQ(QApplication::focusWidget(), t.Grid1->focusProxy() ? t.Grid1->focusProxy() : t.Grid1);
+  EXPECT_FALSE(t.amountBox->isHidden());
+  EXPECT_FALSE(t.distributionGrid->isHidden());
+  QTest::keyClick(t.entityList, Qt::Key_Escape);
+  EXPECT_TRUE(t.entityList->isHidden());
+  EXPECT_FALSE(t.nameBox->isHidden());
+  EXPECT_EQ(t.distributionGrid->TextMatrix(1, 0), QStringLiteral(" "));
+  EXPECT_EQ(QApplication::focusWidget(), t.distributionGrid->focusProxy()
+                                             ? t.distributionGrid->focusProxy()
+                                             : t.distributionGrid);
 }
 
 TEST_F(ScreenLookTest, AfterAnAccountIsPickedTheFocusIsOnTheGrid) {
   Transactions& t = shown();
-  t.SSTab1->setTab(tabs::Receipts);
-  t.RAdd->click();
+  t.tabStrip->setTab(Tab::Receipts);
+  t.addButton->click();
   clickCell(t, 1, 0);
   auto pick = [](QListWidget* list, const QString& text) {
     const auto items = list->findItems(text, Qt::MatchExactly);
@@ -83,14 +85,14 @@ TEST_F(ScreenLookTest, AfterAnAccountIsPickedTheFocusIsOnTheGrid) {
     list->setCurrentItem(items.first());
     emit list->itemClicked(items.first());
   };
-  pick(t.List1, QStringLiteral("Liabilities"));
+  pick(t.entityList, QStringLiteral("Liabilities"));
   clickCell(t, 1, 1);
-  pick(t.List2, QStringLiteral("Principle Payable - ST"));
-  EXPECT_EQ(t.Grid1->TextMatrix(1, 1), QStringLiteral("Principle Payable - ST"));
+  pick(t.accountList, QStringLiteral("Principle Payable - ST"));
+  EXPECT_EQ(t.distributionGrid->TextMatrix(1, 1), QStringLiteral("Principle Payable - ST"));
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
-  EXPECT_NE(focus, t.TransNumber);
-  EXPECT_TRUE(focus == t.Grid1 || t.Grid1->isAncestorOf(focus))
+  EXPECT_NE(focus, t.transactionNumberBox);
+  EXPECT_TRUE(focus == t.distributionGrid || t.distributionGrid->isAncestorOf(focus))
       << focus->objectName().toStdString();
 }
 
@@ -99,35 +101,35 @@ TEST_F(ScreenLookTest, VendorAccountListSearchesAsTyped) {
   TranSetups* s = qv::forms::Screens::find<TranSetups>();
   ASSERT_NE(s, nullptr);
   s->showForm();
-  s->cvAdd->click();
-  s->GridVendor->setTextMatrix(1, 0, QStringLiteral("Farm"));
-  s->GridVendor->setCell(1, 1);
-  emit s->GridVendor->Click();
-  ASSERT_FALSE(s->Listv2->isHidden());
+  s->vendorAddButton->click();
+  s->vendorGrid->setTextMatrix(1, 0, QStringLiteral("Farm"));
+  s->vendorGrid->setCell(1, 1);
+  emit s->vendorGrid->Click();
+  ASSERT_FALSE(s->accountList->isHidden());
   // The list leaves the grid and the panel it does not cover in sight.
-  EXPECT_TRUE(s->GridVendor->isVisibleTo(s));
-  EXPECT_TRUE(s->cvUpdate->isVisibleTo(s));
+  EXPECT_TRUE(s->vendorGrid->isVisibleTo(s));
+  EXPECT_TRUE(s->vendorUpdateButton->isVisibleTo(s));
   // "Cost R": the first letter alone would pick the first "C" account.
-  QTest::keyClicks(s->Listv2, QStringLiteral("Cost R"));
-  EXPECT_FALSE(s->Listv2->isHidden());
-  ASSERT_NE(s->Listv2->currentItem(), nullptr);
-  const QString found = s->Listv2->currentItem()->text();
+  QTest::keyClicks(s->accountList, QStringLiteral("Cost R"));
+  EXPECT_FALSE(s->accountList->isHidden());
+  ASSERT_NE(s->accountList->currentItem(), nullptr);
+  const QString found = s->accountList->currentItem()->text();
   EXPECT_TRUE(found.startsWith(QStringLiteral("Cost R"))) << found.toStdString();
-  EXPECT_TRUE(s->GridVendor->TextMatrix(1, 1).trimmed().isEmpty());
+  EXPECT_TRUE(s->vendorGrid->TextMatrix(1, 1).trimmed().isEmpty());
   // The arrows move without choosing; Enter chooses.
-  QTest::keyClick(s->Listv2, Qt::Key_Down);
-  EXPECT_FALSE(s->Listv2->isHidden());
-  QTest::keyClick(s->Listv2, Qt::Key_Up);
-  QTest::keyClick(s->Listv2, Qt::Key_Return);
-  EXPECT_TRUE(s->Listv2->isHidden());
-  EXPECT_EQ(s->GridVendor->TextMatrix(1, 1), found);
+  QTest::keyClick(s->accountList, Qt::Key_Down);
+  EXPECT_FALSE(s->accountList->isHidden());
+  QTest::keyClick(s->accountList, Qt::Key_Up);
+  QTest::keyClick(s->accountList, Qt::Key_Return);
+  EXPECT_TRUE(s->accountList->isHidden());
+  EXPECT_EQ(s->vendorGrid->TextMatrix(1, 1), found);
   // Escape closes a list and leaves the cell as it was.
-  s->GridVendor->setCell(1, 2);
-  emit s->GridVendor->Click();
-  ASSERT_FALSE(s->Listv3->isHidden());
-  QTest::keyClick(s->Listv3, Qt::Key_Escape);
-  EXPECT_TRUE(s->Listv3->isHidden());
-  EXPECT_TRUE(s->TextvName->isVisibleTo(s));
+  s->vendorGrid->setCell(1, 2);
+  emit s->vendorGrid->Click();
+  ASSERT_FALSE(s->enterpriseList->isHidden());
+  QTest::keyClick(s->enterpriseList, Qt::Key_Escape);
+  EXPECT_TRUE(s->enterpriseList->isHidden());
+  EXPECT_TRUE(s->vendorNameBox->isVisibleTo(s));
 }
 
 TEST_F(ScreenLookTest, PdfFileIsProposedByWhatIsPrintedInTheDocumentsFolder) {
@@ -147,20 +149,20 @@ TEST_F(ScreenLookTest, PdfFileIsProposedByWhatIsPrintedInTheDocumentsFolder) {
     named = qv::print::PrinterDialog::documentName();
   };
   Transactions& t = qv::forms::Screens::get<Transactions>();
-  t.SSTab1->setTab(tabs::Purchases);
-  t.RAdd->click();
-  t.ComboGroup->setEditText(QStringLiteral("Checking"));
-  t.CheckPrint->setChecked(true);
-  t.Text1->setText(QStringLiteral("3/5/2026"));
-  t.Text7->setText(QStringLiteral("1043"));
-  t.TextpName->setText(QStringLiteral("Smith"));
-  t.TextpAmount->setText(QStringLiteral("40.00"));
-  t.Grid1->setTextMatrix(1, 0, QStringLiteral("Assets"));
-  t.Grid1->setTextMatrix(1, 1, QStringLiteral("Inventory Adjustments"));
-  t.Grid1->setTextMatrix(1, 2, QStringLiteral(" "));
-  t.Grid1->setTextMatrix(1, 3, QStringLiteral(" "));
-  t.Grid1->setTextMatrix(1, 6, QStringLiteral("40"));
-  t.RUpdate->click();
+  t.tabStrip->setTab(Tab::Purchases);
+  t.addButton->click();
+  t.groupCombo->setEditText(QStringLiteral("Checking"));
+  t.printChecksCheck->setChecked(true);
+  t.dateBox->setText(QStringLiteral("3/5/2026"));
+  t.referenceBox->setText(QStringLiteral("1043"));
+  t.nameBox->setText(QStringLiteral("Smith"));
+  t.amountBox->setText(QStringLiteral("40.00"));
+  t.distributionGrid->setTextMatrix(1, 0, QStringLiteral("Assets"));
+  t.distributionGrid->setTextMatrix(1, 1, QStringLiteral("Inventory Adjustments"));
+  t.distributionGrid->setTextMatrix(1, 2, QStringLiteral(" "));
+  t.distributionGrid->setTextMatrix(1, 3, QStringLiteral(" "));
+  t.distributionGrid->setTextMatrix(1, 6, QStringLiteral("40"));
+  t.updateButton->click();
   EXPECT_EQ(named, QStringLiteral("Check 1043 Smith"))
       << messages().join(QLatin1Char('|')).toStdString();
 }
@@ -168,17 +170,17 @@ TEST_F(ScreenLookTest, PdfFileIsProposedByWhatIsPrintedInTheDocumentsFolder) {
 TEST_F(ScreenLookTest, CaptionsAndAccountNamesAreShownWhole) {
   Transactions& t = shown();
   // "Choose Vendor -->" keeps its whole text beside the vendor picker.
-  EXPECT_GE(t.Label24->width(), t.Label24->sizeHint().width());
+  EXPECT_GE(t.vendorLabel->width(), t.vendorLabel->sizeHint().width());
   // The account column holds the longest account name of the chart.
-  const QFontMetrics metrics(t.Grid1->font());
-  EXPECT_GE(qv::forms::fromTwips(t.Grid1->ColWidth(1)),
+  const QFontMetrics metrics(t.distributionGrid->font());
+  EXPECT_GE(qv::forms::fromTwips(t.distributionGrid->ColWidth(1)),
             metrics.horizontalAdvance(QStringLiteral("Cost Resale Crops/Exp Now")));
   // The memo's caption on the vendors screen does not run under its box.
   TranSetups* s = qv::forms::Screens::find<TranSetups>();
   ASSERT_NE(s, nullptr);
   // Nor does "Choose Vendor -->" under its picker.
   for (const auto& [caption, box] :
-       {std::pair<QLabel*, QWidget*>{s->Label4, s->Text1}, {s->Label3, s->ComboVendor}}) {
+       {std::pair<QLabel*, QWidget*>{s->memoLabel, s->memoBox}, {s->vendorLabel, s->vendorCombo}}) {
     EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->text().toStdString();
     EXPECT_FALSE(caption->geometry().intersects(box->geometry())) << caption->text().toStdString();
   }
@@ -188,13 +190,13 @@ TEST_F(ScreenLookTest, CaptionsAndAccountNamesAreShownWhole) {
 TEST_F(ScreenLookTest, ScreensCanBePictured) {
   Transactions& t = shown();
   t.resize(1280, 960);
-  t.SSTab1->setTab(tabs::Purchases);
-  t.RAdd->click();
-  t.Grid1->setTextMatrix(1, 0, QStringLiteral("Farm"));
+  t.tabStrip->setTab(Tab::Purchases);
+  t.addButton->click();
+  t.distributionGrid->setTextMatrix(1, 0, QStringLiteral("Farm"));
   clickCell(t, 1, 1);
   const QPixmap transactions = t.grab();
   EXPECT_FALSE(transactions.isNull());
-  t.RCancel->click();
+  t.cancelButton->click();
   TranSetups* s = qv::forms::Screens::find<TranSetups>();
   ASSERT_NE(s, nullptr);
   s->resize(1000, 700);

@@ -59,21 +59,21 @@ class TranSetupsTest : public qv::test::ShellProgramFolder {
   void addVendor(const QString& name, const QString& extension, const QString& address,
                  const std::vector<std::array<QString, 7>>& lines) {
     TranSetups& s = screen();
-    s.cvAdd->click();
-    s.TextvName->setText(name);
-    s.vType->setText(extension);
-    s.TextvAddress1->setText(address);
-    s.TextvCity->setText(QStringLiteral("Ames"));
-    s.TextvAmount->setText(QStringLiteral("100"));
+    s.vendorAddButton->click();
+    s.vendorNameBox->setText(name);
+    s.vendorExtensionBox->setText(extension);
+    s.address1Box->setText(address);
+    s.cityBox->setText(QStringLiteral("Ames"));
+    s.defaultAmountBox->setText(QStringLiteral("100"));
     setLines(lines);
-    s.cvUpdate->click();
+    s.vendorUpdateButton->click();
   }
   void setLines(const std::vector<std::array<QString, 7>>& lines) {
     TranSetups& s = screen();
-    s.GridVendor->setRows(static_cast<int>(lines.size()) + 2);
-    for (int r = 1; r < s.GridVendor->Rows(); ++r)
+    s.vendorGrid->setRows(static_cast<int>(lines.size()) + 2);
+    for (int r = 1; r < s.vendorGrid->Rows(); ++r)
       for (int c = 0; c < 8; ++c)
-        s.GridVendor->setTextMatrix(
+        s.vendorGrid->setTextMatrix(
             r, c, r <= static_cast<int>(lines.size()) ? (c < 7 ? lines[r - 1][c] : "DB") : "");
   }
   std::vector<std::string> storedLines(const QString& key) {
@@ -97,22 +97,23 @@ class TranSetupsTest : public qv::test::ShellProgramFolder {
 TEST_F(TranSetupsTest, LoadsOnTheBooksWithItsTabsAndUnits) {
   TranSetups& s = screen();
   EXPECT_EQ(s.windowTitle(), QStringLiteral("Setup Vendors"));
-  EXPECT_FALSE(s.SSTab2->TabVisible(1));
-  EXPECT_EQ(s.SSTab2->TabCaption(0), QStringLiteral("Vendors"));
-  EXPECT_EQ(s.SSTab2->TabCaption(2), QStringLiteral("Groups"));
-  s.SSTab2->setTab(2);
+  EXPECT_FALSE(s.tabStrip->TabVisible(1));
+  EXPECT_EQ(s.tabStrip->TabCaption(0), QStringLiteral("Vendors"));
+  EXPECT_EQ(s.tabStrip->TabCaption(2), QStringLiteral("Groups"));
+  s.tabStrip->setTab(2);
   EXPECT_EQ(s.windowTitle(), QStringLiteral("Setup Groups"));
-  ASSERT_EQ(s.GroupListUnit1->ListCount(), 19);
+  ASSERT_EQ(s.groupUnitList->ListCount(), 19);
   const QStringList firstUnits = {" ", "Acre", "Bbl", "Bu", "Case", "CWT"};
-  for (int i = 0; i < firstUnits.size(); ++i) EXPECT_EQ(s.GroupListUnit1->List(i), firstUnits[i]);
-  EXPECT_EQ(s.Listv1->List(0), QStringLiteral(" Blank"));
-  EXPECT_EQ(s.Listv1->List(1), QStringLiteral(" Load Lookup"));
-  EXPECT_EQ(s.GroupList1->List(0), QStringLiteral(" Blank"));
-  EXPECT_GT(s.GroupList1->ListCount(), 1);
+  for (int i = 0; i < firstUnits.size(); ++i) EXPECT_EQ(s.groupUnitList->List(i), firstUnits[i]);
+  EXPECT_EQ(s.entityList->List(0), QStringLiteral(" Blank"));
+  EXPECT_EQ(s.entityList->List(1), QStringLiteral(" Load Lookup"));
+  EXPECT_EQ(s.groupEntityList->List(0), QStringLiteral(" Blank"));
+  EXPECT_GT(s.groupEntityList->ListCount(), 1);
   EXPECT_EQ(s.groupRows().size(), 4u);
-  EXPECT_EQ(s.cvAdd->text(), QStringLiteral("&Add"));
-  EXPECT_EQ(s.Label2->text(), QStringLiteral("Extension If Vendor Name Is Used More Than Once"));
-  EXPECT_TRUE(s.TextvName->text().isEmpty());  // the sample farm has no vendor
+  EXPECT_EQ(s.vendorAddButton->text(), QStringLiteral("&Add"));
+  EXPECT_EQ(s.extensionLabel->text(),
+            QStringLiteral("Extension If Vendor Name Is Used More Than Once"));
+  EXPECT_TRUE(s.vendorNameBox->text().isEmpty());  // the sample farm has no vendor
 }
 
 TEST_F(TranSetupsTest, NewVendorIsStoredUnderItsKeyAndATakenKeyIsRefused) {
@@ -128,29 +129,29 @@ TEST_F(TranSetupsTest, NewVendorIsStoredUnderItsKeyAndATakenKeyIsRefused) {
   EXPECT_EQ(qv::shell::state().ReturnedVendor, QStringLiteral("Acme Feed"));
   // Transactions idle: a new add begins at once.
   EXPECT_TRUE(s.AddVendorMode);
-  EXPECT_TRUE(s.TextvName->isEnabled());
+  EXPECT_TRUE(s.vendorNameBox->isEnabled());
   EXPECT_TRUE(pickers_.contains(QStringLiteral("Acme Feed")));
   EXPECT_TRUE(messages().isEmpty());
 
-  s.TextvName->setText("Acme Feed");
-  s.cvUpdate->click();
+  s.vendorNameBox->setText("Acme Feed");
+  s.vendorUpdateButton->click();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], QStringLiteral("You already have a vendor with this name.\rAcme "
                                           "Feed\rThe combination of name and extension must be "
                                           "unique."));
   EXPECT_TRUE(s.AddVendorMode);
-  EXPECT_FALSE(s.TextvName->isEnabled());
+  EXPECT_FALSE(s.vendorNameBox->isEnabled());
   EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
-  s.cvCancel->click();
+  s.vendorCancelButton->click();
   EXPECT_FALSE(s.AddVendorMode);
-  EXPECT_TRUE(s.cvAdd->isEnabled());
-  EXPECT_FALSE(s.cvUpdate->isEnabled());
+  EXPECT_TRUE(s.vendorAddButton->isEnabled());
+  EXPECT_FALSE(s.vendorUpdateButton->isEnabled());
   EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
 }
 
 TEST_F(TranSetupsTest, SameNameOfferSharesTheAddress) {
   addVendor("Acme Feed", "", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
-  screen().cvCancel->click();
+  screen().vendorCancelButton->click();
   prompter_.queueAnswer(Answer::Yes);
   addVendor("Acme Feed", "North", "9 Elm", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
   ASSERT_EQ(messages().size(), 1);
@@ -168,50 +169,50 @@ TEST_F(TranSetupsTest, EditRewritesTheLinesAndKeepsTheKey) {
              {"Farm", kExpense, " ", " ", "0", "25", "No"},
              {"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
   TranSetups& s = screen();
-  s.cvCancel->click();
-  s.Text13->setText(QString());
-  s.Text13->setText("Acme Feed");
-  ASSERT_EQ(s.GridVendor->Rows(), 5);  // heading, three lines, one empty row
-  s.cvEdit->click();
+  s.vendorCancelButton->click();
+  s.vendorKeyBox->setText(QString());
+  s.vendorKeyBox->setText("Acme Feed");
+  ASSERT_EQ(s.vendorGrid->Rows(), 5);  // heading, three lines, one empty row
+  s.vendorEditButton->click();
   EXPECT_TRUE(s.EditVendorMode);
-  EXPECT_FALSE(s.TextvName->isEnabled());
-  EXPECT_TRUE(s.TextvAddress1->isEnabled());
-  s.TextvAddress1->setText("2 Oak");
+  EXPECT_FALSE(s.vendorNameBox->isEnabled());
+  EXPECT_TRUE(s.address1Box->isEnabled());
+  s.address1Box->setText("2 Oak");
   setLines({{"Farm", kExpense, " ", " ", "5", "0", "No"}});
-  s.cvUpdate->click();
+  s.vendorUpdateButton->click();
   EXPECT_FALSE(s.EditVendorMode);
   EXPECT_EQ(storedLines("Acme Feed"),
             (std::vector<std::string>{"1|Farm|" + kExpense.toStdString() + "|0|0|-1"}));
   EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE vIndex = 'Acme Feed' AND "
                   "VAddress1 = '2 Oak'"),
             1);
-  EXPECT_TRUE(s.cvAdd->isEnabled());
-  EXPECT_FALSE(s.TextvAddress1->isEnabled());
-  EXPECT_EQ(s.GridVendor->TextMatrix(1, 0), QStringLiteral("Farm"));
+  EXPECT_TRUE(s.vendorAddButton->isEnabled());
+  EXPECT_FALSE(s.address1Box->isEnabled());
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 0), QStringLiteral("Farm"));
 }
 
 TEST_F(TranSetupsTest, DeleteRemovesOnlyThatKeyAndClearsTheGrid) {
   addVendor("Acme Feed", "", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
-  screen().cvCancel->click();
+  screen().vendorCancelButton->click();
   addVendor("Acme Feed", "North", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
   TranSetups& s = screen();
-  s.cvCancel->click();
-  s.Text13->setText(QString());
-  s.Text13->setText("Acme Feed@North");
-  ASSERT_EQ(s.tvIndex->text(), QStringLiteral("Acme Feed@North"));
-  ASSERT_EQ(s.GridVendor->TextMatrix(1, 0), QStringLiteral("Farm"));
-  s.cvDelete->click();
+  s.vendorCancelButton->click();
+  s.vendorKeyBox->setText(QString());
+  s.vendorKeyBox->setText("Acme Feed@North");
+  ASSERT_EQ(s.vendorIndexBox->text(), QStringLiteral("Acme Feed@North"));
+  ASSERT_EQ(s.vendorGrid->TextMatrix(1, 0), QStringLiteral("Farm"));
+  s.vendorDeleteButton->click();
   EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
   EXPECT_TRUE(storedLines("Acme Feed@North").empty());
   EXPECT_EQ(storedLines("Acme Feed").size(), 1u);
   EXPECT_EQ(deleted_, std::vector<QString>{QStringLiteral("Acme Feed@North")});
   EXPECT_EQ(pickers_, QStringList{QStringLiteral("Acme Feed")});
-  EXPECT_EQ(s.ComboVendor->ListCount(), 1);
+  EXPECT_EQ(s.vendorCombo->ListCount(), 1);
   // The vendor now shown has its own lines on the grid, never the deleted vendor's: an edit and
   // save keeps them as they were.
-  EXPECT_EQ(s.tvIndex->text(), QStringLiteral("Acme Feed"));
-  s.cvEdit->click();
-  s.cvUpdate->click();
+  EXPECT_EQ(s.vendorIndexBox->text(), QStringLiteral("Acme Feed"));
+  s.vendorEditButton->click();
+  s.vendorUpdateButton->click();
   EXPECT_EQ(storedLines("Acme Feed").size(), 1u);
 }
 
@@ -221,7 +222,7 @@ TEST_F(TranSetupsTest, ReturnHandsTheVendorBackAndHides) {
   auto& program = qv::shell::state();
   program.TransactionAddMode = true;
   program.ReturnedVendor = QStringLiteral("Acme Feed");
-  s.cvReturn->click();
+  s.vendorReturnButton->click();
   ASSERT_EQ(returns_.size(), 1u);
   EXPECT_TRUE(returns_[0].setVendor);
   EXPECT_FALSE(returns_[0].fromGroups);
@@ -232,7 +233,7 @@ TEST_F(TranSetupsTest, ReturnHandsTheVendorBackAndHides) {
   program.TransactionAddMode = false;
   s.showForm();
   s.LastGroupName = QStringLiteral("North Bin");
-  s.cGroupReturn->click();
+  s.groupReturnButton->click();
   ASSERT_EQ(returns_.size(), 2u);
   EXPECT_TRUE(returns_[1].fromGroups);
   EXPECT_FALSE(returns_[1].setVendor);
@@ -242,46 +243,46 @@ TEST_F(TranSetupsTest, ReturnHandsTheVendorBackAndHides) {
 
 TEST_F(TranSetupsTest, GroupAddThroughThePanelWithItsCopies) {
   TranSetups& s = screen();
-  s.SSTab2->setTab(2);
-  s.cGroupAdd->click();
+  s.tabStrip->setTab(2);
+  s.groupAddButton->click();
   EXPECT_TRUE(s.GroupAddMode);
-  EXPECT_FALSE(s.SSTab2->TabEnabled(0));
-  s.cGroupUpdate->click();
+  EXPECT_FALSE(s.tabStrip->TabEnabled(0));
+  s.groupUpdateButton->click();
   EXPECT_EQ(messages(), QStringList{QStringLiteral("You must have an Entity")});
-  s.GroupList1->setListIndex(
-      s.GroupList1->row(s.GroupList1->findItems("Farm", Qt::MatchExactly)[0]));
-  EXPECT_EQ(s.GroupEntity1->text(), QStringLiteral("Farm"));
-  ASSERT_GT(s.GroupList2->ListCount(), 0);
-  s.GroupList2->setListIndex(
-      s.GroupList2->row(s.GroupList2->findItems(kExpense, Qt::MatchExactly)[0]));
-  EXPECT_EQ(s.GroupAccount1->text(), kExpense);
-  s.GroupGroup1->setText(" North'Bin");
-  emit s.GroupGroup1->lostFocus();
-  EXPECT_EQ(s.GroupGroup1->text(), QStringLiteral("NorthBin"));
+  s.groupEntityList->setListIndex(
+      s.groupEntityList->row(s.groupEntityList->findItems("Farm", Qt::MatchExactly)[0]));
+  EXPECT_EQ(s.groupEntityBox->text(), QStringLiteral("Farm"));
+  ASSERT_GT(s.groupAccountList->ListCount(), 0);
+  s.groupAccountList->setListIndex(
+      s.groupAccountList->row(s.groupAccountList->findItems(kExpense, Qt::MatchExactly)[0]));
+  EXPECT_EQ(s.groupAccountBox->text(), kExpense);
+  s.groupNameBox->setText(" North'Bin");
+  emit s.groupNameBox->lostFocus();
+  EXPECT_EQ(s.groupNameBox->text(), QStringLiteral("NorthBin"));
   EXPECT_EQ(s.LastGroupName, QStringLiteral("NorthBin"));
-  s.GroupListUnit1->setListIndex(
-      s.GroupListUnit1->row(s.GroupListUnit1->findItems("Gross", Qt::MatchExactly)[0]));
-  EXPECT_EQ(s.GroupUnit1->text(), QStringLiteral("GROSS"));
-  s.cGroupUpdate->click();
+  s.groupUnitList->setListIndex(
+      s.groupUnitList->row(s.groupUnitList->findItems("Gross", Qt::MatchExactly)[0]));
+  EXPECT_EQ(s.groupUnitBox->text(), QStringLiteral("GROSS"));
+  s.groupUpdateButton->click();
   EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Farm' AND [Group] = "
                   "'NorthBin' AND Unit = 'GROSS'"),
             4);  // the group and its copies under the three linked accounts
   EXPECT_TRUE(s.GroupAddMode);
-  EXPECT_EQ(s.GroupEntity1->text(), QStringLiteral(" "));
+  EXPECT_EQ(s.groupEntityBox->text(), QStringLiteral(" "));
   EXPECT_EQ(s.groupRows().size(), 8u);
 
   // The unit change reaches the copies.
-  s.cGroupCancel->click();
+  s.groupCancelButton->click();
   int row = -1;
   for (int r = 0; r < static_cast<int>(s.groupRows().size()); ++r)
     if (s.groupRows()[r].Group == "NorthBin" && s.groupRows()[r].Account == kExpense) row = r;
   ASSERT_GE(row, 0);
-  s.GroupDBGrid1->setCurrentCell(row, 0);
-  EXPECT_EQ(s.GroupGroup1->text(), QStringLiteral("NorthBin"));
-  s.cGroupEdit->click();
-  s.GroupListUnit1->setListIndex(
-      s.GroupListUnit1->row(s.GroupListUnit1->findItems("CWT", Qt::MatchExactly)[0]));
-  s.cGroupUpdate->click();
+  s.groupGrid->setCurrentCell(row, 0);
+  EXPECT_EQ(s.groupNameBox->text(), QStringLiteral("NorthBin"));
+  s.groupEditButton->click();
+  s.groupUnitList->setListIndex(
+      s.groupUnitList->row(s.groupUnitList->findItems("CWT", Qt::MatchExactly)[0]));
+  s.groupUpdateButton->click();
   EXPECT_FALSE(s.GroupEditMode);
   EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE [Group] = 'NorthBin' AND Unit = 'CWT'"),
             4);
@@ -289,12 +290,12 @@ TEST_F(TranSetupsTest, GroupAddThroughThePanelWithItsCopies) {
   // Delete: the row at once, then one question per copy.
   for (int r = 0; r < static_cast<int>(s.groupRows().size()); ++r)
     if (s.groupRows()[r].Group == "NorthBin" && s.groupRows()[r].Account == kExpense) row = r;
-  s.GroupDBGrid1->setCurrentCell(row, 0);
+  s.groupGrid->setCurrentCell(row, 0);
   prompter_.clear();
   prompter_.queueAnswer(Answer::No);
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueAnswer(Answer::No);
-  s.cGroupDelete->click();
+  s.groupDeleteButton->click();
   EXPECT_EQ(messages().size(), 3);
   EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Do you want to delete ")));
   EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE [Group] = 'NorthBin'"), 2);
@@ -305,29 +306,29 @@ TEST_F(TranSetupsTest, GroupAddContractThroughTheHiddenPanel) {
   TranSetups& s = screen();
   ASSERT_FALSE(s.isVisible());
   auto drive = [&s] {
-    s.cGroupAdd->setEnabled(true);
-    s.cGroupAdd->click();
-    s.GroupEntity1->setText("Cash");
-    s.GroupAccount1->setText("Cash");
-    s.GroupGroup1->setText("Savings");
-    s.GroupUnit1->setText(" ");
-    s.cGroupUpdate->click();
+    s.groupAddButton->setEnabled(true);
+    s.groupAddButton->click();
+    s.groupEntityBox->setText("Cash");
+    s.groupAccountBox->setText("Cash");
+    s.groupNameBox->setText("Savings");
+    s.groupUnitBox->setText(" ");
+    s.groupUpdateButton->click();
   };
   const QString before = s.LastGroupName;
   drive();
   EXPECT_EQ(
       count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Cash' AND [Group] = 'Savings'"), 1);
   EXPECT_TRUE(s.GroupAddMode);
-  EXPECT_EQ(s.GroupGroup1->text(), QStringLiteral(" "));
-  EXPECT_FALSE(s.cGroupReturn->isEnabled());
-  EXPECT_FALSE(s.SSTab2->TabEnabled(0));
-  EXPECT_FALSE(s.SSTab2->TabEnabled(1));
+  EXPECT_EQ(s.groupNameBox->text(), QStringLiteral(" "));
+  EXPECT_FALSE(s.groupReturnButton->isEnabled());
+  EXPECT_FALSE(s.tabStrip->TabEnabled(0));
+  EXPECT_FALSE(s.tabStrip->TabEnabled(1));
 
   drive();
   EXPECT_EQ(
       count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Cash' AND [Group] = 'Savings'"), 1);
   EXPECT_TRUE(s.GroupAddMode);
-  EXPECT_EQ(s.GroupGroup1->text(), QStringLiteral("Savings"));  // the caller's values stay
+  EXPECT_EQ(s.groupNameBox->text(), QStringLiteral("Savings"));  // the caller's values stay
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(s.LastGroupName, before);
   EXPECT_FALSE(s.isVisible());
@@ -335,24 +336,24 @@ TEST_F(TranSetupsTest, GroupAddContractThroughTheHiddenPanel) {
 
 TEST_F(TranSetupsTest, VendorBoxesLeavingRules) {
   TranSetups& s = screen();
-  s.cvAdd->click();
+  s.vendorAddButton->click();
   struct Case {
     qv::forms::TextBox* box;
     QString typed, left;
   };
   const Case cases[] = {
-      {s.TextvName, "A#B", "A/B"},
-      {s.TextvName, QString(31, 'N'), QString(30, 'N')},
-      {s.vType, "x#y", "x/y"},
-      {s.TextvAddress1, "", " "},
-      {s.TextvAddress2, "", " "},
-      {s.TextvCity, QString(19, 'C'), QString(18, 'C')},
-      {s.TextvState, "IOWA", "IOW"},
-      {s.TextvZIP, QString(11, '5'), QString(10, '5')},
-      {s.TextvID, QString(16, '1'), QString(15, '1')},
-      {s.TextvPhone1, QString(15, '2'), QString(14, '2')},
-      {s.TextvFAX, QString(15, '3'), QString(14, '3')},
-      {s.TextvCity, "", ""},
+      {s.vendorNameBox, "A#B", "A/B"},
+      {s.vendorNameBox, QString(31, 'N'), QString(30, 'N')},
+      {s.vendorExtensionBox, "x#y", "x/y"},
+      {s.address1Box, "", " "},
+      {s.address2Box, "", " "},
+      {s.cityBox, QString(19, 'C'), QString(18, 'C')},
+      {s.stateBox, "IOWA", "IOW"},
+      {s.zipBox, QString(11, '5'), QString(10, '5')},
+      {s.federalIdBox, QString(16, '1'), QString(15, '1')},
+      {s.phone1Box, QString(15, '2'), QString(14, '2')},
+      {s.faxBox, QString(15, '3'), QString(14, '3')},
+      {s.cityBox, "", ""},
   };
   for (const Case& c : cases) {
     c.box->setText(c.typed);
@@ -363,14 +364,14 @@ TEST_F(TranSetupsTest, VendorBoxesLeavingRules) {
 
 TEST_F(TranSetupsTest, ApplyBalanceToggleMovesTheBalanceLineLast) {
   TranSetups& s = screen();
-  s.cvAdd->click();
+  s.vendorAddButton->click();
   setLines({{"Farm", kExpense, " ", " ", "10.00", "0.00", "No"},
             {"Farm", kExpense, " ", " ", "20.00", "0.00", "No"}});
-  s.GridVendor->setCell(1, 6);
-  emit s.GridVendor->Click();
-  EXPECT_EQ(s.GridVendor->TextMatrix(2, 6), QStringLiteral("Yes"));
-  EXPECT_EQ(s.GridVendor->TextMatrix(2, 4), QStringLiteral("0.00"));
-  EXPECT_EQ(s.GridVendor->TextMatrix(1, 4), QStringLiteral("20.00"));
+  s.vendorGrid->setCell(1, 6);
+  emit s.vendorGrid->Click();
+  EXPECT_EQ(s.vendorGrid->TextMatrix(2, 6), QStringLiteral("Yes"));
+  EXPECT_EQ(s.vendorGrid->TextMatrix(2, 4), QStringLiteral("0.00"));
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 4), QStringLiteral("20.00"));
 }
 
 }  // namespace
@@ -381,31 +382,33 @@ namespace {
 
 TEST_F(TranSetupsTest, AmountEditorAndEntityListOnTheTemplateGrid) {
   TranSetups& s = screen();
-  s.cvAdd->click();
-  s.TextvAmount->setText("100");
+  s.vendorAddButton->click();
+  s.defaultAmountBox->setText("100");
   setLines({{"Farm", kExpense, " ", " ", "0.00", "25.00", "No"}});
-  s.GridVendor->setCell(1, 4);
-  emit s.GridVendor->Click();
-  ASSERT_TRUE(s.Text21->isVisibleTo(&s));
-  s.Text21->setText("7");
-  emit s.Text21->lostFocus();
-  EXPECT_EQ(s.GridVendor->TextMatrix(1, 4), QStringLiteral("7.00"));
-  EXPECT_EQ(s.GridVendor->TextMatrix(1, 5), QStringLiteral("0.00"));
-  EXPECT_EQ(s.GridVendor->TextMatrix(1, 6), QStringLiteral("No"));
-  EXPECT_EQ(s.RRunningBalance->text(), QStringLiteral("93.00"));
+  s.vendorGrid->setCell(1, 4);
+  emit s.vendorGrid->Click();
+  ASSERT_TRUE(s.amountEditor->isVisibleTo(&s));
+  s.amountEditor->setText("7");
+  emit s.amountEditor->lostFocus();
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 4), QStringLiteral("7.00"));
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 5), QStringLiteral("0.00"));
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 6), QStringLiteral("No"));
+  EXPECT_EQ(s.toBalanceBox->text(), QStringLiteral("93.00"));
 
-  s.GridVendor->setCell(2, 0);
-  emit s.GridVendor->Click();
-  ASSERT_TRUE(s.Listv1->isVisibleTo(&s));
+  s.vendorGrid->setCell(2, 0);
+  emit s.vendorGrid->Click();
+  ASSERT_TRUE(s.entityList->isVisibleTo(&s));
   // Only what the list covers makes room for it: the grid and the rest of the panel stay.
-  EXPECT_TRUE(s.GridVendor->isVisibleTo(&s));
-  EXPECT_EQ(s.TextvName->isVisibleTo(&s),
-            !s.TextvName->geometry().intersects(s.Listv1->geometry()));
-  EXPECT_EQ(s.Label4->isVisibleTo(&s), !s.Label4->geometry().intersects(s.Listv1->geometry()));
-  s.Listv1->setListIndex(s.Listv1->row(s.Listv1->findItems("Cash", Qt::MatchExactly)[0]));
-  EXPECT_TRUE(s.TextvName->isVisibleTo(&s));
+  EXPECT_TRUE(s.vendorGrid->isVisibleTo(&s));
+  EXPECT_EQ(s.vendorNameBox->isVisibleTo(&s),
+            !s.vendorNameBox->geometry().intersects(s.entityList->geometry()));
+  EXPECT_EQ(s.memoLabel->isVisibleTo(&s),
+            !s.memoLabel->geometry().intersects(s.entityList->geometry()));
+  s.entityList->setListIndex(
+      s.entityList->row(s.entityList->findItems("Cash", Qt::MatchExactly)[0]));
+  EXPECT_TRUE(s.vendorNameBox->isVisibleTo(&s));
   const QStringList cash = {"Cash", "Cash", " ", "Undistributed Cash", "0.00", "0.00", "No", "DB"};
-  for (int c = 0; c < 8; ++c) EXPECT_EQ(s.GridVendor->TextMatrix(2, c), cash[c]) << c;
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(s.vendorGrid->TextMatrix(2, c), cash[c]) << c;
 }
 
 TEST_F(TranSetupsTest, TemplateListsEndAtTheClickedRowAndTakeTheirHeights) {
@@ -413,39 +416,40 @@ TEST_F(TranSetupsTest, TemplateListsEndAtTheClickedRowAndTakeTheirHeights) {
   qv::shell::state().LookupListRows = 10;
   qv::forms::Screens::unload<TranSetups>();
   TranSetups& s = screen();
-  s.cvAdd->click();
+  s.vendorAddButton->click();
   setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "No"}});
-  auto bottomOfCell = [&] { return s.GridVendor->cellRect(s.Listv1->parentWidget()).bottom(); };
-  s.GridVendor->setCell(1, 0);
-  emit s.GridVendor->Click();
+  auto bottomOfCell = [&] { return s.vendorGrid->cellRect(s.entityList->parentWidget()).bottom(); };
+  s.vendorGrid->setCell(1, 0);
+  emit s.vendorGrid->Click();
   // Entities: by the entries when the list was filled.
-  EXPECT_EQ(s.Listv1->height(),
-            std::min(qv::forms::fromTwips(
-                         s.Listv1->ListCount() < 10 ? s.Listv1->ListCount() * 200 + 200 : 2200),
-                     bottomOfCell() + 1));
-  EXPECT_EQ(s.Listv1->geometry().bottom(), bottomOfCell());
-  s.Listv1->hide();
+  EXPECT_EQ(
+      s.entityList->height(),
+      std::min(qv::forms::fromTwips(
+                   s.entityList->ListCount() < 10 ? s.entityList->ListCount() * 200 + 200 : 2200),
+               bottomOfCell() + 1));
+  EXPECT_EQ(s.entityList->geometry().bottom(), bottomOfCell());
+  s.entityList->hide();
   // Accounts: a full chart is as tall as the tallest list; groups keep 900 twips.
-  s.GridVendor->setCell(1, 1);
-  emit s.GridVendor->Click();
-  EXPECT_GE(s.Listv2->ListCount(), 10);
-  EXPECT_EQ(s.Listv2->height(), std::min(qv::forms::fromTwips(2200), bottomOfCell() + 1));
-  EXPECT_EQ(s.Listv2->geometry().bottom(), bottomOfCell());
-  s.Listv2->hide();
-  s.GridVendor->setCell(1, 3);
-  emit s.GridVendor->Click();
-  EXPECT_EQ(s.Listv4->height(), std::min(qv::forms::fromTwips(900), bottomOfCell() + 1));
+  s.vendorGrid->setCell(1, 1);
+  emit s.vendorGrid->Click();
+  EXPECT_GE(s.accountList->ListCount(), 10);
+  EXPECT_EQ(s.accountList->height(), std::min(qv::forms::fromTwips(2200), bottomOfCell() + 1));
+  EXPECT_EQ(s.accountList->geometry().bottom(), bottomOfCell());
+  s.accountList->hide();
+  s.vendorGrid->setCell(1, 3);
+  emit s.vendorGrid->Click();
+  EXPECT_EQ(s.groupList->height(), std::min(qv::forms::fromTwips(900), bottomOfCell() + 1));
 }
 
 TEST_F(TranSetupsTest, CancelOfAnAddShowsTheVendorShownBefore) {
   addVendor("Acme Feed", "", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
   TranSetups& s = screen();
-  s.cvCancel->click();
+  s.vendorCancelButton->click();
   qv::shell::state().ReturnedVendor.clear();
-  s.cvAdd->click();
-  EXPECT_TRUE(s.TextvName->text().isEmpty());
-  s.cvCancel->click();
-  EXPECT_EQ(s.TextvName->text(), QStringLiteral("Acme Feed"));
+  s.vendorAddButton->click();
+  EXPECT_TRUE(s.vendorNameBox->text().isEmpty());
+  s.vendorCancelButton->click();
+  EXPECT_EQ(s.vendorNameBox->text(), QStringLiteral("Acme Feed"));
   EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
 }
 
@@ -457,14 +461,14 @@ namespace {
 
 TEST_F(TranSetupsTest, NewGroupFromATemplateLine) {
   TranSetups& s = screen();
-  s.cvAdd->click();
+  s.vendorAddButton->click();
   setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes"}});
-  s.GridVendor->setCell(1, 3);
-  emit s.GridVendor->Click();
-  ASSERT_EQ(s.Listv4->List(1), QStringLiteral(" ADD NEW GROUP"));
+  s.vendorGrid->setCell(1, 3);
+  emit s.vendorGrid->Click();
+  ASSERT_EQ(s.groupList->List(1), QStringLiteral(" ADD NEW GROUP"));
   prompter_.queueText(QStringLiteral(" O'Brien Bin"));
   prompter_.queueText(QStringLiteral("BUSHELS AND PECKS"));  // 17 characters
-  s.Listv4->setListIndex(1);
+  s.groupList->setListIndex(1);
   ASSERT_EQ(prompter_.prompts().size(), 2u);
   EXPECT_EQ(prompter_.prompts()[0].text,
             QStringLiteral("Enter a new group for Entity\rFarm\rand for Account \r") + kExpense);
@@ -474,20 +478,20 @@ TEST_F(TranSetupsTest, NewGroupFromATemplateLine) {
             QStringLiteral("Enter the units for Entity\rFarm\rand Account \r") + kExpense +
                 QStringLiteral("\rand Group \rOBrien Bin"));
   EXPECT_EQ(prompter_.prompts()[1].title, QStringLiteral("Enter units or this may be left blank."));
-  EXPECT_EQ(s.GridVendor->TextMatrix(1, 3), QStringLiteral("OBrien Bin"));
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 3), QStringLiteral("OBrien Bin"));
   EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE Entity = 'Farm' AND Account = ? AND "
                   "[Group] = 'OBrien Bin' AND Unit = 'BUSHELS AND '",
                   {Value(kExpense.toStdString())}),
             1);
-  EXPECT_TRUE(s.TextvName->isVisibleTo(&s));
+  EXPECT_TRUE(s.vendorNameBox->isVisibleTo(&s));
 
   // Cancel of the name question adds nothing and leaves one blank.
   prompter_.clear();
   prompter_.queueText(QString());
-  emit s.GridVendor->Click();
-  s.Listv4->setListIndex(1);
+  emit s.vendorGrid->Click();
+  s.groupList->setListIndex(1);
   EXPECT_EQ(prompter_.prompts().size(), 1u);
-  EXPECT_EQ(s.GridVendor->TextMatrix(1, 3), QStringLiteral(" "));
+  EXPECT_EQ(s.vendorGrid->TextMatrix(1, 3), QStringLiteral(" "));
 }
 
 }  // namespace

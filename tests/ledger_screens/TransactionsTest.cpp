@@ -95,7 +95,7 @@ class TransactionsScreenTest : public qv::test::ShellProgramFolder {
   }
   // Enters a receipt of the amount against Partnership / Shares and saves it.
   void enterReceipt(const QString& amount) {
-    screen().SSTab1->setTab(tabs::Receipts);
+    screen().tabStrip->setTab(Tab::Receipts);
     click("RAdd");
     type("Text1", QStringLiteral("3/4/2026"));
     type("TextpAmount", amount);
@@ -112,33 +112,33 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   menu.button(QStringLiteral("Command5"))->click();
   auto* t = qv::forms::Screens::find<Transactions>();
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->SSTab1->Tab(), tabs::Purchases);
+  EXPECT_EQ(t->tabStrip->Tab(), tabIndex(Tab::Purchases));
   EXPECT_EQ(t->windowTitle(), QStringLiteral("Sample Farm - Purchases"));
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
   EXPECT_EQ(state().TransactionsReturnTab, 1);
   // Banking, the journal and capital purchases open their screens.
-  EXPECT_TRUE(t->SSTab1->isTabEnabled(4));
-  EXPECT_TRUE(t->SSTab1->isTabEnabled(5));
-  EXPECT_TRUE(t->SSTab1->isTabEnabled(8));
-  EXPECT_TRUE(t->SSTab1->isTabEnabled(11));
+  EXPECT_TRUE(t->tabStrip->isTabEnabled(4));
+  EXPECT_TRUE(t->tabStrip->isTabEnabled(5));
+  EXPECT_TRUE(t->tabStrip->isTabEnabled(8));
+  EXPECT_TRUE(t->tabStrip->isTabEnabled(11));
   // The vendors and groups screen is loaded with it, hidden.
   ASSERT_NE(qv::forms::Screens::find<TranSetups>(), nullptr);
   EXPECT_FALSE(qv::forms::Screens::find<TranSetups>()->isVisible());
-  EXPECT_FALSE(t->Text1->isEnabled());
-  EXPECT_FALSE(t->Grid1->isEnabled());
-  EXPECT_TRUE(t->RAdd->isEnabled());
-  EXPECT_FALSE(t->RUpdate->isEnabled());
+  EXPECT_FALSE(t->dateBox->isEnabled());
+  EXPECT_FALSE(t->distributionGrid->isEnabled());
+  EXPECT_TRUE(t->addButton->isEnabled());
+  EXPECT_FALSE(t->updateButton->isEnabled());
   // Both open-ended ledger queries are there again.
   EXPECT_TRUE(books()->hasQuery("DetailDBorCRT"));
   EXPECT_TRUE(books()->hasQuery("RecordDBorCRT"));
 }
 
 TEST_F(TransactionsScreenTest, ReceiptsChosenFirstAfterTheLoadIsSetUp) {
-  ASSERT_EQ(screen().SSTab1->Tab(), tabs::Purchases);
-  screen().SSTab1->tabBar()->setCurrentIndex(tabs::Receipts);
+  ASSERT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::Purchases));
+  screen().tabStrip->tabBar()->setCurrentIndex(tabIndex(Tab::Receipts));
   EXPECT_EQ(screen().windowTitle(), QStringLiteral("Sample Farm - Receipts"));
   EXPECT_EQ(screen().LineSide, QStringLiteral("CR"));
-  EXPECT_EQ(screen().Label5->text(), QStringLiteral("Recieved From:"));
+  EXPECT_EQ(screen().nameLabel->text(), QStringLiteral("Recieved From:"));
 }
 
 TEST_F(TransactionsScreenTest, ExitShowsTheMenuAndUnloads) {
@@ -169,10 +169,10 @@ TEST_F(TransactionsScreenTest, ReceiptAndPurchaseAreSavedWithTheirSignedAdjustme
   }
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND ShowMe = True"), 1);
 
-  screen().SSTab1->setTab(tabs::Purchases);
+  screen().tabStrip->setTab(Tab::Purchases);
   click("RAdd");
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
-  screen().ComboGroup->setEditText(QStringLiteral("Checking"));
+  screen().groupCombo->setEditText(QStringLiteral("Checking"));
   type("Text1", QStringLiteral("3/5/2026"));
   type("TextpAmount", QStringLiteral("40.00"));
   setLine(1, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
@@ -190,7 +190,7 @@ TEST_F(TransactionsScreenTest, ReceiptAndPurchaseAreSavedWithTheirSignedAdjustme
   EXPECT_DOUBLE_EQ(lines->field("AmountAdjustment").toDouble(), 40.0);
   // The browse list of Purchases shows it, the group's balance follows.
   EXPECT_EQ(screen().browsedNumbers(), std::vector<long>{2});
-  EXPECT_EQ(screen().TAccountBalance->text(), QStringLiteral("-40.00"));
+  EXPECT_EQ(screen().accountBalanceBox->text(), QStringLiteral("-40.00"));
 }
 
 TEST_F(TransactionsScreenTest, LongBrowseListShowsEveryTransactionOfTheTabInOrder) {
@@ -208,7 +208,7 @@ TEST_F(TransactionsScreenTest, LongBrowseListShowsEveryTransactionOfTheTabInOrde
            t % 2 ? -t * 1.5 : t * 1.5});
     guard.commit();
   }
-  auto* list = screen().DBGrid1;
+  auto* list = screen().browseGrid;
   ASSERT_EQ(list->rowCount(), 600);
   // A row far down is read first, before the rows above it.
   EXPECT_EQ(list->list()->text(550, 0), QStringLiteral("99"));
@@ -224,34 +224,34 @@ TEST_F(TransactionsScreenTest, LongBrowseListShowsEveryTransactionOfTheTabInOrde
 
   ASSERT_TRUE(screen().browseTo(301));
   EXPECT_EQ(list->currentRow(), 449);
-  EXPECT_EQ(screen().TransNumber->text(), QStringLiteral("301"));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Vendor 301"));
+  EXPECT_EQ(screen().transactionNumberBox->text(), QStringLiteral("301"));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Vendor 301"));
   // A receipt is not on the purchases' list.
   EXPECT_FALSE(screen().browseTo(300));
   // Choosing a row shows its transaction.
   list->setCurrentIndex(list->list()->index(2, 0));
-  EXPECT_EQ(screen().TransNumber->text(), QStringLiteral("1195"));
+  EXPECT_EQ(screen().transactionNumberBox->text(), QStringLiteral("1195"));
   // The group's balance is the sum of the group's rows of both types.
-  EXPECT_EQ(screen().TAccountBalance->text(), QStringLiteral("900.00"));
+  EXPECT_EQ(screen().accountBalanceBox->text(), QStringLiteral("900.00"));
 }
 
 TEST_F(TransactionsScreenTest, RefusedSaveKeepsTheAddOpenAndWritesNothing) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Receipts);
   click("RAdd");
-  EXPECT_FALSE(screen().SSTab1->tabBar()->isEnabled());
-  EXPECT_EQ(screen().SSTab1->Tab(), tabs::Receipts);
+  EXPECT_FALSE(screen().tabStrip->tabBar()->isEnabled());
+  EXPECT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::Receipts));
   type("Text1", QStringLiteral("3/4/2026"));
   type("TextpAmount", QStringLiteral("100.00"));
   setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("90"));
   click("RUpdate");
   EXPECT_TRUE(messages().contains(QStringLiteral("You must be in balance before you save.")));
   EXPECT_TRUE(state().TransactionAddMode);
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("10.00"));
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("10.00"));
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
   click("RCancel");
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
   EXPECT_FALSE(state().TransactionAddMode);
-  EXPECT_TRUE(screen().SSTab1->tabBar()->isEnabled());
+  EXPECT_TRUE(screen().tabStrip->tabBar()->isEnabled());
 }
 
 TEST_F(TransactionsScreenTest, EditChangesTheStoredTransactionAndRestoresTheCounter) {
@@ -261,12 +261,12 @@ TEST_F(TransactionsScreenTest, EditChangesTheStoredTransactionAndRestoresTheCoun
   click("RCancel");
   ASSERT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   ASSERT_TRUE(screen().browseTo(1));
-  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("100.00 "));
-  EXPECT_EQ(screen().Text1->text(), QStringLiteral("03, 04, 2026"));
+  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("100.00 "));
+  EXPECT_EQ(screen().dateBox->text(), QStringLiteral("03, 04, 2026"));
   click("REdit");
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
   type("TextpAmount", QStringLiteral("120"));
-  screen().Grid1->setTextMatrix(1, 6, QStringLiteral("120"));
+  screen().distributionGrid->setTextMatrix(1, 6, QStringLiteral("120"));
   click("RUpdate");
   EXPECT_FALSE(state().TransactionEditMode);
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
@@ -298,53 +298,53 @@ TEST_F(TransactionsScreenTest, TransactionWithoutVisibleLinesShowsItsOwnHeaderAn
   books()->execute(
       "INSERT INTO Details ([Transaction], Type, Amount, Name, [Date]) VALUES (7, 'Receipts', 5, "
       "'Lone', #3/1/2026#)");
-  screen().SSTab1->setTab(tabs::Purchases);
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Purchases);
+  screen().tabStrip->setTab(Tab::Receipts);
   ASSERT_TRUE(screen().browseTo(1));
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Partnership"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 0), QStringLiteral("Partnership"));
   ASSERT_TRUE(screen().browseTo(7));
-  EXPECT_EQ(screen().TransNumber->text(), QStringLiteral("7"));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Lone"));
-  for (int r = 1; r < screen().Grid1->Rows(); ++r)
-    EXPECT_TRUE(screen().Grid1->TextMatrix(r, 0).isEmpty()) << r;
+  EXPECT_EQ(screen().transactionNumberBox->text(), QStringLiteral("7"));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Lone"));
+  for (int r = 1; r < screen().distributionGrid->Rows(); ++r)
+    EXPECT_TRUE(screen().distributionGrid->TextMatrix(r, 0).isEmpty()) << r;
 }
 
 TEST_F(TransactionsScreenTest, ControlStatesFollowTheTab) {
   struct Case {
-    int tab;
+    Tab tab;
     bool amountEnabled, vendorEnabled;
   };
-  const Case cases[] = {{tabs::Receipts, true, true},
-                        {tabs::InventoryAdjustments, false, false},
-                        {tabs::Depreciation, false, false},
-                        {tabs::Barter, false, true}};
+  const Case cases[] = {{Tab::Receipts, true, true},
+                        {Tab::InventoryAdjustments, false, false},
+                        {Tab::Depreciation, false, false},
+                        {Tab::Barter, false, true}};
   for (const Case& c : cases) {
-    screen().SSTab1->setTab(c.tab);
+    screen().tabStrip->setTab(c.tab);
     UnlockEntryControls(screen());
-    EXPECT_EQ(screen().TextpAmount->isEnabled(), c.amountEnabled) << c.tab;
-    EXPECT_EQ(screen().RComboVendor->isEnabled(), c.vendorEnabled) << c.tab;
+    EXPECT_EQ(screen().amountBox->isEnabled(), c.amountEnabled) << tabIndex(c.tab);
+    EXPECT_EQ(screen().vendorCombo->isEnabled(), c.vendorEnabled) << tabIndex(c.tab);
     if (!c.amountEnabled) {
-      EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("0.00"));
+      EXPECT_EQ(screen().amountBox->text(), QStringLiteral("0.00"));
     }
     LockEntryControls(screen());
-    EXPECT_FALSE(screen().Grid1->isEnabled());
+    EXPECT_FALSE(screen().distributionGrid->isEnabled());
   }
-  screen().SSTab1->setTab(tabs::ChargeIt);
+  screen().tabStrip->setTab(Tab::ChargeIt);
   UnlockEntryControls(screen());
-  EXPECT_TRUE(screen().ComboAccount->isVisible() || !screen().isVisible());
-  EXPECT_FALSE(screen().ComboAccount->isEnabled());
-  EXPECT_TRUE(screen().ComboGroup->isEnabled());
-  EXPECT_EQ(screen().Label20->text(), QStringLiteral("Liability Account"));
+  EXPECT_TRUE(screen().accountCombo->isVisible() || !screen().isVisible());
+  EXPECT_FALSE(screen().accountCombo->isEnabled());
+  EXPECT_TRUE(screen().groupCombo->isEnabled());
+  EXPECT_EQ(screen().groupLabel->text(), QStringLiteral("Liability Account"));
   // Tab 10 answers and goes back.
-  screen().SSTab1->setTab(10);
+  screen().tabStrip->setTab(10);
   EXPECT_TRUE(messages().contains(QStringLiteral("This option is not installed.")));
-  EXPECT_EQ(screen().SSTab1->Tab(), tabs::ChargeIt);
-  EXPECT_EQ(state().TransactionsReturnTab, tabs::ChargeIt);
+  EXPECT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::ChargeIt));
+  EXPECT_EQ(state().TransactionsReturnTab, tabIndex(Tab::ChargeIt));
 }
 
 TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   Posting p;
-  p.Tab = tabs::Purchases;
+  p.Tab = Tab::Purchases;
   p.Date = QStringLiteral("6/1/2026");
   p.Amount = QStringLiteral("25.00");
   p.Name = QStringLiteral("Worker");
@@ -387,14 +387,14 @@ TEST_F(TransactionsScreenTest, PostingContractPostsTwiceAndReportsARefusal) {
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
   auto rs = books()->openRecordset("SELECT Amount FROM Details WHERE [Transaction] = 1");
   EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 35.0);
-  EXPECT_TRUE(screen().deletePosted(2, tabs::Purchases).Done);
+  EXPECT_TRUE(screen().deletePosted(2, Tab::Purchases).Done);
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 1);
-  EXPECT_FALSE(screen().deletePosted(99, tabs::Purchases).Done);
+  EXPECT_FALSE(screen().deletePosted(99, Tab::Purchases).Done);
 }
 
 TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoes) {
   Posting p;
-  p.Tab = tabs::Purchases;
+  p.Tab = Tab::Purchases;
   p.Date = QStringLiteral("6/1/2026");
   p.Name = QStringLiteral("Worker");
   p.Entity = QStringLiteral("Cash");
@@ -451,34 +451,34 @@ TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoe
 }
 
 TEST_F(TransactionsScreenTest, GridLinesArePickedAndTheAmountProposedBalances) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Receipts);
   click("RAdd");
   type("Text1", QStringLiteral("3/5/2026"));
   type("TextpAmount", QStringLiteral("60.00"));
   clickCell(1, 0);
-  EXPECT_FALSE(screen().List1->isHidden());
-  EXPECT_EQ(entries(screen().List1).mid(0, 2),
+  EXPECT_FALSE(screen().entityList->isHidden());
+  EXPECT_EQ(entries(screen().entityList).mid(0, 2),
             (QStringList{QStringLiteral(" Blank"), QStringLiteral(" Load Lookup")}));
   pick("List1", QStringLiteral("Liabilities"));
-  EXPECT_TRUE(screen().List1->isHidden());
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Liabilities"));
+  EXPECT_TRUE(screen().entityList->isHidden());
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 0), QStringLiteral("Liabilities"));
   clickCell(1, 1);
-  const QStringList accounts = entries(screen().List2);
+  const QStringList accounts = entries(screen().accountList);
   EXPECT_TRUE(accounts.contains(QStringLiteral("*******Liabilities*******")));
   // A heading row is no choice.
   pick("List2", QStringLiteral("*******Liabilities*******"));
-  EXPECT_FALSE(screen().List2->isHidden());
+  EXPECT_FALSE(screen().accountList->isHidden());
   pick("List2", QStringLiteral("Principle Payable - ST"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 1), QStringLiteral("Principle Payable - ST"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 9), QStringLiteral("CR"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 1), QStringLiteral("Principle Payable - ST"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 9), QStringLiteral("CR"));
   screen().ShowToBalance();
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("60.00"));
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("60.00"));
   clickCell(1, 6);
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 6).trimmed(), QStringLiteral("60.00"));
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
-  screen().Text10->setText(QStringLiteral("45"));
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("15.00"));
-  screen().Text10->setText(QStringLiteral("60"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 6).trimmed(), QStringLiteral("60.00"));
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("0.00"));
+  screen().amountEditor->setText(QStringLiteral("45"));
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("15.00"));
+  screen().amountEditor->setText(QStringLiteral("60"));
   click("RUpdate");
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Amount = 60"), 1);
   click("RCancel");
@@ -490,55 +490,55 @@ TEST_F(TransactionsScreenTest, EditorKeysMoveAlongTheLine) {
     QApplication::sendEvent(w, &event);
   };
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Receipts);
   click("RAdd");
   type("TextpAmount", QStringLiteral("60.00"));
   setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QString());
   clickCell(1, 4);
-  ASSERT_FALSE(screen().Text8->isHidden());
-  screen().Text8->setText(QStringLiteral("3"));
-  press(screen().Text8, Qt::Key_Return);  // Units, Enter: Weights
-  EXPECT_TRUE(screen().Text8->isHidden());
-  EXPECT_FALSE(screen().Text9->isHidden());
+  ASSERT_FALSE(screen().unitsEditor->isHidden());
+  screen().unitsEditor->setText(QStringLiteral("3"));
+  press(screen().unitsEditor, Qt::Key_Return);  // Units, Enter: Weights
+  EXPECT_TRUE(screen().unitsEditor->isHidden());
+  EXPECT_FALSE(screen().weightsEditor->isHidden());
   EXPECT_EQ(grid->Col(), 5);
   EXPECT_EQ(grid->TextMatrix(1, 4), QStringLiteral("3.00"));  // the cell left is formatted
-  press(screen().Text9, Qt::Key_Down);  // Weights, Down: Amount, proposed to balance
-  EXPECT_FALSE(screen().Text10->isHidden());
-  EXPECT_EQ(screen().Text10->text(), QStringLiteral("60.00 "));
-  press(screen().Text10, Qt::Key_Return);  // Enter in the amount does nothing
-  EXPECT_FALSE(screen().Text10->isHidden());
+  press(screen().weightsEditor, Qt::Key_Down);  // Weights, Down: Amount, proposed to balance
+  EXPECT_FALSE(screen().amountEditor->isHidden());
+  EXPECT_EQ(screen().amountEditor->text(), QStringLiteral("60.00 "));
+  press(screen().amountEditor, Qt::Key_Return);  // Enter in the amount does nothing
+  EXPECT_FALSE(screen().amountEditor->isHidden());
   EXPECT_EQ(grid->Col(), 6);
-  press(screen().Text10, Qt::Key_Up);  // Amount, Up: Weights of the same line
-  EXPECT_FALSE(screen().Text9->isHidden());
-  EXPECT_TRUE(screen().Text10->isHidden());
+  press(screen().amountEditor, Qt::Key_Up);  // Amount, Up: Weights of the same line
+  EXPECT_FALSE(screen().weightsEditor->isHidden());
+  EXPECT_TRUE(screen().amountEditor->isHidden());
   EXPECT_EQ(grid->TextMatrix(1, 6), QStringLiteral("60.00"));
-  press(screen().Text9, Qt::Key_Up);  // Weights, Up: Units
-  EXPECT_FALSE(screen().Text8->isHidden());
-  press(screen().Text8, Qt::Key_Up);  // Units, Up: the group list
-  EXPECT_FALSE(screen().List4->isHidden());
+  press(screen().weightsEditor, Qt::Key_Up);  // Weights, Up: Units
+  EXPECT_FALSE(screen().unitsEditor->isHidden());
+  press(screen().unitsEditor, Qt::Key_Up);  // Units, Up: the group list
+  EXPECT_FALSE(screen().groupList->isHidden());
   EXPECT_EQ(grid->Col(), 3);
   clickCell(1, 6);
-  press(screen().Text10, Qt::Key_Down);  // Amount, Down: the entity list of the next line
-  EXPECT_FALSE(screen().List1->isHidden());
-  EXPECT_TRUE(screen().Text10->isHidden());
+  press(screen().amountEditor, Qt::Key_Down);  // Amount, Down: the entity list of the next line
+  EXPECT_FALSE(screen().entityList->isHidden());
+  EXPECT_TRUE(screen().amountEditor->isHidden());
   EXPECT_EQ(grid->Row(), 2);
   EXPECT_EQ(grid->Col(), 0);
   EXPECT_GE(grid->Rows(), 4);  // an empty line stays below
   clickCell(1, 10);
-  press(screen().Text12, Qt::Key_Down);  // the comment keeps its keys
+  press(screen().commentEditor, Qt::Key_Down);  // the comment keeps its keys
   EXPECT_EQ(grid->Col(), 10);
   EXPECT_EQ(grid->Row(), 1);
 }
 
 TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
   auto* grid = control<qv::forms::FlexGrid>("Grid1");
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Receipts);
   click("RAdd");
   type("TextpAmount", QStringLiteral("60.00"));
   // Line 1 has no account yet: its entity is asked for.
   clickCell(1, 6);
-  EXPECT_FALSE(screen().List1->isHidden());
-  EXPECT_TRUE(screen().Text10->isHidden());
+  EXPECT_FALSE(screen().entityList->isHidden());
+  EXPECT_TRUE(screen().amountEditor->isHidden());
   EXPECT_EQ(grid->Col(), 0);
   EXPECT_EQ(grid->Row(), 1);
   // Further down the amount of the line above is entered instead, up to a line with an
@@ -546,10 +546,10 @@ TEST_F(TransactionsScreenTest, AmountOfALineWithoutAccountMovesUp) {
   setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QString());
   grid->setRows(5);
   clickCell(3, 6);
-  EXPECT_FALSE(screen().Text10->isHidden());
+  EXPECT_FALSE(screen().amountEditor->isHidden());
   EXPECT_EQ(grid->Row(), 1);
   EXPECT_EQ(grid->Col(), 6);
-  EXPECT_EQ(screen().Text10->text(), QStringLiteral("60.00 "));
+  EXPECT_EQ(screen().amountEditor->text(), QStringLiteral("60.00 "));
 }
 
 TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells) {
@@ -569,19 +569,19 @@ TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells
   EXPECT_EQ(state().LookupListHeight % 200, 0);
   EXPECT_EQ(state().LookupListRows, state().LookupListHeight / 200 - 1);
 
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Receipts);
   click("RAdd");
-  ASSERT_TRUE(screen().CheckPrint->isHidden());  // not a field of receipts
+  ASSERT_TRUE(screen().printChecksCheck->isHidden());  // not a field of receipts
   clickCell(1, 0);
-  auto* list = screen().List1;
+  auto* list = screen().entityList;
   ASSERT_FALSE(list->isHidden());
   // The fields the list covers make room for it; the rest of the header stays in sight.
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{screen().TextpName, screen().Text1, screen().TextpAmount,
-                                       screen().Label24, screen().Label2, screen().Label5})
+  for (QWidget* w : std::initializer_list<QWidget*>{screen().nameBox, screen().dateBox,
+                                                    screen().amountBox, screen().vendorLabel,
+                                                    screen().dateLabel, screen().nameLabel})
     EXPECT_EQ(w->isHidden(), w->geometry().intersects(list->geometry()))
         << w->objectName().toStdString();
-  EXPECT_FALSE(screen().TextpAmount->isHidden());
+  EXPECT_FALSE(screen().amountBox->isHidden());
   const QRect cell = grid->cellRect(&screen());
   EXPECT_EQ(list->geometry().bottom(), cell.bottom());
   EXPECT_EQ(list->geometry().left(), cell.left());
@@ -590,23 +590,23 @@ TEST_F(TransactionsScreenTest, PickListsLieOverTheHeaderAndEditorsOverTheirCells
   EXPECT_EQ(list->height(), std::min(expected, cell.bottom() + 1));
   pick("List1", QStringLiteral("Liabilities"));
   EXPECT_TRUE(list->isHidden());
-  EXPECT_FALSE(screen().TextpName->isHidden());
-  EXPECT_FALSE(screen().Label24->isHidden());
-  EXPECT_TRUE(screen().CheckPrint->isHidden());  // hidden by its tab, it stays hidden
+  EXPECT_FALSE(screen().nameBox->isHidden());
+  EXPECT_FALSE(screen().vendorLabel->isHidden());
+  EXPECT_TRUE(screen().printChecksCheck->isHidden());  // hidden by its tab, it stays hidden
 
   // The account list starts at its own column and reaches over the next.
   clickCell(1, 1);
-  EXPECT_EQ(screen().List2->geometry().left(), grid->cellRect(&screen()).left());
-  EXPECT_EQ(screen().List2->width(), qv::forms::fromTwips(layout.listWidths[1]));
+  EXPECT_EQ(screen().accountList->geometry().left(), grid->cellRect(&screen()).left());
+  EXPECT_EQ(screen().accountList->width(), qv::forms::fromTwips(layout.listWidths[1]));
   pick("List2", QStringLiteral("Principle Payable - ST"));
-  EXPECT_FALSE(screen().TextpName->isHidden());
+  EXPECT_FALSE(screen().nameBox->isHidden());
 
   clickCell(1, 4);
-  EXPECT_EQ(screen().Text8->geometry(), grid->cellRect(&screen()));
+  EXPECT_EQ(screen().unitsEditor->geometry(), grid->cellRect(&screen()));
 }
 
 TEST_F(TransactionsScreenTest, BlankDeletesALineAndCashIsRefusedOnReceipts) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Receipts);
   click("RAdd");
   setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("5"));
   setLine(2, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
@@ -614,14 +614,14 @@ TEST_F(TransactionsScreenTest, BlankDeletesALineAndCashIsRefusedOnReceipts) {
   clickCell(1, 0);
   pick("List1", QStringLiteral("Cash"));
   EXPECT_TRUE(messages().contains(QStringLiteral("Cash may not be adjusted on this screen.")));
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Partnership"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 0), QStringLiteral("Partnership"));
   pick("List1", QStringLiteral(" Blank"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 0), QStringLiteral("Assets"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 0), QStringLiteral("Assets"));
   click("RCancel");
 }
 
 TEST_F(TransactionsScreenTest, NewGroupFromALineIsAddedThroughTheGroupAdd) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Receipts);
   click("RAdd");
   setLine(1, QStringLiteral("Liabilities"), QStringLiteral("Principle Payable - ST"),
           QStringLiteral("5"));
@@ -629,20 +629,20 @@ TEST_F(TransactionsScreenTest, NewGroupFromALineIsAddedThroughTheGroupAdd) {
   prompter_.queueText(QStringLiteral("  Bob's Loan"));
   prompter_.queueText(QString());
   pick("List4", QStringLiteral(" ADD NEW GROUP"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 3), QStringLiteral("Bobs Loan"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 3), QStringLiteral("Bobs Loan"));
   EXPECT_EQ(count("SELECT * FROM [Group] WHERE Entity = 'Liabilities' AND Account = "
                   "'Principle Payable - ST' AND [Group] = 'Bobs Loan'"),
             1);
   // A line without an account asks nothing.
   clickCell(2, 3);
   pick("List4", QStringLiteral(" ADD NEW GROUP"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(2, 3), QStringLiteral(" "));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(2, 3), QStringLiteral(" "));
   EXPECT_EQ(prompter_.pending(), 0u);
   click("RCancel");
 }
 
 TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
-  screen().SSTab1->setTab(tabs::Receipts);
+  screen().tabStrip->setTab(Tab::Receipts);
   click("RAdd");
   auto leave = [this](const char* name, const QString& text) {
     auto* box = control<qv::forms::TextBox>(name);
@@ -690,15 +690,15 @@ TEST_F(TransactionsScreenTest, DepositedTransactionIsNotDeleted) {
 }
 
 TEST_F(TransactionsScreenTest, LiabilityAccountChoiceFillsTheGroupList) {
-  screen().SSTab1->setTab(tabs::ChargeIt);
+  screen().tabStrip->setTab(Tab::ChargeIt);
   click("RAdd");
-  auto* account = screen().ComboAccount;
+  auto* account = screen().accountCombo;
   const int index = account->findText(QStringLiteral("Principle Payable - ST"));
   ASSERT_GE(index, 0);
   account->setCurrentIndex(index);
   emit account->activated(index);
   EXPECT_EQ(screen().LastLiabilityAccount, QStringLiteral("Principle Payable - ST"));
-  EXPECT_EQ(screen().ComboGroup->itemText(0), QStringLiteral("ADD NEW GROUP"));
+  EXPECT_EQ(screen().groupCombo->itemText(0), QStringLiteral("ADD NEW GROUP"));
   click("RUpdate");
   EXPECT_TRUE(messages().contains(QStringLiteral(
       "You must select a Liability Account for the purchase before you can update.")));
@@ -710,10 +710,10 @@ TEST_F(TransactionsScreenTest, SetupTabOpensTheConnectedScreenAndExitUnloadsIt) 
   Transactions::setupOpener() = [&opened] { ++opened; };
   Transactions::companionsUnloader() = [&unloaded] { ++unloaded; };
   screen().showForm();
-  EXPECT_TRUE(screen().SSTab1->isTabEnabled(11));
-  screen().SSTab1->setTab(11);
+  EXPECT_TRUE(screen().tabStrip->isTabEnabled(11));
+  screen().tabStrip->setTab(11);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(state().TransactionsReturnTab, tabs::Purchases);
+  EXPECT_EQ(state().TransactionsReturnTab, tabIndex(Tab::Purchases));
   click("cExit");
   EXPECT_EQ(unloaded, 1);
   Transactions::setupOpener() = {};
@@ -722,15 +722,15 @@ TEST_F(TransactionsScreenTest, SetupTabOpensTheConnectedScreenAndExitUnloadsIt) 
 
 TEST_F(TransactionsScreenTest, SetupsReturnToTheTabTheScreenWasLeftOn) {
   screen().showForm();
-  screen().SSTab1->setTab(tabs::ChargeIt);
-  screen().SSTab1->setTab(11);
+  screen().tabStrip->setTab(Tab::ChargeIt);
+  screen().tabStrip->setTab(11);
   auto* setups = qv::forms::Screens::find<TranSetups>();
   ASSERT_NE(setups, nullptr);
   EXPECT_TRUE(setups->isVisible());
   EXPECT_FALSE(screen().isVisible());
   setups->cvReturn_Click();
   EXPECT_TRUE(screen().isVisible());
-  EXPECT_EQ(screen().SSTab1->Tab(), tabs::ChargeIt);
+  EXPECT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::ChargeIt));
 }
 
 TEST_F(TransactionsScreenTest, EditOfADepositedReceiptLocksItsAmount) {
@@ -747,30 +747,31 @@ TEST_F(TransactionsScreenTest, EditOfADepositedReceiptLocksItsAmount) {
   const auto before = messages().size();
   click("REdit");
   EXPECT_TRUE(state().TransactionEditMode);
-  EXPECT_FALSE(screen().TextpAmount->isEnabled());
+  EXPECT_FALSE(screen().amountBox->isEnabled());
   EXPECT_GT(messages().size(), before);
   click("RCancel");
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 2);
-  EXPECT_FALSE(screen().TextpAmount->isEnabled());  // locked again, as every idle screen
+  EXPECT_FALSE(screen().amountBox->isEnabled());  // locked again, as every idle screen
 }
 
 TEST_F(TransactionsScreenTest, InventoryAdjustmentMirrorsItsFirstLine) {
-  screen().SSTab1->setTab(tabs::InventoryAdjustments);
+  screen().tabStrip->setTab(Tab::InventoryAdjustments);
   click("RAdd");
-  EXPECT_EQ(screen().TType->text(), QStringLiteral("Inv"));
-  EXPECT_FALSE(screen().TextpAmount->isEnabled());
+  EXPECT_EQ(screen().typeBox->text(), QStringLiteral("Inv"));
+  EXPECT_FALSE(screen().amountBox->isEnabled());
   type("Text1", QStringLiteral("3/6/2026"));
   clickCell(2, 0);  // every click works on line 1
-  EXPECT_EQ(screen().Grid1->Row(), 1);
+  EXPECT_EQ(screen().distributionGrid->Row(), 1);
   pick("List1", QStringLiteral("Liabilities"));
   clickCell(1, 1);
   pick("List2", QStringLiteral("Principle Payable - ST"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(2, 0), QStringLiteral("Liabilities"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(2, 1), QStringLiteral("Simple Liability Adjustments"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(2, 9), QStringLiteral("CR"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(2, 0), QStringLiteral("Liabilities"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(2, 1),
+            QStringLiteral("Simple Liability Adjustments"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(2, 9), QStringLiteral("CR"));
   clickCell(1, 6);
-  screen().Text10->setText(QStringLiteral("50"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(2, 6), QStringLiteral("-50.00"));
+  screen().amountEditor->setText(QStringLiteral("50"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(2, 6), QStringLiteral("-50.00"));
   click("RUpdate");
   EXPECT_EQ(count("SELECT * FROM Details WHERE Type = 'Inv' AND Reconciled = True"), 1);
   EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1"), 2);
@@ -778,9 +779,9 @@ TEST_F(TransactionsScreenTest, InventoryAdjustmentMirrorsItsFirstLine) {
 }
 
 TEST_F(TransactionsScreenTest, NewHeaderGroupOnPurchases) {
-  screen().SSTab1->setTab(tabs::Purchases);
+  screen().tabStrip->setTab(Tab::Purchases);
   click("RAdd");
-  auto* group = screen().ComboGroup;
+  auto* group = screen().groupCombo;
   ASSERT_EQ(group->itemText(0), QStringLiteral("ADD NEW GROUP"));
   EXPECT_EQ(group->findText(QStringLiteral("Undistributed Cash")), -1);
   prompter_.queueText(QStringLiteral("Savings"));

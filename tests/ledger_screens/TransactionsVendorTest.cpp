@@ -88,20 +88,20 @@ class TransactionsVendorTest : public qv::test::ShellProgramFolder {
   // A purchase from Checking is being added.
   void addPurchase() {
     screen().showForm();
-    screen().SSTab1->setTab(tabs::Purchases);
-    screen().RAdd->click();
-    screen().ComboGroup->setEditText(QStringLiteral("Checking"));
-    screen().Text1->setText(QStringLiteral("3/5/2026"));
+    screen().tabStrip->setTab(Tab::Purchases);
+    screen().addButton->click();
+    screen().groupCombo->setEditText(QStringLiteral("Checking"));
+    screen().dateBox->setText(QStringLiteral("3/5/2026"));
   }
   void leaveAmount(const QString& text) {
-    screen().TextpAmount->setText(text);
+    screen().amountBox->setText(text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(screen().TextpAmount, &out);
+    QApplication::sendEvent(screen().amountBox, &out);
   }
   // Grid rows 1 to the last: entity | amount | percent | balance.
   std::vector<std::string> gridRows() {
     std::vector<std::string> rows;
-    auto* g = screen().Grid1;
+    auto* g = screen().distributionGrid;
     for (int r = 1; r < g->Rows(); ++r)
       rows.push_back((g->TextMatrix(r, 0) + "|" + g->TextMatrix(r, 6) + "|" + g->TextMatrix(r, 7) +
                       "|" + g->TextMatrix(r, 8))
@@ -120,24 +120,24 @@ const std::vector<std::string> kAcmeLinesOf100 = {"Farm|10.00|0|No", "Farm|40.00
 
 TEST_F(TransactionsVendorTest, PurchaseTakesTheVendorsLinesAndSaves) {
   addPurchase();
-  EXPECT_EQ(entries(screen().RComboVendor),
+  EXPECT_EQ(entries(screen().vendorCombo),
             (QStringList{" ", " ADD NEW VENDOR", "Acme Feed", "beta Seed"}));
   // Choosing " " changes nothing.
-  screen().RComboVendor->setEditText(QStringLiteral(" "));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral(" "));
+  screen().vendorCombo->setEditText(QStringLiteral(" "));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral(" "));
   // A partial text picks the first vendor it begins, letters case-blind.
-  screen().RComboVendor->setEditText(QStringLiteral("acm"));
-  EXPECT_EQ(screen().Text13->text(), QStringLiteral("acm"));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Acme Feed"));
-  EXPECT_EQ(screen().TextpAddress1->text(), QStringLiteral("1 Main"));
-  EXPECT_EQ(screen().TextpCSZ->text(), QStringLiteral("Ames, IA  50010"));
-  EXPECT_EQ(screen().TextpMemo->text(), QStringLiteral(" "));
-  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("100.00"));
+  screen().vendorCombo->setEditText(QStringLiteral("acm"));
+  EXPECT_EQ(screen().vendorKeyBox->text(), QStringLiteral("acm"));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(screen().address1Box->text(), QStringLiteral("1 Main"));
+  EXPECT_EQ(screen().cityStateZipBox->text(), QStringLiteral("Ames, IA  50010"));
+  EXPECT_EQ(screen().memoBox->text(), QStringLiteral(" "));
+  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("100.00"));
   EXPECT_EQ(gridRows(), kAcmeLinesOf100);
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("0.00"));
   EXPECT_EQ(screen().LinesVendor, QStringLiteral("Acme Feed"));
 
-  screen().RUpdate->click();
+  screen().updateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
   auto header = books()->openRecordset("SELECT * FROM Details WHERE [Transaction] = 1");
   ASSERT_FALSE(header->EOF());
@@ -151,99 +151,99 @@ TEST_F(TransactionsVendorTest, PurchaseTakesTheVendorsLinesAndSaves) {
   // The next Add starts with an empty picker and grid.
   EXPECT_TRUE(state().TransactionAddMode);
   EXPECT_TRUE(screen().LinesVendor.isEmpty());
-  screen().RCancel->click();
+  screen().cancelButton->click();
 }
 
 TEST_F(TransactionsVendorTest, AmountChangeResplitsThePercentLines) {
   addPurchase();
-  screen().TextpAmount->setText(QStringLiteral("80"));
-  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
+  screen().amountBox->setText(QStringLiteral("80"));
+  screen().vendorCombo->setEditText(QStringLiteral("Acme Feed"));
   // A header amount already typed stays.
-  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("80.00"));
+  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("80.00"));
   EXPECT_EQ(gridRows(), (std::vector<std::string>{"Farm|10.00|0|No", "Farm|32.00|40|No",
                                                   "Farm|38.00|0|Yes", "|0.00||"}));
   leaveAmount(QStringLiteral("200"));
   EXPECT_EQ(gridRows(), (std::vector<std::string>{"Farm|10.00|0|No", "Farm|80.00|40|No",
                                                   "Farm|110.00|0|Yes", "|0.00||"}));
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("0.00"));
   // Once the user works on the grid, the lines no longer follow the amount.
-  screen().Grid1->setCell(1, 6);
-  emit screen().Grid1->Click();
+  screen().distributionGrid->setCell(1, 6);
+  emit screen().distributionGrid->Click();
   leaveAmount(QStringLiteral("300"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(2, 6), QStringLiteral("80.00"));
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("100.00"));
-  screen().RCancel->click();
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(2, 6), QStringLiteral("80.00"));
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("100.00"));
+  screen().cancelButton->click();
 }
 
 TEST_F(TransactionsVendorTest, EditingKeepsTheAmountAndLines) {
   addPurchase();
-  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
-  screen().RUpdate->click();
-  screen().RCancel->click();
-  screen().REdit->click();
+  screen().vendorCombo->setEditText(QStringLiteral("Acme Feed"));
+  screen().updateButton->click();
+  screen().cancelButton->click();
+  screen().editButton->click();
   ASSERT_TRUE(state().TransactionEditMode);
-  screen().RComboVendor->setEditText(QStringLiteral("beta"));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("beta Seed"));
-  EXPECT_EQ(screen().TextpCSZ->text(), QString());
-  EXPECT_EQ(screen().TextpAmount->text().trimmed(), QStringLiteral("100.00"));
-  EXPECT_EQ(screen().Grid1->TextMatrix(1, 6), QStringLiteral("10.00"));
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
-  screen().RCancel->click();
+  screen().vendorCombo->setEditText(QStringLiteral("beta"));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("beta Seed"));
+  EXPECT_EQ(screen().cityStateZipBox->text(), QString());
+  EXPECT_EQ(screen().amountBox->text().trimmed(), QStringLiteral("100.00"));
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 6), QStringLiteral("10.00"));
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("0.00"));
+  screen().cancelButton->click();
 }
 
 TEST_F(TransactionsVendorTest, VendorAddedOnTheSetupsScreenComesBackIntoTheHeader) {
   addPurchase();
-  screen().RComboVendor->setEditText(QStringLiteral(" ADD NEW VENDOR"));
+  screen().vendorCombo->setEditText(QStringLiteral(" ADD NEW VENDOR"));
   auto* setups = qv::forms::Screens::find<TranSetups>();
   ASSERT_NE(setups, nullptr);
   EXPECT_FALSE(screen().isVisible());
   EXPECT_TRUE(setups->isVisible());
-  EXPECT_EQ(setups->SSTab2->Tab(), 0);
+  EXPECT_EQ(setups->tabStrip->Tab(), 0);
   EXPECT_TRUE(setups->AddVendorMode);
-  EXPECT_TRUE(setups->TextvName->isEnabled());
+  EXPECT_TRUE(setups->vendorNameBox->isEnabled());
 
-  setups->TextvName->setText(QStringLiteral("New Mill"));
-  setups->TextvCity->setText(QStringLiteral("Boone"));
-  setups->TextvAmount->setText(QStringLiteral("25"));
-  setups->GridVendor->setRows(3);
+  setups->vendorNameBox->setText(QStringLiteral("New Mill"));
+  setups->cityBox->setText(QStringLiteral("Boone"));
+  setups->defaultAmountBox->setText(QStringLiteral("25"));
+  setups->vendorGrid->setRows(3);
   // Columns: entity, account, enterprise, group, amount, percent, balance, side.
   const QString line[] = {"Farm", kExpense, " ", " ", "0.00", "0.00", "Yes", "DB"};
-  for (int c = 0; c < 8; ++c) setups->GridVendor->setTextMatrix(1, c, line[c]);
-  setups->cvUpdate->click();
+  for (int c = 0; c < 8; ++c) setups->vendorGrid->setTextMatrix(1, c, line[c]);
+  setups->vendorUpdateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
   // The save filled the header of the purchase being added and refilled the picker.
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("New Mill"));
-  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("25.00"));
-  EXPECT_TRUE(entries(screen().RComboVendor).contains(QStringLiteral("New Mill")));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("New Mill"));
+  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("25.00"));
+  EXPECT_TRUE(entries(screen().vendorCombo).contains(QStringLiteral("New Mill")));
 
-  setups->cvReturn->click();
+  setups->vendorReturnButton->click();
   EXPECT_TRUE(screen().isVisible());
   EXPECT_FALSE(setups->isVisible());
-  EXPECT_EQ(screen().SSTab1->Tab(), tabs::Purchases);
-  EXPECT_EQ(screen().RComboVendor->currentText(), QStringLiteral("New Mill"));
-  EXPECT_EQ(screen().Text13->text(), QStringLiteral("New Mill"));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("New Mill"));
-  EXPECT_EQ(screen().TextpCSZ->text(), QStringLiteral("Boone,   "));
+  EXPECT_EQ(screen().tabStrip->Tab(), tabIndex(Tab::Purchases));
+  EXPECT_EQ(screen().vendorCombo->currentText(), QStringLiteral("New Mill"));
+  EXPECT_EQ(screen().vendorKeyBox->text(), QStringLiteral("New Mill"));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("New Mill"));
+  EXPECT_EQ(screen().cityStateZipBox->text(), QStringLiteral("Boone,   "));
   EXPECT_EQ(gridRows(), (std::vector<std::string>{"Farm|25.00|0|Yes", "|0.00||"}));
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("0.00"));
-  screen().RCancel->click();
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("0.00"));
+  screen().cancelButton->click();
 }
 
 TEST_F(TransactionsVendorTest, DeletingTheVendorDropsItsUnsavedLines) {
   addPurchase();
-  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
+  screen().vendorCombo->setEditText(QStringLiteral("Acme Feed"));
   ASSERT_EQ(gridRows(), kAcmeLinesOf100);
   // A line of the user's own stays.
-  auto* g = screen().Grid1;
+  auto* g = screen().distributionGrid;
   g->setTextMatrix(4, 0, QStringLiteral("Assets"));
   g->setTextMatrix(4, 1, QStringLiteral("Inventory Adjustments"));
   g->setTextMatrix(4, 6, QStringLiteral("5.00"));
 
   auto& setups = qv::forms::Screens::get<TranSetups>();
-  setups.Text13->setText(QString());
-  setups.Text13->setText(QStringLiteral("Acme Feed"));
-  ASSERT_EQ(setups.tvIndex->text(), QStringLiteral("Acme Feed"));
-  setups.cvDelete->click();
+  setups.vendorKeyBox->setText(QString());
+  setups.vendorKeyBox->setText(QStringLiteral("Acme Feed"));
+  ASSERT_EQ(setups.vendorIndexBox->text(), QStringLiteral("Acme Feed"));
+  setups.vendorDeleteButton->click();
   EXPECT_EQ(books()
                 ->openRecordset("SELECT Count(*) AS n FROM VendorDescription WHERE vIndex = ?",
                                 {Value(std::string("Acme Feed"))})
@@ -252,9 +252,9 @@ TEST_F(TransactionsVendorTest, DeletingTheVendorDropsItsUnsavedLines) {
             0);
   EXPECT_EQ(gridRows(), (std::vector<std::string>{"Assets|5.00||", "|||"}));
   EXPECT_TRUE(screen().LinesVendor.isEmpty());
-  EXPECT_EQ(screen().RRunningBalance->text(), QStringLiteral("95.00"));
-  EXPECT_EQ(entries(screen().RComboVendor), (QStringList{" ", " ADD NEW VENDOR", "beta Seed"}));
-  screen().RCancel->click();
+  EXPECT_EQ(screen().toBalanceBox->text(), QStringLiteral("95.00"));
+  EXPECT_EQ(entries(screen().vendorCombo), (QStringList{" ", " ADD NEW VENDOR", "beta Seed"}));
+  screen().cancelButton->click();
 }
 
 TEST_F(TransactionsVendorTest, PickerIsFilledFromATidiedVendorFile) {
@@ -267,50 +267,50 @@ TEST_F(TransactionsVendorTest, PickerIsFilledFromATidiedVendorFile) {
   books()->execute(sql,
                    {Value(std::string(" ")), Value(std::string(" ")), Value(std::string(" "))});
   screen().showForm();
-  EXPECT_EQ(entries(screen().RComboVendor),
+  EXPECT_EQ(entries(screen().vendorCombo),
             (QStringList{" ", " ADD NEW VENDOR", "Acme Feed", "beta Seed", "Farm /2"}));
   auto& setups = qv::forms::Screens::get<TranSetups>();
-  EXPECT_EQ(setups.ComboVendor->ListCount(), 3);
+  EXPECT_EQ(setups.vendorCombo->ListCount(), 3);
   EXPECT_EQ(
       books()->openRecordset("SELECT Count(*) AS n FROM VendorDescription")->field("n").toInt(), 4);
   // The arrow keys leave the picker instead of walking its list.
   addPurchase();
-  screen().RComboVendor->setEditText(QStringLiteral(" "));
+  screen().vendorCombo->setEditText(QStringLiteral(" "));
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-  QApplication::sendEvent(screen().RComboVendor, &down);
-  EXPECT_EQ(screen().RComboVendor->currentText(), QStringLiteral(" "));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral(" "));
-  screen().RCancel->click();
+  QApplication::sendEvent(screen().vendorCombo, &down);
+  EXPECT_EQ(screen().vendorCombo->currentText(), QStringLiteral(" "));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral(" "));
+  screen().cancelButton->click();
 }
 
 TEST_F(TransactionsVendorTest, ReturnWhileEditingAppliesTheVendorAgain) {
   addPurchase();
-  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
-  screen().RUpdate->click();
-  screen().RCancel->click();
-  screen().REdit->click();
+  screen().vendorCombo->setEditText(QStringLiteral("Acme Feed"));
+  screen().updateButton->click();
+  screen().cancelButton->click();
+  screen().editButton->click();
   ASSERT_TRUE(state().TransactionEditMode);
-  screen().RComboVendor->setEditText(QStringLiteral("Acme Feed"));
-  screen().TextpName->setText(QStringLiteral("Someone Else"));
+  screen().vendorCombo->setEditText(QStringLiteral("Acme Feed"));
+  screen().nameBox->setText(QStringLiteral("Someone Else"));
   auto& setups = qv::forms::Screens::get<TranSetups>();
-  setups.ComboVendor->setText(QStringLiteral("Acme Feed"));
-  setups.cvReturn->click();
+  setups.vendorCombo->setText(QStringLiteral("Acme Feed"));
+  setups.vendorReturnButton->click();
   // The key box was emptied first, so the same vendor filled the header again.
-  EXPECT_EQ(screen().Text13->text(), QStringLiteral("Acme Feed"));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Acme Feed"));
-  EXPECT_EQ(screen().TextpAmount->text().trimmed(), QStringLiteral("100.00"));
-  screen().RCancel->click();
+  EXPECT_EQ(screen().vendorKeyBox->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Acme Feed"));
+  EXPECT_EQ(screen().amountBox->text().trimmed(), QStringLiteral("100.00"));
+  screen().cancelButton->click();
 }
 
 TEST_F(TransactionsVendorTest, BarterTakesNoAmountFromTheVendor) {
   screen().showForm();
-  screen().SSTab1->setTab(tabs::Barter);
-  screen().RAdd->click();
+  screen().tabStrip->setTab(Tab::Barter);
+  screen().addButton->click();
   ASSERT_TRUE(state().TransactionAddMode);
-  screen().RComboVendor->setEditText(QStringLiteral("Acme"));
-  EXPECT_EQ(screen().TextpAmount->text(), QStringLiteral("0.00"));
-  EXPECT_EQ(screen().TextpName->text(), QStringLiteral("Acme Feed"));
-  screen().RCancel->click();
+  screen().vendorCombo->setEditText(QStringLiteral("Acme"));
+  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("0.00"));
+  EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Acme Feed"));
+  screen().cancelButton->click();
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(PayrollMenuTest, OpensFromTheMainMenuAndMakesTheCompanyReady) {
   EXPECT_FALSE(exists("Sample Farm/H2AHours.MDB"));
   EXPECT_TRUE(qv::shell::CompanyContext::current().payrollPath().endsWith(
       QStringLiteral("Sample Farm/CompanyPayroll.MDB")));
-  EXPECT_EQ(menu->Command6->text(), QStringLiteral("E&xit Version 2007.25.01"));
+  EXPECT_EQ(menu->exitButton->text(), QStringLiteral("E&xit Version 2007.25.01"));
   // The screens of later payroll work are not part of the program yet.
   EXPECT_FALSE(menu->button(QStringLiteral("Command18"))->isEnabled());
   EXPECT_TRUE(menu->button(QStringLiteral("Command15"))->isEnabled());
@@ -116,7 +116,7 @@ TEST_F(PayrollMenuTest, EveryReturnLoadsTheMenuAnew) {
   processDeletes();
   QvPayrollMenu* menu = Screens::find<QvPayrollMenu>();
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->Command6->text(), QStringLiteral("E&xit Version 2007.25.01"));
+  EXPECT_EQ(menu->exitButton->text(), QStringLiteral("E&xit Version 2007.25.01"));
   EXPECT_TRUE(qv::shell::CompanyContext::current().PayrollMode);
 }
 
@@ -132,7 +132,7 @@ TEST_F(PayrollMenuTest, AccountingSystemAddsTheLiabilityGroupsBeforeTheMainMenuL
         ->RecordCount();
   };
   ASSERT_EQ(groups(), 0);
-  Screens::find<QvPayrollMenu>()->Command10->click();
+  Screens::find<QvPayrollMenu>()->accountingButton->click();
   processDeletes();
   EXPECT_FALSE(qv::shell::CompanyContext::current().PayrollMode);
   EXPECT_TRUE(Screens::isLoaded<QvMenu>());
@@ -146,7 +146,7 @@ TEST_F(PayrollMenuTest, AccountingSystemAddsTheLiabilityGroupsBeforeTheMainMenuL
 TEST_F(PayrollMenuTest, ExitEndsTheProgramAfterTheGroupsAreAdded) {
   openPayroll();
   addEmployee(1, "Ann", "123-45-6789", "Michigan");
-  EXPECT_THROW(Screens::find<QvPayrollMenu>()->Command6->click(), ProgramEnded);
+  EXPECT_THROW(Screens::find<QvPayrollMenu>()->exitButton->click(), ProgramEnded);
   EXPECT_TRUE(ended());
   EXPECT_FALSE(qv::shell::CompanyContext::current().PayrollMode);
   EXPECT_EQ(open("Sample Farm/CompanyDefault.MDB")

@@ -55,7 +55,7 @@ TEST(BudgetCashFlowCode, ClassifiesEachKindOfCashMove) {
 // Capital paid in on a receipt, with the ledger's own sign rule: the line posts on the credit
 // side, which is the normal side of a net-worth account, so its effect is positive.
 TEST(BudgetCashFlowCode, CapitalPaidInOnAReceiptIsAnInflow) {
-  const QString side = qv::ledger::LineSideForTab(0);  // Receipts
+  const QString side = qv::ledger::LineSideForTab(qv::ledger::Tab::Receipts);
   const double effect = qv::ledger::SignedEffect(5000, side, QStringLiteral("CR"));
   const int code = BudgetCashFlowCode("NetWorth", "CR", "Partnership", "Shares", effect);
   EXPECT_EQ(code, 12);

@@ -13,6 +13,18 @@
 namespace qv::reports {
 namespace {
 
+// The year options read the row of their year: two years before the start, one, the current.
+TEST(BudgetOptions, YearOptionsReadTheRowOfTheirYear) {
+  EXPECT_EQ(YearRow(TotalFrom::TwoYearsPrior), 1);
+  EXPECT_EQ(YearRow(TotalFrom::OneYearPrior), 2);
+  EXPECT_EQ(YearRow(TotalFrom::CurrentYear), 3);
+  EXPECT_THROW(YearRow(TotalFrom::ZeroBudget), std::out_of_range);
+  EXPECT_EQ(YearRow(MonthlyDistribution::LikeTwoYearsPrior), 1);
+  EXPECT_EQ(YearRow(MonthlyDistribution::LikeOneYearPrior), 2);
+  EXPECT_EQ(YearRow(MonthlyDistribution::LikeCurrentYear), 3);
+  EXPECT_THROW(YearRow(MonthlyDistribution::EachMonthSame), std::out_of_range);
+}
+
 using testing::BudgetBooks;
 
 TwelveMonths months(std::initializer_list<double> first) {

@@ -66,9 +66,9 @@ class BudgetScreenTest : public qv::test::ShellProgramFolder {
   // Opens the general budget on the line of the account.
   QvBudget& generalOn(const QString& account) {
     QvBudget& s = screen();
-    s.cBudget->click();
+    s.generalButton->click();
     for (int i = 0; i < static_cast<int>(s.lines().size()) && s.Line.account != account; ++i)
-      s.cNext->click();
+      s.nextButton->click();
     EXPECT_EQ(s.Line.account, account);
     return s;
   }
@@ -89,12 +89,12 @@ TEST_F(BudgetScreenTest, LoadCopiesTheTemplateAndProposesTheNextBusinessYear) {
   QvBudget& s = screen();
   EXPECT_TRUE(exists("Sample Farm/QvBudget.MDB"));
   EXPECT_EQ(s.windowTitle(), "Budgeting For - Sample Farm");
-  EXPECT_EQ(s.Combo1->Text(), "Jan");
-  EXPECT_EQ(s.Text1->text(), "2027");
-  EXPECT_EQ(s.Combo2->Text(), "Jan");
-  EXPECT_EQ(s.Text2->text(), "2026");
-  EXPECT_TRUE(s.Frame1->isVisible());
-  EXPECT_FALSE(s.Frame4->isVisible());
+  EXPECT_EQ(s.startMonthCombo->Text(), "Jan");
+  EXPECT_EQ(s.startYearBox->text(), "2027");
+  EXPECT_EQ(s.toActualMonthCombo->Text(), "Jan");
+  EXPECT_EQ(s.toActualYearBox->text(), "2026");
+  EXPECT_TRUE(s.optionsFrame->isVisible());
+  EXPECT_FALSE(s.budgetFrame->isVisible());
   auto budget = open("Sample Farm/QvBudget.MDB");
   EXPECT_EQ(budget->openRecordset("Select Count(*) As n from ActualData")->field("n").toInt(), 1);
   EXPECT_GT(budget->openRecordset("Select Count(*) As n from BudgetAccounts")->field("n").toInt(),
@@ -105,7 +105,7 @@ TEST_F(BudgetScreenTest, LoadCopiesTheTemplateAndProposesTheNextBusinessYear) {
 // too: its help text says so and no longer promises to keep those months.
 TEST_F(BudgetScreenTest, SetToActualsHelpTextSaysItReplacesTheWholeBudget) {
   QvBudget& s = screen();
-  const QString help = s.Label2[0]->text();
+  const QString help = s.optionHelpLabels[0]->text();
   EXPECT_TRUE(
       help.contains(QStringLiteral("Replaces The Whole Budget Before The Date You Specify")))
       << help.toStdString();
@@ -129,52 +129,52 @@ TEST_F(BudgetScreenTest, GeneralShowsTheLineAndItsActualsByMonth) {
   post(2, "Purchases", "2026-03-20", "Feed Purchased", 50, "Beef");
   post(3, "Purchases", "2025-01-05", "Feed Purchased", 30);
   QvBudget& s = generalOn("Feed Purchased");
-  EXPECT_TRUE(s.Frame4->isVisible());
-  EXPECT_FALSE(s.Frame1->isVisible());
-  EXPECT_EQ(s.Frame4->title(), "Budget Beginning Jan 2027");
-  EXPECT_EQ(s.Grid1->TextMatrix(0, 1), "Jan  2027");
-  EXPECT_EQ(s.Grid2->TextMatrix(0, 6), "Dec  2027");
-  EXPECT_EQ(s.Grid1->TextMatrix(2, 3), "150.00");  // March 2026, one year prior
-  EXPECT_EQ(s.Grid1->TextMatrix(1, 1), "30.00");   // January 2025
-  EXPECT_EQ(s.Grid4->TextMatrix(2, 0), "150.00");
-  EXPECT_EQ(s.Grid3->TextMatrix(1, 0), "Expense");
-  EXPECT_EQ(s.Grid3->ColWidth(3), 1);
+  EXPECT_TRUE(s.budgetFrame->isVisible());
+  EXPECT_FALSE(s.optionsFrame->isVisible());
+  EXPECT_EQ(s.budgetFrame->title(), "Budget Beginning Jan 2027");
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(0, 1), "Jan  2027");
+  EXPECT_EQ(s.lastMonthsGrid->TextMatrix(0, 6), "Dec  2027");
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(2, 3), "150.00");  // March 2026, one year prior
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(1, 1), "30.00");   // January 2025
+  EXPECT_EQ(s.totalGrid->TextMatrix(2, 0), "150.00");
+  EXPECT_EQ(s.keyGrid->TextMatrix(1, 0), "Expense");
+  EXPECT_EQ(s.keyGrid->ColWidth(3), 1);
 }
 
 TEST_F(BudgetScreenTest, TypedMonthsAndToolsFillTheBudgetRow) {
   post(1, "Purchases", "2026-03-10", "Feed Purchased", 1000);
   QvBudget& s = generalOn("Feed Purchased");
-  s.tChange->setText("10");
-  s.Option1[1]->click();  // 1 Yr Prior
-  EXPECT_EQ(s.Grid4->TextMatrix(4, 0), "1100.00");
-  EXPECT_EQ(s.tBalance->text(), "1100.00");
-  EXPECT_TRUE(s.tBalance->styleSheet().contains("255, 192, 192"));
-  EXPECT_FALSE(s.Option1[1]->isChecked());
-  s.Option2[3]->click();  // each month the same
-  EXPECT_EQ(s.Grid1->TextMatrix(4, 1), "91.67");
-  EXPECT_EQ(s.Grid2->TextMatrix(4, 6), "91.63");
-  EXPECT_EQ(s.tBalance->text(), "0.00");
-  EXPECT_TRUE(s.tBalance->styleSheet().contains("224, 224, 224"));
+  s.changePercentBox->setText("10");
+  s.changeFromOptions[1]->click();  // 1 Yr Prior
+  EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), "1100.00");
+  EXPECT_EQ(s.toBalanceBox->text(), "1100.00");
+  EXPECT_TRUE(s.toBalanceBox->styleSheet().contains("255, 192, 192"));
+  EXPECT_FALSE(s.changeFromOptions[1]->isChecked());
+  s.monthlyDistributionOptions[3]->click();  // each month the same
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 1), "91.67");
+  EXPECT_EQ(s.lastMonthsGrid->TextMatrix(4, 6), "91.63");
+  EXPECT_EQ(s.toBalanceBox->text(), "0.00");
+  EXPECT_TRUE(s.toBalanceBox->styleSheet().contains("224, 224, 224"));
   // The month editor writes its cell at each change; Down moves along the ring.
-  s.Grid1->setCell(4, 6);
+  s.firstMonthsGrid->setCell(4, 6);
   s.Grid1_Click();
-  ASSERT_TRUE(s.Text4->isVisible());
-  s.Text4->setText("12.3");
-  EXPECT_EQ(s.Grid1->TextMatrix(4, 6), "12.30");
-  EXPECT_EQ(s.Text4->text(), "12.3");
-  QTest::keyClick(s.Text4, Qt::Key_Down);
-  EXPECT_FALSE(s.Text4->isVisible());
-  EXPECT_TRUE(s.Text5->isVisible());
-  EXPECT_EQ(s.Grid2->Col(), 1);
-  s.Grid2->setCell(4, 6);
+  ASSERT_TRUE(s.firstMonthsEditor->isVisible());
+  s.firstMonthsEditor->setText("12.3");
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 6), "12.30");
+  EXPECT_EQ(s.firstMonthsEditor->text(), "12.3");
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Down);
+  EXPECT_FALSE(s.firstMonthsEditor->isVisible());
+  EXPECT_TRUE(s.lastMonthsEditor->isVisible());
+  EXPECT_EQ(s.lastMonthsGrid->Col(), 1);
+  s.lastMonthsGrid->setCell(4, 6);
   s.Grid2_Click();
-  QTest::keyClick(s.Text5, Qt::Key_Down);
-  EXPECT_TRUE(s.Text3->isVisible());
-  s.Text3->setText("abc");
-  QTest::keyClick(s.Text3, Qt::Key_Up);
-  EXPECT_EQ(s.Grid4->TextMatrix(4, 0), "0.00");
-  EXPECT_TRUE(s.Text5->isVisible());
-  s.Option2[0]->click();  // like two years prior, which had no cash
+  QTest::keyClick(s.lastMonthsEditor, Qt::Key_Down);
+  EXPECT_TRUE(s.totalEditor->isVisible());
+  s.totalEditor->setText("abc");
+  QTest::keyClick(s.totalEditor, Qt::Key_Up);
+  EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), "0.00");
+  EXPECT_TRUE(s.lastMonthsEditor->isVisible());
+  s.monthlyDistributionOptions[0]->click();  // like two years prior, which had no cash
   EXPECT_EQ(prompter_.last().text,
             "You can not distribute from here because the total amount is zero");
 }
@@ -183,20 +183,20 @@ TEST_F(BudgetScreenTest, AChangedRowIsNotThrownAwayWithoutAQuestion) {
   post(1, "Purchases", "2026-03-10", "Feed Purchased", 100);
   QvBudget& s = generalOn("Feed Purchased");
   const int at = s.linePosition();
-  s.Grid1->setCell(4, 1);
+  s.firstMonthsGrid->setCell(4, 1);
   s.Grid1_Click();
-  s.Text4->setText("40");
+  s.firstMonthsEditor->setText("40");
   prompter_.queueAnswer(Answer::No);
-  s.cNext->click();
+  s.nextButton->click();
   EXPECT_EQ(prompter_.last().text, QvBudget::UnstoredQuestion());
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_EQ(s.linePosition(), at);
-  EXPECT_EQ(s.Grid1->TextMatrix(4, 1), "40.00");
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 1), "40.00");
   prompter_.queueAnswer(Answer::No);
-  s.cDone->click();
-  EXPECT_TRUE(s.Frame4->isVisible());
+  s.doneButton->click();
+  EXPECT_TRUE(s.budgetFrame->isVisible());
   prompter_.queueAnswer(Answer::Yes);
-  s.cNext->click();
+  s.nextButton->click();
   EXPECT_EQ(s.linePosition(), at + 1);
 }
 
@@ -204,42 +204,42 @@ TEST_F(BudgetScreenTest, UpdateAsksTheDistributionAndStoresTheLine) {
   post(1, "Purchases", "2026-03-10", "Feed Purchased", 300, "Hogs");
   post(2, "Purchases", "2026-04-10", "Feed Purchased", 100, "Beef");
   QvBudget& s = generalOn("Feed Purchased");
-  s.Grid1->setCell(4, 1);
+  s.firstMonthsGrid->setCell(4, 1);
   s.Grid1_Click();
-  s.Text4->setText("100");
-  s.cUpdate->click();
+  s.firstMonthsEditor->setText("100");
+  s.updateButton->click();
   EXPECT_EQ(prompter_.last().text.left(40), "You must select the method to distribute");
   EXPECT_EQ(budgetRows(), 0);
-  s.Option3[1]->click();
+  s.accountDistributionOptions[1]->click();
   prompter_.queueAnswer(Answer::No);
-  s.cUpdate->click();
+  s.updateButton->click();
   EXPECT_EQ(prompter_.last().text, "Do you want to distribute like one year prior?");
   EXPECT_EQ(prompter_.last().title, "How do you want to allocate the budget to sub-accounts");
   EXPECT_EQ(budgetRows(), 0);
   prompter_.queueAnswer(Answer::Yes);
-  s.cUpdate->click();
+  s.updateButton->click();
   EXPECT_EQ(budgetRows(), 2);  // Beef 25 and Hogs 75
   EXPECT_FALSE(s.budgetRowChanged());
-  s.cNext->click();  // stored: no question
-  s.cPrevious->click();
-  EXPECT_EQ(s.Grid1->TextMatrix(4, 1), "100.00");
+  s.nextButton->click();  // stored: no question
+  s.previousButton->click();
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 1), "100.00");
 }
 
 TEST_F(BudgetScreenTest, TheYearBoxIsValidated) {
   QvBudget& s = screen();
-  s.Text1->setText("2039");
-  s.cBudget->click();
+  s.startYearBox->setText("2039");
+  s.generalButton->click();
   EXPECT_EQ(prompter_.last().text, "The Year Must Be Between 2001 and 2038");
-  EXPECT_FALSE(s.Frame4->isVisible());
-  s.Text1->setText("2024.4");
-  s.cBudget->click();
-  EXPECT_EQ(s.Text1->text(), "2024");
-  EXPECT_TRUE(s.Frame4->isVisible());
+  EXPECT_FALSE(s.budgetFrame->isVisible());
+  s.startYearBox->setText("2024.4");
+  s.generalButton->click();
+  EXPECT_EQ(s.startYearBox->text(), "2024");
+  EXPECT_TRUE(s.budgetFrame->isVisible());
 }
 
 TEST_F(BudgetScreenTest, ReportsPrintTheTemplateWithTheFormulasOfThePeriod) {
   QvBudget& s = screen();
-  s.cReports->click();
+  s.reportsButton->click();
   EXPECT_EQ(prompter_.last().text, "You must create a budget before you can create reports");
   open("Sample Farm/QvBudget.MDB")
       ->execute(
@@ -252,12 +252,12 @@ TEST_F(BudgetScreenTest, ReportsPrintTheTemplateWithTheFormulasOfThePeriod) {
           "'Income', 'A', 'Farm', 'Custom Hire Income', ' ', ' ', 'Income', 2, 75)");
   dir_.copyFromProgram("MGBudgetCF.rpt");
   prompter_.queueText("1234.567");
-  s.cReports->click();
-  EXPECT_TRUE(s.Frame8->isVisible());
-  EXPECT_EQ(s.Frame8->title(), "Budget Reports Beginning  1/1/ 2027");
+  s.reportsButton->click();
+  EXPECT_TRUE(s.reportsFrame->isVisible());
+  EXPECT_EQ(s.reportsFrame->title(), "Budget Reports Beginning  1/1/ 2027");
   EXPECT_EQ(prompter_.last().defaultText, "40");  // budgeted inflow before the start
-  EXPECT_EQ(s.Text7->text(), "1234.57");
-  s.ReportOptions[0]->click();
+  EXPECT_EQ(s.startingCashBox->text(), "1234.57");
+  s.reportOptions[0]->click();
   ASSERT_EQ(sink_.requests.size(), 1u);
   const auto& r = sink_.requests[0];
   EXPECT_TRUE(r.reportFileName.endsWith("/MGBudgetCF.rpt"));
@@ -267,7 +267,7 @@ TEST_F(BudgetScreenTest, ReportsPrintTheTemplateWithTheFormulasOfThePeriod) {
   EXPECT_EQ(r.formulas.at(2), "M1= 'Jan'");
   EXPECT_EQ(r.formulas.at(25), "Y12= '2027'");
   EXPECT_EQ(r.formulas.at(26), "BC1=  1234.57");
-  EXPECT_FALSE(s.ReportOptions[0]->isChecked());
+  EXPECT_FALSE(s.reportOptions[0]->isChecked());
   // The template prints the period's budget and carries the starting cash through it.
   ASSERT_TRUE(sink_.reports[0]);
   const QString text = qv::report::renderText(*sink_.reports[0]);
@@ -277,9 +277,9 @@ TEST_F(BudgetScreenTest, ReportsPrintTheTemplateWithTheFormulasOfThePeriod) {
   EXPECT_TRUE(text.contains("Custom Hire Income"));
   EXPECT_TRUE(text.contains("1,309.57"));  // the cash at the end of January
   // A template that is not there is reported; the screen stays.
-  s.ReportOptions[7]->click();
+  s.reportOptions[7]->click();
   EXPECT_TRUE(prompter_.last().text.contains("20504"));
-  EXPECT_TRUE(s.Frame8->isVisible());
+  EXPECT_TRUE(s.reportsFrame->isVisible());
 }
 
 TEST_F(BudgetScreenTest, CompanyNameReachesTheTitleEscaped) {
@@ -292,8 +292,8 @@ TEST_F(BudgetScreenTest, CompanyNameReachesTheTitleEscaped) {
           "#1/1/2002#, 5)");
   dir_.copyFromProgram("QDBACF.rpt");
   QvBudget& s = screen();
-  s.cReports->click();
-  s.ReportOptions[7]->click();
+  s.reportsButton->click();
+  s.reportOptions[7]->click();
   ASSERT_EQ(sink_.requests.size(), 1u);
   EXPECT_EQ(sink_.requests[0].formulas.at(0),
             "Header1= 'Detailed Quarterly Budget Versus Actual for O''Brien Farm'");
@@ -302,13 +302,13 @@ TEST_F(BudgetScreenTest, CompanyNameReachesTheTitleEscaped) {
 
 TEST_F(BudgetScreenTest, SetToActualRefusesABadYearAndAsksFirst) {
   QvBudget& s = screen();
-  s.Text2->setText("20011");
-  s.cUpdateActual->click();
+  s.toActualYearBox->setText("20011");
+  s.setToActualButton->click();
   EXPECT_EQ(prompter_.last().text.left(24), "The Set To Actual year m");
-  s.Text2->setText("2026");
-  s.Combo2->setListIndex(4);
+  s.toActualYearBox->setText("2026");
+  s.toActualMonthCombo->setListIndex(4);
   prompter_.queueAnswer(Answer::No);
-  s.cUpdateActual->click();
+  s.setToActualButton->click();
   EXPECT_TRUE(prompter_.last().text.contains("prior to 5/1/2026"));
   EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
   EXPECT_EQ(prompter_.last().title, "This Process Can Only Be Reversed Manually.");
@@ -319,48 +319,48 @@ TEST_F(BudgetScreenTest, SetToActualRefusesABadYearAndAsksFirst) {
   qv::forms::Screens::unload<QvBudget>();
   qv::test::processDeletes();
   QvBudget& again = screen();
-  again.Text2->setText("2026");
-  again.Combo2->setListIndex(4);
+  again.toActualYearBox->setText("2026");
+  again.toActualMonthCombo->setListIndex(4);
   prompter_.queueAnswer(Answer::Yes);
-  again.cUpdateActual->click();
+  again.setToActualButton->click();
   EXPECT_EQ(budgetRows(), 1);
 }
 
 TEST_F(BudgetScreenTest, PickListsChooseTheLine) {
   post(1, "Purchases", "2026-03-10", "Feed Purchased", 100);
   QvBudget& s = screen();
-  s.cBudget->click();
+  s.generalButton->click();
   EXPECT_EQ(s.Line.typeName, "Income");
-  s.Grid3->setCell(1, 0);
+  s.keyGrid->setCell(1, 0);
   s.Grid3_Click();
-  ASSERT_EQ(s.lAccts->ListCount(), 12);
-  s.lAccts->setListIndex(6);  // Expense: the first expense line of the entity
+  ASSERT_EQ(s.accountList->ListCount(), 12);
+  s.accountList->setListIndex(6);  // Expense: the first expense line of the entity
   EXPECT_EQ(s.Line.typeName, "Expense");
   EXPECT_EQ(s.Line.entity, "Farm");
-  s.Grid3->setCell(1, 2);
+  s.keyGrid->setCell(1, 2);
   s.Grid3_Click();
-  ASSERT_TRUE(s.lAccts->isVisible());
-  EXPECT_FALSE(s.cNext->isEnabled());
-  EXPECT_EQ(s.lAccts->List(0), "*******Expense*******");
+  ASSERT_TRUE(s.accountList->isVisible());
+  EXPECT_FALSE(s.nextButton->isEnabled());
+  EXPECT_EQ(s.accountList->List(0), "*******Expense*******");
   int feed = -1;
-  for (int i = 0; i < s.lAccts->ListCount(); ++i)
-    if (s.lAccts->List(i) == "Feed Purchased") feed = i;
+  for (int i = 0; i < s.accountList->ListCount(); ++i)
+    if (s.accountList->List(i) == "Feed Purchased") feed = i;
   ASSERT_GE(feed, 0);
-  s.lAccts->setListIndex(feed);
-  EXPECT_FALSE(s.lAccts->isVisible());
-  EXPECT_TRUE(s.cNext->isEnabled());
+  s.accountList->setListIndex(feed);
+  EXPECT_FALSE(s.accountList->isVisible());
+  EXPECT_TRUE(s.nextButton->isEnabled());
   EXPECT_EQ(s.Line.account, "Feed Purchased");
-  EXPECT_EQ(s.Grid1->TextMatrix(2, 3), "100.00");
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(2, 3), "100.00");
   // The heading item itself: the first line of the type and entity.
   s.Grid3_Click();
-  s.lAccts->setListIndex(0);
+  s.accountList->setListIndex(0);
   EXPECT_EQ(s.Line.typeName, "Expense");
   EXPECT_NE(s.Line.account, " ");
 }
 
 TEST_F(BudgetScreenTest, ExitShowsTheMenuAgain) {
   QvBudget& s = screen();
-  s.cExit->click();
+  s.exitButton->click();
   qv::test::processDeletes();
   EXPECT_TRUE(qv::forms::Screens::isLoaded<qv::shell::QvMenu>());
   EXPECT_FALSE(qv::forms::Screens::isLoaded<QvBudget>());
@@ -393,8 +393,8 @@ TEST_F(BudgetScreenTest, EveryBudgetTemplatePrintsItsFormulas) {
           "'Expense', 'B', 'Farm', 'Feed Purchased', 'Hogs', ' ', 'Expense', 14, 50)");
   for (const BudgetReport& r : BudgetReports()) dir_.copyFromProgram(r.fileName);
   prompter_.queueText("100");
-  s.cReports->click();
-  for (QRadioButton* option : s.ReportOptions) option->click();
+  s.reportsButton->click();
+  for (QRadioButton* option : s.reportOptions) option->click();
   ASSERT_EQ(sink_.requests.size(), 8u) << prompter_.texts().join("\n").toStdString();
   for (size_t i = 0; i < 8; ++i) {
     const QString text = qv::report::renderText(*sink_.reports[i]);
@@ -417,27 +417,27 @@ TEST_F(BudgetScreenTest, DetailedListsTheSubAccountsOfTheMarkedWindow) {
   post(1, "Purchases", "2026-03-10", "Feed Purchased", 100, "Hogs");
   post(2, "Purchases", "2026-03-20", "Feed Purchased", 50, "Beef");
   QvBudget& s = screen();
-  s.cBudget2->click();  // nothing marked yet: no line
-  EXPECT_TRUE(s.Frame4->isVisible());
+  s.detailedButton->click();  // nothing marked yet: no line
+  EXPECT_TRUE(s.budgetFrame->isVisible());
   EXPECT_TRUE(s.lines().empty());
-  EXPECT_FALSE(s.Frame7->isVisible());
-  s.cNext->click();  // an empty list: nothing happens
-  s.cDone->click();
-  s.cBudget->click();
-  s.cDone->click();
-  s.cBudget2->click();
+  EXPECT_FALSE(s.accountDistributionFrame->isVisible());
+  s.nextButton->click();  // an empty list: nothing happens
+  s.doneButton->click();
+  s.generalButton->click();
+  s.doneButton->click();
+  s.detailedButton->click();
   ASSERT_EQ(s.lines().size(), 2u);
-  EXPECT_EQ(s.Grid3->TextMatrix(1, 3), "Beef");
-  EXPECT_EQ(s.Grid1->TextMatrix(2, 3), "50.00");
-  s.Grid1->setCell(4, 2);
+  EXPECT_EQ(s.keyGrid->TextMatrix(1, 3), "Beef");
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(2, 3), "50.00");
+  s.firstMonthsGrid->setCell(4, 2);
   s.Grid1_Click();
-  s.Text4->setText("7");
-  s.cUpdate->click();  // no question in detailed mode
+  s.firstMonthsEditor->setText("7");
+  s.updateButton->click();  // no question in detailed mode
   EXPECT_EQ(budgetRows(), 1);
   // Closing the window with a changed row asks first.
-  s.Grid1->setCell(4, 3);
+  s.firstMonthsGrid->setCell(4, 3);
   s.Grid1_Click();
-  s.Text4->setText("9");
+  s.firstMonthsEditor->setText("9");
   prompter_.queueAnswer(Answer::No);
   s.close();
   EXPECT_TRUE(s.isVisible());

@@ -40,10 +40,10 @@ TEST_F(CFlowTest, MenuOpensTheScreenWithTheYearsOfTheBooks) {
   ASSERT_TRUE(menu.button(QStringLiteral("Command20"))->isEnabled());
   auto& screen = openFromMenu();
   EXPECT_EQ(screen.windowTitle(), QStringLiteral("Cashflow for Sample Farm"));
-  EXPECT_EQ(screen.ComboMonth->ListCount(), 12);
-  EXPECT_EQ(screen.ComboMonth->Text(), QStringLiteral("1"));
-  EXPECT_EQ(screen.ComboYear->Text(), QStringLiteral("2024"));
-  EXPECT_TRUE(screen.Command3->isHidden());
+  EXPECT_EQ(screen.monthCombo->ListCount(), 12);
+  EXPECT_EQ(screen.monthCombo->Text(), QStringLiteral("1"));
+  EXPECT_EQ(screen.yearCombo->Text(), QStringLiteral("2024"));
+  EXPECT_TRUE(screen.reportsButton->isHidden());
   EXPECT_FALSE(menu.isVisible());
   EXPECT_TRUE(books->hasTable("CFlow"));
 }
@@ -51,19 +51,19 @@ TEST_F(CFlowTest, MenuOpensTheScreenWithTheYearsOfTheBooks) {
 TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   auto& screen = openFromMenu();
   qv::shell::CompanyContext::current().Printers.ReportPrinterName = QStringLiteral("Office Laser");
-  screen.ComboMonth->setText(QStringLiteral("4"));
-  screen.Command1->click();
+  screen.monthCombo->setText(QStringLiteral("4"));
+  screen.calculateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
-  EXPECT_FALSE(screen.Command3->isHidden());
+  EXPECT_FALSE(screen.reportsButton->isHidden());
   EXPECT_EQ(number("Select Count(*) from CFlow where Header = False"), 2);
-  screen.Command3->click();
-  EXPECT_FALSE(screen.Frame1->isHidden());
+  screen.reportsButton->click();
+  EXPECT_FALSE(screen.reportsFrame->isHidden());
   EXPECT_EQ(screen.DateRange(), QStringLiteral("DateRange= 'Beginning  Monday,  Apr. 1, 2024'"));
   // The company's chosen report printer stays as it was.
   EXPECT_EQ(qv::shell::CompanyContext::current().Printers.ReportPrinterName,
             QStringLiteral("Office Laser"));
 
-  screen.Option1[1]->click();
+  screen.reportOptions[1]->click();
   ASSERT_EQ(sink.requests.size(), 1u);
   const auto& monthly = sink.requests[0];
   EXPECT_TRUE(monthly.reportFileName.endsWith(QStringLiteral("/MFullCF.rpt")));
@@ -74,7 +74,7 @@ TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   EXPECT_TRUE(monthly.formulas.at(2).startsWith(QStringLiteral("TimeStamp= 'Created on ")));
   EXPECT_EQ(monthly.formulas.at(3), QStringLiteral("MH1= 'Apr'"));
   EXPECT_EQ(monthly.formulas.at(14), QStringLiteral("MH12= 'Mar'"));
-  EXPECT_FALSE(screen.Option1[1]->isChecked());
+  EXPECT_FALSE(screen.reportOptions[1]->isChecked());
   const QString detailed = sink.text(0);
   EXPECT_TRUE(detailed.contains(QStringLiteral("Detailed Monthly Cashflow for Sample Farm")))
       << detailed.toStdString();
@@ -82,7 +82,7 @@ TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   EXPECT_TRUE(detailed.contains(QStringLiteral("Cash at End of Month")));
   EXPECT_TRUE(detailed.contains(QStringLiteral("500.00")));
 
-  screen.Option1[2]->click();
+  screen.reportOptions[2]->click();
   ASSERT_EQ(sink.requests.size(), 2u);
   const auto& quarterly = sink.requests[1];
   EXPECT_TRUE(quarterly.reportFileName.endsWith(QStringLiteral("/QGenCF.rpt")));
@@ -93,50 +93,50 @@ TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   EXPECT_TRUE(general.contains(QStringLiteral("Income"))) << general.toStdString();
   EXPECT_TRUE(general.contains(QStringLiteral("Quarter 4")));
 
-  screen.Command4->click();
-  EXPECT_TRUE(screen.Frame1->isHidden());
-  screen.Command3->click();
+  screen.closeButton->click();
+  EXPECT_TRUE(screen.reportsFrame->isHidden());
+  screen.reportsButton->click();
   EXPECT_EQ(screen.DateRange(), QStringLiteral("DateRange= 'Beginning  Monday,  Apr. 1, 2024'"));
 }
 
 TEST_F(CFlowTest, TypedMonthAndYearAreRefused) {
   auto& screen = openFromMenu();
-  screen.ComboMonth->setText(QStringLiteral("13"));
-  screen.Command1->click();
+  screen.monthCombo->setText(QStringLiteral("13"));
+  screen.calculateButton->click();
   ASSERT_EQ(messages().size(), 1);
-  screen.ComboMonth->setText(QStringLiteral("4"));
-  screen.ComboYear->setText(QStringLiteral("twenty"));
-  screen.Command1->click();
+  screen.monthCombo->setText(QStringLiteral("4"));
+  screen.yearCombo->setText(QStringLiteral("twenty"));
+  screen.calculateButton->click();
   EXPECT_EQ(messages().size(), 2);
-  EXPECT_TRUE(screen.Command3->isHidden());
-  EXPECT_FALSE(screen.Command1->isHidden());
+  EXPECT_TRUE(screen.reportsButton->isHidden());
+  EXPECT_FALSE(screen.calculateButton->isHidden());
 }
 
 TEST_F(CFlowTest, BooksWithoutTransactionsHaveNoYearToCalculate) {
   books->execute("Delete * from Records");
   books->execute("Delete * from Details");
   auto& screen = openFromMenu();
-  EXPECT_EQ(screen.ComboYear->ListCount(), 0);
-  screen.Command1->click();
+  EXPECT_EQ(screen.yearCombo->ListCount(), 0);
+  screen.calculateButton->click();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains(QStringLiteral("no transactions after 1998")));
-  EXPECT_TRUE(screen.Command3->isHidden());
+  EXPECT_TRUE(screen.reportsButton->isHidden());
 }
 
 TEST_F(CFlowTest, MissingTemplateIsToldAndTheOptionCanBeChosenAgain) {
   std::filesystem::remove(file("QFullCF.rpt"));
   auto& screen = openFromMenu();
-  screen.Command1->click();
-  screen.Command3->click();
-  screen.Option1[3]->click();
+  screen.calculateButton->click();
+  screen.reportsButton->click();
+  screen.reportOptions[3]->click();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("The report could not be printed.")));
-  EXPECT_FALSE(screen.Option1[3]->isChecked());
+  EXPECT_FALSE(screen.reportOptions[3]->isChecked());
 }
 
 TEST_F(CFlowTest, ExitShowsTheMenuAgain) {
   auto& screen = openFromMenu();
-  screen.Command2[0]->click();
+  screen.exitButtons[0]->click();
   processDeletes();
   EXPECT_TRUE(Screens::get<qv::shell::QvMenu>().isVisible());
   EXPECT_EQ(Screens::find<CFlow>(), nullptr);

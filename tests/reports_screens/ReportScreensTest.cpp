@@ -152,12 +152,12 @@ class ReportScreensTest : public qv::test::ShellProgramFolder {
 TEST_F(ReportScreensTest, FinancialModeSetsThePeriodUp) {
   ReportForm& f = openReports(0);
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Sample Farm - Reports"));
-  EXPECT_EQ(f.Text1->text(), QStringLiteral("1/1/2026"));
-  EXPECT_EQ(f.Text2->text(), QStringLiteral("12/31/2026"));
-  EXPECT_FALSE(f.Text1->isEnabled());
-  EXPECT_FALSE(f.Frame1[0]->isVisibleTo(&f));
-  EXPECT_TRUE(f.Frame1[4]->isVisibleTo(&f));
-  EXPECT_FALSE(f.Option[20]->isEnabled());
+  EXPECT_EQ(f.beginDateBox->text(), QStringLiteral("1/1/2026"));
+  EXPECT_EQ(f.endDateBox->text(), QStringLiteral("12/31/2026"));
+  EXPECT_FALSE(f.beginDateBox->isEnabled());
+  EXPECT_FALSE(f.reportFrames[0]->isVisibleTo(&f));
+  EXPECT_TRUE(f.reportFrames[4]->isVisibleTo(&f));
+  EXPECT_FALSE(f.reportOptions[20]->isEnabled());
   EXPECT_NE(query("DetailDBorCR").find("#2026-01-01# and #2026-12-31#"), std::string::npos);
   auto rs = books()->openRecordset("Select * from DateRanges");
   EXPECT_EQ(rs->field("WhoAmI").toString(), "Sample Farm");
@@ -172,24 +172,24 @@ TEST_F(ReportScreensTest, FinancialModeSetsThePeriodUp) {
 
 TEST_F(ReportScreensTest, SavingAnEndBeforeTheBeginGivesOneDay) {
   ReportForm& f = openReports(0);
-  f.Command2->click();
-  EXPECT_TRUE(f.Text1->isEnabled());
-  EXPECT_FALSE(f.Command1->isEnabled());
-  f.Text1->setText(QStringLiteral("030126"));
-  f.DateBox_LostFocus(f.Text1);
-  EXPECT_EQ(f.Text1->text(), QStringLiteral("3/1/2026"));
-  f.Text2->setText(QStringLiteral("2/1/2026"));
-  f.Combo1->setListIndex(f.Combo1->findText(QStringLiteral("2026")));
-  f.Option[2]->setChecked(true);
-  f.Command3->click();
+  f.changeDatesButton->click();
+  EXPECT_TRUE(f.beginDateBox->isEnabled());
+  EXPECT_FALSE(f.exitButton->isEnabled());
+  f.beginDateBox->setText(QStringLiteral("030126"));
+  f.DateBox_LostFocus(f.beginDateBox);
+  EXPECT_EQ(f.beginDateBox->text(), QStringLiteral("3/1/2026"));
+  f.endDateBox->setText(QStringLiteral("2/1/2026"));
+  f.taxYearCombo->setListIndex(f.taxYearCombo->findText(QStringLiteral("2026")));
+  f.reportOptions[2]->setChecked(true);
+  f.saveDatesButton->click();
   // The tax year just saved is the one copied.
   auto tf =
       books()->openRecordset("Select TaxLine from Accounts2 where Account = 'Feed Purchased'");
   ASSERT_FALSE(tf->EOF());
   EXPECT_EQ(tf->field("TaxLine").toString(), "  16");
-  EXPECT_EQ(f.Text2->text(), QStringLiteral("3/1/2026"));
-  EXPECT_FALSE(f.Option[2]->isChecked());
-  EXPECT_TRUE(f.Command1->isEnabled());
+  EXPECT_EQ(f.endDateBox->text(), QStringLiteral("3/1/2026"));
+  EXPECT_FALSE(f.reportOptions[2]->isChecked());
+  EXPECT_TRUE(f.exitButton->isEnabled());
   auto rs = books()->openRecordset("Select * from DateRanges");
   EXPECT_EQ(rs->field("BeginningDate").toString().substr(0, 10), "2026-03-01");
   EXPECT_EQ(rs->field("EndingDate").toString().substr(0, 10), "2026-03-01");
@@ -199,32 +199,32 @@ TEST_F(ReportScreensTest, SavingAnEndBeforeTheBeginGivesOneDay) {
 
 TEST_F(ReportScreensTest, InvalidDateBoxGetsTodayAfterTheMessage) {
   ReportForm& f = openReports(0);
-  f.Command2->click();
-  f.Text1->setText(QStringLiteral("123456"));
-  f.DateBox_LostFocus(f.Text1);
+  f.changeDatesButton->click();
+  f.beginDateBox->setText(QStringLiteral("123456"));
+  f.DateBox_LostFocus(f.beginDateBox);
   EXPECT_EQ(messages().back(), QStringLiteral("You entered an invalid date."));
-  EXPECT_EQ(f.Text1->text(), ShortDateText(qv::basic::Date::today()));
+  EXPECT_EQ(f.beginDateBox->text(), ShortDateText(qv::basic::Date::today()));
 }
 
 // The tax year shows beside the dates and is chosen with them.
 TEST_F(ReportScreensTest, TheTaxYearIsChosenWithTheDates) {
   ReportForm& f = openReports(0);
-  EXPECT_TRUE(f.Combo1->isVisible());
-  EXPECT_FALSE(f.Combo1->isEnabled());
-  f.Command2->click();
-  ASSERT_TRUE(f.Combo1->isEnabled());
+  EXPECT_TRUE(f.taxYearCombo->isVisible());
+  EXPECT_FALSE(f.taxYearCombo->isEnabled());
+  f.changeDatesButton->click();
+  ASSERT_TRUE(f.taxYearCombo->isEnabled());
   int index = -1;
-  for (int i = 0; i < f.Combo1->ListCount(); ++i)
-    if (f.Combo1->List(i) == QLatin1String("2025")) index = i;
+  for (int i = 0; i < f.taxYearCombo->ListCount(); ++i)
+    if (f.taxYearCombo->List(i) == QLatin1String("2025")) index = i;
   ASSERT_GE(index, 0);
-  f.Combo1->setListIndex(index);
-  f.Command3->click();
+  f.taxYearCombo->setListIndex(index);
+  f.saveDatesButton->click();
   auto rs = books()->openRecordset("Select MyYear from DateRanges");
   EXPECT_EQ(rs->field("MyYear").toString(), "2025");
-  f.Command1->click();
+  f.exitButton->click();
   qv::test::processDeletes();
   ReportForm& listing = openReports(1);
-  EXPECT_FALSE(listing.Combo1->isVisible());
+  EXPECT_FALSE(listing.taxYearCombo->isVisible());
 }
 
 // A company still on the template's period (2001, tax year 1999) starts at its business year.
@@ -235,9 +235,9 @@ TEST_F(ReportScreensTest, ANewCompanysPeriodIsItsBusinessYear) {
   open("Sample Farm/CompanyDefault2.MDB")
       ->execute("Update BusinessYear Set BeginDate = #7/1/2025#, EndDate = #6/30/2026#");
   ReportForm& f = openReports(0);
-  EXPECT_EQ(f.Text1->text(), QStringLiteral("7/1/2025"));
-  EXPECT_EQ(f.Text2->text(), QStringLiteral("6/30/2026"));
-  EXPECT_EQ(f.Combo1->Text(), QStringLiteral("2025"));
+  EXPECT_EQ(f.beginDateBox->text(), QStringLiteral("7/1/2025"));
+  EXPECT_EQ(f.endDateBox->text(), QStringLiteral("6/30/2026"));
+  EXPECT_EQ(f.taxYearCombo->Text(), QStringLiteral("2025"));
   auto rs = books()->openRecordset("Select * from DateRanges");
   EXPECT_EQ(rs->field("BeginningDate").toString().substr(0, 10), "2025-07-01");
   EXPECT_EQ(rs->field("EndingDate").toString().substr(0, 10), "2026-06-30");
@@ -246,7 +246,7 @@ TEST_F(ReportScreensTest, ANewCompanysPeriodIsItsBusinessYear) {
 
 TEST_F(ReportScreensTest, StatementOptionPrintsItsTemplate) {
   ReportForm& f = openReports(0);
-  f.Option[2]->click();
+  f.reportOptions[2]->click();
   const auto& r = last();
   EXPECT_EQ(r.reportFileName, programFile("GeneralIncomeStatement.rpt"));
   EXPECT_EQ(r.dataFile, f.booksPath());
@@ -255,38 +255,38 @@ TEST_F(ReportScreensTest, StatementOptionPrintsItsTemplate) {
   EXPECT_EQ(r.formulas.at(1), f.headings().periodRange);
   EXPECT_EQ(r.formulas.at(2), f.headings().timeStamp);
   EXPECT_TRUE(r.selectionFormula.isEmpty());
-  EXPECT_FALSE(f.Option[2]->isChecked());
-  f.Option[4]->click();
+  EXPECT_FALSE(f.reportOptions[2]->isChecked());
+  f.reportOptions[4]->click();
   EXPECT_EQ(last().formulas.at(1), f.headings().endDateRange);
   EXPECT_EQ(last().recordSource, QStringLiteral("DetailedNetWorthAfter"));
-  f.Option[18]->click();
+  f.reportOptions[18]->click();
   EXPECT_EQ(last().formulas.at(1), QStringLiteral("DateRange= ' '"));
   EXPECT_EQ(sink_.requests.size(), 3u);
 }
 
 TEST_F(ReportScreensTest, FaceSheetPassesItsLinesOnceOnly) {
   ReportForm& f = openReports(0);
-  f.Option[9]->click();
+  f.reportOptions[9]->click();
   const auto r = last();
   EXPECT_EQ(r.reportFileName, programFile("FaceSheet.rpt"));
   EXPECT_EQ(r.formulas.at(0), QStringLiteral("Title= 'NetWorth Statement for Sample Farm'"));
   EXPECT_EQ(r.formulas.at(1), f.headings().endDateRange);
   EXPECT_EQ(r.formulas.at(3), QStringLiteral("Cash= '500.00'"));
   EXPECT_EQ(r.formulas.size(), 67u);
-  f.Option[13]->click();
+  f.reportOptions[13]->click();
   EXPECT_EQ(last().formulas.size(), 3u);
 }
 
 TEST_F(ReportScreensTest, TrialBalanceRunsAndDoneRestoresThePeriod) {
   ReportForm& f = openReports(0);
-  f.Option[15]->click();
+  f.reportOptions[15]->click();
   auto* tb = qv::forms::Screens::find<TrialBalance>();
   ASSERT_NE(tb, nullptr);
   EXPECT_FALSE(f.isVisible());
-  EXPECT_EQ(tb->MyDate1->text(), QStringLiteral("1/1/2026"));
-  tb->MyDate1->setText(QStringLiteral("020126"));
-  EXPECT_EQ(tb->MyDate1->text(), QStringLiteral("2/1/2026"));
-  tb->Command2->click();
+  EXPECT_EQ(tb->startDateBox->text(), QStringLiteral("1/1/2026"));
+  tb->startDateBox->setText(QStringLiteral("020126"));
+  EXPECT_EQ(tb->startDateBox->text(), QStringLiteral("2/1/2026"));
+  tb->generalButton->click();
   const auto r = last();
   EXPECT_EQ(r.reportFileName, programFile("TrialBalance4.rpt"));
   EXPECT_TRUE(r.dataFile.endsWith(QStringLiteral("Sample Farm/CompanyDefault2.MDB")));
@@ -295,22 +295,22 @@ TEST_F(ReportScreensTest, TrialBalanceRunsAndDoneRestoresThePeriod) {
   EXPECT_EQ(r.formulas.at(5), QStringLiteral("AfterPeriod= '2/1/2026 Through 12/31/2026'"));
   EXPECT_NE(query("DetailDBorCRT").find("Between #2026-02-01# and #2026-12-31#"),
             std::string::npos);
-  tb->Command3->click();
+  tb->detailedButton->click();
   EXPECT_EQ(last().reportFileName, programFile("TrialBalance3.rpt"));
-  tb->Command1->click();
+  tb->doneButton->click();
   qv::test::processDeletes();
   EXPECT_TRUE(f.isVisible());
-  EXPECT_FALSE(f.Option[15]->isChecked());
+  EXPECT_FALSE(f.reportOptions[15]->isChecked());
   EXPECT_NE(query("DetailDBorCRT").find("<= #2026-12-31#"), std::string::npos);
   EXPECT_NE(query("DetailDBorCR").find("Between #2026-01-01# and #2026-12-31#"), std::string::npos);
 }
 
 TEST_F(ReportScreensTest, ClosingTheTrialBalanceByItsWindowBoxRestoresThePeriod) {
   ReportForm& f = openReports(0);
-  f.Option[15]->click();
+  f.reportOptions[15]->click();
   auto* tb = qv::forms::Screens::find<TrialBalance>();
   ASSERT_NE(tb, nullptr);
-  tb->Command2->click();
+  tb->generalButton->click();
   tb->close();
   qv::test::processDeletes();
   EXPECT_NE(query("DetailDBorCRT").find("<= #2026-12-31#"), std::string::npos);
@@ -318,56 +318,56 @@ TEST_F(ReportScreensTest, ClosingTheTrialBalanceByItsWindowBoxRestoresThePeriod)
 
 TEST_F(ReportScreensTest, TrialBalanceRefusesAnEndBeforeTheStart) {
   ReportForm& f = openReports(0);
-  f.Option[15]->click();
+  f.reportOptions[15]->click();
   auto* tb = qv::forms::Screens::find<TrialBalance>();
-  tb->MyDate2->setText(QStringLiteral("010125"));
+  tb->endDateBox->setText(QStringLiteral("010125"));
   const size_t before = sink_.requests.size();
-  tb->Command2->click();
+  tb->generalButton->click();
   EXPECT_EQ(messages().back(), QStringLiteral("The Ending Date has to be After the Starting Date"));
   EXPECT_EQ(sink_.requests.size(), before);
 }
 
 TEST_F(ReportScreensTest, TransactionListingMarksAndSelects) {
   ReportForm& f = openReports(1);
-  EXPECT_TRUE(f.Frame1[0]->isVisibleTo(&f));
-  EXPECT_FALSE(f.Frame1[1]->isVisibleTo(&f));
-  EXPECT_TRUE(f.Text1->isEnabled());
-  f.Option[5]->click();
-  EXPECT_TRUE(f.Frame3->isVisibleTo(&f));
-  f.cTrJournal->click();
+  EXPECT_TRUE(f.reportFrames[0]->isVisibleTo(&f));
+  EXPECT_FALSE(f.reportFrames[1]->isVisibleTo(&f));
+  EXPECT_TRUE(f.beginDateBox->isEnabled());
+  f.reportOptions[5]->click();
+  EXPECT_TRUE(f.listingFrame->isVisibleTo(&f));
+  f.journalButton->click();
   const auto& r = last();
   EXPECT_EQ(r.reportFileName, programFile("GeneralJournal.rpt"));
   EXPECT_EQ(r.formulas.at(0), QStringLiteral("Title= 'Journal Entries for Sample Farm'"));
   EXPECT_EQ(r.selectionFormula,
             QStringLiteral("{Details.Date} >= Date (2026,01 ,01 ) And {Details.Date}  <= Date "
                            "(2026,12 ,31 ) And {Details.UseMe} = True"));
-  for (int i = 1; i <= 12; ++i) EXPECT_TRUE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
+  for (int i = 1; i <= 12; ++i) EXPECT_TRUE(f.typeChecks[static_cast<size_t>(i)]->isChecked()) << i;
   auto rs = books()->openRecordset("Select [Transaction] from Details where UseMe = True");
   ASSERT_FALSE(rs->EOF());
   EXPECT_EQ(rs->field(0).toInt(), 1);
-  EXPECT_TRUE(f.CrystalReport1.SelectionFormula().isEmpty());
+  EXPECT_TRUE(f.reportControl.SelectionFormula().isEmpty());
   // A limit picked from the vendor list.
-  f.Combo9->setListIndex(f.Combo9->findText(QStringLiteral("O'Brien Grain")));
-  EXPECT_EQ(f.Text3->text(), QStringLiteral("O'Brien Grain"));
-  f.cTrReport->click();
+  f.vendorCombo->setListIndex(f.vendorCombo->findText(QStringLiteral("O'Brien Grain")));
+  EXPECT_EQ(f.vendorBox->text(), QStringLiteral("O'Brien Grain"));
+  f.listingReportButton->click();
   EXPECT_EQ(last().reportFileName, programFile("TransactionsNoNotes.rpt"));
 }
 
 TEST_F(ReportScreensTest, BeginningBalancesSelectionIsClearedAfterwards) {
   ReportForm& f = openReports(1);
-  f.Option[6]->click();
+  f.reportOptions[6]->click();
   EXPECT_EQ(last().selectionFormula, QStringLiteral("{Details.Type} = 'Beginning'"));
   EXPECT_EQ(last().formulas.at(1), QStringLiteral("DateRange= ' '"));
-  EXPECT_TRUE(f.CrystalReport1.SelectionFormula().isEmpty());
-  EXPECT_FALSE(f.Option[6]->isChecked());
+  EXPECT_TRUE(f.reportControl.SelectionFormula().isEmpty());
+  EXPECT_FALSE(f.reportOptions[6]->isChecked());
 }
 
 TEST_F(ReportScreensTest, TransactionsByAccountWithAFilter) {
   ReportForm& f = openReports(1);
-  f.Option[16]->click();
-  EXPECT_TRUE(f.Frame2->isVisibleTo(&f));
-  f.Combo2[0]->setText(QStringLiteral("O'Brien Grain"));
-  f.cCreate->click();
+  f.reportOptions[16]->click();
+  EXPECT_TRUE(f.byAccountFrame->isVisibleTo(&f));
+  f.filterCombos[0]->setText(QStringLiteral("O'Brien Grain"));
+  f.byAccountCreateButton->click();
   const auto& r = last();
   EXPECT_EQ(r.reportFileName, programFile("TranByAcct.rpt"));
   EXPECT_EQ(r.recordSource, QStringLiteral("TranByAcct"));
@@ -375,23 +375,23 @@ TEST_F(ReportScreensTest, TransactionsByAccountWithAFilter) {
             QStringLiteral("{TranByAcct.Date} >= Date (2026,01 ,01 ) And {TranByAcct.Date}  <= "
                            "Date (2026,12 ,31 )"));
   EXPECT_EQ(query("TranByAcct"), "Select * From Both2ByAccount Where Name = 'O''Brien Grain'");
-  EXPECT_FALSE(f.Frame2->isVisibleTo(&f));
-  EXPECT_FALSE(f.Option[16]->isChecked());
+  EXPECT_FALSE(f.byAccountFrame->isVisibleTo(&f));
+  EXPECT_FALSE(f.reportOptions[16]->isChecked());
 }
 
 TEST_F(ReportScreensTest, IncomeByEnterpriseForOneEntity) {
   ReportForm& f = openReports(0);
-  f.Option[19]->click();
-  EXPECT_TRUE(f.Frame1[7]->isVisibleTo(&f));
-  EXPECT_FALSE(f.Frame1[1]->isEnabled());
-  f.Combo3->setListIndex(f.Combo3->findText(QStringLiteral("Farm")));
-  f.Command5->click();
+  f.reportOptions[19]->click();
+  EXPECT_TRUE(f.reportFrames[7]->isVisibleTo(&f));
+  EXPECT_FALSE(f.reportFrames[1]->isEnabled());
+  f.incomeEntityCombo->setListIndex(f.incomeEntityCombo->findText(QStringLiteral("Farm")));
+  f.incomeCreateButton->click();
   EXPECT_EQ(query("IncomebyEnterprise"),
             "Select * from DetailedIncomeStatement where Entity = 'Farm'");
   EXPECT_EQ(last().formulas.at(0),
             QStringLiteral("Title= 'Income Statement by Enterprise for Sample Farm'"));
-  EXPECT_TRUE(f.Frame1[1]->isEnabled());
-  EXPECT_FALSE(f.Option[19]->isChecked());
+  EXPECT_TRUE(f.reportFrames[1]->isEnabled());
+  EXPECT_FALSE(f.reportOptions[19]->isChecked());
 }
 
 TEST_F(ReportScreensTest, MenuButtonsOpenTheReportScreen) {
@@ -402,8 +402,8 @@ TEST_F(ReportScreensTest, MenuButtonsOpenTheReportScreen) {
   menu.button(QStringLiteral("Command13"))->click();
   auto* f = qv::forms::Screens::find<ReportForm>();
   ASSERT_NE(f, nullptr);
-  EXPECT_TRUE(f->Frame1[0]->isVisibleTo(f));
-  f->Command1->click();
+  EXPECT_TRUE(f->reportFrames[0]->isVisibleTo(f));
+  f->exitButton->click();
   qv::test::processDeletes();
   EXPECT_TRUE(menu.isVisible());
 }
@@ -411,10 +411,10 @@ TEST_F(ReportScreensTest, MenuButtonsOpenTheReportScreen) {
 TEST_F(ReportScreensTest, MissingTemplateIsReportedAndTheScreenGoesOn) {
   QFile::remove(programFile("Entities.rpt"));
   ReportForm& f = openReports(0);
-  f.Option[13]->click();
+  f.reportOptions[13]->click();
   EXPECT_TRUE(messages().back().startsWith(QStringLiteral("Error = 20504")));
-  EXPECT_FALSE(f.Option[13]->isChecked());
-  EXPECT_FALSE(f.Label5->isVisibleTo(&f));
+  EXPECT_FALSE(f.reportOptions[13]->isChecked());
+  EXPECT_FALSE(f.creatingLabel->isVisibleTo(&f));
 }
 
 }  // namespace
@@ -443,34 +443,35 @@ namespace {
 
 TEST_F(ReportScreensTest, ListingPanelBoxesAndNarrowingLists) {
   ReportForm& f = openReports(1);
-  f.Check1[0]->click();
-  for (int i = 1; i <= 13; ++i) EXPECT_TRUE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
-  EXPECT_FALSE(f.Check1[0]->isChecked());
-  f.Check1[14]->click();
-  for (int i = 0; i <= 14; ++i) EXPECT_FALSE(f.Check1[static_cast<size_t>(i)]->isChecked()) << i;
-  f.Combo5->setListIndex(f.Combo5->findText(QStringLiteral("Cash")));
-  EXPECT_EQ(f.Combo6->List(0), QStringLiteral(" "));
-  const int cash = f.Combo6->findText(QStringLiteral("Cash"));
+  f.typeChecks[0]->click();
+  for (int i = 1; i <= 13; ++i) EXPECT_TRUE(f.typeChecks[static_cast<size_t>(i)]->isChecked()) << i;
+  EXPECT_FALSE(f.typeChecks[0]->isChecked());
+  f.typeChecks[14]->click();
+  for (int i = 0; i <= 14; ++i)
+    EXPECT_FALSE(f.typeChecks[static_cast<size_t>(i)]->isChecked()) << i;
+  f.listingEntityCombo->setListIndex(f.listingEntityCombo->findText(QStringLiteral("Cash")));
+  EXPECT_EQ(f.listingAccountCombo->List(0), QStringLiteral(" "));
+  const int cash = f.listingAccountCombo->findText(QStringLiteral("Cash"));
   EXPECT_GE(cash, 1);
-  f.Combo6->setListIndex(cash);
-  EXPECT_GE(f.Combo8->findText(QStringLiteral("Undistributed Cash")), 1);
-  f.Combo5->setListIndex(0);
-  EXPECT_EQ(f.Combo6->ListCount(), 1);
-  EXPECT_EQ(f.Combo8->ListCount(), 1);
+  f.listingAccountCombo->setListIndex(cash);
+  EXPECT_GE(f.listingGroupCombo->findText(QStringLiteral("Undistributed Cash")), 1);
+  f.listingEntityCombo->setListIndex(0);
+  EXPECT_EQ(f.listingAccountCombo->ListCount(), 1);
+  EXPECT_EQ(f.listingGroupCombo->ListCount(), 1);
 }
 
 TEST_F(ReportScreensTest, TrialBalanceDateBoxes) {
   ReportForm& f = openReports(0);
-  f.Option[15]->click();
+  f.reportOptions[15]->click();
   auto* tb = qv::forms::Screens::find<TrialBalance>();
   ASSERT_NE(tb, nullptr);
-  tb->MyDate1->setText(QStringLiteral("1/15/2"));
-  EXPECT_EQ(tb->MyDate1->text(), QStringLiteral("1/15/2002"));
-  tb->MyDate2->setText(QStringLiteral("123456"));
-  EXPECT_EQ(tb->MyDate2->text(), QStringLiteral("12/34/56"));
+  tb->startDateBox->setText(QStringLiteral("1/15/2"));
+  EXPECT_EQ(tb->startDateBox->text(), QStringLiteral("1/15/2002"));
+  tb->endDateBox->setText(QStringLiteral("123456"));
+  EXPECT_EQ(tb->endDateBox->text(), QStringLiteral("12/34/56"));
   EXPECT_EQ(messages().back(), QStringLiteral("You entered an invalid date."));
   const size_t before = sink_.requests.size();
-  tb->Command2->click();
+  tb->generalButton->click();
   EXPECT_EQ(sink_.requests.size(), before);
 }
 

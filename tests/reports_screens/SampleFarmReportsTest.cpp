@@ -93,7 +93,7 @@ TEST_F(SampleFarmReportsTest, EveryStatementOfTheSampleYearHasFigures) {
   ReportForm& f = openFromTheMenu();
   auto print = [&](int option) {
     const size_t before = sink_.reports.size();
-    f.Option[static_cast<size_t>(option)]->click();
+    f.reportOptions[static_cast<size_t>(option)]->click();
     EXPECT_TRUE(messages().isEmpty()) << option << messages().join(u'|').toStdString();
     EXPECT_EQ(sink_.reports.size(), before + 1) << option;
     return sink_.reports.size() > before ? sink_.text(before) : QString();
@@ -142,17 +142,17 @@ TEST_F(SampleFarmReportsTest, TheRegisterAndTheOpeningBalancesArePrinted) {
   {
     ReportForm& f = openFromTheMenu();
     const size_t before = sink_.reports.size();
-    f.Option[17]->click();
+    f.reportOptions[17]->click();
     ASSERT_EQ(sink_.reports.size(), before + 1) << messages().join(u'|').toStdString();
     const QString text = sink_.text(before);
     for (const char* shown : {"COMBINE 8800", "CB88120", "MODEL 7200", "TR207814", "PU55102"})
       EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
-    f.Command1->click();
+    f.exitButton->click();
     processDeletes();
   }
   ReportForm& f = openFromTheMenu("Command13");
   const size_t before = sink_.reports.size();
-  f.Option[6]->click();
+  f.reportOptions[6]->click();
   ASSERT_EQ(sink_.reports.size(), before + 1) << messages().join(u'|').toStdString();
   EXPECT_EQ(sink_.requests.back().selectionFormula, QStringLiteral("{Details.Type} = 'Beginning'"));
   const QString text = sink_.text(before);
@@ -162,14 +162,14 @@ TEST_F(SampleFarmReportsTest, TheRegisterAndTheOpeningBalancesArePrinted) {
 
 TEST_F(SampleFarmReportsTest, TheTrialBalanceOfTheSampleYearBalances) {
   ReportForm& f = openFromTheMenu();
-  f.Option[15]->click();
+  f.reportOptions[15]->click();
   auto* tb = Screens::find<TrialBalance>();
   ASSERT_NE(tb, nullptr);
   // From the second month on, so that the year-to-date window holds January.
-  tb->MyDate1->setText(QStringLiteral("020126"));
+  tb->startDateBox->setText(QStringLiteral("020126"));
   const size_t before = sink_.reports.size();
-  tb->Command2->click();
-  tb->Command3->click();
+  tb->generalButton->click();
+  tb->detailedButton->click();
   ASSERT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
   ASSERT_EQ(sink_.reports.size(), before + 2);
   for (size_t i = before; i < sink_.reports.size(); ++i) {
@@ -195,7 +195,7 @@ TEST_F(SampleFarmReportsTest, TheTrialBalanceOfTheSampleYearBalances) {
     EXPECT_EQ(totals[4], totals[5]);
     EXPECT_GT(amount(totals[4]), 0);
   }
-  tb->Command1->click();
+  tb->doneButton->click();
   processDeletes();
 }
 
@@ -219,25 +219,25 @@ TEST_F(SampleFarmReportsTest, EveryReportPrintsWithoutOverprint) {
     ReportForm& f = openFromTheMenu();
     for (int option : {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18}) {
       const size_t before = sink_.reports.size();
-      f.Option[static_cast<size_t>(option)]->click();
+      f.reportOptions[static_cast<size_t>(option)]->click();
       check(before, "financial report");
     }
-    f.Command1->click();
+    f.exitButton->click();
     processDeletes();
   }
   ReportForm& f = openFromTheMenu("Command13");
   size_t before = sink_.reports.size();
-  f.Option[6]->click();
+  f.reportOptions[6]->click();
   check(before, "opening balances");
-  for (QPushButton* button : {f.cTrJournal, f.cTrReport}) {
-    f.Option[5]->click();
+  for (QPushButton* button : {f.journalButton, f.listingReportButton}) {
+    f.reportOptions[5]->click();
     before = sink_.reports.size();
     button->click();
     check(before, "transaction listing");
   }
-  f.Option[16]->click();
+  f.reportOptions[16]->click();
   before = sink_.reports.size();
-  f.cCreate->click();
+  f.byAccountCreateButton->click();
   check(before, "transactions by account");
 }
 

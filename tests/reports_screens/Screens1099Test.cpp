@@ -67,46 +67,46 @@ TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(setup->windowTitle(), QStringLiteral("Sample Farm - Setup for 1099 Reports"));
   EXPECT_EQ(Screens::find<qv::shell::QvMenu>(), nullptr);
-  ASSERT_EQ(setup->List1->ListCount(), 1);
+  ASSERT_EQ(setup->offNamesList->ListCount(), 1);
 
   // No year chosen.
-  setup->cReport->click();
+  setup->reportButton->click();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], QStringLiteral("You must choose a year for the 1099 reports"));
 
-  setup->List1->setListIndex(0);
-  EXPECT_EQ(setup->List2->ListCount(), 1);
-  EXPECT_FALSE(setup->Frame1->isHidden());
-  EXPECT_EQ(setup->List5->ListCount(), 1);  // all its accounts selected
-  EXPECT_TRUE(setup->Option1[0]->isChecked());
-  setup->Option1[3]->click();
+  setup->offNamesList->setListIndex(0);
+  EXPECT_EQ(setup->onNamesList->ListCount(), 1);
+  EXPECT_FALSE(setup->paymentTypeFrame->isHidden());
+  EXPECT_EQ(setup->onAccountsList->ListCount(), 1);  // all its accounts selected
+  EXPECT_TRUE(setup->paymentTypeOptions[0]->isChecked());
+  setup->paymentTypeOptions[3]->click();
   EXPECT_EQ(number("Select Count(*) from VendorDescription where PaymentType = '3'"), 1);
 
-  setup->ComboYear->setListIndex(0);
-  setup->cReport->click();
+  setup->yearCombo->setListIndex(0);
+  setup->reportButton->click();
   EXPECT_EQ(messages().size(), 1);
   auto* report = Screens::find<Report1099>();
   ASSERT_NE(report, nullptr);
   EXPECT_TRUE(setup->isHidden());
-  EXPECT_EQ(report->Text2->text(), QStringLiteral("2025"));
+  EXPECT_EQ(report->yearBox->text(), QStringLiteral("2025"));
 
-  report->Text1[0]->setText(QStringLiteral("O'Neil Farms"));
-  report->cFinish->click();
-  EXPECT_EQ(report->Label4->text(),
+  report->payerBoxes[0]->setText(QStringLiteral("O'Neil Farms"));
+  report->finishButton->click();
+  EXPECT_EQ(report->totalsLabel->text(),
             QStringLiteral("For the 1096, Number of Forms =  1 and Total Dollars = 612.50"));
-  EXPECT_TRUE(report->cFinish->isHidden());
-  EXPECT_FALSE(report->Frame1->isHidden());
+  EXPECT_TRUE(report->finishButton->isHidden());
+  EXPECT_FALSE(report->reportFrame->isHidden());
 
   // Copy A has no template for the year: told once, then the general one.
-  report->Option1->click();
+  report->copyAOption->click();
   ASSERT_EQ(messages().size(), 2);
   EXPECT_EQ(messages()[1], Report1099::fallbackMessage());
   ASSERT_EQ(sink.requests.size(), 1u);
   EXPECT_TRUE(sink.requests[0].reportFileName.endsWith(QStringLiteral("/My1099.rpt")));
   EXPECT_EQ(sink.requests[0].dataFile.toStdString(), file("Sample Farm/CompanyDefault.MDB"));
   EXPECT_TRUE(sink.requests[0].formulas.empty());
-  EXPECT_FALSE(report->Option1->isChecked());
-  report->Option2->click();
+  EXPECT_FALSE(report->copyAOption->isChecked());
+  report->copyBOption->click();
   ASSERT_EQ(sink.requests.size(), 2u);
   EXPECT_TRUE(sink.requests[1].reportFileName.endsWith(QStringLiteral("/My109922025.rpt")));
   // The forms carry the payer, the recipient and the amount in the box of its payment type.
@@ -124,7 +124,7 @@ TEST_F(Screens1099Test, FromTheMenuToPrintedForms) {
   auto rs = books->openRecordset("Select PName, Amount from TempPrint1099");
   EXPECT_EQ(rs->field("PName").toString(), "O'Neil Farms");
 
-  report->cExit->click();
+  report->exitButton->click();
   processDeletes();
   EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
   EXPECT_EQ(Screens::find<Report1099>(), nullptr);
@@ -145,15 +145,15 @@ TEST_F(Screens1099Test, AVendorWithoutAccountsGetsAHint) {
   auto* hint = setup->findChild<QLabel*>(QStringLiteral("AccountsHint"));
   ASSERT_NE(hint, nullptr);
   EXPECT_FALSE(hint->isVisible());
-  const int bare = indexOf(setup->List1, QStringLiteral("Bare Vendor"));
-  const int acme = indexOf(setup->List1, QStringLiteral("Acme Supply"));
+  const int bare = indexOf(setup->offNamesList, QStringLiteral("Bare Vendor"));
+  const int acme = indexOf(setup->offNamesList, QStringLiteral("Acme Supply"));
   ASSERT_GE(bare, 0);
   ASSERT_GE(acme, 0);
-  setup->List1->setListIndex(bare);
-  EXPECT_EQ(setup->List4->ListCount() + setup->List5->ListCount(), 0);
+  setup->offNamesList->setListIndex(bare);
+  EXPECT_EQ(setup->offAccountsList->ListCount() + setup->onAccountsList->ListCount(), 0);
   EXPECT_TRUE(hint->isVisible());
   EXPECT_EQ(hint->text(), Setup1099::noAccountsHint());
-  setup->List1->setListIndex(acme);
+  setup->offNamesList->setListIndex(acme);
   EXPECT_FALSE(hint->isVisible());
 }
 
@@ -167,20 +167,20 @@ TEST_F(Screens1099Test, TheCurrentYearHasItsOwnForms) {
   openFromMenu();
   auto* setup = Screens::find<Setup1099>();
   ASSERT_NE(setup, nullptr);
-  setup->List1->setListIndex(0);
-  setup->Option1[3]->click();
-  const int year = setup->ComboYear->findText(QStringLiteral("2026"));
+  setup->offNamesList->setListIndex(0);
+  setup->paymentTypeOptions[3]->click();
+  const int year = setup->yearCombo->findText(QStringLiteral("2026"));
   ASSERT_GE(year, 0);
-  setup->ComboYear->setListIndex(year);
-  setup->cReport->click();
+  setup->yearCombo->setListIndex(year);
+  setup->reportButton->click();
   auto* report = Screens::find<Report1099>();
   ASSERT_NE(report, nullptr);
-  ASSERT_EQ(report->Text2->text(), QStringLiteral("2026"));
-  report->Text1[0]->setText(QStringLiteral("O'Neil Farms of the Upper Valley"));
-  report->cFinish->click();
+  ASSERT_EQ(report->yearBox->text(), QStringLiteral("2026"));
+  report->payerBoxes[0]->setText(QStringLiteral("O'Neil Farms of the Upper Valley"));
+  report->finishButton->click();
   const qsizetype told = messages().size();
-  report->Option1->click();
-  report->Option2->click();
+  report->copyAOption->click();
+  report->copyBOption->click();
   EXPECT_EQ(messages().size(), told) << messages().join(u'|').toStdString();
   ASSERT_EQ(sink.requests.size(), 2u);
   EXPECT_TRUE(sink.requests[0].reportFileName.endsWith(QStringLiteral("/My10992026.rpt")));
@@ -205,14 +205,14 @@ TEST_F(Screens1099Test, AddressConflictOpensTheSynchronisation) {
   EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
   auto* sync = Screens::find<CheckingAddresses>();
   ASSERT_NE(sync, nullptr);
-  ASSERT_EQ(sync->List1->ListCount(), 1);
-  sync->List1->setListIndex(0);
-  EXPECT_EQ(sync->Text1[0]->text(), QStringLiteral("Acme Supply"));
+  ASSERT_EQ(sync->vendorList->ListCount(), 1);
+  sync->vendorList->setListIndex(0);
+  EXPECT_EQ(sync->fieldBoxes[0]->text(), QStringLiteral("Acme Supply"));
   EXPECT_FALSE(sync->disagrees(1));
   EXPECT_TRUE(sync->disagrees(5));
-  EXPECT_EQ(sync->Text1[5]->text(), QStringLiteral(" "));
-  sync->Text1[5]->setText(QStringLiteral("93702"));
-  sync->cUpdate->click();
+  EXPECT_EQ(sync->fieldBoxes[5]->text(), QStringLiteral(" "));
+  sync->fieldBoxes[5]->setText(QStringLiteral("93702"));
+  sync->updateButton->click();
   processDeletes();
   EXPECT_EQ(messages().back(), CheckingAddresses::noVendorsMessage());
   EXPECT_EQ(number("Select Count(*) from VendorDescription where VZIP = '93702'"), 2);
@@ -225,11 +225,11 @@ TEST_F(Screens1099Test, RunThatFindsNoVendorsSaysSo) {
   openFromMenu();
   auto* setup = Screens::find<Setup1099>();
   ASSERT_NE(setup, nullptr);
-  setup->ComboYear->setListIndex(0);
-  setup->cReport->click();
+  setup->yearCombo->setListIndex(0);
+  setup->reportButton->click();
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], QStringLiteral("There are no Vendors set up for a 1099"));
-  EXPECT_TRUE(setup->Label4->isHidden());
+  EXPECT_TRUE(setup->calculatingLabel->isHidden());
   EXPECT_EQ(Screens::find<Report1099>(), nullptr);
 }
 
@@ -245,7 +245,7 @@ TEST_F(Screens1099Test, AFailedOpeningIsToldAndTheMenuStays) {
       << messages()[0].toStdString();
   ASSERT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
   EXPECT_TRUE(menu.isVisible());
-  EXPECT_TRUE(menu.Label1->isHidden());
+  EXPECT_TRUE(menu.waitLabel->isHidden());
   EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
 }
 

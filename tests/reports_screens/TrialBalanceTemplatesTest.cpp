@@ -70,13 +70,13 @@ class ShippedTrialBalanceTemplatesTest : public ReportsScreensFixture {
 
 TEST_F(ShippedTrialBalanceTemplatesTest, GeneralAndDetailedPrintFromTheScreenAndBalance) {
   ReportForm& f = openReports();
-  f.Option[15]->click();
+  f.reportOptions[15]->click();
   auto* tb = Screens::find<TrialBalance>();
   ASSERT_NE(tb, nullptr);
-  tb->MyDate1->setText(QStringLiteral("020126"));
+  tb->startDateBox->setText(QStringLiteral("020126"));
   const size_t before = sink.reports.size();
-  tb->Command2->click();
-  tb->Command3->click();
+  tb->generalButton->click();
+  tb->detailedButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   ASSERT_EQ(sink.reports.size(), before + 2);
   for (size_t i = before; i < sink.reports.size(); ++i) {
@@ -90,14 +90,14 @@ TEST_F(ShippedTrialBalanceTemplatesTest, GeneralAndDetailedPrintFromTheScreenAnd
     EXPECT_TRUE(text.contains(QStringLiteral("512.25")));
     EXPECT_FALSE(text.contains(QStringLiteral("Out of Balance")));
   }
-  tb->Command1->click();
+  tb->doneButton->click();
   processDeletes();
 }
 
 TEST_F(ShippedTrialBalanceTemplatesTest, FaceSheetPrintsTheAmountsTheScreenPasses) {
   ReportForm& f = openReports();
   const size_t before = sink.reports.size();
-  f.Option[9]->click();
+  f.reportOptions[9]->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   ASSERT_EQ(sink.reports.size(), before + 1);
   const auto& request = sink.requests.back();

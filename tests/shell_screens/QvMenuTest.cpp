@@ -50,8 +50,8 @@ class StandInScreen : public qv::forms::Form {
     ++loads;
     if (QvMenu* menu = Screens::find<QvMenu>()) {
       seen.menuVisible = menu->isVisible();
-      seen.labelVisible = menu->Label1->isVisible();
-      seen.labelText = menu->Label1->text();
+      seen.labelVisible = menu->waitLabel->isVisible();
+      seen.labelText = menu->waitLabel->text();
     }
     seen.pointer = qv::forms::mousePointer();
     seen.reportMode = qv::shell::state().ReportMode;
@@ -117,11 +117,11 @@ TEST_F(QvMenuTest, OpensMaximisedForTheCurrentCompanyWithTheVersionTexts) {
   EXPECT_TRUE(menu->isVisible());
   EXPECT_TRUE(menu->windowState() & Qt::WindowMaximized);
   EXPECT_EQ(menu->versionFrame->title(), "Version 2007.25.01");
-  EXPECT_EQ(menu->Command6->text(), "E&xit Version 2007.25.01");
-  EXPECT_FALSE(menu->Label1->isVisible());
-  EXPECT_EQ(menu->Label1->text(), "Loading Please Wait");
-  EXPECT_FALSE(menu->Label2->text().trimmed().isEmpty());
-  EXPECT_FALSE(menu->Label3->text().trimmed().isEmpty());
+  EXPECT_EQ(menu->exitButton->text(), "E&xit Version 2007.25.01");
+  EXPECT_FALSE(menu->waitLabel->isVisible());
+  EXPECT_EQ(menu->waitLabel->text(), "Loading Please Wait");
+  EXPECT_FALSE(menu->supportLabel->text().trimmed().isEmpty());
+  EXPECT_FALSE(menu->supportContactLabel->text().trimmed().isEmpty());
   EXPECT_EQ(qv::forms::mousePointer(), MousePointer::Arrow);
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_FALSE(ended());
@@ -187,8 +187,8 @@ TEST_F(QvMenuTest, HasTheTwentyFourButtonsInTheirFrames) {
   EXPECT_EQ(frames, (std::set<QString>{"Use Me to Create a New Set of Books",
                                        "Use Me for Everyday Entries", "Messages", "Support",
                                        "Use Me to Generate Reports", "Version 2007.25.01"}));
-  EXPECT_EQ(qobject_cast<QGroupBox*>(menu->Label1->parentWidget())->title(), "Messages");
-  EXPECT_EQ(qobject_cast<QGroupBox*>(menu->Label2->parentWidget())->title(), "Support");
+  EXPECT_EQ(qobject_cast<QGroupBox*>(menu->waitLabel->parentWidget())->title(), "Messages");
+  EXPECT_EQ(qobject_cast<QGroupBox*>(menu->supportLabel->parentWidget())->title(), "Support");
 }
 
 TEST_F(QvMenuTest, OnlyButtonsWhoseScreensExistAreEnabled) {
@@ -199,7 +199,7 @@ TEST_F(QvMenuTest, OnlyButtonsWhoseScreensExistAreEnabled) {
   // A disabled button does nothing when pressed.
   menu->findChild<QPushButton*>("Command5")->click();
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_FALSE(menu->Label1->isVisible());
+  EXPECT_FALSE(menu->waitLabel->isVisible());
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_FALSE(ended());
 }
@@ -246,7 +246,7 @@ TEST_F(QvMenuTest, HelpHidesTheMenuAndExitBringsItBackWithoutTheStartUp) {
   EXPECT_TRUE(help->isVisible());
   EXPECT_FALSE(menu->isVisible());
   EXPECT_EQ(Screens::find<QvMenu>(), menu);  // hidden, still loaded
-  EXPECT_FALSE(menu->Label1->isVisible());
+  EXPECT_FALSE(menu->waitLabel->isVisible());
 
   // A start-up would now read the other company.
   setLastPath(std::string("Other Farm"));
@@ -256,7 +256,7 @@ TEST_F(QvMenuTest, HelpHidesTheMenuAndExitBringsItBackWithoutTheStartUp) {
   EXPECT_EQ(Screens::find<QvMenu>(), menu);
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(menu->windowTitle(), "Menu for Sample Farm");
-  EXPECT_FALSE(menu->Label1->isVisible());
+  EXPECT_FALSE(menu->waitLabel->isVisible());
   EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -357,8 +357,8 @@ TEST_P(QvMenuClickTest, ShowsTheScreenThenHidesOrUnloadsTheMenu) {
   } else {
     ASSERT_EQ(Screens::find<QvMenu>(), menu);
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(!menu->Label1->isHidden(), c.labelAfter);
-    EXPECT_EQ(menu->Label1->text(), "Loading Please Wait");
+    EXPECT_EQ(!menu->waitLabel->isHidden(), c.labelAfter);
+    EXPECT_EQ(menu->waitLabel->text(), "Loading Please Wait");
   }
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_FALSE(ended());
@@ -379,8 +379,8 @@ TEST_F(QvMenuTest, FinancialThenTransactionReportsOpenWithReportModeZeroThenOne)
   standInExit();
   processDeletes();
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_FALSE(menu->Label1->isVisible());
-  EXPECT_EQ(menu->Label1->text(), "Loading Please Wait");
+  EXPECT_FALSE(menu->waitLabel->isVisible());
+  EXPECT_EQ(menu->waitLabel->text(), "Loading Please Wait");
 
   menu->findChild<QPushButton*>("Command13")->click();
   EXPECT_EQ(StandInScreen::seen.reportMode, 1);
@@ -418,7 +418,7 @@ TEST_F(QvMenuTest, Another1099FailureEndsTheClickQuietlyWithTheMenuShown) {
   menu->findChild<QPushButton*>("Command15")->click();
   EXPECT_EQ(Screens::find<QvMenu>(), menu);
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_TRUE(menu->Label1->isVisible());
+  EXPECT_TRUE(menu->waitLabel->isVisible());
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_FALSE(ended());
 }
@@ -444,8 +444,8 @@ TEST_F(QvMenuTest, AnUntrappedScreenThatUnloadsWhileLoadingLeavesTheMenuAsItWas)
   processDeletes();
   EXPECT_EQ(Screens::find<QvMenu>(), menu);
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_FALSE(menu->Label1->isVisible());
-  EXPECT_EQ(menu->Label1->text(), "Loading Please Wait");
+  EXPECT_FALSE(menu->waitLabel->isVisible());
+  EXPECT_EQ(menu->waitLabel->text(), "Loading Please Wait");
   EXPECT_EQ(qv::forms::mousePointer(), MousePointer::Arrow);
   EXPECT_FALSE(ended());
 }
@@ -453,7 +453,7 @@ TEST_F(QvMenuTest, AnUntrappedScreenThatUnloadsWhileLoadingLeavesTheMenuAsItWas)
 TEST_F(QvMenuTest, ExitEndsTheProgram) {
   QvMenu* menu = showMenu();
   ASSERT_NE(menu, nullptr);
-  EXPECT_THROW(menu->Command6->click(), ProgramEnded);
+  EXPECT_THROW(menu->exitButton->click(), ProgramEnded);
   EXPECT_EQ(end_->calls(), 1);
   EXPECT_EQ(end_->lastExitCode(), 0);
   EXPECT_TRUE(messages().isEmpty());
@@ -463,7 +463,7 @@ TEST_F(QvMenuTest, ExitEndsTheProgramWhileAHiddenScreenIsLoaded) {
   QvMenu* menu = showMenu();
   ASSERT_NE(menu, nullptr);
   Screens::get<StandInScreen>();  // loaded, never shown
-  EXPECT_THROW(menu->Command6->click(), ProgramEnded);
+  EXPECT_THROW(menu->exitButton->click(), ProgramEnded);
   EXPECT_EQ(end_->calls(), 1);
 }
 
@@ -499,7 +499,7 @@ TEST_F(QvMenuTest, ExitEndsTheProgramInLockDown) {
   setLastPath(std::string("Sample Farm"), std::string("1.01.09"));
   QvMenu* menu = showMenu();
   ASSERT_NE(menu, nullptr);
-  EXPECT_THROW(menu->Command6->click(), ProgramEnded);
+  EXPECT_THROW(menu->exitButton->click(), ProgramEnded);
   EXPECT_EQ(end_->calls(), 1);
 }
 

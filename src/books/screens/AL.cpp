@@ -63,42 +63,42 @@ AL::AL() {
   setWindowTitle(QStringLiteral("Lookup Asset and Liability Accounts"));
   setWindowState(Qt::WindowMaximized);
 
-  List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
-  Label5 = makeControl<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("<--------"));
-  Label4 = makeControl<QLabel>(
+  entityList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
+  arrowLabel = makeControl<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("<--------"));
+  instructionLabel = makeControl<QLabel>(
       this, QStringLiteral("Label4"),
       QStringLiteral("Click an item in the list to update the totals to reflect any changes to "
                      "transactions since choosing transactions from the menu."));
-  Label4->setWordWrap(true);
-  Label3 = makeControl<QLabel>(this, QStringLiteral("Label3"));
-  Label3->setStyleSheet(QStringLiteral("background-color: red; font-size: 18pt;"));
-  Label3->setAlignment(Qt::AlignCenter);
-  Label3->hide();
-  Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"),
-                               QStringLiteral("Assets for All Entities"));
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"),
-                               QStringLiteral("Liabilities for All Entities"));
-  DBGrid1 = makeGrid(this, QStringLiteral("DBGrid1"));
-  DBGrid2 = makeGrid(this, QStringLiteral("DBGrid2"));
-  Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("&Done"));
+  instructionLabel->setWordWrap(true);
+  findingLabel = makeControl<QLabel>(this, QStringLiteral("Label3"));
+  findingLabel->setStyleSheet(QStringLiteral("background-color: red; font-size: 18pt;"));
+  findingLabel->setAlignment(Qt::AlignCenter);
+  findingLabel->hide();
+  assetsLabel = makeControl<QLabel>(this, QStringLiteral("Label1"),
+                                    QStringLiteral("Assets for All Entities"));
+  liabilitiesLabel = makeControl<QLabel>(this, QStringLiteral("Label2"),
+                                         QStringLiteral("Liabilities for All Entities"));
+  assetsGrid = makeGrid(this, QStringLiteral("DBGrid1"));
+  liabilitiesGrid = makeGrid(this, QStringLiteral("DBGrid2"));
+  doneButton = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("&Done"));
 
   auto* top = new QHBoxLayout;
-  top->addWidget(List1, 1);
-  top->addWidget(Label5);
+  top->addWidget(entityList, 1);
+  top->addWidget(arrowLabel);
   auto* notes = new QVBoxLayout;
-  notes->addWidget(Label4);
-  notes->addWidget(Label3);
-  notes->addWidget(Command1, 0, Qt::AlignLeft);
+  notes->addWidget(instructionLabel);
+  notes->addWidget(findingLabel);
+  notes->addWidget(doneButton, 0, Qt::AlignLeft);
   top->addLayout(notes, 3);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
-  layout->addWidget(Label1);
-  layout->addWidget(DBGrid1, 3);
-  layout->addWidget(Label2);
-  layout->addWidget(DBGrid2, 3);
+  layout->addWidget(assetsLabel);
+  layout->addWidget(assetsGrid, 3);
+  layout->addWidget(liabilitiesLabel);
+  layout->addWidget(liabilitiesGrid, 3);
 
-  connect(List1, &qv::forms::ListBox::Click, this, &AL::List1_Click);
-  connect(Command1, &QPushButton::clicked, this, &AL::Command1_Click);
+  connect(entityList, &qv::forms::ListBox::Click, this, &AL::List1_Click);
+  connect(doneButton, &QPushButton::clicked, this, &AL::Command1_Click);
 }
 
 AL::~AL() = default;
@@ -118,20 +118,20 @@ void AL::load() {
       return false;
     });
   }
-  List1->Clear();
-  for (const QString& entity : LookupEntities(*books_)) List1->AddItem(entity);
+  entityList->Clear();
+  for (const QString& entity : LookupEntities(*books_)) entityList->AddItem(entity);
   readFigures(AllEntities);
   setColumnWidths();
 }
 
 void AL::readFigures(const QString& entity) {
-  fill(DBGrid1, LookupRows(*books_, LookupKind::Asset, entity));
-  fill(DBGrid2, LookupRows(*books_, LookupKind::Liability, entity));
+  fill(assetsGrid, LookupRows(*books_, LookupKind::Asset, entity));
+  fill(liabilitiesGrid, LookupRows(*books_, LookupKind::Liability, entity));
 }
 
 void AL::setColumnWidths() {
   const std::vector<double> shares = columnShares();
-  for (QTableWidget* grid : {DBGrid1, DBGrid2}) {
+  for (QTableWidget* grid : {assetsGrid, liabilitiesGrid}) {
     const int width = grid->viewport()->width();
     for (int c = 0; c < static_cast<int>(shares.size()); ++c)
       grid->setColumnWidth(c, static_cast<int>(width * shares[static_cast<std::size_t>(c)]));
@@ -144,18 +144,18 @@ void AL::resizeEvent(QResizeEvent* event) {
 }
 
 void AL::List1_Click() {
-  const int index = List1->ListIndex();
+  const int index = entityList->ListIndex();
   if (index < 0 || !books_) return;
-  const QString item = List1->List(index);
-  Label3->setText(QStringLiteral("Finding Totals for ") + item);
-  Label3->show();
-  qv::forms::repaintNow(Label3);
+  const QString item = entityList->List(index);
+  findingLabel->setText(QStringLiteral("Finding Totals for ") + item);
+  findingLabel->show();
+  qv::forms::repaintNow(findingLabel);
   readFigures(item);
-  Label1->setText(QStringLiteral("Assets for ") + item);
-  Label2->setText(QStringLiteral("Liabilities for ") + item);
-  Label3->hide();
+  assetsLabel->setText(QStringLiteral("Assets for ") + item);
+  liabilitiesLabel->setText(QStringLiteral("Liabilities for ") + item);
+  findingLabel->hide();
   // Clicking the same item again reads the totals again.
-  List1->setListIndex(-1);
+  entityList->setListIndex(-1);
 }
 
 void AL::Command1_Click() { hideForm(); }

@@ -30,15 +30,15 @@ class AL : public qv::forms::Form {
   AL();
   ~AL() override;
 
-  qv::forms::ListBox* List1;
-  QLabel* Label1;  // heading of the assets
-  QLabel* Label2;  // heading of the liabilities
-  QLabel* Label3;  // "Finding Totals for ..."
-  QLabel* Label4;
-  QLabel* Label5;
-  QTableWidget* DBGrid1;
-  QTableWidget* DBGrid2;
-  QPushButton* Command1;
+  qv::forms::ListBox* entityList;
+  QLabel* assetsLabel;       // heading of the assets
+  QLabel* liabilitiesLabel;  // heading of the liabilities
+  QLabel* findingLabel;      // "Finding Totals for ..."
+  QLabel* instructionLabel;
+  QLabel* arrowLabel;
+  QTableWidget* assetsGrid;
+  QTableWidget* liabilitiesGrid;
+  QPushButton* doneButton;
 
   void List1_Click();
   void Command1_Click();

@@ -38,16 +38,16 @@ AccountVisibility::AccountVisibility() {
   setObjectName(QStringLiteral("AccountVisibility"));
   setWindowTitle(QStringLiteral("Checkmarks mean the account will appear in your list."));
 
-  List1 = makeListBox(this, QStringLiteral("List1"), true);
-  List2 = makeListBox(this, QStringLiteral("List2"), false);
-  List3 = makeShowHideList(this, QStringLiteral("List3"));
-  List3->setSelectionMode(QAbstractItemView::MultiSelection);
-  List3->setVisible(false);
+  companyList = makeListBox(this, QStringLiteral("List1"), true);
+  entityList = makeListBox(this, QStringLiteral("List2"), false);
+  accountLines = makeShowHideList(this, QStringLiteral("List3"));
+  accountLines->setSelectionMode(QAbstractItemView::MultiSelection);
+  accountLines->setVisible(false);
 
-  Label4 = makeControl<QLabel>(this, QStringLiteral("Label4"));
-  Label4->setWordWrap(true);
-  Label5 = makeExitingBanner(this, QStringLiteral("Label5"));
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("&Exit"));
+  instructionLabel = makeControl<QLabel>(this, QStringLiteral("Label4"));
+  instructionLabel->setWordWrap(true);
+  exitingLabel = makeExitingBanner(this, QStringLiteral("Label5"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("&Exit"));
 
   auto* lists = new QGridLayout;
   lists->addWidget(
@@ -58,26 +58,26 @@ AccountVisibility::AccountVisibility() {
                    0, 2);
   lists->addWidget(
       makeControl<QLabel>(this, QStringLiteral("Label6"), QStringLiteral("Instructions")), 0, 3);
-  lists->addWidget(List1, 1, 0);
-  lists->addWidget(List2, 1, 1);
-  lists->addWidget(List3, 1, 2);
-  lists->addWidget(Label4, 1, 3);
+  lists->addWidget(companyList, 1, 0);
+  lists->addWidget(entityList, 1, 1);
+  lists->addWidget(accountLines, 1, 2);
+  lists->addWidget(instructionLabel, 1, 3);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label5);
+  layout->addWidget(exitingLabel);
   layout->addLayout(lists, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(cExit);
+  buttons->addWidget(exitButton);
   layout->addLayout(buttons);
 
-  connect(List1, &qv::forms::ListBox::Click, this,
+  connect(companyList, &qv::forms::ListBox::Click, this,
           [this] { runGuarded([this] { List1_Click(); }); });
-  connect(List2, &qv::forms::ListBox::Click, this,
+  connect(entityList, &qv::forms::ListBox::Click, this,
           [this] { runGuarded([this] { List2_Click(); }); });
-  connect(List3, &QListWidget::itemClicked, this,
+  connect(accountLines, &QListWidget::itemClicked, this,
           [this] { runGuarded([this] { List3_Click(); }); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
 AccountVisibility::~AccountVisibility() = default;
@@ -94,39 +94,39 @@ QString AccountVisibility::instructionsText() {
 }
 
 void AccountVisibility::load() {
-  fillList(List1, qv::shell::CompanyFolders::withBooks());
+  fillList(companyList, qv::shell::CompanyFolders::withBooks());
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-  setLabelText(Label4, instructionsText());
+  setLabelText(instructionLabel, instructionsText());
 }
 
 void AccountVisibility::onUnload() { choice_.books.reset(); }
 
 void AccountVisibility::List1_Click() {
-  if (List1->ListIndex() < 0) return;
-  choice_.chooseCompany(List1, List2, List3, false);
+  if (companyList->ListIndex() < 0) return;
+  choice_.chooseCompany(companyList, entityList, accountLines, false);
 }
 
 void AccountVisibility::List2_Click() {
-  if (choice_.chooseEntity(List2, List3)) rebuildAccountList();
+  if (choice_.chooseEntity(entityList, accountLines)) rebuildAccountList();
 }
 
 void AccountVisibility::rebuildAccountList() {
   std::vector<ShowHideRow> rows;
   for (const AccountShown& a : ReadAccountVisibility(*choice_.books, choice_.entity))
     rows.emplace_back(showHideLine(a.Visible, a.Account), a.Account);
-  fillLines(List3, std::move(rows), false);
+  fillLines(accountLines, std::move(rows), false);
 }
 
 void AccountVisibility::List3_Click() {
-  QListWidgetItem* item = choice_.switchClickedLine(List3);
+  QListWidgetItem* item = choice_.switchClickedLine(accountLines);
   if (!item) return;
   SetAccountVisible(*choice_.books, choice_.entity, item->data(ShownName).toString(),
                     lineShows(item->text()));
 }
 
 void AccountVisibility::cExit_Click() {
-  Label5->setVisible(true);
-  qv::forms::repaintNow(Label5);
+  exitingLabel->setVisible(true);
+  qv::forms::repaintNow(exitingLabel);
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
 }

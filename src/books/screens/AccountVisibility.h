@@ -31,12 +31,12 @@ class AccountVisibility : public qv::forms::Form {
 
   static QString instructionsText();
 
-  qv::forms::ListBox* List1;  // companies
-  qv::forms::ListBox* List2;  // entities in table order
-  QListWidget* List3;         // accounts of the chosen entity, "Show"/"Hide" lines
-  QLabel* Label4;             // instructions
-  QLabel* Label5;             // "Exiting"
-  QPushButton* cExit;
+  qv::forms::ListBox* companyList;  // companies
+  qv::forms::ListBox* entityList;   // entities in table order
+  QListWidget* accountLines;        // accounts of the chosen entity, "Show"/"Hide" lines
+  QLabel* instructionLabel;         // instructions
+  QLabel* exitingLabel;             // "Exiting"
+  QPushButton* exitButton;
 
   const QString& company() const { return choice_.company; }
   const QString& entity() const { return choice_.entity; }

@@ -51,35 +51,36 @@ AddAccounts::AddAccounts() {
   setObjectName(QStringLiteral("AddAccounts"));
   setWindowTitle(QStringLiteral("Add Accounts to a Company"));
 
-  List1 = makeListBox(this, QStringLiteral("List1"), true);
-  List2 = makeListBox(this, QStringLiteral("List2"), true);
-  List3 = makeListBox(this, QStringLiteral("List3"), true);
-  List4 = makeListBox(this, QStringLiteral("List4"), true);
-  List4->setVisible(false);
+  companyList = makeListBox(this, QStringLiteral("List1"), true);
+  businessTypeList = makeListBox(this, QStringLiteral("List2"), true);
+  entityList = makeListBox(this, QStringLiteral("List3"), true);
+  entityNameList = makeListBox(this, QStringLiteral("List4"), true);
+  entityNameList->setVisible(false);
 
-  tEntityName = makeControl<TextBox>(this, QStringLiteral("tEntityName"));
-  tEntityName->setNameLimit(true);  // an entity name is at most 30 characters
-  tOwnerOperator = makeControl<TextBox>(this, QStringLiteral("tOwnerOperator"));
-  tfederalID = makeControl<TextBox>(this, QStringLiteral("tfederalID"));
-  tTypeofBusiness = makeControl<TextBox>(this, QStringLiteral("tTypeofBusiness"));
-  tTypeofBusiness->setReadOnly(true);
-  keepOutOfNames(tEntityName);
+  entityNameBox = makeControl<TextBox>(this, QStringLiteral("tEntityName"));
+  entityNameBox->setNameLimit(true);  // an entity name is at most 30 characters
+  ownerOperatorBox = makeControl<TextBox>(this, QStringLiteral("tOwnerOperator"));
+  federalIdBox = makeControl<TextBox>(this, QStringLiteral("tfederalID"));
+  businessTypeBox = makeControl<TextBox>(this, QStringLiteral("tTypeofBusiness"));
+  businessTypeBox->setReadOnly(true);
+  keepOutOfNames(entityNameBox);
 
-  cAddEntity =
+  addButton =
       makeControl<QPushButton>(this, QStringLiteral("cAddEntity"), QStringLiteral("&Add Entity"));
-  cEditEntity =
+  editButton =
       makeControl<QPushButton>(this, QStringLiteral("cEditEntity"), QStringLiteral("&Edit Entity"));
-  cUpdateEntity = makeControl<QPushButton>(this, QStringLiteral("cUpdateEntity"),
-                                           QStringLiteral("&Update Entity"));
-  cDeleteEntity = makeControl<QPushButton>(this, QStringLiteral("cDeleteEntity"),
-                                           QStringLiteral("&Delete Entity"));
-  cCancel = makeControl<QPushButton>(this, QStringLiteral("cCancel"), QStringLiteral("&Cancel"));
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  updateButton = makeControl<QPushButton>(this, QStringLiteral("cUpdateEntity"),
+                                          QStringLiteral("&Update Entity"));
+  deleteButton = makeControl<QPushButton>(this, QStringLiteral("cDeleteEntity"),
+                                          QStringLiteral("&Delete Entity"));
+  cancelButton =
+      makeControl<QPushButton>(this, QStringLiteral("cCancel"), QStringLiteral("&Cancel"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
 
-  Label4 = makeControl<QLabel>(this, QStringLiteral("Label4"));
-  Label4->setFrameShape(QFrame::Box);
-  Label4->setWordWrap(true);
-  Label9 = makeExitingBanner(this, QStringLiteral("Label9"));
+  instructionLabel = makeControl<QLabel>(this, QStringLiteral("Label4"));
+  instructionLabel->setFrameShape(QFrame::Box);
+  instructionLabel->setWordWrap(true);
+  exitingLabel = makeExitingBanner(this, QStringLiteral("Label9"));
 
   auto* lists = new QGridLayout;
   lists->addWidget(caption(this, QStringLiteral("Label1"), QStringLiteral("Company")), 0, 0);
@@ -87,66 +88,67 @@ AddAccounts::AddAccounts() {
       caption(this, QStringLiteral("Label2"), QStringLiteral("Choose Type of Business")), 0, 1);
   lists->addWidget(caption(this, QStringLiteral("Label3"), QStringLiteral("Existing Entities")), 0,
                    2);
-  lists->addWidget(List1, 1, 0);
-  lists->addWidget(List2, 1, 1);
-  lists->addWidget(List3, 1, 2);
+  lists->addWidget(companyList, 1, 0);
+  lists->addWidget(businessTypeList, 1, 1);
+  lists->addWidget(entityList, 1, 2);
 
   auto* boxes = new QGridLayout;
   boxes->addWidget(caption(this, QStringLiteral("Label5"), QStringLiteral("Entity Name")), 0, 0);
-  boxes->addWidget(tEntityName, 0, 1);
+  boxes->addWidget(entityNameBox, 0, 1);
   boxes->addWidget(
       caption(this, QStringLiteral("Label6"), QStringLiteral("Owner or Operator Name")), 1, 0);
-  boxes->addWidget(tOwnerOperator, 1, 1);
+  boxes->addWidget(ownerOperatorBox, 1, 1);
   boxes->addWidget(caption(this, QStringLiteral("Label7"), QStringLiteral("Federal ID")), 2, 0);
-  boxes->addWidget(tfederalID, 2, 1);
+  boxes->addWidget(federalIdBox, 2, 1);
   boxes->addWidget(caption(this, QStringLiteral("Label8"), QStringLiteral("Type of Business")), 3,
                    0);
-  boxes->addWidget(tTypeofBusiness, 3, 1);
+  boxes->addWidget(businessTypeBox, 3, 1);
 
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {cAddEntity, cEditEntity, cUpdateEntity, cDeleteEntity, cCancel, cExit})
+  for (QPushButton* b :
+       {addButton, editButton, updateButton, deleteButton, cancelButton, exitButton})
     buttons->addWidget(b);
 
   auto* middle = new QHBoxLayout;
   middle->addLayout(boxes, 1);
-  middle->addWidget(Label4, 1);
+  middle->addWidget(instructionLabel, 1);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label9);
+  layout->addWidget(exitingLabel);
   layout->addLayout(lists, 1);
   layout->addLayout(middle);
   layout->addLayout(buttons);
 
-  setTabOrder(tEntityName, tOwnerOperator);
-  setTabOrder(tOwnerOperator, tfederalID);
-  setTabOrder(tfederalID, List2);
+  setTabOrder(entityNameBox, ownerOperatorBox);
+  setTabOrder(ownerOperatorBox, federalIdBox);
+  setTabOrder(federalIdBox, businessTypeList);
 
-  connect(List1, &qv::forms::ListBox::Click, this,
+  connect(companyList, &qv::forms::ListBox::Click, this,
           [this] { runGuarded([this] { List1_Click(); }); });
-  connect(List2, &qv::forms::ListBox::Click, this,
+  connect(businessTypeList, &qv::forms::ListBox::Click, this,
           [this] { runGuarded([this] { List2_Click(); }); });
-  connect(List3, &qv::forms::ListBox::Click, this,
+  connect(entityList, &qv::forms::ListBox::Click, this,
           [this] { runGuarded([this] { List3_Click(); }); });
-  connect(tEntityName, &TextBox::lostFocus, this, [this] { tEntityName_LostFocus(); });
-  connect(cAddEntity, &QPushButton::clicked, this,
+  connect(entityNameBox, &TextBox::lostFocus, this, [this] { tEntityName_LostFocus(); });
+  connect(addButton, &QPushButton::clicked, this,
           [this] { runGuarded([this] { cAddEntity_Click(); }); });
-  connect(cEditEntity, &QPushButton::clicked, this,
+  connect(editButton, &QPushButton::clicked, this,
           [this] { runGuarded([this] { cEditEntity_Click(); }); });
-  connect(cUpdateEntity, &QPushButton::clicked, this,
+  connect(updateButton, &QPushButton::clicked, this,
           [this] { runGuarded([this] { cUpdateEntity_Click(); }); });
-  connect(cDeleteEntity, &QPushButton::clicked, this,
+  connect(deleteButton, &QPushButton::clicked, this,
           [this] { runGuarded([this] { cDeleteEntity_Click(); }); });
-  connect(cCancel, &QPushButton::clicked, this,
+  connect(cancelButton, &QPushButton::clicked, this,
           [this] { runGuarded([this] { cCancel_Click(); }); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
-  List1->installEventFilter(this);
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  companyList->installEventFilter(this);
 
   // As designed: only the company list and the buttons but Update are usable at first.
-  List2->setEnabled(false);
-  List3->setVisible(false);
-  for (TextBox* box : {tEntityName, tOwnerOperator, tfederalID, tTypeofBusiness})
+  businessTypeList->setEnabled(false);
+  entityList->setVisible(false);
+  for (TextBox* box : {entityNameBox, ownerOperatorBox, federalIdBox, businessTypeBox})
     box->setEnabled(false);
-  cUpdateEntity->setEnabled(false);
+  updateButton->setEnabled(false);
 }
 
 AddAccounts::~AddAccounts() = default;
@@ -179,7 +181,7 @@ void AddAccounts::load() {
     CompanyFolderList();
     ListChartTemplates();
     defaultsPath_ = qv::files::ProgramFolder::filePath(QStringLiteral("QvDefault.MDB"));
-    setLabelText(Label4, instructionsText());
+    setLabelText(instructionLabel, instructionsText());
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   } catch (const qv::db::DbError& error) {
     msgBox(errorText(error));
@@ -193,22 +195,24 @@ void AddAccounts::onUnload() {
 }
 
 bool AddAccounts::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == List1 && event->type() == QEvent::FocusOut) List1_LostFocus();
+  if (watched == companyList && event->type() == QEvent::FocusOut) List1_LostFocus();
   return Form::eventFilter(watched, event);
 }
 
-void AddAccounts::CompanyFolderList() { fillList(List1, qv::shell::CompanyFolders::withBooks()); }
+void AddAccounts::CompanyFolderList() {
+  fillList(companyList, qv::shell::CompanyFolders::withBooks());
+}
 
 void AddAccounts::ListChartTemplates() {
   auto defaults = qv::db::Database::open(
       qv::files::ProgramFolder::filePath(QStringLiteral("QvDefault.MDB")).toStdString());
-  fillList(List2, chartTemplates(*defaults));
+  fillList(businessTypeList, chartTemplates(*defaults));
 }
 
 void AddAccounts::LoadCompanyEntities() {
   const QStringList names = entityNames(*books_);
-  fillList(List3, names);
-  fillList(List4, names);
+  fillList(entityList, names);
+  fillList(entityNameList, names);
   showEntity(std::nullopt);
 }
 
@@ -219,8 +223,8 @@ bool AddAccounts::chooseCompany(const QString& company) {
     // Owner and federal ID are cut to their fields as they are typed.
     for (const qv::db::FieldInfo& field : books_->fields("Entities")) {
       if (field.type != qv::db::FieldType::Text) continue;
-      if (field.name == "Owner") tOwnerOperator->setMaxLength(field.size);
-      if (field.name == "FederalID") tfederalID->setMaxLength(field.size);
+      if (field.name == "Owner") ownerOperatorBox->setMaxLength(field.size);
+      if (field.name == "FederalID") federalIdBox->setMaxLength(field.size);
     }
     LoadCompanyEntities();
     return true;
@@ -228,8 +232,8 @@ bool AddAccounts::chooseCompany(const QString& company) {
     // A folder without readable books is no company to work on.
     books_.reset();
     company_.clear();
-    List3->Clear();
-    List4->Clear();
+    entityList->Clear();
+    entityNameList->Clear();
     showEntity(std::nullopt);
     msgBox(errorText(error));
     return false;
@@ -238,34 +242,34 @@ bool AddAccounts::chooseCompany(const QString& company) {
 
 void AddAccounts::showEntity(const std::optional<EntityFields>& fields) {
   current_ = fields;
-  tEntityName->setText(fields ? fields->entity : QString());
-  tOwnerOperator->setText(fields ? fields->owner : QString());
-  tfederalID->setText(fields ? fields->federalId : QString());
-  tTypeofBusiness->setText(fields ? fields->typeOfBusiness : QString());
+  entityNameBox->setText(fields ? fields->entity : QString());
+  ownerOperatorBox->setText(fields ? fields->owner : QString());
+  federalIdBox->setText(fields ? fields->federalId : QString());
+  businessTypeBox->setText(fields ? fields->typeOfBusiness : QString());
 }
 
 void AddAccounts::List1_Click() {
-  if (List1->ListIndex() < 0) return;
-  List3->setVisible(true);
-  chooseCompany(List1->Text());
+  if (companyList->ListIndex() < 0) return;
+  entityList->setVisible(true);
+  chooseCompany(companyList->Text());
 }
 
 void AddAccounts::List1_LostFocus() {
-  if (company_.isEmpty()) List3->setVisible(false);
+  if (company_.isEmpty()) entityList->setVisible(false);
 }
 
 void AddAccounts::List2_Click() {
-  if (List2->ListIndex() < 0 || mode_ != Mode::Adding) return;
-  tTypeofBusiness->setText(List2->Text());
+  if (businessTypeList->ListIndex() < 0 || mode_ != Mode::Adding) return;
+  businessTypeBox->setText(businessTypeList->Text());
 }
 
 void AddAccounts::List3_Click() {
-  if (List3->ListIndex() < 0 || !books_) return;
-  const QString name = List3->Text();
+  if (entityList->ListIndex() < 0 || !books_) return;
+  const QString name = entityList->Text();
   if (isProtectedEntity(name)) {
     msgBox(QStringLiteral("You have chosen a default Entity.  It can not be edited or deleted."));
     current_.reset();
-    tEntityName->setText(QStringLiteral(" "));
+    entityNameBox->setText(QStringLiteral(" "));
     return;
   }
   showEntity(findEntity(*books_, name));
@@ -273,9 +277,9 @@ void AddAccounts::List3_Click() {
 
 void AddAccounts::tEntityName_LostFocus() {
   if (mode_ != Mode::Adding) return;
-  if (isProtectedEntity(tEntityName->text())) {
+  if (isProtectedEntity(entityNameBox->text())) {
     msgBox(QStringLiteral("You have used a default Entity.  This is not allowed."));
-    tEntityName->setText(QStringLiteral(" "));
+    entityNameBox->setText(QStringLiteral(" "));
   }
 }
 
@@ -290,32 +294,33 @@ void AddAccounts::cAddEntity_Click() {
   const std::optional<EntityFields> kept = current_;
   showEntity(std::nullopt);
   current_ = kept;  // Cancel shows it again
-  for (QWidget* w : std::initializer_list<QWidget*>{tEntityName, tOwnerOperator, tfederalID, List2,
-                                                    cUpdateEntity, cCancel})
+  for (QWidget* w : std::initializer_list<QWidget*>{entityNameBox, ownerOperatorBox, federalIdBox,
+                                                    businessTypeList, updateButton, cancelButton})
     w->setEnabled(true);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{List1, List3, cAddEntity, cEditEntity, cDeleteEntity, cExit})
+  for (QWidget* w : std::initializer_list<QWidget*>{companyList, entityList, addButton, editButton,
+                                                    deleteButton, exitButton})
     w->setEnabled(false);
-  tEntityName->setFocus();
+  entityNameBox->setFocus();
 }
 
 void AddAccounts::cEditEntity_Click() {
-  if (!current_ || emptyOrBlank(tEntityName->text()) || tOwnerOperator->text().isEmpty() ||
-      tTypeofBusiness->text().isEmpty()) {
+  if (!current_ || emptyOrBlank(entityNameBox->text()) || ownerOperatorBox->text().isEmpty() ||
+      businessTypeBox->text().isEmpty()) {
     msgBox(QStringLiteral("You must select a Company and an Entity to Edit"));
     return;
   }
-  if (ask(QStringLiteral("Do you want edit the entity ") + tEntityName->text() + CR +
+  if (ask(QStringLiteral("Do you want edit the entity ") + entityNameBox->text() + CR +
           QStringLiteral("in company ") + company_) != Answer::Yes)
     return;
   mode_ = Mode::Editing;
   for (QWidget* w :
-       std::initializer_list<QWidget*>{tOwnerOperator, tfederalID, cUpdateEntity, cCancel})
+       std::initializer_list<QWidget*>{ownerOperatorBox, federalIdBox, updateButton, cancelButton})
     w->setEnabled(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{tEntityName, List1, List2, List3, cAddEntity,
-                                                    cEditEntity, cDeleteEntity, cExit})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{entityNameBox, companyList, businessTypeList, entityList,
+                                       addButton, editButton, deleteButton, exitButton})
     w->setEnabled(false);
-  tOwnerOperator->setFocus();
+  ownerOperatorBox->setFocus();
 }
 
 bool AddAccounts::reportProblem(ChartProblem problem, const QString& name) {
@@ -332,7 +337,7 @@ bool AddAccounts::reportProblem(ChartProblem problem, const QString& name) {
       return true;
     case ChartProblem::MissingChartTemplate:
     case ChartProblem::MissingRuleTemplate:
-      msgBox(QStringLiteral("The Type of Business ") + tTypeofBusiness->text() +
+      msgBox(QStringLiteral("The Type of Business ") + businessTypeBox->text() +
              QStringLiteral(" has no chart or rule template in QvDefault.MDB.  Not Updated"));
       return true;
   }
@@ -341,26 +346,27 @@ bool AddAccounts::reportProblem(ChartProblem problem, const QString& name) {
 
 void AddAccounts::cUpdateEntity_Click() {
   if (mode_ == Mode::Browsing || !books_) return;
-  const QString name = trimBlanks(tEntityName->text());
-  tEntityName->setText(name);
+  const QString name = trimBlanks(entityNameBox->text());
+  entityNameBox->setText(name);
   if (name.isEmpty()) {
     msgBox(QStringLiteral("You must have a valid Entity Name"));
     return;
   }
-  if (emptyOrBlank(tOwnerOperator->text())) {
+  if (emptyOrBlank(ownerOperatorBox->text())) {
     msgBox(QStringLiteral("You must have a Owner or Operator Name"));
     return;
   }
-  if (emptyOrBlank(tfederalID->text())) {
+  if (emptyOrBlank(federalIdBox->text())) {
     msgBox(QStringLiteral("You must have a Federal ID"));
     return;
   }
-  if (emptyOrBlank(tTypeofBusiness->text())) {
+  if (emptyOrBlank(businessTypeBox->text())) {
     msgBox(QStringLiteral("You must choose a Type of Business"));
     return;
   }
 
-  EntityFields fields{name, tOwnerOperator->text(), tfederalID->text(), tTypeofBusiness->text()};
+  EntityFields fields{name, ownerOperatorBox->text(), federalIdBox->text(),
+                      businessTypeBox->text()};
   try {
     const auto defaultsDb = qv::db::Database::open(defaultsPath_.toStdString());
     qv::db::Database& defaults = *defaultsDb;
@@ -372,7 +378,7 @@ void AddAccounts::cUpdateEntity_Click() {
       // A default entity missing from older books is still not the user's to add.
       if (isProtectedEntity(name)) {
         msgBox(QStringLiteral("You have used a default Entity.  This is not allowed."));
-        tEntityName->setText(QStringLiteral(" "));
+        entityNameBox->setText(QStringLiteral(" "));
         return;
       }
       if (reportProblem(addEntity(*books_, defaults, fields), name)) return;
@@ -392,16 +398,16 @@ void AddAccounts::cUpdateEntity_Click() {
 
 void AddAccounts::setBrowsing() {
   mode_ = Mode::Browsing;
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{cAddEntity, cEditEntity, cDeleteEntity, cExit, List1, List3})
+  for (QWidget* w : std::initializer_list<QWidget*>{addButton, editButton, deleteButton, exitButton,
+                                                    companyList, entityList})
     w->setEnabled(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{cUpdateEntity, cCancel, List2, tEntityName,
-                                                    tOwnerOperator, tfederalID})
+  for (QWidget* w : std::initializer_list<QWidget*>{updateButton, cancelButton, businessTypeList,
+                                                    entityNameBox, ownerOperatorBox, federalIdBox})
     w->setEnabled(false);
 }
 
 void AddAccounts::cDeleteEntity_Click() {
-  if (!current_ || emptyOrBlank(tEntityName->text()) || isProtectedEntity(current_->entity)) {
+  if (!current_ || emptyOrBlank(entityNameBox->text()) || isProtectedEntity(current_->entity)) {
     msgBox(QStringLiteral("You must select a Company and an Entity to delete"));
     return;
   }
@@ -430,8 +436,8 @@ void AddAccounts::cCancel_Click() {
 }
 
 void AddAccounts::cExit_Click() {
-  Label9->setVisible(true);
-  qv::forms::repaintNow(Label9);
+  exitingLabel->setVisible(true);
+  qv::forms::repaintNow(exitingLabel);
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
 }

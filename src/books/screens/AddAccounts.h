@@ -36,22 +36,22 @@ class AddAccounts : public qv::forms::Form {
   // Lines of the instructions, ended by carriage returns.
   static QString instructionsText();
 
-  qv::forms::ListBox* List1;  // companies
-  qv::forms::ListBox* List2;  // types of business
-  qv::forms::ListBox* List3;  // existing entities
-  qv::forms::ListBox* List4;  // the same names, for the duplicate check; never shown
-  qv::forms::TextBox* tEntityName;
-  qv::forms::TextBox* tOwnerOperator;
-  qv::forms::TextBox* tfederalID;
-  qv::forms::TextBox* tTypeofBusiness;
-  QPushButton* cAddEntity;
-  QPushButton* cEditEntity;
-  QPushButton* cUpdateEntity;
-  QPushButton* cDeleteEntity;
-  QPushButton* cCancel;
-  QPushButton* cExit;
-  QLabel* Label4;  // instructions
-  QLabel* Label9;  // "Exiting"
+  qv::forms::ListBox* companyList;       // companies
+  qv::forms::ListBox* businessTypeList;  // types of business
+  qv::forms::ListBox* entityList;        // existing entities
+  qv::forms::ListBox* entityNameList;    // the same names, for the duplicate check; never shown
+  qv::forms::TextBox* entityNameBox;
+  qv::forms::TextBox* ownerOperatorBox;
+  qv::forms::TextBox* federalIdBox;
+  qv::forms::TextBox* businessTypeBox;
+  QPushButton* addButton;
+  QPushButton* editButton;
+  QPushButton* updateButton;
+  QPushButton* deleteButton;
+  QPushButton* cancelButton;
+  QPushButton* exitButton;
+  QLabel* instructionLabel;  // instructions
+  QLabel* exitingLabel;      // "Exiting"
 
   Mode mode() const { return mode_; }
   const QString& company() const { return company_; }

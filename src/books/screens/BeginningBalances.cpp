@@ -81,29 +81,28 @@ BeginningBalances::BeginningBalances() {
   setWindowTitle(QStringLiteral("Beginning Balances"));
   setWindowState(Qt::WindowMaximized);
 
-  ComboEntity = makeCombo(this, QStringLiteral("ComboEntity"), ComboBox::Style::DropDownList);
-  ComboAccount = makeCombo(this, QStringLiteral("ComboAccount"), ComboBox::Style::DropDownList);
-  ComboEnterprise =
+  entityCombo = makeCombo(this, QStringLiteral("ComboEntity"), ComboBox::Style::DropDownList);
+  accountCombo = makeCombo(this, QStringLiteral("ComboAccount"), ComboBox::Style::DropDownList);
+  enterpriseCombo =
       makeCombo(this, QStringLiteral("ComboEnterprise"), ComboBox::Style::DropDownCombo);
-  ComboDescription =
-      makeCombo(this, QStringLiteral("ComboDescription"), ComboBox::Style::DropDownCombo);
-  for (ComboBox* box : {ComboEnterprise, ComboDescription}) {
+  groupCombo = makeCombo(this, QStringLiteral("ComboDescription"), ComboBox::Style::DropDownCombo);
+  for (ComboBox* box : {enterpriseCombo, groupCombo}) {
     keepOutOfNames(box->lineEdit());
     // The widths of the books' name fields.
     box->lineEdit()->setMaxLength(30);
   }
 
-  Text2 = qv::forms::makeControlArray<TextBox>(this, QStringLiteral("Text2"), {"", "", ""});
-  Text1 =
+  figureBoxes = qv::forms::makeControlArray<TextBox>(this, QStringLiteral("Text2"), {"", "", ""});
+  detailBoxes =
       qv::forms::makeControlArray<TextBox>(this, QStringLiteral("Text1"), {"", "", "", "", "", ""});
   // The widths of the register's fields: longer text could not be stored.
-  Text1[5]->setMaxLength(30);
-  Text1[2]->setMaxLength(10);
-  Text5 = makeControl<TextBox>(this, QStringLiteral("Text5"));
-  Text3 = makeControl<QPlainTextEdit>(this, QStringLiteral("Text3"));
-  Text3->setTabChangesFocus(true);
+  detailBoxes[5]->setMaxLength(30);
+  detailBoxes[2]->setMaxLength(10);
+  depreciationBox = makeControl<TextBox>(this, QStringLiteral("Text5"));
+  notesBox = makeControl<QPlainTextEdit>(this, QStringLiteral("Text3"));
+  notesBox->setTabChangesFocus(true);
 
-  Label1 = qv::forms::makeControlArray<QLabel>(
+  fieldLabels = qv::forms::makeControlArray<QLabel>(
       this, QStringLiteral("Label1"),
       {QStringLiteral("Entity"), QStringLiteral("Account"), QStringLiteral("Enterprise"),
        QStringLiteral("Group"), QStringLiteral("Units (Number)"), QStringLiteral("Weight"),
@@ -111,99 +110,105 @@ BeginningBalances::BeginningBalances() {
        QStringLiteral("Serial/Account Number"), QStringLiteral("Model Year"),
        QStringLiteral("Purchase Date"), QStringLiteral("Market Value"),
        QStringLiteral("Unit of Measure"), QStringLiteral("Notes")});
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"),
-                               QStringLiteral("Accumulated Depreciation"));
-  Label4 = makeExitingBanner(this, QStringLiteral("Label4"));
-  Label4->hide();
+  depreciationLabel = makeControl<QLabel>(this, QStringLiteral("Label2"),
+                                          QStringLiteral("Accumulated Depreciation"));
+  exitingLabel = makeExitingBanner(this, QStringLiteral("Label4"));
+  exitingLabel->hide();
 
-  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Help"));
-  Label3 = makeControl<QLabel>(Frame1, QStringLiteral("Label3"));
-  Label3->setWordWrap(true);
-  cOK = makeControl<QPushButton>(Frame1, QStringLiteral("cOK"), QStringLiteral("&OK"));
-  auto* help = new QVBoxLayout(Frame1);
-  help->addWidget(Label3);
-  help->addWidget(cOK, 0, Qt::AlignRight);
-  Frame1->hide();
+  helpFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Help"));
+  helpLabel = makeControl<QLabel>(helpFrame, QStringLiteral("Label3"));
+  helpLabel->setWordWrap(true);
+  okButton = makeControl<QPushButton>(helpFrame, QStringLiteral("cOK"), QStringLiteral("&OK"));
+  auto* help = new QVBoxLayout(helpFrame);
+  help->addWidget(helpLabel);
+  help->addWidget(okButton, 0, Qt::AlignRight);
+  helpFrame->hide();
 
-  cUpdate = makeControl<QPushButton>(this, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
-  cDelete = makeControl<QPushButton>(this, QStringLiteral("cDelete"), QStringLiteral("&Delete"));
-  cHelp = makeControl<QPushButton>(this, QStringLiteral("cHelp"), QStringLiteral("&Help"));
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  updateButton =
+      makeControl<QPushButton>(this, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
+  deleteButton =
+      makeControl<QPushButton>(this, QStringLiteral("cDelete"), QStringLiteral("&Delete"));
+  helpButton = makeControl<QPushButton>(this, QStringLiteral("cHelp"), QStringLiteral("&Help"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
 
   // Boxes in their label's order (labels 0 to 13), with the depreciation after market value.
   const std::vector<QWidget*> boxes = {
-      ComboEntity, ComboAccount, ComboEnterprise, ComboDescription, Text2[0], Text2[1], Text2[2],
-      Text1[0],    Text1[1],     Text1[2],        Text1[3],         Text1[4], Text1[5], Text3};
+      entityCombo,    accountCombo,   enterpriseCombo, groupCombo,     figureBoxes[0],
+      figureBoxes[1], figureBoxes[2], detailBoxes[0],  detailBoxes[1], detailBoxes[2],
+      detailBoxes[3], detailBoxes[4], detailBoxes[5],  notesBox};
   auto* grid = new QGridLayout;
   for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
     const int row = i < 13 ? i : 14;
-    grid->addWidget(Label1[static_cast<std::size_t>(i)], row, 0);
+    grid->addWidget(fieldLabels[static_cast<std::size_t>(i)], row, 0);
     grid->addWidget(boxes[static_cast<std::size_t>(i)], row, 1);
   }
-  grid->addWidget(Label2, 13, 0);
-  grid->addWidget(Text5, 13, 1);
+  grid->addWidget(depreciationLabel, 13, 0);
+  grid->addWidget(depreciationBox, 13, 1);
   grid->setColumnStretch(1, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {cUpdate, cDelete, cHelp, cExit}) buttons->addWidget(b);
+  for (QPushButton* b : {updateButton, deleteButton, helpButton, exitButton}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label4);
+  layout->addWidget(exitingLabel);
   layout->addLayout(grid);
-  layout->addWidget(Frame1);
+  layout->addWidget(helpFrame);
   layout->addLayout(buttons);
 
   for (QWidget* w : boxes) w->setFocusPolicy(Qt::StrongFocus);
-  setTabOrder(ComboEntity, ComboAccount);
-  QWidget* previous = ComboAccount;
-  for (QWidget* w : std::vector<QWidget*>{ComboEnterprise, ComboDescription, Text2[0], Text2[1],
-                                          Text2[2], Text1[0], Text1[1], Text1[2], Text1[3],
-                                          Text1[4], Text5, Text1[5], Text3, cUpdate}) {
+  setTabOrder(entityCombo, accountCombo);
+  QWidget* previous = accountCombo;
+  for (QWidget* w : std::vector<QWidget*>{
+           enterpriseCombo, groupCombo, figureBoxes[0], figureBoxes[1], figureBoxes[2],
+           detailBoxes[0], detailBoxes[1], detailBoxes[2], detailBoxes[3], detailBoxes[4],
+           depreciationBox, detailBoxes[5], notesBox, updateButton}) {
     setTabOrder(previous, w);
     previous = w;
   }
 
-  connect(ComboEntity, &ComboBox::Click, this, &BeginningBalances::ComboEntity_Click);
-  connect(ComboAccount, &ComboBox::Click, this, &BeginningBalances::ComboAccount_Click);
-  connect(ComboEnterprise, &ComboBox::Change, this, &BeginningBalances::ComboEnterprise_Change);
-  connect(ComboEnterprise, &ComboBox::Click, this, &BeginningBalances::ComboEnterprise_Change);
-  connect(ComboEnterprise, &ComboBox::lostFocus, this, [this] { leaveNameBox(ComboEnterprise); });
-  connect(ComboDescription, &ComboBox::Change, this, &BeginningBalances::ComboDescription_Change);
-  connect(ComboDescription, &ComboBox::Click, this, &BeginningBalances::ComboDescription_Change);
-  connect(ComboDescription, &ComboBox::gotFocus, this, [this] {
+  connect(entityCombo, &ComboBox::Click, this, &BeginningBalances::ComboEntity_Click);
+  connect(accountCombo, &ComboBox::Click, this, &BeginningBalances::ComboAccount_Click);
+  connect(enterpriseCombo, &ComboBox::Change, this, &BeginningBalances::ComboEnterprise_Change);
+  connect(enterpriseCombo, &ComboBox::Click, this, &BeginningBalances::ComboEnterprise_Change);
+  connect(enterpriseCombo, &ComboBox::lostFocus, this, [this] { leaveNameBox(enterpriseCombo); });
+  connect(groupCombo, &ComboBox::Change, this, &BeginningBalances::ComboDescription_Change);
+  connect(groupCombo, &ComboBox::Click, this, &BeginningBalances::ComboDescription_Change);
+  connect(groupCombo, &ComboBox::gotFocus, this, [this] {
     // The user types into an empty box.
-    if (ComboDescription->Text() == Blank) {
+    if (groupCombo->Text() == Blank) {
       ++loading_;
-      ComboDescription->lineEdit()->clear();
+      groupCombo->lineEdit()->clear();
       --loading_;
     }
   });
-  connect(ComboDescription, &ComboBox::lostFocus, this, [this] { leaveNameBox(ComboDescription); });
+  connect(groupCombo, &ComboBox::lostFocus, this, [this] { leaveNameBox(groupCombo); });
   for (int i = 0; i < 6; ++i)
-    connect(Text1[static_cast<std::size_t>(i)], &TextBox::lostFocus, this,
+    connect(detailBoxes[static_cast<std::size_t>(i)], &TextBox::lostFocus, this,
             [this, i] { leaveText1(i); });
-  for (TextBox* box : Text2) connect(box, &TextBox::lostFocus, this, [this] { leaveValueBox(); });
-  connect(Text5, &TextBox::lostFocus, this, [this] { leaveDepreciation(); });
-  std::vector<TextBox*> values = Text1;
-  values.insert(values.end(), Text2.begin(), Text2.end());
-  values.push_back(Text5);
+  for (TextBox* box : figureBoxes)
+    connect(box, &TextBox::lostFocus, this, [this] { leaveValueBox(); });
+  connect(depreciationBox, &TextBox::lostFocus, this, [this] { leaveDepreciation(); });
+  std::vector<TextBox*> values = detailBoxes;
+  values.insert(values.end(), figureBoxes.begin(), figureBoxes.end());
+  values.push_back(depreciationBox);
   for (TextBox* box : values)
     QObject::connect(box, &QLineEdit::textEdited, this, [this] { typed_ = true; });
-  QObject::connect(Text1[4], &QLineEdit::textEdited, this,
-                   [this] { marketFollowsPrice_ = Text1[4]->text() == Text2[2]->text(); });
-  QObject::connect(Text3, &QPlainTextEdit::textChanged, this, [this] {
+  QObject::connect(detailBoxes[4], &QLineEdit::textEdited, this, [this] {
+    marketFollowsPrice_ = detailBoxes[4]->text() == figureBoxes[2]->text();
+  });
+  QObject::connect(notesBox, &QPlainTextEdit::textChanged, this, [this] {
     if (!loading_) typed_ = true;
   });
 
-  connect(cUpdate, &QPushButton::clicked, this, &BeginningBalances::cUpdate_Click);
-  connect(cDelete, &QPushButton::clicked, this, &BeginningBalances::cDelete_Click);
-  connect(cHelp, &QPushButton::clicked, this, &BeginningBalances::cHelp_Click);
-  connect(cOK, &QPushButton::clicked, this, &BeginningBalances::cOK_Click);
-  connect(cExit, &QPushButton::clicked, this, &BeginningBalances::cExit_Click);
+  connect(updateButton, &QPushButton::clicked, this, &BeginningBalances::cUpdate_Click);
+  connect(deleteButton, &QPushButton::clicked, this, &BeginningBalances::cDelete_Click);
+  connect(helpButton, &QPushButton::clicked, this, &BeginningBalances::cHelp_Click);
+  connect(okButton, &QPushButton::clicked, this, &BeginningBalances::cOK_Click);
+  connect(exitButton, &QPushButton::clicked, this, &BeginningBalances::cExit_Click);
 }
 
 BeginningBalances::~BeginningBalances() = default;
 
 void BeginningBalances::load() {
-  Label3->setText(helpText());
+  helpLabel->setText(helpText());
   const QString company = qv::ledger::banking::ReadCurrentCompany();
   setWindowTitle(company + QStringLiteral(" - Beginning Balances"));
   books_ = qv::ledger::banking::OpenCompanyBooks(company);
@@ -222,75 +227,75 @@ void BeginningBalances::load() {
 void BeginningBalances::onUnload() { books_.reset(); }
 
 void BeginningBalances::LoadEntityList() {
-  ComboEntity->Clear();
-  ComboEntity->AddItem(LoadLookup);
+  entityCombo->Clear();
+  entityCombo->AddItem(LoadLookup);
   const QStringList entities = LookupEntities(*books_);
-  for (qsizetype i = 1; i < entities.size(); ++i) ComboEntity->AddItem(entities[i]);
+  for (qsizetype i = 1; i < entities.size(); ++i) entityCombo->AddItem(entities[i]);
 }
 
 void BeginningBalances::LoadAccountList() {
-  ComboAccount->Clear();
-  for (const QString& account : OpeningAccounts(*books_, ComboEntity->Text()))
-    ComboAccount->AddItem(account);
+  accountCombo->Clear();
+  for (const QString& account : OpeningAccounts(*books_, entityCombo->Text()))
+    accountCombo->AddItem(account);
   ++loading_;
-  ComboEnterprise->Clear();
-  ComboEnterprise->AddItem(Blank);
-  for (const QString& enterprise : OpeningEnterprises(*books_, ComboEntity->Text()))
-    ComboEnterprise->AddItem(enterprise);
+  enterpriseCombo->Clear();
+  enterpriseCombo->AddItem(Blank);
+  for (const QString& enterprise : OpeningEnterprises(*books_, entityCombo->Text()))
+    enterpriseCombo->AddItem(enterprise);
   --loading_;
 }
 
 void BeginningBalances::LoadGroupList() {
   ++loading_;
-  const QString text = ComboDescription->Text();
-  ComboDescription->Clear();
-  ComboDescription->AddItem(Blank);
-  for (const QString& group : OpeningGroups(*books_, ComboEntity->Text(), ComboAccount->Text()))
-    ComboDescription->AddItem(group);
-  ComboDescription->setText(text);
+  const QString text = groupCombo->Text();
+  groupCombo->Clear();
+  groupCombo->AddItem(Blank);
+  for (const QString& group : OpeningGroups(*books_, entityCombo->Text(), accountCombo->Text()))
+    groupCombo->AddItem(group);
+  groupCombo->setText(text);
   --loading_;
 }
 
 void BeginningBalances::ShowPlainFields() {
   AssetMode = false;
-  for (int i = 7; i <= 11; ++i) Label1[static_cast<std::size_t>(i)]->hide();
-  for (int i = 0; i <= 4; ++i) Text1[static_cast<std::size_t>(i)]->hide();
-  Label1[6]->setText(QStringLiteral("Amount"));
-  Text1[5]->setText(QStringLiteral("$"));
-  Label2->hide();
-  Text5->hide();
+  for (int i = 7; i <= 11; ++i) fieldLabels[static_cast<std::size_t>(i)]->hide();
+  for (int i = 0; i <= 4; ++i) detailBoxes[static_cast<std::size_t>(i)]->hide();
+  fieldLabels[6]->setText(QStringLiteral("Amount"));
+  detailBoxes[5]->setText(QStringLiteral("$"));
+  depreciationLabel->hide();
+  depreciationBox->hide();
 }
 
 void BeginningBalances::ShowAssetFields() {
   AssetMode = true;
-  for (int i = 7; i <= 12; ++i) Label1[static_cast<std::size_t>(i)]->show();
-  for (TextBox* box : Text1) box->show();
-  Label1[6]->setText(QStringLiteral("Purchase Price/Balance"));
-  Label2->show();
-  Text5->show();
+  for (int i = 7; i <= 12; ++i) fieldLabels[static_cast<std::size_t>(i)]->show();
+  for (TextBox* box : detailBoxes) box->show();
+  fieldLabels[6]->setText(QStringLiteral("Purchase Price/Balance"));
+  depreciationLabel->show();
+  depreciationBox->show();
 }
 
 void BeginningBalances::ClearEntryFields() {
   ++loading_;
-  for (TextBox* box : Text2) box->setText(QStringLiteral("0"));
-  for (int i : {0, 1, 2}) Text1[static_cast<std::size_t>(i)]->setText(Blank);
-  Text1[3]->setText(QStringLiteral("12/31/98"));
-  Text1[4]->setText(QStringLiteral("0"));
-  Text1[5]->setText(Blank);
-  Text3->setPlainText(Blank);
-  Text5->setText(QStringLiteral("0"));
+  for (TextBox* box : figureBoxes) box->setText(QStringLiteral("0"));
+  for (int i : {0, 1, 2}) detailBoxes[static_cast<std::size_t>(i)]->setText(Blank);
+  detailBoxes[3]->setText(QStringLiteral("12/31/98"));
+  detailBoxes[4]->setText(QStringLiteral("0"));
+  detailBoxes[5]->setText(Blank);
+  notesBox->setPlainText(Blank);
+  depreciationBox->setText(QStringLiteral("0"));
   --loading_;
-  ComboEnterprise->setText(Blank);
-  ComboDescription->setText(Blank);
+  enterpriseCombo->setText(Blank);
+  groupCombo->setText(Blank);
   typed_ = false;
   cleared_ = true;
   marketFollowsPrice_ = true;
 }
 
 qv::ledger::AssetKey BeginningBalances::key() const {
-  const QString enterprise = ComboEnterprise->Text();
-  const QString group = ComboDescription->Text();
-  return {ComboEntity->Text(), ComboAccount->Text(), enterprise.isEmpty() ? Blank : enterprise,
+  const QString enterprise = enterpriseCombo->Text();
+  const QString group = groupCombo->Text();
+  return {entityCombo->Text(), accountCombo->Text(), enterprise.isEmpty() ? Blank : enterprise,
           group.isEmpty() ? Blank : group};
 }
 
@@ -298,60 +303,60 @@ void BeginningBalances::LoadOpeningDetails() {
   if (!books_) return;
   // An emptied group box stands for the blank group; it is filled in unless the user is
   // typing in it.
-  if (ComboDescription->Text().isEmpty() && !ComboDescription->hasFocus()) {
+  if (groupCombo->Text().isEmpty() && !groupCombo->hasFocus()) {
     ++loading_;
-    ComboDescription->setText(Blank);
+    groupCombo->setText(Blank);
     --loading_;
   }
   const std::optional<qv::ledger::AssetItem> item = qv::books::LoadOpeningDetails(*books_, key());
   ++loading_;
   if (!item) {
-    for (TextBox* box : Text2) box->setText(QStringLiteral("0"));
-    for (int i : {0, 1, 2}) Text1[static_cast<std::size_t>(i)]->setText(Blank);
-    Text1[3]->setText(PurchaseDateText(DefaultPurchaseDate));
-    Text1[4]->setText(QStringLiteral("0"));
-    Text5->setText(QStringLiteral("0"));
-    Text1[5]->setText(Blank);
-    Text3->setPlainText(Blank);
+    for (TextBox* box : figureBoxes) box->setText(QStringLiteral("0"));
+    for (int i : {0, 1, 2}) detailBoxes[static_cast<std::size_t>(i)]->setText(Blank);
+    detailBoxes[3]->setText(PurchaseDateText(DefaultPurchaseDate));
+    detailBoxes[4]->setText(QStringLiteral("0"));
+    depreciationBox->setText(QStringLiteral("0"));
+    detailBoxes[5]->setText(Blank);
+    notesBox->setPlainText(Blank);
   } else {
-    Text2[0]->setText(NumberText(item->Units));
-    Text2[1]->setText(NumberText(item->Weight));
-    Text2[2]->setText(NumberText(item->PurchasePrice));
-    Text1[0]->setText(item->Model);
-    Text1[1]->setText(item->Serial);
-    Text1[2]->setText(item->ModelYear);
-    Text1[3]->setText(PurchaseDateText(item->PurchaseDate));
-    Text1[4]->setText(NumberText(item->MarketValue));
-    Text5->setText(NumberText(item->DepreciationBeginningBalance));
-    Text1[5]->setText(item->UnitOfMeasure);
-    Text3->setPlainText(item->Notes && !item->Notes->isEmpty() ? *item->Notes : Blank);
+    figureBoxes[0]->setText(NumberText(item->Units));
+    figureBoxes[1]->setText(NumberText(item->Weight));
+    figureBoxes[2]->setText(NumberText(item->PurchasePrice));
+    detailBoxes[0]->setText(item->Model);
+    detailBoxes[1]->setText(item->Serial);
+    detailBoxes[2]->setText(item->ModelYear);
+    detailBoxes[3]->setText(PurchaseDateText(item->PurchaseDate));
+    detailBoxes[4]->setText(NumberText(item->MarketValue));
+    depreciationBox->setText(NumberText(item->DepreciationBeginningBalance));
+    detailBoxes[5]->setText(item->UnitOfMeasure);
+    notesBox->setPlainText(item->Notes && !item->Notes->isEmpty() ? *item->Notes : Blank);
     BegTransaction = item->Transaction;
   }
   --loading_;
   typed_ = false;
   cleared_ = false;
-  marketFollowsPrice_ = Text1[4]->text() == Text2[2]->text();
+  marketFollowsPrice_ = detailBoxes[4]->text() == figureBoxes[2]->text();
 }
 
 void BeginningBalances::ComboEntity_Click() {
-  if (ComboEntity->Text() == LoadLookup) {
+  if (entityCombo->Text() == LoadLookup) {
     ShowLookupWindow();
-    ComboEntity->setListIndex(-1);
+    entityCombo->setListIndex(-1);
     return;
   }
-  if (ComboEntity->ListIndex() < 0) return;
+  if (entityCombo->ListIndex() < 0) return;
   ShowPlainFields();
   LoadAccountList();
   LoadOpeningDetails();
 }
 
 void BeginningBalances::ComboAccount_Click() {
-  if (ComboAccount->ListIndex() < 0) return;
-  const auto account = FindOpeningAccount(*books_, ComboEntity->Text(), ComboAccount->Text());
+  if (accountCombo->ListIndex() < 0) return;
+  const auto account = FindOpeningAccount(*books_, entityCombo->Text(), accountCombo->Text());
   if (!account) {
     ++loading_;
-    ComboDescription->Clear();
-    ComboDescription->AddItem(Blank);
+    groupCombo->Clear();
+    groupCombo->AddItem(Blank);
     --loading_;
     return;
   }
@@ -366,11 +371,11 @@ void BeginningBalances::ComboAccount_Click() {
 void BeginningBalances::ComboEnterprise_Change() {
   if (loading_) return;
   // Cash has no enterprises.
-  if (ComboEntity->Text() == QLatin1String("Cash") && ComboEnterprise->Text() != Blank) {
-    ComboEnterprise->setText(Blank);
+  if (entityCombo->Text() == QLatin1String("Cash") && enterpriseCombo->Text() != Blank) {
+    enterpriseCombo->setText(Blank);
     return;
   }
-  if (ComboEnterprise->Text() != Blank) LoadOpeningDetails();
+  if (enterpriseCombo->Text() != Blank) LoadOpeningDetails();
 }
 
 void BeginningBalances::ComboDescription_Change() {
@@ -384,7 +389,7 @@ void BeginningBalances::leaveNameBox(ComboBox* box) {
 }
 
 void BeginningBalances::leavePurchaseDate() {
-  TextBox* box = Text1[3];
+  TextBox* box = detailBoxes[3];
   const auto date = ReadPurchaseDate(box->text());
   if (!date) {
     // The text stays for the user to mend; the Update refuses it until then.
@@ -395,15 +400,15 @@ void BeginningBalances::leavePurchaseDate() {
 }
 
 void BeginningBalances::leaveModelYear() {
-  if (ModelYearAccepted(Text1[2]->text())) return;
-  Text1[2]->setText(QStringLiteral("1980"));
+  if (ModelYearAccepted(detailBoxes[2]->text())) return;
+  detailBoxes[2]->setText(QStringLiteral("1980"));
   msgBox(ModelYearMessage());
 }
 
 void BeginningBalances::leaveText1(int index) {
   if (index == 3) leavePurchaseDate();
   if (index == 2) leaveModelYear();
-  TextBox* box = Text1[static_cast<std::size_t>(index)];
+  TextBox* box = detailBoxes[static_cast<std::size_t>(index)];
   QString text = box->text().toUpper();
   if (index <= 1 && text.size() > 30) text = text.left(30);
   if (text != box->text()) box->setText(text);
@@ -412,21 +417,23 @@ void BeginningBalances::leaveText1(int index) {
 void BeginningBalances::leaveValueBox() {
   // A market value the user typed apart from the price stays; one that follows the price
   // takes it again.
-  if (marketFollowsPrice_) Text1[4]->setText(Text2[2]->text());
+  if (marketFollowsPrice_) detailBoxes[4]->setText(figureBoxes[2]->text());
 }
 
-void BeginningBalances::leaveDepreciation() { Text5->setText(DepreciationText(Text5->text())); }
+void BeginningBalances::leaveDepreciation() {
+  depreciationBox->setText(DepreciationText(depreciationBox->text()));
+}
 
 void BeginningBalances::resetKeyNames() {
-  ComboEnterprise->setText(Blank);
-  ComboDescription->setText(Blank);
+  enterpriseCombo->setText(Blank);
+  groupCombo->setText(Blank);
 }
 
 bool BeginningBalances::readEntry(OpeningEntry& entry) {
-  const auto date = ReadPurchaseDate(Text1[3]->text());
+  const auto date = ReadPurchaseDate(detailBoxes[3]->text());
   if (!date) {
     msgBox(QStringLiteral("The Purchase Date is not a valid date.  Update Stopped"));
-    Text1[3]->setFocus();
+    detailBoxes[3]->setFocus();
     return false;
   }
   struct Figure {
@@ -434,11 +441,11 @@ bool BeginningBalances::readEntry(OpeningEntry& entry) {
     QLabel* label;
     double* value;
   };
-  const Figure figures[] = {{Text2[0], Label1[4], &entry.Units},
-                            {Text2[1], Label1[5], &entry.Weight},
-                            {Text2[2], Label1[6], &entry.PurchasePrice},
-                            {Text1[4], Label1[11], &entry.MarketValue},
-                            {Text5, Label2, &entry.Depreciation}};
+  const Figure figures[] = {{figureBoxes[0], fieldLabels[4], &entry.Units},
+                            {figureBoxes[1], fieldLabels[5], &entry.Weight},
+                            {figureBoxes[2], fieldLabels[6], &entry.PurchasePrice},
+                            {detailBoxes[4], fieldLabels[11], &entry.MarketValue},
+                            {depreciationBox, depreciationLabel, &entry.Depreciation}};
   for (const Figure& f : figures) {
     const std::optional<double> value = ReadOpeningNumber(f.box->text());
     if (!value) {
@@ -452,14 +459,14 @@ bool BeginningBalances::readEntry(OpeningEntry& entry) {
   }
   entry.Key = key();
   entry.AssetMode = AssetMode;
-  entry.Same = Text1[4]->text() == Text2[2]->text();
+  entry.Same = detailBoxes[4]->text() == figureBoxes[2]->text();
   // Pasted text may reach the Update without leaving its box: the register holds 30 letters.
-  entry.Model = Text1[0]->text().toUpper().left(30);
-  entry.Serial = Text1[1]->text().toUpper().left(30);
-  entry.ModelYear = Text1[2]->text();
+  entry.Model = detailBoxes[0]->text().toUpper().left(30);
+  entry.Serial = detailBoxes[1]->text().toUpper().left(30);
+  entry.ModelYear = detailBoxes[2]->text();
   entry.PurchaseDate = *date;
-  entry.UnitOfMeasure = Text1[5]->text();
-  entry.Notes = Text3->toPlainText();
+  entry.UnitOfMeasure = detailBoxes[5]->text();
+  entry.Notes = notesBox->toPlainText();
   if (const auto problem = OpeningFiguresProblem(entry)) {
     msgBox(*problem);
     return false;
@@ -469,11 +476,11 @@ bool BeginningBalances::readEntry(OpeningEntry& entry) {
 
 void BeginningBalances::cUpdate_Click() {
   if (!books_) return;
-  if (blankOrEmpty(ComboEntity->Text())) {
+  if (blankOrEmpty(entityCombo->Text())) {
     msgBox(QStringLiteral("You must select an entity.  Update Stopped"));
     return;
   }
-  if (blankOrEmpty(ComboAccount->Text())) {
+  if (blankOrEmpty(accountCombo->Text())) {
     msgBox(QStringLiteral("You must select an account.  Update Stopped"));
     return;
   }
@@ -485,8 +492,8 @@ void BeginningBalances::cUpdate_Click() {
   OpeningEntry entry;
   if (!readEntry(entry)) return;
   const auto prompt = qv::ledger::banking::ScreenPrompt();
-  const QString entity = ComboEntity->Text();
-  const QString account = ComboAccount->Text();
+  const QString entity = entityCombo->Text();
+  const QString account = accountCombo->Text();
   auto stop = [this] {
     UpdateStopped = false;
     msgBox(QStringLiteral("The Update has been Stopped"));
@@ -494,28 +501,29 @@ void BeginningBalances::cUpdate_Click() {
   };
 
   const NameResult enterprise =
-      ConfirmNewEnterprise(*books_, entity, ComboEnterprise->Text(), prompt);
+      ConfirmNewEnterprise(*books_, entity, enterpriseCombo->Text(), prompt);
   UpdateStopped = enterprise.Stopped;
   if (UpdateStopped) return stop();
   ++loading_;
-  if (enterprise.Added) ComboEnterprise->AddItem(enterprise.Name);
-  ComboEnterprise->setText(enterprise.Name);
+  if (enterprise.Added) enterpriseCombo->AddItem(enterprise.Name);
+  enterpriseCombo->setText(enterprise.Name);
   --loading_;
 
   const GroupResult group =
-      ConfirmNewGroup(*books_, entity, account, ComboDescription->Text(), Text1[5]->text(), prompt);
+      ConfirmNewGroup(*books_, entity, account, groupCombo->Text(), detailBoxes[5]->text(), prompt);
   UpdateStopped = group.Stopped;
   if (UpdateStopped) return stop();
   ++loading_;
   if (group.Added) {
-    ComboDescription->AddItem(group.Name);
-    if (Text1[5]->text().size() > 12) Text1[5]->setText(Text1[5]->text().left(12));
+    groupCombo->AddItem(group.Name);
+    if (detailBoxes[5]->text().size() > 12)
+      detailBoxes[5]->setText(detailBoxes[5]->text().left(12));
   }
-  ComboDescription->setText(group.Name);
+  groupCombo->setText(group.Name);
   --loading_;
 
   entry.Key = key();
-  entry.UnitOfMeasure = Text1[5]->text();
+  entry.UnitOfMeasure = detailBoxes[5]->text();
   const PostResult posted = PostOpeningBalance(*books_, entry, BegLastTransaction);
   if (posted.Outcome != PostOutcome::Posted) {
     msgBox(posted.Message);
@@ -527,7 +535,7 @@ void BeginningBalances::cUpdate_Click() {
   // The boxes show what is stored for the key with blank enterprise and group, also when the
   // group box read blank already (no change of its text loads them then).
   LoadOpeningDetails();
-  ComboEntity->setFocus();
+  entityCombo->setFocus();
 }
 
 void BeginningBalances::cDelete_Click() {
@@ -539,12 +547,12 @@ void BeginningBalances::cDelete_Click() {
   const DeleteResult deleted = DeleteOpeningBalance(*books_, key());
   if (deleted.Transaction) BegTransaction = *deleted.Transaction;
   ClearEntryFields();
-  ComboEntity->setFocus();
+  entityCombo->setFocus();
 }
 
-void BeginningBalances::cHelp_Click() { Frame1->show(); }
+void BeginningBalances::cHelp_Click() { helpFrame->show(); }
 
-void BeginningBalances::cOK_Click() { Frame1->hide(); }
+void BeginningBalances::cOK_Click() { helpFrame->hide(); }
 
 void BeginningBalances::cExit_Click() {
   if (typed_ && msgBox(leaveEntryQuestion(), Buttons::YesNo, Icon::Question, QString(),
@@ -554,9 +562,9 @@ void BeginningBalances::cExit_Click() {
 }
 
 void BeginningBalances::leaveScreen() {
-  Label4->setText(QStringLiteral("Exiting"));
-  Label4->show();
-  qv::forms::repaintNow(Label4);
+  exitingLabel->setText(QStringLiteral("Exiting"));
+  exitingLabel->show();
+  qv::forms::repaintNow(exitingLabel);
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   qv::forms::Screens::unload<AL>();
   unloadForm();

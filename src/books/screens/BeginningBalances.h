@@ -37,24 +37,24 @@ class BeginningBalances : public qv::forms::Form {
 
   static QString helpText();
 
-  qv::forms::ComboBox* ComboEntity;
-  qv::forms::ComboBox* ComboAccount;
-  qv::forms::ComboBox* ComboEnterprise;
-  qv::forms::ComboBox* ComboDescription;   // the group
-  std::vector<qv::forms::TextBox*> Text2;  // units, weight, purchase price or balance
-  std::vector<qv::forms::TextBox*> Text1;  // model, serial, model year, date, market, unit
-  qv::forms::TextBox* Text5;               // accumulated depreciation
-  QPlainTextEdit* Text3;                   // notes
-  std::vector<QLabel*> Label1;
-  QLabel* Label2;
-  QLabel* Label3;  // the help text
-  QLabel* Label4;  // "Exiting"
-  QGroupBox* Frame1;
-  QPushButton* cOK;
-  QPushButton* cUpdate;
-  QPushButton* cDelete;
-  QPushButton* cHelp;
-  QPushButton* cExit;
+  qv::forms::ComboBox* entityCombo;
+  qv::forms::ComboBox* accountCombo;
+  qv::forms::ComboBox* enterpriseCombo;
+  qv::forms::ComboBox* groupCombo;               // the group
+  std::vector<qv::forms::TextBox*> figureBoxes;  // units, weight, purchase price or balance
+  std::vector<qv::forms::TextBox*> detailBoxes;  // model, serial, model year, date, market, unit
+  qv::forms::TextBox* depreciationBox;           // accumulated depreciation
+  QPlainTextEdit* notesBox;                      // notes
+  std::vector<QLabel*> fieldLabels;
+  QLabel* depreciationLabel;
+  QLabel* helpLabel;     // the help text
+  QLabel* exitingLabel;  // "Exiting"
+  QGroupBox* helpFrame;
+  QPushButton* okButton;
+  QPushButton* updateButton;
+  QPushButton* deleteButton;
+  QPushButton* helpButton;
+  QPushButton* exitButton;
 
   bool AssetMode = false;
   bool UpdateStopped = false;

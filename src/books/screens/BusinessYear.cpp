@@ -88,52 +88,53 @@ BusinessYear::BusinessYear() {
   auto* layout = new QVBoxLayout(this);
 
   auto* entry = new QHBoxLayout;
-  Label6 = makeControl<QLabel>(this, QStringLiteral("Label6"),
-                               QStringLiteral("Enter First Day of Business Year as 6 digits "
-                                              "------->"));
-  Text1 = makeControl<qv::forms::TextBox>(this, QStringLiteral("Text1"));
-  entry->addWidget(Label6);
-  entry->addWidget(Text1);
+  promptLabel = makeControl<QLabel>(this, QStringLiteral("Label6"),
+                                    QStringLiteral("Enter First Day of Business Year as 6 digits "
+                                                   "------->"));
+  firstDayBox = makeControl<qv::forms::TextBox>(this, QStringLiteral("Text1"));
+  entry->addWidget(promptLabel);
+  entry->addWidget(firstDayBox);
   layout->addLayout(entry);
 
   auto* days = new QGridLayout;
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"),
-                               QStringLiteral("First Day of Business Year"));
-  Label3 = makeControl<QLabel>(this, QStringLiteral("Label3"),
-                               QStringLiteral("Last Day of Business Year"));
-  Label5 = makeControl<QLabel>(this, QStringLiteral("Label5"));
-  Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"));
-  for (QLabel* day : {Label5, Label1}) {
+  firstDayCaption = makeControl<QLabel>(this, QStringLiteral("Label2"),
+                                        QStringLiteral("First Day of Business Year"));
+  lastDayCaption = makeControl<QLabel>(this, QStringLiteral("Label3"),
+                                       QStringLiteral("Last Day of Business Year"));
+  firstDayLabel = makeControl<QLabel>(this, QStringLiteral("Label5"));
+  lastDayLabel = makeControl<QLabel>(this, QStringLiteral("Label1"));
+  for (QLabel* day : {firstDayLabel, lastDayLabel}) {
     day->setFrameShape(QFrame::Box);
     day->setAlignment(Qt::AlignCenter);
   }
-  days->addWidget(Label2, 0, 0);
-  days->addWidget(Label3, 0, 1);
-  days->addWidget(Label5, 1, 0);
-  days->addWidget(Label1, 1, 1);
+  days->addWidget(firstDayCaption, 0, 0);
+  days->addWidget(lastDayCaption, 0, 1);
+  days->addWidget(firstDayLabel, 1, 0);
+  days->addWidget(lastDayLabel, 1, 1);
   layout->addLayout(days);
 
-  Label7 = makeControl<QLabel>(this, QStringLiteral("Label7"), QStringLiteral("Not a Valid Date"));
-  Label7->setAlignment(Qt::AlignCenter);
-  Label7->setAutoFillBackground(true);
-  Label7->setStyleSheet(QStringLiteral("background-color: #C00000;"));
-  QFont big = Label7->font();
+  invalidDateLabel =
+      makeControl<QLabel>(this, QStringLiteral("Label7"), QStringLiteral("Not a Valid Date"));
+  invalidDateLabel->setAlignment(Qt::AlignCenter);
+  invalidDateLabel->setAutoFillBackground(true);
+  invalidDateLabel->setStyleSheet(QStringLiteral("background-color: #C00000;"));
+  QFont big = invalidDateLabel->font();
   big.setPointSize(24);
-  Label7->setFont(big);
-  Label7->hide();
-  layout->addWidget(Label7);
+  invalidDateLabel->setFont(big);
+  invalidDateLabel->hide();
+  layout->addWidget(invalidDateLabel);
 
-  Label4 = makeControl<QLabel>(this, QStringLiteral("Label4"), explanationText());
-  Label4->setWordWrap(true);
-  layout->addWidget(Label4);
+  explanationLabel = makeControl<QLabel>(this, QStringLiteral("Label4"), explanationText());
+  explanationLabel->setWordWrap(true);
+  layout->addWidget(explanationLabel);
 
-  Command1 =
+  saveAndExitButton =
       makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("E&xit and Save"));
-  layout->addWidget(Command1);
+  layout->addWidget(saveAndExitButton);
   layout->addStretch();
 
-  connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(firstDayBox, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+  connect(saveAndExitButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
 BusinessYear::~BusinessYear() = default;
@@ -147,18 +148,18 @@ void BusinessYear::load() {
     qv::forms::endProgram();
   }
 
-  Text1->setText(QString());
+  firstDayBox->setText(QString());
 
   const QString settingsPath = context.settingsPath();
   settings_ = qv::db::Database::open(settingsPath.toStdString());
   year_ = settings_->openRecordset("BusinessYear");
   year_->MoveFirst();
 
-  Label5->setText(storedDay(year_->field("BeginDate")));
-  Label1->setText(storedDay(year_->field("EndDate")));
+  firstDayLabel->setText(storedDay(year_->field("BeginDate")));
+  lastDayLabel->setText(storedDay(year_->field("EndDate")));
 
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-  if (auto* menu = qv::forms::Screens::find<qv::shell::QvMenu>()) menu->Label1->hide();
+  if (auto* menu = qv::forms::Screens::find<qv::shell::QvMenu>()) menu->hideWaitLabel();
 }
 
 void BusinessYear::onUnload() {
@@ -167,24 +168,24 @@ void BusinessYear::onUnload() {
 }
 
 void BusinessYear::blankDays() {
-  Label5->setText(kBlank);
-  Label1->setText(kBlank);
-  Label7->show();
+  firstDayLabel->setText(kBlank);
+  lastDayLabel->setText(kBlank);
+  invalidDateLabel->show();
 }
 
 void BusinessYear::Text1_Change() {
-  const QString t = Text1->text();
+  const QString t = firstDayBox->text();
   if (t.size() < 6) {
     blankDays();
     return;
   }
   if (t.size() == 6 && !readDate(t)) {
-    Label5->setText(qv::forms::SixDigitDateEntry::split(t));
+    firstDayLabel->setText(qv::forms::SixDigitDateEntry::split(t));
   }
-  if (const auto first = readDate(Label5->text())) {
-    Label7->hide();
-    Label5->setText(formatDay(*first));
-    Label1->setText(lastDayOf(Label5->text()));
+  if (const auto first = readDate(firstDayLabel->text())) {
+    invalidDateLabel->hide();
+    firstDayLabel->setText(formatDay(*first));
+    lastDayLabel->setText(lastDayOf(firstDayLabel->text()));
     return;
   }
   qv::forms::msgBox(invalidDateMessage());
@@ -192,8 +193,8 @@ void BusinessYear::Text1_Change() {
 }
 
 void BusinessYear::Command1_Click() {
-  const auto first = readDate(Label5->text());
-  const auto last = readDate(Label1->text());
+  const auto first = readDate(firstDayLabel->text());
+  const auto last = readDate(lastDayLabel->text());
   if (!first || !last) {
     const qv::forms::Answer answer =
         qv::forms::msgBox(noValidStartMessage(), qv::forms::Buttons::YesNo,

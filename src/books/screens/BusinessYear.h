@@ -38,15 +38,15 @@ class BusinessYear : public qv::forms::Form {
   // empty text when the text is not a date.
   static QString lastDayOf(const QString& firstDay);
 
-  qv::forms::TextBox* Text1;  // the first day, six digits
-  QLabel* Label1;             // last day
-  QLabel* Label2;             // "First Day of Business Year"
-  QLabel* Label3;             // "Last Day of Business Year"
-  QLabel* Label4;             // the explanation
-  QLabel* Label5;             // first day
-  QLabel* Label6;             // the prompt beside Text1
-  QLabel* Label7;             // "Not a Valid Date"
-  QPushButton* Command1;      // "E&xit and Save"
+  qv::forms::TextBox* firstDayBox;  // the first day, six digits
+  QLabel* lastDayLabel;             // last day
+  QLabel* firstDayCaption;          // "First Day of Business Year"
+  QLabel* lastDayCaption;           // "Last Day of Business Year"
+  QLabel* explanationLabel;         // the explanation
+  QLabel* firstDayLabel;            // first day
+  QLabel* promptLabel;              // the prompt beside firstDayBox
+  QLabel* invalidDateLabel;         // "Not a Valid Date"
+  QPushButton* saveAndExitButton;   // "E&xit and Save"
 
   void Text1_Change();
   void Command1_Click();

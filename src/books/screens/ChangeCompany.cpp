@@ -58,37 +58,37 @@ ChangeCompany::ChangeCompany() {
   setObjectName(QStringLiteral("ChangeCompany"));
   setWindowState(Qt::WindowMaximized);
 
-  List1 = makeControl<QListWidget>(this, QStringLiteral("List1"));
-  List1->setSelectionMode(QAbstractItemView::SingleSelection);
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
-  cExit->setMinimumHeight(32);
-  Label1 = makeControl<QLabel>(
+  companyList = makeControl<QListWidget>(this, QStringLiteral("List1"));
+  companyList->setSelectionMode(QAbstractItemView::SingleSelection);
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  exitButton->setMinimumHeight(32);
+  instructionLabel = makeControl<QLabel>(
       this, QStringLiteral("Label1"),
       QStringLiteral("To change to a different Company, click on that Company in the list at the "
                      "left.  To leave without changing Companies, click Exit."));
-  Label1->setWordWrap(true);
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Exiting"));
-  Label2->setAlignment(Qt::AlignCenter);
-  Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Label2->setAutoFillBackground(true);
-  Label2->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
-  QFont exitingFont = Label2->font();
+  instructionLabel->setWordWrap(true);
+  exitingLabel = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Exiting"));
+  exitingLabel->setAlignment(Qt::AlignCenter);
+  exitingLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  exitingLabel->setAutoFillBackground(true);
+  exitingLabel->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
+  QFont exitingFont = exitingLabel->font();
   exitingFont.setPointSize(24);
-  Label2->setFont(exitingFont);
-  Label2->hide();
+  exitingLabel->setFont(exitingFont);
+  exitingLabel->hide();
 
   auto* side = new QVBoxLayout;
-  side->addWidget(Label1);
-  side->addWidget(Label2);
+  side->addWidget(instructionLabel);
+  side->addWidget(exitingLabel);
   side->addStretch();
-  side->addWidget(cExit);
+  side->addWidget(exitButton);
   auto* layout = new QHBoxLayout(this);
-  layout->addWidget(List1, 1);
+  layout->addWidget(companyList, 1);
   layout->addLayout(side, 1);
 
   // Every change of the selection is a choice, by click, arrow key or code.
-  connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(companyList, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
 ChangeCompany::~ChangeCompany() = default;
@@ -101,8 +101,8 @@ void ChangeCompany::load() {
                                  qv::files::ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
                                  .toStdString());
   // Kept open for the choice, which records the new company there.
-  Data3 = lastDb_->openRecordset("Select * from [Last Path]");
-  Data3->MoveFirst();
+  currentCompanyRecords = lastDb_->openRecordset("Select * from [Last Path]");
+  currentCompanyRecords->MoveFirst();
   auto& context = qv::shell::CompanyContext::current();
   const QString company = context.company();
   state().CompanyWork = company;
@@ -112,21 +112,21 @@ void ChangeCompany::load() {
       company, QString::fromLatin1(CompanyRegister::BooksTemplate));
 
   qv::forms::setCaption(this, captionFor(company));
-  CompanyFolderList(List1);
+  CompanyFolderList(companyList);
 }
 
 void ChangeCompany::onUnload() {
-  if (Data3) Data3->Close();
-  Data3.reset();
+  if (currentCompanyRecords) currentCompanyRecords->Close();
+  currentCompanyRecords.reset();
   lastDb_.reset();
 }
 
 void ChangeCompany::List1_Click() {
-  if (leaving_ || !Data3) return;
-  const QList<QListWidgetItem*> selected = List1->selectedItems();
+  if (leaving_ || !currentCompanyRecords) return;
+  const QList<QListWidgetItem*> selected = companyList->selectedItems();
   if (selected.isEmpty()) return;
   const QString company = selected.front()->text();
-  CompanyRegister::writeLastPath(*Data3, company);
+  CompanyRegister::writeLastPath(*currentCompanyRecords, company);
   qv::shell::CompanyContext::renewAs(company);
   qv::forms::setCaption(this, captionFor(company));
   cExit_Click();
@@ -135,10 +135,10 @@ void ChangeCompany::List1_Click() {
 void ChangeCompany::cExit_Click() {
   if (leaving_) return;
   leaving_ = true;
-  cExit->setEnabled(false);
-  List1->setEnabled(false);
-  Label2->show();
-  qv::forms::repaintNow(Label2);
+  exitButton->setEnabled(false);
+  companyList->setEnabled(false);
+  exitingLabel->show();
+  qv::forms::repaintNow(exitingLabel);
   // The menu was unloaded when this screen opened: showing it loads it for the company now
   // recorded.
   if (qv::shell::CompanyContext::current().PayrollMode && payrollMenuReturn())

@@ -37,10 +37,10 @@ class ChangeCompany : public qv::forms::Form {
   // return here. Without one the screen returns to the main menu.
   static void setPayrollMenuReturn(std::function<void()> showPayrollMenu);
 
-  QListWidget* List1;
-  QPushButton* cExit;
-  QLabel* Label1;  // instruction
-  QLabel* Label2;  // "Exiting"
+  QListWidget* companyList;
+  QPushButton* exitButton;
+  QLabel* instructionLabel;  // instruction
+  QLabel* exitingLabel;      // "Exiting"
 
   void List1_Click();
   void cExit_Click();
@@ -52,7 +52,7 @@ class ChangeCompany : public qv::forms::Form {
 
  private:
   std::shared_ptr<qv::db::Database> lastDb_;
-  std::unique_ptr<qv::db::Recordset> Data3;
+  std::unique_ptr<qv::db::Recordset> currentCompanyRecords;
   bool leaving_ = false;
 };
 

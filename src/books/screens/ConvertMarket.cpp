@@ -59,29 +59,30 @@ ConvertMarket::ConvertMarket() {
   setWindowState(Qt::WindowMaximized);
   setWindowTitle(QStringLiteral("Use this proceedure to convert  a company to Market Value Only"));
   auto* layout = new QVBoxLayout(this);
-  Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"), kLabel1);
-  QFont big = Label1->font();
+  companyLabel = makeControl<QLabel>(this, QStringLiteral("Label1"), kLabel1);
+  QFont big = companyLabel->font();
   big.setPointSize(14);
   big.setBold(true);
-  Label1->setFont(big);
-  Label1->setAlignment(Qt::AlignCenter);
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"), explanationText());
-  Label2->setWordWrap(true);
-  QFont text = Label2->font();
+  companyLabel->setFont(big);
+  companyLabel->setAlignment(Qt::AlignCenter);
+  explanationLabel = makeControl<QLabel>(this, QStringLiteral("Label2"), explanationText());
+  explanationLabel->setWordWrap(true);
+  QFont text = explanationLabel->font();
   text.setPointSize(text.pointSize() + 2);
-  Label2->setFont(text);
-  layout->addWidget(Label1);
-  layout->addWidget(Label2, 1);
+  explanationLabel->setFont(text);
+  layout->addWidget(companyLabel);
+  layout->addWidget(explanationLabel, 1);
   auto* buttons = new QHBoxLayout;
-  Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("&Convert"));
-  Command2 = makeControl<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("E&xit"));
+  convertButton =
+      makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("&Convert"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("E&xit"));
   buttons->addStretch();
-  buttons->addWidget(Command1);
-  buttons->addWidget(Command2);
+  buttons->addWidget(convertButton);
+  buttons->addWidget(exitButton);
   buttons->addStretch();
   layout->addLayout(buttons);
-  connect(Command1, &QPushButton::clicked, this, &ConvertMarket::Command1_Click);
-  connect(Command2, &QPushButton::clicked, this, &ConvertMarket::Command2_Click);
+  connect(convertButton, &QPushButton::clicked, this, &ConvertMarket::Command1_Click);
+  connect(exitButton, &QPushButton::clicked, this, &ConvertMarket::Command2_Click);
 }
 
 ConvertMarket::~ConvertMarket() = default;
@@ -89,9 +90,9 @@ ConvertMarket::~ConvertMarket() = default;
 void ConvertMarket::load() {
   company_ = qv::reports::currentCompanyOrEnd(QStringLiteral("you can enter any transactions"));
   booksPath_ = qv::reports::booksPathOf(company_);
-  Label1->setText(kLabel1 + QStringLiteral(" ") + company_);
+  companyLabel->setText(kLabel1 + QStringLiteral(" ") + company_);
   if (IsSampleCompany(company_)) {
-    Command1->setEnabled(false);
+    convertButton->setEnabled(false);
     qv::forms::msgBox(sampleCompanyMessage());
   }
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
@@ -116,8 +117,8 @@ void ConvertMarket::Command1_Click() {
 
 void ConvertMarket::Command2_Click() {
   qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
-  Command1->setEnabled(false);
-  Command2->setEnabled(false);
+  convertButton->setEnabled(false);
+  exitButton->setEnabled(false);
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
 }

@@ -24,10 +24,10 @@ class ConvertMarket : public qv::forms::Form {
   static QString convertQuestion();
   static constexpr const char* QuestionTitle = "Are you Sure?";
 
-  QLabel* Label1;         // The Current Company Is
-  QLabel* Label2;         // what the conversion does
-  QPushButton* Command1;  // &Convert
-  QPushButton* Command2;  // E&xit
+  QLabel* companyLabel;        // The Current Company Is
+  QLabel* explanationLabel;    // what the conversion does
+  QPushButton* convertButton;  // &Convert
+  QPushButton* exitButton;     // E&xit
 
   const QString& companyName() const { return company_; }
   const QString& booksPath() const { return booksPath_; }

@@ -42,23 +42,24 @@ Enterprises::Enterprises() {
   setObjectName(QStringLiteral("Enterprises"));
   setWindowTitle(QStringLiteral("Enterprises"));
 
-  List1 = makeListBox(this, QStringLiteral("List1"), true);
-  List2 = makeListBox(this, QStringLiteral("List2"), true);
-  List3 = makeShowHideList(this, QStringLiteral("List3"));
-  List2->setVisible(false);
-  List3->setVisible(false);
+  companyList = makeListBox(this, QStringLiteral("List1"), true);
+  entityList = makeListBox(this, QStringLiteral("List2"), true);
+  enterpriseLines = makeShowHideList(this, QStringLiteral("List3"));
+  entityList->setVisible(false);
+  enterpriseLines->setVisible(false);
 
-  tEnterpriseName = makeControl<qv::forms::TextBox>(this, QStringLiteral("tEnterpriseName"));
+  enterpriseNameBox = makeControl<qv::forms::TextBox>(this, QStringLiteral("tEnterpriseName"));
   // An emptied box stays empty, so that Add and Delete see that no name was typed.
-  tEnterpriseName->setBlankWhenEmptied(false);
-  tEnterpriseName->setMaxLength(30);  // the width of Enterprises.Enterprise
-  keepOutOfNames(tEnterpriseName);
+  enterpriseNameBox->setBlankWhenEmptied(false);
+  enterpriseNameBox->setMaxLength(30);  // the width of Enterprises.Enterprise
+  keepOutOfNames(enterpriseNameBox);
 
-  Label5 = makeControl<QLabel>(this, QStringLiteral("Label5"));
-  Label5->setWordWrap(true);
-  cAdd = makeControl<QPushButton>(this, QStringLiteral("cAdd"), QStringLiteral("&Add"));
-  cDelete = makeControl<QPushButton>(this, QStringLiteral("cDelete"), QStringLiteral("&Delete"));
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  instructionLabel = makeControl<QLabel>(this, QStringLiteral("Label5"));
+  instructionLabel->setWordWrap(true);
+  addButton = makeControl<QPushButton>(this, QStringLiteral("cAdd"), QStringLiteral("&Add"));
+  deleteButton =
+      makeControl<QPushButton>(this, QStringLiteral("cDelete"), QStringLiteral("&Delete"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
 
   auto* lists = new QGridLayout;
   lists->addWidget(makeControl<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Company")),
@@ -68,36 +69,36 @@ Enterprises::Enterprises() {
   lists->addWidget(makeControl<QLabel>(this, QStringLiteral("Label3"),
                                        QStringLiteral("Enterprise (Show or Hide)")),
                    0, 2);
-  lists->addWidget(List1, 1, 0);
-  lists->addWidget(List2, 1, 1);
-  lists->addWidget(List3, 1, 2);
+  lists->addWidget(companyList, 1, 0);
+  lists->addWidget(entityList, 1, 1);
+  lists->addWidget(enterpriseLines, 1, 2);
 
   auto* name = new QHBoxLayout;
   name->addWidget(makeControl<QLabel>(this, QStringLiteral("Label4"),
                                       QStringLiteral("Add or Delete an Enterprise Named")));
-  name->addWidget(tEnterpriseName, 1);
+  name->addWidget(enterpriseNameBox, 1);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(cAdd);
-  buttons->addWidget(cDelete);
-  buttons->addWidget(cExit);
+  buttons->addWidget(addButton);
+  buttons->addWidget(deleteButton);
+  buttons->addWidget(exitButton);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(lists, 1);
   layout->addLayout(name);
-  layout->addWidget(Label5);
+  layout->addWidget(instructionLabel);
   layout->addLayout(buttons);
 
-  connect(List1, &qv::forms::ListBox::Click, this,
+  connect(companyList, &qv::forms::ListBox::Click, this,
           [this] { runGuarded([this] { List1_Click(); }); });
-  connect(List2, &qv::forms::ListBox::Click, this,
+  connect(entityList, &qv::forms::ListBox::Click, this,
           [this] { runGuarded([this] { List2_Click(); }); });
-  connect(List3, &QListWidget::itemClicked, this,
+  connect(enterpriseLines, &QListWidget::itemClicked, this,
           [this] { runGuarded([this] { List3_Click(); }); });
-  connect(cAdd, &QPushButton::clicked, this, [this] { runGuarded([this] { cAdd_Click(); }); });
-  connect(cDelete, &QPushButton::clicked, this,
+  connect(addButton, &QPushButton::clicked, this, [this] { runGuarded([this] { cAdd_Click(); }); });
+  connect(deleteButton, &QPushButton::clicked, this,
           [this] { runGuarded([this] { cDelete_Click(); }); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
 Enterprises::~Enterprises() = default;
@@ -118,31 +119,31 @@ QString Enterprises::instructionsText() {
 }
 
 void Enterprises::load() {
-  fillList(List1, qv::shell::CompanyFolders::withBooks());
-  setLabelText(Label5, instructionsText());
+  fillList(companyList, qv::shell::CompanyFolders::withBooks());
+  setLabelText(instructionLabel, instructionsText());
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
 void Enterprises::onUnload() { choice_.books.reset(); }
 
 void Enterprises::List1_Click() {
-  if (List1->ListIndex() < 0) return;
-  choice_.chooseCompany(List1, List2, List3, true);
+  if (companyList->ListIndex() < 0) return;
+  choice_.chooseCompany(companyList, entityList, enterpriseLines, true);
 }
 
 void Enterprises::List2_Click() {
-  if (choice_.chooseEntity(List2, List3)) rebuildEnterpriseList();
+  if (choice_.chooseEntity(entityList, enterpriseLines)) rebuildEnterpriseList();
 }
 
 void Enterprises::rebuildEnterpriseList() {
   std::vector<ShowHideRow> rows;
   for (const EnterpriseShown& e : ReadEnterprises(*choice_.books, choice_.entity))
     rows.emplace_back(showHideLine(e.Visible, e.Name), e.Name);
-  fillLines(List3, std::move(rows), true);
+  fillLines(enterpriseLines, std::move(rows), true);
 }
 
 void Enterprises::List3_Click() {
-  QListWidgetItem* item = choice_.switchClickedLine(List3);
+  QListWidgetItem* item = choice_.switchClickedLine(enterpriseLines);
   if (!item) return;
   SetEnterpriseVisible(*choice_.books, choice_.entity, item->data(ShownName).toString(),
                        lineShows(item->text()));
@@ -158,7 +159,7 @@ bool Enterprises::checksPass(const QString& emptyNameMessage) {
     msgBox(QStringLiteral("You must select an Entity"));
     return false;
   }
-  if (tEnterpriseName->text().isEmpty()) {
+  if (enterpriseNameBox->text().isEmpty()) {
     msgBox(emptyNameMessage);
     return false;
   }
@@ -167,23 +168,23 @@ bool Enterprises::checksPass(const QString& emptyNameMessage) {
 
 void Enterprises::cAdd_Click() {
   if (!checksPass(QStringLiteral("You must have an Enterprise Name"))) return;
-  const QString name = tEnterpriseName->text();
+  const QString name = enterpriseNameBox->text();
   const Answer answer = msgBox(
       QStringLiteral("Do you want add Enterprise ") + name + CR + QStringLiteral(" to Entity ") +
           choice_.entity + QStringLiteral(" in Company ") + CR + choice_.company,
       Buttons::YesNo, Icon::Critical, QString(), qv::forms::DefaultButton::Second);
   if (answer == Answer::Yes) {
     AddEnterprise(*choice_.books, choice_.entity, name);
-    tEnterpriseName->setText(QString());
+    enterpriseNameBox->setText(QString());
     rebuildEnterpriseList();
   } else {
-    tEnterpriseName->setText(QString());
+    enterpriseNameBox->setText(QString());
   }
 }
 
 void Enterprises::cDelete_Click() {
   if (!checksPass(QStringLiteral("You must enter an Enterprise Name"))) return;
-  const QString name = tEnterpriseName->text();
+  const QString name = enterpriseNameBox->text();
   if (msgBox(QStringLiteral("Do you want delete Enterprise ") + name + CR +
                  QStringLiteral(" from Entity ") + choice_.entity + QStringLiteral(" in Company ") +
                  CR + choice_.company,
@@ -191,7 +192,7 @@ void Enterprises::cDelete_Click() {
              qv::forms::DefaultButton::Second) != Answer::Yes)
     return;
   DeleteEnterprise(*choice_.books, choice_.entity, name);
-  tEnterpriseName->setText(QString());
+  enterpriseNameBox->setText(QString());
   rebuildEnterpriseList();
 }
 

@@ -31,14 +31,14 @@ class Enterprises : public qv::forms::Form {
 
   static QString instructionsText();
 
-  qv::forms::ListBox* List1;  // companies
-  qv::forms::ListBox* List2;  // entities of the chosen company
-  QListWidget* List3;         // enterprises of the chosen entity, "Show"/"Hide" lines
-  qv::forms::TextBox* tEnterpriseName;
-  QLabel* Label5;  // instructions
-  QPushButton* cAdd;
-  QPushButton* cDelete;
-  QPushButton* cExit;
+  qv::forms::ListBox* companyList;  // companies
+  qv::forms::ListBox* entityList;   // entities of the chosen company
+  QListWidget* enterpriseLines;     // enterprises of the chosen entity, "Show"/"Hide" lines
+  qv::forms::TextBox* enterpriseNameBox;
+  QLabel* instructionLabel;  // instructions
+  QPushButton* addButton;
+  QPushButton* deleteButton;
+  QPushButton* exitButton;
 
   const QString& company() const { return choice_.company; }
   const QString& entity() const { return choice_.entity; }

@@ -69,19 +69,19 @@ void MarketValues::buildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 
-  Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"),
-                               QStringLiteral("Asset Accounts With Changeable Market Values"));
-  Label1->setAlignment(Qt::AlignCenter);
-  layout->addWidget(Label1);
-  Data1 = new qv::forms::DataControl(this);
-  Data1->setObjectName(QStringLiteral("Data1"));
-  Data1->setReadOnly(true);
-  DBGrid1 = makeControl<qv::forms::DbGrid>(this, QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(Data1);
-  layout->addWidget(DBGrid1, 1);
-  connect(DBGrid1, &qv::forms::DbGrid::RowColChange, this, [this] { DBGrid1_RowColChange(); });
+  gridCaption = makeControl<QLabel>(this, QStringLiteral("Label1"),
+                                    QStringLiteral("Asset Accounts With Changeable Market Values"));
+  gridCaption->setAlignment(Qt::AlignCenter);
+  layout->addWidget(gridCaption);
+  valuesData = new qv::forms::DataControl(this);
+  valuesData->setObjectName(QStringLiteral("Data1"));
+  valuesData->setReadOnly(true);
+  valuesGrid = makeControl<qv::forms::DbGrid>(this, QStringLiteral("DBGrid1"));
+  valuesGrid->setDataSource(valuesData);
+  layout->addWidget(valuesGrid, 1);
+  connect(valuesGrid, &qv::forms::DbGrid::RowColChange, this, [this] { DBGrid1_RowColChange(); });
   // The grid has read the rows by the time this runs: the figures stand to the right.
-  connect(Data1, &qv::forms::DataControl::Refreshed, this, [this] { alignFigures(); });
+  connect(valuesData, &qv::forms::DataControl::Refreshed, this, [this] { alignFigures(); });
 
   auto* entry = new QGridLayout;
   layout->addLayout(entry);
@@ -95,14 +95,14 @@ void MarketValues::buildControls() {
                      0, column);
     entry->addWidget(box, 1, column);
   };
-  combo(ComboEntity, "ComboEntity", "Entity", 0);
-  combo(ComboAccount, "ComboAccount", "Account", 1);
-  combo(ComboEnterprise, "ComboEnterprise", "Enterprise", 2);
-  combo(ComboGroup, "ComboGroup", "Group", 3);
+  combo(entityCombo, "ComboEntity", "Entity", 0);
+  combo(accountCombo, "ComboAccount", "Account", 1);
+  combo(enterpriseCombo, "ComboEnterprise", "Enterprise", 2);
+  combo(groupCombo, "ComboGroup", "Group", 3);
   for (int column = 0; column < 4; ++column) entry->setColumnStretch(column, 1);
-  connect(ComboEntity, &ComboBox::Click, this, [this] { ComboEntity_Click(); });
-  connect(ComboAccount, &ComboBox::Click, this, [this] { ComboAccount_Click(); });
-  connect(ComboGroup, &ComboBox::Click, this, [this] { ComboGroup_Click(); });
+  connect(entityCombo, &ComboBox::Click, this, [this] { ComboEntity_Click(); });
+  connect(accountCombo, &ComboBox::Click, this, [this] { ComboAccount_Click(); });
+  connect(groupCombo, &ComboBox::Click, this, [this] { ComboGroup_Click(); });
 
   auto number = [&](TextBox*& box, const char* name, const char* label, int column) {
     box = makeControl<TextBox>(this, QString::fromLatin1(name));
@@ -113,9 +113,9 @@ void MarketValues::buildControls() {
     entry->addWidget(box, 3, column - 4);
     connect(box, &TextBox::lostFocus, this, [box] { box->setText(MarketNumberText(box->text())); });
   };
-  number(tUnits, "tUnits", "Units", 4);
-  number(tWeight, "tWeight", "Weight", 5);
-  number(tMarketValue, "tMarketValue", "Market Value", 6);
+  number(unitsBox, "tUnits", "Units", 4);
+  number(weightBox, "tWeight", "Weight", 5);
+  number(marketValueBox, "tMarketValue", "Market Value", 6);
 
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
@@ -125,28 +125,34 @@ void MarketValues::buildControls() {
     buttons->addWidget(b);
     connect(b, &QPushButton::clicked, this, fn);
   };
-  button(cAdd, "cAdd", "&Add", &MarketValues::cAdd_Click);
-  button(cEdit, "cEdit", "&Edit", &MarketValues::cEdit_Click);
-  button(cCancel, "cCancel", "&Cancel", &MarketValues::cCancel_Click);
-  button(cDelete, "cDelete", "&Delete", &MarketValues::cDelete_Click);
-  button(cUpdate, "cUpdate", "&Update", &MarketValues::cUpdate_Click);
-  button(cExit, "cExit", "E&xit", &MarketValues::cExit_Click);
+  button(addButton, "cAdd", "&Add", &MarketValues::cAdd_Click);
+  button(editButton, "cEdit", "&Edit", &MarketValues::cEdit_Click);
+  button(cancelButton, "cCancel", "&Cancel", &MarketValues::cCancel_Click);
+  button(deleteButton, "cDelete", "&Delete", &MarketValues::cDelete_Click);
+  button(updateButton, "cUpdate", "&Update", &MarketValues::cUpdate_Click);
+  button(exitButton, "cExit", "E&xit", &MarketValues::cExit_Click);
 
-  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
-                                  QStringLiteral("Market Value NetWorth Reports"));
-  auto* reports = new QHBoxLayout(Frame1);
-  int index = 1;
-  for (auto [option, caption] : {std::pair{&Option1, "Face"}, std::pair{&Option2, "General"},
-                                 std::pair{&Option3, "Detailed"}}) {
-    *option = makeControl<QRadioButton>(this, QStringLiteral("Option%1").arg(index),
-                                        QString::fromLatin1(caption));
+  reportsFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
+                                        QStringLiteral("Market Value NetWorth Reports"));
+  auto* reports = new QHBoxLayout(reportsFrame);
+  const struct {
+    QRadioButton** option;
+    const char* name;
+    const char* caption;
+    MarketReport report;
+  } options[] = {{&faceSheetOption, "Option1", "Face", MarketReport::Face},
+                 {&generalOption, "Option2", "General", MarketReport::General},
+                 {&detailedOption, "Option3", "Detailed", MarketReport::Detailed}};
+  for (const auto& o : options) {
+    *o.option = makeControl<QRadioButton>(this, QString::fromLatin1(o.name),
+                                          QString::fromLatin1(o.caption));
     // Each report is a one-shot command: the option clears itself, so none excludes another.
-    (*option)->setAutoExclusive(false);
-    reports->addWidget(*option);
-    connect(*option, &QRadioButton::clicked, this, [this, index] { Option_Click(index); });
-    ++index;
+    (*o.option)->setAutoExclusive(false);
+    reports->addWidget(*o.option);
+    connect(*o.option, &QRadioButton::clicked, this,
+            [this, report = o.report] { Option_Click(report); });
   }
-  layout->addWidget(Frame1);
+  layout->addWidget(reportsFrame);
   setMode(Mode::Browsing);
 }
 
@@ -156,7 +162,7 @@ void MarketValues::load() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const auto place =
         qv::report::windowPlacementFor(screen->geometry().width(), screen->geometry().height());
-    CrystalReport1.setWindow(place.left, place.top, place.width, place.height);
+    reportControl.setWindow(place.left, place.top, place.width, place.height);
   }
   try {
     company_ = qv::reports::currentCompanyOrEnd(QStringLiteral("you can create reports."));
@@ -164,7 +170,7 @@ void MarketValues::load() {
     setWindowTitle(QStringLiteral("Market Value Networth Statements for ") + company_);
     books_ = qv::db::Database::open(booksPath_.toStdString());
     asOf_ = MarketAsOfDate(*books_);
-    fillList(ComboEntity, MarketEntityList(*books_));
+    fillList(entityCombo, MarketEntityList(*books_));
     BuildMarketWorkTable(*books_);
     headings_ = MarketHeadingFormulas(asOf_, qv::basic::Date::now());
   } catch (const std::exception& e) {
@@ -173,15 +179,15 @@ void MarketValues::load() {
     unloadForm();
     return;
   }
-  DBGrid1->setColumns({
+  valuesGrid->setColumns({
       {QStringLiteral("EAEG"), QStringLiteral("Full Account"), -1, {}},
       {QStringLiteral("Units"), QStringLiteral("Units"), -1, QStringLiteral("0.00")},
       {QStringLiteral("Weight"), QStringLiteral("Weight"), -1, QStringLiteral("0.00")},
       {QStringLiteral("Amount"), QStringLiteral("Market Value"), -1, QStringLiteral("0.00")},
   });
-  Data1->setDatabaseName(booksPath_);
-  Data1->setRecordSource(QStringLiteral("Select * from MarketFiller"));
-  Data1->Refresh();
+  valuesData->setDatabaseName(booksPath_);
+  valuesData->setRecordSource(QStringLiteral("Select * from MarketFiller"));
+  valuesData->Refresh();
   setMode(Mode::Browsing);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
@@ -194,7 +200,7 @@ void MarketValues::resizeEvent(QResizeEvent* event) {
 }
 
 void MarketValues::layColumns() {
-  QTableWidget* table = DBGrid1->table();
+  QTableWidget* table = valuesGrid->table();
   const int grid = width() * 9 / 10;
   const int parts[] = {55, 10, 10, 15};
   for (int c = 0; c < 4 && c < table->columnCount(); ++c)
@@ -202,7 +208,7 @@ void MarketValues::layColumns() {
 }
 
 void MarketValues::alignFigures() {
-  QTableWidget* table = DBGrid1->table();
+  QTableWidget* table = valuesGrid->table();
   for (int r = 0; r < table->rowCount(); ++r)
     for (int c = 1; c < table->columnCount(); ++c)
       if (QTableWidgetItem* item = table->item(r, c))
@@ -211,7 +217,7 @@ void MarketValues::alignFigures() {
 }
 
 void MarketValues::onUnload() {
-  Data1->Close();
+  valuesData->Close();
   books_.reset();
 }
 
@@ -230,45 +236,46 @@ void MarketValues::fillList(ComboBox* box, const QStringList& entries) {
 
 void MarketValues::setMode(Mode mode) {
   const bool browsing = mode == Mode::Browsing;
-  DBGrid1->setEnabled(browsing);
-  for (ComboBox* box : {ComboEntity, ComboAccount, ComboEnterprise, ComboGroup})
+  valuesGrid->setEnabled(browsing);
+  for (ComboBox* box : {entityCombo, accountCombo, enterpriseCombo, groupCombo})
     box->setEnabled(mode == Mode::Adding);
-  for (TextBox* box : {tUnits, tWeight, tMarketValue}) box->setEnabled(!browsing);
-  for (QPushButton* b : {cAdd, cEdit, cDelete, cExit}) b->setEnabled(browsing);
-  for (QPushButton* b : {cCancel, cUpdate}) b->setEnabled(!browsing);
+  for (TextBox* box : {unitsBox, weightBox, marketValueBox}) box->setEnabled(!browsing);
+  for (QPushButton* b : {addButton, editButton, deleteButton, exitButton}) b->setEnabled(browsing);
+  for (QPushButton* b : {cancelButton, updateButton}) b->setEnabled(!browsing);
 }
 
-void MarketValues::refreshGrid() { Data1->Refresh(); }
+void MarketValues::refreshGrid() { valuesData->Refresh(); }
 
 void MarketValues::DBGrid1_RowColChange() {
-  if (!Data1->isOpen()) return;
-  auto& rs = Data1->Recordset();
+  if (!valuesData->isOpen()) return;
+  auto& rs = valuesData->Recordset();
   if (rs.EOF() || rs.BOF()) return;
-  ComboEntity->setText(valueText(rs.field("Entity")));
-  ComboAccount->setText(valueText(rs.field("Account")));
-  ComboEnterprise->setText(valueText(rs.field("Enterprise")));
-  ComboGroup->setText(valueText(rs.field("Group")));
-  tUnits->setText(valueText(rs.field("Units")));
-  tWeight->setText(valueText(rs.field("Weight")));
-  tMarketValue->setText(valueText(rs.field("Amount")));
+  entityCombo->setText(valueText(rs.field("Entity")));
+  accountCombo->setText(valueText(rs.field("Account")));
+  enterpriseCombo->setText(valueText(rs.field("Enterprise")));
+  groupCombo->setText(valueText(rs.field("Group")));
+  unitsBox->setText(valueText(rs.field("Units")));
+  weightBox->setText(valueText(rs.field("Weight")));
+  marketValueBox->setText(valueText(rs.field("Amount")));
 }
 
 void MarketValues::cAdd_Click() {
   addMode_ = true;
   editMode_ = false;
   setMode(Mode::Adding);
-  ComboEntity->setListIndex(-1);
-  ComboEntity->setText(QStringLiteral(" "));
-  for (ComboBox* box : {ComboAccount, ComboEnterprise, ComboGroup}) box->Clear();
-  for (TextBox* box : {tUnits, tWeight, tMarketValue}) box->setText(QStringLiteral("0.00"));
-  ComboEntity->setFocus();
-  if (ComboEntity->lineEdit()) ComboEntity->lineEdit()->selectAll();
+  entityCombo->setListIndex(-1);
+  entityCombo->setText(QStringLiteral(" "));
+  for (ComboBox* box : {accountCombo, enterpriseCombo, groupCombo}) box->Clear();
+  for (TextBox* box : {unitsBox, weightBox, marketValueBox}) box->setText(QStringLiteral("0.00"));
+  entityCombo->setFocus();
+  if (entityCombo->lineEdit()) entityCombo->lineEdit()->selectAll();
 }
 
 void MarketValues::cEdit_Click() {
   // The boxes show the grid's current row; with none there is nothing to edit.
-  const bool hasRow = Data1->isOpen() && !Data1->Recordset().EOF() && !Data1->Recordset().BOF();
-  if (!hasRow || DBGrid1->Row() < 0) {
+  const bool hasRow =
+      valuesData->isOpen() && !valuesData->Recordset().EOF() && !valuesData->Recordset().BOF();
+  if (!hasRow || valuesGrid->Row() < 0) {
     qv::forms::msgBox(QString::fromLatin1(ChooseRowMessage));
     return;
   }
@@ -276,42 +283,42 @@ void MarketValues::cEdit_Click() {
   editMode_ = true;
   addMode_ = false;
   setMode(Mode::Editing);
-  tMarketValue->setFocus();
+  marketValueBox->setFocus();
 }
 
 void MarketValues::cCancel_Click() {
   addMode_ = false;
   editMode_ = false;
   setMode(Mode::Browsing);
-  cAdd->setFocus();
+  addButton->setFocus();
 }
 
 void MarketValues::cUpdate_Click() {
   const qv::ledger::AssetKey key{
-      MarketKeyPart(ComboEntity->Text()), MarketKeyPart(ComboAccount->Text()),
-      MarketKeyPart(ComboEnterprise->Text()), MarketKeyPart(ComboGroup->Text())};
-  const MarketFigures figures{MarketNumber(tUnits->text()), MarketNumber(tWeight->text()),
-                              MarketNumber(tMarketValue->text())};
+      MarketKeyPart(entityCombo->Text()), MarketKeyPart(accountCombo->Text()),
+      MarketKeyPart(enterpriseCombo->Text()), MarketKeyPart(groupCombo->Text())};
+  const MarketFigures figures{MarketNumber(unitsBox->text()), MarketNumber(weightBox->text()),
+                              MarketNumber(marketValueBox->text())};
   switch (UpdateMarketValue(*books_, key, figures)) {
     case MarketUpdate::NeedsEntity:
       qv::forms::msgBox(QString::fromLatin1(NeedsEntityMessage));
-      ComboEntity->setFocus();
+      entityCombo->setFocus();
       return;
     case MarketUpdate::NeedsAccount:
       qv::forms::msgBox(QString::fromLatin1(NeedsAccountMessage));
-      ComboAccount->setFocus();
+      accountCombo->setFocus();
       return;
     case MarketUpdate::UnknownAccount:
       qv::forms::msgBox(unknownAccountMessage(key.Entity, key.Account));
-      ComboAccount->setFocus();
+      accountCombo->setFocus();
       return;
     case MarketUpdate::NotAnAsset:
       qv::forms::msgBox(QString::fromLatin1(NotAnAssetMessage));
-      ComboAccount->setFocus();
+      accountCombo->setFocus();
       return;
     case MarketUpdate::TooLarge:
       qv::forms::msgBox(QString::fromLatin1(TooLargeMessage));
-      tMarketValue->setFocus();
+      marketValueBox->setFocus();
       return;
     case MarketUpdate::Saved:
       break;
@@ -319,14 +326,14 @@ void MarketValues::cUpdate_Click() {
   addMode_ = false;
   editMode_ = false;
   setMode(Mode::Browsing);
-  cAdd->setFocus();
+  addButton->setFocus();
   refreshGrid();
 }
 
 void MarketValues::cDelete_Click() {
   // Nothing chosen: nothing to ask about.
-  if (MarketKeyPart(ComboEntity->Text()).trimmed().isEmpty() ||
-      MarketKeyPart(ComboAccount->Text()).trimmed().isEmpty()) {
+  if (MarketKeyPart(entityCombo->Text()).trimmed().isEmpty() ||
+      MarketKeyPart(accountCombo->Text()).trimmed().isEmpty()) {
     qv::forms::msgBox(nothingChosenMessage());
     return;
   }
@@ -335,8 +342,8 @@ void MarketValues::cDelete_Click() {
                         qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
     return;
   const qv::ledger::AssetKey key{
-      MarketKeyPart(ComboEntity->Text()), MarketKeyPart(ComboAccount->Text()),
-      MarketKeyPart(ComboEnterprise->Text()), MarketKeyPart(ComboGroup->Text())};
+      MarketKeyPart(entityCombo->Text()), MarketKeyPart(accountCombo->Text()),
+      MarketKeyPart(enterpriseCombo->Text()), MarketKeyPart(groupCombo->Text())};
   if (!DeleteMarketValue(*books_, key)) return;
   refreshGrid();
 }
@@ -350,27 +357,27 @@ void MarketValues::cExit_Click() {
 }
 
 void MarketValues::ComboEntity_Click() {
-  const QString entity = MarketKeyPart(ComboEntity->Text());
-  fillList(ComboAccount, MarketAccountList(*books_, entity));
-  fillList(ComboEnterprise, MarketEnterpriseList(*books_, entity));
-  ComboGroup->Clear();
+  const QString entity = MarketKeyPart(entityCombo->Text());
+  fillList(accountCombo, MarketAccountList(*books_, entity));
+  fillList(enterpriseCombo, MarketEnterpriseList(*books_, entity));
+  groupCombo->Clear();
 }
 
 void MarketValues::ComboAccount_Click() {
-  fillList(ComboGroup, MarketGroupList(*books_, MarketKeyPart(ComboEntity->Text()),
-                                       MarketKeyPart(ComboAccount->Text())));
+  fillList(groupCombo, MarketGroupList(*books_, MarketKeyPart(entityCombo->Text()),
+                                       MarketKeyPart(accountCombo->Text())));
 }
 
 void MarketValues::ComboGroup_Click() {
-  if (ComboGroup->Text() != QLatin1String(AddNewGroupEntry)) return;
-  const QString entity = MarketKeyPart(ComboEntity->Text());
-  const QString account = MarketKeyPart(ComboAccount->Text());
+  if (groupCombo->Text() != QLatin1String(AddNewGroupEntry)) return;
+  const QString entity = MarketKeyPart(entityCombo->Text());
+  const QString account = MarketKeyPart(accountCombo->Text());
   const QString blank = QStringLiteral(" ");
   if (entity == blank || account == blank) {
     qv::forms::msgBox(
         entity == blank ? QStringLiteral("You must choose an Entity before you can add a Group")
                         : QStringLiteral("You must choose an Account before you can add a Group"));
-    ComboGroup->setText(blank);
+    groupCombo->setText(blank);
     return;
   }
   const QString name = MarketGroupName(
@@ -378,7 +385,7 @@ void MarketValues::ComboGroup_Click() {
                               QStringLiteral("and for Account ") + CR + account,
                           QStringLiteral("Click Cancel and no group will be added.")));
   if (name == blank) {
-    ComboGroup->setText(blank);
+    groupCombo->setText(blank);
     return;
   }
   const QString units =
@@ -389,20 +396,19 @@ void MarketValues::ComboGroup_Click() {
   if (!AddMarketGroup(*books_, entity, account, name, units)) {
     qv::forms::msgBox(QString::fromLatin1(GroupExistedMessage));
   } else {
-    fillList(ComboGroup, MarketGroupList(*books_, entity, account));
+    fillList(groupCombo, MarketGroupList(*books_, entity, account));
   }
-  ComboGroup->setText(name);
+  groupCombo->setText(name);
 }
 
-void MarketValues::Option_Click(int index) {
-  QRadioButton* option = index == 1 ? Option1 : index == 2 ? Option2 : Option3;
+void MarketValues::Option_Click(MarketReport report) {
+  QRadioButton* option = report == MarketReport::Face      ? faceSheetOption
+                         : report == MarketReport::General ? generalOption
+                                                           : detailedOption;
   if (!option->isChecked()) return;
   qv::forms::repaintNow(this);
-  const MarketReport report = index == 1   ? MarketReport::Face
-                              : index == 2 ? MarketReport::General
-                                           : MarketReport::Detailed;
   try {
-    PrintMarketReport(CrystalReport1, *books_, report, qv::files::ProgramFolder::path(), company_,
+    PrintMarketReport(reportControl, *books_, report, qv::files::ProgramFolder::path(), company_,
                       headings_);
   } catch (const std::exception& e) {
     showFailure(e);

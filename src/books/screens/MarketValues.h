@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "books/MarketReports.h"
 #include "books/MarketWorkTable.h"
 #include "platform/basic/Date.h"
 #include "platform/forms/Form.h"
@@ -49,28 +50,28 @@ class MarketValues : public qv::forms::Form {
   static constexpr const char* GroupExistedMessage = "This group already existed.  No update made";
   static QString unknownAccountMessage(const QString& entity, const QString& account);
 
-  QLabel* Label1;  // the grid's caption
-  qv::forms::DataControl* Data1;
-  qv::forms::DbGrid* DBGrid1;
-  qv::forms::ComboBox* ComboEntity;
-  qv::forms::ComboBox* ComboAccount;
-  qv::forms::ComboBox* ComboEnterprise;
-  qv::forms::ComboBox* ComboGroup;
-  qv::forms::TextBox* tUnits;
-  qv::forms::TextBox* tWeight;
-  qv::forms::TextBox* tMarketValue;
-  QPushButton* cAdd;
-  QPushButton* cEdit;
-  QPushButton* cCancel;
-  QPushButton* cDelete;
-  QPushButton* cUpdate;
-  QPushButton* cExit;
-  QGroupBox* Frame1;  // Market Value NetWorth Reports
-  QRadioButton* Option1;
-  QRadioButton* Option2;
-  QRadioButton* Option3;
+  QLabel* gridCaption;  // the grid's caption
+  qv::forms::DataControl* valuesData;
+  qv::forms::DbGrid* valuesGrid;
+  qv::forms::ComboBox* entityCombo;
+  qv::forms::ComboBox* accountCombo;
+  qv::forms::ComboBox* enterpriseCombo;
+  qv::forms::ComboBox* groupCombo;
+  qv::forms::TextBox* unitsBox;
+  qv::forms::TextBox* weightBox;
+  qv::forms::TextBox* marketValueBox;
+  QPushButton* addButton;
+  QPushButton* editButton;
+  QPushButton* cancelButton;
+  QPushButton* deleteButton;
+  QPushButton* updateButton;
+  QPushButton* exitButton;
+  QGroupBox* reportsFrame;  // Market Value NetWorth Reports
+  QRadioButton* faceSheetOption;
+  QRadioButton* generalOption;
+  QRadioButton* detailedOption;
 
-  qv::report::ReportControl CrystalReport1;
+  qv::report::ReportControl reportControl;
 
   bool MarketAddMode() const { return addMode_; }
   bool MarketEditMode() const { return editMode_; }
@@ -89,7 +90,7 @@ class MarketValues : public qv::forms::Form {
   void ComboAccount_Click();
   void ComboGroup_Click();
   void DBGrid1_RowColChange();
-  void Option_Click(int index);
+  void Option_Click(MarketReport report);
 
  protected:
   void load() override;

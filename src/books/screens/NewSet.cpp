@@ -175,7 +175,7 @@ NewSet::NewSet() {
       qv::forms::prepareControl(address, QString::fromLatin1(f.box));
       address->onGotFocus = [this] { tAddress_GotFocus(); };
       address->onEnter = [this] { return tAddress_Enter(); };
-      tAddress = address;
+      addressBox = address;
       box = address;
     } else {
       auto* line = new RegisterBox(left);
@@ -183,7 +183,7 @@ NewSet::NewSet() {
       if (QLatin1String(f.box) == QLatin1String("tCompany")) {
         line->dropsNameCharacters = true;
         line->onLeave = [this] { tCompany_LostFocus(); };
-        tCompany = line;
+        companyBox = line;
       }
       box = line;
     }
@@ -201,15 +201,15 @@ NewSet::NewSet() {
   addPair(fields[6], 3, 0);
   leftGrid->addWidget(boxes_[6], 3, 1);
 
-  Label18 = makeControl<QLabel>(left, QStringLiteral("Label18"), QStringLiteral("Updating"));
-  Label18->setAlignment(Qt::AlignCenter);
-  Label18->setAutoFillBackground(true);
-  Label18->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
-  QFont noticeFont = Label18->font();
+  statusLabel = makeControl<QLabel>(left, QStringLiteral("Label18"), QStringLiteral("Updating"));
+  statusLabel->setAlignment(Qt::AlignCenter);
+  statusLabel->setAutoFillBackground(true);
+  statusLabel->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
+  QFont noticeFont = statusLabel->font();
   noticeFont.setPointSize(24);
-  Label18->setFont(noticeFont);
-  Label18->hide();
-  leftGrid->addWidget(Label18, 3, 2, 1, 2);
+  statusLabel->setFont(noticeFont);
+  statusLabel->hide();
+  leftGrid->addWidget(statusLabel, 3, 2, 1, 2);
 
   // City, state and zip labels over their boxes; the phones likewise.
   for (int i = 7; i <= 9; ++i) {
@@ -232,44 +232,49 @@ NewSet::NewSet() {
 
   auto* right = new QWidget(this);
   auto* rightLayout = new QVBoxLayout(right);
-  cAdd = makeControl<QPushButton>(right, QStringLiteral("cAdd"), QStringLiteral("&Add"));
-  cEdit = makeControl<QPushButton>(right, QStringLiteral("cEdit"), QStringLiteral("&Edit"));
-  cDelete = makeControl<QPushButton>(right, QStringLiteral("cDelete"), QStringLiteral("&Delete"));
-  cUpdate = makeControl<QPushButton>(right, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
-  cCancel = makeControl<QPushButton>(right, QStringLiteral("cCancel"), QStringLiteral("&Cancel"));
-  cExit = makeControl<QPushButton>(right, QStringLiteral("cExit"), QStringLiteral("E&xit"));
-  cHelp = makeControl<QPushButton>(right, QStringLiteral("cHelp"), QStringLiteral("&Help"));
-  for (QPushButton* b : {cAdd, cEdit, cDelete, cUpdate, cCancel, cExit, cHelp}) {
+  addButton = makeControl<QPushButton>(right, QStringLiteral("cAdd"), QStringLiteral("&Add"));
+  editButton = makeControl<QPushButton>(right, QStringLiteral("cEdit"), QStringLiteral("&Edit"));
+  deleteButton =
+      makeControl<QPushButton>(right, QStringLiteral("cDelete"), QStringLiteral("&Delete"));
+  updateButton =
+      makeControl<QPushButton>(right, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
+  cancelButton =
+      makeControl<QPushButton>(right, QStringLiteral("cCancel"), QStringLiteral("&Cancel"));
+  exitButton = makeControl<QPushButton>(right, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  helpButton = makeControl<QPushButton>(right, QStringLiteral("cHelp"), QStringLiteral("&Help"));
+  for (QPushButton* b :
+       {addButton, editButton, deleteButton, updateButton, cancelButton, exitButton, helpButton}) {
     b->setMinimumHeight(32);
     rightLayout->addWidget(b);
   }
-  List1 = makeControl<QListWidget>(right, QStringLiteral("List1"));
-  rightLayout->addWidget(List1, 1);
+  companyList = makeControl<QListWidget>(right, QStringLiteral("List1"));
+  rightLayout->addWidget(companyList, 1);
 
-  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Help"));
-  auto* helpLayout = new QVBoxLayout(Frame1);
-  Label17 = makeControl<QLabel>(Frame1, QStringLiteral("Label17"));
-  Label17->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Label17->setWordWrap(true);
-  Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label17->setMargin(6);
-  helpLayout->addWidget(Label17, 1);
-  cOK = makeControl<QPushButton>(Frame1, QStringLiteral("cOK"), QStringLiteral("&OK"));
-  helpLayout->addWidget(cOK);
-  Frame1->setAutoFillBackground(true);
-  Frame1->hide();
+  helpFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Help"));
+  auto* helpLayout = new QVBoxLayout(helpFrame);
+  helpLabel = makeControl<QLabel>(helpFrame, QStringLiteral("Label17"));
+  helpLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  helpLabel->setWordWrap(true);
+  helpLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  helpLabel->setMargin(6);
+  helpLayout->addWidget(helpLabel, 1);
+  okButton = makeControl<QPushButton>(helpFrame, QStringLiteral("cOK"), QStringLiteral("&OK"));
+  helpLayout->addWidget(okButton);
+  helpFrame->setAutoFillBackground(true);
+  helpFrame->hide();
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(left, 0, 0);
   grid->addWidget(right, 0, 1);
-  grid->addWidget(Frame1, 0, 1);
+  grid->addWidget(helpFrame, 0, 1);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 1);
 
   // Line by line through the boxes, then the buttons.
   std::vector<QWidget*> order = boxes_;
   for (QWidget* w :
-       std::initializer_list<QWidget*>{cAdd, cEdit, cDelete, cUpdate, cCancel, cExit, cHelp, List1})
+       std::initializer_list<QWidget*>{addButton, editButton, deleteButton, updateButton,
+                                       cancelButton, exitButton, helpButton, companyList})
     order.push_back(w);
   for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -277,17 +282,17 @@ NewSet::NewSet() {
   auto on = [this](QPushButton* b, void (NewSet::*handler)()) {
     connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
   };
-  on(cAdd, &NewSet::cAdd_Click);
-  on(cEdit, &NewSet::cEdit_Click);
-  on(cDelete, &NewSet::cDelete_Click);
-  on(cUpdate, &NewSet::cUpdate_Click);
-  on(cCancel, &NewSet::cCancel_Click);
-  on(cExit, &NewSet::cExit_Click);
-  on(cHelp, &NewSet::cHelp_Click);
-  on(cOK, &NewSet::cOK_Click);
+  on(addButton, &NewSet::cAdd_Click);
+  on(editButton, &NewSet::cEdit_Click);
+  on(deleteButton, &NewSet::cDelete_Click);
+  on(updateButton, &NewSet::cUpdate_Click);
+  on(cancelButton, &NewSet::cCancel_Click);
+  on(exitButton, &NewSet::cExit_Click);
+  on(helpButton, &NewSet::cHelp_Click);
+  on(okButton, &NewSet::cOK_Click);
   // A click, and a selection made by code, are both the list's click.
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
+  connect(companyList, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(companyList, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
 }
 
 NewSet::~NewSet() = default;
@@ -310,132 +315,135 @@ void NewSet::load() {
       qv::files::FileOps::resolvePath(
           qv::files::ProgramFolder::filePath(QString::fromLatin1(reg::DatabaseName)))
           .toStdString());
-  Data1 = registerDb_->openRecordset(reg::TableName);
+  registerRecords = registerDb_->openRecordset(reg::TableName);
   SyncCompanyRegister();
-  Data1->Requery();
-  if (Data1->RecordCount() > 0) Data1->MoveFirst();
+  registerRecords->Requery();
+  if (registerRecords->RecordCount() > 0) registerRecords->MoveFirst();
   showCurrentRow();
 
   lastDb_ =
       qv::db::Database::open(qv::files::FileOps::resolvePath(
                                  qv::files::ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
                                  .toStdString());
-  Data3 = lastDb_->openRecordset("Select * from [Last Path]");
-  if (Data3->RecordCount() > 0) Data3->MoveFirst();
+  currentCompanyRecords = lastDb_->openRecordset("Select * from [Last Path]");
+  if (currentCompanyRecords->RecordCount() > 0) currentCompanyRecords->MoveFirst();
 
   qv::forms::setMousePointer(MousePointer::Default);
   SetBrowseMode();
-  Label17->setText(QString(helpText()).replace(CR, QLatin1Char('\n')));
+  helpLabel->setText(QString(helpText()).replace(CR, QLatin1Char('\n')));
 }
 
 void NewSet::onUnload() {
-  if (Data1) Data1->Close();
-  if (Data3) Data3->Close();
-  Data1.reset();
-  Data3.reset();
+  if (registerRecords) registerRecords->Close();
+  if (currentCompanyRecords) currentCompanyRecords->Close();
+  registerRecords.reset();
+  currentCompanyRecords.reset();
   registerDb_.reset();
   lastDb_.reset();
 }
 
 void NewSet::SyncCompanyRegister() {
-  List1->clear();
+  companyList->clear();
   const QStringList names = reg::companyNames();
-  List1->addItems(names);
-  reg::sync(*Data1, names);
+  companyList->addItems(names);
+  reg::sync(*registerRecords, names);
   showCurrentRow();
 }
 
 void NewSet::showCurrentRow() {
-  const bool hasRow = Data1 && Data1->editMode() != qv::db::Recordset::EditMode::AddNew &&
-                      !Data1->BOF() && !Data1->EOF();
+  const bool hasRow = registerRecords &&
+                      registerRecords->editMode() != qv::db::Recordset::EditMode::AddNew &&
+                      !registerRecords->BOF() && !registerRecords->EOF();
   const std::vector<RegisterField>& fields = registerFields();
   for (size_t i = 0; i < fields.size(); ++i) {
     const QString text =
-        hasRow ? QString::fromStdString(Data1->field(fields[i].field).toString()) : QString();
+        hasRow ? QString::fromStdString(registerRecords->field(fields[i].field).toString())
+               : QString();
     setTextOfBox(boxes_[i], text);
   }
 }
 
 void NewSet::SetBrowseMode() {
-  for (QPushButton* b : {cAdd, cEdit, cDelete, cExit}) b->setEnabled(true);
-  for (QPushButton* b : {cUpdate, cCancel}) b->setEnabled(false);
-  List1->setEnabled(true);
+  for (QPushButton* b : {addButton, editButton, deleteButton, exitButton}) b->setEnabled(true);
+  for (QPushButton* b : {updateButton, cancelButton}) b->setEnabled(false);
+  companyList->setEnabled(true);
   for (QWidget* b : boxes_) b->setEnabled(false);
-  setCaptionType(cAdd, false);
-  setCaptionType(cEdit, false);
+  setCaptionType(addButton, false);
+  setCaptionType(editButton, false);
 }
 
 void NewSet::SetEntryMode() {
-  for (QPushButton* b : {cAdd, cEdit, cDelete, cExit}) b->setEnabled(false);
-  for (QPushButton* b : {cUpdate, cCancel}) b->setEnabled(true);
-  List1->setEnabled(false);
+  for (QPushButton* b : {addButton, editButton, deleteButton, exitButton}) b->setEnabled(false);
+  for (QPushButton* b : {updateButton, cancelButton}) b->setEnabled(true);
+  companyList->setEnabled(false);
   for (QWidget* b : boxes_) b->setEnabled(true);
-  tCompany->setEnabled(AddingCompany);
-  setCaptionType(cAdd, AddingCompany);
-  setCaptionType(cEdit, EditingCompany);
+  companyBox->setEnabled(AddingCompany);
+  setCaptionType(addButton, AddingCompany);
+  setCaptionType(editButton, EditingCompany);
 }
 
 void NewSet::cAdd_Click() {
   if (AddingCompany || EditingCompany) return;
   AddingCompany = true;
-  List1->setEnabled(false);
+  companyList->setEnabled(false);
   SetEntryMode();
-  Data1->AddNew();
+  registerRecords->AddNew();
   showCurrentRow();
-  tCompany->setFocus();
+  companyBox->setFocus();
 }
 
 void NewSet::cEdit_Click() {
   if (AddingCompany || EditingCompany) return;
-  if (Data1->BOF() || Data1->EOF()) {
+  if (registerRecords->BOF() || registerRecords->EOF()) {
     // Nothing is shown after a save or a deletion until a company is chosen.
     msgBox(QStringLiteral("You must select a Company before you can edit"));
     return;
   }
   EditingCompany = true;
-  List1->setEnabled(false);
-  tCompany->setEnabled(false);
+  companyList->setEnabled(false);
+  companyBox->setEnabled(false);
   SetEntryMode();
-  Data1->Edit();
+  registerRecords->Edit();
   box(QStringLiteral("tCompanyFederalID"))->setFocus();
 }
 
 void NewSet::cCancel_Click() {
-  if (Data1->editMode() != qv::db::Recordset::EditMode::None) Data1->CancelUpdate();
+  if (registerRecords->editMode() != qv::db::Recordset::EditMode::None)
+    registerRecords->CancelUpdate();
   showCurrentRow();
   AddingCompany = false;
   EditingCompany = false;
-  List1->setEnabled(true);
+  companyList->setEnabled(true);
   SetBrowseMode();
 }
 
 void NewSet::cHelp_Click() {
-  Frame1->show();
-  Frame1->raise();
-  cHelp->hide();
+  helpFrame->show();
+  helpFrame->raise();
+  helpButton->hide();
 }
 
 void NewSet::cOK_Click() {
-  Frame1->hide();
-  cHelp->show();
+  helpFrame->hide();
+  helpButton->show();
 }
 
 void NewSet::List1_Click() {
   if (AddingCompany || EditingCompany) return;
-  const QList<QListWidgetItem*> selected = List1->selectedItems();
+  const QList<QListWidgetItem*> selected = companyList->selectedItems();
   if (selected.isEmpty()) return;
-  if (reg::findCompany(*Data1, selected.front()->text())) showCurrentRow();
+  if (reg::findCompany(*registerRecords, selected.front()->text())) showCurrentRow();
 }
 
 void NewSet::tCompany_LostFocus() {
   if (checkingName_) return;
   checkingName_ = true;
-  if (tCompany->text().contains(QLatin1Char('\''))) {
+  if (companyBox->text().contains(QLatin1Char('\''))) {
     msgBox(reg::problemMessage(reg::NameProblem::Apostrophe));
-    tCompany->setFocus();
+    companyBox->setFocus();
   }
-  if (tCompany->text().size() > registerFields()[0].length)
-    tCompany->setText(tCompany->text().left(registerFields()[0].length));
+  if (companyBox->text().size() > registerFields()[0].length)
+    companyBox->setText(companyBox->text().left(registerFields()[0].length));
   checkingName_ = false;
 }
 
@@ -447,19 +455,19 @@ bool NewSet::tAddress_Enter() {
 }
 
 void NewSet::showNotice(const QString& caption) {
-  Label18->setText(caption);
-  Label18->show();
-  qv::forms::repaintNow(Label18);
+  statusLabel->setText(caption);
+  statusLabel->show();
+  qv::forms::repaintNow(statusLabel);
 }
 
-void NewSet::hideNotice() { Label18->hide(); }
+void NewSet::hideNotice() { statusLabel->hide(); }
 
 void NewSet::cUpdate_Click() {
   if (!AddingCompany && !EditingCompany) return;
   const int nameLength = registerFields()[0].length;
-  if (AddingCompany && tCompany->text().size() > nameLength)
-    tCompany->setText(tCompany->text().left(nameLength));
-  const QString name = tCompany->text();
+  if (AddingCompany && companyBox->text().size() > nameLength)
+    companyBox->setText(companyBox->text().left(nameLength));
+  const QString name = companyBox->text();
 
   reg::NameProblem problem = reg::NameProblem::None;
   if (name.isEmpty())
@@ -513,15 +521,17 @@ void NewSet::saveRow(const QString& name) {
     const QString stored = reg::normaliseDetail(textOfBox(boxes_[i]), fields[i].length);
     setTextOfBox(boxes_[i], stored);
   }
-  Data1->setField("Company", qv::db::Value(name.toStdString()));
+  registerRecords->setField("Company", qv::db::Value(name.toStdString()));
   for (size_t i = 1; i < fields.size(); ++i)
-    Data1->setField(fields[i].field, qv::db::Value(textOfBox(boxes_[i]).toStdString()));
-  CommitCompany(*registerDb_, *Data1, *lastDb_, *Data3, name, AddingCompany);
+    registerRecords->setField(fields[i].field, qv::db::Value(textOfBox(boxes_[i]).toStdString()));
+  CommitCompany(*registerDb_, *registerRecords, *lastDb_, *currentCompanyRecords, name,
+                AddingCompany);
 }
 
 void NewSet::cDelete_Click() {
-  const QString name = tCompany->text();
-  if (name.isEmpty() || name == QLatin1String(" ") || Data1->BOF() || Data1->EOF()) {
+  const QString name = companyBox->text();
+  if (name.isEmpty() || name == QLatin1String(" ") || registerRecords->BOF() ||
+      registerRecords->EOF()) {
     msgBox(QStringLiteral("You must select a Company before you can delete"));
     return;
   }
@@ -555,29 +565,29 @@ void NewSet::cDelete_Click() {
     return;
   }
 
-  Data1->Delete();
-  Data1->Requery();
+  registerRecords->Delete();
+  registerRecords->Requery();
   SyncCompanyRegister();
   hideNotice();
 }
 
 void NewSet::currentCompanyCheck() {
-  Data3->Requery();
+  currentCompanyRecords->Requery();
   qv::db::Value lastPath;
-  if (Data3->RecordCount() > 0) {
-    Data3->MoveFirst();
-    lastPath = Data3->field("LastPath");
+  if (currentCompanyRecords->RecordCount() > 0) {
+    currentCompanyRecords->MoveFirst();
+    lastPath = currentCompanyRecords->field("LastPath");
   }
   if (!lastPath.isNull()) {
     const QString current = QString::fromStdString(lastPath.toString());
     // A folder left without its books is no company to return to.
-    for (int i = 0; i < List1->count(); ++i)
-      if (List1->item(i)->text().compare(current, Qt::CaseInsensitive) == 0 &&
+    for (int i = 0; i < companyList->count(); ++i)
+      if (companyList->item(i)->text().compare(current, Qt::CaseInsensitive) == 0 &&
           qv::shell::CompanyFolders::hasBooks(current))
         return;
   }
   msgBox(qv::shell::CompanyFolders::currentCompanyGoneMessage());
-  reg::writeLastPath(*Data3, QString::fromLatin1(reg::SampleCompany));
+  reg::writeLastPath(*currentCompanyRecords, QString::fromLatin1(reg::SampleCompany));
 }
 
 void NewSet::cExit_Click() {

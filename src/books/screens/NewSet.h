@@ -44,20 +44,20 @@ class NewSet : public qv::forms::Form {
   bool editingCompany() const { return EditingCompany; }
   int addressEnterCount() const { return AddressEnterCount; }
 
-  QLineEdit* tCompany;
-  QPlainTextEdit* tAddress;
-  QPushButton* cAdd;
-  QPushButton* cEdit;
-  QPushButton* cDelete;
-  QPushButton* cUpdate;
-  QPushButton* cCancel;
-  QPushButton* cExit;
-  QPushButton* cHelp;
-  QPushButton* cOK;
-  QListWidget* List1;  // the company folders
-  QLabel* Label18;     // "Updating" / "Exiting"
-  QGroupBox* Frame1;   // help panel
-  QLabel* Label17;     // help text
+  QLineEdit* companyBox;
+  QPlainTextEdit* addressBox;
+  QPushButton* addButton;
+  QPushButton* editButton;
+  QPushButton* deleteButton;
+  QPushButton* updateButton;
+  QPushButton* cancelButton;
+  QPushButton* exitButton;
+  QPushButton* helpButton;
+  QPushButton* okButton;
+  QListWidget* companyList;  // the company folders
+  QLabel* statusLabel;       // "Updating" / "Exiting"
+  QGroupBox* helpFrame;      // help panel
+  QLabel* helpLabel;         // help text
 
   void cAdd_Click();
   void cEdit_Click();
@@ -91,9 +91,9 @@ class NewSet : public qv::forms::Form {
 
   std::vector<QWidget*> boxes_;  // in registerFields() order
   std::shared_ptr<qv::db::Database> registerDb_;
-  std::unique_ptr<qv::db::Recordset> Data1;  // the register
+  std::unique_ptr<qv::db::Recordset> registerRecords;  // the register
   std::shared_ptr<qv::db::Database> lastDb_;
-  std::unique_ptr<qv::db::Recordset> Data3;  // the current company
+  std::unique_ptr<qv::db::Recordset> currentCompanyRecords;  // the current company
   bool AddingCompany = false;
   bool EditingCompany = false;
   int AddressEnterCount = 0;

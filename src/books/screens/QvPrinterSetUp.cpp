@@ -121,30 +121,30 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
 
   layout->addWidget(
       makeControl<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Report Printer")), 0, 0);
-  Combo1 = makeControl<QComboBox>(this, QStringLiteral("Combo1"));
-  Combo1->setEditable(true);
-  Combo1->setInsertPolicy(QComboBox::NoInsert);
-  Combo1->lineEdit()->setMaxLength(kPrinterNameLength);
-  layout->addWidget(Combo1, 1, 0);
+  reportPrinterCombo = makeControl<QComboBox>(this, QStringLiteral("Combo1"));
+  reportPrinterCombo->setEditable(true);
+  reportPrinterCombo->setInsertPolicy(QComboBox::NoInsert);
+  reportPrinterCombo->lineEdit()->setMaxLength(kPrinterNameLength);
+  layout->addWidget(reportPrinterCombo, 1, 0);
 
   layout->addWidget(makeControl<QLabel>(this, QStringLiteral("Label2"),
                                         QStringLiteral("Current default Printer")),
                     0, 1);
-  Text1 = makeControl<QLineEdit>(this, QStringLiteral("Text1"));
-  Text1->setReadOnly(true);
-  layout->addWidget(Text1, 1, 1);
+  defaultPrinterBox = makeControl<QLineEdit>(this, QStringLiteral("Text1"));
+  defaultPrinterBox->setReadOnly(true);
+  layout->addWidget(defaultPrinterBox, 1, 1);
 
-  lInstruction = makeControl<QLabel>(this, QStringLiteral("lInstruction"), instructionText());
-  lInstruction->setWordWrap(true);
-  layout->addWidget(lInstruction, 2, 0, 1, 2);
+  instructionLabel = makeControl<QLabel>(this, QStringLiteral("lInstruction"), instructionText());
+  instructionLabel->setWordWrap(true);
+  layout->addWidget(instructionLabel, 2, 0, 1, 2);
 
-  Grid1 = makeControl<qv::forms::FlexGrid>(this, QStringLiteral("Grid1"));
-  Grid1->setCols(3);
-  Grid1->setRows(1);
+  printerGrid = makeControl<qv::forms::FlexGrid>(this, QStringLiteral("Grid1"));
+  printerGrid->setCols(3);
+  printerGrid->setRows(1);
   // The current row shows across its three columns.
-  Grid1->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1->table()->installEventFilter(this);
-  layout->addWidget(Grid1, 3, 0, 1, 2);
+  printerGrid->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  printerGrid->table()->installEventFilter(this);
+  layout->addWidget(printerGrid, 3, 0, 1, 2);
 
   auto* lists = new QGridLayout;
   lists->addWidget(
@@ -152,43 +152,43 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
       0, 0);
   lists->addWidget(
       makeControl<QLabel>(this, QStringLiteral("Label4"), QStringLiteral("Check Options")), 0, 1);
-  List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
-  List2 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List2"));
-  List1->setSorted(true);
-  List2->setSorted(true);
-  lists->addWidget(List1, 1, 0);
-  lists->addWidget(List2, 1, 1);
+  checkPrinterList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
+  checkStyleList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List2"));
+  checkPrinterList->setSorted(true);
+  checkStyleList->setSorted(true);
+  lists->addWidget(checkPrinterList, 1, 0);
+  lists->addWidget(checkStyleList, 1, 1);
   layout->addLayout(lists, 4, 0, 1, 2);
 
   auto* lines = new QHBoxLayout;
   lines->addWidget(makeControl<QLabel>(
       this, QStringLiteral("Label5"),
       QStringLiteral("Additional Lines on Checks (Move lines on checks down)")));
-  tLineNumber = makeControl<qv::forms::TextBox>(this, QStringLiteral("tLineNumber"));
-  lines->addWidget(tLineNumber);
+  lineNumberBox = makeControl<qv::forms::TextBox>(this, QStringLiteral("tLineNumber"));
+  lines->addWidget(lineNumberBox);
   layout->addLayout(lines, 5, 0, 1, 2);
 
-  lNotice = makeControl<QLabel>(this, QStringLiteral("lNotice"), noticeText());
-  lNotice->setWordWrap(true);
-  layout->addWidget(lNotice, 6, 0, 1, 2);
-  lExiting = makeControl<QLabel>(this, QStringLiteral("lExiting"), QStringLiteral("Exiting"));
-  lExiting->setStyleSheet(QStringLiteral("color: #FF0000;"));
-  lExiting->hide();
-  layout->addWidget(lExiting, 7, 0);
+  noticeLabel = makeControl<QLabel>(this, QStringLiteral("lNotice"), noticeText());
+  noticeLabel->setWordWrap(true);
+  layout->addWidget(noticeLabel, 6, 0, 1, 2);
+  exitingLabel = makeControl<QLabel>(this, QStringLiteral("lExiting"), QStringLiteral("Exiting"));
+  exitingLabel->setStyleSheet(QStringLiteral("color: #FF0000;"));
+  exitingLabel->hide();
+  layout->addWidget(exitingLabel, 7, 0);
 
-  cSaveandExit =
+  saveAndExitButton =
       makeControl<QPushButton>(this, QStringLiteral("cSaveandExit"), QStringLiteral("E&xit"));
-  layout->addWidget(cSaveandExit, 7, 1);
+  layout->addWidget(saveAndExitButton, 7, 1);
 
-  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
-  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
-  connect(cSaveandExit, &QPushButton::clicked, this, [this] { cSaveandExit_Click(); });
+  connect(checkPrinterList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(checkStyleList, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
+  connect(saveAndExitButton, &QPushButton::clicked, this, [this] { cSaveandExit_Click(); });
 }
 
 QvPrinterSetUp::~QvPrinterSetUp() = default;
 
 bool QvPrinterSetUp::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Grid1->table() && event->type() == QEvent::FocusIn) Grid1_GotFocus();
+  if (watched == printerGrid->table() && event->type() == QEvent::FocusIn) Grid1_GotFocus();
   return qv::forms::Form::eventFilter(watched, event);
 }
 
@@ -199,20 +199,20 @@ void QvPrinterSetUp::resizeEvent(QResizeEvent* event) {
 
 // Each column takes nine tenths of a third of the grid, as laid out.
 void QvPrinterSetUp::setColumnWidths() {
-  const int width = static_cast<int>(std::lround(Grid1->width() * 15 / 3.0 * 0.9));  // twips
-  for (int c = 0; c < 3; ++c) Grid1->setColWidth(c, width);
+  const int width = static_cast<int>(std::lround(printerGrid->width() * 15 / 3.0 * 0.9));  // twips
+  for (int c = 0; c < 3; ++c) printerGrid->setColWidth(c, width);
 }
 
 void QvPrinterSetUp::setCell(int row, int col, const QString& value) {
-  Grid1->setTextMatrix(row, col, value);
+  printerGrid->setTextMatrix(row, col, value);
 }
 
-QString QvPrinterSetUp::cell(int row, int col) const { return Grid1->TextMatrix(row, col); }
+QString QvPrinterSetUp::cell(int row, int col) const { return printerGrid->TextMatrix(row, col); }
 
 void QvPrinterSetUp::load() {
   // The grid's font keeps its design size: Qt scales fonts to the screen by itself.
-  tLineNumber->setMaxLength(2);
-  Grid1->setRows(1);
+  lineNumberBox->setMaxLength(2);
+  printerGrid->setRows(1);
   setCell(0, 0, QStringLiteral("Account"));
   setCell(0, 1, QStringLiteral("Printer"));
   setCell(0, 2, QStringLiteral("Type of Check"));
@@ -234,7 +234,7 @@ void QvPrinterSetUp::load() {
     auto linesDb = Database::open(paths_->lines.toStdString());
     auto rs = linesDb->openRecordset("PrinterLines");
     rs->MoveFirst();
-    tLineNumber->setText(QString::number(std::llround(rs->field("PrinterLines").toDouble())));
+    lineNumberBox->setText(QString::number(std::llround(rs->field("PrinterLines").toDouble())));
   }
 
   using qv::files::ProgramFolder;
@@ -245,25 +245,25 @@ void QvPrinterSetUp::load() {
   const std::vector<PayingGroup> groups = payingGroups(paths_->books);
   auto settings = Database::open(paths_->settings.toStdString());
 
-  List2->Clear();
-  for (const CheckStyle& style : ReadCheckStyles(*settings)) List2->AddItem(style.type);
+  checkStyleList->Clear();
+  for (const CheckStyle& style : ReadCheckStyles(*settings)) checkStyleList->AddItem(style.type);
 
   const QStringList offered = offeredPrinters();
-  Combo1->clear();
-  List1->Clear();
-  List1->AddItem(kNone);
+  reportPrinterCombo->clear();
+  checkPrinterList->Clear();
+  checkPrinterList->AddItem(kNone);
   for (const QString& printer : offered) {
-    Combo1->addItem(printer);
-    List1->AddItem(printer);
+    reportPrinterCombo->addItem(printer);
+    checkPrinterList->AddItem(printer);
   }
 
   auto stuff = settings->openRecordset("PrinterStuff");
   stuff->MoveFirst();
-  Combo1->setEditText(text(stuff->field("ReportPrinter")));
+  reportPrinterCombo->setEditText(text(stuff->field("ReportPrinter")));
 
-  Text1->setText(qv::print::Printers::defaultName());
+  defaultPrinterBox->setText(qv::print::Printers::defaultName());
   stuff->Edit();
-  stuff->setField("DefaultPrinter", Value(Text1->text().toStdString()));
+  stuff->setField("DefaultPrinter", Value(defaultPrinterBox->text().toStdString()));
   stuff->Update();
 
   struct Setting {
@@ -275,8 +275,8 @@ void QvPrinterSetUp::load() {
     saved.push_back({text(rows->field("Group")), text(rows->field("CheckPrinter")),
                      text(rows->field("CheckType"))});
   for (const PayingGroup& g : groups) {
-    const int row = Grid1->Rows();
-    Grid1->setRows(row + 1);
+    const int row = printerGrid->Rows();
+    printerGrid->setRows(row + 1);
     setCell(row, 0, g.group);
     // The first saved row of the name holds, as the group is found by name alone.
     auto it = std::find_if(saved.begin(), saved.end(), [&](const Setting& s) {
@@ -290,37 +290,37 @@ void QvPrinterSetUp::load() {
 }
 
 void QvPrinterSetUp::Grid1_GotFocus() {
-  Grid1->table()->selectRow(Grid1->Row());
-  List1->setFocus();
+  printerGrid->table()->selectRow(printerGrid->Row());
+  checkPrinterList->setFocus();
 }
 
 void QvPrinterSetUp::List1_Click() {
-  const int row = Grid1->Row();
-  if (row < 1 || List1->ListIndex() < 0) return;
-  const QString chosen = List1->Text();
+  const int row = printerGrid->Row();
+  if (row < 1 || checkPrinterList->ListIndex() < 0) return;
+  const QString chosen = checkPrinterList->Text();
   setCell(row, 1, chosen);
   if (chosen == kNone) setCell(row, 2, kNone);
 }
 
 void QvPrinterSetUp::List2_Click() {
-  const int row = Grid1->Row();
-  if (row < 1 || List2->ListIndex() < 0) return;
-  const QString chosen = List2->Text();
+  const int row = printerGrid->Row();
+  if (row < 1 || checkStyleList->ListIndex() < 0) return;
+  const QString chosen = checkStyleList->Text();
   setCell(row, 2, chosen);
   if (chosen == kNone) setCell(row, 1, kNone);
 }
 
 void QvPrinterSetUp::cSaveandExit_Click() {
-  lExiting->show();
-  lNotice->hide();
+  exitingLabel->show();
+  noticeLabel->hide();
   qv::forms::repaintNow(this);
 
   PrinterSetup setup;
-  for (int row = 1; row < Grid1->Rows(); ++row)
+  for (int row = 1; row < printerGrid->Rows(); ++row)
     setup.Rows.push_back({cell(row, 0), cell(row, 1), cell(row, 2)});
-  setup.DefaultPrinter = Text1->text();
-  setup.ReportPrinter = Combo1->currentText();
-  setup.LineCount = tLineNumber->text();
+  setup.DefaultPrinter = defaultPrinterBox->text();
+  setup.ReportPrinter = reportPrinterCombo->currentText();
+  setup.LineCount = lineNumberBox->text();
   auto settings = Database::open(paths_->settings.toStdString());
   auto lines = Database::open(paths_->lines.toStdString());
   SavePrinterSetup(*settings, *lines, setup);

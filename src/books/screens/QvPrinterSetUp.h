@@ -55,16 +55,16 @@ class QvPrinterSetUp : public qv::forms::Form {
   // side installs it; without one the main menu is shown.
   static void setPayrollMenuOpener(std::function<void()> opener);
 
-  qv::forms::FlexGrid* Grid1;  // row 0: headings; rows 1 to n: group, printer, check style
-  QComboBox* Combo1;           // report printer
-  qv::forms::ListBox* List1;   // check printers, sorted
-  qv::forms::ListBox* List2;   // check styles, sorted
-  QLineEdit* Text1;            // the default printer
-  qv::forms::TextBox* tLineNumber;
-  QPushButton* cSaveandExit;  // "E&xit"
-  QLabel* lExiting;           // the red "Exiting" banner
-  QLabel* lNotice;
-  QLabel* lInstruction;
+  qv::forms::FlexGrid* printerGrid;  // row 0: headings; rows 1 to n: group, printer, check style
+  QComboBox* reportPrinterCombo;     // report printer
+  qv::forms::ListBox* checkPrinterList;  // check printers, sorted
+  qv::forms::ListBox* checkStyleList;    // check styles, sorted
+  QLineEdit* defaultPrinterBox;          // the default printer
+  qv::forms::TextBox* lineNumberBox;
+  QPushButton* saveAndExitButton;  // "E&xit"
+  QLabel* exitingLabel;            // the red "Exiting" banner
+  QLabel* noticeLabel;
+  QLabel* instructionLabel;
 
   void Grid1_GotFocus();
   void List1_Click();

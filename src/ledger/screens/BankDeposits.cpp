@@ -97,42 +97,43 @@ BankDeposits::~BankDeposits() = default;
 
 void BankDeposits::buildControls() {
   label(this, "Label1", "Date", 120, 360, 1815);
-  Text1 = makeControl<TextBox>(this, QStringLiteral("Text1"));
-  place(Text1, 120, 600, 1815, 285);
+  dateBox = makeControl<TextBox>(this, QStringLiteral("Text1"));
+  place(dateBox, 120, 600, 1815, 285);
   label(this, "Label2", "Reference", 120, 1320, 1815);
-  Text6 = makeControl<TextBox>(this, QStringLiteral("Text6"));
-  place(Text6, 120, 1560, 1815, 285);
+  referenceBox = makeControl<TextBox>(this, QStringLiteral("Text6"));
+  place(referenceBox, 120, 1560, 1815, 285);
   label(this, "Label3", "Account", 120, 2280, 1815);
-  Combo1 = makeControl<qv::forms::ComboBox>(this, QStringLiteral("Combo1"));
-  place(Combo1, 120, 2520, 1815, 345);
-  Combo1->setMovesOnArrows(true);
+  accountCombo = makeControl<qv::forms::ComboBox>(this, QStringLiteral("Combo1"));
+  place(accountCombo, 120, 2520, 1815, 345);
+  accountCombo->setMovesOnArrows(true);
   label(this, "Label4", "Cash Deposited (Not Total Deposit)", 2400, 240, 3400);
-  Text2 = makeControl<TextBox>(this, QStringLiteral("Text2"));
-  place(Text2, 5880, 240, 2055, 285);
+  cashDepositedBox = makeControl<TextBox>(this, QStringLiteral("Text2"));
+  place(cashDepositedBox, 5880, 240, 2055, 285);
   label(this, "Label5", "Select the Items to be Deposited", 2280, 960, 7215);
-  List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
-  List1->setSelectionMode(QAbstractItemView::MultiSelection);
-  place(List1, 2280, 1200, 7215, 1770);
-  List1->setFont(itemListFont(List1->width()));
+  itemList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
+  itemList->setSelectionMode(QAbstractItemView::MultiSelection);
+  place(itemList, 2280, 1200, 7215, 1770);
+  itemList->setFont(itemListFont(itemList->width()));
   label(this, "Label6", "Subtotal", 3600, 6840, 1600);
-  Text3 = makeControl<TextBox>(this, QStringLiteral("Text3"));
-  place(Text3, 5280, 6840, 2055, 405);
+  subtotalBox = makeControl<TextBox>(this, QStringLiteral("Text3"));
+  place(subtotalBox, 5280, 6840, 2055, 405);
   label(this, "Label7", "Less Cash Received", 3600, 7440, 1600);
-  Text4 = makeControl<TextBox>(this, QStringLiteral("Text4"));
-  place(Text4, 5280, 7440, 2055, 405);
+  cashReceivedBox = makeControl<TextBox>(this, QStringLiteral("Text4"));
+  place(cashReceivedBox, 5280, 7440, 2055, 405);
   label(this, "Label8", "Total deposit", 3600, 8040, 1600);
-  Text5 = makeControl<TextBox>(this, QStringLiteral("Text5"));
-  place(Text5, 5280, 8040, 2055, 405);
-  for (TextBox* t : {Text2, Text3, Text4, Text5}) t->setAlignment(Qt::AlignRight);
-  Text3->setEnabled(false);
-  Text5->setEnabled(false);
+  totalDepositBox = makeControl<TextBox>(this, QStringLiteral("Text5"));
+  place(totalDepositBox, 5280, 8040, 2055, 405);
+  for (TextBox* t : {cashDepositedBox, subtotalBox, cashReceivedBox, totalDepositBox})
+    t->setAlignment(Qt::AlignRight);
+  subtotalBox->setEnabled(false);
+  totalDepositBox->setEnabled(false);
 
-  Data1 = new qv::forms::DataControl(this);
-  Data1->setObjectName(QStringLiteral("Data1"));
-  Data1->setReadOnly(true);
-  DBGrid1 = makeControl<qv::forms::DbGrid>(this, QStringLiteral("DBGrid1"));
-  place(DBGrid1, 120, 3360, 10335, 3255);
-  DBGrid1->setDataSource(Data1);
+  depositsData = new qv::forms::DataControl(this);
+  depositsData->setObjectName(QStringLiteral("Data1"));
+  depositsData->setReadOnly(true);
+  depositsGrid = makeControl<qv::forms::DbGrid>(this, QStringLiteral("DBGrid1"));
+  place(depositsGrid, 120, 3360, 10335, 3255);
+  depositsGrid->setDataSource(depositsData);
 
   static const int tops[] = {240, 1080, 1920, 2880, 3840, 4800};
   int index = 0;
@@ -143,34 +144,36 @@ void BankDeposits::buildControls() {
     connect(b, &QPushButton::clicked, this,
             [this, fn] { qv::shell::runWithStandardReport([this, fn] { (this->*fn)(); }); });
   };
-  button(cAdd, "cAdd", "&Add", &BankDeposits::cAdd_Click);
-  button(cUpdate, "cUpdate", "&Update", &BankDeposits::cUpdate_Click);
-  button(cDelete, "cDelete", "&Delete", &BankDeposits::cDelete_Click);
-  button(cCancel, "cCancel", "&Cancel", &BankDeposits::cCancel_Click);
-  button(cPrint, "cPrint", "&Print", &BankDeposits::cPrint_Click);
-  button(cExit, "cExit", "E&xit", &BankDeposits::cExit_Click);
+  button(addButton, "cAdd", "&Add", &BankDeposits::cAdd_Click);
+  button(updateButton, "cUpdate", "&Update", &BankDeposits::cUpdate_Click);
+  button(deleteButton, "cDelete", "&Delete", &BankDeposits::cDelete_Click);
+  button(cancelButton, "cCancel", "&Cancel", &BankDeposits::cCancel_Click);
+  button(printButton, "cPrint", "&Print", &BankDeposits::cPrint_Click);
+  button(exitButton, "cExit", "E&xit", &BankDeposits::cExit_Click);
 
-  connect(List1, &qv::forms::ListBox::itemSelectionChanged, this, [this] { DepositTotals(); });
-  for (TextBox* t : {Text2, Text4})
+  connect(itemList, &qv::forms::ListBox::itemSelectionChanged, this, [this] { DepositTotals(); });
+  for (TextBox* t : {cashDepositedBox, cashReceivedBox})
     connect(t, &QLineEdit::textChanged, this, [this] { DepositTotals(); });
-  connect(Text2, &TextBox::gotFocus, this, [this] { focus_ = AmountFocus::CashDeposited; });
-  connect(Text4, &TextBox::gotFocus, this, [this] { focus_ = AmountFocus::CashReceived; });
-  for (TextBox* t : {Text2, Text4})
+  connect(cashDepositedBox, &TextBox::gotFocus, this,
+          [this] { focus_ = AmountFocus::CashDeposited; });
+  connect(cashReceivedBox, &TextBox::gotFocus, this,
+          [this] { focus_ = AmountFocus::CashReceived; });
+  for (TextBox* t : {cashDepositedBox, cashReceivedBox})
     connect(t, &TextBox::lostFocus, this, [this] {
       focus_ = AmountFocus::None;
       DepositTotals();
     });
   // The last amount box: the arrows still move on, Enter does nothing.
-  Text4->setMovesOnEnter(false);
-  qv::forms::watchEvents(Text4, [this](QEvent* e) {
+  cashReceivedBox->setMovesOnEnter(false);
+  qv::forms::watchEvents(cashReceivedBox, [this](QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key != Qt::Key_Down && key != Qt::Key_Up) return false;
-    qv::forms::sendTab(Text4, key == Qt::Key_Up);
+    qv::forms::sendTab(cashReceivedBox, key == Qt::Key_Up);
     return true;
   });
-  connect(Text6, &TextBox::lostFocus, this, [this] { referenceLeft(); });
-  qv::forms::SixDigitDateEntry::attach(Text1, {});
+  connect(referenceBox, &TextBox::lostFocus, this, [this] { referenceLeft(); });
+  qv::forms::SixDigitDateEntry::attach(dateBox, {});
 }
 
 void BankDeposits::load() {
@@ -189,10 +192,10 @@ void BankDeposits::load() {
   }
   CompanyBooksPath = banking::CompanyBooksPath(company);
   books_ = banking::OpenCompanyBooks(company);
-  Data1->setDatabaseName(CompanyBooksPath);
-  Data1->setRecordSource(QStringLiteral("SortedDepositMain"));
+  depositsData->setDatabaseName(CompanyBooksPath);
+  depositsData->setRecordSource(QStringLiteral("SortedDepositMain"));
   const int w = 10335;
-  DBGrid1->setColumns(
+  depositsGrid->setColumns(
       {{QStringLiteral("Transaction"), QStringLiteral("Transaction"), 1000, {}},
        {QStringLiteral("Date"), QStringLiteral("Date"), static_cast<int>(0.10 * w),
         QStringLiteral("mm/dd/yyyy")},
@@ -204,12 +207,12 @@ void BankDeposits::load() {
         static_cast<int>(0.16 * w), QStringLiteral("#0.00")},
        {QStringLiteral("CashReceived"), QStringLiteral("CashReceived"), static_cast<int>(0.15 * w),
         QStringLiteral("#0.00")}});
-  Data1->Refresh();
+  depositsData->Refresh();
   ListReady = false;
-  Text1->setText(banking::formatDate(qv::basic::Date::today(), "mm, dd, yyyy"));
+  dateBox->setText(banking::formatDate(qv::basic::Date::today(), "mm, dd, yyyy"));
   UndepositedItemList();
   BankAccountList();
-  Text6->setText(Blank);
+  referenceBox->setText(Blank);
   banking::PlaceReportWindow(*report_);
   setAddState(false);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
@@ -220,12 +223,12 @@ void BankDeposits::onUnload() { books_.reset(); }
 // The window box leaves as Exit does; an open deposit (the user agreed to lose it) is
 // cancelled first.
 void BankDeposits::exitByWindowBox() {
-  if (cUpdate->isEnabled()) cCancel_Click();
+  if (updateButton->isEnabled()) cCancel_Click();
   cExit_Click();
 }
 
 void BankDeposits::closeEvent(QCloseEvent* event) {
-  if (isLoaded() && cUpdate->isEnabled() && !banking::ConfirmCloseUnsaved()) {
+  if (isLoaded() && updateButton->isEnabled() && !banking::ConfirmCloseUnsaved()) {
     event->ignore();
     return;
   }
@@ -236,13 +239,13 @@ void BankDeposits::UndepositedItemList() {
   Items = UndepositedItems(*books_);
   LastItemIndex = -1;
   ListReady = false;
-  Text2->setText(QStringLiteral("0.00"));
-  Text3->setText(QStringLiteral("0.00"));
-  Text4->setText(QStringLiteral("0.00"));
-  Text5->setText(QStringLiteral("0.00"));
+  cashDepositedBox->setText(QStringLiteral("0.00"));
+  subtotalBox->setText(QStringLiteral("0.00"));
+  cashReceivedBox->setText(QStringLiteral("0.00"));
+  totalDepositBox->setText(QStringLiteral("0.00"));
   {
-    const QSignalBlocker block(List1);
-    List1->Clear();
+    const QSignalBlocker block(itemList);
+    itemList->Clear();
   }
   ListReady = true;
   if (Items.empty()) {
@@ -250,52 +253,55 @@ void BankDeposits::UndepositedItemList() {
     return;
   }
   {
-    const QSignalBlocker block(List1);
-    for (const DepositItem& item : Items) List1->AddItem(DepositItemLine(item));
+    const QSignalBlocker block(itemList);
+    for (const DepositItem& item : Items) itemList->AddItem(DepositItemLine(item));
   }
   LastItemIndex = static_cast<int>(Items.size()) - 1;
 }
 
 void BankDeposits::BankAccountList() {
-  Combo1->Clear();
-  for (const QString& group : qv::ledger::BankAccountList(*books_)) Combo1->AddItem(group);
+  accountCombo->Clear();
+  for (const QString& group : qv::ledger::BankAccountList(*books_)) accountCombo->AddItem(group);
 }
 
 void BankDeposits::DepositTotals() {
-  if (focus_ != AmountFocus::CashDeposited) reformat(Text2);
-  if (focus_ != AmountFocus::CashReceived) reformat(Text4);
+  if (focus_ != AmountFocus::CashDeposited) reformat(cashDepositedBox);
+  if (focus_ != AmountFocus::CashReceived) reformat(cashReceivedBox);
   if (!ListReady) return;
   std::vector<bool> selected;
   for (int i = 0; i <= LastItemIndex; ++i)
-    selected.push_back(List1->item(i) && List1->item(i)->isSelected());
-  const DepositFigures f = qv::ledger::DepositTotals(Items, selected, leadingNumber(Text2->text()),
-                                                     leadingNumber(Text4->text()));
-  Text3->setText(formatMoney(f.Subtotal));
-  Text5->setText(formatMoney(f.TotalDeposit));
+    selected.push_back(itemList->item(i) && itemList->item(i)->isSelected());
+  const DepositFigures f =
+      qv::ledger::DepositTotals(Items, selected, leadingNumber(cashDepositedBox->text()),
+                                leadingNumber(cashReceivedBox->text()));
+  subtotalBox->setText(formatMoney(f.Subtotal));
+  totalDepositBox->setText(formatMoney(f.TotalDeposit));
 }
 
 void BankDeposits::setAddState(bool adding) {
-  for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text6, Combo1, Text2, Text4})
+  for (QWidget* w : std::initializer_list<QWidget*>{dateBox, referenceBox, accountCombo,
+                                                    cashDepositedBox, cashReceivedBox})
     w->setEnabled(adding);
-  cAdd->setEnabled(!adding);
-  cUpdate->setEnabled(adding);
-  cCancel->setEnabled(adding);
-  cDelete->setEnabled(!adding);
-  cPrint->setEnabled(!adding);
-  cExit->setEnabled(!adding);
-  DBGrid1->setVisible(!adding);
-  List1->setVisible(adding);
-  QFont f = cAdd->font();
+  addButton->setEnabled(!adding);
+  updateButton->setEnabled(adding);
+  cancelButton->setEnabled(adding);
+  deleteButton->setEnabled(!adding);
+  printButton->setEnabled(!adding);
+  exitButton->setEnabled(!adding);
+  depositsGrid->setVisible(!adding);
+  itemList->setVisible(adding);
+  QFont f = addButton->font();
   f.setBold(adding);
   f.setPointSize(adding ? 12 : 8);
-  cAdd->setFont(f);
+  addButton->setFont(f);
 }
 
 void BankDeposits::cAdd_Click() {
   UndepositedItemList();
   setAddState(true);
-  Text6->setText(QString::number(qv::shell::CompanyContext::current().LastTransactionNumber + 1));
-  Text1->setFocus();
+  referenceBox->setText(
+      QString::number(qv::shell::CompanyContext::current().LastTransactionNumber + 1));
+  dateBox->setFocus();
 }
 
 void BankDeposits::cCancel_Click() {
@@ -308,36 +314,37 @@ void BankDeposits::cCancel_Click() {
 void BankDeposits::clearFigures() {
   ListReady = false;
   {
-    const QSignalBlocker block(List1);
-    List1->clearSelection();
+    const QSignalBlocker block(itemList);
+    itemList->clearSelection();
   }
-  for (TextBox* t : {Text2, Text3, Text4, Text5}) t->setText(QStringLiteral("0.00"));
+  for (TextBox* t : {cashDepositedBox, subtotalBox, cashReceivedBox, totalDepositBox})
+    t->setText(QStringLiteral("0.00"));
 }
 
 void BankDeposits::referenceLeft() {
-  QString t = Text6->text();
+  QString t = referenceBox->text();
   if (t.isEmpty()) t = Blank;
   t = t.left(30);
   const QString cleaned = qv::shell::CleanEntryText(t);
-  if (cleaned != Text6->text()) Text6->setText(cleaned);
+  if (cleaned != referenceBox->text()) referenceBox->setText(cleaned);
 }
 
 void BankDeposits::cUpdate_Click() {
   DepositTotals();
   DepositRequest request;
-  const auto date = banking::typedDate(Text1->text());
+  const auto date = banking::typedDate(dateBox->text());
   if (!date) {
     qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-    Text1->setFocus();
+    dateBox->setFocus();
     return;
   }
   request.Date = *date;
-  request.Reference = Text6->text();
-  request.Account = Combo1->Text();
-  request.CashDeposited = leadingNumber(Text2->text());
-  request.CashReceived = leadingNumber(Text4->text());
+  request.Reference = referenceBox->text();
+  request.Account = accountCombo->Text();
+  request.CashDeposited = leadingNumber(cashDepositedBox->text());
+  request.CashReceived = leadingNumber(cashReceivedBox->text());
   for (int i = 0; i <= LastItemIndex; ++i)
-    if (List1->item(i) && List1->item(i)->isSelected())
+    if (itemList->item(i) && itemList->item(i)->isSelected())
       request.Items.push_back(Items[static_cast<std::size_t>(i)]);
   request.BusinessYearBegin = BusinessYearBegin;
   request.BusinessYearEnd = BusinessYearEnd;
@@ -356,13 +363,13 @@ void BankDeposits::cUpdate_Click() {
   if (saved.Outcome != DepositOutcome::Saved) return;
   qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(saved.Transaction);
   setAddState(false);
-  Text6->setText(Blank);
+  referenceBox->setText(Blank);
   clearFigures();
-  Data1->Refresh();
+  depositsData->Refresh();
 }
 
 long BankDeposits::browsedDeposit() const {
-  auto& rs = Data1->Recordset();
+  auto& rs = depositsData->Recordset();
   if (rs.EOF() || rs.BOF()) return 0;
   return static_cast<long>(rs.field("Transaction").toInt());
 }
@@ -385,7 +392,7 @@ void BankDeposits::cDelete_Click() {
   if (deleted.Outcome != DepositDeleteOutcome::Deleted) return;
   qv::shell::CompanyContext::current().LastTransactionNumber =
       static_cast<int>(deleted.LastTransactionNumber);
-  Data1->Refresh();
+  depositsData->Refresh();
 }
 
 void BankDeposits::cPrint_Click() {

@@ -35,12 +35,13 @@ class BankDeposits : public qv::forms::Form {
   BankDeposits();
   ~BankDeposits() override;
 
-  qv::forms::TextBox *Text1, *Text6, *Text2, *Text3, *Text4, *Text5;
-  qv::forms::ComboBox* Combo1;
-  qv::forms::ListBox* List1;
-  qv::forms::DataControl* Data1;
-  qv::forms::DbGrid* DBGrid1;
-  QPushButton *cAdd, *cUpdate, *cDelete, *cCancel, *cPrint, *cExit;
+  qv::forms::TextBox *dateBox, *referenceBox, *cashDepositedBox, *subtotalBox, *cashReceivedBox,
+      *totalDepositBox;
+  qv::forms::ComboBox* accountCombo;
+  qv::forms::ListBox* itemList;
+  qv::forms::DataControl* depositsData;
+  qv::forms::DbGrid* depositsGrid;
+  QPushButton *addButton, *updateButton, *deleteButton, *cancelButton, *printButton, *exitButton;
   qv::report::ReportControl& report() { return *report_; }
 
   void cAdd_Click();
@@ -54,7 +55,7 @@ class BankDeposits : public qv::forms::Form {
   void BankAccountList();
   void DepositTotals();
 
-  // The item table: one entry per line of List1.
+  // The item table: one entry per line of itemList.
   std::vector<DepositItem> Items;
   int LastItemIndex = -1;
   bool ListReady = false;

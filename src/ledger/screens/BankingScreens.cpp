@@ -35,7 +35,7 @@ void registerBankingScreens() {
   };
   banking::TransactionsReturner() = [] {
     if (auto* screen = Screens::find<Transactions>()) {
-      screen->SSTab1->setTab(qv::shell::state().TransactionsReturnTab);
+      screen->showReturnTab();
       screen->showForm();
     }
   };

@@ -88,36 +88,37 @@ CapitalPurchases::~CapitalPurchases() {
 
 void CapitalPurchases::buildControls() {
   auto* layout = new QVBoxLayout(this);
-  SSTab1 = makeControl<qv::forms::TabStrip>(this, QStringLiteral("SSTab1"));
+  tabStrip = makeControl<qv::forms::TabStrip>(this, QStringLiteral("SSTab1"));
   for (const char* caption : {"Assets Purchased", "Assets Traded", "Loans Used", "Refinanced Loans",
                               "Income/Expense Items ", "Assets Sold", "Cash", "Summary and Update"})
-    SSTab1->addPage(QString::fromLatin1(caption));
+    tabStrip->addPage(QString::fromLatin1(caption));
   // A bar of tab headers only: the controls below are shown and hidden by its Click.
-  SSTab1->setMaximumHeight(SSTab1->tabBar()->sizeHint().height() + 4);
-  layout->addWidget(SSTab1);
+  tabStrip->setMaximumHeight(tabStrip->tabBar()->sizeHint().height() + 4);
+  layout->addWidget(tabStrip);
   layout->addWidget(buildHeader());
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"));
-  Label2->setWordWrap(true);
-  Label2->setAlignment(Qt::AlignHCenter);
-  layout->addWidget(Label2);
+  tabHelpLabel = makeControl<QLabel>(this, QStringLiteral("Label2"));
+  tabHelpLabel->setWordWrap(true);
+  tabHelpLabel->setAlignment(Qt::AlignHCenter);
+  layout->addWidget(tabHelpLabel);
   entryArea_ = buildEntryArea();
   cashArea_ = buildCashFrame();
   layout->addWidget(entryArea_);
   layout->addWidget(cashArea_);
-  Frame1 = buildReviewPanel();
-  Frame2 = buildEntryPanel();
-  Frame3 = buildNotesPanel();
-  Frame5 = makeControl<QGroupBox>(this, QStringLiteral("Frame5"));
-  auto* wait = new QVBoxLayout(Frame5);
-  Label24 = makeControl<QLabel>(Frame5, QStringLiteral("Label24"));
-  wait->addWidget(Label24);
-  Frame5->setVisible(false);
-  Frame6 = buildAssetFrame();
-  for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Frame5, Frame6})
+  reviewFrame = buildReviewPanel();
+  summaryFrame = buildEntryPanel();
+  notesFrame = buildNotesPanel();
+  waitFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame5"));
+  auto* wait = new QVBoxLayout(waitFrame);
+  waitLabel = makeControl<QLabel>(waitFrame, QStringLiteral("Label24"));
+  wait->addWidget(waitLabel);
+  waitFrame->setVisible(false);
+  assetFrame = buildAssetFrame();
+  for (QWidget* w : std::initializer_list<QWidget*>{reviewFrame, summaryFrame, notesFrame,
+                                                    waitFrame, assetFrame})
     layout->addWidget(w);
   layout->addStretch(1);
-  TransNumber = makeControl<qv::forms::TextBox>(this, QStringLiteral("TransNumber"));
-  TransNumber->setVisible(false);
+  transactionNumberBox = makeControl<qv::forms::TextBox>(this, QStringLiteral("TransNumber"));
+  transactionNumberBox->setVisible(false);
   // Tall enough for the summary with its ten asset lines and its help text.
   resize(1000, 800);
 }
@@ -135,80 +136,86 @@ QWidget* CapitalPurchases::buildHeader() {
     grid->addWidget(t, row, col + 1);
     return t;
   };
-  Text1 = field("Text1", "Date", 0, 0);
-  Label3 = makeControl<QLabel>(box, QStringLiteral("Label3"), QStringLiteral("Check Number"));
-  grid->addWidget(Label3, 1, 0);
-  Text6 = field("Text6", nullptr, 1, 0);
-  Text2 = field("Text2", "Name", 0, 2);
-  Text3 = field("Text3", "Address", 1, 2);
-  Text4 = field("Text4", nullptr, 2, 2);
-  Text5 = field("Text5", nullptr, 3, 2);
-  for (auto* t : {Text2, Text3, Text4, Text5, Text6}) t->setMaxLength(30);
-  Text5->setSelectAllOnFocus(false);
-  qv::forms::SixDigitDateEntry::attach(Text1, {.fallback = [this] { return CapitalFallbackDate; }});
-  connect(Text1, &QLineEdit::textEdited, this, [this](const QString& typed) {
+  dateBox = field("Text1", "Date", 0, 0);
+  checkNumberLabel =
+      makeControl<QLabel>(box, QStringLiteral("Label3"), QStringLiteral("Check Number"));
+  grid->addWidget(checkNumberLabel, 1, 0);
+  checkNumberBox = field("Text6", nullptr, 1, 0);
+  nameBox = field("Text2", "Name", 0, 2);
+  address1Box = field("Text3", "Address", 1, 2);
+  address2Box = field("Text4", nullptr, 2, 2);
+  cityStateZipBox = field("Text5", nullptr, 3, 2);
+  for (auto* t : {nameBox, address1Box, address2Box, cityStateZipBox, checkNumberBox})
+    t->setMaxLength(30);
+  cityStateZipBox->setSelectAllOnFocus(false);
+  qv::forms::SixDigitDateEntry::attach(dateBox,
+                                       {.fallback = [this] { return CapitalFallbackDate; }});
+  connect(dateBox, &QLineEdit::textEdited, this, [this](const QString& typed) {
     typedDate_ = typed;
     dateTyped_ = true;
     DateReplaced = false;
   });
-  connect(Text1, &qv::forms::TextBox::lostFocus, this, [this] {
+  connect(dateBox, &qv::forms::TextBox::lostFocus, this, [this] {
     if (dateTyped_ && !qv::forms::SixDigitDateEntry::read(typedDate_) &&
         !ReadCapitalDate(typedDate_))
       DateReplaced = true;
     dateTyped_ = false;
   });
-  connect(Text6, &qv::forms::TextBox::lostFocus, this,
-          [this] { Text6->setText(qv::shell::CleanEntryText(Text6->text().toUpper().left(30))); });
+  connect(checkNumberBox, &qv::forms::TextBox::lostFocus, this, [this] {
+    checkNumberBox->setText(qv::shell::CleanEntryText(checkNumberBox->text().toUpper().left(30)));
+  });
   return box;
 }
 
 QWidget* CapitalPurchases::buildCashFrame() {
   auto* box = new QWidget(this);
   auto* layout = new QGridLayout(box);
-  Frame4 = makeControl<QGroupBox>(box, QStringLiteral("Frame4"),
-                                  QStringLiteral("Capital Purchase or Sale"));
-  auto* options = new QVBoxLayout(Frame4);
-  Option1 = makeControl<QRadioButton>(Frame4, QStringLiteral("Option1"),
-                                      QStringLiteral("Capital Purchase"));
-  Option2 =
-      makeControl<QRadioButton>(Frame4, QStringLiteral("Option2"), QStringLiteral("Capital Sale"));
-  options->addWidget(Option1);
-  options->addWidget(Option2);
-  layout->addWidget(Frame4, 0, 0, 3, 1);
-  Label4 = {makeControl<QLabel>(box, qv::forms::arrayName(QStringLiteral("Label4"), 0),
-                                QStringLiteral("Cash Account Used for Payment")),
-            nullptr,
-            makeControl<QLabel>(box, qv::forms::arrayName(QStringLiteral("Label4"), 2),
-                                QStringLiteral("Receipts from Sales"))};
-  Combo1 = {makeControl<QComboBox>(box, qv::forms::arrayName(QStringLiteral("Combo1"), 0))};
-  Label5 = makeControl<QLabel>(box, QStringLiteral("Label5"), QStringLiteral("Amount"));
-  Text7 = makeControl<qv::forms::TextBox>(box, QStringLiteral("Text7"));
-  Text12 = makeControl<qv::forms::TextBox>(box, QStringLiteral("Text12"));
-  Check2 = makeControl<QCheckBox>(box, QStringLiteral("Check2"), QStringLiteral("Print Check"));
-  layout->addWidget(Label4[0], 0, 1);
-  layout->addWidget(Combo1[0], 0, 2);
-  layout->addWidget(Label5, 1, 1);
-  layout->addWidget(Text7, 1, 2);
-  layout->addWidget(Label4[2], 2, 1);
-  layout->addWidget(Text12, 2, 2);
-  layout->addWidget(Check2, 3, 2);
-  for (auto* t : {Text7, Text12}) {
+  purchaseOrSaleFrame = makeControl<QGroupBox>(box, QStringLiteral("Frame4"),
+                                               QStringLiteral("Capital Purchase or Sale"));
+  auto* options = new QVBoxLayout(purchaseOrSaleFrame);
+  purchaseOption = makeControl<QRadioButton>(purchaseOrSaleFrame, QStringLiteral("Option1"),
+                                             QStringLiteral("Capital Purchase"));
+  saleOption = makeControl<QRadioButton>(purchaseOrSaleFrame, QStringLiteral("Option2"),
+                                         QStringLiteral("Capital Sale"));
+  options->addWidget(purchaseOption);
+  options->addWidget(saleOption);
+  layout->addWidget(purchaseOrSaleFrame, 0, 0, 3, 1);
+  cashAccountLabels = {makeControl<QLabel>(box, qv::forms::arrayName(QStringLiteral("Label4"), 0),
+                                           QStringLiteral("Cash Account Used for Payment")),
+                       nullptr,
+                       makeControl<QLabel>(box, qv::forms::arrayName(QStringLiteral("Label4"), 2),
+                                           QStringLiteral("Receipts from Sales"))};
+  cashAccountCombos = {
+      makeControl<QComboBox>(box, qv::forms::arrayName(QStringLiteral("Combo1"), 0))};
+  amountLabel = makeControl<QLabel>(box, QStringLiteral("Label5"), QStringLiteral("Amount"));
+  amountBox = makeControl<qv::forms::TextBox>(box, QStringLiteral("Text7"));
+  receiptsBox = makeControl<qv::forms::TextBox>(box, QStringLiteral("Text12"));
+  printCheckCheck =
+      makeControl<QCheckBox>(box, QStringLiteral("Check2"), QStringLiteral("Print Check"));
+  layout->addWidget(cashAccountLabels[0], 0, 1);
+  layout->addWidget(cashAccountCombos[0], 0, 2);
+  layout->addWidget(amountLabel, 1, 1);
+  layout->addWidget(amountBox, 1, 2);
+  layout->addWidget(cashAccountLabels[2], 2, 1);
+  layout->addWidget(receiptsBox, 2, 2);
+  layout->addWidget(printCheckCheck, 3, 2);
+  for (auto* t : {amountBox, receiptsBox}) {
     t->setMovesOnEnter(false);
     connect(t, &qv::forms::TextBox::lostFocus, this, [t] {
       if (qv::basic::IsNumeric(t->text().toStdString()))
         t->setText(CapitalAmountText(CapitalValue(t->text())));
     });
   }
-  connect(Text7, &qv::forms::TextBox::gotFocus, this, [this] {
-    if (Combo1[0]->currentIndex() >= 0) return;
+  connect(amountBox, &qv::forms::TextBox::gotFocus, this, [this] {
+    if (cashAccountCombos[0]->currentIndex() >= 0) return;
     qv::forms::msgBox(
         QStringLiteral("You must select a cash account before you can enter an amount"));
-    Combo1[0]->setFocus();
+    cashAccountCombos[0]->setFocus();
   });
-  connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+  connect(purchaseOption, &QRadioButton::toggled, this, [this](bool on) {
     if (on) Option1_Click();
   });
-  connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+  connect(saleOption, &QRadioButton::toggled, this, [this](bool on) {
     if (on) Option2_Click();
   });
   return box;
@@ -235,15 +242,17 @@ QGroupBox* CapitalPurchases::buildReviewPanel() {
   auto* frame = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
                                        QStringLiteral("Review or Delete a Transaction"));
   auto* layout = new QHBoxLayout(frame);
-  Data4 = new qv::forms::DataControl(this);
-  Data4->setObjectName(QStringLiteral("Data4"));
-  DBGrid1 = makeControl<qv::forms::DbGrid>(frame, QStringLiteral("DBGrid1"));
-  layout->addWidget(DBGrid1, 1);
+  reviewData = new qv::forms::DataControl(this);
+  reviewData->setObjectName(QStringLiteral("Data4"));
+  reviewGrid = makeControl<qv::forms::DbGrid>(frame, QStringLiteral("DBGrid1"));
+  layout->addWidget(reviewGrid, 1);
   const auto row = buttonRow(frame, 0);
-  for (auto* list : {&cAdd, &cEdit, &cUpdate, &cCancel, &cDelete, &cNote, &cExit})
+  for (auto* list : {&addButtons, &editButtons, &updateButtons, &cancelButtons, &deleteButtons,
+                     &noteButtons, &exitButtons})
     list->assign(2, nullptr);
   for (size_t i = 0; i < row.size(); ++i)
-    (*std::array{&cAdd, &cEdit, &cUpdate, &cCancel, &cDelete, &cNote, &cExit}[i])[0] = row[i];
+    (*std::array{&addButtons, &editButtons, &updateButtons, &cancelButtons, &deleteButtons,
+                 &noteButtons, &exitButtons}[i])[0] = row[i];
   return frame;
 }
 
@@ -260,71 +269,72 @@ QGroupBox* CapitalPurchases::buildEntryPanel() {
   auto arr = [](const char* name, int i) {
     return qv::forms::arrayName(QString::fromLatin1(name), i);
   };
-  Label8 = {label(arr("Label8", 0), QStringLiteral("Cash Paid"), 0, 0),
-            label(arr("Label8", 1), QStringLiteral("Cash Received"), 1, 0),
-            label(arr("Label8", 2), QStringLiteral("Borrowed"), 3, 0),
-            label(arr("Label8", 3), QStringLiteral("Less Refinanced"), 4, 0),
-            label(arr("Label8", 4), QStringLiteral("+ Net Loan"), 5, 0)};
-  Label9 = label(QStringLiteral("Label9"), QStringLiteral("0.00"), 0, 1);
-  Label10 = label(QStringLiteral("Label10"), QStringLiteral("0.00"), 1, 1);
-  Label11 = label(QStringLiteral("Label11"), QStringLiteral("Net Paid"), 2, 0);
-  Label12 = label(QStringLiteral("Label12"), QStringLiteral("0.00"), 2, 1);
-  Label13 = {label(arr("Label13", 0), QStringLiteral("0.00"), 3, 1),
-             label(arr("Label13", 1), QStringLiteral("0.00"), 4, 1),
-             label(arr("Label13", 2), QStringLiteral("0.00"), 5, 1)};
+  cashCaptions = {label(arr("Label8", 0), QStringLiteral("Cash Paid"), 0, 0),
+                  label(arr("Label8", 1), QStringLiteral("Cash Received"), 1, 0),
+                  label(arr("Label8", 2), QStringLiteral("Borrowed"), 3, 0),
+                  label(arr("Label8", 3), QStringLiteral("Less Refinanced"), 4, 0),
+                  label(arr("Label8", 4), QStringLiteral("+ Net Loan"), 5, 0)};
+  cashPaidLabel = label(QStringLiteral("Label9"), QStringLiteral("0.00"), 0, 1);
+  cashReceivedLabel = label(QStringLiteral("Label10"), QStringLiteral("0.00"), 1, 1);
+  netPaidCaption = label(QStringLiteral("Label11"), QStringLiteral("Net Paid"), 2, 0);
+  netPaidLabel = label(QStringLiteral("Label12"), QStringLiteral("0.00"), 2, 1);
+  loanFigureLabels = {label(arr("Label13", 0), QStringLiteral("0.00"), 3, 1),
+                      label(arr("Label13", 1), QStringLiteral("0.00"), 4, 1),
+                      label(arr("Label13", 2), QStringLiteral("0.00"), 5, 1)};
   const char* captions14[] = {"Assets Sold", "Tax Basis of Sold", "+ Gain",    "Income",
                               "- Expense",   "+ Net Change",      "Tax Basis", "Assets Traded",
                               "Totals",      "To Balance"};
   const int rows14[] = {0, 1, 2, 3, 4, 5, 7, 6, 19, 20};
   const int cols14[] = {2, 2, 2, 4, 4, 4, 2, 2, 0, 0};
   for (int i = 0; i < 10; ++i)
-    Label14.push_back(
+    summaryCaptions.push_back(
         label(arr("Label14", i), QString::fromLatin1(captions14[i]), rows14[i], cols14[i]));
-  Label15 = {label(arr("Label15", 0), QStringLiteral("0.00"), 0, 3),
-             label(arr("Label15", 1), QStringLiteral("0.00"), 1, 3),
-             label(arr("Label15", 2), QStringLiteral("0.00"), 2, 3)};
-  Label16 = {label(arr("Label16", 0), QStringLiteral("0.00"), 3, 5),
-             label(arr("Label16", 1), QStringLiteral("0.00"), 4, 5),
-             label(arr("Label16", 2), QStringLiteral("0.00"), 5, 5)};
-  Label22 = label(QStringLiteral("Label22"), QStringLiteral("0.00"), 6, 3);
-  Label17 = label(QStringLiteral("Label17"), QStringLiteral("0.00"), 7, 3);
-  Label23 = {label(arr("Label23", 0), QStringLiteral("Assets Purchased"), 8, 0),
-             label(arr("Label23", 1), QStringLiteral("Market Value"), 8, 1),
-             label(arr("Label23", 2), QStringLiteral("Tax Value(Basis)"), 8, 2)};
-  Label18.push_back(nullptr);
-  Label19.push_back(label(arr("Label19", 0), QStringLiteral("0.00"), 19, 1));
-  Text11.push_back(nullptr);
+  saleFigureLabels = {label(arr("Label15", 0), QStringLiteral("0.00"), 0, 3),
+                      label(arr("Label15", 1), QStringLiteral("0.00"), 1, 3),
+                      label(arr("Label15", 2), QStringLiteral("0.00"), 2, 3)};
+  incomeFigureLabels = {label(arr("Label16", 0), QStringLiteral("0.00"), 3, 5),
+                        label(arr("Label16", 1), QStringLiteral("0.00"), 4, 5),
+                        label(arr("Label16", 2), QStringLiteral("0.00"), 5, 5)};
+  assetsTradedLabel = label(QStringLiteral("Label22"), QStringLiteral("0.00"), 6, 3);
+  taxBasisLabel = label(QStringLiteral("Label17"), QStringLiteral("0.00"), 7, 3);
+  assetHeadingLabels = {label(arr("Label23", 0), QStringLiteral("Assets Purchased"), 8, 0),
+                        label(arr("Label23", 1), QStringLiteral("Market Value"), 8, 1),
+                        label(arr("Label23", 2), QStringLiteral("Tax Value(Basis)"), 8, 2)};
+  assetNameLabels.push_back(nullptr);
+  marketValueLabels.push_back(label(arr("Label19", 0), QStringLiteral("0.00"), 19, 1));
+  taxBasisBoxes.push_back(nullptr);
   for (int i = 1; i <= c::RowCount; ++i) {
-    Label18.push_back(label(arr("Label18", i), Blank, 8 + i, 0));
-    Label19.push_back(label(arr("Label19", i), QStringLiteral("0.00"), 8 + i, 1));
-    Label19.back()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    assetNameLabels.push_back(label(arr("Label18", i), Blank, 8 + i, 0));
+    marketValueLabels.push_back(label(arr("Label19", i), QStringLiteral("0.00"), 8 + i, 1));
+    marketValueLabels.back()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* t = makeControl<qv::forms::TextBox>(frame, arr("Text11", i));
     t->setMovesOnEnter(false);
     t->setMaximumWidth(120);
     summary->addWidget(t, 8 + i, 2);
     connect(t, &qv::forms::TextBox::lostFocus, this, [this] { basisLeft(); });
-    Text11.push_back(t);
+    taxBasisBoxes.push_back(t);
   }
-  Text13 = {makeControl<qv::forms::TextBox>(frame, arr("Text13", 0)),
-            makeControl<qv::forms::TextBox>(frame, arr("Text13", 1))};
-  for (auto* t : Text13) {
+  basisTotalBoxes = {makeControl<qv::forms::TextBox>(frame, arr("Text13", 0)),
+                     makeControl<qv::forms::TextBox>(frame, arr("Text13", 1))};
+  for (auto* t : basisTotalBoxes) {
     t->setReadOnly(true);
     t->setMaximumWidth(120);
   }
-  summary->addWidget(Text13[0], 19, 2);
-  summary->addWidget(Text13[1], 20, 2);
-  connect(Text13[0], &QLineEdit::textChanged, this, [this] { toBalanceChanged(); });
-  Label20 = label(QStringLiteral("Label20"), QString(), 21, 0);
-  summary->addWidget(Label20, 21, 0, 1, 6);
-  Label20->setWordWrap(true);
+  summary->addWidget(basisTotalBoxes[0], 19, 2);
+  summary->addWidget(basisTotalBoxes[1], 20, 2);
+  connect(basisTotalBoxes[0], &QLineEdit::textChanged, this, [this] { toBalanceChanged(); });
+  summaryHelpLabel = label(QStringLiteral("Label20"), QString(), 21, 0);
+  summary->addWidget(summaryHelpLabel, 21, 0, 1, 6);
+  summaryHelpLabel->setWordWrap(true);
   // What kept the summary from being whole; the Update refuses while it shows anything.
-  SummaryProblems = label(QStringLiteral("SummaryProblems"), QString(), 22, 0);
-  summary->addWidget(SummaryProblems, 22, 0, 1, 6);
-  SummaryProblems->setWordWrap(true);
-  SummaryProblems->setStyleSheet(QStringLiteral("color: rgb(160,0,0);"));
+  summaryProblemsLabel = label(QStringLiteral("SummaryProblems"), QString(), 22, 0);
+  summary->addWidget(summaryProblemsLabel, 22, 0, 1, 6);
+  summaryProblemsLabel->setWordWrap(true);
+  summaryProblemsLabel->setStyleSheet(QStringLiteral("color: rgb(160,0,0);"));
   const auto row = buttonRow(frame, 1);
   for (size_t i = 0; i < row.size(); ++i)
-    (*std::array{&cAdd, &cEdit, &cUpdate, &cCancel, &cDelete, &cNote, &cExit}[i])[1] = row[i];
+    (*std::array{&addButtons, &editButtons, &updateButtons, &cancelButtons, &deleteButtons,
+                 &noteButtons, &exitButtons}[i])[1] = row[i];
   frame->setVisible(false);
   return frame;
 }
@@ -333,12 +343,13 @@ QGroupBox* CapitalPurchases::buildNotesPanel() {
   auto* frame = makeControl<QGroupBox>(this, QStringLiteral("Frame3"),
                                        QStringLiteral("Attach your own notes to a transaction"));
   auto* layout = new QVBoxLayout(frame);
-  cDone = makeControl<QPushButton>(frame, QStringLiteral("cDone"), QStringLiteral("&Done"));
-  TNoteText = makeControl<qv::forms::TextBox>(frame, QStringLiteral("TNoteText"));
-  TNoteText->setMovesOnEnter(false);
-  TNoteText->setMaxLength(255);
-  layout->addWidget(cDone, 0, Qt::AlignLeft);
-  layout->addWidget(TNoteText);
+  notesDoneButton =
+      makeControl<QPushButton>(frame, QStringLiteral("cDone"), QStringLiteral("&Done"));
+  noteBox = makeControl<qv::forms::TextBox>(frame, QStringLiteral("TNoteText"));
+  noteBox->setMovesOnEnter(false);
+  noteBox->setMaxLength(255);
+  layout->addWidget(notesDoneButton, 0, Qt::AlignLeft);
+  layout->addWidget(noteBox);
   frame->setVisible(false);
   return frame;
 }
@@ -359,24 +370,24 @@ QGroupBox* CapitalPurchases::buildAssetFrame() {
     } else {
       t->setVisible(false);
     }
-    Text14.push_back(t);
+    assetKeyBoxes.push_back(t);
   }
   const char* labels[] = {"The In-Service Date", "Model", "Serial", "Model Year"};
   for (int i = 0; i < 4; ++i) {
-    Label25.push_back(makeControl<QLabel>(frame, qv::forms::arrayName(QStringLiteral("Label25"), i),
-                                          QString::fromLatin1(labels[i])));
+    assetDetailLabels.push_back(makeControl<QLabel>(
+        frame, qv::forms::arrayName(QStringLiteral("Label25"), i), QString::fromLatin1(labels[i])));
     auto* t =
         makeControl<qv::forms::TextBox>(frame, qv::forms::arrayName(QStringLiteral("Text15"), i));
     t->setMovesOnEnter(false);
-    layout->addWidget(Label25.back(), 1 + i, 0);
+    layout->addWidget(assetDetailLabels.back(), 1 + i, 0);
     layout->addWidget(t, 1 + i, 1, 1, 2);
     connect(t, &qv::forms::TextBox::lostFocus, this, [this] { checkAssetDate(); });
-    Text15.push_back(t);
+    assetDetailBoxes.push_back(t);
   }
-  Check1 = makeControl<QCheckBox>(frame, QStringLiteral("Check1"), QStringLiteral("Same"));
-  Check1->setVisible(false);
-  cOK = makeControl<QPushButton>(frame, QStringLiteral("cOK"), QStringLiteral("&OK"));
-  layout->addWidget(cOK, 5, 3);
+  sameCheck = makeControl<QCheckBox>(frame, QStringLiteral("Check1"), QStringLiteral("Same"));
+  sameCheck->setVisible(false);
+  assetOkButton = makeControl<QPushButton>(frame, QStringLiteral("cOK"), QStringLiteral("&OK"));
+  layout->addWidget(assetOkButton, 5, 3);
   frame->setVisible(false);
   return frame;
 }
@@ -386,21 +397,22 @@ void CapitalPurchases::connectButtons() {
     qv::forms::onArrayClick<QPushButton>(buttons, this,
                                          [this, handler](int) { (this->*handler)(); });
   };
-  each(cAdd, &CapitalPurchases::cAdd_Click);
-  each(cEdit, &CapitalPurchases::cEdit_Click);
-  each(cUpdate, &CapitalPurchases::cUpdate_Click);
-  each(cCancel, &CapitalPurchases::cCancel_Click);
-  each(cDelete, &CapitalPurchases::cDelete_Click);
-  each(cNote, &CapitalPurchases::cNote_Click);
-  each(cExit, &CapitalPurchases::cExit_Click);
-  connect(cDone, &QPushButton::clicked, this, [this] { cDone_Click(); });
-  connect(cOK, &QPushButton::clicked, this, [this] { cOK_Click(); });
-  connect(SSTab1, &qv::forms::TabStrip::Click, this,
+  each(addButtons, &CapitalPurchases::cAdd_Click);
+  each(editButtons, &CapitalPurchases::cEdit_Click);
+  each(updateButtons, &CapitalPurchases::cUpdate_Click);
+  each(cancelButtons, &CapitalPurchases::cCancel_Click);
+  each(deleteButtons, &CapitalPurchases::cDelete_Click);
+  each(noteButtons, &CapitalPurchases::cNote_Click);
+  each(exitButtons, &CapitalPurchases::cExit_Click);
+  connect(notesDoneButton, &QPushButton::clicked, this, [this] { cDone_Click(); });
+  connect(assetOkButton, &QPushButton::clicked, this, [this] { cOK_Click(); });
+  connect(tabStrip, &qv::forms::TabStrip::Click, this,
           [this](int previous) { SSTab1_Click(previous); });
-  connect(DBGrid1, &qv::forms::DbGrid::RowColChange, this, [this] {
+  connect(reviewGrid, &qv::forms::DbGrid::RowColChange, this, [this] {
     // Another stored transaction chosen in the review list; not while an entry or the asset
     // details are open.
-    if (CapitalPanelMode == 1 && !Frame6->isVisible() && !CapitalLoading) LoadCapitalTransaction();
+    if (CapitalPanelMode == 1 && !assetFrame->isVisible() && !CapitalLoading)
+      LoadCapitalTransaction();
   });
 }
 
@@ -427,68 +439,65 @@ void CapitalPurchases::load() {
   }
   books_ = banking::OpenCompanyBooks(company);
   st.CompanyWork = banking::CompanyBooksPath(company);
-  Data4->setDatabaseName(st.CompanyWork);
-  Data4->setRecordSource(QStringLiteral("select * from SortedCapitalDetails"));
-  Data4->Refresh();
-  DBGrid1->setColumns({{QStringLiteral("Transaction")},
-                       {QStringLiteral("Reference"), {}, 2100},
-                       {QStringLiteral("Date"), {}, 1300, QStringLiteral("mm/dd/yyyy")},
-                       {QStringLiteral("Name"), {}, 2100},
-                       {QStringLiteral("Amount"), {}, 1300, QStringLiteral("#0.00")},
-                       {QStringLiteral("Group")},
-                       {QStringLiteral("Note")},
-                       {QStringLiteral("Expr1"), QStringLiteral("Sale or Purchase"), 2100}});
-  DBGrid1->setDataSource(Data4);
+  reviewData->setDatabaseName(st.CompanyWork);
+  reviewData->setRecordSource(QStringLiteral("select * from SortedCapitalDetails"));
+  reviewData->Refresh();
+  reviewGrid->setColumns({{QStringLiteral("Transaction")},
+                          {QStringLiteral("Reference"), {}, 2100},
+                          {QStringLiteral("Date"), {}, 1300, QStringLiteral("mm/dd/yyyy")},
+                          {QStringLiteral("Name"), {}, 2100},
+                          {QStringLiteral("Amount"), {}, 1300, QStringLiteral("#0.00")},
+                          {QStringLiteral("Group")},
+                          {QStringLiteral("Note")},
+                          {QStringLiteral("Expr1"), QStringLiteral("Sale or Purchase"), 2100}});
+  reviewGrid->setDataSource(reviewData);
 
   // The cash accounts a purchase is paid from.
-  Combo1[0]->clear();
+  cashAccountCombos[0]->clear();
   {
     auto rs = books_->openRecordset("Select * from GroupSort where Entity = ? and Account = ?",
                                     {Value("Cash"), Value("Cash")});
     for (; !rs->EOF(); rs->MoveNext()) {
       const QString group = text(rs->field("Group"));
-      if (group != QLatin1String("Undistributed Cash")) Combo1[0]->addItem(group);
+      if (group != QLatin1String("Undistributed Cash")) cashAccountCombos[0]->addItem(group);
     }
   }
-  Combo1[0]->setCurrentIndex(-1);
+  cashAccountCombos[0]->setCurrentIndex(-1);
 
-  Grid1->setRows(c::RowCount + 1);
-  Grid1->setCols(10);
+  linesGrid->setRows(c::RowCount + 1);
+  linesGrid->setCols(10);
   const char* headings[] = {"Entity",  "Account", "Enterprise", "Group",   "Units",
                             "Weights", "Amount",  "% or Flat",  "Balance", ""};
   for (int col = 0; col < 10; ++col)
-    Grid1->setTextMatrix(0, col, QString::fromLatin1(headings[col]));
+    linesGrid->setTextMatrix(0, col, QString::fromLatin1(headings[col]));
   // Six key and number columns of one unit, the amount wider; the last three are kept but
   // take no room.
   const double gridTwips = qv::forms::toTwips(width()) * 0.98;
   const int unit = static_cast<int>(std::lround(gridTwips / 7 * 0.9));
   for (int col = 0; col <= 5; ++col) {
-    Grid1->setColWidth(col, unit);
-    Label21[static_cast<size_t>(col)]->setFixedWidth(qv::forms::fromTwips(unit));
+    linesGrid->setColWidth(col, unit);
+    columnLabels[static_cast<size_t>(col)]->setFixedWidth(qv::forms::fromTwips(unit));
   }
-  Grid1->setColWidth(6, static_cast<int>(std::lround((gridTwips - 6 * unit) * 0.8)));
-  for (int col = 7; col < 10; ++col) Grid1->setColWidth(col, 15);
+  linesGrid->setColWidth(6, static_cast<int>(std::lround((gridTwips - 6 * unit) * 0.8)));
+  for (int col = 7; col < 10; ++col) linesGrid->setColWidth(col, 15);
   hideEntryLists();
 
   setButtonsIdle(true);
   CapitalPanelMode = 1;
-  if (Data4->Recordset().EOF()) {
+  if (reviewData->Recordset().EOF()) {
     CapitalFallbackDate = qv::basic::Date::today();
-    Text1->setText(dateText(CapitalFallbackDate));
-  } else if (auto d = storedDateOf(Data4->Recordset().field("Date"))) {
+    dateBox->setText(dateText(CapitalFallbackDate));
+  } else if (auto d = storedDateOf(reviewData->Recordset().field("Date"))) {
     CapitalFallbackDate = *d;
   }
-  if (SSTab1->Tab() == 7)
-    SSTab1_Click(7);
-  else
-    SSTab1->setTab(7);
-  if (!Data4->Recordset().EOF()) {
+  showTab(CapitalTab::Summary);
+  if (!reviewData->Recordset().EOF()) {
     LoadCapitalTransaction();
     LockCapitalEntry();
   } else {
     LockCapitalEntry();
   }
-  Frame6->setVisible(false);
+  assetFrame->setVisible(false);
 }
 
 bool CapitalPurchases::entryInProgress() const { return CapitalAdding || CapitalEditing; }
@@ -502,28 +511,29 @@ void CapitalPurchases::exitByWindowBox() {
 
 void CapitalPurchases::ClearCapitalPages() {
   Pages.clear();
-  if (!Text7) return;
-  Text7->setText(QStringLiteral("0.00"));
-  Text12->setText(QStringLiteral("0.00"));
-  for (auto* t : {Text2, Text3, Text4, Text5, Text6}) t->setText(Blank);
+  if (!amountBox) return;
+  amountBox->setText(QStringLiteral("0.00"));
+  receiptsBox->setText(QStringLiteral("0.00"));
+  for (auto* t : {nameBox, address1Box, address2Box, cityStateZipBox, checkNumberBox})
+    t->setText(Blank);
   for (int i = 1; i <= c::RowCount; ++i) {
-    Label18[static_cast<size_t>(i)]->setText(Blank);
-    Label19[static_cast<size_t>(i)]->setText(QStringLiteral("0.00"));
-    Text11[static_cast<size_t>(i)]->setText(QStringLiteral("0.00"));
+    assetNameLabels[static_cast<size_t>(i)]->setText(Blank);
+    marketValueLabels[static_cast<size_t>(i)]->setText(QStringLiteral("0.00"));
+    taxBasisBoxes[static_cast<size_t>(i)]->setText(QStringLiteral("0.00"));
   }
-  Label19[0]->setText(QStringLiteral("0.00"));
+  marketValueLabels[0]->setText(QStringLiteral("0.00"));
 }
 
 void CapitalPurchases::ShowCapitalPage() {
-  if (CurrentCapitalTab < 0 || CurrentCapitalTab > 5) return;
+  if (!isEntryPage(CurrentCapitalTab)) return;
   for (int row = 1; row <= c::RowCount; ++row)
     for (int col = 0; col < 10; ++col)
-      Grid1->setTextMatrix(row, col, Pages.at(CurrentCapitalTab, row, col));
+      linesGrid->setTextMatrix(row, col, Pages.at(pageOf(CurrentCapitalTab), row, col));
 }
 
 void CapitalPurchases::LoadCapitalTransaction() {
-  if (!Data4->isOpen()) return;
-  auto& rs = Data4->Recordset();
+  if (!reviewData->isOpen()) return;
+  auto& rs = reviewData->Recordset();
   if (rs.EOF() || rs.BOF()) return;
   CapitalLoading = true;
   struct Done {
@@ -533,31 +543,31 @@ void CapitalPurchases::LoadCapitalTransaction() {
   ClearCapitalPages();
   const long number = static_cast<long>(rs.field("Transaction").toInt());
   state().CapitalEditTransaction = static_cast<int>(number);
-  TransNumber->setText(QString::number(number));
-  Text6->setText(text(rs.field("Reference")));
-  if (auto d = storedDateOf(rs.field("Date"))) Text1->setText(dateText(*d));
-  Text2->setText(text(rs.field("Name")));
-  Text3->setText(text(rs.field("Address1")));
-  Text4->setText(text(rs.field("Address2")));
-  Text5->setText(text(rs.field("CSZ")));
+  transactionNumberBox->setText(QString::number(number));
+  checkNumberBox->setText(text(rs.field("Reference")));
+  if (auto d = storedDateOf(rs.field("Date"))) dateBox->setText(dateText(*d));
+  nameBox->setText(text(rs.field("Name")));
+  address1Box->setText(text(rs.field("Address1")));
+  address2Box->setText(text(rs.field("Address2")));
+  cityStateZipBox->setText(text(rs.field("CSZ")));
   const bool purchase = rs.field("Type").toString() == "CapitalP";
   const QString amount = QString::fromStdString(qv::basic::CStr(rs.field("Amount").toDouble()));
   const QString group = text(rs.field("Group"));
   const QString note = text(rs.field("Note"));
   if (purchase) {
-    if (Option1->isChecked()) Option1_Click();
-    Option1->setChecked(true);
-    Combo1[0]->setCurrentIndex(Combo1[0]->findText(group));
-    Text7->setText(amount);
-    Text12->setText(QStringLiteral("0.00"));
+    if (purchaseOption->isChecked()) Option1_Click();
+    purchaseOption->setChecked(true);
+    cashAccountCombos[0]->setCurrentIndex(cashAccountCombos[0]->findText(group));
+    amountBox->setText(amount);
+    receiptsBox->setText(QStringLiteral("0.00"));
   } else {
-    if (Option2->isChecked()) Option2_Click();
-    Option2->setChecked(true);
-    Combo1[0]->setCurrentIndex(-1);
-    Text12->setText(amount);
-    Text7->setText(QStringLiteral("0.00"));
+    if (saleOption->isChecked()) Option2_Click();
+    saleOption->setChecked(true);
+    cashAccountCombos[0]->setCurrentIndex(-1);
+    receiptsBox->setText(amount);
+    amountBox->setText(QStringLiteral("0.00"));
   }
-  TNoteText->setText(note);
+  noteBox->setText(note);
   const CapitalLoad load = LoadCapitalPages(*books_, number);
   if (load.Pages)
     Pages = *load.Pages;
@@ -567,52 +577,71 @@ void CapitalPurchases::LoadCapitalTransaction() {
 
 void CapitalPurchases::LockCapitalEntry() {
   CapitalEntryUnlocked = false;
-  Combo1[0]->setEnabled(false);
+  cashAccountCombos[0]->setEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{
-           Grid1, List1, List2, List3, List4, List5, Option1, Option2, Text1,  Text2,
-           Text3, Text4, Text5, Text6, Text7, Text8, Text9,   Text10,  Text12, TNoteText})
+           linesGrid,       entityList,     accountList,     enterpriseList, groupList,
+           accountTypeList, purchaseOption, saleOption,      dateBox,        nameBox,
+           address1Box,     address2Box,    cityStateZipBox, checkNumberBox, amountBox,
+           unitsEditor,     weightEditor,   amountEditor,    receiptsBox,    noteBox})
     w->setEnabled(false);
-  for (int i = 1; i <= c::RowCount; ++i) Text11[static_cast<size_t>(i)]->setEnabled(false);
+  for (int i = 1; i <= c::RowCount; ++i) taxBasisBoxes[static_cast<size_t>(i)]->setEnabled(false);
 }
 
 void CapitalPurchases::UnlockCapitalEntry() {
   CapitalEntryUnlocked = true;
-  for (QWidget* w : std::initializer_list<QWidget*>{Grid1, List1, List2, List3, List4, List5,
-                                                    Option1, Option2, Text1, Text2, Text3, Text4,
-                                                    Text5, Text6, Text8, Text9, Text10, TNoteText})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           linesGrid, entityList, accountList, enterpriseList, groupList, accountTypeList,
+           purchaseOption, saleOption, dateBox, nameBox, address1Box, address2Box, cityStateZipBox,
+           checkNumberBox, unitsEditor, weightEditor, amountEditor, noteBox})
     w->setEnabled(true);
-  for (int i = 1; i <= c::RowCount; ++i) Text11[static_cast<size_t>(i)]->setEnabled(true);
-  if (Option1->isChecked()) {
-    Combo1[0]->setEnabled(true);
-    Text7->setEnabled(true);
+  for (int i = 1; i <= c::RowCount; ++i) taxBasisBoxes[static_cast<size_t>(i)]->setEnabled(true);
+  if (purchaseOption->isChecked()) {
+    cashAccountCombos[0]->setEnabled(true);
+    amountBox->setEnabled(true);
   }
-  if (Option2->isChecked()) Text12->setEnabled(true);
+  if (saleOption->isChecked()) receiptsBox->setEnabled(true);
 }
 
 // --- tabs and panels --------------------------------------------------------------------
 
+CapitalTab CapitalPurchases::currentTab() const { return tabStrip->currentAs<CapitalTab>(); }
+
+void CapitalPurchases::OpenOnReviewList() {
+  addButtons[0]->click();
+  cancelButtons[0]->click();
+  showTab(CapitalTab::Summary);
+}
+
+void CapitalPurchases::showTab(CapitalTab tab) {
+  if (currentTab() == tab)
+    SSTab1_Click(tabStrip->Tab());
+  else
+    tabStrip->setTab(tab);
+}
+
 void CapitalPurchases::SSTab1_Click(int previousTab) {
-  Check2->setVisible(false);
-  const int tab = SSTab1->Tab();
-  const bool open = tab >= 6 || (tab <= 3 && Kind == CapitalKind::Purchase) ||
-                    (tab == 4 && Kind != CapitalKind::None) ||
-                    (tab == 5 && Kind == CapitalKind::Sale);
-  if (!open) {
+  printCheckCheck->setVisible(false);
+  const CapitalTab tab = currentTab();
+  if (!CapitalTabOpens(tab, Kind)) {
     // Back, silently, to the tab the user came from; its set-up runs again.
-    SSTab1->setTab(previousTab >= 0 && previousTab != tab ? previousTab : 7);
+    if (previousTab >= 0 && previousTab != tabStrip->Tab())
+      tabStrip->setTab(previousTab);
+    else
+      tabStrip->setTab(CapitalTab::Summary);
     return;
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Combo1[0], Label4[0],
-                                                    Label4[2], Label5, Text7, Text12})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           reviewFrame, summaryFrame, notesFrame, cashAccountCombos[0], cashAccountLabels[0],
+           cashAccountLabels[2], amountLabel, amountBox, receiptsBox})
     w->setVisible(false);
   CurrentCapitalTab = tab;
   ShowCapitalPage();
-  Frame4->setVisible(tab == 6);
-  cashArea_->setVisible(tab == 6);
-  entryArea_->setVisible(tab <= 5);
-  Grid1->setVisible(tab <= 5);
+  purchaseOrSaleFrame->setVisible(tab == CapitalTab::Cash);
+  cashArea_->setVisible(tab == CapitalTab::Cash);
+  entryArea_->setVisible(isEntryPage(tab));
+  linesGrid->setVisible(isEntryPage(tab));
   hideEntryLists();
-  Label2->setVisible(false);
+  tabHelpLabel->setVisible(false);
   static const char* const help[] = {
       "You are going to select a capital purchase account.  The amount you enter is what you "
       "consider to be the market value.  I will calculate the tax basis when you Update.",
@@ -627,40 +656,41 @@ void CapitalPurchases::SSTab1_Click(int previousTab) {
       "income for this purchase.  All Amounts are entered as positive numbers.",
       "You are going to use a capital sales account.  Use the amount you received for this "
       "item.  I will calculate the taxable gain or loss on the sale."};
-  if (tab <= 5) {
-    Label2->setText(QString::fromLatin1(help[tab]));
-    Label2->setVisible(true);
+  if (isEntryPage(tab)) {
+    tabHelpLabel->setText(QString::fromLatin1(help[pageOf(tab)]));
+    tabHelpLabel->setVisible(true);
   }
-  if (tab == 6) {
+  if (tab == CapitalTab::Cash) {
     for (QWidget* w :
-         std::initializer_list<QWidget*>{Combo1[0], Label4[0], Label4[2], Label5, Text7, Text12})
+         std::initializer_list<QWidget*>{cashAccountCombos[0], cashAccountLabels[0],
+                                         cashAccountLabels[2], amountLabel, amountBox, receiptsBox})
       w->setVisible(true);
-    Check2->setVisible(Kind == CapitalKind::Purchase);
+    printCheckCheck->setVisible(Kind == CapitalKind::Purchase);
   }
-  if (tab == 7) showPanels();
+  if (tab == CapitalTab::Summary) showPanels();
 }
 
 void CapitalPurchases::showPanels() {
   if (CapitalPanelMode == 2) {
     ComputeCapitalSummary();
-    Frame2->setVisible(true);
+    summaryFrame->setVisible(true);
   } else if (CapitalPanelMode == 1) {
-    Frame1->setVisible(true);
+    reviewFrame->setVisible(true);
   }
 }
 
 void CapitalPurchases::setButtonsIdle(bool idle) {
   for (int i = 0; i < 2; ++i) {
     const auto n = static_cast<size_t>(i);
-    cAdd[n]->setEnabled(idle);
-    cEdit[n]->setEnabled(idle);
-    cDelete[n]->setEnabled(idle);
-    cExit[n]->setEnabled(idle);
-    cUpdate[n]->setEnabled(!idle);
-    cCancel[n]->setEnabled(!idle);
+    addButtons[n]->setEnabled(idle);
+    editButtons[n]->setEnabled(idle);
+    deleteButtons[n]->setEnabled(idle);
+    exitButtons[n]->setEnabled(idle);
+    updateButtons[n]->setEnabled(!idle);
+    cancelButtons[n]->setEnabled(!idle);
     if (idle) {
-      setCaptionWeight(cAdd[n], false);
-      setCaptionWeight(cEdit[n], false);
+      setCaptionWeight(addButtons[n], false);
+      setCaptionWeight(editButtons[n], false);
     }
   }
 }
@@ -669,22 +699,19 @@ void CapitalPurchases::cAdd_Click() {
   DateReplaced = false;
   ClearCapitalPages();
   UnlockCapitalEntry();
-  for (auto* b : cAdd) setCaptionWeight(b, true);
+  for (auto* b : addButtons) setCaptionWeight(b, true);
   CapitalAdding = true;
   ComputeCapitalSummary();
   setButtonsIdle(false);
-  for (auto* b : cAdd) setCaptionWeight(b, true);
+  for (auto* b : addButtons) setCaptionWeight(b, true);
   CapitalPanelMode = 2;
-  Frame1->setVisible(false);
-  Text7->setText(QStringLiteral("0.00"));
-  Text12->setText(QStringLiteral("0.00"));
-  if (Combo1[0]->currentIndex() < 0) Combo1[0]->setCurrentIndex(-1);
-  TransNumber->setText(QStringLiteral("0"));
-  TNoteText->setText(Blank);
-  if (SSTab1->Tab() == 6)
-    SSTab1_Click(6);
-  else
-    SSTab1->setTab(6);
+  reviewFrame->setVisible(false);
+  amountBox->setText(QStringLiteral("0.00"));
+  receiptsBox->setText(QStringLiteral("0.00"));
+  if (cashAccountCombos[0]->currentIndex() < 0) cashAccountCombos[0]->setCurrentIndex(-1);
+  transactionNumberBox->setText(QStringLiteral("0"));
+  noteBox->setText(Blank);
+  showTab(CapitalTab::Cash);
 }
 
 void CapitalPurchases::cCancel_Click() {
@@ -693,49 +720,51 @@ void CapitalPurchases::cCancel_Click() {
   CapitalEditing = false;
   CapitalAdding = false;
   LockCapitalEntry();
-  Frame5->setVisible(false);
+  waitFrame->setVisible(false);
   setButtonsIdle(true);
   CapitalPanelMode = 1;
-  Frame2->setVisible(false);
-  Frame3->setVisible(false);
-  if (SSTab1->Tab() == 7) Frame1->setVisible(true);
+  summaryFrame->setVisible(false);
+  notesFrame->setVisible(false);
+  if (currentTab() == CapitalTab::Summary) reviewFrame->setVisible(true);
   ClearCapitalPages();
   CapitalLoading = true;
-  Data4->Refresh();
+  reviewData->Refresh();
   CapitalLoading = false;
   // As at load, the review list's current transaction is what the screen shows, and what Edit
   // and Delete act on.
-  if (Data4->isOpen() && !Data4->Recordset().EOF())
+  if (reviewData->isOpen() && !reviewData->Recordset().EOF())
     LoadCapitalTransaction();
   else
-    TransNumber->setText(QStringLiteral("0"));
+    transactionNumberBox->setText(QStringLiteral("0"));
 }
 
 void CapitalPurchases::cNote_Click() {
-  Frame1->setVisible(false);
-  Frame2->setVisible(false);
-  Frame3->setVisible(true);
-  for (auto* t : {Text1, Text2, Text3, Text4, Text5, Text6}) t->setEnabled(false);
-  SSTab1->setEnabled(false);
-  TNoteText->setEnabled(CapitalEntryUnlocked);
-  TNoteText->setReadOnly(!CapitalEntryUnlocked);
+  reviewFrame->setVisible(false);
+  summaryFrame->setVisible(false);
+  notesFrame->setVisible(true);
+  for (auto* t : {dateBox, nameBox, address1Box, address2Box, cityStateZipBox, checkNumberBox})
+    t->setEnabled(false);
+  tabStrip->setEnabled(false);
+  noteBox->setEnabled(CapitalEntryUnlocked);
+  noteBox->setReadOnly(!CapitalEntryUnlocked);
 }
 
 void CapitalPurchases::cDone_Click() {
-  Frame3->setVisible(false);
+  notesFrame->setVisible(false);
   if (CapitalPanelMode == 2)
-    Frame2->setVisible(true);
+    summaryFrame->setVisible(true);
   else
-    Frame1->setVisible(true);
-  for (auto* t : {Text1, Text2, Text3, Text4, Text5, Text6}) t->setEnabled(true);
-  SSTab1->setEnabled(true);
+    reviewFrame->setVisible(true);
+  for (auto* t : {dateBox, nameBox, address1Box, address2Box, cityStateZipBox, checkNumberBox})
+    t->setEnabled(true);
+  tabStrip->setEnabled(true);
 }
 
 void CapitalPurchases::cExit_Click() {
   auto& st = state();
   st.CapitalMode = false;
   if (auto* screen = qv::forms::Screens::find<Transactions>()) {
-    screen->SSTab1->setTab(tabs::Purchases);
+    screen->showTab(Tab::Purchases);
     screen->showForm();
   }
   unloadForm();
@@ -746,134 +775,136 @@ void CapitalPurchases::cExit_Click() {
 void CapitalPurchases::Option1_Click() {
   if (!CapitalLoading) ClearCapitalPages();
   Kind = CapitalKind::Purchase;
-  Check2->setVisible(SSTab1->Tab() == 6);
-  Label3->setText(QStringLiteral("Check Number"));
-  Label14[3]->setText(QStringLiteral("Income"));
-  Label14[4]->setText(QStringLiteral("- Expense"));
-  Label23[0]->setText(QStringLiteral("Assets Purchased"));
-  Label20->setText(QStringLiteral(
+  printCheckCheck->setVisible(currentTab() == CapitalTab::Cash);
+  checkNumberLabel->setText(QStringLiteral("Check Number"));
+  summaryCaptions[3]->setText(QStringLiteral("Income"));
+  summaryCaptions[4]->setText(QStringLiteral("- Expense"));
+  assetHeadingLabels[0]->setText(QStringLiteral("Assets Purchased"));
+  summaryHelpLabel->setText(QStringLiteral(
       "Based on the Market Values you supplied for the assets you have purchased, I have "
       "distributed the basis to the assets.  You can change the values for each item, but the "
       "total tax basis can not change."));
   if (CapitalEntryUnlocked) {
-    Combo1[0]->setEnabled(true);
-    Text7->setEnabled(true);
+    cashAccountCombos[0]->setEnabled(true);
+    amountBox->setEnabled(true);
   }
-  Text12->setEnabled(false);
+  receiptsBox->setEnabled(false);
 }
 
 void CapitalPurchases::Option2_Click() {
   if (!CapitalLoading) ClearCapitalPages();
   Kind = CapitalKind::Sale;
-  Check2->setVisible(false);
-  Label3->setText(QStringLiteral("Reference"));
-  Label14[3]->setText(QStringLiteral("Expense"));
-  Label14[4]->setText(QStringLiteral("- Income"));
-  Label23[0]->setText(QStringLiteral("Assets Sold"));
-  Label20->setText(QStringLiteral("At left of the tax basis for the assets you have sold."));
-  Combo1[0]->setEnabled(false);
-  Text7->setEnabled(false);
-  if (CapitalEntryUnlocked) Text12->setEnabled(true);
+  printCheckCheck->setVisible(false);
+  checkNumberLabel->setText(QStringLiteral("Reference"));
+  summaryCaptions[3]->setText(QStringLiteral("Expense"));
+  summaryCaptions[4]->setText(QStringLiteral("- Income"));
+  assetHeadingLabels[0]->setText(QStringLiteral("Assets Sold"));
+  summaryHelpLabel->setText(
+      QStringLiteral("At left of the tax basis for the assets you have sold."));
+  cashAccountCombos[0]->setEnabled(false);
+  amountBox->setEnabled(false);
+  if (CapitalEntryUnlocked) receiptsBox->setEnabled(true);
 }
 
 void CapitalPurchases::ComputeCapitalSummary() {
   CapitalSummaryInput in;
   in.Kind = Kind;
-  in.CashPaid = Text7->text();
-  in.CashReceived = Text12->text();
+  in.CashPaid = amountBox->text();
+  in.CashReceived = receiptsBox->text();
   if (CapitalEditing) in.EditedTransaction = state().CapitalEditTransaction;
   in.PreviousNetChange = LastSummary.NetChange;
   for (int i = 1; i <= c::RowCount; ++i)
-    in.PreviousBasis[static_cast<size_t>(i)] = Text11[static_cast<size_t>(i)]->text();
+    in.PreviousBasis[static_cast<size_t>(i)] = taxBasisBoxes[static_cast<size_t>(i)]->text();
   const CapitalSummary s = qv::ledger::ComputeCapitalSummary(*books_, Pages, in);
   LastSummary = s;
   auto amount = [](double v) { return CapitalAmountText(v); };
-  Label9->setText(s.CashPaid);
-  Label10->setText(s.CashReceived);
-  Label11->setText(s.NetCaption);
-  Label12->setText(amount(s.NetCash));
-  Label13[0]->setText(amount(s.Borrowed));
-  Label13[1]->setText(amount(-s.Refinanced));
-  Label13[2]->setText(amount(s.NetLoan));
-  Label15[0]->setText(amount(s.Sold));
-  Label15[1]->setText(amount(s.BasisOfSold));
-  Label15[2]->setText(amount(-s.Gain));
-  if (!s.GainCaption.isEmpty()) Label14[2]->setText(s.GainCaption);
+  cashPaidLabel->setText(s.CashPaid);
+  cashReceivedLabel->setText(s.CashReceived);
+  netPaidCaption->setText(s.NetCaption);
+  netPaidLabel->setText(amount(s.NetCash));
+  loanFigureLabels[0]->setText(amount(s.Borrowed));
+  loanFigureLabels[1]->setText(amount(-s.Refinanced));
+  loanFigureLabels[2]->setText(amount(s.NetLoan));
+  saleFigureLabels[0]->setText(amount(s.Sold));
+  saleFigureLabels[1]->setText(amount(s.BasisOfSold));
+  saleFigureLabels[2]->setText(amount(-s.Gain));
+  if (!s.GainCaption.isEmpty()) summaryCaptions[2]->setText(s.GainCaption);
   if (Kind != CapitalKind::None) {
-    Label14[3]->setText(s.IncomeCaption);
-    Label14[4]->setText(s.ExpenseCaption);
+    summaryCaptions[3]->setText(s.IncomeCaption);
+    summaryCaptions[4]->setText(s.ExpenseCaption);
     const bool purchase = Kind == CapitalKind::Purchase;
-    Label16[0]->setText(amount(purchase ? s.CreditTotal : s.DebitTotal));
-    Label16[1]->setText(amount(purchase ? -s.DebitTotal : -s.CreditTotal));
-    Label14[6]->setText(s.TaxBasisCaption);
-    Label23[0]->setText(s.AssetsCaption);
+    incomeFigureLabels[0]->setText(amount(purchase ? s.CreditTotal : s.DebitTotal));
+    incomeFigureLabels[1]->setText(amount(purchase ? -s.DebitTotal : -s.CreditTotal));
+    summaryCaptions[6]->setText(s.TaxBasisCaption);
+    assetHeadingLabels[0]->setText(s.AssetsCaption);
   }
-  Label16[2]->setText(amount(s.NetChange));
-  Label22->setText(amount(s.Traded));
-  Label14[7]->setVisible(s.ShowTraded);
-  Label22->setVisible(s.ShowTraded);
-  Label17->setText(amount(s.TaxBasis));
+  incomeFigureLabels[2]->setText(amount(s.NetChange));
+  assetsTradedLabel->setText(amount(s.Traded));
+  summaryCaptions[7]->setVisible(s.ShowTraded);
+  assetsTradedLabel->setVisible(s.ShowTraded);
+  taxBasisLabel->setText(amount(s.TaxBasis));
   if (s.AssetLinesShown) {
     for (int i = 1; i <= c::RowCount; ++i) {
       const auto n = static_cast<size_t>(i);
-      Label18[n]->setText(s.AssetGroups[n]);
-      Label19[n]->setText(s.MarketValues[n]);
+      assetNameLabels[n]->setText(s.AssetGroups[n]);
+      marketValueLabels[n]->setText(s.MarketValues[n]);
     }
-    Label19[0]->setText(amount(s.MarketValueTotal));
+    marketValueLabels[0]->setText(amount(s.MarketValueTotal));
   }
   for (int i = 1; i <= c::RowCount; ++i) {
     const auto n = static_cast<size_t>(i);
-    Text11[n]->setText(s.Basis[n]);
-    if (Kind != CapitalKind::None) Text11[n]->setEnabled(CapitalEntryUnlocked && s.BasisEnabled[n]);
+    taxBasisBoxes[n]->setText(s.Basis[n]);
+    if (Kind != CapitalKind::None)
+      taxBasisBoxes[n]->setEnabled(CapitalEntryUnlocked && s.BasisEnabled[n]);
   }
-  Text13[0]->setText(QStringLiteral("0.00"));
-  Text13[0]->setText(amount(s.BasisTotal));
+  basisTotalBoxes[0]->setText(QStringLiteral("0.00"));
+  basisTotalBoxes[0]->setText(amount(s.BasisTotal));
   toBalanceChanged();
-  SummaryProblems->setText(s.Problems.join(QLatin1Char('\n')));
+  summaryProblemsLabel->setText(s.Problems.join(QLatin1Char('\n')));
 }
 
 void CapitalPurchases::basisLeft() {
   CapitalSummaryLines basis;
   for (int i = 1; i <= c::RowCount; ++i)
-    basis[static_cast<size_t>(i)] = Text11[static_cast<size_t>(i)]->text();
+    basis[static_cast<size_t>(i)] = taxBasisBoxes[static_cast<size_t>(i)]->text();
   // A sale's basis boxes show the sold assets' basis; nothing of them is kept on page 0.
   const double total = Kind == CapitalKind::Sale ? 0 : ApplyBasisShares(Pages, basis);
   if (Kind == CapitalKind::Sale) return;
   for (int i = 1; i <= c::RowCount; ++i) {
-    auto* box = Text11[static_cast<size_t>(i)];
+    auto* box = taxBasisBoxes[static_cast<size_t>(i)];
     if (box->text() != basis[static_cast<size_t>(i)]) box->setText(basis[static_cast<size_t>(i)]);
   }
-  Text13[0]->setText(CapitalAmountText(total));
+  basisTotalBoxes[0]->setText(CapitalAmountText(total));
 }
 
 void CapitalPurchases::toBalanceChanged() {
-  const double total = CapitalValue(Text13[0]->text());
+  const double total = CapitalValue(basisTotalBoxes[0]->text());
   const bool shown = total != 0;
-  Text13[1]->setVisible(shown);
-  Label14[9]->setVisible(shown);
-  Text13[1]->setText(CapitalAmountText(total - LastSummary.TaxBasis));
+  basisTotalBoxes[1]->setVisible(shown);
+  summaryCaptions[9]->setVisible(shown);
+  basisTotalBoxes[1]->setText(CapitalAmountText(total - LastSummary.TaxBasis));
 }
 
 // --- posting ------------------------------------------------------------------------------
 
 void CapitalPurchases::showWait(const QString& message) {
-  Label24->setText(message);
+  waitLabel->setText(message);
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-  Frame5->setVisible(true);
+  waitFrame->setVisible(true);
   qv::forms::repaintNow(this);
 }
 
 void CapitalPurchases::hideWait() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-  Frame5->setVisible(false);
+  waitFrame->setVisible(false);
 }
 
 void CapitalPurchases::cUpdate_Click() {
-  Text6->setText(qv::shell::CleanEntryText(Text6->text()));
+  checkNumberBox->setText(qv::shell::CleanEntryText(checkNumberBox->text()));
   if (!CapitalAdding && !CapitalEditing) return;
   if (DateReplaced) {
     DateReplaced = false;
-    qv::forms::msgBox(QStringLiteral("Nothing was posted.  The date is now ") + Text1->text() +
+    qv::forms::msgBox(QStringLiteral("Nothing was posted.  The date is now ") + dateBox->text() +
                       QStringLiteral(".  Check it, then Update again."));
     return;
   }
@@ -881,15 +912,15 @@ void CapitalPurchases::cUpdate_Click() {
   // The basis boxes as they stand against the tax basis, shown or not.
   double basisTotal = 0;
   for (int i = 1; i <= c::RowCount; ++i)
-    basisTotal += CapitalValue(Text11[static_cast<size_t>(i)]->text());
+    basisTotal += CapitalValue(taxBasisBoxes[static_cast<size_t>(i)]->text());
   const double toBalance =
       qv::shell::RoundCents(CapitalAmountText(basisTotal - LastSummary.TaxBasis));
-  if (auto refusal = CapitalPostingRefusal(*books_, Kind, toBalance, Text1->text(),
+  if (auto refusal = CapitalPostingRefusal(*books_, Kind, toBalance, dateBox->text(),
                                            LastSummary.Problems, plan)) {
     qv::forms::msgBox(*refusal);
     return;
   }
-  const qv::basic::Date date = *ReadCapitalDate(Text1->text());
+  const qv::basic::Date date = *ReadCapitalDate(dateBox->text());
   auto outside = [](const QString& where, const qv::basic::Date& bound) {
     return qv::forms::msgBox(QStringLiteral("The Date you have entered is ") + where +
                                  dateText(bound) + CRc +
@@ -948,7 +979,7 @@ CapitalPostingDone CapitalPurchases::PostToLedger(const CapitalPostingPlan& plan
   posting.Note = plan.Note;
   posting.Lines = plan.Lines;
   if (editing) st.CapitalEditTransaction = static_cast<int>(edited);
-  const bool purchase = plan.Tab == tabs::Purchases;
+  const bool purchase = plan.Tab == Tab::Purchases;
   std::vector<AssetItem> awaiting;
   PostingResult posted;
   const CapitalPostingDone done = PostCapitalTransaction(
@@ -971,17 +1002,18 @@ CapitalPostingDone CapitalPurchases::PostToLedger(const CapitalPostingPlan& plan
 
 CapitalHeaderBoxes CapitalPurchases::headerBoxes() const {
   CapitalHeaderBoxes header;
-  header.Date = Text1->text();
-  header.Reference = Text6->text();
-  header.Name = Text2->text();
-  header.Address1 = Text3->text();
-  header.Address2 = Text4->text();
-  header.CSZ = Text5->text();
-  header.CashPaid = Text7->text();
-  header.CashReceived = Text12->text();
-  header.CashGroup = Combo1[0]->currentIndex() >= 0 ? Combo1[0]->currentText() : Blank;
-  header.Note = TNoteText->text();
-  header.PrintCheck = Check2->isChecked();
+  header.Date = dateBox->text();
+  header.Reference = checkNumberBox->text();
+  header.Name = nameBox->text();
+  header.Address1 = address1Box->text();
+  header.Address2 = address2Box->text();
+  header.CSZ = cityStateZipBox->text();
+  header.CashPaid = amountBox->text();
+  header.CashReceived = receiptsBox->text();
+  header.CashGroup =
+      cashAccountCombos[0]->currentIndex() >= 0 ? cashAccountCombos[0]->currentText() : Blank;
+  header.Note = noteBox->text();
+  header.PrintCheck = printCheckCheck->isChecked();
   return header;
 }
 
@@ -989,7 +1021,7 @@ bool CapitalPurchases::postTransaction() {
   const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, headerBoxes());
   CapitalPostingDone done;
   try {
-    done = PostToLedger(plan, CapitalEditing, TransNumber->text().trimmed().toLong());
+    done = PostToLedger(plan, CapitalEditing, transactionNumberBox->text().trimmed().toLong());
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (...) {
@@ -1018,9 +1050,10 @@ bool CapitalPurchases::postTransaction() {
 
 void CapitalPurchases::cEdit_Click() {
   DateReplaced = false;
-  if (Kind == CapitalKind::Purchase) Check2->setChecked(false);
-  const long number = TransNumber->text().trimmed().toLong();
-  if (!Data4->isOpen() || Data4->Recordset().EOF() || Data4->Recordset().BOF() || number <= 0) {
+  if (Kind == CapitalKind::Purchase) printCheckCheck->setChecked(false);
+  const long number = transactionNumberBox->text().trimmed().toLong();
+  if (!reviewData->isOpen() || reviewData->Recordset().EOF() || reviewData->Recordset().BOF() ||
+      number <= 0) {
     qv::forms::msgBox(
         QStringLiteral("You can not edit until a transaction has been updated.  Use Add."));
     return;
@@ -1034,14 +1067,14 @@ void CapitalPurchases::cEdit_Click() {
   state().CapitalEditTransaction = static_cast<int>(number);
   ComputeCapitalSummary();
   setButtonsIdle(false);
-  for (auto* b : cEdit) setCaptionWeight(b, true);
+  for (auto* b : editButtons) setCaptionWeight(b, true);
   CapitalPanelMode = 2;
-  Frame1->setVisible(false);
-  if (SSTab1->Tab() == 7) Frame2->setVisible(true);
+  reviewFrame->setVisible(false);
+  if (currentTab() == CapitalTab::Summary) summaryFrame->setVisible(true);
 }
 
 void CapitalPurchases::cDelete_Click() {
-  const long number = TransNumber->text().trimmed().toLong();
+  const long number = transactionNumberBox->text().trimmed().toLong();
   {
     auto rs = books_->openRecordset(
         "Select [Transaction], Type from Details where [Transaction] = ?", {Value(number)});
@@ -1066,7 +1099,7 @@ void CapitalPurchases::cDelete_Click() {
     return;
   showWait(QStringLiteral("Please Wait While I Delete Your Transaction"));
   LockCapitalEntry();
-  const int tab = Kind == CapitalKind::Purchase ? tabs::Purchases : tabs::Receipts;
+  const Tab tab = Kind == CapitalKind::Purchase ? Tab::Purchases : Tab::Receipts;
   CapitalPostingDone done;
   try {
     done = DeleteFromLedger(number, tab);
@@ -1079,17 +1112,17 @@ void CapitalPurchases::cDelete_Click() {
   }
   hideWait();
   CapitalLoading = true;
-  Data4->Refresh();
+  reviewData->Refresh();
   CapitalLoading = false;
   if (!done.Done) return;
   if (auto* entry = qv::forms::Screens::find<Transactions>()) entry->showPosted({}, {});
   // The deleted transaction leaves the screen: the list's first one, or nothing, is shown.
   ClearCapitalPages();
-  TransNumber->setText(QStringLiteral("0"));
-  if (!Data4->Recordset().EOF()) LoadCapitalTransaction();
+  transactionNumberBox->setText(QStringLiteral("0"));
+  if (!reviewData->Recordset().EOF()) LoadCapitalTransaction();
 }
 
-CapitalPostingDone CapitalPurchases::DeleteFromLedger(long transaction, int tab) {
+CapitalPostingDone CapitalPurchases::DeleteFromLedger(long transaction, Tab tab) {
   PostingResult deleted;
   const CapitalPostingDone done = DeleteCapitalTransaction(*books_, transaction, [&] {
     deleted = DeletePostedTransaction(*books_, transaction, tab, postingContext());
@@ -1109,9 +1142,9 @@ void CapitalPurchases::NextAssetDetailLine() {
     showAssetDetails(PendingAssets.front());
     return;
   }
-  Frame6->setVisible(false);
-  Frame1->setEnabled(true);
-  SSTab1->setEnabled(true);
+  assetFrame->setVisible(false);
+  reviewFrame->setEnabled(true);
+  tabStrip->setEnabled(true);
 }
 
 void CapitalPurchases::showAssetDetails(const AssetItem& item) {
@@ -1127,63 +1160,65 @@ void CapitalPurchases::showAssetDetails(const AssetItem& item) {
                             QStringLiteral("0"),
                             item.UnitOfMeasure,
                             Blank};
-  for (int i = 0; i < 12; ++i) Text14[static_cast<size_t>(i)]->setText(values[i]);
-  Check1->setChecked(item.Same);
-  Text15[0]->setText(Text1->text());
-  for (int i = 1; i < 4; ++i) Text15[static_cast<size_t>(i)]->setText(Blank);
+  for (int i = 0; i < 12; ++i) assetKeyBoxes[static_cast<size_t>(i)]->setText(values[i]);
+  sameCheck->setChecked(item.Same);
+  assetDetailBoxes[0]->setText(dateBox->text());
+  for (int i = 1; i < 4; ++i) assetDetailBoxes[static_cast<size_t>(i)]->setText(Blank);
   // The review list stays out of reach until every asset has its details.
-  Frame1->setEnabled(false);
-  SSTab1->setEnabled(false);
-  Frame6->setVisible(true);
-  Text15[0]->setFocus();
+  reviewFrame->setEnabled(false);
+  tabStrip->setEnabled(false);
+  assetFrame->setVisible(true);
+  assetDetailBoxes[0]->setFocus();
 }
 
 void CapitalPurchases::checkAssetDate() {
-  const QString typed = Text15[0]->text();
+  const QString typed = assetDetailBoxes[0]->text();
   if (ReadCapitalDate(typed)) {
-    if (auto shown = qv::forms::SixDigitDateEntry::shownText(typed)) Text15[0]->setText(*shown);
+    if (auto shown = qv::forms::SixDigitDateEntry::shownText(typed))
+      assetDetailBoxes[0]->setText(*shown);
     return;
   }
   if (auto shown = qv::forms::SixDigitDateEntry::shownText(typed)) {
-    Text15[0]->setText(*shown);
+    assetDetailBoxes[0]->setText(*shown);
     return;
   }
   // An invalid in-service date is told, not replaced unseen.
   qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-  Text15[0]->setText(dateText(CapitalFallbackDate));
+  assetDetailBoxes[0]->setText(dateText(CapitalFallbackDate));
 }
 
 void CapitalPurchases::cOK_Click() {
   if (PendingAssets.empty()) {
-    Frame6->setVisible(false);
+    assetFrame->setVisible(false);
     return;
   }
-  for (auto* t : Text14)
+  for (auto* t : assetKeyBoxes)
     if (t->text().isEmpty()) t->setText(Blank);
-  for (auto* t : Text15)
+  for (auto* t : assetDetailBoxes)
     if (t->text().isEmpty()) t->setText(Blank);
-  const auto date = ReadCapitalDate(Text15[0]->text());
+  const auto date = ReadCapitalDate(assetDetailBoxes[0]->text());
   if (!date) {
     qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-    Text15[0]->setText(dateText(CapitalFallbackDate));
+    assetDetailBoxes[0]->setText(dateText(CapitalFallbackDate));
     return;
   }
   AssetItem item = PendingAssets.front();
-  item.Key = {Text14[0]->text(), Text14[1]->text(), Text14[2]->text(), Text14[3]->text()};
-  item.Units = CapitalValue(Text14[4]->text());
-  item.Weight = CapitalValue(Text14[5]->text());
-  item.MarketValue = CapitalValue(Text14[6]->text());
-  item.PurchasePrice = CapitalValue(Text14[7]->text());
+  item.Key = {assetKeyBoxes[0]->text(), assetKeyBoxes[1]->text(), assetKeyBoxes[2]->text(),
+              assetKeyBoxes[3]->text()};
+  item.Units = CapitalValue(assetKeyBoxes[4]->text());
+  item.Weight = CapitalValue(assetKeyBoxes[5]->text());
+  item.MarketValue = CapitalValue(assetKeyBoxes[6]->text());
+  item.PurchasePrice = CapitalValue(assetKeyBoxes[7]->text());
   item.DepreciationBeginningBalance = 0;
-  item.UnitOfMeasure = Text14[10]->text();
+  item.UnitOfMeasure = assetKeyBoxes[10]->text();
   item.PurchaseDate = *date;
-  item.Model = Text15[1]->text();
-  item.Serial = Text15[2]->text();
-  item.ModelYear = Text15[3]->text();
-  item.Same = Check1->isChecked();
+  item.Model = assetDetailBoxes[1]->text();
+  item.Serial = assetDetailBoxes[2]->text();
+  item.ModelYear = assetDetailBoxes[3]->text();
+  item.Same = sameCheck->isChecked();
   SaveAssetDetails(*books_, item);
   PendingAssets.erase(PendingAssets.begin());
-  Frame6->setVisible(false);
+  assetFrame->setVisible(false);
   NextAssetDetailLine();
 }
 

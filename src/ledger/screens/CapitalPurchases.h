@@ -46,29 +46,40 @@ class CapitalPurchases : public qv::forms::Form {
   CapitalPurchases();
   ~CapitalPurchases() override;
 
-  // --- controls, by their design names -------------------------------------------------
-  qv::forms::TabStrip* SSTab1;
-  qv::forms::TextBox *Text1, *Text2, *Text3, *Text4, *Text5, *Text6, *Text7, *Text12;
-  qv::forms::TextBox *Text8, *Text9, *Text10, *TNoteText, *TransNumber;
-  QLabel *Label2, *Label3, *Label5, *Label9, *Label10, *Label11, *Label12, *Label17, *Label20,
-      *Label22, *Label24, *SummaryProblems;
-  std::vector<QLabel*> Label4, Label8, Label13, Label14, Label15, Label16, Label18, Label19,
-      Label21, Label23, Label25;
-  std::vector<qv::forms::TextBox*> Text11;  // 1..10 (item 0 unused, hidden)
-  std::vector<qv::forms::TextBox*> Text13, Text14, Text15;
-  qv::forms::FlexGrid* Grid1;
-  QListWidget *List1, *List2, *List3, *List4, *List5;
-  QPushButton *cAccept, *cDone, *cOK;
-  std::vector<QPushButton*> cAdd, cEdit, cUpdate, cCancel, cDelete, cNote, cExit;
-  QRadioButton *Option1, *Option2;
-  std::vector<QComboBox*> Combo1;
-  QCheckBox *Check1, *Check2;
-  QGroupBox *Frame1, *Frame2, *Frame3, *Frame4, *Frame5, *Frame6;
-  qv::forms::DbGrid* DBGrid1;
-  qv::forms::DataControl* Data4;
+  // --- controls, by their role (objectName: the design name) ---------------------------
+  qv::forms::TabStrip* tabStrip;
+  qv::forms::TextBox *dateBox, *nameBox, *address1Box, *address2Box, *cityStateZipBox,
+      *checkNumberBox, *amountBox, *receiptsBox;
+  qv::forms::TextBox *unitsEditor, *weightEditor, *amountEditor, *noteBox, *transactionNumberBox;
+  QLabel *tabHelpLabel, *checkNumberLabel, *amountLabel, *cashPaidLabel, *cashReceivedLabel,
+      *netPaidCaption, *netPaidLabel, *taxBasisLabel, *summaryHelpLabel, *assetsTradedLabel,
+      *waitLabel, *summaryProblemsLabel;
+  std::vector<QLabel*> cashAccountLabels, cashCaptions, loanFigureLabels, summaryCaptions,
+      saleFigureLabels, incomeFigureLabels, assetNameLabels, marketValueLabels, columnLabels,
+      assetHeadingLabels, assetDetailLabels;
+  std::vector<qv::forms::TextBox*> taxBasisBoxes;  // 1..10 (item 0 unused, hidden)
+  std::vector<qv::forms::TextBox*> basisTotalBoxes, assetKeyBoxes, assetDetailBoxes;
+  qv::forms::FlexGrid* linesGrid;
+  QListWidget *entityList, *accountList, *enterpriseList, *groupList, *accountTypeList;
+  QPushButton *acceptButton, *notesDoneButton, *assetOkButton;
+  std::vector<QPushButton*> addButtons, editButtons, updateButtons, cancelButtons, deleteButtons,
+      noteButtons, exitButtons;
+  QRadioButton *purchaseOption, *saleOption;
+  std::vector<QComboBox*> cashAccountCombos;
+  QCheckBox *sameCheck, *printCheckCheck;
+  QGroupBox *reviewFrame, *summaryFrame, *notesFrame, *purchaseOrSaleFrame, *waitFrame, *assetFrame;
+  qv::forms::DbGrid* reviewGrid;
+  qv::forms::DataControl* reviewData;
 
   // --- handlers --------------------------------------------------------------------------
   void SSTab1_Click(int previousTab);
+  // The tab showing on the strip.
+  CapitalTab currentTab() const;
+  // Shows the tab: its set-up runs also when it is already showing.
+  void showTab(CapitalTab tab);
+  // As the screen opens from the transaction screen: on its review list (an Add at once
+  // cancelled) and its summary tab.
+  void OpenOnReviewList();
   void cAdd_Click();
   void cEdit_Click();
   void cUpdate_Click();
@@ -101,7 +112,7 @@ class CapitalPurchases : public qv::forms::Form {
   // only when it is done (a failure is thrown on after the rollback).
   CapitalPostingDone PostToLedger(const CapitalPostingPlan& plan, bool editing, long edited);
   // The delete of the posted transaction with the stored pages and the asset rows, likewise.
-  CapitalPostingDone DeleteFromLedger(long transaction, int tab);
+  CapitalPostingDone DeleteFromLedger(long transaction, Tab tab);
   // The last posting PostToLedger made and what it came to, for the screens that follow it.
   std::pair<Posting, PostingResult> LastPosting;
 
@@ -113,7 +124,7 @@ class CapitalPurchases : public qv::forms::Form {
   bool CapitalLoading = false;
   bool CapitalEntryUnlocked = false;
   int CapitalPanelMode = 0;
-  int CurrentCapitalTab = 7;
+  CapitalTab CurrentCapitalTab = CapitalTab::Summary;
   qv::basic::Date CapitalFallbackDate = qv::basic::Date::today();
   std::optional<qv::basic::Date> BusinessYearBegin, BusinessYearEnd;
   QString NewCapitalGroupName;

@@ -44,38 +44,40 @@ QWidget* CapitalPurchases::buildEntryArea() {
   auto* layout = new QVBoxLayout(area);
   auto* strip = new QHBoxLayout;
   for (int i = 0; i <= 6; ++i) {
-    Label21.push_back(
+    columnLabels.push_back(
         makeControl<QLabel>(area, qv::forms::arrayName(QStringLiteral("Label21"), i)));
-    strip->addWidget(Label21.back());
+    strip->addWidget(columnLabels.back());
   }
   layout->addLayout(strip);
-  Grid1 = makeControl<qv::forms::FlexGrid>(area, QStringLiteral("Grid1"));
-  Grid1->setMinimumHeight(260);
-  layout->addWidget(Grid1);
+  linesGrid = makeControl<qv::forms::FlexGrid>(area, QStringLiteral("Grid1"));
+  linesGrid->setMinimumHeight(260);
+  layout->addWidget(linesGrid);
   auto* lists = new QHBoxLayout;
-  List1 = makeControl<QListWidget>(area, QStringLiteral("List1"));
-  List2 = makeControl<QListWidget>(area, QStringLiteral("List2"));
-  List3 = makeControl<QListWidget>(area, QStringLiteral("List3"));
-  List4 = makeControl<QListWidget>(area, QStringLiteral("List4"));
-  List5 = makeControl<QListWidget>(area, QStringLiteral("List5"));  // never shown
-  for (auto* l : {List1, List2, List3, List4}) lists->addWidget(l);
-  List5->setVisible(false);
+  entityList = makeControl<QListWidget>(area, QStringLiteral("List1"));
+  accountList = makeControl<QListWidget>(area, QStringLiteral("List2"));
+  enterpriseList = makeControl<QListWidget>(area, QStringLiteral("List3"));
+  groupList = makeControl<QListWidget>(area, QStringLiteral("List4"));
+  accountTypeList = makeControl<QListWidget>(area, QStringLiteral("List5"));  // never shown
+  for (auto* l : {entityList, accountList, enterpriseList, groupList}) lists->addWidget(l);
+  accountTypeList->setVisible(false);
   layout->addLayout(lists);
   auto* editors = new QHBoxLayout;
-  Text8 = makeControl<qv::forms::TextBox>(area, QStringLiteral("Text8"));
-  Text9 = makeControl<qv::forms::TextBox>(area, QStringLiteral("Text9"));
-  Text10 = makeControl<qv::forms::TextBox>(area, QStringLiteral("Text10"));
-  cAccept = makeControl<QPushButton>(area, QStringLiteral("cAccept"), QStringLiteral("&Accept"));
-  for (QWidget* w : std::initializer_list<QWidget*>{Text8, Text9, Text10, cAccept})
+  unitsEditor = makeControl<qv::forms::TextBox>(area, QStringLiteral("Text8"));
+  weightEditor = makeControl<qv::forms::TextBox>(area, QStringLiteral("Text9"));
+  amountEditor = makeControl<qv::forms::TextBox>(area, QStringLiteral("Text10"));
+  acceptButton =
+      makeControl<QPushButton>(area, QStringLiteral("cAccept"), QStringLiteral("&Accept"));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{unitsEditor, weightEditor, amountEditor, acceptButton})
     editors->addWidget(w);
   layout->addLayout(editors);
 
-  connect(Grid1, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
+  connect(linesGrid, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
   const std::pair<QListWidget*, void (CapitalPurchases::*)(int)> picks[] = {
-      {List1, &CapitalPurchases::List1_Click},
-      {List2, &CapitalPurchases::List2_Click},
-      {List3, &CapitalPurchases::List3_Click},
-      {List4, &CapitalPurchases::List4_Click}};
+      {entityList, &CapitalPurchases::List1_Click},
+      {accountList, &CapitalPurchases::List2_Click},
+      {enterpriseList, &CapitalPurchases::List3_Click},
+      {groupList, &CapitalPurchases::List4_Click}};
   for (const auto& [list, handler] : picks) {
     auto* l = list;
     auto h = handler;
@@ -83,7 +85,7 @@ QWidget* CapitalPurchases::buildEntryArea() {
             [this, l, h](QListWidgetItem* item) { (this->*h)(l->row(item)); });
   }
   const std::pair<qv::forms::TextBox*, int> editorColumns[] = {
-      {Text8, c::Units}, {Text9, c::Weight}, {Text10, c::Amount}};
+      {unitsEditor, c::Units}, {weightEditor, c::Weight}, {amountEditor, c::Amount}};
   for (const auto& [editor, column] : editorColumns) {
     auto* e = editor;
     const int col = column;
@@ -97,30 +99,31 @@ QWidget* CapitalPurchases::buildEntryArea() {
 
 void CapitalPurchases::hideEntryLists() {
   for (QWidget* w :
-       std::initializer_list<QWidget*>{List1, List2, List3, List4, Text8, Text9, Text10, cAccept})
+       std::initializer_list<QWidget*>{entityList, accountList, enterpriseList, groupList,
+                                       unitsEditor, weightEditor, amountEditor, acceptButton})
     w->setVisible(false);
-  for (auto* l : Label21) l->setVisible(false);
+  for (auto* l : columnLabels) l->setVisible(false);
 }
 
 void CapitalPurchases::closePickList(QListWidget* list) {
   list->setVisible(false);
-  Grid1->setEnabled(true);
-  Grid1->setVisible(true);
-  SSTab1->setEnabled(true);
-  for (auto* l : Label21) l->setVisible(false);
+  linesGrid->setEnabled(true);
+  linesGrid->setVisible(true);
+  tabStrip->setEnabled(true);
+  for (auto* l : columnLabels) l->setVisible(false);
 }
 
 void CapitalPurchases::writeCell(int column, const QString& text) {
   const int row = pickRow_;
-  Grid1->setTextMatrix(row, column, text);
-  Pages.at(CurrentCapitalTab, row, column) = text;
+  linesGrid->setTextMatrix(row, column, text);
+  Pages.at(pageOf(CurrentCapitalTab), row, column) = text;
 }
 
 void CapitalPurchases::resetColumns(int row, int first, int last) {
   const CapitalLine reset = ResetCapitalLine();
   for (int col = first; col <= last; ++col) {
-    Pages.at(CurrentCapitalTab, row, col) = reset[static_cast<size_t>(col)];
-    Grid1->setTextMatrix(row, col, reset[static_cast<size_t>(col)]);
+    Pages.at(pageOf(CurrentCapitalTab), row, col) = reset[static_cast<size_t>(col)];
+    linesGrid->setTextMatrix(row, col, reset[static_cast<size_t>(col)]);
   }
 }
 
@@ -150,137 +153,141 @@ void CapitalPurchases::fillAccountList(int page, int row) {
   switch (page) {
     case c::AssetsPurchased:
     case c::AssetsTraded:
-      fillList(List2, fixed,
+      fillList(accountList, fixed,
                "Select * from AccountsCapital where Capital = True and Trim(Type) = 'Expense' and "
                "Entity = ?",
-               {entity}, "Account", List5);
+               {entity}, "Account", accountTypeList);
       break;
     case c::AssetsSold:
-      fillList(List2, fixed,
+      fillList(accountList, fixed,
                "Select * from AccountsCapital where Capital = True and Trim(Type) = 'Income' and "
                "Entity = ?",
-               {entity}, "Account", List5);
+               {entity}, "Account", accountTypeList);
       break;
     case c::LoansUsed:
     case c::RefinancedLoans:
-      fillList(List2, fixed, "Select * from AccountSort2 where Entity = ?", {entity}, "Account",
-               List5);
+      fillList(accountList, fixed, "Select * from AccountSort2 where Entity = ?", {entity},
+               "Account", accountTypeList);
       break;
     default:
-      fillList(List2, fixed,
+      fillList(accountList, fixed,
                "Select * from AccountSort where Capital = False and Secondary = False and Entity "
                "= ?",
-               {entity}, "Account", List5);
+               {entity}, "Account", accountTypeList);
       break;
   }
 }
 
 void CapitalPurchases::Grid1_Click() {
-  if (!CapitalEntryUnlocked || CurrentCapitalTab > 5) return;
-  const int row = Grid1->Row();
-  const int col = Grid1->Col();
+  if (!CapitalEntryUnlocked || !isEntryPage(CurrentCapitalTab)) return;
+  const int row = linesGrid->Row();
+  const int col = linesGrid->Col();
   if (row < 1 || row > c::RowCount || col < 0 || col > 6) return;
   pickRow_ = row;
-  const int page = CurrentCapitalTab;
+  const int page = pageOf(CurrentCapitalTab);
   QListWidget* list = nullptr;
   switch (col) {
     case c::Entity: {
       const QStringList fixed{BlankItem, LookupItem};
       if (page == c::LoansUsed || page == c::RefinancedLoans) {
-        fillList(List1, fixed + QStringList{QStringLiteral("Liabilities")}, {}, {}, "Entity");
+        fillList(entityList, fixed + QStringList{QStringLiteral("Liabilities")}, {}, {}, "Entity");
       } else {
-        fillList(List1, fixed, "Select * from Entities Order By Entity", {}, "Entity");
+        fillList(entityList, fixed, "Select * from Entities Order By Entity", {}, "Entity");
         // Cash and Liabilities are no capital entities.
-        for (int i = List1->count() - 1; i >= 2; --i) {
-          const QString e = List1->item(i)->text();
+        for (int i = entityList->count() - 1; i >= 2; --i) {
+          const QString e = entityList->item(i)->text();
           if (e == QLatin1String("Cash") || e == QLatin1String("Liabilities"))
-            delete List1->takeItem(i);
+            delete entityList->takeItem(i);
         }
       }
-      for (auto* l : {List2, List3, List4, List5}) l->clear();
-      list = List1;
+      for (auto* l : {accountList, enterpriseList, groupList, accountTypeList}) l->clear();
+      list = entityList;
       break;
     }
     case c::Account:
       fillAccountList(page, row);
-      list = List2;
+      list = accountList;
       break;
     case c::Enterprise:
-      fillList(List3, {BlankItem}, "Select * from EnterpriseSort where Entity = ?",
+      fillList(enterpriseList, {BlankItem}, "Select * from EnterpriseSort where Entity = ?",
                {Pages.at(page, row, c::Entity).toStdString()}, "Enterprise");
-      list = List3;
+      list = enterpriseList;
       break;
     case c::Group:
-      fillList(List4, {BlankItem, NewGroupItem},
+      fillList(groupList, {BlankItem, NewGroupItem},
                "Select * from GroupSort where Entity = ? and Account = ?",
                {Pages.at(page, row, c::Entity).toStdString(),
                 Pages.at(page, row, c::Account).toStdString()},
                "Group");
-      list = List4;
+      list = groupList;
       break;
     default:
       break;
   }
   if (list) {
-    SSTab1->setEnabled(false);
+    tabStrip->setEnabled(false);
     list->setVisible(true);
   }
   for (int i = 0; i <= 6; ++i) {
-    Label21[static_cast<size_t>(i)]->setText(Pages.at(page, row, i));
-    Label21[static_cast<size_t>(i)]->setVisible(true);
+    columnLabels[static_cast<size_t>(i)]->setText(Pages.at(page, row, i));
+    columnLabels[static_cast<size_t>(i)]->setVisible(true);
   }
   if (col >= c::Units) {
-    qv::forms::TextBox* editor = col == c::Units ? Text8 : col == c::Weight ? Text9 : Text10;
+    qv::forms::TextBox* editor = col == c::Units    ? unitsEditor
+                                 : col == c::Weight ? weightEditor
+                                                    : amountEditor;
     editor->setVisible(true);
-    cAccept->setVisible(true);
+    acceptButton->setVisible(true);
     editor->setText(Pages.at(page, row, col));
     editor->setFocus();
   }
-  Grid1->setVisible(false);
+  linesGrid->setVisible(false);
 }
 
 void CapitalPurchases::List1_Click(int index) {
   if (index < 0) return;
-  const QString item = List1->item(index)->text();
+  const QString item = entityList->item(index)->text();
   if (item == LookupItem) {
-    closePickList(List1);
+    closePickList(entityList);
     showLookupWindow();
     return;
   }
   writeCell(c::Entity, item == BlankItem ? Blank : item);
   resetColumns(pickRow_, 1, 9);
-  Grid1->setCol(0);
-  closePickList(List1);
+  linesGrid->setCol(0);
+  closePickList(entityList);
 }
 
 void CapitalPurchases::List2_Click(int index) {
   if (index < 0) return;
-  const QString item = List2->item(index)->text();
+  const QString item = accountList->item(index)->text();
   const int row = pickRow_;
   writeCell(c::Account, item);
-  if (empty(Pages.at(CurrentCapitalTab, row, c::Entity))) writeCell(c::Account, BlankItem);
-  if (Pages.at(CurrentCapitalTab, row, c::Account) == BlankItem) resetColumns(row, 0, 9);
+  if (empty(Pages.at(pageOf(CurrentCapitalTab), row, c::Entity))) writeCell(c::Account, BlankItem);
+  if (Pages.at(pageOf(CurrentCapitalTab), row, c::Account) == BlankItem) resetColumns(row, 0, 9);
   writeCell(c::Group, Blank);
-  if (Pages.at(CurrentCapitalTab, row, c::Account) != Blank) {
-    if (index < List5->count()) writeCell(c::AccountType, List5->item(index)->text());
+  if (Pages.at(pageOf(CurrentCapitalTab), row, c::Account) != Blank) {
+    if (index < accountTypeList->count())
+      writeCell(c::AccountType, accountTypeList->item(index)->text());
     for (const auto& [col, value] :
          {std::pair{c::Units, "1.00"}, {c::Weight, "0.00"}, {c::Amount, "0.00"}})
-      if (empty(Pages.at(CurrentCapitalTab, row, col))) writeCell(col, QString::fromLatin1(value));
+      if (empty(Pages.at(pageOf(CurrentCapitalTab), row, col)))
+        writeCell(col, QString::fromLatin1(value));
   }
-  Grid1->setCol(1);
-  closePickList(List2);
+  linesGrid->setCol(1);
+  closePickList(accountList);
 }
 
 void CapitalPurchases::List3_Click(int index) {
   if (index < 0) return;
-  const QString item = List3->item(index)->text();
+  const QString item = enterpriseList->item(index)->text();
   writeCell(c::Enterprise, item == BlankItem ? Blank : item);
-  closePickList(List3);
+  closePickList(enterpriseList);
 }
 
 void CapitalPurchases::List4_Click(int index) {
   if (index < 0) return;
-  const QString item = List4->item(index)->text();
+  const QString item = groupList->item(index)->text();
   writeCell(c::Group, item == BlankItem ? Blank : item);
   if (item == NewGroupItem) {
     const QChar cr(u'\r');
@@ -288,8 +295,8 @@ void CapitalPurchases::List4_Click(int index) {
     QString answer;
     for (;;) {
       answer = qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr +
-                                       Pages.at(CurrentCapitalTab, row, c::Entity) + cr +
-                                       Pages.at(CurrentCapitalTab, row, c::Account),
+                                       Pages.at(pageOf(CurrentCapitalTab), row, c::Entity) + cr +
+                                       Pages.at(pageOf(CurrentCapitalTab), row, c::Account),
                                    QStringLiteral("Click Cancel and no group will be added."));
       if (!answer.contains(QLatin1Char('#')) && !answer.contains(QLatin1Char('\''))) break;
       qv::forms::msgBox(QStringLiteral("You can not use # or ' in a group name.  Try again"));
@@ -298,14 +305,14 @@ void CapitalPurchases::List4_Click(int index) {
     writeCell(c::Group, NewCapitalGroupName);
     AddCapitalGroup();
   }
-  closePickList(List4);
+  closePickList(groupList);
 }
 
 void CapitalPurchases::AddCapitalGroup() {
   if (NewCapitalGroupName.trimmed().isEmpty()) return;
   const QChar cr(u'\r');
-  const QString entity = Pages.at(CurrentCapitalTab, pickRow_, c::Entity);
-  const QString account = Pages.at(CurrentCapitalTab, pickRow_, c::Account);
+  const QString entity = Pages.at(pageOf(CurrentCapitalTab), pickRow_, c::Entity);
+  const QString account = Pages.at(pageOf(CurrentCapitalTab), pickRow_, c::Account);
   const QString units =
       qv::forms::inputBox(QStringLiteral("Enter the units for Entity") + cr + entity + cr +
                               account + cr + NewCapitalGroupName,
@@ -328,7 +335,7 @@ void CapitalPurchases::editorChanged(qv::forms::TextBox* editor, int column) {
     ~Done() { flag = false; }
   } done{editorSyncing_};
   // The amount of a traded asset is worked out, not typed.
-  if (editor == Text10 && CurrentCapitalTab == c::AssetsTraded)
+  if (editor == amountEditor && CurrentCapitalTab == CapitalTab::AssetsTraded)
     editor->setText(QStringLiteral("0"));
   // A decimal still being typed ("0.", ".0") stays as typed, so that 0.5 can be typed key by
   // key; anything else without a number becomes "0".
@@ -342,10 +349,11 @@ void CapitalPurchases::editorChanged(qv::forms::TextBox* editor, int column) {
 }
 
 void CapitalPurchases::editorLeft() {
-  for (QWidget* w : std::initializer_list<QWidget*>{Text8, Text9, Text10, cAccept})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{unitsEditor, weightEditor, amountEditor, acceptButton})
     w->setVisible(false);
-  if (CurrentCapitalTab <= 5) Grid1->setVisible(true);
-  for (auto* l : Label21) l->setVisible(false);
+  if (isEntryPage(CurrentCapitalTab)) linesGrid->setVisible(true);
+  for (auto* l : columnLabels) l->setVisible(false);
 }
 
 }  // namespace qv::ledger

@@ -40,48 +40,49 @@ void CheckRegister::buildControls() {
   layout->addWidget(makeControl<QLabel>(this, qv::forms::arrayName(QStringLiteral("Label1"), 1),
                                         QStringLiteral("Type of Account")),
                     0, 0);
-  Combo2 = makeControl<ComboBox>(this, QStringLiteral("Combo2"));
-  layout->addWidget(Combo2, 1, 0);
+  accountTypeCombo = makeControl<ComboBox>(this, QStringLiteral("Combo2"));
+  layout->addWidget(accountTypeCombo, 1, 0);
   layout->addWidget(makeControl<QLabel>(this, qv::forms::arrayName(QStringLiteral("Label1"), 0),
                                         QStringLiteral("Account")),
                     2, 0);
-  Combo1 = makeControl<ComboBox>(this, QStringLiteral("Combo1"));
-  layout->addWidget(Combo1, 3, 0);
-  Label2 = makeControl<QLabel>(
+  accountCombo = makeControl<ComboBox>(this, QStringLiteral("Combo1"));
+  layout->addWidget(accountCombo, 3, 0);
+  instructionLabel = makeControl<QLabel>(
       this, QStringLiteral("Label2"),
       QStringLiteral("Report will be for the month and year in the date you enter."));
-  Label2->setFrameShape(QFrame::Box);
-  layout->addWidget(Label2, 4, 0, 1, 2);
-  Text1 = makeControl<TextBox>(this, QStringLiteral("Text1"));
-  Text2 = makeControl<TextBox>(this, QStringLiteral("Text2"));
-  Text2->setEnabled(false);
+  instructionLabel->setFrameShape(QFrame::Box);
+  layout->addWidget(instructionLabel, 4, 0, 1, 2);
+  dateBox = makeControl<TextBox>(this, QStringLiteral("Text1"));
+  endDateBox = makeControl<TextBox>(this, QStringLiteral("Text2"));
+  endDateBox->setEnabled(false);
   // Disabled, yet readable: dark text on the grey box.
-  Text2->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192); color: black;"));
-  layout->addWidget(Text1, 5, 0);
-  layout->addWidget(Text2, 5, 1);
-  cReport = makeControl<QPushButton>(this, QStringLiteral("cReport"), QStringLiteral("&Report"));
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
-  layout->addWidget(cReport, 6, 0);
-  layout->addWidget(cExit, 6, 1);
-  Label3 = makeControl<QLabel>(this, QStringLiteral("Label3"), QStringLiteral("Exiting"));
-  QFont big = Label3->font();
+  endDateBox->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192); color: black;"));
+  layout->addWidget(dateBox, 5, 0);
+  layout->addWidget(endDateBox, 5, 1);
+  reportButton =
+      makeControl<QPushButton>(this, QStringLiteral("cReport"), QStringLiteral("&Report"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  layout->addWidget(reportButton, 6, 0);
+  layout->addWidget(exitButton, 6, 1);
+  exitingLabel = makeControl<QLabel>(this, QStringLiteral("Label3"), QStringLiteral("Exiting"));
+  QFont big = exitingLabel->font();
   big.setPointSize(24);
   big.setBold(true);
-  Label3->setFont(big);
-  Label3->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
-  Label3->hide();
-  layout->addWidget(Label3, 7, 0, 1, 2);
+  exitingLabel->setFont(big);
+  exitingLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+  exitingLabel->hide();
+  layout->addWidget(exitingLabel, 7, 0, 1, 2);
   layout->setRowStretch(8, 1);
   layout->setColumnStretch(2, 1);
 
-  connect(Combo2, &ComboBox::Change, this,
+  connect(accountTypeCombo, &ComboBox::Change, this,
           [this] { qv::shell::runWithStandardReport([this] { FillRegisterAccountList(); }); });
-  connect(Combo2, &ComboBox::Click, this,
+  connect(accountTypeCombo, &ComboBox::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { FillRegisterAccountList(); }); });
-  connect(Text1, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
-  connect(cReport, &QPushButton::clicked, this,
+  connect(dateBox, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
+  connect(reportButton, &QPushButton::clicked, this,
           [this] { qv::shell::runWithStandardReport([this] { cReport_Click(); }); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
 void CheckRegister::load() {
@@ -90,13 +91,13 @@ void CheckRegister::load() {
   report_->setReportFileName(banking::ProgramFile(QStringLiteral("CheckRegister.rpt")));
   banking::PlaceReportWindow(*report_);
   CompanyBooksPath = banking::CompanyBooksPath(company);
-  Text1->setText(banking::formatDate(qv::basic::Date::today(), "mm/dd/yyyy"));
+  dateBox->setText(banking::formatDate(qv::basic::Date::today(), "mm/dd/yyyy"));
   RegisterMonthWindow();
   books_ = banking::OpenCompanyBooks(company);
-  Combo2->Clear();
-  Combo2->AddItem(QStringLiteral("Cash"));
-  Combo2->AddItem(QStringLiteral("Liabilities"));
-  Combo2->setText(QStringLiteral("Cash"));
+  accountTypeCombo->Clear();
+  accountTypeCombo->AddItem(QStringLiteral("Cash"));
+  accountTypeCombo->AddItem(QStringLiteral("Liabilities"));
+  accountTypeCombo->setText(QStringLiteral("Cash"));
   FillRegisterAccountList();
 }
 
@@ -106,31 +107,31 @@ void CheckRegister::exitByWindowBox() { cExit_Click(); }
 
 void CheckRegister::FillRegisterAccountList() {
   if (!books_) return;
-  const QString type = Combo2->Text();
+  const QString type = accountTypeCombo->Text();
   if (type == QLatin1String("Cash"))
     lastKind_ = RegisterKind::Check;
   else if (type == QLatin1String("Liabilities"))
     lastKind_ = RegisterKind::Liability;
-  Combo1->Clear();
-  for (const QString& group : RegisterAccountList(*books_, lastKind_)) Combo1->AddItem(group);
+  accountCombo->Clear();
+  for (const QString& group : RegisterAccountList(*books_, lastKind_)) accountCombo->AddItem(group);
 }
 
 void CheckRegister::Text1_LostFocus() {
-  auto date = banking::typedDate(Text1->text());
+  auto date = banking::typedDate(dateBox->text());
   if (!date) {
     qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
     date = qv::basic::Date::today();
   }
-  Text1->setText(banking::formatDate(*date, "mm/dd/yyyy"));
+  dateBox->setText(banking::formatDate(*date, "mm/dd/yyyy"));
   RegisterMonthWindow();
 }
 
 void CheckRegister::RegisterMonthWindow() {
-  const auto date = banking::typedDate(Text1->text());
+  const auto date = banking::typedDate(dateBox->text());
   if (!date) return;
   const MonthWindow w = qv::ledger::RegisterMonthWindow(*date);
-  Text1->setText(banking::formatDate(w.Start, "mm/dd/yyyy"));
-  Text2->setText(banking::formatDate(w.End, "mm/dd/yyyy"));
+  dateBox->setText(banking::formatDate(w.Start, "mm/dd/yyyy"));
+  endDateBox->setText(banking::formatDate(w.End, "mm/dd/yyyy"));
 }
 
 void CheckRegister::cReport_Click() {
@@ -139,25 +140,25 @@ void CheckRegister::cReport_Click() {
 }
 
 void CheckRegister::PrintRegister() {
-  if (Combo1->Text().isEmpty()) Combo1->setText(QStringLiteral(" "));
-  if (Combo1->Text() == QLatin1String(" ")) {
+  if (accountCombo->Text().isEmpty()) accountCombo->setText(QStringLiteral(" "));
+  if (accountCombo->Text() == QLatin1String(" ")) {
     qv::forms::msgBox(
         QStringLiteral("You must select an account before creating a check register."));
     return;
   }
-  if (!banking::typedDate(Text1->text())) {
-    Text1->setText(banking::formatDate(qv::basic::Date::today(), "mm/dd/yyyy"));
+  if (!banking::typedDate(dateBox->text())) {
+    dateBox->setText(banking::formatDate(qv::basic::Date::today(), "mm/dd/yyyy"));
     RegisterMonthWindow();
   }
   RegisterKind kind;
-  if (Combo2->Text() == QLatin1String("Cash"))
+  if (accountTypeCombo->Text() == QLatin1String("Cash"))
     kind = RegisterKind::Check;
-  else if (Combo2->Text() == QLatin1String("Liabilities"))
+  else if (accountTypeCombo->Text() == QLatin1String("Liabilities"))
     kind = RegisterKind::Liability;
   else
     return;
-  const QString group = Combo1->Text();
-  const MonthWindow window = qv::ledger::RegisterMonthWindow(*banking::typedDate(Text1->text()));
+  const QString group = accountCombo->Text();
+  const MonthWindow window = qv::ledger::RegisterMonthWindow(*banking::typedDate(dateBox->text()));
   OpeningBalance = RegisterOpeningBalance(*books_, kind, group, window.Start);
   const RegisterSource rows = RegisterRows(kind, group, window);
   report_->setRecordSource(rows.Sql, rows.Params);
@@ -174,8 +175,8 @@ void CheckRegister::PrintRegister() {
 }
 
 void CheckRegister::cExit_Click() {
-  Label3->show();
-  qv::forms::repaintNow(Label3);
+  exitingLabel->show();
+  qv::forms::repaintNow(exitingLabel);
   if (banking::MenuReturner()) banking::MenuReturner()();
   unloadForm();
 }

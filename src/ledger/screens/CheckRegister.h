@@ -31,10 +31,10 @@ class CheckRegister : public qv::forms::Form {
   CheckRegister();
   ~CheckRegister() override;
 
-  qv::forms::ComboBox *Combo2, *Combo1;
-  qv::forms::TextBox *Text1, *Text2;
-  QLabel *Label2, *Label3;
-  QPushButton *cReport, *cExit;
+  qv::forms::ComboBox *accountTypeCombo, *accountCombo;
+  qv::forms::TextBox *dateBox, *endDateBox;
+  QLabel *instructionLabel, *exitingLabel;
+  QPushButton *reportButton, *exitButton;
   qv::report::ReportControl& report() { return *report_; }
 
   double OpeningBalance = 0;

@@ -84,39 +84,39 @@ void DBandCR::buildControls() {
   auto* layout = new QVBoxLayout(this);
   auto* top = new QGridLayout;
   layout->addLayout(top);
-  tTrans = makeControl<TextBox>(this, QStringLiteral("tTrans"));
-  tTrans->setEnabled(false);
-  tDate = makeControl<TextBox>(this, QStringLiteral("tDate"));
-  Text2 = makeControl<TextBox>(this, QStringLiteral("Text2"));
-  Text2->setBlankWhenEmptied(false);
+  transactionBox = makeControl<TextBox>(this, QStringLiteral("tTrans"));
+  transactionBox->setEnabled(false);
+  dateBox = makeControl<TextBox>(this, QStringLiteral("tDate"));
+  nameBox = makeControl<TextBox>(this, QStringLiteral("Text2"));
+  nameBox->setBlankWhenEmptied(false);
   top->addWidget(makeControl<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Transaction")),
                  0, 0);
-  top->addWidget(tTrans, 1, 0);
+  top->addWidget(transactionBox, 1, 0);
   top->addWidget(makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Date")), 0, 1);
-  top->addWidget(tDate, 1, 1);
+  top->addWidget(dateBox, 1, 1);
   top->addWidget(makeControl<QLabel>(this, QStringLiteral("Label3"),
                                      QStringLiteral("Name (Or Identity of Transaction)")),
                  0, 2);
-  top->addWidget(Text2, 1, 2);
+  top->addWidget(nameBox, 1, 2);
 
-  Grid1 = makeControl<FlexGrid>(this, QStringLiteral("Grid1"));
-  Grid1->setRows(14);
-  Grid1->setCols(9);
-  Grid1->setFixedRows(1);
-  Grid1->setFixedCols(0);
-  Grid1->setFixedWidth(qv::forms::fromTwips(GridWidthTwips));
+  linesGrid = makeControl<FlexGrid>(this, QStringLiteral("Grid1"));
+  linesGrid->setRows(14);
+  linesGrid->setCols(9);
+  linesGrid->setFixedRows(1);
+  linesGrid->setFixedCols(0);
+  linesGrid->setFixedWidth(qv::forms::fromTwips(GridWidthTwips));
   // Rows tall enough for the grid's 12-point text.
   constexpr int RowTwips = 330;
-  for (int r = 0; r < 14; ++r) Grid1->setRowHeight(r, RowTwips);
-  Grid1->setFixedHeight(qv::forms::fromTwips(14 * RowTwips + 120));
-  layout->addWidget(Grid1);
+  for (int r = 0; r < 14; ++r) linesGrid->setRowHeight(r, RowTwips);
+  linesGrid->setFixedHeight(qv::forms::fromTwips(14 * RowTwips + 120));
+  layout->addWidget(linesGrid);
 
   auto* totals = new QHBoxLayout;
   layout->addLayout(totals);
   layout->addStretch();
-  Text6 = makeControl<TextBox>(this, QStringLiteral("Text6"));
-  Text7 = makeControl<TextBox>(this, QStringLiteral("Text7"));
-  for (TextBox* t : {Text6, Text7}) {
+  debitTotalBox = makeControl<TextBox>(this, QStringLiteral("Text6"));
+  creditTotalBox = makeControl<TextBox>(this, QStringLiteral("Text7"));
+  for (TextBox* t : {debitTotalBox, creditTotalBox}) {
     t->setEnabled(false);
     t->setText(QStringLiteral("0.00"));
     QFont f = t->font();
@@ -126,25 +126,25 @@ void DBandCR::buildControls() {
   }
   totals->addStretch();
   totals->addWidget(makeControl<QLabel>(this, QStringLiteral("Label4"), QStringLiteral("Debits")));
-  totals->addWidget(Text6);
+  totals->addWidget(debitTotalBox);
   totals->addWidget(makeControl<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("Credits")));
-  totals->addWidget(Text7);
+  totals->addWidget(creditTotalBox);
 
   auto* browse = new QHBoxLayout;
   layout->addLayout(browse);
   browse->addWidget(
       makeControl<QLabel>(this, QStringLiteral("Label6"),
                           QStringLiteral("Select Transaction To View, Edit, or Delete   ----->")));
-  Data1 = new qv::forms::DataControl(this);
-  Data1->setObjectName(QStringLiteral("Data1"));
-  Data1->setReadOnly(true);
-  DBGrid1 = makeControl<qv::forms::DbGrid>(this, QStringLiteral("DBGrid1"));
-  DBGrid1->setDataSource(Data1);
-  DBGrid1->setColumns(
+  journalData = new qv::forms::DataControl(this);
+  journalData->setObjectName(QStringLiteral("Data1"));
+  journalData->setReadOnly(true);
+  journalGrid = makeControl<qv::forms::DbGrid>(this, QStringLiteral("DBGrid1"));
+  journalGrid->setDataSource(journalData);
+  journalGrid->setColumns(
       {{QStringLiteral("Transaction"), QStringLiteral("Transaction"), 1200, {}},
        {QStringLiteral("Date"), QStringLiteral("Date"), 1400, QStringLiteral("mm/dd/yyyy")},
        {QStringLiteral("Name"), QStringLiteral("Name"), 3600, {}}});
-  browse->addWidget(DBGrid1, 1);
+  browse->addWidget(journalGrid, 1);
 
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
@@ -163,33 +163,36 @@ void DBandCR::buildControls() {
       }
     });
   };
-  button(cAdd, "cAdd", "&Add", &DBandCR::cAdd_Click, "A new entry could not be started");
-  button(cEdit, "cEdit", "&Edit", &DBandCR::cEdit_Click, "The entry could not be opened");
-  button(cUpdate, "cUpdate", "&Update", &DBandCR::cUpdate_Click, "The entry could not be saved");
-  button(cCancel, "cCancel", "&Cancel", &DBandCR::cCancel_Click,
+  button(addButton, "cAdd", "&Add", &DBandCR::cAdd_Click, "A new entry could not be started");
+  button(editButton, "cEdit", "&Edit", &DBandCR::cEdit_Click, "The entry could not be opened");
+  button(updateButton, "cUpdate", "&Update", &DBandCR::cUpdate_Click,
+         "The entry could not be saved");
+  button(cancelButton, "cCancel", "&Cancel", &DBandCR::cCancel_Click,
          "The journal could not be read again");
-  button(cDelete, "cDelete", "&Delete", &DBandCR::cDelete_Click, "The entry could not be deleted");
-  button(cSearch, "cSearch", "&Search", &DBandCR::cSearch_Click, "The entry could not be found");
-  button(cCalculator, "cCalculator", "Ca&lculator", &DBandCR::cCalculator_Click,
+  button(deleteButton, "cDelete", "&Delete", &DBandCR::cDelete_Click,
+         "The entry could not be deleted");
+  button(searchButton, "cSearch", "&Search", &DBandCR::cSearch_Click,
+         "The entry could not be found");
+  button(calculatorButton, "cCalculator", "Ca&lculator", &DBandCR::cCalculator_Click,
          "The calculator could not be started");
-  button(cExit, "cExit", "E&xit", &DBandCR::cExit_Click, "The journal could not be left");
+  button(exitButton, "cExit", "E&xit", &DBandCR::cExit_Click, "The journal could not be left");
 
   // Pop-ups over the grid: not in the layout, laid over the clicked column.
-  List1 = makeControl<ListBox>(this, QStringLiteral("List1"));
-  List2 = makeControl<ListBox>(this, QStringLiteral("List2"));
-  List3 = makeControl<ListBox>(this, QStringLiteral("List3"));
-  List4 = makeControl<ListBox>(this, QStringLiteral("List4"));
-  for (ListBox* l : {List1, List2, List3, List4}) {
+  entityList = makeControl<ListBox>(this, QStringLiteral("List1"));
+  accountList = makeControl<ListBox>(this, QStringLiteral("List2"));
+  enterpriseList = makeControl<ListBox>(this, QStringLiteral("List3"));
+  groupList = makeControl<ListBox>(this, QStringLiteral("List4"));
+  for (ListBox* l : {entityList, accountList, enterpriseList, groupList}) {
     l->hide();
     l->setFixedHeight(qv::forms::fromTwips(1530));
     connect(l, &ListBox::lostFocus, l, [l] { l->hide(); });
   }
   // A click chooses; from the keyboard typing searches the list and the arrows move in it
   // without choosing, Enter chooses and Escape closes the list.
-  const std::pair<ListBox*, void (DBandCR::*)()> picks[] = {{List1, &DBandCR::List1_Click},
-                                                            {List2, &DBandCR::List2_Click},
-                                                            {List3, &DBandCR::List3_Click},
-                                                            {List4, &DBandCR::List4_Click}};
+  const std::pair<ListBox*, void (DBandCR::*)()> picks[] = {{entityList, &DBandCR::List1_Click},
+                                                            {accountList, &DBandCR::List2_Click},
+                                                            {enterpriseList, &DBandCR::List3_Click},
+                                                            {groupList, &DBandCR::List4_Click}};
   for (const auto& [list, choose] : picks) {
     connect(list, &ListBox::Click, this, [this, choose] {
       if (pickListMoving_) return;
@@ -204,14 +207,14 @@ void DBandCR::buildControls() {
           },
           [this, list] {
             list->hide();
-            Grid1->setFocus();
+            linesGrid->setFocus();
           });
     });
   }
-  Text3 = makeControl<TextBox>(this, QStringLiteral("Text3"));
-  Text4 = makeControl<TextBox>(this, QStringLiteral("Text4"));
-  Text5 = makeControl<TextBox>(this, QStringLiteral("Text5"));
-  for (TextBox* t : {Text3, Text4, Text5}) {
+  unitsEditor = makeControl<TextBox>(this, QStringLiteral("Text3"));
+  weightEditor = makeControl<TextBox>(this, QStringLiteral("Text4"));
+  amountEditor = makeControl<TextBox>(this, QStringLiteral("Text5"));
+  for (TextBox* t : {unitsEditor, weightEditor, amountEditor}) {
     t->hide();
     t->setMovesOnEnter(false);
     t->setBlankWhenEmptied(false);
@@ -220,28 +223,28 @@ void DBandCR::buildControls() {
     connect(t, &TextBox::lostFocus, t, [t] { t->hide(); });
   }
 
-  connect(Grid1, &FlexGrid::Click, this,
+  connect(linesGrid, &FlexGrid::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { Grid1_Click(); }); });
-  connect(DBGrid1, &qv::forms::DbGrid::RowColChange, this, [this] {
+  connect(journalGrid, &qv::forms::DbGrid::RowColChange, this, [this] {
     if (!loading_ && !entryMode_ && !loadingEntry_)
       qv::shell::runWithStandardReport([this] { JournalEntryLoader(); });
   });
 
   // The date: six digits become month/day/year at once; a bad date keeps the focus.
   qv::forms::SixDigitDateEntry::attach(
-      tDate, {.keepInvalidText = true, .focusBackOnInvalid = true, .checkOnChange = true});
-  tDate->setMovesOnEnter(false);
-  Text2->setMovesOnEnter(false);
+      dateBox, {.keepInvalidText = true, .focusBackOnInvalid = true, .checkOnChange = true});
+  dateBox->setMovesOnEnter(false);
+  nameBox->setMovesOnEnter(false);
   auto openFirstEntity = [this] {
-    Grid1->setCell(1, 0);
+    linesGrid->setCell(1, 0);
     Grid1_Click();
-    List1->setFocus();
+    entityList->setFocus();
   };
-  qv::forms::watchEvents(tDate, [this, openFirstEntity](QEvent* e) {
+  qv::forms::watchEvents(dateBox, [this, openFirstEntity](QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
-      Text2->setFocus();
+      nameBox->setFocus();
       return true;
     }
     if (key == Qt::Key_Up) {
@@ -250,7 +253,7 @@ void DBandCR::buildControls() {
     }
     return false;
   });
-  qv::forms::watchEvents(Text2, [this, openFirstEntity](QEvent* e) {
+  qv::forms::watchEvents(nameBox, [this, openFirstEntity](QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -258,7 +261,7 @@ void DBandCR::buildControls() {
       return true;
     }
     if (key == Qt::Key_Up) {
-      tDate->setFocus();
+      dateBox->setFocus();
       return true;
     }
     return false;
@@ -266,30 +269,30 @@ void DBandCR::buildControls() {
 }
 
 void DBandCR::load() {
-  QFont f = Grid1->font();
+  QFont f = linesGrid->font();
   f.setPointSize(12);
-  Grid1->setFont(f);
+  linesGrid->setFont(f);
   loading_ = true;
   company_ = banking::ReadCurrentCompany();
   setWindowTitle(QStringLiteral("Debits and Credits For - ") + company_);
   books_ = banking::OpenCompanyBooks(company_);
   const qv::basic::Date start = JournalStartingDate(*books_);
-  Data1->setDatabaseName(banking::CompanyBooksPath(company_));
-  Data1->setRecordSource(QStringLiteral(
+  journalData->setDatabaseName(banking::CompanyBooksPath(company_));
+  journalData->setRecordSource(QStringLiteral(
       "Select Transaction, [Date], Name from Details where [Type] = 'DBorCR' Order By "
       "Transaction Desc"));
-  Data1->Refresh();
-  tDate->setText(banking::formatDate(start, "mm, dd, yyyy"));
+  journalData->Refresh();
+  dateBox->setText(banking::formatDate(start, "mm, dd, yyyy"));
 
   for (int c = 0; c < 9; ++c) {
-    Grid1->setTextMatrix(0, c, QString::fromLatin1(Headings[c]));
-    Grid1->setColWidth(c, static_cast<int>(ColumnShare[c] * GridWidthTwips));
+    linesGrid->setTextMatrix(0, c, QString::fromLatin1(Headings[c]));
+    linesGrid->setColWidth(c, static_cast<int>(ColumnShare[c] * GridWidthTwips));
   }
-  for (int c = 4; c <= 6; ++c) Grid1->setColAlignment(c, FlexGrid::Alignment::Right);
+  for (int c = 4; c <= 6; ++c) linesGrid->setColAlignment(c, FlexGrid::Alignment::Right);
   const QStringList entities = JournalEntityList(*books_);
-  List1->Clear();
-  for (const QString& e : entities) List1->AddItem(e);
-  Grid1->setEnabled(false);
+  entityList->Clear();
+  for (const QString& e : entities) entityList->AddItem(e);
+  linesGrid->setEnabled(false);
   setEntryMode(false, nullptr);
   EmptyJournalCheck();
   loading_ = false;
@@ -318,7 +321,7 @@ std::vector<JournalRow> DBandCR::gridRows() const {
   std::vector<JournalRow> rows;
   for (int r = 1; r <= JournalLineCount; ++r) {
     JournalRow row;
-    for (int c = 0; c < 9; ++c) row[static_cast<std::size_t>(c)] = Grid1->TextMatrix(r, c);
+    for (int c = 0; c < 9; ++c) row[static_cast<std::size_t>(c)] = linesGrid->TextMatrix(r, c);
     rows.push_back(row);
   }
   return rows;
@@ -326,56 +329,56 @@ std::vector<JournalRow> DBandCR::gridRows() const {
 
 void DBandCR::ClearJournalGrid() {
   for (int r = 1; r <= JournalLineCount; ++r)
-    for (int c = 0; c < 9; ++c) Grid1->setTextMatrix(r, c, Blank);
-  Grid1->setCell(1, 0);
-  Text6->setText(QStringLiteral("0.00"));
-  Text7->setText(QStringLiteral("0.00"));
+    for (int c = 0; c < 9; ++c) linesGrid->setTextMatrix(r, c, Blank);
+  linesGrid->setCell(1, 0);
+  debitTotalBox->setText(QStringLiteral("0.00"));
+  creditTotalBox->setText(QStringLiteral("0.00"));
 }
 
 void DBandCR::JournalTotals() {
   const JournalTotalsResult t = qv::ledger::JournalTotals(gridRows());
-  Text6->setText(formatMoney(t.Debits));
-  Text7->setText(formatMoney(t.Credits));
+  debitTotalBox->setText(formatMoney(t.Debits));
+  creditTotalBox->setText(formatMoney(t.Credits));
   const QString css = t.Balanced ? QStringLiteral("background-color: rgb(255,255,255);")
                                  : QStringLiteral("background-color: rgb(255,192,192);");
-  Text6->setStyleSheet(css);
-  Text7->setStyleSheet(css);
-  Text6->setProperty("balanced", t.Balanced);
-  Text7->setProperty("balanced", t.Balanced);
-  qv::forms::repaintNow(Text6);
-  qv::forms::repaintNow(Text7);
+  debitTotalBox->setStyleSheet(css);
+  creditTotalBox->setStyleSheet(css);
+  debitTotalBox->setProperty("balanced", t.Balanced);
+  creditTotalBox->setProperty("balanced", t.Balanced);
+  qv::forms::repaintNow(debitTotalBox);
+  qv::forms::repaintNow(creditTotalBox);
 }
 
 void DBandCR::EmptyJournalCheck() {
-  if (!Data1->Recordset().EOF() || !Data1->Recordset().BOF()) return;
-  cEdit->setEnabled(false);
-  cDelete->setEnabled(false);
-  cSearch->setEnabled(false);
-  tTrans->setText(QStringLiteral("0"));
+  if (!journalData->Recordset().EOF() || !journalData->Recordset().BOF()) return;
+  editButton->setEnabled(false);
+  deleteButton->setEnabled(false);
+  searchButton->setEnabled(false);
+  transactionBox->setText(QStringLiteral("0"));
 }
 
 void DBandCR::DistributionLineCheck() {
-  const int col = Grid1->Col();
-  const int r = Grid1->Row();
+  const int col = linesGrid->Col();
+  const int r = linesGrid->Row();
   JournalRow row;
-  for (int c = 0; c < 9; ++c) row[static_cast<std::size_t>(c)] = Grid1->TextMatrix(r, c);
+  for (int c = 0; c < 9; ++c) row[static_cast<std::size_t>(c)] = linesGrid->TextMatrix(r, c);
   JournalLineCheck(*books_, row);
-  for (int c = 1; c <= 3; ++c) Grid1->setTextMatrix(r, c, row[static_cast<std::size_t>(c)]);
-  Grid1->setCol(col);
+  for (int c = 1; c <= 3; ++c) linesGrid->setTextMatrix(r, c, row[static_cast<std::size_t>(c)]);
+  linesGrid->setCol(col);
 }
 
 void DBandCR::setEntryMode(bool entry, QPushButton* pressed) {
   entryMode_ = entry;
-  Grid1->setEnabled(entry);
-  DBGrid1->setVisible(!entry);
-  cAdd->setEnabled(!entry);
-  cEdit->setEnabled(!entry);
-  cUpdate->setEnabled(entry);
-  cCancel->setEnabled(entry);
-  cDelete->setEnabled(!entry);
-  cSearch->setEnabled(!entry);
-  cExit->setEnabled(!entry);
-  for (QPushButton* b : {cAdd, cEdit}) {
+  linesGrid->setEnabled(entry);
+  journalGrid->setVisible(!entry);
+  addButton->setEnabled(!entry);
+  editButton->setEnabled(!entry);
+  updateButton->setEnabled(entry);
+  cancelButton->setEnabled(entry);
+  deleteButton->setEnabled(!entry);
+  searchButton->setEnabled(!entry);
+  exitButton->setEnabled(!entry);
+  for (QPushButton* b : {addButton, editButton}) {
     QFont f = b->font();
     const bool big = entry && b == pressed;
     f.setBold(big);
@@ -385,12 +388,12 @@ void DBandCR::setEntryMode(bool entry, QPushButton* pressed) {
 }
 
 void DBandCR::hidePickLists() {
-  for (ListBox* l : {List1, List2, List3, List4}) l->hide();
-  for (TextBox* t : {Text3, Text4, Text5}) t->hide();
+  for (ListBox* l : {entityList, accountList, enterpriseList, groupList}) l->hide();
+  for (TextBox* t : {unitsEditor, weightEditor, amountEditor}) t->hide();
 }
 
 void DBandCR::placeOverColumn(QWidget* popup, int col) {
-  const QRect cell = Grid1->cellRect(this);
+  const QRect cell = linesGrid->cellRect(this);
   const bool isList = qobject_cast<ListBox*>(popup) != nullptr;
   int width = cell.width();
   if (isList)
@@ -401,11 +404,11 @@ void DBandCR::placeOverColumn(QWidget* popup, int col) {
 }
 
 void DBandCR::showList(ListBox* list, const QStringList& items, bool takeFocus) {
-  if (list != List1) {
+  if (list != entityList) {
     list->Clear();
     for (const QString& item : items) list->AddItem(item);
   }
-  const QString cell = Grid1->Text();
+  const QString cell = linesGrid->Text();
   {
     // Marking the cell's own entry is no choice.
     const QSignalBlocker block(list);
@@ -416,48 +419,48 @@ void DBandCR::showList(ListBox* list, const QStringList& items, bool takeFocus) 
         break;
       }
   }
-  placeOverColumn(list, Grid1->Col());
+  placeOverColumn(list, linesGrid->Col());
   list->show();
   if (takeFocus) list->setFocus();
 }
 
 void DBandCR::Grid1_Click() {
   if (loading_) return;
-  const int r = Grid1->Row();
-  const int c = Grid1->Col();
+  const int r = linesGrid->Row();
+  const int c = linesGrid->Col();
   if (r < 1) return;
-  const QString entity = Grid1->TextMatrix(r, 0);
-  const QString account = Grid1->TextMatrix(r, 1);
+  const QString entity = linesGrid->TextMatrix(r, 0);
+  const QString account = linesGrid->TextMatrix(r, 1);
   switch (c) {
     case 0:
-      showList(List1, {}, false);
+      showList(entityList, {}, false);
       break;
     case 1:
-      showList(List2, JournalAccountList(*books_, entity), true);
+      showList(accountList, JournalAccountList(*books_, entity), true);
       break;
     case 2:
-      showList(List3, JournalEnterpriseList(*books_, entity), true);
+      showList(enterpriseList, JournalEnterpriseList(*books_, entity), true);
       break;
     case 3:
-      showList(List4, JournalGroupList(*books_, entity, account), true);
+      showList(groupList, JournalGroupList(*books_, entity, account), true);
       break;
     case 4:
     case 5:
     case 6:
-      openEditor(c == 4 ? Text3 : c == 5 ? Text4 : Text5);
+      openEditor(c == 4 ? unitsEditor : c == 5 ? weightEditor : amountEditor);
       break;
     case 7:
     case 8: {
       const int other = c == 7 ? 8 : 7;
-      if (Grid1->Text().isEmpty()) Grid1->setText(Blank);
-      if (Grid1->Text() == Blank) {
-        Grid1->setText(Mark);
-        Grid1->setTextMatrix(r, other, Blank);
+      if (linesGrid->Text().isEmpty()) linesGrid->setText(Blank);
+      if (linesGrid->Text() == Blank) {
+        linesGrid->setText(Mark);
+        linesGrid->setTextMatrix(r, other, Blank);
       } else {
-        Grid1->setText(Blank);
-        Grid1->setTextMatrix(r, other, Mark);
+        linesGrid->setText(Blank);
+        linesGrid->setTextMatrix(r, other, Mark);
       }
-      Grid1->setCol(c);
+      linesGrid->setCol(c);
       JournalTotals();
       break;
     }
@@ -467,13 +470,13 @@ void DBandCR::Grid1_Click() {
 }
 
 void DBandCR::openEditor(TextBox* editor) {
-  const std::string cell = Grid1->Text().toStdString();
-  if (!qv::basic::IsNumeric(cell)) Grid1->setText(QStringLiteral("0"));
-  editRow_ = Grid1->Row();
-  editCol_ = Grid1->Col();
+  const std::string cell = linesGrid->Text().toStdString();
+  if (!qv::basic::IsNumeric(cell)) linesGrid->setText(QStringLiteral("0"));
+  editRow_ = linesGrid->Row();
+  editCol_ = linesGrid->Col();
   {
     const QSignalBlocker block(editor);
-    editor->setText(formatMoney(qv::basic::Val(Grid1->Text().toStdString())));
+    editor->setText(formatMoney(qv::basic::Val(linesGrid->Text().toStdString())));
   }
   placeOverColumn(editor, editCol_);
   editor->show();
@@ -485,69 +488,69 @@ void DBandCR::editorChanged(TextBox* editor) {
   const std::string typed = editor->text().toStdString();
   const QString shown =
       qv::basic::IsNumeric(typed) ? formatMoney(qv::basic::Val(typed)) : QStringLiteral("0.00");
-  Grid1->setTextMatrix(editRow_, editCol_, shown);
-  if (editor == Text5) JournalTotals();
+  linesGrid->setTextMatrix(editRow_, editCol_, shown);
+  if (editor == amountEditor) JournalTotals();
 }
 
 void DBandCR::List1_Click() {
-  const int i = List1->ListIndex();
+  const int i = entityList->ListIndex();
   if (i < 0) return;
-  Grid1->setText(i == 0 ? Blank : List1->List(i));
-  List1->hide();
+  linesGrid->setText(i == 0 ? Blank : entityList->List(i));
+  entityList->hide();
   DistributionLineCheck();
 }
 
 void DBandCR::List2_Click() {
-  const int i = List2->ListIndex();
+  const int i = accountList->ListIndex();
   if (i < 0) return;
-  const QString item = List2->List(i);
+  const QString item = accountList->List(i);
   if (item.startsWith(QLatin1Char('*'))) return;  // a heading row
-  const int r = Grid1->Row();
+  const int r = linesGrid->Row();
   if (i == 0) {
-    for (int c = 0; c < 9; ++c) Grid1->setTextMatrix(r, c, Blank);
-    Grid1->setCol(1);
-    List2->hide();
-    List4->Clear();
-    List4->AddItem(Blank);
+    for (int c = 0; c < 9; ++c) linesGrid->setTextMatrix(r, c, Blank);
+    linesGrid->setCol(1);
+    accountList->hide();
+    groupList->Clear();
+    groupList->AddItem(Blank);
     JournalTotals();
     return;
   }
-  Grid1->setText(item);
-  List2->hide();
-  Grid1->setCol(1);
+  linesGrid->setText(item);
+  accountList->hide();
+  linesGrid->setCol(1);
   DistributionLineCheck();
 }
 
 void DBandCR::List3_Click() {
-  const int i = List3->ListIndex();
+  const int i = enterpriseList->ListIndex();
   if (i < 0) return;
-  Grid1->setText(i == 0 ? Blank : List3->List(i));
-  List3->hide();
+  linesGrid->setText(i == 0 ? Blank : enterpriseList->List(i));
+  enterpriseList->hide();
   DistributionLineCheck();
 }
 
 void DBandCR::List4_Click() {
-  const int i = List4->ListIndex();
+  const int i = groupList->ListIndex();
   if (i < 0) return;
-  const QString item = List4->List(i);
+  const QString item = groupList->List(i);
   if (item != QLatin1String(" ADD NEW GROUP")) {
-    Grid1->setText(item);
-    List4->hide();
+    linesGrid->setText(item);
+    groupList->hide();
     DistributionLineCheck();
     return;
   }
-  const int r = Grid1->Row();
-  const QString entity = Grid1->TextMatrix(r, 0);
-  const QString account = Grid1->TextMatrix(r, 1);
-  Grid1->setCol(3);
-  List4->hide();
+  const int r = linesGrid->Row();
+  const QString entity = linesGrid->TextMatrix(r, 0);
+  const QString account = linesGrid->TextMatrix(r, 1);
+  linesGrid->setCol(3);
+  groupList->hide();
   if (blankOrEmpty(entity) || blankOrEmpty(account)) {
-    Grid1->setTextMatrix(r, 3, Blank);
+    linesGrid->setTextMatrix(r, 3, Blank);
     return;
   }
   QString group = qv::shell::CleanEntryText(
       qv::forms::inputBox(NewJournalGroupPrompt(entity, account), NewJournalGroupTitle));
-  Grid1->setTextMatrix(r, 3, group.isEmpty() ? Blank : group);
+  linesGrid->setTextMatrix(r, 3, group.isEmpty() ? Blank : group);
   if (group == Blank || group.isEmpty()) return;
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
   try {
@@ -561,46 +564,46 @@ void DBandCR::List4_Click() {
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
     qv::forms::msgBox(QStringLiteral("The group could not be saved (Error ") +
                       QString::number(e.number()) + QStringLiteral("). Nothing was changed."));
-    Grid1->setTextMatrix(r, 3, Blank);
+    linesGrid->setTextMatrix(r, 3, Blank);
     return;
   }
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-  Grid1->setTextMatrix(r, 3, group);
+  linesGrid->setTextMatrix(r, 3, group);
 }
 
 void DBandCR::cAdd_Click() {
   // The number first: when the books cannot give one, the screen stays as it was.
   const long number = NextJournalNumber(*books_);
-  setEntryMode(true, cAdd);
+  setEntryMode(true, addButton);
   ClearJournalGrid();
   JournalTotals();
-  Text2->setText(Blank);
+  nameBox->setText(Blank);
   qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(number);
-  tTrans->setText(QString::number(number));
+  transactionBox->setText(QString::number(number));
   isNewEntry_ = true;
-  tDate->setFocus();
+  dateBox->setFocus();
 }
 
 void DBandCR::cEdit_Click() {
   // The entry to change is the one on the browse list's current row.
-  if (qv::basic::Val(tTrans->text().toStdString()) <= 0) JournalEntryLoader();
-  if (qv::basic::Val(tTrans->text().toStdString()) <= 0) return;
-  setEntryMode(true, cEdit);
+  if (qv::basic::Val(transactionBox->text().toStdString()) <= 0) JournalEntryLoader();
+  if (qv::basic::Val(transactionBox->text().toStdString()) <= 0) return;
+  setEntryMode(true, editButton);
   isNewEntry_ = false;
 }
 
 void DBandCR::cUpdate_Click() {
   hidePickLists();
-  const auto date = banking::typedDate(tDate->text());
+  const auto date = banking::typedDate(dateBox->text());
   if (!date) {
     qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
-    tDate->setFocus();
+    dateBox->setFocus();
     return;
   }
   JournalEntry entry;
-  entry.Transaction = static_cast<long>(qv::basic::Val(tTrans->text().toStdString()));
+  entry.Transaction = static_cast<long>(qv::basic::Val(transactionBox->text().toStdString()));
   entry.Date = *date;
-  entry.Name = Text2->text();
+  entry.Name = nameBox->text();
   entry.Rows = gridRows();
   JournalSaveResult saved;
   try {
@@ -624,13 +627,13 @@ void DBandCR::cUpdate_Click() {
 
 void DBandCR::refreshBrowse() {
   loadingEntry_ = true;
-  Data1->Refresh();
+  journalData->Refresh();
   loadingEntry_ = false;
   EmptyJournalCheck();
 }
 
 long DBandCR::browsedNumber() const {
-  auto& rs = Data1->Recordset();
+  auto& rs = journalData->Recordset();
   if (rs.EOF() || rs.BOF()) return 0;
   return static_cast<long>(rs.field("Transaction").toInt());
 }
@@ -644,7 +647,7 @@ void DBandCR::cCancel_Click() {
 }
 
 void DBandCR::cDelete_Click() {
-  const long number = static_cast<long>(qv::basic::Val(tTrans->text().toStdString()));
+  const long number = static_cast<long>(qv::basic::Val(transactionBox->text().toStdString()));
   if (number <= 0) return;
   if (qv::forms::msgBox(QStringLiteral("Do you want to delete this transaction ?"),
                         qv::forms::Buttons::YesNo, qv::forms::Icon::Critical,
@@ -653,7 +656,7 @@ void DBandCR::cDelete_Click() {
     return;
   DeleteJournalEntry(*books_, number);
   refreshBrowse();
-  if (!Data1->Recordset().EOF()) JournalEntryLoader();
+  if (!journalData->Recordset().EOF()) JournalEntryLoader();
 }
 
 void DBandCR::cSearch_Click() {
@@ -663,7 +666,7 @@ void DBandCR::cSearch_Click() {
   if (answer.isEmpty() || answer == Blank) return;
   const long number = static_cast<long>(qv::basic::Val(answer.toStdString()));
   if (number == 0) return;
-  if (!Data1->FindFirst("Transaction = ?", {qv::db::Value(number)})) {
+  if (!journalData->FindFirst("Transaction = ?", {qv::db::Value(number)})) {
     qv::forms::msgBox(QStringLiteral(
         "No Match Found.  Either the transaction does not exist, or it is of a different type."));
     return;
@@ -675,17 +678,17 @@ void DBandCR::JournalEntryLoader() {
   ClearJournalGrid();
   const long number = browsedNumber();
   if (number == 0) {
-    Text2->setText(Blank);
+    nameBox->setText(Blank);
     return;
   }
   const auto entry = LoadJournalEntry(*books_, number);
   if (!entry) return;
-  tTrans->setText(QString::number(entry->Transaction));
-  tDate->setText(banking::formatDate(entry->Date, "mm, dd, yyyy"));
-  Text2->setText(entry->Name);
+  transactionBox->setText(QString::number(entry->Transaction));
+  dateBox->setText(banking::formatDate(entry->Date, "mm, dd, yyyy"));
+  nameBox->setText(entry->Name);
   for (int r = 1; r <= JournalLineCount; ++r)
     for (int c = 0; c < 9; ++c)
-      Grid1->setTextMatrix(
+      linesGrid->setTextMatrix(
           r, c, entry->Rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)]);
   JournalTotals();
 }

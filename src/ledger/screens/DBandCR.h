@@ -32,14 +32,16 @@ class DBandCR : public qv::forms::Form {
   DBandCR();
   ~DBandCR() override;
 
-  qv::forms::TextBox *tTrans, *tDate, *Text2;
-  qv::forms::FlexGrid* Grid1;
-  qv::forms::ListBox *List1, *List2, *List3, *List4;
-  qv::forms::TextBox *Text3, *Text4, *Text5;  // units, weight and amount editors
-  qv::forms::TextBox *Text6, *Text7;          // debit and credit totals
-  qv::forms::DataControl* Data1;
-  qv::forms::DbGrid* DBGrid1;
-  QPushButton *cAdd, *cEdit, *cUpdate, *cCancel, *cDelete, *cSearch, *cExit, *cCalculator;
+  qv::forms::TextBox *transactionBox, *dateBox, *nameBox;
+  qv::forms::FlexGrid* linesGrid;
+  qv::forms::ListBox *entityList, *accountList, *enterpriseList, *groupList;
+  qv::forms::TextBox *unitsEditor, *weightEditor,
+      *amountEditor;                                   // units, weight and amount editors
+  qv::forms::TextBox *debitTotalBox, *creditTotalBox;  // debit and credit totals
+  qv::forms::DataControl* journalData;
+  qv::forms::DbGrid* journalGrid;
+  QPushButton *addButton, *editButton, *updateButton, *cancelButton, *deleteButton, *searchButton,
+      *exitButton, *calculatorButton;
 
   void cAdd_Click();
   void cEdit_Click();

@@ -27,29 +27,20 @@ using qv::forms::Screens;
 void returnFromSetups(const TranSetups::ReturnValues& values) {
   auto* screen = Screens::find<Transactions>();
   if (!screen) return;
-  auto& st = qv::shell::state();
-  if (values.fromGroups) {
-    if (screen->Grid1->Col() == 3 && screen->Grid1->Row() > 0)
-      screen->Grid1->setTextMatrix(screen->Grid1->Row(), 3, values.groupName);
-    if (screen->ComboGroup->currentText() == QLatin1String("ADD NEW GROUP"))
-      screen->ComboGroup->setEditText(values.groupName);
-  } else if (values.setVendor) {
-    // While editing the key box is emptied first, so that the same vendor applies again.
-    if (st.TransactionEditMode) screen->Text13->clear();
-    screen->RComboVendor->setEditText(values.vendor);
-    screen->Text13->setText(values.vendor);
-  }
-  screen->SSTab1->setTab(st.TransactionsReturnTab);
+  if (values.fromGroups)
+    screen->ApplyReturnedGroup(values.groupName);
+  else if (values.setVendor)
+    screen->ApplyReturnedVendor(values.vendor);
+  screen->showReturnTab();
   screen->showForm();
 }
 
 // " ADD NEW VENDOR" on the transaction header: the vendors screen in vendor add mode.
 void openNewVendor() {
   auto& setups = Screens::get<TranSetups>();
-  setups.SSTab2->setTab(0);
+  setups.showTab(SetupTab::Vendors);
   setups.showForm();
-  setups.cvAdd->click();
-  setups.TextvName->setFocus();
+  setups.StartVendorAdd();
 }
 
 }  // namespace
@@ -69,8 +60,7 @@ void registerLedgerScreens() {
   Transactions::newVendorOpener() = openNewVendor;
   Transactions::vendorKeysLoaded() = [](const QStringList& keys) {
     if (auto* setups = Screens::find<TranSetups>()) {
-      setups->ComboVendor->Clear();
-      for (const QString& key : keys) setups->ComboVendor->AddItem(key);
+      setups->ListVendorKeys(keys);
     }
   };
   TranSetups::setVendorPickersHandler([](const QStringList& keys) {
@@ -86,9 +76,7 @@ void registerLedgerScreens() {
   Transactions::capitalPurchasesOpener() = [] {
     auto& capital = Screens::get<CapitalPurchases>();
     if (!capital.showForm()) return;
-    capital.cAdd[0]->click();
-    capital.cCancel[0]->click();
-    capital.SSTab1->setTab(7);
+    capital.OpenOnReviewList();
   };
   registerBankingScreens();
 }

@@ -12,38 +12,38 @@
 namespace qv::ledger {
 
 void HideAccountSelectors(Transactions& s) {
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{s.Label1, s.Label3, s.Label19, s.Label20, s.ComboEntity,
-                                       s.ComboAccount, s.ComboEnterprise, s.ComboGroup})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           s.entityLabel, s.accountLabel, s.enterpriseLabel, s.groupLabel, s.entityCombo,
+           s.accountCombo, s.enterpriseCombo, s.groupCombo})
     w->setVisible(false);
 }
 
 void ShowAccountSelectors(Transactions& s) {
-  s.Label1->setVisible(true);
-  s.Label3->setVisible(true);
-  s.Label19->setVisible(true);
-  s.Label20->setText(QStringLiteral("Group"));
-  s.Label20->setVisible(true);
-  for (QComboBox* box : {s.ComboEntity, s.ComboAccount, s.ComboEnterprise, s.ComboGroup})
+  s.entityLabel->setVisible(true);
+  s.accountLabel->setVisible(true);
+  s.enterpriseLabel->setVisible(true);
+  s.groupLabel->setText(QStringLiteral("Group"));
+  s.groupLabel->setVisible(true);
+  for (QComboBox* box : {s.entityCombo, s.accountCombo, s.enterpriseCombo, s.groupCombo})
     box->setVisible(true);
 }
 
 void ShowFundingAccountSelector(Transactions& s) {
-  const int tab = s.SSTab1->Tab();
-  const bool liability = tab == tabs::CreditOnAccount || tab == tabs::ChargeIt;
-  if (tab == tabs::Purchases) s.Label20->setText(QStringLiteral("Cash Account"));
-  if (liability) s.Label20->setText(QStringLiteral("Liability Account"));
-  s.ComboEntity->setVisible(false);
-  s.ComboEntity->setEnabled(false);
-  s.ComboAccount->setVisible(liability);
-  s.ComboAccount->setEnabled(false);
-  s.ComboEnterprise->setVisible(liability);
-  s.ComboEnterprise->setEnabled(false);
-  s.ComboGroup->setVisible(true);
-  s.Label3->setVisible(liability);
-  s.Label1->setVisible(false);
-  s.Label19->setVisible(false);
-  s.Label20->setVisible(true);
+  const Tab tab = s.currentTab();
+  const bool liability = tab == Tab::CreditOnAccount || tab == Tab::ChargeIt;
+  if (tab == Tab::Purchases) s.groupLabel->setText(QStringLiteral("Cash Account"));
+  if (liability) s.groupLabel->setText(QStringLiteral("Liability Account"));
+  s.entityCombo->setVisible(false);
+  s.entityCombo->setEnabled(false);
+  s.accountCombo->setVisible(liability);
+  s.accountCombo->setEnabled(false);
+  s.enterpriseCombo->setVisible(liability);
+  s.enterpriseCombo->setEnabled(false);
+  s.groupCombo->setVisible(true);
+  s.accountLabel->setVisible(liability);
+  s.entityLabel->setVisible(false);
+  s.enterpriseLabel->setVisible(false);
+  s.groupLabel->setVisible(true);
 }
 
 namespace {
@@ -51,10 +51,10 @@ namespace {
 // What the user enters a transaction with: outside Add and Edit none of it takes typing, since
 // nothing typed there would be kept.
 std::vector<QWidget*> entryControls(Transactions& s) {
-  return {s.Text1,         s.TextpAmount,   s.Text7,           s.TextpName,
-          s.TextpAddress1, s.TextpAddress2, s.TextpCSZ,        s.TextpMemo,
-          s.ComboEntity,   s.ComboAccount,  s.ComboEnterprise, s.ComboGroup,
-          s.tNote,         s.RComboVendor,  s.Grid1,           s.Check1};
+  return {s.dateBox,     s.amountBox,    s.referenceBox,     s.nameBox,
+          s.address1Box, s.address2Box,  s.cityStateZipBox,  s.memoBox,
+          s.entityCombo, s.accountCombo, s.enterpriseCombo,  s.groupCombo,
+          s.noteBox,     s.vendorCombo,  s.distributionGrid, s.reconciledCheck};
 }
 
 }  // namespace
@@ -65,17 +65,17 @@ void LockEntryControls(Transactions& s) {
 
 void UnlockEntryControls(Transactions& s) {
   for (QWidget* w : entryControls(s)) w->setEnabled(true);
-  switch (s.SSTab1->Tab()) {
-    case tabs::InventoryAdjustments:
-    case tabs::Depreciation:
-      s.RComboVendor->setEnabled(false);
+  switch (s.currentTab()) {
+    case Tab::InventoryAdjustments:
+    case Tab::Depreciation:
+      s.vendorCombo->setEnabled(false);
       [[fallthrough]];
-    case tabs::Barter:
-      s.TextpAmount->setText(QStringLiteral("0.00"));
-      s.TextpAmount->setEnabled(false);
+    case Tab::Barter:
+      s.amountBox->setText(QStringLiteral("0.00"));
+      s.amountBox->setEnabled(false);
       break;
-    case tabs::Purchases:
-    case tabs::ChargeIt:
+    case Tab::Purchases:
+    case Tab::ChargeIt:
       ShowFundingAccountSelector(s);
       break;
     default:

@@ -108,79 +108,81 @@ void Reconciliation::buildControls() {
   auto* panels = new QHBoxLayout;
   layout->addLayout(panels, 1);
 
-  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("New Statement"));
-  auto* f1 = new QGridLayout(Frame1);
-  Label1 = qv::forms::makeControlArray<QLabel>(
-      Frame1, QStringLiteral("Label1"),
+  statementFrame =
+      makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("New Statement"));
+  auto* f1 = new QGridLayout(statementFrame);
+  statementLabels = qv::forms::makeControlArray<QLabel>(
+      statementFrame, QStringLiteral("Label1"),
       {QStringLiteral("Account to Reconcile"), QStringLiteral("Plus xxx Deposits"),
        QStringLiteral("Statement Date"), QStringLiteral("Minus xxx Withdrawals"),
        QStringLiteral("Starting Balance"), QStringLiteral("Ending Balance")});
-  Combo1 = makeControl<ComboBox>(Frame1, QStringLiteral("Combo1"));
-  Combo1->setComboStyle(ComboBox::Style::DropDownList);
-  Text1 = makeControl<TextBox>(Frame1, QStringLiteral("Text1"));
-  Combo2 = makeControl<ComboBox>(Frame1, QStringLiteral("Combo2"));
-  Combo2->setComboStyle(ComboBox::Style::DropDownList);
-  Text2 = makeControl<TextBox>(Frame1, QStringLiteral("Text2"));
-  Text3 = makeControl<TextBox>(Frame1, QStringLiteral("Text3"));
-  Text4 = makeControl<TextBox>(Frame1, QStringLiteral("Text4"));
-  Text5 = makeControl<TextBox>(Frame1, QStringLiteral("Text5"));
-  for (TextBox* t : {Text2, Text3, Text4, Text5}) {
+  accountCombo = makeControl<ComboBox>(statementFrame, QStringLiteral("Combo1"));
+  accountCombo->setComboStyle(ComboBox::Style::DropDownList);
+  statementDateBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text1"));
+  statementCombo = makeControl<ComboBox>(statementFrame, QStringLiteral("Combo2"));
+  statementCombo->setComboStyle(ComboBox::Style::DropDownList);
+  startingBalanceBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text2"));
+  depositsBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text3"));
+  withdrawalsBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text4"));
+  endingBalanceBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text5"));
+  for (TextBox* t : {startingBalanceBox, depositsBox, withdrawalsBox, endingBalanceBox}) {
     t->setEnabled(false);
     t->setText(QStringLiteral("0.00"));
     t->setAlignment(Qt::AlignRight);
   }
-  f1->addWidget(Label1[0], 0, 0);
-  f1->addWidget(Combo1, 1, 0);
-  f1->addWidget(Label1[2], 2, 0);
-  f1->addWidget(Text1, 3, 0);
-  f1->addWidget(Combo2, 4, 0);
-  f1->addWidget(Label1[4], 5, 0);
-  f1->addWidget(Text2, 6, 0);
-  f1->addWidget(Label1[1], 7, 0);
-  f1->addWidget(Text3, 8, 0);
-  f1->addWidget(Label1[3], 9, 0);
-  f1->addWidget(Text4, 10, 0);
-  f1->addWidget(Label1[5], 11, 0);
-  f1->addWidget(Text5, 12, 0);
+  f1->addWidget(statementLabels[0], 0, 0);
+  f1->addWidget(accountCombo, 1, 0);
+  f1->addWidget(statementLabels[2], 2, 0);
+  f1->addWidget(statementDateBox, 3, 0);
+  f1->addWidget(statementCombo, 4, 0);
+  f1->addWidget(statementLabels[4], 5, 0);
+  f1->addWidget(startingBalanceBox, 6, 0);
+  f1->addWidget(statementLabels[1], 7, 0);
+  f1->addWidget(depositsBox, 8, 0);
+  f1->addWidget(statementLabels[3], 9, 0);
+  f1->addWidget(withdrawalsBox, 10, 0);
+  f1->addWidget(statementLabels[5], 11, 0);
+  f1->addWidget(endingBalanceBox, 12, 0);
   f1->setRowStretch(13, 1);
-  panels->addWidget(Frame1);
+  panels->addWidget(statementFrame);
 
-  Frame2 =
+  unclearedFrame =
       makeControl<QGroupBox>(this, QStringLiteral("Frame2"), QStringLiteral("Uncleared Items"));
-  auto* f2 = new QVBoxLayout(Frame2);
-  Grid1 = makeControl<FlexGrid>(Frame2, QStringLiteral("Grid1"));
-  Grid1->setCols(7);
-  Grid1->setFixedWidth(qv::forms::fromTwips(GridWidthTwips + 400));
-  f2->addWidget(Grid1);
-  Grid2 = makeControl<FlexGrid>(Frame2, QStringLiteral("Grid2"));
-  Grid2->setCols(1);
-  Grid2->hide();
-  panels->addWidget(Frame2, 1);
+  auto* f2 = new QVBoxLayout(unclearedFrame);
+  unclearedGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid1"));
+  unclearedGrid->setCols(7);
+  unclearedGrid->setFixedWidth(qv::forms::fromTwips(GridWidthTwips + 400));
+  f2->addWidget(unclearedGrid);
+  clearedMarksGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid2"));
+  clearedMarksGrid->setCols(1);
+  clearedMarksGrid->hide();
+  panels->addWidget(unclearedFrame, 1);
 
-  Frame3 = makeControl<QGroupBox>(this, QStringLiteral("Frame3"),
-                                  QStringLiteral("The Buttons Used in Reconciliation are:"));
-  auto* f3 = new QGridLayout(Frame3);
+  buttonsHelpFrame = makeControl<QGroupBox>(
+      this, QStringLiteral("Frame3"), QStringLiteral("The Buttons Used in Reconciliation are:"));
+  auto* f3 = new QGridLayout(buttonsHelpFrame);
   for (int i = 0; i < 9; ++i) {
-    auto* t = makeControl<QPlainTextEdit>(Frame3, qv::forms::arrayName(QStringLiteral("Text6"), i));
+    auto* t = makeControl<QPlainTextEdit>(buttonsHelpFrame,
+                                          qv::forms::arrayName(QStringLiteral("Text6"), i));
     t->setProperty("index", i);
     t->setReadOnly(true);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
-    Text6.push_back(t);
+    buttonHelpTexts.push_back(t);
     f3->addWidget(t, i / 3, i % 3);
   }
-  panels->addWidget(Frame3, 1);
+  panels->addWidget(buttonsHelpFrame, 1);
 
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Exiting"));
-  QFont big = Label2->font();
+  exitingLabel = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Exiting"));
+  QFont big = exitingLabel->font();
   big.setPointSize(24);
   big.setBold(true);
-  Label2->setFont(big);
-  Label2->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
-  Label2->hide();
-  layout->addWidget(Label2);
-  Text7 = makeControl<TextBox>(this, QStringLiteral("Text7"));
-  Text7->hide();
+  exitingLabel->setFont(big);
+  exitingLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+  exitingLabel->hide();
+  layout->addWidget(exitingLabel);
+  cutOffDateBox = makeControl<TextBox>(this, QStringLiteral("Text7"));
+  cutOffDateBox->hide();
 
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
@@ -191,29 +193,29 @@ void Reconciliation::buildControls() {
     connect(b, &QPushButton::clicked, this,
             [this, fn] { qv::shell::runWithStandardReport([this, fn] { (this->*fn)(); }); });
   };
-  button(cNew, "cNew", "&New Statement", &Reconciliation::cNew_Click);
-  button(cOld, "cOld", "&Old Statement", &Reconciliation::cOld_Click);
-  button(cClear, "cClear", "&Clear", &Reconciliation::cClear_Click);
-  button(cReport, "cReport", "&Report", &Reconciliation::cReport_Click);
-  button(cCancel, "cCancel", "&Cancel", &Reconciliation::cCancel_Click);
-  button(cUpdate, "cUpdate", "&Update", &Reconciliation::cUpdate_Click);
-  button(cGO, "cGO", "&Go", &Reconciliation::cGO_Click);
-  button(cExit, "cExit", "E&xit", &Reconciliation::cExit_Click);
+  button(newStatementButton, "cNew", "&New Statement", &Reconciliation::cNew_Click);
+  button(oldStatementButton, "cOld", "&Old Statement", &Reconciliation::cOld_Click);
+  button(clearButton, "cClear", "&Clear", &Reconciliation::cClear_Click);
+  button(reportButton, "cReport", "&Report", &Reconciliation::cReport_Click);
+  button(cancelButton, "cCancel", "&Cancel", &Reconciliation::cCancel_Click);
+  button(updateButton, "cUpdate", "&Update", &Reconciliation::cUpdate_Click);
+  button(goButton, "cGO", "&Go", &Reconciliation::cGO_Click);
+  button(exitButton, "cExit", "E&xit", &Reconciliation::cExit_Click);
 
-  connect(Grid1, &FlexGrid::Click, this,
+  connect(unclearedGrid, &FlexGrid::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { Grid1_Click(); }); });
-  connect(Combo1, &ComboBox::gotFocus, this, [this] { Combo1_GotFocus(); });
-  connect(Combo1, &ComboBox::lostFocus, this,
+  connect(accountCombo, &ComboBox::gotFocus, this, [this] { Combo1_GotFocus(); });
+  connect(accountCombo, &ComboBox::lostFocus, this,
           [this] { qv::shell::runWithStandardReport([this] { Combo1_LostFocus(); }); });
   // Choosing the account lists its statements at once, not only when the list is left.
-  connect(Combo1, &ComboBox::Click, this,
+  connect(accountCombo, &ComboBox::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { Combo1_LostFocus(); }); });
-  connect(Combo2, &ComboBox::lostFocus, this, [this] { Combo2_LostFocus(); });
-  connect(Text1, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
+  connect(statementCombo, &ComboBox::lostFocus, this, [this] { Combo2_LostFocus(); });
+  connect(statementDateBox, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
 }
 
 void Reconciliation::load() {
-  for (FlexGrid* g : {Grid1, Grid2}) {
+  for (FlexGrid* g : {unclearedGrid, clearedMarksGrid}) {
     QFont f = g->font();
     f.setPointSize(12);
     g->setFont(f);
@@ -228,10 +230,10 @@ void Reconciliation::load() {
   const char* const headings[7] = {"Cleared", "Type",   "Date",       "Reference",
                                    "Name",    "Amount", "Transaction"};
   for (int c = 0; c < 6; ++c)
-    Grid1->setColWidth(c, static_cast<int>(shares[c] * GridWidthTwips + 0.5));
-  Grid1->setColWidth(6, 1);
-  Grid1->setColAlignment(5, FlexGrid::Alignment::Right);
-  for (int c = 0; c < 7; ++c) Grid1->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
+    unclearedGrid->setColWidth(c, static_cast<int>(shares[c] * GridWidthTwips + 0.5));
+  unclearedGrid->setColWidth(6, 1);
+  unclearedGrid->setColAlignment(5, FlexGrid::Alignment::Right);
+  for (int c = 0; c < 7; ++c) unclearedGrid->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
   ShowReconciliationTotals();
   banking::PlaceReportWindow(*report_);
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
@@ -239,15 +241,15 @@ void Reconciliation::load() {
   const bool made = PrepareReconStuff(*books_, &failure);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   if (!made) qv::forms::msgBox(failure);
-  Combo1->setEnabled(false);
-  Combo2->setEnabled(false);
-  Text1->setEnabled(false);
-  cClear->setEnabled(false);
-  cCancel->setEnabled(false);
-  cUpdate->setEnabled(false);
-  Frame1->hide();
-  Frame2->hide();
-  Frame3->show();
+  accountCombo->setEnabled(false);
+  statementCombo->setEnabled(false);
+  statementDateBox->setEnabled(false);
+  clearButton->setEnabled(false);
+  cancelButton->setEnabled(false);
+  updateButton->setEnabled(false);
+  statementFrame->hide();
+  unclearedFrame->hide();
+  buttonsHelpFrame->show();
 }
 
 void Reconciliation::onUnload() { books_.reset(); }
@@ -255,12 +257,12 @@ void Reconciliation::onUnload() { books_.reset(); }
 // The window box leaves as Exit does, back to the menu. A statement being worked on is
 // cancelled first (the user agreed to lose its unsaved clicks): the marks already saved stay.
 void Reconciliation::exitByWindowBox() {
-  if (Mode != ReconciliationMode::None || cCancel->isEnabled()) cCancel_Click();
+  if (Mode != ReconciliationMode::None || cancelButton->isEnabled()) cCancel_Click();
   cExit_Click();
 }
 
 void Reconciliation::closeEvent(QCloseEvent* event) {
-  if (isLoaded() && cUpdate->isEnabled() && !banking::ConfirmCloseUnsaved()) {
+  if (isLoaded() && updateButton->isEnabled() && !banking::ConfirmCloseUnsaved()) {
     event->ignore();
     return;
   }
@@ -269,7 +271,7 @@ void Reconciliation::closeEvent(QCloseEvent* event) {
 
 void Reconciliation::SetReconciliationHelpTexts() {
   for (int i = 0; i < 9; ++i)
-    Text6[static_cast<std::size_t>(i)]->setPlainText(QString::fromLatin1(HelpTexts[i]));
+    buttonHelpTexts[static_cast<std::size_t>(i)]->setPlainText(QString::fromLatin1(HelpTexts[i]));
 }
 
 void Reconciliation::enableButtons(std::initializer_list<QPushButton*> enabled,
@@ -279,56 +281,59 @@ void Reconciliation::enableButtons(std::initializer_list<QPushButton*> enabled,
 }
 
 void Reconciliation::showStatementPanel(const QString& caption, bool itemsToo) {
-  Frame1->setTitle(caption);
-  Frame1->show();
-  Frame2->setVisible(itemsToo);
-  Frame3->hide();
+  statementFrame->setTitle(caption);
+  statementFrame->show();
+  unclearedFrame->setVisible(itemsToo);
+  buttonsHelpFrame->hide();
 }
 
 void Reconciliation::cNew_Click() {
-  enableButtons({cClear, cCancel}, {cNew, cOld, cReport, cUpdate, cExit});
-  Combo1->setEnabled(true);
-  Combo2->setEnabled(false);
-  Text1->setEnabled(false);
-  Grid1->setEnabled(false);
+  enableButtons({clearButton, cancelButton},
+                {newStatementButton, oldStatementButton, reportButton, updateButton, exitButton});
+  accountCombo->setEnabled(true);
+  statementCombo->setEnabled(false);
+  statementDateBox->setEnabled(false);
+  unclearedGrid->setEnabled(false);
   Mode = ReconciliationMode::NewStatement;
   showStatementPanel(QStringLiteral("New Statement"), true);
-  Frame2->setTitle(QStringLiteral("Uncleared Items"));
-  Combo2->hide();
-  Text1->show();
+  unclearedFrame->setTitle(QStringLiteral("Uncleared Items"));
+  statementCombo->hide();
+  statementDateBox->show();
   FillReconAccountList();
-  Text1->setText(banking::formatDate(qv::basic::Date::today(), "mm/dd/yyyy"));
+  statementDateBox->setText(banking::formatDate(qv::basic::Date::today(), "mm/dd/yyyy"));
 }
 
 void Reconciliation::cOld_Click() {
-  enableButtons({cClear, cCancel}, {cNew, cOld, cReport, cUpdate, cExit});
-  Combo1->setEnabled(true);
-  Combo2->setEnabled(false);
-  Text1->setEnabled(false);
-  Grid1->setEnabled(false);
+  enableButtons({clearButton, cancelButton},
+                {newStatementButton, oldStatementButton, reportButton, updateButton, exitButton});
+  accountCombo->setEnabled(true);
+  statementCombo->setEnabled(false);
+  statementDateBox->setEnabled(false);
+  unclearedGrid->setEnabled(false);
   Mode = ReconciliationMode::OldStatement;
   showStatementPanel(QStringLiteral("Old Statement"), true);
-  Frame2->setTitle(QStringLiteral("Items Cleared on Statement and Uncleared Items"));
-  Combo2->show();
-  Text1->hide();
+  unclearedFrame->setTitle(QStringLiteral("Items Cleared on Statement and Uncleared Items"));
+  statementCombo->show();
+  statementDateBox->hide();
   FillReconAccountList();
 }
 
 void Reconciliation::FillReconAccountList() {
-  Combo1->Clear();
-  for (const QString& account : ReconAccountList(*books_, Mode)) Combo1->AddItem(account);
+  accountCombo->Clear();
+  for (const QString& account : ReconAccountList(*books_, Mode)) accountCombo->AddItem(account);
 }
 
 void Reconciliation::FillStatementDateList() {
-  if (Mode == ReconciliationMode::NewStatement || blankOrEmpty(Combo1->Text())) return;
-  Combo2->Clear();
-  for (const QString& date : StatementDateList(*books_, Combo1->Text())) Combo2->AddItem(date);
+  if (Mode == ReconciliationMode::NewStatement || blankOrEmpty(accountCombo->Text())) return;
+  statementCombo->Clear();
+  for (const QString& date : StatementDateList(*books_, accountCombo->Text()))
+    statementCombo->AddItem(date);
 }
 
 void Reconciliation::Combo1_GotFocus() {
-  if (Mode == ReconciliationMode::NewStatement) Text1->setEnabled(true);
+  if (Mode == ReconciliationMode::NewStatement) statementDateBox->setEnabled(true);
   if (Mode == ReconciliationMode::OldStatement || Mode == ReconciliationMode::Report)
-    Combo2->setEnabled(true);
+    statementCombo->setEnabled(true);
 }
 
 void Reconciliation::Combo1_LostFocus() {
@@ -336,61 +341,63 @@ void Reconciliation::Combo1_LostFocus() {
     FillStatementDateList();
 }
 
-void Reconciliation::Combo2_LostFocus() { Text1->setText(Combo2->Text()); }
+void Reconciliation::Combo2_LostFocus() { statementDateBox->setText(statementCombo->Text()); }
 
 void Reconciliation::Text1_LostFocus() {
-  if (!Text1->isVisible() && Mode != ReconciliationMode::NewStatement) return;
-  auto date = readDate(Text1->text());
+  if (!statementDateBox->isVisible() && Mode != ReconciliationMode::NewStatement) return;
+  auto date = readDate(statementDateBox->text());
   if (!date) {
     qv::forms::msgBox(QStringLiteral("You entered an invalid date."));
     date = qv::basic::Date::today();
   }
-  Text1->setText(banking::formatDate(*date, "mm/dd/yyyy"));
+  statementDateBox->setText(banking::formatDate(*date, "mm/dd/yyyy"));
 }
 
 void Reconciliation::ResetItemGrids() {
-  Grid1->setRows(2);
-  Grid2->setRows(2);
-  for (int c = 0; c < 7; ++c) Grid1->setTextMatrix(1, c, QString());
-  Grid2->setTextMatrix(1, 0, QString());
+  unclearedGrid->setRows(2);
+  clearedMarksGrid->setRows(2);
+  for (int c = 0; c < 7; ++c) unclearedGrid->setTextMatrix(1, c, QString());
+  clearedMarksGrid->setTextMatrix(1, 0, QString());
 }
 
 void Reconciliation::LoadReconciliationItems() {
-  StatementDateText = Mode == ReconciliationMode::NewStatement ? Text1->text() : Combo2->Text();
+  StatementDateText =
+      Mode == ReconciliationMode::NewStatement ? statementDateBox->text() : statementCombo->Text();
   const auto date = readDate(StatementDateText);
   ResetItemGrids();
   if (!date) return;
   const std::vector<ReconItem> items =
-      qv::ledger::LoadReconciliationItems(*books_, Mode, Combo1->Text(), *date);
+      qv::ledger::LoadReconciliationItems(*books_, Mode, accountCombo->Text(), *date);
   if (items.empty()) return;
   const int n = static_cast<int>(items.size());
-  Grid1->setRows(n + 1);
-  Grid2->setRows(n + 1);
+  unclearedGrid->setRows(n + 1);
+  clearedMarksGrid->setRows(n + 1);
   for (int i = 0; i < n; ++i) {
     const ReconItem& item = items[static_cast<std::size_t>(i)];
     const int r = i + 1;
     const QString state = item.Cleared ? Cleared : Uncleared;
-    Grid1->setTextMatrix(r, 0, state);
-    Grid1->setTextMatrix(
+    unclearedGrid->setTextMatrix(r, 0, state);
+    unclearedGrid->setTextMatrix(
         r, 1,
         item.DRorCR == QLatin1String("DB") ? QStringLiteral("D(DB)") : QStringLiteral("W(CR)"));
-    Grid1->setTextMatrix(r, 2,
-                         item.Date ? banking::formatDate(*item.Date, "mm/dd/yyyy") : QString());
-    Grid1->setTextMatrix(r, 3, item.Reference);
-    Grid1->setTextMatrix(r, 4, item.Name);
-    Grid1->setTextMatrix(r, 5, QString::fromStdString(qv::basic::Format(item.Amount, "#.00")));
-    Grid1->setTextMatrix(r, 6, QString::number(item.Transaction));
-    Grid2->setTextMatrix(r, 0, state);
+    unclearedGrid->setTextMatrix(
+        r, 2, item.Date ? banking::formatDate(*item.Date, "mm/dd/yyyy") : QString());
+    unclearedGrid->setTextMatrix(r, 3, item.Reference);
+    unclearedGrid->setTextMatrix(r, 4, item.Name);
+    unclearedGrid->setTextMatrix(r, 5,
+                                 QString::fromStdString(qv::basic::Format(item.Amount, "#.00")));
+    unclearedGrid->setTextMatrix(r, 6, QString::number(item.Transaction));
+    clearedMarksGrid->setTextMatrix(r, 0, state);
   }
 }
 
 void Reconciliation::ShowReconciliationTotals() {
   int deposits = 0, withdrawals = 0;
   double depositSum = 0, withdrawalSum = 0;
-  for (int r = 1; r < Grid1->Rows(); ++r) {
-    if (Grid1->TextMatrix(r, 0) != Cleared) continue;
-    const double amount = qv::basic::Val(Grid1->TextMatrix(r, 5).toStdString());
-    if (Grid1->TextMatrix(r, 1) == QLatin1String("D(DB)")) {
+  for (int r = 1; r < unclearedGrid->Rows(); ++r) {
+    if (unclearedGrid->TextMatrix(r, 0) != Cleared) continue;
+    const double amount = qv::basic::Val(unclearedGrid->TextMatrix(r, 5).toStdString());
+    if (unclearedGrid->TextMatrix(r, 1) == QLatin1String("D(DB)")) {
       ++deposits;
       depositSum += amount;
     } else {
@@ -398,49 +405,55 @@ void Reconciliation::ShowReconciliationTotals() {
       withdrawalSum += amount;
     }
   }
-  Label1[1]->setText(QStringLiteral("Plus ") + QString::number(deposits) +
-                     QStringLiteral(" Deposits"));
-  Label1[3]->setText(QStringLiteral("Minus ") + QString::number(withdrawals) +
-                     QStringLiteral(" Withdrawals"));
-  Text3->setText(formatMoney(depositSum));
-  Text4->setText(formatMoney(withdrawalSum));
-  Text5->setText(formatMoney(StartingBalance + depositSum - withdrawalSum));
-  Grid1->setCol(0);
-  if (LastClickedRow > 0 && LastClickedRow < Grid1->Rows()) Grid1->setRow(LastClickedRow);
+  statementLabels[1]->setText(QStringLiteral("Plus ") + QString::number(deposits) +
+                              QStringLiteral(" Deposits"));
+  statementLabels[3]->setText(QStringLiteral("Minus ") + QString::number(withdrawals) +
+                              QStringLiteral(" Withdrawals"));
+  depositsBox->setText(formatMoney(depositSum));
+  withdrawalsBox->setText(formatMoney(withdrawalSum));
+  endingBalanceBox->setText(formatMoney(StartingBalance + depositSum - withdrawalSum));
+  unclearedGrid->setCol(0);
+  if (LastClickedRow > 0 && LastClickedRow < unclearedGrid->Rows())
+    unclearedGrid->setRow(LastClickedRow);
 }
 
 void Reconciliation::Grid1_Click() {
-  Grid1->setCol(0);
-  const int r = Grid1->Row();
+  unclearedGrid->setCol(0);
+  const int r = unclearedGrid->Row();
   if (r < 1) return;
   // The blank row of an account without items stands for no transaction.
-  if (Grid1->TextMatrix(r, 6).trimmed().isEmpty()) return;
-  Grid1->setTextMatrix(r, 0, Grid1->TextMatrix(r, 0) == Uncleared ? Cleared : Uncleared);
+  if (unclearedGrid->TextMatrix(r, 6).trimmed().isEmpty()) return;
+  unclearedGrid->setTextMatrix(r, 0,
+                               unclearedGrid->TextMatrix(r, 0) == Uncleared ? Cleared : Uncleared);
   LastClickedRow = r;
   ShowReconciliationTotals();
 }
 
 void Reconciliation::cClear_Click() {
-  bool refused = blankOrEmpty(Combo1->Text());
-  if (Mode != ReconciliationMode::NewStatement && blankOrEmpty(Combo2->Text())) refused = true;
-  if (Mode == ReconciliationMode::NewStatement && blankOrEmpty(Text1->text())) refused = true;
+  bool refused = blankOrEmpty(accountCombo->Text());
+  if (Mode != ReconciliationMode::NewStatement && blankOrEmpty(statementCombo->Text()))
+    refused = true;
+  if (Mode == ReconciliationMode::NewStatement && blankOrEmpty(statementDateBox->text()))
+    refused = true;
   if (refused) {
     qv::forms::msgBox(refusalText());
     return;
   }
   // The statement chosen in the list is the one whose balance is wanted.
-  if (Mode != ReconciliationMode::NewStatement) Text1->setText(Combo2->Text());
+  if (Mode != ReconciliationMode::NewStatement) statementDateBox->setText(statementCombo->Text());
   {
     qv::forms::WaitWindow wait(QStringLiteral("Processing.  Please Wait."));
-    enableButtons({cCancel, cUpdate}, {cNew, cOld, cClear, cReport, cExit});
-    Combo1->setEnabled(false);
-    Combo2->setEnabled(false);
-    Text1->setEnabled(false);
-    Grid1->setEnabled(true);
+    enableButtons({cancelButton, updateButton},
+                  {newStatementButton, oldStatementButton, clearButton, reportButton, exitButton});
+    accountCombo->setEnabled(false);
+    statementCombo->setEnabled(false);
+    statementDateBox->setEnabled(false);
+    unclearedGrid->setEnabled(true);
     LoadReconciliationItems();
-    const auto date = readDate(Text1->text());
-    StartingBalance = date ? qv::ledger::StartingBalance(*books_, Combo1->Text(), *date) : 0.0;
-    Text2->setText(formatMoney(StartingBalance));
+    const auto date = readDate(statementDateBox->text());
+    StartingBalance =
+        date ? qv::ledger::StartingBalance(*books_, accountCombo->Text(), *date) : 0.0;
+    startingBalanceBox->setText(formatMoney(StartingBalance));
     ShowReconciliationTotals();
   }
   setFocus();
@@ -449,14 +462,16 @@ void Reconciliation::cClear_Click() {
 void Reconciliation::cUpdate_Click() {
   {
     qv::forms::WaitWindow wait(QStringLiteral("Processing.  Please Wait."));
-    for (QWidget* w : std::initializer_list<QWidget*>{Combo1, Combo2, Text1, Grid1})
+    for (QWidget* w : std::initializer_list<QWidget*>{accountCombo, statementCombo,
+                                                      statementDateBox, unclearedGrid})
       w->setEnabled(false);
-    StatementDateText = Text1->text();
+    StatementDateText = statementDateBox->text();
     std::vector<ReconChange> changes;
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-      if (Grid1->TextMatrix(r, 0) == Grid2->TextMatrix(r, 0)) continue;
-      const long number = static_cast<long>(qv::basic::Val(Grid1->TextMatrix(r, 6).toStdString()));
-      changes.push_back({number, Grid1->TextMatrix(r, 0) == Cleared});
+    for (int r = 1; r < unclearedGrid->Rows(); ++r) {
+      if (unclearedGrid->TextMatrix(r, 0) == clearedMarksGrid->TextMatrix(r, 0)) continue;
+      const long number =
+          static_cast<long>(qv::basic::Val(unclearedGrid->TextMatrix(r, 6).toStdString()));
+      changes.push_back({number, unclearedGrid->TextMatrix(r, 0) == Cleared});
     }
     const auto date = readDate(StatementDateText);
     if (date && !changes.empty()) {
@@ -473,38 +488,41 @@ void Reconciliation::cUpdate_Click() {
 }
 
 void Reconciliation::cCancel_Click() {
-  enableButtons({cNew, cOld, cReport, cExit}, {cClear, cCancel, cUpdate, cGO});
-  for (QWidget* w : std::initializer_list<QWidget*>{Combo1, Combo2, Text1, Grid1})
+  enableButtons({newStatementButton, oldStatementButton, reportButton, exitButton},
+                {clearButton, cancelButton, updateButton, goButton});
+  for (QWidget* w : std::initializer_list<QWidget*>{accountCombo, statementCombo, statementDateBox,
+                                                    unclearedGrid})
     w->setEnabled(false);
   StartingBalance = 0;
-  Text2->setText(QStringLiteral("0.00"));
-  Combo1->setListIndex(-1);
-  Combo2->setListIndex(-1);
-  Text1->hide();
-  Combo2->show();
+  startingBalanceBox->setText(QStringLiteral("0.00"));
+  accountCombo->setListIndex(-1);
+  statementCombo->setListIndex(-1);
+  statementDateBox->hide();
+  statementCombo->show();
   ResetItemGrids();
   ShowReconciliationTotals();
-  Frame1->show();
-  Frame2->show();
-  Frame3->hide();
+  statementFrame->show();
+  unclearedFrame->show();
+  buttonsHelpFrame->hide();
   Mode = ReconciliationMode::None;
 }
 
 void Reconciliation::cReport_Click() {
-  enableButtons({cCancel, cGO}, {cNew, cOld, cClear, cReport, cUpdate, cExit});
-  Combo1->setEnabled(true);
-  Combo2->setEnabled(false);
-  Text1->setEnabled(false);
-  Grid1->setEnabled(false);
+  enableButtons({cancelButton, goButton}, {newStatementButton, oldStatementButton, clearButton,
+                                           reportButton, updateButton, exitButton});
+  accountCombo->setEnabled(true);
+  statementCombo->setEnabled(false);
+  statementDateBox->setEnabled(false);
+  unclearedGrid->setEnabled(false);
   Mode = ReconciliationMode::Report;
   showStatementPanel(QStringLiteral("Choose Statement for Report"), false);
-  Combo2->show();
-  Text1->hide();
+  statementCombo->show();
+  statementDateBox->hide();
   FillReconAccountList();
 }
 
 void Reconciliation::cGO_Click() {
-  if (blankOrEmpty(Combo1->Text()) || blankOrEmpty(Combo2->Text())) {
+  if (blankOrEmpty(accountCombo->Text()) || blankOrEmpty(statementCombo->Text())) {
     qv::forms::msgBox(refusalText());
     return;
   }
@@ -520,19 +538,20 @@ void Reconciliation::cGO_Click() {
 
 void Reconciliation::printPlain() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-  const QString account = Combo1->Text();
-  const QString statement = Combo2->Text();
-  cClear->setEnabled(true);
+  const QString account = accountCombo->Text();
+  const QString statement = statementCombo->Text();
+  clearButton->setEnabled(true);
   cClear_Click();
-  enableButtons({cNew, cOld, cReport, cExit}, {cClear, cCancel, cUpdate, cGO});
+  enableButtons({newStatementButton, oldStatementButton, reportButton, exitButton},
+                {clearButton, cancelButton, updateButton, goButton});
   const auto date = readDate(statement);
   if (date) {
     report_->setRecordSource(QString::fromLatin1(ReconciledReportSource),
                              {banking::bound(account), banking::bound(*date)});
     report_->setReportFileName(banking::ProgramFile(QStringLiteral("Reconciliation.rpt")));
     report_->setSelectionFormula(ReconciliationSelectionFormula(account, *date));
-    report_->setFormulas(
-        0, QStringLiteral("PreStartCatcher= ") + qv::report::quotedFormulaText(Text2->text()));
+    report_->setFormulas(0, QStringLiteral("PreStartCatcher= ") +
+                                qv::report::quotedFormulaText(startingBalanceBox->text()));
     report_->setFormulas(1, QString());
     report_->setDataFiles(0, CompanyBooksPath);
     banking::RunReport(*report_);
@@ -560,36 +579,37 @@ void Reconciliation::printWithOutstanding() {
         QStringLiteral("Enter The Date As Six Digits"));
     // A cancelled (or empty) box ends the report: the user may not want it after all.
     if (answer.trimmed().isEmpty()) return;
-    Text7->setText(answer);
+    cutOffDateBox->setText(answer);
     cutOff = readDate(answer);
     if (cutOff) break;
     qv::forms::msgBox(QStringLiteral("You entered an invalid date.  Try again."));
   }
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-  Text7->setText(banking::formatDate(*cutOff, "mm/dd/yyyy"));
-  const QString account = Combo1->Text();
-  const auto statement = readDate(Combo2->Text());
+  cutOffDateBox->setText(banking::formatDate(*cutOff, "mm/dd/yyyy"));
+  const QString account = accountCombo->Text();
+  const auto statement = readDate(statementCombo->Text());
   if (statement) FillClearedChecks(*books_, account, *statement, *cutOff);
-  cClear->setEnabled(true);
+  clearButton->setEnabled(true);
   cClear_Click();
-  enableButtons({cNew, cOld, cReport, cExit}, {cClear, cCancel, cUpdate, cGO});
+  enableButtons({newStatementButton, oldStatementButton, reportButton, exitButton},
+                {clearButton, cancelButton, updateButton, goButton});
   report_->setRecordSource(QStringLiteral("Select * from ClearedChecks"));
   report_->setReportFileName(banking::ProgramFile(QStringLiteral("ReconciliationCleared.rpt")));
   report_->setDataFiles(0, CompanyBooksPath);
-  report_->setFormulas(
-      0, QStringLiteral("PreStartCatcher= ") + qv::report::quotedFormulaText(Text2->text()));
+  report_->setFormulas(0, QStringLiteral("PreStartCatcher= ") +
+                              qv::report::quotedFormulaText(startingBalanceBox->text()));
   report_->setSelectionFormula(QString());
-  report_->setFormulas(
-      1, QStringLiteral("OutstandingDate= ") + qv::report::quotedFormulaText(Text7->text()));
+  report_->setFormulas(1, QStringLiteral("OutstandingDate= ") +
+                              qv::report::quotedFormulaText(cutOffDateBox->text()));
   banking::RunReport(*report_);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   cCancel_Click();
 }
 
 void Reconciliation::cExit_Click() {
-  for (QPushButton* b : {cReport, cCancel, cUpdate}) b->hide();
-  Label2->show();
-  qv::forms::repaintNow(Label2);
+  for (QPushButton* b : {reportButton, cancelButton, updateButton}) b->hide();
+  exitingLabel->show();
+  qv::forms::repaintNow(exitingLabel);
   if (banking::MenuReturner()) banking::MenuReturner()();
   unloadForm();
 }

@@ -35,14 +35,16 @@ class Reconciliation : public qv::forms::Form {
   Reconciliation();
   ~Reconciliation() override;
 
-  QGroupBox *Frame1, *Frame2, *Frame3;
-  std::vector<QLabel*> Label1;  // Label1(0) to Label1(5)
-  qv::forms::ComboBox *Combo1, *Combo2;
-  qv::forms::TextBox *Text1, *Text2, *Text3, *Text4, *Text5, *Text7;
-  std::vector<QPlainTextEdit*> Text6;  // the nine help texts
-  qv::forms::FlexGrid *Grid1, *Grid2;
-  QPushButton *cNew, *cOld, *cClear, *cReport, *cCancel, *cUpdate, *cGO, *cExit;
-  QLabel* Label2;
+  QGroupBox *statementFrame, *unclearedFrame, *buttonsHelpFrame;
+  std::vector<QLabel*> statementLabels;  // statementLabels(0) to statementLabels(5)
+  qv::forms::ComboBox *accountCombo, *statementCombo;
+  qv::forms::TextBox *statementDateBox, *startingBalanceBox, *depositsBox, *withdrawalsBox,
+      *endingBalanceBox, *cutOffDateBox;
+  std::vector<QPlainTextEdit*> buttonHelpTexts;  // the nine help texts
+  qv::forms::FlexGrid *unclearedGrid, *clearedMarksGrid;
+  QPushButton *newStatementButton, *oldStatementButton, *clearButton, *reportButton, *cancelButton,
+      *updateButton, *goButton, *exitButton;
+  QLabel* exitingLabel;
   qv::report::ReportControl& report() { return *report_; }
 
   ReconciliationMode Mode = ReconciliationMode::None;

@@ -97,12 +97,12 @@ TranSetups::TranSetups() {
   setObjectName(QStringLiteral("TranSetups"));
   qv::forms::setCaption(this, QStringLiteral("Setup Vendors and Groups"));
   resize(qv::forms::fromTwips(11800), qv::forms::fromTwips(7600));
-  SSTab2 = makeControl<qv::forms::TabStrip>(this, QStringLiteral("SSTab2"));
-  SSTab2->setGeometry(0, 0, width(), height());
-  buildVendorPanel(SSTab2->addPage(QStringLiteral("Vendors")));
-  SSTab2->addPage(QString());
-  buildGroupPanel(SSTab2->addPage(QStringLiteral("Groups")));
-  connect(SSTab2, &qv::forms::TabStrip::Click, this, [this](int) { SSTab2_Click(); });
+  tabStrip = makeControl<qv::forms::TabStrip>(this, QStringLiteral("SSTab2"));
+  tabStrip->setGeometry(0, 0, width(), height());
+  buildVendorPanel(tabStrip->addPage(QStringLiteral("Vendors")));
+  tabStrip->addPage(QString());
+  buildGroupPanel(tabStrip->addPage(QStringLiteral("Groups")));
+  connect(tabStrip, &qv::forms::TabStrip::Click, this, [this](int) { SSTab2_Click(); });
 }
 
 TranSetups::~TranSetups() = default;
@@ -144,19 +144,19 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     int x, y, w;
   };
   const BoxSpec boxes[] = {
-      {&TextvName, "TextvName", 1800, 600, 3600},
-      {&TextvAddress1, "TextvAddress1", 1800, 960, 3600},
-      {&TextvAddress2, "TextvAddress2", 1800, 1320, 3600},
-      {&TextvCity, "TextvCity", 1800, 1680, 2200},
-      {&TextvState, "TextvState", 4050, 1680, 500},
-      {&TextvZIP, "TextvZIP", 4600, 1680, 1200},
-      {&vType, "vType", 6000, 960, 3600},
-      {&TextvID, "TextvID", 7600, 1320, 2000},
-      {&TextvAmount, "TextvAmount", 7600, 1680, 1400},
-      {&TextvPhone1, "TextvPhone1", 1800, 2040, 1700},
-      {&TextvPhone2, "TextvPhone2", 4600, 2040, 1700},
-      {&TextvFAX, "TextvFAX", 7600, 2040, 1700},
-      {&Text1, "Text1", 1800, 2400, 3600},
+      {&vendorNameBox, "TextvName", 1800, 600, 3600},
+      {&address1Box, "TextvAddress1", 1800, 960, 3600},
+      {&address2Box, "TextvAddress2", 1800, 1320, 3600},
+      {&cityBox, "TextvCity", 1800, 1680, 2200},
+      {&stateBox, "TextvState", 4050, 1680, 500},
+      {&zipBox, "TextvZIP", 4600, 1680, 1200},
+      {&vendorExtensionBox, "vType", 6000, 960, 3600},
+      {&federalIdBox, "TextvID", 7600, 1320, 2000},
+      {&defaultAmountBox, "TextvAmount", 7600, 1680, 1400},
+      {&phone1Box, "TextvPhone1", 1800, 2040, 1700},
+      {&phone2Box, "TextvPhone2", 4600, 2040, 1700},
+      {&faxBox, "TextvFAX", 7600, 2040, 1700},
+      {&memoBox, "Text1", 1800, 2400, 3600},
   };
   for (const auto& spec : boxes) {
     TextBox* box = makeControl<TextBox>(page, QString::fromLatin1(spec.name));
@@ -167,7 +167,7 @@ void TranSetups::buildVendorPanel(QWidget* page) {
   // The focus order of the boxes is the order of the table above.
   for (std::size_t i = 1; i < std::size(boxes); ++i)
     QWidget::setTabOrder(*boxes[i - 1].box, *boxes[i].box);
-  Text1->setMovesOnEnter(false);
+  memoBox->setMovesOnEnter(false);
 
   struct LabelSpec {
     QLabel** label;
@@ -176,19 +176,19 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     int x, y;
   };
   const LabelSpec labels[] = {
-      {&Label1, "Label1", "To Balance", 8200, 2800},
-      {&Label2, "Label2", "Extension If Vendor Name Is Used More Than Once", 6000, 600},
-      {&Label3, "Label3", "Choose Vendor -->", 200, 200},
-      {&Label4, "Label4", "Memo or Account for Check", 200, 2400},
-      {&Label7, "Label7", "Name", 200, 600},
-      {&Label8, "Label8", "Address 1", 200, 960},
-      {&Label9, "Label9", "Address 2", 200, 1320},
-      {&Label10, "Label10", "City, State  ZIP", 200, 1680},
-      {&Label11, "Label11", "Federal ID", 6000, 1320},
-      {&Label12, "Label12", "Default Amount", 6000, 1680},
-      {&Label13, "Label13", "Phone 1", 200, 2040},
-      {&Label14, "Label14", "Phone 2", 3600, 2040},
-      {&Label15, "Label15", "FAX", 6600, 2040},
+      {&toBalanceLabel, "Label1", "To Balance", 8200, 2800},
+      {&extensionLabel, "Label2", "Extension If Vendor Name Is Used More Than Once", 6000, 600},
+      {&vendorLabel, "Label3", "Choose Vendor -->", 200, 200},
+      {&memoLabel, "Label4", "Memo or Account for Check", 200, 2400},
+      {&nameLabel, "Label7", "Name", 200, 600},
+      {&address1Label, "Label8", "Address 1", 200, 960},
+      {&address2Label, "Label9", "Address 2", 200, 1320},
+      {&cityStateZipLabel, "Label10", "City, State  ZIP", 200, 1680},
+      {&federalIdLabel, "Label11", "Federal ID", 6000, 1320},
+      {&defaultAmountLabel, "Label12", "Default Amount", 6000, 1680},
+      {&phone1Label, "Label13", "Phone 1", 200, 2040},
+      {&phone2Label, "Label14", "Phone 2", 3600, 2040},
+      {&faxLabel, "Label15", "FAX", 6600, 2040},
   };
   for (const auto& spec : labels) {
     *spec.label = makeControl<QLabel>(page, QString::fromLatin1(spec.name),
@@ -197,40 +197,40 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     (*spec.label)->adjustSize();
   }
 
-  tvIndex = makeControl<TextBox>(page, QStringLiteral("tvIndex"));
-  tvIndex->setBlankWhenEmptied(false);
-  tvIndex->hide();
-  Text13 = makeControl<TextBox>(page, QStringLiteral("Text13"));
-  Text13->setBlankWhenEmptied(false);
-  Text13->hide();
-  RRunningBalance = makeControl<TextBox>(page, QStringLiteral("RRunningBalance"));
-  RRunningBalance->setEnabled(false);
-  RRunningBalance->setGeometry(fromTwips(9400), fromTwips(2800), fromTwips(1400), fromTwips(300));
+  vendorIndexBox = makeControl<TextBox>(page, QStringLiteral("tvIndex"));
+  vendorIndexBox->setBlankWhenEmptied(false);
+  vendorIndexBox->hide();
+  vendorKeyBox = makeControl<TextBox>(page, QStringLiteral("Text13"));
+  vendorKeyBox->setBlankWhenEmptied(false);
+  vendorKeyBox->hide();
+  toBalanceBox = makeControl<TextBox>(page, QStringLiteral("RRunningBalance"));
+  toBalanceBox->setEnabled(false);
+  toBalanceBox->setGeometry(fromTwips(9400), fromTwips(2800), fromTwips(1400), fromTwips(300));
 
-  ComboVendor = makeControl<ComboBox>(page, QStringLiteral("ComboVendor"));
-  ComboVendor->setSorted(true);
-  ComboVendor->setMovesOnArrows(true);
-  ComboVendor->setGeometry(fromTwips(1800), fromTwips(200), fromTwips(3600), fromTwips(300));
+  vendorCombo = makeControl<ComboBox>(page, QStringLiteral("ComboVendor"));
+  vendorCombo->setSorted(true);
+  vendorCombo->setMovesOnArrows(true);
+  vendorCombo->setGeometry(fromTwips(1800), fromTwips(200), fromTwips(3600), fromTwips(300));
   // A caption longer than the room left of its box moves the box along instead of running
   // under it.
   for (const auto& [caption, box] :
-       {std::pair<QLabel*, QWidget*>{Label3, ComboVendor}, {Label4, Text1}}) {
+       {std::pair<QLabel*, QWidget*>{vendorLabel, vendorCombo}, {memoLabel, memoBox}}) {
     const int right = caption->x() + caption->sizeHint().width() + 6;
     if (box->x() < right) box->move(right, box->y());
   }
 
-  GridVendor = makeControl<FlexGrid>(page, QStringLiteral("GridVendor"));
-  GridVendor->setGeometry(fromTwips(200), fromTwips(3200), fromTwips(11200), fromTwips(1800));
-  GridVendor->setCols(kVendorCols);
-  GridVendor->setRows(3);
+  vendorGrid = makeControl<FlexGrid>(page, QStringLiteral("GridVendor"));
+  vendorGrid->setGeometry(fromTwips(200), fromTwips(3200), fromTwips(11200), fromTwips(1800));
+  vendorGrid->setCols(kVendorCols);
+  vendorGrid->setRows(3);
   const QStringList headings = {QStringLiteral("Entity"),       QStringLiteral("Account"),
                                 QStringLiteral("Enterprise"),   QStringLiteral("Group"),
                                 QStringLiteral("Amount"),       QStringLiteral("%"),
                                 QStringLiteral("Apply Balance")};
   const VendorGridLayout layout = LayoutVendorGrid(11200);
   for (int c = 0; c < kVendorCols; ++c) {
-    GridVendor->setTextMatrix(0, c, c < headings.size() ? headings[c] : QString());
-    GridVendor->setColWidth(c, layout.columnWidths[static_cast<std::size_t>(c)]);
+    vendorGrid->setTextMatrix(0, c, c < headings.size() ? headings[c] : QString());
+    vendorGrid->setColWidth(c, layout.columnWidths[static_cast<std::size_t>(c)]);
   }
 
   auto makeList = [page](const char* name) {
@@ -238,14 +238,14 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     list->hide();
     return list;
   };
-  Listv1 = makeList("Listv1");
-  Listv2 = makeList("Listv2");
-  Listv3 = makeList("Listv3");
-  Listv4 = makeList("Listv4");
-  Listv5 = makeList("Listv5");
-  Text21 = makeControl<TextBox>(page, QStringLiteral("Text21"));
-  Text22 = makeControl<TextBox>(page, QStringLiteral("Text22"));
-  for (TextBox* editor : {Text21, Text22}) {
+  entityList = makeList("Listv1");
+  accountList = makeList("Listv2");
+  enterpriseList = makeList("Listv3");
+  groupList = makeList("Listv4");
+  accountSideList = makeList("Listv5");
+  amountEditor = makeControl<TextBox>(page, QStringLiteral("Text21"));
+  percentEditor = makeControl<TextBox>(page, QStringLiteral("Text22"));
+  for (TextBox* editor : {amountEditor, percentEditor}) {
     editor->setMovesOnEnter(false);
     editor->setBlankWhenEmptied(false);
     editor->hide();
@@ -254,16 +254,16 @@ void TranSetups::buildVendorPanel(QWidget* page) {
   // In a row under the grid.
   makeButtons(this, page,
               {
-                  {&cvAdd, "cvAdd", "&Add", &TranSetups::cvAdd_Click},
-                  {&cvEdit, "cvEdit", "&Edit", &TranSetups::cvEdit_Click},
-                  {&cvDelete, "cvDelete", "&Delete", &TranSetups::cvDelete_Click},
-                  {&cvUpdate, "cvUpdate", "&Update", &TranSetups::cvUpdate_Click},
-                  {&cvCancel, "cvCancel", "&Cancel", &TranSetups::cvCancel_Click},
-                  {&cvReturn, "cvReturn", "&Return", &TranSetups::cvReturn_Click},
+                  {&vendorAddButton, "cvAdd", "&Add", &TranSetups::cvAdd_Click},
+                  {&vendorEditButton, "cvEdit", "&Edit", &TranSetups::cvEdit_Click},
+                  {&vendorDeleteButton, "cvDelete", "&Delete", &TranSetups::cvDelete_Click},
+                  {&vendorUpdateButton, "cvUpdate", "&Update", &TranSetups::cvUpdate_Click},
+                  {&vendorCancelButton, "cvCancel", "&Cancel", &TranSetups::cvCancel_Click},
+                  {&vendorReturnButton, "cvReturn", "&Return", &TranSetups::cvReturn_Click},
               },
               200, 5200, 1500, 0);
-  cvUpdate->setEnabled(false);
-  cvCancel->setEnabled(false);
+  vendorUpdateButton->setEnabled(false);
+  vendorCancelButton->setEnabled(false);
 
   // Entry rules of the vendor boxes.
   auto noApostrophe = [](TextBox* box) {
@@ -275,52 +275,54 @@ void TranSetups::buildVendorPanel(QWidget* page) {
       }
     });
   };
-  noApostrophe(TextvName);
-  noApostrophe(vType);
+  noApostrophe(vendorNameBox);
+  noApostrophe(vendorExtensionBox);
   struct Rule {
     TextBox* box;
     int width;
     bool slashes, blank;
   };
   for (const Rule& rule :
-       {Rule{TextvName, 30, true, false}, Rule{vType, 30, true, false},
-        Rule{TextvAddress1, 30, false, true}, Rule{TextvAddress2, 30, false, true},
-        Rule{TextvCity, 18, false, false}, Rule{TextvState, 3, false, false},
-        Rule{TextvZIP, 10, false, false}, Rule{TextvID, 15, false, false},
-        Rule{TextvPhone1, 14, false, false}, Rule{TextvPhone2, 14, false, false},
-        Rule{TextvFAX, 14, false, false}, Rule{Text1, 30, false, false}}) {
+       {Rule{vendorNameBox, 30, true, false}, Rule{vendorExtensionBox, 30, true, false},
+        Rule{address1Box, 30, false, true}, Rule{address2Box, 30, false, true},
+        Rule{cityBox, 18, false, false}, Rule{stateBox, 3, false, false},
+        Rule{zipBox, 10, false, false}, Rule{federalIdBox, 15, false, false},
+        Rule{phone1Box, 14, false, false}, Rule{phone2Box, 14, false, false},
+        Rule{faxBox, 14, false, false}, Rule{memoBox, 30, false, false}}) {
     connect(rule.box, &TextBox::lostFocus, this,
             [rule] { applyLeavingRule(rule.box, rule.width, rule.slashes, rule.blank); });
   }
-  connect(Text1, &QLineEdit::returnPressed, this, [this] {
+  connect(memoBox, &QLineEdit::returnPressed, this, [this] {
     if (AddVendorMode)
-      TextvName->setFocus();
+      vendorNameBox->setFocus();
     else if (EditVendorMode)
-      TextvAddress1->setFocus();
+      address1Box->setFocus();
   });
 
-  connect(Text13, &QLineEdit::textChanged, this, [this] { Text13_Change(); });
-  connect(ComboVendor, &ComboBox::Click, this, [this] { Text13->setText(ComboVendor->Text()); });
-  connect(GridVendor, &FlexGrid::Click, this, [this] { GridVendor_Click(); });
-  connect(Text21, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (GridVendor->Col() == 4) GridVendor->setText(text);
+  connect(vendorKeyBox, &QLineEdit::textChanged, this, [this] { Text13_Change(); });
+  connect(vendorCombo, &ComboBox::Click, this,
+          [this] { vendorKeyBox->setText(vendorCombo->Text()); });
+  connect(vendorGrid, &FlexGrid::Click, this, [this] { GridVendor_Click(); });
+  connect(amountEditor, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (vendorGrid->Col() == 4) vendorGrid->setText(text);
   });
-  connect(Text22, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (GridVendor->Col() == 5) GridVendor->setText(text);
+  connect(percentEditor, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (vendorGrid->Col() == 5) vendorGrid->setText(text);
   });
-  connect(Text21, &TextBox::lostFocus, this, [this] { vendorEditorLeft(4); });
-  connect(Text22, &TextBox::lostFocus, this, [this] { vendorEditorLeft(5); });
-  connect(Listv1, &ListBox::Click, this, [this] { Listv1_Click(); });
-  connect(Listv2, &ListBox::Click, this, [this] { Listv2_Click(); });
-  connect(Listv3, &ListBox::Click, this, [this] { Listv3_Click(); });
-  connect(Listv4, &ListBox::Click, this, [this] { Listv4_Click(); });
+  connect(amountEditor, &TextBox::lostFocus, this, [this] { vendorEditorLeft(4); });
+  connect(percentEditor, &TextBox::lostFocus, this, [this] { vendorEditorLeft(5); });
+  connect(entityList, &ListBox::Click, this, [this] { Listv1_Click(); });
+  connect(accountList, &ListBox::Click, this, [this] { Listv2_Click(); });
+  connect(enterpriseList, &ListBox::Click, this, [this] { Listv3_Click(); });
+  connect(groupList, &ListBox::Click, this, [this] { Listv4_Click(); });
   // In a pick list the keys look for an entry and move through the list without choosing:
   // letters search as they are typed, the arrows move; Enter chooses, as a click does, and
   // Escape closes the list, leaving the cell as it was.
-  const std::pair<ListBox*, void (TranSetups::*)()> lists[] = {{Listv1, &TranSetups::Listv1_Click},
-                                                               {Listv2, &TranSetups::Listv2_Click},
-                                                               {Listv3, &TranSetups::Listv3_Click},
-                                                               {Listv4, &TranSetups::Listv4_Click}};
+  const std::pair<ListBox*, void (TranSetups::*)()> lists[] = {
+      {entityList, &TranSetups::Listv1_Click},
+      {accountList, &TranSetups::Listv2_Click},
+      {enterpriseList, &TranSetups::Listv3_Click},
+      {groupList, &TranSetups::Listv4_Click}};
   for (const auto& [list, choose] : lists) {
     qv::forms::watchEvents(list, [this, list, choose](QEvent* event) {
       if (event->type() != QEvent::KeyPress) return false;
@@ -330,7 +332,7 @@ void TranSetups::buildVendorPanel(QWidget* page) {
           [this, list] {
             list->hide();
             ShowVendorPanel();
-            GridVendor->setFocus();
+            vendorGrid->setFocus();
           });
     });
   }
@@ -338,16 +340,15 @@ void TranSetups::buildVendorPanel(QWidget* page) {
 
 void TranSetups::buildGroupPanel(QWidget* page) {
   using qv::forms::fromTwips;
-  GroupDBGrid1 = makeControl<QTableWidget>(page, QStringLiteral("GroupDBGrid1"));
-  GroupDBGrid1->setColumnCount(4);
-  GroupDBGrid1->setHorizontalHeaderLabels({QStringLiteral("Entity"), QStringLiteral("Account"),
-                                           QStringLiteral("Group"), QStringLiteral("Unit")});
-  GroupDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  GroupDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  GroupDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  GroupDBGrid1->setGeometry(fromTwips(200), fromTwips(300), fromTwips(6800), fromTwips(4600));
-  connect(GroupDBGrid1, &QTableWidget::currentCellChanged, this,
-          [this] { GroupDBGrid1_RowChange(); });
+  groupGrid = makeControl<QTableWidget>(page, QStringLiteral("GroupDBGrid1"));
+  groupGrid->setColumnCount(4);
+  groupGrid->setHorizontalHeaderLabels({QStringLiteral("Entity"), QStringLiteral("Account"),
+                                        QStringLiteral("Group"), QStringLiteral("Unit")});
+  groupGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  groupGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  groupGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  groupGrid->setGeometry(fromTwips(200), fromTwips(300), fromTwips(6800), fromTwips(4600));
+  connect(groupGrid, &QTableWidget::currentCellChanged, this, [this] { GroupDBGrid1_RowChange(); });
 
   auto makeList = [page](const char* name, int x) {
     ListBox* list = makeControl<ListBox>(page, QString::fromLatin1(name));
@@ -355,10 +356,10 @@ void TranSetups::buildGroupPanel(QWidget* page) {
     list->hide();
     return list;
   };
-  GroupList1 = makeList("GroupList1", 200);
-  GroupList2 = makeList("GroupList2", 2600);
-  GroupListUnit1 = makeList("GroupListUnit1", 5000);
-  GroupListUnit1->setSorted(true);
+  groupEntityList = makeList("GroupList1", 200);
+  groupAccountList = makeList("GroupList2", 2600);
+  groupUnitList = makeList("GroupListUnit1", 5000);
+  groupUnitList->setSorted(true);
 
   struct BoxSpec {
     TextBox** box;
@@ -366,10 +367,10 @@ void TranSetups::buildGroupPanel(QWidget* page) {
     const char* label;
     int y;
   };
-  const BoxSpec boxes[] = {{&GroupEntity1, "GroupEntity1", "Entity", 5100},
-                           {&GroupAccount1, "GroupAccount1", "Account", 5500},
-                           {&GroupGroup1, "GroupGroup1", "Group", 5900},
-                           {&GroupUnit1, "GroupUnit1", "Unit of Measure", 6300}};
+  const BoxSpec boxes[] = {{&groupEntityBox, "GroupEntity1", "Entity", 5100},
+                           {&groupAccountBox, "GroupAccount1", "Account", 5500},
+                           {&groupNameBox, "GroupGroup1", "Group", 5900},
+                           {&groupUnitBox, "GroupUnit1", "Unit of Measure", 6300}};
   for (const auto& spec : boxes) {
     auto* label =
         makeControl<QLabel>(page, QStringLiteral("Label") + QString::fromLatin1(spec.name),
@@ -380,55 +381,56 @@ void TranSetups::buildGroupPanel(QWidget* page) {
     box->setGeometry(fromTwips(1800), fromTwips(spec.y), fromTwips(3600), fromTwips(300));
     *spec.box = box;
   }
-  GroupEntity1->setReadOnly(true);
-  GroupAccount1->setReadOnly(true);
-  GroupUnit1->setReadOnly(true);
-  GroupGroup1->setReadOnly(true);
-  GroupEntity2 = makeControl<TextBox>(page, QStringLiteral("GroupEntity2"));
-  GroupAccount2 = makeControl<TextBox>(page, QStringLiteral("GroupAccount2"));
-  GroupGroup2 = makeControl<TextBox>(page, QStringLiteral("GroupGroup2"));
-  GroupUnit2 = makeControl<TextBox>(page, QStringLiteral("GroupUnit2"));
-  for (TextBox* box : {GroupEntity2, GroupAccount2, GroupGroup2, GroupUnit2}) box->hide();
+  groupEntityBox->setReadOnly(true);
+  groupAccountBox->setReadOnly(true);
+  groupUnitBox->setReadOnly(true);
+  groupNameBox->setReadOnly(true);
+  browsedEntityBox = makeControl<TextBox>(page, QStringLiteral("GroupEntity2"));
+  browsedAccountBox = makeControl<TextBox>(page, QStringLiteral("GroupAccount2"));
+  browsedGroupBox = makeControl<TextBox>(page, QStringLiteral("GroupGroup2"));
+  browsedUnitBox = makeControl<TextBox>(page, QStringLiteral("GroupUnit2"));
+  for (TextBox* box : {browsedEntityBox, browsedAccountBox, browsedGroupBox, browsedUnitBox})
+    box->hide();
 
-  connect(GroupGroup1, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connect(groupNameBox, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (text.contains(QLatin1Char('\''))) {
       QString clean = text;
       clean.remove(QLatin1Char('\''));
-      GroupGroup1->setText(clean);
+      groupNameBox->setText(clean);
     }
   });
-  connect(GroupGroup1, &TextBox::lostFocus, this, [this] {
-    const QString clean = cleanGroupName(GroupGroup1->text());
-    if (clean != GroupGroup1->text()) GroupGroup1->setText(clean);
+  connect(groupNameBox, &TextBox::lostFocus, this, [this] {
+    const QString clean = cleanGroupName(groupNameBox->text());
+    if (clean != groupNameBox->text()) groupNameBox->setText(clean);
     LastGroupName = clean;
   });
-  connect(GroupUnit1, &TextBox::lostFocus, this, [this] {
-    const QString clean = cleanGroupUnit(GroupUnit1->text());
-    if (clean != GroupUnit1->text()) GroupUnit1->setText(clean);
+  connect(groupUnitBox, &TextBox::lostFocus, this, [this] {
+    const QString clean = cleanGroupUnit(groupUnitBox->text());
+    if (clean != groupUnitBox->text()) groupUnitBox->setText(clean);
   });
-  connect(GroupList1, &ListBox::Click, this, [this] {
-    GroupEntity1->setText(GroupList1->Text());
-    GroupAccount1->setText(QStringLiteral(" "));
-    GroupGroup1->setText(QStringLiteral(" "));
-    GroupUnit1->setText(QStringLiteral(" "));
+  connect(groupEntityList, &ListBox::Click, this, [this] {
+    groupEntityBox->setText(groupEntityList->Text());
+    groupAccountBox->setText(QStringLiteral(" "));
+    groupNameBox->setText(QStringLiteral(" "));
+    groupUnitBox->setText(QStringLiteral(" "));
     LoadEntityAccounts();
   });
-  connect(GroupList2, &ListBox::Click, this, [this] {
-    GroupAccount1->setText(GroupList2->Text());
-    GroupGroup1->setFocus();
+  connect(groupAccountList, &ListBox::Click, this, [this] {
+    groupAccountBox->setText(groupAccountList->Text());
+    groupNameBox->setFocus();
   });
-  connect(GroupListUnit1, &ListBox::Click, this,
-          [this] { GroupUnit1->setText(unitFromList(GroupListUnit1->Text())); });
+  connect(groupUnitList, &ListBox::Click, this,
+          [this] { groupUnitBox->setText(unitFromList(groupUnitList->Text())); });
 
   // In a column right of the group boxes.
   makeButtons(this, page,
               {
-                  {&cGroupAdd, "cGroupAdd", "&Add", &TranSetups::cGroupAdd_Click},
-                  {&cGroupEdit, "cGroupEdit", "&Edit", &TranSetups::cGroupEdit_Click},
-                  {&cGroupDelete, "cGroupDelete", "&Delete", &TranSetups::cGroupDelete_Click},
-                  {&cGroupUpdate, "cGroupUpdate", "&Update", &TranSetups::cGroupUpdate_Click},
-                  {&cGroupCancel, "cGroupCancel", "&Cancel", &TranSetups::cGroupCancel_Click},
-                  {&cGroupReturn, "cGroupReturn", "&Return", &TranSetups::cGroupReturn_Click},
+                  {&groupAddButton, "cGroupAdd", "&Add", &TranSetups::cGroupAdd_Click},
+                  {&groupEditButton, "cGroupEdit", "&Edit", &TranSetups::cGroupEdit_Click},
+                  {&groupDeleteButton, "cGroupDelete", "&Delete", &TranSetups::cGroupDelete_Click},
+                  {&groupUpdateButton, "cGroupUpdate", "&Update", &TranSetups::cGroupUpdate_Click},
+                  {&groupCancelButton, "cGroupCancel", "&Cancel", &TranSetups::cGroupCancel_Click},
+                  {&groupReturnButton, "cGroupReturn", "&Return", &TranSetups::cGroupReturn_Click},
               },
               7200, 300, 0, 500);
 }
@@ -436,45 +438,59 @@ void TranSetups::buildGroupPanel(QWidget* page) {
 // --- loading ------------------------------------------------------------------------
 
 void TranSetups::load() {
-  GroupListUnit1->Clear();
-  for (const QString& unit : groupUnitEntries()) GroupListUnit1->AddItem(unit);
+  groupUnitList->Clear();
+  for (const QString& unit : groupUnitEntries()) groupUnitList->AddItem(unit);
   GroupAddMode = false;
   GroupEditMode = false;
-  SSTab2->setTabVisible(1, false);
+  tabStrip->setTabVisible(static_cast<int>(SetupTab::Unused), false);
   books_ = qv::db::Database::open(qv::shell::state().CompanyWork.toStdString());
   FillEntityLists();
   RefreshGroupGrid();
   setGroupBrowse();
   const QStringList keys = allVendorKeys(*books_);
-  ComboVendor->Clear();
-  for (const QString& key : keys) ComboVendor->AddItem(key);
+  vendorCombo->Clear();
+  for (const QString& key : keys) vendorCombo->AddItem(key);
   // The boxes show the first vendor of the file.
   std::optional<VendorRecord> first;
   if (!keys.isEmpty()) first = findVendorByKey(*books_, keys.first());
   showVendor(first);
-  for (TextBox* box : {TextvAddress2, TextvCity, TextvState, TextvZIP, TextvID, TextvAmount,
-                       TextvPhone1, TextvPhone2, TextvFAX})
+  for (TextBox* box : {address2Box, cityBox, stateBox, zipBox, federalIdBox, defaultAmountBox,
+                       phone1Box, phone2Box, faxBox})
     box->setEnabled(false);
-  GridVendor->setEnabled(false);
-  SSTab2->setTab(0);
+  vendorGrid->setEnabled(false);
+  tabStrip->setTab(SetupTab::Vendors);
   SSTab2_Click();
-  Text13->setText(TextvName->text());
-  ComboVendor->setText(TextvName->text());
+  vendorKeyBox->setText(vendorNameBox->text());
+  vendorCombo->setText(vendorNameBox->text());
 }
 
 void TranSetups::onUnload() { books_.reset(); }
 
+void TranSetups::showTab(SetupTab tab) { tabStrip->setTab(tab); }
+
+SetupTab TranSetups::currentTab() const { return tabStrip->currentAs<SetupTab>(); }
+
+void TranSetups::StartVendorAdd() {
+  vendorAddButton->click();
+  vendorNameBox->setFocus();
+}
+
+void TranSetups::ListVendorKeys(const QStringList& keys) {
+  vendorCombo->Clear();
+  for (const QString& key : keys) vendorCombo->AddItem(key);
+}
+
 void TranSetups::SSTab2_Click() {
-  setWindowTitle(SSTab2->Tab() == 2 ? QStringLiteral("Setup Groups")
-                                    : QStringLiteral("Setup Vendors"));
+  setWindowTitle(currentTab() == SetupTab::Groups ? QStringLiteral("Setup Groups")
+                                                  : QStringLiteral("Setup Vendors"));
 }
 
 void TranSetups::FillEntityLists() {
-  Listv1->Clear();
-  GroupList1->Clear();
-  Listv1->AddItem(QStringLiteral(" Blank"));
-  Listv1->AddItem(QStringLiteral(" Load Lookup"));
-  GroupList1->AddItem(QStringLiteral(" Blank"));
+  entityList->Clear();
+  groupEntityList->Clear();
+  entityList->AddItem(QStringLiteral(" Blank"));
+  entityList->AddItem(QStringLiteral(" Load Lookup"));
+  groupEntityList->AddItem(QStringLiteral(" Blank"));
   if (!books_) return;
   auto entities = books_->openRecordset("SELECT Entity FROM Entities");
   for (; !entities->EOF(); entities->MoveNext()) {
@@ -482,10 +498,10 @@ void TranSetups::FillEntityLists() {
     auto visible = books_->openRecordset(
         "SELECT Count(*) AS n FROM Accounts WHERE Entity = ? AND Visible = True", {dbText(entity)});
     if (visible->field("n").toInt() == 0) continue;
-    Listv1->AddItem(entity);
-    GroupList1->AddItem(entity);
+    entityList->AddItem(entity);
+    groupEntityList->AddItem(entity);
   }
-  entityListHeight_ = vendorListHeight(Listv1);
+  entityListHeight_ = vendorListHeight(entityList);
 }
 
 // --- vendor boxes -------------------------------------------------------------------
@@ -493,43 +509,43 @@ void TranSetups::FillEntityLists() {
 void TranSetups::showVendor(const std::optional<VendorRecord>& vendor) {
   current_ = vendor;
   const VendorRecord shown = vendor.value_or(VendorRecord{});
-  TextvName->setText(shown.VName);
-  vType->setText(shown.vType);
-  TextvAddress1->setText(shown.VAddress1);
-  TextvAddress2->setText(shown.VAddress2);
-  TextvCity->setText(shown.VCity);
-  TextvState->setText(shown.VState);
-  TextvZIP->setText(shown.VZIP);
-  TextvID->setText(shown.VFederalID);
-  TextvPhone1->setText(shown.VPhone1);
-  TextvPhone2->setText(shown.VPhone2);
-  TextvFAX->setText(shown.VFAX);
-  TextvAmount->setText(vendor ? numberText(shown.VDefault) : QString());
-  Text1->setText(shown.CheckMemo);
-  tvIndex->setText(shown.vIndex);
+  vendorNameBox->setText(shown.VName);
+  vendorExtensionBox->setText(shown.vType);
+  address1Box->setText(shown.VAddress1);
+  address2Box->setText(shown.VAddress2);
+  cityBox->setText(shown.VCity);
+  stateBox->setText(shown.VState);
+  zipBox->setText(shown.VZIP);
+  federalIdBox->setText(shown.VFederalID);
+  phone1Box->setText(shown.VPhone1);
+  phone2Box->setText(shown.VPhone2);
+  faxBox->setText(shown.VFAX);
+  defaultAmountBox->setText(vendor ? numberText(shown.VDefault) : QString());
+  memoBox->setText(shown.CheckMemo);
+  vendorIndexBox->setText(shown.vIndex);
 }
 
 VendorRecord TranSetups::vendorFromBoxes() const {
   VendorRecord vendor = current_.value_or(VendorRecord{});
-  vendor.VName = TextvName->text();
-  vendor.vType = vType->text();
-  vendor.VAddress1 = TextvAddress1->text();
-  vendor.VAddress2 = TextvAddress2->text();
-  vendor.VCity = TextvCity->text();
-  vendor.VState = TextvState->text();
-  vendor.VZIP = TextvZIP->text();
-  vendor.VFederalID = TextvID->text();
-  vendor.VPhone1 = TextvPhone1->text();
-  vendor.VPhone2 = TextvPhone2->text();
-  vendor.VFAX = TextvFAX->text();
+  vendor.VName = vendorNameBox->text();
+  vendor.vType = vendorExtensionBox->text();
+  vendor.VAddress1 = address1Box->text();
+  vendor.VAddress2 = address2Box->text();
+  vendor.VCity = cityBox->text();
+  vendor.VState = stateBox->text();
+  vendor.VZIP = zipBox->text();
+  vendor.VFederalID = federalIdBox->text();
+  vendor.VPhone1 = phone1Box->text();
+  vendor.VPhone2 = phone2Box->text();
+  vendor.VFAX = faxBox->text();
   // A default amount that is not a number is stored as 0.
-  vendor.VDefault = qv::basic::Val(TextvAmount->text().toStdString());
-  vendor.CheckMemo = Text1->text();
+  vendor.VDefault = qv::basic::Val(defaultAmountBox->text().toStdString());
+  vendor.CheckMemo = memoBox->text();
   return vendor;
 }
 
 void TranSetups::Text13_Change() {
-  const QString typed = Text13->text();
+  const QString typed = vendorKeyBox->text();
   lastText13_ = typed;
   if (typed.isEmpty() || !books_) return;
   if (auto found = findVendorByPrefix(*books_, typed, VendorOrder::File)) showVendor(found);
@@ -541,67 +557,67 @@ void TranSetups::Text13_Change() {
 
 VendorGridRows TranSetups::vendorGridRows() const {
   VendorGridRows rows;
-  for (int r = 1; r < GridVendor->Rows(); ++r) {
+  for (int r = 1; r < vendorGrid->Rows(); ++r) {
     DistributionLine line;
-    line.Entity = GridVendor->TextMatrix(r, 0);
-    line.Account = GridVendor->TextMatrix(r, 1);
-    line.Enterprise = GridVendor->TextMatrix(r, 2);
-    line.Group = GridVendor->TextMatrix(r, 3);
-    line.Amount = GridVendor->TextMatrix(r, 4);
-    line.Percent = GridVendor->TextMatrix(r, 5);
-    line.Balance = GridVendor->TextMatrix(r, 6);
-    line.Side = GridVendor->TextMatrix(r, 7);
+    line.Entity = vendorGrid->TextMatrix(r, 0);
+    line.Account = vendorGrid->TextMatrix(r, 1);
+    line.Enterprise = vendorGrid->TextMatrix(r, 2);
+    line.Group = vendorGrid->TextMatrix(r, 3);
+    line.Amount = vendorGrid->TextMatrix(r, 4);
+    line.Percent = vendorGrid->TextMatrix(r, 5);
+    line.Balance = vendorGrid->TextMatrix(r, 6);
+    line.Side = vendorGrid->TextMatrix(r, 7);
     rows.push_back(line);
   }
   return rows;
 }
 
 void TranSetups::setVendorGridRows(const VendorGridRows& rows) {
-  GridVendor->setRows(static_cast<int>(rows.size()) + 1);
+  vendorGrid->setRows(static_cast<int>(rows.size()) + 1);
   for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
     const DistributionLine& line = rows[r - 1];
     const QString cells[kVendorCols] = {line.Entity, line.Account, line.Enterprise, line.Group,
                                         line.Amount, line.Percent, line.Balance,    line.Side};
-    for (int c = 0; c < kVendorCols; ++c) GridVendor->setTextMatrix(r, c, cells[c]);
+    for (int c = 0; c < kVendorCols; ++c) vendorGrid->setTextMatrix(r, c, cells[c]);
   }
 }
 
 void TranSetups::ClearVendorGrid() {
-  GridVendor->setRows(1);
-  GridVendor->setRows(3);
+  vendorGrid->setRows(1);
+  vendorGrid->setRows(3);
   for (int r = 1; r < 3; ++r)
-    for (int c = 0; c < kVendorCols; ++c) GridVendor->setTextMatrix(r, c, QString());
-  GridVendor->update();
+    for (int c = 0; c < kVendorCols; ++c) vendorGrid->setTextMatrix(r, c, QString());
+  vendorGrid->update();
 }
 
 void TranSetups::ShowVendorToBalance() {
-  RRunningBalance->setText(vendorToBalance(vendorGridRows(), TextvAmount->text()));
+  toBalanceBox->setText(vendorToBalance(vendorGridRows(), defaultAmountBox->text()));
 }
 
 void TranSetups::DropIncompleteVendorLines() {
-  const int rows = GridVendor->Rows();
+  const int rows = vendorGrid->Rows();
   for (int k = 1; k <= rows - 2; ++k) {
     const int r = rows - k;
-    if (r < 2 || r >= GridVendor->Rows()) continue;
-    if (GridVendor->TextMatrix(r, 0).isEmpty() || GridVendor->TextMatrix(r, 1).isEmpty()) {
+    if (r < 2 || r >= vendorGrid->Rows()) continue;
+    if (vendorGrid->TextMatrix(r, 0).isEmpty() || vendorGrid->TextMatrix(r, 1).isEmpty()) {
       // The grid keeps at least one row below its heading.
-      if (GridVendor->Rows() > 2) GridVendor->RemoveItem(r);
+      if (vendorGrid->Rows() > 2) vendorGrid->RemoveItem(r);
     }
   }
 }
 
 void TranSetups::GridVendor_Click() {
-  const int row = GridVendor->Row();
-  const int col = GridVendor->Col();
+  const int row = vendorGrid->Row();
+  const int col = vendorGrid->Col();
   if (row < 1) return;
   VendorCellRow = row;
   VendorCellCol = col;
-  if (row == GridVendor->Rows() - 1) GridVendor->setRows(GridVendor->Rows() + 1);
-  GridVendor->setTopRow(row <= 4 ? 1 : row - 3);
+  if (row == vendorGrid->Rows() - 1) vendorGrid->setRows(vendorGrid->Rows() + 1);
+  vendorGrid->setTopRow(row <= 4 ? 1 : row - 3);
   placeVendorLists();
   auto preselect = [this, row, col](ListBox* list) {
     VendorListSyncing = true;
-    const QString cell = GridVendor->TextMatrix(row, col);
+    const QString cell = vendorGrid->TextMatrix(row, col);
     for (int i = 0; i < list->ListCount(); ++i) list->setSelected(i, list->List(i) == cell);
     VendorListSyncing = false;
     list->show();
@@ -611,26 +627,26 @@ void TranSetups::GridVendor_Click() {
   };
   switch (col) {
     case 0:
-      preselect(Listv1);
+      preselect(entityList);
       break;
     case 1:
       AccountPickList();
-      placeVendorList(Listv2, vendorListHeight(Listv2));
-      preselect(Listv2);
+      placeVendorList(accountList, vendorListHeight(accountList));
+      preselect(accountList);
       break;
     case 2:
       EnterprisePickList();
-      placeVendorList(Listv3, vendorListHeight(Listv3));
-      preselect(Listv3);
+      placeVendorList(enterpriseList, vendorListHeight(enterpriseList));
+      preselect(enterpriseList);
       break;
     case 3:
       GroupPickList();
-      preselect(Listv4);
+      preselect(groupList);
       break;
     case 4:
     case 5: {
-      TextBox* editor = col == 4 ? Text21 : Text22;
-      editor->setText(GridVendor->TextMatrix(row, col));
+      TextBox* editor = col == 4 ? amountEditor : percentEditor;
+      editor->setText(vendorGrid->TextMatrix(row, col));
       editor->show();
       editor->raise();
       editor->setFocus();
@@ -641,7 +657,7 @@ void TranSetups::GridVendor_Click() {
       VendorGridRows rows = vendorGridRows();
       toggleApplyBalance(rows, row);
       setVendorGridRows(rows);
-      GridVendor->setRow(row);
+      vendorGrid->setRow(row);
       break;
     }
     default:
@@ -655,54 +671,55 @@ int TranSetups::vendorListHeight(const ListBox* list) {
 }
 
 void TranSetups::placeVendorList(ListBox* list, int heightTwips) {
-  const QRect cell = GridVendor->cellRect(list->parentWidget());
-  const int column = qv::forms::fromTwips(GridVendor->ColWidth(0));
-  const int index = static_cast<int>(list == Listv1   ? 0
-                                     : list == Listv2 ? 1
-                                     : list == Listv3 ? 2
-                                                      : 3);
+  const QRect cell = vendorGrid->cellRect(list->parentWidget());
+  const int column = qv::forms::fromTwips(vendorGrid->ColWidth(0));
+  const int index = static_cast<int>(list == entityList       ? 0
+                                     : list == accountList    ? 1
+                                     : list == enterpriseList ? 2
+                                                              : 3);
   const int bottom = cell.bottom() + 1;
   const int height = std::min(qv::forms::fromTwips(heightTwips), bottom);
-  list->setGeometry(GridVendor->x() + index * column, bottom - height, 2 * column, height);
+  list->setGeometry(vendorGrid->x() + index * column, bottom - height, 2 * column, height);
 }
 
 // The click places all four lists with the entity list's height; the account and enterprise
 // lists are placed again by their own entries once filled, the group list keeps its own.
 void TranSetups::placeVendorLists() {
-  for (ListBox* list : {Listv1, Listv2, Listv3}) placeVendorList(list, entityListHeight_);
-  placeVendorList(Listv4, 900);
-  const QRect cell = GridVendor->cellRect(Text21->parentWidget());
-  Text21->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
-  Text22->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
+  for (ListBox* list : {entityList, accountList, enterpriseList})
+    placeVendorList(list, entityListHeight_);
+  placeVendorList(groupList, 900);
+  const QRect cell = vendorGrid->cellRect(amountEditor->parentWidget());
+  amountEditor->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
+  percentEditor->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
 }
 
 void TranSetups::vendorEditorLeft(int column) {
-  TextBox* editor = column == 4 ? Text21 : Text22;
+  TextBox* editor = column == 4 ? amountEditor : percentEditor;
   editor->hide();
-  if (VendorCellRow < 1 || VendorCellRow >= GridVendor->Rows()) return;
+  if (VendorCellRow < 1 || VendorCellRow >= vendorGrid->Rows()) return;
   VendorGridRows rows = vendorGridRows();
   if (column == 4)
     vendorAmountEdited(rows, VendorCellRow);
   else
     vendorPercentEdited(rows, VendorCellRow);
   setVendorGridRows(rows);
-  GridVendor->setColAlignment(4, FlexGrid::Alignment::Right);
-  GridVendor->setColAlignment(5, FlexGrid::Alignment::Right);
+  vendorGrid->setColAlignment(4, FlexGrid::Alignment::Right);
+  vendorGrid->setColAlignment(5, FlexGrid::Alignment::Right);
   if (column == 4) ShowVendorToBalance();
 }
 
 void TranSetups::removeVendorLine() {
-  const int row = GridVendor->Row();
-  if (row >= 1 && GridVendor->Rows() > 2) GridVendor->RemoveItem(row);
-  GridVendor->setTopRow(GridVendor->Row() <= 4 ? 1 : GridVendor->Row() - 4);
+  const int row = vendorGrid->Row();
+  if (row >= 1 && vendorGrid->Rows() > 2) vendorGrid->RemoveItem(row);
+  vendorGrid->setTopRow(vendorGrid->Row() <= 4 ? 1 : vendorGrid->Row() - 4);
 }
 
 void TranSetups::AccountPickList() {
-  Listv2->Clear();
-  Listv5->Clear();
-  Listv2->AddItem(QStringLiteral(" Blank"));
-  Listv5->AddItem(QStringLiteral(" Blank"));
-  VendorLineEntity = GridVendor->TextMatrix(GridVendor->Row(), 0);
+  accountList->Clear();
+  accountSideList->Clear();
+  accountList->AddItem(QStringLiteral(" Blank"));
+  accountSideList->AddItem(QStringLiteral(" Blank"));
+  VendorLineEntity = vendorGrid->TextMatrix(vendorGrid->Row(), 0);
   auto accounts =
       books_->openRecordset("SELECT Account, Type, Indicator FROM AccountSort WHERE Entity = ?",
                             {dbText(VendorLineEntity)});
@@ -719,35 +736,35 @@ void TranSetups::AccountPickList() {
           {QLatin1Char('N'), "*******Net Worth*******"}};
       for (const auto& [letter, heading] : headings) {
         if (type.startsWith(letter)) {
-          Listv2->AddItem(QString::fromLatin1(heading));
-          Listv5->AddItem(QStringLiteral("DB"));
+          accountList->AddItem(QString::fromLatin1(heading));
+          accountSideList->AddItem(QStringLiteral("DB"));
         }
       }
     }
     first = false;
     previousType = type;
-    Listv2->AddItem(text(accounts->field("Account")));
-    Listv5->AddItem(text(accounts->field("Indicator")));
+    accountList->AddItem(text(accounts->field("Account")));
+    accountSideList->AddItem(text(accounts->field("Indicator")));
   }
 }
 
 void TranSetups::EnterprisePickList() {
-  Listv3->Clear();
-  Listv3->AddItem(QStringLiteral(" Blank"));
-  VendorLineEntity = GridVendor->TextMatrix(GridVendor->Row(), 0);
+  enterpriseList->Clear();
+  enterpriseList->AddItem(QStringLiteral(" Blank"));
+  VendorLineEntity = vendorGrid->TextMatrix(vendorGrid->Row(), 0);
   auto enterprises = books_->openRecordset("SELECT Enterprise FROM EnterpriseSort WHERE Entity = ?",
                                            {dbText(VendorLineEntity)});
   for (; !enterprises->EOF(); enterprises->MoveNext())
-    Listv3->AddItem(text(enterprises->field("Enterprise")));
+    enterpriseList->AddItem(text(enterprises->field("Enterprise")));
 }
 
 void TranSetups::GroupPickList() {
-  Listv4->Clear();
-  Listv4->AddItem(QStringLiteral(" Blank"));
-  Listv4->AddItem(QStringLiteral(" ADD NEW GROUP"));
-  const int row = GridVendor->Row();
-  VendorLineEntity = GridVendor->TextMatrix(row, 0);
-  VendorLineAccount = GridVendor->TextMatrix(row, 1);
+  groupList->Clear();
+  groupList->AddItem(QStringLiteral(" Blank"));
+  groupList->AddItem(QStringLiteral(" ADD NEW GROUP"));
+  const int row = vendorGrid->Row();
+  VendorLineEntity = vendorGrid->TextMatrix(row, 0);
+  VendorLineAccount = vendorGrid->TextMatrix(row, 1);
   if (blankOrEmpty(VendorLineEntity)) {
     qv::forms::msgBox(QStringLiteral("You must select an Entity"));
     return;
@@ -757,84 +774,84 @@ void TranSetups::GroupPickList() {
     return;
   }
   for (const GroupRow& group : groupsOf(*books_, VendorLineEntity, VendorLineAccount))
-    Listv4->AddItem(group.Group);
+    groupList->AddItem(group.Group);
 }
 
 void TranSetups::DistributionLineCheck() {
-  const int row = GridVendor->Row();
+  const int row = vendorGrid->Row();
   if (row < 1) return;
-  const int column = GridVendor->Col();
+  const int column = vendorGrid->Col();
   VendorGridRows rows = vendorGridRows();
   checkVendorLine(*books_, rows[row - 1]);
   setVendorGridRows(rows);
-  GridVendor->setCell(row, column);
+  vendorGrid->setCell(row, column);
 }
 
 void TranSetups::Listv1_Click() {
   if (VendorListSyncing) return;
-  const QString chosen = Listv1->Text();
-  Listv1->hide();
+  const QString chosen = entityList->Text();
+  entityList->hide();
   ShowVendorPanel();
   if (chosen == QStringLiteral(" Load Lookup")) {
     qv::ledger::showLookupWindow();
     return;
   }
-  const int row = GridVendor->Row();
+  const int row = vendorGrid->Row();
   if (chosen == QStringLiteral(" Blank")) {
     removeVendorLine();
     return;
   }
-  GridVendor->setTextMatrix(row, 0, chosen);
+  vendorGrid->setTextMatrix(row, 0, chosen);
   for (int c : {4, 5}) {
-    const QString cell = GridVendor->TextMatrix(row, c);
-    GridVendor->setTextMatrix(row, c, numberCell(cell.isEmpty() ? QStringLiteral("0") : cell));
-    GridVendor->setColAlignment(c, FlexGrid::Alignment::Right);
+    const QString cell = vendorGrid->TextMatrix(row, c);
+    vendorGrid->setTextMatrix(row, c, numberCell(cell.isEmpty() ? QStringLiteral("0") : cell));
+    vendorGrid->setColAlignment(c, FlexGrid::Alignment::Right);
   }
-  if (blankOrEmpty(GridVendor->TextMatrix(row, 6)))
-    GridVendor->setTextMatrix(row, 6, QStringLiteral("No"));
-  GridVendor->setCell(row, 0);
+  if (blankOrEmpty(vendorGrid->TextMatrix(row, 6)))
+    vendorGrid->setTextMatrix(row, 6, QStringLiteral("No"));
+  vendorGrid->setCell(row, 0);
   DistributionLineCheck();
 }
 
 void TranSetups::Listv2_Click() {
   if (VendorListSyncing) return;
-  const QString chosen = Listv2->Text();
+  const QString chosen = accountList->Text();
   if (chosen.startsWith(QLatin1Char('*'))) return;
   ShowVendorPanel();
-  Listv2->hide();
+  accountList->hide();
   if (chosen == QStringLiteral(" Blank")) {
     removeVendorLine();
     return;
   }
-  const int row = GridVendor->Row();
-  GridVendor->setTextMatrix(row, 1, chosen);
-  GridVendor->setTextMatrix(row, 7, Listv5->List(Listv2->ListIndex()));
-  GridVendor->setCell(row, 1);
+  const int row = vendorGrid->Row();
+  vendorGrid->setTextMatrix(row, 1, chosen);
+  vendorGrid->setTextMatrix(row, 7, accountSideList->List(accountList->ListIndex()));
+  vendorGrid->setCell(row, 1);
   DistributionLineCheck();
 }
 
 void TranSetups::Listv3_Click() {
   if (VendorListSyncing) return;
   ShowVendorPanel();
-  const QString chosen = Listv3->Text();
-  const int row = GridVendor->Row();
-  GridVendor->setTextMatrix(row, 2, chosen == QStringLiteral(" Blank") ? QString() : chosen);
-  Listv3->hide();
+  const QString chosen = enterpriseList->Text();
+  const int row = vendorGrid->Row();
+  vendorGrid->setTextMatrix(row, 2, chosen == QStringLiteral(" Blank") ? QString() : chosen);
+  enterpriseList->hide();
   DistributionLineCheck();
 }
 
 void TranSetups::Listv4_Click() {
   if (VendorListSyncing) return;
   ShowVendorPanel();
-  const QString chosen = Listv4->Text();
-  const int row = GridVendor->Row();
-  Listv4->hide();
+  const QString chosen = groupList->Text();
+  const int row = vendorGrid->Row();
+  groupList->hide();
   if (chosen == QStringLiteral(" ADD NEW GROUP")) {
-    VendorLineEntity = GridVendor->TextMatrix(row, 0);
-    VendorLineAccount = GridVendor->TextMatrix(row, 1);
-    GridVendor->setCell(row, 3);
+    VendorLineEntity = vendorGrid->TextMatrix(row, 0);
+    VendorLineAccount = vendorGrid->TextMatrix(row, 1);
+    vendorGrid->setCell(row, 3);
     if (blankOrEmpty(VendorLineEntity) || blankOrEmpty(VendorLineAccount)) {
-      GridVendor->setTextMatrix(row, 3, QStringLiteral(" "));
+      vendorGrid->setTextMatrix(row, 3, QStringLiteral(" "));
       return;
     }
     const QString cr = QStringLiteral("\r");
@@ -844,11 +861,11 @@ void TranSetups::Listv4_Click() {
                             QStringLiteral("Click Cancel and no group will be added."));
     LastGroupName = qv::shell::CleanEntryText(typed.left(30));
     if (LastGroupName.isEmpty()) LastGroupName = QStringLiteral(" ");
-    GridVendor->setTextMatrix(row, 3, LastGroupName);
+    vendorGrid->setTextMatrix(row, 3, LastGroupName);
     if (LastGroupName != QStringLiteral(" ")) AddVendorLineGroup();
     return;
   }
-  GridVendor->setTextMatrix(row, 3, chosen == QStringLiteral(" Blank") ? QString() : chosen);
+  vendorGrid->setTextMatrix(row, 3, chosen == QStringLiteral(" Blank") ? QString() : chosen);
   DistributionLineCheck();
 }
 
@@ -863,13 +880,13 @@ void TranSetups::AddVendorLineGroup() {
                           QStringLiteral("Enter units or this may be left blank."))
           .left(12);
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-  cGroupAdd->setEnabled(true);
-  cGroupAdd->click();
-  GroupEntity1->setText(VendorLineEntity);
-  GroupAccount1->setText(VendorLineAccount);
-  GroupGroup1->setText(LastGroupName);
-  GroupUnit1->setText(units);
-  cGroupUpdate->click();
+  groupAddButton->setEnabled(true);
+  groupAddButton->click();
+  groupEntityBox->setText(VendorLineEntity);
+  groupAccountBox->setText(VendorLineAccount);
+  groupNameBox->setText(LastGroupName);
+  groupUnitBox->setText(units);
+  groupUpdateButton->click();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
@@ -877,27 +894,54 @@ void TranSetups::AddVendorLineGroup() {
 
 void TranSetups::LockVendorInputs() {
   for (QWidget* control : std::initializer_list<QWidget*>{
-           vType, GridVendor, TextvAddress1, TextvAddress2, TextvAmount, TextvCity, TextvFAX,
-           TextvID, TextvName, TextvPhone1, TextvPhone2, TextvState, TextvZIP})
+           vendorExtensionBox, vendorGrid, address1Box, address2Box, defaultAmountBox, cityBox,
+           faxBox, federalIdBox, vendorNameBox, phone1Box, phone2Box, stateBox, zipBox})
     control->setEnabled(false);
 }
 
 void TranSetups::UnlockVendorInputs() {
   for (QWidget* control : std::initializer_list<QWidget*>{
-           vType, GridVendor, TextvAddress1, TextvAddress2, TextvAmount, TextvCity, TextvFAX,
-           TextvID, TextvName, TextvPhone1, TextvPhone2, TextvState, TextvZIP})
+           vendorExtensionBox, vendorGrid, address1Box, address2Box, defaultAmountBox, cityBox,
+           faxBox, federalIdBox, vendorNameBox, phone1Box, phone2Box, stateBox, zipBox})
     control->setEnabled(true);
 }
 
 namespace {
 std::vector<QWidget*> vendorPanelControls(TranSetups& s) {
-  return {s.GridVendor,  s.TextvName,       s.TextvAddress1, s.TextvAddress2, s.TextvCity,
-          s.TextvState,  s.TextvZIP,        s.TextvID,       s.TextvAmount,   s.TextvPhone1,
-          s.TextvPhone2, s.TextvFAX,        s.vType,         s.Label2,        s.Text1,
-          s.Label4,      s.RRunningBalance, s.Label1,        s.Label7,        s.Label8,
-          s.Label9,      s.Label10,         s.Label11,       s.Label12,       s.Label13,
-          s.Label14,     s.Label15,         s.ComboVendor,   s.cvAdd,         s.cvEdit,
-          s.cvDelete,    s.cvUpdate,        s.cvCancel,      s.cvReturn};
+  return {s.vendorGrid,
+          s.vendorNameBox,
+          s.address1Box,
+          s.address2Box,
+          s.cityBox,
+          s.stateBox,
+          s.zipBox,
+          s.federalIdBox,
+          s.defaultAmountBox,
+          s.phone1Box,
+          s.phone2Box,
+          s.faxBox,
+          s.vendorExtensionBox,
+          s.extensionLabel,
+          s.memoBox,
+          s.memoLabel,
+          s.toBalanceBox,
+          s.toBalanceLabel,
+          s.nameLabel,
+          s.address1Label,
+          s.address2Label,
+          s.cityStateZipLabel,
+          s.federalIdLabel,
+          s.defaultAmountLabel,
+          s.phone1Label,
+          s.phone2Label,
+          s.faxLabel,
+          s.vendorCombo,
+          s.vendorAddButton,
+          s.vendorEditButton,
+          s.vendorDeleteButton,
+          s.vendorUpdateButton,
+          s.vendorCancelButton,
+          s.vendorReturnButton};
 }
 }  // namespace
 
@@ -905,8 +949,8 @@ std::vector<QWidget*> vendorPanelControls(TranSetups& s) {
 // rest of the panel stay in sight.
 void TranSetups::HideVendorPanel() {
   for (QWidget* control : vendorPanelControls(*this)) {
-    if (control == GridVendor) continue;
-    for (const ListBox* list : {Listv1, Listv2, Listv3, Listv4})
+    if (control == vendorGrid) continue;
+    for (const ListBox* list : {entityList, accountList, enterpriseList, groupList})
       if (!list->isHidden() && list->geometry().intersects(control->geometry())) control->hide();
   }
 }
@@ -924,85 +968,91 @@ void TranSetups::setEmphasis(QPushButton* button, bool on) {
 
 // Only the tab is switched, not its page: the hidden group add presses the group panel's
 // buttons while a vendor is being added.
-void TranSetups::enableTab(int tab, bool enabled) { SSTab2->tabBar()->setTabEnabled(tab, enabled); }
+void TranSetups::enableTab(SetupTab tab, bool enabled) {
+  tabStrip->tabBar()->setTabEnabled(static_cast<int>(tab), enabled);
+}
 
 void TranSetups::setVendorTabsEnabled(bool enabled) {
-  enableTab(1, enabled);
-  enableTab(2, enabled);
+  enableTab(SetupTab::Unused, enabled);
+  enableTab(SetupTab::Groups, enabled);
 }
 
 void TranSetups::setVendorButtonsBrowsing() {
-  for (QPushButton* button : {cvAdd, cvReturn, cvEdit, cvDelete}) button->setEnabled(true);
-  cvCancel->setEnabled(false);
-  cvUpdate->setEnabled(false);
+  for (QPushButton* button :
+       {vendorAddButton, vendorReturnButton, vendorEditButton, vendorDeleteButton})
+    button->setEnabled(true);
+  vendorCancelButton->setEnabled(false);
+  vendorUpdateButton->setEnabled(false);
 }
 
 void TranSetups::cvAdd_Click() {
   if (AddVendorMode) return;
-  ComboVendor->setEnabled(false);
-  TextvName->setEnabled(true);
-  vType->setEnabled(true);
-  setEmphasis(cvAdd, true);
-  Text1->setText(QStringLiteral(" "));
+  vendorCombo->setEnabled(false);
+  vendorNameBox->setEnabled(true);
+  vendorExtensionBox->setEnabled(true);
+  setEmphasis(vendorAddButton, true);
+  memoBox->setText(QStringLiteral(" "));
   UnlockVendorInputs();
   AddVendorMode = true;
   ClearVendorGrid();
-  GridVendor->setCell(1, 1);
+  vendorGrid->setCell(1, 1);
   beforeAdd_ = current_;
   showVendor(std::nullopt);
-  Text1->setText(QStringLiteral(" "));
+  memoBox->setText(QStringLiteral(" "));
   setVendorTabsEnabled(false);
-  for (QPushButton* button : {cvAdd, cvReturn, cvEdit, cvDelete}) button->setEnabled(false);
-  cvCancel->setEnabled(true);
-  cvUpdate->setEnabled(true);
-  TextvName->setFocus();
+  for (QPushButton* button :
+       {vendorAddButton, vendorReturnButton, vendorEditButton, vendorDeleteButton})
+    button->setEnabled(false);
+  vendorCancelButton->setEnabled(true);
+  vendorUpdateButton->setEnabled(true);
+  vendorNameBox->setFocus();
 }
 
 void TranSetups::cvEdit_Click() {
   if (EditVendorMode) return;
   // Nothing to edit in an empty vendor file.
   if (!current_) return;
-  ComboVendor->setEnabled(false);
-  setEmphasis(cvEdit, true);
+  vendorCombo->setEnabled(false);
+  setEmphasis(vendorEditButton, true);
   qv::shell::state().ReturnedVendor = lastText13_;
   UnlockVendorInputs();
-  TextvName->setEnabled(false);
-  vType->setEnabled(false);
-  cvReturn->setEnabled(false);
-  cvDelete->setEnabled(false);
+  vendorNameBox->setEnabled(false);
+  vendorExtensionBox->setEnabled(false);
+  vendorReturnButton->setEnabled(false);
+  vendorDeleteButton->setEnabled(false);
   EditVendorMode = true;
-  cvAdd->setEnabled(false);
-  cvEdit->setEnabled(false);
-  cvUpdate->setEnabled(true);
-  cvCancel->setEnabled(true);
+  vendorAddButton->setEnabled(false);
+  vendorEditButton->setEnabled(false);
+  vendorUpdateButton->setEnabled(true);
+  vendorCancelButton->setEnabled(true);
   setVendorTabsEnabled(false);
-  TextvAddress1->setFocus();
+  address1Box->setFocus();
 }
 
 void TranSetups::cvCancel_Click() {
   if (AddVendorMode) current_ = beforeAdd_;
   AddVendorMode = false;
   EditVendorMode = false;
-  TextvName->setEnabled(false);
-  vType->setEnabled(false);
-  setEmphasis(cvAdd, false);
-  setEmphasis(cvEdit, false);
+  vendorNameBox->setEnabled(false);
+  vendorExtensionBox->setEnabled(false);
+  setEmphasis(vendorAddButton, false);
+  setEmphasis(vendorEditButton, false);
   // The pending record is abandoned: the boxes show the stored vendor again.
   if (current_ && books_) current_ = findVendorByKey(*books_, current_->vIndex);
   showVendor(current_);
   setVendorButtonsBrowsing();
-  ComboVendor->setEnabled(true);
+  vendorCombo->setEnabled(true);
   ClearVendorGrid();
   LockVendorInputs();
-  Text13->setText(QString());
-  Text13->setText(qv::shell::state().ReturnedVendor);
+  vendorKeyBox->setText(QString());
+  vendorKeyBox->setText(qv::shell::state().ReturnedVendor);
   setVendorTabsEnabled(true);
-  ComboVendor->setFocus();
+  vendorCombo->setFocus();
 }
 
 void TranSetups::cvDelete_Click() {
   if (!current_ || !books_) return;
-  const QString key = tvIndex->text();
+  const QString key = vendorIndexBox->text();
   deleteVendor(*books_, key);
   const QStringList keys = allVendorKeys(*books_);
   showVendor(keys.isEmpty() ? std::nullopt : findVendorByKey(*books_, keys.first()));
@@ -1012,18 +1062,18 @@ void TranSetups::cvDelete_Click() {
   if (!current_) {
     lastText13_.clear();
   } else {
-    Text13->setText(QString());
-    Text13->setText(current_->vIndex);
+    vendorKeyBox->setText(QString());
+    vendorKeyBox->setText(current_->vIndex);
   }
   ReloadVendorPickers();
   if (vendorDeletedHandler()) vendorDeletedHandler()(key);
-  ComboVendor->setFocus();
+  vendorCombo->setFocus();
 }
 
 void TranSetups::ReloadVendorPickers() {
   const QStringList keys = allVendorKeys(*books_);
-  ComboVendor->Clear();
-  for (const QString& key : keys) ComboVendor->AddItem(key);
+  vendorCombo->Clear();
+  for (const QString& key : keys) vendorCombo->AddItem(key);
   if (pickersHandler()) pickersHandler()(keys);
 }
 
@@ -1037,24 +1087,25 @@ void TranSetups::cvReturn_Click() {
   }
   if (program.TransactionEditMode) {
     values.setVendor = true;
-    values.vendor = ComboVendor->Text();
+    values.vendor = vendorCombo->Text();
   }
   if (returnHandler()) returnHandler()(values);
   hideForm();
 }
 
 void TranSetups::cvUpdate_Click() {
-  TextvName->setEnabled(false);
-  vType->setEnabled(false);
-  VendorKey = vendorKey(cleanVendorName(TextvName->text()), cleanVendorName(vType->text()));
+  vendorNameBox->setEnabled(false);
+  vendorExtensionBox->setEnabled(false);
+  VendorKey = vendorKey(cleanVendorName(vendorNameBox->text()),
+                        cleanVendorName(vendorExtensionBox->text()));
   // The last template line takes what remains of the amount.
   VendorGridRows rows = vendorGridRows();
   markLastLineBalance(rows);
   setVendorGridRows(rows);
-  GridVendor->setColAlignment(4, FlexGrid::Alignment::Right);
-  GridVendor->setColAlignment(5, FlexGrid::Alignment::Right);
-  setEmphasis(cvAdd, false);
-  setEmphasis(cvEdit, false);
+  vendorGrid->setColAlignment(4, FlexGrid::Alignment::Right);
+  vendorGrid->setColAlignment(5, FlexGrid::Alignment::Right);
+  setEmphasis(vendorAddButton, false);
+  setEmphasis(vendorEditButton, false);
   if (AddVendorMode)
     saveNewVendor();
   else if (EditVendorMode)
@@ -1075,20 +1126,20 @@ void TranSetups::saveNewVendor() {
   const VendorSaveResult result = qv::ledger::saveNewVendor(*books_, vendor, vendorGridRows());
   if (!result.saved()) {
     qv::forms::msgBox(result.message);
-    setEmphasis(cvAdd, true);
+    setEmphasis(vendorAddButton, true);
     return;
   }
   auto& program = qv::shell::state();
   program.ReturnedVendor = VendorKey;
   ClearVendorGrid();
-  GridVendor->setCell(1, 1);
+  vendorGrid->setCell(1, 1);
   current_ = findVendorByKey(*books_, VendorKey);
   showVendor(current_);
   if (current_) sameNameOffer(*current_);
   AddVendorMode = false;
   if (!program.TabRefreshSuspended) {
-    cvAdd->setEnabled(true);
-    cvAdd->click();
+    vendorAddButton->setEnabled(true);
+    vendorAddButton->click();
     UnlockVendorInputs();
   }
   ReloadVendorPickers();
@@ -1099,10 +1150,10 @@ void TranSetups::saveNewVendor() {
   }
   setVendorTabsEnabled(true);
   if (program.TransactionAddMode) {
-    cvCancel->setEnabled(true);
-    cvCancel->click();
-    cvReturn->setEnabled(true);
-    cvReturn->click();
+    vendorCancelButton->setEnabled(true);
+    vendorCancelButton->click();
+    vendorReturnButton->setEnabled(true);
+    vendorReturnButton->click();
   }
 }
 
@@ -1113,8 +1164,8 @@ void TranSetups::saveEditedVendor() {
   const VendorSaveResult result = qv::ledger::saveEditedVendor(*books_, vendor, vendorGridRows());
   if (!result.saved()) {
     if (!result.message.isEmpty()) qv::forms::msgBox(result.message);
-    cvCancel->setEnabled(true);
-    cvCancel->click();
+    vendorCancelButton->setEnabled(true);
+    vendorCancelButton->click();
     return;
   }
   ClearVendorGrid();
@@ -1123,19 +1174,19 @@ void TranSetups::saveEditedVendor() {
   if (current_) sameNameOffer(*current_);
   const QString name = current_ ? current_->VName : vendor.VName;
   if (qv::shell::state().TransactionAddMode && headerVendorHandler()) headerVendorHandler()(name);
-  Text13->setText(QString());
-  Text13->setText(name);
+  vendorKeyBox->setText(QString());
+  vendorKeyBox->setText(name);
   EditVendorMode = false;
-  GridVendor->setVisible(true);
+  vendorGrid->setVisible(true);
   setVendorButtonsBrowsing();
   // Emptied without a change handler's reload, so the lines shown stay.
   {
-    const QSignalBlocker blocker(Text13);
-    Text13->setText(QString());
+    const QSignalBlocker blocker(vendorKeyBox);
+    vendorKeyBox->setText(QString());
   }
   LockVendorInputs();
   setVendorTabsEnabled(true);
-  ComboVendor->setEnabled(true);
+  vendorCombo->setEnabled(true);
 }
 
 // --- group panel --------------------------------------------------------------------
@@ -1143,48 +1194,49 @@ void TranSetups::saveEditedVendor() {
 void TranSetups::RefreshGroupGrid() {
   if (!books_) return;
   groupRows_ = allGroups(*books_);
-  const QSignalBlocker blocker(GroupDBGrid1);
-  const int keep = GroupDBGrid1->currentRow();
-  GroupDBGrid1->setRowCount(static_cast<int>(groupRows_.size()));
+  const QSignalBlocker blocker(groupGrid);
+  const int keep = groupGrid->currentRow();
+  groupGrid->setRowCount(static_cast<int>(groupRows_.size()));
   for (int r = 0; r < static_cast<int>(groupRows_.size()); ++r) {
     const GroupRow& row = groupRows_[r];
     const QString cells[] = {row.Entity, row.Account, row.Group, row.Unit};
-    for (int c = 0; c < 4; ++c) GroupDBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
+    for (int c = 0; c < 4; ++c) groupGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
   }
   if (!groupRows_.empty())
-    GroupDBGrid1->setCurrentCell(std::clamp(keep, 0, static_cast<int>(groupRows_.size()) - 1), 0);
+    groupGrid->setCurrentCell(std::clamp(keep, 0, static_cast<int>(groupRows_.size()) - 1), 0);
   GroupDBGrid1_RowChange();
 }
 
 void TranSetups::setGroupBoxes(const GroupRow& row) {
-  GroupEntity1->setText(row.Entity);
-  GroupAccount1->setText(row.Account);
-  GroupGroup1->setText(row.Group);
-  GroupUnit1->setText(row.Unit);
+  groupEntityBox->setText(row.Entity);
+  groupAccountBox->setText(row.Account);
+  groupNameBox->setText(row.Group);
+  groupUnitBox->setText(row.Unit);
 }
 
 void TranSetups::GroupDBGrid1_RowChange() {
   if (GroupAddMode) return;
-  const int r = GroupDBGrid1->currentRow();
+  const int r = groupGrid->currentRow();
   if (r < 0 || r >= static_cast<int>(groupRows_.size())) return;
   setGroupBoxes(groupRows_[r]);
 }
 
 void TranSetups::setGroupBrowse() {
-  GroupDBGrid1->show();
-  GroupDBGrid1->setEnabled(true);
-  GroupList1->hide();
-  GroupList2->hide();
-  GroupListUnit1->hide();
-  GroupGroup1->setReadOnly(true);
-  for (QPushButton* button : {cGroupAdd, cGroupEdit, cGroupDelete, cGroupReturn})
+  groupGrid->show();
+  groupGrid->setEnabled(true);
+  groupEntityList->hide();
+  groupAccountList->hide();
+  groupUnitList->hide();
+  groupNameBox->setReadOnly(true);
+  for (QPushButton* button :
+       {groupAddButton, groupEditButton, groupDeleteButton, groupReturnButton})
     button->setEnabled(true);
-  cGroupUpdate->setEnabled(false);
-  cGroupCancel->setEnabled(false);
-  enableTab(0, true);
-  enableTab(1, true);
-  setEmphasis(cGroupAdd, false);
-  setEmphasis(cGroupEdit, false);
+  groupUpdateButton->setEnabled(false);
+  groupCancelButton->setEnabled(false);
+  enableTab(SetupTab::Vendors, true);
+  enableTab(SetupTab::Unused, true);
+  setEmphasis(groupAddButton, false);
+  setEmphasis(groupEditButton, false);
 }
 
 void TranSetups::cGroupAdd_Click() {
@@ -1192,42 +1244,44 @@ void TranSetups::cGroupAdd_Click() {
   GroupEditMode = false;
   setGroupBoxes(
       {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")});
-  GroupDBGrid1->hide();
-  GroupDBGrid1->setEnabled(false);
-  GroupList1->show();
-  GroupList2->hide();
-  GroupListUnit1->show();
-  GroupGroup1->setReadOnly(false);
-  for (QPushButton* button : {cGroupAdd, cGroupEdit, cGroupDelete, cGroupReturn})
+  groupGrid->hide();
+  groupGrid->setEnabled(false);
+  groupEntityList->show();
+  groupAccountList->hide();
+  groupUnitList->show();
+  groupNameBox->setReadOnly(false);
+  for (QPushButton* button :
+       {groupAddButton, groupEditButton, groupDeleteButton, groupReturnButton})
     button->setEnabled(false);
-  cGroupUpdate->setEnabled(true);
-  cGroupCancel->setEnabled(true);
-  enableTab(0, false);
-  enableTab(1, false);
-  setEmphasis(cGroupAdd, true);
+  groupUpdateButton->setEnabled(true);
+  groupCancelButton->setEnabled(true);
+  enableTab(SetupTab::Vendors, false);
+  enableTab(SetupTab::Unused, false);
+  setEmphasis(groupAddButton, true);
 }
 
 void TranSetups::cGroupEdit_Click() {
-  const int r = GroupDBGrid1->currentRow();
+  const int r = groupGrid->currentRow();
   if (r < 0 || r >= static_cast<int>(groupRows_.size())) return;
-  OldGroupEntity = GroupEntity1->text();
-  OldGroupName = GroupGroup1->text();
-  OldGroupUnit = GroupUnit1->text();
+  OldGroupEntity = groupEntityBox->text();
+  OldGroupName = groupNameBox->text();
+  OldGroupUnit = groupUnitBox->text();
   GroupEditMode = true;
   GroupAddMode = false;
-  GroupDBGrid1->hide();
-  GroupDBGrid1->setEnabled(false);
-  GroupList1->hide();
-  GroupList2->hide();
-  GroupListUnit1->show();
-  GroupGroup1->setReadOnly(true);
-  for (QPushButton* button : {cGroupAdd, cGroupEdit, cGroupDelete, cGroupReturn})
+  groupGrid->hide();
+  groupGrid->setEnabled(false);
+  groupEntityList->hide();
+  groupAccountList->hide();
+  groupUnitList->show();
+  groupNameBox->setReadOnly(true);
+  for (QPushButton* button :
+       {groupAddButton, groupEditButton, groupDeleteButton, groupReturnButton})
     button->setEnabled(false);
-  cGroupUpdate->setEnabled(true);
-  cGroupCancel->setEnabled(true);
-  enableTab(0, false);
-  enableTab(1, false);
-  setEmphasis(cGroupEdit, true);
+  groupUpdateButton->setEnabled(true);
+  groupCancelButton->setEnabled(true);
+  enableTab(SetupTab::Vendors, false);
+  enableTab(SetupTab::Unused, false);
+  setEmphasis(groupEditButton, true);
 }
 
 void TranSetups::cGroupCancel_Click() {
@@ -1238,43 +1292,43 @@ void TranSetups::cGroupCancel_Click() {
 
 void TranSetups::cGroupUpdate_Click() {
   if (GroupAddMode) {
-    const QString entity = GroupEntity1->text();
-    const QString account = GroupAccount1->text();
-    const QString group = GroupGroup1->text();
+    const QString entity = groupEntityBox->text();
+    const QString account = groupAccountBox->text();
+    const QString group = groupNameBox->text();
     GroupAlreadyExists = groupExists(*books_, entity, account, group);
     if (GroupAlreadyExists) return;
-    const GroupAddResult result = addGroup(*books_, entity, account, group, GroupUnit1->text());
+    const GroupAddResult result = addGroup(*books_, entity, account, group, groupUnitBox->text());
     if (!result.added()) {
       if (!result.message.isEmpty()) {
         qv::forms::msgBox(result.message);
         if (result.outcome == GroupAddOutcome::NoEntity)
-          GroupList1->setFocus();
+          groupEntityList->setFocus();
         else if (result.outcome == GroupAddOutcome::NoAccount)
-          GroupList2->setFocus();
+          groupAccountList->setFocus();
         else
-          GroupGroup1->setFocus();
+          groupNameBox->setFocus();
       }
       return;
     }
-    cGroupAdd->setEnabled(true);
+    groupAddButton->setEnabled(true);
     RefreshGroupGrid();
-    cGroupCancel->click();
-    cGroupAdd->click();
+    groupCancelButton->click();
+    groupAddButton->click();
     return;
   }
-  const int r = GroupDBGrid1->currentRow();
+  const int r = groupGrid->currentRow();
   if (r >= 0 && r < static_cast<int>(groupRows_.size())) {
     GroupRow old = groupRows_[r];
     old.Unit = OldGroupUnit;
-    changeGroupUnit(*books_, old, cleanGroupUnit(GroupUnit1->text()));
+    changeGroupUnit(*books_, old, cleanGroupUnit(groupUnitBox->text()));
   }
   RefreshGroupGrid();
-  cGroupCancel->setEnabled(true);
-  cGroupCancel->click();
+  groupCancelButton->setEnabled(true);
+  groupCancelButton->click();
 }
 
 void TranSetups::cGroupDelete_Click() {
-  const int r = GroupDBGrid1->currentRow();
+  const int r = groupGrid->currentRow();
   if (r < 0 || r >= static_cast<int>(groupRows_.size())) return;
   const GroupRow row = groupRows_[r];
   OldGroupEntity = row.Entity;
@@ -1298,12 +1352,12 @@ void TranSetups::cGroupReturn_Click() {
 }
 
 void TranSetups::LoadEntityAccounts() {
-  GroupList2->Clear();
+  groupAccountList->Clear();
   auto accounts = books_->openRecordset("SELECT Account FROM Accounts WHERE Entity = ?",
-                                        {dbText(GroupEntity1->text())});
+                                        {dbText(groupEntityBox->text())});
   for (; !accounts->EOF(); accounts->MoveNext())
-    GroupList2->AddItem(text(accounts->field("Account")));
-  GroupList2->show();
+    groupAccountList->AddItem(text(accounts->field("Account")));
+  groupAccountList->show();
 }
 
 bool TranSetups::entryInProgress() const {
@@ -1314,7 +1368,7 @@ bool TranSetups::entryInProgress() const {
 void TranSetups::exitByWindowBox() {
   if (AddVendorMode || EditVendorMode) cvCancel_Click();
   if (GroupAddMode || GroupEditMode) cGroupCancel_Click();
-  if (SSTab2->Tab() == 2)
+  if (currentTab() == SetupTab::Groups)
     cGroupReturn_Click();
   else
     cvReturn_Click();

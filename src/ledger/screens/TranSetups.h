@@ -32,8 +32,12 @@ namespace qv::ledger {
 // leaves in state().CompanyWork, and hands control back to that screen through the hooks
 // below, which the transaction screen installs (the hooks are kept across loads).
 //
-// Other screens add a group through the hidden group panel: enable and press cGroupAdd, set
-// GroupEntity1, GroupAccount1, GroupGroup1 and GroupUnit1, press cGroupUpdate.
+// Other screens add a group through the hidden group panel: enable and press groupAddButton, set
+// groupEntityBox, groupAccountBox, groupNameBox and groupUnitBox, press groupUpdateButton.
+// The tabs of the vendors and groups screen, in the strip's order; the middle one is never
+// shown.
+enum class SetupTab { Vendors, Unused, Groups };
+
 class TranSetups : public qv::forms::Form {
   Q_OBJECT
 
@@ -43,13 +47,14 @@ class TranSetups : public qv::forms::Form {
 
   // What a Return hands back to the transaction screen.
   struct ReturnValues {
-    bool fromGroups = false;  // cGroupReturn (else cvReturn)
-    // cvReturn: while a transaction is added the header picker (RComboVendor) and its key box
-    // (Text13) take `vendor` (ReturnedVendor); while one is edited Text13 is emptied and both
-    // take `vendor` (the text of ComboVendor). Neither adding nor editing: nothing is set.
+    bool fromGroups = false;  // groupReturnButton (else vendorReturnButton)
+    // vendorReturnButton: while a transaction is added the header picker (RComboVendor) and its key
+    // box (vendorKeyBox) take `vendor` (ReturnedVendor); while one is edited vendorKeyBox is
+    // emptied and both take `vendor` (the text of vendorCombo). Neither adding nor editing: nothing
+    // is set.
     QString vendor;
     bool setVendor = false;
-    // cGroupReturn: LastGroupName, for the line's group cell (when Grid1's current column is
+    // groupReturnButton: LastGroupName, for the line's group cell (when Grid1's current column is
     // 3) and for the header group box when it reads "ADD NEW GROUP".
     QString groupName;
   };
@@ -60,11 +65,19 @@ class TranSetups : public qv::forms::Form {
   // the file's own order and refills RComboVendor with " ", " ADD NEW VENDOR" and these keys.
   static void setVendorPickersHandler(std::function<void(const QStringList& keys)> handler);
   // An edited vendor was saved while a transaction is being added: the transaction screen
-  // empties RComboVendor and Text13, then sets Text13 to this name (the header fill).
+  // empties RComboVendor and vendorKeyBox, then sets vendorKeyBox to this name (the header fill).
   static void setHeaderVendorHandler(std::function<void(const QString& name)> handler);
-  // A vendor was deleted: its template lines are gone from GridVendor, and the transaction
+  // A vendor was deleted: its template lines are gone from vendorGrid, and the transaction
   // screen drops any lines it took from that vendor and not yet saved.
   static void setVendorDeletedHandler(std::function<void(const QString& key)> handler);
+
+  // Shows the tab, as the user's click on it does.
+  void showTab(SetupTab tab);
+  SetupTab currentTab() const;
+  // The vendor Add as the user starts it: the Add pressed, the name box to type in.
+  void StartVendorAdd();
+  // The vendor picker lists these keys (the transaction screen's picker was filled).
+  void ListVendorKeys(const QStringList& keys);
 
   // --- vendor panel (tab 0) -----------------------------------------------------------
   void cvAdd_Click();
@@ -81,8 +94,8 @@ class TranSetups : public qv::forms::Form {
   void ReloadVendorPickers();
   void DropIncompleteVendorLines();
   void ShowVendorToBalance();
-  // The whole entity list, as the transaction screen's FillEntityLists fills Listv1 and
-  // GroupList1; the screen fills them itself when it loads.
+  // The whole entity list, as the transaction screen's FillEntityLists fills entityList and
+  // groupEntityList; the screen fills them itself when it loads.
   void FillEntityLists();
   // " ADD NEW GROUP" of a template line: the units question, then the group panel.
   void AddVendorLineGroup();
@@ -97,23 +110,26 @@ class TranSetups : public qv::forms::Form {
   void RefreshGroupGrid();
   void LoadEntityAccounts();
 
-  // --- controls, by their design names -----------------------------------------------
-  qv::forms::TabStrip* SSTab2;
-  qv::forms::TextBox *TextvName, *vType, *TextvAddress1, *TextvAddress2, *TextvCity, *TextvState,
-      *TextvZIP, *TextvID, *TextvAmount, *TextvPhone1, *TextvPhone2, *TextvFAX, *Text1, *tvIndex,
-      *Text13, *RRunningBalance, *Text21, *Text22;
-  qv::forms::ComboBox* ComboVendor;
-  qv::forms::FlexGrid* GridVendor;
-  qv::forms::ListBox *Listv1, *Listv2, *Listv3, *Listv4, *Listv5;
-  QPushButton *cvAdd, *cvEdit, *cvDelete, *cvUpdate, *cvCancel, *cvReturn;
-  QLabel *Label1, *Label2, *Label3, *Label4, *Label7, *Label8, *Label9, *Label10, *Label11,
-      *Label12, *Label13, *Label14, *Label15;
+  // --- controls, by their role (objectName: the design name) -------------------------
+  qv::forms::TabStrip* tabStrip;
+  qv::forms::TextBox *vendorNameBox, *vendorExtensionBox, *address1Box, *address2Box, *cityBox,
+      *stateBox, *zipBox, *federalIdBox, *defaultAmountBox, *phone1Box, *phone2Box, *faxBox,
+      *memoBox, *vendorIndexBox, *vendorKeyBox, *toBalanceBox, *amountEditor, *percentEditor;
+  qv::forms::ComboBox* vendorCombo;
+  qv::forms::FlexGrid* vendorGrid;
+  qv::forms::ListBox *entityList, *accountList, *enterpriseList, *groupList, *accountSideList;
+  QPushButton *vendorAddButton, *vendorEditButton, *vendorDeleteButton, *vendorUpdateButton,
+      *vendorCancelButton, *vendorReturnButton;
+  QLabel *toBalanceLabel, *extensionLabel, *vendorLabel, *memoLabel, *nameLabel, *address1Label,
+      *address2Label, *cityStateZipLabel, *federalIdLabel, *defaultAmountLabel, *phone1Label,
+      *phone2Label, *faxLabel;
 
-  QTableWidget* GroupDBGrid1;
-  qv::forms::ListBox *GroupList1, *GroupList2, *GroupListUnit1;
-  qv::forms::TextBox *GroupEntity1, *GroupAccount1, *GroupGroup1, *GroupUnit1, *GroupEntity2,
-      *GroupAccount2, *GroupGroup2, *GroupUnit2;
-  QPushButton *cGroupAdd, *cGroupEdit, *cGroupDelete, *cGroupUpdate, *cGroupCancel, *cGroupReturn;
+  QTableWidget* groupGrid;
+  qv::forms::ListBox *groupEntityList, *groupAccountList, *groupUnitList;
+  qv::forms::TextBox *groupEntityBox, *groupAccountBox, *groupNameBox, *groupUnitBox,
+      *browsedEntityBox, *browsedAccountBox, *browsedGroupBox, *browsedUnitBox;
+  QPushButton *groupAddButton, *groupEditButton, *groupDeleteButton, *groupUpdateButton,
+      *groupCancelButton, *groupReturnButton;
 
   // Screen state read by other procedures and tests.
   bool AddVendorMode = false;
@@ -150,7 +166,7 @@ class TranSetups : public qv::forms::Form {
   void Text13_Change();
   void setVendorButtonsBrowsing();
   void setVendorTabsEnabled(bool enabled);
-  void enableTab(int tab, bool enabled);
+  void enableTab(SetupTab tab, bool enabled);
   void setEmphasis(QPushButton* button, bool on);
   void saveNewVendor();
   void saveEditedVendor();

@@ -71,37 +71,52 @@ const char* const BrowseHeadings[] = {"Transaction", "Type",   "Reference",  "Da
 
 QStringList Transactions::tabCaptions() { return TabCaptions(); }
 
-QString Transactions::tabTitle(int tab) {
-  const auto t = tabAt(tab);
-  return t ? TabTitle(*t) : QString();
+QString Transactions::tabTitle(Tab tab) { return TabTitle(tab); }
+
+Tab Transactions::currentTab() const { return tabStrip->currentAs<Tab>(); }
+
+void Transactions::showTab(Tab tab) { tabStrip->setTab(tab); }
+
+void Transactions::showReturnTab() { tabStrip->setTab(state().TransactionsReturnTab); }
+
+void Transactions::ApplyReturnedGroup(const QString& group) {
+  if (distributionGrid->Col() == 3 && distributionGrid->Row() > 0)
+    distributionGrid->setTextMatrix(distributionGrid->Row(), 3, group);
+  if (groupCombo->currentText() == QLatin1String("ADD NEW GROUP")) groupCombo->setEditText(group);
 }
 
-QString Transactions::browseType(int tab) {
+void Transactions::ApplyReturnedVendor(const QString& vendor) {
+  if (state().TransactionEditMode) vendorKeyBox->clear();
+  vendorCombo->setEditText(vendor);
+  vendorKeyBox->setText(vendor);
+}
+
+QString Transactions::browseType(Tab tab) {
   switch (tab) {
-    case 0:
+    case Tab::Receipts:
       return QStringLiteral("Receipts");
-    case 1:
+    case Tab::Purchases:
       return QStringLiteral("Purchases");
-    case 2:
+    case Tab::CreditOnAccount:
       return QStringLiteral("Credit On Account");
-    case 3:
+    case Tab::ChargeIt:
       return QStringLiteral("Charge It");
-    case 6:
+    case Tab::InventoryAdjustments:
       return QStringLiteral("Inv");
-    case 7:
+    case Tab::Depreciation:
       return QStringLiteral("Depreciation");
-    case 9:
+    case Tab::Barter:
       return QStringLiteral("Barter");
     default:
       return {};
   }
 }
 
-QString Transactions::newTransactionType(int tab, bool capitalMode, bool payrollMode) {
-  if (tab == tabs::Receipts && capitalMode) return QStringLiteral("CapitalS");
-  if (tab == tabs::Purchases && payrollMode) return QStringLiteral("Payroll");
-  if (tab == tabs::Purchases && capitalMode) return QStringLiteral("CapitalP");
-  if (tab == tabs::ChargeIt && payrollMode) return QStringLiteral("Payroll");
+QString Transactions::newTransactionType(Tab tab, bool capitalMode, bool payrollMode) {
+  if (tab == Tab::Receipts && capitalMode) return QStringLiteral("CapitalS");
+  if (tab == Tab::Purchases && payrollMode) return QStringLiteral("Payroll");
+  if (tab == Tab::Purchases && capitalMode) return QStringLiteral("CapitalP");
+  if (tab == Tab::ChargeIt && payrollMode) return QStringLiteral("Payroll");
   return browseType(tab);
 }
 
@@ -148,9 +163,9 @@ Transactions::Transactions() {
 Transactions::~Transactions() = default;
 
 void Transactions::buildControls() {
-  SSTab1 = makeControl<qv::forms::TabStrip>(this, QStringLiteral("SSTab1"));
-  for (const QString& caption : tabCaptions()) SSTab1->addPage(caption);
-  SSTab1->setMaximumHeight(40);
+  tabStrip = makeControl<qv::forms::TabStrip>(this, QStringLiteral("SSTab1"));
+  for (const QString& caption : tabCaptions()) tabStrip->addPage(caption);
+  tabStrip->setMaximumHeight(40);
 
   auto label = [this](const char* name, const char* caption) {
     return makeControl<QLabel>(this, QString::fromLatin1(name), QString::fromLatin1(caption));
@@ -166,87 +181,90 @@ void Transactions::buildControls() {
     return c;
   };
 
-  Label1 = label("Label1", "Entity");
-  Label2 = label("Label2", "Date");
-  Label3 = label("Label3", "Type of Liability");
-  Label4 = label("Label4", "Amount");
-  Label5 = label("Label5", "Paid To:");
-  Label6 = label("Label6", "Reference");
-  Label7 = label("Label7", "Transaction Number -->");
-  Label19 = label("Label19", "Enterprise");
-  Label20 = label("Label20", "Group");
-  Label21 = label("Label21", "To Balance");
-  Label22 = label("Label22", "");
-  Label23 = label("Label23", "Memo");
-  Label24 = label("Label24", "Choose Vendor -->");
-  Label22->setWordWrap(true);
-  Label22->setAutoFillBackground(true);
-  Label23->setAutoFillBackground(true);
+  entityLabel = label("Label1", "Entity");
+  dateLabel = label("Label2", "Date");
+  accountLabel = label("Label3", "Type of Liability");
+  amountLabel = label("Label4", "Amount");
+  nameLabel = label("Label5", "Paid To:");
+  referenceLabel = label("Label6", "Reference");
+  transactionNumberLabel = label("Label7", "Transaction Number -->");
+  enterpriseLabel = label("Label19", "Enterprise");
+  groupLabel = label("Label20", "Group");
+  toBalanceLabel = label("Label21", "To Balance");
+  hintLabel = label("Label22", "");
+  memoLabel = label("Label23", "Memo");
+  vendorLabel = label("Label24", "Choose Vendor -->");
+  hintLabel->setWordWrap(true);
+  hintLabel->setAutoFillBackground(true);
+  memoLabel->setAutoFillBackground(true);
 
-  TransNumber = box("TransNumber");
-  TType = box("TType");
-  Text1 = box("Text1");
-  Text7 = box("Text7");
-  TextpName = box("TextpName");
-  TextpAddress1 = box("TextpAddress1");
-  TextpAddress2 = box("TextpAddress2");
-  TextpCSZ = box("TextpCSZ");
-  TextpMemo = box("TextpMemo");
-  TextpAmount = box("TextpAmount");
-  tNote = box("tNote");
-  TextpIndicator = box("TextpIndicator");
-  TextpDBorCR = box("TextpDBorCR");
-  TextpAdjustment = box("TextpAdjustment");
-  Text13 = box("Text13");
-  tMessage = box("tMessage");
-  RRunningBalance = box("RRunningBalance");
-  TAccountBalance = box("TAccountBalance");
-  for (auto* b : {TransNumber, TType, TextpIndicator, TextpDBorCR, TextpAdjustment, Text13,
-                  tMessage, RRunningBalance, TAccountBalance})
+  transactionNumberBox = box("TransNumber");
+  typeBox = box("TType");
+  dateBox = box("Text1");
+  referenceBox = box("Text7");
+  nameBox = box("TextpName");
+  address1Box = box("TextpAddress1");
+  address2Box = box("TextpAddress2");
+  cityStateZipBox = box("TextpCSZ");
+  memoBox = box("TextpMemo");
+  amountBox = box("TextpAmount");
+  noteBox = box("tNote");
+  indicatorBox = box("TextpIndicator");
+  sideBox = box("TextpDBorCR");
+  adjustmentBox = box("TextpAdjustment");
+  vendorKeyBox = box("Text13");
+  messageBox = box("tMessage");
+  toBalanceBox = box("RRunningBalance");
+  accountBalanceBox = box("TAccountBalance");
+  for (auto* b : {transactionNumberBox, typeBox, indicatorBox, sideBox, adjustmentBox, vendorKeyBox,
+                  messageBox, toBalanceBox, accountBalanceBox})
     b->setReadOnly(true);
-  for (auto* b : {TextpIndicator, TextpDBorCR, TextpAdjustment, Text13}) b->setVisible(false);
+  for (auto* b : {indicatorBox, sideBox, adjustmentBox, vendorKeyBox}) b->setVisible(false);
   // Names reach the books without apostrophes (the stored-text convention).
-  for (auto* b : {TextpName, TextpAddress1, TextpAddress2, TextpCSZ}) b->setNameLimit(true);
+  for (auto* b : {nameBox, address1Box, address2Box, cityStateZipBox}) b->setNameLimit(true);
 
-  ComboEntity = combo("ComboEntity");
-  ComboAccount = combo("ComboAccount");
-  ComboEnterprise = combo("ComboEnterprise");
-  ComboGroup = combo("ComboGroup");
-  RComboVendor = combo("RComboVendor");
+  entityCombo = combo("ComboEntity");
+  accountCombo = combo("ComboAccount");
+  enterpriseCombo = combo("ComboEnterprise");
+  groupCombo = combo("ComboGroup");
+  vendorCombo = combo("RComboVendor");
 
-  Check1 = makeControl<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("Reconciled"));
-  CheckPrint =
+  reconciledCheck =
+      makeControl<QCheckBox>(this, QStringLiteral("Check1"), QStringLiteral("Reconciled"));
+  printChecksCheck =
       makeControl<QCheckBox>(this, QStringLiteral("CheckPrint"), QStringLiteral("Print Checks"));
 
   auto button = [this](const char* name, const char* caption) {
     return makeControl<QPushButton>(this, QString::fromLatin1(name), QString::fromLatin1(caption));
   };
-  RAdd = button("RAdd", "&Add");
-  REdit = button("REdit", "&Edit");
-  RUpdate = button("RUpdate", "&Update");
-  RCancel = button("RCancel", "&Cancel");
-  RDelete = button("RDelete", "&Delete");
-  RSearch = button("RSearch", "&Search");
-  RNotes = button("RNotes", "&Note");
-  cOk = button("cOk", "&Ok");
-  cExit = button("cExit", "E&xit");
-  cQClean = button("cQClean", "&QClean");
-  cCalculator = button("cCalculator", "Ca&lculator");
-  cOk->setVisible(false);
+  addButton = button("RAdd", "&Add");
+  editButton = button("REdit", "&Edit");
+  updateButton = button("RUpdate", "&Update");
+  cancelButton = button("RCancel", "&Cancel");
+  deleteButton = button("RDelete", "&Delete");
+  searchButton = button("RSearch", "&Search");
+  noteButton = button("RNotes", "&Note");
+  okButton = button("cOk", "&Ok");
+  exitButton = button("cExit", "E&xit");
+  quickCleanButton = button("cQClean", "&QClean");
+  calculatorButton = button("cCalculator", "Ca&lculator");
+  okButton->setVisible(false);
 
-  Grid1 = makeControl<qv::forms::FlexGrid>(this, QStringLiteral("Grid1"));
-  Grid1->setCols(11);
-  Grid1->setRows(3);
-  Grid1->setFixedRows(1);
-  Grid1->setFixedCols(0);
-  for (int c = 0; c < 11; ++c) Grid1->setTextMatrix(0, c, QString::fromLatin1(GridHeadings[c]));
-  for (int c : {4, 5, 6, 7}) Grid1->setColAlignment(c, qv::forms::FlexGrid::Alignment::Right);
+  distributionGrid = makeControl<qv::forms::FlexGrid>(this, QStringLiteral("Grid1"));
+  distributionGrid->setCols(11);
+  distributionGrid->setRows(3);
+  distributionGrid->setFixedRows(1);
+  distributionGrid->setFixedCols(0);
+  for (int c = 0; c < 11; ++c)
+    distributionGrid->setTextMatrix(0, c, QString::fromLatin1(GridHeadings[c]));
+  for (int c : {4, 5, 6, 7})
+    distributionGrid->setColAlignment(c, qv::forms::FlexGrid::Alignment::Right);
 
   QStringList headings;
   for (const char* h : BrowseHeadings) headings << QString::fromLatin1(h);
-  DBGrid1 = new BrowseTable(headings, this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->list()->setFill(
+  browseGrid = new BrowseTable(headings, this);
+  browseGrid->setObjectName(QStringLiteral("DBGrid1"));
+  browseGrid->list()->setFill(
       [this](int first, int last, std::unordered_map<int, BrowseListModel::RowTexts>& rows) {
         fillBrowseRows(first, last, rows);
       });
@@ -254,77 +272,78 @@ void Transactions::buildControls() {
   // Layout: strip on top, header boxes, grid, buttons, browse list.
   auto* header = new QGridLayout;
   int r = 0;
-  header->addWidget(Label7, r, 0);
-  header->addWidget(TransNumber, r, 1);
-  header->addWidget(TType, r, 2);
-  header->addWidget(tMessage, r, 3);
+  header->addWidget(transactionNumberLabel, r, 0);
+  header->addWidget(transactionNumberBox, r, 1);
+  header->addWidget(typeBox, r, 2);
+  header->addWidget(messageBox, r, 3);
   ++r;
-  header->addWidget(Label2, r, 0);
-  header->addWidget(Text1, r, 1);
-  header->addWidget(Label6, r, 2);
-  header->addWidget(Text7, r, 3);
-  header->addWidget(Label4, r, 4);
-  header->addWidget(TextpAmount, r, 5);
+  header->addWidget(dateLabel, r, 0);
+  header->addWidget(dateBox, r, 1);
+  header->addWidget(referenceLabel, r, 2);
+  header->addWidget(referenceBox, r, 3);
+  header->addWidget(amountLabel, r, 4);
+  header->addWidget(amountBox, r, 5);
   ++r;
-  header->addWidget(Label5, r, 0);
-  header->addWidget(TextpName, r, 1);
+  header->addWidget(nameLabel, r, 0);
+  header->addWidget(nameBox, r, 1);
   {
     auto* vendor = new QHBoxLayout;
     // The caption keeps its whole text however narrow the column grows.
-    Label24->setMinimumWidth(Label24->sizeHint().width());
-    vendor->addWidget(Label24);
-    vendor->addWidget(RComboVendor, 1);
+    vendorLabel->setMinimumWidth(vendorLabel->sizeHint().width());
+    vendor->addWidget(vendorLabel);
+    vendor->addWidget(vendorCombo, 1);
     header->addLayout(vendor, r, 2);
   }
-  header->addWidget(Label1, r, 3);
-  header->addWidget(ComboEntity, r, 4);
+  header->addWidget(entityLabel, r, 3);
+  header->addWidget(entityCombo, r, 4);
   ++r;
-  header->addWidget(TextpAddress1, r, 1);
-  header->addWidget(Label3, r, 3);
-  header->addWidget(ComboAccount, r, 4);
+  header->addWidget(address1Box, r, 1);
+  header->addWidget(accountLabel, r, 3);
+  header->addWidget(accountCombo, r, 4);
   ++r;
-  header->addWidget(TextpAddress2, r, 1);
-  header->addWidget(Label19, r, 3);
-  header->addWidget(ComboEnterprise, r, 4);
+  header->addWidget(address2Box, r, 1);
+  header->addWidget(enterpriseLabel, r, 3);
+  header->addWidget(enterpriseCombo, r, 4);
   ++r;
-  header->addWidget(TextpCSZ, r, 1);
-  header->addWidget(Label20, r, 3);
-  header->addWidget(ComboGroup, r, 4);
-  header->addWidget(TAccountBalance, r, 5);
+  header->addWidget(cityStateZipBox, r, 1);
+  header->addWidget(groupLabel, r, 3);
+  header->addWidget(groupCombo, r, 4);
+  header->addWidget(accountBalanceBox, r, 5);
   ++r;
-  header->addWidget(Label23, r, 0);
-  header->addWidget(TextpMemo, r, 1);
-  header->addWidget(Check1, r, 2);
-  header->addWidget(CheckPrint, r, 3);
-  header->addWidget(Label21, r, 4);
-  header->addWidget(RRunningBalance, r, 5);
+  header->addWidget(memoLabel, r, 0);
+  header->addWidget(memoBox, r, 1);
+  header->addWidget(reconciledCheck, r, 2);
+  header->addWidget(printChecksCheck, r, 3);
+  header->addWidget(toBalanceLabel, r, 4);
+  header->addWidget(toBalanceBox, r, 5);
   ++r;
-  header->addWidget(tNote, r, 0, 1, 5);
-  header->addWidget(cOk, r, 5);
+  header->addWidget(noteBox, r, 0, 1, 5);
+  header->addWidget(okButton, r, 5);
   ++r;
-  header->addWidget(Label22, r, 0, 1, 6);
+  header->addWidget(hintLabel, r, 0, 1, 6);
   // The boxes take the room; the captions keep what they need.
   for (int c : {1, 3}) header->setColumnStretch(c, 3);
   for (int c : {2, 4}) header->setColumnStretch(c, 2);
   header->setColumnStretch(5, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{TransNumber, Text1, TextpName, TextpAddress1,
-                                                    TextpAddress2, TextpCSZ, TextpMemo})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{transactionNumberBox, dateBox, nameBox, address1Box,
+                                       address2Box, cityStateZipBox, memoBox})
     w->setMinimumWidth(qv::forms::fromTwips(2000));
   for (QWidget* w :
-       std::initializer_list<QWidget*>{TextpAmount, RRunningBalance, TAccountBalance, Text7})
+       std::initializer_list<QWidget*>{amountBox, toBalanceBox, accountBalanceBox, referenceBox})
     w->setMinimumWidth(qv::forms::fromTwips(1200));
 
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b :
-       {RAdd, REdit, RUpdate, RCancel, RDelete, RSearch, RNotes, cQClean, cCalculator, cExit})
+  for (QPushButton* b : {addButton, editButton, updateButton, cancelButton, deleteButton,
+                         searchButton, noteButton, quickCleanButton, calculatorButton, exitButton})
     buttons->addWidget(b);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(SSTab1);
+  layout->addWidget(tabStrip);
   layout->addLayout(header);
-  layout->addWidget(Grid1, 2);
+  layout->addWidget(distributionGrid, 2);
   layout->addLayout(buttons);
-  layout->addWidget(DBGrid1, 2);
+  layout->addWidget(browseGrid, 2);
 
   // The header keeps its shape while fields are hidden (by a tab or under a pick list), so the
   // grid and the lists laid over it stay where they are.
@@ -336,25 +355,25 @@ void Transactions::buildControls() {
   resize(
       QSize(qv::forms::fromTwips(12000), qv::forms::fromTwips(9000)).expandedTo(minimumSizeHint()));
 
-  connect(SSTab1, &qv::forms::TabStrip::Click, this,
+  connect(tabStrip, &qv::forms::TabStrip::Click, this,
           [this](int previous) { SSTab1_Click(previous); });
-  connect(RAdd, &QPushButton::clicked, this, [this] { RAdd_Click(); });
-  connect(REdit, &QPushButton::clicked, this, [this] { REdit_Click(); });
-  connect(RUpdate, &QPushButton::clicked, this, [this] { RUpdate_Click(); });
-  connect(RCancel, &QPushButton::clicked, this, [this] { RCancel_Click(); });
-  connect(RDelete, &QPushButton::clicked, this, [this] { RDelete_Click(); });
-  connect(RSearch, &QPushButton::clicked, this, [this] { RSearch_Click(); });
-  connect(RNotes, &QPushButton::clicked, this, [this] { RNotes_Click(); });
-  connect(cOk, &QPushButton::clicked, this, [this] { cOk_Click(); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
-  connect(cQClean, &QPushButton::clicked, this, [this] { cQClean_Click(); });
-  connect(cCalculator, &QPushButton::clicked, this, [this] { cCalculator_Click(); });
-  connect(DBGrid1, &BrowseTable::currentRowChanged, this, [this](int) {
+  connect(addButton, &QPushButton::clicked, this, [this] { RAdd_Click(); });
+  connect(editButton, &QPushButton::clicked, this, [this] { REdit_Click(); });
+  connect(updateButton, &QPushButton::clicked, this, [this] { RUpdate_Click(); });
+  connect(cancelButton, &QPushButton::clicked, this, [this] { RCancel_Click(); });
+  connect(deleteButton, &QPushButton::clicked, this, [this] { RDelete_Click(); });
+  connect(searchButton, &QPushButton::clicked, this, [this] { RSearch_Click(); });
+  connect(noteButton, &QPushButton::clicked, this, [this] { RNotes_Click(); });
+  connect(okButton, &QPushButton::clicked, this, [this] { cOk_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(quickCleanButton, &QPushButton::clicked, this, [this] { cQClean_Click(); });
+  connect(calculatorButton, &QPushButton::clicked, this, [this] { cCalculator_Click(); });
+  connect(browseGrid, &BrowseTable::currentRowChanged, this, [this](int) {
     if (loadingBrowse_) return;
     LoadBrowsedTransaction();
   });
-  connect(ComboGroup, &QComboBox::activated, this, [this](int) { ComboGroup_Click(); });
-  connect(ComboAccount, &QComboBox::activated, this, [this](int) { ComboAccount_Click(); });
+  connect(groupCombo, &QComboBox::activated, this, [this](int) { ComboGroup_Click(); });
+  connect(accountCombo, &QComboBox::activated, this, [this](int) { ComboAccount_Click(); });
 }
 
 void Transactions::RecreateYearWindowQueries(qv::db::Database& books) {
@@ -399,12 +418,12 @@ void Transactions::load() {
   }
   try {
     st.TabRefreshSuspended = false;
-    Label23->setStyleSheet(QStringLiteral("background-color: rgb(0,128,0);"));
-    ComboEntity->clear();
-    ComboEntity->addItem(QStringLiteral("Liabilities"));
-    Label22->setStyleSheet(QStringLiteral("color: rgb(255,255,255);"));
-    Label5->setText(QStringLiteral("Paid To:"));
-    tMessage->setText(QStringLiteral("Purchases"));
+    memoLabel->setStyleSheet(QStringLiteral("background-color: rgb(0,128,0);"));
+    entityCombo->clear();
+    entityCombo->addItem(QStringLiteral("Liabilities"));
+    hintLabel->setStyleSheet(QStringLiteral("color: rgb(255,255,255);"));
+    nameLabel->setText(QStringLiteral("Paid To:"));
+    messageBox->setText(QStringLiteral("Purchases"));
 
     // The current company.
     auto& company = qv::shell::CompanyContext::current();
@@ -453,7 +472,7 @@ void Transactions::load() {
       LastEntryDate = latest ? *latest : qv::basic::Date::today();
     }
 
-    st.TransactionsReturnTab = 1;
+    st.TransactionsReturnTab = tabIndex(Tab::Purchases);
     LineSide = QStringLiteral("DB");
     HideAccountSelectors(*this);
     LockEntryControls(*this);
@@ -462,24 +481,24 @@ void Transactions::load() {
       qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 
     // Tabs whose screens are not part of the program stay closed.
-    SSTab1->setTabEnabled(4, static_cast<bool>(bankDepositsOpener()));
-    SSTab1->setTabEnabled(5, static_cast<bool>(debitsAndCreditsOpener()));
-    SSTab1->setTabEnabled(8, static_cast<bool>(capitalPurchasesOpener()));
-    SSTab1->setTabEnabled(11, static_cast<bool>(setupOpener()));
+    tabStrip->setTabEnabled(Tab::AccountTransfers, static_cast<bool>(bankDepositsOpener()));
+    tabStrip->setTabEnabled(Tab::DebitsAndCredits, static_cast<bool>(debitsAndCreditsOpener()));
+    tabStrip->setTabEnabled(Tab::CapitalPurchase, static_cast<bool>(capitalPurchasesOpener()));
+    tabStrip->setTabEnabled(Tab::Setup, static_cast<bool>(setupOpener()));
 
     layoutDistributionGrid();
     setButtonsIdle(true);
-    // Tab 0, then tab 1: the screen opens on Purchases with its own list and group.
+    // Receipts, then Purchases: the screen opens on Purchases with its own list and group.
     {
-      const QSignalBlocker block(SSTab1);
-      SSTab1->setTab(0);
+      const QSignalBlocker block(tabStrip);
+      tabStrip->setTab(Tab::Receipts);
     }
-    SSTab1_Click(1);
+    SSTab1_Click(tabIndex(Tab::Purchases));
     {
-      const QSignalBlocker block(SSTab1);
-      SSTab1->setTab(1);
+      const QSignalBlocker block(tabStrip);
+      tabStrip->setTab(Tab::Purchases);
     }
-    SSTab1_Click(1);
+    SSTab1_Click(tabIndex(Tab::Purchases));
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (const qv::db::DbError& error) {
@@ -496,47 +515,47 @@ void Transactions::onUnload() {
 }
 
 void Transactions::fillLiabilityAccounts() {
-  ComboAccount->clear();
+  accountCombo->clear();
   auto rs = books_->openRecordset("Select * from AccountSort2 where Entity = 'Liabilities'");
-  for (; !rs->EOF(); rs->MoveNext()) ComboAccount->addItem(q(rs->field("Account")));
-  ComboEnterprise->clear();
+  for (; !rs->EOF(); rs->MoveNext()) accountCombo->addItem(q(rs->field("Account")));
+  enterpriseCombo->clear();
   rs = books_->openRecordset("Select * from EnterpriseSort where Entity = 'Liabilities'");
-  for (; !rs->EOF(); rs->MoveNext()) ComboEnterprise->addItem(q(rs->field("Enterprise")));
+  for (; !rs->EOF(); rs->MoveNext()) enterpriseCombo->addItem(q(rs->field("Enterprise")));
 }
 
 void Transactions::fillHeaderGroupList(const QString& entity, const QString& account) {
-  const QString keep = ComboGroup->currentText();
-  ComboGroup->clear();
-  ComboGroup->addItem(QStringLiteral("ADD NEW GROUP"));
+  const QString keep = groupCombo->currentText();
+  groupCombo->clear();
+  groupCombo->addItem(QStringLiteral("ADD NEW GROUP"));
   auto rs = books_->openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
                                   {entity.toStdString(), account.toStdString()});
   for (; !rs->EOF(); rs->MoveNext()) {
     const QString group = q(rs->field("Group"));
     if (entity == QLatin1String("Cash") && group == QLatin1String("Undistributed Cash")) continue;
-    ComboGroup->addItem(group);
+    groupCombo->addItem(group);
   }
-  ComboGroup->setEditText(keep);
+  groupCombo->setEditText(keep);
 }
 
 void Transactions::showGroupBalance() {
   if (!books_) return;
-  TAccountBalance->setText(
-      LedgerGroupBalance(*books_, ComboEntity->currentText(), ComboAccount->currentText(),
-                         ComboEnterprise->currentText(), ComboGroup->currentText()));
+  accountBalanceBox->setText(
+      LedgerGroupBalance(*books_, entityCombo->currentText(), accountCombo->currentText(),
+                         enterpriseCombo->currentText(), groupCombo->currentText()));
 }
 
 void Transactions::ComboGroup_Click() {
-  const int tab = SSTab1->Tab();
-  if (ComboGroup->currentText() == QLatin1String("ADD NEW GROUP")) {
-    const QString previous = tab == tabs::Purchases ? LastCashGroup : LastLiabilityGroup;
-    const bool liability = tab == tabs::CreditOnAccount || tab == tabs::ChargeIt;
+  const Tab tab = currentTab();
+  if (groupCombo->currentText() == QLatin1String("ADD NEW GROUP")) {
+    const QString previous = tab == Tab::Purchases ? LastCashGroup : LastLiabilityGroup;
+    const bool liability = tab == Tab::CreditOnAccount || tab == Tab::ChargeIt;
     const QString entity = liability ? QStringLiteral("Liabilities") : QStringLiteral("Cash");
-    const QString account = liability ? ComboAccount->currentText() : QStringLiteral("Cash");
+    const QString account = liability ? accountCombo->currentText() : QStringLiteral("Cash");
     if (liability && account.trimmed().isEmpty()) {
       qv::forms::msgBox(
           QStringLiteral("You must choose a Liability Account before you can select a Group"));
-      ComboGroup->setEditText(QStringLiteral(" "));
-      ComboAccount->setFocus();
+      groupCombo->setEditText(QStringLiteral(" "));
+      accountCombo->setFocus();
       return;
     }
     const QChar cr(u'\r');
@@ -545,49 +564,51 @@ void Transactions::ComboGroup_Click() {
                                 QStringLiteral("and for Account ") + cr + account,
                             QStringLiteral("Click Cancel and no group will be added."));
     if (name.isEmpty() || name == QLatin1String(" ")) {
-      ComboGroup->setEditText(previous);
+      groupCombo->setEditText(previous);
       return;
     }
     const GroupAddResult added = addGroup(*books_, entity, account, name, QStringLiteral(" "));
     if (!added.message.isEmpty()) qv::forms::msgBox(added.message);
     fillHeaderGroupList(entity, account);
-    ComboGroup->setEditText(name);
-    if (tab == tabs::Purchases) LastCashGroup = name;
+    groupCombo->setEditText(name);
+    if (tab == Tab::Purchases) LastCashGroup = name;
     if (liability) LastLiabilityGroup = name;
     showGroupBalance();
     return;
   }
-  if (tab == tabs::Purchases) LastCashGroup = ComboGroup->currentText();
-  if (tab == tabs::CreditOnAccount || tab == tabs::ChargeIt)
-    LastLiabilityGroup = ComboGroup->currentText();
-  if (tab == tabs::Purchases && state().TransactionAddMode && books_)
-    LastCheckNumber = FindLastCheckNumber(*books_, ComboGroup->currentText());
+  if (tab == Tab::Purchases) LastCashGroup = groupCombo->currentText();
+  if (tab == Tab::CreditOnAccount || tab == Tab::ChargeIt)
+    LastLiabilityGroup = groupCombo->currentText();
+  if (tab == Tab::Purchases && state().TransactionAddMode && books_)
+    LastCheckNumber = FindLastCheckNumber(*books_, groupCombo->currentText());
   showGroupBalance();
 }
 
 void Transactions::ComboAccount_Click() {
-  const int tab = SSTab1->Tab();
-  if (tab != tabs::CreditOnAccount && tab != tabs::ChargeIt) return;
-  LastLiabilityAccount = ComboAccount->currentText();
-  ComboEntity->setEditText(QStringLiteral("Liabilities"));
+  const Tab tab = currentTab();
+  if (tab != Tab::CreditOnAccount && tab != Tab::ChargeIt) return;
+  LastLiabilityAccount = accountCombo->currentText();
+  entityCombo->setEditText(QStringLiteral("Liabilities"));
   fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
   showGroupBalance();
 }
 
-void Transactions::applyTabColours(int tab) {
+void Transactions::applyTabColours(Tab tab) {
   static const int palette[12][3] = {{0, 0, 128},   {0, 128, 0},   {0, 128, 128},   {128, 0, 0},
                                      {128, 0, 128}, {128, 128, 0}, {192, 192, 192}, {128, 128, 128},
                                      {0, 0, 255},   {0, 255, 0},   {0, 0, 0},       {255, 0, 0}};
-  if (tab == 10) return;
-  const bool white = tab == 0 || tab == 3 || tab == 4;
+  if (tab == Tab::NotInstalled) return;
+  const bool white = tab == Tab::Receipts || tab == Tab::ChargeIt || tab == Tab::AccountTransfers;
+  const int colour = tabIndex(tab);
   const QString css =
       QStringLiteral("background-color: rgb(%1,%2,%3); color: %4;")
-          .arg(palette[tab][0])
-          .arg(palette[tab][1])
-          .arg(palette[tab][2])
+          .arg(palette[colour][0])
+          .arg(palette[colour][1])
+          .arg(palette[colour][2])
           .arg(white ? QStringLiteral("rgb(255,255,255)") : QStringLiteral("black"));
-  for (QWidget* w : std::initializer_list<QWidget*>{tMessage, Label1, Label2, Label3, Label4,
-                                                    Label5, Label6, Label19, Label20, Label21}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           messageBox, entityLabel, dateLabel, accountLabel, amountLabel, nameLabel, referenceLabel,
+           enterpriseLabel, groupLabel, toBalanceLabel}) {
     w->setAutoFillBackground(true);
     w->setStyleSheet(css);
   }
@@ -595,64 +616,64 @@ void Transactions::applyTabColours(int tab) {
 
 void Transactions::SSTab1_Click(int /*previousTab*/) {
   auto& st = state();
-  const int t = SSTab1->Tab();
+  const int t = tabStrip->Tab();
   const auto tab = tabAt(t);
   if (!tab) return;
   const TabMode mode = st.TransactionAddMode    ? TabMode::Add
                        : st.TransactionEditMode ? TabMode::Edit
                                                 : TabMode::Browse;
   const TabPresentation p = PresentTab(*tab, mode, st.TabRefreshSuspended);
-  CheckPrint->setVisible(p.ShowCheckPrint);
+  printChecksCheck->setVisible(p.ShowCheckPrint);
   if (p.NotInstalled) {
     qv::forms::msgBox(QStringLiteral("This option is not installed."));
-    const QSignalBlocker block(SSTab1);
-    SSTab1->setTab(st.TransactionsReturnTab);
+    const QSignalBlocker block(tabStrip);
+    tabStrip->setTab(st.TransactionsReturnTab);
     SSTab1_Click(10);
     return;
   }
-  Label5->setText(p.NameLabel);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{Label23, Label3, TAccountBalance, TextpMemo, Label22})
+  nameLabel->setText(p.NameLabel);
+  for (QWidget* w : std::initializer_list<QWidget*>{memoLabel, accountLabel, accountBalanceBox,
+                                                    memoBox, hintLabel})
     w->setVisible(false);
-  Check1->setChecked(false);
-  Label6->setText(p.ReferenceLabel);
+  reconciledCheck->setChecked(false);
+  referenceLabel->setText(p.ReferenceLabel);
   LineSide.clear();
   if (p.KeepsReturnTab) st.TransactionsReturnTab = t;
   if (p.PostsLines || p.Opens != TabOpens::None) setWindowTitle(st.CompanyCaption + p.Title);
 
   if (p.PostsLines) {
-    TAccountBalance->setVisible(p.ShowAccountBalance);
+    accountBalanceBox->setVisible(p.ShowAccountBalance);
     if (p.RefreshBrowseList) refreshBrowseList();
     applySelectors(p.Selectors);
     LineSide = p.LineSide;
     if (p.Groups == HeaderGroups::Cash && books_)
       fillHeaderGroupList(QStringLiteral("Cash"), QStringLiteral("Cash"));
-    Label23->setVisible(p.ShowMemo);
-    TextpMemo->setVisible(p.ShowMemo);
-    if (p.ProposeLastCashGroup) ComboGroup->setEditText(LastCashGroup);
+    memoLabel->setVisible(p.ShowMemo);
+    memoBox->setVisible(p.ShowMemo);
+    if (p.ProposeLastCashGroup) groupCombo->setEditText(LastCashGroup);
     if (p.ProposeCashHeader) {
-      ComboEntity->setEditText(QStringLiteral("Cash"));
-      ComboAccount->setEditText(QStringLiteral("Cash"));
-      ComboEnterprise->setEditText(QStringLiteral(" "));
+      entityCombo->setEditText(QStringLiteral("Cash"));
+      accountCombo->setEditText(QStringLiteral("Cash"));
+      enterpriseCombo->setEditText(QStringLiteral(" "));
     }
     if (p.ShowGroupBalance) showGroupBalance();
     if (p.Groups == HeaderGroups::Liabilities && books_)
-      fillHeaderGroupList(QStringLiteral("Liabilities"), ComboAccount->currentText());
-    if (p.Reconciled) Check1->setChecked(true);
+      fillHeaderGroupList(QStringLiteral("Liabilities"), accountCombo->currentText());
+    if (p.Reconciled) reconciledCheck->setChecked(true);
     if (p.AmountLocked) {
-      TextpAmount->setText(QStringLiteral("0.00"));
-      TextpAmount->setEnabled(false);
+      amountBox->setText(QStringLiteral("0.00"));
+      amountBox->setEnabled(false);
     }
     if (!p.Hint.isEmpty()) {
-      Label22->setText(p.Hint);
-      Label22->setStyleSheet(
+      hintLabel->setText(p.Hint);
+      hintLabel->setStyleSheet(
           QStringLiteral("background-color: rgb(128,0,0); color: rgb(255,255,255);"));
-      Label22->setVisible(true);
+      hintLabel->setVisible(true);
     }
   } else if (p.Opens != TabOpens::None) {
     if (p.EntersCapitalMode) st.CapitalMode = true;
     if (p.ClearsVendor) {
-      Text13->clear();
+      vendorKeyBox->clear();
       st.ReturnedVendor.clear();
     }
     applySelectors(p.Selectors);
@@ -678,8 +699,8 @@ void Transactions::SSTab1_Click(int /*previousTab*/) {
       open();
     }
   }
-  applyTabColours(t);
-  if (p.Message) tMessage->setText(*p.Message);
+  applyTabColours(*tab);
+  if (p.Message) messageBox->setText(*p.Message);
   if (p.PostsLines && browseNumbers_.empty() && !st.TabRefreshSuspended) emptyGrid(1);
 }
 
@@ -712,10 +733,10 @@ const char* const kBrowseFields[] = {"Transaction", "Type", "Reference",  "Date"
 // the row (fillBrowseRows).
 void Transactions::refreshBrowseList() {
   if (!books_) return;
-  const QString type = browseType(SSTab1->Tab());
+  const QString type = browseType(currentTab());
   loadingBrowse_ = true;
   browseNumbers_.reset(books_, type);
-  DBGrid1->list()->reset(browseNumbers_.size());
+  browseGrid->list()->reset(browseNumbers_.size());
   loadingBrowse_ = false;
   if (browseNumbers_.empty()) {
     clearHeader();
@@ -723,7 +744,7 @@ void Transactions::refreshBrowseList() {
     return;
   }
   loadingBrowse_ = true;
-  DBGrid1->setCurrentRowQuietly(0);
+  browseGrid->setCurrentRowQuietly(0);
   loadingBrowse_ = false;
   LoadBrowsedTransaction();
 }
@@ -761,7 +782,7 @@ bool Transactions::browseTo(long transaction) {
   const std::optional<int> row = browseNumbers_.rowOf(transaction);
   if (!row) return false;
   loadingBrowse_ = true;
-  DBGrid1->setCurrentRowQuietly(*row);
+  browseGrid->setCurrentRowQuietly(*row);
   loadingBrowse_ = false;
   LoadBrowsedTransaction();
   return true;
@@ -769,47 +790,47 @@ bool Transactions::browseTo(long transaction) {
 
 void Transactions::clearHeader() {
   for (auto* b :
-       {TransNumber, TType, Text1, Text7, TextpName, TextpAddress1, TextpAddress2, TextpCSZ,
-        TextpMemo, TextpAmount, tNote, TextpIndicator, TextpDBorCR, TextpAdjustment})
+       {transactionNumberBox, typeBox, dateBox, referenceBox, nameBox, address1Box, address2Box,
+        cityStateZipBox, memoBox, amountBox, noteBox, indicatorBox, sideBox, adjustmentBox})
     b->clear();
 }
 
 void Transactions::showHeaderRow(long transaction) {
   auto rs = books_->openRecordset("SELECT * FROM Details WHERE [Transaction] = ?", {transaction});
   if (rs->EOF()) return;
-  TransNumber->setText(q(rs->field("Transaction")));
-  TType->setText(q(rs->field("Type")));
+  transactionNumberBox->setText(q(rs->field("Transaction")));
+  typeBox->setText(q(rs->field("Type")));
   const auto date = storedDate(rs->field("Date"));
-  Text1->setText(date ? QString::fromStdString(qv::basic::Format(*date, "mm, dd, yyyy"))
-                      : QString());
-  Text7->setText(q(rs->field("Reference")));
-  TextpName->setText(q(rs->field("Name")));
-  TextpAddress1->setText(q(rs->field("Address1")));
-  TextpAddress2->setText(q(rs->field("Address2")));
-  TextpCSZ->setText(q(rs->field("CSZ")));
-  TextpMemo->setText(q(rs->field("CheckMemo")));
+  dateBox->setText(date ? QString::fromStdString(qv::basic::Format(*date, "mm, dd, yyyy"))
+                        : QString());
+  referenceBox->setText(q(rs->field("Reference")));
+  nameBox->setText(q(rs->field("Name")));
+  address1Box->setText(q(rs->field("Address1")));
+  address2Box->setText(q(rs->field("Address2")));
+  cityStateZipBox->setText(q(rs->field("CSZ")));
+  memoBox->setText(q(rs->field("CheckMemo")));
   const Value amount = rs->field("Amount");
-  TextpAmount->setText(QString::fromStdString(
+  amountBox->setText(QString::fromStdString(
       qv::basic::Format(amount.isNull() ? 0.0 : amount.toDouble(), "#0.00 ")));
-  tNote->setText(q(rs->field("Note")));
-  ComboEntity->setEditText(q(rs->field("Entity")));
-  ComboAccount->setEditText(q(rs->field("Account")));
-  ComboEnterprise->setEditText(q(rs->field("Enterprise")));
-  ComboGroup->setEditText(q(rs->field("Group")));
-  Check1->setChecked(rs->field("Reconciled").toBool());
-  TextpIndicator->setText(q(rs->field("Indicator")));
-  TextpDBorCR->setText(q(rs->field("DRorCR")));
-  TextpAdjustment->setText(q(rs->field("Adjustment")));
+  noteBox->setText(q(rs->field("Note")));
+  entityCombo->setEditText(q(rs->field("Entity")));
+  accountCombo->setEditText(q(rs->field("Account")));
+  enterpriseCombo->setEditText(q(rs->field("Enterprise")));
+  groupCombo->setEditText(q(rs->field("Group")));
+  reconciledCheck->setChecked(rs->field("Reconciled").toBool());
+  indicatorBox->setText(q(rs->field("Indicator")));
+  sideBox->setText(q(rs->field("DRorCR")));
+  adjustmentBox->setText(q(rs->field("Adjustment")));
 }
 
 void Transactions::emptyGrid(int lineRows) {
   LinesVendor.clear();
   takenLines_.clear();
-  Grid1->setRows(1);
-  Grid1->setRows(1 + lineRows);
+  distributionGrid->setRows(1);
+  distributionGrid->setRows(1 + lineRows);
   for (int r = 1; r <= lineRows; ++r)
-    for (int c = 0; c < 11; ++c) Grid1->setTextMatrix(r, c, QString());
-  Grid1->setCell(1, lineRows > 0 ? 1 : 0);
+    for (int c = 0; c < 11; ++c) distributionGrid->setTextMatrix(r, c, QString());
+  distributionGrid->setCell(1, lineRows > 0 ? 1 : 0);
 }
 
 void Transactions::showLines(long transaction) {
@@ -841,7 +862,7 @@ void Transactions::showLines(long transaction) {
 
 void Transactions::LoadBrowsedTransaction() {
   if (!books_) return;
-  const int row = DBGrid1->currentRow();
+  const int row = browseGrid->currentRow();
   if (row < 0 || row >= browseNumbers_.size()) return;
   BrowseRow = row;
   BrowsedTransaction = browseNumbers_.at(row);
@@ -849,7 +870,7 @@ void Transactions::LoadBrowsedTransaction() {
     // The header and the lines always come from the one chosen transaction: one without
     // visible lines shows its own header over an empty grid.
     showHeaderRow(BrowsedTransaction);
-    RRunningBalance->setText(QStringLiteral("0.00"));
+    toBalanceBox->setText(QStringLiteral("0.00"));
     showLines(BrowsedTransaction);
   } catch (const qv::db::DbError&) {
     // The screen keeps what was loaded.
@@ -858,38 +879,39 @@ void Transactions::LoadBrowsedTransaction() {
 
 DistributionLines Transactions::gridLines() const {
   DistributionLines lines;
-  for (int r = 1; r < Grid1->Rows(); ++r) {
+  for (int r = 1; r < distributionGrid->Rows(); ++r) {
     DistributionLine line;
-    for (int c = 0; c < 11; ++c) line.cell(c) = Grid1->TextMatrix(r, c);
+    for (int c = 0; c < 11; ++c) line.cell(c) = distributionGrid->TextMatrix(r, c);
     lines.push_back(line);
   }
   return lines;
 }
 
 void Transactions::setGridLines(const DistributionLines& lines) {
-  Grid1->setRows(1);
-  Grid1->setRows(1 + static_cast<int>(lines.size()));
+  distributionGrid->setRows(1);
+  distributionGrid->setRows(1 + static_cast<int>(lines.size()));
   for (std::size_t i = 0; i < lines.size(); ++i)
-    for (int c = 0; c < 11; ++c) Grid1->setTextMatrix(static_cast<int>(i) + 1, c, lines[i].cell(c));
+    for (int c = 0; c < 11; ++c)
+      distributionGrid->setTextMatrix(static_cast<int>(i) + 1, c, lines[i].cell(c));
 }
 
 void Transactions::cQClean_Click() {
-  const int rows = Grid1->Rows();
-  Grid1->setCell(1, 0);
+  const int rows = distributionGrid->Rows();
+  distributionGrid->setCell(1, 0);
   const QString last = rows > 1 ? QString() : QString();
   (void)last;
   // Only the heading row and two empty rows stay; the books are not touched.
   DistributionLines keep;
   if (rows > 1) {
     DistributionLine lastRow;
-    for (int c = 0; c < 11; ++c) lastRow.cell(c) = Grid1->TextMatrix(rows - 1, c);
+    for (int c = 0; c < 11; ++c) lastRow.cell(c) = distributionGrid->TextMatrix(rows - 1, c);
     keep.push_back(lastRow);
   } else {
     keep.push_back({});
   }
   keep.push_back({});
   setGridLines(keep);
-  Grid1->setCell(1, 1);
+  distributionGrid->setCell(1, 1);
 }
 
 void Transactions::cCalculator_Click() {
@@ -913,7 +935,7 @@ bool Transactions::entryInProgress() const {
 // The window box leaves as Exit does; an entry the user agreed to leave is cancelled first, so
 // the transaction counter comes back as Cancel gives it.
 void Transactions::exitByWindowBox() {
-  if (cOk->isVisible()) cOk_Click();
+  if (okButton->isVisible()) cOk_Click();
   RCancel_Click();
   cExit_Click();
 }

@@ -49,12 +49,12 @@ class Transactions : public qv::forms::Form {
 
   // Tab captions and the title each entry tab gives the window.
   static QStringList tabCaptions();
-  static QString tabTitle(int tab);
+  static QString tabTitle(Tab tab);
   // The Details.Type a new transaction of the tab takes under the given modes ("" on tabs that
   // enter nothing).
-  static QString newTransactionType(int tab, bool capitalMode, bool payrollMode);
+  static QString newTransactionType(Tab tab, bool capitalMode, bool payrollMode);
   // The Details.Type the browse list of the tab shows ("" on tabs that enter nothing).
-  static QString browseType(int tab);
+  static QString browseType(Tab tab);
 
   // Screens of other parts of the program that some tabs open; a tab whose screen is not
   // connected stays disabled.
@@ -86,7 +86,7 @@ class Transactions : public qv::forms::Form {
   // Replaces the stored transaction with the posting (its number is kept).
   PostingResult repost(long transaction, const Posting& posting);
   // Deletes the stored transaction of the tab; not done when a guard or the user refuses.
-  PostingResult deletePosted(long transaction, int tab);
+  PostingResult deletePosted(long transaction, Tab tab);
   // What PostTransaction is told about the program from this screen: its modes, its business
   // year, the last number, the prompter and the check printer.
   PostingContext postingContext() const;
@@ -94,23 +94,24 @@ class Transactions : public qv::forms::Form {
   // follow.
   void showPosted(const PostingResult& result, const Posting& posting);
 
-  // --- controls, by their design names ---------------------------------------------------
-  qv::forms::TabStrip* SSTab1;
-  BrowseTable* DBGrid1;  // browse list of the tab's transactions
-  qv::forms::FlexGrid* Grid1;
+  // --- controls, by their role (objectName: the design name) -----------------------------
+  qv::forms::TabStrip* tabStrip;
+  BrowseTable* browseGrid;  // browse list of the tab's transactions
+  qv::forms::FlexGrid* distributionGrid;
 
-  QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label19, *Label20, *Label21,
-      *Label22, *Label23, *Label7, *Label24;
-  qv::forms::TextBox *TransNumber, *TType, *Text1, *Text7, *TextpName, *TextpAddress1,
-      *TextpAddress2, *TextpCSZ, *TextpMemo, *TextpAmount, *tNote, *TextpIndicator, *TextpDBorCR,
-      *TextpAdjustment, *Text13, *tMessage, *RRunningBalance, *TAccountBalance;
-  QComboBox *ComboEntity, *ComboAccount, *ComboEnterprise, *ComboGroup, *RComboVendor;
-  QCheckBox *Check1, *CheckPrint;
+  QLabel *entityLabel, *dateLabel, *accountLabel, *amountLabel, *nameLabel, *referenceLabel,
+      *enterpriseLabel, *groupLabel, *toBalanceLabel, *hintLabel, *memoLabel,
+      *transactionNumberLabel, *vendorLabel;
+  qv::forms::TextBox *transactionNumberBox, *typeBox, *dateBox, *referenceBox, *nameBox,
+      *address1Box, *address2Box, *cityStateZipBox, *memoBox, *amountBox, *noteBox, *indicatorBox,
+      *sideBox, *adjustmentBox, *vendorKeyBox, *messageBox, *toBalanceBox, *accountBalanceBox;
+  QComboBox *entityCombo, *accountCombo, *enterpriseCombo, *groupCombo, *vendorCombo;
+  QCheckBox *reconciledCheck, *printChecksCheck;
   // Pick lists of the grid's key columns and the editors of its number and comment columns.
-  QListWidget *List1, *List2, *List3, *List4;
-  qv::forms::TextBox *Text8, *Text9, *Text10, *Text12;
-  QPushButton *RAdd, *REdit, *RUpdate, *RCancel, *RDelete, *RSearch, *RNotes, *cOk, *cExit,
-      *cQClean, *cCalculator;
+  QListWidget *entityList, *accountList, *enterpriseList, *groupList;
+  qv::forms::TextBox *unitsEditor, *weightsEditor, *amountEditor, *commentEditor;
+  QPushButton *addButton, *editButton, *updateButton, *cancelButton, *deleteButton, *searchButton,
+      *noteButton, *okButton, *exitButton, *quickCleanButton, *calculatorButton;
 
   // --- commands ------------------------------------------------------------------------
   void RAdd_Click();
@@ -125,6 +126,18 @@ class Transactions : public qv::forms::Form {
   void cQClean_Click();
   void cCalculator_Click();
   void SSTab1_Click(int previousTab);
+  // The tab showing on the strip.
+  Tab currentTab() const;
+  // Shows a tab, as the user's click on it does; the return tab is the one the screens this
+  // one opens come back to.
+  void showTab(Tab tab);
+  void showReturnTab();
+  // A group added on the vendors and groups screen: it goes into the grid's group cell when
+  // that is current, and into the header group box that asked for a new group.
+  void ApplyReturnedGroup(const QString& group);
+  // A vendor chosen on the vendors screen: the header picker and its key box take it (the key
+  // box emptied first while editing, so that the same vendor applies again).
+  void ApplyReturnedVendor(const QString& vendor);
   // A click on the grid's current cell: opens the pick list or editor of its column.
   void Grid1_Click();
   void List1_Click();
@@ -145,7 +158,7 @@ class Transactions : public qv::forms::Form {
   // The vendor file changed on the vendors screen: the picker lists these keys, and vendors
   // are looked up in the file's own order from now on.
   void ReloadVendorPicker(const QStringList& keys);
-  // The change of Text13: fills the header (and, while adding, the lines) from the vendor.
+  // The change of vendorKeyBox: fills the header (and, while adding, the lines) from the vendor.
   void ApplyVendorChoice();
   // A vendor was saved on the vendors screen while adding: its name fills the header.
   void ApplySavedVendor(const QString& name);
@@ -218,7 +231,7 @@ class Transactions : public qv::forms::Form {
   void placePickList(QListWidget* list, int col);
   // The header fields a pick list is laid over, in the order of HeaderFieldsVisibility.
   std::array<QWidget*, 22> headerFieldsUnderList() const;
-  // The column widths of Grid1 and the pick-list sizes, once per load.
+  // The column widths of distributionGrid and the pick-list sizes, once per load.
   void layoutDistributionGrid();
   void editorChanged(qv::forms::TextBox* editor, int column);
   void amountEditorEntered();
@@ -236,7 +249,7 @@ class Transactions : public qv::forms::Form {
   void fillHeaderGroupList(const QString& entity, const QString& account);
   void fillLiabilityAccounts();
   void showGroupBalance();
-  void applyTabColours(int tab);
+  void applyTabColours(Tab tab);
   void applySelectors(AccountSelectors selectors);
   void ComboGroup_Click();
   void ComboAccount_Click();
@@ -244,7 +257,7 @@ class Transactions : public qv::forms::Form {
   void setGridLines(const DistributionLines& lines);
   // The open Add or Edit as the boxes and the grid hold it.
   Posting postingFromBoxes() const;
-  // The save of RUpdate; true when it was saved.
+  // The save of updateButton; true when it was saved.
   bool update();
   // The contract's posting: through the rule, a failure told and taken as not done.
   PostingResult postForDriver(const Posting& posting);
@@ -256,7 +269,7 @@ class Transactions : public qv::forms::Form {
   bool headerUnderList_ = false;  // HideHeaderUnderList ran and no restore since
   DistributionGridLayout gridLayout_;
   std::map<qv::forms::TextBox*, std::pair<int, int>> editorCell_;  // EditRow, EditCol it opened on
-  std::vector<QString> accountSides_;  // the normal side of each entry of List2
+  std::vector<QString> accountSides_;  // the normal side of each entry of accountList
   bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
   DistributionLines takenLines_;       // the template lines LinesVendor put on the grid
   long lastSavedNumber_ = 0;

@@ -56,31 +56,31 @@ qv::ledger::PromptFn screenPrompt() {
 }  // namespace
 
 void Transactions::setButtonsIdle(bool idle) {
-  RAdd->setEnabled(idle);
-  REdit->setEnabled(idle);
-  RUpdate->setEnabled(!idle);
-  RCancel->setEnabled(!idle);
-  RDelete->setEnabled(idle);
-  RSearch->setEnabled(idle);
-  RNotes->setEnabled(true);
-  cExit->setEnabled(idle);
-  DBGrid1->setVisible(idle);
+  addButton->setEnabled(idle);
+  editButton->setEnabled(idle);
+  updateButton->setEnabled(!idle);
+  cancelButton->setEnabled(!idle);
+  deleteButton->setEnabled(idle);
+  searchButton->setEnabled(idle);
+  noteButton->setEnabled(true);
+  exitButton->setEnabled(idle);
+  browseGrid->setVisible(idle);
 }
 
 void Transactions::setTabsUsable(bool usable) {
   // The strip as a whole is locked: disabling the current tab would make the strip move to
   // another one, changing the type of the open transaction.
-  SSTab1->tabBar()->setEnabled(usable);
+  tabStrip->tabBar()->setEnabled(usable);
 }
 
 void Transactions::RAdd_Click() {
   auto& st = state();
   if (st.TransactionAddMode) return;
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   if (!isPostingTab(tab) || !books_) return;
-  if (tab == tabs::Purchases)
-    LastCheckNumber = FindLastCheckNumber(*books_, ComboGroup->currentText());
-  setCaptionWeight(RAdd, true);
+  if (tab == Tab::Purchases)
+    LastCheckNumber = FindLastCheckNumber(*books_, groupCombo->currentText());
+  setCaptionWeight(addButton, true);
   PercentLinesFollowAmount = true;
   UnlockEntryControls(*this);
   st.TransactionAddMode = true;
@@ -89,105 +89,106 @@ void Transactions::RAdd_Click() {
   ++qv::shell::CompanyContext::current().LastTransactionNumber;
   setTabsUsable(false);
   setButtonsIdle(false);
-  RComboVendor->setEditText(QStringLiteral(" "));
-  TransNumber->setText(QString::number(qv::shell::CompanyContext::current().LastTransactionNumber));
-  Text1->setText(dateBoxText(LastEntryDate));
+  vendorCombo->setEditText(QStringLiteral(" "));
+  transactionNumberBox->setText(
+      QString::number(qv::shell::CompanyContext::current().LastTransactionNumber));
+  dateBox->setText(dateBoxText(LastEntryDate));
   const QString type =
       newTransactionType(tab, st.CapitalMode, qv::shell::CompanyContext::current().PayrollMode);
   switch (tab) {
-    case tabs::Receipts:
-      ComboEntity->setEditText(QStringLiteral("Cash"));
-      ComboAccount->setEditText(QStringLiteral("Cash"));
-      ComboEnterprise->setEditText(QStringLiteral(" "));
-      ComboGroup->setEditText(QStringLiteral("Undistributed Cash"));
+    case Tab::Receipts:
+      entityCombo->setEditText(QStringLiteral("Cash"));
+      accountCombo->setEditText(QStringLiteral("Cash"));
+      enterpriseCombo->setEditText(QStringLiteral(" "));
+      groupCombo->setEditText(QStringLiteral("Undistributed Cash"));
       break;
-    case tabs::Purchases:
-      ComboEntity->setEditText(QStringLiteral("Cash"));
-      ComboAccount->setEditText(QStringLiteral("Cash"));
-      ComboEnterprise->setEditText(QStringLiteral(" "));
-      ComboGroup->setEditText(LastCashGroup);
-      ComboGroup->setEnabled(true);
-      Text7->setText(QString::number(LastCheckNumber + 1));
+    case Tab::Purchases:
+      entityCombo->setEditText(QStringLiteral("Cash"));
+      accountCombo->setEditText(QStringLiteral("Cash"));
+      enterpriseCombo->setEditText(QStringLiteral(" "));
+      groupCombo->setEditText(LastCashGroup);
+      groupCombo->setEnabled(true);
+      referenceBox->setText(QString::number(LastCheckNumber + 1));
       break;
-    case tabs::CreditOnAccount:
-    case tabs::ChargeIt:
-      ComboEntity->setEditText(QStringLiteral("Liabilities"));
-      ComboAccount->setEditText(LastLiabilityAccount);
+    case Tab::CreditOnAccount:
+    case Tab::ChargeIt:
+      entityCombo->setEditText(QStringLiteral("Liabilities"));
+      accountCombo->setEditText(LastLiabilityAccount);
       fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
-      ComboGroup->setEditText(LastLiabilityGroup);
-      ComboEnterprise->setEditText(QStringLiteral(" "));
-      ComboAccount->setEnabled(true);
-      ComboEnterprise->setEnabled(true);
-      ComboGroup->setEnabled(true);
+      groupCombo->setEditText(LastLiabilityGroup);
+      enterpriseCombo->setEditText(QStringLiteral(" "));
+      accountCombo->setEnabled(true);
+      enterpriseCombo->setEnabled(true);
+      groupCombo->setEnabled(true);
       break;
-    case tabs::InventoryAdjustments:
-    case tabs::Barter:
-      ComboEntity->setEditText(QStringLiteral("Cash"));
-      ComboAccount->setEditText(QStringLiteral("Cash"));
-      ComboEnterprise->setEditText(QString());
-      ComboGroup->setEditText(QString());
+    case Tab::InventoryAdjustments:
+    case Tab::Barter:
+      entityCombo->setEditText(QStringLiteral("Cash"));
+      accountCombo->setEditText(QStringLiteral("Cash"));
+      enterpriseCombo->setEditText(QString());
+      groupCombo->setEditText(QString());
       break;
     default:
-      ComboEntity->setEditText(QString());
-      ComboAccount->setEditText(QString());
-      ComboEnterprise->setEditText(QString());
-      ComboGroup->setEditText(QString());
+      entityCombo->setEditText(QString());
+      accountCombo->setEditText(QString());
+      enterpriseCombo->setEditText(QString());
+      groupCombo->setEditText(QString());
       break;
   }
-  TType->setText(type);
-  Check1->setChecked(tab == tabs::InventoryAdjustments || tab == tabs::Depreciation ||
-                     tab == tabs::Barter);
+  typeBox->setText(type);
+  reconciledCheck->setChecked(tab == Tab::InventoryAdjustments || tab == Tab::Depreciation ||
+                              tab == Tab::Barter);
   st.TabRefreshSuspended = true;
-  for (auto* b : {TextpName, TextpAddress1, TextpAddress2, TextpCSZ})
+  for (auto* b : {nameBox, address1Box, address2Box, cityStateZipBox})
     b->setText(QStringLiteral(" "));
-  TextpAmount->setText(QStringLiteral("0.00"));
-  RRunningBalance->setText(QStringLiteral("0.00"));
+  amountBox->setText(QStringLiteral("0.00"));
+  toBalanceBox->setText(QStringLiteral("0.00"));
   Edit = {};
   showGroupBalance();
-  for (int c = 0; c <= 6; ++c) Grid1->setTextMatrix(1, c, QStringLiteral(" "));
-  if (!st.CapitalMode && !qv::shell::CompanyContext::current().PayrollMode) Text1->setFocus();
+  for (int c = 0; c <= 6; ++c) distributionGrid->setTextMatrix(1, c, QStringLiteral(" "));
+  if (!st.CapitalMode && !qv::shell::CompanyContext::current().PayrollMode) dateBox->setFocus();
 }
 
 void Transactions::REdit_Click() {
   auto& st = state();
-  const int tab = SSTab1->Tab();
-  if (tab == tabs::Purchases) CheckPrint->setChecked(false);
+  const Tab tab = currentTab();
+  if (tab == Tab::Purchases) printChecksCheck->setChecked(false);
   if (st.TransactionEditMode || st.TransactionAddMode) return;
   if (!isPostingTab(tab) || !books_) return;
-  long number = TransNumber->text().trimmed().toLong();
+  long number = transactionNumberBox->text().trimmed().toLong();
   if (st.CapitalMode) {
     number = st.CapitalEditTransaction;
     showHeaderRow(number);
   }
   // Nothing is shown: there is nothing to edit.
   if (number <= 0) return;
-  setCaptionWeight(REdit, true);
+  setCaptionWeight(editButton, true);
   UnlockEntryControls(*this);
   st.TransactionEditMode = true;
   setButtonsIdle(false);
-  BrowseRow = DBGrid1->currentRow() < 0 ? 0 : DBGrid1->currentRow();
+  BrowseRow = browseGrid->currentRow() < 0 ? 0 : browseGrid->currentRow();
   SavedLastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
   qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(number);
   setTabsUsable(false);
   Edit = ReadEditFlags(*books_, number, tab);
   const EditLocks locks = ShowEditLocks(*books_, tab, Edit, number);
-  if (locks.lockAmount) TextpAmount->setEnabled(false);
-  if (locks.lockGroup) ComboGroup->setEnabled(false);
+  if (locks.lockAmount) amountBox->setEnabled(false);
+  if (locks.lockGroup) groupCombo->setEnabled(false);
   if (!locks.message.isEmpty()) qv::forms::msgBox(locks.message);
   if (st.CapitalMode) emptyGrid(2);
-  if (tab == tabs::ChargeIt) {
-    LastLiabilityAccount = ComboAccount->currentText();
+  if (tab == Tab::ChargeIt) {
+    LastLiabilityAccount = accountCombo->currentText();
     fillHeaderGroupList(QStringLiteral("Liabilities"), LastLiabilityAccount);
   }
   st.TabRefreshSuspended = true;
-  if (!qv::shell::CompanyContext::current().PayrollMode && !st.CapitalMode) Text1->setFocus();
+  if (!qv::shell::CompanyContext::current().PayrollMode && !st.CapitalMode) dateBox->setFocus();
 }
 
 void Transactions::RCancel_Click() {
   auto& st = state();
   if (!st.TransactionAddMode && !st.TransactionEditMode) return;
   LockEntryControls(*this);
-  RRunningBalance->setText(QStringLiteral("0.00"));
+  toBalanceBox->setText(QStringLiteral("0.00"));
   if (st.TransactionAddMode) --qv::shell::CompanyContext::current().LastTransactionNumber;
   if (st.TransactionEditMode)
     qv::shell::CompanyContext::current().LastTransactionNumber =
@@ -196,15 +197,15 @@ void Transactions::RCancel_Click() {
   st.TransactionAddMode = false;
   st.TransactionEditMode = false;
   setButtonsIdle(true);
-  setCaptionWeight(RAdd, false);
-  setCaptionWeight(REdit, false);
+  setCaptionWeight(addButton, false);
+  setCaptionWeight(editButton, false);
   st.TabRefreshSuspended = false;
   // Nothing of the unsaved transaction is kept: the list and its chosen row come back.
   const int row = BrowseRow;
   emptyGrid(2);
   refreshBrowseList();
   if (row > 0 && row < browseNumbers_.size()) browseTo(browseNumbers_.at(row));
-  RComboVendor->setEditText(QStringLiteral(" "));
+  vendorCombo->setEditText(QStringLiteral(" "));
   showGroupBalance();
   // An Add writes nothing before its save, so no row under the cancelled number is there to
   // remove.
@@ -213,29 +214,30 @@ void Transactions::RCancel_Click() {
 Posting Transactions::postingFromBoxes() const {
   const auto& st = state();
   Posting p;
-  p.Tab = SSTab1->Tab();
+  p.Tab = currentTab();
   p.Mode = st.TransactionAddMode ? PostingMode::Add : PostingMode::Edit;
   p.Transaction = qv::shell::CompanyContext::current().LastTransactionNumber;
   p.Typed = true;
-  p.PrintCheck = (p.Tab == tabs::Purchases || p.Tab == tabs::ChargeIt) && CheckPrint->isChecked();
-  p.Date = Text1->text();
-  p.Reference = Text7->text();
-  p.Name = TextpName->text();
-  p.Address1 = TextpAddress1->text();
-  p.Address2 = TextpAddress2->text();
-  p.CSZ = TextpCSZ->text();
-  p.CheckMemo = TextpMemo->text();
-  p.Amount = TextpAmount->text();
-  p.Entity = ComboEntity->currentText();
-  p.Account = ComboAccount->currentText();
-  p.Enterprise = ComboEnterprise->currentText();
-  p.Group = ComboGroup->currentText();
+  p.PrintCheck =
+      (p.Tab == Tab::Purchases || p.Tab == Tab::ChargeIt) && printChecksCheck->isChecked();
+  p.Date = dateBox->text();
+  p.Reference = referenceBox->text();
+  p.Name = nameBox->text();
+  p.Address1 = address1Box->text();
+  p.Address2 = address2Box->text();
+  p.CSZ = cityStateZipBox->text();
+  p.CheckMemo = memoBox->text();
+  p.Amount = amountBox->text();
+  p.Entity = entityCombo->currentText();
+  p.Account = accountCombo->currentText();
+  p.Enterprise = enterpriseCombo->currentText();
+  p.Group = groupCombo->currentText();
   HeaderSide side;
-  side.Indicator = TextpIndicator->text();
-  side.DRorCR = TextpDBorCR->text();
-  side.Adjustment = qv::basic::Val(TextpAdjustment->text().toStdString());
+  side.Indicator = indicatorBox->text();
+  side.DRorCR = sideBox->text();
+  side.Adjustment = qv::basic::Val(adjustmentBox->text().toStdString());
   p.Side = side;
-  p.Note = tNote->text();
+  p.Note = noteBox->text();
   p.Lines = gridLines();
   return p;
 }
@@ -260,8 +262,9 @@ bool Transactions::update() {
   PostingResult result;
   try {
     // A check printed to a PDF file is proposed under its number and payee.
-    const qv::print::PdfDocumentName document(QStringLiteral("Check ") + Text7->text().trimmed() +
-                                              QLatin1Char(' ') + TextpName->text().trimmed());
+    const qv::print::PdfDocumentName document(QStringLiteral("Check ") +
+                                              referenceBox->text().trimmed() + QLatin1Char(' ') +
+                                              nameBox->text().trimmed());
     result = PostTransaction(*books_, posting, postingContext());
   } catch (const qv::forms::ProgramEnded&) {
     throw;
@@ -272,7 +275,7 @@ bool Transactions::update() {
     return false;
   }
   const SaveResult& saved = result.Save;
-  if (!saved.ToBalance.isEmpty()) RRunningBalance->setText(saved.ToBalance);
+  if (!saved.ToBalance.isEmpty()) toBalanceBox->setText(saved.ToBalance);
   if (!result.Done) {
     // The grid keeps what the balance check left of it (empty lines dropped).
     if (saved.Outcome == SaveOutcome::NotInBalance ||
@@ -282,7 +285,7 @@ bool Transactions::update() {
   }
   lastSavedNumber_ = result.Transaction;
   LockEntryControls(*this);
-  cExit->setEnabled(true);
+  exitButton->setEnabled(true);
   if (st.TransactionAddMode) {
     // The number shown was taken meanwhile: the save took the next free one.
     qv::shell::CompanyContext::current().LastTransactionNumber =
@@ -295,19 +298,19 @@ bool Transactions::update() {
     st.TabRefreshSuspended = false;
     refreshBrowseList();
     browseTo(lastSavedNumber_);
-    RComboVendor->setEditText(QString());
-    Text13->clear();
+    vendorCombo->setEditText(QString());
+    vendorKeyBox->clear();
     setButtonsIdle(true);
-    setCaptionWeight(RAdd, false);
+    setCaptionWeight(addButton, false);
     // The next Add starts at once.
     RAdd_Click();
   } else {
     emptyGrid(2);
     st.TransactionEditMode = false;
     setButtonsIdle(true);
-    setCaptionWeight(RAdd, false);
-    setCaptionWeight(REdit, false);
-    Text13->clear();
+    setCaptionWeight(addButton, false);
+    setCaptionWeight(editButton, false);
+    vendorKeyBox->clear();
     qv::shell::CompanyContext::current().LastTransactionNumber =
         static_cast<int>(SavedLastTransactionNumber);
     setTabsUsable(true);
@@ -324,8 +327,8 @@ void Transactions::RUpdate_Click() { update(); }
 void Transactions::RDelete_Click() {
   auto& st = state();
   if (st.TransactionAddMode || st.TransactionEditMode || !books_) return;
-  const int tab = SSTab1->Tab();
-  const long number = TransNumber->text().trimmed().toLong();
+  const Tab tab = currentTab();
+  const long number = transactionNumberBox->text().trimmed().toLong();
   const PostingResult deleted = DeletePostedTransaction(*books_, number, tab, postingContext());
   if (!deleted.Done) return;
   qv::shell::CompanyContext::current().LastTransactionNumber =
@@ -349,24 +352,25 @@ void Transactions::RSearch_Click() {
 }
 
 void Transactions::RNotes_Click() {
-  for (QPushButton* b : {RAdd, REdit, RDelete, RUpdate, RNotes, RCancel, cExit})
+  for (QPushButton* b :
+       {addButton, editButton, deleteButton, updateButton, noteButton, cancelButton, exitButton})
     b->setEnabled(false);
-  cOk->setVisible(true);
-  cOk->setEnabled(true);
-  tNote->setVisible(true);
+  okButton->setVisible(true);
+  okButton->setEnabled(true);
+  noteBox->setVisible(true);
   const bool open = state().TransactionAddMode || state().TransactionEditMode;
-  tNote->setEnabled(open);
-  SSTab1->setEnabled(false);
-  if (open) tNote->setFocus();
+  noteBox->setEnabled(open);
+  tabStrip->setEnabled(false);
+  if (open) noteBox->setFocus();
 }
 
 void Transactions::cOk_Click() {
-  cOk->setVisible(false);
-  cOk->setEnabled(false);
-  SSTab1->setEnabled(true);
+  okButton->setVisible(false);
+  okButton->setEnabled(false);
+  tabStrip->setEnabled(true);
   const bool open = state().TransactionAddMode || state().TransactionEditMode;
   setButtonsIdle(!open);
-  tNote->setEnabled(open);
+  noteBox->setEnabled(open);
 }
 
 // --- the posting contract --------------------------------------------------------------
@@ -420,7 +424,7 @@ PostingResult Transactions::repost(long transaction, const Posting& given) {
   return postForDriver(posting);
 }
 
-PostingResult Transactions::deletePosted(long transaction, int tab) {
+PostingResult Transactions::deletePosted(long transaction, Tab tab) {
   auto& st = state();
   if (st.TransactionAddMode || st.TransactionEditMode || !books_) return {};
   const PostingResult deleted =

@@ -61,7 +61,7 @@ QString typeHeading(const QString& type) {
   }
 }
 
-bool mirrorTab(int tab) { return tab == tabs::InventoryAdjustments || tab == tabs::Depreciation; }
+bool mirrorTab(Tab tab) { return tab == Tab::InventoryAdjustments || tab == Tab::Depreciation; }
 
 }  // namespace
 
@@ -87,10 +87,10 @@ void Transactions::buildGridEditors() {
     });
     return l;
   };
-  List1 = list("List1");
-  List2 = list("List2");
-  List3 = list("List3");
-  List4 = list("List4");
+  entityList = list("List1");
+  accountList = list("List2");
+  enterpriseList = list("List3");
+  groupList = list("List4");
   auto editor = [this](const char* name) {
     auto* e = qv::forms::makeControl<qv::forms::TextBox>(this, QString::fromLatin1(name));
     e->setVisible(false);
@@ -105,52 +105,55 @@ void Transactions::buildGridEditors() {
     });
     return e;
   };
-  Text8 = editor("Text8");
-  Text9 = editor("Text9");
-  Text10 = editor("Text10");
-  Text12 = editor("Text12");
+  unitsEditor = editor("Text8");
+  weightsEditor = editor("Text9");
+  amountEditor = editor("Text10");
+  commentEditor = editor("Text12");
 
-  connect(Grid1, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
-  connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
-  connect(List4, &QListWidget::itemClicked, this, [this] { List4_Click(); });
-  connect(Text8, &QLineEdit::textChanged, this, [this] { editorChanged(Text8, 4); });
-  connect(Text9, &QLineEdit::textChanged, this, [this] { editorChanged(Text9, 5); });
-  connect(Text10, &QLineEdit::textChanged, this, [this] { editorChanged(Text10, 6); });
-  connect(Text12, &QLineEdit::textChanged, this, [this] { editorChanged(Text12, 10); });
-  for (auto* e : {Text8, Text9, Text10})
+  connect(distributionGrid, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
+  connect(entityList, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(accountList, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+  connect(enterpriseList, &QListWidget::itemClicked, this, [this] { List3_Click(); });
+  connect(groupList, &QListWidget::itemClicked, this, [this] { List4_Click(); });
+  connect(unitsEditor, &QLineEdit::textChanged, this, [this] { editorChanged(unitsEditor, 4); });
+  connect(weightsEditor, &QLineEdit::textChanged, this,
+          [this] { editorChanged(weightsEditor, 5); });
+  connect(amountEditor, &QLineEdit::textChanged, this, [this] { editorChanged(amountEditor, 6); });
+  connect(commentEditor, &QLineEdit::textChanged, this,
+          [this] { editorChanged(commentEditor, 10); });
+  for (auto* e : {unitsEditor, weightsEditor, amountEditor})
     connect(e, &qv::forms::TextBox::lostFocus, this, [this, e] { leaveGridEditor(e); });
-  connect(Text12, &qv::forms::TextBox::lostFocus, this, [this] { Text12->setVisible(false); });
+  connect(commentEditor, &qv::forms::TextBox::lostFocus, this,
+          [this] { commentEditor->setVisible(false); });
 }
 
 void Transactions::fillEntityList() {
-  List1->clear();
-  List1->addItem(Blank);
-  List1->addItem(LoadLookup);
+  entityList->clear();
+  entityList->addItem(Blank);
+  entityList->addItem(LoadLookup);
   if (!books_) return;
   auto rs = books_->openRecordset(
       "SELECT Entity FROM Entities WHERE Entity IN (SELECT Entity FROM Accounts WHERE Visible "
       "= True)");
-  for (; !rs->EOF(); rs->MoveNext()) List1->addItem(q(rs->field("Entity")));
+  for (; !rs->EOF(); rs->MoveNext()) entityList->addItem(q(rs->field("Entity")));
 }
 
 void Transactions::fillKeyList(int column) {
-  const int row = Grid1->Row();
-  const std::string entity = Grid1->TextMatrix(row, 0).toStdString();
-  const std::string account = Grid1->TextMatrix(row, 1).toStdString();
+  const int row = distributionGrid->Row();
+  const std::string entity = distributionGrid->TextMatrix(row, 0).toStdString();
+  const std::string account = distributionGrid->TextMatrix(row, 1).toStdString();
   if (column == 1) {
-    List2->clear();
+    accountList->clear();
     accountSides_.clear();
-    List2->addItem(Blank);
+    accountList->addItem(Blank);
     accountSides_.push_back(Blank);
-    const int tab = SSTab1->Tab();
+    const Tab tab = currentTab();
     std::string source = "SELECT * FROM AccountSort WHERE Entity = ?";
-    if (tab == tabs::Purchases || tab == tabs::ChargeIt)
+    if (tab == Tab::Purchases || tab == Tab::ChargeIt)
       source = "SELECT * FROM AccountSort6 WHERE Entity = ? ORDER BY MainIndexer, Account";
-    else if (tab == tabs::Depreciation)
+    else if (tab == Tab::Depreciation)
       source = "SELECT * FROM AccountSort4 WHERE Entity = ?";
-    else if (tab == tabs::InventoryAdjustments)
+    else if (tab == Tab::InventoryAdjustments)
       source = "SELECT * FROM AccountSort7 WHERE Entity = ? ORDER BY Account";
     std::unique_ptr<qv::db::Recordset> rs;
     try {
@@ -164,31 +167,31 @@ void Transactions::fillKeyList(int column) {
     for (; !rs->EOF(); rs->MoveNext()) {
       const QString type = q(rs->field("Type"));
       if (first || type != lastType) {
-        List2->addItem(typeHeading(type));
+        accountList->addItem(typeHeading(type));
         accountSides_.push_back(QStringLiteral("DB"));
       }
       first = false;
       lastType = type;
-      List2->addItem(q(rs->field("Account")));
+      accountList->addItem(q(rs->field("Account")));
       accountSides_.push_back(q(rs->field("Indicator")));
     }
   } else if (column == 2) {
-    List3->clear();
-    List3->addItem(Blank);
+    enterpriseList->clear();
+    enterpriseList->addItem(Blank);
     auto rs = books_->openRecordset("SELECT * FROM EnterpriseSort WHERE Entity = ?", {entity});
-    for (; !rs->EOF(); rs->MoveNext()) List3->addItem(q(rs->field("Enterprise")));
+    for (; !rs->EOF(); rs->MoveNext()) enterpriseList->addItem(q(rs->field("Enterprise")));
   } else if (column == 3) {
-    List4->clear();
-    List4->addItem(QStringLiteral(" "));
-    List4->addItem(AddNewGroup);
+    groupList->clear();
+    groupList->addItem(QStringLiteral(" "));
+    groupList->addItem(AddNewGroup);
     auto rs = books_->openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
                                     {entity, account});
-    for (; !rs->EOF(); rs->MoveNext()) List4->addItem(q(rs->field("Group")));
+    for (; !rs->EOF(); rs->MoveNext()) groupList->addItem(q(rs->field("Group")));
   }
 }
 
 void Transactions::hidePickLists() {
-  for (QListWidget* l : {List1, List2, List3, List4}) l->setVisible(false);
+  for (QListWidget* l : {entityList, accountList, enterpriseList, groupList}) l->setVisible(false);
   RestoreHeaderFields();
 }
 
@@ -198,14 +201,15 @@ void Transactions::closePickList(QListWidget* list) {
   const bool hadFocus = focusWidget() == list;
   list->setVisible(false);
   RestoreHeaderFields();
-  if (hadFocus && Grid1->isEnabled()) Grid1->setFocus();
+  if (hadFocus && distributionGrid->isEnabled()) distributionGrid->setFocus();
 }
 
 std::array<QWidget*, 22> Transactions::headerFieldsUnderList() const {
-  return {Text7,     Label2,        Label4,        Label5,          Label6,          Label21,
-          Text1,     ComboEntity,   ComboAccount,  ComboEnterprise, ComboGroup,      RComboVendor,
-          TextpName, TextpAddress1, TextpAddress2, TextpCSZ,        RRunningBalance, TextpAmount,
-          Label23,   TextpMemo,     CheckPrint,    Label24};
+  return {referenceBox,     dateLabel,    amountLabel, nameLabel,    referenceLabel,
+          toBalanceLabel,   dateBox,      entityCombo, accountCombo, enterpriseCombo,
+          groupCombo,       vendorCombo,  nameBox,     address1Box,  address2Box,
+          cityStateZipBox,  toBalanceBox, amountBox,   memoLabel,    memoBox,
+          printChecksCheck, vendorLabel};
 }
 
 void Transactions::HideHeaderUnderList(const QRect& list) {
@@ -231,12 +235,12 @@ void Transactions::RestoreHeaderFields() {
 
 void Transactions::layoutDistributionGrid() {
   if (layout()) layout()->activate();
-  gridLayout_ = LayoutDistributionGrid(qv::forms::toTwips(Grid1->width()));
+  gridLayout_ = LayoutDistributionGrid(qv::forms::toTwips(distributionGrid->width()));
   // Account names are seen whole: the account column takes what the longest name of the chart
   // needs from the comment column's room, which keeps at least a third of its own.
   if (books_) {
     int widest = 0;
-    const QFontMetrics metrics(Grid1->font());
+    const QFontMetrics metrics(distributionGrid->font());
     for (auto rs = books_->openRecordset("SELECT DISTINCT Account FROM Accounts"); !rs->EOF();
          rs->MoveNext())
       widest = std::max(widest, metrics.horizontalAdvance(q(rs->field("Account"))));
@@ -250,9 +254,9 @@ void Transactions::layoutDistributionGrid() {
     }
   }
   for (int c = 0; c < 11; ++c)
-    Grid1->setColWidth(c, gridLayout_.columnWidths[static_cast<std::size_t>(c)]);
-  const PickListSize size = PickListSizes(qv::forms::toTwips(Grid1->geometry().top()),
-                                          qv::forms::toTwips(SSTab1->height()));
+    distributionGrid->setColWidth(c, gridLayout_.columnWidths[static_cast<std::size_t>(c)]);
+  const PickListSize size = PickListSizes(qv::forms::toTwips(distributionGrid->geometry().top()),
+                                          qv::forms::toTwips(tabStrip->height()));
   qv::shell::state().LookupListHeight = size.height;
   qv::shell::state().LookupListRows = size.rows;
 }
@@ -261,7 +265,7 @@ void Transactions::placePickList(QListWidget* list, int col) {
   const auto& st = qv::shell::state();
   const int tall =
       qv::forms::fromTwips(PickListHeight(list->count(), {st.LookupListHeight, st.LookupListRows}));
-  const QRect cell = Grid1->cellRect(this);
+  const QRect cell = distributionGrid->cellRect(this);
   const int bottom = cell.bottom() + 1;
   const int height = std::min(tall, bottom);  // never above the screen's top
   const int width =
@@ -270,26 +274,27 @@ void Transactions::placePickList(QListWidget* list, int col) {
 }
 
 void Transactions::Grid1_Click() {
-  if (!Grid1->isEnabled()) return;
-  const int clickedRow = Grid1->Row();
-  const int col = Grid1->Col();
+  if (!distributionGrid->isEnabled()) return;
+  const int clickedRow = distributionGrid->Row();
+  const int col = distributionGrid->Col();
   if (clickedRow < 1) return;
-  if (Edit.EditDeposited && Grid1->TextMatrix(clickedRow, 0) == QLatin1String("Cash")) return;
+  if (Edit.EditDeposited && distributionGrid->TextMatrix(clickedRow, 0) == QLatin1String("Cash"))
+    return;
   PercentLinesFollowAmount = false;
   EditCol = col;
   EditRow = clickedRow;
-  if (mirrorTab(SSTab1->Tab())) Grid1->setCell(1, col);
+  if (mirrorTab(currentTab())) distributionGrid->setCell(1, col);
   // One empty line stays below the line being worked on.
-  if (Grid1->Row() == Grid1->Rows() - 1 && !mirrorTab(SSTab1->Tab())) {
-    const int row = Grid1->Row();
-    Grid1->setRows(Grid1->Rows() + 1);
-    Grid1->setCell(row, col);
+  if (distributionGrid->Row() == distributionGrid->Rows() - 1 && !mirrorTab(currentTab())) {
+    const int row = distributionGrid->Row();
+    distributionGrid->setRows(distributionGrid->Rows() + 1);
+    distributionGrid->setCell(row, col);
   }
   hidePickLists();
-  const QString cell = Grid1->TextMatrix(Grid1->Row(), col);
-  QListWidget* lists[] = {List1, List2, List3, List4};
+  const QString cell = distributionGrid->TextMatrix(distributionGrid->Row(), col);
+  QListWidget* lists[] = {entityList, accountList, enterpriseList, groupList};
   if (col >= 0 && col <= 3) {
-    if (List1->count() == 0) fillEntityList();
+    if (entityList->count() == 0) fillEntityList();
     if (col > 0 && !CashListsPreset) fillKeyList(col);
     QListWidget* list = lists[col];
     placePickList(list, col);
@@ -303,18 +308,18 @@ void Transactions::Grid1_Click() {
     list->setFocus();
     return;
   }
-  qv::forms::TextBox* editor = col == 4    ? Text8
-                               : col == 5  ? Text9
-                               : col == 6  ? Text10
-                               : col == 10 ? Text12
+  qv::forms::TextBox* editor = col == 4    ? unitsEditor
+                               : col == 5  ? weightsEditor
+                               : col == 6  ? amountEditor
+                               : col == 10 ? commentEditor
                                            : nullptr;
   if (!editor) return;
   editorCell_[editor] = {EditRow, EditCol};
-  editor->setGeometry(Grid1->cellRect(this));
+  editor->setGeometry(distributionGrid->cellRect(this));
   if (col == 6) ShowToBalance();
   {
     const QSignalBlocker block(editor);
-    editor->setText(Grid1->TextMatrix(Grid1->Row(), col));
+    editor->setText(distributionGrid->TextMatrix(distributionGrid->Row(), col));
   }
   editor->setVisible(true);
   editor->raise();
@@ -325,28 +330,28 @@ void Transactions::Grid1_Click() {
 }
 
 void Transactions::amountEditorEntered() {
-  const int row = Grid1->Row();
-  const QString entity = Grid1->TextMatrix(row, 0);
-  const QString account = Grid1->TextMatrix(row, 1);
+  const int row = distributionGrid->Row();
+  const QString entity = distributionGrid->TextMatrix(row, 0);
+  const QString account = distributionGrid->TextMatrix(row, 1);
   auto empty = [](const QString& t) { return t.isEmpty() || t == QLatin1String(" "); };
   if (empty(entity) || empty(account)) {
     // A line without an account takes no amount: on line 1 its entity is asked for, further
     // down the amount of the line above is entered instead.
     {
-      const QSignalBlocker block(Text10);
-      Text10->setText(QStringLiteral("0.00"));
+      const QSignalBlocker block(amountEditor);
+      amountEditor->setText(QStringLiteral("0.00"));
     }
     if (row <= 1)
-      Grid1->setCell(1, 0);
+      distributionGrid->setCell(1, 0);
     else
-      Grid1->setCell(row - 1, 6);
+      distributionGrid->setCell(row - 1, 6);
     Grid1_Click();
-    if (!Text10->isHidden() && Grid1->Col() != 6) leaveGridEditor(Text10);
+    if (!amountEditor->isHidden() && distributionGrid->Col() != 6) leaveGridEditor(amountEditor);
     return;
   }
   // The line's amount is proposed as the one that balances the transaction.
-  Text10->setText(money(num(Text10->text()) + num(RRunningBalance->text()), "#0.00 "));
-  Text10->selectAll();
+  amountEditor->setText(money(num(amountEditor->text()) + num(toBalanceBox->text()), "#0.00 "));
+  amountEditor->selectAll();
 }
 
 // Leaving a line editor formats the cell it was opened on, whatever cell the grid has moved to
@@ -354,7 +359,7 @@ void Transactions::amountEditorEntered() {
 void Transactions::leaveGridEditor(qv::forms::TextBox* editor) {
   const bool wasShown = !editor->isHidden();
   editor->setVisible(false);
-  if (editor == Text12 || !wasShown) return;
+  if (editor == commentEditor || !wasShown) return;
   const auto cell = editorCell_.find(editor);
   if (cell == editorCell_.end()) return;
   formatGridCell(cell->second.first, cell->second.second);
@@ -365,13 +370,13 @@ bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
   const bool up = key == Qt::Key_Up;
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   if (!down && !up && !enter) return false;
-  int row = Grid1->Row();
+  int row = distributionGrid->Row();
   int col = -1;
-  if (editor == Text8) {
+  if (editor == unitsEditor) {
     col = up ? 3 : 5;
-  } else if (editor == Text9) {
+  } else if (editor == weightsEditor) {
     col = up ? 4 : 6;
-  } else if (editor == Text10) {
+  } else if (editor == amountEditor) {
     if (down) {
       ++row;
       col = 0;
@@ -380,8 +385,8 @@ bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
     }
   }
   if (col < 0) return false;  // Enter in the amount and every key of the comment do nothing
-  if (row >= Grid1->Rows()) Grid1->setRows(row + 1);
-  Grid1->setCell(row, col);
+  if (row >= distributionGrid->Rows()) distributionGrid->setRows(row + 1);
+  distributionGrid->setCell(row, col);
   Grid1_Click();
   // The editor left behind is hidden and its cell formatted, also when the focus did not move.
   if (!editor->isHidden()) leaveGridEditor(editor);
@@ -389,51 +394,51 @@ bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
 }
 
 void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {
-  const int row = Grid1->Row();
+  const int row = distributionGrid->Row();
   if (row < 1) return;
   const QString text = editor->text();
-  const int tab = SSTab1->Tab();
+  const Tab tab = currentTab();
   if (column == 10) {
-    if (text.size() <= 10) Grid1->setTextMatrix(row, 10, text);
+    if (text.size() <= 10) distributionGrid->setTextMatrix(row, 10, text);
     return;
   }
-  if (column != 6 && tab == tabs::Depreciation && text != QLatin1String("0")) {
+  if (column != 6 && tab == Tab::Depreciation && text != QLatin1String("0")) {
     editor->setText(QStringLiteral("0"));
     return;
   }
-  Grid1->setTextMatrix(row, column, text);
-  if (mirrorTab(tab) && Grid1->Rows() > 2) {
+  distributionGrid->setTextMatrix(row, column, text);
+  if (mirrorTab(tab) && distributionGrid->Rows() > 2) {
     const double v = num(text);
-    if (column == 6 && tab == tabs::Depreciation) {
-      Grid1->setTextMatrix(1, 6, money(-std::abs(v)));
-      Grid1->setTextMatrix(2, 6, money(std::abs(v)));
+    if (column == 6 && tab == Tab::Depreciation) {
+      distributionGrid->setTextMatrix(1, 6, money(-std::abs(v)));
+      distributionGrid->setTextMatrix(2, 6, money(std::abs(v)));
     } else {
-      Grid1->setTextMatrix(2, column, money(-v));
+      distributionGrid->setTextMatrix(2, column, money(-v));
     }
   }
   if (column == 6) ShowToBalance();
 }
 
 void Transactions::formatGridCell(int row, int col) {
-  if (col < 4 || col > 8 || row < 1 || row >= Grid1->Rows()) return;
-  const QString text = Grid1->TextMatrix(row, col).trimmed();
+  if (col < 4 || col > 8 || row < 1 || row >= distributionGrid->Rows()) return;
+  const QString text = distributionGrid->TextMatrix(row, col).trimmed();
   bool ok = false;
   text.toDouble(&ok);
-  Grid1->setTextMatrix(row, col, ok ? money(num(text)) : QStringLiteral("0.00"));
-  Grid1->setColAlignment(col, qv::forms::FlexGrid::Alignment::Right);
+  distributionGrid->setTextMatrix(row, col, ok ? money(num(text)) : QStringLiteral("0.00"));
+  distributionGrid->setColAlignment(col, qv::forms::FlexGrid::Alignment::Right);
   if (col == 6 || col == 8) ShowToBalance();
 }
 
 void Transactions::ShowToBalance() {
   double sum = 0;
-  for (int r = 1; r < Grid1->Rows(); ++r) sum += num(Grid1->TextMatrix(r, 6));
-  RRunningBalance->setText(money(qv::shell::RoundCents(TextpAmount->text()) -
-                                 qv::shell::RoundCents(QString::number(sum, 'f', 10))));
+  for (int r = 1; r < distributionGrid->Rows(); ++r) sum += num(distributionGrid->TextMatrix(r, 6));
+  toBalanceBox->setText(money(qv::shell::RoundCents(amountBox->text()) -
+                              qv::shell::RoundCents(QString::number(sum, 'f', 10))));
 }
 
 void Transactions::deleteGridLine(int row) {
   hidePickLists();
-  if (row < 1 || row >= Grid1->Rows()) return;
+  if (row < 1 || row >= distributionGrid->Rows()) return;
   DistributionLines lines = gridLines();
   lines.erase(lines.begin() + (row - 1));
   if (lines.empty()) lines.push_back({});
@@ -442,16 +447,16 @@ void Transactions::deleteGridLine(int row) {
 }
 
 void Transactions::List1_Click() {
-  if (pickListSyncing_ || !List1->currentItem()) return;
-  const QString entry = List1->currentItem()->text();
-  const int tab = SSTab1->Tab();
-  const int row = Grid1->Row();
+  if (pickListSyncing_ || !entityList->currentItem()) return;
+  const QString entry = entityList->currentItem()->text();
+  const Tab tab = currentTab();
+  const int row = distributionGrid->Row();
   if (entry == LoadLookup) {
     qv::ledger::showLookupWindow();
     return;
   }
   if (entry == QLatin1String("Cash") &&
-      (tab == tabs::Receipts || tab == tabs::InventoryAdjustments)) {
+      (tab == Tab::Receipts || tab == Tab::InventoryAdjustments)) {
     qv::forms::msgBox(QStringLiteral("Cash may not be adjusted on this screen."));
     return;
   }
@@ -460,70 +465,70 @@ void Transactions::List1_Click() {
     deleteGridLine(row);
     return;
   }
-  Grid1->setTextMatrix(row, 0, entry);
-  closePickList(List1);
+  distributionGrid->setTextMatrix(row, 0, entry);
+  closePickList(entityList);
   if (entry == QLatin1String("Cash")) {
-    Grid1->setTextMatrix(row, 1, QStringLiteral("Cash"));
-    Grid1->setTextMatrix(row, 2, QStringLiteral(" "));
-    Grid1->setTextMatrix(row, 3, QStringLiteral("Undistributed Cash"));
-    Grid1->setTextMatrix(row, 9, QStringLiteral("DB"));
-    List2->clear();
-    List2->addItem(QStringLiteral("Cash"));
+    distributionGrid->setTextMatrix(row, 1, QStringLiteral("Cash"));
+    distributionGrid->setTextMatrix(row, 2, QStringLiteral(" "));
+    distributionGrid->setTextMatrix(row, 3, QStringLiteral("Undistributed Cash"));
+    distributionGrid->setTextMatrix(row, 9, QStringLiteral("DB"));
+    accountList->clear();
+    accountList->addItem(QStringLiteral("Cash"));
     accountSides_ = {QStringLiteral("DB")};
-    List3->clear();
-    List3->addItem(Blank);
-    List4->clear();
-    List4->addItem(QStringLiteral("Undistributed Cash"));
+    enterpriseList->clear();
+    enterpriseList->addItem(Blank);
+    groupList->clear();
+    groupList->addItem(QStringLiteral("Undistributed Cash"));
     CashListsPreset = true;
   }
-  if (mirrorTab(tab) && Grid1->Rows() > 2) {
-    Grid1->setTextMatrix(2, 0, entry);
-    Text7->setText(entry);
-    if (tab == tabs::Depreciation) ComboEntity->setEditText(entry);
+  if (mirrorTab(tab) && distributionGrid->Rows() > 2) {
+    distributionGrid->setTextMatrix(2, 0, entry);
+    referenceBox->setText(entry);
+    if (tab == Tab::Depreciation) entityCombo->setEditText(entry);
   }
 }
 
 void Transactions::List2_Click() {
-  if (pickListSyncing_ || !List2->currentItem()) return;
-  const QString entry = List2->currentItem()->text();
-  const int index = List2->currentRow();
-  const int tab = SSTab1->Tab();
-  const int row = Grid1->Row();
+  if (pickListSyncing_ || !accountList->currentItem()) return;
+  const QString entry = accountList->currentItem()->text();
+  const int index = accountList->currentRow();
+  const Tab tab = currentTab();
+  const int row = distributionGrid->Row();
   if (entry.startsWith(QLatin1Char('*'))) return;
   if (entry == Blank) {
     deleteGridLine(row);
     return;
   }
-  Grid1->setTextMatrix(row, 1, entry);
-  if (tab == tabs::InventoryAdjustments) TextpName->setText(entry);
-  if (tab == tabs::Depreciation) {
-    TextpName->setText(entry);
-    ComboAccount->setEditText(entry);
+  distributionGrid->setTextMatrix(row, 1, entry);
+  if (tab == Tab::InventoryAdjustments) nameBox->setText(entry);
+  if (tab == Tab::Depreciation) {
+    nameBox->setText(entry);
+    accountCombo->setEditText(entry);
   }
-  closePickList(List2);
+  closePickList(accountList);
   if (index >= 0 && index < static_cast<int>(accountSides_.size()))
-    Grid1->setTextMatrix(row, 9, accountSides_[static_cast<std::size_t>(index)]);
-  if (tab == tabs::InventoryAdjustments && Grid1->Rows() > 2) {
-    const bool liability = Grid1->TextMatrix(2, 0) == QLatin1String("Liabilities");
-    Grid1->setTextMatrix(2, 1,
-                         liability ? QStringLiteral("Simple Liability Adjustments")
-                                   : QStringLiteral("Inventory Adjustments"));
-    Grid1->setTextMatrix(2, 9, liability ? QStringLiteral("CR") : QStringLiteral("DB"));
+    distributionGrid->setTextMatrix(row, 9, accountSides_[static_cast<std::size_t>(index)]);
+  if (tab == Tab::InventoryAdjustments && distributionGrid->Rows() > 2) {
+    const bool liability = distributionGrid->TextMatrix(2, 0) == QLatin1String("Liabilities");
+    distributionGrid->setTextMatrix(2, 1,
+                                    liability ? QStringLiteral("Simple Liability Adjustments")
+                                              : QStringLiteral("Inventory Adjustments"));
+    distributionGrid->setTextMatrix(2, 9, liability ? QStringLiteral("CR") : QStringLiteral("DB"));
   }
-  if (tab == tabs::Depreciation && Grid1->Rows() > 2) {
-    Grid1->setTextMatrix(2, 1, QStringLiteral("Depreciation"));
-    Grid1->setTextMatrix(2, 9, QStringLiteral("DB"));
+  if (tab == Tab::Depreciation && distributionGrid->Rows() > 2) {
+    distributionGrid->setTextMatrix(2, 1, QStringLiteral("Depreciation"));
+    distributionGrid->setTextMatrix(2, 9, QStringLiteral("DB"));
   }
 }
 
 void Transactions::AddLineGroup() {
-  const int row = Grid1->Row();
-  NewGroupEntity = Grid1->TextMatrix(row, 0);
-  NewGroupAccount = Grid1->TextMatrix(row, 1);
-  closePickList(List4);
+  const int row = distributionGrid->Row();
+  NewGroupEntity = distributionGrid->TextMatrix(row, 0);
+  NewGroupAccount = distributionGrid->TextMatrix(row, 1);
+  closePickList(groupList);
   auto empty = [](const QString& t) { return t.isEmpty() || t == QLatin1String(" "); };
   if (empty(NewGroupEntity) || empty(NewGroupAccount)) {
-    Grid1->setTextMatrix(row, 3, QStringLiteral(" "));
+    distributionGrid->setTextMatrix(row, 3, QStringLiteral(" "));
     return;
   }
   const QChar cr(u'\r');
@@ -532,7 +537,7 @@ void Transactions::AddLineGroup() {
                               cr + QStringLiteral("and for Account ") + cr + NewGroupAccount,
                           QStringLiteral("Click Cancel and no group will be added."));
   NewGroupName = qv::shell::CleanEntryText(answer);
-  Grid1->setTextMatrix(row, 3, NewGroupName);
+  distributionGrid->setTextMatrix(row, 3, NewGroupName);
   if (NewGroupName == QLatin1String(" ")) return;
   NewGroupUnits =
       qv::forms::inputBox(QStringLiteral("Enter the units for Entity") + cr + NewGroupEntity + cr +
@@ -548,32 +553,32 @@ void Transactions::AddLineGroup() {
 }
 
 void Transactions::List3_Click() {
-  if (pickListSyncing_ || !List3->currentItem()) return;
-  const QString entry = List3->currentItem()->text();
+  if (pickListSyncing_ || !enterpriseList->currentItem()) return;
+  const QString entry = enterpriseList->currentItem()->text();
   const QString value = entry == Blank ? QString() : entry;
-  const int tab = SSTab1->Tab();
-  Grid1->setTextMatrix(Grid1->Row(), 2, value);
-  closePickList(List3);
-  if (mirrorTab(tab) && Grid1->Rows() > 2) {
-    Text7->setText(Grid1->TextMatrix(1, 0) + QStringLiteral(" ") + value);
-    Grid1->setTextMatrix(2, 2, Grid1->TextMatrix(1, 2));
-    if (tab == tabs::Depreciation) ComboEnterprise->setEditText(value);
+  const Tab tab = currentTab();
+  distributionGrid->setTextMatrix(distributionGrid->Row(), 2, value);
+  closePickList(enterpriseList);
+  if (mirrorTab(tab) && distributionGrid->Rows() > 2) {
+    referenceBox->setText(distributionGrid->TextMatrix(1, 0) + QStringLiteral(" ") + value);
+    distributionGrid->setTextMatrix(2, 2, distributionGrid->TextMatrix(1, 2));
+    if (tab == Tab::Depreciation) enterpriseCombo->setEditText(value);
   }
 }
 
 void Transactions::List4_Click() {
-  if (pickListSyncing_ || !List4->currentItem()) return;
-  const QString entry = List4->currentItem()->text();
+  if (pickListSyncing_ || !groupList->currentItem()) return;
+  const QString entry = groupList->currentItem()->text();
   if (entry == AddNewGroup) {
     AddLineGroup();
     return;
   }
-  const int tab = SSTab1->Tab();
-  Grid1->setTextMatrix(Grid1->Row(), 3, entry);
-  closePickList(List4);
-  if (mirrorTab(tab) && Grid1->Rows() > 2) {
-    Grid1->setTextMatrix(2, 3, entry);
-    if (tab == tabs::Depreciation) ComboGroup->setEditText(entry);
+  const Tab tab = currentTab();
+  distributionGrid->setTextMatrix(distributionGrid->Row(), 3, entry);
+  closePickList(groupList);
+  if (mirrorTab(tab) && distributionGrid->Rows() > 2) {
+    distributionGrid->setTextMatrix(2, 3, entry);
+    if (tab == Tab::Depreciation) groupCombo->setEditText(entry);
   }
 }
 

@@ -35,7 +35,7 @@ void cleanTextBox(qv::forms::TextBox* box) {
 void Transactions::buildHeaderFields() {
   qv::forms::SixDigitDateSettings date;
   date.fallback = [this] { return LastEntryDate; };
-  qv::forms::SixDigitDateEntry::attach(Text1, date);
+  qv::forms::SixDigitDateEntry::attach(dateBox, date);
 
   qv::forms::NumericFieldSettings amount;
   amount.round = [](const QString& text) { return qv::shell::RoundCents(text); };
@@ -45,35 +45,35 @@ void Transactions::buildHeaderFields() {
     ShowToBalance();
     if (PercentLinesFollowAmount) ApplyPercentLines();
   };
-  qv::forms::NumericFieldFormat::attach(TextpAmount, amount);
+  qv::forms::NumericFieldFormat::attach(amountBox, amount);
 
   for (qv::forms::TextBox* box :
-       {Text7, TextpName, TextpAddress1, TextpAddress2, TextpCSZ, TextpMemo}) {
+       {referenceBox, nameBox, address1Box, address2Box, cityStateZipBox, memoBox}) {
     box->setSelectAllOnFocus(true);
     connect(box, &qv::forms::TextBox::lostFocus, this, [box] {
       if (box->isEnabled()) cleanTextBox(box);
     });
   }
   // The check number is proposed each time the reference is entered during a Purchases Add.
-  connect(Text7, &qv::forms::TextBox::gotFocus, this, [this] {
-    if (SSTab1->Tab() == tabs::Purchases && qv::shell::state().TransactionAddMode) {
-      Text7->setText(QString::number(LastCheckNumber + 1));
-      Text7->selectAll();
+  connect(referenceBox, &qv::forms::TextBox::gotFocus, this, [this] {
+    if (currentTab() == Tab::Purchases && qv::shell::state().TransactionAddMode) {
+      referenceBox->setText(QString::number(LastCheckNumber + 1));
+      referenceBox->selectAll();
     }
   });
-  connect(tNote, &qv::forms::TextBox::lostFocus, this, [this] {
-    if (cOk->isVisible()) cOk_Click();
+  connect(noteBox, &qv::forms::TextBox::lostFocus, this, [this] {
+    if (okButton->isVisible()) cOk_Click();
   });
 
   // The picker hands its text to the hidden key box, whose every change applies the vendor.
-  connect(RComboVendor, &QComboBox::editTextChanged, this,
-          [this](const QString& text) { Text13->setText(text); });
-  connect(RComboVendor, &QComboBox::activated, this,
-          [this](int index) { Text13->setText(RComboVendor->itemText(index)); });
-  connect(Text13, &QLineEdit::textChanged, this, [this] { ApplyVendorChoice(); });
+  connect(vendorCombo, &QComboBox::editTextChanged, this,
+          [this](const QString& text) { vendorKeyBox->setText(text); });
+  connect(vendorCombo, &QComboBox::activated, this,
+          [this](int index) { vendorKeyBox->setText(vendorCombo->itemText(index)); });
+  connect(vendorKeyBox, &QLineEdit::textChanged, this, [this] { ApplyVendorChoice(); });
   // The vendor picker walks the header with its arrow keys instead of its list: Down and Enter
   // go to the next field, Up to the previous one.
-  qv::forms::watchEvents(RComboVendor, [this](QEvent* event) {
+  qv::forms::watchEvents(vendorCombo, [this](QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::AltModifier) return false;
@@ -81,10 +81,10 @@ void Transactions::buildHeaderFields() {
       case Qt::Key_Down:
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        qv::forms::sendTab(RComboVendor);
+        qv::forms::sendTab(vendorCombo);
         return true;
       case Qt::Key_Up:
-        qv::forms::sendTab(RComboVendor, true);
+        qv::forms::sendTab(vendorCombo, true);
         return true;
       default:
         return false;
@@ -113,12 +113,12 @@ bool blankCell(const QString& text) { return text.isEmpty() || text == QLatin1St
 
 void Transactions::ApplyPercentLines() {
   DistributionLines lines = gridLines();
-  const QString toBalance = qv::ledger::ApplyPercentLines(lines, TextpAmount->text());
-  const int row = Grid1->Row(), col = Grid1->Col();
+  const QString toBalance = qv::ledger::ApplyPercentLines(lines, amountBox->text());
+  const int row = distributionGrid->Row(), col = distributionGrid->Col();
   setGridLines(lines);
-  Grid1->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
-  if (row > 0 && row < Grid1->Rows()) Grid1->setCell(row, col);
-  RRunningBalance->setText(toBalance);
+  distributionGrid->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
+  if (row > 0 && row < distributionGrid->Rows()) distributionGrid->setCell(row, col);
+  toBalanceBox->setText(toBalance);
 }
 
 void Transactions::ReloadVendorPicker(const QStringList& keys) {
@@ -130,11 +130,11 @@ void Transactions::ReloadVendorPicker(const QStringList& keys) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
   });
   // Refilling the list must not count as a choice: the shown text stays.
-  const QSignalBlocker block(RComboVendor);
-  const QString shown = RComboVendor->currentText();
-  RComboVendor->clear();
-  RComboVendor->addItems(entries);
-  RComboVendor->setEditText(shown);
+  const QSignalBlocker block(vendorCombo);
+  const QString shown = vendorCombo->currentText();
+  vendorCombo->clear();
+  vendorCombo->addItems(entries);
+  vendorCombo->setEditText(shown);
 }
 
 void Transactions::LoadVendorPickers() {
@@ -150,8 +150,8 @@ void Transactions::ApplyVendorChoice() {
   const auto& st = qv::shell::state();
   const bool adding = st.TransactionAddMode && !st.TransactionEditMode;
   const VendorChoice choice =
-      chooseVendor(*books_, Text13->text(), st.TransactionAddMode, st.TransactionEditMode,
-                   TextpAmount->text(), SSTab1->Tab() == tabs::Barter, gridLines(),
+      chooseVendor(*books_, vendorKeyBox->text(), st.TransactionAddMode, st.TransactionEditMode,
+                   amountBox->text(), currentTab() == Tab::Barter, gridLines(),
                    vendorsInFileOrder_ ? VendorOrder::File : VendorOrder::ByName);
   if (choice.addNewVendor) {
     hideForm();
@@ -160,30 +160,30 @@ void Transactions::ApplyVendorChoice() {
   }
   // A text that begins no vendor key leaves the header as it is.
   if (!choice.applied) return;
-  if (adding) TextpAmount->setText(choice.amount);
-  TextpName->setText(choice.header.Name);
-  TextpAddress1->setText(choice.header.Address1);
-  TextpAddress2->setText(choice.header.Address2);
-  TextpCSZ->setText(choice.header.CSZ);
-  TextpMemo->setText(choice.header.Memo);
+  if (adding) amountBox->setText(choice.amount);
+  nameBox->setText(choice.header.Name);
+  address1Box->setText(choice.header.Address1);
+  address2Box->setText(choice.header.Address2);
+  cityStateZipBox->setText(choice.header.CSZ);
+  memoBox->setText(choice.header.Memo);
   if (adding) {
     setGridLines(choice.lines);
-    Grid1->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
-    Grid1->setCell(1, 1);
+    distributionGrid->setColAlignment(6, qv::forms::FlexGrid::Alignment::Right);
+    distributionGrid->setCell(1, 1);
     takenLines_.clear();
     for (const DistributionLine& line : choice.lines)
       if (!blankCell(line.Entity) || !blankCell(line.Account)) takenLines_.push_back(line);
     LinesVendor = takenLines_.empty() ? QString() : choice.vendor.vIndex;
-    RRunningBalance->setText(choice.toBalance);
+    toBalanceBox->setText(choice.toBalance);
   } else {
     ShowToBalance();
   }
 }
 
 void Transactions::ApplySavedVendor(const QString& name) {
-  RComboVendor->setEditText(QString());
-  Text13->clear();
-  Text13->setText(name);
+  vendorCombo->setEditText(QString());
+  vendorKeyBox->clear();
+  vendorKeyBox->setText(name);
 }
 
 void Transactions::DropDeletedVendorLines(const QString& key) {
@@ -212,7 +212,7 @@ void Transactions::DropDeletedVendorLines(const QString& key) {
   } else {
     kept.push_back({});
     setGridLines(kept);
-    Grid1->setCell(1, 1);
+    distributionGrid->setCell(1, 1);
   }
   ShowToBalance();
 }

@@ -117,25 +117,25 @@ QvPayrollMenu::QvPayrollMenu() {
         makeControl<QGroupBox>(this, QStringLiteral("Frame%1").arg(i + 1), frameCaptions()[i]));
   versionFrame = frames[VersionFrame];
 
-  Label1 = makeControl<QLabel>(frames[Messages], QStringLiteral("Label1"),
-                               QString::fromLatin1(WaitText));
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setWordWrap(true);
-  Label1->setAutoFillBackground(true);
-  Label1->setStyleSheet(QStringLiteral("color: #FF0000; background-color: #404040;"));
-  QFont waitFont = Label1->font();
+  waitLabel = makeControl<QLabel>(frames[Messages], QStringLiteral("Label1"),
+                                  QString::fromLatin1(WaitText));
+  waitLabel->setAlignment(Qt::AlignCenter);
+  waitLabel->setWordWrap(true);
+  waitLabel->setAutoFillBackground(true);
+  waitLabel->setStyleSheet(QStringLiteral("color: #FF0000; background-color: #404040;"));
+  QFont waitFont = waitLabel->font();
   waitFont.setPointSize(18);
-  Label1->setFont(waitFont);
-  Label1->setMinimumHeight(80);
-  Label1->hide();
+  waitLabel->setFont(waitFont);
+  waitLabel->setMinimumHeight(80);
+  waitLabel->hide();
   auto* messagesLayout = new QVBoxLayout(frames[Messages]);
-  messagesLayout->addWidget(Label1);
+  messagesLayout->addWidget(waitLabel);
   messagesLayout->addStretch();
 
-  Label2 = makeControl<QLabel>(frames[Support], QStringLiteral("Label2"));
-  Label3 = makeControl<QLabel>(frames[Support], QStringLiteral("Label3"));
+  supportLabel = makeControl<QLabel>(frames[Support], QStringLiteral("Label2"));
+  supportContactLabel = makeControl<QLabel>(frames[Support], QStringLiteral("Label3"));
   auto* supportLayout = new QVBoxLayout(frames[Support]);
-  for (QLabel* label : {Label2, Label3}) {
+  for (QLabel* label : {supportLabel, supportContactLabel}) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -166,16 +166,16 @@ QvPayrollMenu::QvPayrollMenu() {
     buttons_[name] = button;
     place(button, spec.frame);
   }
-  Command10 = makeControl<QPushButton>(frames[Everyday], QStringLiteral("Command10"),
-                                       QStringLiteral("&Accounting System"));
-  place(Command10, Everyday);
-  connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-  buttons_[Command10->objectName()] = Command10;
-  Command6 =
+  accountingButton = makeControl<QPushButton>(frames[Everyday], QStringLiteral("Command10"),
+                                              QStringLiteral("&Accounting System"));
+  place(accountingButton, Everyday);
+  connect(accountingButton, &QPushButton::clicked, this, [this] { Command10_Click(); });
+  buttons_[accountingButton->objectName()] = accountingButton;
+  exitButton =
       makeControl<QPushButton>(versionFrame, QStringLiteral("Command6"), QStringLiteral("E&xit"));
-  place(Command6, VersionFrame);
-  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-  buttons_[Command6->objectName()] = Command6;
+  place(exitButton, VersionFrame);
+  connect(exitButton, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  buttons_[exitButton->objectName()] = exitButton;
 
   h2aModeBox = makeControl<QCheckBox>(versionFrame, QStringLiteral("CheckH2AMode"),
                                       QStringLiteral("H-2A &Worker Support"));
@@ -233,12 +233,13 @@ bool QvPayrollMenu::startUp() {
 
   paths_ = PayrollPaths::of(company);
   qv::forms::setCaption(this, caption(company));
-  Label2->setText(
+  supportLabel->setText(
       QStringLiteral("Qv Accounting Payroll support\nsee the user's guide in the "
                      "program folder for the support address"));
-  Label3->setText(QStringLiteral("Help with payroll: the user's guide, chapter Payroll"));
+  supportContactLabel->setText(
+      QStringLiteral("Help with payroll: the user's guide, chapter Payroll"));
   versionFrame->setTitle(versionCaption());
-  Command6->setText(QStringLiteral("E&xit") + QLatin1Char(' ') + versionFrame->title());
+  exitButton->setText(QStringLiteral("E&xit") + QLatin1Char(' ') + versionFrame->title());
 
   try {
     qv::shell::PrinterSettingsLoader::loadForPayrollMenu(paths_.settingsDb);
@@ -299,14 +300,14 @@ void QvPayrollMenu::buttonClick(const QString& name) {
   const Opener open = openerOf(name);
   if (!open) return;
   qv::forms::setMousePointer(MousePointer::ArrowHourglass);
-  Label1->show();
+  waitLabel->show();
   qv::forms::repaintNow(this);
   if (open()) {
     unloadForm();
     return;
   }
   // The screen went away while it loaded (after saying why): the menu stays.
-  Label1->hide();
+  waitLabel->hide();
   qv::forms::setMousePointer(MousePointer::Default);
 }
 
@@ -327,7 +328,7 @@ void QvPayrollMenu::leavePayroll() {
 
 void QvPayrollMenu::Command10_Click() {
   qv::forms::setMousePointer(MousePointer::ArrowHourglass);
-  Label1->show();
+  waitLabel->show();
   qv::forms::repaintNow(this);
   leavePayroll();
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();

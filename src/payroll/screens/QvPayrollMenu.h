@@ -52,13 +52,13 @@ class QvPayrollMenu : public qv::forms::Form {
 
   QPushButton* button(const QString& name) const;
 
-  QLabel* Label1;  // the wait label
-  QLabel* Label2;  // support address
-  QLabel* Label3;  // support phone and e-mail
+  QLabel* waitLabel;            // the wait label
+  QLabel* supportLabel;         // support address
+  QLabel* supportContactLabel;  // support phone and e-mail
   QGroupBox* versionFrame;
-  QPushButton* Command10;  // back to the accounting side
-  QPushButton* Command6;   // out of the program
-  QCheckBox* h2aModeBox;   // the program-wide H-2A worker support
+  QPushButton* accountingButton;  // back to the accounting side
+  QPushButton* exitButton;        // out of the program
+  QCheckBox* h2aModeBox;          // the program-wide H-2A worker support
 
   const PayrollPaths& paths() const { return paths_; }
 

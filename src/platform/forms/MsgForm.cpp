@@ -34,42 +34,42 @@ MsgForm::MsgForm() {
   setPalette(windowPalette);
   setAutoFillBackground(true);
 
-  Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"),
-                               QStringLiteral("Deleting.  Please Wait."));
+  messageLabel = makeControl<QLabel>(this, QStringLiteral("Label1"),
+                                     QStringLiteral("Deleting.  Please Wait."));
   QFont font(QStringLiteral("Times New Roman"), 24);
   font.setStyleHint(QFont::Serif);
-  Label1->setFont(font);
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setWordWrap(true);
-  QPalette labelPalette = Label1->palette();
+  messageLabel->setFont(font);
+  messageLabel->setAlignment(Qt::AlignCenter);
+  messageLabel->setWordWrap(true);
+  QPalette labelPalette = messageLabel->palette();
   labelPalette.setColor(QPalette::Window, kCyan);
   labelPalette.setColor(QPalette::WindowText, buttonTextColour());
-  Label1->setPalette(labelPalette);
-  Label1->setAutoFillBackground(true);
+  messageLabel->setPalette(labelPalette);
+  messageLabel->setAutoFillBackground(true);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
-  layout->addWidget(Label1);
+  layout->addWidget(messageLabel);
   resize(480, 160);
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(350);
-  connect(Timer1, &QTimer::timeout, this, &MsgForm::blink);
-  Timer1->start();
+  blinkTimer = new QTimer(this);
+  blinkTimer->setObjectName(QStringLiteral("Timer1"));
+  blinkTimer->setInterval(350);
+  connect(blinkTimer, &QTimer::timeout, this, &MsgForm::blink);
+  blinkTimer->start();
 }
 
 void MsgForm::blink() {
-  QPalette labelPalette = Label1->palette();
+  QPalette labelPalette = messageLabel->palette();
   const QColor next =
       labelPalette.color(QPalette::WindowText) == buttonTextColour() ? kCyan : buttonTextColour();
   labelPalette.setColor(QPalette::WindowText, next);
-  Label1->setPalette(labelPalette);
+  messageLabel->setPalette(labelPalette);
 }
 
 MsgForm& MsgForm::showWait(const QString& text) {
   MsgForm& form = Screens::get<MsgForm>();
-  form.Label1->setText(text);
+  form.messageLabel->setText(text);
   form.showForm();
   // Let the window system map the new window before painting, so it is on the screen before
   // the caller's work starts.

@@ -25,10 +25,10 @@ class MsgForm : public Form {
  public:
   MsgForm();
 
-  QLabel* Label1;  // the message; "Deleting.  Please Wait." until a caller sets it
-  QTimer* Timer1;  // 350 ms; each tick runs blink()
+  QLabel* messageLabel;  // the message; "Deleting.  Please Wait." until a caller sets it
+  QTimer* blinkTimer;    // 350 ms; each tick runs blink()
 
-  // One tick of Timer1: the text colour switches between the button-text colour and cyan
+  // One tick of blinkTimer: the text colour switches between the button-text colour and cyan
   // (the label's background, so the text disappears).
   void blink();
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <type_traits>
 
 namespace qv::forms {
 
@@ -25,7 +26,19 @@ class TabStrip : public QTabWidget {
   int Tab() const { return currentIndex(); }
   void setTab(int tab);  // std::out_of_range outside the tabs
 
+  // A strip whose tabs are an enum in strip order reads and sets its tab as that enum.
+  template <typename E>
+  requires std::is_enum_v<E> E currentAs()
+  const { return static_cast<E>(Tab()); }
+  template <typename E>
+  requires std::is_enum_v<E>
+  void setTab(E tab) { setTab(static_cast<int>(tab)); }
+
   bool TabEnabled(int tab) const { return isTabEnabled(tab); }
+  using QTabWidget::setTabEnabled;
+  template <typename E>
+  requires std::is_enum_v<E>
+  void setTabEnabled(E tab, bool enabled) { setTabEnabled(static_cast<int>(tab), enabled); }
   // (setTabEnabled and setTabVisible are QTabWidget's.)
   bool TabVisible(int tab) const { return isTabVisible(tab); }
   QString TabCaption(int tab) const { return tabText(tab); }

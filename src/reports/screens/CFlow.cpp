@@ -41,94 +41,99 @@ QString failureText(const std::exception& e) { return QString::fromUtf8(e.what()
 
 }  // namespace
 
-QString CFlow::templateOf(int option) {
+QString CFlow::templateOf(CashFlowReport report) {
   static const char* names[] = {"MGenCF.rpt", "MFullCF.rpt", "QGenCF.rpt", "QFullCF.rpt"};
-  return QString::fromLatin1(names[option]);
+  return QString::fromLatin1(names[static_cast<int>(report)]);
 }
 
-QString CFlow::titleOf(int option) {
+QString CFlow::titleOf(CashFlowReport report) {
   static const char* titles[] = {"General Monthly Cashflow for ", "Detailed Monthly Cashflow for ",
                                  "General Quarterly Cashflow for ",
                                  "Detailed Quarterly Cashflow for "};
-  return QString::fromLatin1(titles[option]);
+  return QString::fromLatin1(titles[static_cast<int>(report)]);
 }
 
-CFlow::CFlow() : CrystalReport1(std::make_unique<qv::report::ReportControl>()) {
+bool CFlow::isMonthly(CashFlowReport report) {
+  return report == CashFlowReport::GeneralMonthly || report == CashFlowReport::DetailedMonthly;
+}
+
+CFlow::CFlow() : reportControl(std::make_unique<qv::report::ReportControl>()) {
   setWindowState(Qt::WindowMaximized);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   auto* layout = new QVBoxLayout(this);
 
-  Label2 = makeControl<QLabel>(
+  instructionLabel = makeControl<QLabel>(
       this, QStringLiteral("Label2"),
       QStringLiteral("Set the month and year for the start of the cash flow reports.  Then click "
                      "calculate.  The cashflow data will be calculated so you can run a cashflow "
                      "report.  All cashflow reports cover a twelve month period."));
-  Label2->setFrameShape(QFrame::Box);
-  Label2->setWordWrap(true);
-  layout->addWidget(Label2);
+  instructionLabel->setFrameShape(QFrame::Box);
+  instructionLabel->setWordWrap(true);
+  layout->addWidget(instructionLabel);
 
   auto* lists = new QGridLayout;
-  Label1 = qv::forms::makeControlArray<QLabel>(this, QStringLiteral("Label1"),
-                                               {QStringLiteral("Month"), QStringLiteral("Year")});
-  ComboMonth = makeControl<qv::forms::ComboBox>(this, QStringLiteral("ComboMonth"));
-  ComboYear = makeControl<qv::forms::ComboBox>(this, QStringLiteral("ComboYear"));
-  lists->addWidget(Label1[0], 0, 0);
-  lists->addWidget(Label1[1], 0, 1);
-  lists->addWidget(ComboMonth, 1, 0);
-  lists->addWidget(ComboYear, 1, 1);
+  periodLabels = qv::forms::makeControlArray<QLabel>(
+      this, QStringLiteral("Label1"), {QStringLiteral("Month"), QStringLiteral("Year")});
+  monthCombo = makeControl<qv::forms::ComboBox>(this, QStringLiteral("ComboMonth"));
+  yearCombo = makeControl<qv::forms::ComboBox>(this, QStringLiteral("ComboYear"));
+  lists->addWidget(periodLabels[0], 0, 0);
+  lists->addWidget(periodLabels[1], 0, 1);
+  lists->addWidget(monthCombo, 1, 0);
+  lists->addWidget(yearCombo, 1, 1);
   layout->addLayout(lists);
 
   auto* buttons = new QHBoxLayout;
-  Command1 =
+  calculateButton =
       makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("&Calculate"));
-  Command2.push_back(makeControl<QPushButton>(
+  exitButtons.push_back(makeControl<QPushButton>(
       this, qv::forms::arrayName(QStringLiteral("Command2"), 0), QStringLiteral("&Exit")));
-  Command3 = makeControl<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("&Reports"));
-  Command3->hide();
-  buttons->addWidget(Command1);
-  buttons->addWidget(Command3);
-  buttons->addWidget(Command2[0]);
+  reportsButton =
+      makeControl<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("&Reports"));
+  reportsButton->hide();
+  buttons->addWidget(calculateButton);
+  buttons->addWidget(reportsButton);
+  buttons->addWidget(exitButtons[0]);
   layout->addLayout(buttons);
 
-  Label3 = makeControl<QLabel>(this, QStringLiteral("Label3"),
-                               QStringLiteral("Calculating Cashflow Information"));
-  Label3->setAlignment(Qt::AlignCenter);
-  QFont big = Label3->font();
+  calculatingLabel = makeControl<QLabel>(this, QStringLiteral("Label3"),
+                                         QStringLiteral("Calculating Cashflow Information"));
+  calculatingLabel->setAlignment(Qt::AlignCenter);
+  QFont big = calculatingLabel->font();
   big.setPointSize(18);
-  Label3->setFont(big);
-  Label3->hide();
-  layout->addWidget(Label3);
+  calculatingLabel->setFont(big);
+  calculatingLabel->hide();
+  layout->addWidget(calculatingLabel);
 
-  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
-                                  QStringLiteral("Select A Cashflow Report"));
-  auto* panel = new QVBoxLayout(Frame1);
-  Option1 = qv::forms::makeControlArray<QRadioButton>(
-      Frame1, QStringLiteral("Option1"),
+  reportsFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
+                                        QStringLiteral("Select A Cashflow Report"));
+  auto* panel = new QVBoxLayout(reportsFrame);
+  reportOptions = qv::forms::makeControlArray<QRadioButton>(
+      reportsFrame, QStringLiteral("Option1"),
       {QStringLiteral("General Monthly Cashflow Report"),
        QStringLiteral("Detailed Monthly Cashflow Report"),
        QStringLiteral("General Quarterly Cashflow Report"),
        QStringLiteral("Detailed Quarterly Cashflow Report")});
-  for (QRadioButton* option : Option1) {
+  for (QRadioButton* option : reportOptions) {
     // Switched off again by code after each report.
     option->setAutoExclusive(false);
     panel->addWidget(option);
   }
-  Command4 =
-      makeControl<QPushButton>(Frame1, QStringLiteral("Command4"), QStringLiteral("&Close Screen"));
-  Command2.push_back(makeControl<QPushButton>(
-      Frame1, qv::forms::arrayName(QStringLiteral("Command2"), 1), QStringLiteral("&Exit")));
-  panel->addWidget(Command4);
-  panel->addWidget(Command2[1]);
-  Frame1->hide();
-  layout->addWidget(Frame1);
+  closeButton = makeControl<QPushButton>(reportsFrame, QStringLiteral("Command4"),
+                                         QStringLiteral("&Close Screen"));
+  exitButtons.push_back(makeControl<QPushButton>(
+      reportsFrame, qv::forms::arrayName(QStringLiteral("Command2"), 1), QStringLiteral("&Exit")));
+  panel->addWidget(closeButton);
+  panel->addWidget(exitButtons[1]);
+  reportsFrame->hide();
+  layout->addWidget(reportsFrame);
   layout->addStretch();
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  for (QPushButton* exit : Command2)
+  connect(calculateButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  for (QPushButton* exit : exitButtons)
     connect(exit, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-  qv::forms::onArrayClick<QRadioButton>(Option1, this, [this](int i) { Option1_Click(i); });
+  connect(reportsButton, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(closeButton, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  qv::forms::onArrayClick<QRadioButton>(reportOptions, this, [this](int i) { Option1_Click(i); });
 }
 
 CFlow::~CFlow() = default;
@@ -139,16 +144,16 @@ void CFlow::load() {
   qv::forms::setCaption(this, QStringLiteral("Cashflow for ") + company_);
   const QSize screen = QGuiApplication::primaryScreen()->size();
   const auto place = qv::report::windowPlacementFor(screen.width(), screen.height());
-  CrystalReport1->setWindow(place.left, place.top, place.width, place.height);
+  reportControl->setWindow(place.left, place.top, place.width, place.height);
 
   books_ = qv::db::Database::open(booksPath_.toStdString());
   const QStringList years = Vendor1099Setup(*books_).Years();
-  ComboMonth->Clear();
-  for (int m = 1; m <= 12; ++m) ComboMonth->AddItem(QString::number(m));
-  ComboYear->Clear();
-  for (auto it = years.rbegin(); it != years.rend(); ++it) ComboYear->AddItem(*it);
-  ComboMonth->setListIndex(0);
-  if (ComboYear->ListCount() > 0) ComboYear->setListIndex(ComboYear->ListCount() - 1);
+  monthCombo->Clear();
+  for (int m = 1; m <= 12; ++m) monthCombo->AddItem(QString::number(m));
+  yearCombo->Clear();
+  for (auto it = years.rbegin(); it != years.rend(); ++it) yearCombo->AddItem(*it);
+  monthCombo->setListIndex(0);
+  if (yearCombo->ListCount() > 0) yearCombo->setListIndex(yearCombo->ListCount() - 1);
 
   try {
     CashFlowCalculation(*books_).RebuildCashFlowTables();
@@ -165,19 +170,19 @@ void CFlow::exitByWindowBox() { Command2_Click(); }
 
 void CFlow::Command1_Click() {
   QString message;
-  const auto window = CashFlowWindow::fromTexts(ComboMonth->Text(), ComboYear->Text(), &message);
+  const auto window = CashFlowWindow::fromTexts(monthCombo->Text(), yearCombo->Text(), &message);
   if (!window) {
     qv::forms::msgBox(message);
     return;
   }
-  Label3->show();
-  qv::forms::repaintNow(Label3);
+  calculatingLabel->show();
+  qv::forms::repaintNow(calculatingLabel);
   qv::forms::setMousePointer(MousePointer::Hourglass);
-  ComboMonth->setEnabled(false);
-  ComboYear->setEnabled(false);
-  Command1->hide();
-  Command2[0]->hide();
-  Command3->hide();
+  monthCombo->setEnabled(false);
+  yearCombo->setEnabled(false);
+  calculateButton->hide();
+  exitButtons[0]->hide();
+  reportsButton->hide();
   try {
     CashFlowCalculation(*books_).Calculate(*window);
     window_ = window;
@@ -191,13 +196,13 @@ void CFlow::Command1_Click() {
 }
 
 void CFlow::readyState() {
-  Label3->hide();
-  ComboMonth->setEnabled(true);
-  ComboYear->setEnabled(true);
-  Command1->show();
-  Command2[0]->show();
+  calculatingLabel->hide();
+  monthCombo->setEnabled(true);
+  yearCombo->setEnabled(true);
+  calculateButton->show();
+  exitButtons[0]->show();
   // Reports only once there is a calculation to report.
-  Command3->setVisible(window_.has_value());
+  reportsButton->setVisible(window_.has_value());
   qv::forms::setMousePointer(MousePointer::Default);
 }
 
@@ -222,41 +227,46 @@ void CFlow::ReportHeadingFormulas() {
 
 void CFlow::Command3_Click() {
   if (!window_) return;
-  for (QRadioButton* option : Option1) option->setChecked(false);
+  for (QRadioButton* option : reportOptions) option->setChecked(false);
   ReportHeadingFormulas();
-  Frame1->show();
-  Command1->hide();
-  Command2[0]->hide();
-  Command3->hide();
-  ComboMonth->setEnabled(false);
-  ComboYear->setEnabled(false);
+  reportsFrame->show();
+  calculateButton->hide();
+  exitButtons[0]->hide();
+  reportsButton->hide();
+  monthCombo->setEnabled(false);
+  yearCombo->setEnabled(false);
   // The cash-flow reports print on the current printer; the company's chosen report printer
   // (ReportPrinterName) is left as it is, so the other report screens still check against it.
 }
 
 void CFlow::Command4_Click() {
-  Frame1->hide();
-  Command1->show();
-  Command2[0]->show();
-  Command3->show();
-  ComboMonth->setEnabled(true);
-  ComboYear->setEnabled(true);
+  reportsFrame->hide();
+  calculateButton->show();
+  exitButtons[0]->show();
+  reportsButton->show();
+  monthCombo->setEnabled(true);
+  yearCombo->setEnabled(true);
 }
 
 void CFlow::MonthHeadingFormulas() {
   for (int k = 1; k <= 12; ++k)
-    CrystalReport1->setFormulas(
+    reportControl->setFormulas(
         k + 2, QStringLiteral("MH%1= ").arg(k) +
                    qv::report::quotedFormulaText(MonthName(window_->calendarMonth(k))));
 }
 
 void CFlow::Option1_Click(int index) {
-  if (!Option1[static_cast<size_t>(index)]->isChecked() || !window_) return;
-  const bool monthly = index < 2;
-  auto& report = *CrystalReport1;
-  report.setReportFileName(qv::files::ProgramFolder::filePath(templateOf(index)));
+  if (!reportOptions[static_cast<size_t>(index)]->isChecked() || !window_) return;
+  printReport(static_cast<CashFlowReport>(index));
+  reportOptions[static_cast<size_t>(index)]->setChecked(false);
+}
+
+void CFlow::printReport(CashFlowReport chosen) {
+  const bool monthly = isMonthly(chosen);
+  auto& report = *reportControl;
+  report.setReportFileName(qv::files::ProgramFolder::filePath(templateOf(chosen)));
   report.setFormulas(
-      0, QStringLiteral("Title= ") + qv::report::quotedFormulaText(titleOf(index) + company_));
+      0, QStringLiteral("Title= ") + qv::report::quotedFormulaText(titleOf(chosen) + company_));
   report.setFormulas(1, dateRange_);
   report.setFormulas(2, timeStamp_);
   if (monthly) MonthHeadingFormulas();
@@ -269,7 +279,6 @@ void CFlow::Option1_Click(int index) {
   }
   if (monthly)
     for (int slot = 3; slot <= 14; ++slot) report.setFormulas(slot, QString());
-  Option1[static_cast<size_t>(index)]->setChecked(false);
 }
 
 }  // namespace qv::reports

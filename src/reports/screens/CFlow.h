@@ -28,6 +28,9 @@ namespace qv::reports {
 // "Cashflow Reports": the twelve-month cash flows of the current company, monthly and
 // quarterly, general and detailed. Calculate fills the work tables from the books; Reports
 // opens the panel of the four report choices.
+// The four cash flow reports of the panel, in the order of its options.
+enum class CashFlowReport { GeneralMonthly, DetailedMonthly, GeneralQuarterly, DetailedQuarterly };
+
 class CFlow : public qv::forms::Form {
   Q_OBJECT
 
@@ -35,28 +38,30 @@ class CFlow : public qv::forms::Form {
   CFlow();
   ~CFlow() override;
 
-  // The report titles and templates of Option1(0) to Option1(3).
-  static QString templateOf(int option);
-  static QString titleOf(int option);
+  // The template and title of each report; the monthly ones carry month headings.
+  static QString templateOf(CashFlowReport report);
+  static QString titleOf(CashFlowReport report);
+  static bool isMonthly(CashFlowReport report);
 
-  QLabel* Label2;
-  std::vector<QLabel*> Label1;  // "Month", "Year"
-  qv::forms::ComboBox* ComboMonth;
-  qv::forms::ComboBox* ComboYear;
-  QPushButton* Command1;               // "&Calculate"
-  std::vector<QPushButton*> Command2;  // "&Exit" on the screen and in the panel
-  QPushButton* Command3;               // "&Reports"
-  QLabel* Label3;                      // "Calculating Cashflow Information"
-  QGroupBox* Frame1;                   // "Select A Cashflow Report"
-  std::vector<QRadioButton*> Option1;
-  QPushButton* Command4;  // "&Close Screen"
-  std::unique_ptr<qv::report::ReportControl> CrystalReport1;
+  QLabel* instructionLabel;
+  std::vector<QLabel*> periodLabels;  // "Month", "Year"
+  qv::forms::ComboBox* monthCombo;
+  qv::forms::ComboBox* yearCombo;
+  QPushButton* calculateButton;           // "&Calculate"
+  std::vector<QPushButton*> exitButtons;  // "&Exit" on the screen and in the panel
+  QPushButton* reportsButton;             // "&Reports"
+  QLabel* calculatingLabel;               // "Calculating Cashflow Information"
+  QGroupBox* reportsFrame;                // "Select A Cashflow Report"
+  std::vector<QRadioButton*> reportOptions;
+  QPushButton* closeButton;  // "&Close Screen"
+  std::unique_ptr<qv::report::ReportControl> reportControl;
 
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();
   void Command4_Click();
   void Option1_Click(int index);
+  void printReport(CashFlowReport report);
 
   QString DateRange() const { return dateRange_; }
   QString TimeStamp() const { return timeStamp_; }

@@ -40,10 +40,7 @@ void registerCashFlowScreens() {
       // The menu leaves such a failure quietly; the user is told, and the menu's wait label
       // and pointer are put back before it does.
       qv::shell::showErrorEquals(e);
-      if (auto* menu = Screens::find<qv::shell::QvMenu>()) {
-        menu->Label1->hide();
-        menu->Label1->setText(QString::fromLatin1(qv::shell::QvMenu::WaitText));
-      }
+      if (auto* menu = Screens::find<qv::shell::QvMenu>()) menu->resetWaitLabel();
       qv::forms::setMousePointer(qv::forms::MousePointer::Arrow);
       throw;
     }

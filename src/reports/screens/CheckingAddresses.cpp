@@ -32,7 +32,7 @@ const QString kRed = QStringLiteral("background-color: rgb(255,0,0);");
 CheckingAddresses::CheckingAddresses() {
   setWindowState(Qt::WindowMaximized);
   auto* layout = new QGridLayout(this);
-  Label1 = qv::forms::makeControlArray<QLabel>(
+  captionLabels = qv::forms::makeControlArray<QLabel>(
       this, QStringLiteral("Label1"),
       {QStringLiteral("Vendors to Synchronize"), QStringLiteral("Choices"), QStringLiteral("Name"),
        QStringLiteral("Address 1"), QStringLiteral("Address 2"), QStringLiteral("City"),
@@ -45,17 +45,17 @@ CheckingAddresses::CheckingAddresses() {
                       "a Vendor in the list because one of the fields has a space, and one does "
                       "not.  When you update, they will all be the same."),
        QStringLiteral("Step 4 - When all are synchronized, Click Exit")});
-  List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
-  List2 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List2"));
-  layout->addWidget(Label1[0], 0, 0);
-  layout->addWidget(List1, 1, 0, 7, 1);
-  layout->addWidget(Label1[1], 0, 2);
-  layout->addWidget(List2, 1, 2, 7, 1);
+  vendorList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
+  valueList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List2"));
+  layout->addWidget(captionLabels[0], 0, 0);
+  layout->addWidget(vendorList, 1, 0, 7, 1);
+  layout->addWidget(captionLabels[1], 0, 2);
+  layout->addWidget(valueList, 1, 2, 7, 1);
   for (int k = 0; k < 7; ++k) {
     auto* box = makeControl<QLineEdit>(this, qv::forms::arrayName(QStringLiteral("Text1"), k));
     box->setProperty("index", k);
-    Text1.push_back(box);
-    QLabel* label = Label1[static_cast<size_t>(k + 2)];
+    fieldBoxes.push_back(box);
+    QLabel* label = captionLabels[static_cast<size_t>(k + 2)];
     label->setAutoFillBackground(true);
     layout->addWidget(label, k + 1, 1);
     layout->addWidget(box, k + 1, 1);
@@ -71,24 +71,25 @@ CheckingAddresses::CheckingAddresses() {
   }
   // Each label above its box.
   for (int k = 0; k < 7; ++k) {
-    layout->removeWidget(Text1[static_cast<size_t>(k)]);
-    layout->removeWidget(Label1[static_cast<size_t>(k + 2)]);
-    layout->addWidget(Label1[static_cast<size_t>(k + 2)], 2 * k + 1, 1);
-    layout->addWidget(Text1[static_cast<size_t>(k)], 2 * k + 2, 1);
+    layout->removeWidget(fieldBoxes[static_cast<size_t>(k)]);
+    layout->removeWidget(captionLabels[static_cast<size_t>(k + 2)]);
+    layout->addWidget(captionLabels[static_cast<size_t>(k + 2)], 2 * k + 1, 1);
+    layout->addWidget(fieldBoxes[static_cast<size_t>(k)], 2 * k + 2, 1);
   }
   for (int i = 9; i <= 12; ++i) {
-    Label1[static_cast<size_t>(i)]->setWordWrap(true);
-    layout->addWidget(Label1[static_cast<size_t>(i)], 15 + i - 9, 0, 1, 3);
+    captionLabels[static_cast<size_t>(i)]->setWordWrap(true);
+    layout->addWidget(captionLabels[static_cast<size_t>(i)], 15 + i - 9, 0, 1, 3);
   }
-  cUpdate = makeControl<QPushButton>(this, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
-  layout->addWidget(cUpdate, 19, 0);
-  layout->addWidget(cExit, 19, 2);
+  updateButton =
+      makeControl<QPushButton>(this, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  layout->addWidget(updateButton, 19, 0);
+  layout->addWidget(exitButton, 19, 2);
 
-  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
-  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
-  connect(cUpdate, &QPushButton::clicked, this, [this] { cUpdate_Click(); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(vendorList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(valueList, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
+  connect(updateButton, &QPushButton::clicked, this, [this] { cUpdate_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
 CheckingAddresses::~CheckingAddresses() = default;
@@ -109,20 +110,20 @@ void CheckingAddresses::exitByWindowBox() { cExit_Click(); }
 
 void CheckingAddresses::setBoxesVisible(bool visible) {
   for (int k = 0; k < 7; ++k) {
-    Label1[static_cast<size_t>(k + 2)]->setVisible(visible);
-    Text1[static_cast<size_t>(k)]->setVisible(visible);
+    captionLabels[static_cast<size_t>(k + 2)]->setVisible(visible);
+    fieldBoxes[static_cast<size_t>(k)]->setVisible(visible);
   }
 }
 
 void CheckingAddresses::setRed(int box, bool red) {
   red_[static_cast<size_t>(box)] = red;
-  Label1[static_cast<size_t>(box + 2)]->setStyleSheet(red ? kRed : kGray);
+  captionLabels[static_cast<size_t>(box + 2)]->setStyleSheet(red ? kRed : kGray);
 }
 
 bool CheckingAddresses::FindVendorsToSynchronize() {
-  List2->hide();
+  valueList->hide();
   setBoxesVisible(false);
-  List1->setListIndex(-1);
+  vendorList->setListIndex(-1);
   QStringList names;
   try {
     names = Vendor1099Addresses(*books_).FindVendorsToSynchronize();
@@ -133,17 +134,17 @@ bool CheckingAddresses::FindVendorsToSynchronize() {
   }
   if (names.isEmpty()) {
     qv::forms::msgBox(noVendorsMessage());
-    List1->Clear();
+    vendorList->Clear();
     cExit_Click();
     return false;
   }
-  List1->Clear();
-  for (const QString& name : names) List1->AddItem(name);
+  vendorList->Clear();
+  for (const QString& name : names) vendorList->AddItem(name);
   return true;
 }
 
 void CheckingAddresses::List1_Click() {
-  const QString name = List1->Text();
+  const QString name = vendorList->Text();
   if (name.isEmpty()) return;
   try {
     choices_ = Vendor1099Addresses(*books_).FieldChoices(name);
@@ -153,11 +154,11 @@ void CheckingAddresses::List1_Click() {
   }
   if (choices_[0].isEmpty()) return;
   setBoxesVisible(true);
-  Text1[0]->setText(name);
+  fieldBoxes[0]->setText(name);
   for (int k = 1; k <= 6; ++k) {
     const QStringList& values = choices_[static_cast<size_t>(k - 1)];
     const bool one = values.size() == 1;
-    Text1[static_cast<size_t>(k)]->setText(one ? values.front() : QStringLiteral(" "));
+    fieldBoxes[static_cast<size_t>(k)]->setText(one ? values.front() : QStringLiteral(" "));
     setRed(k, !one);
   }
 }
@@ -165,31 +166,31 @@ void CheckingAddresses::List1_Click() {
 void CheckingAddresses::boxGotFocus(int box) {
   currentBox_ = box;
   if (!red_[static_cast<size_t>(box)]) {
-    List2->hide();
+    valueList->hide();
     return;
   }
-  List2->Clear();
-  for (const QString& value : choices_[static_cast<size_t>(box - 1)]) List2->AddItem(value);
-  List2->show();
+  valueList->Clear();
+  for (const QString& value : choices_[static_cast<size_t>(box - 1)]) valueList->AddItem(value);
+  valueList->show();
 }
 
 void CheckingAddresses::boxLostFocus(int box) {
-  QLineEdit* edit = Text1[static_cast<size_t>(box)];
+  QLineEdit* edit = fieldBoxes[static_cast<size_t>(box)];
   const QString cleaned = qv::shell::CleanEntryText(edit->text());
   if (edit->text() != cleaned) edit->setText(cleaned);
 }
 
 void CheckingAddresses::List2_Click() {
-  const QString value = List2->Text();
-  if (List2->ListIndex() < 0) return;
-  Text1[static_cast<size_t>(currentBox_)]->setText(value);
+  const QString value = valueList->Text();
+  if (valueList->ListIndex() < 0) return;
+  fieldBoxes[static_cast<size_t>(currentBox_)]->setText(value);
 }
 
 void CheckingAddresses::cUpdate_Click() {
-  const QString name = Text1[0]->text();
+  const QString name = fieldBoxes[0]->text();
   if (name.isEmpty()) return;  // no name chosen: nothing to write
   std::array<QString, 6> values;
-  for (size_t k = 0; k < 6; ++k) values[k] = Text1[k + 1]->text();
+  for (size_t k = 0; k < 6; ++k) values[k] = fieldBoxes[k + 1]->text();
   QString refused;
   try {
     refused = Vendor1099Addresses(*books_).Update(name, values);
@@ -201,7 +202,7 @@ void CheckingAddresses::cUpdate_Click() {
     qv::forms::msgBox(refused);
     return;
   }
-  Text1[0]->clear();
+  fieldBoxes[0]->clear();
   FindVendorsToSynchronize();
 }
 

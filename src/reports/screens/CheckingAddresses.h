@@ -35,12 +35,12 @@ class CheckingAddresses : public qv::forms::Form {
     return QStringLiteral("There are no Vendors to Synchronize");
   }
 
-  qv::forms::ListBox* List1;      // "Vendors to Synchronize"
-  qv::forms::ListBox* List2;      // the values of the field being edited
-  std::vector<QLabel*> Label1;    // 0, 1 titles; 2 to 8 the box labels; 9 to 12 the steps
-  std::vector<QLineEdit*> Text1;  // 0 the name, 1 to 6 the fields
-  QPushButton* cUpdate;
-  QPushButton* cExit;
+  qv::forms::ListBox* vendorList;      // "Vendors to Synchronize"
+  qv::forms::ListBox* valueList;       // the values of the field being edited
+  std::vector<QLabel*> captionLabels;  // 0, 1 titles; 2 to 8 the box labels; 9 to 12 the steps
+  std::vector<QLineEdit*> fieldBoxes;  // 0 the name, 1 to 6 the fields
+  QPushButton* updateButton;
+  QPushButton* exitButton;
 
   // True when the label of box k (1 to 6) shows that the rows disagree.
   bool disagrees(int box) const { return red_[static_cast<size_t>(box)]; }

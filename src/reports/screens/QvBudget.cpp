@@ -59,41 +59,43 @@ QString QvBudget::UnstoredQuestion() {
       "it without storing it?");
 }
 
-QvBudget::QvBudget() : CrystalReport1(std::make_unique<qv::report::ReportControl>()) {
+QvBudget::QvBudget() : reportControl(std::make_unique<qv::report::ReportControl>()) {
   setWindowState(Qt::WindowMaximized);
   qv::forms::setCaption(this, QStringLiteral("Budgeting"));
   auto* layout = new QVBoxLayout(this);
   buildStepFrames();
   buildBudgetFrame();
   buildReportsFrame();
-  Frame9 = makeControl<QGroupBox>(this, QStringLiteral("Frame9"), QStringLiteral("Frame9"));
-  Label5 = makeControl<QLabel>(Frame9, QStringLiteral("Label5"),
-                               QStringLiteral("Exiting.  Please Wait."));
-  QFont big = Label5->font();
+  exitingFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame9"), QStringLiteral("Frame9"));
+  exitingLabel = makeControl<QLabel>(exitingFrame, QStringLiteral("Label5"),
+                                     QStringLiteral("Exiting.  Please Wait."));
+  QFont big = exitingLabel->font();
   big.setPointSize(24);
-  Label5->setFont(big);
-  Label5->setAlignment(Qt::AlignCenter);
-  (new QVBoxLayout(Frame9))->addWidget(Label5);
-  for (QGroupBox* f : {Frame1, Frame2, Frame3, Frame4, Frame8, Frame9}) layout->addWidget(f);
+  exitingLabel->setFont(big);
+  exitingLabel->setAlignment(Qt::AlignCenter);
+  (new QVBoxLayout(exitingFrame))->addWidget(exitingLabel);
+  for (QGroupBox* f :
+       {optionsFrame, startFrame, budgetOrExitFrame, budgetFrame, reportsFrame, exitingFrame})
+    layout->addWidget(f);
   layout->addStretch();
 }
 
 QvBudget::~QvBudget() = default;
 
 void QvBudget::buildStepFrames() {
-  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
-                                  QStringLiteral("1:  Choose your Options"));
-  auto* g1 = new QGridLayout(Frame1);
-  Label1 = makeControl<QLabel>(Frame1, QStringLiteral("Label1"),
-                               QStringLiteral("Update Budget To Actual Prior To This Date"));
-  Combo2 = makeControl<qv::forms::ComboBox>(Frame1, QStringLiteral("Combo2"));
-  Text2 = makeControl<qv::forms::TextBox>(Frame1, QStringLiteral("Text2"));
-  cUpdateActual = makeControl<QPushButton>(Frame1, QStringLiteral("cUpdateActual"),
-                                           QStringLiteral("&Set To Actual"));
-  g1->addWidget(Label1, 0, 0, 1, 3);
-  g1->addWidget(Combo2, 1, 0);
-  g1->addWidget(Text2, 1, 1);
-  g1->addWidget(cUpdateActual, 1, 2);
+  optionsFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),
+                                        QStringLiteral("1:  Choose your Options"));
+  auto* g1 = new QGridLayout(optionsFrame);
+  toActualLabel = makeControl<QLabel>(optionsFrame, QStringLiteral("Label1"),
+                                      QStringLiteral("Update Budget To Actual Prior To This Date"));
+  toActualMonthCombo = makeControl<qv::forms::ComboBox>(optionsFrame, QStringLiteral("Combo2"));
+  toActualYearBox = makeControl<qv::forms::TextBox>(optionsFrame, QStringLiteral("Text2"));
+  setToActualButton = makeControl<QPushButton>(optionsFrame, QStringLiteral("cUpdateActual"),
+                                               QStringLiteral("&Set To Actual"));
+  g1->addWidget(toActualLabel, 0, 0, 1, 3);
+  g1->addWidget(toActualMonthCombo, 1, 0);
+  g1->addWidget(toActualYearBox, 1, 1);
+  g1->addWidget(setToActualButton, 1, 2);
   const QStringList texts = {
       QStringLiteral(
           "When You Update Budget To Actual, All Months Budgets Are Set To The Actual.  This Is "
@@ -112,79 +114,83 @@ void QvBudget::buildStepFrames() {
           "Choose Detailed Budget If You Want To Work Down To The Enterprise And Group Level.  "
           "Hint: Do A General First, Then Go To Detailed And Only Change The Detailed Accounts "
           "Not Distributed As In The Prevouious Year")};
-  Label2 = qv::forms::makeControlArray<QLabel>(Frame1, QStringLiteral("Label2"), texts);
+  optionHelpLabels =
+      qv::forms::makeControlArray<QLabel>(optionsFrame, QStringLiteral("Label2"), texts);
   for (int i = 0; i < 3; ++i) {
-    Label2[i]->setWordWrap(true);
-    g1->addWidget(Label2[i], 2 + i, 0, 1, 3);
+    optionHelpLabels[i]->setWordWrap(true);
+    g1->addWidget(optionHelpLabels[i], 2 + i, 0, 1, 3);
   }
 
-  Frame2 = makeControl<QGroupBox>(
+  startFrame = makeControl<QGroupBox>(
       this, QStringLiteral("Frame2"),
       QStringLiteral("2: Choose The Month And Year To Start The Twelve Month Budget"));
-  auto* g2 = new QHBoxLayout(Frame2);
-  Combo1 = makeControl<qv::forms::ComboBox>(Frame2, QStringLiteral("Combo1"));
-  Text1 = makeControl<qv::forms::TextBox>(Frame2, QStringLiteral("Text1"));
-  g2->addWidget(Combo1);
-  g2->addWidget(Text1);
-  for (auto* combo : {Combo1, Combo2})
+  auto* g2 = new QHBoxLayout(startFrame);
+  startMonthCombo = makeControl<qv::forms::ComboBox>(startFrame, QStringLiteral("Combo1"));
+  startYearBox = makeControl<qv::forms::TextBox>(startFrame, QStringLiteral("Text1"));
+  g2->addWidget(startMonthCombo);
+  g2->addWidget(startYearBox);
+  for (auto* combo : {startMonthCombo, toActualMonthCombo})
     combo->setComboStyle(qv::forms::ComboBox::Style::DropDownList);
 
-  Frame3 = makeControl<QGroupBox>(this, QStringLiteral("Frame3"),
-                                  QStringLiteral("3:  Click Budget Or Exit"));
-  auto* g3 = new QHBoxLayout(Frame3);
-  cBudget = makeControl<QPushButton>(Frame3, QStringLiteral("cBudget"),
-                                     QStringLiteral("&General (Start)"));
-  cBudget2 = makeControl<QPushButton>(Frame3, QStringLiteral("cBudget2"),
-                                      QStringLiteral("&Detailed (FineTune)"));
-  cReports =
-      makeControl<QPushButton>(Frame3, QStringLiteral("cReports"), QStringLiteral("&Reports"));
-  cExit = makeControl<QPushButton>(Frame3, QStringLiteral("cExit"), QStringLiteral("E&xit"));
-  for (auto* b : {cBudget, cBudget2, cReports, cExit}) g3->addWidget(b);
+  budgetOrExitFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame3"),
+                                             QStringLiteral("3:  Click Budget Or Exit"));
+  auto* g3 = new QHBoxLayout(budgetOrExitFrame);
+  generalButton = makeControl<QPushButton>(budgetOrExitFrame, QStringLiteral("cBudget"),
+                                           QStringLiteral("&General (Start)"));
+  detailedButton = makeControl<QPushButton>(budgetOrExitFrame, QStringLiteral("cBudget2"),
+                                            QStringLiteral("&Detailed (FineTune)"));
+  reportsButton = makeControl<QPushButton>(budgetOrExitFrame, QStringLiteral("cReports"),
+                                           QStringLiteral("&Reports"));
+  exitButton =
+      makeControl<QPushButton>(budgetOrExitFrame, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  for (auto* b : {generalButton, detailedButton, reportsButton, exitButton}) g3->addWidget(b);
 
-  connect(cUpdateActual, &QPushButton::clicked, this, [this] { cUpdateActual_Click(); });
-  connect(cBudget, &QPushButton::clicked, this, [this] { cBudget_Click(); });
-  connect(cBudget2, &QPushButton::clicked, this, [this] { cBudget2_Click(); });
-  connect(cReports, &QPushButton::clicked, this, [this] { cReports_Click(); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
-  connect(Text1, &qv::forms::TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
+  connect(setToActualButton, &QPushButton::clicked, this, [this] { cUpdateActual_Click(); });
+  connect(generalButton, &QPushButton::clicked, this, [this] { cBudget_Click(); });
+  connect(detailedButton, &QPushButton::clicked, this, [this] { cBudget2_Click(); });
+  connect(reportsButton, &QPushButton::clicked, this, [this] { cReports_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(startYearBox, &qv::forms::TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
 }
 
 void QvBudget::buildReportsFrame() {
-  Frame8 =
+  reportsFrame =
       makeControl<QGroupBox>(this, QStringLiteral("Frame8"), QStringLiteral("Budgeting Reports"));
-  auto* g = new QGridLayout(Frame8);
+  auto* g = new QGridLayout(reportsFrame);
   int row = 0;
   for (const BudgetReport& r : BudgetReports()) {
-    auto* option = makeControl<QRadioButton>(Frame8, QString::fromLatin1(r.option),
+    auto* option = makeControl<QRadioButton>(reportsFrame, QString::fromLatin1(r.option),
                                              QString::fromLatin1(r.caption));
     option->setAutoExclusive(false);
-    const int member = static_cast<int>(ReportOptions.size());
+    const int member = static_cast<int>(reportOptions.size());
     connect(option, &QRadioButton::clicked, this, [this, member] { PrintBudgetReport(member); });
-    ReportOptions.push_back(option);
+    reportOptions.push_back(option);
     g->addWidget(option, row % 4, row / 4);
     ++row;
   }
-  Option13 = makeControl<QRadioButton>(Frame8, QStringLiteral("Option13"),
-                                       QStringLiteral("Change Starting Cash Balance"));
-  Option13->setAutoExclusive(false);
-  Text7 = makeControl<qv::forms::TextBox>(Frame8, QStringLiteral("Text7"), QStringLiteral("0.00"));
-  Text7->setEnabled(false);
-  Label3 = makeControl<QLabel>(
-      Frame8, QStringLiteral("Label3"),
+  startingCashOption = makeControl<QRadioButton>(reportsFrame, QStringLiteral("Option13"),
+                                                 QStringLiteral("Change Starting Cash Balance"));
+  startingCashOption->setAutoExclusive(false);
+  startingCashBox = makeControl<qv::forms::TextBox>(reportsFrame, QStringLiteral("Text7"),
+                                                    QStringLiteral("0.00"));
+  startingCashBox->setEnabled(false);
+  startingCashLabel = makeControl<QLabel>(
+      reportsFrame, QStringLiteral("Label3"),
       QStringLiteral(
           "The Starting Cash Balance Is Automatically Calculated By Finding The Beginning "
           "Balance You Entered Into The System And Adding All Budgeted Inflows And Subtracting "
           "All Budgeted Outflows Before The Start Of The Budget. If You Have Not Updated All "
           "Budgets To Actual Before The Budgeted Starting Date, Or Are Budgeting In The Future, "
           "You Can Manually Change The Calculated Value."));
-  Label3->setWordWrap(true);
-  cDone2 = makeControl<QPushButton>(Frame8, QStringLiteral("cDone2"), QStringLiteral("&Done"));
-  g->addWidget(Option13, 4, 0);
-  g->addWidget(Text7, 4, 1);
-  g->addWidget(Label3, 5, 0, 1, 2);
-  g->addWidget(cDone2, 6, 0);
-  connect(Option13, &QRadioButton::clicked, this, [this] { Option13_Click(); });
-  connect(cDone2, &QPushButton::clicked, this, [this] { cDone2_Click(); });
+  startingCashLabel->setWordWrap(true);
+  reportsDoneButton =
+      makeControl<QPushButton>(reportsFrame, QStringLiteral("cDone2"), QStringLiteral("&Done"));
+  g->addWidget(startingCashOption, 4, 0);
+  g->addWidget(startingCashBox, 4, 1);
+  g->addWidget(startingCashLabel, 5, 0, 1, 2);
+  g->addWidget(reportsDoneButton, 6, 0);
+  connect(startingCashOption, &QRadioButton::clicked, this, [this] { Option13_Click(); });
+  connect(reportsDoneButton, &QPushButton::clicked, this, [this] { cDone2_Click(); });
 }
 
 void QvBudget::copyTemplateDatabase() {
@@ -222,7 +228,7 @@ void QvBudget::load() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const auto place =
         qv::report::windowPlacementFor(screen->size().width(), screen->size().height());
-    CrystalReport1->setWindow(place.left, place.top, place.width, place.height);
+    reportControl->setWindow(place.left, place.top, place.width, place.height);
   }
   books_ = qv::db::Database::open(BooksDatabasePath.toStdString());
   settings_ = qv::db::Database::open(CompanySettingsPath.toStdString());
@@ -230,13 +236,13 @@ void QvBudget::load() {
   year->MoveFirst();
   const auto begin = qv::basic::parseDate(year->field("BeginDate").toString());
   if (!begin) throw qv::db::DbError(qv::db::err::NoCurrentRecord, "No current record.");
-  for (auto* combo : {Combo1, Combo2}) {
+  for (auto* combo : {startMonthCombo, toActualMonthCombo}) {
     combo->Clear();
     for (const QString& m : monthList()) combo->AddItem(m);
     combo->setListIndex(begin->month - 1);
   }
-  Text1->setText(QString::number(begin->year + 1));
-  Text2->setText(QString::number(begin->year));
+  startYearBox->setText(QString::number(begin->year + 1));
+  toActualYearBox->setText(QString::number(begin->year));
   cDone_Click();
   qv::forms::setMousePointer(MousePointer::Default);
   layoutGrids();
@@ -255,7 +261,7 @@ void QvBudget::onUnload() {
 void QvBudget::exitByWindowBox() { cExit_Click(); }
 
 void QvBudget::closeEvent(QCloseEvent* event) {
-  if (Frame4->isVisible() && !mayLeaveRow()) {
+  if (budgetFrame->isVisible() && !mayLeaveRow()) {
     event->ignore();
     return;
   }
@@ -263,16 +269,18 @@ void QvBudget::closeEvent(QCloseEvent* event) {
 }
 
 void QvBudget::showSteps() {
-  for (QGroupBox* f : {Frame4, Frame8, Frame9}) f->hide();
-  for (QGroupBox* f : {Frame1, Frame2, Frame3}) f->show();
+  for (QGroupBox* f : {budgetFrame, reportsFrame, exitingFrame}) f->hide();
+  for (QGroupBox* f : {optionsFrame, startFrame, budgetOrExitFrame}) f->show();
 }
 
 void QvBudget::showWorking(QGroupBox* frame) {
-  for (QGroupBox* f : {Frame1, Frame2, Frame3, Frame4, Frame8, Frame9}) f->setVisible(f == frame);
+  for (QGroupBox* f :
+       {optionsFrame, startFrame, budgetOrExitFrame, budgetFrame, reportsFrame, exitingFrame})
+    f->setVisible(f == frame);
 }
 
 void QvBudget::cDone_Click() {
-  if (Frame4->isVisible() && !mayLeaveRow()) return;
+  if (budgetFrame->isVisible() && !mayLeaveRow()) return;
   showSteps();
 }
 
@@ -280,7 +288,7 @@ void QvBudget::cDone2_Click() { showSteps(); }
 
 void QvBudget::cExit_Click() {
   qv::forms::setMousePointer(MousePointer::Hourglass);
-  showWorking(Frame9);
+  showWorking(exitingFrame);
   qv::forms::repaintNow(this);
   qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   qv::forms::setMousePointer(MousePointer::Default);
@@ -290,27 +298,27 @@ void QvBudget::cExit_Click() {
 void QvBudget::cCalculator_Click() { qv::forms::startCalculator(); }
 
 void QvBudget::Text1_LostFocus() {
-  const auto year = CashFlowBudgetFields::NormalisedYear(Text1->text());
-  Text1->setText(year.text);
+  const auto year = CashFlowBudgetFields::NormalisedYear(startYearBox->text());
+  startYearBox->setText(year.text);
   if (year.valid) return;
   yearRefused_ = true;
   qv::forms::msgBox(CashFlowBudgetFields::YearMessage());
-  Text1->setFocus();
+  startYearBox->setFocus();
 }
 
 bool QvBudget::takePeriod() {
-  const auto year = CashFlowBudgetFields::NormalisedYear(Text1->text());
-  Text1->setText(year.text);
-  if (!year.valid || Combo1->ListIndex() < 0) {
+  const auto year = CashFlowBudgetFields::NormalisedYear(startYearBox->text());
+  startYearBox->setText(year.text);
+  if (!year.valid || startMonthCombo->ListIndex() < 0) {
     if (!yearRefused_) qv::forms::msgBox(CashFlowBudgetFields::YearMessage());
     yearRefused_ = false;
-    Text1->setFocus();
+    startYearBox->setFocus();
     return false;
   }
   yearRefused_ = false;
-  Period = {Combo1->ListIndex() + 1, Text1->text().toInt()};
+  Period = {startMonthCombo->ListIndex() + 1, startYearBox->text().toInt()};
   for (int i = 1; i <= 12; ++i) {
-    qv::forms::FlexGrid* grid = i <= 6 ? Grid1 : Grid2;
+    qv::forms::FlexGrid* grid = i <= 6 ? firstMonthsGrid : lastMonthsGrid;
     grid->setTextMatrix(0, i <= 6 ? i : i - 6, Period.heading(i));
   }
   return true;

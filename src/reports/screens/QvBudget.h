@@ -43,37 +43,38 @@ class QvBudget : public qv::forms::Form {
   static QString UnstoredQuestion();
 
   // Step frames.
-  QGroupBox *Frame1, *Frame2, *Frame3;
-  QLabel* Label1;
-  std::vector<QLabel*> Label2;
-  qv::forms::ComboBox *Combo1, *Combo2;
-  qv::forms::TextBox *Text1, *Text2;
-  QPushButton *cUpdateActual, *cBudget, *cBudget2, *cReports, *cExit;
+  QGroupBox *optionsFrame, *startFrame, *budgetOrExitFrame;
+  QLabel* toActualLabel;
+  std::vector<QLabel*> optionHelpLabels;
+  qv::forms::ComboBox *startMonthCombo, *toActualMonthCombo;
+  qv::forms::TextBox *startYearBox, *toActualYearBox;
+  QPushButton *setToActualButton, *generalButton, *detailedButton, *reportsButton, *exitButton;
 
   // The budget frame.
-  QGroupBox* Frame4;
-  qv::forms::FlexGrid *Grid1, *Grid2, *Grid3, *Grid4;
-  qv::forms::TextBox *Text3, *Text4, *Text5, *Text6;
-  qv::forms::ListBox* lAccts;
-  QPushButton *cNext, *cPrevious, *cDone, *cUpdate, *cCalculator;
-  QLabel* Label4;
-  qv::forms::TextBox* tBalance;
-  QGroupBox *Frame5, *Frame6, *Frame7;
-  qv::forms::TextBox* tChange;
-  std::vector<QRadioButton*> Option1, Option2, Option3;
+  QGroupBox* budgetFrame;
+  qv::forms::FlexGrid *firstMonthsGrid, *lastMonthsGrid, *keyGrid, *totalGrid;
+  qv::forms::TextBox *totalEditor, *firstMonthsEditor, *lastMonthsEditor, *spareEditor;
+  qv::forms::ListBox* accountList;
+  QPushButton *nextButton, *previousButton, *doneButton, *updateButton, *calculatorButton;
+  QLabel* toBalanceLabel;
+  qv::forms::TextBox* toBalanceBox;
+  QGroupBox *changeFrame, *monthlyDistributionFrame, *accountDistributionFrame;
+  qv::forms::TextBox* changePercentBox;
+  std::vector<QRadioButton*> changeFromOptions, monthlyDistributionOptions,
+      accountDistributionOptions;
 
   // The reports frame.
-  QGroupBox* Frame8;
-  std::vector<QRadioButton*> ReportOptions;  // Option4 to Option7, Option9 to Option12
-  QRadioButton* Option13;
-  qv::forms::TextBox* Text7;
-  QLabel* Label3;
-  QPushButton* cDone2;
-  std::unique_ptr<qv::report::ReportControl> CrystalReport1;
+  QGroupBox* reportsFrame;
+  std::vector<QRadioButton*> reportOptions;  // Option4 to Option7, Option9 to Option12
+  QRadioButton* startingCashOption;
+  qv::forms::TextBox* startingCashBox;
+  QLabel* startingCashLabel;
+  QPushButton* reportsDoneButton;
+  std::unique_ptr<qv::report::ReportControl> reportControl;
 
   // Leaving.
-  QGroupBox* Frame9;
-  QLabel* Label5;
+  QGroupBox* exitingFrame;
+  QLabel* exitingLabel;
 
   // State the Parts name.
   QString CompanyName, CompanyFolderPath, BooksDatabasePath, CompanySettingsPath,

@@ -50,89 +50,98 @@ FlexGrid* makeGrid(QWidget* parent, const char* name, int rows, int cols, int fi
 }  // namespace
 
 void QvBudget::buildBudgetFrame() {
-  Frame4 = makeControl<QGroupBox>(this, QStringLiteral("Frame4"), QStringLiteral("Budget"));
-  auto* layout = new QVBoxLayout(Frame4);
+  budgetFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame4"), QStringLiteral("Budget"));
+  auto* layout = new QVBoxLayout(budgetFrame);
 
   auto* tools = new QHBoxLayout;
-  Frame5 = makeControl<QGroupBox>(Frame4, QStringLiteral("Frame5"),
-                                  QStringLiteral("Change % from Year"));
-  tChange = makeControl<qv::forms::TextBox>(Frame5, QStringLiteral("tChange"), QStringLiteral("0"));
-  tChange->setMovesOnEnter(false);
-  Option1 = qv::forms::makeControlArray<QRadioButton>(
-      Frame5, QStringLiteral("Option1"),
+  changeFrame = makeControl<QGroupBox>(budgetFrame, QStringLiteral("Frame5"),
+                                       QStringLiteral("Change % from Year"));
+  changePercentBox =
+      makeControl<qv::forms::TextBox>(changeFrame, QStringLiteral("tChange"), QStringLiteral("0"));
+  changePercentBox->setMovesOnEnter(false);
+  changeFromOptions = qv::forms::makeControlArray<QRadioButton>(
+      changeFrame, QStringLiteral("Option1"),
       {QStringLiteral("2 Yr Prior"), QStringLiteral("1 Yr Prior"), QStringLiteral("Current Yr"),
        QStringLiteral("Zero Budget")});
-  Frame6 = makeControl<QGroupBox>(Frame4, QStringLiteral("Frame6"),
-                                  QStringLiteral("Monthly Distribution"));
-  Option2 = qv::forms::makeControlArray<QRadioButton>(
-      Frame6, QStringLiteral("Option2"),
+  monthlyDistributionFrame = makeControl<QGroupBox>(budgetFrame, QStringLiteral("Frame6"),
+                                                    QStringLiteral("Monthly Distribution"));
+  monthlyDistributionOptions = qv::forms::makeControlArray<QRadioButton>(
+      monthlyDistributionFrame, QStringLiteral("Option2"),
       {QStringLiteral("Like 2 Yr Prior"), QStringLiteral("Like 1 Yr Prior"),
        QStringLiteral("Like Current Yr"), QStringLiteral("Each Mo Same")});
-  Frame7 = makeControl<QGroupBox>(Frame4, QStringLiteral("Frame7"),
-                                  QStringLiteral("Account Distribution"));
-  Option3 = qv::forms::makeControlArray<QRadioButton>(
-      Frame7, QStringLiteral("Option3"),
+  accountDistributionFrame = makeControl<QGroupBox>(budgetFrame, QStringLiteral("Frame7"),
+                                                    QStringLiteral("Account Distribution"));
+  accountDistributionOptions = qv::forms::makeControlArray<QRadioButton>(
+      accountDistributionFrame, QStringLiteral("Option3"),
       {QStringLiteral("Like 2 Yr Prior"), QStringLiteral("Like 1 Yr Prior"),
        QStringLiteral("Like Current Yr"), QStringLiteral("No Distribution")});
-  auto* f5 = new QVBoxLayout(Frame5);
-  f5->addWidget(tChange);
-  for (auto* o : Option1) f5->addWidget(o);
-  auto* f6 = new QVBoxLayout(Frame6);
-  for (auto* o : Option2) f6->addWidget(o);
-  auto* f7 = new QVBoxLayout(Frame7);
-  for (auto* o : Option3) f7->addWidget(o);
+  auto* f5 = new QVBoxLayout(changeFrame);
+  f5->addWidget(changePercentBox);
+  for (auto* o : changeFromOptions) f5->addWidget(o);
+  auto* f6 = new QVBoxLayout(monthlyDistributionFrame);
+  for (auto* o : monthlyDistributionOptions) f6->addWidget(o);
+  auto* f7 = new QVBoxLayout(accountDistributionFrame);
+  for (auto* o : accountDistributionOptions) f7->addWidget(o);
   // The change and spread tools act as commands: none stays chosen.
-  for (auto* o : Option1) o->setAutoExclusive(false);
-  for (auto* o : Option2) o->setAutoExclusive(false);
-  tools->addWidget(Frame5);
-  tools->addWidget(Frame6);
-  tools->addWidget(Frame7);
+  for (auto* o : changeFromOptions) o->setAutoExclusive(false);
+  for (auto* o : monthlyDistributionOptions) o->setAutoExclusive(false);
+  tools->addWidget(changeFrame);
+  tools->addWidget(monthlyDistributionFrame);
+  tools->addWidget(accountDistributionFrame);
   layout->addLayout(tools);
 
-  Grid3 = makeGrid(Frame4, "Grid3", 2, 5, 0);
-  Grid3->setMinimumHeight(qv::forms::fromTwips(600));
-  layout->addWidget(Grid3);
+  keyGrid = makeGrid(budgetFrame, "Grid3", 2, 5, 0);
+  keyGrid->setMinimumHeight(qv::forms::fromTwips(600));
+  layout->addWidget(keyGrid);
   auto* grids = new QHBoxLayout;
   auto* months = new QVBoxLayout;
-  Grid1 = makeGrid(Frame4, "Grid1", 5, 7, 1);
-  Grid2 = makeGrid(Frame4, "Grid2", 5, 7, 1);
-  for (auto* g : {Grid1, Grid2}) {
+  firstMonthsGrid = makeGrid(budgetFrame, "Grid1", 5, 7, 1);
+  lastMonthsGrid = makeGrid(budgetFrame, "Grid2", 5, 7, 1);
+  for (auto* g : {firstMonthsGrid, lastMonthsGrid}) {
     g->setMinimumHeight(qv::forms::fromTwips(1500));
     months->addWidget(g);
   }
-  Grid4 = makeGrid(Frame4, "Grid4", 5, 1, 0);
-  Grid4->setMinimumHeight(qv::forms::fromTwips(1500));
+  totalGrid = makeGrid(budgetFrame, "Grid4", 5, 1, 0);
+  totalGrid->setMinimumHeight(qv::forms::fromTwips(1500));
   grids->addLayout(months, 5);
-  grids->addWidget(Grid4, 1, Qt::AlignTop);
+  grids->addWidget(totalGrid, 1, Qt::AlignTop);
   layout->addLayout(grids);
 
   auto* buttons = new QHBoxLayout;
-  cPrevious =
-      makeControl<QPushButton>(Frame4, QStringLiteral("cPrevious"), QStringLiteral("<<&Previous "));
-  cNext = makeControl<QPushButton>(Frame4, QStringLiteral("cNext"), QStringLiteral("&Next >>"));
-  cUpdate = makeControl<QPushButton>(Frame4, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
-  cDone = makeControl<QPushButton>(Frame4, QStringLiteral("cDone"), QStringLiteral("&Done"));
-  cCalculator = makeControl<QPushButton>(Frame4, QStringLiteral("cCalculator"),
-                                         QStringLiteral("&Calculator"));
-  Label4 = makeControl<QLabel>(Frame4, QStringLiteral("Label4"), QStringLiteral("To Balance"));
-  tBalance =
-      makeControl<qv::forms::TextBox>(Frame4, QStringLiteral("tBalance"), QStringLiteral("0.00"));
-  tBalance->setEnabled(false);
-  tBalance->setStyleSheet(QString::fromLatin1(kGrey));
-  for (QWidget* w : std::initializer_list<QWidget*>{cPrevious, cNext, cUpdate, cDone, cCalculator,
-                                                    Label4, tBalance})
+  previousButton = makeControl<QPushButton>(budgetFrame, QStringLiteral("cPrevious"),
+                                            QStringLiteral("<<&Previous "));
+  nextButton =
+      makeControl<QPushButton>(budgetFrame, QStringLiteral("cNext"), QStringLiteral("&Next >>"));
+  updateButton =
+      makeControl<QPushButton>(budgetFrame, QStringLiteral("cUpdate"), QStringLiteral("&Update"));
+  doneButton =
+      makeControl<QPushButton>(budgetFrame, QStringLiteral("cDone"), QStringLiteral("&Done"));
+  calculatorButton = makeControl<QPushButton>(budgetFrame, QStringLiteral("cCalculator"),
+                                              QStringLiteral("&Calculator"));
+  toBalanceLabel =
+      makeControl<QLabel>(budgetFrame, QStringLiteral("Label4"), QStringLiteral("To Balance"));
+  toBalanceBox = makeControl<qv::forms::TextBox>(budgetFrame, QStringLiteral("tBalance"),
+                                                 QStringLiteral("0.00"));
+  toBalanceBox->setEnabled(false);
+  toBalanceBox->setStyleSheet(QString::fromLatin1(kGrey));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{previousButton, nextButton, updateButton, doneButton,
+                                       calculatorButton, toBalanceLabel, toBalanceBox})
     buttons->addWidget(w);
   layout->addLayout(buttons);
 
   // The editors float over the budget row; the list over the key row.
-  Text3 = makeControl<qv::forms::TextBox>(Frame4, QStringLiteral("Text3"));
-  Text4 = makeControl<qv::forms::TextBox>(Frame4, QStringLiteral("Text4"));
-  Text5 = makeControl<qv::forms::TextBox>(Frame4, QStringLiteral("Text5"));
-  Text6 = makeControl<qv::forms::TextBox>(Frame4, QStringLiteral("Text6"));
-  lAccts = makeControl<qv::forms::ListBox>(Frame4, QStringLiteral("lAccts"));
-  for (QWidget* w : std::initializer_list<QWidget*>{Text3, Text4, Text5, Text6, lAccts}) w->hide();
+  totalEditor = makeControl<qv::forms::TextBox>(budgetFrame, QStringLiteral("Text3"));
+  firstMonthsEditor = makeControl<qv::forms::TextBox>(budgetFrame, QStringLiteral("Text4"));
+  lastMonthsEditor = makeControl<qv::forms::TextBox>(budgetFrame, QStringLiteral("Text5"));
+  spareEditor = makeControl<qv::forms::TextBox>(budgetFrame, QStringLiteral("Text6"));
+  accountList = makeControl<qv::forms::ListBox>(budgetFrame, QStringLiteral("lAccts"));
+  for (QWidget* w : std::initializer_list<QWidget*>{totalEditor, firstMonthsEditor,
+                                                    lastMonthsEditor, spareEditor, accountList})
+    w->hide();
 
-  const std::array<qv::forms::TextBox*, 3> editors = {Text3, Text4, Text5};
+  const std::array<qv::forms::TextBox*, 3> editors = {totalEditor, firstMonthsEditor,
+                                                      lastMonthsEditor};
   for (int e = 0; e < 3; ++e) {
     qv::forms::TextBox* editor = editors[e];
     editor->setMovesOnEnter(false);
@@ -147,31 +156,34 @@ void QvBudget::buildBudgetFrame() {
       return true;
     });
   }
-  for (auto* editor : {Text4, Text5})
+  for (auto* editor : {firstMonthsEditor, lastMonthsEditor})
     connect(editor, &QLineEdit::textChanged, this, [this, editor](const QString& typed) {
       if (!editor->isVisible() || editingMonth_ == 0) return;
       setMonthCell(editingMonth_, CashFlowBudgetFields::CellText(typed));
     });
 
-  connect(cNext, &QPushButton::clicked, this, [this] { cNext_Click(); });
-  connect(cPrevious, &QPushButton::clicked, this, [this] { cPrevious_Click(); });
-  connect(cDone, &QPushButton::clicked, this, [this] { cDone_Click(); });
-  connect(cUpdate, &QPushButton::clicked, this, [this] { cUpdate_Click(); });
-  connect(cCalculator, &QPushButton::clicked, this, [this] { cCalculator_Click(); });
-  connect(Grid1, &FlexGrid::Click, this, [this] { Grid1_Click(); });
-  connect(Grid2, &FlexGrid::Click, this, [this] { Grid2_Click(); });
-  connect(Grid4, &FlexGrid::Click, this, [this] { Grid4_Click(); });
-  connect(Grid3, &FlexGrid::Click, this, [this] { Grid3_Click(); });
-  connect(lAccts, &qv::forms::ListBox::Click, this, [this] { lAccts_Click(); });
-  qv::forms::onArrayClick<QRadioButton>(Option1, this, [this](int i) { Option1_Click(i); });
-  qv::forms::onArrayClick<QRadioButton>(Option2, this, [this](int i) { Option2_Click(i); });
-  qv::forms::onArrayClick<QRadioButton>(Option3, this, [this](int i) { Option3_Click(i); });
+  connect(nextButton, &QPushButton::clicked, this, [this] { cNext_Click(); });
+  connect(previousButton, &QPushButton::clicked, this, [this] { cPrevious_Click(); });
+  connect(doneButton, &QPushButton::clicked, this, [this] { cDone_Click(); });
+  connect(updateButton, &QPushButton::clicked, this, [this] { cUpdate_Click(); });
+  connect(calculatorButton, &QPushButton::clicked, this, [this] { cCalculator_Click(); });
+  connect(firstMonthsGrid, &FlexGrid::Click, this, [this] { Grid1_Click(); });
+  connect(lastMonthsGrid, &FlexGrid::Click, this, [this] { Grid2_Click(); });
+  connect(totalGrid, &FlexGrid::Click, this, [this] { Grid4_Click(); });
+  connect(keyGrid, &FlexGrid::Click, this, [this] { Grid3_Click(); });
+  connect(accountList, &qv::forms::ListBox::Click, this, [this] { lAccts_Click(); });
+  qv::forms::onArrayClick<QRadioButton>(changeFromOptions, this,
+                                        [this](int i) { Option1_Click(i); });
+  qv::forms::onArrayClick<QRadioButton>(monthlyDistributionOptions, this,
+                                        [this](int i) { Option2_Click(i); });
+  qv::forms::onArrayClick<QRadioButton>(accountDistributionOptions, this,
+                                        [this](int i) { Option3_Click(i); });
 }
 
 void QvBudget::layoutGrids() {
-  const int w = std::max(qv::forms::toTwips(Grid1->width()), 9000);
+  const int w = std::max(qv::forms::toTwips(firstMonthsGrid->width()), 9000);
   const int month = static_cast<int>(std::lround(0.84 * w * 0.975 / 6));
-  for (auto* g : {Grid1, Grid2}) {
+  for (auto* g : {firstMonthsGrid, lastMonthsGrid}) {
     g->setColWidth(0, static_cast<int>(std::lround(0.16 * w)));
     for (int c = 1; c <= 6; ++c) g->setColWidth(c, month);
     g->setTextMatrix(0, 0, QStringLiteral("Budget For ----->>"));
@@ -183,14 +195,15 @@ void QvBudget::layoutGrids() {
   const QStringList heads = {QStringLiteral("Cashflow Type"), QStringLiteral("Entity"),
                              QStringLiteral("Account"), QStringLiteral("Enterprise"),
                              QStringLiteral("Group")};
-  const int key = std::max(qv::forms::toTwips(Grid3->width()), 9000);
+  const int key = std::max(qv::forms::toTwips(keyGrid->width()), 9000);
   for (int c = 0; c < 5; ++c) {
-    Grid3->setTextMatrix(0, c, heads[c]);
-    Grid3->setColWidth(c, static_cast<int>(std::lround(0.988 * key / 5)));
+    keyGrid->setTextMatrix(0, c, heads[c]);
+    keyGrid->setColWidth(c, static_cast<int>(std::lround(0.988 * key / 5)));
   }
-  lAccts->setFixedWidth(qv::forms::fromTwips(2 * static_cast<int>(std::lround(0.988 * key / 5))));
-  Grid4->setTextMatrix(0, 0, QStringLiteral("12 Month Total"));
-  Grid4->setColWidth(0, std::max(qv::forms::toTwips(Grid4->width()), 1500));
+  accountList->setFixedWidth(
+      qv::forms::fromTwips(2 * static_cast<int>(std::lround(0.988 * key / 5))));
+  totalGrid->setTextMatrix(0, 0, QStringLiteral("12 Month Total"));
+  totalGrid->setColWidth(0, std::max(qv::forms::toTwips(totalGrid->width()), 1500));
   ClearBudgetGrids();
 }
 
@@ -199,19 +212,20 @@ void QvBudget::openBudget(bool detailed) {
     if (!takePeriod()) return;
     qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
     DetailedMode = detailed;
-    for (auto* o : Option3) o->setAutoExclusive(false);
-    for (auto* o : Option3) o->setChecked(false);
-    for (auto* o : Option3) o->setAutoExclusive(true);
+    for (auto* o : accountDistributionOptions) o->setAutoExclusive(false);
+    for (auto* o : accountDistributionOptions) o->setChecked(false);
+    for (auto* o : accountDistributionOptions) o->setAutoExclusive(true);
     AccountDistributionChoice =
         detailed ? AccountDistribution::NoDistribution : AccountDistribution::None;
-    Frame7->setVisible(!detailed);
+    accountDistributionFrame->setVisible(!detailed);
     if (!detailed) MarkActualWindow(*budget_, Period.startMonth, Period.startYear);
-    const int key = std::max(qv::forms::toTwips(Grid3->width()), 9000);
+    const int key = std::max(qv::forms::toTwips(keyGrid->width()), 9000);
     const int each = static_cast<int>(std::nearbyint(0.988 * key / 5));
-    for (int c = 0; c < 5; ++c) Grid3->setColWidth(c, !detailed && c >= 3 ? 1 : each);
-    showWorking(Frame4);
-    qv::forms::setCaption(Frame4, QStringLiteral("Budget Beginning ") + Combo1->Text() +
-                                      QLatin1Char(' ') + Text1->text());
+    for (int c = 0; c < 5; ++c) keyGrid->setColWidth(c, !detailed && c >= 3 ? 1 : each);
+    showWorking(budgetFrame);
+    qv::forms::setCaption(budgetFrame, QStringLiteral("Budget Beginning ") +
+                                           startMonthCombo->Text() + QLatin1Char(' ') +
+                                           startYearBox->text());
     lines_.clear();
     for (auto rs = budget_->openRecordset(detailed ? "Select * from TheDetailedList Order By "
                                                      "TypeCode, Entity, Account"
@@ -231,10 +245,10 @@ void QvBudget::cBudget2_Click() { openBudget(true); }
 
 void QvBudget::LoadBudgetLine() {
   if (position_ < 0 || position_ >= static_cast<int>(lines_.size())) return;
-  for (auto* e : {Text3, Text4, Text5}) e->hide();
+  for (auto* e : {totalEditor, firstMonthsEditor, lastMonthsEditor}) e->hide();
   Line = lines_[position_];
   const QStringList key = {Line.typeName, Line.entity, Line.account, Line.enterprise, Line.group};
-  for (int c = 0; c < 5; ++c) Grid3->setTextMatrix(1, c, key[c]);
+  for (int c = 0; c < 5; ++c) keyGrid->setTextMatrix(1, c, key[c]);
   ClearBudgetGrids();
   // The rows of the saved lists (GeneralDetails, ActualDetails, GeneralBudget, BudgetDetails)
   // for this one line, read from their tables by the line's index: the same sums without
@@ -262,10 +276,10 @@ void QvBudget::LoadBudgetLine() {
 }
 
 void QvBudget::ClearBudgetGrids() {
-  for (auto* g : {Grid1, Grid2})
+  for (auto* g : {firstMonthsGrid, lastMonthsGrid})
     for (int r = 1; r <= 4; ++r)
       for (int c = 1; c <= 6; ++c) g->setTextMatrix(r, c, QStringLiteral("0.00"));
-  for (int r = 1; r <= 4; ++r) Grid4->setTextMatrix(r, 0, QStringLiteral("0.00"));
+  for (int r = 1; r <= 4; ++r) totalGrid->setTextMatrix(r, 0, QStringLiteral("0.00"));
 }
 
 void QvBudget::PlaceAmount(int offset, double amount, bool budget) {
@@ -280,16 +294,18 @@ void QvBudget::PlaceAmount(int offset, double amount, bool budget) {
     row = 3, month = offset + 1;
   }
   if (row == 0) return;
-  (month <= 6 ? Grid1 : Grid2)
+  (month <= 6 ? firstMonthsGrid : lastMonthsGrid)
       ->setTextMatrix(row, month <= 6 ? month : month - 6, AmountCell(amount));
 }
 
 QString QvBudget::monthCellText(int row, int month) const {
-  return (month <= 6 ? Grid1 : Grid2)->TextMatrix(row, month <= 6 ? month : month - 6);
+  return (month <= 6 ? firstMonthsGrid : lastMonthsGrid)
+      ->TextMatrix(row, month <= 6 ? month : month - 6);
 }
 
 void QvBudget::setMonthCell(int month, const QString& cell) {
-  (month <= 6 ? Grid1 : Grid2)->setTextMatrix(4, month <= 6 ? month : month - 6, cell);
+  (month <= 6 ? firstMonthsGrid : lastMonthsGrid)
+      ->setTextMatrix(4, month <= 6 ? month : month - 6, cell);
 }
 
 double QvBudget::rowTotal(int row) const {
@@ -299,7 +315,7 @@ double QvBudget::rowTotal(int row) const {
 }
 
 void QvBudget::FillTwelveMonthTotals() {
-  for (int r = 1; r <= 4; ++r) Grid4->setTextMatrix(r, 0, AmountCell(rowTotal(r)));
+  for (int r = 1; r <= 4; ++r) totalGrid->setTextMatrix(r, 0, AmountCell(rowTotal(r)));
 }
 
 TwelveMonths QvBudget::budgetMonths() const {
@@ -313,14 +329,15 @@ void QvBudget::setBudgetMonths(const TwelveMonths& months) {
 }
 
 void QvBudget::keepLoadedRow() {
-  loadedRow_[0] = Grid4->TextMatrix(4, 0);
+  loadedRow_[0] = totalGrid->TextMatrix(4, 0);
   for (int m = 1; m <= 12; ++m) loadedRow_[m] = monthCellText(4, m);
 }
 
 bool QvBudget::budgetRowChanged() const {
   if (position_ < 0) return false;
-  const QString total =
-      Text3->isVisible() ? CashFlowBudgetFields::TotalText(Text3->text()) : Grid4->TextMatrix(4, 0);
+  const QString total = totalEditor->isVisible()
+                            ? CashFlowBudgetFields::TotalText(totalEditor->text())
+                            : totalGrid->TextMatrix(4, 0);
   if (CellAmount(total) != CellAmount(loadedRow_[0])) return true;
   for (int m = 1; m <= 12; ++m)
     if (CellAmount(monthCellText(4, m)) != CellAmount(loadedRow_[m])) return true;
@@ -346,32 +363,33 @@ void QvBudget::cPrevious_Click() {
 }
 
 void QvBudget::UpdateToBalance() {
-  double t = CellAmount(Grid4->TextMatrix(4, 0));
+  double t = CellAmount(totalGrid->TextMatrix(4, 0));
   for (int m = 1; m <= 12; ++m) t -= CellAmount(monthCellText(4, m));
-  tBalance->setText(AmountCell(t));
-  tBalance->setStyleSheet(QString::fromLatin1(CellAmount(tBalance->text()) != 0 ? kRed : kGrey));
+  toBalanceBox->setText(AmountCell(t));
+  toBalanceBox->setStyleSheet(
+      QString::fromLatin1(CellAmount(toBalanceBox->text()) != 0 ? kRed : kGrey));
 }
 
 // Editing: cell 0 is the 12-month total, 1 to 12 the months.
 void QvBudget::openEditor(int cell) {
   if (cell == 0) {
-    Grid4->setCell(4, 0);
+    totalGrid->setCell(4, 0);
     editingMonth_ = 0;
-    Text3->setGeometry(Grid4->cellRect(Frame4));
-    Text3->setText(Grid4->TextMatrix(4, 0));
-    Text3->show();
-    Text3->raise();
-    Text3->setFocus();
-    Text3->selectAll();
+    totalEditor->setGeometry(totalGrid->cellRect(budgetFrame));
+    totalEditor->setText(totalGrid->TextMatrix(4, 0));
+    totalEditor->show();
+    totalEditor->raise();
+    totalEditor->setFocus();
+    totalEditor->selectAll();
     return;
   }
-  FlexGrid* grid = cell <= 6 ? Grid1 : Grid2;
-  qv::forms::TextBox* editor = cell <= 6 ? Text4 : Text5;
+  FlexGrid* grid = cell <= 6 ? firstMonthsGrid : lastMonthsGrid;
+  qv::forms::TextBox* editor = cell <= 6 ? firstMonthsEditor : lastMonthsEditor;
   grid->setCell(4, cell <= 6 ? cell : cell - 6);
   editingMonth_ = 0;  // the text set now is the cell's own
   editor->setText(grid->Text());
   editingMonth_ = cell;
-  editor->setGeometry(grid->cellRect(Frame4));
+  editor->setGeometry(grid->cellRect(budgetFrame));
   editor->show();
   editor->raise();
   editor->setFocus();
@@ -380,13 +398,15 @@ void QvBudget::openEditor(int cell) {
 
 void QvBudget::leaveEditor(qv::forms::TextBox* editor) {
   if (!editor->isVisible()) return;
-  if (editor == Text3) Grid4->setTextMatrix(4, 0, CashFlowBudgetFields::TotalText(Text3->text()));
+  if (editor == totalEditor)
+    totalGrid->setTextMatrix(4, 0, CashFlowBudgetFields::TotalText(totalEditor->text()));
   editor->hide();
   UpdateToBalance();
 }
 
 void QvBudget::editorKey(int cell, bool up) {
-  qv::forms::TextBox* from = cell == 0 ? Text3 : (cell <= 6 ? Text4 : Text5);
+  qv::forms::TextBox* from =
+      cell == 0 ? totalEditor : (cell <= 6 ? firstMonthsEditor : lastMonthsEditor);
   if (cell != 0) UpdateToBalance();
   using F = CashFlowBudgetFields;
   const int next = F::RingIndex(F::Next(F::RingCell(cell), up ? F::Key::Up : F::Key::Down));
@@ -396,37 +416,43 @@ void QvBudget::editorKey(int cell, bool up) {
 }
 
 void QvBudget::Grid1_Click() {
-  if (Grid1->Row() == 4 && Grid1->Col() != 0) openEditor(Grid1->Col());
+  if (firstMonthsGrid->Row() == 4 && firstMonthsGrid->Col() != 0)
+    openEditor(firstMonthsGrid->Col());
 }
 void QvBudget::Grid2_Click() {
-  if (Grid2->Row() == 4 && Grid2->Col() != 0) openEditor(Grid2->Col() + 6);
+  if (lastMonthsGrid->Row() == 4 && lastMonthsGrid->Col() != 0)
+    openEditor(lastMonthsGrid->Col() + 6);
 }
 void QvBudget::Grid4_Click() {
-  if (Grid4->Row() == 4) openEditor(0);
+  if (totalGrid->Row() == 4) openEditor(0);
 }
 
 // Tools.
 void QvBudget::Option1_Click(int index) {
-  Option1[index]->setChecked(false);
-  if (index == 3) {
-    Grid4->setTextMatrix(4, 0, QStringLiteral("0.00"));
+  changeFromOptions[index]->setChecked(false);
+  const auto from = static_cast<TotalFrom>(index);
+  if (from == TotalFrom::ZeroBudget) {
+    totalGrid->setTextMatrix(4, 0, QStringLiteral("0.00"));
     setBudgetMonths({});
   } else {
-    const double total = ChangedTotal(CellAmount(Grid4->TextMatrix(index + 1, 0)), tChange->text());
-    Grid4->setTextMatrix(4, 0, AmountCell(total));
+    const double total =
+        ChangedTotal(CellAmount(totalGrid->TextMatrix(YearRow(from), 0)), changePercentBox->text());
+    totalGrid->setTextMatrix(4, 0, AmountCell(total));
   }
   UpdateToBalance();
 }
 
 void QvBudget::Option2_Click(int index) {
-  Option2[index]->setChecked(false);
-  const double total = CellAmount(Grid4->TextMatrix(4, 0));
-  if (index == 3) {
+  monthlyDistributionOptions[index]->setChecked(false);
+  const double total = CellAmount(totalGrid->TextMatrix(4, 0));
+  const auto spreadBy = static_cast<MonthlyDistribution>(index);
+  if (spreadBy == MonthlyDistribution::EachMonthSame) {
     setBudgetMonths(EachMonthSame(total));
   } else {
+    const int row = YearRow(spreadBy);
     TwelveMonths source{};
-    for (int m = 1; m <= 12; ++m) source[m - 1] = CellAmount(monthCellText(index + 1, m));
-    const auto spread = LikeYear(source, CellAmount(Grid4->TextMatrix(index + 1, 0)), total);
+    for (int m = 1; m <= 12; ++m) source[m - 1] = CellAmount(monthCellText(row, m));
+    const auto spread = LikeYear(source, CellAmount(totalGrid->TextMatrix(row, 0)), total);
     if (!spread) {
       qv::forms::msgBox(
           QStringLiteral("You can not distribute from here because the total amount is zero"));
@@ -442,7 +468,7 @@ void QvBudget::Option3_Click(int index) {
 }
 
 void QvBudget::cUpdate_Click() {
-  for (auto* e : {Text3, Text4, Text5}) leaveEditor(e);
+  for (auto* e : {totalEditor, firstMonthsEditor, lastMonthsEditor}) leaveEditor(e);
   if (position_ < 0) return;
   AccountDistribution choice = AccountDistributionChoice;
   if (!DetailedMode) {
@@ -455,8 +481,9 @@ void QvBudget::cUpdate_Click() {
                           qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
       return;
   }
-  BudgetLineKey line{Grid3->TextMatrix(1, 0), Grid3->TextMatrix(1, 1), Grid3->TextMatrix(1, 2),
-                     Grid3->TextMatrix(1, 3), Grid3->TextMatrix(1, 4)};
+  BudgetLineKey line{keyGrid->TextMatrix(1, 0), keyGrid->TextMatrix(1, 1),
+                     keyGrid->TextMatrix(1, 2), keyGrid->TextMatrix(1, 3),
+                     keyGrid->TextMatrix(1, 4)};
   Line = line;
   runGuarded([&] {
     const UpdateOutcome out =
@@ -469,18 +496,18 @@ void QvBudget::cUpdate_Click() {
 // The line's key row and its pick list.
 void QvBudget::Grid3_Click() {
   runGuarded([this] {
-    switch (Grid3->Col()) {
+    switch (keyGrid->Col()) {
       case 0:
         showPickList(BudgetTypeChoices(), 0);
         break;
       case 1:
-        if (Grid3->TextMatrix(1, 0).isEmpty()) Grid3->setTextMatrix(1, 0, kBlank);
-        showPickList(EntityChoices(*budget_, Grid3->TextMatrix(1, 0)), 0.2);
+        if (keyGrid->TextMatrix(1, 0).isEmpty()) keyGrid->setTextMatrix(1, 0, kBlank);
+        showPickList(EntityChoices(*budget_, keyGrid->TextMatrix(1, 0)), 0.2);
         break;
       case 2: {
         const QStringList accounts = AccountChoices(*budget_, Line.entity, Line.typeName);
         if (accounts.isEmpty()) {
-          lAccts->Clear();
+          accountList->Clear();
           return;
         }
         showPickList(accounts, 0.4);
@@ -497,55 +524,60 @@ void QvBudget::Grid3_Click() {
 }
 
 void QvBudget::showPickList(const QStringList& items, double leftFraction) {
-  lAccts->Clear();
-  for (const QString& item : items) lAccts->AddItem(item);
-  const QRect keyRow = Grid3->geometry();
-  lAccts->move(keyRow.left() + static_cast<int>(leftFraction * keyRow.width()),
-               keyRow.top() + qv::forms::fromTwips(Grid3->RowHeight(0)));
-  lAccts->setFixedHeight(qv::forms::fromTwips(2400));
-  lAccts->show();
-  lAccts->raise();
+  accountList->Clear();
+  for (const QString& item : items) accountList->AddItem(item);
+  const QRect keyRow = keyGrid->geometry();
+  accountList->move(keyRow.left() + static_cast<int>(leftFraction * keyRow.width()),
+                    keyRow.top() + qv::forms::fromTwips(keyGrid->RowHeight(0)));
+  accountList->setFixedHeight(qv::forms::fromTwips(2400));
+  accountList->show();
+  accountList->raise();
   LockBudgetControls();
 }
 
 void QvBudget::LockBudgetControls() {
-  Frame1->setEnabled(false);
-  Frame1->hide();
-  for (auto* g : {Grid1, Grid2, Grid4}) g->hide();
-  for (auto* b : {cNext, cPrevious, cDone, cUpdate, cCalculator}) b->setEnabled(false);
-  for (auto* f : {Frame5, Frame6, Frame7}) f->setEnabled(false);
+  optionsFrame->setEnabled(false);
+  optionsFrame->hide();
+  for (auto* g : {firstMonthsGrid, lastMonthsGrid, totalGrid}) g->hide();
+  for (auto* b : {nextButton, previousButton, doneButton, updateButton, calculatorButton})
+    b->setEnabled(false);
+  for (auto* f : {changeFrame, monthlyDistributionFrame, accountDistributionFrame})
+    f->setEnabled(false);
 }
 
 void QvBudget::UnlockBudgetControls() {
-  Frame1->setEnabled(true);
-  for (auto* g : {Grid1, Grid2, Grid4}) g->show();
-  for (auto* b : {cNext, cPrevious, cDone, cUpdate, cCalculator}) b->setEnabled(true);
-  for (auto* f : {Frame5, Frame6, Frame7}) f->setEnabled(true);
+  optionsFrame->setEnabled(true);
+  for (auto* g : {firstMonthsGrid, lastMonthsGrid, totalGrid}) g->show();
+  for (auto* b : {nextButton, previousButton, doneButton, updateButton, calculatorButton})
+    b->setEnabled(true);
+  for (auto* f : {changeFrame, monthlyDistributionFrame, accountDistributionFrame})
+    f->setEnabled(true);
 }
 
 void QvBudget::lAccts_Click() {
-  if (lAccts->ListIndex() < 0) return;
-  const QString chosen = lAccts->Text();
-  const int col = Grid3->Col();
-  lAccts->hide();
+  if (accountList->ListIndex() < 0) return;
+  const QString chosen = accountList->Text();
+  const int col = keyGrid->Col();
+  accountList->hide();
   UnlockBudgetControls();
   if (!mayLeaveRow()) {
     for (int c = 0; c < 5; ++c)
-      Grid3->setTextMatrix(
+      keyGrid->setTextMatrix(
           1, c,
           QStringList{Line.typeName, Line.entity, Line.account, Line.enterprise, Line.group}[c]);
     return;
   }
-  Grid3->setTextMatrix(1, col, chosen);
+  keyGrid->setTextMatrix(1, col, chosen);
   QString* parts[] = {&Line.typeName, &Line.entity, &Line.account, &Line.enterprise, &Line.group};
   *parts[col] = chosen;
   runGuarded([this] {
-    BudgetLineKey key{Grid3->TextMatrix(1, 0), Grid3->TextMatrix(1, 1), Grid3->TextMatrix(1, 2),
-                      Grid3->TextMatrix(1, 3), Grid3->TextMatrix(1, 4)};
+    BudgetLineKey key{keyGrid->TextMatrix(1, 0), keyGrid->TextMatrix(1, 1),
+                      keyGrid->TextMatrix(1, 2), keyGrid->TextMatrix(1, 3),
+                      keyGrid->TextMatrix(1, 4)};
     key = CheckLineKey(*budget_, *books_, key);
     Line = key;
     const QStringList cells = {key.typeName, key.entity, key.account, key.enterprise, key.group};
-    for (int c = 0; c < 5; ++c) Grid3->setTextMatrix(1, c, cells[c]);
+    for (int c = 0; c < 5; ++c) keyGrid->setTextMatrix(1, c, cells[c]);
     FindChosenLine();
   });
 }

@@ -28,10 +28,10 @@ void QvBudget::cReports_Click() {
     {
       qv::forms::WaitWindow wait(QStringLiteral("Getting Your Budget"));
       ReportStampFormula = BudgetReportStamp(qv::basic::Now());
-      for (auto* o : ReportOptions) o->setChecked(false);
-      Option13->setChecked(false);
-      showWorking(Frame8);
-      qv::forms::setCaption(Frame8, BudgetReportsCaption(Period));
+      for (auto* o : reportOptions) o->setChecked(false);
+      startingCashOption->setChecked(false);
+      showWorking(reportsFrame);
+      qv::forms::setCaption(reportsFrame, BudgetReportsCaption(Period));
       PrepareBudgetReportData(*budget_, Period);
     }
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
@@ -45,37 +45,38 @@ void QvBudget::ComputeStartingCash() {
   const QString answer = qv::forms::inputBox(StartingCashPrompt(), StartingCashTitle(),
                                              QString::fromStdString(qv::basic::CStr(proposal)));
   StartingCash = AcceptedStartingCash(answer, StartingCash);
-  Text7->setText(AmountCell(StartingCash));
+  startingCashBox->setText(AmountCell(StartingCash));
 }
 
 void QvBudget::Option13_Click() {
-  if (!Option13->isChecked()) return;
+  if (!startingCashOption->isChecked()) return;
   runGuarded([this] { ComputeStartingCash(); });
-  Option13->setChecked(false);
+  startingCashOption->setChecked(false);
 }
 
 void QvBudget::PrintBudgetReport(int member) {
-  QRadioButton* option = ReportOptions[member];
+  QRadioButton* option = reportOptions[member];
   if (!option->isChecked()) return;
   qv::forms::repaintNow(this);
   runGuarded([&] {
     const BudgetReport& report = BudgetReports()[member];
-    CrystalReport1->setReportFileName(
+    reportControl->setReportFileName(
         qv::files::ProgramFolder::filePath(QString::fromLatin1(report.fileName)));
     const auto formulas = BudgetReportFormulas(report, CompanyName, ReportStampFormula,
                                                ReportHeaders(*budget_), StartingCash);
-    for (const auto& [entry, formula] : formulas) CrystalReport1->setFormulas(entry, formula);
-    CrystalReport1->setDataFiles(0, BudgetDatabasePath);
-    CrystalReport1->PrintReport();
+    for (const auto& [entry, formula] : formulas) reportControl->setFormulas(entry, formula);
+    reportControl->setDataFiles(0, BudgetDatabasePath);
+    reportControl->PrintReport();
   });
   option->setChecked(false);
 }
 
 void QvBudget::cUpdateActual_Click() {
-  const auto cutOff = SetToActualCutOff(Combo2->ListIndex() + 1, Text2->text());
+  const auto cutOff =
+      SetToActualCutOff(toActualMonthCombo->ListIndex() + 1, toActualYearBox->text());
   if (!cutOff) {
     qv::forms::msgBox(InvalidSetToActualYearMessage());
-    Text2->setFocus();
+    toActualYearBox->setFocus();
     return;
   }
   if (qv::forms::msgBox(SetToActualQuestion(*cutOff), qv::forms::Buttons::YesNo,

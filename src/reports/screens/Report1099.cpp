@@ -41,10 +41,10 @@ QString Report1099::fallbackMessage() {
       "used in 2000.");
 }
 
-Report1099::Report1099() : CrystalReport1(std::make_unique<qv::report::ReportControl>()) {
+Report1099::Report1099() : reportControl(std::make_unique<qv::report::ReportControl>()) {
   setWindowState(Qt::WindowMaximized);
   auto* layout = new QVBoxLayout(this);
-  Label3 = qv::forms::makeControlArray<QLabel>(
+  instructionLabels = qv::forms::makeControlArray<QLabel>(
       this, QStringLiteral("Label3"),
       {QStringLiteral("This screen is used to finish the 1099.  Make sure the Payer information is "
                       "correct.  It will be printed on the 1099.  If you need to go back and "
@@ -52,12 +52,12 @@ Report1099::Report1099() : CrystalReport1(std::make_unique<qv::report::ReportCon
                       "Make sure it is correct before you print.  Exit will return you to the "
                       "Main Reports Menu."),
        QStringLiteral("Creating Report")});
-  Label3[0]->setWordWrap(true);
-  layout->addWidget(Label3[0]);
+  instructionLabels[0]->setWordWrap(true);
+  layout->addWidget(instructionLabels[0]);
 
   auto* payer = new QGroupBox(QStringLiteral("Payer Information"), this);
   auto* grid = new QGridLayout(payer);
-  Label1 = qv::forms::makeControlArray<QLabel>(
+  payerLabels = qv::forms::makeControlArray<QLabel>(
       payer, QStringLiteral("Label1"),
       {QStringLiteral("Name"), QStringLiteral("Address 1"), QStringLiteral("Address 2"),
        QStringLiteral("Address 3"), QStringLiteral("Phone Number"), QStringLiteral("Federal ID"),
@@ -69,8 +69,8 @@ Report1099::Report1099() : CrystalReport1(std::make_unique<qv::report::ReportCon
     // The boxes keep what is typed; Finish settles blanks and lengths.
     box->setMovesOnEnter(false);
     box->setBlankWhenEmptied(false);
-    Text1.push_back(box);
-    grid->addWidget(Label1[static_cast<size_t>(i)], i, 0);
+    payerBoxes.push_back(box);
+    grid->addWidget(payerLabels[static_cast<size_t>(i)], i, 0);
     grid->addWidget(box, i, 1);
     qv::forms::watchEvents(box, [this, i](QEvent* event) {
       if (event->type() != QEvent::KeyPress) return false;
@@ -88,47 +88,48 @@ Report1099::Report1099() : CrystalReport1(std::make_unique<qv::report::ReportCon
   }
   layout->addWidget(payer);
 
-  Text2 = makeControl<QLineEdit>(this, QStringLiteral("Text2"));
-  Text2->hide();
-  Label3[1]->hide();
-  layout->addWidget(Label3[1]);
-  Label4 = makeControl<QLabel>(this, QStringLiteral("Label4"));
-  Label4->hide();
-  layout->addWidget(Label4);
+  yearBox = makeControl<QLineEdit>(this, QStringLiteral("Text2"));
+  yearBox->hide();
+  instructionLabels[1]->hide();
+  layout->addWidget(instructionLabels[1]);
+  totalsLabel = makeControl<QLabel>(this, QStringLiteral("Label4"));
+  totalsLabel->hide();
+  layout->addWidget(totalsLabel);
 
-  Frame1 =
+  reportFrame =
       makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Select a Report"));
-  auto* choices = new QVBoxLayout(Frame1);
-  Option1 = makeControl<QRadioButton>(Frame1, QStringLiteral("Option1"),
-                                      QStringLiteral("1099 Report - Copy A for IRS"));
-  Option2 = makeControl<QRadioButton>(Frame1, QStringLiteral("Option2"),
-                                      QStringLiteral("1099 Report - Copy B or Copy C"));
-  for (QRadioButton* o : {Option1, Option2}) {
+  auto* choices = new QVBoxLayout(reportFrame);
+  copyAOption = makeControl<QRadioButton>(reportFrame, QStringLiteral("Option1"),
+                                          QStringLiteral("1099 Report - Copy A for IRS"));
+  copyBOption = makeControl<QRadioButton>(reportFrame, QStringLiteral("Option2"),
+                                          QStringLiteral("1099 Report - Copy B or Copy C"));
+  for (QRadioButton* o : {copyAOption, copyBOption}) {
     o->setAutoExclusive(false);
     choices->addWidget(o);
   }
-  Frame1->hide();
-  layout->addWidget(Frame1);
+  reportFrame->hide();
+  layout->addWidget(reportFrame);
 
   auto* buttons = new QHBoxLayout;
-  cFinish = makeControl<QPushButton>(this, QStringLiteral("cFinish"), QStringLiteral("&Finish"));
-  cBack = makeControl<QPushButton>(this, QStringLiteral("cBack"), QStringLiteral("&Back"));
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
-  for (QPushButton* b : {cFinish, cBack, cExit}) buttons->addWidget(b);
+  finishButton =
+      makeControl<QPushButton>(this, QStringLiteral("cFinish"), QStringLiteral("&Finish"));
+  backButton = makeControl<QPushButton>(this, QStringLiteral("cBack"), QStringLiteral("&Back"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  for (QPushButton* b : {finishButton, backButton, exitButton}) buttons->addWidget(b);
   layout->addLayout(buttons);
   layout->addStretch();
 
-  connect(cFinish, &QPushButton::clicked, this, [this] { cFinish_Click(); });
-  connect(cBack, &QPushButton::clicked, this, [this] { cBack_Click(); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
-  connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
-  connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
+  connect(finishButton, &QPushButton::clicked, this, [this] { cFinish_Click(); });
+  connect(backButton, &QPushButton::clicked, this, [this] { cBack_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(copyAOption, &QRadioButton::clicked, this, [this] { Option1_Click(); });
+  connect(copyBOption, &QRadioButton::clicked, this, [this] { Option2_Click(); });
 }
 
 Report1099::~Report1099() = default;
 
 void Report1099::moveBox(int from, int step) {
-  Text1[static_cast<size_t>((from + step + 7) % 7)]->setFocus();
+  payerBoxes[static_cast<size_t>((from + step + 7) % 7)]->setFocus();
 }
 
 void Report1099::load() {
@@ -140,10 +141,10 @@ void Report1099::load() {
   Report1099Payer payer(*books_);
   payer.EnsurePayerInfo();
   const auto boxes = payer.Load();
-  for (size_t i = 0; i < 7; ++i) Text1[i]->setText(boxes[i]);
+  for (size_t i = 0; i < 7; ++i) payerBoxes[i]->setText(boxes[i]);
   const QSize screen = QGuiApplication::primaryScreen()->size();
   const auto place = qv::report::windowPlacementFor(screen.width(), screen.height());
-  CrystalReport1->setWindow(place.left, place.top, place.width, place.height);
+  reportControl->setWindow(place.left, place.top, place.width, place.height);
 }
 
 void Report1099::onUnload() { books_.reset(); }
@@ -151,45 +152,45 @@ void Report1099::onUnload() { books_.reset(); }
 void Report1099::exitByWindowBox() { cExit_Click(); }
 
 void Report1099::cFinish_Click() {
-  Frame1->hide();
-  Label4->hide();
-  Label3[1]->show();
+  reportFrame->hide();
+  totalsLabel->hide();
+  instructionLabels[1]->show();
   qv::forms::setMousePointer(MousePointer::ArrowHourglass);
   Report1099Payer::Boxes boxes;
-  for (size_t i = 0; i < 7; ++i) boxes[i] = Text1[i]->text();
+  for (size_t i = 0; i < 7; ++i) boxes[i] = payerBoxes[i]->text();
   boxes = Report1099Payer::Normalised(boxes);
-  for (size_t i = 0; i < 7; ++i) Text1[i]->setText(boxes[i]);
+  for (size_t i = 0; i < 7; ++i) payerBoxes[i]->setText(boxes[i]);
   Report1099Payer::Totals totals;
   try {
     if (!books_) books_ = qv::db::Database::open(booksPath_.toStdString());
     totals = Report1099Payer(*books_).Finish(boxes);
   } catch (const std::exception& e) {
     qv::forms::setMousePointer(MousePointer::Default);
-    Label3[1]->hide();
+    instructionLabels[1]->hide();
     qv::forms::msgBox(QStringLiteral("The 1099 report could not be created.") + QLatin1Char('\r') +
                       QString::fromUtf8(e.what()));
     return;
   }
-  Label4->setText(Report1099Payer::Message1096(totals));
+  totalsLabel->setText(Report1099Payer::Message1096(totals));
   qv::forms::setMousePointer(MousePointer::Default);
-  Label3[1]->hide();
-  Frame1->show();
-  Label4->show();
+  instructionLabels[1]->hide();
+  reportFrame->show();
+  totalsLabel->show();
   books_.reset();
-  cFinish->hide();
+  finishButton->hide();
 }
 
 void Report1099::printCopy(QRadioButton* option, const QString& base) {
   if (!option->isChecked()) return;
   const QString folder = qv::files::ProgramFolder::path();
   const QString general = Report1099Payer::GeneralTemplate(folder, base);
-  QString path = Report1099Payer::YearTemplate(folder, base, Text2->text());
+  QString path = Report1099Payer::YearTemplate(folder, base, yearBox->text());
   for (;;) {
     qv::shell::PrinterDialogCheck();
     try {
-      CrystalReport1->setReportFileName(path);
-      CrystalReport1->setDataFiles(0, booksPath_);
-      CrystalReport1->PrintReport();
+      reportControl->setReportFileName(path);
+      reportControl->setDataFiles(0, booksPath_);
+      reportControl->PrintReport();
       break;
     } catch (const qv::report::ReportError& e) {
       if (path != general && e.number() == qv::report::err::TemplateNotFound) {
@@ -205,13 +206,15 @@ void Report1099::printCopy(QRadioButton* option, const QString& base) {
   option->setChecked(false);
 }
 
-void Report1099::Option1_Click() { printCopy(Option1, QStringLiteral("My1099")); }
-void Report1099::Option2_Click() { printCopy(Option2, QStringLiteral("My10992")); }
+void Report1099::setYear(const QString& year) { yearBox->setText(year); }
+
+void Report1099::Option1_Click() { printCopy(copyAOption, QStringLiteral("My1099")); }
+void Report1099::Option2_Click() { printCopy(copyBOption, QStringLiteral("My10992")); }
 
 void Report1099::cBack_Click() {
-  Frame1->hide();
-  Label3[1]->hide();
-  Label4->hide();
+  reportFrame->hide();
+  instructionLabels[1]->hide();
+  totalsLabel->hide();
   Screens::get<Setup1099>().showForm();
   unloadForm();
 }

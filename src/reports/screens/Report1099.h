@@ -34,22 +34,24 @@ class Report1099 : public qv::forms::Form {
 
   static QString fallbackMessage();
 
-  std::vector<QLabel*> Label1;             // the payer box labels
-  std::vector<qv::forms::TextBox*> Text1;  // Name, Address 1-3, Phone, Federal ID, State ID
-  QLineEdit* Text2;                        // the year, hidden
-  std::vector<QLabel*> Label3;             // the instructions, "Creating Report"
-  QLabel* Label4;                          // the 1096 figures
-  QGroupBox* Frame1;                       // "Select a Report"
-  QRadioButton* Option1;                   // Copy A
-  QRadioButton* Option2;                   // Copy B or Copy C
-  QPushButton* cFinish;
-  QPushButton* cBack;
-  QPushButton* cExit;
-  std::unique_ptr<qv::report::ReportControl> CrystalReport1;
+  std::vector<QLabel*> payerLabels;             // the payer box labels
+  std::vector<qv::forms::TextBox*> payerBoxes;  // Name, Address 1-3, Phone, Federal ID, State ID
+  QLineEdit* yearBox;                           // the year, hidden
+  std::vector<QLabel*> instructionLabels;       // the instructions, "Creating Report"
+  QLabel* totalsLabel;                          // the 1096 figures
+  QGroupBox* reportFrame;                       // "Select a Report"
+  QRadioButton* copyAOption;                    // Copy A
+  QRadioButton* copyBOption;                    // Copy B or Copy C
+  QPushButton* finishButton;
+  QPushButton* backButton;
+  QPushButton* exitButton;
+  std::unique_ptr<qv::report::ReportControl> reportControl;
 
   void cFinish_Click();
   void cBack_Click();
   void cExit_Click();
+  // The year of the 1099s, set by the set-up screen that opens this one.
+  void setYear(const QString& year);
   void Option1_Click();
   void Option2_Click();
 

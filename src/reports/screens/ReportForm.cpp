@@ -152,24 +152,26 @@ void ReportForm::buildControls() {
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
-  Label1 = makeControl<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Beginning Date"));
-  Text1 = makeControl<TextBox>(this, QStringLiteral("Text1"));
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Ending Date"));
-  Text2 = makeControl<TextBox>(this, QStringLiteral("Text2"));
-  Label3 = makeControl<QLabel>(this, QStringLiteral("Label3"),
-                               QStringLiteral("Tax Reports on Forms for Tax Year"));
-  Combo1 = new ComboBox(this, ComboBox::Style::DropDownList);
-  qv::forms::prepareControl(Combo1, QStringLiteral("Combo1"));
-  Command2 =
+  beginDateLabel =
+      makeControl<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Beginning Date"));
+  beginDateBox = makeControl<TextBox>(this, QStringLiteral("Text1"));
+  endDateLabel = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Ending Date"));
+  endDateBox = makeControl<TextBox>(this, QStringLiteral("Text2"));
+  taxYearLabel = makeControl<QLabel>(this, QStringLiteral("Label3"),
+                                     QStringLiteral("Tax Reports on Forms for Tax Year"));
+  taxYearCombo = new ComboBox(this, ComboBox::Style::DropDownList);
+  qv::forms::prepareControl(taxYearCombo, QStringLiteral("Combo1"));
+  changeDatesButton =
       makeControl<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("C&hange Dates"));
-  Command3 = makeControl<QPushButton>(this, QStringLiteral("Command3"),
-                                      QStringLiteral("&Save Date Change"));
-  Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("E&xit"));
-  for (QWidget* w : std::initializer_list<QWidget*>{Label1, Text1, Label2, Text2, Label3, Combo1,
-                                                    Command2, Command3, Command1})
+  saveDatesButton = makeControl<QPushButton>(this, QStringLiteral("Command3"),
+                                             QStringLiteral("&Save Date Change"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("E&xit"));
+  for (QWidget* w : std::initializer_list<QWidget*>{beginDateLabel, beginDateBox, endDateLabel,
+                                                    endDateBox, taxYearLabel, taxYearCombo,
+                                                    changeDatesButton, saveDatesButton, exitButton})
     top->addWidget(w);
   layout->addLayout(top);
-  for (TextBox* box : {Text1, Text2}) {
+  for (TextBox* box : {beginDateBox, endDateBox}) {
     box->setBlankWhenEmptied(false);
     box->setMovesOnEnter(false);
     connect(box, &TextBox::lostFocus, this, [this, box] { DateBox_LostFocus(box); });
@@ -178,11 +180,13 @@ void ReportForm::buildControls() {
   QFont big = font();
   big.setPointSize(18);
   big.setBold(true);
-  Label7 = makeControl<QLabel>(this, QStringLiteral("Label7"), QStringLiteral("Changing Dates"));
-  Label5 = makeControl<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("Creating Report"));
-  Label7->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
-  Label5->setStyleSheet(QStringLiteral("color: #FF0000;"));
-  for (QLabel* l : {Label7, Label5}) {
+  changingDatesLabel =
+      makeControl<QLabel>(this, QStringLiteral("Label7"), QStringLiteral("Changing Dates"));
+  creatingLabel =
+      makeControl<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("Creating Report"));
+  changingDatesLabel->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
+  creatingLabel->setStyleSheet(QStringLiteral("color: #FF0000;"));
+  for (QLabel* l : {changingDatesLabel, creatingLabel}) {
     l->setFont(big);
     l->setAlignment(Qt::AlignCenter);
     l->hide();
@@ -198,119 +202,129 @@ void ReportForm::buildControls() {
       QStringLiteral("Vendor Reports"),
       QStringLiteral("Miscellaneous Reports"),
       QStringLiteral("Select Options for Income statement by Enterprise")};
-  Frame1 = qv::forms::makeControlArray<QGroupBox>(this, QStringLiteral("Frame1"), frameCaptions);
+  reportFrames =
+      qv::forms::makeControlArray<QGroupBox>(this, QStringLiteral("Frame1"), frameCaptions);
   for (int i = 1; i <= 20; ++i) {
-    Option[static_cast<size_t>(i)] = makeControl<QRadioButton>(
+    reportOptions[static_cast<size_t>(i)] = makeControl<QRadioButton>(
         this, QStringLiteral("Option%1").arg(i), QString::fromLatin1(kOptionCaptions[i]));
     // One-shot commands: each clears itself, so none excludes another.
-    Option[static_cast<size_t>(i)]->setAutoExclusive(false);
-    connect(Option[static_cast<size_t>(i)], &QRadioButton::clicked, this,
+    reportOptions[static_cast<size_t>(i)]->setAutoExclusive(false);
+    connect(reportOptions[static_cast<size_t>(i)], &QRadioButton::clicked, this,
             [this, i] { Option_Click(i); });
   }
   const std::vector<std::vector<int>> frameOptions = {
       {5, 6, 16}, {2, 1, 19}, {9, 4, 3, 20}, {7, 8}, {10, 11, 12, 13, 14, 15}, {18}, {17}};
   auto* frames = new QGridLayout;
   for (size_t f = 0; f < frameOptions.size(); ++f) {
-    auto* v = new QVBoxLayout(Frame1[f]);
-    for (int o : frameOptions[f]) v->addWidget(Option[static_cast<size_t>(o)]);
+    auto* v = new QVBoxLayout(reportFrames[f]);
+    for (int o : frameOptions[f]) v->addWidget(reportOptions[static_cast<size_t>(o)]);
     v->addStretch();
   }
-  frames->addWidget(Frame1[0], 0, 0);
+  frames->addWidget(reportFrames[0], 0, 0);
   for (int f = 1; f <= 6; ++f)
-    frames->addWidget(Frame1[static_cast<size_t>(f)], (f - 1) / 3, (f - 1) % 3);
+    frames->addWidget(reportFrames[static_cast<size_t>(f)], (f - 1) / 3, (f - 1) % 3);
   layout->addLayout(frames);
   // The market value screen is offered once it is part of the program.
-  Option[20]->setEnabled(hasMarketValuesScreen());
+  reportOptions[20]->setEnabled(hasMarketValuesScreen());
 
   // Income statement by enterprise.
-  auto* ep = new QGridLayout(Frame1[7]);
-  Label6 = qv::forms::makeControlArray<QLabel>(
+  auto* ep = new QGridLayout(reportFrames[7]);
+  incomeLabels = qv::forms::makeControlArray<QLabel>(
       this, QStringLiteral("Label6"), {QStringLiteral("Entity"), QStringLiteral("Enterprise")});
-  Combo3 = new ComboBox(this);
-  qv::forms::prepareControl(Combo3, QStringLiteral("Combo3"));
-  Combo4 = new ComboBox(this);
-  qv::forms::prepareControl(Combo4, QStringLiteral("Combo4"));
-  Command4 = makeControl<QPushButton>(this, QStringLiteral("Command4"), QStringLiteral("&Cancel"));
-  Command5 = makeControl<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("C&reate"));
-  ep->addWidget(Label6[0], 0, 0);
-  ep->addWidget(Combo3, 0, 1);
-  ep->addWidget(Label6[1], 1, 0);
-  ep->addWidget(Combo4, 1, 1);
-  ep->addWidget(Command5, 0, 2);
-  ep->addWidget(Command4, 1, 2);
-  Frame1[7]->hide();
-  layout->addWidget(Frame1[7]);
-  connect(Combo3, &ComboBox::Click, this, [this] { Combo3_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  incomeEntityCombo = new ComboBox(this);
+  qv::forms::prepareControl(incomeEntityCombo, QStringLiteral("Combo3"));
+  incomeEnterpriseCombo = new ComboBox(this);
+  qv::forms::prepareControl(incomeEnterpriseCombo, QStringLiteral("Combo4"));
+  incomeCancelButton =
+      makeControl<QPushButton>(this, QStringLiteral("Command4"), QStringLiteral("&Cancel"));
+  incomeCreateButton =
+      makeControl<QPushButton>(this, QStringLiteral("Command5"), QStringLiteral("C&reate"));
+  ep->addWidget(incomeLabels[0], 0, 0);
+  ep->addWidget(incomeEntityCombo, 0, 1);
+  ep->addWidget(incomeLabels[1], 1, 0);
+  ep->addWidget(incomeEnterpriseCombo, 1, 1);
+  ep->addWidget(incomeCreateButton, 0, 2);
+  ep->addWidget(incomeCancelButton, 1, 2);
+  reportFrames[7]->hide();
+  layout->addWidget(reportFrames[7]);
+  connect(incomeEntityCombo, &ComboBox::Click, this, [this] { Combo3_Click(); });
+  connect(incomeCancelButton, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(incomeCreateButton, &QPushButton::clicked, this, [this] { Command5_Click(); });
 
   // Transaction listing.
-  Frame3 = makeControl<QGroupBox>(
+  listingFrame = makeControl<QGroupBox>(
       this, QStringLiteral("Frame3"),
       QStringLiteral("Choose the Type of Transactions for the Report.  Select Other Options to "
                      "Limit the Report to the Transactions to be included."));
-  auto* lp = new QGridLayout(Frame3);
+  auto* lp = new QGridLayout(listingFrame);
   const char* limitLabels[] = {"Entity", "Account", "Enterprise", "Group"};
-  std::array<ComboBox**, 7> combos = {&Combo5, &Combo6,  &Combo7, &Combo8,
-                                      &Combo9, &Combo10, &Combo11};
+  std::array<ComboBox**, 7> combos = {
+      &listingEntityCombo, &listingAccountCombo, &listingEnterpriseCombo,
+      &listingGroupCombo,  &vendorCombo,         &referenceCombo,
+      &commentCombo};
   for (int i = 0; i < 7; ++i) {
     *combos[static_cast<size_t>(i)] = new ComboBox(this);
     qv::forms::prepareControl(*combos[static_cast<size_t>(i)],
                               QStringLiteral("Combo%1").arg(5 + i));
   }
   for (int i = 0; i < 4; ++i) {
-    lp->addWidget(new QLabel(QString::fromLatin1(limitLabels[i]), Frame3), 0, i);
+    lp->addWidget(new QLabel(QString::fromLatin1(limitLabels[i]), listingFrame), 0, i);
     lp->addWidget(*combos[static_cast<size_t>(i)], 1, i);
   }
-  lp->addWidget(new QLabel(QStringLiteral("Either Select from List"), Frame3), 2, 1);
-  lp->addWidget(new QLabel(QStringLiteral("Or Type in the Box"), Frame3), 2, 2);
+  lp->addWidget(new QLabel(QStringLiteral("Either Select from List"), listingFrame), 2, 1);
+  lp->addWidget(new QLabel(QStringLiteral("Or Type in the Box"), listingFrame), 2, 2);
   const char* lookFor[] = {"Look for a Vendor ----->", "Look for a Reference ----->",
                            "Look for a Comment ----->"};
-  std::array<TextBox**, 3> texts = {&Text3, &Text4, &Text5};
+  std::array<TextBox**, 3> texts = {&vendorBox, &referenceBox, &commentBox};
   for (int i = 0; i < 3; ++i) {
     *texts[static_cast<size_t>(i)] =
         makeControl<TextBox>(this, QStringLiteral("Text%1").arg(3 + i));
-    lp->addWidget(new QLabel(QString::fromLatin1(lookFor[i]), Frame3), 3 + i, 0);
+    lp->addWidget(new QLabel(QString::fromLatin1(lookFor[i]), listingFrame), 3 + i, 0);
     lp->addWidget(*combos[static_cast<size_t>(4 + i)], 3 + i, 1);
     lp->addWidget(*texts[static_cast<size_t>(i)], 3 + i, 2);
     TextBox* box = *texts[static_cast<size_t>(i)];
     connect(*combos[static_cast<size_t>(4 + i)], &ComboBox::Click, this, [this, box, i] {
-      box->setText(blankIfEmpty((i == 0 ? Combo9 : i == 1 ? Combo10 : Combo11)->Text()));
+      box->setText(blankIfEmpty((i == 0   ? vendorCombo
+                                 : i == 1 ? referenceCombo
+                                          : commentCombo)
+                                    ->Text()));
     });
   }
   QStringList checkCaptions;
   for (const char* c : kCheckCaptions) checkCaptions << QString::fromLatin1(c);
-  Check1 = qv::forms::makeControlArray<QCheckBox>(this, QStringLiteral("Check1"), checkCaptions);
+  typeChecks =
+      qv::forms::makeControlArray<QCheckBox>(this, QStringLiteral("Check1"), checkCaptions);
   for (int i = 0; i < 15; ++i) {
-    lp->addWidget(Check1[static_cast<size_t>(i)], 6 + i / 3, i % 3);
-    connect(Check1[static_cast<size_t>(i)], &QCheckBox::clicked, this,
+    lp->addWidget(typeChecks[static_cast<size_t>(i)], 6 + i / 3, i % 3);
+    connect(typeChecks[static_cast<size_t>(i)], &QCheckBox::clicked, this,
             [this, i] { Check1_Click(i); });
   }
-  cTrJournal =
+  journalButton =
       makeControl<QPushButton>(this, QStringLiteral("cTrJournal"), QStringLiteral("&Journal"));
-  cTrReport =
+  listingReportButton =
       makeControl<QPushButton>(this, QStringLiteral("cTrReport"), QStringLiteral("&Report"));
-  cTrCancel =
+  listingCancelButton =
       makeControl<QPushButton>(this, QStringLiteral("cTrCancel"), QStringLiteral("&Cancel"));
-  lp->addWidget(cTrJournal, 0, 4);
-  lp->addWidget(cTrReport, 1, 4);
-  lp->addWidget(cTrCancel, 2, 4);
-  Frame3->hide();
-  layout->addWidget(Frame3);
-  connect(Combo5, &ComboBox::Click, this, [this] { Combo5_Click(); });
-  connect(Combo6, &ComboBox::Click, this, [this] { Combo6_Click(); });
-  connect(cTrJournal, &QPushButton::clicked, this, [this] { cTrPrint(true); });
-  connect(cTrReport, &QPushButton::clicked, this, [this] { cTrPrint(false); });
-  connect(cTrCancel, &QPushButton::clicked, this, [this] { cTrCancel_Click(); });
+  lp->addWidget(journalButton, 0, 4);
+  lp->addWidget(listingReportButton, 1, 4);
+  lp->addWidget(listingCancelButton, 2, 4);
+  listingFrame->hide();
+  layout->addWidget(listingFrame);
+  connect(listingEntityCombo, &ComboBox::Click, this, [this] { Combo5_Click(); });
+  connect(listingAccountCombo, &ComboBox::Click, this, [this] { Combo6_Click(); });
+  connect(journalButton, &QPushButton::clicked, this, [this] { cTrPrint(true); });
+  connect(listingReportButton, &QPushButton::clicked, this, [this] { cTrPrint(false); });
+  connect(listingCancelButton, &QPushButton::clicked, this, [this] { cTrCancel_Click(); });
 
   // Transactions sorted by account.
-  Frame2 = makeControl<QGroupBox>(
+  byAccountFrame = makeControl<QGroupBox>(
       this, QStringLiteral("Frame2"),
       QStringLiteral("Use these options to limit the records returned in your report."));
-  auto* fp = new QGridLayout(Frame2);
+  auto* fp = new QGridLayout(byAccountFrame);
   QStringList filterLabels;
   for (const char* l : kFilterLabels) filterLabels << QString::fromLatin1(l);
-  Label4 = qv::forms::makeControlArray<QLabel>(this, QStringLiteral("Label4"), filterLabels);
+  filterCaptions =
+      qv::forms::makeControlArray<QLabel>(this, QStringLiteral("Label4"), filterLabels);
   for (int i = 0; i < 8; ++i) {
     const bool listOnly = i == 1 || i == 2;
     auto* box = new ComboBox(
@@ -318,24 +332,26 @@ void ReportForm::buildControls() {
     qv::forms::prepareControl(box, qv::forms::arrayName(QStringLiteral("Combo2"), i));
     box->setProperty("index", i);
     box->setSorted(listOnly);
-    Combo2.push_back(box);
-    fp->addWidget(Label4[static_cast<size_t>(i)], i, 0);
+    filterCombos.push_back(box);
+    fp->addWidget(filterCaptions[static_cast<size_t>(i)], i, 0);
     fp->addWidget(box, i, 1);
     connect(box, &ComboBox::Click, this, [this, i] { Combo2_Click(i); });
   }
-  cCreate = makeControl<QPushButton>(this, QStringLiteral("cCreate"), QStringLiteral("C&reate"));
-  cCancel = makeControl<QPushButton>(this, QStringLiteral("cCancel"), QStringLiteral("&Cancel"));
-  fp->addWidget(cCreate, 0, 2);
-  fp->addWidget(cCancel, 1, 2);
-  Frame2->hide();
-  layout->addWidget(Frame2);
-  connect(cCreate, &QPushButton::clicked, this, [this] { cCreate_Click(); });
-  connect(cCancel, &QPushButton::clicked, this, [this] { cCancel_Click(); });
+  byAccountCreateButton =
+      makeControl<QPushButton>(this, QStringLiteral("cCreate"), QStringLiteral("C&reate"));
+  byAccountCancelButton =
+      makeControl<QPushButton>(this, QStringLiteral("cCancel"), QStringLiteral("&Cancel"));
+  fp->addWidget(byAccountCreateButton, 0, 2);
+  fp->addWidget(byAccountCancelButton, 1, 2);
+  byAccountFrame->hide();
+  layout->addWidget(byAccountFrame);
+  connect(byAccountCreateButton, &QPushButton::clicked, this, [this] { cCreate_Click(); });
+  connect(byAccountCancelButton, &QPushButton::clicked, this, [this] { cCancel_Click(); });
   layout->addStretch();
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(changeDatesButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(saveDatesButton, &QPushButton::clicked, this, [this] { Command3_Click(); });
 }
 
 void ReportForm::load() {
@@ -343,11 +359,12 @@ void ReportForm::load() {
   defaults_ = qv::db::Database::open(
       qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvDefault.MDB"))
           .toStdString());
-  for (ComboBox* box : {Combo6, Combo7, Combo8}) fillBlankRow(box, {});
+  for (ComboBox* box : {listingAccountCombo, listingEnterpriseCombo, listingGroupCombo})
+    fillBlankRow(box, {});
 
-  Combo1->Clear();
-  for (const QString& year : TaxYearList(*defaults_)) Combo1->AddItem(year);
-  if (Combo1->ListCount() > 0) Combo1->setListIndex(Combo1->ListCount() - 1);
+  taxYearCombo->Clear();
+  for (const QString& year : TaxYearList(*defaults_)) taxYearCombo->AddItem(year);
+  if (taxYearCombo->ListCount() > 0) taxYearCombo->setListIndex(taxYearCombo->ListCount() - 1);
 
   auto& company = qv::shell::CurrentCompanyOrEnd();
   company_ = company.company();
@@ -368,68 +385,69 @@ void ReportForm::load() {
   end_ = period.end;
   taxYear_ = period.taxYear;
   StampReportPeriod(*books_, company_, Date::now());
-  Text1->setText(ShortDateText(begin_));
-  Text2->setText(ShortDateText(end_));
-  Combo1->setText(taxYear_);
+  beginDateBox->setText(ShortDateText(begin_));
+  endDateBox->setText(ShortDateText(end_));
+  taxYearCombo->setText(taxYear_);
 
   NormaliseBlankEnterprises(*books_);
 
-  for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text2, Combo1}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{beginDateBox, endDateBox, taxYearCombo}) {
     w->setEnabled(false);
     setGrey(w, true);
   }
-  Command3->setEnabled(false);
+  saveDatesButton->setEnabled(false);
   // The tax year is chosen with the dates (Change Dates, Save Date Change); the transaction
   // reports have none.
-  Label3->setVisible(st.ReportMode == 0);
-  Combo1->setVisible(st.ReportMode == 0);
+  taxYearLabel->setVisible(st.ReportMode == 0);
+  taxYearCombo->setVisible(st.ReportMode == 0);
 
   if (st.ReportMode == 0) {
     setUpReportPeriod(taxYear_);
   } else {
     ensureDates();
-    ByAccountQueries(*books_, *ReadDateText(Text1->text()), *ReadDateText(Text2->text()));
+    ByAccountQueries(*books_, *ReadDateText(beginDateBox->text()),
+                     *ReadDateText(endDateBox->text()));
   }
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const auto place =
         qv::report::windowPlacementFor(screen->geometry().width(), screen->geometry().height());
-    CrystalReport1.setWindow(place.left, place.top, place.width, place.height);
+    reportControl.setWindow(place.left, place.top, place.width, place.height);
   }
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 
   if (st.ReportMode == 0) {
-    Frame1[0]->hide();
-    Combo3->Clear();
-    Combo3->AddItem(kBlank);
-    for (const QString& e : IncomeEntityList(*books_)) Combo3->AddItem(e);
+    reportFrames[0]->hide();
+    incomeEntityCombo->Clear();
+    incomeEntityCombo->AddItem(kBlank);
+    for (const QString& e : IncomeEntityList(*books_)) incomeEntityCombo->AddItem(e);
   } else {
-    Command2->hide();
-    Command3->hide();
-    Text1->setEnabled(true);
-    Text2->setEnabled(true);
-    for (int f = 1; f <= 6; ++f) Frame1[static_cast<size_t>(f)]->hide();
-    Frame1[0]->show();
-    Check1[13]->setVisible(HasPosAccounts(*books_));
+    changeDatesButton->hide();
+    saveDatesButton->hide();
+    beginDateBox->setEnabled(true);
+    endDateBox->setEnabled(true);
+    for (int f = 1; f <= 6; ++f) reportFrames[static_cast<size_t>(f)]->hide();
+    reportFrames[0]->show();
+    typeChecks[13]->setVisible(HasPosAccounts(*books_));
     const QStringList names = PayeeNames(*books_);
-    fillBlankRow(Combo2[0], names);
-    fillBlankRow(Combo9, names);
+    fillBlankRow(filterCombos[0], names);
+    fillBlankRow(vendorCombo, names);
     const QStringList comments = LineComments(*books_);
-    fillBlankRow(Combo11, comments);
-    fillBlankRow(Combo2[7], comments);
+    fillBlankRow(commentCombo, comments);
+    fillBlankRow(filterCombos[7], comments);
     const QStringList entities = ListEntities(*books_);
-    fillBlankRow(Combo2[1], entities);
-    fillBlankRow(Combo5, entities);
+    fillBlankRow(filterCombos[1], entities);
+    fillBlankRow(listingEntityCombo, entities);
     const QStringList references = References(*books_);
-    fillBlankRow(Combo2[5], references);
-    fillBlankRow(Combo10, references);
-    fillBlankRow(Combo2[6], TransactionTypes(*books_));
+    fillBlankRow(filterCombos[5], references);
+    fillBlankRow(referenceCombo, references);
+    fillBlankRow(filterCombos[6], TransactionTypes(*books_));
     for (int i : {2, 3, 4}) {
-      Combo2[static_cast<size_t>(i)]->hide();
-      Label4[static_cast<size_t>(i)]->hide();
+      filterCombos[static_cast<size_t>(i)]->hide();
+      filterCaptions[static_cast<size_t>(i)]->hide();
     }
   }
-  Combo4->Clear();
+  incomeEnterpriseCombo->Clear();
 }
 
 std::optional<std::pair<Date, Date>> ReportForm::businessYear() const {
@@ -465,24 +483,24 @@ void ReportForm::fillBlankRow(ComboBox* box, const QStringList& values) {
 
 void ReportForm::showFailure(const std::exception& e) {
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-  Label5->hide();
-  Label7->hide();
+  creatingLabel->hide();
+  changingDatesLabel->hide();
   qv::shell::showErrorEquals(e);
 }
 
 void ReportForm::ensureDates() {
-  for (TextBox* box : {Text1, Text2}) {
+  for (TextBox* box : {beginDateBox, endDateBox}) {
     if (!ReadDateText(box->text())) box->setText(ShortDateText(Date::today()));
   }
 }
 
 std::pair<Date, Date> ReportForm::takeDates() {
   ensureDates();
-  Date b = *ReadDateText(Text1->text());
-  Date e = *ReadDateText(Text2->text());
+  Date b = *ReadDateText(beginDateBox->text());
+  Date e = *ReadDateText(endDateBox->text());
   if (e < b) {
     e = b;
-    Text2->setText(ShortDateText(e));
+    endDateBox->setText(ShortDateText(e));
   }
   return {b, e};
 }
@@ -490,8 +508,8 @@ std::pair<Date, Date> ReportForm::takeDates() {
 void ReportForm::setUpReportPeriod(const QString& taxYear) {
   ensureDates();
   const QString thisYear = QString::number(Date::today().year);
-  if (Combo1->Text().isEmpty()) Combo1->setText(thisYear);
-  const ReportPeriod period{*ReadDateText(Text1->text()), *ReadDateText(Text2->text()),
+  if (taxYearCombo->Text().isEmpty()) taxYearCombo->setText(thisYear);
+  const ReportPeriod period{*ReadDateText(beginDateBox->text()), *ReadDateText(endDateBox->text()),
                             taxYear.isEmpty() ? thisYear : taxYear};
   SetUpReportPeriod(*books_, *defaults_, period);
   headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
@@ -515,29 +533,29 @@ void ReportForm::Command1_Click() {
 
 void ReportForm::Command2_Click() {
   setFramesEnabled(false);
-  for (int f = 1; f <= 6; ++f) Frame1[static_cast<size_t>(f)]->hide();
-  for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text2, Combo1}) {
+  for (int f = 1; f <= 6; ++f) reportFrames[static_cast<size_t>(f)]->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{beginDateBox, endDateBox, taxYearCombo}) {
     w->setEnabled(true);
     setGrey(w, false);
   }
-  Command1->setEnabled(false);
-  Command2->setEnabled(false);
-  Command3->setEnabled(true);
+  exitButton->setEnabled(false);
+  changeDatesButton->setEnabled(false);
+  saveDatesButton->setEnabled(true);
 }
 
 void ReportForm::Command3_Click() {
-  Label7->show();
-  qv::forms::repaintNow(Label7);
+  changingDatesLabel->show();
+  qv::forms::repaintNow(changingDatesLabel);
   const auto [b, e] = takeDates();
   qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
-  Command3->setEnabled(false);
-  for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text2, Combo1}) {
+  saveDatesButton->setEnabled(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{beginDateBox, endDateBox, taxYearCombo}) {
     w->setEnabled(false);
     setGrey(w, true);
   }
   try {
     const ReportPeriod saved =
-        SaveReportPeriod(*books_, ReportPeriod{b, e, Combo1->Text()}, Date::now());
+        SaveReportPeriod(*books_, ReportPeriod{b, e, taxYearCombo->Text()}, Date::now());
     begin_ = saved.begin;
     end_ = saved.end;
     // The tax year just saved is the one the tables are copied for.
@@ -546,83 +564,85 @@ void ReportForm::Command3_Click() {
   } catch (const std::exception& ex) {
     showFailure(ex);
   }
-  Command1->setEnabled(true);
-  Command2->setEnabled(true);
+  exitButton->setEnabled(true);
+  changeDatesButton->setEnabled(true);
   for (int i = 1; i <= 18; ++i) setOption(i, false);
-  for (int f = 1; f <= 6; ++f) Frame1[static_cast<size_t>(f)]->show();
+  for (int f = 1; f <= 6; ++f) reportFrames[static_cast<size_t>(f)]->show();
   setFramesEnabled(true);
-  Label7->hide();
+  changingDatesLabel->hide();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
+void ReportForm::TrialBalanceClosed() { setOption(15, false); }
+
 void ReportForm::setOption(int index, bool on) {
-  QRadioButton* o = Option[static_cast<size_t>(index)];
+  QRadioButton* o = reportOptions[static_cast<size_t>(index)];
   const bool blocked = o->blockSignals(true);
   o->setChecked(on);
   o->blockSignals(blocked);
 }
 
 void ReportForm::setFramesEnabled(bool on) {
-  for (int f = 1; f <= 6; ++f) Frame1[static_cast<size_t>(f)]->setEnabled(on);
+  for (int f = 1; f <= 6; ++f) reportFrames[static_cast<size_t>(f)]->setEnabled(on);
 }
 
 bool ReportForm::runReport(const QString& templateName, const QString& source, const QString& title,
                            const QString& range, const QString& selection) {
-  CrystalReport1.setReportFileName(qv::files::ProgramFolder::path() + QLatin1Char('/') +
-                                   templateName);
-  CrystalReport1.setRecordSource(source);
-  CrystalReport1.setDataFiles(0, booksPath_);
-  CrystalReport1.setFormulas(0, TitleFormula(title, company_));
-  CrystalReport1.setFormulas(1, range);
-  CrystalReport1.setFormulas(2, headings_.timeStamp);
-  CrystalReport1.setSelectionFormula(selection);
+  reportControl.setReportFileName(qv::files::ProgramFolder::path() + QLatin1Char('/') +
+                                  templateName);
+  reportControl.setRecordSource(source);
+  reportControl.setDataFiles(0, booksPath_);
+  reportControl.setFormulas(0, TitleFormula(title, company_));
+  reportControl.setFormulas(1, range);
+  reportControl.setFormulas(2, headings_.timeStamp);
+  reportControl.setSelectionFormula(selection);
   bool printed = true;
   try {
     // The data source opens before the template runs: a missing one stops the report.
     books_->openRecordset(source.toStdString());
-    CrystalReport1.PrintReport();
+    reportControl.PrintReport();
   } catch (const std::exception& e) {
     showFailure(e);
     printed = false;
   }
-  CrystalReport1.setSelectionFormula(QString());
+  reportControl.setSelectionFormula(QString());
   return printed;
 }
 
 void ReportForm::statementReport(int index) {
   for (const StatementOption& s : kStatements) {
     if (s.option != index) continue;
-    Label5->show();
+    creatingLabel->show();
     qv::forms::repaintNow(this);
     const QString range = s.range == Range::Period    ? headings_.periodRange
                           : s.range == Range::EndDate ? headings_.endDateRange
                                                       : headings_.blankRange;
     runReport(QString::fromLatin1(s.templateName), QString::fromLatin1(s.source),
               QString::fromLatin1(s.title), range);
-    Label5->hide();
+    creatingLabel->hide();
     setOption(index, false);
     return;
   }
 }
 
 void ReportForm::faceSheet() {
-  Label5->show();
+  creatingLabel->show();
   qv::forms::repaintNow(this);
   try {
     const auto formulas = FaceSheetFormulas(ReadNetFace1(*books_));
-    for (const auto& [slot, text] : formulas) CrystalReport1.setFormulas(slot, text);
+    for (const auto& [slot, text] : formulas) reportControl.setFormulas(slot, text);
     runReport(QStringLiteral("FaceSheet.rpt"), QStringLiteral("NetFace1"),
               QStringLiteral("NetWorth Statement for "), headings_.endDateRange);
   } catch (const std::exception& e) {
     showFailure(e);
   }
-  for (int slot = 3; slot <= 66; ++slot) CrystalReport1.setFormulas(slot, QString());
-  Label5->hide();
+  for (int slot = 3; slot <= 66; ++slot) reportControl.setFormulas(slot, QString());
+  creatingLabel->hide();
   setOption(9, false);
 }
 
 void ReportForm::beginningBalances() {
-  Label5->show();
+  creatingLabel->show();
   qv::forms::repaintNow(this);
   const auto [b, e] = takeDates();
   begin_ = b;
@@ -631,16 +651,16 @@ void ReportForm::beginningBalances() {
   runReport(QStringLiteral("TransactionsBeginning.rpt"), QStringLiteral("Details"),
             QStringLiteral("Beginning Balances for "), headings_.blankRange,
             QStringLiteral("{Details.Type} = 'Beginning'"));
-  Label5->hide();
+  creatingLabel->hide();
   setOption(6, false);
 }
 
 void ReportForm::Option_Click(int index) {
-  if (!Option[static_cast<size_t>(index)]->isChecked() && index != 16 && index != 19) return;
+  if (!reportOptions[static_cast<size_t>(index)]->isChecked() && index != 16 && index != 19) return;
   switch (index) {
     case 5:
-      Frame2->hide();
-      Frame3->show();
+      byAccountFrame->hide();
+      listingFrame->show();
       setOption(5, false);
       return;
     case 6:
@@ -656,16 +676,16 @@ void ReportForm::Option_Click(int index) {
       return;
     case 16:
       setOption(16, true);
-      Frame3->hide();
-      Frame2->show();
+      listingFrame->hide();
+      byAccountFrame->show();
       return;
     case 19:
       setOption(19, true);
-      Frame1[7]->show();
+      reportFrames[7]->show();
       setFramesEnabled(false);
-      Combo3->setListIndex(-1);
-      Combo3->setText(QString());
-      Combo4->Clear();
+      incomeEntityCombo->setListIndex(-1);
+      incomeEntityCombo->setText(QString());
+      incomeEnterpriseCombo->Clear();
       return;
     case 20:
       // This screen stays loaded and hidden while the market values are open; they show it
@@ -681,7 +701,7 @@ void ReportForm::Option_Click(int index) {
 }
 
 void ReportForm::Check1_Click(int index) {
-  auto set = [this](int i, bool on) { Check1[static_cast<size_t>(i)]->setChecked(on); };
+  auto set = [this](int i, bool on) { typeChecks[static_cast<size_t>(i)]->setChecked(on); };
   if (index == 0) {
     for (int i = 1; i <= 13; ++i) set(i, true);
     set(0, false);
@@ -692,48 +712,50 @@ void ReportForm::Check1_Click(int index) {
 }
 
 void ReportForm::Combo5_Click() {
-  fillBlankRow(Combo8, {});
-  if (Combo5->ListIndex() <= 0) {
-    fillBlankRow(Combo6, {});
-    fillBlankRow(Combo7, {});
+  fillBlankRow(listingGroupCombo, {});
+  if (listingEntityCombo->ListIndex() <= 0) {
+    fillBlankRow(listingAccountCombo, {});
+    fillBlankRow(listingEnterpriseCombo, {});
     return;
   }
-  const QString entity = Combo5->Text();
-  fillBlankRow(Combo6, AccountsOf(*books_, entity, true));
-  fillBlankRow(Combo7, EnterprisesOf(*books_, entity, true));
+  const QString entity = listingEntityCombo->Text();
+  fillBlankRow(listingAccountCombo, AccountsOf(*books_, entity, true));
+  fillBlankRow(listingEnterpriseCombo, EnterprisesOf(*books_, entity, true));
 }
 
 void ReportForm::Combo6_Click() {
-  fillBlankRow(Combo8, {});
-  if (Combo6->ListIndex() <= 0) return;
-  fillBlankRow(Combo8, GroupsOf(*books_, Combo5->Text(), Combo6->Text(), true));
+  fillBlankRow(listingGroupCombo, {});
+  if (listingAccountCombo->ListIndex() <= 0) return;
+  fillBlankRow(listingGroupCombo,
+               GroupsOf(*books_, listingEntityCombo->Text(), listingAccountCombo->Text(), true));
 }
 
 void ReportForm::cTrPrint(bool journal) {
-  Label5->show();
+  creatingLabel->show();
   qv::forms::repaintNow(this);
   qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
-  for (ComboBox* box : {Combo5, Combo6, Combo7, Combo8}) {
+  for (ComboBox* box :
+       {listingEntityCombo, listingAccountCombo, listingEnterpriseCombo, listingGroupCombo}) {
     if (box->Text().isEmpty()) box->setText(kBlank);
   }
-  for (TextBox* box : {Text3, Text4, Text5}) {
+  for (TextBox* box : {vendorBox, referenceBox, commentBox}) {
     if (box->text().isEmpty()) box->setText(kBlank);
   }
   ListingChoice choice;
   for (int i = 1; i <= 13; ++i)
-    choice.ticked[static_cast<size_t>(i)] = Check1[static_cast<size_t>(i)]->isChecked();
-  choice.entity = Combo5->Text();
-  choice.account = Combo6->Text();
-  choice.enterprise = Combo7->Text();
-  choice.group = Combo8->Text();
-  choice.vendor = Text3->text();
-  choice.reference = Text4->text();
-  choice.comment = Text5->text();
+    choice.ticked[static_cast<size_t>(i)] = typeChecks[static_cast<size_t>(i)]->isChecked();
+  choice.entity = listingEntityCombo->Text();
+  choice.account = listingAccountCombo->Text();
+  choice.enterprise = listingEnterpriseCombo->Text();
+  choice.group = listingGroupCombo->Text();
+  choice.vendor = vendorBox->text();
+  choice.reference = referenceBox->text();
+  choice.comment = commentBox->text();
   try {
     MarkListingSelection(*books_, choice);
     if (journal) CreateJournalLines(*books_);
     for (int i = 1; i <= 12; ++i)
-      Check1[static_cast<size_t>(i)]->setChecked(choice.ticked[static_cast<size_t>(i)]);
+      typeChecks[static_cast<size_t>(i)]->setChecked(choice.ticked[static_cast<size_t>(i)]);
     const auto [b, e] = takeDates();
     begin_ = b;
     end_ = e;
@@ -747,70 +769,70 @@ void ReportForm::cTrPrint(bool journal) {
   } catch (const std::exception& ex) {
     showFailure(ex);
   }
-  Label5->hide();
+  creatingLabel->hide();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   setOption(5, false);
-  CrystalReport1.setSelectionFormula(QString());
+  reportControl.setSelectionFormula(QString());
 }
 
-void ReportForm::cTrCancel_Click() { Frame3->hide(); }
+void ReportForm::cTrCancel_Click() { listingFrame->hide(); }
 
 void ReportForm::Combo2_Click(int index) {
   auto show = [this](int i, bool on) {
-    Combo2[static_cast<size_t>(i)]->setVisible(on);
-    Label4[static_cast<size_t>(i)]->setVisible(on);
+    filterCombos[static_cast<size_t>(i)]->setVisible(on);
+    filterCaptions[static_cast<size_t>(i)]->setVisible(on);
   };
   if (index == 1) {
-    const QString entity = Combo2[1]->Text();
+    const QString entity = filterCombos[1]->Text();
     if (!entity.isEmpty() && entity != kBlank) {
-      Label4[2]->show();
-      Label4[3]->show();
-      Label4[4]->hide();
-      fillBlankRow(Combo2[3], EnterprisesOf(*books_, entity, false));
-      Combo2[3]->setText(kBlank);
-      Combo2[3]->show();
-      Combo2[4]->setText(kBlank);
-      Combo2[4]->hide();
-      fillBlankRow(Combo2[2], AccountsOf(*books_, entity, false));
-      Combo2[2]->setListIndex(Combo2[2]->findText(kBlank));
+      filterCaptions[2]->show();
+      filterCaptions[3]->show();
+      filterCaptions[4]->hide();
+      fillBlankRow(filterCombos[3], EnterprisesOf(*books_, entity, false));
+      filterCombos[3]->setText(kBlank);
+      filterCombos[3]->show();
+      filterCombos[4]->setText(kBlank);
+      filterCombos[4]->hide();
+      fillBlankRow(filterCombos[2], AccountsOf(*books_, entity, false));
+      filterCombos[2]->setListIndex(filterCombos[2]->findText(kBlank));
       Combo2_Click(2);
-      Combo2[2]->show();
+      filterCombos[2]->show();
     } else {
-      fillBlankRow(Combo2[2], {});
-      Combo2[2]->setListIndex(0);
+      fillBlankRow(filterCombos[2], {});
+      filterCombos[2]->setListIndex(0);
       for (int i : {2, 3, 4}) show(i, false);
-      Combo2[3]->setText(kBlank);
-      Combo2[4]->setText(kBlank);
+      filterCombos[3]->setText(kBlank);
+      filterCombos[4]->setText(kBlank);
     }
   } else if (index == 2) {
-    const QString account = Combo2[2]->Text();
+    const QString account = filterCombos[2]->Text();
     if (!account.isEmpty() && account != kBlank) {
-      fillBlankRow(Combo2[4], GroupsOf(*books_, Combo2[1]->Text(), account, false));
-      Combo2[4]->setText(kBlank);
+      fillBlankRow(filterCombos[4], GroupsOf(*books_, filterCombos[1]->Text(), account, false));
+      filterCombos[4]->setText(kBlank);
       show(3, true);
       show(4, true);
     } else {
-      Label4[4]->hide();
-      Combo2[4]->setText(kBlank);
-      Combo2[4]->hide();
+      filterCaptions[4]->hide();
+      filterCombos[4]->setText(kBlank);
+      filterCombos[4]->hide();
     }
   }
 }
 
 void ReportForm::cCreate_Click() {
-  Label5->show();
+  creatingLabel->show();
   qv::forms::repaintNow(this);
   try {
     ensureDates();
-    ByAccountPeriodQueries(*books_, *ReadDateText(Text1->text()), *ReadDateText(Text2->text()),
-                           true);
-    if (Combo2[1]->Text().isEmpty() || Combo2[1]->Text() == kBlank) {
-      Combo2[1]->setListIndex(0);
+    ByAccountPeriodQueries(*books_, *ReadDateText(beginDateBox->text()),
+                           *ReadDateText(endDateBox->text()), true);
+    if (filterCombos[1]->Text().isEmpty() || filterCombos[1]->Text() == kBlank) {
+      filterCombos[1]->setListIndex(0);
       Combo2_Click(1);
     }
     std::array<QString, 8> filters;
     for (int i = 0; i < 8; ++i) {
-      ComboBox* box = Combo2[static_cast<size_t>(i)];
+      ComboBox* box = filterCombos[static_cast<size_t>(i)];
       if (box->comboStyle() == ComboBox::Style::DropDownCombo && box->Text().isEmpty())
         box->setText(kBlank);
       // A hidden box sets no filter.
@@ -819,10 +841,10 @@ void ReportForm::cCreate_Click() {
     CreateTranByAcct(*books_, filters);
   } catch (const std::exception& e) {
     showFailure(e);
-    Label5->hide();
+    creatingLabel->hide();
     return;
   }
-  if (Option[16]->isChecked()) {
+  if (reportOptions[16]->isChecked()) {
     qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
     const auto [b, e] = takeDates();
     begin_ = b;
@@ -832,48 +854,48 @@ void ReportForm::cCreate_Click() {
               QStringLiteral("Transaction Listing By Account for "), headings_.periodRange,
               ByAccountSelectionFormula(begin_, end_));
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-    CrystalReport1.setSelectionFormula(QString());
+    reportControl.setSelectionFormula(QString());
     cCancel_Click();
   }
-  Label5->hide();
+  creatingLabel->hide();
 }
 
 void ReportForm::cCancel_Click() {
-  Frame2->hide();
+  byAccountFrame->hide();
   setOption(16, false);
 }
 
 void ReportForm::Combo3_Click() {
-  if (Combo3->Text().isEmpty()) Combo3->setText(kBlank);
-  Combo4->Clear();
-  const QString entity = Combo3->Text();
+  if (incomeEntityCombo->Text().isEmpty()) incomeEntityCombo->setText(kBlank);
+  incomeEnterpriseCombo->Clear();
+  const QString entity = incomeEntityCombo->Text();
   if (entity == kBlank) return;
-  Combo4->AddItem(kBlank);
-  for (const QString& e : EnterprisesOf(*books_, entity, false)) Combo4->AddItem(e);
+  incomeEnterpriseCombo->AddItem(kBlank);
+  for (const QString& e : EnterprisesOf(*books_, entity, false)) incomeEnterpriseCombo->AddItem(e);
 }
 
 void ReportForm::Command4_Click() {
   setFramesEnabled(true);
-  Frame1[7]->hide();
+  reportFrames[7]->hide();
   setOption(19, false);
 }
 
 void ReportForm::Command5_Click() {
-  if (!Option[19]->isChecked()) return;
+  if (!reportOptions[19]->isChecked()) return;
   setFramesEnabled(true);
-  Frame1[7]->hide();
-  Label5->show();
+  reportFrames[7]->hide();
+  creatingLabel->show();
   qv::forms::repaintNow(this);
   try {
-    CreateIncomebyEnterprise(*books_, Combo3->Text(), Combo4->Text());
+    CreateIncomebyEnterprise(*books_, incomeEntityCombo->Text(), incomeEnterpriseCombo->Text());
     runReport(QStringLiteral("IncomebyEnterprise.rpt"), QStringLiteral("IncomebyEnterprise"),
               QStringLiteral("Income Statement by Enterprise for "), headings_.periodRange);
   } catch (const std::exception& e) {
     showFailure(e);
   }
-  Label5->hide();
+  creatingLabel->hide();
   setOption(19, false);
-  CrystalReport1.setSelectionFormula(QString());
+  reportControl.setSelectionFormula(QString());
 }
 
 }  // namespace qv::reports

@@ -41,36 +41,37 @@ class ReportForm : public qv::forms::Form {
   static QString noCompanyMessage();
   static constexpr const char* InvalidDateMessage = "You entered an invalid date.";
 
-  QPushButton* Command1;      // E&xit
-  QPushButton* Command2;      // C&hange Dates
-  QPushButton* Command3;      // &Save Date Change
-  qv::forms::TextBox* Text1;  // Beginning Date
-  qv::forms::TextBox* Text2;  // Ending Date
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;                          // Tax Reports on Forms for Tax Year
-  qv::forms::ComboBox* Combo1;             // tax year
-  QLabel* Label5;                          // Creating Report
-  QLabel* Label7;                          // Changing Dates
-  std::vector<QGroupBox*> Frame1;          // 0 to 7
-  std::array<QRadioButton*, 21> Option{};  // Option(1) to Option(20)
+  QPushButton* exitButton;           // E&xit
+  QPushButton* changeDatesButton;    // C&hange Dates
+  QPushButton* saveDatesButton;      // &Save Date Change
+  qv::forms::TextBox* beginDateBox;  // Beginning Date
+  qv::forms::TextBox* endDateBox;    // Ending Date
+  QLabel* beginDateLabel;
+  QLabel* endDateLabel;
+  QLabel* taxYearLabel;                           // Tax Reports on Forms for Tax Year
+  qv::forms::ComboBox* taxYearCombo;              // tax year
+  QLabel* creatingLabel;                          // Creating Report
+  QLabel* changingDatesLabel;                     // Changing Dates
+  std::vector<QGroupBox*> reportFrames;           // 0 to 7
+  std::array<QRadioButton*, 21> reportOptions{};  // reportOptions(1) to reportOptions(20)
   // Transaction listing panel.
-  QGroupBox* Frame3;
-  qv::forms::ComboBox *Combo5, *Combo6, *Combo7, *Combo8, *Combo9, *Combo10, *Combo11;
-  qv::forms::TextBox *Text3, *Text4, *Text5;
-  std::vector<QCheckBox*> Check1;  // 0 to 14
-  QPushButton *cTrJournal, *cTrReport, *cTrCancel;
+  QGroupBox* listingFrame;
+  qv::forms::ComboBox *listingEntityCombo, *listingAccountCombo, *listingEnterpriseCombo,
+      *listingGroupCombo, *vendorCombo, *referenceCombo, *commentCombo;
+  qv::forms::TextBox *vendorBox, *referenceBox, *commentBox;
+  std::vector<QCheckBox*> typeChecks;  // 0 to 14
+  QPushButton *journalButton, *listingReportButton, *listingCancelButton;
   // Transactions-by-account panel.
-  QGroupBox* Frame2;
-  std::vector<qv::forms::ComboBox*> Combo2;  // 0 to 7
-  std::vector<QLabel*> Label4;               // 0 to 7
-  QPushButton *cCreate, *cCancel;
-  // Income-by-enterprise panel (Frame1(7)).
-  std::vector<QLabel*> Label6;
-  qv::forms::ComboBox *Combo3, *Combo4;
-  QPushButton *Command4, *Command5;
+  QGroupBox* byAccountFrame;
+  std::vector<qv::forms::ComboBox*> filterCombos;  // 0 to 7
+  std::vector<QLabel*> filterCaptions;             // 0 to 7
+  QPushButton *byAccountCreateButton, *byAccountCancelButton;
+  // Income-by-enterprise panel (reportFrames(7)).
+  std::vector<QLabel*> incomeLabels;
+  qv::forms::ComboBox *incomeEntityCombo, *incomeEnterpriseCombo;
+  QPushButton *incomeCancelButton, *incomeCreateButton;
 
-  qv::report::ReportControl CrystalReport1;
+  qv::report::ReportControl reportControl;
 
   // What the screen keeps while it is loaded.
   const QString& companyName() const { return company_; }
@@ -82,6 +83,9 @@ class ReportForm : public qv::forms::Form {
   void Command3_Click();
   void DateBox_LostFocus(qv::forms::TextBox* box);
   void Option_Click(int index);
+  // The trial balance option, set while the trial balance screen is open, is cleared when it
+  // closes.
+  void TrialBalanceClosed();
   void Check1_Click(int index);
   void Combo5_Click();
   void Combo6_Click();

@@ -62,7 +62,7 @@ bool Setup1099::openFromMenu() {
 Setup1099::Setup1099() {
   setWindowState(Qt::WindowMaximized);
   auto* grid = new QGridLayout(this);
-  Label1 = qv::forms::makeControlArray<QLabel>(
+  nameListLabels = qv::forms::makeControlArray<QLabel>(
       this, QStringLiteral("Label1"),
       {QStringLiteral("Vendors Not Used on a 1099.  Click a vendor to move it to the list of "
                       "vendors selected for a 1099.  ---------------------------------->"),
@@ -70,88 +70,92 @@ Setup1099::Setup1099() {
                       "not selected for a 1099.      <-------------------------------------"),
        QStringLiteral("Vendors Used on a 1099.  Click a vendor to select accounts to be used for "
                       "totals on the 1099, or to change Payment Type.")});
-  List1 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
-  List2 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List2"));
-  List3 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List3"));
-  qv::forms::ListBox* vendorLists[] = {List1, List2, List3};
+  offNamesList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List1"));
+  onNamesList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List2"));
+  chosenNamesList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List3"));
+  qv::forms::ListBox* vendorLists[] = {offNamesList, onNamesList, chosenNamesList};
   for (int i = 0; i < 3; ++i) {
-    Label1[static_cast<size_t>(i)]->setWordWrap(true);
+    nameListLabels[static_cast<size_t>(i)]->setWordWrap(true);
     vendorLists[i]->setSorted(true);
-    grid->addWidget(Label1[static_cast<size_t>(i)], 0, i);
+    grid->addWidget(nameListLabels[static_cast<size_t>(i)], 0, i);
     grid->addWidget(vendorLists[i], 1, i);
   }
 
-  Label3 = qv::forms::makeControlArray<QLabel>(
+  sideLabels = qv::forms::makeControlArray<QLabel>(
       this, QStringLiteral("Label3"),
       {QStringLiteral("Minimum Amount for a Vendor to have a 1099"),
        QStringLiteral("Year for 1099"), QString()});
   auto* side = new QVBoxLayout;
-  Text1 = makeControl<qv::forms::TextBox>(this, QStringLiteral("Text1"), QStringLiteral("600.00"));
-  side->addWidget(Label3[0]);
-  side->addWidget(Text1);
-  side->addWidget(Label3[2]);
-  Label3[2]->hide();
-  Frame1 = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Payment Type"));
-  auto* types = new QVBoxLayout(Frame1);
-  Option1 = qv::forms::makeControlArray<QRadioButton>(Frame1, QStringLiteral("Option1"),
-                                                      Vendor1099Setup::PaymentTypeCaptions());
-  for (QRadioButton* o : Option1) {
+  minimumBox =
+      makeControl<qv::forms::TextBox>(this, QStringLiteral("Text1"), QStringLiteral("600.00"));
+  side->addWidget(sideLabels[0]);
+  side->addWidget(minimumBox);
+  side->addWidget(sideLabels[2]);
+  sideLabels[2]->hide();
+  paymentTypeFrame =
+      makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("Payment Type"));
+  auto* types = new QVBoxLayout(paymentTypeFrame);
+  paymentTypeOptions = qv::forms::makeControlArray<QRadioButton>(
+      paymentTypeFrame, QStringLiteral("Option1"), Vendor1099Setup::PaymentTypeCaptions());
+  for (QRadioButton* o : paymentTypeOptions) {
     o->setAutoExclusive(false);
     types->addWidget(o);
   }
-  Frame1->hide();
-  side->addWidget(Frame1);
-  ComboYear = makeControl<qv::forms::ComboBox>(this, QStringLiteral("ComboYear"));
-  ComboYear->setComboStyle(qv::forms::ComboBox::Style::DropDownList);
-  side->addWidget(Label3[1]);
-  side->addWidget(ComboYear);
+  paymentTypeFrame->hide();
+  side->addWidget(paymentTypeFrame);
+  yearCombo = makeControl<qv::forms::ComboBox>(this, QStringLiteral("ComboYear"));
+  yearCombo->setComboStyle(qv::forms::ComboBox::Style::DropDownList);
+  side->addWidget(sideLabels[1]);
+  side->addWidget(yearCombo);
   side->addStretch();
   grid->addLayout(side, 0, 3, 2, 1);
 
-  Label2 = qv::forms::makeControlArray<QLabel>(
+  accountListLabels = qv::forms::makeControlArray<QLabel>(
       this, QStringLiteral("Label2"),
       {QStringLiteral("Accounts not Selected to be Included on 1099"),
        QStringLiteral("Accounts Selected to be Included on 1099")});
-  List4 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List4"));
-  List5 = makeControl<qv::forms::ListBox>(this, QStringLiteral("List5"));
-  List4->setSorted(true);
-  List5->setSorted(true);
-  grid->addWidget(Label2[0], 2, 0);
-  grid->addWidget(Label2[1], 2, 1, 1, 2);
-  grid->addWidget(List4, 3, 0);
-  grid->addWidget(List5, 3, 1, 1, 2);
+  offAccountsList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List4"));
+  onAccountsList = makeControl<qv::forms::ListBox>(this, QStringLiteral("List5"));
+  offAccountsList->setSorted(true);
+  onAccountsList->setSorted(true);
+  grid->addWidget(accountListLabels[0], 2, 0);
+  grid->addWidget(accountListLabels[1], 2, 1, 1, 2);
+  grid->addWidget(offAccountsList, 3, 0);
+  grid->addWidget(onAccountsList, 3, 1, 1, 2);
   accountsHint = makeControl<QLabel>(this, QStringLiteral("AccountsHint"), noAccountsHint());
   accountsHint->setWordWrap(true);
   accountsHint->hide();
   grid->addWidget(accountsHint, 5, 0, 1, 3);
   hideAccountLists();
 
-  Label4 =
+  calculatingLabel =
       makeControl<QLabel>(this, QStringLiteral("Label4"), QStringLiteral("Calculating Totals"));
-  QFont big = Label4->font();
+  QFont big = calculatingLabel->font();
   big.setPointSize(24);
-  Label4->setFont(big);
-  Label4->setAlignment(Qt::AlignCenter);
-  Label4->setStyleSheet(QStringLiteral("background-color: #800000; color: white;"));
-  Label4->hide();
-  grid->addWidget(Label4, 4, 0, 1, 4);
+  calculatingLabel->setFont(big);
+  calculatingLabel->setAlignment(Qt::AlignCenter);
+  calculatingLabel->setStyleSheet(QStringLiteral("background-color: #800000; color: white;"));
+  calculatingLabel->hide();
+  grid->addWidget(calculatingLabel, 4, 0, 1, 4);
 
   auto* buttons = new QHBoxLayout;
-  cReport = makeControl<QPushButton>(this, QStringLiteral("cReport"), QStringLiteral("&Report"));
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
-  buttons->addWidget(cReport);
-  buttons->addWidget(cExit);
+  reportButton =
+      makeControl<QPushButton>(this, QStringLiteral("cReport"), QStringLiteral("&Report"));
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  buttons->addWidget(reportButton);
+  buttons->addWidget(exitButton);
   grid->addLayout(buttons, 5, 0, 1, 4);
 
-  connect(List1, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
-  connect(List2, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
-  connect(List3, &qv::forms::ListBox::Click, this, [this] { List3_Click(); });
-  connect(List4, &qv::forms::ListBox::Click, this, [this] { List4_Click(); });
-  connect(List5, &qv::forms::ListBox::Click, this, [this] { List5_Click(); });
-  qv::forms::onArrayClick<QRadioButton>(Option1, this, [this](int i) { Option1_Click(i); });
-  connect(Text1, &qv::forms::TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
-  connect(cReport, &QPushButton::clicked, this, [this] { cReport_Click(); });
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(offNamesList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
+  connect(onNamesList, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
+  connect(chosenNamesList, &qv::forms::ListBox::Click, this, [this] { List3_Click(); });
+  connect(offAccountsList, &qv::forms::ListBox::Click, this, [this] { List4_Click(); });
+  connect(onAccountsList, &qv::forms::ListBox::Click, this, [this] { List5_Click(); });
+  qv::forms::onArrayClick<QRadioButton>(paymentTypeOptions, this,
+                                        [this](int i) { Option1_Click(i); });
+  connect(minimumBox, &qv::forms::TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
+  connect(reportButton, &QPushButton::clicked, this, [this] { cReport_Click(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
 Setup1099::~Setup1099() = default;
@@ -163,8 +167,8 @@ void Setup1099::load() {
   books_ = qv::db::Database::open(booksPathOf(company).toStdString());
   rules_ = std::make_unique<Vendor1099Setup>(*books_);
   rules_->NormaliseVendorFields();
-  ComboYear->Clear();
-  for (const QString& year : rules_->Years()) ComboYear->AddItem(year);
+  yearCombo->Clear();
+  for (const QString& year : rules_->Years()) yearCombo->AddItem(year);
   FillVendorLists();
   qv::forms::setMousePointer(MousePointer::Default);
 }
@@ -188,47 +192,47 @@ void Setup1099::guarded(const std::function<void()>& step) {
 }
 
 void Setup1099::FillVendorLists() {
-  List1->Clear();
-  List2->Clear();
-  List3->Clear();
-  for (const QString& name : rules_->NamesOffThe1099()) List1->AddItem(name);
+  offNamesList->Clear();
+  onNamesList->Clear();
+  chosenNamesList->Clear();
+  for (const QString& name : rules_->NamesOffThe1099()) offNamesList->AddItem(name);
   for (const QString& name : rules_->NamesOnThe1099()) {
-    List2->AddItem(name);
-    List3->AddItem(name);
+    onNamesList->AddItem(name);
+    chosenNamesList->AddItem(name);
   }
 }
 
 void Setup1099::hideAccountLists() {
   accountsHint->hide();
-  Label2[0]->hide();
-  Label2[1]->hide();
-  List4->hide();
-  List5->hide();
+  accountListLabels[0]->hide();
+  accountListLabels[1]->hide();
+  offAccountsList->hide();
+  onAccountsList->hide();
 }
 
 void Setup1099::List1_Click() {
-  const QString name = List1->Text();
+  const QString name = offNamesList->Text();
   if (name.isEmpty()) return;
   hideAccountLists();
   guarded([&] { rules_->PutOnThe1099(name); });
   FillVendorLists();
-  for (int i = 0; i < List3->ListCount(); ++i)
-    if (List3->List(i) == name) List3->setListIndex(i);
+  for (int i = 0; i < chosenNamesList->ListCount(); ++i)
+    if (chosenNamesList->List(i) == name) chosenNamesList->setListIndex(i);
 }
 
 void Setup1099::List2_Click() {
-  const QString name = List2->Text();
+  const QString name = onNamesList->Text();
   if (name.isEmpty()) return;
   hideAccountLists();
   guarded([&] { rules_->TakeOffThe1099(name); });
   FillVendorLists();
-  Frame1->hide();
-  Label3[2]->hide();
+  paymentTypeFrame->hide();
+  sideLabels[2]->hide();
   chosen_.clear();
 }
 
 void Setup1099::List3_Click() {
-  const QString name = List3->Text();
+  const QString name = chosenNamesList->Text();
   if (name.isEmpty()) return;
   chosen_ = name;
   accounts_ = rules_->AccountLines(name);
@@ -237,31 +241,31 @@ void Setup1099::List3_Click() {
 }
 
 void Setup1099::ShowPaymentType() {
-  Label3[2]->setText(chosen_);
-  Label3[2]->show();
-  Frame1->show();
-  for (QRadioButton* o : Option1) o->setChecked(false);
+  sideLabels[2]->setText(chosen_);
+  sideLabels[2]->show();
+  paymentTypeFrame->show();
+  for (QRadioButton* o : paymentTypeOptions) o->setChecked(false);
   bool ok = false;
   const int code = rules_->PaymentTypeOf(chosen_).trimmed().toInt(&ok);
   if (!ok || code < 0 || code > 4) return;
-  Option1[static_cast<size_t>(code)]->setChecked(true);
+  paymentTypeOptions[static_cast<size_t>(code)]->setChecked(true);
   // As a click on the button: every row of the name gets the first row's type.
   Option1_Click(code);
 }
 
 void Setup1099::FillAccountLists() {
-  List4->Clear();
-  List5->Clear();
+  offAccountsList->Clear();
+  onAccountsList->Clear();
   for (size_t i = 0; i < accounts_.size(); ++i) {
-    qv::forms::ListBox* list = accounts_[i].use1099 ? List5 : List4;
+    qv::forms::ListBox* list = accounts_[i].use1099 ? onAccountsList : offAccountsList;
     list->AddItem(Vendor1099Setup::AccountLineText(static_cast<int>(i), accounts_[i]));
     // The line's row is kept beside it, so that any number of lines is served.
     list->setItemData(list->NewIndex(), static_cast<long>(i));
   }
-  Label2[0]->show();
-  Label2[1]->show();
-  List4->show();
-  List5->show();
+  accountListLabels[0]->show();
+  accountListLabels[1]->show();
+  offAccountsList->show();
+  onAccountsList->show();
   accountsHint->setVisible(accounts_.empty());
 }
 
@@ -282,42 +286,43 @@ void Setup1099::accountClick(qv::forms::ListBox* list, bool use1099) {
   FillAccountLists();
 }
 
-void Setup1099::List4_Click() { accountClick(List4, true); }
-void Setup1099::List5_Click() { accountClick(List5, false); }
+void Setup1099::List4_Click() { accountClick(offAccountsList, true); }
+void Setup1099::List5_Click() { accountClick(onAccountsList, false); }
 
 void Setup1099::Option1_Click(int index) {
   if (chosen_.isEmpty()) return;
-  for (size_t i = 0; i < Option1.size(); ++i) Option1[i]->setChecked(static_cast<int>(i) == index);
+  for (size_t i = 0; i < paymentTypeOptions.size(); ++i)
+    paymentTypeOptions[i]->setChecked(static_cast<int>(i) == index);
   guarded([&] { rules_->SetPaymentType(chosen_, QString::number(index)); });
 }
 
 void Setup1099::Text1_LostFocus() {
-  Text1->setText(Vendor1099Setup::NormalisedMinimum(Text1->text()));
+  minimumBox->setText(Vendor1099Setup::NormalisedMinimum(minimumBox->text()));
 }
 
 void Setup1099::cReport_Click() {
-  if (ComboYear->ListIndex() < 0) {
-    qv::forms::msgBox(ComboYear->ListCount() == 0
+  if (yearCombo->ListIndex() < 0) {
+    qv::forms::msgBox(yearCombo->ListCount() == 0
                           ? QStringLiteral("You must choose a year for the 1099 reports") +
                                 QLatin1Char('\r') +
                                 QStringLiteral("These books have no transactions after 1998.")
                           : QStringLiteral("You must choose a year for the 1099 reports"));
-    ComboYear->setFocus();
+    yearCombo->setFocus();
     return;
   }
   Text1_LostFocus();
   hideAccountLists();
-  Label4->show();
-  qv::forms::repaintNow(Label4);
+  calculatingLabel->show();
+  qv::forms::repaintNow(calculatingLabel);
   qv::forms::setMousePointer(MousePointer::ArrowHourglass);
   const auto done = [this] {
-    Label4->hide();
+    calculatingLabel->hide();
     qv::forms::setMousePointer(MousePointer::Default);
   };
   Vendor1099Totals totals(*books_);
   Vendor1099Totals::Outcome outcome;
   try {
-    outcome = totals.Run(ComboYear->Text().toInt(), Text1->text().toDouble());
+    outcome = totals.Run(yearCombo->Text().toInt(), minimumBox->text().toDouble());
   } catch (const std::exception& e) {
     done();
     qv::forms::msgBox(QStringLiteral("The 1099 totals could not be gathered.") + QLatin1Char('\r') +
@@ -345,10 +350,10 @@ void Setup1099::OpenReport1099() {
     qv::forms::msgBox(QStringLiteral("The 1099 printing screen could not be opened.") +
                       QLatin1Char('\r') + QString::fromUtf8(e.what()));
   }
-  Label4->hide();
+  calculatingLabel->hide();
   qv::forms::setMousePointer(MousePointer::Default);
   if (!shown) return;
-  Screens::get<Report1099>().Text2->setText(ComboYear->Text());
+  Screens::get<Report1099>().setYear(yearCombo->Text());
   hideForm();
 }
 

@@ -39,23 +39,23 @@ class Setup1099 : public qv::forms::Form {
   static bool openFromMenu();
   static QString addressConflictMessage();
 
-  std::vector<QLabel*> Label1;  // headings of List1 to List3
-  qv::forms::ListBox* List1;    // names off the 1099
-  qv::forms::ListBox* List2;    // names on the 1099
-  qv::forms::ListBox* List3;    // names on the 1099: choose accounts and payment type
-  std::vector<QLabel*> Label3;  // "Minimum ...", "Year for 1099", the chosen name
-  QGroupBox* Frame1;            // "Payment Type"
-  std::vector<QRadioButton*> Option1;
-  qv::forms::TextBox* Text1;  // the minimum
-  qv::forms::ComboBox* ComboYear;
-  std::vector<QLabel*> Label2;  // headings of List4 and List5
-  qv::forms::ListBox* List4;    // account lines not on the 1099
-  qv::forms::ListBox* List5;    // account lines on the 1099
-  QLabel* Label4;               // "Calculating Totals"
-  QLabel* accountsHint;         // shown while the vendor has no accounts to choose from
+  std::vector<QLabel*> nameListLabels;  // headings of offNamesList to chosenNamesList
+  qv::forms::ListBox* offNamesList;     // names off the 1099
+  qv::forms::ListBox* onNamesList;      // names on the 1099
+  qv::forms::ListBox* chosenNamesList;  // names on the 1099: choose accounts and payment type
+  std::vector<QLabel*> sideLabels;      // "Minimum ...", "Year for 1099", the chosen name
+  QGroupBox* paymentTypeFrame;          // "Payment Type"
+  std::vector<QRadioButton*> paymentTypeOptions;
+  qv::forms::TextBox* minimumBox;  // the minimum
+  qv::forms::ComboBox* yearCombo;
+  std::vector<QLabel*> accountListLabels;  // headings of offAccountsList and onAccountsList
+  qv::forms::ListBox* offAccountsList;     // account lines not on the 1099
+  qv::forms::ListBox* onAccountsList;      // account lines on the 1099
+  QLabel* calculatingLabel;                // "Calculating Totals"
+  QLabel* accountsHint;                    // shown while the vendor has no accounts to choose from
   static QString noAccountsHint();
-  QPushButton* cReport;
-  QPushButton* cExit;
+  QPushButton* reportButton;
+  QPushButton* exitButton;
 
   void List1_Click();
   void List2_Click();
@@ -83,7 +83,7 @@ class Setup1099 : public qv::forms::Form {
 
   std::shared_ptr<qv::db::Database> books_;
   std::unique_ptr<Vendor1099Setup> rules_;
-  QString chosen_;  // the name chosen in List3
+  QString chosen_;  // the name chosen in chosenNamesList
   std::vector<Vendor1099Setup::AccountLine> accounts_;
   bool showingType_ = false;
 };

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -51,50 +50,52 @@ QString storedShortDate(const qv::db::Value& v) {
 TrialBalance::TrialBalance() {
   auto* layout = new QVBoxLayout(this);
   qv::forms::setCaption(this, QStringLiteral("Trial Balance Options"));
-  Label3 = makeControl<QLabel>(
+  instructionLabel = makeControl<QLabel>(
       this, QStringLiteral("Label3"),
       QStringLiteral("Set The Report Start Date and End Date.  Click Either General or Detailed to "
                      "Select The Trial Balance Report You Want To Produce.  Click Done When You "
                      "Are Finished Creating Trial Balance Reports To Return To The Previous "
                      "Screen."));
-  Label3->setWordWrap(true);
-  layout->addWidget(Label3);
+  instructionLabel->setWordWrap(true);
+  layout->addWidget(instructionLabel);
   auto* grid = new QGridLayout;
-  Label1_4 = makeControl<QLabel>(this, qv::forms::arrayName(QStringLiteral("Label1"), 4),
-                                 QStringLiteral("Report Start Date"));
-  Label1_5 = makeControl<QLabel>(this, qv::forms::arrayName(QStringLiteral("Label1"), 5),
-                                 QStringLiteral("Report End Date"));
-  MyDate1 = makeControl<TextBox>(this, QStringLiteral("MyDate1"));
-  MyDate2 = makeControl<TextBox>(this, QStringLiteral("MyDate2"));
-  grid->addWidget(Label1_4, 0, 0);
-  grid->addWidget(MyDate1, 0, 1);
-  grid->addWidget(Label1_5, 1, 0);
-  grid->addWidget(MyDate2, 1, 1);
+  startDateLabel = makeControl<QLabel>(this, qv::forms::arrayName(QStringLiteral("Label1"), 4),
+                                       QStringLiteral("Report Start Date"));
+  endDateLabel = makeControl<QLabel>(this, qv::forms::arrayName(QStringLiteral("Label1"), 5),
+                                     QStringLiteral("Report End Date"));
+  startDateBox = makeControl<TextBox>(this, QStringLiteral("MyDate1"));
+  endDateBox = makeControl<TextBox>(this, QStringLiteral("MyDate2"));
+  grid->addWidget(startDateLabel, 0, 0);
+  grid->addWidget(startDateBox, 0, 1);
+  grid->addWidget(endDateLabel, 1, 0);
+  grid->addWidget(endDateBox, 1, 1);
   layout->addLayout(grid);
-  Command2 = makeControl<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("&General"));
-  Command3 =
+  generalButton =
+      makeControl<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("&General"));
+  detailedButton =
       makeControl<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("&Detailed"));
-  Command1 = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("D&one"));
-  cCalc = makeControl<QPushButton>(this, QStringLiteral("cCalc"), QStringLiteral("&Calc"));
-  cCalc->hide();
-  for (QPushButton* b : {Command2, Command3, Command1}) layout->addWidget(b);
-  Label2 = makeControl<QLabel>(this, QStringLiteral("Label2"),
-                               QStringLiteral("Creating Report - Please wait"));
-  Label2->hide();
-  layout->addWidget(Label2);
+  doneButton = makeControl<QPushButton>(this, QStringLiteral("Command1"), QStringLiteral("D&one"));
+  runButton = makeControl<QPushButton>(this, QStringLiteral("cCalc"), QStringLiteral("&Calc"));
+  runButton->hide();
+  for (QPushButton* b : {generalButton, detailedButton, doneButton}) layout->addWidget(b);
+  creatingLabel = makeControl<QLabel>(this, QStringLiteral("Label2"),
+                                      QStringLiteral("Creating Report - Please wait"));
+  creatingLabel->hide();
+  layout->addWidget(creatingLabel);
   layout->addStretch();
-  for (QLineEdit** t : {&Text1, &Text3, &Text4, &Text5, &Text6, &Text7}) {
+  for (QLineEdit** t : {&businessYearBeginBox, &storedBeginBox, &storedEndBox, &headingDate1Box,
+                        &headingDate2Box, &headingDate3Box}) {
     *t = makeControl<QLineEdit>(this, QString());
     (*t)->hide();
   }
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text3->setObjectName(QStringLiteral("Text3"));
-  Text4->setObjectName(QStringLiteral("Text4"));
-  Text5->setObjectName(QStringLiteral("Text5"));
-  Text6->setObjectName(QStringLiteral("Text6"));
-  Text7->setObjectName(QStringLiteral("Text7"));
+  businessYearBeginBox->setObjectName(QStringLiteral("Text1"));
+  storedBeginBox->setObjectName(QStringLiteral("Text3"));
+  storedEndBox->setObjectName(QStringLiteral("Text4"));
+  headingDate1Box->setObjectName(QStringLiteral("Text5"));
+  headingDate2Box->setObjectName(QStringLiteral("Text6"));
+  headingDate3Box->setObjectName(QStringLiteral("Text7"));
 
-  for (TextBox* box : {MyDate1, MyDate2}) {
+  for (TextBox* box : {startDateBox, endDateBox}) {
     box->setMovesOnEnter(false);
     box->setBlankWhenEmptied(false);
     connect(box, &QLineEdit::textChanged, this, [this, box] { MyDate_Change(box); });
@@ -104,10 +105,10 @@ TrialBalance::TrialBalance() {
       return MyDate_KeyDown(box, static_cast<QKeyEvent*>(e)->key());
     });
   }
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(cCalc, &QPushButton::clicked, this, [this] { cCalc_Click(); });
+  connect(doneButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(generalButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(detailedButton, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(runButton, &QPushButton::clicked, this, [this] { cCalc_Click(); });
 }
 
 TrialBalance::~TrialBalance() = default;
@@ -126,17 +127,17 @@ void TrialBalance::load() {
   settings_ = qv::db::Database::open(settingsPath_.toStdString());
   {
     auto dr = books_->openRecordset("DateRanges");
-    Text3->setText(storedShortDate(dr->field("BeginningDate")));
-    Text4->setText(storedShortDate(dr->field("EndingDate")));
+    storedBeginBox->setText(storedShortDate(dr->field("BeginningDate")));
+    storedEndBox->setText(storedShortDate(dr->field("EndingDate")));
     auto by = settings_->openRecordset("BusinessYear");
-    Text1->setText(storedShortDate(by->field("BeginDate")));
+    businessYearBeginBox->setText(storedShortDate(by->field("BeginDate")));
   }
-  MyDate1->setText(Text3->text());
-  MyDate2->setText(Text4->text());
+  startDateBox->setText(storedBeginBox->text());
+  endDateBox->setText(storedEndBox->text());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const auto place =
         qv::report::windowPlacementFor(screen->geometry().width(), screen->geometry().height());
-    CrystalReport1.setWindow(place.left, place.top, place.width, place.height);
+    reportControl.setWindow(place.left, place.top, place.width, place.height);
   }
   loading_ = false;
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
@@ -157,7 +158,9 @@ void TrialBalance::onUnload() {
 // The window box is Done: the report screen comes back with the books' period restored.
 void TrialBalance::exitByWindowBox() { Command1_Click(); }
 
-TextBox* TrialBalance::other(TextBox* box) const { return box == MyDate1 ? MyDate2 : MyDate1; }
+TextBox* TrialBalance::other(TextBox* box) const {
+  return box == startDateBox ? endDateBox : startDateBox;
+}
 
 void TrialBalance::MyDate_Change(TextBox* box) {
   if (changing_) return;
@@ -204,67 +207,67 @@ void TrialBalance::MyDate_LostFocus(TextBox* box) {
 
 void TrialBalance::Command2_Click() {
   kind_ = Kind::General;
-  cCalc->click();
+  runButton->click();
 }
 
 void TrialBalance::Command3_Click() {
   kind_ = Kind::Detailed;
-  cCalc->click();
+  runButton->click();
 }
 
 void TrialBalance::cCalc_Click() {
-  const auto start = ReadDateText(MyDate1->text());
-  const auto end = ReadDateText(MyDate2->text());
+  const auto start = ReadDateText(startDateBox->text());
+  const auto end = ReadDateText(endDateBox->text());
   if (!start || !end) return;
   if (*end < *start) {
     qv::forms::msgBox(QString::fromLatin1(EndBeforeStartMessage));
     return;
   }
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-  Label2->setText(QStringLiteral("Creating Report - Please wait"));
-  Label2->show();
+  creatingLabel->setText(QStringLiteral("Creating Report - Please wait"));
+  creatingLabel->show();
   qv::forms::repaintNow(this);
   try {
-    const auto yearStart = ReadDateText(Text1->text());
+    const auto yearStart = ReadDateText(businessYearBeginBox->text());
     const auto dates = ComputeTrialBalanceDates(yearStart ? *yearStart : *start, *start, *end);
-    Text5->setText(dates.Text5());
-    Text6->setText(dates.Text6());
-    Text7->setText(dates.Text7());
+    headingDate1Box->setText(dates.Text5());
+    headingDate2Box->setText(dates.Text6());
+    headingDate3Box->setText(dates.Text7());
     RunTrialBalance(*books_, *settings_, dates);
     qv::shell::PrinterDialogCheck();
     qv::forms::repaintNow(this);
-    CrystalReport1.setReportFileName(qv::files::ProgramFolder::path() +
-                                     (kind_ == Kind::General
-                                          ? QStringLiteral("/TrialBalance4.rpt")
-                                          : QStringLiteral("/TrialBalance3.rpt")));
-    for (const auto& [slot, text] :
-         TrialBalanceFormulas(company_, dates, MyDate1->text(), MyDate2->text(), Date::now()))
-      CrystalReport1.setFormulas(slot, text);
-    CrystalReport1.setDataFiles(0, settingsPath_);
-    CrystalReport1.setRecordSource(QStringLiteral("TrialBalData"));
-    Label2->hide();
+    reportControl.setReportFileName(qv::files::ProgramFolder::path() +
+                                    (kind_ == Kind::General
+                                         ? QStringLiteral("/TrialBalance4.rpt")
+                                         : QStringLiteral("/TrialBalance3.rpt")));
+    for (const auto& [slot, text] : TrialBalanceFormulas(company_, dates, startDateBox->text(),
+                                                         endDateBox->text(), Date::now()))
+      reportControl.setFormulas(slot, text);
+    reportControl.setDataFiles(0, settingsPath_);
+    reportControl.setRecordSource(QStringLiteral("TrialBalData"));
+    creatingLabel->hide();
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-    CrystalReport1.PrintReport();
+    reportControl.PrintReport();
   } catch (const qv::report::ReportError& e) {
     qv::shell::showErrorEquals(e);
   } catch (const qv::db::DbError& e) {
     qv::shell::showErrorEquals(e);
   }
-  Label2->hide();
+  creatingLabel->hide();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
 void TrialBalance::restoreWindows() {
-  const auto begin = ReadDateText(Text3->text());
-  const auto end = ReadDateText(Text4->text());
+  const auto begin = ReadDateText(storedBeginBox->text());
+  const auto end = ReadDateText(storedEndBox->text());
   if (books_ && begin && end) RestoreReportWindows(*books_, *begin, *end);
   restored_ = true;
 }
 
 void TrialBalance::Command1_Click() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-  Label2->setText(QStringLiteral("Resetting Database"));
-  Label2->show();
+  creatingLabel->setText(QStringLiteral("Resetting Database"));
+  creatingLabel->show();
   qv::forms::repaintNow(this);
   try {
     restoreWindows();
@@ -272,10 +275,7 @@ void TrialBalance::Command1_Click() {
     qv::shell::showErrorEquals(e);
   }
   if (auto* reports = qv::forms::Screens::find<ReportForm>()) {
-    QRadioButton* option = reports->Option[15];
-    const bool blocked = option->blockSignals(true);
-    option->setChecked(false);
-    option->blockSignals(blocked);
+    reports->TrialBalanceClosed();
     reports->showForm();
   }
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);

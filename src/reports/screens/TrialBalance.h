@@ -35,20 +35,21 @@ class TrialBalance : public qv::forms::Form {
   static constexpr const char* EndBeforeStartMessage =
       "The Ending Date has to be After the Starting Date";
 
-  QLabel* Label3;
-  QLabel* Label1_4;
-  QLabel* Label1_5;
-  qv::forms::TextBox* MyDate1;
-  qv::forms::TextBox* MyDate2;
-  QPushButton* Command2;  // &General
-  QPushButton* Command3;  // &Detailed
-  QPushButton* Command1;  // D&one
-  QPushButton* cCalc;     // hidden: the run
-  QLabel* Label2;
+  QLabel* instructionLabel;
+  QLabel* startDateLabel;
+  QLabel* endDateLabel;
+  qv::forms::TextBox* startDateBox;
+  qv::forms::TextBox* endDateBox;
+  QPushButton* generalButton;   // &General
+  QPushButton* detailedButton;  // &Detailed
+  QPushButton* doneButton;      // D&one
+  QPushButton* runButton;       // hidden: the run
+  QLabel* creatingLabel;
   // The run's dates, never shown.
-  QLineEdit *Text1, *Text3, *Text4, *Text5, *Text6, *Text7;
+  QLineEdit *businessYearBeginBox, *storedBeginBox, *storedEndBox, *headingDate1Box,
+      *headingDate2Box, *headingDate3Box;
 
-  qv::report::ReportControl CrystalReport1;
+  qv::report::ReportControl reportControl;
 
   Kind kind() const { return kind_; }
 

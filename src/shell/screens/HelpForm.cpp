@@ -148,56 +148,57 @@ HelpForm::HelpForm() {
   qv::forms::setCaption(this, QStringLiteral("Help"));
   setWindowState(Qt::WindowMaximized);
 
-  Label1 = borderedLabel(this, QStringLiteral("Label1"));
-  Label2 = borderedLabel(this, QStringLiteral("Label2"));
-  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  headerLabel = borderedLabel(this, QStringLiteral("Label1"));
+  topicLabel = borderedLabel(this, QStringLiteral("Label2"));
+  topicLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  topicLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-  Label3 = makeControl<QLabel>(this, QStringLiteral("Label3"), QStringLiteral("Exiting"));
-  Label3->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Label3->setAlignment(Qt::AlignCenter);
-  Label3->setAutoFillBackground(true);
-  Label3->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
-  QFont exitingFont = Label3->font();
+  exitingLabel = makeControl<QLabel>(this, QStringLiteral("Label3"), QStringLiteral("Exiting"));
+  exitingLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  exitingLabel->setAlignment(Qt::AlignCenter);
+  exitingLabel->setAutoFillBackground(true);
+  exitingLabel->setStyleSheet(QStringLiteral("background-color: #FF0000;"));
+  QFont exitingFont = exitingLabel->font();
   exitingFont.setPointSize(24);
   exitingFont.setBold(true);
-  Label3->setFont(exitingFont);
-  Label3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  Label3->hide();
+  exitingLabel->setFont(exitingFont);
+  exitingLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  exitingLabel->hide();
 
   QStringList captions;
   for (const Topic& topic : kTopics) captions << QString::fromLatin1(topic.button);
-  Command1 = qv::forms::makeControlArray<QPushButton>(this, QStringLiteral("Command1"), captions);
-  qv::forms::onArrayClick(Command1, this, [this](int index) { Command1_Click(index); });
+  topicButtons =
+      qv::forms::makeControlArray<QPushButton>(this, QStringLiteral("Command1"), captions);
+  qv::forms::onArrayClick(topicButtons, this, [this](int index) { Command1_Click(index); });
 
-  Command2 =
+  guideButton =
       makeControl<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("&User's Guide"));
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  cExit = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
-  connect(cExit, &QPushButton::clicked, this, [this] { cExit_Click(); });
+  connect(guideButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
+  connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* button : Command1) buttons->addWidget(button);
+  for (QPushButton* button : topicButtons) buttons->addWidget(button);
   buttons->addStretch();
-  buttons->addWidget(Command2);
-  buttons->addWidget(cExit);
+  buttons->addWidget(guideButton);
+  buttons->addWidget(exitButton);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label1);
-  layout->addWidget(Label2, 1);
-  layout->addWidget(Label3, 1);
+  layout->addWidget(headerLabel);
+  layout->addWidget(topicLabel, 1);
+  layout->addWidget(exitingLabel, 1);
   layout->addLayout(buttons);
 }
 
 void HelpForm::load() {
   topics_ = topicTexts();
-  Label1->setText(shownText(headerText()));
-  Command1[0]->click();
+  headerLabel->setText(shownText(headerText()));
+  topicButtons[0]->click();
 }
 
 void HelpForm::Command1_Click(int index) {
   if (index < 0 || index >= topics_.size()) return;
-  Label2->setText(shownText(topics_[index]));
+  topicLabel->setText(shownText(topics_[index]));
 }
 
 void HelpForm::Command2_Click() {
@@ -217,10 +218,10 @@ void HelpForm::Command2_Click() {
 }
 
 void HelpForm::cExit_Click() {
-  Label1->hide();
-  Label2->hide();
-  Label3->show();
-  qv::forms::repaintNow(Label3);
+  headerLabel->hide();
+  topicLabel->hide();
+  exitingLabel->show();
+  qv::forms::repaintNow(exitingLabel);
   // The menu was only hidden: it comes back as it was, without its start-up.
   qv::forms::Screens::get<QvMenu>().showForm();
   unloadForm();

@@ -30,12 +30,12 @@ class HelpForm : public qv::forms::Form {
   // Carriage returns end the lines of these texts; labels break lines on "\n".
   static QString shownText(const QString& text);
 
-  QLabel* Label1;                      // header: the account-number system
-  QLabel* Label2;                      // the chosen topic
-  QLabel* Label3;                      // "Exiting", while the menu comes back
-  std::vector<QPushButton*> Command1;  // the seven topics
-  QPushButton* Command2;               // the user's guide
-  QPushButton* cExit;
+  QLabel* headerLabel;                     // header: the account-number system
+  QLabel* topicLabel;                      // the chosen topic
+  QLabel* exitingLabel;                    // "Exiting", while the menu comes back
+  std::vector<QPushButton*> topicButtons;  // the seven topics
+  QPushButton* guideButton;                // the user's guide
+  QPushButton* exitButton;
 
   void Command1_Click(int index);
   void Command2_Click();

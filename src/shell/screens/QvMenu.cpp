@@ -170,25 +170,25 @@ QvMenu::QvMenu() {
   versionFrame = frames[VersionFrame];
 
   // The wait label, hidden until a screen is being opened.
-  Label1 = makeControl<QLabel>(frames[Messages], QStringLiteral("Label1"),
-                               QString::fromLatin1(WaitText));
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setWordWrap(true);
-  Label1->setAutoFillBackground(true);
-  Label1->setStyleSheet(QStringLiteral("color: #FF0000; background-color: #404040;"));
+  waitLabel = makeControl<QLabel>(frames[Messages], QStringLiteral("Label1"),
+                                  QString::fromLatin1(WaitText));
+  waitLabel->setAlignment(Qt::AlignCenter);
+  waitLabel->setWordWrap(true);
+  waitLabel->setAutoFillBackground(true);
+  waitLabel->setStyleSheet(QStringLiteral("color: #FF0000; background-color: #404040;"));
   QFont waitFont(QStringLiteral("Times New Roman"));
   waitFont.setPointSize(18);
-  Label1->setFont(waitFont);
-  Label1->setMinimumHeight(80);
-  Label1->hide();
+  waitLabel->setFont(waitFont);
+  waitLabel->setMinimumHeight(80);
+  waitLabel->hide();
   auto* messagesLayout = new QVBoxLayout(frames[Messages]);
-  messagesLayout->addWidget(Label1);
+  messagesLayout->addWidget(waitLabel);
   messagesLayout->addStretch();
 
-  Label2 = makeControl<QLabel>(frames[Support], QStringLiteral("Label2"));
-  Label3 = makeControl<QLabel>(frames[Support], QStringLiteral("Label3"));
+  supportLabel = makeControl<QLabel>(frames[Support], QStringLiteral("Label2"));
+  supportContactLabel = makeControl<QLabel>(frames[Support], QStringLiteral("Label3"));
   auto* supportLayout = new QVBoxLayout(frames[Support]);
-  for (QLabel* label : {Label2, Label3}) {
+  for (QLabel* label : {supportLabel, supportContactLabel}) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -216,12 +216,12 @@ QvMenu::QvMenu() {
     else
       frameLayouts[spec.frame]->addWidget(button, n, 0);
   }
-  Command6 =
+  exitButton =
       makeControl<QPushButton>(versionFrame, QStringLiteral("Command6"), QStringLiteral("E&xit"));
-  Command6->setMinimumHeight(32);
-  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-  buttons_[Command6->objectName()] = Command6;
-  frameLayouts[VersionFrame]->addWidget(Command6, placed[VersionFrame], 0);
+  exitButton->setMinimumHeight(32);
+  connect(exitButton, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  buttons_[exitButton->objectName()] = exitButton;
+  frameLayouts[VersionFrame]->addWidget(exitButton, placed[VersionFrame], 0);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(frames[NewBooks], 0, 0);
@@ -241,12 +241,12 @@ void QvMenu::load() {
   startUp_ = MenuStartUp().run();
 
   qv::forms::setCaption(this, caption(startUp_.companyName));
-  Label2->setText(QStringLiteral("Qv Accounting support"));
-  Label3->setText(
+  supportLabel->setText(QStringLiteral("Qv Accounting support"));
+  supportContactLabel->setText(
       QStringLiteral("Help on this menu explains the set-up of a new set of books and opens the "
                      "user's guide of the program folder."));
   versionFrame->setTitle(versionCaption());
-  Command6->setText(QStringLiteral("E&xit") + QLatin1Char(' ') + versionFrame->title());
+  exitButton->setText(QStringLiteral("E&xit") + QLatin1Char(' ') + versionFrame->title());
 
   qv::forms::setMousePointer(MousePointer::Arrow);
   show();
@@ -271,21 +271,21 @@ void QvMenu::buttonClick(const Button& spec) {
     case Wait::None:
       break;
     case Wait::Show:
-      Label1->show();
+      waitLabel->show();
       qv::forms::repaintNow(this);
       break;
     case Wait::ShowNoRepaint:
-      Label1->show();
+      waitLabel->show();
       break;
     case Wait::Text:
-      Label1->setText(QString::fromLatin1(spec.waitText));
-      Label1->show();
+      waitLabel->setText(QString::fromLatin1(spec.waitText));
+      waitLabel->show();
       qv::forms::repaintNow(this);
       break;
     case Wait::TextLabelOnly:
-      Label1->setText(QString::fromLatin1(spec.waitText));
-      Label1->show();
-      qv::forms::repaintNow(Label1);
+      waitLabel->setText(QString::fromLatin1(spec.waitText));
+      waitLabel->show();
+      qv::forms::repaintNow(waitLabel);
       break;
   }
 
@@ -324,8 +324,8 @@ void QvMenu::buttonClick(const Button& spec) {
   if (!shown) {
     // The screen unloaded itself while it loaded (after telling the user why): the menu stays
     // as the user left it instead of leaving no window on the screen.
-    Label1->hide();
-    Label1->setText(QString::fromLatin1(WaitText));
+    waitLabel->hide();
+    waitLabel->setText(QString::fromLatin1(WaitText));
     qv::forms::setMousePointer(MousePointer::Arrow);
     qv::forms::repaintNow(this);
     return;
@@ -334,8 +334,8 @@ void QvMenu::buttonClick(const Button& spec) {
   switch (spec.afterwards) {
     case Afterwards::Hide:
       hideForm();
-      Label1->hide();
-      Label1->setText(QString::fromLatin1(WaitText));
+      waitLabel->hide();
+      waitLabel->setText(QString::fromLatin1(WaitText));
       qv::forms::repaintNow(this);
       break;
     case Afterwards::HideLabelUntouched:
@@ -346,6 +346,13 @@ void QvMenu::buttonClick(const Button& spec) {
       unloadForm();
       break;
   }
+}
+
+void QvMenu::hideWaitLabel() { waitLabel->hide(); }
+
+void QvMenu::resetWaitLabel() {
+  waitLabel->hide();
+  waitLabel->setText(QString::fromLatin1(WaitText));
 }
 
 void QvMenu::Command6_Click() { qv::forms::endProgram(0); }

@@ -84,16 +84,21 @@ class QvMenu : public qv::forms::Form {
 
   QPushButton* button(const QString& name) const;
 
-  QLabel* Label1;  // the wait label
-  QLabel* Label2;  // support contact
-  QLabel* Label3;  // support contact
+  QLabel* waitLabel;            // the wait label
+  QLabel* supportLabel;         // support contact
+  QLabel* supportContactLabel;  // support contact
   QGroupBox* versionFrame;
-  QPushButton* Command6;  // Exit
+  QPushButton* exitButton;  // Exit
 
   // What the menu keeps while it is loaded.
   const MenuStartUpResult& startUp() const { return startUp_; }
 
   void Command6_Click();
+
+  // The wait label, for the screens the menu opens: hidden once they are up; hidden with its
+  // first text back when their opening failed.
+  void hideWaitLabel();
+  void resetWaitLabel();
 
  protected:
   void load() override;

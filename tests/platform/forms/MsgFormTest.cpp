@@ -20,7 +20,7 @@ class MsgFormTest : public ::testing::Test {
   void SetUp() override { Screens::reset(); }
   void TearDown() override { Screens::reset(); }
   static QColor textColour(const MsgForm& form) {
-    return form.Label1->palette().color(QPalette::WindowText);
+    return form.messageLabel->palette().color(QPalette::WindowText);
   }
 };
 
@@ -37,20 +37,20 @@ TEST_F(MsgFormTest, LooksAsDesigned) {
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowSystemMenuHint));
 
-  ASSERT_NE(form.Label1, nullptr);
-  EXPECT_EQ(form.Label1->objectName(), "Label1");
-  EXPECT_EQ(form.Label1->text(), "Deleting.  Please Wait.");
-  EXPECT_EQ(form.Label1->font().family(), "Times New Roman");
-  EXPECT_EQ(form.Label1->font().styleHint(), QFont::Serif);
-  EXPECT_EQ(form.Label1->font().pointSize(), 24);
-  EXPECT_EQ(form.Label1->palette().color(QPalette::Window), kCyan);
-  EXPECT_TRUE(form.Label1->autoFillBackground());
-  EXPECT_TRUE(form.Label1->alignment().testFlag(Qt::AlignHCenter));
+  ASSERT_NE(form.messageLabel, nullptr);
+  EXPECT_EQ(form.messageLabel->objectName(), "Label1");
+  EXPECT_EQ(form.messageLabel->text(), "Deleting.  Please Wait.");
+  EXPECT_EQ(form.messageLabel->font().family(), "Times New Roman");
+  EXPECT_EQ(form.messageLabel->font().styleHint(), QFont::Serif);
+  EXPECT_EQ(form.messageLabel->font().pointSize(), 24);
+  EXPECT_EQ(form.messageLabel->palette().color(QPalette::Window), kCyan);
+  EXPECT_TRUE(form.messageLabel->autoFillBackground());
+  EXPECT_TRUE(form.messageLabel->alignment().testFlag(Qt::AlignHCenter));
 
-  ASSERT_NE(form.Timer1, nullptr);
-  EXPECT_EQ(form.Timer1->objectName(), "Timer1");
-  EXPECT_EQ(form.Timer1->interval(), 350);
-  EXPECT_TRUE(form.Timer1->isActive());
+  ASSERT_NE(form.blinkTimer, nullptr);
+  EXPECT_EQ(form.blinkTimer->objectName(), "Timer1");
+  EXPECT_EQ(form.blinkTimer->interval(), 350);
+  EXPECT_TRUE(form.blinkTimer->isActive());
 }
 
 TEST_F(MsgFormTest, EachTickSwitchesTheTextColour) {
@@ -69,7 +69,7 @@ TEST_F(MsgFormTest, EachTickSwitchesTheTextColour) {
 TEST_F(MsgFormTest, ShowWaitSetsTheTextAndShowsAtOnce) {
   MsgForm& form = MsgForm::showWait("Updating.  Please Wait");
   EXPECT_EQ(&form, &Screens::get<MsgForm>());
-  EXPECT_EQ(form.Label1->text(), "Updating.  Please Wait");
+  EXPECT_EQ(form.messageLabel->text(), "Updating.  Please Wait");
   EXPECT_TRUE(form.isVisible());
   MsgForm::pumpEvents();
   EXPECT_TRUE(form.isVisible());
