@@ -196,32 +196,22 @@ void DeductionSetup::ComboDefaultDeductions_Click() {
 }
 
 void DeductionSetup::cDeductionsUpdate_Click() {
-  auto required = [](ComboBox* box, const char* message) {
-    if (box->Text().isEmpty()) box->setText(kBlank);
-    if (box->Text() != kBlank) return true;
-    qv::forms::msgBox(QString::fromLatin1(message));
-    box->setFocus();
-    return false;
-  };
-  if (!required(nameBox, "You must have a name for your deduction before you can update.") ||
-      !required(distribution->entityBox, "You must have an Entity before you can update.") ||
-      !required(distribution->accountBox, "You must have an Account before you can update."))
+  if (!DistributionBoxes::required(
+          nameBox,
+          QStringLiteral("You must have a name for your deduction before you can update.")) ||
+      !DistributionBoxes::required(
+          distribution->entityBox,
+          QStringLiteral("You must have an Entity before you can update.")) ||
+      !DistributionBoxes::required(
+          distribution->accountBox,
+          QStringLiteral("You must have an Account before you can update.")))
     return;
-  for (ComboBox* box : {distribution->enterpriseBox, distribution->groupBox})
-    if (box->Text().isEmpty()) box->setText(kBlank);
-  if (auto refusal = PayrollDistribution::keyRefusal(booksDb_, distribution->key())) {
-    qv::forms::msgBox(*refusal);
-    return;
-  }
+  if (!distribution->keyAccepted(booksDb_)) return;
   if (nameBox->Text().size() > PayrollCodes::NameLength)
     nameBox->setText(nameBox->Text().left(PayrollCodes::NameLength));
   const auto stored = PayrollCodes::loadDeduction(payrollDb_, nameBox->Text());
-  if (stored && stored->name.compare(loadedName_, Qt::CaseInsensitive) != 0 &&
-      qv::forms::msgBox(QStringLiteral("The deduction ") + stored->name +
-                            QStringLiteral(" is already stored.  Do you want to replace it with "
-                                           "what this screen shows?"),
-                        qv::forms::Buttons::YesNo, qv::forms::Icon::Question, {},
-                        qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
+  if (stored &&
+      !DistributionBoxes::replaceAllowed(QStringLiteral("deduction"), stored->name, loadedName_))
     return;
   if (!showOption->isChecked() && !hideOption->isChecked()) showOption->setChecked(true);
   Deduction d;

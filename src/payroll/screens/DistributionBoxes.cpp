@@ -157,4 +157,32 @@ void DistributionBoxes::groupChosen() {
   groupBox->setText(result.row.Group);
 }
 
+bool DistributionBoxes::required(ComboBox* box, const QString& message) {
+  if (box->Text().isEmpty()) box->setText(kBlank);
+  if (box->Text() != kBlank) return true;
+  qv::forms::msgBox(message);
+  box->setFocus();
+  return false;
+}
+
+bool DistributionBoxes::keyAccepted(const QString& booksDbPath) {
+  for (ComboBox* box : {enterpriseBox, groupBox})
+    if (box->Text().isEmpty()) box->setText(kBlank);
+  if (auto refusal = D::keyRefusal(booksDbPath, key())) {
+    qv::forms::msgBox(*refusal);
+    return false;
+  }
+  return true;
+}
+
+bool DistributionBoxes::replaceAllowed(const QString& kind, const QString& storedName,
+                                       const QString& loadedName) {
+  if (storedName.compare(loadedName, Qt::CaseInsensitive) == 0) return true;
+  return qv::forms::msgBox(QStringLiteral("The ") + kind + QStringLiteral(" ") + storedName +
+                               QStringLiteral(" is already stored.  Do you want to replace it "
+                                              "with what this screen shows?"),
+                           qv::forms::Buttons::YesNo, qv::forms::Icon::Question, {},
+                           qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+}
+
 }  // namespace qv::payroll

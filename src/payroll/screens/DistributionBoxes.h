@@ -40,6 +40,17 @@ class DistributionBoxes : public QObject {
   void showKey(const PayrollDistribution::Key& key);
   void clear();
 
+  // Before a code is stored: a box the user must fill reads one blank when empty, and one left
+  // blank is told with the message and takes the focus.
+  static bool required(qv::forms::ComboBox* box, const QString& message);
+  // The enterprise and group read one blank when empty, and the key must name the books' own
+  // entity, account, enterprise and group; otherwise the user is told and false comes back.
+  bool keyAccepted(const QString& booksDbPath);
+  // Storing over another stored code (a cut name, a typed one) happens only when the user says
+  // so; kind is "labor code" or "deduction".
+  static bool replaceAllowed(const QString& kind, const QString& storedName,
+                             const QString& loadedName);
+
   void entityChosen();
   void accountChosen();
   void groupChosen();

@@ -210,35 +210,24 @@ void LaborCodeSetup::ComboTypeofPay_Click() {
 }
 
 void LaborCodeSetup::cLaborUpdate_Click() {
-  auto required = [](ComboBox* box, const char* message) {
-    if (box->Text().isEmpty()) box->setText(kBlank);
-    if (box->Text() != kBlank) return true;
-    qv::forms::msgBox(QString::fromLatin1(message));
-    box->setFocus();
-    return false;
-  };
-  if (!required(codeBox, "You must have a labor code before you can update.") ||
-      !required(distribution->entityBox, "You must have an Entity before you can update.") ||
-      !required(distribution->accountBox, "You must have an Account before you can update.") ||
-      !required(payMethodBox, "You must have a PayCalculated By selected before you can update."))
+  if (!DistributionBoxes::required(
+          codeBox, QStringLiteral("You must have a labor code before you can update.")) ||
+      !DistributionBoxes::required(
+          distribution->entityBox,
+          QStringLiteral("You must have an Entity before you can update.")) ||
+      !DistributionBoxes::required(
+          distribution->accountBox,
+          QStringLiteral("You must have an Account before you can update.")) ||
+      !DistributionBoxes::required(
+          payMethodBox,
+          QStringLiteral("You must have a PayCalculated By selected before you can update.")))
     return;
-  for (ComboBox* box : {distribution->enterpriseBox, distribution->groupBox})
-    if (box->Text().isEmpty()) box->setText(kBlank);
-  // The key must name the books' own entity, account, enterprise and group.
-  if (auto refusal = PayrollDistribution::keyRefusal(booksDb_, distribution->key())) {
-    qv::forms::msgBox(*refusal);
-    return;
-  }
+  if (!distribution->keyAccepted(booksDb_)) return;
   if (codeBox->Text().size() > PayrollCodes::NameLength)
     codeBox->setText(codeBox->Text().left(PayrollCodes::NameLength));
-  // Storing over another stored code (a cut name, a typed one) happens only when the user says so.
   const auto stored = PayrollCodes::loadLaborCode(payrollDb_, codeBox->Text());
-  if (stored && stored->code.compare(loadedCode_, Qt::CaseInsensitive) != 0 &&
-      qv::forms::msgBox(QStringLiteral("The labor code ") + stored->code +
-                            QStringLiteral(" is already stored.  Do you want to replace it with "
-                                           "what this screen shows?"),
-                        qv::forms::Buttons::YesNo, qv::forms::Icon::Question, {},
-                        qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
+  if (stored &&
+      !DistributionBoxes::replaceAllowed(QStringLiteral("labor code"), stored->code, loadedCode_))
     return;
   if (!showOption->isChecked() && !hideOption->isChecked()) showOption->setChecked(true);
   LaborCode c;
