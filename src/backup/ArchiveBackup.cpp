@@ -205,36 +205,60 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
                     QStringLiteral(" and read back without error.")};
 }
 
-std::optional<ArchiveManifest> ArchiveBackup::readManifest(const QString& archive, QString* error) {
-  auto refuse = [&](const QString& why) -> std::optional<ArchiveManifest> {
-    if (error) *error = why;
-    return std::nullopt;
-  };
-  if (!QFileInfo(archive).isFile()) return refuse(noArchiveMessage(archive));
+namespace {
+
+QString damagedMessage(const QString& archive, const std::exception& e) {
+  return QStringLiteral("The backup ") + archive +
+         QStringLiteral(" is damaged and cannot be restored.  Nothing was restored.  ") +
+         QString::fromStdString(e.what());
+}
+
+// The manifest of an opened archive, or nullopt with the reason.
+std::optional<ArchiveManifest> manifestIn(const qv::archive::ZipReader& reader,
+                                          const QString& archive, QString* error) {
+  const std::string name = ArchiveBackup::manifestName().toStdString();
+  std::optional<ArchiveManifest> manifest;
   try {
-    qv::archive::ZipReader reader(QFile::encodeName(archive).toStdString());
-    if (!reader.has(manifestName().toStdString()))
-      return refuse(
-          QStringLiteral("The file ") + archive +
-          QStringLiteral(" is not a backup made by this program.  Nothing was restored."));
-    auto manifest = ArchiveManifest::parse(
-        QString::fromStdString(reader.readText(manifestName().toStdString())));
-    if (!manifest)
-      return refuse(
-          QStringLiteral("The file ") + archive +
-          QStringLiteral(" is not a backup made by this program.  Nothing was restored."));
-    return manifest;
+    if (reader.has(name))
+      manifest = ArchiveManifest::parse(QString::fromStdString(reader.readText(name)));
   } catch (const std::exception& e) {
-    return refuse(QStringLiteral("The backup ") + archive +
-                  QStringLiteral(" is damaged and cannot be restored.  Nothing was restored.  ") +
-                  QString::fromStdString(e.what()));
+    if (error) *error = damagedMessage(archive, e);
+    return std::nullopt;
   }
+  if (!manifest && error)
+    *error = QStringLiteral("The file ") + archive +
+             QStringLiteral(" is not a backup made by this program.  Nothing was restored.");
+  return manifest;
+}
+
+// The archive opened for reading, or nullptr with the reason.
+std::unique_ptr<qv::archive::ZipReader> openArchive(const QString& archive, QString* error) {
+  if (!QFileInfo(archive).isFile()) {
+    if (error) *error = ArchiveBackup::noArchiveMessage(archive);
+    return nullptr;
+  }
+  try {
+    return std::make_unique<qv::archive::ZipReader>(QFile::encodeName(archive).toStdString());
+  } catch (const std::exception& e) {
+    if (error) *error = damagedMessage(archive, e);
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+std::optional<ArchiveManifest> ArchiveBackup::readManifest(const QString& archive, QString* error) {
+  const auto reader = openArchive(archive, error);
+  return reader ? manifestIn(*reader, archive, error) : std::nullopt;
 }
 
 ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
                                               ArchiveManifest::Holds expected) {
   QString why;
-  const auto manifest = readManifest(archive, &why);
+  const auto opened = openArchive(archive, &why);
+  if (!opened) return {false, why};
+  const qv::archive::ZipReader& reader = *opened;
+  const auto manifest = manifestIn(reader, archive, &why);
   if (!manifest) return {false, why};
   if (manifest->holds != expected)
     return {false, QStringLiteral("The backup ") + archive + QStringLiteral(" holds ") +
@@ -247,7 +271,6 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
   const QString target =
       company ? ProgramFolder::companyPath(manifest->company) : ProgramFolder::path();
   try {
-    qv::archive::ZipReader reader(QFile::encodeName(archive).toStdString());
     QStringList names;
     for (const auto& entry : reader.entries()) {
       const QString name = QString::fromStdString(entry.name);
