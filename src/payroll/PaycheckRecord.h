@@ -4,40 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "payroll/WithholdingSnapshot.h"
 #include "platform/basic/Date.h"
 
 // A stored paycheck as the payroll database keeps it: one PayRecord row, its RegularPay,
 // OtherPay and Deductions lines and, with H-2A support on, its H2Final row. Plain values: the
 // store (PaycheckStore) reads and writes them, the screens and the posting only hold them.
 namespace qv::payroll {
-
-// The employee's withholding settings as they stood when the check was first entered; stored
-// with every paycheck (the PayRecord columns FedStatus to Local2Add, in that order) and taken
-// back from the pay record when a stored check is loaded, so re-saving keeps them.
-struct WithholdingSnapshot {
-  int FedStatus = 0;  // 0 to 6
-  double FedAllow = 0;
-  double FedAdd = 0;  // may be negative
-  bool ExemptFICA = false;
-  int EIC = 0;        // 0 to 2
-  int PayCycle = 52;  // 52, 26, 24, 12, 4, 2, 1 or 360
-  double HourlyRate = 0;
-  double OT1 = 0;
-  double OT2 = 0;
-  double Salary = 0;
-  double PerUnit = 0;
-  QString StateTaxTable = QStringLiteral(" ");  // one blank: none
-  double StateAllow = 0;
-  double StateAdd = 0;
-  QString Local1Table = QStringLiteral(" ");
-  double Local1Allow = 0;
-  double Local1Add = 0;
-  QString Local2Table = QStringLiteral(" ");
-  int Local2Allow = 0;
-  double Local2Add = 0;
-
-  friend bool operator==(const WithholdingSnapshot&, const WithholdingSnapshot&) = default;
-};
 
 // One regular-pay or other-pay line (the two tables have one layout). The three flags keep the
 // stored names; True means the amount COUNTS toward that taxable base (the grid shows "1").

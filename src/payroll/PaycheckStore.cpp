@@ -344,7 +344,7 @@ PaycheckRecord headerOf(Recordset& rs) {
   w.Local1Allow = rs.field("Local1Allow").toDouble();
   w.Local1Add = rs.field("Local1Add").toDouble();
   w.Local2Table = text(rs.field("Local2Table"));
-  w.Local2Allow = static_cast<int>(rs.field("Local2Allow").toInt());
+  w.Local2Allow = rs.field("Local2Allow").toDouble();
   w.Local2Add = rs.field("Local2Add").toDouble();
   r.TheYear = static_cast<long>(rs.field("TheYear").toInt());
   r.PrintCheck = rs.field("PrintCheck").toBool();
