@@ -8,6 +8,7 @@
 #include "payroll/screens/PayrollSearch.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/QvTaxTableMaintenance.h"
+#include "payroll/screens/Setups.h"
 #include "payroll/screens/TaxTableSetup.h"
 #include "payroll/screens/VerifySSN.h"
 #include "platform/forms/Screens.h"
@@ -36,6 +37,7 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command4"), showScreen<TaxTableSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command2"), showScreen<LaborCodeSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command1"), showScreen<DeductionSetup>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command3"), showScreen<Setups>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
 }
 
