@@ -504,7 +504,8 @@ TEST_F(SetupsTest, ChoosingAnEmployeeFillsEveryPage) {
 }
 
 TEST_F(SetupsTest, TheNumberPickerListsEveryEmployeeAsText) {
-  for (long id : {1, 2, 10, 11}) {
+  // Sample Farm has employees 1 to 4.
+  for (long id : {10, 11, 20}) {
     EmployeeRecord r;
     r.id = id;
     r.last = QStringLiteral("WORKER");
@@ -517,17 +518,13 @@ TEST_F(SetupsTest, TheNumberPickerListsEveryEmployeeAsText) {
   QStringList items;
   for (int i = 0; i < screen->numberPicker->ListCount(); ++i)
     items << screen->numberPicker->List(i);
-  EXPECT_EQ(items, (QStringList{" Blank", "1", "10", "11", "2"}));
+  EXPECT_EQ(items, (QStringList{" Blank", "1", "10", "11", "2", "20", "3", "4"}));
   choose(screen->numberPicker, QStringLiteral("10"));  // inactive, still listed and loaded
   EXPECT_TRUE(screen->inactiveOption->isChecked());
 }
 
 TEST_F(SetupsTest, ATypedNumberLoadsOnlyThatEmployee) {
-  for (long id : {3, 7}) {
-    EmployeeRecord r = maria();
-    r.id = id;
-    store(r);
-  }
+  store(maria());  // Sample Farm has employees 1 to 4
   reload();
   for (const char* typed : {"0", "abc", " "}) {
     screen->numberLookupBox->setText(QString::fromLatin1(typed));
@@ -538,7 +535,7 @@ TEST_F(SetupsTest, ATypedNumberLoadsOnlyThatEmployee) {
   EXPECT_TRUE(screen->reportsButton->isEnabled());
   screen->numberLookupBox->selectAll();
   QTest::keyClicks(screen->numberLookupBox, QStringLiteral("5"));
-  // Not employee 3, the nearest below: nothing is loaded, and leaving the box says so.
+  // Not employee 4, the nearest below: nothing is loaded, and leaving the box says so.
   EXPECT_EQ(screen->numberBoxes[0]->text(), QStringLiteral(" "));
   EXPECT_EQ(screen->nameBoxes[0]->text(), QStringLiteral(" "));
   EXPECT_FALSE(screen->reportsButton->isEnabled());
