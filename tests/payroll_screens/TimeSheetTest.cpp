@@ -186,7 +186,10 @@ TEST_F(TimeSheetTest, AUserEntersAPaycheckAndSeesTheFigures) {
   emit fed->lostFocus();
   EXPECT_EQ(fed->text(), "20.00");
   EXPECT_EQ(label(s, "Label14"), "20.00");
-  EXPECT_EQ(label(s, "Label36"), "560.00");  // 575 + 30 - 25 - 20
+  // Social security and Medicare on the 580.00 FICA wages: 6.2 % and 1.45 %.
+  EXPECT_EQ(label(s, "Label12"), "35.96");
+  EXPECT_EQ(label(s, "Label11"), "8.41");
+  EXPECT_EQ(label(s, "Label36"), "515.63");  // 575 + 30 - 25 - 20 - 35.96 - 8.41
   EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
 }
 
