@@ -407,10 +407,10 @@ void PaycheckController::loadStandingLines(const EmployeeRecord& e) {
 
 // ---- dates
 
-bool PaycheckController::setCheckDate(const QString& t) {
+bool PaycheckController::setCheckDate(const QString& t, bool quiet) {
   const auto d = readEntry(t);
   if (!d) {
-    tell(QStringLiteral("You entered an invalid date."));
+    if (!quiet) tell(QStringLiteral("You entered an invalid date."));
     return false;
   }
   checkDate_ = d;
@@ -419,10 +419,10 @@ bool PaycheckController::setCheckDate(const QString& t) {
   return true;
 }
 
-bool PaycheckController::setPeriodEndDate(const QString& t) {
+bool PaycheckController::setPeriodEndDate(const QString& t, bool quiet) {
   const auto d = readEntry(t);
   if (!d) {
-    tell(QStringLiteral("You entered an invalid date."));
+    if (!quiet) tell(QStringLiteral("You entered an invalid date."));
     return false;
   }
   periodEnd_ = d;

@@ -109,8 +109,9 @@ class PaycheckController {
   bool tabsEnabled() const { return hasEmployee(); }
 
   // ---- dates ("mm, dd, yyyy", "m/d/yyyy" or six digits)
-  bool setCheckDate(const QString& text);
-  bool setPeriodEndDate(const QString& text);
+  // An invalid date is told unless `quiet` (a box being typed into) and changes nothing.
+  bool setCheckDate(const QString& text, bool quiet = false);
+  bool setPeriodEndDate(const QString& text, bool quiet = false);
   const std::optional<qv::basic::Date>& checkDate() const { return checkDate_; }
   const std::optional<qv::basic::Date>& periodEndDate() const { return periodEnd_; }
   int payrollYear() const { return payrollYear_; }
