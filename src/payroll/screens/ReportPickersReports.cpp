@@ -33,10 +33,7 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 
-QGridLayout* gridOf(QWidget* frame) {
-  if (auto* grid = qobject_cast<QGridLayout*>(frame->layout())) return grid;
-  return new QGridLayout(frame);
-}
+QGridLayout* gridOf(QWidget* frame) { return ReportPickers::frameGrid(frame); }
 
 void addFullRow(QWidget* frame, QWidget* control) {
   auto* grid = gridOf(frame);
