@@ -30,6 +30,7 @@ namespace {
 using qv::forms::Answer;
 using qv::forms::ComboBox;
 using qv::payroll::DetailReportFrames;
+using qv::payroll::ReportPickers;
 
 void choose(ComboBox* list, int index) {
   list->setCurrentIndex(index);
@@ -82,7 +83,7 @@ class DetailReportFramesTest : public qv::test::PayrollDetailFixture {
     bankGroup("O'Brien Bank");
 
     // Frames laid out as the screen lays them: a column closed by a stretch and a button.
-    for (QGroupBox** frame : {&timeSheet_, &summary_, &w2_, &comp_, &hours_}) {
+    for (QGroupBox** frame : {&timeSheet_, &summary_, &w2_, &comp_, &hours_, &byEmployee_}) {
       *frame = new QGroupBox(&host_);
       auto* column = new QVBoxLayout(*frame);
       column->addStretch();
@@ -104,13 +105,19 @@ class DetailReportFramesTest : public qv::test::PayrollDetailFixture {
     state.dateRangeFormula = [this] {
       return QStringLiteral("DateRange = 'For Calendar Year ") + year_ + u'\'';
     };
+    byEmployee_->setParent(hours_);
+    byEmployee_->setObjectName(QStringLiteral("Frame13"));
+    pickers_ = std::make_unique<ReportPickers>(
+        ReportPickers::Frames{timeSheet_, summary_, w2_, byEmployee_});
     frames_ = std::make_unique<DetailReportFrames>(
-        DetailReportFrames::Frames{timeSheet_, summary_, w2_, comp_, hours_}, control_, state);
-    frames_->pickers->setDatabases(payrollPath(), booksPath());
-    frames_->pickers->load(year_);
+        DetailReportFrames::Frames{timeSheet_, summary_, comp_, hours_, byEmployee_}, *pickers_,
+        control_, state);
+    pickers_->setDatabases(payrollPath(), booksPath());
+    pickers_->load(year_);
   }
   void TearDown() override {
     frames_.reset();
+    pickers_.reset();
     qv::forms::Prompter::install(nullptr);
     PayrollDetailFixture::TearDown();
   }
@@ -133,12 +140,13 @@ class DetailReportFramesTest : public qv::test::PayrollDetailFixture {
 
   QWidget host_;
   QGroupBox *timeSheet_ = nullptr, *summary_ = nullptr, *w2_ = nullptr, *comp_ = nullptr,
-            *hours_ = nullptr;
+            *hours_ = nullptr, *byEmployee_ = nullptr;
   QString year_ = QStringLiteral("2008");
   bool h2aMode_ = false;
   qv::forms::ScriptedPrompter prompter_;
   qv::report::KeepingReportSink sink_;
   qv::report::ReportControl control_;
+  std::unique_ptr<ReportPickers> pickers_;
   std::unique_ptr<DetailReportFrames> frames_;
 };
 
