@@ -6,6 +6,7 @@
 #include "payroll/screens/EmployeerInfo.h"
 #include "payroll/screens/LaborCodeSetup.h"
 #include "payroll/screens/PayrollSearch.h"
+#include "payroll/screens/QvPayrollImport_Export.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/QvTaxTableMaintenance.h"
 #include "payroll/screens/Setups.h"
@@ -39,6 +40,7 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command1"), showScreen<DeductionSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command3"), showScreen<Setups>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command17"), showScreen<QvPayrollImport_Export>);
 }
 
 }  // namespace qv::payroll
