@@ -5,6 +5,7 @@
 #include "payroll/screens/DeductionSetup.h"
 #include "payroll/screens/EmployeerInfo.h"
 #include "payroll/screens/LaborCodeSetup.h"
+#include "payroll/screens/PayrollReports.h"
 #include "payroll/screens/PayrollSearch.h"
 #include "payroll/screens/QvPayrollImport_Export.h"
 #include "payroll/screens/QvPayrollMenu.h"
@@ -33,6 +34,7 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command8"), showScreen<qv::books::ChangeCompany>);
   QvPayrollMenu::setOpener(QStringLiteral("Command14"), showScreen<qv::books::QvPrinterSetUp>);
   QvPayrollMenu::setOpener(QStringLiteral("Command5"), showScreen<PayrollSearch>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command9"), showScreen<PayrollReports>);
   QvPayrollMenu::setOpener(QStringLiteral("Command7"), showScreen<EmployeerInfo>);
   QvPayrollMenu::setOpener(QStringLiteral("Command13"), showScreen<QvTaxTableMaintenance>);
   QvPayrollMenu::setOpener(QStringLiteral("Command4"), showScreen<TaxTableSetup>);
