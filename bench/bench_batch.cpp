@@ -74,8 +74,9 @@ qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::str
   sqlite3_finalize(s);
   exec(work, "DELETE FROM Plain");
   exec(work, "BEGIN");
-  sqlite3_prepare_v2(work, "INSERT INTO Plain (ID, LaborCode, Hours, Rate, Amount) VALUES (?, ?, ?, ?, ?)",
-                     -1, &s, nullptr);
+  sqlite3_prepare_v2(
+      work, "INSERT INTO Plain (ID, LaborCode, Hours, Rate, Amount) VALUES (?, ?, ?, ?, ?)", -1, &s,
+      nullptr);
   QFile f(file);
   f.open(QIODevice::ReadOnly);
   const QList<QByteArray> lines = f.readAll().split('\n');
@@ -111,7 +112,8 @@ qv::bench::KeyedCents stagedCents(const std::string& workPath) {
   qv::bench::KeyedCents cents;
   auto db = qv::db::Database::open(workPath);
   for (auto rs = db->openRecordset("Select ID, Amount from RegularPay"); !rs->EOF(); rs->MoveNext())
-    cents[std::to_string(rs->field("ID").toInt())] += std::llround(rs->field("Amount").toDouble() * 100);
+    cents[std::to_string(rs->field("ID").toInt())] +=
+        std::llround(rs->field("Amount").toDouble() * 100);
   return cents;
 }
 
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
   const int employees = argc > 2 ? std::atoi(argv[2]) : 200;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
 
-  const fs::path root = fs::temp_directory_path() / ("qv-bench-batch-" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("qv-bench-batch-" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "Farm");
   for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB"})
@@ -166,8 +169,9 @@ int main(int argc, char** argv) {
     out.open(QIODevice::WriteOnly);
     out.write(fileLine(0, 0, 0, "", true).toLatin1() + "\r\n");
     for (int n = 1; n <= lines; ++n)
-      out.write(fileLine(n, 1 + n % employees, 1 + (n % 37) * 0.25, kCodes[n % 4], false).toLatin1() +
-                "\r\n");
+      out.write(
+          fileLine(n, 1 + n % employees, 1 + (n % 37) * 0.25, kCodes[n % 4], false).toLatin1() +
+          "\r\n");
   }
   const QString folder = QString::fromStdString((root / "Farm").string());
   const QString work = qv::payroll::TimeSheetImport::EnsureExceptionsDatabase(folder);
@@ -177,16 +181,17 @@ int main(int argc, char** argv) {
     exec(w, "CREATE TABLE Plain (ID INTEGER, LaborCode TEXT, Hours REAL, Rate REAL, Amount REAL)");
     sqlite3_close(w);
   }
-  qv::payroll::TimeSheetImport import(QString::fromStdString(payrollPath),
-                                      QString::fromStdString((root / "Farm" / "CompanyTimeSheet.MDB").string()),
-                                      work);
+  qv::payroll::TimeSheetImport import(
+      QString::fromStdString(payrollPath),
+      QString::fromStdString((root / "Farm" / "CompanyTimeSheet.MDB").string()), work);
   qv::bench::KeyedCents plain;
   const qv::basic::Date date{2026, 3, 15};
   const auto ratios = qv::bench::interleaved(
       rounds,
       [&] {
         const auto run = import.Import(file, QString(), date);
-        if (!run.rejected.empty()) die("lines were rejected: " + run.rejected[0].reason.toStdString());
+        if (!run.rejected.empty())
+          die("lines were rejected: " + run.rejected[0].reason.toStdString());
       },
       [&] { plain = plainImport(payrollPath, work.toStdString(), file); });
   if (!same(stagedCents(work.toStdString()), plain)) die("the staged amounts differ");
