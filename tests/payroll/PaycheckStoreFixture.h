@@ -16,6 +16,11 @@ namespace qv::test {
 // Loan", the farm's labor account and a deduction account; paychecks are saved through the
 // store as the paycheck screen saves them.
 class PaycheckFolder : public PayrollFolder {
+ public:
+  // A paycheck with every kind of line: two hourly lines (and one without an amount), a bonus,
+  // every tax and the EIC, one deduction. Net 554.45.
+  static qv::payroll::PaycheckRecord fullCheck();
+
  protected:
   void SetUp() override {
     PayrollFolder::SetUp();
@@ -49,9 +54,7 @@ class PaycheckFolder : public PayrollFolder {
             h2aMode ? qfile("Farm/H2AHours.MDB") : QString()};
   }
 
-  // A paycheck with every kind of line: two hourly lines, a bonus, every tax and the EIC, one
-  // deduction. Net 554.45.
-  static qv::payroll::PaycheckRecord fullCheck() {
+  static qv::payroll::PaycheckRecord fullCheckRecord() {
     using namespace qv::payroll;
     PaycheckRecord r;
     r.Reference = 1005;
@@ -149,5 +152,7 @@ class PaycheckFolder : public PayrollFolder {
 
   QStringList told;
 };
+
+inline qv::payroll::PaycheckRecord PaycheckFolder::fullCheck() { return fullCheckRecord(); }
 
 }  // namespace qv::test

@@ -11,6 +11,7 @@
 #include "payroll/screens/QvTaxTableMaintenance.h"
 #include "payroll/screens/Setups.h"
 #include "payroll/screens/TaxTableSetup.h"
+#include "payroll/screens/TimeSheet.h"
 #include "payroll/screens/VerifySSN.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
@@ -41,6 +42,7 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command1"), showScreen<DeductionSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command3"), showScreen<Setups>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command18"), showScreen<TimeSheet>);
 }
 
 }  // namespace qv::payroll
