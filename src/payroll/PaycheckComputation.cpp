@@ -3,6 +3,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 
 namespace qv::payroll {
@@ -72,6 +73,52 @@ QString money(double value) { return QString::fromStdString(qv::basic::Format(va
 
 }  // namespace
 
+namespace {
+
+// The seven withholdings in their order, federal first: the state and local rules may deduct
+// it. The reason the check cannot be computed, or none.
+std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLookup& tables,
+                                    PaycheckResult& result) {
+  PaycheckAmounts& p = result.Period;
+  const WithholdingSnapshot& w = input.Withholding;
+  const ManualTaxes& manual = input.Manual;
+  const auto take = [&](const TaxAmount& tax, double& into) {
+    into = tax.Amount;
+    return !tax.Refused;
+  };
+  const auto takeLocal = [&](LocalTax which, double& into, QString& group) {
+    const StateTaxAmount tax = ComputeStateTax(which, w, p.StateTaxable, p.FedTax,
+                                               which == LocalTax::State    ? manual.State
+                                               : which == LocalTax::Local1 ? manual.Local1
+                                                                           : manual.Local2,
+                                               tables);
+    group = tax.Group;
+    if (tax.TableMissing) {
+      result.TaxTableMissing = true;
+      result.MissingTableMessages.push_back(tax.MissingMessage);
+      result.MissingTables.push_back(which);
+    }
+    into = tax.Tax.Amount;
+    return tax.Tax.Refused ? std::optional<QString>(tax.Tax.Message) : std::nullopt;
+  };
+
+  TaxAmount federal = ComputeFederalTax(w, p.FederalTaxable, manual.Federal, tables);
+  if (!take(federal, p.FedTax)) return federal.Message;
+  if (auto why = takeLocal(LocalTax::State, p.StateTax, result.StateTaxGroup)) return why;
+  TaxAmount fica = ComputeFicaTax(w, p.FICATaxable, input.Earlier.FICATaxable, manual.Fica, tables);
+  if (!take(fica, p.FICA)) return fica.Message;
+  TaxAmount medicare = ComputeMedicareTax(w, p.FICATaxable, manual.Medicare, tables);
+  if (!take(medicare, p.Medicare)) return medicare.Message;
+  if (auto why = takeLocal(LocalTax::Local1, p.Local1, result.Local1TaxGroup)) return why;
+  if (auto why = takeLocal(LocalTax::Local2, p.Local2, result.Local2TaxGroup)) return why;
+  TaxAmount eic = ComputeAdvanceEic(w, p.FederalTaxable, manual.Eic, tables);
+  if (!take(eic, p.EICTotal)) return eic.Message;
+
+  return std::nullopt;
+}
+
+}  // namespace
+
 QString IncompleteRegularPayMessage() {
   return QStringLiteral(
       "You have at least one entry in Regular Pay with an amount, but have not completed the "
@@ -112,44 +159,15 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
     if (line.Fica) p.FICATaxable -= line.Amount;
   }
 
-  const WithholdingSnapshot& w = input.Withholding;
-  const ManualTaxes& manual = input.Manual;
-  const auto take = [&](const TaxAmount& tax, double& into) {
-    into = tax.Amount;
-    return !tax.Refused;
-  };
-  const auto takeLocal = [&](LocalTax which, double& into, QString& group) {
-    const StateTaxAmount tax = ComputeStateTax(which, w, p.StateTaxable, p.FedTax,
-                                               which == LocalTax::State    ? manual.State
-                                               : which == LocalTax::Local1 ? manual.Local1
-                                                                           : manual.Local2,
-                                               tables);
-    group = tax.Group;
-    if (tax.TableMissing) {
-      result.TaxTableMissing = true;
-      result.MissingTableMessages.push_back(tax.MissingMessage);
-      result.MissingTables.push_back(which);
-    }
-    into = tax.Tax.Amount;
-    return tax.Tax.Refused ? std::optional<QString>(tax.Tax.Message) : std::nullopt;
-  };
-
-  // Federal first: the state and local rules may deduct it.
-  TaxAmount federal = ComputeFederalTax(w, p.FederalTaxable, manual.Federal, tables);
-  if (!take(federal, p.FedTax)) return refusal(result, federal.Message);
-  if (auto why = takeLocal(LocalTax::State, p.StateTax, result.StateTaxGroup))
-    return refusal(result, *why);
-  TaxAmount fica = ComputeFicaTax(w, p.FICATaxable, input.Earlier.FICATaxable, manual.Fica, tables);
-  if (!take(fica, p.FICA)) return refusal(result, fica.Message);
-  TaxAmount medicare = ComputeMedicareTax(w, p.FICATaxable, manual.Medicare, tables);
-  if (!take(medicare, p.Medicare)) return refusal(result, medicare.Message);
-  if (auto why = takeLocal(LocalTax::Local1, p.Local1, result.Local1TaxGroup))
-    return refusal(result, *why);
-  if (auto why = takeLocal(LocalTax::Local2, p.Local2, result.Local2TaxGroup))
-    return refusal(result, *why);
-  TaxAmount eic = ComputeAdvanceEic(w, p.FederalTaxable, manual.Eic, tables);
-  if (!take(eic, p.EICTotal)) return refusal(result, eic.Message);
-
+  // A tax database that cannot be read (or a figure out of range) refuses the check like a
+  // missing table: the caller is told, nothing is computed from half the taxes.
+  try {
+    if (const std::optional<QString> why = computeTaxes(input, tables, result))
+      return refusal(result, *why);
+  } catch (const qv::db::DbError& e) {
+    return refusal(result, QStringLiteral("The tax tables could not be read: %1")
+                               .arg(QString::fromStdString(e.description())));
+  }
   result.Ytd = plus(input.Earlier, p);
   return result;
 }

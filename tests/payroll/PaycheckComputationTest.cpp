@@ -6,6 +6,7 @@
 #include "PayrollFolder.h"
 #include "payroll/PaycheckComputation.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -15,6 +16,7 @@ using qv::payroll::DeductionInput;
 using qv::payroll::PaycheckGrid;
 using qv::payroll::PaycheckInput;
 using qv::payroll::PayLineInput;
+using qv::payroll::TaxTable;
 using qv::payroll::TaxTableLookup;
 
 PayLineInput pay(int row, const char* type, const char* code, double amount, bool flags = true) {
@@ -224,6 +226,20 @@ TEST_F(PaycheckComputation, AFixedTableMissingRefusesTheWholeCheck) {
   EXPECT_TRUE(r.Refused);
   EXPECT_FALSE(r.Grid);
   EXPECT_TRUE(r.Message.contains(QStringLiteral("Medicare")));
+}
+
+TEST_F(PaycheckComputation, AnUnreadableTaxDatabaseOrNoPayCycleRefuses) {
+  const auto broken = ComputePaycheck(weekly(), [](const QString&) -> std::optional<TaxTable> {
+    throw qv::db::DbError(qv::db::err::TableNotFound, "no such table: Brackets");
+  });
+  EXPECT_TRUE(broken.Refused);
+  EXPECT_EQ(broken.Message,
+            QStringLiteral("The tax tables could not be read: no such table: Brackets"));
+  PaycheckInput in = weekly();
+  in.Withholding.PayCycle = 0;
+  const auto noCycle = ComputePaycheck(in, tables);
+  EXPECT_TRUE(noCycle.Refused);
+  EXPECT_TRUE(noCycle.Message.contains(QStringLiteral("Pay Cycle")));
 }
 
 class YearToDate : public qv::test::PayrollFolder {

@@ -15,6 +15,9 @@ class PayrollDetailFixture : public PayrollFolder {
   void SetUp() override {
     PayrollFolder::SetUp();
     provideCompanyPayroll();
+    // The H-2A databases the payroll menu gives a company in H-2A mode.
+    dir_.copyFromProgram("H2AHours.MDB", "Farm/H2AHours.MDB");
+    dir_.copyFromProgram("H2EmployeePayReport.MDB", "Farm/H2EmployeePayReport.MDB");
     payroll_ = open("Farm/CompanyPayroll.MDB");
   }
   void TearDown() override {
