@@ -252,12 +252,12 @@ TEST_F(PayrollReportsTest, SplitReportsPrintEachFormsShare) {
 }
 
 TEST_F(PayrollReportsTest, W2sPrintOnTheYearsFormOrTheGeneralOne) {
-  addEmployee(1, "Ann", "Lee", "123-45-6789");
-  addEmployee(2, "Bo", "Diaz", "111-22-3333");
-  addCheck(1, "2026-02-06", 2026, "Milking", 90000, 9000, 1);
-  addCheck(2, "2026-09-04", 2026, "Milking", 90000, 9000, 1);
-  addCheck(3, "2026-09-04", 2026, "Milking", 1234.56, 100, 2);
-  addCheck(4, "2019-09-04", 2019, "Milking", 500, 50, 2);
+  addEmployee(901, "Ann", "Lee", "123-45-6789");
+  addEmployee(902, "Bo", "Diaz", "111-22-3333");
+  addCheck(1, "2026-02-06", 2026, "Milking", 90000, 9000, 901);
+  addCheck(2, "2026-09-04", 2026, "Milking", 90000, 9000, 901);
+  addCheck(3, "2026-09-04", 2026, "Milking", 1234.56, 100, 902);
+  addCheck(4, "2019-09-04", 2019, "Milking", 500, 50, 902);
   openScreen();
   screen->show();
   option("Option2")->click();
@@ -265,7 +265,7 @@ TEST_F(PayrollReportsTest, W2sPrintOnTheYearsFormOrTheGeneralOne) {
   screen->oneW2Button->click();
   EXPECT_EQ(prompter_.last().text, QString::fromLatin1(qv::payroll::W2NoEmployeeMessage));
   EXPECT_TRUE(sink.requests.empty());
-  screen->pickers->w2IdList->setText(QStringLiteral("1"));
+  screen->pickers->w2IdList->setText(QStringLiteral("901"));
   prompter_.queueAnswer(Answer::Yes);
   screen->oneW2WageBase->setText(QStringLiteral("176100.00"));
   screen->oneW2Button->click();
@@ -329,12 +329,12 @@ TEST_F(PayrollReportsTest, LiabilitiesPrintTheBalancesOfTheYear) {
 }
 
 TEST_F(PayrollReportsTest, UnemploymentReportsTakeTheBoxesAndTheYearsRows) {
-  addEmployee(1, "Ann", "Lee", "123-45-6789");
-  addEmployee(2, "Bo", "O'Hara", "111-22-3333");
-  addCheck(1, "2026-02-06", 2026, "Milking", 6000, 0, 1);
-  addCheck(2, "2026-08-06", 2026, "Milking", 3000, 0, 1);
-  addCheck(3, "2026-08-06", 2026, "Milking", 1500, 0, 2);
-  addCheck(4, "2025-08-06", 2025, "Milking", 4321, 0, 2);
+  addEmployee(901, "Ann", "Lee", "123-45-6789");
+  addEmployee(902, "Bo", "O'Hara", "111-22-3333");
+  addCheck(1, "2026-02-06", 2026, "Milking", 6000, 0, 901);
+  addCheck(2, "2026-08-06", 2026, "Milking", 3000, 0, 901);
+  addCheck(3, "2026-08-06", 2026, "Milking", 1500, 0, 902);
+  addCheck(4, "2025-08-06", 2025, "Milking", 4321, 0, 902);
   openScreen();
   screen->show();
   option("Option14")->click();
