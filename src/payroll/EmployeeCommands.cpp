@@ -126,6 +126,9 @@ EmployeeCommands::UpdateResult EmployeeCommands::update(const QString& payrollDb
     return result;
   }
   if (storedId) entry.number = QString::number(*storedId);
+  // The forms the questions were asked about, also when no question was asked.
+  entry.ssn = EmployeeEntryRules::FormatEmployeeSSN(entry.ssn);
+  entry.ins = blanked(entry.ins.trimmed());
   result.messages = EmployeeEntryRules::NormaliseEmployeeEntries(entry);
   const EmployeeRecord record = EmployeeEntryRules::toRecord(entry);
   const auto saved = EmployeeRecord::save(payrollDbPath, record, storedId);

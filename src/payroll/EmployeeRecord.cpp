@@ -280,6 +280,60 @@ bool linesInPlace(const std::vector<Line>& lines) {
   return true;
 }
 
+// The first text longer than its column holds, named for the user; none when all fit.
+std::optional<QString> tooLong(Database& db, const EmployeeRecord& e) {
+  using Texts = std::vector<std::pair<const char*, QString>>;
+  auto check = [&db](const char* table, const Texts& texts) -> std::optional<QString> {
+    const auto fields = db.fields(table);
+    for (const auto& [column, value] : texts)
+      for (const auto& f : fields)
+        if (f.type == qv::db::FieldType::Text &&
+            QString::fromStdString(f.name).compare(QLatin1String(column), Qt::CaseInsensitive) ==
+                0 &&
+            value.size() > f.size)
+          return QStringLiteral(
+                     "The %1 \"%2\" is longer than the %3 characters the employee "
+                     "file keeps.  Shorten it and update again.")
+              .arg(QLatin1String(column), value)
+              .arg(f.size);
+    return std::nullopt;
+  };
+  const Texts employee = {{"First", e.first},
+                          {"Last", e.last},
+                          {"Middle", e.middle},
+                          {"FirstLast", e.firstLast},
+                          {"LastFirst", e.lastFirst},
+                          {"address1", e.address1},
+                          {"Address2", e.address2},
+                          {"Address3", e.address3},
+                          {"Address4", e.address4},
+                          {"SSN", e.ssn},
+                          {"INS", e.ins},
+                          {"Phone", e.phone},
+                          {"UmpCode", e.umpCode},
+                          {"LocationAddress", e.locationAddress},
+                          {"DeliveryAddress", e.deliveryAddress},
+                          {"City", e.city},
+                          {"State", e.state},
+                          {"ZIP", e.zip},
+                          {"ZIPExtension", e.zipExtension},
+                          {"ForeignState", e.foreignState},
+                          {"ForeignPostalCode", e.foreignPostalCode},
+                          {"CountryCode", e.countryCode},
+                          {"CountryName", e.countryName},
+                          {"StateTaxTable", e.stateTaxTable},
+                          {"Local1TaxTable", e.local1TaxTable},
+                          {"Local2TaxTable", e.local2TaxTable}};
+  if (auto m = check("Employees", employee)) return m;
+  for (const auto& l : e.wageLines)
+    if (auto m = check("EmployeeTS",
+                       {{"Type", l.type}, {"LaborCode", l.laborCode}, {"typeofpay", l.typeofPay}}))
+      return m;
+  for (const auto& d : e.deductions)
+    if (auto m = check("EmployeeDeductions", {{"Type", d.type}})) return m;
+  return std::nullopt;
+}
+
 }  // namespace
 
 EmployeeRecord::SaveResult EmployeeRecord::save(const QString& payrollDbPath,
@@ -297,6 +351,10 @@ EmployeeRecord::SaveResult EmployeeRecord::save(const QString& payrollDbPath,
   }
   try {
     auto db = Database::open(s8(payrollDbPath));
+    if (const auto message = tooLong(*db, record)) {
+      result.refusal = *message;
+      return result;
+    }
     qv::db::TransactionGuard tx(*db);
     if (replacing) removeRows(*db, *replacing);
     auto holder = db->openRecordset("Select FirstLast from Employees where ID = ?", {record.id});

@@ -267,7 +267,7 @@ TEST_F(EmployeeRecordTest, AFailedReplaceKeepsTheStoredEmployee) {
   e.phone = QStringLiteral("0123456789012345678");  // longer than the field holds
   const auto result = EmployeeRecord::save(payroll(), e, 6);
   EXPECT_FALSE(result.saved);
-  EXPECT_TRUE(result.refusal.startsWith(QStringLiteral("The employee was not saved")));
+  EXPECT_TRUE(result.refusal.startsWith(QStringLiteral("The Phone ")));
   EXPECT_EQ(*EmployeeRecord::load(payroll(), 6), everyField(6));
 }
 
@@ -310,6 +310,23 @@ TEST_F(EmployeeRecordTest, RegularAndOtherPayLines) {
   EXPECT_EQ(e.regularLines()[0].laborCode, QStringLiteral("Field Work"));
   ASSERT_EQ(e.otherPayLines().size(), 1u);
   EXPECT_EQ(e.otherPayLines()[0].lineNum, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EmployeeRecordTest, ATextLongerThanItsFieldIsRefusedWithNothingWritten) {
+  EmployeeRecord e;
+  e.id = 2;
+  e.first = QString(31, QLatin1Char('A'));
+  e.composeNames();
+  const auto result = EmployeeRecord::save(payroll(), e);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.refusal, QStringLiteral("The First \"") + e.first +
+                                QStringLiteral("\" is longer than the 30 characters the employee "
+                                               "file keeps.  Shorten it and update again."));
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 2));
 }
 
 }  // namespace
