@@ -129,21 +129,6 @@ std::optional<long long> SetupsRules::employeeByLastFirst(const QString& payroll
                     name);
 }
 
-bool SetupsRules::employeeExists(const QString& payrollDbPath, long long id) {
-  auto db = Database::open(s8(payrollDbPath));
-  return !db->openRecordset("Select ID from Employees where ID = ?", {id})->EOF();
-}
-
-QString SetupsRules::composeFullName(const QString& first, const QString& middle,
-                                     const QString& last) {
-  QString name;
-  if (first != kBlank) name = first;
-  if (middle != kBlank) name += kBlank + middle;
-  if (last != kBlank) name += kBlank + last;
-  while (name.startsWith(u' ')) name.remove(0, 1);
-  return name.isEmpty() ? kBlank : name;
-}
-
 double SetupsRules::leadingNumber(const QString& text) { return qv::basic::Val(s8(text)); }
 
 QString SetupsRules::formatted(const QString& text, const char* pattern) {

@@ -48,7 +48,6 @@ class SetupsRules {
                                                       const QString& name);
   static std::optional<long long> employeeByLastFirst(const QString& payrollDbPath,
                                                       const QString& name);
-  static bool employeeExists(const QString& payrollDbPath, long long id);
 
   // The page-2 name from the three W-2 name boxes: the parts that are not one blank, joined
   // by one blank, leading blanks dropped; one blank when nothing is left.

@@ -97,6 +97,7 @@ constexpr const char* kStageLine =
 struct Code {
   QString pmtType;
   QString entity, account, enterprise, group;
+  std::vector<Value> stored;  // pay type, then entity, account, enterprise, group, as staged
   double amount = 0;
   bool excludeFederal = false, excludeState = false, excludeFica = false;
 };
@@ -115,6 +116,8 @@ std::map<QString, Code> laborCodes(Database& payroll) {
     c.excludeFederal = rs->field("ExcludeFederal").toBool();
     c.excludeState = rs->field("ExcludeState").toBool();
     c.excludeFica = rs->field("ExcludeFICA").toBool();
+    for (const QString* t : {&c.pmtType, &c.entity, &c.account, &c.enterprise, &c.group})
+      c.stored.emplace_back(s8(blankIfEmpty(*t)));
     codes.emplace(q(rs->field("LaborCode")).toCaseFolded(), c);
   }
   return codes;
@@ -281,8 +284,9 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
   const QString reference = fields.at(3);
   const QString code = fields.at(25);
   bool failedFlag = false;
-  QString reason = TimeSheetImport::reasonPrefix(kind);
+  QString reason;
   auto fail = [&](const QString& why) {
+    if (!failedFlag) reason = TimeSheetImport::reasonPrefix(kind);
     failedFlag = true;
     reason += why;
   };
@@ -372,12 +376,11 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
   }
   ++lastLine;
   const Code& lc = c->second;
-  staging.line.run({sheetNo, s8(stagedReference), s8(blankIfEmpty(lc.pmtType)),
-                    s8(blankIfEmpty(code)), rate, hours ? quantity : 0.0, hours ? 0.0 : quantity,
-                    amount, s8(blankIfEmpty(lc.entity)), s8(blankIfEmpty(lc.account)),
-                    s8(blankIfEmpty(lc.enterprise)), s8(blankIfEmpty(lc.group)),
-                    Value(!lc.excludeFederal), Value(!lc.excludeState), Value(!lc.excludeFica),
-                    lastLine, employee, checkDate.year});
+  staging.line.run({sheetNo, s8(stagedReference), lc.stored[0], s8(blankIfEmpty(code)), rate,
+                    hours ? quantity : 0.0, hours ? 0.0 : quantity, amount, lc.stored[1],
+                    lc.stored[2], lc.stored[3], lc.stored[4], Value(!lc.excludeFederal),
+                    Value(!lc.excludeState), Value(!lc.excludeFica), lastLine, employee,
+                    checkDate.year});
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "payroll/PayrollFolder.h"
+#include "payroll/TimeSheetBatchDates.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
@@ -203,6 +204,26 @@ TEST_F(BatchTimeSheetStoreTest, WorksheetHoldsOneRowPerRegularLineOfTheDateWithO
   std::vector<std::string> offered;
   for (; !h2->EOF(); h2->MoveNext()) offered.push_back(h2->field("H2Hours").toString());
   EXPECT_EQ(offered, (std::vector<std::string>{"12", "", "", "4"}));
+}
+
+}  // namespace
+
+namespace {
+
+using qv::payroll::BatchDates;
+
+TEST(BatchDatesTest, TheBoxListAndNewDateFormsReadBack) {
+  const Date today{2026, 3, 4};
+  EXPECT_EQ(BatchDates::fromAnswer("010101", today).boxText, "01, 01, 2001");
+  EXPECT_EQ(BatchDates::fromAnswer("1/5/25", today).boxText, "01, 05, 2025");
+  const auto bad = BatchDates::fromAnswer("abc", today);
+  EXPECT_TRUE(bad.invalid);
+  EXPECT_EQ(bad.boxText, "03, 04, 2026");
+  EXPECT_TRUE(BatchDates::fromAnswer(" '' ", today).empty);
+  EXPECT_EQ(BatchDates::fromAnswer(QString(), today).boxText, " ");
+  EXPECT_EQ(BatchDates::read("01, 15, 2025"), (Date{2025, 1, 15}));
+  EXPECT_EQ(BatchDates::listText(Date{2025, 1, 15}), "1/15/2025");
+  EXPECT_FALSE(BatchDates::read(" New Date").has_value());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/EmployeeEntryRules.h"
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Recordset.h"
 
@@ -74,7 +75,9 @@ TEST_F(SetupsRulesTest, TheFullNameLeavesOutBlankParts) {
                         {" ", " ", " ", " "},
                         {" ", "Q", " ", "Q"}};
   for (const Case& c : cases)
-    EXPECT_EQ(SetupsRules::composeFullName(c.first, c.middle, c.last), QString(c.name)) << c.name;
+    EXPECT_EQ(qv::payroll::EmployeeEntryRules::composedName(c.first, c.middle, c.last),
+              QString(c.name))
+        << c.name;
 }
 
 TEST_F(SetupsRulesTest, PayTypeRatesComeFromTheBaseRates) {

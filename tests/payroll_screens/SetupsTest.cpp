@@ -10,6 +10,7 @@
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
+#include "payroll/EmployeeRecord.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/Setups.h"
@@ -29,6 +30,7 @@ using qv::payroll::QvPayrollMenu;
 using qv::payroll::Setups;
 using qv::test::processDeletes;
 using Page = Setups::Page;
+using qv::payroll::EmployeeRecord;
 
 class SetupsTest : public qv::test::ShellProgramFolder {
  protected:
@@ -78,6 +80,58 @@ class SetupsTest : public qv::test::ShellProgramFolder {
     from->setFocus();
     QTest::keyClick(from, key);
     return QApplication::focusWidget();
+  }
+  QString payrollDb() const {
+    return QString::fromStdString(file("Sample Farm/CompanyPayroll.MDB"));
+  }
+  // A stored employee as the screen's own save writes one.
+  EmployeeRecord maria() const {
+    EmployeeRecord r;
+    r.id = 7;
+    r.first = "MARIA";
+    r.middle = "L";
+    r.last = "GARCIA";
+    r.composeNames();
+    r.address1 = "1200 ORCHARD LN";
+    r.address2 = "MASON, MI  48854-1234";
+    r.ssn = "123-45-6789";
+    r.phone = "5175550100";
+    r.umpCode = "U-1";
+    r.deliveryAddress = "1200 ORCHARD LN";
+    r.city = "MASON";
+    r.state = "MI";
+    r.zip = "48854";
+    r.zipExtension = "1234";
+    r.fedStatus = 0;  // exempt, yet not statutory
+    r.fedAllow = 2;
+    r.fedAdd = 5;
+    r.eic = 1;
+    r.payCycle = 26;
+    r.hourlyRate = 14;
+    r.ot1 = 1.5;
+    r.ot2 = 2;
+    r.stateTaxTable = "Michigan";
+    r.stateAllow = 2;
+    r.stateAdd = 1.5;
+    r.pensionPlan = true;
+    r.dob = qv::basic::Date{1925, 3, 4};
+    r.doh = qv::basic::Date{2024, 1, 15};
+    r.wageLines = {{0, "Hourly", "Milking", 14, 40, 0, "Regular Labor Code"},
+                   {1, "Overtime 1", "Overtime", 21, 5, 0, "Regular Labor Code"}};
+    r.deductions = {{3, "Health Insurance", 0, 0, 25}};
+    return r;
+  }
+  void store(const EmployeeRecord& r) { ASSERT_TRUE(EmployeeRecord::save(payrollDb(), r).saved); }
+  void reload() {
+    // The pickers are filled when the screen loads.
+    screen->exitButton->click();
+    processDeletes();
+    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command3"))->click();
+    processDeletes();
+    screen = Screens::find<Setups>();
+    screen->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
   }
   Setups* screen = nullptr;
 };
@@ -407,6 +461,86 @@ TEST_F(SetupsTest, ExitGoesBackToThePayrollMenu) {
   EXPECT_EQ(Screens::find<Setups>(), nullptr);
   ASSERT_NE(Screens::find<QvPayrollMenu>(), nullptr);
   EXPECT_TRUE(Screens::find<QvPayrollMenu>()->isVisible());
+}
+
+TEST_F(SetupsTest, ChoosingAnEmployeeFillsEveryPage) {
+  store(maria());
+  reload();
+  choose(screen->numberPicker, QStringLiteral("7"));
+  EXPECT_TRUE(screen->reportsButton->isEnabled());
+  EXPECT_EQ(screen->firstLastPicker->Text(), QStringLiteral("MARIA L GARCIA"));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(screen->numberBoxes[i]->text(), QStringLiteral("7")) << i;
+  EXPECT_EQ(screen->nameBoxes[0]->text(), QStringLiteral("MARIA L GARCIA"));
+  EXPECT_EQ(screen->nameBoxes[3]->text(), QStringLiteral("MARIA L GARCIA"));
+  EXPECT_EQ(screen->mailingLineBoxes[1]->text(), QStringLiteral("MASON, MI  48854-1234"));
+  EXPECT_EQ(screen->stateBox->Text(), QStringLiteral("MI - MICHIGAN"));
+  EXPECT_EQ(screen->countryBox->ListIndex(), 0);
+  EXPECT_TRUE(screen->statusOptions[0]->isChecked());
+  EXPECT_FALSE(screen->w2Boxes[0]->isChecked());  // the stored Statutory stands
+  EXPECT_TRUE(screen->w2Boxes[2]->isChecked());
+  EXPECT_TRUE(screen->eicOptions[1]->isChecked());
+  EXPECT_TRUE(control<QRadioButton>("Option17")->isChecked());
+  EXPECT_EQ(screen->fedAdjustmentBox->text(), QStringLiteral("5.00"));
+  EXPECT_EQ(screen->stateTableBox->Text(), QStringLiteral("Michigan"));
+  EXPECT_EQ(screen->stateAdditionalBox->text(), QStringLiteral("1.50"));
+  EXPECT_EQ(screen->overtime1Box->text(), QStringLiteral("1.5"));
+  EXPECT_EQ(screen->payTypeBoxes[1]->Text(), QStringLiteral("Overtime 1"));
+  EXPECT_EQ(screen->laborCodeBoxes[1]->Text(), QStringLiteral("Overtime"));
+  EXPECT_EQ(screen->lineRateBoxes[1]->text(), QStringLiteral("21.0000"));
+  EXPECT_EQ(screen->payTypeBoxes[2]->Text(), QStringLiteral(" "));
+  EXPECT_EQ(screen->deductionBoxes[3]->Text(), QStringLiteral("Health Insurance"));
+  EXPECT_EQ(screen->deductionAmountBoxes[3]->text(), QStringLiteral("25.00"));
+  EXPECT_EQ(screen->deductionBoxes[0]->Text(), QStringLiteral(" "));
+  // A 1925 date keeps its century.
+  EXPECT_EQ(screen->birthdayBox->text(), QStringLiteral("03, 04, 1925"));
+  EXPECT_EQ(screen->hireDateBox->text(), QStringLiteral("01, 15, 2024"));
+  EXPECT_EQ(screen->newHireHeading->text(),
+            QStringLiteral("New Hire Reports for Employee Number 7  -  MARIA L GARCIA"));
+  // Choosing the blank row of the name picker empties the three pickers and nothing else.
+  choose(screen->firstLastPicker, QStringLiteral(" Blank"));
+  EXPECT_EQ(screen->numberPicker->Text(), QStringLiteral(" "));
+  EXPECT_EQ(screen->lastFirstPicker->Text(), QStringLiteral(" "));
+  EXPECT_EQ(screen->nameBoxes[0]->text(), QStringLiteral("MARIA L GARCIA"));
+}
+
+TEST_F(SetupsTest, TheNumberPickerListsEveryEmployeeAsText) {
+  // Sample Farm has employees 1 to 4.
+  for (long id : {10, 11, 20}) {
+    EmployeeRecord r;
+    r.id = id;
+    r.last = QStringLiteral("WORKER");
+    r.first = QString::number(id);
+    r.active = id != 10;
+    r.composeNames();
+    store(r);
+  }
+  reload();
+  QStringList items;
+  for (int i = 0; i < screen->numberPicker->ListCount(); ++i)
+    items << screen->numberPicker->List(i);
+  EXPECT_EQ(items, (QStringList{" Blank", "1", "10", "11", "2", "20", "3", "4"}));
+  choose(screen->numberPicker, QStringLiteral("10"));  // inactive, still listed and loaded
+  EXPECT_TRUE(screen->inactiveOption->isChecked());
+}
+
+TEST_F(SetupsTest, ATypedNumberLoadsOnlyThatEmployee) {
+  store(maria());  // Sample Farm has employees 1 to 4
+  reload();
+  for (const char* typed : {"0", "abc", " "}) {
+    screen->numberLookupBox->setText(QString::fromLatin1(typed));
+    EXPECT_TRUE(screen->numberBoxes[0]->text().trimmed().isEmpty()) << typed;
+  }
+  type(screen->numberLookupBox, QStringLiteral("7"));
+  EXPECT_EQ(screen->numberBoxes[0]->text(), QStringLiteral("7"));
+  EXPECT_TRUE(screen->reportsButton->isEnabled());
+  screen->numberLookupBox->selectAll();
+  QTest::keyClicks(screen->numberLookupBox, QStringLiteral("5"));
+  // Not employee 4, the nearest below: nothing is loaded, and leaving the box says so.
+  EXPECT_EQ(screen->numberBoxes[0]->text(), QStringLiteral(" "));
+  EXPECT_EQ(screen->nameBoxes[0]->text(), QStringLiteral(" "));
+  EXPECT_FALSE(screen->reportsButton->isEnabled());
+  screen->ssnBox->setFocus();
+  EXPECT_EQ(messages().last(), QStringLiteral("There is no employee with the number 5."));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "payroll/screens/LaborCodeSetup.h"
 #include "payroll/screens/PayrollReports.h"
 #include "payroll/screens/PayrollSearch.h"
+#include "payroll/screens/QvPayrollImport_Export.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/QvTaxTableMaintenance.h"
 #include "payroll/screens/Setups.h"
@@ -42,6 +43,7 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command1"), showScreen<DeductionSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command3"), showScreen<Setups>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command17"), showScreen<QvPayrollImport_Export>);
   QvPayrollMenu::setOpener(QStringLiteral("Command18"), showScreen<TimeSheet>);
 }
 

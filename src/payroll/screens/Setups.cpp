@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 
 #include "ledger/screens/BankingScreenSupport.h"
+#include "payroll/EmployeeEntry.h"
+#include "payroll/EmployeeEntryRules.h"
+#include "payroll/EmployeeRecord.h"
 #include "payroll/PayrollFiles.h"
 #include "payroll/SetupsRules.h"
 #include "payroll/screens/PayrollKeys.h"
@@ -451,12 +454,9 @@ void Setups::buildFederalPage() {
           [this](const QString& text) { numberLookupChanged(text); });
   connect(numberLookupBox, &TextBox::lostFocus, this, [this] {
     // A number that matches nobody is told once the user is done typing it.
-    const QString text = numberLookupBox->text();
-    const double n = SetupsRules::leadingNumber(text);
-    if (isBlank(text) || n == 0 || reportEmployeeId_ == static_cast<long long>(n)) return;
-    if (!SetupsRules::employeeExists(payrollDb_, static_cast<long long>(n)))
-      qv::forms::msgBox(QStringLiteral("There is no employee number ") +
-                        QString::number(static_cast<long long>(n)) + QStringLiteral("."));
+    const auto id = EmployeeEntryRules::typedEmployeeNumber(numberLookupBox->text());
+    if (id && *id != storedId_.value_or(0) && !EmployeeRecord::load(payrollDb_, *id).has_value())
+      qv::forms::msgBox(EmployeeEntryRules::noEmployeeMessage(*id));
   });
   connect(ssnBox, &TextBox::lostFocus, this, [this] { ssnLeft(); });
   connect(unemploymentCodeBox, &TextBox::lostFocus, this, [this] {
@@ -951,8 +951,8 @@ int Setups::payCycle() const {
 void Setups::composeName() {
   for (TextBox* b : {firstNameBox, middleNameBox, lastNameBox})
     if (b->text().isEmpty()) b->setText(kBlank);
-  nameBoxes[0]->setText(SetupsRules::composeFullName(firstNameBox->text(), middleNameBox->text(),
-                                                     lastNameBox->text()));
+  nameBoxes[0]->setText(EmployeeEntryRules::composedName(
+      firstNameBox->text(), middleNameBox->text(), lastNameBox->text()));
 }
 
 void Setups::copyNames() {
@@ -1040,40 +1040,41 @@ void Setups::zipLeft(TextBox* box) {
 }
 
 void Setups::ssnLeft() {
+  // While no employee number is shown there is nothing to tidy for.
   if (!numeric(numberBoxes[0]->text())) return;
-  // An SSN not given stays blank; nine digits get their dashes.
-  const QString ssn = ssnBox->text().trimmed();
-  if (ssn.size() == 9 && numeric(ssn))
-    ssnBox->setText(ssn.left(3) + u'-' + ssn.mid(3, 2) + u'-' + ssn.mid(5));
-  else
-    ssnBox->setText(blankIfEmpty(ssn));
+  ssnBox->setText(EmployeeEntryRules::FormatEmployeeSSN(ssnBox->text()));
 }
 
 void Setups::EmployeeMailingLines() {
-  for (TextBox* b : {locationBox, deliveryBox, cityBox, zipBox, zipExtensionBox, foreignStateBox,
-                     foreignPostalBox})
-    if (b->text().isEmpty()) b->setText(kBlank);
-  if (stateBox->Text().isEmpty()) stateBox->setText(kTwoBlanks);
-  QString lines[4] = {locationBox->text(), deliveryBox->text(), cityBox->text() + ", ", kBlank};
-  const QString country = countryBox->Text();
-  if (country.left(2) == QLatin1String("US")) {
-    lines[2] += stateBox->Text().left(2) + kTwoBlanks + zipBox->text();
-    if (zipExtensionBox->text() != kBlank) lines[2] += u'-' + zipExtensionBox->text();
-  } else {
-    lines[2] += foreignStateBox->text() + kTwoBlanks + foreignPostalBox->text();
-    lines[3] = country.size() >= 6 ? country.mid(5) : kBlank;
-  }
-  auto closeUp = [&lines](int from, int times) {
-    for (int t = 0; t < times; ++t)
-      if (lines[from] == kBlank) {
-        for (int k = from; k < 3; ++k) lines[k] = lines[k + 1];
-        lines[3] = kBlank;
-      }
-  };
-  closeUp(0, 3);
-  closeUp(1, 2);
-  closeUp(2, 1);
-  for (int i = 0; i < 4; ++i) mailingLineBoxes[i]->setText(lines[i]);
+  EmployeeEntry entry;
+  readAddress(entry);
+  EmployeeEntryRules::EmployeeMailingLines(entry);
+  showAddress(entry);
+  for (int i = 0; i < 4; ++i) mailingLineBoxes[i]->setText(entry.mailingLines[i]);
+}
+
+void Setups::readAddress(EmployeeEntry& e) const {
+  e.location = locationBox->text();
+  e.delivery = deliveryBox->text();
+  e.city = cityBox->text();
+  e.state = stateBox->Text();
+  e.zip = zipBox->text();
+  e.zipExtension = zipExtensionBox->text();
+  e.foreignState = foreignStateBox->text();
+  e.foreignPostalCode = foreignPostalBox->text();
+  e.country = countryBox->Text();
+}
+
+void Setups::showAddress(const EmployeeEntry& e) {
+  locationBox->setText(e.location);
+  deliveryBox->setText(e.delivery);
+  cityBox->setText(e.city);
+  if (stateBox->Text() != e.state) stateBox->setText(e.state);
+  zipBox->setText(e.zip);
+  zipExtensionBox->setText(e.zipExtension);
+  foreignStateBox->setText(e.foreignState);
+  foreignPostalBox->setText(e.foreignPostalCode);
+  if (countryBox->Text() != e.country) countryBox->setText(e.country);
 }
 
 // ---- lines and tables ---------------------------------------------------------------------
@@ -1139,8 +1140,7 @@ void Setups::pickerChosen(int which) {
   ClearEmployeeForm();
   std::optional<long long> id;
   if (which == 0) {
-    const long long n = static_cast<long long>(SetupsRules::leadingNumber(chosen));
-    if (SetupsRules::employeeExists(payrollDb_, n)) id = n;
+    id = EmployeeEntryRules::typedEmployeeNumber(chosen);
   } else if (which == 1) {
     id = SetupsRules::employeeByFirstLast(payrollDb_, chosen);
   } else {
@@ -1151,13 +1151,11 @@ void Setups::pickerChosen(int which) {
 
 void Setups::numberLookupChanged(const QString& text) {
   reportsButton->setEnabled(false);
-  const double n = SetupsRules::leadingNumber(text);
-  if (isBlank(text) || n == 0) return;
+  if (isBlank(text) || SetupsRules::leadingNumber(text) == 0) return;
   ClearEmployeeForm();
   // Only the employee of exactly that number is loaded: a nearer one would be edited and
   // rewritten in its place.
-  const auto id = static_cast<long long>(n);
-  if (n == static_cast<double>(id) && SetupsRules::employeeExists(payrollDb_, id)) loadEmployee(id);
+  if (const auto id = EmployeeEntryRules::typedEmployeeNumber(text)) loadEmployee(*id);
 }
 
 // ---- commands -----------------------------------------------------------------------------
@@ -1176,6 +1174,7 @@ void Setups::ClearEmployeeForm() {
   for (TextBox* b : {firstNameBox, middleNameBox, lastNameBox, locationBox, deliveryBox, zipBox,
                      zipExtensionBox})
     b->setText(kBlank);
+  storedId_.reset();
   edited_ = false;
 }
 
@@ -1231,9 +1230,7 @@ void Setups::cEName_Click() {
   exitButton->setEnabled(false);
   reportsButton->setEnabled(false);
   selectPage(Page::NameAddress);
-  long long next = 1;
-  for (const auto& e : SetupsRules::employees(payrollDb_)) next = std::max(next, e.id + 1);
-  numberBoxes[0]->setText(QString::number(next));
+  numberBoxes[0]->setText(EmployeeEntryRules::NextEmployeeNumber(payrollDb_));
   // A birthday not typed stays unknown; the hire date starts as today, as the user sees it.
   birthdayBox->setText(QString());
   hireDateBox->setText(
@@ -1244,6 +1241,7 @@ void Setups::cEName_Click() {
 
 void Setups::cECancel_Click() {
   leaveAddMode();
+  storedId_.reset();
   activeOption->setChecked(true);
   selectPage(Page::Federal);
   selectStatus(1);
@@ -1259,9 +1257,133 @@ void Setups::cEUpdate_Click() {}
 
 void Setups::cEDelete_Click() {}
 
-bool Setups::loadEmployee(long long) { return false; }
+bool Setups::loadEmployee(long long id) {
+  const auto employee = EmployeeRecord::load(payrollDb_, id);
+  if (!employee) return false;
+  EmployeeEntryRules::Lists lists;
+  lists.stateEntry = [this](const QString& code) { return SetupsRules::stateEntry(taxDb_, code); };
+  lists.countryEntry = [this](const QString& code) {
+    return SetupsRules::countryEntry(taxDb_, code);
+  };
+  if (countryBox->ListCount() > 0) lists.firstCountry = countryBox->List(0);
+  loading_ = true;
+  reportsButton->setEnabled(true);
+  numberPicker->setText(QString::number(employee->id));
+  firstLastPicker->setText(employee->firstLast);
+  lastFirstPicker->setText(employee->lastFirst);
+  showEntry(EmployeeEntryRules::fromRecord(*employee, lists));
+  newHireHeading->setText(QStringLiteral("New Hire Reports for Employee Number ") +
+                          QString::number(employee->id) + QStringLiteral("  -  ") +
+                          employee->firstLast);
+  reportEmployeeId_ = employee->id;
+  storedId_ = employee->id;
+  loading_ = false;
+  edited_ = false;
+  return true;
+}
 
-bool Setups::hasPaychecks(long long) const { return false; }
+void Setups::showEntry(const EmployeeEntry& e) {
+  numberBoxes[0]->setText(e.number);
+  nameBoxes[0]->setText(e.name);
+  lastNameMirror->setText(e.lastMirror);
+  for (int i = 0; i < 4; ++i) mailingLineBoxes[i]->setText(e.mailingLines[i]);
+  ssnBox->setText(e.ssn);
+  insBox->setText(e.ins);
+  phoneBox->setText(e.phone);
+  unemploymentCodeBox->setText(e.umpCode);
+  firstNameBox->setText(e.first);
+  middleNameBox->setText(e.middle);
+  lastNameBox->setText(e.last);
+  showAddress(e);
+  // A country other than the first of the list is a foreign address.
+  setAddressMode(countryBox->ListIndex() == 0, countryBox->ListIndex() == 0);
+  selectStatus(e.fedStatus);
+  fedAllowancesBox->setText(e.fedAllow);
+  fedAdjustmentBox->setText(e.fedAdd);
+  exemptFicaBox->setChecked(e.exemptFica);
+  selectEic(e.eic);
+  selectPayCycle(e.payCycle);
+  hourlyRateBox->setText(e.hourlyRate);
+  overtime1Box->setText(e.ot1);
+  overtime2Box->setText(e.ot2);
+  salaryBox->setText(e.salary);
+  perUnitBox->setText(e.perUnit);
+  stateTableBox->setText(e.stateTable);
+  stateAllowancesBox->setText(e.stateAllow);
+  stateAdditionalBox->setText(e.stateAdd);
+  local1TableBox->setText(e.local1Table);
+  local1AllowancesBox->setText(e.local1Allow);
+  local1AdditionalBox->setText(e.local1Add);
+  local2TableBox->setText(e.local2Table);
+  local2AllowancesBox->setText(e.local2Allow);
+  local2AdditionalBox->setText(e.local2Add);
+  for (int i = 0; i < 5; ++i) w2Boxes[i]->setChecked(e.w2[i]);
+  (e.active ? activeOption : inactiveOption)->setChecked(true);
+  birthdayBox->setText(e.birthday);
+  hireDateBox->setText(e.hireDate);
+  for (int i = 0; i < Lines; ++i) {
+    const auto& d = e.deductions[i];
+    deductionBoxes[i]->setText(d.deduction);
+    deductionUnitsBoxes[i]->setText(d.units);
+    deductionWeightBoxes[i]->setText(d.weight);
+    deductionAmountBoxes[i]->setText(d.amount);
+    const auto& w = e.wageLines[i];
+    payTypeBoxes[i]->setText(w.payType);
+    laborCodeBoxes[i]->setText(w.laborCode);
+    lineRateBoxes[i]->setText(w.rate);
+    lineHoursBoxes[i]->setText(w.hours);
+    lineUnitsBoxes[i]->setText(w.units);
+    typeOfPayBoxes[i]->setText(w.typeofPay);
+  }
+}
+
+EmployeeEntry Setups::screenEntry() const {
+  EmployeeEntry e;
+  e.number = numberBoxes[0]->text();
+  e.name = nameBoxes[0]->text();
+  e.lastMirror = lastNameMirror->text();
+  e.first = firstNameBox->text();
+  e.middle = middleNameBox->text();
+  e.last = lastNameBox->text();
+  readAddress(e);
+  for (int i = 0; i < 4; ++i) e.mailingLines[i] = mailingLineBoxes[i]->text();
+  e.ssn = ssnBox->text();
+  e.ins = insBox->text();
+  e.phone = phoneBox->text();
+  e.umpCode = unemploymentCodeBox->text();
+  e.fedStatus = fedStatus();
+  e.eic = eic();
+  e.payCycle = payCycle();
+  e.fedAllow = fedAllowancesBox->text();
+  e.fedAdd = fedAdjustmentBox->text();
+  e.exemptFica = exemptFicaBox->isChecked();
+  e.hourlyRate = hourlyRateBox->text();
+  e.ot1 = overtime1Box->text();
+  e.ot2 = overtime2Box->text();
+  e.salary = salaryBox->text();
+  e.perUnit = perUnitBox->text();
+  e.stateTable = stateTableBox->Text();
+  e.stateAllow = stateAllowancesBox->text();
+  e.stateAdd = stateAdditionalBox->text();
+  e.local1Table = local1TableBox->Text();
+  e.local1Allow = local1AllowancesBox->text();
+  e.local1Add = local1AdditionalBox->text();
+  e.local2Table = local2TableBox->Text();
+  e.local2Allow = local2AllowancesBox->text();
+  e.local2Add = local2AdditionalBox->text();
+  e.active = !inactiveOption->isChecked();
+  for (int i = 0; i < 5; ++i) e.w2[i] = w2Boxes[i]->isChecked();
+  e.birthday = birthdayBox->text();
+  e.hireDate = hireDateBox->text();
+  for (int i = 0; i < Lines; ++i) {
+    e.deductions[i] = {deductionBoxes[i]->Text(), deductionUnitsBoxes[i]->text(),
+                       deductionWeightBoxes[i]->text(), deductionAmountBoxes[i]->text()};
+    e.wageLines[i] = {payTypeBoxes[i]->Text(),   laborCodeBoxes[i]->Text(),
+                      lineRateBoxes[i]->text(),  lineHoursBoxes[i]->text(),
+                      lineUnitsBoxes[i]->text(), typeOfPayBoxes[i]->text()};
+  }
+  return e;
+}
 
 void Setups::cEReturn_Click() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);

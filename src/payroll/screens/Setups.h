@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/forms/Form.h"
@@ -20,7 +21,7 @@ class TextBox;
 
 namespace qv::payroll {
 
-struct EmployeeRecord;
+struct EmployeeEntry;
 
 // The employees of the current company, one at a time on five pages that share one page area:
 // the W-2 name and mailing address, the federal withholding with the employee pickers, the
@@ -203,9 +204,12 @@ class Setups : public qv::forms::Form {
   void leaveAddMode();
   void printNewHire(QRadioButton* option, const char* templateName);
 
-  void showEmployee(const EmployeeRecord& employee);
-  EmployeeRecord screenEmployee() const;
-  bool hasPaychecks(long long id) const;
+  // The boxes as one employee's texts, and back; every assignment runs the box's own change
+  // handling, in the order a load needs (the status before the W-2 boxes).
+  EmployeeEntry screenEntry() const;
+  void showEntry(const EmployeeEntry& entry);
+  void readAddress(EmployeeEntry& entry) const;
+  void showAddress(const EmployeeEntry& entry);
 
   QString company_;
   QString payrollDb_;
@@ -215,6 +219,8 @@ class Setups : public qv::forms::Form {
   bool loading_ = false;
   bool edited_ = false;
   long long reportEmployeeId_ = 0;
+  // The stored employee on the screen (none when cleared or adding): Update replaces its rows.
+  std::optional<long long> storedId_;
 };
 
 }  // namespace qv::payroll
