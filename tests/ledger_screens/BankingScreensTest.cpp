@@ -508,6 +508,7 @@ TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
   amount(2, "12345.67");
   j.updateButton->click();
   EXPECT_EQ(count("SELECT * FROM Records WHERE Amount = 12345.67"), 2);
+  j.JournalEntryLoader();
   j.editButton->click();
   amount(1, "$5");
   amount(2, "5");
