@@ -98,8 +98,8 @@ TEST_F(PayrollMenuTest, OpensFromTheMainMenuAndMakesTheCompanyReady) {
   EXPECT_TRUE(qv::shell::CompanyContext::current().payrollPath().endsWith(
       QStringLiteral("Sample Farm/CompanyPayroll.MDB")));
   EXPECT_EQ(menu->exitButton->text(), QStringLiteral("E&xit Version 2007.25.01"));
-  // The screens of later payroll work are not part of the program yet.
-  EXPECT_FALSE(menu->button(QStringLiteral("Command18"))->isEnabled());
+  // The paycheck screen is part of the program.
+  EXPECT_TRUE(menu->button(QStringLiteral("Command18"))->isEnabled());
   EXPECT_TRUE(menu->button(QStringLiteral("Command15"))->isEnabled());
   EXPECT_EQ(QvPayrollMenu::buttons().size(), 16u);
   EXPECT_TRUE(prompter_.texts().isEmpty());

@@ -5,10 +5,14 @@
 #include "payroll/screens/DeductionSetup.h"
 #include "payroll/screens/EmployeerInfo.h"
 #include "payroll/screens/LaborCodeSetup.h"
+#include "payroll/screens/PayrollReports.h"
 #include "payroll/screens/PayrollSearch.h"
+#include "payroll/screens/QvPayrollImport_Export.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/QvTaxTableMaintenance.h"
+#include "payroll/screens/Setups.h"
 #include "payroll/screens/TaxTableSetup.h"
+#include "payroll/screens/TimeSheet.h"
 #include "payroll/screens/VerifySSN.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
@@ -31,12 +35,16 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command8"), showScreen<qv::books::ChangeCompany>);
   QvPayrollMenu::setOpener(QStringLiteral("Command14"), showScreen<qv::books::QvPrinterSetUp>);
   QvPayrollMenu::setOpener(QStringLiteral("Command5"), showScreen<PayrollSearch>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command9"), showScreen<PayrollReports>);
   QvPayrollMenu::setOpener(QStringLiteral("Command7"), showScreen<EmployeerInfo>);
   QvPayrollMenu::setOpener(QStringLiteral("Command13"), showScreen<QvTaxTableMaintenance>);
   QvPayrollMenu::setOpener(QStringLiteral("Command4"), showScreen<TaxTableSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command2"), showScreen<LaborCodeSetup>);
   QvPayrollMenu::setOpener(QStringLiteral("Command1"), showScreen<DeductionSetup>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command3"), showScreen<Setups>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command17"), showScreen<QvPayrollImport_Export>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command18"), showScreen<TimeSheet>);
 }
 
 }  // namespace qv::payroll

@@ -1,0 +1,203 @@
+// The time-sheet import of a file of many lines, as the import/export screen runs it (every
+// line checked against the employees and the labor codes, priced and staged per employee),
+// beside the plainest SQLite way to stage the same rows: read the file, split, price from
+// in-memory tables and insert with one prepared statement in one transaction. Both sides'
+// staged amounts are compared per employee to the cent; a difference fails the run. The sides
+// are interleaved and the ratios of every round printed with their min, median and max.
+//
+//   bench_batch [lines=10000] [employees=200] [rounds=5]
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "BenchTiming.h"
+#include "payroll/TimeSheetImport.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "bench_batch: %s\n", what.c_str());
+  std::exit(1);
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+    die(sql + ": " + (error ? error : "?"));
+}
+
+const char* kCodes[] = {"Field Work", "Milking", "Overtime", "Picking"};
+
+QString fileLine(int n, long long employee, double quantity, const char* code, bool header) {
+  QStringList f;
+  for (int i = 0; i < 30; ++i) f << QString();
+  f[0] = QStringLiteral("x");
+  f[1] = QString::number(employee);
+  f[3] = QStringLiteral("r%1").arg(n);
+  f[14] = QString::number(quantity, 'f', 2);
+  f[18] = header ? QStringLiteral("UnitCode") : QString();
+  f[25] = QString::fromLatin1(code);
+  return f.join(QLatin1Char(','));
+}
+
+// The plain side: the employees' rates and the codes read once, each line split and priced,
+// one insert per line.
+qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::string& workPath,
+                                  const QString& file) {
+  sqlite3* payroll = nullptr;
+  sqlite3* work = nullptr;
+  sqlite3_open(payrollPath.c_str(), &payroll);
+  sqlite3_open(workPath.c_str(), &work);
+  std::map<long long, double> rates;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(payroll, "SELECT ID, HourlyRate, OT1 FROM Employees", -1, &s, nullptr);
+  std::map<long long, double> ot1;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    rates[sqlite3_column_int64(s, 0)] = sqlite3_column_double(s, 1);
+    ot1[sqlite3_column_int64(s, 0)] = sqlite3_column_double(s, 2);
+  }
+  sqlite3_finalize(s);
+  exec(work, "DELETE FROM Plain");
+  exec(work, "BEGIN");
+  sqlite3_prepare_v2(
+      work, "INSERT INTO Plain (ID, LaborCode, Hours, Rate, Amount) VALUES (?, ?, ?, ?, ?)", -1, &s,
+      nullptr);
+  QFile f(file);
+  f.open(QIODevice::ReadOnly);
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  qv::bench::KeyedCents cents;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray l = lines[i].trimmed();
+    if (l.isEmpty()) continue;
+    const QList<QByteArray> fields = l.split(',');
+    const long long id = fields[1].toLongLong();
+    const double hours = fields[14].toDouble();
+    const std::string code = fields[25].toStdString();
+    double rate = rates[id];
+    if (code == "Overtime") rate *= ot1[id];
+    if (code == "Picking") rate = 0.5;
+    const double amount = std::floor((hours * rate + 0.005) * 100.0) / 100.0;
+    sqlite3_bind_int64(s, 1, id);
+    sqlite3_bind_text(s, 2, code.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(s, 3, hours);
+    sqlite3_bind_double(s, 4, rate);
+    sqlite3_bind_double(s, 5, amount);
+    sqlite3_step(s);
+    sqlite3_reset(s);
+    cents[std::to_string(id)] += std::llround(amount * 100);
+  }
+  sqlite3_finalize(s);
+  exec(work, "COMMIT");
+  sqlite3_close(work);
+  sqlite3_close(payroll);
+  return cents;
+}
+
+qv::bench::KeyedCents stagedCents(const std::string& workPath) {
+  qv::bench::KeyedCents cents;
+  auto db = qv::db::Database::open(workPath);
+  for (auto rs = db->openRecordset("Select ID, Amount from RegularPay"); !rs->EOF(); rs->MoveNext())
+    cents[std::to_string(rs->field("ID").toInt())] +=
+        std::llround(rs->field("Amount").toDouble() * 100);
+  return cents;
+}
+
+bool same(const qv::bench::KeyedCents& a, const qv::bench::KeyedCents& b) {
+  bool ok = a.size() == b.size();
+  for (const auto& [key, value] : a) {
+    const auto other = b.find(key);
+    if (other == b.end() || other->second != value) {
+      std::fprintf(stderr, "employee %s: ours %lld plain %lld\n", key.c_str(), value,
+                   other == b.end() ? -1 : other->second);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int lines = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int employees = argc > 2 ? std::atoi(argv[2]) : 200;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+
+  const fs::path root =
+      fs::temp_directory_path() / ("qv-bench-batch-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Farm");
+  for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB"})
+    fs::copy_file(fs::path(QV_PROGRAM_DIR) / name, root / "Farm" / name);
+  qv::files::ProgramFolder::setPath(QString::fromStdString(root.string()));
+  const std::string payrollPath = (root / "Farm" / "CompanyPayroll.MDB").string();
+  {
+    auto payroll = qv::db::Database::open(payrollPath);
+    qv::db::TransactionGuard tx(*payroll);
+    for (int e = 1; e <= employees; ++e)
+      payroll->execute(
+          "Insert Into Employees (ID, FirstLast, HourlyRate, OT1, OT2, StateTaxTable, "
+          "Local1TaxTable, Local2TaxTable) Values (?, ?, ?, 1.5, 2, ' ', ' ', ' ')",
+          {e, "Worker " + std::to_string(e), 10.0 + (e % 7) * 0.25});
+    const char* pmt[] = {"Hourly", "Hourly", "Overtime 1", "Per Unit"};
+    for (int c = 0; c < 4; ++c)
+      payroll->execute(
+          "Insert Into LaborCodes (LaborCode, typeofpay, PmtType, Entity, Account, Enterprise, "
+          "[Group], Amount) Values (?, 'Regular Labor Code', ?, 'Farm', 'Labor Hired', ' ', ' ', "
+          "?)",
+          {kCodes[c], pmt[c], c == 3 ? 0.5 : 0.0});
+    tx.commit();
+  }
+  const QString file = QString::fromStdString((root / "hours.txt").string());
+  {
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(fileLine(0, 0, 0, "", true).toLatin1() + "\r\n");
+    for (int n = 1; n <= lines; ++n)
+      out.write(
+          fileLine(n, 1 + n % employees, 1 + (n % 37) * 0.25, kCodes[n % 4], false).toLatin1() +
+          "\r\n");
+  }
+  const QString folder = QString::fromStdString((root / "Farm").string());
+  const QString work = qv::payroll::TimeSheetImport::EnsureExceptionsDatabase(folder);
+  {
+    sqlite3* w = nullptr;
+    sqlite3_open(work.toStdString().c_str(), &w);
+    exec(w, "CREATE TABLE Plain (ID INTEGER, LaborCode TEXT, Hours REAL, Rate REAL, Amount REAL)");
+    sqlite3_close(w);
+  }
+  qv::payroll::TimeSheetImport import(
+      QString::fromStdString(payrollPath),
+      QString::fromStdString((root / "Farm" / "CompanyTimeSheet.MDB").string()), work);
+  qv::bench::KeyedCents plain;
+  const qv::basic::Date date{2026, 3, 15};
+  const auto ratios = qv::bench::interleaved(
+      rounds,
+      [&] {
+        const auto run = import.Import(file, QString(), date);
+        if (!run.rejected.empty())
+          die("lines were rejected: " + run.rejected[0].reason.toStdString());
+      },
+      [&] { plain = plainImport(payrollPath, work.toStdString(), file); });
+  if (!same(stagedCents(work.toStdString()), plain)) die("the staged amounts differ");
+  char what[80];
+  std::snprintf(what, sizeof what, "import of %d lines", lines);
+  qv::bench::printRatios(what, ratios, 3.0);
+  fs::remove_all(root);
+  return 0;
+}

@@ -1,0 +1,421 @@
+// Computing one paycheck of 20 lines for an employee with 52 stored checks in a payroll of 200
+// employees: the year-to-date sums, the tax tables and every withholding through the payroll
+// rules, beside the same figures by plain SQLite statements and straight arithmetic, in the
+// same run. The stored checks are written by the paycheck store as the paycheck screen writes
+// them; the other 199 employees get copies of those rows. Timed in a fresh process (the first
+// computation after start) and warm (round after round in one process). Both sides' figures
+// are compared to the cent.
+
+#include <sqlite3.h>
+
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchTiming.h"
+#include "ledger/PostTransaction.h"
+#include "payroll/PaycheckComputation.h"
+#include "payroll/PaycheckStore.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+
+namespace fs = std::filesystem;
+using namespace qv::bench;
+using namespace qv::payroll;
+
+namespace {
+
+constexpr int kEmployees = 200;
+constexpr int kStoredChecks = 52;
+constexpr int kBenchedEmployee = 1;
+
+WithholdingSnapshot withholding() {
+  WithholdingSnapshot w;
+  w.FedStatus = 1;
+  w.FedAllow = 2;
+  w.PayCycle = 52;
+  w.FedAdd = 5;
+  w.HourlyRate = 15;
+  w.StateTaxTable = QStringLiteral("Michigan");
+  w.StateAllow = 1;
+  return w;
+}
+
+// 16 hourly lines of 10 hours at 15.00, two bonuses (100.00 and 50.00), a pre-tax and an
+// after-tax deduction: 2,550.00 of FICA wages a week, so the stored year ends 300.00 below
+// the social security wage base.
+PaycheckInput lines() {
+  PaycheckInput in;
+  in.Withholding = withholding();
+  const auto line = [](int row, const char* type, const char* code, double amount) {
+    PayLineInput l;
+    l.Row = row;
+    l.PayType = QString::fromLatin1(type);
+    l.LaborCode = QString::fromLatin1(code);
+    l.Amount = amount;
+    l.Federal = l.State = l.Fica = true;
+    return l;
+  };
+  for (int r = 1; r <= 16; ++r)
+    in.Regular.push_back(line(r, "Hourly", r % 2 ? "Field" : "Barn", 150));
+  in.Other = {line(1, "Bonus", "Harvest", 100), line(2, "Bonus", "Safety", 50)};
+  in.Deductions = {{1, QStringLiteral("401K"), 100, true, true, false},
+                   {2, QStringLiteral("Uniforms"), 15, false, false, false}};
+  return in;
+}
+
+PaycheckRecord recordOf(const PaycheckInput& in, const PaycheckResult& r,
+                        const qv::basic::Date& d) {
+  PaycheckRecord rec;
+  rec.Date = d;
+  rec.PayrollPeriodEndDate = d;
+  rec.CashAccount = QStringLiteral("Checking");
+  rec.CashEntity = PayFromCash;
+  rec.EmployeeID = kBenchedEmployee;
+  rec.Withholding = in.Withholding;
+  const auto put = [](const std::vector<PayLineInput>& from, std::vector<PayLine>& to) {
+    for (const PayLineInput& l : from) {
+      if (l.Amount == 0) continue;
+      PayLine p;
+      p.TypeOfPay = l.PayType;
+      p.LaborCode = l.LaborCode;
+      const bool hourly = l.PayType == QLatin1String("Hourly");
+      p.Rate = hourly ? 15 : l.Amount;
+      p.Hours = hourly ? 10 : 0;
+      p.Units = hourly ? 0 : 1;
+      p.Amount = l.Amount;
+      p.Entity = QStringLiteral("Farm");
+      p.Account = QStringLiteral("Labor Hired");
+      p.Enterprise = p.Group = QStringLiteral(" ");
+      p.ExcludeFederal = l.Federal;
+      p.ExcludeState = l.State;
+      p.ExcludeFICA = l.Fica;
+      to.push_back(p);
+    }
+  };
+  put(in.Regular, rec.RegularPay);
+  put(in.Other, rec.OtherPay);
+  for (const DeductionInput& d : in.Deductions) {
+    DeductionLine l;
+    l.Deduction = d.Name;
+    l.Units = 1;
+    l.Amount = d.Amount;
+    l.Entity = QStringLiteral("Liabilities");
+    l.Account = QStringLiteral("Insurance Payable");
+    l.Enterprise = l.Group = QStringLiteral(" ");
+    l.ExemptFederal = d.Federal;
+    l.ExemptState = d.State;
+    l.ExemptFICA = d.Fica;
+    rec.Deductions.push_back(l);
+  }
+  // What the save stores: the captions' figures.
+  const auto c = r.captions();
+  const auto v = [&](const char* label) { return qv::basic::Val(c.at(label).toStdString()); };
+  PaycheckFigures& f = rec.Figures;
+  f.RegularEarnings = v("Label17");
+  f.OtherEarnings = v("Label16");
+  f.EICTotal = v("Label41");
+  f.FedTax = v("Label14");
+  f.StateTax = v("Label13");
+  f.FICA = v("Label12");
+  f.Medicare = v("Label11");
+  f.Local1 = v("Label10");
+  f.Local2 = v("Label9");
+  f.OtherDeductions = v("Label30");
+  f.FederalTaxable = v("Label6");
+  f.StateTaxable = v("Label7");
+  f.FICATaxable = v("Label8");
+  return rec;
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* e = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n%s\n", sql.c_str(), e ? e : "");
+    std::exit(1);
+  }
+}
+
+const qv::basic::Date kCheckDate{2019, 12, 31};
+
+// The payroll: 52 weekly checks of 2019 for the benched employee through the store, copied
+// for the 199 others.
+void makePayroll(const fs::path& dir) {
+  const fs::path program = QV_PROGRAM_DIR;
+  for (const char* name : {"CompanyDefault.MDB", "CompanyPayroll.MDB", "QvTaxDescriptions.MDB"})
+    fs::copy_file(program / name, dir / name);
+  {
+    auto books = qv::db::Database::open((dir / "CompanyDefault.MDB").string());
+    books->execute(
+        "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Cash', 'Cash', "
+        "'Checking', ' ')");
+  }
+  const PaycheckFiles files{QString::fromStdString((dir / "CompanyDefault.MDB").string()),
+                            QString::fromStdString((dir / "CompanyPayroll.MDB").string()),
+                            QString()};
+  PaycheckStore store(files);
+  auto payroll = qv::db::Database::open((dir / "CompanyPayroll.MDB").string());
+  const TaxTableLookup tables =
+      TaxTablesOf(qv::db::Database::open((dir / "QvTaxDescriptions.MDB").string()));
+  qv::ledger::PostingContext context;
+  context.PayrollMode = true;
+  for (int week = 0; week < kStoredChecks; ++week) {
+    const qv::basic::Date date = qv::basic::DateAdd("d", 7 * week, qv::basic::Date{2019, 1, 4});
+    PaycheckInput in = lines();
+    in.Earlier = YearToDateSums(*payroll, kBenchedEmployee, 2019, date);
+    const PaycheckResult r = ComputePaycheck(in, tables);
+    if (r.Refused) {
+      std::fprintf(stderr, "refused: %s\n", r.Message.toStdString().c_str());
+      std::exit(1);
+    }
+    PaycheckSave save;
+    save.Record = recordOf(in, r, date);
+    save.NewCheck = true;
+    save.StateTaxGroup = r.StateTaxGroup;
+    const PaycheckSaveResult saved = store.save(save, context);
+    if (!saved.Done) {
+      std::fprintf(stderr, "not saved: %s\n", saved.Message.toStdString().c_str());
+      std::exit(1);
+    }
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "CompanyPayroll.MDB").string().c_str(), &db);
+  exec(db, "BEGIN");
+  for (const char* table : {"PayRecord", "RegularPay", "OtherPay", "Deductions"}) {
+    const std::string t = table;
+    exec(db, "CREATE TEMP TABLE c AS SELECT * FROM " + t +
+                 " WHERE Sequence <= " + std::to_string(kStoredChecks));
+    for (int e = 2; e <= kEmployees; ++e) {
+      exec(db, "UPDATE c SET Sequence = Sequence + " + std::to_string(kStoredChecks) +
+                   (t == "PayRecord" ? ", EmployeeID = " + std::to_string(e) : std::string()));
+      exec(db, "INSERT INTO " + t + " SELECT * FROM c");
+    }
+    exec(db, "DROP TABLE c");
+  }
+  exec(db, "COMMIT");
+  sqlite3_close(db);
+}
+
+// The figures both sides must give: the check's and the year's 13 amounts.
+KeyedCents keyed(const PaycheckAmounts& period, const PaycheckAmounts& ytd) {
+  KeyedCents k;
+  const auto add = [&](const char* side, const PaycheckAmounts& a) {
+    const std::string s = side;
+    k[s + "RegularEarnings"] = toCents(a.RegularEarnings);
+    k[s + "OtherEarnings"] = toCents(a.OtherEarnings);
+    k[s + "EICTotal"] = toCents(a.EICTotal);
+    k[s + "FedTax"] = toCents(a.FedTax);
+    k[s + "StateTax"] = toCents(a.StateTax);
+    k[s + "FICA"] = toCents(a.FICA);
+    k[s + "Medicare"] = toCents(a.Medicare);
+    k[s + "Local1"] = toCents(a.Local1);
+    k[s + "Local2"] = toCents(a.Local2);
+    k[s + "OtherDeductions"] = toCents(a.OtherDeductions);
+    k[s + "FederalTaxable"] = toCents(a.FederalTaxable);
+    k[s + "StateTaxable"] = toCents(a.StateTaxable);
+    k[s + "FICATaxable"] = toCents(a.FICATaxable);
+  };
+  add("period.", period);
+  add("ytd.", ytd);
+  return k;
+}
+
+KeyedCents ours(const fs::path& dir) {
+  auto payroll = qv::db::Database::open((dir / "CompanyPayroll.MDB").string());
+  const TaxTableLookup tables =
+      TaxTablesOf(qv::db::Database::open((dir / "QvTaxDescriptions.MDB").string()));
+  PaycheckInput in = lines();
+  in.Earlier = YearToDateSums(*payroll, kBenchedEmployee, 2019, kCheckDate);
+  const PaycheckResult r = ComputePaycheck(in, tables);
+  if (r.Refused) std::exit(1);
+  return keyed(r.Period, r.Ytd);
+}
+
+// ---- the plain side
+
+struct Bracket {
+  double over, butNotOver, flat, rate, excess;
+};
+struct PlainTable {
+  double perExemption = 0, maxBase = 0;
+  std::vector<Bracket> brackets;
+};
+
+PlainTable plainTable(sqlite3* tax, const char* name) {
+  PlainTable t;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(tax, "SELECT PerExemption, MaxBase FROM Descriptions WHERE TableName = ?", -1,
+                     &s, nullptr);
+  sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    t.perExemption = sqlite3_column_double(s, 0);
+    t.maxBase = sqlite3_column_double(s, 1);
+  }
+  sqlite3_finalize(s);
+  sqlite3_prepare_v2(tax,
+                     "SELECT Over, ButNotOver, FlatTax, TaxRate, OfExcessOver FROM Brackets "
+                     "WHERE TableName = ? ORDER BY BracketNumber",
+                     -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    t.brackets.push_back({sqlite3_column_double(s, 0), sqlite3_column_double(s, 1),
+                          sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
+                          sqlite3_column_double(s, 4)});
+  sqlite3_finalize(s);
+  return t;
+}
+
+double bracketTax(const PlainTable& t, double a, double below) {
+  for (const Bracket& b : t.brackets)
+    if (b.over <= a && b.butNotOver > a - below) return b.flat + b.rate * (a - b.excess) / 100;
+  for (const Bracket& b : t.brackets)
+    if (b.over <= a && b.butNotOver == 0) return b.flat + b.rate * (a - b.excess) / 100;
+  return 0;
+}
+
+double cents(double v) { return std::floor(v * 100 + 0.5) / 100; }
+
+KeyedCents plain(const fs::path& dir) {
+  sqlite3* payroll = nullptr;
+  sqlite3* tax = nullptr;
+  sqlite3_open_v2((dir / "CompanyPayroll.MDB").string().c_str(), &payroll, SQLITE_OPEN_READONLY,
+                  nullptr);
+  sqlite3_open_v2((dir / "QvTaxDescriptions.MDB").string().c_str(), &tax, SQLITE_OPEN_READONLY,
+                  nullptr);
+  PaycheckAmounts earlier;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(payroll,
+                     "SELECT total(RegularEarnings), total(OtherEarnings), total(EICTotal), "
+                     "total(FedTax), total(StateTax), total(FICA), total(Medicare), "
+                     "total(Local1), total(Local2), total(OtherDeductions), "
+                     "total(FederalTaxable), total(StateTaxable), total(FICATaxable) FROM "
+                     "PayRecord WHERE TheYear = ? AND \"Date\" < ? AND EmployeeID = ?",
+                     -1, &s, nullptr);
+  sqlite3_bind_int(s, 1, 2019);
+  sqlite3_bind_text(s, 2, "2020-01-01", -1, SQLITE_STATIC);
+  sqlite3_bind_int(s, 3, kBenchedEmployee);
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    double* f[] = {&earlier.RegularEarnings, &earlier.OtherEarnings,  &earlier.EICTotal,
+                   &earlier.FedTax,          &earlier.StateTax,       &earlier.FICA,
+                   &earlier.Medicare,        &earlier.Local1,         &earlier.Local2,
+                   &earlier.OtherDeductions, &earlier.FederalTaxable, &earlier.StateTaxable,
+                   &earlier.FICATaxable};
+    for (int i = 0; i < 13; ++i) *f[i] = sqlite3_column_double(s, i);
+  }
+  sqlite3_finalize(s);
+  const PlainTable federal = plainTable(tax, "Federal Single");
+  const PlainTable michigan = plainTable(tax, "Michigan");
+  const PlainTable fica = plainTable(tax, "FICA");
+  const PlainTable medicare = plainTable(tax, "Medicare");
+  sqlite3_close(tax);
+  sqlite3_close(payroll);
+
+  const PaycheckInput in = lines();
+  const WithholdingSnapshot& w = in.Withholding;
+  PaycheckAmounts p;
+  for (const PayLineInput& l : in.Regular) {
+    p.RegularEarnings += l.Amount;
+    p.FederalTaxable += l.Amount;
+    p.StateTaxable += l.Amount;
+    p.FICATaxable += l.Amount;
+  }
+  for (const PayLineInput& l : in.Other) {
+    p.OtherEarnings += l.Amount;
+    p.FederalTaxable += l.Amount;
+    p.StateTaxable += l.Amount;
+    p.FICATaxable += l.Amount;
+  }
+  for (const DeductionInput& d : in.Deductions) {
+    p.OtherDeductions += d.Amount;
+    if (d.Federal) p.FederalTaxable -= d.Amount;
+    if (d.State) p.StateTaxable -= d.Amount;
+    if (d.Fica) p.FICATaxable -= d.Amount;
+  }
+  const double fedAnnual = w.PayCycle * p.FederalTaxable - w.FedAllow * federal.perExemption;
+  p.FedTax = cents(std::max(0.0, bracketTax(federal, fedAnnual, 0.01) / w.PayCycle + w.FedAdd));
+  const double stateAnnual = w.PayCycle * p.StateTaxable - w.StateAllow * michigan.perExemption;
+  p.StateTax = cents(bracketTax(michigan, stateAnnual, 0) / w.PayCycle);
+  const double ssWages = std::min(p.FICATaxable, std::max(0.0, fica.maxBase - earlier.FICATaxable));
+  p.FICA = cents(bracketTax(fica, ssWages, 0));
+  p.Medicare = cents(bracketTax(medicare, p.FICATaxable, 0));
+  PaycheckAmounts y = earlier;
+  y.RegularEarnings += p.RegularEarnings;
+  y.OtherEarnings += p.OtherEarnings;
+  y.FedTax += p.FedTax;
+  y.StateTax += p.StateTax;
+  y.FICA += p.FICA;
+  y.Medicare += p.Medicare;
+  y.OtherDeductions += p.OtherDeductions;
+  y.FederalTaxable += p.FederalTaxable;
+  y.StateTaxable += p.StateTaxable;
+  y.FICATaxable += p.FICATaxable;
+  return keyed(p, y);
+}
+
+double child(const char* self, const char* side, const fs::path& dir) {
+  const std::string out = (dir / "child.out").string();
+  const std::string cmd =
+      std::string("\"") + self + "\" " + side + " \"" + dir.string() + "\" > \"" + out + "\"";
+  if (std::system(cmd.c_str()) != 0) {
+    std::fprintf(stderr, "child %s failed\n", side);
+    std::exit(1);
+  }
+  double s = 0;
+  FILE* f = std::fopen(out.c_str(), "r");
+  if (!f || std::fscanf(f, "%lf", &s) != 1) std::exit(1);
+  std::fclose(f);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3) {
+    const std::string side = argv[1];
+    const fs::path dir = argv[2];
+    const double s = seconds([&] { side == "ours" ? (void)ours(dir) : (void)plain(dir); });
+    std::printf("%.6f\n", s);
+    return 0;
+  }
+  const fs::path dir = fs::temp_directory_path() / "qv_bench_paycheck";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::printf("payroll of %d employees with %d stored checks each: ", kEmployees, kStoredChecks);
+  std::fflush(stdout);
+  std::printf("made in %.1f s\n", seconds([&] { makePayroll(dir); }));
+
+  const KeyedCents o = ours(dir);
+  const KeyedCents p = plain(dir);
+  if (!sameFigures("paycheck", o, p)) return 1;
+  std::printf(
+      "figures agree: the check's FICA %.2f on the base left, the year's FICA %.2f, net %.2f\n",
+      o.at("period.FICA") / 100.0, o.at("ytd.FICA") / 100.0,
+      (o.at("period.RegularEarnings") + o.at("period.OtherEarnings") - o.at("period.FedTax") -
+       o.at("period.StateTax") - o.at("period.FICA") - o.at("period.Medicare") -
+       o.at("period.OtherDeductions")) /
+          100.0);
+
+  std::vector<double> freshOurs, freshPlain, freshRatio;
+  for (int i = 0; i < 7; ++i) {
+    freshOurs.push_back(child(argv[0], "ours", dir));
+    freshPlain.push_back(child(argv[0], "plain", dir));
+    freshRatio.push_back(freshOurs.back() / std::max(freshPlain.back(), 1e-9));
+  }
+  Ratios fresh;
+  fresh.ours = median(freshOurs);
+  fresh.plain = median(freshPlain);
+  fresh.median = median(freshRatio);
+  fresh.min = *std::min_element(freshRatio.begin(), freshRatio.end());
+  fresh.max = *std::max_element(freshRatio.begin(), freshRatio.end());
+  printRatios("paycheck, fresh process", fresh, 2.0);
+  printRatios("paycheck, warm",
+              interleaved(
+                  50, [&] { ours(dir); }, [&] { plain(dir); }),
+              2.0);
+  fs::remove_all(dir);
+  return 0;
+}

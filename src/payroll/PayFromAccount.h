@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv::db {
+class Database;
+}
+
+// Where a paycheck's money comes from: an account type ("Cash": a bank account of entity and
+// account "Cash"; "Liabilities": a short-term loan of "Principle Payable - ST") and a group of
+// that account. The rules behind the paycheck screen's pay-from boxes, its check number and its
+// balance; every name reaches the books' SQL bound.
+namespace qv::payroll {
+
+struct PayFromAccount {
+  QString Entity;
+  QString Account;
+};
+
+// The books' account of an account type; nothing for a type that is neither.
+std::optional<PayFromAccount> PayFromAccountOf(const QString& accountType);
+
+// The group list of an account type: one blank first, then the groups by name ("Undistributed
+// Cash" is never a pay-from account). Any other type gets the Cash groups.
+QStringList PayFromGroups(qv::db::Database& books, const QString& accountType);
+
+// Whether the books hold the group under the account type's account.
+bool PayFromGroupInBooks(qv::db::Database& books, const QString& accountType, const QString& group);
+
+// The refusal of a pay-from account the books do not hold, or empty when they hold it.
+QString PayFromRefusal(qv::db::Database& books, const QString& accountType, const QString& group);
+
+// The check number the books last used on a group: the Reference of the newest transaction
+// through it that is no deposit, read as the number it begins with; 0 when none.
+double LastBooksCheckNumber(qv::db::Database& books, const QString& accountType,
+                            const QString& group);
+
+// The next check number of a group: one past the last the books used, and never a number
+// already carried by a stored paycheck of that group or by a check in the books through it.
+double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
+                           const QString& accountType, const QString& group);
+
+// The proposal as the check-number box shows it: one leading blank (a minus sign instead for a
+// negative number), no thousands separators.
+QString ProposedCheckNumberText(double number);
+
+// Strips one leading blank; an empty or blank text becomes "1".
+QString CleanCheckNumber(const QString& text);
+
+// The group's balance in the books: Details.Adjustment plus Records.AmountAdjustment over the
+// account type's account and the group; 0 for a type without an account.
+double PayFromBalance(qv::db::Database& books, const QString& accountType, const QString& group);
+
+}  // namespace qv::payroll

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "payroll/WithholdingSnapshot.h"
+
+namespace qv::payroll {
+
+// The pay types of the pay lines, compared exactly.
+enum class PayKind { Hourly, Overtime1, Overtime2, Bonus, PaymentInKind, PerUnit, Salary, None };
+
+// The kind of a pay-type text; any text not listed (" ", "", a lost type) is None.
+PayKind PayKindOf(const QString& payType);
+// Whether the line's amount is units x rate (the others are hours x rate).
+bool PaidByUnits(PayKind kind);
+
+// The visible cells of one pay line that the rate rule reads and writes, as texts.
+struct PayLineCells {
+  QString PayType = QStringLiteral(" ");
+  QString LaborCode = QStringLiteral(" ");
+  QString Rate = QStringLiteral("0.0000");
+  QString Hours = QStringLiteral("0.00");
+  QString Units = QStringLiteral("0.00");
+  QString Amount = QStringLiteral("0.00");
+
+  friend bool operator==(const PayLineCells&, const PayLineCells&) = default;
+};
+
+// A line brought into a consistent state by the rate rule.
+struct PricedPayLine {
+  PayLineCells Cells;  // rate "0.0000", hours, units and amount "0.00"
+  double Product = 0;  // rate x quantity before rounding to cents (the row's recorded amount)
+  double Hours = 0;    // the rounded hours shown in the cell
+};
+
+// The rate and amount rule of a regular or other pay line: " Blank" clears the type and the
+// labor code; a rate that reads 0 takes the employee's rate of the pay type; rate, hours and
+// units are rounded and formatted; the amount is rate x hours or rate x units. A line without
+// a listed pay type becomes all zeros.
+PricedPayLine RecomputePayLine(const PayLineCells& cells, const WithholdingSnapshot& wages);
+
+// The regular-pay boxes of the time-sheet tab.
+struct RegularPayTotals {
+  double TotalPay = 0;
+  double TotalHours = 0;
+  QString TotalRegularPay;  // "0.00", or "ERR" without hours
+  QString RatePerHour;      // "0.0000", or "ERR"
+  QString ToMinimumWage;    // "0.00", or "ERR"
+};
+
+// One line of the check's regular pay as the totals count it.
+struct RegularPayRow {
+  double Amount = 0;  // the recorded (unrounded) amount
+  double Hours = 0;
+};
+
+// The totals of the regular-pay lines of the check and what is still needed to reach the
+// minimum wage for its hours. Only the lines given count: the caller passes the lines of the
+// check on the screen (or of the stored paycheck of the same date).
+RegularPayTotals RegularPayTotalsOf(const std::vector<RegularPayRow>& rows, double minimumWage);
+
+}  // namespace qv::payroll

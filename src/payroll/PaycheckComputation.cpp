@@ -1,0 +1,247 @@
+#include "payroll/PaycheckComputation.h"
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::payroll {
+
+namespace {
+
+bool codeMissing(const QString& cell) {
+  return cell == QLatin1String("") || cell == QLatin1String(" ");
+}
+
+// A pay row nobody filled in: no reference and no pay type, and no labor code beside an
+// amount. A row with an amount and a labor code is not empty: it is checked, never dropped.
+bool emptyPayRow(const PayLineInput& line) {
+  if (!(line.Reference + line.PayType).trimmed().isEmpty()) return false;
+  return line.Amount == 0 || line.LaborCode.trimmed().isEmpty();
+}
+
+// The last row with an amount that lacks its pay type or labor code; 0 when none.
+int lastIncompleteRow(const std::vector<PayLineInput>& lines, std::vector<int>& blankRows) {
+  int row = 0;
+  for (const PayLineInput& line : lines) {
+    if (emptyPayRow(line)) {
+      blankRows.push_back(line.Row);
+      continue;
+    }
+    if (line.Amount != 0 && (codeMissing(line.PayType) || codeMissing(line.LaborCode)))
+      row = line.Row;
+  }
+  return row;
+}
+
+void addPay(const std::vector<PayLineInput>& lines, double& earnings, PaycheckAmounts& period) {
+  for (const PayLineInput& line : lines) {
+    if (line.Amount == 0 || emptyPayRow(line)) continue;
+    earnings += line.Amount;
+    if (line.Federal) period.FederalTaxable += line.Amount;
+    if (line.State) period.StateTaxable += line.Amount;
+    if (line.Fica) period.FICATaxable += line.Amount;
+  }
+}
+
+PaycheckResult refusal(PaycheckResult result, const QString& message) {
+  result.Refused = true;
+  result.Message = message;
+  result.Period = {};
+  result.Ytd = {};
+  return result;
+}
+
+PaycheckAmounts plus(const PaycheckAmounts& a, const PaycheckAmounts& b) {
+  return {a.RegularEarnings + b.RegularEarnings,
+          a.OtherEarnings + b.OtherEarnings,
+          a.EICTotal + b.EICTotal,
+          a.FedTax + b.FedTax,
+          a.StateTax + b.StateTax,
+          a.FICA + b.FICA,
+          a.Medicare + b.Medicare,
+          a.Local1 + b.Local1,
+          a.Local2 + b.Local2,
+          a.OtherDeductions + b.OtherDeductions,
+          a.FederalTaxable + b.FederalTaxable,
+          a.StateTaxable + b.StateTaxable,
+          a.FICATaxable + b.FICATaxable};
+}
+
+QString money(double value) { return QString::fromStdString(qv::basic::Format(value, "0.00")); }
+
+}  // namespace
+
+namespace {
+
+// The seven withholdings in their order, federal first: the state and local rules may deduct
+// it. The reason the check cannot be computed, or none.
+std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLookup& tables,
+                                    PaycheckResult& result) {
+  PaycheckAmounts& p = result.Period;
+  const WithholdingSnapshot& w = input.Withholding;
+  const ManualTaxes& manual = input.Manual;
+  const auto take = [&](const TaxAmount& tax, double& into) {
+    into = tax.Amount;
+    return !tax.Refused;
+  };
+  const auto takeLocal = [&](LocalTax which, double& into, QString& group) {
+    const StateTaxAmount tax = ComputeStateTax(which, w, p.StateTaxable, p.FedTax,
+                                               which == LocalTax::State    ? manual.State
+                                               : which == LocalTax::Local1 ? manual.Local1
+                                                                           : manual.Local2,
+                                               tables);
+    group = tax.Group;
+    if (tax.TableMissing) {
+      result.TaxTableMissing = true;
+      result.MissingTableMessages.push_back(tax.MissingMessage);
+      result.MissingTables.push_back(which);
+    }
+    into = tax.Tax.Amount;
+    return tax.Tax.Refused ? std::optional<QString>(tax.Tax.Message) : std::nullopt;
+  };
+
+  TaxAmount federal = ComputeFederalTax(w, p.FederalTaxable, manual.Federal, tables);
+  if (!take(federal, p.FedTax)) return federal.Message;
+  if (auto why = takeLocal(LocalTax::State, p.StateTax, result.StateTaxGroup)) return why;
+  TaxAmount fica = ComputeFicaTax(w, p.FICATaxable, input.Earlier.FICATaxable, manual.Fica, tables);
+  if (!take(fica, p.FICA)) return fica.Message;
+  TaxAmount medicare = ComputeMedicareTax(w, p.FICATaxable, manual.Medicare, tables);
+  if (!take(medicare, p.Medicare)) return medicare.Message;
+  if (auto why = takeLocal(LocalTax::Local1, p.Local1, result.Local1TaxGroup)) return why;
+  if (auto why = takeLocal(LocalTax::Local2, p.Local2, result.Local2TaxGroup)) return why;
+  TaxAmount eic = ComputeAdvanceEic(w, p.FederalTaxable, manual.Eic, tables);
+  if (!take(eic, p.EICTotal)) return eic.Message;
+
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString IncompleteRegularPayMessage() {
+  return QStringLiteral(
+      "You have at least one entry in Regular Pay with an amount, but have not completed the "
+      "Type of Pay and Labor Code");
+}
+
+QString IncompleteOtherPayMessage() {
+  return QStringLiteral(
+      "You have at least one entry in Other Pay with an amount, but have not completed the Type "
+      "of Pay and Labor Code");
+}
+
+PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup& tables) {
+  PaycheckResult result;
+  if (const int row = lastIncompleteRow(input.Regular, result.BlankRegularRows)) {
+    result.Grid = PaycheckGrid::Regular;
+    result.Row = row;
+    return refusal(result, IncompleteRegularPayMessage());
+  }
+  if (const int row = lastIncompleteRow(input.Other, result.BlankOtherRows)) {
+    result.Grid = PaycheckGrid::Other;
+    result.Row = row;
+    return refusal(result, IncompleteOtherPayMessage());
+  }
+
+  PaycheckAmounts& p = result.Period;
+  addPay(input.Regular, p.RegularEarnings, p);
+  addPay(input.Other, p.OtherEarnings, p);
+  for (const DeductionInput& line : input.Deductions) {
+    if (line.Name.trimmed().isEmpty()) {
+      result.BlankDeductionRows.push_back(line.Row);
+      continue;
+    }
+    if (line.Amount == 0) continue;
+    p.OtherDeductions += line.Amount;
+    if (line.Federal) p.FederalTaxable -= line.Amount;
+    if (line.State) p.StateTaxable -= line.Amount;
+    if (line.Fica) p.FICATaxable -= line.Amount;
+  }
+
+  // A tax database that cannot be read (or a figure out of range) refuses the check like a
+  // missing table: the caller is told, nothing is computed from half the taxes.
+  try {
+    if (const std::optional<QString> why = computeTaxes(input, tables, result))
+      return refusal(result, *why);
+  } catch (const qv::db::DbError& e) {
+    return refusal(result, QStringLiteral("The tax tables could not be read: %1")
+                               .arg(QString::fromStdString(e.description())));
+  }
+  result.Ytd = plus(input.Earlier, p);
+  return result;
+}
+
+std::map<QString, QString> PaycheckResult::captions() const {
+  const PaycheckAmounts& p = Period;
+  const PaycheckAmounts& y = Ytd;
+  std::map<QString, QString> c;
+  const auto pair = [&](const char* period, double pv, const char* ytd, double yv) {
+    c[QString::fromLatin1(period)] = money(pv);
+    c[QString::fromLatin1(ytd)] = money(yv);
+  };
+  pair("Label17", p.RegularEarnings, "Label18", y.RegularEarnings);
+  pair("Label16", p.OtherEarnings, "Label19", y.OtherEarnings);
+  pair("Label41", p.EICTotal, "Label42", y.EICTotal);
+  pair("Label14", p.FedTax, "Label21", y.FedTax);
+  pair("Label13", p.StateTax, "Label22", y.StateTax);
+  pair("Label12", p.FICA, "Label23", y.FICA);
+  pair("Label11", p.Medicare, "Label24", y.Medicare);
+  pair("Label10", p.Local1, "Label25", y.Local1);
+  pair("Label9", p.Local2, "Label26", y.Local2);
+  pair("Label30", p.OtherDeductions, "Label32", y.OtherDeductions);
+  pair("Label6", p.FederalTaxable, "Label27", y.FederalTaxable);
+  pair("Label7", p.StateTaxable, "Label28", y.StateTaxable);
+  pair("Label8", p.FICATaxable, "Label29", y.FICATaxable);
+  pair("Label15", p.totalEarnings(), "Label20", y.totalEarnings());
+  pair("Label31", p.totalDeductions(), "Label33", y.totalDeductions());
+  pair("Label34", p.totalEarnings(), "Label35", p.totalDeductions());
+  c[QStringLiteral("Label36")] = money(p.netCheck());
+  // The second year-to-date block repeats the first and takes the difference of the shown
+  // figures, so that it reads as the captions above it add up.
+  const double earnings = qv::basic::Val(c[QStringLiteral("Label20")].toStdString());
+  const double deductions = qv::basic::Val(c[QStringLiteral("Label33")].toStdString());
+  c[QStringLiteral("Label37")] = money(earnings);
+  c[QStringLiteral("Label38")] = c[QStringLiteral("Label33")];
+  c[QStringLiteral("Label39")] = money(earnings - deductions);
+  return c;
+}
+
+PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int year,
+                               const qv::basic::Date& checkDate,
+                               std::optional<long> excludeSequence) {
+  // On or before the check date: before the next day, so a stored time of day counts too.
+  const qv::basic::Date nextDay = qv::basic::DateAdd("d", 1, checkDate.dateOnly());
+  std::string sql =
+      "Select Sum(RegularEarnings) As R, Sum(OtherEarnings) As O, Sum(EICTotal) As E, "
+      "Sum(FedTax) As F, Sum(StateTax) As S, Sum(FICA) As FI, Sum(Medicare) As M, "
+      "Sum(Local1) As L1, Sum(Local2) As L2, Sum(OtherDeductions) As D, "
+      "Sum(FederalTaxable) As FT, Sum(StateTaxable) As ST, Sum(FICATaxable) As FIT "
+      "From PayRecord Where TheYear = ? And [Date] < ? And EmployeeID = ?";
+  std::vector<qv::db::Value> params{static_cast<long long>(year), nextDay.isoText(),
+                                    static_cast<long long>(employeeId)};
+  if (excludeSequence) {
+    sql += " And Sequence <> ?";
+    params.emplace_back(static_cast<long long>(*excludeSequence));
+  }
+  auto sums = payrollDb.openRecordset(sql, params);
+  PaycheckAmounts a;
+  if (sums->EOF()) return a;
+  const auto f = [&](const char* name) { return sums->field(name).toDouble(); };
+  a.RegularEarnings = f("R");
+  a.OtherEarnings = f("O");
+  a.EICTotal = f("E");
+  a.FedTax = f("F");
+  a.StateTax = f("S");
+  a.FICA = f("FI");
+  a.Medicare = f("M");
+  a.Local1 = f("L1");
+  a.Local2 = f("L2");
+  a.OtherDeductions = f("D");
+  a.FederalTaxable = f("FT");
+  a.StateTaxable = f("ST");
+  a.FICATaxable = f("FIT");
+  return a;
+}
+
+}  // namespace qv::payroll

@@ -1,0 +1,259 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ledger/LedgerLine.h"
+#include "payroll/PaycheckControllerLines.h"
+#include "platform/basic/Date.h"
+
+namespace qv::db {
+class Database;
+}
+
+// The paycheck being entered, with no screen around it: the employee, the dates, the three
+// line tables, the computed figures, the pay-from account and check number, the stored checks
+// of the employee, and Add, Cancel, Update and Delete. The TimeSheet screen shows it and feeds
+// it what the user types; the batch posting drives it hidden the same way:
+//
+//   PaycheckController paycheck(prompt);          // prompt: the screen's message boxes
+//   if (!paycheck.startUp()) return;              // told why
+//   paycheck.add();
+//   paycheck.setPostTransaction(true);
+//   paycheck.setAccountType("Cash"); paycheck.setPayFromGroup("Checking");
+//   for (each time sheet) {
+//     if (!paycheck.chooseEmployee(id)) continue;  // told: no such active employee
+//     paycheck.setCheckDate("03, 15, 2024"); paycheck.setPeriodEndDate("03, 15, 2024");
+//     paycheck.setCheckNumber("1001");
+//     paycheck.putLine(PayGrid::Regular, 1, cells); ...
+//     paycheck.recomputeRegularRow(1);
+//     const auto r = paycheck.update();             // r.Stored, r.Message
+//   }
+//   paycheck.cancel();
+//
+// Every message is told through the prompt; nothing moves a focus. A refused computation
+// refuses the Update that asked for it.
+namespace qv::payroll {
+
+// The chosen employee's pay and W-4 data as the paycheck uses them and stores them with it.
+struct PaycheckWithholdingValues {
+  int FedStatus = 0;
+  double FedAllow = 0, FedAdd = 0;
+  bool ExemptFICA = false;
+  int EIC = 0;
+  int PayCycle = 52;
+  double HourlyRate = 0, OT1 = 0, OT2 = 0, Salary = 0, PerUnit = 0;
+  QString StateTaxTable = QStringLiteral(" ");
+  double StateAllow = 0, StateAdd = 0;
+  QString Local1Table = QStringLiteral(" ");
+  double Local1Allow = 0, Local1Add = 0;
+  QString Local2Table = QStringLiteral(" ");
+  double Local2Allow = 0, Local2Add = 0;
+
+  WageRates rates() const { return {HourlyRate, OT1, OT2, Salary, PerUnit}; }
+};
+
+// The boxes of the employee frame (ID, name, three address lines, phone, SSN, INS).
+struct PaycheckEmployeeShown {
+  long ID = 0;
+  QString FirstLast, LastFirst;
+  std::array<QString, 8> Boxes;  // Text1 .. Text8
+};
+
+// The seven manual tax boxes, in the order of the check tab.
+enum class ManualTax { Federal, State, Fica, Medicare, Local1, Local2, Eic };
+constexpr int ManualTaxCount = 7;
+
+// The tabs of the paycheck.
+enum class PaycheckTab { Employee = 0, TimeSheet = 1, OtherPay = 2, Deductions = 3, Check = 4 };
+
+class PaycheckController {
+ public:
+  using Prompt = qv::ledger::PromptFn;
+
+  explicit PaycheckController(Prompt prompt);
+  ~PaycheckController();
+  PaycheckController(const PaycheckController&) = delete;
+  PaycheckController& operator=(const PaycheckController&) = delete;
+
+  // The start-up: the company's databases, the check lines, the business year, the minimum
+  // wage, the code lists, the active employees and the defaults of a new check from the newest
+  // stored one. False, after telling why, when the paycheck cannot be entered at all.
+  bool startUp();
+  // Whether a screen shows the paycheck: only then is the minimum-wage question asked.
+  void setVisible(bool visible) { visible_ = visible; }
+  bool visible() const { return visible_; }
+
+  // ---- modes
+  void add();     // a new paycheck
+  void cancel();  // back to choosing a stored check
+  bool newCheckMode() const { return newCheckMode_; }
+
+  // ---- the employee
+  struct EmployeeItem {
+    long ID = 0;
+    QString FirstLast, LastFirst;
+  };
+  // The active employees of the pickers, in table order.
+  const std::vector<EmployeeItem>& activeEmployees() const { return activeEmployees_; }
+  // Chooses the active employee with this ID; an ID no active employee has chooses nobody and
+  // is told. The grids are emptied and, for a new check, take the employee's standing lines.
+  bool chooseEmployee(long id);
+  // A typed ID: the text must be a whole number.
+  bool chooseEmployeeTyped(const QString& text);
+  // By name as the name pickers show it (the first employee of that name).
+  bool chooseEmployeeByFirstLast(const QString& name);
+  bool chooseEmployeeByLastFirst(const QString& name);
+  bool hasEmployee() const { return employee_.has_value(); }
+  // Nobody on the paycheck (the boxes blank), as Add, Cancel and Update leave it.
+  void dropEmployee();
+  const std::optional<PaycheckEmployeeShown>& employee() const { return employee_; }
+  long selectedEmployeeId() const { return selectedEmployeeId_; }
+  const PaycheckWithholdingValues& withholding() const { return withholding_; }
+  void setWithholding(const PaycheckWithholdingValues& values) { withholding_ = values; }
+  // "Time Sheet Entry for ID ** 7 ** Name ** Jo Field"
+  QString employeeCaption() const;
+  bool tabsEnabled() const { return hasEmployee(); }
+
+  // ---- dates ("mm, dd, yyyy", "m/d/yyyy" or six digits)
+  bool setCheckDate(const QString& text);
+  bool setPeriodEndDate(const QString& text);
+  const std::optional<qv::basic::Date>& checkDate() const { return checkDate_; }
+  const std::optional<qv::basic::Date>& periodEndDate() const { return periodEnd_; }
+  int payrollYear() const { return payrollYear_; }
+  const qv::basic::Date& defaultCheckDate() const { return defaultCheckDate_; }
+  static QString dateText(const qv::basic::Date& date);  // "mm, dd, yyyy"
+
+  // ---- the lines
+  PayLineTable& lines(PayGrid grid);
+  const PayLineTable& lines(PayGrid grid) const;
+  // The grids and the manual tax boxes to their blank values.
+  void clearPaycheck();
+  // Writes a whole row (every column, hidden ones included); missing cells stay as they are.
+  void putLine(PayGrid grid, int row, const QStringList& cells);
+  // The rate rule on a row, and for regular pay the totals of the time-sheet tab.
+  void recomputeRegularRow(int row);
+  void recomputeOtherRow(int row);
+  // The pick lists.
+  const QStringList& regularCodeList() const { return regularCodes_; }
+  const QStringList& otherCodeList() const { return otherCodes_; }
+  const QStringList& deductionList() const { return deductionNames_; }
+  // A pick from a list into a row; pay rows are priced after it.
+  void pickPayType(PayGrid grid, int row, const QString& item);
+  void pickLaborCode(PayGrid grid, int row, const QString& item);
+  void pickDeduction(int row, const QString& item);
+  // Typing into a cell editor; pay rows are priced when the text reached the cell.
+  EditorTyping typeIntoCell(PayGrid grid, int row, int col, const QString& text);
+  // The reference check of a regular-pay reference: cleaned, then warned about when a stored
+  // time sheet used it. Returns the cleaned text.
+  QString checkReference(int row, const QString& text);
+
+  // The boxes of the time-sheet tab: "Total Regular Pay", "Rate Per Hour Worked", "$ To Make
+  // Minimum Wage" ("ERR" without hours) and the minimum wage.
+  const QString& totalRegularPay() const { return totalRegularPay_; }
+  const QString& ratePerHour() const { return ratePerHour_; }
+  const QString& toMinimumWage() const { return toMinimumWage_; }
+  const QString& minimumWageText() const { return minimumWageText_; }
+  // The typed minimum wage, used by the totals from now on.
+  void setMinimumWageText(const QString& text) { minimumWageText_ = text; }
+  // Stores the minimum wage of every company (after the user agreed).
+  bool storeMinimumWage(const QString& text);
+  // The hours of the regular-pay lines (element 0 of the hours record, kept for the stub).
+  double regularHours() const { return rowHours_[0]; }
+
+  // ---- the check tab
+  const QString& manualTax(ManualTax box) const { return manualTax_[static_cast<size_t>(box)]; }
+  // The box's text rounded to cents; the paycheck is computed again.
+  void setManualTax(ManualTax box, const QString& text);
+  // Sets a box without computing (a stored check's amounts).
+  void putManualTax(ManualTax box, double amount);
+
+  struct ComputeResult {
+    bool Done = false;     // the figures are this paycheck's
+    bool Refused = false;  // a line is incomplete: told, figures unchanged
+    QString Message;
+    PaycheckTab Tab = PaycheckTab::Check;  // the tab a refusal shows
+    int Row = 0;                           // the row a refusal points at
+  };
+  // The computation of the paycheck: nothing without an employee.
+  ComputeResult compute();
+  // The captions of the check tab by name ("Label6" .. "Label42"), "0.00" each.
+  const std::map<QString, QString>& figures() const { return figures_; }
+  QString figure(const QString& label) const;
+  bool taxTableMissing() const { return taxTableMissing_; }
+
+  // Entering a tab: a check date is needed first, a stored check needs a date of its own;
+  // the check tab computes, totals the hours and asks the minimum-wage question. Returns the
+  // tab to show.
+  PaycheckTab enterTab(PaycheckTab tab);
+
+  // H-2A hours of the check tab.
+  bool h2aMode() const { return h2aMode_; }
+  const QString& hoursWorked() const { return hoursWorked_; }
+  const QString& hoursOffered() const { return hoursOffered_; }
+  bool overridden() const { return overridden_; }
+  void setHoursOffered(const QString& text);
+  void setOverridden(bool on);
+
+ private:
+  struct Paths;
+  void tell(const QString& text) const;
+  qv::forms::Answer ask(const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon,
+                        const QString& title, qv::forms::DefaultButton defaultButton) const;
+  bool loadChosen(long id);
+  void loadStandingLines();
+  void priceRow(PayLineTable& table, int row);
+  void loadSameDateLines();
+  void showRegularTotals();
+  void sumRegularHours();
+  std::array<double, 13> yearToDate() const;
+
+  Prompt prompt_;
+  std::unique_ptr<Paths> paths_;
+  bool visible_ = false;
+  bool h2aMode_ = false;
+  bool newCheckMode_ = false;
+  bool taxTableMissing_ = false;
+  long lastPaySequence_ = 0;
+  double lastCheckNumber_ = 0;
+  qv::basic::Date defaultCheckDate_;
+  QString lastCashAccount_ = QStringLiteral(" ");
+  QString lastCashEntity_ = QStringLiteral("Cash");
+  std::optional<qv::basic::Date> businessYearBegin_, businessYearEnd_;
+  int checkPrinterLines_ = 0;
+  long paycheckSequence_ = 0;
+
+  std::vector<EmployeeItem> activeEmployees_;
+  std::optional<PaycheckEmployeeShown> employee_;
+  long selectedEmployeeId_ = 0;
+  PaycheckWithholdingValues withholding_;
+
+  std::optional<qv::basic::Date> checkDate_, periodEnd_;
+  int payrollYear_ = 0;
+
+  PayLineTable regular_{PayGrid::Regular};
+  PayLineTable other_{PayGrid::Other};
+  PayLineTable deductions_{PayGrid::Deductions};
+  QStringList regularCodes_, otherCodes_, deductionNames_;
+  std::array<double, 100> rowAmounts_{};
+  std::array<double, 100> rowHours_{};
+  QString totalRegularPay_ = QStringLiteral("0.00");
+  QString ratePerHour_ = QStringLiteral("0.00");
+  QString toMinimumWage_ = QStringLiteral("0.00");
+  QString minimumWageText_ = QStringLiteral("0.0000");
+
+  std::array<QString, ManualTaxCount> manualTax_;
+  std::map<QString, QString> figures_;
+
+  QString hoursWorked_ = QStringLiteral("0.00");
+  QString hoursOffered_ = QStringLiteral("0.00");
+  bool overridden_ = false;
+};
+
+}  // namespace qv::payroll

@@ -1,0 +1,207 @@
+#include "payroll/PaycheckControllerLines.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
+#include "shell/Module1.h"
+
+namespace qv::payroll {
+
+namespace {
+
+QString blank() { return QStringLiteral(" "); }
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+}  // namespace
+
+bool IsNumberText(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)\s*$)"));
+  return number.match(text).hasMatch();
+}
+
+QString FormatAmount(double value, int decimals) {
+  const char* format = decimals == 4 ? "0.0000" : decimals == 1 ? "0.0" : "0.00";
+  return QString::fromStdString(qv::basic::Format(value, format));
+}
+
+const QStringList& PayTypeList() {
+  static const QStringList types = {QStringLiteral(" Blank"),     QStringLiteral("Bonus"),
+                                    QStringLiteral("Hourly"),     QStringLiteral("Overtime 1"),
+                                    QStringLiteral("Overtime 2"), QStringLiteral("Payment in Kind"),
+                                    QStringLiteral("Per Unit"),   QStringLiteral("Salary")};
+  return types;
+}
+
+const QString& BlankItem() {
+  static const QString item = QStringLiteral(" Blank");
+  return item;
+}
+
+PayLineTable::PayLineTable(PayGrid kind)
+    : kind_(kind),
+      rows_(kind == PayGrid::Regular ? 100 : 20),
+      cols_(kind == PayGrid::Deductions ? int(DeductionColumns) : int(PayColumns)),
+      cells_(static_cast<size_t>(rows_ * cols_)) {
+  const QStringList heads = headings(kind);
+  for (int c = 0; c < heads.size(); ++c) cells_[static_cast<size_t>(c)] = heads[c];
+  clear();
+}
+
+QStringList PayLineTable::headings(PayGrid kind) {
+  if (kind == PayGrid::Deductions)
+    return {QStringLiteral("Deduction"), QStringLiteral("Units"), QStringLiteral("Weight"),
+            QStringLiteral("Amount")};
+  return {QStringLiteral("Reference"), QStringLiteral("Pmt Type"), QStringLiteral("Labor Code"),
+          QStringLiteral("Rate"),      QStringLiteral("Hours"),    QStringLiteral("Units"),
+          QStringLiteral("Amount")};
+}
+
+const QString& PayLineTable::cell(int row, int col) const {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+    throw std::out_of_range("pay line cell out of range");
+  return cells_[static_cast<size_t>(row * cols_ + col)];
+}
+
+void PayLineTable::setCell(int row, int col, const QString& text) {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+    throw std::out_of_range("pay line cell out of range");
+  QString& target = cells_[static_cast<size_t>(row * cols_ + col)];
+  if (target == text) return;
+  target = text;
+  ++revision_;
+}
+
+double PayLineTable::value(int row, int col) const {
+  return qv::basic::Val(cell(row, col).toStdString());
+}
+
+void PayLineTable::setCurrent(int row, int col) {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+    throw std::out_of_range("pay line cell out of range");
+  row_ = row;
+  col_ = col;
+}
+
+bool PayLineTable::inUse(int row) const { return value(row, amountColumn()) != 0; }
+
+QString PayLineTable::blankOf(int col) const {
+  if (isPay()) {
+    if (col <= PayLaborCode) return blank();
+    if (col == PayRate) return QStringLiteral("0.0000");
+    return QStringLiteral("0.00");
+  }
+  return col == DeductionName ? blank() : QStringLiteral("0.00");
+}
+
+void PayLineTable::clearRow(int row) {
+  for (int c = 0; c < visibleCols(); ++c) setCell(row, c, blankOf(c));
+}
+
+void PayLineTable::clear() {
+  for (int r = 1; r < rows_; ++r) clearRow(r);
+  setCurrent(rows_ - 1, visibleCols() - 1);
+}
+
+void PickPayType(PayLineTable& table, int row, const QString& item) {
+  table.setCell(row, PayType, item);
+  table.setCurrent(row, PayType);
+}
+
+void PickLaborCode(PayLineTable& table, int row, const QString& item,
+                   const std::optional<LaborCode>& code, const WageRates& rates) {
+  table.setCell(row, PayLaborCode, item);
+  if (item == BlankItem() || !code) {
+    // The rate rule clears type and code and zeroes the line; the account stays.
+    table.setCell(row, PayType, BlankItem());
+    table.setCurrent(row, PayType);
+    return;
+  }
+  if (table.kind() == PayGrid::Other) {
+    table.setCell(row, PayType, code->pmtType);
+  } else {
+    if (table.cell(row, PayType).isEmpty()) table.setCell(row, PayType, blank());
+    if (table.cell(row, PayType) == blank()) table.setCell(row, PayType, code->pmtType);
+  }
+  const QString type = table.cell(row, PayType);
+  table.setCell(row, PayEntity, code->key.entity);
+  table.setCell(row, PayAccount, code->key.account);
+  table.setCell(row, PayEnterprise, code->key.enterprise);
+  table.setCell(row, PayGroup, code->key.group);
+  table.setCell(row, PayFederalFlag, flag(!code->excludeFederal));
+  table.setCell(row, PayStateFlag, flag(!code->excludeState));
+  table.setCell(row, PayFicaFlag, flag(!code->excludeFica));
+
+  if (!IsNumberText(table.cell(row, PayRate))) table.setCell(row, PayRate, QStringLiteral("0.00"));
+  auto defaultRate = [&](double employeeRate) {
+    table.setCell(row, PayRate, QString::number(employeeRate));
+    if (table.value(row, PayRate) == 0) table.setCell(row, PayRate, QString::number(code->amount));
+  };
+  if (type == QLatin1String("Hourly")) defaultRate(rates.HourlyRate);
+  if (type == QLatin1String("Per Unit")) defaultRate(rates.PerUnit);
+  if (!IsNumberText(table.cell(row, PayHours)))
+    table.setCell(row, PayHours, QStringLiteral("0.00"));
+  if (table.value(row, PayHours) == 0) table.setCell(row, PayHours, QString::number(code->units));
+  if (!IsNumberText(table.cell(row, PayUnits)))
+    table.setCell(row, PayUnits, QStringLiteral("0.00"));
+  if (table.value(row, PayUnits) == 0) table.setCell(row, PayUnits, QString::number(code->weight));
+  table.setCurrent(row, PayLaborCode);
+}
+
+void PickDeduction(PayLineTable& table, int row, const QString& item,
+                   const std::optional<Deduction>& deduction) {
+  table.setCell(row, DeductionName, item);
+  if (item == BlankItem() || !deduction) {
+    table.setCell(row, DeductionName, blank());
+    for (int c = DeductionUnits; c <= DeductionAmount; ++c)
+      table.setCell(row, c, QStringLiteral("0.00"));
+  } else {
+    const double values[] = {deduction->units, deduction->weight, deduction->amount};
+    for (int c = DeductionUnits; c <= DeductionAmount; ++c)
+      table.setCell(row, c,
+                    FormatAmount(qv::shell::RoundCents(QString::number(values[c - 1], 'g', 17))));
+    table.setCell(row, DeductionEntity, deduction->key.entity);
+    table.setCell(row, DeductionAccount, deduction->key.account);
+    table.setCell(row, DeductionEnterprise, deduction->key.enterprise);
+    table.setCell(row, DeductionGroup, deduction->key.group);
+    table.setCell(row, DeductionFederalFlag, flag(deduction->exemptFederal));
+    table.setCell(row, DeductionStateFlag, flag(deduction->exemptState));
+    table.setCell(row, DeductionFicaFlag, flag(deduction->exemptFica));
+  }
+  table.setCurrent(row, DeductionName);
+}
+
+EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& text) {
+  EditorTyping typing;
+  table.setCurrent(row, col);
+  if (table.isPay()) {
+    if (col == PayReference) {
+      table.setCell(row, col, text);
+      typing.written = true;
+      return typing;
+    }
+    if (col < PayRate || col > PayUnits) return typing;
+    QString shown = text;
+    if (table.kind() == PayGrid::Regular &&
+        (text == QLatin1String("-") || text == QLatin1String(".")))
+      return typing;  // wait for the rest of the number
+    if (!IsNumberText(text)) {
+      shown = QStringLiteral("0.00");
+      typing.editorText = shown;
+    }
+    table.setCell(row, col, shown.trimmed());
+    typing.written = true;
+    typing.priceRow = true;
+    return typing;
+  }
+  if (col < DeductionUnits || col > DeductionAmount) return typing;
+  table.setCell(
+      row, col,
+      IsNumberText(text) ? FormatAmount(qv::shell::RoundCents(text)) : QStringLiteral("0.00"));
+  typing.written = true;
+  return typing;
+}
+
+}  // namespace qv::payroll

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "payroll/PayrollCodes.h"
+
+namespace qv::payroll {
+
+// The three line grids of a paycheck (and of a batch time sheet) as plain data: every cell a
+// text, row 0 the headings, the current cell where the last pick, load or clear left it. The
+// screens show these tables through their grid component; the paycheck controller, the batch
+// posting and the save read and write them without any widget.
+enum class PayGrid { Regular, Other, Deductions };
+
+// Columns of the two pay grids; 7 to 13 are never shown.
+enum PayColumn {
+  PayReference = 0,
+  PayType = 1,
+  PayLaborCode = 2,
+  PayRate = 3,
+  PayHours = 4,
+  PayUnits = 5,
+  PayAmount = 6,
+  PayEntity = 7,
+  PayAccount = 8,
+  PayEnterprise = 9,
+  PayGroup = 10,
+  PayFederalFlag = 11,  // "1": the line counts into federal taxable wages
+  PayStateFlag = 12,
+  PayFicaFlag = 13,
+  PayColumns = 14,
+  PayVisibleColumns = 7
+};
+
+// Columns of the deduction grid; 4 to 10 are never shown.
+enum DeductionColumn {
+  DeductionName = 0,
+  DeductionUnits = 1,
+  DeductionWeight = 2,
+  DeductionAmount = 3,
+  DeductionEntity = 4,
+  DeductionAccount = 5,
+  DeductionEnterprise = 6,
+  DeductionGroup = 7,
+  DeductionFederalFlag = 8,  // "1": taken before federal tax (reduces the base)
+  DeductionStateFlag = 9,
+  DeductionFicaFlag = 10,
+  DeductionColumns = 11,
+  DeductionVisibleColumns = 4
+};
+
+class PayLineTable {
+ public:
+  explicit PayLineTable(PayGrid kind);
+
+  PayGrid kind() const { return kind_; }
+  bool isPay() const { return kind_ != PayGrid::Deductions; }
+  // Rows with the heading row: 100 for regular pay, 20 for the other two.
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  int visibleCols() const {
+    return isPay() ? int(PayVisibleColumns) : int(DeductionVisibleColumns);
+  }
+  int amountColumn() const { return isPay() ? int(PayAmount) : int(DeductionAmount); }
+  // The column headings of the visible columns.
+  static QStringList headings(PayGrid kind);
+
+  // std::out_of_range outside the table.
+  const QString& cell(int row, int col) const;
+  void setCell(int row, int col, const QString& text);
+  double value(int row, int col) const;  // the leading number of the text
+
+  int currentRow() const { return row_; }
+  int currentCol() const { return col_; }
+  void setCurrent(int row, int col);
+
+  // A row is in use when its amount reads as a number other than 0.
+  bool inUse(int row) const;
+  // The visible columns of every data row take their blank values (" ", "0.0000", "0.00");
+  // the hidden columns keep what they hold. The current cell ends on the last data row in the
+  // last visible column, where a cell-by-cell clear leaves it.
+  void clear();
+  // One row's visible columns to their blank values.
+  void clearRow(int row);
+  // The blank text of a visible column.
+  QString blankOf(int col) const;
+
+  // Counts every change, so a view knows when to show the table again.
+  unsigned long revision() const { return revision_; }
+
+ private:
+  PayGrid kind_;
+  int rows_;
+  int cols_;
+  std::vector<QString> cells_;
+  int row_ = 1;
+  int col_ = 0;
+  unsigned long revision_ = 0;
+};
+
+// The chosen employee's wage data the rate rules and the picks read.
+struct WageRates {
+  double HourlyRate = 0, OT1 = 0, OT2 = 0, Salary = 0, PerUnit = 0;
+};
+
+// The pay types of the type lists, in list order.
+const QStringList& PayTypeList();
+// The item of the pick lists that stands for no code.
+const QString& BlankItem();  // " Blank"
+
+// The picks of the pay grids' lists. Each writes the row as a pick does; pricing the row
+// afterwards (the rate rule) is the caller's.
+// A pay type picked into column 1.
+void PickPayType(PayLineTable& table, int row, const QString& item);
+// A labor code picked into column 2: the code's pay type (on other pay always, on regular pay
+// when the line has none), its account and flags, and the default rate, hours and units.
+// `code` is the looked-up labor code (none for " Blank" or a code the table lost).
+void PickLaborCode(PayLineTable& table, int row, const QString& item,
+                   const std::optional<LaborCode>& code, const WageRates& rates);
+// A deduction picked into column 0: its defaults replace the row's units, weight and amount.
+void PickDeduction(PayLineTable& table, int row, const QString& item,
+                   const std::optional<Deduction>& deduction);
+
+// What typing into a cell editor comes to.
+struct EditorTyping {
+  bool written = false;               // the cell took the text
+  bool priceRow = false;              // the row's rate rule runs now
+  std::optional<QString> editorText;  // the editor's text is replaced by this
+};
+// The editor's text typed over a cell of a table, by the editors' number rules: the regular
+// editor waits on a lone "-" or "."; the other-pay editor turns any non-number into "0.00";
+// the deduction editor rounds the cell to cents and keeps the typed text.
+EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& text);
+
+// A text that reads wholly as a number (an optional sign, digits, one point).
+bool IsNumberText(const QString& text);
+// "0.00", "0.0000" ... of a value.
+QString FormatAmount(double value, int decimals = 2);
+
+}  // namespace qv::payroll

@@ -1,0 +1,228 @@
+#include "payroll/PaycheckPrint.h"
+
+#include "ledger/CheckNumbers.h"
+#include "ledger/LedgerText.h"
+#include "ledger/NumberWords.h"
+#include "ledger/PostTransaction.h"
+#include "platform/basic/Format.h"
+#include "platform/db/Database.h"
+#include "platform/db/FieldInfo.h"
+
+namespace qv::payroll {
+
+using qv::db::Value;
+using qv::ledger::dbText;
+using qv::ledger::number;
+
+namespace {
+
+constexpr double Line = 240;
+
+QString money(double v) { return qv::ledger::formatMoney(v); }
+
+StubFigure figure(double thisCheck, double yearToDate) {
+  return {money(thisCheck), money(yearToDate)};
+}
+
+// A name or address line that is empty, or only the comma of an empty city line, prints blank.
+QString faceText(const QString& text) {
+  const QString t = text.trimmed();
+  return t.isEmpty() || t == QStringLiteral(",") ? QStringLiteral(" ") : text;
+}
+
+}  // namespace
+
+double PaycheckPrintValues::netCheck() const { return number(Net.ThisCheck); }
+
+void SetStubFigures(PaycheckPrintValues& v, const PaycheckFigures& c, const PaycheckFigures& y) {
+  v.Regular = figure(c.RegularEarnings, y.RegularEarnings);
+  v.Other = figure(c.OtherEarnings, y.OtherEarnings);
+  v.EIC = figure(c.EICTotal, y.EICTotal);
+  v.FedTax = figure(c.FedTax, y.FedTax);
+  v.StateTax = figure(c.StateTax, y.StateTax);
+  v.FICA = figure(c.FICA, y.FICA);
+  v.Medicare = figure(c.Medicare, y.Medicare);
+  v.Local1 = figure(c.Local1, y.Local1);
+  v.Local2 = figure(c.Local2, y.Local2);
+  v.OtherDeductions = figure(c.OtherDeductions, y.OtherDeductions);
+  v.FederalTaxable = figure(c.FederalTaxable, y.FederalTaxable);
+  v.StateTaxable = figure(c.StateTaxable, y.StateTaxable);
+  v.FICATaxable = figure(c.FICATaxable, y.FICATaxable);
+  v.TotalEarnings = figure(c.totalEarnings(), y.totalEarnings());
+  v.TotalDeductions = figure(c.totalDeductions(), y.totalDeductions());
+  v.Net = figure(c.netCheck(), y.netCheck());
+}
+
+std::vector<CheckPrintItem> CheckAndStubLayout(const PaycheckPrintValues& v,
+                                               const qv::ledger::NumberWords& words,
+                                               int extraLines) {
+  std::vector<CheckPrintItem> items;
+  auto at = [&](int line, double x, const QString& text, bool bold, bool right = false) {
+    items.push_back({text, x, Line * (line + extraLines), bold, right});
+  };
+  const double net = v.netCheck();
+  const QString inWords = words.AmountInWords(net);
+  const QString figures = QString::fromStdString(qv::basic::Format(net, "###,###,###,##0.00"));
+  for (int pass = 0; pass < 2; ++pass) {
+    const int down = 21 * pass;
+    at(8 + down, 200, inWords, true);
+    at(10 + down, 7400, v.CheckDate, true);
+    at(10 + down, 10080, figures, true);
+    at(12 + down, 1060, faceText(v.Payee.Name), true);
+    at(13 + down, 1060, faceText(v.Payee.Address1), true);
+    at(14 + down, 1060, faceText(v.Payee.Address2), true);
+    at(15 + down, 1060, faceText(v.Payee.CSZ), true);
+  }
+  at(44, 200, v.EmployeeId.trimmed() + QStringLiteral(" - ") + v.Payee.Name, false);
+  at(44, 4950,
+     QStringLiteral("Check Date  ") + v.CheckDate + QStringLiteral("      Check Number  ") +
+         v.CheckNumber,
+     false);
+  at(45, 2880, QStringLiteral("This Check"), false);
+  at(45, 4950, QStringLiteral("Year-To-Date"), false);
+  at(45, 8640, QStringLiteral("This Check"), false);
+  at(45, 9720, QStringLiteral("Year-To-Date"), false);
+  auto left = [&](int line, const QString& caption, const StubFigure& f) {
+    at(line, 200, caption, false);
+    at(line, 3780, f.ThisCheck, false, true);
+    at(line, 6120, f.YearToDate, false, true);
+  };
+  auto right = [&](int line, const QString& caption, const StubFigure& f) {
+    at(line, 6660, caption, false);
+    at(line, 9540, f.ThisCheck, false, true);
+    at(line, 10890, f.YearToDate, false, true);
+  };
+  left(47, QStringLiteral("Regular Pay"), v.Regular);
+  right(47, QStringLiteral("Federal Taxable"), v.FederalTaxable);
+  left(48, QStringLiteral("Other Pay"), v.Other);
+  right(48, QStringLiteral("State Taxable"), v.StateTaxable);
+  left(49, QStringLiteral("Earned Income Credit"), v.EIC);
+  right(49, QStringLiteral("FICA Taxable"), v.FICATaxable);
+  left(52, QStringLiteral("Federal Tax"), v.FedTax);
+  right(52, QStringLiteral("Total Additions To Pay"), v.TotalEarnings);
+  left(53, v.StateTaxGroup, v.StateTax);
+  right(53, QStringLiteral("Total Deductions"), v.TotalDeductions);
+  left(54, QStringLiteral("FICA"), v.FICA);
+  right(54, QStringLiteral("Net Check"), v.Net);
+  left(55, QStringLiteral("Medicare Tax"), v.Medicare);
+  left(56, v.Local1TaxGroup, v.Local1);
+  if (v.H2AMode)
+    right(56, QStringLiteral("Hours Worked"),
+          {money(v.H2CheckHoursWorked), money(v.H2YearHoursWorked)});
+  left(57, v.Local2TaxGroup, v.Local2);
+  if (v.H2AMode)
+    right(57, QStringLiteral("Hours Offered"),
+          {money(v.H2CheckHoursOffered), money(v.H2YearHoursOffered)});
+  left(58, QStringLiteral("Other Deductions"), v.OtherDeductions);
+  return items;
+}
+
+bool PrintableNet(double net) { return net > 0.004; }
+
+void EnsurePayrollChecksTable(qv::db::Database& payroll) {
+  if (payroll.hasTable("PayrollChecks")) return;
+  using qv::db::FieldInfo;
+  using qv::db::FieldType;
+  std::vector<FieldInfo> fields;
+  auto add = [&](const char* name, FieldType type, int size = 0) {
+    FieldInfo f;
+    f.name = name;
+    f.type = type;
+    f.size = size;
+    fields.push_back(f);
+  };
+  add("Date", FieldType::Date);
+  add("Amount", FieldType::Double);
+  add("Reference", FieldType::Text, 50);
+  add("Name", FieldType::Text, 50);
+  for (const char* n : {"RegularPay", "RegularPayYTD", "OtherPay", "OtherPayYTD", "EIC", "EICYTD",
+                        "FedTax", "FedTaxYTD", "StateTax", "StateTaxYTD"})
+    add(n, FieldType::Double);
+  add("State", FieldType::Text, 255);
+  for (const char* n : {"FICA", "FICAYTD", "Medicare", "MedicareYTD", "Local1Tax", "Local1TaxYTD"})
+    add(n, FieldType::Double);
+  add("Local1", FieldType::Text, 255);
+  add("Local2Tax", FieldType::Double);
+  add("Local2TaxYTD", FieldType::Double);
+  add("Local2", FieldType::Text, 255);
+  for (const char* n : {"OtherDeductions", "OtherDeductionsYTD", "FederalTaxable",
+                        "FederalTaxableYTD", "StateTaxable", "StateTaxableYTD", "FICATaxable",
+                        "FICATaxableYTD", "RegularHours", "RatePerHour", "EmployeeID"})
+    add(n, FieldType::Double);
+  for (const char* n : {"Address1", "Address2", "CSZ", "CheckMemo"}) add(n, FieldType::Text, 50);
+  payroll.createTable("PayrollChecks", fields);
+  payroll.createIndex("PayrollChecks", "PayrollChecks_EmployeeID", {"EmployeeID"}, true);
+}
+
+void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payroll,
+                            const PaycheckPrintValues& v) {
+  qv::ledger::RegularCheck face;
+  if (auto date = qv::ledger::ReadEntryDate(v.CheckDate)) face.Date = *date;
+  face.Amount = v.netCheck();
+  face.Reference = v.CheckNumber;
+  face.Name = v.Payee.Name;
+  face.address1 = v.Payee.Address1;
+  face.Address2 = v.Payee.Address2;
+  face.CSZ = v.Payee.CSZ;
+  face.CheckMemo = QStringLiteral(" ");  // a paycheck carries no memo
+  face.Group = v.PayFromGroup;
+  qv::ledger::WriteRegularCheck(settings, face);
+
+  EnsurePayrollChecksTable(payroll);
+  const auto date = qv::ledger::ReadEntryDate(v.CheckDate);
+  qv::db::TransactionGuard guard(payroll);
+  payroll.execute("DELETE FROM PayrollChecks");
+  auto n = [](const QString& t) { return Value(number(t)); };
+  payroll.execute(
+      "INSERT INTO PayrollChecks ([Date], Amount, Reference, Name, RegularPay, RegularPayYTD, "
+      "OtherPay, OtherPayYTD, EIC, EICYTD, FedTax, FedTaxYTD, StateTax, StateTaxYTD, State, FICA, "
+      "FICAYTD, Medicare, MedicareYTD, Local1Tax, Local1TaxYTD, Local1, Local2Tax, Local2TaxYTD, "
+      "Local2, OtherDeductions, OtherDeductionsYTD, FederalTaxable, FederalTaxableYTD, "
+      "StateTaxable, StateTaxableYTD, FICATaxable, FICATaxableYTD, RegularHours, RatePerHour, "
+      "EmployeeID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {date ? Value(date->isoText()) : Value(),
+       Value(v.netCheck()),
+       dbText(v.CheckNumber),
+       dbText(v.Payee.Name),
+       n(v.Regular.ThisCheck),
+       n(v.Regular.YearToDate),
+       n(v.Other.ThisCheck),
+       n(v.Other.YearToDate),
+       n(v.EIC.ThisCheck),
+       n(v.EIC.YearToDate),
+       n(v.FedTax.ThisCheck),
+       n(v.FedTax.YearToDate),
+       n(v.StateTax.ThisCheck),
+       n(v.StateTax.YearToDate),
+       dbText(v.StateTaxGroup),
+       n(v.FICA.ThisCheck),
+       n(v.FICA.YearToDate),
+       n(v.Medicare.ThisCheck),
+       n(v.Medicare.YearToDate),
+       n(v.Local1.ThisCheck),
+       n(v.Local1.YearToDate),
+       dbText(v.Local1TaxGroup),
+       n(v.Local2.ThisCheck),
+       n(v.Local2.YearToDate),
+       dbText(v.Local2TaxGroup),
+       n(v.OtherDeductions.ThisCheck),
+       n(v.OtherDeductions.YearToDate),
+       n(v.FederalTaxable.ThisCheck),
+       n(v.FederalTaxable.YearToDate),
+       n(v.StateTaxable.ThisCheck),
+       n(v.StateTaxable.YearToDate),
+       n(v.FICATaxable.ThisCheck),
+       n(v.FICATaxable.YearToDate),
+       Value(v.RegularHours),
+       n(v.RatePerHour),
+       n(v.EmployeeId)});
+  guard.commit();
+}
+
+void RecordCheckPrinted(qv::db::Database& payroll, long sequence, bool printed) {
+  payroll.execute("UPDATE PayRecord SET PrintCheck = ? WHERE Sequence = ?",
+                  {Value(printed), Value(sequence)});
+}
+
+}  // namespace qv::payroll

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "payroll/WithholdingSnapshot.h"
+#include "platform/basic/Date.h"
+
+// A stored paycheck as the payroll database keeps it: one PayRecord row, its RegularPay,
+// OtherPay and Deductions lines and, with H-2A support on, its H2Final row. Plain values: the
+// store (PaycheckStore) reads and writes them, the screens and the posting only hold them.
+namespace qv::payroll {
+
+// One regular-pay or other-pay line (the two tables have one layout). The three flags keep the
+// stored names; True means the amount COUNTS toward that taxable base (the grid shows "1").
+struct PayLine {
+  QString Reference = QStringLiteral(" ");  // time-sheet reference, one blank when none
+  QString TypeOfPay;                        // typeofpay: "Hourly", "Salary", ...
+  QString LaborCode;
+  double Rate = 0;
+  double Hours = 0;
+  double Units = 0;
+  double Amount = 0;  // never 0 once stored: a zero line is not kept
+  QString Entity, Account, Enterprise, Group;
+  bool ExcludeFederal = false;
+  bool ExcludeState = false;
+  bool ExcludeFICA = false;
+
+  friend bool operator==(const PayLine&, const PayLine&) = default;
+};
+
+// One deduction line; a flag True means the deduction is taken before that tax (it reduces the
+// taxable base), as in DefaultDeductions.
+struct DeductionLine {
+  QString Deduction;  // stored as given, even when empty
+  double Units = 0;
+  double Weight = 0;
+  double Amount = 0;
+  QString Entity, Account, Enterprise, Group;
+  bool ExemptFederal = false;
+  bool ExemptState = false;
+  bool ExemptFICA = false;
+
+  friend bool operator==(const DeductionLine&, const DeductionLine&) = default;
+};
+
+// The H-2A hours of one paycheck (H2Final).
+struct H2AHoursRow {
+  double HoursWorked = 0;
+  double HoursOffered = 0;  // H2Hours: the hours worked unless typed otherwise
+  bool Overridden = false;
+
+  friend bool operator==(const H2AHoursRow&, const H2AHoursRow&) = default;
+};
+
+// The check's figures as the computation left them (PayRecord RegularEarnings .. FICATaxable;
+// MedicareTaxable is always stored as FICATaxable).
+struct PaycheckFigures {
+  double RegularEarnings = 0;
+  double OtherEarnings = 0;
+  double EICTotal = 0;  // advance earned income credit: an addition to pay
+  double FedTax = 0;
+  double StateTax = 0;
+  double FICA = 0;
+  double Medicare = 0;
+  double Local1 = 0;
+  double Local2 = 0;
+  double OtherDeductions = 0;
+  double FederalTaxable = 0;
+  double StateTaxable = 0;
+  double FICATaxable = 0;
+
+  double totalEarnings() const;
+  double totalDeductions() const;
+  // The net check, rounded to cents: earnings plus EIC less withholding and deductions.
+  double netCheck() const;
+
+  friend bool operator==(const PaycheckFigures&, const PaycheckFigures&) = default;
+};
+
+// The two account types a paycheck is paid from, and the books' account behind each.
+inline const QString PayFromCash = QStringLiteral("Cash");
+inline const QString PayFromLiabilities = QStringLiteral("Liabilities");
+
+struct PaycheckRecord {
+  long Sequence = 0;     // the paycheck's number; 0 before its first save
+  long Transaction = 0;  // the ledger transaction carrying its posting; 0 = not posted
+  double Reference = 0;  // check number
+  std::optional<qv::basic::Date> Date;
+  std::optional<qv::basic::Date> PayrollPeriodEndDate;
+  std::optional<qv::basic::Date> PayrollPeriodBeginDate;
+  QString CashAccount;               // pay-from group
+  QString CashEntity = PayFromCash;  // account type; a Null stored value reads as "Cash"
+  PaycheckFigures Figures;
+  long EmployeeID = 0;
+  WithholdingSnapshot Withholding;
+  long TheYear = 0;  // payroll year: the year of the check date
+  bool PrintCheck = false;
+
+  std::vector<PayLine> RegularPay;  // in LineNum order (up to 99)
+  std::vector<PayLine> OtherPay;    // (up to 19)
+  std::vector<DeductionLine> Deductions;
+  std::optional<H2AHoursRow> H2A;  // read and written only with H-2A support on
+
+  bool posted() const { return Transaction > 0; }
+
+  friend bool operator==(const PaycheckRecord&, const PaycheckRecord&) = default;
+};
+
+// The first day of the pay period ending on `end` for a pay cycle: one period back, plus one
+// day. Months keep their day or take the month's last day. A semi-monthly period runs 1-15 and
+// 16-end of month; a cycle without a defined period (360, miscellaneous) begins on its end day.
+qv::basic::Date PayPeriodBeginDate(const qv::basic::Date& end, int payCycle);
+
+// A check number as the check-number box and the books' Reference write it: whole numbers
+// without a decimal point ("1006"), others as the language writes a double.
+QString CheckNumberText(double reference);
+
+}  // namespace qv::payroll

@@ -1,0 +1,677 @@
+#include "payroll/PaycheckStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "ledger/LedgerText.h"
+#include "payroll/PayFromAccount.h"
+#include "payroll/PaycheckPosting.h"
+#include "payroll/PayrollFiles.h"
+#include "platform/basic/Format.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::payroll {
+
+using qv::basic::Date;
+using qv::db::Database;
+using qv::db::DbError;
+using qv::db::Recordset;
+using qv::db::Value;
+using qv::ledger::dbText;
+using qv::ledger::text;
+
+namespace {
+
+// The aliases under which the payroll files are attached to the books' connection.
+constexpr const char* kPayroll = "qvpay";
+constexpr const char* kH2A = "qvh2a";
+
+const QString NoRecordToUpdate =
+    QStringLiteral("You can not update because there is no record selected.");
+const QString NoRecordToDelete =
+    QStringLiteral("You can not delete because there is no record selected.");
+const QString NoEndDate =
+    QStringLiteral("You must enter an ending date for the payroll period before you can update");
+
+// The statements name the attached tables without their alias: the books hold no table of
+// these names, so each name finds the one attached file that has it.
+std::string table(const char*, const char* name) { return name; }
+
+bool attached(sqlite3* db, const char* alias) {
+  sqlite3_stmt* s = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_database_list WHERE name = ?", -1, &s,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, alias, -1, SQLITE_TRANSIENT);
+    found = sqlite3_step(s) == SQLITE_ROW;
+  }
+  sqlite3_finalize(s);
+  return found;
+}
+
+void attach(sqlite3* db, const std::string& path, const char* alias) {
+  const std::string sql = std::string("ATTACH DATABASE ? AS ") + alias;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) throw DbError(3024, "Could not find file '" + path + "'.");
+}
+
+void detach(sqlite3* db, const char* alias) {
+  char* e = nullptr;
+  sqlite3_exec(db, (std::string("DETACH DATABASE ") + alias).c_str(), nullptr, nullptr, &e);
+  sqlite3_free(e);
+}
+
+// The payroll files attached to the books' connection while one save or delete runs: its
+// writes to all of them then commit together.
+class AttachedPayroll {
+ public:
+  AttachedPayroll(Database& books, const PaycheckFiles& files) : db_(books.handle()) {
+    attachOne(files.Payroll, kPayroll);
+    if (!files.H2AHours.isEmpty()) attachOne(files.H2AHours, kH2A);
+  }
+  ~AttachedPayroll() {
+    for (const char* alias : mine_) detach(db_, alias);
+  }
+  AttachedPayroll(const AttachedPayroll&) = delete;
+  AttachedPayroll& operator=(const AttachedPayroll&) = delete;
+
+ private:
+  void attachOne(const QString& path, const char* alias) {
+    if (attached(db_, alias)) return;
+    attach(db_, path.toStdString(), alias);
+    mine_.push_back(alias);
+  }
+  sqlite3* db_;
+  std::vector<const char*> mine_;
+};
+
+Value dateValue(const std::optional<Date>& d) {
+  if (!d) return Value();
+  return Value(d->dateOnly().isoText());
+}
+
+std::optional<Date> dateOf(const Value& v) {
+  if (v.isNull()) return std::nullopt;
+  return qv::basic::parseDate(v.toString());
+}
+
+QString storedText(const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
+
+// The PayRecord columns in the order a save writes them, and their values.
+const std::vector<std::string>& payRecordColumns() {
+  static const std::vector<std::string> columns = {"Sequence",
+                                                   "[Transaction]",
+                                                   "Reference",
+                                                   "[Date]",
+                                                   "PayrollPeriodEndDate",
+                                                   "PayrollPeriodBeginDate",
+                                                   "CashAccount",
+                                                   "CashEntity",
+                                                   "RegularEarnings",
+                                                   "OtherEarnings",
+                                                   "EICTotal",
+                                                   "FedTax",
+                                                   "StateTax",
+                                                   "FICA",
+                                                   "Medicare",
+                                                   "Local1",
+                                                   "Local2",
+                                                   "OtherDeductions",
+                                                   "FederalTaxable",
+                                                   "StateTaxable",
+                                                   "FICATaxable",
+                                                   "MedicareTaxable",
+                                                   "EmployeeID",
+                                                   "FedStatus",
+                                                   "FedAllow",
+                                                   "FedAdd",
+                                                   "ExemptFICA",
+                                                   "EIC",
+                                                   "PayCycle",
+                                                   "HourlyRate",
+                                                   "OT1",
+                                                   "OT2",
+                                                   "Salary",
+                                                   "PerUnit",
+                                                   "StateTaxTable",
+                                                   "StateAllow",
+                                                   "StateAdd",
+                                                   "Local1Table",
+                                                   "Local1Allow",
+                                                   "Local1Add",
+                                                   "Local2Table",
+                                                   "Local2Allow",
+                                                   "Local2Add",
+                                                   "TheYear",
+                                                   "PrintCheck"};
+  return columns;
+}
+
+std::vector<Value> payRecordValues(const PaycheckRecord& r) {
+  const PaycheckFigures& f = r.Figures;
+  const WithholdingSnapshot& w = r.Withholding;
+  return {Value(r.Sequence),
+          Value(r.Transaction),
+          Value(r.Reference),
+          dateValue(r.Date),
+          dateValue(r.PayrollPeriodEndDate),
+          dateValue(r.PayrollPeriodBeginDate),
+          dbText(r.CashAccount),
+          dbText(r.CashEntity),
+          Value(f.RegularEarnings),
+          Value(f.OtherEarnings),
+          Value(f.EICTotal),
+          Value(f.FedTax),
+          Value(f.StateTax),
+          Value(f.FICA),
+          Value(f.Medicare),
+          Value(f.Local1),
+          Value(f.Local2),
+          Value(f.OtherDeductions),
+          Value(f.FederalTaxable),
+          Value(f.StateTaxable),
+          Value(f.FICATaxable),
+          Value(f.FICATaxable),
+          Value(r.EmployeeID),
+          Value(w.FedStatus),
+          Value(w.FedAllow),
+          Value(w.FedAdd),
+          Value(w.ExemptFICA),
+          Value(w.EIC),
+          Value(w.PayCycle),
+          Value(w.HourlyRate),
+          Value(w.OT1),
+          Value(w.OT2),
+          Value(w.Salary),
+          Value(w.PerUnit),
+          dbText(w.StateTaxTable),
+          Value(w.StateAllow),
+          Value(w.StateAdd),
+          dbText(w.Local1Table),
+          Value(w.Local1Allow),
+          Value(w.Local1Add),
+          dbText(w.Local2Table),
+          Value(w.Local2Allow),
+          Value(w.Local2Add),
+          Value(r.TheYear),
+          Value(r.PrintCheck)};
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& each,
+                   const std::string& separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += separator;
+    out += each.empty() ? parts[i] : parts[i] + each;
+  }
+  return out;
+}
+
+void insertPayRecord(Database& books, const PaycheckRecord& r) {
+  const auto& columns = payRecordColumns();
+  const std::vector<std::string> marks(columns.size(), "?");
+  books.execute("INSERT INTO " + table(kPayroll, "PayRecord") + " (" + joined(columns, "", ", ") +
+                    ") VALUES (" + joined(marks, "", ", ") + ")",
+                payRecordValues(r));
+}
+
+void updatePayRecord(Database& books, const PaycheckRecord& r) {
+  std::vector<std::string> columns(payRecordColumns().begin() + 1, payRecordColumns().end());
+  std::vector<Value> values = payRecordValues(r);
+  values.erase(values.begin());
+  values.push_back(Value(r.Sequence));
+  books.execute("UPDATE " + table(kPayroll, "PayRecord") + " SET " + joined(columns, " = ?", ", ") +
+                    " WHERE Sequence = ?",
+                values);
+}
+
+void writePayLines(Database& books, const char* name, const PaycheckRecord& r,
+                   const std::vector<PayLine>& lines) {
+  long lineNum = 0;
+  for (const PayLine& l : lines) {
+    books.execute(
+        "INSERT INTO " + table(kPayroll, name) +
+            " (Sequence, Reference, typeofpay, LaborCode, Rate, Hours, Units, Amount, Entity, "
+            "Account, Enterprise, [Group], ExcludeFederal, ExcludeState, ExcludeFICA, LineNum, ID, "
+            "TheYear) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {Value(r.Sequence), dbText(storedText(l.Reference)), dbText(l.TypeOfPay),
+         dbText(l.LaborCode), Value(l.Rate), Value(l.Hours), Value(l.Units), Value(l.Amount),
+         dbText(l.Entity), dbText(l.Account), dbText(l.Enterprise), dbText(l.Group),
+         Value(l.ExcludeFederal), Value(l.ExcludeState), Value(l.ExcludeFICA), Value(++lineNum),
+         Value(r.EmployeeID), Value(r.TheYear)});
+  }
+}
+
+void writeDeductionLines(Database& books, const PaycheckRecord& r) {
+  long lineNum = 0;
+  for (const DeductionLine& d : r.Deductions) {
+    books.execute(
+        "INSERT INTO " + table(kPayroll, "Deductions") +
+            " (Sequence, Deduction, Units, Weight, Amount, Entity, Account, Enterprise, [Group], "
+            "ExemptFederal, ExemptState, ExemptFICA, LineNum, ID, TheYear) VALUES (?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {Value(r.Sequence), dbText(d.Deduction), Value(d.Units), Value(d.Weight), Value(d.Amount),
+         dbText(d.Entity), dbText(d.Account), dbText(d.Enterprise), dbText(d.Group),
+         Value(d.ExemptFederal), Value(d.ExemptState), Value(d.ExemptFICA), Value(++lineNum),
+         Value(r.EmployeeID), Value(r.TheYear)});
+  }
+}
+
+void deleteLines(Database& books, long sequence) {
+  for (const char* name : {"RegularPay", "OtherPay", "Deductions"})
+    books.execute("DELETE FROM " + table(kPayroll, name) + " WHERE Sequence = ?",
+                  {Value(sequence)});
+}
+
+void writeH2A(Database& books, const PaycheckRecord& r) {
+  const H2AHoursRow h = r.H2A.value_or(H2AHoursRow{});
+  const std::vector<Value> values = {Value(h.HoursWorked), Value(h.HoursOffered),
+                                     Value(h.Overridden),  Value(r.TheYear),
+                                     Value(r.EmployeeID),  Value(r.Sequence)};
+  const long long changed =
+      books.execute("UPDATE " + table(kH2A, "H2Final") +
+                        " SET HoursWorked = ?, H2Hours = ?, Overridden = ?, TheYear = ?, "
+                        "EmployeeID = ? WHERE Sequence = ?",
+                    values);
+  if (changed == 0)
+    books.execute("INSERT INTO " + table(kH2A, "H2Final") +
+                      " (HoursWorked, H2Hours, Overridden, TheYear, EmployeeID, Sequence) VALUES "
+                      "(?, ?, ?, ?, ?, ?)",
+                  values);
+}
+
+// The lines as they are stored and posted: those with an amount, a pay line's empty reference
+// as one blank.
+void packLines(PaycheckRecord& r) {
+  for (auto* lines : {&r.RegularPay, &r.OtherPay}) {
+    std::erase_if(*lines, [](const PayLine& l) { return l.Amount == 0; });
+    for (PayLine& l : *lines) l.Reference = storedText(l.Reference);
+  }
+  std::erase_if(r.Deductions, [](const DeductionLine& d) { return d.Amount == 0; });
+}
+
+PaycheckRecord headerOf(Recordset& rs) {
+  PaycheckRecord r;
+  r.Sequence = static_cast<long>(rs.field("Sequence").toInt());
+  r.Transaction = static_cast<long>(rs.field("Transaction").toInt());
+  r.Reference = rs.field("Reference").toDouble();
+  r.Date = dateOf(rs.field("Date"));
+  r.PayrollPeriodEndDate = dateOf(rs.field("PayrollPeriodEndDate"));
+  r.PayrollPeriodBeginDate = dateOf(rs.field("PayrollPeriodBeginDate"));
+  r.CashAccount = text(rs.field("CashAccount"));
+  const QString entity = text(rs.field("CashEntity"));
+  r.CashEntity = entity.isEmpty() ? PayFromCash : entity;
+  PaycheckFigures& f = r.Figures;
+  f.RegularEarnings = rs.field("RegularEarnings").toDouble();
+  f.OtherEarnings = rs.field("OtherEarnings").toDouble();
+  f.EICTotal = rs.field("EICTotal").toDouble();
+  f.FedTax = rs.field("FedTax").toDouble();
+  f.StateTax = rs.field("StateTax").toDouble();
+  f.FICA = rs.field("FICA").toDouble();
+  f.Medicare = rs.field("Medicare").toDouble();
+  f.Local1 = rs.field("Local1").toDouble();
+  f.Local2 = rs.field("Local2").toDouble();
+  f.OtherDeductions = rs.field("OtherDeductions").toDouble();
+  f.FederalTaxable = rs.field("FederalTaxable").toDouble();
+  f.StateTaxable = rs.field("StateTaxable").toDouble();
+  f.FICATaxable = rs.field("FICATaxable").toDouble();
+  r.EmployeeID = static_cast<long>(rs.field("EmployeeID").toInt());
+  WithholdingSnapshot& w = r.Withholding;
+  w.FedStatus = static_cast<int>(rs.field("FedStatus").toInt());
+  w.FedAllow = rs.field("FedAllow").toDouble();
+  w.FedAdd = rs.field("FedAdd").toDouble();
+  w.ExemptFICA = rs.field("ExemptFICA").toBool();
+  w.EIC = static_cast<int>(rs.field("EIC").toInt());
+  w.PayCycle = static_cast<int>(rs.field("PayCycle").toInt());
+  w.HourlyRate = rs.field("HourlyRate").toDouble();
+  w.OT1 = rs.field("OT1").toDouble();
+  w.OT2 = rs.field("OT2").toDouble();
+  w.Salary = rs.field("Salary").toDouble();
+  w.PerUnit = rs.field("PerUnit").toDouble();
+  w.StateTaxTable = text(rs.field("StateTaxTable"));
+  w.StateAllow = rs.field("StateAllow").toDouble();
+  w.StateAdd = rs.field("StateAdd").toDouble();
+  w.Local1Table = text(rs.field("Local1Table"));
+  w.Local1Allow = rs.field("Local1Allow").toDouble();
+  w.Local1Add = rs.field("Local1Add").toDouble();
+  w.Local2Table = text(rs.field("Local2Table"));
+  w.Local2Allow = rs.field("Local2Allow").toDouble();
+  w.Local2Add = rs.field("Local2Add").toDouble();
+  r.TheYear = static_cast<long>(rs.field("TheYear").toInt());
+  r.PrintCheck = rs.field("PrintCheck").toBool();
+  return r;
+}
+
+std::vector<PayLine> payLinesOf(Database& payroll, const char* name, long sequence) {
+  std::vector<PayLine> lines;
+  auto rs = payroll.openRecordset(
+      std::string("SELECT * FROM ") + name + " WHERE Sequence = ? ORDER BY LineNum",
+      {Value(sequence)});
+  for (; !rs->EOF(); rs->MoveNext()) {
+    PayLine l;
+    l.Reference = text(rs->field("Reference"));
+    l.TypeOfPay = text(rs->field("typeofpay"));
+    l.LaborCode = text(rs->field("LaborCode"));
+    l.Rate = rs->field("Rate").toDouble();
+    l.Hours = rs->field("Hours").toDouble();
+    l.Units = rs->field("Units").toDouble();
+    l.Amount = rs->field("Amount").toDouble();
+    l.Entity = text(rs->field("Entity"));
+    l.Account = text(rs->field("Account"));
+    l.Enterprise = text(rs->field("Enterprise"));
+    l.Group = text(rs->field("Group"));
+    l.ExcludeFederal = rs->field("ExcludeFederal").toBool();
+    l.ExcludeState = rs->field("ExcludeState").toBool();
+    l.ExcludeFICA = rs->field("ExcludeFICA").toBool();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+std::vector<DeductionLine> deductionLinesOf(Database& payroll, long sequence) {
+  std::vector<DeductionLine> lines;
+  auto rs = payroll.openRecordset("SELECT * FROM Deductions WHERE Sequence = ? ORDER BY LineNum",
+                                  {Value(sequence)});
+  for (; !rs->EOF(); rs->MoveNext()) {
+    DeductionLine d;
+    d.Deduction = text(rs->field("Deduction"));
+    d.Units = rs->field("Units").toDouble();
+    d.Weight = rs->field("Weight").toDouble();
+    d.Amount = rs->field("Amount").toDouble();
+    d.Entity = text(rs->field("Entity"));
+    d.Account = text(rs->field("Account"));
+    d.Enterprise = text(rs->field("Enterprise"));
+    d.Group = text(rs->field("Group"));
+    d.ExemptFederal = rs->field("ExemptFederal").toBool();
+    d.ExemptState = rs->field("ExemptState").toBool();
+    d.ExemptFICA = rs->field("ExemptFICA").toBool();
+    lines.push_back(d);
+  }
+  return lines;
+}
+
+bool transactionInBooks(Database& books, long transaction) {
+  return transaction > 0 &&
+         !books
+              .openRecordset("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
+                             {Value(transaction)})
+              ->EOF();
+}
+
+// Tells a refusal (when the caller gave a way to tell) and returns it.
+template <typename Result>
+Result refusedWith(const qv::ledger::PostingContext& context, const QString& message) {
+  if (context.Prompt && !message.isEmpty())
+    context.Prompt(message, qv::forms::Buttons::Ok, qv::forms::Icon::None, QString(),
+                   qv::forms::DefaultButton::First);
+  Result r;
+  r.Message = message;
+  r.LastTransactionNumber = context.LastTransactionNumber;
+  return r;
+}
+
+QString failureMessage(const DbError& e, const QString& what) {
+  return QStringLiteral("Error Number ") + QString::number(e.number()) + QStringLiteral(" - ") +
+         QString::fromStdString(e.description()) + qv::ledger::CR + what;
+}
+
+}  // namespace
+
+QString ReconciledPaycheckMessage(const QString& group, const Date& recDate) {
+  const QString cr = qv::ledger::CR;
+  return QStringLiteral("This transaction has been reconciled for account ") + group + cr +
+         QStringLiteral("on ") + QString::fromStdString(qv::basic::Format(recDate, "mm/dd/yyyy")) +
+         QStringLiteral(" You will have to remove this transaction from") + cr +
+         QStringLiteral("the reconciliation before you can delete and add the appropriate") + cr +
+         QStringLiteral("transaction to reconciliation.") + cr +
+         QStringLiteral("This keeps the reconciliation correct.");
+}
+
+PaycheckStore::PaycheckStore(PaycheckFiles files) : files_(std::move(files)) {}
+
+PaycheckFiles PaycheckStore::filesOf(const QString& company, bool h2aMode) {
+  PaycheckFiles f;
+  f.Books = PayrollFiles::companyFile(company, QStringLiteral("CompanyDefault.MDB"));
+  f.Payroll = PayrollFiles::companyFile(company, QString::fromLatin1(PayrollFiles::CompanyPayroll));
+  if (h2aMode)
+    f.H2AHours = PayrollFiles::companyFile(company, QString::fromLatin1(PayrollFiles::H2AHours));
+  return f;
+}
+
+long PaycheckStore::lastSequence() const {
+  auto payroll = Database::open(files_.Payroll.toStdString());
+  auto rs = payroll->openRecordset("SELECT Max(Sequence) AS Last FROM PayRecord");
+  return rs->EOF() ? 0 : static_cast<long>(rs->field("Last").toInt());
+}
+
+std::optional<PaycheckRecord> PaycheckStore::newest() const {
+  auto payroll = Database::open(files_.Payroll.toStdString());
+  auto rs = payroll->openRecordset("SELECT * FROM PayRecord ORDER BY Sequence DESC");
+  if (rs->EOF()) return std::nullopt;
+  return headerOf(*rs);
+}
+
+std::optional<PaycheckRecord> PaycheckStore::newestOfGroup(const QString& group) const {
+  auto payroll = Database::open(files_.Payroll.toStdString());
+  auto rs = payroll->openRecordset(
+      "SELECT * FROM PayRecord WHERE CashAccount = ? ORDER BY Sequence DESC", {dbText(group)});
+  if (rs->EOF()) return std::nullopt;
+  return headerOf(*rs);
+}
+
+std::optional<PaycheckRecord> PaycheckStore::load(long sequence) const {
+  auto payroll = Database::open(files_.Payroll.toStdString());
+  std::optional<PaycheckRecord> r;
+  {
+    auto rs =
+        payroll->openRecordset("SELECT * FROM PayRecord WHERE Sequence = ?", {Value(sequence)});
+    if (rs->EOF()) return std::nullopt;
+    r = headerOf(*rs);
+  }
+  r->RegularPay = payLinesOf(*payroll, "RegularPay", sequence);
+  r->OtherPay = payLinesOf(*payroll, "OtherPay", sequence);
+  r->Deductions = deductionLinesOf(*payroll, sequence);
+  if (!files_.H2AHours.isEmpty()) {
+    auto h2a = Database::open(files_.H2AHours.toStdString());
+    auto rs = h2a->openRecordset("SELECT * FROM H2Final WHERE Sequence = ?", {Value(sequence)});
+    if (!rs->EOF())
+      r->H2A = H2AHoursRow{rs->field("HoursWorked").toDouble(), rs->field("H2Hours").toDouble(),
+                           rs->field("Overridden").toBool()};
+  }
+  return r;
+}
+
+std::vector<StoredCheck> PaycheckStore::storedChecks(long employeeId) const {
+  auto payroll = Database::open(files_.Payroll.toStdString());
+  auto rs = payroll->openRecordset(
+      "SELECT Sequence, [Date], Reference FROM PayRecord WHERE EmployeeID = ? "
+      "ORDER BY [Date] DESC, Reference, Sequence",
+      {Value(employeeId)});
+  std::vector<StoredCheck> checks;
+  for (; !rs->EOF(); rs->MoveNext()) {
+    StoredCheck c;
+    c.Sequence = static_cast<long>(rs->field("Sequence").toInt());
+    const auto date = dateOf(rs->field("Date"));
+    const Value reference = rs->field("Reference");
+    c.Item = QStringLiteral("On ") +
+             (date ? QString::fromStdString(qv::basic::Format(*date, "mm, dd, yyyy")) : QString()) +
+             QStringLiteral(" - Check Number - ") +
+             (reference.isNull() ? QString() : CheckNumberText(reference.toDouble()));
+    checks.push_back(c);
+  }
+  return checks;
+}
+
+std::pair<double, double> PaycheckStore::h2aYearHours(long employeeId, long year) const {
+  if (files_.H2AHours.isEmpty()) return {0, 0};
+  auto h2a = Database::open(files_.H2AHours.toStdString());
+  auto rs = h2a->openRecordset(
+      "SELECT Sum(HoursWorked) AS W, Sum(H2Hours) AS O FROM H2Final WHERE EmployeeID = ? AND "
+      "TheYear = ?",
+      {Value(employeeId), Value(year)});
+  if (rs->EOF()) return {0, 0};
+  return {rs->field("W").toDouble(), rs->field("O").toDouble()};
+}
+
+PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
+                                       const qv::ledger::PostingContext& given) {
+  using Result = PaycheckSaveResult;
+  qv::ledger::PostingContext context = given;
+  context.PayrollMode = true;  // a paycheck's transaction is of type "Payroll"
+  PaycheckRecord r = s.Record;
+  const bool isNew = s.NewCheck || r.Sequence <= 0;
+  try {
+    auto books = Database::open(files_.Books.toStdString());
+    auto payroll = Database::open(files_.Payroll.toStdString());
+    if (r.CashAccount.trimmed().isEmpty())
+      return refusedWith<Result>(
+          context, QStringLiteral("You must choose a Cash or Liability Account before you Update"));
+    if (!r.PayrollPeriodEndDate) return refusedWith<Result>(context, NoEndDate);
+    if (!r.Date)
+      return refusedWith<Result>(context, QStringLiteral("You entered an invalid date."));
+    const QString payFrom = PayFromRefusal(*books, r.CashEntity, r.CashAccount);
+    if (!payFrom.isEmpty()) return refusedWith<Result>(context, payFrom);
+
+    std::optional<PaycheckRecord> stored;
+    if (isNew) {
+      const long last = lastSequence();
+      r.Sequence = std::max(r.Sequence, last + 1);
+      r.Transaction = 0;
+    } else {
+      stored = load(r.Sequence);
+      if (!stored) return refusedWith<Result>(context, NoRecordToUpdate);
+      r.Transaction = stored->Transaction;  // a stored paycheck keeps its transaction
+    }
+    if (!r.PayrollPeriodBeginDate)
+      r.PayrollPeriodBeginDate =
+          PayPeriodBeginDate(*r.PayrollPeriodEndDate, r.Withholding.PayCycle);
+    if (r.TheYear == 0) r.TheYear = r.Date->year;
+    packLines(r);
+    const bool repost = stored && stored->posted();
+    const bool post = s.Post || repost;
+
+    AttachedPayroll files(*books, files_);
+    qv::db::TransactionGuard guard(*books);
+    if (isNew)
+      insertPayRecord(*books, r);
+    else
+      updatePayRecord(*books, r);
+    deleteLines(*books, r.Sequence);
+    writePayLines(*books, "RegularPay", r, r.RegularPay);
+    writePayLines(*books, "OtherPay", r, r.OtherPay);
+    writeDeductionLines(*books, r);
+    if (!files_.H2AHours.isEmpty()) writeH2A(*books, r);
+
+    Result result;
+    result.LastTransactionNumber = context.LastTransactionNumber;
+    if (post) {
+      // A posted paycheck whose transaction has left the books is posted afresh.
+      const bool edit = repost && transactionInBooks(*books, r.Transaction);
+      const qv::ledger::PostingResult posted = qv::ledger::PostTransaction(
+          *books,
+          PaycheckPostingOf(r, s.Payee, s.StateTaxGroup,
+                            edit ? qv::ledger::PostingMode::Edit : qv::ledger::PostingMode::Add),
+          context);
+      if (!posted.Done) {
+        // Told by the posting; the pay record and its lines go back with it.
+        result.Message =
+            posted.Message.isEmpty() ? QStringLiteral("Nothing was posted.") : posted.Message;
+        return result;
+      }
+      if (posted.Transaction != r.Transaction) {
+        r.Transaction = posted.Transaction;
+        books->execute(
+            "UPDATE " + table(kPayroll, "PayRecord") + " SET [Transaction] = ? WHERE Sequence = ?",
+            {Value(r.Transaction), Value(r.Sequence)});
+      }
+      result.LastTransactionNumber = std::max(context.LastTransactionNumber, r.Transaction);
+    }
+    if (!files_.H2AHours.isEmpty()) {
+      // Read inside the save: once it is committed nothing may fail it any more.
+      auto sums =
+          books->openRecordset("SELECT Sum(HoursWorked) AS W, Sum(H2Hours) AS O FROM " +
+                                   table(kH2A, "H2Final") + " WHERE EmployeeID = ? AND TheYear = ?",
+                               {Value(r.EmployeeID), Value(r.TheYear)});
+      result.H2YearHoursWorked = sums->field("W").toDouble();
+      result.H2YearHoursOffered = sums->field("O").toDouble();
+    }
+    guard.commit();
+    result.Done = true;
+    result.Sequence = r.Sequence;
+    result.Transaction = r.Transaction;
+    return result;
+  } catch (const DbError& e) {
+    return refusedWith<Result>(context,
+                               failureMessage(e, QStringLiteral("The paycheck was not saved.")));
+  }
+}
+
+PaycheckDeleteResult PaycheckStore::remove(long sequence, const qv::ledger::PostingContext& given) {
+  using Result = PaycheckDeleteResult;
+  qv::ledger::PostingContext context = given;
+  context.PayrollMode = true;  // the books' delete asks nothing more
+  try {
+    auto books = Database::open(files_.Books.toStdString());
+    std::optional<PaycheckRecord> r;
+    if (sequence > 0) {
+      auto payroll = Database::open(files_.Payroll.toStdString());
+      auto rs =
+          payroll->openRecordset("SELECT * FROM PayRecord WHERE Sequence = ?", {Value(sequence)});
+      if (!rs->EOF()) r = headerOf(*rs);
+    }
+    if (!r) return refusedWith<Result>(context, NoRecordToDelete);
+
+    const bool inBooks = transactionInBooks(*books, r->Transaction);
+    if (inBooks) {
+      // The guard reads the stored transaction, whatever account the check was paid from.
+      auto rs = books->openRecordset(
+          "SELECT Reconciled, RecDate, [Group] FROM Details WHERE [Transaction] = ?",
+          {Value(r->Transaction)});
+      if (rs->field("Reconciled").toBool()) {
+        const auto recDate = dateOf(rs->field("RecDate"));
+        return refusedWith<Result>(
+            context, ReconciledPaycheckMessage(text(rs->field("Group")),
+                                               recDate.value_or(Date{1940, 1, 1, 0, 0, 0})));
+      }
+    }
+
+    AttachedPayroll files(*books, files_);
+    qv::db::TransactionGuard guard(*books);
+    Result result;
+    result.LastTransactionNumber = context.LastTransactionNumber;
+    if (inBooks) {
+      const auto posted = qv::ledger::DeletePostedTransaction(
+          *books, r->Transaction,
+          PaycheckPostingTab(r->CashEntity).value_or(qv::ledger::Tab::Purchases), context);
+      if (!posted.Done) {
+        // Told by the books' delete; the paycheck stays with its transaction.
+        result.Message = posted.Message;
+        return result;
+      }
+      result.LastTransactionNumber = posted.LastTransactionNumber;
+    }
+    for (const char* name : {"PayRecord", "RegularPay", "OtherPay", "Deductions"})
+      books->execute("DELETE FROM " + table(kPayroll, name) + " WHERE Sequence = ?",
+                     {Value(sequence)});
+    if (!files_.H2AHours.isEmpty())
+      books->execute("DELETE FROM " + table(kH2A, "H2Final") + " WHERE Sequence = ?",
+                     {Value(sequence)});
+    guard.commit();
+    result.Done = true;
+    return result;
+  } catch (const DbError& e) {
+    return refusedWith<Result>(context,
+                               failureMessage(e, QStringLiteral("The paycheck was not deleted.")));
+  }
+}
+
+}  // namespace qv::payroll

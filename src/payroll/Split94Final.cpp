@@ -1,0 +1,222 @@
+#include "payroll/Split94Final.h"
+
+#include <sqlite3.h>
+
+#include <QString>
+#include <string>
+
+#include "payroll/Split94.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "shell/Module1.h"
+
+namespace qv::payroll {
+
+using qv::db::FieldInfo;
+using qv::db::FieldType;
+
+namespace {
+
+double cents(double value) { return qv::shell::RoundCents(QString::number(value, 'g', 15)); }
+
+FieldInfo field(const char* name, FieldType type) {
+  FieldInfo f;
+  f.name = name;
+  f.type = type;
+  return f;
+}
+
+// qv_split941(amount, part1, base1, part2, base2, part3, base3): the 941 share of the amount by
+// the first ratio with a base; qv_split943(amount, share941): the rest, to the cent.
+void split941(sqlite3_context* ctx, int, sqlite3_value** a) {
+  const double amount = sqlite3_value_double(a[0]);
+  const SplitShares s =
+      SplitCheckAmount(amount, {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])},
+                                {sqlite3_value_double(a[3]), sqlite3_value_double(a[4])},
+                                {sqlite3_value_double(a[5]), sqlite3_value_double(a[6])}});
+  sqlite3_result_double(ctx, s.share941);
+}
+
+void split943(sqlite3_context* ctx, int, sqlite3_value** a) {
+  sqlite3_result_double(ctx, cents(cents(sqlite3_value_double(a[0])) - sqlite3_value_double(a[1])));
+}
+
+void registerRules(sqlite3* db) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_function_v2(db, "qv_split941", 7, flags, nullptr, split941, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(db, "qv_split943", 2, flags, nullptr, split943, nullptr, nullptr,
+                             nullptr);
+}
+
+void run(qv::db::Database& db, const std::string& sql) {
+  qv::db::Statement s(db.handle(), sql);
+  if (sqlite3_step(s.get()) != SQLITE_DONE)
+    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+}
+
+// Taxable wages are divided by the class parts that count into the base (each line once), so a
+// base earned by one class stays with it; withholdings by the check's wages of each class.
+// When wages of both classes sum to zero, the sizes of the lines decide, then the 941 side.
+std::string taxableShares(const char* total, const char* side941, const char* side943) {
+  const std::string t = std::string("G.") + total;
+  const std::string p = std::string("B.") + side941;
+  const std::string b = std::string("B.") + side941 + "Base";
+  const std::string s941 = "qv_split941(" + t + ", " + p + ", " + b +
+                           ", G.TS9412, G.TSTotal2, B.Abs941, B.Abs941 + B.Abs943)";
+  (void)side943;
+  return s941 + ", qv_split943(" + t + ", " + s941 + ")";
+}
+
+std::string withholdingShares(const char* total) {
+  const std::string t = std::string("G.") + total;
+  const std::string s941 =
+      "qv_split941(" + t + ", G.TS9412, G.TSTotal2, B.Abs941, B.Abs941 + B.Abs943, 0, 0)";
+  return s941 + ", qv_split943(" + t + ", " + s941 + ")";
+}
+
+}  // namespace
+
+SplitShares SplitCheckAmount(double amount, std::initializer_list<SplitRatio> ratios) {
+  SplitShares shares;
+  const double whole = cents(amount);
+  shares.share941 = whole;
+  for (const SplitRatio& r : ratios) {
+    if (r.base == 0) continue;
+    const double ratio = r.part / r.base;
+    shares.share941 = cents(amount * ratio);
+    break;
+  }
+  shares.share943 = cents(whole - shares.share941);
+  return shares;
+}
+
+const std::vector<FieldInfo>& Split94FinalFields() {
+  static const std::vector<FieldInfo> fields = [] {
+    std::vector<FieldInfo> f;
+    f.push_back(field("Date", FieldType::Date));
+    for (const char* n : {"Amount941Regular", "Amount941Other", "Amount943Regular",
+                          "Amount943Other", "TS941", "TS943", "TSTotal"})
+      f.push_back(field(n, FieldType::Double));
+    for (const char* n : {"TheYear", "TheDay", "TheMonth", "TheQuarter", "OrdinalMonth"})
+      f.push_back(field(n, FieldType::Integer));
+    for (const char* n : {"Fed941",
+                          "Fed943",
+                          "State941",
+                          "State943",
+                          "FICA941",
+                          "FICA943",
+                          "Medicare941",
+                          "Medicare943",
+                          "EICTotal941",
+                          "EICTotal943",
+                          "FedTax941",
+                          "StateTax941",
+                          "FICATax941",
+                          "MedicareTax941",
+                          "Local1Tax941",
+                          "Local2Tax941",
+                          "OtherDeductions941",
+                          "FedTax943",
+                          "StateTax943",
+                          "FICATax943",
+                          "MedicareTax943",
+                          "Local1Tax943",
+                          "Local2Tax943",
+                          "OtherDeductions943",
+                          "OtherDeductions",
+                          "FederalTaxable",
+                          "StateTaxable",
+                          "FICATaxable",
+                          "MedicareTaxable",
+                          "FedTax",
+                          "StateTax",
+                          "FICA",
+                          "Medicare",
+                          "Local1",
+                          "Local2",
+                          "EICTotal"})
+      f.push_back(field(n, FieldType::Double));
+    return f;
+  }();
+  return fields;
+}
+
+void RenewSplit94Final(qv::db::Database& payroll) {
+  RenewWorkTable(payroll, "Split94Final", Split94FinalFields());
+}
+
+std::string SplitPeriodQuerySql(const char* form, const char* period) {
+  std::string text =
+      "Select TheMonth, Sum(Amount941Regular) As 941Regular, Sum(Amount941Other) As 941Other, "
+      "Sum(TS941) As 941TS,"
+      "Sum(Fed941) As 941Fed, Sum(FedTax941) As 941FedTax, Sum(FICA941) As 941FICA, "
+      "Sum(FICATax941) As 941FICATax, "
+      "Sum(Medicare941) As 941Medicare, Sum(MedicareTax941) As 941MedicareTax, "
+      "Sum(EICTotal941) As 941EIC, Sum(State941) As 941State, "
+      "Sum(StateTax941) As 941StateTax, Sum(Local1Tax941) As 941Local1Tax, Sum(Local2Tax941) As "
+      "941Local2Tax, Sum(OtherDeductions941) As 941OtherDeductions "
+      "from Split94Final "
+      "Group By TheMonth";
+  auto replaceAll = [&text](const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  replaceAll("941", form);
+  replaceAll("TheMonth", period);
+  return text;
+}
+
+void FillSplit94Final(qv::db::Database& payroll) {
+  registerRules(payroll.handle());
+  // The per-check bases that Group1Split94 does not carry: each line's amount counted once
+  // into the bases it counts into, and the sizes of the lines of each class.
+  const std::string bases =
+      "(SELECT Sequence, "
+      "Sum(Fed941) AS Fed941, Sum(CASE WHEN Fed941 <> 0 THEN Fed941 ELSE Fed943 END) AS "
+      "Fed941Base, "
+      "Sum(State941) AS State941, Sum(CASE WHEN State941 <> 0 THEN State941 ELSE State943 END) "
+      "AS State941Base, "
+      "Sum(FICA941) AS FICA941, Sum(CASE WHEN FICA941 <> 0 THEN FICA941 ELSE FICA943 END) AS "
+      "FICA941Base, "
+      "Sum(Medicare941) AS Medicare941, Sum(CASE WHEN Medicare941 <> 0 THEN Medicare941 ELSE "
+      "Medicare943 END) AS Medicare941Base, "
+      "Sum(Abs(TS941)) AS Abs941, Sum(Abs(TS943)) AS Abs943 FROM Split94 GROUP BY Sequence) AS B";
+  const std::string fill =
+      "INSERT INTO Split94Final ([Date], Amount941Regular, Amount941Other, Amount943Regular, "
+      "Amount943Other, TS941, TS943, TSTotal, TheYear, TheDay, TheMonth, TheQuarter, "
+      "OrdinalMonth, FederalTaxable, StateTaxable, FICATaxable, MedicareTaxable, FedTax, "
+      "StateTax, FICA, Medicare, Local1, Local2, EICTotal, OtherDeductions, "
+      "Fed941, Fed943, State941, State943, FICA941, FICA943, Medicare941, Medicare943, "
+      "FedTax941, FedTax943, StateTax941, StateTax943, FICATax941, FICATax943, MedicareTax941, "
+      "MedicareTax943, Local1Tax941, Local1Tax943, Local2Tax941, Local2Tax943, "
+      "OtherDeductions941, OtherDeductions943, EICTotal941, EICTotal943) "
+      "SELECT G.[Date], G.Amount941Regular2, G.Amount941Other2, G.Amount943Regular2, "
+      "G.Amount943Other2, G.TS9412, G.TS9432, G.TSTotal2, G.TheYear, G.TheDay, G.TheMonth, "
+      "G.TheQuarter, G.OrdinalMonth, G.FederalTaxable, G.StateTaxable, G.FICATaxable, "
+      "G.MedicareTaxable, G.FedTax, G.StateTax, G.FICA, G.Medicare, G.Local1, G.Local2, "
+      "G.EICTotal, G.OtherDeductions, " +
+      taxableShares("FederalTaxable", "Fed941", "Fed943") + ", " +
+      taxableShares("StateTaxable", "State941", "State943") + ", " +
+      taxableShares("FICATaxable", "FICA941", "FICA943") + ", " +
+      taxableShares("MedicareTaxable", "Medicare941", "Medicare943") + ", " +
+      withholdingShares("FedTax") + ", " + withholdingShares("StateTax") + ", " +
+      withholdingShares("FICA") + ", " + withholdingShares("Medicare") + ", " +
+      withholdingShares("Local1") + ", " + withholdingShares("Local2") + ", " +
+      withholdingShares("OtherDeductions") + ", " + withholdingShares("EICTotal") +
+      " FROM Group1Split94 AS G JOIN " + bases + " ON B.Sequence = G.Sequence";
+  qv::db::TransactionGuard transaction(payroll);
+  payroll.execute("Delete * from Split94Final");
+  run(payroll, fill);
+  transaction.commit();
+  for (const char* period : {"TheMonth", "TheQuarter"})
+    for (const char* form : {"941", "943"}) {
+      const std::string name =
+          std::string(form) + "S" + (period[3] == 'M' ? "ByMonth" : "ByQuarter");
+      payroll.replaceQueryDef(name, SplitPeriodQuerySql(form, period));
+    }
+}
+
+}  // namespace qv::payroll

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "platform/db/FieldInfo.h"
+
+namespace qv::db {
+class Database;
+}
+
+namespace qv::payroll {
+
+// The 941/943 split per check: each check of Group1Split94 (the per-check sums of Split94)
+// has its taxable wages, withholdings, other deductions and advance EIC divided into a 941
+// share and a 943 share, one row of Split94Final per check, and the four queries that total
+// the shares per month and quarter are re-created.
+
+// One way to divide a check's amount: the 941 share is amount x part / base.
+struct SplitRatio {
+  double part = 0;
+  double base = 0;
+};
+
+struct SplitShares {
+  double share941 = 0;
+  double share943 = 0;
+};
+
+// Divides an amount by the first ratio whose base is not zero: the 941 share is rounded to
+// cents and the 943 share is the rest of the amount rounded to cents, so the two add up to
+// the amount to the cent. With no usable ratio the whole amount is the 941 share.
+SplitShares SplitCheckAmount(double amount, std::initializer_list<SplitRatio> ratios);
+
+const std::vector<qv::db::FieldInfo>& Split94FinalFields();
+// Drops and creates Split94Final empty (every opening of the reports screen).
+void RenewSplit94Final(qv::db::Database& payroll);
+// Refills Split94Final from Group1Split94 and re-creates 941SByMonth, 943SByMonth,
+// 941SByQuarter and 943SByQuarter.
+void FillSplit94Final(qv::db::Database& payroll);
+
+// The text of one of the four split queries: form "941" or "943", period "TheMonth" or
+// "TheQuarter".
+std::string SplitPeriodQuerySql(const char* form, const char* period);
+
+}  // namespace qv::payroll

@@ -1,0 +1,394 @@
+#include "payroll/TimeSheetBatchStore.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <map>
+
+#include "payroll/PayrollFiles.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldInfo.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
+#include "platform/files/FileOps.h"
+#include "shell/RunTimeError.h"
+
+namespace qv::payroll {
+
+using qv::basic::Date;
+using qv::db::Database;
+using qv::db::DbError;
+using qv::db::FieldInfo;
+using qv::db::FieldType;
+using qv::db::Recordset;
+using qv::db::TransactionGuard;
+using qv::db::Value;
+
+namespace {
+
+std::string s8(const QString& s) { return s.toStdString(); }
+QString q(const Value& v) { return qv::shell::textOf(v); }
+long long whole(const Value& v) { return v.toInt(); }
+
+Date dateOf(const Value& v) {
+  const auto d = qv::basic::parseDate(v.toString());
+  return d ? d->dateOnly() : Date{};
+}
+
+BatchPayLine payLineOf(const Recordset& rs) {
+  BatchPayLine l;
+  l.reference = q(rs.field("Reference"));
+  l.typeofpay = q(rs.field("typeofpay"));
+  l.laborCode = q(rs.field("LaborCode"));
+  l.rate = rs.field("Rate").toDouble();
+  l.hours = rs.field("Hours").toDouble();
+  l.units = rs.field("Units").toDouble();
+  l.amount = rs.field("Amount").toDouble();
+  l.entity = q(rs.field("Entity"));
+  l.account = q(rs.field("Account"));
+  l.enterprise = q(rs.field("Enterprise"));
+  l.group = q(rs.field("Group"));
+  // A flag without a value is not False: it counts.
+  auto counts = [&](const char* f) {
+    const Value v = rs.field(f);
+    return v.isNull() || v.toBool();
+  };
+  l.countsFederal = counts("ExcludeFederal");
+  l.countsState = counts("ExcludeState");
+  l.countsFica = counts("ExcludeFICA");
+  l.lineNum = static_cast<int>(whole(rs.field("LineNum")));
+  return l;
+}
+
+BatchDeductionLine deductionOf(const Recordset& rs) {
+  BatchDeductionLine l;
+  l.deduction = q(rs.field("Deduction"));
+  l.units = rs.field("Units").toDouble();
+  l.weight = rs.field("Weight").toDouble();
+  l.amount = rs.field("Amount").toDouble();
+  l.entity = q(rs.field("Entity"));
+  l.account = q(rs.field("Account"));
+  l.enterprise = q(rs.field("Enterprise"));
+  l.group = q(rs.field("Group"));
+  auto exempt = [&](const char* f) {
+    const Value v = rs.field(f);
+    return v.isNull() || v.toBool();
+  };
+  l.exemptFederal = exempt("ExemptFederal");
+  l.exemptState = exempt("ExemptState");
+  l.exemptFica = exempt("ExemptFICA");
+  l.lineNum = static_cast<int>(whole(rs.field("LineNum")));
+  return l;
+}
+
+constexpr const char* kPayInsert =
+    " (Sequence, Reference, typeofpay, LaborCode, Rate, Hours, Units, Amount, Entity, Account, "
+    "Enterprise, [Group], ExcludeFederal, ExcludeState, ExcludeFICA, LineNum, ID, TheYear) "
+    "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+void insertPayLines(Database& db, const char* table, const std::vector<BatchPayLine>& lines,
+                    long long sequence, long long employee, int year) {
+  const std::string sql = std::string("Insert Into ") + table + kPayInsert;
+  int n = 0;
+  for (const BatchPayLine& l : lines) {
+    if (l.amount == 0) continue;
+    ++n;
+    db.execute(sql,
+               {sequence, s8(l.reference.isEmpty() ? QStringLiteral(" ") : l.reference),
+                s8(l.typeofpay), s8(l.laborCode), l.rate, l.hours, l.units, l.amount, s8(l.entity),
+                s8(l.account), s8(l.enterprise), s8(l.group), Value(l.countsFederal),
+                Value(l.countsState), Value(l.countsFica), n, employee, year});
+  }
+}
+
+void insertDeductions(Database& db, const std::vector<BatchDeductionLine>& lines,
+                      long long sequence, long long employee, int year) {
+  int n = 0;
+  for (const BatchDeductionLine& l : lines) {
+    if (l.amount == 0) continue;
+    ++n;
+    db.execute(
+        "Insert Into Deductions (Sequence, Deduction, Units, Weight, Amount, Entity, Account, "
+        "Enterprise, [Group], ExemptFederal, ExemptState, ExemptFICA, LineNum, ID, TheYear) "
+        "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {sequence, s8(l.deduction), l.units, l.weight, l.amount, s8(l.entity), s8(l.account),
+         s8(l.enterprise), s8(l.group), Value(l.exemptFederal), Value(l.exemptState),
+         Value(l.exemptFica), n, employee, year});
+  }
+}
+
+void deleteLines(Database& db, long long sequence) {
+  for (const char* table : {"RegularPay", "OtherPay", "Deductions"})
+    db.execute(std::string("Delete * from ") + table + " where Sequence = ?", {sequence});
+}
+
+[[noreturn]] void fail(sqlite3* db) { throw DbError(qv::db::err::Unexpected, sqlite3_errmsg(db)); }
+
+std::vector<Date> datesOf(Database& db, const char* query) {
+  std::vector<Date> dates;
+  for (auto rs = db.openRecordset(query); !rs->EOF(); rs->MoveNext())
+    dates.push_back(dateOf(rs->field("DateUsed")));
+  return dates;
+}
+
+FieldInfo field(const char* name, FieldType type, int size = 0) {
+  FieldInfo f;
+  f.name = name;
+  f.type = type;
+  f.size = size;
+  f.required = false;
+  return f;
+}
+
+}  // namespace
+
+std::string isoDate(const Date& date) { return date.dateOnly().isoText(); }
+
+AttachedH2AHours::AttachedH2AHours(Database& main, const QString& h2aHoursDb) {
+  // Attaching a missing file would create it: a company without the H-2A hours has no rows there.
+  if (h2aHoursDb.isEmpty() || !QFileInfo::exists(h2aHoursDb)) return;
+  sqlite3* db = main.handle();
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS h2a", -1, &s, nullptr) != SQLITE_OK) fail(db);
+  const std::string path = s8(h2aHoursDb);
+  sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(s);
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) fail(db);
+  db_ = db;
+}
+
+AttachedH2AHours::~AttachedH2AHours() {
+  if (!db_) return;
+  char* e = nullptr;
+  sqlite3_exec(db_, "DETACH DATABASE h2a", nullptr, nullptr, &e);
+  sqlite3_free(e);
+}
+
+void AttachedH2AHours::run(const std::string& sql, const std::vector<double>& numbers) const {
+  if (!db_) return;
+  qv::db::StepFault::point();
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) fail(db_);
+  for (size_t i = 0; i < numbers.size(); ++i)
+    sqlite3_bind_double(s, static_cast<int>(i + 1), numbers[i]);
+  const int rc = sqlite3_step(s);
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db_);
+}
+
+TimeSheetBatchStore::TimeSheetBatchStore(QString batchDb, QString h2aHoursDb)
+    : batchDb_(std::move(batchDb)), h2aDb_(std::move(h2aHoursDb)) {}
+
+std::shared_ptr<Database> TimeSheetBatchStore::db() const { return Database::open(s8(batchDb_)); }
+
+bool TimeSheetBatchStore::CopyTemplateDatabase(const QString& companyFolder) {
+  const QString name = QString::fromLatin1(PayrollFiles::CompanyTimeSheet);
+  if (PayrollFiles::listed(PayrollFiles::databasesIn(companyFolder), name)) return false;
+  QString error;
+  const QString target = QDir(companyFolder).filePath(name);
+  if (!qv::files::FileOps::copyFile(PayrollFiles::programFile(name), target,
+                                    qv::files::FileOps::Overwrite::No, &error))
+    throw DbError(3024, "Could not find file '" + s8(target) + "'. " + s8(error));
+  return true;
+}
+
+std::optional<long long> TimeSheetBatchStore::findSheet(long long employeeId,
+                                                        const Date& date) const {
+  auto rs =
+      db()->openRecordset("Select Sequence from TimeSheets where EmployeeID = ? and DateUsed = ?",
+                          {employeeId, isoDate(date)});
+  if (rs->EOF()) return std::nullopt;
+  return whole(rs->field("Sequence"));
+}
+
+long long TimeSheetBatchStore::nextSequence() const {
+  auto rs = db()->openRecordset("Select Max(Sequence) as Highest from TimeSheets");
+  return rs->EOF() ? 1 : whole(rs->field("Highest")) + 1;
+}
+
+std::vector<BatchPayLine> TimeSheetBatchStore::regularLines(long long sequence) const {
+  std::vector<BatchPayLine> lines;
+  for (auto rs = db()->openRecordset("Select * from RegularPay where Sequence = ? order by LineNum",
+                                     {sequence});
+       !rs->EOF(); rs->MoveNext())
+    lines.push_back(payLineOf(*rs));
+  return lines;
+}
+
+std::optional<BatchSheet> TimeSheetBatchStore::load(long long sequence) const {
+  auto database = db();
+  auto head = database->openRecordset("Select * from TimeSheets where Sequence = ?", {sequence});
+  if (head->EOF()) return std::nullopt;
+  BatchSheet sheet;
+  sheet.sequence = sequence;
+  sheet.employeeId = whole(head->field("EmployeeID"));
+  sheet.date = dateOf(head->field("DateUsed"));
+  sheet.regular = regularLines(sequence);
+  for (auto rs = database->openRecordset(
+           "Select * from OtherPay where Sequence = ? order by LineNum", {sequence});
+       !rs->EOF(); rs->MoveNext())
+    sheet.other.push_back(payLineOf(*rs));
+  for (auto rs = database->openRecordset(
+           "Select * from Deductions where Sequence = ? order by LineNum", {sequence});
+       !rs->EOF(); rs->MoveNext())
+    sheet.deductions.push_back(deductionOf(*rs));
+  return sheet;
+}
+
+std::optional<BatchH2AHours> TimeSheetBatchStore::h2aHours(long long sequence) const {
+  if (h2aDb_.isEmpty()) return std::nullopt;
+  auto rs = Database::open(s8(h2aDb_))
+                ->openRecordset("Select * from H2Prelim where Sequence = ?", {sequence});
+  if (rs->EOF()) return std::nullopt;
+  return BatchH2AHours{rs->field("HoursWorked").toDouble(), rs->field("H2Hours").toDouble(),
+                       rs->field("Overridden").toBool()};
+}
+
+void TimeSheetBatchStore::save(const BatchSheet& sheet, const std::optional<BatchH2AHours>& h2a) {
+  auto database = db();
+  const bool h2aMode = !h2aDb_.isEmpty() && h2a.has_value();
+  AttachedH2AHours hours(*database, h2aMode ? h2aDb_ : QString());
+  TransactionGuard tx(*database);
+  const long long seq = sheet.sequence;
+  const int year = sheet.date.year;
+  const long long changed =
+      database->execute("Update TimeSheets Set EmployeeID = ?, DateUsed = ? where Sequence = ?",
+                        {sheet.employeeId, isoDate(sheet.date), seq});
+  if (changed == 0)
+    database->execute("Insert Into TimeSheets (EmployeeID, DateUsed, Sequence) Values (?, ?, ?)",
+                      {sheet.employeeId, isoDate(sheet.date), seq});
+  deleteLines(*database, seq);
+  insertPayLines(*database, "RegularPay", sheet.regular, seq, sheet.employeeId, year);
+  insertPayLines(*database, "OtherPay", sheet.other, seq, sheet.employeeId, year);
+  insertDeductions(*database, sheet.deductions, seq, sheet.employeeId, year);
+  if (h2aMode) {
+    const auto s = static_cast<double>(seq);
+    hours.run("Delete From h2a.H2Prelim Where Sequence = ?", {s});
+    hours.run(
+        "Insert Into h2a.H2Prelim (Sequence, HoursWorked, H2Hours, Overridden, TheYear, "
+        "EmployeeID) Values (?, ?, ?, ?, ?, ?)",
+        {s, h2a->hoursWorked, h2a->h2Hours, h2a->overridden ? -1.0 : 0.0, static_cast<double>(year),
+         static_cast<double>(sheet.employeeId)});
+  }
+  tx.commit();
+}
+
+void TimeSheetBatchStore::remove(long long sequence) {
+  auto database = db();
+  AttachedH2AHours hours(*database, h2aDb_);
+  TransactionGuard tx(*database);
+  database->execute("Delete * from TimeSheets where Sequence = ?", {sequence});
+  deleteLines(*database, sequence);
+  hours.run("Delete From h2a.H2Prelim Where Sequence = ?", {static_cast<double>(sequence)});
+  tx.commit();
+}
+
+std::vector<long long> TimeSheetBatchStore::sheetsOf(const Date& date) const {
+  std::vector<long long> sheets;
+  for (auto rs = db()->openRecordset(
+           "Select Sequence from TimeSheets where DateUsed = ? order by EmployeeID, Sequence",
+           {isoDate(date)});
+       !rs->EOF(); rs->MoveNext())
+    sheets.push_back(whole(rs->field("Sequence")));
+  return sheets;
+}
+
+std::vector<Date> TimeSheetBatchStore::datesUsed() const {
+  auto database = db();
+  if (!database->hasQuery("DatesUsed")) RecreateDatesUsed();
+  return datesOf(*database, "DatesUsed");
+}
+
+std::vector<Date> TimeSheetBatchStore::datesUsedAscending() const {
+  return datesOf(*db(), "DatesUsedASC");
+}
+
+void TimeSheetBatchStore::RecreateDatesUsed() const {
+  auto database = db();
+  try {
+    database->deleteQueryDef("DatesUsed");
+  } catch (const DbError& e) {
+    if (e.number() != 3265) throw;
+  }
+  database->createQueryDef("DatesUsed", DatesUsedSql);
+}
+
+bool TimeSheetBatchStore::referenceUsed(const QString& reference) const {
+  auto rs =
+      db()->openRecordset("Select Sequence from RegularPay where Reference = ?", {s8(reference)});
+  return !rs->EOF();
+}
+
+int TimeSheetBatchStore::buildHoursAndUnits(const Date& date, const QString& payrollDb) const {
+  auto database = db();
+  std::map<long long, QString> names;
+  for (auto rs =
+           Database::open(s8(payrollDb))->openRecordset("Select ID, FirstLast from Employees");
+       !rs->EOF(); rs->MoveNext())
+    names.emplace(whole(rs->field("ID")), q(rs->field("FirstLast")));
+  const bool h2aMode = !h2aDb_.isEmpty();
+  std::map<long long, double> offered;  // H2Prelim by sheet
+  if (h2aMode)
+    for (auto rs = Database::open(s8(h2aDb_))->openRecordset("Select * from H2Prelim"); !rs->EOF();
+         rs->MoveNext())
+      offered[whole(rs->field("Sequence"))] = rs->field("H2Hours").toDouble();
+
+  TransactionGuard tx(*database);
+  if (database->hasTable("HoursAndUnits")) database->execute("Drop Table HoursAndUnits");
+  database->createTable(
+      "HoursAndUnits",
+      {field("Sequence", FieldType::Double), field("Date", FieldType::Date),
+       field("ID", FieldType::Double), field("LaborCode", FieldType::Text, 30),
+       field("FirstLast", FieldType::Text, 50), field("Hours", FieldType::Double),
+       field("Units", FieldType::Double), field("Rate", FieldType::Double),
+       field("Amount", FieldType::Double), field("Reference", FieldType::Text, 30)});
+  int rows = 0;
+  for (auto rs = database->openRecordset(
+           "Select TimeSheets.Sequence as Sheet, TimeSheets.EmployeeID as Employee, "
+           "RegularPay.LaborCode, RegularPay.Hours, RegularPay.Units, RegularPay.Rate, "
+           "RegularPay.Amount, RegularPay.Reference from TimeSheets Inner Join RegularPay On "
+           "TimeSheets.Sequence = RegularPay.Sequence where TimeSheets.DateUsed = ? order by "
+           "TimeSheets.EmployeeID, TimeSheets.Sequence, RegularPay.LineNum",
+           {isoDate(date)});
+       !rs->EOF(); rs->MoveNext()) {
+    const long long employee = whole(rs->field("Employee"));
+    const auto name = names.find(employee);
+    database->execute(
+        "Insert Into HoursAndUnits (Sequence, [Date], ID, LaborCode, FirstLast, Hours, Units, "
+        "Rate, Amount, Reference) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {whole(rs->field("Sheet")), isoDate(date), employee, rs->field("LaborCode"),
+         name == names.end() ? std::string(" ") : s8(name->second), rs->field("Hours"),
+         rs->field("Units"), rs->field("Rate"), rs->field("Amount"), rs->field("Reference")});
+    ++rows;
+  }
+  tx.commit();
+  if (!h2aMode) return rows;
+
+  auto hoursDb = Database::open(s8(h2aDb_));
+  TransactionGuard h2tx(*hoursDb);
+  hoursDb->execute("Delete * from HoursAndUnits");
+  long long previous = 0;
+  for (auto rs = database->openRecordset("Select * from HoursAndUnits Order By ID, Sequence");
+       !rs->EOF(); rs->MoveNext()) {
+    const long long employee = whole(rs->field("ID"));
+    Value h2;
+    if (employee != previous) {
+      const auto o = offered.find(whole(rs->field("Sequence")));
+      h2 = o == offered.end() ? 0.0 : o->second;
+    }
+    previous = employee;
+    hoursDb->execute(
+        "Insert Into HoursAndUnits (Sequence, [Date], ID, LaborCode, FirstLast, Hours, Units, "
+        "Rate, Amount, Reference, H2Hours) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {rs->field("Sequence"), rs->field("Date"), rs->field("ID"), rs->field("LaborCode"),
+         rs->field("FirstLast"), rs->field("Hours"), rs->field("Units"), rs->field("Rate"),
+         rs->field("Amount"), rs->field("Reference"), h2});
+  }
+  h2tx.commit();
+  return rows;
+}
+
+}  // namespace qv::payroll

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/basic/Date.h"
+
+struct sqlite3;
+
+namespace qv::db {
+class Database;
+}
+
+namespace qv::payroll {
+
+// One regular-pay or other-pay line of a batch sheet. The three flags are stored in the
+// columns ExcludeFederal, ExcludeState and ExcludeFICA, where True means the line counts
+// toward that taxable wage (the reverse of the labor code's flags of the same names).
+struct BatchPayLine {
+  QString reference = QStringLiteral(" ");
+  QString typeofpay;
+  QString laborCode;
+  double rate = 0, hours = 0, units = 0, amount = 0;
+  QString entity, account, enterprise, group;
+  bool countsFederal = true, countsState = true, countsFica = true;
+  int lineNum = 0;
+  friend bool operator==(const BatchPayLine&, const BatchPayLine&) = default;
+};
+
+// One deduction line; True in a flag means the deduction is taken before that tax.
+struct BatchDeductionLine {
+  QString deduction;
+  double units = 0, weight = 0, amount = 0;
+  QString entity, account, enterprise, group;
+  bool exemptFederal = false, exemptState = false, exemptFica = false;
+  int lineNum = 0;
+  friend bool operator==(const BatchDeductionLine&, const BatchDeductionLine&) = default;
+};
+
+// A sheet's H-2A hours (its H2Prelim row).
+struct BatchH2AHours {
+  double hoursWorked = 0;
+  double h2Hours = 0;
+  bool overridden = false;
+  friend bool operator==(const BatchH2AHours&, const BatchH2AHours&) = default;
+};
+
+// One batch time sheet: a TimeSheets row and its lines, each list in LineNum order.
+struct BatchSheet {
+  long long employeeId = 0;
+  qv::basic::Date date;
+  long long sequence = 0;
+  std::vector<BatchPayLine> regular;
+  std::vector<BatchPayLine> other;
+  std::vector<BatchDeductionLine> deductions;
+};
+
+// The company's batch time-sheet database (CompanyTimeSheet.MDB) and, in H-2A mode, the
+// sheets' rows of H2Prelim in H2AHours.MDB. Numbers, dates and texts reach SQL bound; dates
+// as ISO dates. Every write of more than one row is one transaction, also when it spans the
+// H-2A hours database (attached to the batch connection and committed once).
+class TimeSheetBatchStore {
+ public:
+  // The grid rows a sheet can fill: lines numbered beyond them cannot be shown or posted.
+  static constexpr int RegularRows = 99;
+  static constexpr int OtherRows = 19;
+  static constexpr int DeductionRows = 19;
+
+  // h2aHoursDb: the company's H2AHours.MDB in H-2A mode, empty otherwise.
+  explicit TimeSheetBatchStore(QString batchDb, QString h2aHoursDb = QString());
+
+  // Copies the program folder's template into a company folder that has no file of that name
+  // in any letter case. True when it copied.
+  static bool CopyTemplateDatabase(const QString& companyFolder);
+
+  const QString& path() const { return batchDb_; }
+  const QString& h2aPath() const { return h2aDb_; }
+
+  // The sheet of an employee and check date.
+  std::optional<long long> findSheet(long long employeeId, const qv::basic::Date& date) const;
+  // The highest sheet number plus one; 1 for an empty table.
+  long long nextSequence() const;
+  // The sheet by number, with its lines in LineNum order; nothing when there is no such sheet.
+  std::optional<BatchSheet> load(long long sequence) const;
+  std::vector<BatchPayLine> regularLines(long long sequence) const;
+  std::optional<BatchH2AHours> h2aHours(long long sequence) const;
+
+  // Stores the sheet under its number: the header is added or rewritten, every old line of
+  // the number is replaced by the lines given whose amount is not 0, numbered 1, 2, ... in the
+  // order given; in H-2A mode the H2Prelim row is added or rewritten with the year of the date.
+  // One transaction.
+  void save(const BatchSheet& sheet, const std::optional<BatchH2AHours>& h2a = std::nullopt);
+  // Removes the sheet, its lines and (in H-2A mode) its H2Prelim row. One transaction.
+  void remove(long long sequence);
+  // The sheets of one check date, in EmployeeID order.
+  std::vector<long long> sheetsOf(const qv::basic::Date& date) const;
+
+  // The check dates in use, newest first (the saved query DatesUsed, made again when a
+  // database lacks it), and oldest first (DatesUsedASC).
+  std::vector<qv::basic::Date> datesUsed() const;
+  std::vector<qv::basic::Date> datesUsedAscending() const;
+  // Deletes and creates DatesUsed with its fixed text.
+  void RecreateDatesUsed() const;
+
+  // True when a regular-pay line of the batch database carries the reference.
+  bool referenceUsed(const QString& reference) const;
+
+  // Builds the hours-and-units worksheet of a date into HoursAndUnits (dropped and created
+  // anew), one row per regular-pay line; in H-2A mode also its copy in H2AHours.MDB, ordered
+  // by employee and sheet, with each employee's offered hours on the first row. The offered
+  // hours are those of the sheet of the row (its own H2Prelim row), 0 for a sheet without one.
+  // Returns the number of rows.
+  int buildHoursAndUnits(const qv::basic::Date& date, const QString& payrollDb) const;
+
+  static constexpr const char* DatesUsedSql =
+      "Select Distinct DateUsed from TimeSheets order By DateUsed DESC";
+
+  std::shared_ptr<qv::db::Database> db() const;
+
+ private:
+  QString batchDb_;
+  QString h2aDb_;
+};
+
+// The H-2A hours database attached to another connection for one transaction over both files
+// (schema name "h2a"); detached when it goes. Must be made outside a transaction.
+class AttachedH2AHours {
+ public:
+  AttachedH2AHours(qv::db::Database& main, const QString& h2aHoursDb);
+  ~AttachedH2AHours();
+  AttachedH2AHours(const AttachedH2AHours&) = delete;
+  AttachedH2AHours& operator=(const AttachedH2AHours&) = delete;
+  bool attached() const { return db_ != nullptr; }
+  // Runs a statement in plain SQL with whole-number, number or text parameters bound.
+  void run(const std::string& sql, const std::vector<double>& numbers) const;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Texts of the ISO date kept in the batch tables.
+std::string isoDate(const qv::basic::Date& date);
+
+}  // namespace qv::payroll

@@ -1,0 +1,332 @@
+// The employee file: every field through a save and a load, the exact number, one transaction.
+
+#include "payroll/EmployeeRecord.h"
+
+#include <gtest/gtest.h>
+
+#include "payroll/PayrollFolder.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
+#include "support/FaultLoop.h"
+
+namespace {
+
+using qv::payroll::EmployeeCodes;
+using qv::payroll::EmployeeDeductionLine;
+using qv::payroll::EmployeeRecord;
+using qv::payroll::EmployeeWageLine;
+
+class EmployeeRecordTest : public qv::test::PayrollFolder {
+ protected:
+  void SetUp() override {
+    PayrollFolder::SetUp();
+    provideCompanyPayroll();
+  }
+  QString payroll() const { return qfile("Farm/CompanyPayroll.MDB"); }
+  std::shared_ptr<qv::db::Database> db() const { return open("Farm/CompanyPayroll.MDB"); }
+
+  // A record with a value other than the default in every field.
+  static EmployeeRecord everyField(long long id) {
+    EmployeeRecord e;
+    e.id = id;
+    e.first = QStringLiteral("JOHN");
+    e.last = QStringLiteral("DOE");
+    e.middle = QStringLiteral("Q");
+    e.composeNames();
+    e.address1 = QStringLiteral("ROOM 4");
+    e.address2 = QStringLiteral("PO BOX 9");
+    e.address3 = QStringLiteral("TORONTO, ON  M5V 2T6");
+    e.address4 = QStringLiteral("CANADA");
+    e.ssn = QStringLiteral("123-45-6789");
+    e.ins = QStringLiteral("A12345678");
+    e.phone = QStringLiteral("(517) 555-0100");
+    e.umpCode = QStringLiteral("U-77");
+    e.locationAddress = QStringLiteral("ROOM 4");
+    e.deliveryAddress = QStringLiteral("PO BOX 9");
+    e.city = QStringLiteral("TORONTO");
+    e.state = QStringLiteral("  ");
+    e.zip = QStringLiteral(" ");
+    e.zipExtension = QStringLiteral(" ");
+    e.foreignState = QStringLiteral("ON");
+    e.foreignPostalCode = QStringLiteral("M5V 2T6");
+    e.countryCode = QStringLiteral("CA");
+    e.countryName = QStringLiteral("CANADA");
+    e.fedStatus = 6;
+    e.fedAllow = 2.5;
+    e.fedAdd = -12.5;
+    e.exemptFica = true;
+    e.eic = 2;
+    e.payCycle = 360;
+    e.hourlyRate = 7.5;
+    e.ot1 = 1.8;
+    e.ot2 = 2.0;
+    e.salary = 500.25;
+    e.perUnit = 1.2346;
+    e.stateTaxTable = QStringLiteral("Michigan");
+    e.stateAllow = 3;
+    e.stateAdd = 4.25;
+    e.local1TaxTable = QStringLiteral("Lansing City");
+    e.local1Allow = 1;
+    e.local1Add = 0.5;
+    e.local2TaxTable = QStringLiteral("Mason City");
+    e.local2Allow = 2;
+    e.local2Add = 0.75;
+    e.active = false;
+    e.statutory = true;
+    e.deceased = true;
+    e.pensionPlan = true;
+    e.legalRep = true;
+    e.deferredCompensation = true;
+    e.dob = qv::basic::Date{1925, 3, 4};
+    e.doh = qv::basic::Date{2019, 11, 30};
+    e.wageLines = {{0, QStringLiteral("Hourly"), QStringLiteral("Field Work"), 7.5, 40, 0,
+                    QStringLiteral("Regular Labor Code")},
+                   {3, QStringLiteral("Bonus"), QStringLiteral("Harvest Bonus"), 100, 0, 1,
+                    QStringLiteral("A Box 13")}};
+    e.deductions = {{0, QStringLiteral("Health Insurance"), 1, 0, 25},
+                    {1, QStringLiteral("Retirement 401k"), 0, 2.5, 10.75}};
+    return e;
+  }
+};
+
+TEST(EmployeeCodesTest, TablesOfTheThreeCodes) {
+  struct Case {
+    int status;
+    const char* caption;
+    const char* table;
+  };
+  for (const Case& c :
+       {Case{0, "Exempt", ""}, Case{1, "Single", "Federal Single"},
+        Case{2, "Married", "Federal Married"}, Case{3, "NRA -S", "Federal Single NRA"},
+        Case{4, "HOH", "Federal HOH"}, Case{5, "NRA -M", "Federal Married NRA"},
+        Case{6, "NRA -HOH", "Federal NRA HOH"}}) {
+    EXPECT_EQ(EmployeeCodes::filingStatus(c.status)->caption, QLatin1String(c.caption));
+    EXPECT_EQ(EmployeeCodes::federalTable(c.status), QLatin1String(c.table));
+  }
+  EXPECT_EQ(EmployeeCodes::eicTable(0), QString());
+  EXPECT_EQ(EmployeeCodes::eicTable(1), QStringLiteral("EIC One Certificate"));
+  EXPECT_EQ(EmployeeCodes::eicTable(2), QStringLiteral("EIC Two Certificates"));
+  std::vector<int> cycles;
+  for (const auto& c : EmployeeCodes::payCycles()) cycles.push_back(c.value);
+  EXPECT_EQ(cycles, (std::vector<int>{52, 26, 24, 12, 4, 2, 1, 360}));
+  EXPECT_EQ(EmployeeCodes::payCycle(24)->caption, QStringLiteral("Semi-Monthly"));
+  // A stored value outside its table reads as the default.
+  EXPECT_EQ(EmployeeCodes::knownFedStatus(9), 1);
+  EXPECT_EQ(EmployeeCodes::knownEic(-1), 0);
+  EXPECT_EQ(EmployeeCodes::knownPayCycle(0), 52);
+  EXPECT_EQ(EmployeeCodes::knownPayCycle(26), 26);
+}
+
+TEST(EmployeeNamesTest, FirstLastAndLastFirst) {
+  EXPECT_EQ(EmployeeRecord::composeFirstLast("JOHN", " ", "DOE"), QStringLiteral("JOHN DOE"));
+  EXPECT_EQ(EmployeeRecord::composeLastFirst("JOHN", " ", "DOE"), QStringLiteral("DOE JOHN"));
+  EXPECT_EQ(EmployeeRecord::composeFirstLast("JOHN", "Q", "DOE"), QStringLiteral("JOHN Q DOE"));
+  EXPECT_EQ(EmployeeRecord::composeLastFirst("JOHN", "Q", "DOE"), QStringLiteral("DOE JOHN Q"));
+}
+
+TEST_F(EmployeeRecordTest, EveryFieldRoundTrips) {
+  const EmployeeRecord e = everyField(7);
+  const auto saved = EmployeeRecord::save(payroll(), e);
+  ASSERT_TRUE(saved.saved) << saved.refusal.toStdString();
+  const auto loaded = EmployeeRecord::load(payroll(), 7);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(*loaded, e);
+  // Stored forms a report reads directly.
+  auto rs = db()->openRecordset("Select * from Employees where ID = 7");
+  EXPECT_EQ(rs->field("DOB").toString(), "1925-03-04");
+  EXPECT_EQ(rs->field("Active").toInt(), 0);
+  EXPECT_EQ(rs->field("Statutory").toInt(), -1);
+  EXPECT_EQ(rs->field("FirstLast").toString(), "JOHN Q DOE");
+  auto ts = db()->openRecordset("Select LineNum from EmployeeTS where ID = 7 Order By LineNum");
+  EXPECT_EQ(ts->field("LineNum").toInt(), 0);
+  ts->MoveNext();
+  EXPECT_EQ(ts->field("LineNum").toInt(), 3);
+}
+
+TEST_F(EmployeeRecordTest, ColumnsKeepTheirOrder) {
+  const auto fields = db()->fields("Employees");
+  const std::vector<std::string> expected = {"ID",
+                                             "First",
+                                             "Last",
+                                             "Middle",
+                                             "FirstLast",
+                                             "LastFirst",
+                                             "address1",
+                                             "Address2",
+                                             "Address3",
+                                             "Address4",
+                                             "SSN",
+                                             "INS",
+                                             "Phone",
+                                             "UmpCode",
+                                             "LocationAddress",
+                                             "DeliveryAddress",
+                                             "City",
+                                             "State",
+                                             "ZIP",
+                                             "ZIPExtension",
+                                             "ForeignState",
+                                             "ForeignPostalCode",
+                                             "CountryCode",
+                                             "CountryName",
+                                             "FedStatus",
+                                             "FedAllow",
+                                             "FedAdd",
+                                             "ExemptFICA",
+                                             "EIC",
+                                             "PayCycle",
+                                             "HourlyRate",
+                                             "OT1",
+                                             "OT2",
+                                             "Salary",
+                                             "PerUnit",
+                                             "StateTaxTable",
+                                             "StateAllow",
+                                             "StateAdd",
+                                             "Local1TaxTable",
+                                             "Local1Allow",
+                                             "Local1Add",
+                                             "Local2TaxTable",
+                                             "Local2Allow",
+                                             "Local2Add",
+                                             "Active",
+                                             "Statutory",
+                                             "Deceased",
+                                             "PensionPlan",
+                                             "LegalRep",
+                                             "DeferredCompensation",
+                                             "DOB",
+                                             "DOH"};
+  ASSERT_EQ(fields.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fields[i].name, expected[i]);
+}
+
+TEST_F(EmployeeRecordTest, UnknownDatesStayEmpty) {
+  EmployeeRecord e;
+  e.id = 3;
+  e.first = QStringLiteral("ANN");
+  e.composeNames();
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), e).saved);
+  auto rs = db()->openRecordset("Select DOB, DOH from Employees where ID = 3");
+  EXPECT_TRUE(rs->field("DOB").isNull());
+  EXPECT_TRUE(rs->field("DOH").isNull());
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 3)->dob);
+}
+
+TEST_F(EmployeeRecordTest, LoadFindsTheExactNumberOnly) {
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(2)).saved);
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(10)).saved);
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 5));
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 1));
+  EXPECT_EQ(EmployeeRecord::load(payroll(), 10)->id, 10);
+}
+
+TEST_F(EmployeeRecordTest, NextNumberIsTheHighestPlusOne) {
+  EXPECT_EQ(EmployeeRecord::nextNumber(payroll()), 1);
+  for (long long id : {1, 2, 7}) ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(id)).saved);
+  EXPECT_EQ(EmployeeRecord::nextNumber(payroll()), 8);
+}
+
+TEST_F(EmployeeRecordTest, ANumberHeldByAnotherIsRefused) {
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(4)).saved);
+  EmployeeRecord other;
+  other.id = 4;
+  other.first = QStringLiteral("MARY");
+  other.composeNames();
+  const auto result = EmployeeRecord::save(payroll(), other);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.refusal,
+            QStringLiteral("Employee number 4 is already used by JOHN Q DOE.  Choose another "
+                           "number."));
+  EXPECT_EQ(EmployeeRecord::load(payroll(), 4)->first, QStringLiteral("JOHN"));
+  // Also when the record replaces another stored employee.
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(5)).saved);
+  EXPECT_FALSE(EmployeeRecord::save(payroll(), other, 5).saved);
+  EXPECT_TRUE(EmployeeRecord::load(payroll(), 5));
+}
+
+TEST_F(EmployeeRecordTest, ReplacingRewritesTheRows) {
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(6)).saved);
+  EmployeeRecord e = everyField(6);
+  e.wageLines.resize(1);
+  e.deductions.clear();
+  e.city = QStringLiteral("MASON");
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), e, 6).saved);
+  EXPECT_EQ(*EmployeeRecord::load(payroll(), 6), e);
+  // A new number for a stored employee moves all of its rows.
+  e.id = 9;
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), e, 6).saved);
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 6));
+  EXPECT_EQ(db()->openRecordset("Select * from EmployeeTS where ID = 6")->RecordCount(), 0);
+  EXPECT_EQ(EmployeeRecord::load(payroll(), 9)->wageLines.size(), 1u);
+}
+
+TEST_F(EmployeeRecordTest, AFailedReplaceKeepsTheStoredEmployee) {
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(6)).saved);
+  EmployeeRecord e = everyField(6);
+  e.phone = QStringLiteral("0123456789012345678");  // longer than the field holds
+  const auto result = EmployeeRecord::save(payroll(), e, 6);
+  EXPECT_FALSE(result.saved);
+  EXPECT_TRUE(result.refusal.startsWith(QStringLiteral("The Phone ")));
+  EXPECT_EQ(*EmployeeRecord::load(payroll(), 6), everyField(6));
+}
+
+TEST_F(EmployeeRecordTest, EveryFailingStepLeavesTheFileAsItWas) {
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(6)).saved);
+  EmployeeRecord e = everyField(6);
+  e.city = QStringLiteral("MASON");
+  auto file = db();
+  EXPECT_GT(qv::test::runFaultLoop({file.get()},
+                                   [&] {
+                                     const auto r = EmployeeRecord::save(payroll(), e, 6);
+                                     if (!r.saved)
+                                       throw qv::db::DbError(qv::db::StepFault::ErrorNumber,
+                                                             "refused");
+                                   }),
+            5);
+}
+
+TEST_F(EmployeeRecordTest, LinesOutOfPlaceAreRefused) {
+  EmployeeRecord e = everyField(1);
+  e.wageLines.push_back(e.wageLines.front());  // line 0 after line 3
+  EXPECT_FALSE(EmployeeRecord::save(payroll(), e).saved);
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 1));
+}
+
+TEST_F(EmployeeRecordTest, RemoveAndPaychecks) {
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(3)).saved);
+  EXPECT_FALSE(EmployeeRecord::hasPaychecks(payroll(), 3));
+  db()->execute("Insert Into PayRecord (Sequence, EmployeeID) Values (1, 3)");
+  EXPECT_TRUE(EmployeeRecord::hasPaychecks(payroll(), 3));
+  EXPECT_TRUE(EmployeeRecord::remove(payroll(), 3));
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 3));
+  EXPECT_EQ(db()->openRecordset("Select * from EmployeeDeductions where ID = 3")->RecordCount(), 0);
+  EXPECT_FALSE(EmployeeRecord::remove(payroll(), 3));
+}
+
+TEST_F(EmployeeRecordTest, RegularAndOtherPayLines) {
+  const EmployeeRecord e = everyField(1);
+  ASSERT_EQ(e.regularLines().size(), 1u);
+  EXPECT_EQ(e.regularLines()[0].laborCode, QStringLiteral("Field Work"));
+  ASSERT_EQ(e.otherPayLines().size(), 1u);
+  EXPECT_EQ(e.otherPayLines()[0].lineNum, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EmployeeRecordTest, ATextLongerThanItsFieldIsRefusedWithNothingWritten) {
+  EmployeeRecord e;
+  e.id = 2;
+  e.first = QString(31, QLatin1Char('A'));
+  e.composeNames();
+  const auto result = EmployeeRecord::save(payroll(), e);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.refusal, QStringLiteral("The First \"") + e.first +
+                                QStringLiteral("\" is longer than the 30 characters the employee "
+                                               "file keeps.  Shorten it and update again."));
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 2));
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The paycheck computation over plain lines: sums, refusals, the order of the withholdings and
+// the year-to-date figures; on the shipped 2019 tables, the figures worked by hand.
+
+#include <gtest/gtest.h>
+
+#include "PayrollFolder.h"
+#include "payroll/PaycheckComputation.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using qv::payroll::ComputePaycheck;
+using qv::payroll::DeductionInput;
+using qv::payroll::PaycheckGrid;
+using qv::payroll::PaycheckInput;
+using qv::payroll::PayLineInput;
+using qv::payroll::TaxTable;
+using qv::payroll::TaxTableLookup;
+
+PayLineInput pay(int row, const char* type, const char* code, double amount, bool flags = true) {
+  PayLineInput l;
+  l.Row = row;
+  l.PayType = QString::fromLatin1(type);
+  l.LaborCode = QString::fromLatin1(code);
+  l.Amount = amount;
+  l.Federal = l.State = l.Fica = flags;
+  return l;
+}
+
+DeductionInput deduction(int row, const char* name, double amount, bool fed, bool state,
+                         bool fica) {
+  return {row, QString::fromLatin1(name), amount, fed, state, fica};
+}
+
+class PaycheckComputation : public ::testing::Test {
+ protected:
+  qv::test::TempDir dir;
+  TaxTableLookup tables = qv::payroll::TaxTablesOf(
+      qv::db::Database::open(dir.copyFromProgram("QvTaxDescriptions.MDB")));
+
+  // Weekly, single with one allowance, Michigan with one exemption.
+  PaycheckInput weekly() {
+    PaycheckInput in;
+    in.Withholding.FedStatus = 1;
+    in.Withholding.FedAllow = 1;
+    in.Withholding.PayCycle = 52;
+    in.Withholding.StateTaxTable = QStringLiteral("Michigan");
+    in.Withholding.StateAllow = 1;
+    in.Regular = {pay(1, "Hourly", "Field", 300), pay(2, "Hourly", "Barn", 200)};
+    in.Other = {pay(1, "Bonus", "Harvest", 100)};
+    in.Deductions = {deduction(1, "401K", 50, true, true, false),
+                     deduction(2, "Uniforms", 20, false, false, false)};
+    return in;
+  }
+};
+
+TEST_F(PaycheckComputation, AWeeklyCheckOnThePublishedTables) {
+  const auto r = ComputePaycheck(weekly(), tables);
+  ASSERT_FALSE(r.Refused) << r.Message.toStdString();
+  // Federal and state wages 600 - 50 pre-tax = 550; FICA wages 600.
+  EXPECT_DOUBLE_EQ(r.Period.FederalTaxable, 550);
+  EXPECT_DOUBLE_EQ(r.Period.StateTaxable, 550);
+  EXPECT_DOUBLE_EQ(r.Period.FICATaxable, 600);
+  // 550 x 52 = 28,600 - 4,200 = 24,400: $970 + 12% x 10,900 = 2,278; / 52 = 43.8077.
+  EXPECT_DOUBLE_EQ(r.Period.FedTax, 43.81);
+  // 28,600 - 4,400 = 24,200 x 4.25% = 1,028.50; / 52 = 19.7788.
+  EXPECT_DOUBLE_EQ(r.Period.StateTax, 19.78);
+  EXPECT_EQ(r.StateTaxGroup, QStringLiteral("Michigan"));
+  EXPECT_DOUBLE_EQ(r.Period.FICA, 37.20);     // 6.2% x 600
+  EXPECT_DOUBLE_EQ(r.Period.Medicare, 8.70);  // 1.45% x 600
+  const auto c = r.captions();
+  EXPECT_EQ(c.at("Label17"), "500.00");
+  EXPECT_EQ(c.at("Label16"), "100.00");
+  EXPECT_EQ(c.at("Label30"), "70.00");
+  EXPECT_EQ(c.at("Label15"), "600.00");
+  // 43.81 + 19.78 + 37.20 + 8.70 + 70.00
+  EXPECT_EQ(c.at("Label31"), "179.49");
+  EXPECT_EQ(c.at("Label36"), "420.51");
+  EXPECT_EQ(c.at("Label34"), "600.00");
+  EXPECT_EQ(c.at("Label35"), "179.49");
+  // The first check of the year: the year to date is the check.
+  EXPECT_EQ(c.at("Label18"), "500.00");
+  EXPECT_EQ(c.at("Label39"), "420.51");
+  EXPECT_EQ(c.at("Label8"), "600.00");
+}
+
+TEST_F(PaycheckComputation, EarlierChecksAddToTheYearAndToTheWageBase) {
+  PaycheckInput in = weekly();
+  in.Earlier.RegularEarnings = 132000;
+  in.Earlier.FICATaxable = 132500;
+  in.Earlier.FICA = 8215.00;
+  in.Earlier.FedTax = 5000;
+  const auto r = ComputePaycheck(in, tables);
+  ASSERT_FALSE(r.Refused);
+  // 400 of the base is left: 6.2% x 400 = 24.80; Medicare on all 600.
+  EXPECT_DOUBLE_EQ(r.Period.FICA, 24.80);
+  EXPECT_DOUBLE_EQ(r.Period.Medicare, 8.70);
+  const auto c = r.captions();
+  EXPECT_EQ(c.at("Label18"), "132500.00");
+  EXPECT_EQ(c.at("Label23"), "8239.80");  // the year's most: 6.2% x 132,900
+  EXPECT_EQ(c.at("Label29"), "133100.00");
+  EXPECT_EQ(c.at("Label21"), "5043.81");
+  // Year-to-date earnings 132,600; deductions 5,043.81 + 19.78 + 8,239.80 + 8.70 + 70.
+  EXPECT_EQ(c.at("Label20"), "132600.00");
+  EXPECT_EQ(c.at("Label33"), "13382.09");
+  EXPECT_EQ(c.at("Label37"), "132600.00");
+  EXPECT_EQ(c.at("Label38"), "13382.09");
+  EXPECT_EQ(c.at("Label39"), "119217.91");
+}
+
+TEST_F(PaycheckComputation, AnIncompleteLineRefusesAndSaysWhere) {
+  struct Case {
+    const char* what;
+    std::vector<PayLineInput> regular, other;
+    PaycheckGrid grid;
+    int row;
+  } cases[] = {
+      {"an amount and a reference but no pay type",
+       {[] {
+         auto l = pay(4, " ", "Field", 80);
+         l.Reference = QStringLiteral("TS-1");
+         return l;
+       }()},
+       {},
+       PaycheckGrid::Regular,
+       4},
+      {"an amount and a labor code but no pay type or reference",
+       {pay(2, " ", "Field", 80)},
+       {},
+       PaycheckGrid::Regular,
+       2},
+      {"a pay type but no labor code", {pay(5, "Hourly", "", 80)}, {}, PaycheckGrid::Regular, 5},
+      {"the last incomplete line is shown",
+       {pay(3, "Hourly", " ", 10), pay(4, "Hourly", "Field", 10), pay(8, "Hourly", " ", 10)},
+       {},
+       PaycheckGrid::Regular,
+       8},
+      {"other pay after regular pay passed",
+       {pay(1, "Hourly", "Field", 10)},
+       {pay(6, "Bonus", " ", 50)},
+       PaycheckGrid::Other,
+       6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaycheckInput in = weekly();
+    in.Regular = c.regular;
+    in.Other = c.other;
+    const auto r = ComputePaycheck(in, tables);
+    EXPECT_TRUE(r.Refused);
+    ASSERT_TRUE(r.Grid);
+    EXPECT_EQ(*r.Grid, c.grid);
+    EXPECT_EQ(r.Row, c.row);
+    EXPECT_EQ(r.Message, c.grid == PaycheckGrid::Regular
+                             ? qv::payroll::IncompleteRegularPayMessage()
+                             : qv::payroll::IncompleteOtherPayMessage());
+    EXPECT_DOUBLE_EQ(r.Period.netCheck(), 0);
+  }
+}
+
+TEST_F(PaycheckComputation, EmptyRowsAreResetAndBlankPicksCountAsFilled) {
+  PaycheckInput in = weekly();
+  in.Regular = {pay(1, " Blank", " Blank", 100), pay(2, " ", " ", 75), pay(3, "", "", 0)};
+  in.Other = {};
+  in.Deductions = {deduction(1, " ", 40, true, true, true)};
+  const auto r = ComputePaycheck(in, tables);
+  ASSERT_FALSE(r.Refused);
+  // The " Blank" line is paid; the line without any code is an empty row and is not.
+  EXPECT_DOUBLE_EQ(r.Period.RegularEarnings, 100);
+  EXPECT_EQ(r.BlankRegularRows, (std::vector<int>{2, 3}));
+  // A deduction without a name is no deduction.
+  EXPECT_DOUBLE_EQ(r.Period.OtherDeductions, 0);
+  EXPECT_EQ(r.BlankDeductionRows, std::vector<int>{1});
+}
+
+TEST_F(PaycheckComputation, FlagsDecideTheBasesAndNegativeBasesPassThrough) {
+  PaycheckInput in = weekly();
+  in.Regular = {pay(1, "Hourly", "Field", 500)};
+  in.Regular[0].State = false;
+  in.Other = {};
+  in.Deductions = {deduction(1, "Health", 600, true, false, true)};
+  const auto r = ComputePaycheck(in, tables);
+  ASSERT_FALSE(r.Refused);
+  EXPECT_DOUBLE_EQ(r.Period.FederalTaxable, -100);
+  EXPECT_DOUBLE_EQ(r.Period.StateTaxable, 0);
+  EXPECT_DOUBLE_EQ(r.Period.FICATaxable, -100);
+  EXPECT_DOUBLE_EQ(r.Period.FedTax, 0);
+  EXPECT_DOUBLE_EQ(r.Period.FICA, 0);
+  EXPECT_EQ(r.captions().at("Label6"), "-100.00");
+}
+
+TEST_F(PaycheckComputation, ManualAmountsAndTheAdvanceCredit) {
+  PaycheckInput in = weekly();
+  in.Manual.Federal = 35;
+  in.Manual.Eic = 20;
+  const auto r = ComputePaycheck(in, tables);
+  EXPECT_DOUBLE_EQ(r.Period.FedTax, 35);
+  EXPECT_DOUBLE_EQ(r.Period.EICTotal, 20);
+  const auto c = r.captions();
+  EXPECT_EQ(c.at("Label15"), "620.00");
+  // 35.00 + 19.78 + 37.20 + 8.70 + 70.00 = 170.68 from 620.00
+  EXPECT_EQ(c.at("Label36"), "449.32");
+}
+
+TEST_F(PaycheckComputation, AMissingStateTableIsToldNotRefused) {
+  PaycheckInput in = weekly();
+  in.Withholding.StateTaxTable = QStringLiteral("Ohio");
+  in.Withholding.StateAdd = 4;
+  in.Withholding.Local2Table = QStringLiteral("Gone Town");
+  const auto r = ComputePaycheck(in, tables);
+  ASSERT_FALSE(r.Refused);
+  EXPECT_TRUE(r.TaxTableMissing);
+  ASSERT_EQ(r.MissingTableMessages.size(), 2);
+  EXPECT_TRUE(r.MissingTableMessages[0].startsWith(QStringLiteral("The Tax Table named Ohio ")));
+  EXPECT_EQ(r.MissingTables, (std::vector<qv::payroll::LocalTax>{qv::payroll::LocalTax::State,
+                                                                 qv::payroll::LocalTax::Local2}));
+  EXPECT_DOUBLE_EQ(r.Period.StateTax, 4);
+}
+
+TEST_F(PaycheckComputation, AFixedTableMissingRefusesTheWholeCheck) {
+  const auto r = ComputePaycheck(weekly(), [this](const QString& name) {
+    return name == QLatin1String("Medicare") ? std::nullopt : tables(name);
+  });
+  EXPECT_TRUE(r.Refused);
+  EXPECT_FALSE(r.Grid);
+  EXPECT_TRUE(r.Message.contains(QStringLiteral("Medicare")));
+}
+
+TEST_F(PaycheckComputation, AnUnreadableTaxDatabaseOrNoPayCycleRefuses) {
+  const auto broken = ComputePaycheck(weekly(), [](const QString&) -> std::optional<TaxTable> {
+    throw qv::db::DbError(qv::db::err::TableNotFound, "no such table: Brackets");
+  });
+  EXPECT_TRUE(broken.Refused);
+  EXPECT_EQ(broken.Message,
+            QStringLiteral("The tax tables could not be read: no such table: Brackets"));
+  PaycheckInput in = weekly();
+  in.Withholding.PayCycle = 0;
+  const auto noCycle = ComputePaycheck(in, tables);
+  EXPECT_TRUE(noCycle.Refused);
+  EXPECT_TRUE(noCycle.Message.contains(QStringLiteral("Pay Cycle")));
+}
+
+class YearToDate : public qv::test::PayrollFolder {
+ protected:
+  void SetUp() override {
+    PayrollFolder::SetUp();
+    provideCompanyPayroll();
+    db = open("Farm/CompanyPayroll.MDB");
+    struct Row {
+      long seq, employee;
+      const char* date;
+      long year;
+      double regular, fica;
+    } rows[] = {
+        {150, 7, "2019-01-31", 2019, 100, 100},   {151, 7, "2019-03-15", 2019, 200, 180},
+        {152, 7, "2019-03-15", 2019, 400, 400},   {153, 7, "2019-04-30", 2019, 800, 800},
+        {154, 7, "2018-12-31", 2018, 1600, 1600}, {155, 8, "2019-02-01", 2019, 3200, 3200},
+        {156, 7, "2019-12-05", 2019, 6400, 6400},
+    };
+    for (const Row& r : rows)
+      db->execute(
+          "Insert Into PayRecord (Sequence, EmployeeID, [Date], TheYear, RegularEarnings, "
+          "FICATaxable, FedTax) Values (?, ?, ?, ?, ?, ?, 1)",
+          {static_cast<long long>(r.seq), static_cast<long long>(r.employee), r.date,
+           static_cast<long long>(r.year), r.regular, r.fica});
+  }
+  std::shared_ptr<qv::db::Database> db;
+};
+
+TEST_F(YearToDate, EarlierChecksOfTheYearOnOrBeforeTheDate) {
+  using qv::basic::Date;
+  auto sums = qv::payroll::YearToDateSums(*db, 7, 2019, Date{2019, 3, 15});
+  EXPECT_DOUBLE_EQ(sums.RegularEarnings, 700);
+  EXPECT_DOUBLE_EQ(sums.FICATaxable, 680);
+  EXPECT_DOUBLE_EQ(sums.FedTax, 3);
+  // Editing the stored check 152 leaves it out.
+  sums = qv::payroll::YearToDateSums(*db, 7, 2019, Date{2019, 3, 15}, 152);
+  EXPECT_DOUBLE_EQ(sums.RegularEarnings, 300);
+  // A February date comes before a December one, whatever a short date's text would say.
+  sums = qv::payroll::YearToDateSums(*db, 7, 2019, Date{2019, 2, 1});
+  EXPECT_DOUBLE_EQ(sums.RegularEarnings, 100);
+  sums = qv::payroll::YearToDateSums(*db, 7, 2019, Date{2019, 12, 31});
+  EXPECT_DOUBLE_EQ(sums.RegularEarnings, 7900);
+  // No checks: zeros.
+  sums = qv::payroll::YearToDateSums(*db, 9, 2019, Date{2019, 12, 31});
+  EXPECT_EQ(sums, qv::payroll::PaycheckAmounts{});
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The employee setup's rules that need no screen: the composed name, the pay-type rates and
+// the tax-table check made when the screen is left.
+
+#include "payroll/SetupsRules.h"
+
+#include <gtest/gtest.h>
+
+#include "payroll/EmployeeEntryRules.h"
+#include "payroll/PayrollFolder.h"
+#include "platform/db/Recordset.h"
+
+namespace {
+
+using qv::payroll::SetupsRules;
+
+class SetupsRulesTest : public qv::test::PayrollFolder {
+ protected:
+  void SetUp() override {
+    PayrollFolder::SetUp();
+    provideCompanyPayroll();
+  }
+  void employee(long id, const char* state, const char* local1, const char* local2,
+                bool active = true) {
+    open("Farm/CompanyPayroll.MDB")
+        ->execute(
+            "Insert Into Employees (ID, FirstLast, StateTaxTable, Local1TaxTable, "
+            "Local2TaxTable, Active) Values (?, 'X', ?, ?, ?, ?)",
+            {static_cast<long long>(id), std::string(state), std::string(local1),
+             std::string(local2), active});
+  }
+  QStringList check() {
+    return SetupsRules::EmployeeTaxTableCheck(qfile("Farm/CompanyPayroll.MDB"),
+                                              qfile("QvTaxDescriptions.MDB"));
+  }
+  std::string stored(long id, const char* field) {
+    return open("Farm/CompanyPayroll.MDB")
+        ->openRecordset(std::string("Select * from Employees where ID = ") + std::to_string(id))
+        ->field(field)
+        .toString();
+  }
+};
+
+TEST_F(SetupsRulesTest, BlankTableNamesAreTidiedAndNotReported) {
+  employee(1, "Blank", " Blank", "");
+  employee(2, " ", " ", " ");
+  EXPECT_TRUE(check().isEmpty());
+  for (const char* field : {"StateTaxTable", "Local1TaxTable", "Local2TaxTable"})
+    EXPECT_EQ(stored(1, field), " ") << field;
+}
+
+TEST_F(SetupsRulesTest, EveryMissingTableIsReportedOnceStateTablesFirst) {
+  employee(1, "Michigan", "Lansing City", " ");
+  employee(2, "Ohio", "Lansing City", "Mason City");
+  employee(3, "Ohio", " ", " ", false);  // an inactive employee's tables count too
+  const QStringList missing = check();
+  EXPECT_EQ(missing, (QStringList{"Ohio", "Lansing City", "Mason City"}));
+  // Only reported: the employees keep the names.
+  EXPECT_EQ(stored(2, "StateTaxTable"), "Ohio");
+  const QString message = SetupsRules::missingTablesMessage(missing);
+  for (const QString& name : missing)
+    EXPECT_TRUE(message.contains(QStringLiteral("Tax Table ") + name +
+                                 QStringLiteral(" no longer is in the Tax Table list.")));
+  // Leaving goes on: the message must not claim that something was stopped.
+  EXPECT_FALSE(message.contains(QStringLiteral("aborted")));
+  EXPECT_TRUE(SetupsRules::missingTablesMessage({}).isEmpty());
+}
+
+TEST_F(SetupsRulesTest, TheFullNameLeavesOutBlankParts) {
+  struct Case {
+    const char *first, *middle, *last, *name;
+  };
+  const Case cases[] = {{"JOHN", "Q", "SMITH", "JOHN Q SMITH"},
+                        {"JOHN", " ", "SMITH", "JOHN SMITH"},
+                        {" ", " ", "SMITH", "SMITH"},
+                        {" ", " ", " ", " "},
+                        {" ", "Q", " ", "Q"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(qv::payroll::EmployeeEntryRules::composedName(c.first, c.middle, c.last),
+              QString(c.name))
+        << c.name;
+}
+
+TEST_F(SetupsRulesTest, PayTypeRatesComeFromTheBaseRates) {
+  const SetupsRules::BaseRates base{"7.333", "1.5", "2.0", "500", "1.25"};
+  struct Case {
+    const char* type;
+    const char* rate;  // "" unchanged
+    const char* units;
+  };
+  const Case cases[] = {{"Hourly", "7.3330", ""},        {"Overtime 1", "10.9995", ""},
+                        {"Overtime 2", "14.6660", ""},   {"Per Unit", "1.2500", ""},
+                        {"Salary", "500.0000", "1.00"},  {"Bonus", "", "1.00"},
+                        {"Payment In Kind", "", "1.00"}, {"Payment in Kind", "", ""},
+                        {" Blank", "0.0000", "0.00"}};
+  for (const Case& c : cases) {
+    const auto change = SetupsRules::payTypeChosen(c.type, base);
+    EXPECT_EQ(change.rate.value_or(QString()), QString(c.rate)) << c.type;
+    EXPECT_EQ(change.units.value_or(QString()), QString(c.units)) << c.type;
+    EXPECT_EQ(change.blanked, std::string(c.type) == " Blank") << c.type;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The import/export screen as a user meets it: from the payroll menu, a new check date, a
+// time-sheet file with a bad line shown with its reason, Finalize into batch sheets, the
+// export files, Delete, and Exit with the working database compacted.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "payroll/TimeSheetBatchStore.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/screens/QvPayrollImport_Export.h"
+#include "payroll/screens/QvPayrollMenu.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::Screens;
+using qv::payroll::QvPayrollImport_Export;
+using qv::payroll::QvPayrollMenu;
+using qv::test::processDeletes;
+
+QString line(std::initializer_list<std::pair<int, const char*>> fields) {
+  QStringList f;
+  for (int i = 0; i < 30; ++i) f << QString();
+  for (const auto& [n, text] : fields) f[n - 1] = QString::fromLatin1(text);
+  return f.join(QLatin1Char(','));
+}
+
+class BatchImportExportTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    for (const char* name :
+         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
+          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"})
+      dir_.copyFromProgram(name);
+    if (!exists("Sample Farm/CompanyPayroll.MDB"))
+      dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    payroll->execute(
+        "Insert Into Employees (ID, [First], Middle, [Last], FirstLast, HourlyRate, OT1, OT2, "
+        "Salary, PerUnit, Active, StateTaxTable, Local1TaxTable, Local2TaxTable) Values (41, "
+        "'Jo', ' ', 'Field', 'Jo Field', 12.5, 1.5, 2, 0, 0, True, ' ', ' ', ' ')");
+    std::filesystem::create_directory(file("timekeeping"));
+    QFile hours(QString::fromStdString(file("timekeeping/hours.txt")));
+    hours.open(QIODevice::WriteOnly);
+    hours.write(
+        (line({{19, "UnitCode"}}) + "\r\n" +
+         line({{1, "a"}, {2, "41"}, {3, "c"}, {4, "w1"}, {5, "e"}, {15, "8"}, {26, "Field Work"}}) +
+         "\r\n" +
+         line({{1, "a"}, {2, "77"}, {3, "c"}, {4, "w2"}, {5, "e"}, {15, "8"}, {26, "Field Work"}}) +
+         "\r\n")
+            .toLatin1());
+    hours.close();
+    QvPayrollImport_Export::setImportExportStartFolder(QString::fromStdString(file("timekeeping")));
+    qv::payroll::registerPayrollScreens();
+  }
+  void TearDown() override {
+    QvPayrollImport_Export::setImportExportStartFolder(QString());
+    Screens::reset();
+    qv::test::restoreMenuOpeners();
+    ShellProgramFolder::TearDown();
+  }
+  QvPayrollImport_Export* openScreen() {
+    qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command18"))->click();
+    processDeletes();
+    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command17"))->click();
+    processDeletes();
+    return Screens::find<QvPayrollImport_Export>();
+  }
+  static void clickItem(QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+    list->setCurrentItem(items.first());
+    emit list->itemClicked(items.first());
+  }
+};
+
+TEST_F(BatchImportExportTest, AFileWithABadLineIsReviewedFinalizedExportedAndLeft) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->exportPathLabel->text(),
+            QDir::toNativeSeparators(QString::fromStdString(file("timekeeping"))));
+  EXPECT_TRUE(screen->replaceOption->isChecked());
+  EXPECT_EQ(screen->hoursFileList->count(), 1);
+  EXPECT_TRUE(screen->hoursPathLabel->text().isEmpty());
+  EXPECT_TRUE(exists("Sample Farm/QvImportExceptions.MDB"));
+
+  // Import refuses without a date.
+  screen->importButton->click();
+  EXPECT_EQ(messages().last(), "Choose a Date for the Timesheet First");
+
+  // A new date through the list: six digits.
+  prompter_.queueText(QStringLiteral("031526"));
+  screen->dateList->setCurrentRow(0);
+  emit screen->dateList->itemClicked(screen->dateList->item(0));
+  EXPECT_EQ(screen->dateBox->text(), "03, 15, 2026");
+
+  clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+  EXPECT_EQ(screen->hoursPathLabel->text(),
+            QString::fromStdString(file("timekeeping")) + QStringLiteral("/hours.txt"));
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  EXPECT_TRUE(messages().contains(QStringLiteral("Do you want to import from ") +
+                                  screen->exportPathLabel->text() + QStringLiteral("?")));
+  EXPECT_TRUE(messages().last().startsWith("There are record(s) that will fail"));
+  EXPECT_TRUE(screen->rejectedFrame->isVisibleTo(screen));
+  ASSERT_EQ(screen->rejectedList->count(), 1);
+  EXPECT_EQ(screen->rejectedList->item(0)->text(),
+            "Hours a,77,c,w2,e This hour import line will fail is because  Employee ID 77 is "
+            "invalid");
+  clickItem(screen->rejectedList, screen->rejectedList->item(0)->text());
+  EXPECT_EQ(screen->rejectedTextLabel->text(), screen->rejectedList->item(0)->text());
+  EXPECT_TRUE(screen->finalizeButton->isVisibleTo(screen));
+  EXPECT_FALSE(screen->exitButton->isVisibleTo(screen));
+
+  screen->finalizeButton->click();
+  EXPECT_FALSE(screen->rejectedFrame->isVisibleTo(screen));
+  EXPECT_TRUE(screen->exitButton->isVisibleTo(screen));
+  qv::payroll::TimeSheetBatchStore batch(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(sheet.has_value());
+  const auto lines = batch.regularLines(*sheet);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].reference, QStringLiteral("H41 w1"));
+  EXPECT_DOUBLE_EQ(lines[0].amount, 100.0);
+  EXPECT_EQ(screen->dateList->count(), 2);  // " New Date" and the date now in use
+
+  // Export into the folder on show.
+  prompter_.queueAnswer(Answer::Yes);
+  screen->exportButton->click();
+  QFile employees(QString::fromStdString(file("timekeeping/QvExpEmp.txt")));
+  ASSERT_TRUE(employees.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(employees.readAll().contains("41,Jo, ,Field,Jo Field,12.5,1.5,2,0,0\r\n"));
+  EXPECT_TRUE(exists("timekeeping/QvExpLab.txt"));
+  EXPECT_TRUE(exists("timekeeping/QvExpPmt.txt"));
+
+  // Delete the date's sheets, answering No first.
+  prompter_.queueAnswer(Answer::No);
+  screen->deleteButton->click();
+  EXPECT_EQ(messages().last(), "Do you want to delete all group timesheet entries dated 3/15/26?");
+  EXPECT_TRUE(batch.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+  prompter_.queueAnswer(Answer::Yes);
+  screen->deleteButton->click();
+  EXPECT_FALSE(batch.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+
+  screen->exitButton->click();
+  processDeletes();
+  EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+  EXPECT_TRUE(exists("Sample Farm/QvImportExceptions.MDB"));
+  EXPECT_FALSE(exists("Sample Farm/NewQvImportExceptions.MDB"));
+}
+
+TEST_F(BatchImportExportTest, ADateOutsideTheBusinessYearAnsweredNoEmptiesTheBox) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("123125"));
+  prompter_.queueAnswer(Answer::No);
+  screen->dateList->setCurrentRow(0);
+  emit screen->dateList->itemClicked(screen->dateList->item(0));
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().last(),
+            "The Date you have entered is before 01, 01, 2026\rDo you want to use this date ?");
+  EXPECT_EQ(screen->dateBox->text(), QString());
+  // The first day of the year asks nothing.
+  const auto before = messages().size();
+  screen->dateBox->setText(QStringLiteral("01, 01, 2026"));
+  EXPECT_EQ(messages().size(), before);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The paycheck screen as a user meets it: from the payroll menu, a Sample Farm employee, hours,
+// other pay and deductions, and the check tab's figures.
+
+#include "payroll/screens/TimeSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "books/screens/ChangeCompany.h"
+#include "books/screens/QvPrinterSetUp.h"
+#include "payroll/screens/PayLineGrid.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/screens/QvPayrollMenu.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::ListBox;
+using qv::forms::Screens;
+using qv::forms::TextBox;
+using qv::payroll::QvPayrollMenu;
+using qv::payroll::TimeSheet;
+using qv::test::processDeletes;
+
+class TimeSheetTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    for (const char* name : {"CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB", "CompanyPayroll.MDB"})
+      dir_.copyFromProgram(name);
+    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord"})
+      payroll->execute(std::string("Delete From ") + table);
+    payroll->execute(
+        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (3, "
+        "'Jo Field', 'Field Jo', '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, "
+        "12.5, 1.5)");
+    payroll->execute(
+        "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+        "Values (3, 0, 'Hourly', 'Field Work', 0, 40, 0, 'Regular Labor Code')");
+    payroll->execute(
+        "Insert Into EmployeeDeductions (ID, LineNum, Type, Units, Weight, Amount) Values (3, 0, "
+        "'Health Insurance', 0, 0, 25)");
+    payroll->execute(
+        "Insert Into LaborCodes (LaborCode, Active, typeofpay, PmtType, Entity, Account, "
+        "Enterprise, [Group], Amount, Units, Weight, ExcludeFederal, ExcludeState, ExcludeFICA) "
+        "Values ('Meals', True, 'Other', 'Payment in Kind', 'Farm', 'Labor Hired', ' ', ' ', 6, "
+        "0, 5, False, True, False)");
+    qv::payroll::registerPayrollScreens();
+    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
+    processDeletes();
+  }
+  void TearDown() override {
+    Screens::reset();
+    qv::test::restoreMenuOpeners();
+    qv::books::ChangeCompany::setPayrollMenuReturn({});
+    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
+    ShellProgramFolder::TearDown();
+  }
+  TimeSheet* openScreen() {
+    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command18"))->click();
+    processDeletes();
+    return Screens::find<TimeSheet>();
+  }
+  template <class W>
+  W* child(TimeSheet* s, const char* name) {
+    W* w = s->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void pick(ListBox* list, const QString& item) {
+    ASSERT_TRUE(list->isVisible()) << list->objectName().toStdString();
+    for (int i = 0; i < list->ListCount(); ++i)
+      if (list->List(i) == item) {
+        list->setListIndex(i);
+        return;
+      }
+    ADD_FAILURE() << "no item " << item.toStdString();
+  }
+  QString label(TimeSheet* s, const char* name) { return child<QLabel>(s, name)->text(); }
+};
+
+TEST_F(TimeSheetTest, TheMenuOpensTheScreenIdle) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_FALSE(Screens::isLoaded<QvPayrollMenu>());
+  EXPECT_TRUE(s->addButton->isVisible());
+  EXPECT_FALSE(s->cancelButtons[5]->isVisible());
+  EXPECT_FALSE(s->tabs->TabEnabled(1));
+  EXPECT_EQ(s->datesFrame->title(), "Select the Date and Check to Edit or Delete");
+  EXPECT_EQ(s->minimumWageBox->text(), "7.2500");
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(0, 6), "Amount");
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(99, 3), "0.0000");
+  EXPECT_EQ(s->idPicker->ListCount(), 1);
+}
+
+TEST_F(TimeSheetTest, AUserEntersAPaycheckAndSeesTheFigures) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  EXPECT_EQ(s->datesFrame->title(), "Enter the Dates for Check and End of Pay Period");
+  EXPECT_TRUE(s->checkDateBox->isVisible());
+  s->checkDateBox->setFocus();
+  s->checkDateBox->selectAll();
+  QTest::keyClicks(s->checkDateBox, "031526");
+  EXPECT_EQ(s->checkDateBox->text(), "03, 15, 2026");
+  EXPECT_EQ(s->yearBox->text(), "2026");
+  s->periodEndBox->setText("03, 15, 2026");
+
+  s->typedIdBox->setFocus();
+  s->typedIdBox->selectAll();
+  QTest::keyClicks(s->typedIdBox, "3");
+  QTest::keyClick(s->typedIdBox, Qt::Key_Return);
+  EXPECT_EQ(s->employeeBoxes[1]->text(), "Jo Field");
+  EXPECT_EQ(s->windowTitle(), "Time Sheet Entry for ID ** 3 ** Name ** Jo Field");
+  EXPECT_TRUE(s->tabs->TabEnabled(4));
+  auto* reg = s->regularGrid->grid();
+  EXPECT_EQ(reg->TextMatrix(1, 2), "Field Work");
+  EXPECT_EQ(reg->TextMatrix(1, 6), "500.00");
+
+  // Two hours of overtime on row 2: pay type, code, then the hours typed.
+  s->tabs->setTab(1);
+  s->regularGrid->clickCell(2, 1);
+  pick(s->regularGrid->typeList(), "Overtime 1");
+  s->regularGrid->clickCell(2, 2);
+  pick(s->regularGrid->codeList(), "Field Work");
+  EXPECT_EQ(reg->TextMatrix(2, 1), "Overtime 1");
+  s->regularGrid->clickCell(2, 4);
+  ASSERT_TRUE(s->regularGrid->editor()->isVisible());
+  s->regularGrid->editor()->selectAll();
+  QTest::keyClicks(s->regularGrid->editor(), "4");
+  EXPECT_EQ(reg->TextMatrix(2, 3), "18.7500");
+  EXPECT_EQ(reg->TextMatrix(2, 6), "75.00");
+  EXPECT_EQ(s->totalRegularPayBox->text(), "575.00");
+
+  // Other pay: a click on the pay type opens the labor codes; the code decides the type.
+  s->tabs->setTab(2);
+  s->otherGrid->clickCell(1, 1);
+  pick(s->otherGrid->codeList(), "Meals");
+  auto* other = s->otherGrid->grid();
+  EXPECT_EQ(other->TextMatrix(1, 1), "Payment in Kind");
+  EXPECT_EQ(other->TextMatrix(1, 5), "5.00");  // the code's default units
+  s->otherGrid->clickCell(1, 3);  // payment in kind takes no default rate: it is typed
+  s->otherGrid->editor()->selectAll();
+  QTest::keyClicks(s->otherGrid->editor(), "6");
+  EXPECT_EQ(other->TextMatrix(1, 6), "30.00");
+  EXPECT_EQ(other->TextMatrix(1, 12), "0");
+
+  // The standing deduction is there.
+  s->tabs->setTab(3);
+  EXPECT_EQ(s->deductionGrid->grid()->TextMatrix(1, 0), "Health Insurance");
+  EXPECT_EQ(s->deductionGrid->grid()->TextMatrix(1, 3), "25.00");
+
+  prompter_.clear();
+  s->tabs->setTab(4);
+  EXPECT_EQ(s->tabs->Tab(), 4);
+  EXPECT_EQ(label(s, "Label17"), "575.00");
+  EXPECT_EQ(label(s, "Label16"), "30.00");
+  EXPECT_EQ(label(s, "Label30"), "25.00");
+  EXPECT_EQ(label(s, "Label6"), "580.00");  // 575 + 30 - 25 pre-tax
+  EXPECT_EQ(label(s, "Label7"), "550.00");  // meals are left out of the state base
+  EXPECT_EQ(s->hoursWorkedBox->text(), "44.00");
+
+  auto* fed = s->manualTaxBoxes[0];
+  fed->selectAll();
+  QTest::keyClicks(fed, "20");
+  emit fed->lostFocus();
+  EXPECT_EQ(fed->text(), "20.00");
+  EXPECT_EQ(label(s, "Label14"), "20.00");
+  EXPECT_EQ(label(s, "Label36"), "560.00");  // 575 + 30 - 25 - 20
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+}
+
+TEST_F(TimeSheetTest, ATypedIdOfNoActiveEmployeeChoosesNobody) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->typedIdBox->setFocus();
+  s->typedIdBox->selectAll();
+  QTest::keyClicks(s->typedIdBox, "5");
+  QTest::keyClick(s->typedIdBox, Qt::Key_Return);
+  EXPECT_EQ(prompter_.last().text,
+            "There is no active employee with the ID 5; no employee is selected.");
+  EXPECT_EQ(s->employeeBoxes[0]->text(), " ");
+  EXPECT_FALSE(s->tabs->TabEnabled(1));
+}
+
+TEST_F(TimeSheetTest, CancelReturnsToTheFirstTabWithTheGridsBlank) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->idPicker->setListIndex(0);
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "500.00");
+  s->tabs->setTab(3);
+  s->cancelButtons[3]->click();
+  EXPECT_EQ(s->tabs->Tab(), 0);
+  EXPECT_FALSE(s->tabs->TabEnabled(3));
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "0.00");
+  EXPECT_EQ(s->totalRegularPayBox->text(), "0.00");
+  EXPECT_TRUE(s->addButton->isVisible());
+}
+
+TEST_F(TimeSheetTest, ExitGoesBackToThePayrollMenu) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->exitButtons[1]->click();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<TimeSheet>());
+  EXPECT_TRUE(Screens::isLoaded<QvPayrollMenu>());
+}
+
+}  // namespace
