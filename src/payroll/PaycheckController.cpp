@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "payroll/EmployeeRecord.h"
+#include "payroll/PayFromAccount.h"
+#include "payroll/PayLineRates.h"
 #include "payroll/PayrollFiles.h"
 #include "payroll/PayrollStartUp.h"
 #include "platform/basic/Format.h"
@@ -59,44 +62,8 @@ std::optional<Date> readEntry(const QString& t) {
   return std::nullopt;
 }
 
-// The rate rule of a pay line: default rate by pay type, rate to four places, hours and units
-// to cents, amount = rate x hours or units. Returns the unrounded amount and the hours shown.
-std::pair<double, double> PriceLine(PayLineTable& t, int row, const WageRates& r) {
-  if (t.cell(row, PayType) == BlankItem()) {
-    t.setCell(row, PayLaborCode, QStringLiteral(" "));
-    t.setCell(row, PayType, QStringLiteral(" "));
-  }
-  const QString type = t.cell(row, PayType);
-  const bool byHours = type == QLatin1String("Hourly") || type == QLatin1String("Overtime 1") ||
-                       type == QLatin1String("Overtime 2");
-  const bool byUnits = type == QLatin1String("Bonus") || type == QLatin1String("Payment In Kind") ||
-                       type == QLatin1String("Payment in Kind") ||
-                       type == QLatin1String("Per Unit") || type == QLatin1String("Salary");
-  const bool listed = byHours || byUnits;
-  if (!IsNumberText(t.cell(row, PayRate)) || !listed) t.setCell(row, PayRate, QStringLiteral("0"));
-  if (valOf(t.cell(row, PayRate)) == 0) {
-    std::optional<double> rate;
-    if (type == QLatin1String("Hourly")) rate = r.HourlyRate;
-    if (type == QLatin1String("Overtime 1")) rate = r.HourlyRate * r.OT1;
-    if (type == QLatin1String("Overtime 2")) rate = r.HourlyRate * r.OT2;
-    if (type == QLatin1String("Per Unit")) rate = r.PerUnit;
-    if (type == QLatin1String("Salary")) rate = r.Salary;
-    if (rate) t.setCell(row, PayRate, QString::number(*rate, 'g', 15));
-  }
-  const double rate = qv::shell::RoundFourPlaces(t.cell(row, PayRate));
-  t.setCell(row, PayRate, FormatAmount(rate, 4));
-  auto quantity = [&](int col) {
-    if (!IsNumberText(t.cell(row, col))) t.setCell(row, col, QStringLiteral("0"));
-    if (!listed) t.setCell(row, col, QStringLiteral("0.00"));
-    const double q = qv::shell::RoundCents(t.cell(row, col));
-    t.setCell(row, col, FormatAmount(q));
-    return q;
-  };
-  const double hours = quantity(PayHours);
-  const double units = quantity(PayUnits);
-  const double product = listed ? (byUnits ? units * rate : hours * rate) : 0;
-  t.setCell(row, PayAmount, FormatAmount(qv::shell::RoundCents(QString::number(product, 'g', 17))));
-  return {product, hours};
+WageRates wagesOf(const WithholdingSnapshot& w) {
+  return {w.HourlyRate, w.OT1, w.OT2, w.Salary, w.PerUnit};
 }
 
 const char* const kFigureLabels[] = {
@@ -254,6 +221,7 @@ bool PaycheckController::startUp() {
          QStringLiteral(" could not be opened: ") + QString::fromStdString(e.description()));
     return false;
   }
+  store_ = std::make_unique<PaycheckStore>(PaycheckStore::filesOf(paths_->company, h2aMode_));
   newCheckMode_ = false;
   taxTableMissing_ = false;
   clearPaycheck();
@@ -268,6 +236,10 @@ void PaycheckController::add() {
   setCheckDate(dateText(defaultCheckDate_));
   clearPaycheck();
   dropEmployee();
+  storedPosition_ = 0;
+  setAccountType(lastCashEntity_);
+  setPayFromGroup(lastCashAccount_);
+  proposeCheckNumber();
   rowHours_[0] = 0;
   totalRegularPay_ = ratePerHour_ = toMinimumWage_ = QStringLiteral("ERR");
 }
@@ -281,6 +253,7 @@ void PaycheckController::cancel() {
   rowHours_[0] = 0;
   totalRegularPay_ = ratePerHour_ = toMinimumWage_ = QStringLiteral("0.00");
   overridden_ = false;
+  storedPosition_ = 0;
 }
 
 // ---- the employee
@@ -334,61 +307,52 @@ bool PaycheckController::chooseEmployeeByLastFirst(const QString& name) {
 }
 
 bool PaycheckController::loadChosen(long id) {
-  auto payroll = Database::open(paths_->payroll);
-  auto rs =
-      payroll->openRecordset("Select * from Employees where ID = ?", {static_cast<long long>(id)});
-  if (rs->EOF()) return false;
+  const auto e = EmployeeRecord::load(QString::fromStdString(paths_->payroll), id);
+  if (!e) return false;
   selectedEmployeeId_ = id;
   clearPaycheck();
   PaycheckEmployeeShown shown;
   shown.ID = id;
-  shown.FirstLast = text(rs->field("FirstLast"));
-  shown.LastFirst = text(rs->field("LastFirst"));
-  shown.Boxes = {QString::number(id),         shown.FirstLast,
-                 text(rs->field("address1")), text(rs->field("Address2")),
-                 text(rs->field("Address3")), text(rs->field("Phone")),
-                 text(rs->field("SSN")),      text(rs->field("INS"))};
+  shown.FirstLast = e->firstLast;
+  shown.LastFirst = e->lastFirst;
+  shown.Boxes = {QString::number(id), e->firstLast, e->address1, e->address2,
+                 e->address3,         e->phone,     e->ssn,      e->ins};
   employee_ = shown;
-  PaycheckWithholdingValues w;
-  w.FedStatus = static_cast<int>(number(rs->field("FedStatus")));
-  w.FedAllow = number(rs->field("FedAllow"));
-  w.FedAdd = number(rs->field("FedAdd"));
-  w.ExemptFICA = rs->field("ExemptFICA").toBool();
-  w.EIC = static_cast<int>(number(rs->field("EIC")));
-  w.PayCycle = static_cast<int>(number(rs->field("PayCycle")));
-  if (w.PayCycle == 0) w.PayCycle = 52;
-  w.HourlyRate = number(rs->field("HourlyRate"));
-  w.OT1 = number(rs->field("OT1"));
-  w.OT2 = number(rs->field("OT2"));
-  w.Salary = number(rs->field("Salary"));
-  w.PerUnit = number(rs->field("PerUnit"));
-  w.StateTaxTable = text(rs->field("StateTaxTable"));
-  w.StateAllow = number(rs->field("StateAllow"));
-  w.StateAdd = number(rs->field("StateAdd"));
-  w.Local1Table = text(rs->field("Local1TaxTable"));
-  w.Local1Allow = number(rs->field("Local1Allow"));
-  w.Local1Add = number(rs->field("Local1Add"));
-  w.Local2Table = text(rs->field("Local2TaxTable"));
-  w.Local2Allow = number(rs->field("Local2Allow"));
-  w.Local2Add = number(rs->field("Local2Add"));
+  WithholdingSnapshot w;
+  w.FedStatus = e->fedStatus;
+  w.FedAllow = e->fedAllow;
+  w.FedAdd = e->fedAdd;
+  w.ExemptFICA = e->exemptFica;
+  w.EIC = e->eic;
+  w.PayCycle = e->payCycle;
+  w.HourlyRate = e->hourlyRate;
+  w.OT1 = e->ot1;
+  w.OT2 = e->ot2;
+  w.Salary = e->salary;
+  w.PerUnit = e->perUnit;
+  w.StateTaxTable = e->stateTaxTable;
+  w.StateAllow = e->stateAllow;
+  w.StateAdd = e->stateAdd;
+  w.Local1Table = e->local1TaxTable;
+  w.Local1Allow = e->local1Allow;
+  w.Local1Add = e->local1Add;
+  w.Local2Table = e->local2TaxTable;
+  w.Local2Allow = e->local2Allow;
+  w.Local2Add = e->local2Add;
   withholding_ = w;
-  if (newCheckMode_) loadStandingLines();
+  if (newCheckMode_) loadStandingLines(*e);
   return true;
 }
 
-void PaycheckController::loadStandingLines() {
-  auto payroll = Database::open(paths_->payroll);
-  const Value id = static_cast<long long>(selectedEmployeeId_);
-  auto payLines = [&](PayLineTable& table, const char* sql) {
-    int n = 0;
-    for (auto rs = payroll->openRecordset(sql, {id}); !rs->EOF() && n + 1 < table.rows();
-         rs->MoveNext()) {
-      const int row = ++n;
-      const QString code = text(rs->field("LaborCode"));
-      table.setCell(row, PayType, text(rs->field("Type")));
-      table.setCell(row, PayLaborCode, code);
-      if (const auto lc =
-              PayrollCodes::loadLaborCode(QString::fromStdString(paths_->payroll), code)) {
+void PaycheckController::loadStandingLines(const EmployeeRecord& e) {
+  const QString payroll = QString::fromStdString(paths_->payroll);
+  auto payLines = [&](PayLineTable& table, const std::vector<EmployeeWageLine>& standing) {
+    int row = 0;
+    for (const EmployeeWageLine& line : standing) {
+      if (++row >= table.rows()) break;
+      table.setCell(row, PayType, line.type);
+      table.setCell(row, PayLaborCode, line.laborCode);
+      if (const auto lc = PayrollCodes::loadLaborCode(payroll, line.laborCode)) {
         table.setCell(row, PayEntity, lc->key.entity);
         table.setCell(row, PayAccount, lc->key.account);
         table.setCell(row, PayEnterprise, lc->key.enterprise);
@@ -405,26 +369,20 @@ void PaycheckController::loadStandingLines() {
         for (int c = PayFederalFlag; c <= PayFicaFlag; ++c)
           table.setCell(row, c, QStringLiteral("1"));
       }
-      table.setCell(row, PayRate, FormatAmount(number(rs->field("Rate"))));
-      table.setCell(row, PayHours, FormatAmount(number(rs->field("Hours"))));
-      table.setCell(row, PayUnits, FormatAmount(number(rs->field("Units"))));
+      table.setCell(row, PayRate, FormatAmount(line.rate));
+      table.setCell(row, PayHours, FormatAmount(line.hours));
+      table.setCell(row, PayUnits, FormatAmount(line.units));
+      table.setCurrent(row, PayType);
       priceRow(table, row);
     }
   };
-  payLines(regular_,
-           "Select * from EmployeeTS where ID = ? and typeofpay = 'Regular Labor Code' Order By "
-           "LineNum");
-  payLines(other_,
-           "Select * from EmployeeTS where ID = ? and (typeofpay <> 'Regular Labor Code' or "
-           "typeofpay Is Null) Order By LineNum");
-  int n = 0;
-  for (auto rs = payroll->openRecordset(
-           "Select * from EmployeeDeductions where ID = ? Order By LineNum", {id});
-       !rs->EOF() && n + 1 < deductions_.rows(); rs->MoveNext()) {
-    const int row = ++n;
-    const QString name = text(rs->field("Type"));
-    deductions_.setCell(row, DeductionName, name);
-    if (const auto d = PayrollCodes::loadDeduction(QString::fromStdString(paths_->payroll), name)) {
+  payLines(regular_, e.regularLines());
+  payLines(other_, e.otherPayLines());
+  int row = 0;
+  for (const EmployeeDeductionLine& line : e.deductions) {
+    if (++row >= deductions_.rows()) break;
+    deductions_.setCell(row, DeductionName, line.type);
+    if (const auto d = PayrollCodes::loadDeduction(payroll, line.type)) {
       deductions_.setCell(row, DeductionEntity, d->key.entity);
       deductions_.setCell(row, DeductionAccount, d->key.account);
       deductions_.setCell(row, DeductionEnterprise, d->key.enterprise);
@@ -441,18 +399,18 @@ void PaycheckController::loadStandingLines() {
       for (int c = DeductionFederalFlag; c <= DeductionFicaFlag; ++c)
         deductions_.setCell(row, c, QStringLiteral("0"));
     }
-    deductions_.setCell(row, DeductionUnits, FormatAmount(number(rs->field("Units"))));
-    deductions_.setCell(row, DeductionWeight, FormatAmount(number(rs->field("Weight"))));
-    deductions_.setCell(row, DeductionAmount, FormatAmount(number(rs->field("Amount"))));
+    deductions_.setCell(row, DeductionUnits, FormatAmount(line.units));
+    deductions_.setCell(row, DeductionWeight, FormatAmount(line.weight));
+    deductions_.setCell(row, DeductionAmount, FormatAmount(line.amount));
   }
 }
 
 // ---- dates
 
-bool PaycheckController::setCheckDate(const QString& t) {
+bool PaycheckController::setCheckDate(const QString& t, bool quiet) {
   const auto d = readEntry(t);
   if (!d) {
-    tell(QStringLiteral("You entered an invalid date."));
+    if (!quiet) tell(QStringLiteral("You entered an invalid date."));
     return false;
   }
   checkDate_ = d;
@@ -461,10 +419,10 @@ bool PaycheckController::setCheckDate(const QString& t) {
   return true;
 }
 
-bool PaycheckController::setPeriodEndDate(const QString& t) {
+bool PaycheckController::setPeriodEndDate(const QString& t, bool quiet) {
   const auto d = readEntry(t);
   if (!d) {
-    tell(QStringLiteral("You entered an invalid date."));
+    if (!quiet) tell(QStringLiteral("You entered an invalid date."));
     return false;
   }
   periodEnd_ = d;
@@ -495,12 +453,23 @@ void PaycheckController::putLine(PayGrid grid, int row, const QStringList& cells
 }
 
 void PaycheckController::priceRow(PayLineTable& table, int row) {
-  const int col = table.currentCol();
-  const auto [amount, hours] = PriceLine(table, row, withholding_.rates());
-  table.setCurrent(row, col);
+  PayLineCells cells;
+  cells.PayType = table.cell(row, PayType);
+  cells.LaborCode = table.cell(row, PayLaborCode);
+  cells.Rate = table.cell(row, PayRate);
+  cells.Hours = table.cell(row, PayHours);
+  cells.Units = table.cell(row, PayUnits);
+  cells.Amount = table.cell(row, PayAmount);
+  const PricedPayLine priced = RecomputePayLine(cells, withholding_);
+  table.setCell(row, PayType, priced.Cells.PayType);
+  table.setCell(row, PayLaborCode, priced.Cells.LaborCode);
+  table.setCell(row, PayRate, priced.Cells.Rate);
+  table.setCell(row, PayHours, priced.Cells.Hours);
+  table.setCell(row, PayUnits, priced.Cells.Units);
+  table.setCell(row, PayAmount, priced.Cells.Amount);
   if (table.kind() != PayGrid::Regular) return;
-  rowAmounts_[static_cast<size_t>(row)] = amount;
-  rowHours_[static_cast<size_t>(row)] = hours;
+  rowAmounts_[static_cast<size_t>(row)] = priced.Product;
+  rowHours_[static_cast<size_t>(row)] = priced.Hours;
   showRegularTotals();
 }
 
@@ -531,21 +500,14 @@ void PaycheckController::showRegularTotals() {
   rowAmounts_[0] = 0;
   rowHours_[0] = 0;
   loadSameDateLines();
-  double total = 0, hours = 0;
-  for (size_t r = 1; r < rowAmounts_.size(); ++r) {
-    total += rowAmounts_[r];
-    hours += rowHours_[r];
-  }
-  rowAmounts_[0] = total;
-  rowHours_[0] = hours;
-  totalRegularPay_ = FormatAmount(total);
-  if (hours == 0) {
-    totalRegularPay_ = ratePerHour_ = toMinimumWage_ = QStringLiteral("ERR");
-    return;
-  }
-  ratePerHour_ = FormatAmount(total / hours, 4);
-  const double minimum = valOf(minimumWageText_) * hours;
-  toMinimumWage_ = total < minimum ? FormatAmount(minimum - total) : QStringLiteral("0.00");
+  std::vector<RegularPayRow> rows;
+  for (size_t r = 1; r < rowAmounts_.size(); ++r) rows.push_back({rowAmounts_[r], rowHours_[r]});
+  const RegularPayTotals totals = RegularPayTotalsOf(rows, valOf(minimumWageText_));
+  rowAmounts_[0] = totals.TotalPay;
+  rowHours_[0] = totals.TotalHours;
+  totalRegularPay_ = totals.TotalRegularPay;
+  ratePerHour_ = totals.RatePerHour;
+  toMinimumWage_ = totals.ToMinimumWage;
 }
 
 void PaycheckController::pickPayType(PayGrid grid, int row, const QString& item) {
@@ -559,7 +521,7 @@ void PaycheckController::pickLaborCode(PayGrid grid, int row, const QString& ite
   std::optional<LaborCode> code;
   if (item != BlankItem())
     code = PayrollCodes::loadLaborCode(QString::fromStdString(paths_->payroll), item);
-  PickLaborCode(table, row, item, code, withholding_.rates());
+  PickLaborCode(table, row, item, code, wagesOf(withholding_));
   priceRow(table, row);
 }
 
@@ -614,156 +576,76 @@ QString PaycheckController::figure(const QString& label) const {
   return it == figures_.end() ? QString() : it->second;
 }
 
-std::array<double, 13> PaycheckController::yearToDate() const {
-  std::array<double, 13> sums{};
-  if (!checkDate_ || selectedEmployeeId_ == 0) return sums;
-  std::string sql =
-      "Select Sum(RegularEarnings) As A0, Sum(OtherEarnings) As A1, Sum(EICTotal) As A2, "
-      "Sum(FedTax) As A3, Sum(StateTax) As A4, Sum(FICA) As A5, Sum(Medicare) As A6, "
-      "Sum(Local1) As A7, Sum(Local2) As A8, Sum(OtherDeductions) As A9, Sum(FederalTaxable) As "
-      "A10, Sum(StateTaxable) As A11, Sum(FICATaxable) As A12 from PayRecord where TheYear = ? "
-      "and [Date] <= ? and EmployeeID = ?";
-  std::vector<Value> params = {static_cast<long long>(payrollYear_), checkDate_->isoText(),
-                               static_cast<long long>(selectedEmployeeId_)};
-  if (!newCheckMode_) {
-    sql += " and Sequence <> ?";
-    params.emplace_back(static_cast<long long>(paycheckSequence_));
+PaycheckInput PaycheckController::computationInput() const {
+  PaycheckInput input;
+  input.Withholding = withholding_;
+  auto payLines = [](const PayLineTable& t, std::vector<PayLineInput>& out) {
+    for (int r = 1; r < t.rows(); ++r) {
+      PayLineInput line;
+      line.Row = r;
+      line.Reference = t.cell(r, PayReference);
+      line.PayType = t.cell(r, PayType);
+      line.LaborCode = t.cell(r, PayLaborCode);
+      line.Amount = t.value(r, PayAmount);
+      line.Federal = t.value(r, PayFederalFlag) != 0;
+      line.State = t.value(r, PayStateFlag) != 0;
+      line.Fica = t.value(r, PayFicaFlag) != 0;
+      out.push_back(line);
+    }
+  };
+  payLines(regular_, input.Regular);
+  payLines(other_, input.Other);
+  for (int r = 1; r < deductions_.rows(); ++r) {
+    DeductionInput line;
+    line.Row = r;
+    line.Name = deductions_.cell(r, DeductionName);
+    line.Amount = deductions_.value(r, DeductionAmount);
+    line.Federal = deductions_.value(r, DeductionFederalFlag) != 0;
+    line.State = deductions_.value(r, DeductionStateFlag) != 0;
+    line.Fica = deductions_.value(r, DeductionFicaFlag) != 0;
+    input.Deductions.push_back(line);
   }
-  auto payroll = Database::open(paths_->payroll);
-  auto rs = payroll->openRecordset(sql, params);
-  if (rs->EOF()) return sums;
-  for (int i = 0; i < 13; ++i) sums[static_cast<size_t>(i)] = number(rs->field(i));
-  return sums;
+  auto manual = [&](ManualTax box) { return valOf(manualTax(box)); };
+  input.Manual = {manual(ManualTax::Federal),  manual(ManualTax::State),  manual(ManualTax::Fica),
+                  manual(ManualTax::Medicare), manual(ManualTax::Local1), manual(ManualTax::Local2),
+                  manual(ManualTax::Eic)};
+  if (checkDate_ && selectedEmployeeId_ != 0) {
+    auto payroll = Database::open(paths_->payroll);
+    input.Earlier =
+        YearToDateSums(*payroll, selectedEmployeeId_, payrollYear_, *checkDate_,
+                       newCheckMode_ ? std::nullopt : std::optional<long>(paycheckSequence_));
+  }
+  return input;
 }
 
 PaycheckController::ComputeResult PaycheckController::compute() {
   ComputeResult result;
   if (!employee_) return result;
-  // Rows that carry nothing are put back to blanks; a row with an amount is never dropped.
-  for (PayLineTable* t : {&regular_, &other_}) {
-    for (int r = 1; r < t->rows(); ++r)
-      if ((t->cell(r, PayReference) + t->cell(r, PayType)).trimmed().isEmpty() && !t->inUse(r))
-        t->clearRow(r);
+  const PaycheckInput input = computationInput();
+  const PaycheckResult computed = ComputePaycheck(input, TaxTablesOf(Database::open(paths_->tax)));
+  for (int r : computed.BlankRegularRows) regular_.clearRow(r);
+  for (int r : computed.BlankOtherRows) other_.clearRow(r);
+  for (int r : computed.BlankDeductionRows) deductions_.clearRow(r);
+  if (computed.Refused) {
+    result.Refused = true;
+    result.Message = computed.Message;
+    result.Row = computed.Row;
+    if (computed.Grid == PaycheckGrid::Regular) result.Tab = PaycheckTab::TimeSheet;
+    if (computed.Grid == PaycheckGrid::Other) result.Tab = PaycheckTab::OtherPay;
+    if (computed.Grid == PaycheckGrid::Deductions) result.Tab = PaycheckTab::Deductions;
+    if (computed.Grid && computed.Row > 0)
+      lines(computed.Grid == PaycheckGrid::Regular ? PayGrid::Regular
+            : computed.Grid == PaycheckGrid::Other ? PayGrid::Other
+                                                   : PayGrid::Deductions)
+          .setCurrent(computed.Row, computed.Grid == PaycheckGrid::Deductions ? 0 : PayType);
+    tell(result.Message);
+    return result;
   }
-  for (int r = 1; r < deductions_.rows(); ++r)
-    if (deductions_.cell(r, DeductionName).trimmed().isEmpty()) deductions_.clearRow(r);
-  struct Check {
-    PayLineTable* table;
-    PaycheckTab tab;
-    const char* message;
-  };
-  const Check checks[] = {
-      {&regular_, PaycheckTab::TimeSheet,
-       "You have at least one entry in Regular Pay with an amount, but have not completed the "
-       "Type of Pay and Labor Code"},
-      {&other_, PaycheckTab::OtherPay,
-       "You have at least one entry in Other Pay with an amount, but have not completed the Type "
-       "of Pay and Labor Code"}};
-  for (const Check& check : checks) {
-    int last = 0;
-    for (int r = 1; r < check.table->rows(); ++r)
-      if (check.table->inUse(r) && (isBlankText(check.table->cell(r, PayType)) ||
-                                    isBlankText(check.table->cell(r, PayLaborCode))))
-        last = r;
-    if (last) {
-      check.table->setCurrent(last, PayType);
-      result.Refused = true;
-      result.Message = QString::fromLatin1(check.message);
-      result.Tab = check.tab;
-      result.Row = last;
-      tell(result.Message);
-      return result;
-    }
-  }
-  double regularEarnings = 0, otherEarnings = 0, otherDeductions = 0;
-  double federalTaxable = 0, stateTaxable = 0, ficaTaxable = 0;
-  for (int r = 1; r < regular_.rows(); ++r) {
-    if (!regular_.inUse(r)) continue;
-    const double a = regular_.value(r, PayAmount);
-    regularEarnings += a;
-    federalTaxable += a * regular_.value(r, PayFederalFlag);
-    stateTaxable += a * regular_.value(r, PayStateFlag);
-    ficaTaxable += a * regular_.value(r, PayFicaFlag);
-  }
-  for (int r = 1; r < other_.rows(); ++r) {
-    if (!other_.inUse(r)) continue;
-    const double a = other_.value(r, PayAmount);
-    otherEarnings += a;
-    federalTaxable += a * other_.value(r, PayFederalFlag);
-    stateTaxable += a * other_.value(r, PayStateFlag);
-    ficaTaxable += a * other_.value(r, PayFicaFlag);
-  }
-  for (int r = 1; r < deductions_.rows(); ++r) {
-    if (!deductions_.inUse(r)) continue;
-    const double a = deductions_.value(r, DeductionAmount);
-    otherDeductions += a;
-    federalTaxable -= a * deductions_.value(r, DeductionFederalFlag);
-    stateTaxable -= a * deductions_.value(r, DeductionStateFlag);
-    ficaTaxable -= a * deductions_.value(r, DeductionFicaFlag);
-  }
-  // Withholding: the manual amounts until the tax rules are wired in.
-  auto tax = [&](ManualTax box) {
-    const double manual = valOf(manualTax_[static_cast<size_t>(box)]);
-    return manual > 0 ? manual : 0.0;
-  };
-  const double fed = tax(ManualTax::Federal), state = tax(ManualTax::State),
-               fica = tax(ManualTax::Fica), medicare = tax(ManualTax::Medicare),
-               local1 = tax(ManualTax::Local1), local2 = tax(ManualTax::Local2),
-               eic = tax(ManualTax::Eic);
-  const double totalEarnings = regularEarnings + otherEarnings + eic;
-  const double totalDeductions = fed + state + fica + medicare + local1 + local2 + otherDeductions;
-  const double net = totalEarnings - totalDeductions;
-  auto put = [&](const char* label, double value) {
-    figures_[QString::fromLatin1(label)] = FormatAmount(value);
-  };
-  put("Label17", regularEarnings);
-  put("Label16", otherEarnings);
-  put("Label7", stateTaxable);
-  put("Label8", ficaTaxable);
-  put("Label30", otherDeductions);
-  put("Label15", totalEarnings);
-  put("Label31", totalDeductions);
-  put("Label36", net);
-  put("Label34", totalEarnings);
-  put("Label35", totalDeductions);
-  put("Label6", federalTaxable);
-  put("Label14", qv::shell::RoundCents(QString::number(fed, 'g', 17)));
-  put("Label13", qv::shell::RoundCents(QString::number(state, 'g', 17)));
-  put("Label12", qv::shell::RoundCents(QString::number(fica, 'g', 17)));
-  put("Label11", qv::shell::RoundCents(QString::number(medicare, 'g', 17)));
-  put("Label10", qv::shell::RoundCents(QString::number(local1, 'g', 17)));
-  put("Label9", qv::shell::RoundCents(QString::number(local2, 'g', 17)));
-  put("Label41", qv::shell::RoundCents(QString::number(eic, 'g', 17)));
-  const auto ytd = yearToDate();
-  const double period[13] = {regularEarnings,
-                             otherEarnings,
-                             eic,
-                             fed,
-                             state,
-                             fica,
-                             medicare,
-                             local1,
-                             local2,
-                             otherDeductions,
-                             federalTaxable,
-                             stateTaxable,
-                             ficaTaxable};
-  const char* ytdLabels[13] = {"Label18", "Label19", "Label42", "Label21", "Label22",
-                               "Label23", "Label24", "Label25", "Label26", "Label32",
-                               "Label27", "Label28", "Label29"};
-  double y[13];
-  for (int i = 0; i < 13; ++i) {
-    y[i] = ytd[static_cast<size_t>(i)] + period[i];
-    put(ytdLabels[i], y[i]);
-  }
-  const double ytdEarnings = y[0] + y[1] + y[2];
-  const double ytdDeductions = y[3] + y[4] + y[5] + y[6] + y[7] + y[8] + y[9];
-  put("Label20", ytdEarnings);
-  put("Label33", ytdDeductions);
-  put("Label37", valOf(figure(QStringLiteral("Label20"))));
-  put("Label38", valOf(figure(QStringLiteral("Label33"))));
-  put("Label39",
-      valOf(figure(QStringLiteral("Label20"))) - valOf(figure(QStringLiteral("Label33"))));
+  for (const QString& message : computed.MissingTableMessages) tell(message);
+  taxTableMissing_ = computed.TaxTableMissing;
+  stateTaxGroup_ = computed.StateTaxGroup;
+  figures_ = computed.captions();
+  computedOnce_ = true;
   result.Done = true;
   return result;
 }
@@ -823,6 +705,335 @@ void PaycheckController::setHoursOffered(const QString& t) {
 void PaycheckController::setOverridden(bool on) {
   overridden_ = on;
   if (!on) hoursOffered_ = hoursWorked_;
+}
+
+// ---- pay-from account and check number
+
+QStringList PaycheckController::accountTypes() { return {PayFromCash, PayFromLiabilities}; }
+
+void PaycheckController::setAccountType(const QString& type) {
+  accountType_ = type.isEmpty() ? QStringLiteral(" ") : type;
+  auto books = Database::open(paths_->books);
+  payFromGroups_ = PayFromGroups(*books, accountType_);
+  if (!payFromGroups_.contains(payFromGroup_)) payFromGroup_ = QStringLiteral(" ");
+}
+
+void PaycheckController::setPayFromGroup(const QString& group) {
+  // A group the books do not hold for the account type is no choice.
+  payFromGroup_ = payFromGroups_.contains(group) ? group : QStringLiteral(" ");
+  if (!newCheckMode_) return;
+  proposeCheckNumber();
+}
+
+void PaycheckController::proposeCheckNumber() {
+  if (!newCheckMode_) return;
+  if (isBlankText(payFromGroup_)) {
+    checkNumber_ = QStringLiteral("1");
+    lastCheckNumber_ = 0;
+    return;
+  }
+  auto books = Database::open(paths_->books);
+  auto payroll = Database::open(paths_->payroll);
+  const double next = ProposedCheckNumber(*books, *payroll, accountType_, payFromGroup_);
+  lastCheckNumber_ = next - 1;
+  checkNumber_ = ProposedCheckNumberText(next);
+  // The options of a new check follow the newest check paid from the group.
+  if (const auto newest = store_->newestOfGroup(payFromGroup_)) {
+    printCheck_ = newest->PrintCheck;
+    postTransaction_ = newest->posted();
+  }
+}
+
+QString PaycheckController::accountBalance() const {
+  auto books = Database::open(paths_->books);
+  return QString::fromStdString(
+      qv::basic::Format(PayFromBalance(*books, accountType_, payFromGroup_), "#0.00"));
+}
+
+// ---- update
+
+qv::ledger::PostingContext PaycheckController::postingContext() const {
+  qv::ledger::PostingContext context;
+  context.PayrollMode = true;
+  context.BusinessYearBegin = businessYearBegin_;
+  context.BusinessYearEnd = businessYearEnd_;
+  context.LastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
+  context.Prompt = prompt_;
+  return context;
+}
+
+PaycheckRecord PaycheckController::recordToStore() const {
+  PaycheckRecord r;
+  r.Sequence = newCheckMode_ ? 0 : paycheckSequence_;
+  r.Transaction = newCheckMode_ ? 0 : currentTransaction_;
+  r.Reference = valOf(CleanCheckNumber(checkNumber_));
+  r.Date = checkDate_;
+  r.PayrollPeriodEndDate = periodEnd_;
+  r.CashAccount = payFromGroup_;
+  r.CashEntity = accountType_;
+  auto fig = [&](const char* label) { return valOf(figure(QString::fromLatin1(label))); };
+  r.Figures.RegularEarnings = fig("Label17");
+  r.Figures.OtherEarnings = fig("Label16");
+  r.Figures.EICTotal = fig("Label41");
+  r.Figures.FedTax = fig("Label14");
+  r.Figures.StateTax = fig("Label13");
+  r.Figures.FICA = fig("Label12");
+  r.Figures.Medicare = fig("Label11");
+  r.Figures.Local1 = fig("Label10");
+  r.Figures.Local2 = fig("Label9");
+  r.Figures.OtherDeductions = fig("Label30");
+  r.Figures.FederalTaxable = fig("Label6");
+  r.Figures.StateTaxable = fig("Label7");
+  r.Figures.FICATaxable = fig("Label8");
+  r.EmployeeID = selectedEmployeeId_;
+  r.Withholding = withholding_;
+  r.TheYear = payrollYear_;
+  r.PrintCheck = printCheck_;
+  auto payLines = [](const PayLineTable& t, std::vector<PayLine>& out) {
+    for (int row = 1; row < t.rows(); ++row) {
+      if (!t.inUse(row)) continue;
+      PayLine line;
+      line.Reference =
+          t.cell(row, PayReference).isEmpty() ? QStringLiteral(" ") : t.cell(row, PayReference);
+      line.TypeOfPay = t.cell(row, PayType);
+      line.LaborCode = t.cell(row, PayLaborCode);
+      line.Rate = t.value(row, PayRate);
+      line.Hours = t.value(row, PayHours);
+      line.Units = t.value(row, PayUnits);
+      line.Amount = t.value(row, PayAmount);
+      line.Entity = t.cell(row, PayEntity);
+      line.Account = t.cell(row, PayAccount);
+      line.Enterprise = t.cell(row, PayEnterprise);
+      line.Group = t.cell(row, PayGroup);
+      line.ExcludeFederal = t.cell(row, PayFederalFlag) == QLatin1String("1");
+      line.ExcludeState = t.cell(row, PayStateFlag) == QLatin1String("1");
+      line.ExcludeFICA = t.cell(row, PayFicaFlag) == QLatin1String("1");
+      out.push_back(line);
+    }
+  };
+  payLines(regular_, r.RegularPay);
+  payLines(other_, r.OtherPay);
+  for (int row = 1; row < deductions_.rows(); ++row) {
+    if (!deductions_.inUse(row)) continue;
+    DeductionLine line;
+    line.Deduction = deductions_.cell(row, DeductionName);
+    line.Units = deductions_.value(row, DeductionUnits);
+    line.Weight = deductions_.value(row, DeductionWeight);
+    line.Amount = deductions_.value(row, DeductionAmount);
+    line.Entity = deductions_.cell(row, DeductionEntity);
+    line.Account = deductions_.cell(row, DeductionAccount);
+    line.Enterprise = deductions_.cell(row, DeductionEnterprise);
+    line.Group = deductions_.cell(row, DeductionGroup);
+    line.ExemptFederal = deductions_.cell(row, DeductionFederalFlag) == QLatin1String("1");
+    line.ExemptState = deductions_.cell(row, DeductionStateFlag) == QLatin1String("1");
+    line.ExemptFICA = deductions_.cell(row, DeductionFicaFlag) == QLatin1String("1");
+    r.Deductions.push_back(line);
+  }
+  if (h2aMode_) r.H2A = H2AHoursRow{valOf(hoursWorked_), valOf(hoursOffered_), overridden_};
+  return r;
+}
+
+PaycheckController::UpdateResult PaycheckController::update() {
+  UpdateResult result;
+  auto refuse = [&](const QString& message, PaycheckTab tab = PaycheckTab::Check) {
+    result.Message = message;
+    result.Tab = tab;
+    tell(message);
+    return result;
+  };
+  if (taxTableMissing_)
+    return refuse(QStringLiteral(
+        "You can not Update this Paycheck until the Tax Table problem is corrected.  This can be "
+        "done by adding the appropriate table, or removing the Table from the Employee Setup."));
+  if (isBlankText(payFromGroup_))
+    return refuse(QStringLiteral("You must choose a Cash or Liability Account before you Update"));
+  if (!newCheckMode_ && storedPosition_ < 1)
+    return refuse(QStringLiteral("You can not update because there is no record selected."));
+  if (!periodEnd_)
+    return refuse(QStringLiteral(
+                      "You must enter an ending date for the payroll period before you can update"),
+                  PaycheckTab::Employee);
+  // Nobody to pay, or no date to pay on: nothing to store.
+  if (!employee_)
+    return refuse(QStringLiteral("Choose the employee to pay before you Update."),
+                  PaycheckTab::Employee);
+  if (!checkDate_)
+    return refuse(QStringLiteral("You must have a date before you can continue"),
+                  PaycheckTab::Employee);
+  auto outside = [&](const char* side, const qv::basic::Date& limit) {
+    return ask(QStringLiteral("The Date you have entered is ") + QString::fromLatin1(side) +
+                   QStringLiteral(" ") + dateText(limit) + QStringLiteral("\r") +
+                   QStringLiteral("Do you want to save this transaction ?"),
+               qv::forms::Buttons::YesNo, qv::forms::Icon::Critical,
+               QStringLiteral("Date is outside current business year!"),
+               qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+  };
+  if (businessYearBegin_ && *checkDate_ < *businessYearBegin_ &&
+      !outside("before", *businessYearBegin_))
+    return result;
+  if (businessYearEnd_ && *checkDate_ > *businessYearEnd_ && !outside("after", *businessYearEnd_))
+    return result;
+  // The figures stored are this computation's; a refused one stores nothing.
+  const ComputeResult computed = compute();
+  if (!computed.Done) {
+    result.Message = computed.Message;
+    result.Tab = computed.Tab;
+    return result;
+  }
+  if (taxTableMissing_)
+    return refuse(QStringLiteral(
+        "You can not Update this Paycheck until the Tax Table problem is corrected.  This can be "
+        "done by adding the appropriate table, or removing the Table from the Employee Setup."));
+  PaycheckSave save;
+  save.Record = recordToStore();
+  save.NewCheck = newCheckMode_;
+  save.Post = newCheckMode_ ? postTransaction_ : currentTransaction_ > 0;
+  save.Payee = {employee_->FirstLast, employee_->Boxes[2], employee_->Boxes[3],
+                employee_->Boxes[4]};
+  save.StateTaxGroup = stateTaxGroup_;
+  const PaycheckSaveResult saved = store_->save(save, postingContext());
+  auto& context = qv::shell::CompanyContext::current();
+  context.LastTransactionNumber =
+      std::max<long>(context.LastTransactionNumber, saved.LastTransactionNumber);
+  if (!saved.Done) {
+    result.Message = saved.Message;
+    return result;
+  }
+  result.Stored = true;
+  result.Sequence = saved.Sequence;
+  result.Transaction = saved.Transaction;
+  if (newCheckMode_) {
+    lastPaySequence_ = std::max(lastPaySequence_, saved.Sequence);
+    lastCheckNumber_ = save.Record.Reference;
+    lastCashAccount_ = payFromGroup_;
+    lastCashEntity_ = accountType_;
+  }
+  if (printCheck_ && checkPrinter_)
+    if (const auto stored = store_->load(saved.Sequence)) checkPrinter_(*stored, *this);
+  backToEntry();
+  return result;
+}
+
+void PaycheckController::backToEntry() {
+  dropEmployee();
+  overridden_ = false;
+  storedPosition_ = 0;
+  if (newCheckMode_) {
+    setCheckDate(dateText(defaultCheckDate_));
+    clearPaycheck();
+    checkNumber_ = ProposedCheckNumberText(lastCheckNumber_ + 1);
+  }
+}
+
+// ---- stored paychecks
+
+void PaycheckController::listStoredChecks() {
+  storedChecks_.clear();
+  storedPosition_ = 0;
+  if (!employee_) return;
+  storedChecks_ = store_->storedChecks(selectedEmployeeId_);
+}
+
+bool PaycheckController::loadStoredCheck(int position) {
+  if (position < 1 || position > static_cast<int>(storedChecks_.size())) return false;
+  const auto stored = store_->load(storedChecks_[static_cast<size_t>(position - 1)].Sequence);
+  if (!stored) return false;
+  taxTableMissing_ = false;
+  clearPaycheck();
+  storedPosition_ = position;
+  paycheckSequence_ = stored->Sequence;
+  currentTransaction_ = stored->Transaction;
+  checkNumber_ = CheckNumberText(stored->Reference);
+  checkDate_ = stored->Date;
+  payrollYear_ = static_cast<int>(stored->TheYear);
+  periodEnd_ = stored->PayrollPeriodEndDate;
+  accountType_ = stored->CashEntity.isEmpty() ? PayFromCash : stored->CashEntity;
+  {
+    auto books = Database::open(paths_->books);
+    payFromGroups_ = PayFromGroups(*books, accountType_);
+  }
+  payFromGroup_ = stored->CashAccount;
+  putManualTax(ManualTax::Eic, stored->Figures.EICTotal);
+  putManualTax(ManualTax::Federal, stored->Figures.FedTax);
+  putManualTax(ManualTax::State, stored->Figures.StateTax);
+  putManualTax(ManualTax::Fica, stored->Figures.FICA);
+  putManualTax(ManualTax::Medicare, stored->Figures.Medicare);
+  putManualTax(ManualTax::Local1, stored->Figures.Local1);
+  putManualTax(ManualTax::Local2, stored->Figures.Local2);
+  withholding_ = stored->Withholding;
+  printCheck_ = stored->PrintCheck;
+  postTransaction_ = stored->posted();
+  auto payLines = [](PayLineTable& t, const std::vector<PayLine>& lines) {
+    int row = 0;
+    for (const PayLine& line : lines) {
+      if (++row >= t.rows()) break;
+      t.setCell(row, PayReference, line.Reference);
+      t.setCell(row, PayType, line.TypeOfPay);
+      t.setCell(row, PayLaborCode, line.LaborCode);
+      t.setCell(row, PayRate, FormatAmount(line.Rate, 4));
+      t.setCell(row, PayHours, FormatAmount(line.Hours));
+      t.setCell(row, PayUnits, FormatAmount(line.Units));
+      t.setCell(row, PayAmount, FormatAmount(line.Amount));
+      t.setCell(row, PayEntity, line.Entity);
+      t.setCell(row, PayAccount, line.Account);
+      t.setCell(row, PayEnterprise, line.Enterprise);
+      t.setCell(row, PayGroup, line.Group);
+      t.setCell(row, PayFederalFlag,
+                line.ExcludeFederal ? QStringLiteral("1") : QStringLiteral("0"));
+      t.setCell(row, PayStateFlag, line.ExcludeState ? QStringLiteral("1") : QStringLiteral("0"));
+      t.setCell(row, PayFicaFlag, line.ExcludeFICA ? QStringLiteral("1") : QStringLiteral("0"));
+      t.setCurrent(row, 0);
+    }
+  };
+  payLines(regular_, stored->RegularPay);
+  recomputeRegularRow(regular_.currentRow());
+  payLines(other_, stored->OtherPay);
+  int row = 0;
+  for (const DeductionLine& line : stored->Deductions) {
+    if (++row >= deductions_.rows()) break;
+    deductions_.setCell(row, DeductionName, line.Deduction);
+    deductions_.setCell(row, DeductionUnits, FormatAmount(line.Units));
+    deductions_.setCell(row, DeductionWeight, FormatAmount(line.Weight));
+    deductions_.setCell(row, DeductionAmount, FormatAmount(line.Amount));
+    deductions_.setCell(row, DeductionEntity, line.Entity);
+    deductions_.setCell(row, DeductionAccount, line.Account);
+    deductions_.setCell(row, DeductionEnterprise, line.Enterprise);
+    deductions_.setCell(row, DeductionGroup, line.Group);
+    deductions_.setCell(row, DeductionFederalFlag,
+                        line.ExemptFederal ? QStringLiteral("1") : QStringLiteral("0"));
+    deductions_.setCell(row, DeductionStateFlag,
+                        line.ExemptState ? QStringLiteral("1") : QStringLiteral("0"));
+    deductions_.setCell(row, DeductionFicaFlag,
+                        line.ExemptFICA ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+  overridden_ = false;
+  hoursWorked_ = hoursOffered_ = QStringLiteral("0.00");
+  if (stored->H2A) {
+    overridden_ = stored->H2A->Overridden;
+    hoursOffered_ = FormatAmount(stored->H2A->HoursOffered);
+    hoursWorked_ = FormatAmount(stored->H2A->HoursWorked);
+  }
+  compute();
+  return true;
+}
+
+bool PaycheckController::deleteStoredCheck() {
+  if (newCheckMode_ || storedPosition_ < 1) {
+    tell(QStringLiteral("You can not delete because there is no record selected."));
+    return false;
+  }
+  if (ask(QStringLiteral("Do you want to delete this transaction ?"), qv::forms::Buttons::YesNo,
+          qv::forms::Icon::Critical, QStringLiteral("Deleting is PERMANENT!"),
+          qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
+    return false;
+  const PaycheckDeleteResult removed = store_->remove(paycheckSequence_, postingContext());
+  qv::shell::CompanyContext::current().LastTransactionNumber =
+      removed.Done ? static_cast<int>(removed.LastTransactionNumber)
+                   : qv::shell::CompanyContext::current().LastTransactionNumber;
+  storedPosition_ = 0;
+  overridden_ = false;
+  taxTableMissing_ = false;
+  return removed.Done;
 }
 
 }  // namespace qv::payroll

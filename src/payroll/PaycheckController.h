@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "ledger/LedgerLine.h"
+#include "payroll/PaycheckComputation.h"
 #include "payroll/PaycheckControllerLines.h"
+#include "payroll/PaycheckStore.h"
+#include "payroll/WithholdingSnapshot.h"
 #include "platform/basic/Date.h"
 
 namespace qv::db {
@@ -41,23 +44,7 @@ class Database;
 // refuses the Update that asked for it.
 namespace qv::payroll {
 
-// The chosen employee's pay and W-4 data as the paycheck uses them and stores them with it.
-struct PaycheckWithholdingValues {
-  int FedStatus = 0;
-  double FedAllow = 0, FedAdd = 0;
-  bool ExemptFICA = false;
-  int EIC = 0;
-  int PayCycle = 52;
-  double HourlyRate = 0, OT1 = 0, OT2 = 0, Salary = 0, PerUnit = 0;
-  QString StateTaxTable = QStringLiteral(" ");
-  double StateAllow = 0, StateAdd = 0;
-  QString Local1Table = QStringLiteral(" ");
-  double Local1Allow = 0, Local1Add = 0;
-  QString Local2Table = QStringLiteral(" ");
-  double Local2Allow = 0, Local2Add = 0;
-
-  WageRates rates() const { return {HourlyRate, OT1, OT2, Salary, PerUnit}; }
-};
+struct EmployeeRecord;
 
 // The boxes of the employee frame (ID, name, three address lines, phone, SSN, INS).
 struct PaycheckEmployeeShown {
@@ -115,15 +102,16 @@ class PaycheckController {
   void dropEmployee();
   const std::optional<PaycheckEmployeeShown>& employee() const { return employee_; }
   long selectedEmployeeId() const { return selectedEmployeeId_; }
-  const PaycheckWithholdingValues& withholding() const { return withholding_; }
-  void setWithholding(const PaycheckWithholdingValues& values) { withholding_ = values; }
+  const WithholdingSnapshot& withholding() const { return withholding_; }
+  void setWithholding(const WithholdingSnapshot& values) { withholding_ = values; }
   // "Time Sheet Entry for ID ** 7 ** Name ** Jo Field"
   QString employeeCaption() const;
   bool tabsEnabled() const { return hasEmployee(); }
 
   // ---- dates ("mm, dd, yyyy", "m/d/yyyy" or six digits)
-  bool setCheckDate(const QString& text);
-  bool setPeriodEndDate(const QString& text);
+  // An invalid date is told unless `quiet` (a box being typed into) and changes nothing.
+  bool setCheckDate(const QString& text, bool quiet = false);
+  bool setPeriodEndDate(const QString& text, bool quiet = false);
   const std::optional<qv::basic::Date>& checkDate() const { return checkDate_; }
   const std::optional<qv::basic::Date>& periodEndDate() const { return periodEnd_; }
   int payrollYear() const { return payrollYear_; }
@@ -193,8 +181,54 @@ class PaycheckController {
   // tab to show.
   PaycheckTab enterTab(PaycheckTab tab);
 
+  // ---- the pay-from account and the check number
+  static QStringList accountTypes();  // "Cash", "Liabilities"
+  const QString& accountType() const { return accountType_; }
+  const QString& payFromGroup() const { return payFromGroup_; }
+  const QStringList& payFromGroups() const { return payFromGroups_; }
+  // A new account type refills the group list.
+  void setAccountType(const QString& type);
+  void setPayFromGroup(const QString& group);
+  const QString& checkNumber() const { return checkNumber_; }
+  void setCheckNumber(const QString& text) { checkNumber_ = text; }
+  // The next check number of the pay-from group (a new check only).
+  void proposeCheckNumber();
+  // The pay-from group's balance in the books, "#0.00".
+  QString accountBalance() const;
+  bool printCheck() const { return printCheck_; }
+  void setPrintCheck(bool on) { printCheck_ = on; }
+  bool postTransaction() const { return postTransaction_; }
+  void setPostTransaction(bool on) { postTransaction_ = on; }
+
+  struct UpdateResult {
+    bool Stored = false;
+    QString Message;    // the refusal, as it was told
+    long Sequence = 0;  // the paycheck as stored
+    long Transaction = 0;
+    PaycheckTab Tab = PaycheckTab::Check;  // the tab a refusal shows
+  };
+  // Update: the refusals, the business-year questions, the computation (a refused one stores
+  // nothing), the save with its posting in one transaction, the check printed when asked, and
+  // the paycheck back to entry (a new check: the next one; a stored one: none chosen).
+  UpdateResult update();
+  // Prints a stored paycheck's check; the screen installs the printer.
+  using CheckPrinter = std::function<void(const PaycheckRecord& stored, const PaycheckController&)>;
+  void setCheckPrinter(CheckPrinter printer) { checkPrinter_ = std::move(printer); }
+
+  // ---- stored paychecks
+  // The chosen employee's stored checks, newest first, for the picker (item 0 one blank).
+  const std::vector<StoredCheck>& storedChecks() const { return storedChecks_; }
+  void listStoredChecks();
+  // Loads the stored check at a picker position (1 ..); position 0 (the blank) loads nothing.
+  bool loadStoredCheck(int position);
+  int storedPosition() const { return storedPosition_; }
+  long paycheckSequence() const { return paycheckSequence_; }
+  // Deletes the stored check on the screen and its posting, after the user agreed.
+  bool deleteStoredCheck();
+
   // H-2A hours of the check tab.
   bool h2aMode() const { return h2aMode_; }
+  void setHoursWorked(const QString& text) { hoursWorked_ = text; }
   const QString& hoursWorked() const { return hoursWorked_; }
   const QString& hoursOffered() const { return hoursOffered_; }
   bool overridden() const { return overridden_; }
@@ -207,12 +241,15 @@ class PaycheckController {
   qv::forms::Answer ask(const QString& text, qv::forms::Buttons buttons, qv::forms::Icon icon,
                         const QString& title, qv::forms::DefaultButton defaultButton) const;
   bool loadChosen(long id);
-  void loadStandingLines();
+  void loadStandingLines(const EmployeeRecord& employee);
   void priceRow(PayLineTable& table, int row);
   void loadSameDateLines();
   void showRegularTotals();
   void sumRegularHours();
-  std::array<double, 13> yearToDate() const;
+  qv::ledger::PostingContext postingContext() const;
+  PaycheckInput computationInput() const;
+  PaycheckRecord recordToStore() const;
+  void backToEntry();
 
   Prompt prompt_;
   std::unique_ptr<Paths> paths_;
@@ -228,11 +265,24 @@ class PaycheckController {
   std::optional<qv::basic::Date> businessYearBegin_, businessYearEnd_;
   int checkPrinterLines_ = 0;
   long paycheckSequence_ = 0;
+  long currentTransaction_ = 0;
+  int storedPosition_ = 0;
+  std::vector<StoredCheck> storedChecks_;
+  std::unique_ptr<PaycheckStore> store_;
+  CheckPrinter checkPrinter_;
+  QString accountType_ = QStringLiteral(" ");
+  QString payFromGroup_ = QStringLiteral(" ");
+  QStringList payFromGroups_{QStringLiteral(" ")};
+  QString checkNumber_ = QStringLiteral("1");
+  bool printCheck_ = false;
+  bool postTransaction_ = false;
+  QString stateTaxGroup_ = QStringLiteral(" ");
+  bool computedOnce_ = false;
 
   std::vector<EmployeeItem> activeEmployees_;
   std::optional<PaycheckEmployeeShown> employee_;
   long selectedEmployeeId_ = 0;
-  PaycheckWithholdingValues withholding_;
+  WithholdingSnapshot withholding_;
 
   std::optional<qv::basic::Date> checkDate_, periodEnd_;
   int payrollYear_ = 0;

@@ -4,6 +4,8 @@
 
 namespace qv::payroll {
 
+struct EmployeeRecord;
+
 // The chosen employee's pay and W-4 values as a paycheck uses them: taken from the employee
 // when one is chosen, from the stored paycheck when one is loaded again, and stored with every
 // paycheck (the PayRecord columns FedStatus to Local2Add, in that order), so that a stored
@@ -32,5 +34,8 @@ struct WithholdingSnapshot {
 
   friend bool operator==(const WithholdingSnapshot&, const WithholdingSnapshot&) = default;
 };
+
+// The snapshot of an employee as the employee file holds it now (a new paycheck's values).
+WithholdingSnapshot WithholdingSnapshotOf(const EmployeeRecord& employee);
 
 }  // namespace qv::payroll

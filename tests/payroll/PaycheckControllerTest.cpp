@@ -272,7 +272,154 @@ TEST_F(PaycheckControllerTest, AManualTaxReplacesTheComputedOne) {
   p.setManualTax(ManualTax::Federal, "19.996");
   EXPECT_EQ(p.manualTax(ManualTax::Federal), "20.00");
   EXPECT_EQ(p.figure("Label14"), "20.00");
-  EXPECT_EQ(p.figure("Label36"), "455.00");  // 500 - 25 - 20
+  // Social security 6.2 % and Medicare 1.45 % of the 475.00 left after the pre-tax insurance.
+  EXPECT_EQ(p.figure("Label12"), "29.45");
+  EXPECT_EQ(p.figure("Label11"), "6.89");
+  EXPECT_EQ(p.figure("Label36"), "418.66");  // 500 - 25 - 20 - 29.45 - 6.89
+}
+
+long long count(qv::db::Database& db, const char* sql) {
+  auto rs = db.openRecordset(sql);
+  return rs->EOF() ? 0 : rs->field(0).toInt();
+}
+
+// The batch posting's way: Add once, then per employee choose, date, lines, Update.
+TEST_F(PaycheckControllerTest, DrivenHiddenItStoresAndPostsANewCheck) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  p.setAccountType("Cash");
+  ASSERT_GT(p.payFromGroups().size(), 1);
+  const QString group = p.payFromGroups()[1];
+  p.setPayFromGroup(group);
+  EXPECT_EQ(p.payFromGroup(), group);
+  p.setPostTransaction(true);
+  ASSERT_TRUE(p.chooseEmployee(3));
+  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+  p.setCheckNumber("1001");
+  told_.clear();
+  const auto r = p.update();
+  ASSERT_TRUE(r.Stored) << told_.join('|').toStdString();
+  EXPECT_TRUE(told_.isEmpty()) << told_.join('|').toStdString();
+  EXPECT_GT(r.Transaction, 0);
+  auto db = payroll();
+  auto rec = db->openRecordset("Select * from PayRecord");
+  ASSERT_FALSE(rec->EOF());
+  EXPECT_EQ(rec->field("Reference").toDouble(), 1001);
+  EXPECT_EQ(rec->field("EmployeeID").toInt(), 3);
+  EXPECT_DOUBLE_EQ(rec->field("RegularEarnings").toDouble(), 500);
+  EXPECT_EQ(rec->field("CashAccount").toString(), group.toStdString());
+  EXPECT_EQ(count(*db, "Select Count(*) from RegularPay"), 1);
+  EXPECT_EQ(count(*db, "Select Count(*) from Deductions"), 1);
+  auto books = qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
+  auto details = books->openRecordset("Select * from Details where [Transaction] = ?",
+                                      {static_cast<long long>(r.Transaction)});
+  ASSERT_FALSE(details->EOF());
+  EXPECT_EQ(details->field("Type").toString(), "Payroll");
+  // Back to a new check: nobody chosen, the next number proposed.
+  EXPECT_TRUE(p.newCheckMode());
+  EXPECT_FALSE(p.hasEmployee());
+  EXPECT_EQ(p.checkNumber(), " 1002");
+  EXPECT_EQ(p.lines(PayGrid::Regular).cell(1, 6), "0.00");
+}
+
+// A refused computation stores nothing: no figures of an earlier check or employee go out.
+TEST_F(PaycheckControllerTest, ARefusedComputationBlocksTheUpdate) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  p.setAccountType("Cash");
+  p.setPayFromGroup(p.payFromGroups().value(1));
+  ASSERT_TRUE(p.chooseEmployee(3));
+  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_TRUE(p.compute().Done);  // figures of a complete check on the tab
+  p.putLine(PayGrid::Other, 2,
+            {" ", " ", "Field Work", "0.0000", "0.00", "1.00", "50.00", "Farm", "Labor Hired", " ",
+             " ", "1", "1", "1"});
+  told_.clear();
+  const auto r = p.update();
+  EXPECT_FALSE(r.Stored);
+  EXPECT_EQ(r.Tab, PaycheckTab::OtherPay);
+  ASSERT_EQ(told_.size(), 1);
+  EXPECT_TRUE(told_[0].contains("Other Pay"));
+  EXPECT_EQ(count(*payroll(), "Select Count(*) from PayRecord"), 0);
+}
+
+TEST_F(PaycheckControllerTest, UpdateRefusals) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  ASSERT_TRUE(p.chooseEmployee(3));
+  told_.clear();
+  EXPECT_FALSE(p.update().Stored);  // no pay-from group
+  p.setAccountType("Cash");
+  p.setPayFromGroup(p.payFromGroups().value(1));
+  EXPECT_FALSE(p.update().Stored);  // no period end date
+  ASSERT_TRUE(p.setPeriodEndDate("12, 31, 2025"));
+  ASSERT_TRUE(p.setCheckDate("12, 31, 2025"));
+  answer_ = Answer::No;
+  EXPECT_FALSE(p.update().Stored);  // before the business year: No keeps it out
+  ASSERT_EQ(told_.size(), 3);
+  EXPECT_EQ(told_[0], "You must choose a Cash or Liability Account before you Update");
+  EXPECT_EQ(told_[1], "You must enter an ending date for the payroll period before you can update");
+  EXPECT_EQ(told_[2],
+            "The Date you have entered is before 01, 01, 2026\rDo you want to save this "
+            "transaction ?");
+  EXPECT_EQ(titles_[2], "Date is outside current business year!");
+  EXPECT_EQ(count(*payroll(), "Select Count(*) from PayRecord"), 0);
+}
+
+TEST_F(PaycheckControllerTest, AStoredCheckIsLoadedStoredAgainAndDeleted) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  p.setAccountType("Cash");
+  p.setPayFromGroup(p.payFromGroups().value(1));
+  p.setPostTransaction(true);
+  ASSERT_TRUE(p.chooseEmployee(3));
+  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+  p.setCheckNumber("1001");
+  p.setManualTax(ManualTax::Federal, "12");
+  const auto stored = p.update();
+  ASSERT_TRUE(stored.Stored);
+  p.cancel();
+  ASSERT_TRUE(p.chooseEmployee(3));
+  p.listStoredChecks();
+  ASSERT_EQ(p.storedChecks().size(), 1u);
+  EXPECT_EQ(p.storedChecks()[0].Item, "On 03, 13, 2026 - Check Number - 1001");
+  ASSERT_TRUE(p.loadStoredCheck(1));
+  EXPECT_EQ(p.lines(PayGrid::Regular).cell(1, 6), "500.00");
+  EXPECT_EQ(p.manualTax(ManualTax::Federal), "12.00");
+  EXPECT_EQ(p.figure("Label14"), "12.00");
+  EXPECT_EQ(p.figure("Label18"), "500.00");  // the check itself is not counted twice
+  // Stored again with one more hour: same sequence and transaction, the lines rewritten.
+  p.typeIntoCell(PayGrid::Regular, 1, 4, "41");
+  const auto again = p.update();
+  ASSERT_TRUE(again.Stored) << told_.join('|').toStdString();
+  EXPECT_EQ(again.Sequence, stored.Sequence);
+  EXPECT_EQ(again.Transaction, stored.Transaction);
+  auto db = payroll();
+  EXPECT_EQ(count(*db, "Select Count(*) from PayRecord"), 1);
+  EXPECT_EQ(count(*db, "Select Count(*) from RegularPay"), 1);
+  EXPECT_EQ(count(*db, "Select Amount from RegularPay"), 512);  // 512.50 read whole
+  // Delete asks first; No keeps it.
+  ASSERT_TRUE(p.chooseEmployee(3));
+  p.listStoredChecks();
+  ASSERT_TRUE(p.loadStoredCheck(1));
+  answer_ = Answer::No;
+  EXPECT_FALSE(p.deleteStoredCheck());
+  EXPECT_EQ(count(*db, "Select Count(*) from PayRecord"), 1);
+  ASSERT_TRUE(p.loadStoredCheck(1));
+  answer_ = Answer::Yes;
+  EXPECT_TRUE(p.deleteStoredCheck());
+  EXPECT_EQ(count(*db, "Select Count(*) from PayRecord"), 0);
+  auto books = qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
+  auto details = books->openRecordset("Select * from Details where [Transaction] = ?",
+                                      {static_cast<long long>(stored.Transaction)});
+  EXPECT_TRUE(details->EOF());
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(TimeSheetTest, AUserEntersAPaycheckAndSeesTheFigures) {
   auto* other = s->otherGrid->grid();
   EXPECT_EQ(other->TextMatrix(1, 1), "Payment in Kind");
   EXPECT_EQ(other->TextMatrix(1, 5), "5.00");  // the code's default units
-  s->otherGrid->clickCell(1, 3);  // payment in kind takes no default rate: it is typed
+  s->otherGrid->clickCell(1, 3);               // payment in kind takes no default rate: it is typed
   s->otherGrid->editor()->selectAll();
   QTest::keyClicks(s->otherGrid->editor(), "6");
   EXPECT_EQ(other->TextMatrix(1, 6), "30.00");
@@ -186,7 +186,10 @@ TEST_F(TimeSheetTest, AUserEntersAPaycheckAndSeesTheFigures) {
   emit fed->lostFocus();
   EXPECT_EQ(fed->text(), "20.00");
   EXPECT_EQ(label(s, "Label14"), "20.00");
-  EXPECT_EQ(label(s, "Label36"), "560.00");  // 575 + 30 - 25 - 20
+  // Social security and Medicare on the 580.00 FICA wages: 6.2 % and 1.45 %.
+  EXPECT_EQ(label(s, "Label12"), "35.96");
+  EXPECT_EQ(label(s, "Label11"), "8.41");
+  EXPECT_EQ(label(s, "Label36"), "515.63");  // 575 + 30 - 25 - 20 - 35.96 - 8.41
   EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
 }
 
@@ -226,6 +229,58 @@ TEST_F(TimeSheetTest, ExitGoesBackToThePayrollMenu) {
   processDeletes();
   EXPECT_FALSE(Screens::isLoaded<TimeSheet>());
   EXPECT_TRUE(Screens::isLoaded<QvPayrollMenu>());
+}
+
+TEST_F(TimeSheetTest, UpdateStoresAndPostsThePaycheckThenTheStoredCheckIsReloadedAndDeleted) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->checkDateBox->setText("03, 13, 2026");
+  s->periodEndBox->setText("03, 13, 2026");
+  s->idPicker->setListIndex(0);
+  ASSERT_EQ(s->employeeBoxes[0]->text(), "3");
+  s->tabs->setTab(4);
+  s->accountTypeBox->setListIndex(0);  // Cash
+  ASSERT_GT(s->payFromGroupBox->ListCount(), 1);
+  s->payFromGroupBox->setListIndex(1);
+  const QString group = s->payFromGroupBox->Text();
+  EXPECT_TRUE(s->postTransactionBox->isEnabled());
+  s->postTransactionBox->setChecked(true);
+  s->checkNumberBox->setText("2001");
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+  auto rec = payroll->openRecordset("Select * from PayRecord");
+  ASSERT_FALSE(rec->EOF());
+  EXPECT_EQ(rec->field("Reference").toDouble(), 2001);
+  EXPECT_EQ(rec->field("CashAccount").toString(), group.toStdString());
+  const long long transaction = rec->field("Transaction").toInt();
+  EXPECT_GT(transaction, 0);
+  // Ready for the next check: first tab, nobody chosen, the next number proposed.
+  EXPECT_EQ(s->tabs->Tab(), 0);
+  EXPECT_EQ(s->employeeBoxes[0]->text(), " ");
+  EXPECT_EQ(s->checkNumberBox->text(), " 2002");
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "0.00");
+
+  // The stored check again, from the picker.
+  s->cancelButtons[5]->click();
+  s->idPicker->setListIndex(0);
+  emit s->storedCheckPicker->gotFocus();
+  ASSERT_EQ(s->storedCheckPicker->ListCount(), 2);
+  EXPECT_EQ(s->storedCheckPicker->List(1), "On 03, 13, 2026 - Check Number - 2001");
+  s->storedCheckPicker->setListIndex(1);
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "500.00");
+  EXPECT_EQ(s->periodEndBox->text(), "03, 13, 2026");
+  EXPECT_TRUE(s->postTransactionBox->isChecked());
+  EXPECT_FALSE(s->postTransactionBox->isEnabled());
+  prompter_.queueAnswer(Answer::Yes);
+  s->deleteButtons[2]->click();
+  EXPECT_EQ(prompter_.last().text, "Do you want to delete this transaction ?");
+  EXPECT_TRUE(payroll->openRecordset("Select * from PayRecord")->EOF());
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  EXPECT_TRUE(
+      books->openRecordset("Select * from Details where [Transaction] = ?", {transaction})->EOF());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "payroll/screens/ReportPickers.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
 
 #include "payroll/ReportPickerLists.h"
 #include "platform/forms/ComboBox.h"
@@ -21,10 +23,7 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 
-QGridLayout* gridOf(QWidget* frame) {
-  if (auto* grid = qobject_cast<QGridLayout*>(frame->layout())) return grid;
-  return new QGridLayout(frame);
-}
+QGridLayout* gridOf(QWidget* frame) { return ReportPickers::frameGrid(frame); }
 
 // One labelled row of a frame's grid.
 template <class W>
@@ -47,6 +46,25 @@ void fillDates(ComboBox* list, const std::vector<PickerDate>& dates) {
 }
 
 }  // namespace
+
+QGridLayout* ReportPickers::frameGrid(QWidget* frame) {
+  if (auto* grid = qobject_cast<QGridLayout*>(frame->layout())) return grid;
+  if (auto* held =
+          frame->findChild<QWidget*>(QStringLiteral("pickerGrid"), Qt::FindDirectChildrenOnly))
+    return static_cast<QGridLayout*>(held->layout());
+  if (!frame->layout()) return new QGridLayout(frame);
+  // A frame laid out as a column (its closing button at the foot): the grid goes in a holder
+  // placed above whatever closes the column.
+  auto* holder = new QWidget(frame);
+  holder->setObjectName(QStringLiteral("pickerGrid"));
+  auto* grid = new QGridLayout(holder);
+  grid->setContentsMargins(0, 0, 0, 0);
+  if (auto* column = qobject_cast<QBoxLayout*>(frame->layout()))
+    column->insertWidget(std::max(0, column->count() - 2), holder);
+  else
+    frame->layout()->addWidget(holder);
+  return grid;
+}
 
 ReportPickers::ReportPickers(const Frames& frames, QObject* parent) : QObject(parent) {
   buildTimeSheet(frames.timeSheet);

@@ -7,6 +7,7 @@
 
 #include "platform/basic/Date.h"
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QWidget;
@@ -64,6 +65,11 @@ class ReportPickers : public QObject {
   qv::forms::ComboBox* endDateList;      // Combo18
   qv::forms::TextBox* hoursEmployeeBox;  // Text5
   QLabel* hoursEmployeeName;             // Label13
+
+  // The grid a frame's pickers and buttons are laid out in: the frame's own grid layout, or
+  // one placed in a frame laid out as a column (above its last two items, the stretch and
+  // the closing button), or a new one for a frame without a layout.
+  static QGridLayout* frameGrid(QWidget* frame);
 
   // The company's databases; set before the lists are filled.
   void setDatabases(const QString& payrollDbPath, const QString& booksDbPath);

@@ -1,5 +1,6 @@
 #include "payroll/screens/ReportPickersReports.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,10 +34,7 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 
-QGridLayout* gridOf(QWidget* frame) {
-  if (auto* grid = qobject_cast<QGridLayout*>(frame->layout())) return grid;
-  return new QGridLayout(frame);
-}
+QGridLayout* gridOf(QWidget* frame) { return ReportPickers::frameGrid(frame); }
 
 void addFullRow(QWidget* frame, QWidget* control) {
   auto* grid = gridOf(frame);
@@ -67,14 +65,11 @@ void clearOption(QRadioButton* option) {
 
 }  // namespace
 
-DetailReportFrames::DetailReportFrames(const Frames& frames, qv::report::ReportControl& control,
-                                       ScreenState state, QObject* parent)
-    : QObject(parent), control_(control), state_(std::move(state)) {
-  byEmployeeFrame = makeControl<QGroupBox>(
-      frames.hoursUnits, QStringLiteral("Frame13"),
-      QStringLiteral("Hours and Units By Employee - Set Options - Click Report Button"));
-  pickers = new ReportPickers(
-      ReportPickers::Frames{frames.timeSheet, frames.summary, frames.w2, byEmployeeFrame}, this);
+DetailReportFrames::DetailReportFrames(const Frames& frames, ReportPickers& pickers,
+                                       qv::report::ReportControl& control, ScreenState state,
+                                       QObject* parent)
+    : QObject(parent), pickers(&pickers), control_(control), state_(std::move(state)) {
+  byEmployeeFrame = frames.byEmployee;
   buildTimeSheet(frames.timeSheet);
   buildSummary(frames.summary);
   buildWorkersComp(frames.workersComp);
@@ -161,7 +156,17 @@ void DetailReportFrames::buildHoursUnits(QWidget* frame) {
       clearOption(option);
     });
   }
-  addFullRow(frame, byEmployeeFrame);
+  // The period options stand first in the frame, above the inner frame.
+  if (auto* column = qobject_cast<QBoxLayout*>(frame->layout()))
+    if (QWidget* held =
+            frame->findChild<QWidget*>(QStringLiteral("pickerGrid"), Qt::FindDirectChildrenOnly)) {
+      column->removeWidget(held);
+      column->insertWidget(0, held);
+    }
+  // The screen may have laid the inner frame out already; otherwise it goes below the options.
+  QWidget* holder = byEmployeeFrame->parentWidget();
+  if (!holder || !holder->layout() || holder->layout()->indexOf(byEmployeeFrame) < 0)
+    addFullRow(frame, byEmployeeFrame);
   unitButton = makeControl<QPushButton>(byEmployeeFrame, QStringLiteral("cUnitReport"),
                                         QStringLiteral("&Report Summary"));
   unitDetailsButton = makeControl<QPushButton>(byEmployeeFrame, QStringLiteral("cUnitReport2"),

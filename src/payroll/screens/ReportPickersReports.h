@@ -26,21 +26,21 @@ namespace qv::payroll {
 
 class ReportPickers;
 
-// The detail reports' side of the payroll reports screen: the pickers of its frames and the
-// buttons that print the employee time sheet report, the payroll summary, the workers'
-// compensation data, the deduction details and the hours-and-units reports. The screen hands
-// over its frames, its report control and the state the reports read; the options of its menu
-// call the handlers below. A failed run is told to the user; nothing ends the program.
+// The detail reports' side of the payroll reports screen: the buttons that print the employee time
+// sheet report, the payroll summary, the workers' compensation data, the deduction details and the
+// hours-and-units reports. The screen hands over its frames, its pickers, its report control and
+// the state the reports read; the options of its menu call the handlers below. A failed run is told
+// to the user; nothing ends the program.
 class DetailReportFrames : public QObject {
   Q_OBJECT
 
  public:
   struct Frames {
-    QWidget* timeSheet = nullptr;    // Frame4
-    QWidget* summary = nullptr;      // Frame10
-    QWidget* w2 = nullptr;           // Frame7
-    QWidget* workersComp = nullptr;  // Frame11
-    QWidget* hoursUnits = nullptr;   // Frame12: the inner frame Frame13 is made in it
+    QWidget* timeSheet = nullptr;     // Frame4
+    QWidget* summary = nullptr;       // Frame10
+    QWidget* workersComp = nullptr;   // Frame11
+    QWidget* hoursUnits = nullptr;    // Frame12
+    QGroupBox* byEmployee = nullptr;  // Frame13, inside Frame12
   };
   // What the reports read of the screen at the moment a button is pressed.
   struct ScreenState {
@@ -49,7 +49,9 @@ class DetailReportFrames : public QObject {
     std::function<QString()> dateRangeFormula;  // "DateRange = 'For Calendar Year ...'"
   };
 
-  DetailReportFrames(const Frames& frames, qv::report::ReportControl& control, ScreenState state,
+  // The pickers are the screen's (made in the same frames); they must outlive this.
+  DetailReportFrames(const Frames& frames, ReportPickers& pickers,
+                     qv::report::ReportControl& control, ScreenState state,
                      QObject* parent = nullptr);
   ~DetailReportFrames() override;
 

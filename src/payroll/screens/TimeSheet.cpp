@@ -126,6 +126,8 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   storedCheckPicker->setComboStyle(ComboBox::Style::DropDownList);
   storedSequenceList = makeControl<ComboBox>(datesFrame, QStringLiteral("Combo5"));
   storedSequenceList->hide();
+  connect(storedCheckPicker, &ComboBox::gotFocus, this, [this] { listStoredChecks(); });
+  connect(storedCheckPicker, &ComboBox::Click, this, [this] { storedCheckChosen(); });
   checkDateLabel =
       makeControl<QLabel>(datesFrame, qv::forms::arrayName(QStringLiteral("Label2"), 8),
                           QStringLiteral("Date On Check"));
@@ -156,6 +158,15 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
     paycheck_->setPeriodEndDate(PaycheckController::dateText(d));
   };
   qv::forms::SixDigitDateEntry::attach(periodEndBox, periodEnd);
+  // A date written into a box by code (or shown formatted) is the paycheck's date too.
+  connect(checkDateBox, &TextBox::textChanged, this, [this](const QString& text) {
+    if (paycheck_->setCheckDate(text, true)) {
+      setBox(yearBox, QString::number(paycheck_->payrollYear()));
+      checkDateShown->setText(text);
+    }
+  });
+  connect(periodEndBox, &TextBox::textChanged, this,
+          [this](const QString& text) { paycheck_->setPeriodEndDate(text, true); });
 
   shownFrame = makeControl<QGroupBox>(page, QStringLiteral("Frame4"),
                                       QStringLiteral("Previous or Currently Selected Employee"));
@@ -324,6 +335,23 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   accountBalanceBox = makeControl<TextBox>(page, QStringLiteral("TAccountBalance"));
   accountBalanceBox->setReadOnly(true);
   checkDateShown = makeControl<QLabel>(page, QStringLiteral("Label40"));
+  connect(accountTypeBox, &ComboBox::Click, this, [this] {
+    paycheck_->setAccountType(accountTypeBox->Text());
+    showPayFrom();
+  });
+  connect(payFromGroupBox, &ComboBox::Click, this, [this] {
+    paycheck_->setPayFromGroup(payFromGroupBox->Text());
+    showPayFrom();
+  });
+  connect(payFromGroupBox, &ComboBox::lostFocus, this, [this] {
+    // A typed group is no choice: the list decides.
+    if (payFromGroupBox->Text() != paycheck_->payFromGroup()) {
+      paycheck_->setPayFromGroup(payFromGroupBox->Text());
+      showPayFrom();
+    }
+  });
+  connect(checkNumberBox, &TextBox::textEdited, this,
+          [this](const QString& text) { paycheck_->setCheckNumber(text); });
   int r = 0;
   for (auto [caption, widget] :
        {std::pair{"Choose Account Type -->", static_cast<QWidget*>(accountTypeBox)},
@@ -354,6 +382,10 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   postTransactionBox =
       makeControl<QCheckBox>(options, QStringLiteral("Check2"), QStringLiteral("Post Transaction"));
   postTransactionBox->setEnabled(false);
+  connect(printCheckBox, &QCheckBox::toggled, this,
+          [this](bool on) { paycheck_->setPrintCheck(on); });
+  connect(postTransactionBox, &QCheckBox::toggled, this,
+          [this](bool on) { paycheck_->setPostTransaction(on); });
   optionsLayout->addWidget(printCheckBox);
   optionsLayout->addWidget(postTransactionBox);
   layout->addWidget(options, 2, 1);
@@ -408,6 +440,8 @@ void TimeSheet::buildCheckTab(QWidget* page) {
     firstButtons->addWidget(b);
   }
   qv::forms::onArrayClick(exitButtons, this, [this](int index) { cTSExit_Click(index); });
+  qv::forms::onArrayClick(deleteButtons, this, [this](int index) { cTSDelete_Click(index); });
+  connect(updateButton, &QPushButton::clicked, this, [this] { cTSUpdate_Click(); });
 }
 
 // ---- load
@@ -527,6 +561,7 @@ void TimeSheet::showFigures() {
 
 void TimeSheet::showPaycheck() {
   showEmployee();
+  showPayFrom();
   showGrids();
   showTotals();
   showFigures();
@@ -627,6 +662,103 @@ void TimeSheet::cTSExit_Click(int) {
 
 void TimeSheet::cRPay_Click() {
   paycheck_->recomputeRegularRow(paycheck_->lines(PayGrid::Regular).currentRow());
+  showPaycheck();
+}
+
+void TimeSheet::showPayFrom() {
+  const QSignalBlocker quietType(accountTypeBox);
+  const QSignalBlocker quietGroup(payFromGroupBox);
+  accountTypeBox->setText(paycheck_->accountType());
+  QStringList shown;
+  for (int i = 0; i < payFromGroupBox->ListCount(); ++i) shown << payFromGroupBox->List(i);
+  if (shown != paycheck_->payFromGroups()) {
+    payFromGroupBox->Clear();
+    for (const QString& group : paycheck_->payFromGroups()) payFromGroupBox->AddItem(group);
+  }
+  payFromGroupBox->setText(paycheck_->payFromGroup());
+  setBox(checkNumberBox, paycheck_->checkNumber());
+  const QSignalBlocker quietPrint(printCheckBox);
+  const QSignalBlocker quietPost(postTransactionBox);
+  printCheckBox->setChecked(paycheck_->printCheck());
+  postTransactionBox->setChecked(paycheck_->postTransaction());
+  if (tabs->Tab() == 4) setBox(accountBalanceBox, paycheck_->accountBalance());
+}
+
+void TimeSheet::showDates() {
+  const auto& check = paycheck_->checkDate();
+  setBox(checkDateBox, check ? PaycheckController::dateText(*check) : QString());
+  const auto& end = paycheck_->periodEndDate();
+  setBox(periodEndBox, end ? PaycheckController::dateText(*end) : QString());
+  setBox(yearBox, QString::number(paycheck_->payrollYear()));
+  checkDateShown->setText(checkDateBox->text());
+}
+
+void TimeSheet::listStoredChecks() {
+  if (!paycheck_->hasEmployee()) {
+    setBox(typedIdBox, QStringLiteral(" "));
+    lastTypedId_ = typedIdBox->text();
+    storedCheckPicker->Clear();
+    return;
+  }
+  paycheck_->listStoredChecks();
+  const QSignalBlocker quiet(storedCheckPicker);
+  storedCheckPicker->Clear();
+  storedSequenceList->Clear();
+  storedCheckPicker->AddItem(QStringLiteral(" "));
+  storedSequenceList->AddItem(QStringLiteral("0"));
+  for (const StoredCheck& check : paycheck_->storedChecks()) {
+    storedCheckPicker->AddItem(check.Item);
+    storedSequenceList->AddItem(QString::number(check.Sequence));
+  }
+}
+
+void TimeSheet::storedCheckChosen() {
+  if (!paycheck_->loadStoredCheck(storedCheckPicker->ListIndex())) return;
+  showDates();
+  showMode();
+  showPaycheck();
+}
+
+void TimeSheet::cTSUpdate_Click() {
+  paycheck_->setCheckNumber(checkNumberBox->text());
+  const PaycheckController::UpdateResult r = paycheck_->update();
+  if (!r.Stored) {
+    if (r.Tab != PaycheckTab::Check && r.Tab != static_cast<PaycheckTab>(tabs->Tab())) {
+      settingTab_ = true;
+      tabs->setTab(static_cast<int>(r.Tab));
+      settingTab_ = false;
+    }
+    if (focusMoves() && r.Tab == PaycheckTab::Employee && !paycheck_->periodEndDate())
+      periodEndBox->setFocus();
+    showPaycheck();
+    return;
+  }
+  {
+    const QSignalBlocker quiet(tabs);
+    tabs->setTab(0);
+  }
+  for (ComboBox* picker : {idPicker, firstLastPicker, lastFirstPicker})
+    picker->setText(QStringLiteral(" "));
+  setBox(typedIdBox, QStringLiteral(" "));
+  lastTypedId_ = typedIdBox->text();
+  storedCheckPicker->setListIndex(-1);
+  if (paycheck_->newCheckMode()) {
+    showDates();
+    datesFrame->setTitle(QStringLiteral("Enter the Date for this Check"));
+  } else {
+    showMode();
+  }
+  showPaycheck();
+  if (focusMoves() && paycheck_->newCheckMode()) typedIdBox->setFocus();
+}
+
+void TimeSheet::cTSDelete_Click(int) {
+  paycheck_->deleteStoredCheck();
+  storedCheckPicker->setListIndex(-1);
+  {
+    const QSignalBlocker quiet(tabs);
+    tabs->setTab(0);
+  }
   showPaycheck();
 }
 

@@ -90,6 +90,8 @@ class TimeSheet : public qv::forms::Form {
   void cTSCancel_Click(int index);
   void cTSExit_Click(int index);
   void cRPay_Click();
+  void cTSUpdate_Click();
+  void cTSDelete_Click(int index);
 
  protected:
   void load() override;
@@ -115,6 +117,10 @@ class TimeSheet : public qv::forms::Form {
   void showFigures();
   void showTotals();
   void showGrids();
+  void showPayFrom();
+  void showDates();
+  void listStoredChecks();
+  void storedCheckChosen();
   bool focusMoves() const { return isVisible(); }
 
   std::unique_ptr<PaycheckController> paycheck_;
