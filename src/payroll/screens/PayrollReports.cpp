@@ -17,6 +17,7 @@
 #include "payroll/UnemploymentRates.h"
 #include "payroll/W2Forms.h"
 #include "payroll/screens/QvPayrollMenu.h"
+#include "payroll/screens/ReportPickers.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -342,8 +343,6 @@ void PayrollReports::buildUnemploymentFrame() {
 void PayrollReports::buildW2Frames() {
   QGroupBox* one = reportFrame(ReportFrame::OneW2);
   QGroupBox* all = reportFrame(ReportFrame::AllW2);
-  w2EmployeeBox = makeControl<ComboBox>(one, QStringLiteral("Combo12"));
-  w2EmployeeBox->setComboStyle(ComboBox::Style::DropDownList);
   oneW2WageBase = makeControl<TextBox>(one, QStringLiteral("Text12"));
   allW2WageBase = makeControl<TextBox>(all, QStringLiteral("Text19"));
   oneW2Button =
@@ -360,7 +359,6 @@ void PayrollReports::buildW2Frames() {
     auto* row = new QHBoxLayout;
     row->addWidget(noteLabel, 1);
     row->addWidget(base);
-    if (frame == one) addToFrame(frame, w2EmployeeBox);
     addLayoutToFrame(frame, row);
     addToFrame(frame, button);
   }
@@ -373,19 +371,24 @@ void PayrollReports::buildW2Frames() {
 }
 
 void PayrollReports::buildDetailFrames() {
-  QGroupBox* timeSheet = reportFrame(ReportFrame::TimeSheet);
-  firstCheckBox = makeControl<TextBox>(timeSheet, QStringLiteral("Text7"));
-  lastCheckBox = makeControl<TextBox>(timeSheet, QStringLiteral("Text8"));
-  addToFrame(timeSheet, firstCheckBox);
-  addToFrame(timeSheet, lastCheckBox);
-  QGroupBox* summary = reportFrame(ReportFrame::Summary);
-  quarterBox = makeControl<ComboBox>(summary, QStringLiteral("Combo11"));
-  quarterBox->setComboStyle(ComboBox::Style::DropDownList);
-  addToFrame(summary, quarterBox);
-  employeeIdBox = makeControl<TextBox>(this, QStringLiteral("Text5"));
-  employeeIdLabel = makeControl<QLabel>(this, QStringLiteral("Label13"));
-  employeeIdBox->hide();
-  employeeIdLabel->hide();
+  // The pickers lay out their lists in containers of their own above each frame's buttons.
+  auto container = [](QGroupBox* frame) {
+    auto* inner = new QWidget(frame);
+    addToFrame(frame, inner);
+    return inner;
+  };
+  hoursInnerFrame =
+      makeControl<QGroupBox>(reportFrame(ReportFrame::HoursUnits), QStringLiteral("Frame13"));
+  addToFrame(reportFrame(ReportFrame::HoursUnits), hoursInnerFrame);
+  ReportPickers::Frames frames;
+  frames.timeSheet = container(reportFrame(ReportFrame::TimeSheet));
+  frames.summary = container(reportFrame(ReportFrame::Summary));
+  // The individual W-2's employee goes above its note and button.
+  auto* w2 = new QWidget(reportFrame(ReportFrame::OneW2));
+  static_cast<QVBoxLayout*>(reportFrame(ReportFrame::OneW2)->layout())->insertWidget(0, w2);
+  frames.w2 = w2;
+  frames.hoursUnits = hoursInnerFrame;
+  pickers = std::make_unique<ReportPickers>(frames);
 }
 
 std::optional<int> PayrollReports::reportYear() const {
@@ -470,7 +473,8 @@ void PayrollReports::load() {
     allW2WageBase->setText(money(0));
   }
 
-  fillEmployeeList();
+  pickers->setDatabases(payrollPath_, booksPath_);
+  pickers->load(QString());
   RenewSplit94(*payroll_);
   RenewSplit94Final(*payroll_);
 
@@ -493,20 +497,7 @@ void PayrollReports::load() {
     exitingLabel->show();
     qv::forms::repaintNow(exitingLabel);
   }
-  firstCheckBox->setText(QStringLiteral(" "));
-  lastCheckBox->setText(QStringLiteral(" "));
-  quarterBox->Clear();
-  for (const char* q : {" ", "1", "2", "3", "4"}) quarterBox->AddItem(QString::fromLatin1(q));
-  employeeIdBox->setText(QString());
-  employeeIdLabel->setText(QString());
-}
-
-void PayrollReports::fillEmployeeList() {
-  w2EmployeeBox->Clear();
-  w2EmployeeBox->AddItem(QStringLiteral(" "));
-  auto rs = payroll_->openRecordset("Select ID from Employees Where Active = True Order By ID");
-  for (; !rs->EOF(); rs->MoveNext())
-    w2EmployeeBox->AddItem(QString::number(rs->field("ID").toInt()));
+  pickers->FillPayDateLists(yearBox->Text());
 }
 
 void PayrollReports::onUnload() { payroll_.reset(); }
@@ -531,6 +522,7 @@ void PayrollReports::fillYearList() {
 void PayrollReports::Combo6_Click() {
   if (filling_) return;
   buildYearQueries();
+  pickers->FillPayDateLists(yearBox->Text());
 }
 
 void PayrollReports::buildYearQueries() {
@@ -635,7 +627,7 @@ void PayrollReports::w2Report(bool oneEmployee) {
   W2Choice choice;
   choice.year = *year;
   if (oneEmployee) {
-    const QString id = w2EmployeeBox->Text().trimmed();
+    const QString id = pickers->w2IdList->Text().trimmed();
     if (id.isEmpty()) {
       qv::forms::msgBox(QString::fromLatin1(W2NoEmployeeMessage));
       return;

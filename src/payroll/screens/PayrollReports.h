@@ -26,6 +26,8 @@ class TextBox;
 
 namespace qv::payroll {
 
+class ReportPickers;
+
 // The payroll reports screen: the report year, the option menu and the report frames that take
 // its place while in use. Every report runs inside one click, through the one report control,
 // with all five formula slots written and the payroll database as data file; the year always
@@ -112,21 +114,17 @@ class PayrollReports : public qv::forms::Form {
   QPushButton* saveRatesButton;                      // Command1
   QPushButton* unemploymentCloseButton;              // Command2
 
-  // W-2s.
-  qv::forms::ComboBox* w2EmployeeBox;  // Combo12: the chosen employee's number
-  qv::forms::TextBox* oneW2WageBase;   // Text12
-  qv::forms::TextBox* allW2WageBase;   // Text19
-  QPushButton* oneW2Button;            // cIW2Report
-  QPushButton* allW2Button;            // cW2ReportAll
-  QPushButton* oneW2CloseButton;       // cIW2Cancel
-  QPushButton* allW2CloseButton;       // cW2CancelAll
+  // W-2s (the employee is chosen in the pickers' Combo12 to Combo14).
+  qv::forms::TextBox* oneW2WageBase;  // Text12
+  qv::forms::TextBox* allW2WageBase;  // Text19
+  QPushButton* oneW2Button;           // cIW2Report
+  QPushButton* allW2Button;           // cW2ReportAll
+  QPushButton* oneW2CloseButton;      // cIW2Cancel
+  QPushButton* allW2CloseButton;      // cW2CancelAll
 
-  // Frames of the detail reports (their own controls are added by their reports).
-  qv::forms::TextBox* firstCheckBox;  // Text7
-  qv::forms::TextBox* lastCheckBox;   // Text8
-  qv::forms::ComboBox* quarterBox;    // Combo11
-  qv::forms::TextBox* employeeIdBox;  // Text5
-  QLabel* employeeIdLabel;            // Label13
+  // Frames of the detail reports; their pick lists and boxes are the pickers'.
+  QGroupBox* hoursInnerFrame;  // Frame13, in Frame12
+  std::unique_ptr<ReportPickers> pickers;
   QPushButton* timeSheetCloseButton;  // Command4
   QPushButton* summaryCloseButton;    // cPSCancel
   QPushButton* compCloseButton;       // cCompCancel
@@ -158,7 +156,6 @@ class PayrollReports : public qv::forms::Form {
   void buildDetailFrames();
   void layOutReportFrames();
   void fillYearList();
-  void fillEmployeeList();
   void buildYearQueries();
   void limitBoxLeft(qv::forms::TextBox* box);
   void readRates();
