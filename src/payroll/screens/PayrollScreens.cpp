@@ -7,12 +7,14 @@
 #include "payroll/screens/LaborCodeSetup.h"
 #include "payroll/screens/PayrollReports.h"
 #include "payroll/screens/PayrollSearch.h"
+#include "payroll/screens/PrintChecks.h"
 #include "payroll/screens/QvPayrollImport_Export.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/QvTaxTableMaintenance.h"
 #include "payroll/screens/Setups.h"
 #include "payroll/screens/TaxTableSetup.h"
 #include "payroll/screens/TimeSheet.h"
+#include "payroll/screens/TimeSheetAuto.h"
 #include "payroll/screens/VerifySSN.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
@@ -44,7 +46,9 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command3"), showScreen<Setups>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
   QvPayrollMenu::setOpener(QStringLiteral("Command17"), showScreen<QvPayrollImport_Export>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command11"), showScreen<TimeSheetAuto>);
   QvPayrollMenu::setOpener(QStringLiteral("Command18"), showScreen<TimeSheet>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command16"), showScreen<TimeSheetGroupChecks>);
 }
 
 }  // namespace qv::payroll
