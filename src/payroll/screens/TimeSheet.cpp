@@ -150,7 +150,7 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   checkDate.accepted = [this](const qv::basic::Date& d) {
     paycheck_->setCheckDate(PaycheckController::dateText(d));
     setBox(yearBox, QString::number(d.year));
-    checkDateShown->setText(checkDateBox->text());
+    checkDateShown->setText(PaycheckController::dateText(d));
   };
   qv::forms::SixDigitDateEntry::attach(checkDateBox, checkDate);
   connect(checkDateBox, &TextBox::lostFocus, this, [this] { checkDateLeft(); });
@@ -164,7 +164,7 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   connect(checkDateBox, &TextBox::textChanged, this, [this](const QString& text) {
     if (paycheck_->setCheckDate(text, true)) {
       setBox(yearBox, QString::number(paycheck_->payrollYear()));
-      checkDateShown->setText(text);
+      checkDateShown->setText(PaycheckController::dateText(*paycheck_->checkDate()));
     }
   });
   connect(periodEndBox, &TextBox::textChanged, this,
@@ -369,6 +369,7 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   change.checkOnChange = true;
   change.checkOnLeaving = true;
   change.keepInvalidText = true;
+  change.format = QStringLiteral("mm/dd/yy");  // the box keeps the date as typed
   change.accepted = [this](const qv::basic::Date& d) {
     checkDateBox->setText(PaycheckController::dateText(d));
     paycheck_->compute();
