@@ -502,6 +502,15 @@ void TimeSheet::hideEvent(QHideEvent* event) {
   if (paycheck_) paycheck_->setVisible(false);
 }
 
+void TimeSheet::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  // The grids' columns share the tab's width by the screen's units.
+  const int width = tabs->width() - 24;
+  regularGrid->layoutColumns(width);
+  otherGrid->layoutColumns(width);
+  deductionGrid->layoutColumns(width * 6 / 10);
+}
+
 bool TimeSheet::entryInProgress() const {
   return paycheck_ && paycheck_->newCheckMode() && paycheck_->hasEmployee();
 }
