@@ -449,6 +449,14 @@ TEST_F(PayrollDetailReportsTest, HoursAndUnitsByEmployeeWithHoursOffered) {
   EXPECT_EQ(offered, (QStringList{"45", "0", "30", "10"}));
   EXPECT_EQ(lineWith(QStringLiteral("Report Total")),
             QStringLiteral("Report Total 80.00 5.00 85.00"));
+
+  // An H-2A database from before the table was shipped gets it on the first run.
+  hours->execute("Drop Table HoursAndUnitsFinal");
+  HoursUnitsReports::printByEmployee(control_, context_, Kind::Details, Date{2008, 1, 1},
+                                     Date{2009, 12, 31}, QStringLiteral("1/1/08"),
+                                     QStringLiteral("12/31/09"), QString(), true);
+  EXPECT_EQ(lineWith(QStringLiteral("Report Total")),
+            QStringLiteral("Report Total 80.00 5.00 85.00"));
 }
 
 }  // namespace
