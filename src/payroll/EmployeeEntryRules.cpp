@@ -7,6 +7,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/Module1.h"
 
 namespace qv::payroll {
 
@@ -277,9 +278,10 @@ QString EmployeeEntryRules::shownDate(const std::optional<qv::basic::Date>& date
 EmployeeRecord EmployeeEntryRules::toRecord(const EmployeeEntry& e) {
   EmployeeRecord r;
   r.id = static_cast<long long>(std::llround(std::fabs(number(e.number))));
-  r.first = blanked(e.first);
-  r.last = blanked(e.last);
-  r.middle = blanked(e.middle);
+  // Names reach the file as every typed name does: without apostrophes or leading blanks.
+  r.first = qv::shell::CleanEntryText(e.first);
+  r.last = qv::shell::CleanEntryText(e.last);
+  r.middle = qv::shell::CleanEntryText(e.middle);
   r.composeNames();
   r.address1 = blanked(e.mailingLines[0]);
   r.address2 = blanked(e.mailingLines[1]);

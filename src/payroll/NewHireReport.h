@@ -9,16 +9,14 @@ class ReportControl;
 namespace qv::payroll {
 
 // The state new-hire forms of one employee. The saved query NewHireReport of the company's
-// payroll database holds the employee; the two templates read it, with the employer's own
-// data from EmployerInfo beside it.
+// payroll database holds the employee (EmployeeCommands::NewHireReportQuery makes it); the two
+// templates read it, with the employer's own data from EmployerInfo beside it.
 class NewHireReport {
  public:
   static constexpr const char* QueryName = "NewHireReport";
   static constexpr const char* MichiganTemplate = "NewHireMiW4.rpt";
   static constexpr const char* OhioTemplate = "NewHireOhio7048.rpt";
 
-  // Re-creates the saved query for the employee of that number.
-  static void prepare(const QString& payrollDbPath, long long employeeId);
   // Prints a template from the prepared query through the report control.
   static void print(qv::report::ReportControl& control, const QString& payrollDbPath,
                     const char* templateName);

@@ -119,7 +119,7 @@ std::vector<CheckPrintItem> CheckAndStubLayout(const PaycheckPrintValues& v,
 
 bool PrintableNet(double net) { return net > 0.004; }
 
-void EnsurePayrollChecksTable(qv::db::Database& payroll) {
+void EnsurePayrollChecksTable(qv::db::Database& payroll, bool withH2AHours) {
   if (payroll.hasTable("PayrollChecks")) return;
   using qv::db::FieldInfo;
   using qv::db::FieldType;
@@ -150,6 +150,9 @@ void EnsurePayrollChecksTable(qv::db::Database& payroll) {
                         "FICATaxableYTD", "RegularHours", "RatePerHour", "EmployeeID"})
     add(n, FieldType::Double);
   for (const char* n : {"Address1", "Address2", "CSZ", "CheckMemo"}) add(n, FieldType::Text, 50);
+  if (withH2AHours)
+    for (const char* n : {"H2Hours", "H2HoursOffered", "H2HoursYTD", "H2HoursOfferedYTD"})
+      add(n, FieldType::Double);
   payroll.createTable("PayrollChecks", fields);
   payroll.createIndex("PayrollChecks", "PayrollChecks_EmployeeID", {"EmployeeID"}, true);
 }

@@ -80,8 +80,9 @@ bool PrintableNet(double net);
 void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payroll,
                             const PaycheckPrintValues& values);
 
-// PayrollChecks made when an older company's payroll database has none.
-void EnsurePayrollChecksTable(qv::db::Database& payroll);
+// PayrollChecks made when an older company's database has none (the H-2A hours database's copy
+// with its four hour fields).
+void EnsurePayrollChecksTable(qv::db::Database& db, bool withH2AHours = false);
 
 // Records on the pay record whether its check really came out.
 void RecordCheckPrinted(qv::db::Database& payroll, long sequence, bool printed);

@@ -1,12 +1,11 @@
 #include "payroll/PaycheckStore.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "ledger/LedgerText.h"
 #include "payroll/PayFromAccount.h"
 #include "payroll/PaycheckPosting.h"
+#include "payroll/PaycheckStoreAttach.h"
 #include "payroll/PayrollFiles.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
@@ -39,60 +38,6 @@ const QString NoEndDate =
 // The statements name the attached tables without their alias: the books hold no table of
 // these names, so each name finds the one attached file that has it.
 std::string table(const char*, const char* name) { return name; }
-
-bool attached(sqlite3* db, const char* alias) {
-  sqlite3_stmt* s = nullptr;
-  bool found = false;
-  if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_database_list WHERE name = ?", -1, &s,
-                         nullptr) == SQLITE_OK) {
-    sqlite3_bind_text(s, 1, alias, -1, SQLITE_TRANSIENT);
-    found = sqlite3_step(s) == SQLITE_ROW;
-  }
-  sqlite3_finalize(s);
-  return found;
-}
-
-void attach(sqlite3* db, const std::string& path, const char* alias) {
-  const std::string sql = std::string("ATTACH DATABASE ? AS ") + alias;
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(s);
-  }
-  sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) throw DbError(3024, "Could not find file '" + path + "'.");
-}
-
-void detach(sqlite3* db, const char* alias) {
-  char* e = nullptr;
-  sqlite3_exec(db, (std::string("DETACH DATABASE ") + alias).c_str(), nullptr, nullptr, &e);
-  sqlite3_free(e);
-}
-
-// The payroll files attached to the books' connection while one save or delete runs: its
-// writes to all of them then commit together.
-class AttachedPayroll {
- public:
-  AttachedPayroll(Database& books, const PaycheckFiles& files) : db_(books.handle()) {
-    attachOne(files.Payroll, kPayroll);
-    if (!files.H2AHours.isEmpty()) attachOne(files.H2AHours, kH2A);
-  }
-  ~AttachedPayroll() {
-    for (const char* alias : mine_) detach(db_, alias);
-  }
-  AttachedPayroll(const AttachedPayroll&) = delete;
-  AttachedPayroll& operator=(const AttachedPayroll&) = delete;
-
- private:
-  void attachOne(const QString& path, const char* alias) {
-    if (attached(db_, alias)) return;
-    attach(db_, path.toStdString(), alias);
-    mine_.push_back(alias);
-  }
-  sqlite3* db_;
-  std::vector<const char*> mine_;
-};
 
 Value dateValue(const std::optional<Date>& d) {
   if (!d) return Value();
@@ -559,7 +504,7 @@ PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
     const bool repost = stored && stored->posted();
     const bool post = s.Post || repost;
 
-    AttachedPayroll files(*books, files_);
+    AttachedFiles files(*books, {{files_.Payroll, kPayroll}, {files_.H2AHours, kH2A}});
     qv::db::TransactionGuard guard(*books);
     if (isNew)
       insertPayRecord(*books, r);
@@ -644,7 +589,7 @@ PaycheckDeleteResult PaycheckStore::remove(long sequence, const qv::ledger::Post
       }
     }
 
-    AttachedPayroll files(*books, files_);
+    AttachedFiles files(*books, {{files_.Payroll, kPayroll}, {files_.H2AHours, kH2A}});
     qv::db::TransactionGuard guard(*books);
     Result result;
     result.LastTransactionNumber = context.LastTransactionNumber;

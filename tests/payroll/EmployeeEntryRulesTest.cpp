@@ -342,6 +342,18 @@ TEST(EmployeeEntryRulesTest, UnknownCodesAreShownAndKept) {
   EXPECT_EQ(Rules::toRecord(e).countryCode, QStringLiteral("US"));
 }
 
+TEST(EmployeeEntryRulesTest, NamesAreStoredWithoutApostrophes) {
+  EmployeeEntry e = named();
+  e.first = QStringLiteral(" D'ARCY");
+  e.last = QStringLiteral("O'BRIEN");
+  e.middle = QString();
+  const EmployeeRecord r = Rules::toRecord(e);
+  EXPECT_EQ(r.first, QStringLiteral("DARCY"));
+  EXPECT_EQ(r.last, QStringLiteral("OBRIEN"));
+  EXPECT_EQ(r.middle, kBlank);
+  EXPECT_EQ(r.firstLast, QStringLiteral("DARCY OBRIEN"));
+}
+
 TEST(EmployeeEntryRulesTest, UnknownDatesStayUnknown) {
   EmployeeEntry e = named();
   e.birthday = QString();

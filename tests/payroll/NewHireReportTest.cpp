@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/EmployeeCommands.h"
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/KeepingReportSink.h"
@@ -31,10 +32,10 @@ class NewHireReportTest : public qv::test::PayrollFolder {
     db->execute(
         "Insert Into Employees (ID, FirstLast, SSN) Values (8, 'OTHER PERSON', '987-65-4321')");
     db->execute(
-        "Insert Into EmployerInfo (Name, LocationAddress, DeliveryAddress, City, State, ZIP, "
-        "ZIPExtension, EINEmployer, EINAgent, NContactName, NContactPhone) Values ('SAMPLE "
-        "FARM', '4120 COUNTY ROAD 12', ' ', 'MASON', 'MI', '48854', ' ', '381234567', ' ', "
-        "'PAT SAMPLE', '5175550142')");
+        "Insert Into EmployerInfo (Name, LocationAddress, City, State, ZIP, address1, Address2, "
+        "Address3, EINEmployer, EINAgent, NContactName, NContactPhone) Values ('SAMPLE FARM', "
+        "'4120 COUNTY ROAD 12', 'MASON', 'MI', '48854', '4120 COUNTY ROAD 12', "
+        "'MASON, MI  48854', ' ', '381234567', ' ', 'PAT SAMPLE', '5175550142')");
   }
   QString printed(const char* templateName) {
     qv::report::KeepingReportSink sink;
@@ -45,8 +46,8 @@ class NewHireReportTest : public qv::test::PayrollFolder {
 };
 
 TEST_F(NewHireReportTest, TheQueryHoldsExactlyTheEmployeeAndIsMadeAgainEachTime) {
-  NewHireReport::prepare(qfile("Farm/CompanyPayroll.MDB"), 8);
-  NewHireReport::prepare(qfile("Farm/CompanyPayroll.MDB"), 7);
+  qv::payroll::EmployeeCommands::NewHireReportQuery(qfile("Farm/CompanyPayroll.MDB"), 8);
+  qv::payroll::EmployeeCommands::NewHireReportQuery(qfile("Farm/CompanyPayroll.MDB"), 7);
   auto rs = open("Farm/CompanyPayroll.MDB")->openRecordset("NewHireReport");
   ASSERT_FALSE(rs->EOF());
   EXPECT_EQ(rs->field("FirstLast").toString(), "MARIA L GARCIA");
@@ -55,7 +56,7 @@ TEST_F(NewHireReportTest, TheQueryHoldsExactlyTheEmployeeAndIsMadeAgainEachTime)
 }
 
 TEST_F(NewHireReportTest, MichiganFormShowsTheEmployeeBesideTheEmployer) {
-  NewHireReport::prepare(qfile("Farm/CompanyPayroll.MDB"), 7);
+  qv::payroll::EmployeeCommands::NewHireReportQuery(qfile("Farm/CompanyPayroll.MDB"), 7);
   const QString text = printed(NewHireReport::MichiganTemplate);
   for (const char* expected :
        {"MI-W4", "EMPLOYEE", "EMPLOYER", "MARIA L GARCIA", "1200 ORCHARD LN", "MASON, MI  48854",
@@ -73,7 +74,7 @@ TEST_F(NewHireReportTest, MichiganFormShowsTheEmployeeBesideTheEmployer) {
 }
 
 TEST_F(NewHireReportTest, OhioFormShowsTheEmployeeBesideTheEmployer) {
-  NewHireReport::prepare(qfile("Farm/CompanyPayroll.MDB"), 7);
+  qv::payroll::EmployeeCommands::NewHireReportQuery(qfile("Farm/CompanyPayroll.MDB"), 7);
   const QString text = printed(NewHireReport::OhioTemplate);
   for (const char* expected :
        {"Ohio New Hire Reporting Form", "HEA 7048", "EMPLOYEE INFORMATION", "EMPLOYER INFORMATION",
@@ -85,7 +86,7 @@ TEST_F(NewHireReportTest, OhioFormShowsTheEmployeeBesideTheEmployer) {
 
 TEST_F(NewHireReportTest, WithoutEmployerInformationTheEmployeeStillPrints) {
   open("Farm/CompanyPayroll.MDB")->execute("Delete * from EmployerInfo");
-  NewHireReport::prepare(qfile("Farm/CompanyPayroll.MDB"), 7);
+  qv::payroll::EmployeeCommands::NewHireReportQuery(qfile("Farm/CompanyPayroll.MDB"), 7);
   EXPECT_TRUE(printed(NewHireReport::OhioTemplate).contains(QStringLiteral("MARIA L GARCIA")));
 }
 

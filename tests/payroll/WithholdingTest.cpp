@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "payroll/EmployeeRecord.h"
 #include "payroll/Withholding.h"
 #include "platform/db/Database.h"
 #include "support/TempDir.h"
@@ -352,6 +353,42 @@ TEST(StateRule, LocalGroupsAreTakenAsStored) {
   WithholdingSnapshot w = employee(1, 0, 4);
   w.Local2Table = QStringLiteral("Town");
   EXPECT_EQ(ComputeStateTax(LocalTax::Local2, w, 200, 0, 0, only({t})).Group, QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WithholdingSnapshotOfEmployee, CopiesEveryValue) {
+  qv::payroll::EmployeeRecord e;
+  e.fedStatus = 2;
+  e.fedAllow = 3;
+  e.fedAdd = -4;
+  e.exemptFica = true;
+  e.eic = 1;
+  e.payCycle = 26;
+  e.hourlyRate = 12.5;
+  e.ot1 = 1.5;
+  e.ot2 = 2.25;
+  e.salary = 1850;
+  e.perUnit = 0.35;
+  e.stateTaxTable = QStringLiteral("Michigan");
+  e.stateAllow = 5;
+  e.stateAdd = 6;
+  e.local1TaxTable = QStringLiteral("Lansing");
+  e.local1Allow = 7;
+  e.local1Add = 8;
+  e.local2TaxTable = QStringLiteral("School");
+  e.local2Allow = 9;
+  e.local2Add = 10;
+  const WithholdingSnapshot expected{2,    3,    -4,
+                                     true, 1,    26,
+                                     12.5, 1.5,  2.25,
+                                     1850, 0.35, QStringLiteral("Michigan"),
+                                     5,    6,    QStringLiteral("Lansing"),
+                                     7,    8,    QStringLiteral("School"),
+                                     9,    10};
+  EXPECT_EQ(qv::payroll::WithholdingSnapshotOf(e), expected);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "payroll/screens/LaborCodeSetup.h"
 #include "payroll/screens/PayrollReports.h"
 #include "payroll/screens/PayrollSearch.h"
+#include "payroll/screens/PrintChecks.h"
 #include "payroll/screens/QvPayrollImport_Export.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/QvTaxTableMaintenance.h"
@@ -45,6 +46,7 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
   QvPayrollMenu::setOpener(QStringLiteral("Command17"), showScreen<QvPayrollImport_Export>);
   QvPayrollMenu::setOpener(QStringLiteral("Command18"), showScreen<TimeSheet>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command16"), showScreen<TimeSheetGroupChecks>);
 }
 
 }  // namespace qv::payroll

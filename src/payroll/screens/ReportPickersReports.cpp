@@ -1,5 +1,6 @@
 #include "payroll/screens/ReportPickersReports.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -155,6 +156,13 @@ void DetailReportFrames::buildHoursUnits(QWidget* frame) {
       clearOption(option);
     });
   }
+  // The period options stand first in the frame, above the inner frame.
+  if (auto* column = qobject_cast<QBoxLayout*>(frame->layout()))
+    if (QWidget* held =
+            frame->findChild<QWidget*>(QStringLiteral("pickerGrid"), Qt::FindDirectChildrenOnly)) {
+      column->removeWidget(held);
+      column->insertWidget(0, held);
+    }
   // The screen may have laid the inner frame out already; otherwise it goes below the options.
   QWidget* holder = byEmployeeFrame->parentWidget();
   if (!holder || !holder->layout() || holder->layout()->indexOf(byEmployeeFrame) < 0)

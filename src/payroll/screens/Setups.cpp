@@ -3,18 +3,22 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "ledger/screens/BankingScreenSupport.h"
+#include "payroll/EmployeeCommands.h"
 #include "payroll/EmployeeEntry.h"
 #include "payroll/EmployeeEntryRules.h"
 #include "payroll/EmployeeRecord.h"
+#include "payroll/NewHireReport.h"
 #include "payroll/PayrollFiles.h"
 #include "payroll/SetupsRules.h"
 #include "payroll/screens/PayrollKeys.h"
@@ -29,6 +33,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
+#include "platform/report/ReportControl.h"
 
 namespace qv::payroll {
 
@@ -94,7 +99,7 @@ QString Setups::caption(const QString& company) {
   return QStringLiteral("Employee Setup for ") + company;
 }
 
-Setups::Setups() {
+Setups::Setups() : reportControl_(std::make_unique<qv::report::ReportControl>()) {
   setObjectName(QStringLiteral("Setups"));
   setWindowState(Qt::WindowMaximized);
   setWindowTitle(QStringLiteral("Setup Employees"));
@@ -119,7 +124,8 @@ Setups::Setups() {
   for (int i = 0; i < 5; ++i) {
     numberBoxes[i] = makeControl<TextBox>(this, arrayName(QStringLiteral("TextENumber"), i));
     numberBoxes[i]->setProperty("index", i);
-    if (i > 0) numberBoxes[i]->setEnabled(false);
+    // The number takes typing only while an employee is being added.
+    numberBoxes[i]->setEnabled(false);
   }
   for (int i = 0; i < 4; ++i) {
     nameBoxes[i] = makeControl<TextBox>(this, arrayName(QStringLiteral("TextEFirst"), i));
@@ -192,6 +198,8 @@ Setups::Setups() {
          b->parentWidget() != newHireFrame))
       QObject::connect(b, &QAbstractButton::clicked, this, [this] { edited_ = true; });
 }
+
+Setups::~Setups() = default;
 
 void Setups::buildNameAddressPage() {
   auto* page = makeControl<QGroupBox>(this, QStringLiteral("Frame3"));
@@ -834,6 +842,11 @@ void Setups::load() {
   deductionsPage->hide();
   federalPage->show();
   i9Option->setEnabled(false);
+  if (const QScreen* desktop = QGuiApplication::primaryScreen()) {
+    const auto place =
+        qv::report::windowPlacementFor(desktop->size().width(), desktop->size().height());
+    reportControl_->setWindow(place.left, place.top, place.width, place.height);
+  }
   edited_ = false;
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
@@ -1253,9 +1266,62 @@ void Setups::cECancel_Click() {
   edited_ = false;
 }
 
-void Setups::cEUpdate_Click() {}
+void Setups::cEUpdate_Click() {
+  using qv::forms::MousePointer;
+  qv::forms::setMousePointer(MousePointer::ArrowHourglass);
+  numberBoxes[0]->setEnabled(false);
+  const std::optional<long long> stored = addMode_ ? std::nullopt : storedId_;
+  EmployeeEntry entry = screenEntry();
+  const auto questions = EmployeeCommands::updateQuestions(payrollDb_, entry, stored);
+  ssnBox->setText(entry.ssn);
+  insBox->setText(entry.ins);
+  for (const auto& q : questions) {
+    qv::forms::setMousePointer(MousePointer::Default);
+    if (qv::forms::msgBox(q.text, qv::forms::Buttons::YesNo, qv::forms::Icon::Critical, q.title,
+                          qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
+      return;
+    qv::forms::setMousePointer(MousePointer::ArrowHourglass);
+  }
+  const auto result = EmployeeCommands::update(payrollDb_, entry, stored);
+  qv::forms::setMousePointer(MousePointer::Default);
+  for (const QString& message : result.messages)
+    qv::forms::msgBox(message, qv::forms::Buttons::Ok, qv::forms::Icon::Information);
+  if (!result.saved && !result.refusal.isEmpty()) qv::forms::msgBox(result.refusal);
+  FillEmployeePickers();
+  const bool adding = addMode_;
+  leaveAddMode();
+  if (result.saved) {
+    // The screen shows the employee as stored.
+    if (adding)
+      numberLookupBox->setText(QString::number(result.id));
+    else
+      loadEmployee(result.id);
+  }
+  selectPage(Page::Federal);
+  qv::forms::setMousePointer(MousePointer::Default);
+}
 
-void Setups::cEDelete_Click() {}
+void Setups::cEDelete_Click() {
+  if (!storedId_) return;
+  const long long id = *storedId_;
+  if (qv::forms::msgBox(EmployeeCommands::deleteQuestion(), qv::forms::Buttons::YesNo,
+                        qv::forms::Icon::Critical, EmployeeCommands::deleteTitle(),
+                        qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes) {
+    selectPage(Page::Federal);
+    return;
+  }
+  if (EmployeeCommands::deleteEmployee(payrollDb_, id) ==
+      EmployeeCommands::DeleteOutcome::HasPaychecks) {
+    qv::forms::msgBox(EmployeeCommands::paychecksMessage());
+    selectPage(Page::NameAddress);
+    inactiveOption->setChecked(true);
+    cEUpdate_Click();
+    return;
+  }
+  cECancel_Click();
+  FillEmployeePickers();
+  selectPage(Page::Federal);
+}
 
 bool Setups::loadEmployee(long long id) {
   const auto employee = EmployeeRecord::load(payrollDb_, id);
@@ -1272,9 +1338,7 @@ bool Setups::loadEmployee(long long id) {
   firstLastPicker->setText(employee->firstLast);
   lastFirstPicker->setText(employee->lastFirst);
   showEntry(EmployeeEntryRules::fromRecord(*employee, lists));
-  newHireHeading->setText(QStringLiteral("New Hire Reports for Employee Number ") +
-                          QString::number(employee->id) + QStringLiteral("  -  ") +
-                          employee->firstLast);
+  newHireHeading->setText(EmployeeCommands::newHireHeading(employee->id, employee->firstLast));
   reportEmployeeId_ = employee->id;
   storedId_ = employee->id;
   loading_ = false;
@@ -1396,7 +1460,16 @@ void Setups::cEReturn_Click() {
   unloadForm();
 }
 
-void Setups::cReports_Click() {}
+void Setups::cReports_Click() {
+  cEUpdate_Click();
+  if (reportEmployeeId_ == 0) return;
+  for (QWidget* page : std::initializer_list<QWidget*>{nameAddressPage, federalPage, stateLocalPage,
+                                                       wagesPage, deductionsPage})
+    page->hide();
+  newHireFrame->show();
+  reportsButton->hide();
+  EmployeeCommands::NewHireReportQuery(payrollDb_, reportEmployeeId_);
+}
 
 void Setups::nNHDone_Click() {
   newHireFrame->hide();
@@ -1404,7 +1477,17 @@ void Setups::nNHDone_Click() {
   pageSwitch(page_);
 }
 
-void Setups::printNewHire(QRadioButton* option, const char*) { clearOption(option); }
+void Setups::printNewHire(QRadioButton* option, const char* templateName) {
+  qv::forms::repaintNow(this);
+  try {
+    NewHireReport::print(*reportControl_, payrollDb_, templateName);
+  } catch (const qv::report::ReportError& e) {
+    qv::forms::msgBox(QString::fromStdString(e.description()), qv::forms::Buttons::Ok,
+                      qv::forms::Icon::Critical);
+  }
+  // Cleared again, so the same form can be chosen at once a second time.
+  clearOption(option);
+}
 
 bool Setups::entryInProgress() const { return addMode_ || edited_; }
 

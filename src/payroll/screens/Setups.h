@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace qv::forms {
 class ComboBox;
 class TextBox;
 }  // namespace qv::forms
+
+namespace qv::report {
+class ReportControl;
+}
 
 namespace qv::payroll {
 
@@ -36,6 +41,7 @@ class Setups : public qv::forms::Form {
   static constexpr int Lines = 10;
 
   Setups();
+  ~Setups() override;
 
   static QString caption(const QString& company);
 
@@ -221,6 +227,7 @@ class Setups : public qv::forms::Form {
   long long reportEmployeeId_ = 0;
   // The stored employee on the screen (none when cleared or adding): Update replaces its rows.
   std::optional<long long> storedId_;
+  std::unique_ptr<qv::report::ReportControl> reportControl_;
 };
 
 }  // namespace qv::payroll
