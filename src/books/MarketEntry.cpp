@@ -1,5 +1,7 @@
 #include "books/MarketEntry.h"
 
+#include "shell/TypedAmount.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -59,7 +61,7 @@ QString MarketKeyPart(const QString& typed) {
   return i == typed.size() ? kBlank : typed.mid(i);
 }
 
-double MarketNumber(const QString& typed) { return qv::ledger::typedAmount(typed); }
+double MarketNumber(const QString& typed) { return qv::shell::typedAmount(typed); }
 
 QString MarketNumberText(const QString& typed) {
   const double value = qv::basic::IsNumeric(typed.toStdString()) ? MarketNumber(typed) : 0.0;
@@ -71,7 +73,7 @@ MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,
   if (key.Entity == kBlank) return MarketUpdate::NeedsEntity;
   if (key.Account == kBlank) return MarketUpdate::NeedsAccount;
   for (double figure : {figures.units, figures.weight, figures.marketValue})
-    if (!qv::ledger::keptToTheCent(figure)) return MarketUpdate::TooLarge;
+    if (!qv::shell::keptToTheCent(figure)) return MarketUpdate::TooLarge;
 
   qv::db::TransactionGuard save(books);
   auto account =

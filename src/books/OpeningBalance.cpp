@@ -1,5 +1,7 @@
 #include "books/OpeningBalance.h"
 
+#include "shell/TypedAmount.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -195,9 +197,8 @@ long ReadOpeningCounter(qv::db::Database& books) {
 std::optional<QString> OpeningFiguresProblem(const OpeningEntry& entry) {
   for (double value :
        {entry.Units, entry.Weight, entry.PurchasePrice, entry.MarketValue, entry.Depreciation}) {
-    if (qv::ledger::keptToTheCent(value)) continue;
-    return QStringLiteral("The number you entered is too large to be kept to the cent.") +
-           QChar(u'\r') + QStringLiteral("Nothing was saved.");
+    if (qv::shell::keptToTheCent(value)) continue;
+    return qv::shell::TooLargeAmountMessage() + QChar(u'\r') + QStringLiteral("Nothing was saved.");
   }
   return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "books/OpeningFields.h"
 
+#include "shell/TypedAmount.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -49,7 +51,7 @@ double BoxValue(const QString& text) { return qv::basic::Val(text.toStdString())
 std::optional<double> ReadOpeningNumber(const QString& text) {
   if (text.trimmed().isEmpty()) return 0.0;
   if (!qv::basic::IsNumeric(text.toStdString())) return std::nullopt;
-  return qv::ledger::typedAmount(text);
+  return qv::shell::typedAmount(text);
 }
 
 QString NumberText(double value) { return QString::fromStdString(qv::basic::Str(value)); }

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -20,7 +21,7 @@ namespace {
 constexpr int LineLength = 62;
 const QString Blank = QStringLiteral(" ");
 
-double toCents(double v) { return std::round(v * 100.0) / 100.0; }
+double toCents(double v) { return qv::shell::RoundCents(numberText(v)); }
 
 void overwrite(QString& line, int column, const QString& text) {
   for (int i = 0; i < text.size(); ++i) {
@@ -98,6 +99,11 @@ QStringList BankAccountList(qv::db::Database& books) {
   return groups;
 }
 
+QString NegativeCashMessage() {
+  return QStringLiteral("The cash amounts of a deposit must not be less than zero.") + CR +
+         QStringLiteral("Nothing was saved.");
+}
+
 DepositFigures DepositTotals(const std::vector<DepositItem>& items,
                              const std::vector<bool>& selected, double cashDeposited,
                              double cashReceived) {
@@ -115,6 +121,20 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
   const PromptFn& prompt = request.Prompt;
   DepositFigures& f = result.Figures;
   std::vector<bool> all(request.Items.size(), true);
+  for (double cash : {request.CashDeposited, request.CashReceived}) {
+    if (!qv::shell::keptToTheCent(cash)) {
+      prompt(qv::shell::TooLargeAmountMessage() + CR + QStringLiteral("Nothing was saved."),
+             qv::forms::Buttons::Ok, qv::forms::Icon::None, {}, qv::forms::DefaultButton::First);
+      result.Outcome = DepositOutcome::BadCashAmount;
+      return result;
+    }
+    if (cash < 0) {
+      prompt(NegativeCashMessage(), qv::forms::Buttons::Ok, qv::forms::Icon::None, {},
+             qv::forms::DefaultButton::First);
+      result.Outcome = DepositOutcome::BadCashAmount;
+      return result;
+    }
+  }
   // The figures as the boxes show them: to the cent.
   f = DepositTotals(request.Items, all, toCents(request.CashDeposited),
                     toCents(request.CashReceived));

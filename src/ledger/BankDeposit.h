@@ -63,7 +63,8 @@ enum class DepositOutcome {
   NoAccount,
   NotABankAccount,
   NegativeTotal,
-  OutsideBusinessYear
+  OutsideBusinessYear,
+  BadCashAmount  // a cash amount below zero or too large to be kept to the cent
 };
 
 struct DepositResult {
@@ -77,6 +78,8 @@ struct DepositResult {
 // a DepositSecondary row per item with the item's Deposited mark, the "Banking" header and
 // its cash lines. The number is one above both LastTransactionNumber and the highest stored.
 DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request);
+// The refusal of a cash amount below zero: a deposit's cash is money handed over.
+QString NegativeCashMessage();
 
 enum class DepositDeleteOutcome { Deleted, Reconciled, Declined };
 struct DepositDeleteResult {

@@ -1,5 +1,7 @@
 #include "ledger/CapitalSummary.h"
 
+#include "shell/TypedAmount.h"
+
 #include <cmath>
 
 #include "ledger/LedgerText.h"
@@ -18,7 +20,7 @@ QString CapitalAmountText(double value) {
   return QString::fromStdString(qv::basic::Format(value, "#0.00"));
 }
 
-double CapitalValue(const QString& text) { return typedAmount(text); }
+double CapitalValue(const QString& text) { return qv::shell::typedAmount(text); }
 
 namespace {
 

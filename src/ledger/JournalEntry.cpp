@@ -11,6 +11,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -50,8 +51,7 @@ std::vector<JournalRow> EmptyJournalRows() {
 }
 
 double JournalCellNumber(const QString& text) {
-  const std::string t = text.toStdString();
-  return qv::basic::IsNumeric(t) ? qv::basic::Val(t) : 0.0;
+  return qv::basic::IsNumeric(text.toStdString()) ? qv::shell::typedAmount(text) : 0.0;
 }
 
 JournalTotalsResult JournalTotals(const std::vector<JournalRow>& rows) {
@@ -140,6 +140,16 @@ long NextJournalNumber(qv::db::Database& books) { return ReadLastTransactionNumb
 
 JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& entry, bool isNew) {
   JournalSaveResult result;
+  // A figure the amount rule refuses counts as 0 in the totals; it is never saved as 0.
+  for (std::size_t i = 0; i < entry.Rows.size(); ++i)
+    for (int col : {journal::Units, journal::Weight, journal::Amount}) {
+      const auto reading = qv::shell::ReadTypedAmount(entry.Rows[i][static_cast<std::size_t>(col)]);
+      if (reading) continue;
+      result.Outcome = JournalSaveOutcome::LineRefused;
+      result.Message = QStringLiteral("Line ") + QString::number(i + 1) + QStringLiteral(": ") +
+                       reading.refusal + CR + QStringLiteral("Nothing was saved.");
+      return result;
+    }
   const JournalTotalsResult totals = JournalTotals(entry.Rows);
   if (!totals.Balanced) {
     result.Outcome = JournalSaveOutcome::NotInBalance;

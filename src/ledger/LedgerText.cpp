@@ -8,18 +8,6 @@ namespace qv::ledger {
 
 double number(const QString& text) { return qv::basic::Val(text.toStdString()); }
 
-double typedAmount(const QString& text) {
-  std::string t = text.toStdString();
-  if (qv::basic::IsNumeric(t) && t.find_first_of(",$") != std::string::npos)
-    std::erase_if(t, [](char ch) { return ch == ',' || ch == '$'; });
-  return qv::basic::Val(t);
-}
-
-bool keptToTheCent(double value) {
-  constexpr double Largest = 9007199254740991.0 / 100.0;
-  return std::isfinite(value) && std::fabs(value) <= Largest;
-}
-
 QString numberText(double value) {
   if (value == 0) value = 0;  // a negative zero is written as 0
   return QString::fromStdString(qv::basic::CStr(value));

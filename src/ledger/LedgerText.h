@@ -10,12 +10,6 @@ namespace qv::ledger {
 // The text-to-number rule: blanks ignored, "." as decimal point, reading stops at the first
 // character that cannot continue a number, no number gives 0.
 double number(const QString& text);
-// A typed amount: a number typed whole with thousands commas or a dollar sign is read whole
-// ("12,345.67" is 12345.67, not 12); any other text by the number it begins with.
-double typedAmount(const QString& text);
-// Whether a figure is kept to the cent: past 2^53 hundredths a double no longer holds every
-// cent, and the statements' sums of such figures run out of range.
-bool keptToTheCent(double value);
 // A double as the language turns it into text (CStr): "10", "-120.5", "33.33".
 QString numberText(double value);
 // "#0.00": at least one digit before the point, two after, a leading minus when negative.

@@ -341,8 +341,10 @@ EmployeeRecord::SaveResult EmployeeRecord::save(const QString& payrollDbPath,
                                                 std::optional<long long> replacing) {
   SaveResult result;
   result.id = record.id;
-  if (record.id < 0) {
-    result.refusal = QStringLiteral("The employee number can not be negative.");
+  // The commands take a number of 0 for "no employee" (Delete and Update do nothing with it),
+  // so a new employee 0 could never be deleted. One stored earlier keeps its number.
+  if (record.id < 1 && replacing != record.id) {
+    result.refusal = QStringLiteral("Employee numbers start at 1.  Type a number of 1 or more.");
     return result;
   }
   if (!linesInPlace(record.wageLines) || !linesInPlace(record.deductions)) {

@@ -439,6 +439,8 @@ const PayLineTable& PaycheckController::lines(PayGrid grid) const {
 }
 
 void PaycheckController::clearPaycheck() {
+  rowAmounts_.fill(0);
+  rowHours_.fill(0);
   regular_.clear();
   other_.clear();
   deductions_.clear();
@@ -476,30 +478,9 @@ void PaycheckController::priceRow(PayLineTable& table, int row) {
 void PaycheckController::recomputeRegularRow(int row) { priceRow(regular_, row); }
 void PaycheckController::recomputeOtherRow(int row) { priceRow(other_, row); }
 
-void PaycheckController::loadSameDateLines() {
-  if (!checkDate_ || selectedEmployeeId_ == 0) return;
-  auto payroll = Database::open(paths_->payroll);
-  auto check =
-      payroll->openRecordset("Select Sequence from PayRecord where EmployeeID = ? and [Date] = ?",
-                             {static_cast<long long>(selectedEmployeeId_), checkDate_->isoText()});
-  if (check->EOF()) return;
-  rowAmounts_.fill(0);
-  rowHours_.fill(0);
-  for (auto rs = payroll->openRecordset(
-           "Select LineNum, Amount, Hours from RegularPay where Sequence = ?",
-           {check->field("Sequence")});
-       !rs->EOF(); rs->MoveNext()) {
-    const auto line = static_cast<long>(number(rs->field("LineNum")));
-    if (line < 1 || line > 99) continue;
-    rowAmounts_[static_cast<size_t>(line)] = number(rs->field("Amount"));
-    rowHours_[static_cast<size_t>(line)] = number(rs->field("Hours"));
-  }
-}
-
 void PaycheckController::showRegularTotals() {
-  rowAmounts_[0] = 0;
-  rowHours_[0] = 0;
-  loadSameDateLines();
+  // Only the lines of the check on the screen count: not a stored check of the same date, and
+  // not lines left over from an earlier employee (clearing the grids clears their records).
   std::vector<RegularPayRow> rows;
   for (size_t r = 1; r < rowAmounts_.size(); ++r) rows.push_back({rowAmounts_[r], rowHours_[r]});
   const RegularPayTotals totals = RegularPayTotalsOf(rows, valOf(minimumWageText_));
@@ -644,6 +625,8 @@ PaycheckController::ComputeResult PaycheckController::compute() {
   for (const QString& message : computed.MissingTableMessages) tell(message);
   taxTableMissing_ = computed.TaxTableMissing;
   stateTaxGroup_ = computed.StateTaxGroup;
+  local1TaxGroup_ = computed.Local1TaxGroup;
+  local2TaxGroup_ = computed.Local2TaxGroup;
   figures_ = computed.captions();
   computedOnce_ = true;
   result.Done = true;
@@ -909,7 +892,7 @@ PaycheckController::UpdateResult PaycheckController::update() {
     lastCashEntity_ = accountType_;
   }
   if (printCheck_ && checkPrinter_)
-    if (const auto stored = store_->load(saved.Sequence)) checkPrinter_(*stored, *this);
+    if (const auto stored = store_->load(saved.Sequence)) checkPrinter_(*stored, saved);
   backToEntry();
   return result;
 }

@@ -175,6 +175,12 @@ class PaycheckController {
   const std::map<QString, QString>& figures() const { return figures_; }
   QString figure(const QString& label) const;
   bool taxTableMissing() const { return taxTableMissing_; }
+  // The tax groups the last computation found for the state and local tables.
+  const QString& stateTaxGroup() const { return stateTaxGroup_; }
+  const QString& local1TaxGroup() const { return local1TaxGroup_; }
+  const QString& local2TaxGroup() const { return local2TaxGroup_; }
+  // Extra lines by which printed checks move down.
+  int checkPrinterLines() const { return checkPrinterLines_; }
 
   // Entering a tab: a check date is needed first, a stored check needs a date of its own;
   // the check tab computes, totals the hours and asks the minimum-wage question. Returns the
@@ -212,7 +218,8 @@ class PaycheckController {
   // the paycheck back to entry (a new check: the next one; a stored one: none chosen).
   UpdateResult update();
   // Prints a stored paycheck's check; the screen installs the printer.
-  using CheckPrinter = std::function<void(const PaycheckRecord& stored, const PaycheckController&)>;
+  using CheckPrinter =
+      std::function<void(const PaycheckRecord& stored, const PaycheckSaveResult& saved)>;
   void setCheckPrinter(CheckPrinter printer) { checkPrinter_ = std::move(printer); }
 
   // ---- stored paychecks
@@ -243,7 +250,6 @@ class PaycheckController {
   bool loadChosen(long id);
   void loadStandingLines(const EmployeeRecord& employee);
   void priceRow(PayLineTable& table, int row);
-  void loadSameDateLines();
   void showRegularTotals();
   void sumRegularHours();
   qv::ledger::PostingContext postingContext() const;
@@ -277,6 +283,8 @@ class PaycheckController {
   bool printCheck_ = false;
   bool postTransaction_ = false;
   QString stateTaxGroup_ = QStringLiteral(" ");
+  QString local1TaxGroup_ = QStringLiteral(" ");
+  QString local2TaxGroup_ = QStringLiteral(" ");
   bool computedOnce_ = false;
 
   std::vector<EmployeeItem> activeEmployees_;

@@ -166,6 +166,11 @@ TaxAmount ComputeFederalTax(const WithholdingSnapshot& w, double federalTaxable,
       const TableTax annualTax = tableTax(*table, annual, BoundRule::TwoBoundsCentBelow);
       if (annualTax.Refusal) return refused(*annualTax.Refusal);
       tax = annualTax.Tax / w.PayCycle;
+    } else if (const auto bracket =
+                   TaxBracketLookup(table->levels, annual, BoundRule::TwoBoundsCentBelow)) {
+      // Allowances worth more than the wages leave nothing to tax, except in the nonresident
+      // alien tables: the amount added to their wages is built in as levels below 0.
+      tax = std::max(0.0, bracket->Tax) / w.PayCycle;
     }
   }
   // A negative extra amount lowers the withholding, never below nothing: a paycheck does not

@@ -5,6 +5,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::reports {
 
@@ -18,9 +19,15 @@ CashFlowBudgetFields::Year CashFlowBudgetFields::NormalisedYear(const QString& t
 }
 
 QString CashFlowBudgetFields::CellText(const QString& typed) {
-  const std::string text = typed.toStdString();
-  const double amount = qv::basic::IsNumeric(text) ? qv::shell::RoundCents(typed) : 0.0;
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(typed);
+  const double amount = reading ? qv::shell::RoundCents(qv::basic::CStr(*reading.value)) : 0.0;
   return QString::fromStdString(qv::basic::Format(amount, "0.00"));
+}
+
+std::optional<QString> CashFlowBudgetFields::Refusal(const QString& typed) {
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(typed);
+  if (reading) return std::nullopt;
+  return reading.refusal;
 }
 
 CashFlowBudgetFields::Cell CashFlowBudgetFields::Next(const Cell& from, Key key) {

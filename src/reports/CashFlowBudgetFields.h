@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace qv::reports {
 
@@ -19,9 +20,12 @@ class CashFlowBudgetFields {
   static Year NormalisedYear(const QString& typed);
   static QString YearMessage() { return QStringLiteral("The Year Must Be Between 2001 and 2038"); }
 
-  // A month editor's text as its grid cell shows it at each change: not numeric gives 0.00,
-  // otherwise the amount rounded to cents as "0.00". The editor keeps the typed text.
+  // A month editor's text as its grid cell shows it at each change: an amount is rounded to
+  // cents as "0.00"; what the amount rule refuses shows 0.00. The editor keeps the typed text.
   static QString CellText(const QString& typed);
+  // Why an editor's text may not be left as the cell's figure (not an amount, or too large to
+  // be kept to the cent); nothing when it may.
+  static std::optional<QString> Refusal(const QString& typed);
   // The total editor on leaving: the same rule.
   static QString TotalText(const QString& typed) { return CellText(typed); }
 

@@ -226,6 +226,14 @@ TEST_F(BankDepositTest, RefusedDepositsWriteNothing) {
        "A deposit must go into a bank account of these books."},
       {"Checking", 0, 150, DepositOutcome::NegativeTotal,
        "The deposit total must not be less than zero to save"},
+      // Cash handed over is never below zero, and a figure past the cents a double holds
+      // would be stored as another number.
+      {"Checking", -40, 0, DepositOutcome::BadCashAmount,
+       "The cash amounts of a deposit must not be less than zero."},
+      {"Checking", 200, -5, DepositOutcome::BadCashAmount,
+       "The cash amounts of a deposit must not be less than zero."},
+      {"Checking", 1e308, 0, DepositOutcome::BadCashAmount,
+       "The number you entered is too large to be kept to the cent."},
   };
   for (const Case& c : cases) {
     prompts.shown.clear();

@@ -430,6 +430,92 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   EXPECT_EQ(d.referenceBox->text(), QStringLiteral("58"));
 }
 
+// The cash boxes read amounts as typed ("12,345.67" is twelve thousand, not 12) and refuse what
+// cannot be kept to the cent or is below zero, saving nothing.
+TEST_F(BankingScreensTest, DepositCashBoxesReadWholeAmountsAndRefuseTheRest) {
+  auto& d = Screens::get<BankDeposits>();
+  d.showForm();
+  d.addButton->click();
+  d.accountCombo->setText(QStringLiteral("Checking"));
+  d.dateBox->setText(QStringLiteral("03, 05, 2026"));
+  struct Refused {
+    const char* deposited;
+    const char* received;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"1e308", "0",
+       "The number you entered is too large to be kept to the cent.\rNothing was saved."},
+      {"abc", "0", "\"abc\" is not an amount.\rNothing was saved."},
+      {"-40", "0", "The cash amounts of a deposit must not be less than zero.\rNothing was saved."},
+      {"100", "-5",
+       "The cash amounts of a deposit must not be less than zero.\rNothing was saved."},
+  };
+  for (const Refused& r : refused) {
+    d.cashDepositedBox->setText(QString::fromLatin1(r.deposited));
+    d.cashReceivedBox->setText(QString::fromLatin1(r.received));
+    d.updateButton->click();
+    EXPECT_EQ(prompter_.last().text, QString::fromLatin1(r.message)) << r.deposited;
+    EXPECT_EQ(count("SELECT * FROM DepositMain"), 0) << r.deposited;
+    EXPECT_TRUE(d.updateButton->isEnabled()) << r.deposited;
+  }
+  d.cashDepositedBox->setText(QStringLiteral("12,345.67"));
+  d.cashReceivedBox->setText(QStringLiteral("$5"));
+  EXPECT_EQ(d.totalDepositBox->text(), QStringLiteral("12340.67"));
+  d.updateButton->click();
+  EXPECT_EQ(count("SELECT * FROM DepositMain WHERE CashDeposited = 12345.67 AND CashReceived = 5 "
+                  "AND TotalDeposit = 12340.67"),
+            1);
+}
+
+// Journal figures are read whole, and a figure too large to be kept to the cent is named by
+// Update instead of being saved as some other number.
+TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
+  Screens::get<Transactions>().showForm();
+  Screens::get<Transactions>().tabStrip->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.addButton->click();
+  auto line = [&](int row, const char* account, int sideCol) {
+    j.linesGrid->setCell(row, 0);
+    j.Grid1_Click();
+    j.entityList->setListIndex(indexOf(j.entityList, QStringLiteral("Farm")));
+    j.linesGrid->setCell(row, 1);
+    j.Grid1_Click();
+    j.accountList->setListIndex(indexOf(j.accountList, QString::fromUtf8(account)));
+    j.linesGrid->setCell(row, sideCol);
+    j.Grid1_Click();
+  };
+  auto amount = [&](int row, const char* typed) {
+    j.linesGrid->setCell(row, 6);
+    j.Grid1_Click();
+    ASSERT_TRUE(j.amountEditor->isVisible());
+    j.amountEditor->setText(QString::fromUtf8(typed));
+  };
+  line(1, "Chemicals", 7);
+  line(2, "Sales Crops and Grain", 8);
+  for (const char* tooLarge : {"1e308", "12345678901234567890", "99999999999999.99"}) {
+    amount(1, tooLarge);
+    amount(2, tooLarge);
+    j.updateButton->click();
+    EXPECT_EQ(prompter_.last().text,
+              QStringLiteral("Line 1: The number you entered is too large to be kept to the "
+                             "cent.\rNothing was saved."))
+        << tooLarge;
+    EXPECT_EQ(count("SELECT * FROM Details"), 0) << tooLarge;
+  }
+  amount(1, "12,345.67");
+  EXPECT_EQ(j.linesGrid->TextMatrix(1, 6), QStringLiteral("12345.67"));
+  amount(2, "12345.67");
+  j.updateButton->click();
+  EXPECT_EQ(count("SELECT * FROM Records WHERE Amount = 12345.67"), 2);
+  j.JournalEntryLoader();
+  j.editButton->click();
+  amount(1, "$5");
+  amount(2, "5");
+  j.updateButton->click();
+  EXPECT_EQ(count("SELECT * FROM Records WHERE Amount = 5"), 2);
+}
+
 // Each item line, its amount at the right end, fits the item list beside its scroll bar;
 // Cancel leaves no totals of the items it dropped.
 TEST_F(BankingScreensTest, DepositItemsShowTheirAmountsAndCancelClearsTheTotals) {

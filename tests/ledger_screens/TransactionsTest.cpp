@@ -13,7 +13,6 @@
 
 #include "ledger/GridLayout.h"
 #include "ledger/screens/LedgerScreens.h"
-#include "ledger/screens/Module2.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/db/Database.h"
@@ -320,17 +319,17 @@ TEST_F(TransactionsScreenTest, ControlStatesFollowTheTab) {
                         {Tab::Barter, false, true}};
   for (const Case& c : cases) {
     screen().tabStrip->setTab(c.tab);
-    UnlockEntryControls(screen());
+    screen().UnlockEntryControls();
     EXPECT_EQ(screen().amountBox->isEnabled(), c.amountEnabled) << tabIndex(c.tab);
     EXPECT_EQ(screen().vendorCombo->isEnabled(), c.vendorEnabled) << tabIndex(c.tab);
     if (!c.amountEnabled) {
       EXPECT_EQ(screen().amountBox->text(), QStringLiteral("0.00"));
     }
-    LockEntryControls(screen());
+    screen().LockEntryControls();
     EXPECT_FALSE(screen().distributionGrid->isEnabled());
   }
   screen().tabStrip->setTab(Tab::ChargeIt);
-  UnlockEntryControls(screen());
+  screen().UnlockEntryControls();
   EXPECT_TRUE(screen().accountCombo->isVisible() || !screen().isVisible());
   EXPECT_FALSE(screen().accountCombo->isEnabled());
   EXPECT_TRUE(screen().groupCombo->isEnabled());

@@ -316,6 +316,22 @@ TEST_F(EmployeeRecordTest, RegularAndOtherPayLines) {
 
 namespace {
 
+TEST_F(EmployeeRecordTest, NumberZeroIsRefusedForANewEmployee) {
+  EmployeeRecord e = everyField(0);
+  auto result = EmployeeRecord::save(payroll(), e);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.refusal,
+            QStringLiteral("Employee numbers start at 1.  Type a number of 1 or more."));
+  e.id = -3;
+  EXPECT_FALSE(EmployeeRecord::save(payroll(), e).saved);
+  // An employee 0 of older books can still be updated and deleted.
+  db()->execute("Insert Into Employees (ID, FirstLast) Values (0, 'OLD ROW')");
+  e.id = 0;
+  EXPECT_TRUE(EmployeeRecord::save(payroll(), e, 0).saved);
+  EXPECT_EQ(EmployeeRecord::load(payroll(), 0)->first, QStringLiteral("JOHN"));
+  EXPECT_TRUE(EmployeeRecord::remove(payroll(), 0));
+}
+
 TEST_F(EmployeeRecordTest, ATextLongerThanItsFieldIsRefusedWithNothingWritten) {
   EmployeeRecord e;
   e.id = 2;

@@ -422,4 +422,35 @@ TEST_F(PaycheckControllerTest, AStoredCheckIsLoadedStoredAgainAndDeleted) {
   EXPECT_TRUE(details->EOF());
 }
 
+// The minimum-wage boxes count the lines of the check on the screen only: not the stored check
+// of the same employee and date, not the lines of the employee chosen before.
+TEST_F(PaycheckControllerTest, TheRegularPayTotalsCountOnlyTheCheckOnTheScreen) {
+  payroll()->execute(
+      "Insert Into PayRecord (Sequence, EmployeeID, [Date], TheYear, RegularEarnings) Values (1, "
+      "3, '2026-03-13', 2026, 90)");
+  payroll()->execute(
+      "Insert Into RegularPay (Sequence, LineNum, Amount, Hours, typeofpay, LaborCode) Values (1, "
+      "1, 90, 30, 'Hourly', 'Field Work')");
+  addEmployee(4, "Al Barn", "Barn Al", true);
+  payroll()->execute("Update Employees Set HourlyRate = 10 Where ID = 4");
+  payroll()->execute(
+      "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+      "Values (4, 0, 'Hourly', 'Field Work', 0, 0, 0, 'Regular Labor Code')");
+  payroll()->execute(
+      "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+      "Values (4, 1, 'Hourly', 'Milking', 0, 2, 0, 'Regular Labor Code')");
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_TRUE(p.chooseEmployee(3));
+  EXPECT_EQ(p.totalRegularPay(), "500.00");  // the screen's 40 hours, not the stored 30
+  EXPECT_EQ(p.ratePerHour(), "12.5000");
+  p.typeIntoCell(PayGrid::Regular, 2, 1, "x");  // nothing: a pay type is picked, not typed
+  ASSERT_TRUE(p.chooseEmployee(4));
+  // Al's two lines: row 1 without hours, row 2 two hours at 10.00; Jo's 40 hours are gone.
+  EXPECT_EQ(p.totalRegularPay(), "20.00");
+  EXPECT_EQ(p.ratePerHour(), "10.0000");
+}
+
 }  // namespace

@@ -52,9 +52,9 @@ const Case kFederal2019[] = {
     {"Federal Married",   200000, 0, 33517.00},
     // $11,000: not over $11,800, no tax.
     {"Federal Married",    11000, 0,     0.00},
-    // Nonresident alien: $20,000 + 8,100 - 4,200 = 23,900 in the single table:
-    // $970.00 plus 12% of the excess over $13,500 (10,400).
-    {"Federal Single NRA", 20000, 1,  2218.00},
+    // Nonresident alien: $20,000 + 8,000 - 4,200 = 23,800 in the single table:
+    // $970.00 plus 12% of the excess over $13,500 (10,300).
+    {"Federal Single NRA", 20000, 1,  2206.00},
     // Michigan 2019: 4.25% of $50,000 - 2 x $4,400 = 41,200.
     {"Michigan",           50000, 2,  1751.00},
 };

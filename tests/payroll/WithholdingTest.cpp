@@ -103,9 +103,14 @@ const FederalCase kFederal[] = {
      1, 0, 52, 500.00, -50.00, 0.00},
     {"a negative extra amount smaller than the tax: 47.50 - 20.00", 1, 0, 52, 500.00, -20.00,
      27.50},
-    {"nonresident alien single 1, the table lowered by $8,100: 52,000 - 4,200 = 47,800; "
-     "$4,543 + 22% x (47,800 - 35,175) = 7,320.50; / 52 = 140.7788",
-     3, 1, 52, 1000.00, 0, 140.78},
+    {"nonresident alien single 1, the table lowered by $8,000: 52,000 - 4,200 = 47,800 (the "
+     "publication: 52,000 + 8,000 - 4,200 = 55,800); $4,543 + 22% x (55,800 - 43,275) = "
+     "7,298.50; / 52 = 140.3558",
+     3, 1, 52, 1000.00, 0, 140.36},
+    {"nonresident alien single 1 on low wages: 3,120 + 8,000 - 4,200 = 6,920; 10% x (6,920 - "
+     "3,800) = 312; / 52 = 6.00 (the table: 3,120 - 4,200 = -1,080 is above its first level, "
+     "-4,200)",
+     3, 1, 52, 60.00, 0, 6.00},
 };
 // clang-format on
 

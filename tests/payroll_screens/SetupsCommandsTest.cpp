@@ -342,4 +342,29 @@ TEST_F(SetupsCommandsTest, NewHireFormsPrintFromTheReportsPanel) {
   EXPECT_TRUE(s->federalPage->isVisible());
 }
 
+TEST_F(SetupsCommandsTest, ANumberAnotherEmployeeHoldsIsNeverTakenOver) {
+  s->addButton->click();
+  type(s->numberBoxes[0], QStringLiteral("2"));
+  EXPECT_EQ(
+      messages().last(),
+      QStringLiteral("This ID is already used.  I am changing the ID to the next unused ID."));
+  EXPECT_EQ(s->numberBoxes[0]->text(), QStringLiteral("5"));
+  type(s->firstNameBox, QStringLiteral("new"));
+  type(s->lastNameBox, QStringLiteral("hand"));
+  s->updateButton->click();
+  EXPECT_EQ(employee(2, "FirstLast"), "KAREN HOLT");
+  EXPECT_EQ(employee(5, "FirstLast"), "NEW HAND");
+}
+
+TEST_F(SetupsCommandsTest, TheWindowBoxAsksBeforeAnAddIsThrownAway) {
+  s->addButton->click();
+  type(s->firstNameBox, QStringLiteral("half"));
+  prompter_.queueAnswer(Answer::No);
+  s->close();
+  processDeletes();
+  ASSERT_NE(Screens::find<Setups>(), nullptr);
+  EXPECT_TRUE(s->addMode());
+  EXPECT_EQ(s->firstNameBox->text(), QStringLiteral("HALF"));
+}
+
 }  // namespace

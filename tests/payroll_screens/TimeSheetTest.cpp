@@ -283,4 +283,24 @@ TEST_F(TimeSheetTest, UpdateStoresAndPostsThePaycheckThenTheStoredCheckIsReloade
       books->openRecordset("Select * from Details where [Transaction] = ?", {transaction})->EOF());
 }
 
+// "Print Check" with no check printer chosen for the group: the check is stored, nothing is
+// printed, and the pay record says it was not printed.
+TEST_F(TimeSheetTest, PrintCheckWithoutACheckPrinterRecordsThatNothingWasPrinted) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->checkDateBox->setText("03, 13, 2026");
+  s->periodEndBox->setText("03, 13, 2026");
+  s->idPicker->setListIndex(0);
+  s->tabs->setTab(4);
+  s->accountTypeBox->setListIndex(0);
+  s->payFromGroupBox->setListIndex(1);
+  s->printCheckBox->setChecked(true);
+  s->updateButton->click();
+  auto rec = open("Sample Farm/CompanyPayroll.MDB")->openRecordset("Select * from PayRecord");
+  ASSERT_FALSE(rec->EOF());
+  EXPECT_FALSE(rec->field("PrintCheck").toBool());
+  EXPECT_TRUE(s->printCheckBox->isChecked());  // the option stays for the next check
+}
+
 }  // namespace

@@ -170,7 +170,14 @@ TEST_F(BudgetScreenTest, TypedMonthsAndToolsFillTheBudgetRow) {
   s.Grid2_Click();
   QTest::keyClick(s.lastMonthsEditor, Qt::Key_Down);
   EXPECT_TRUE(s.totalEditor->isVisible());
+  // A text the amount rule refuses is named, and the editor keeps it for mending.
+  const QString totalBefore = s.totalGrid->TextMatrix(4, 0);
   s.totalEditor->setText("abc");
+  QTest::keyClick(s.totalEditor, Qt::Key_Up);
+  EXPECT_EQ(prompter_.last().text, "\"abc\" is not an amount.");
+  EXPECT_TRUE(s.totalEditor->isVisible());
+  EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), totalBefore);
+  s.totalEditor->setText("0");
   QTest::keyClick(s.totalEditor, Qt::Key_Up);
   EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), "0.00");
   EXPECT_TRUE(s.lastMonthsEditor->isVisible());
@@ -375,6 +382,32 @@ TEST_F(BudgetScreenTest, TheMenuButtonOpensTheBudgetScreen) {
   qv::test::processDeletes();
   EXPECT_TRUE(qv::forms::Screens::isLoaded<QvBudget>());
   qv::test::restoreMenuOpeners();
+}
+
+// The change percentage and the month cells are read by the amount rule: what it refuses is
+// named and nothing of the row changes.
+TEST_F(BudgetScreenTest, RefusedPercentagesAndCellsAreNamed) {
+  post(1, "Purchases", "2026-03-10", "Feed Purchased", 1000);
+  QvBudget& s = generalOn("Feed Purchased");
+  const QString total = s.totalGrid->TextMatrix(4, 0);
+  for (const char* typed : {"abc", "1e308"}) {
+    s.changePercentBox->setText(QString::fromLatin1(typed));
+    s.changeFromOptions[1]->click();
+    EXPECT_EQ(prompter_.last().text,
+              QString::fromLatin1(typed) == QStringLiteral("abc")
+                  ? QStringLiteral("\"abc\" is not an amount.")
+                  : QStringLiteral("The number you entered is too large to be kept to the cent."))
+        << typed;
+    EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), total) << typed;
+  }
+  s.firstMonthsGrid->setCell(4, 2);
+  s.Grid1_Click();
+  s.firstMonthsEditor->setText(QStringLiteral("1e308"));
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 2), QStringLiteral("0.00"));
+  s.updateButton->click();
+  EXPECT_EQ(prompter_.last().text,
+            QStringLiteral("The number you entered is too large to be kept to the cent."));
+  EXPECT_TRUE(s.firstMonthsEditor->isVisible());
 }
 
 }  // namespace

@@ -447,6 +447,9 @@ bool BeginningBalances::readEntry(OpeningEntry& entry) {
                             {detailBoxes[4], fieldLabels[11], &entry.MarketValue},
                             {depreciationBox, depreciationLabel, &entry.Depreciation}};
   for (const Figure& f : figures) {
+    // Without the asset fields the hidden market value follows the amount: a stale text in it
+    // is neither read nor named.
+    if (!AssetMode && f.box == detailBoxes[4]) continue;
     const std::optional<double> value = ReadOpeningNumber(f.box->text());
     if (!value) {
       msgBox(QStringLiteral("The ") + f.label->text() +
@@ -457,6 +460,7 @@ bool BeginningBalances::readEntry(OpeningEntry& entry) {
     }
     *f.value = *value;
   }
+  if (!AssetMode) entry.MarketValue = entry.PurchasePrice;
   entry.Key = key();
   entry.AssetMode = AssetMode;
   entry.Same = detailBoxes[4]->text() == figureBoxes[2]->text();

@@ -17,9 +17,10 @@ namespace qv::forms {
 class ListBox;
 }
 
+#include "platform/db/DbError.h"
+
 namespace qv::db {
 class Database;
-class DbError;
 }  // namespace qv::db
 
 // Controls the set-of-books screens share: sorted lists, the show/hide lines of the

@@ -32,6 +32,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
@@ -56,11 +57,11 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int left, 
   return l;
 }
 
-// "#0.00" when the text is a number; any other text is left as it is.
+// "#0.00" when the text is an amount; any other text is left as it is, for the Update to name.
 void reformat(TextBox* box) {
-  const std::string t = box->text().toStdString();
-  if (!qv::basic::IsNumeric(t)) return;
-  const QString shown = formatMoney(qv::basic::Val(t));
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(box->text());
+  if (!reading) return;
+  const QString shown = formatMoney(*reading.value);
   if (shown != box->text()) box->setText(shown);
 }
 
@@ -78,8 +79,10 @@ QFont itemListFont(int listWidth) {
   return mono;
 }
 
-// The number at the start of a box's text, 0 when it begins with none.
-double leadingNumber(const QString& text) { return qv::basic::Val(text.toStdString()); }
+// A box's amount for the running totals: what the amount rule takes, 0 for what it refuses.
+double leadingNumber(const QString& text) {
+  return qv::shell::ReadTypedAmount(text).value.value_or(0.0);
+}
 
 }  // namespace
 
@@ -341,8 +344,18 @@ void BankDeposits::cUpdate_Click() {
   request.Date = *date;
   request.Reference = referenceBox->text();
   request.Account = accountCombo->Text();
-  request.CashDeposited = leadingNumber(cashDepositedBox->text());
-  request.CashReceived = leadingNumber(cashReceivedBox->text());
+  for (auto [box, cash] : {std::pair{cashDepositedBox, &request.CashDeposited},
+                           std::pair{cashReceivedBox, &request.CashReceived}}) {
+    const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(box->text());
+    if (!reading || *reading.value < 0) {
+      qv::forms::msgBox(reading ? qv::ledger::NegativeCashMessage()
+                                : reading.refusal + QChar(u'\r') +
+                                      QStringLiteral("Nothing was saved."));
+      box->setFocus();
+      return;
+    }
+    *cash = *reading.value;
+  }
   for (int i = 0; i <= LastItemIndex; ++i)
     if (itemList->item(i) && itemList->item(i)->isSelected())
       request.Items.push_back(Items[static_cast<std::size_t>(i)]);

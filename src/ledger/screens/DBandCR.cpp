@@ -32,6 +32,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
@@ -470,13 +471,16 @@ void DBandCR::Grid1_Click() {
 }
 
 void DBandCR::openEditor(TextBox* editor) {
-  const std::string cell = linesGrid->Text().toStdString();
-  if (!qv::basic::IsNumeric(cell)) linesGrid->setText(QStringLiteral("0"));
+  const qv::shell::AmountReading cell = qv::shell::ReadTypedAmount(linesGrid->Text());
+  if (!cell && cell.refused == qv::shell::AmountRefusal::NotAnAmount)
+    linesGrid->setText(QStringLiteral("0"));
   editRow_ = linesGrid->Row();
   editCol_ = linesGrid->Col();
   {
     const QSignalBlocker block(editor);
-    editor->setText(formatMoney(qv::basic::Val(linesGrid->Text().toStdString())));
+    editor->setText(cell                                                 ? formatMoney(*cell.value)
+                    : cell.refused == qv::shell::AmountRefusal::TooLarge ? linesGrid->Text()
+                                                                         : QStringLiteral("0.00"));
   }
   placeOverColumn(editor, editCol_);
   editor->show();
@@ -485,9 +489,12 @@ void DBandCR::openEditor(TextBox* editor) {
 }
 
 void DBandCR::editorChanged(TextBox* editor) {
-  const std::string typed = editor->text().toStdString();
-  const QString shown =
-      qv::basic::IsNumeric(typed) ? formatMoney(qv::basic::Val(typed)) : QStringLiteral("0.00");
+  // A figure too large to be kept stays as typed, so that Update names it instead of saving 0.
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(editor->text());
+  const QString shown = reading ? formatMoney(*reading.value)
+                        : reading.refused == qv::shell::AmountRefusal::TooLarge
+                            ? editor->text().trimmed()
+                            : QStringLiteral("0.00");
   linesGrid->setTextMatrix(editRow_, editCol_, shown);
   if (editor == amountEditor) JournalTotals();
 }

@@ -21,7 +21,6 @@
 #include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
 #include "ledger/TabPresentation.h"
-#include "ledger/screens/Module2.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -474,8 +473,8 @@ void Transactions::load() {
 
     st.TransactionsReturnTab = tabIndex(Tab::Purchases);
     LineSide = QStringLiteral("DB");
-    HideAccountSelectors(*this);
-    LockEntryControls(*this);
+    HideAccountSelectors();
+    LockEntryControls();
     st.CapitalMode = false;
     if (!qv::shell::CompanyContext::current().PayrollMode)
       qv::forms::setMousePointer(qv::forms::MousePointer::Default);
@@ -707,13 +706,13 @@ void Transactions::SSTab1_Click(int /*previousTab*/) {
 void Transactions::applySelectors(AccountSelectors selectors) {
   switch (selectors) {
     case AccountSelectors::Funding:
-      ShowFundingAccountSelector(*this);
+      ShowFundingAccountSelector();
       break;
     case AccountSelectors::Hidden:
-      HideAccountSelectors(*this);
+      HideAccountSelectors();
       break;
     case AccountSelectors::All:
-      ShowAccountSelectors(*this);
+      ShowAccountSelectors();
       break;
     case AccountSelectors::Unchanged:
       break;

@@ -203,6 +203,16 @@ class Transactions : public qv::forms::Form {
 
   qv::db::Database* books() const { return books_.get(); }
 
+  // The header controls by the tab: the four account boxes hidden, all shown (the group
+  // labelled "Group"), or only what names the tab's money account, read-only.
+  void HideAccountSelectors();
+  void ShowAccountSelectors();
+  void ShowFundingAccountSelector();
+  // Locks the header entry boxes, the vendor choice and the grid; unlocking applies the locks
+  // of the tab (fixed amounts on the non-cash tabs).
+  void LockEntryControls();
+  void UnlockEntryControls();
+
  protected:
   void load() override;
   void onUnload() override;
@@ -210,12 +220,6 @@ class Transactions : public qv::forms::Form {
   void exitByWindowBox() override;
 
  private:
-  friend void HideAccountSelectors(Transactions&);
-  friend void ShowAccountSelectors(Transactions&);
-  friend void ShowFundingAccountSelector(Transactions&);
-  friend void LockEntryControls(Transactions&);
-  friend void UnlockEntryControls(Transactions&);
-
   void buildControls();
   void buildGridEditors();
   void buildHeaderFields();

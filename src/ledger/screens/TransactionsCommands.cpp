@@ -12,7 +12,6 @@
 #include "ledger/EditLocks.h"
 #include "ledger/LedgerBalance.h"
 #include "ledger/TransactionDelete.h"
-#include "ledger/screens/Module2.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Date.h"
 #include "platform/basic/Format.h"
@@ -82,7 +81,7 @@ void Transactions::RAdd_Click() {
     LastCheckNumber = FindLastCheckNumber(*books_, groupCombo->currentText());
   setCaptionWeight(addButton, true);
   PercentLinesFollowAmount = true;
-  UnlockEntryControls(*this);
+  UnlockEntryControls();
   st.TransactionAddMode = true;
   emptyGrid(2);
   clearHeader();
@@ -163,7 +162,7 @@ void Transactions::REdit_Click() {
   // Nothing is shown: there is nothing to edit.
   if (number <= 0) return;
   setCaptionWeight(editButton, true);
-  UnlockEntryControls(*this);
+  UnlockEntryControls();
   st.TransactionEditMode = true;
   setButtonsIdle(false);
   BrowseRow = browseGrid->currentRow() < 0 ? 0 : browseGrid->currentRow();
@@ -187,7 +186,7 @@ void Transactions::REdit_Click() {
 void Transactions::RCancel_Click() {
   auto& st = state();
   if (!st.TransactionAddMode && !st.TransactionEditMode) return;
-  LockEntryControls(*this);
+  LockEntryControls();
   toBalanceBox->setText(QStringLiteral("0.00"));
   if (st.TransactionAddMode) --qv::shell::CompanyContext::current().LastTransactionNumber;
   if (st.TransactionEditMode)
@@ -284,7 +283,7 @@ bool Transactions::update() {
     return false;
   }
   lastSavedNumber_ = result.Transaction;
-  LockEntryControls(*this);
+  LockEntryControls();
   exitButton->setEnabled(true);
   if (st.TransactionAddMode) {
     // The number shown was taken meanwhile: the save took the next free one.

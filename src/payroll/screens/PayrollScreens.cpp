@@ -14,6 +14,7 @@
 #include "payroll/screens/Setups.h"
 #include "payroll/screens/TaxTableSetup.h"
 #include "payroll/screens/TimeSheet.h"
+#include "payroll/screens/TimeSheetAuto.h"
 #include "payroll/screens/VerifySSN.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
@@ -45,6 +46,7 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command3"), showScreen<Setups>);
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
   QvPayrollMenu::setOpener(QStringLiteral("Command17"), showScreen<QvPayrollImport_Export>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command11"), showScreen<TimeSheetAuto>);
   QvPayrollMenu::setOpener(QStringLiteral("Command18"), showScreen<TimeSheet>);
   QvPayrollMenu::setOpener(QStringLiteral("Command16"), showScreen<TimeSheetGroupChecks>);
 }

@@ -184,6 +184,16 @@ Setups::Setups() : reportControl_(std::make_unique<qv::report::ReportControl>())
   connect(numberBoxes[0], &TextBox::gotFocus, this, [this] {
     if (!addMode_) firstNameBox->setFocus(Qt::TabFocusReason);
   });
+  // A number typed for a new employee is checked as soon as it is left: one that another
+  // employee holds is replaced by the next free one, and the user is told.
+  connect(numberBoxes[0], &TextBox::lostFocus, this, [this] {
+    if (!addMode_) return;
+    const auto check = EmployeeEntryRules::EmployeeNumberCheck(payrollDb_, numberBoxes[0]->text());
+    if (check.number != numberBoxes[0]->text()) numberBoxes[0]->setText(check.number);
+    if (check.message.isEmpty()) return;
+    qv::forms::msgBox(check.message);
+    QTimer::singleShot(0, numberBoxes[0], [this] { numberBoxes[0]->setFocus(); });
+  });
   connect(nameBoxes[0], &TextBox::textChanged, this, [this] { copyNames(); });
   connect(lastNameMirror, &TextBox::textChanged, this, [this] { copyNames(); });
 

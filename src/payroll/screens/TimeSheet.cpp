@@ -9,8 +9,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "ledger/NumberWords.h"
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/screens/PayLineGrid.h"
+#include "payroll/screens/PrintChecksSingle.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
@@ -455,6 +457,9 @@ void TimeSheet::load() {
     return;
   }
   paycheck_->setVisible(isVisible());
+  paycheck_->setCheckPrinter([this](const PaycheckRecord& stored, const PaycheckSaveResult& saved) {
+    printCheck(stored, saved);
+  });
   qv::forms::setCaption(this, QStringLiteral("Time Sheet Input for ") +
                                   qv::shell::CompanyContext::current().company());
   regularGrid->setTypeItems(PayTypeList());
@@ -760,6 +765,52 @@ void TimeSheet::cTSDelete_Click(int) {
     tabs->setTab(0);
   }
   showPaycheck();
+}
+
+void TimeSheet::printCheck(const PaycheckRecord& stored, const PaycheckSaveResult& saved) {
+  const PaycheckController& p = *paycheck_;
+  PaycheckPrintValues values;
+  values.CheckDate = stored.Date ? PaycheckController::dateText(*stored.Date) : QString();
+  values.CheckNumber = p.checkNumber();
+  values.EmployeeId = QString::number(stored.EmployeeID);
+  if (const auto& e = p.employee())
+    values.Payee = {e->FirstLast, e->Boxes[2], e->Boxes[3], e->Boxes[4]};
+  values.PayFromGroup = stored.CashAccount;
+  auto ytd = [&](const char* label) { return p.figure(QString::fromLatin1(label)).toDouble(); };
+  PaycheckFigures year;
+  year.RegularEarnings = ytd("Label18");
+  year.OtherEarnings = ytd("Label19");
+  year.EICTotal = ytd("Label42");
+  year.FedTax = ytd("Label21");
+  year.StateTax = ytd("Label22");
+  year.FICA = ytd("Label23");
+  year.Medicare = ytd("Label24");
+  year.Local1 = ytd("Label25");
+  year.Local2 = ytd("Label26");
+  year.OtherDeductions = ytd("Label32");
+  year.FederalTaxable = ytd("Label27");
+  year.StateTaxable = ytd("Label28");
+  year.FICATaxable = ytd("Label29");
+  SetStubFigures(values, stored.Figures, year);
+  values.StateTaxGroup = p.stateTaxGroup();
+  values.Local1TaxGroup = p.local1TaxGroup();
+  values.Local2TaxGroup = p.local2TaxGroup();
+  values.RegularHours = p.regularHours();
+  values.RatePerHour = p.ratePerHour();
+  values.H2AMode = p.h2aMode();
+  if (stored.H2A) {
+    values.H2CheckHoursWorked = stored.H2A->HoursWorked;
+    values.H2CheckHoursOffered = stored.H2A->HoursOffered;
+  }
+  values.H2YearHoursWorked = saved.H2YearHoursWorked;
+  values.H2YearHoursOffered = saved.H2YearHoursOffered;
+  qv::ledger::NumberWords words;
+  words.LoadNumberWords();
+  auto& context = qv::shell::CompanyContext::current();
+  const PaycheckPrintResult printed =
+      PrintPaycheck(values, words, p.checkPrinterLines(), context.settingsPath(),
+                    context.payrollPath(), stored.Sequence);
+  if (!printed.Message.isEmpty()) qv::forms::msgBox(printed.Message);
 }
 
 }  // namespace qv::payroll

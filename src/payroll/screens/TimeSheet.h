@@ -121,6 +121,7 @@ class TimeSheet : public qv::forms::Form {
   void showDates();
   void listStoredChecks();
   void storedCheckChosen();
+  void printCheck(const PaycheckRecord& stored, const PaycheckSaveResult& saved);
   bool focusMoves() const { return isVisible(); }
 
   std::unique_ptr<PaycheckController> paycheck_;

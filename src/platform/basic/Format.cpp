@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/basic/RunTimeError.h"
 #include "platform/basic/Strings.h"
-#include "platform/db/DbError.h"
 
 namespace qv::basic {
 
@@ -65,7 +65,7 @@ std::string namedDateFormat(const std::string& name) {
 // The digits of |value| rounded half away from zero at the given decimals, worked on the
 // 15-digit decimal form of the double (so 1.005 shows as 1.01 and 2.675 as 2.68).
 void roundedDigits(double value, int decimals, std::string& whole, std::string& fraction) {
-  if (!std::isfinite(value)) throw qv::db::DbError(kOverflow, "Overflow");  // a percent of 1e307
+  if (!std::isfinite(value)) throw RunTimeError(kOverflow, "Overflow");  // a percent of 1e307
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
   std::string s = buf;
@@ -476,7 +476,7 @@ bool isDateFormat(std::string_view format) {
 
 std::string Format(double value, std::string_view format) {
   // The language holds no infinite or undefined number: the step that made one overflowed.
-  if (!std::isfinite(value)) throw qv::db::DbError(kOverflow, "Overflow");
+  if (!std::isfinite(value)) throw RunTimeError(kOverflow, "Overflow");
   std::string name = lower(format);
   if (format.empty() || name == "general number") return plainNumber(value);
   if (name == "yes/no") return value != 0 ? "Yes" : "No";

@@ -1,49 +1,38 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "platform/basic/RunTimeError.h"
 
 namespace qv::db {
 
 // A failure of the database layer, carrying the engine's error number so that callers can
 // tell the expected conditions apart (3021 no current record, 3022 duplicate key, 3024 file
-// not found, 3044 invalid path, 3265 item not found, 3011 object not found, ...).
-class DbError : public std::runtime_error {
- public:
-  DbError(int number, const std::string& description)
-      : std::runtime_error(description), number_(number), description_(description) {}
-
-  int number() const { return number_; }
-  const std::string& description() const { return description_; }
-
- private:
-  int number_;
-  std::string description_;
-};
+// not found, 3044 invalid path, 3265 item not found, 3011 object not found, ...). The language's
+// own run-time errors (6 Overflow of a format) are of the same kind.
+using DbError = qv::basic::RunTimeError;
 
 // The error numbers the program tells apart.
 namespace err {
-inline constexpr int SyntaxError = 3000;         // reserved / syntax error in SQL text
-inline constexpr int ObjectNotFound = 3011;      // could not find the object
-inline constexpr int ObjectExists = 3012;        // object already exists
-inline constexpr int UpdateWithoutEdit = 3020;   // Update or CancelUpdate without AddNew or Edit
+inline constexpr int SyntaxError = 3000;        // reserved / syntax error in SQL text
+inline constexpr int ObjectNotFound = 3011;     // could not find the object
+inline constexpr int ObjectExists = 3012;       // object already exists
+inline constexpr int UpdateWithoutEdit = 3020;  // Update or CancelUpdate without AddNew or Edit
 inline constexpr int NoCurrentRecord = 3021;
 inline constexpr int DuplicateKey = 3022;
 inline constexpr int FileNotFound = 3024;
-inline constexpr int ReadOnly = 3027;            // database or object is read-only
+inline constexpr int ReadOnly = 3027;  // database or object is read-only
 inline constexpr int InvalidPath = 3044;
-inline constexpr int FileInUse = 3045;           // could not use the file; already in use
-inline constexpr int NotADatabase = 3049;        // damaged or not a database
-inline constexpr int TooFewParameters = 3061;    // unknown name in a query
-inline constexpr int TableNotFound = 3078;       // cannot find the input table or query
-inline constexpr int FieldTooSmall = 3163;       // text longer than its field
-inline constexpr int CompactTargetExists = 3204; // database already exists
+inline constexpr int FileInUse = 3045;            // could not use the file; already in use
+inline constexpr int NotADatabase = 3049;         // damaged or not a database
+inline constexpr int TooFewParameters = 3061;     // unknown name in a query
+inline constexpr int TableNotFound = 3078;        // cannot find the input table or query
+inline constexpr int FieldTooSmall = 3163;        // text longer than its field
+inline constexpr int CompactTargetExists = 3204;  // database already exists
 inline constexpr int ItemNotFound = 3265;
-inline constexpr int NotUpdatable = 3326;        // recordset is not updatable
+inline constexpr int NotUpdatable = 3326;  // recordset is not updatable
 inline constexpr int FieldCannotBeNull = 3314;
 inline constexpr int TableExists = 3010;
 inline constexpr int TableDoesNotExist = 3376;
-inline constexpr int FieldExists = 3191;         // cannot define field more than once
+inline constexpr int FieldExists = 3191;  // cannot define field more than once
 inline constexpr int Unexpected = 3000;
 }  // namespace err
 

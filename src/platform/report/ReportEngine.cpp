@@ -11,7 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Statement.h"
-#include "platform/report/ReportControl.h"
+#include "platform/report/ReportError.h"
 
 namespace qv::report {
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "platform/report/ReportControl.h"
+#include "platform/report/ReportError.h"
 
 namespace qv::report {
 

@@ -145,7 +145,9 @@ class QvBudget : public qv::forms::Form {
   QString monthCellText(int row, int month) const;
   double rowTotal(int row) const;
   void openEditor(int ringCell);
-  void leaveEditor(qv::forms::TextBox* editor);
+  // False when the editor's text is refused: the message is shown and the editor keeps the focus.
+  bool leaveEditor(qv::forms::TextBox* editor);
+  bool refusingEditor_ = false;
   void editorKey(int ringCell, bool up);
   void showPickList(const QStringList& items, double leftFraction);
   void LockBudgetControls();

@@ -22,6 +22,7 @@
 #include "reports/BudgetLineChoice.h"
 #include "reports/CashFlowBudgetFields.h"
 #include "reports/screens/QvBudget.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::reports {
 
@@ -396,12 +397,22 @@ void QvBudget::openEditor(int cell) {
   editor->selectAll();
 }
 
-void QvBudget::leaveEditor(qv::forms::TextBox* editor) {
-  if (!editor->isVisible()) return;
+bool QvBudget::leaveEditor(qv::forms::TextBox* editor) {
+  if (!editor->isVisible()) return true;
+  if (const auto refusal = CashFlowBudgetFields::Refusal(editor->text())) {
+    if (refusingEditor_) return false;  // the message itself took the focus
+    refusingEditor_ = true;
+    qv::forms::msgBox(*refusal);
+    refusingEditor_ = false;
+    editor->setFocus();
+    editor->selectAll();
+    return false;
+  }
   if (editor == totalEditor)
     totalGrid->setTextMatrix(4, 0, CashFlowBudgetFields::TotalText(totalEditor->text()));
   editor->hide();
   UpdateToBalance();
+  return true;
 }
 
 void QvBudget::editorKey(int cell, bool up) {
@@ -411,7 +422,11 @@ void QvBudget::editorKey(int cell, bool up) {
   using F = CashFlowBudgetFields;
   const int next = F::RingIndex(F::Next(F::RingCell(cell), up ? F::Key::Up : F::Key::Down));
   const bool sameGrid = cell != 0 && next != 0 && ((cell <= 6) == (next <= 6));
-  if (!sameGrid) leaveEditor(from);
+  if (!sameGrid && !leaveEditor(from)) return;
+  if (sameGrid && CashFlowBudgetFields::Refusal(from->text())) {
+    leaveEditor(from);
+    return;
+  }
   openEditor(next);
 }
 
@@ -435,8 +450,16 @@ void QvBudget::Option1_Click(int index) {
     totalGrid->setTextMatrix(4, 0, QStringLiteral("0.00"));
     setBudgetMonths({});
   } else {
-    const double total =
-        ChangedTotal(CellAmount(totalGrid->TextMatrix(YearRow(from), 0)), changePercentBox->text());
+    // The percentage is read by the amount rule: "abc" or "1e308" is refused, not taken as 0.
+    const qv::shell::AmountReading percent = qv::shell::ReadTypedAmount(changePercentBox->text());
+    const double total = percent ? ChangedTotal(CellAmount(totalGrid->TextMatrix(YearRow(from), 0)),
+                                                changePercentBox->text())
+                                 : 0.0;
+    if (!percent || !qv::shell::keptToTheCent(total)) {
+      qv::forms::msgBox(percent ? qv::shell::TooLargeAmountMessage() : percent.refusal);
+      changePercentBox->setFocus();
+      return;
+    }
     totalGrid->setTextMatrix(4, 0, AmountCell(total));
   }
   UpdateToBalance();
@@ -468,7 +491,8 @@ void QvBudget::Option3_Click(int index) {
 }
 
 void QvBudget::cUpdate_Click() {
-  for (auto* e : {totalEditor, firstMonthsEditor, lastMonthsEditor}) leaveEditor(e);
+  for (auto* e : {totalEditor, firstMonthsEditor, lastMonthsEditor})
+    if (!leaveEditor(e)) return;
   if (position_ < 0) return;
   AccountDistribution choice = AccountDistributionChoice;
   if (!DetailedMode) {

@@ -15,7 +15,6 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
-#include "shell/screens/QvMenu.h"
 
 namespace qv::shell {
 
@@ -223,7 +222,7 @@ void HelpForm::cExit_Click() {
   exitingLabel->show();
   qv::forms::repaintNow(exitingLabel);
   // The menu was only hidden: it comes back as it was, without its start-up.
-  qv::forms::Screens::get<QvMenu>().showForm();
+  if (back_) back_();
   unloadForm();
 }
 

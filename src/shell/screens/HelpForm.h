@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/forms/Form.h"
@@ -37,6 +38,9 @@ class HelpForm : public qv::forms::Form {
   QPushButton* guideButton;                // the user's guide
   QPushButton* exitButton;
 
+  // What Exit brings back: the screen that opened the help (the menu) sets it.
+  void setReturn(std::function<void()> back) { back_ = std::move(back); }
+
   void Command1_Click(int index);
   void Command2_Click();
   void cExit_Click();
@@ -46,6 +50,7 @@ class HelpForm : public qv::forms::Form {
   void exitByWindowBox() override;
 
  private:
+  std::function<void()> back_;
   QStringList topics_;
 };
 

@@ -40,6 +40,15 @@ QvMenu::Opener opener() {
   return [] { return Screens::get<Screen>().showForm(); };
 }
 
+// The help comes back to the menu on its Exit.
+QvMenu::Opener helpOpener() {
+  return [] {
+    auto& help = Screens::get<HelpForm>();
+    help.setReturn([] { Screens::get<QvMenu>().showForm(); });
+    return help.showForm();
+  };
+}
+
 using Button = QvMenu::Button;
 
 // A row of the table: its name, caption and frame over the settings it changes from the
@@ -87,7 +96,7 @@ const std::vector<QvMenu::Button>& buttonTable() {
       row("Command18", "&Payroll System",          Everyday),
       row("Command23", "S&imple Invoicing",        Everyday, {.usableInLockDown = true}),
       row("Command24", "Bud&geting",               Everyday),
-      row("Command10", "&Help",                    Everyday, quick(opener<HelpForm>())),
+      row("Command10", "&Help",                    Everyday, quick(helpOpener())),
 
       row("Command9",  "&9 Financial Reports",     Reports, sorting(0)),
       row("Command13", "&A Transaction Reports",   Reports, sorting(1)),

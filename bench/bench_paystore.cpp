@@ -1,0 +1,317 @@
+// Saving and posting paychecks through the paycheck store (the pay record, its lines and its
+// "Payroll" transaction in the books, one transaction over both files per check) beside the
+// plainest SQLite way to write the same rows: one connection with the payroll database
+// attached, prepared inserts, one transaction per check. The ledger's balances by account and
+// the stored nets by check are compared to the cent; a difference fails the run. Then a batch
+// of checks is gathered by the batch check run and printed to PDF through the laser template,
+// timed in a fresh process' first run.
+//
+//   bench_paystore [checks=1000] [printed=200] [rounds=3]
+#include <sqlite3.h>
+
+#include <QGuiApplication>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "BenchTiming.h"
+#include "payroll/PaycheckChecks.h"
+#include "payroll/PaycheckStore.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/print/ReportPainter.h"
+#include "platform/report/KeepingReportSink.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportModel.h"
+
+namespace fs = std::filesystem;
+using namespace qv::payroll;
+using qv::bench::KeyedCents;
+using qv::bench::toCents;
+
+namespace {
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "bench_paystore: %s\n", what.c_str());
+  std::exit(1);
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* e = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK)
+    die(sql + ": " + (e ? e : "?"));
+}
+
+// A company folder with a bank account and the farm's labor and insurance accounts.
+void makeCompany(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path program = QV_PROGRAM_DIR;
+  for (const char* name : {"CompanyDefault.MDB", "CompanyPayroll.MDB", "CompanyDefault2.MDB"})
+    fs::copy_file(program / name, dir / name);
+  auto books = qv::db::Database::open((dir / "CompanyDefault.MDB").string());
+  books->execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Cash', 'Cash', 'Checking', "
+      "' ')");
+  books->execute(
+      "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible, "
+      "Secondary, Inv, Capital) VALUES ('Farm', 'Labor Hired', 'Taxable', 'Expense', 'DB', 'F', "
+      "True, False, False, False)");
+  books->execute(
+      "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible, "
+      "Secondary, Inv, Capital) VALUES ('Liabilities', 'Insurance Payable', 'Non-Taxable', "
+      "'Liability', 'CR', 'Liab', True, False, False, False)");
+}
+
+// Check i: two hourly lines, four taxes, one deduction; the figures vary with i.
+PaycheckRecord checkOf(int i) {
+  PaycheckRecord r;
+  r.Reference = 1000 + i;
+  r.Date = qv::basic::Date{2026, 3, 13, 0, 0, 0};
+  r.PayrollPeriodEndDate = r.Date;
+  r.CashAccount = QStringLiteral("Checking");
+  r.EmployeeID = 1 + i % 200;
+  r.Withholding.PayCycle = 52;
+  const double hours = 30 + i % 15;
+  PayLine a;
+  a.TypeOfPay = QStringLiteral("Hourly");
+  a.LaborCode = QStringLiteral("Field Work");
+  a.Rate = 12.5;
+  a.Hours = hours;
+  a.Amount = 12.5 * hours;
+  a.Entity = QStringLiteral("Farm");
+  a.Account = QStringLiteral("Labor Hired");
+  a.Enterprise = a.Group = QStringLiteral(" ");
+  a.ExcludeFederal = a.ExcludeState = a.ExcludeFICA = true;
+  PayLine b = a;
+  b.Hours = 5;
+  b.Rate = 18.75;
+  b.Amount = 93.75;
+  r.RegularPay = {a, b};
+  DeductionLine d;
+  d.Deduction = QStringLiteral("Health");
+  d.Amount = 20;
+  d.Units = 1;
+  d.Entity = QStringLiteral("Liabilities");
+  d.Account = QStringLiteral("Insurance Payable");
+  d.Enterprise = d.Group = QStringLiteral(" ");
+  r.Deductions = {d};
+  PaycheckFigures& f = r.Figures;
+  f.RegularEarnings = a.Amount + b.Amount;
+  f.FedTax = std::round(f.RegularEarnings * 8) / 100;
+  f.StateTax = std::round(f.RegularEarnings * 3) / 100;
+  f.FICA = std::round(f.RegularEarnings * 6.2) / 100;
+  f.Medicare = std::round(f.RegularEarnings * 1.45) / 100;
+  f.OtherDeductions = 20;
+  f.FederalTaxable = f.StateTaxable = f.FICATaxable = f.RegularEarnings;
+  return r;
+}
+
+void ours(const fs::path& dir, int checks) {
+  PaycheckStore store({QString::fromStdString((dir / "CompanyDefault.MDB").string()),
+                       QString::fromStdString((dir / "CompanyPayroll.MDB").string()), QString()});
+  qv::ledger::PostingContext context;
+  context.PayrollMode = true;
+  for (int i = 0; i < checks; ++i) {
+    PaycheckSave s;
+    s.Record = checkOf(i);
+    s.NewCheck = true;
+    s.Post = true;
+    s.Payee.Name = QStringLiteral("Hand %1").arg(s.Record.EmployeeID);
+    const auto saved = store.save(s, context);
+    if (!saved.Done) die("not saved: " + saved.Message.toStdString());
+    context.LastTransactionNumber = saved.LastTransactionNumber;
+  }
+}
+
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  Stmt(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) die(sqlite3_errmsg(db));
+  }
+  ~Stmt() { sqlite3_finalize(s); }
+  Stmt& t(int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.c_str(), -1, SQLITE_TRANSIENT);
+    return *this;
+  }
+  Stmt& d(int i, double v) {
+    sqlite3_bind_double(s, i, v);
+    return *this;
+  }
+  Stmt& n(int i, long long v) {
+    sqlite3_bind_int64(s, i, v);
+    return *this;
+  }
+  void run() {
+    if (sqlite3_step(s) != SQLITE_DONE) die("insert failed");
+    sqlite3_reset(s);
+  }
+};
+
+void plain(const fs::path& dir, int checks) {
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "CompanyDefault.MDB").string().c_str(), &db);
+  exec(db, "ATTACH '" + (dir / "CompanyPayroll.MDB").string() + "' AS pay");
+  {
+    Stmt pay(db,
+             "INSERT INTO pay.PayRecord (Sequence, [Transaction], Reference, [Date], "
+             "PayrollPeriodEndDate, PayrollPeriodBeginDate, CashAccount, CashEntity, "
+             "RegularEarnings, FedTax, StateTax, FICA, Medicare, OtherDeductions, FederalTaxable, "
+             "StateTaxable, FICATaxable, MedicareTaxable, EmployeeID, PayCycle, TheYear, "
+             "PrintCheck) VALUES (?1, ?1, ?2, '2026-03-13', '2026-03-13', '2026-03-07', "
+             "'Checking', 'Cash', ?3, ?4, ?5, ?6, ?7, ?8, ?3, ?3, ?3, ?3, ?9, 52, 2026, 0)");
+    Stmt line(db,
+              "INSERT INTO pay.RegularPay (Sequence, Reference, typeofpay, LaborCode, Rate, Hours, "
+              "Units, Amount, Entity, Account, Enterprise, [Group], ExcludeFederal, ExcludeState, "
+              "ExcludeFICA, LineNum, ID, TheYear) VALUES (?1, ' ', 'Hourly', 'Field Work', ?2, ?3, "
+              "0, ?4, 'Farm', 'Labor Hired', ' ', ' ', -1, -1, -1, ?5, ?6, 2026)");
+    Stmt ded(db,
+             "INSERT INTO pay.Deductions (Sequence, Deduction, Units, Weight, Amount, Entity, "
+             "Account, Enterprise, [Group], ExemptFederal, ExemptState, ExemptFICA, LineNum, ID, "
+             "TheYear) VALUES (?1, 'Health', 1, 0, 20, 'Liabilities', 'Insurance Payable', ' ', "
+             "' ', 0, 0, 0, 1, ?2, 2026)");
+    Stmt header(db,
+                "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Address1, "
+                "Address2, CSZ, CheckMemo, Amount, Entity, Account, Enterprise, [Group], "
+                "Indicator, DRorCR, Adjustment, Reconciled, Deposited, UseMe) VALUES (?1, "
+                "'Payroll', '2026-03-13', ?2, ?3, ' ', ' ', ' ', ' ', ?4, 'Cash', 'Cash', ' ', "
+                "'Checking', 'DB', 'CR', ?5, 0, -1, 0)");
+    Stmt rec(db,
+             "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], "
+             "Units, Weight, Amount, DBorCR, AmountAdjustment) VALUES (?1, ?2, ?3, ?4, ' ', ?5, "
+             "?6, 0, ?7, 'DB', ?8)");
+    for (int i = 0; i < checks; ++i) {
+      const PaycheckRecord r = checkOf(i);
+      const PaycheckFigures& f = r.Figures;
+      const long long seq = i + 1;
+      exec(db, "BEGIN");
+      pay.n(1, seq)
+          .d(2, r.Reference)
+          .d(3, f.RegularEarnings)
+          .d(4, f.FedTax)
+          .d(5, f.StateTax)
+          .d(6, f.FICA)
+          .d(7, f.Medicare)
+          .d(8, 20)
+          .n(9, r.EmployeeID)
+          .run();
+      int n = 0;
+      for (const PayLine& l : r.RegularPay)
+        line.n(1, seq).d(2, l.Rate).d(3, l.Hours).d(4, l.Amount).n(5, ++n).n(6, r.EmployeeID).run();
+      ded.n(1, seq).n(2, r.EmployeeID).run();
+      header.n(1, seq)
+          .t(2, CheckNumberText(r.Reference).toStdString())
+          .t(3, "Hand " + std::to_string(r.EmployeeID))
+          .d(4, f.netCheck())
+          .d(5, -f.netCheck())
+          .run();
+      int ln = 0;
+      auto post = [&](const char* entity, const char* account, const char* group, double units,
+                      double amount, double adjustment) {
+        rec.n(1, seq)
+            .n(2, ++ln)
+            .t(3, entity)
+            .t(4, account)
+            .t(5, group)
+            .d(6, units)
+            .d(7, amount)
+            .d(8, adjustment)
+            .run();
+      };
+      for (const PayLine& l : r.RegularPay)
+        post("Farm", "Labor Hired", " ", l.Hours, l.Amount, l.Amount);
+      post("Liabilities", "Fed W/H Payable", " ", 0, -f.FedTax, f.FedTax);
+      post("Liabilities", "State W/H Payable", " ", 0, -f.StateTax, f.StateTax);
+      post("Liabilities", "FICA W/H Payable", " ", 0, -f.FICA, f.FICA);
+      post("Liabilities", "Medicare W/H Payable", " ", 0, -f.Medicare, f.Medicare);
+      post("Liabilities", "Insurance Payable", " ", -1, -20, 20);
+      exec(db, "COMMIT");
+    }
+  }
+  sqlite3_close(db);
+}
+
+KeyedCents figuresOf(const fs::path& dir) {
+  KeyedCents k;
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "CompanyDefault.MDB").string().c_str(), &db);
+  exec(db, "ATTACH '" + (dir / "CompanyPayroll.MDB").string() + "' AS pay");
+  auto read = [&](const char* sql, const char* prefix) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+      k[std::string(prefix) + reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+          toCents(sqlite3_column_double(s, 1));
+    sqlite3_finalize(s);
+  };
+  read("SELECT Account || '/' || \"Group\", Sum(AmountAdjustment) FROM Records GROUP BY 1",
+       "ledger ");
+  read("SELECT Account || '/' || \"Group\", Sum(Adjustment) FROM Details GROUP BY 1", "header ");
+  read("SELECT Reference, Amount FROM Details", "net ");
+  read("SELECT 'pay', Sum(RegularEarnings) FROM pay.PayRecord", "");
+  read("SELECT 'lines', Sum(Amount) FROM pay.RegularPay", "");
+  sqlite3_close(db);
+  return k;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const int checks = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int printed = argc > 2 ? std::atoi(argv[2]) : 200;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  const fs::path root = fs::temp_directory_path() / ("bench_paystore_" + std::to_string(getpid()));
+  const fs::path ourDir = root / "ours", plainDir = root / "plain";
+  qv::files::ProgramFolder::setPath(QString::fromLatin1(QV_PROGRAM_DIR));
+
+  const auto ratios = qv::bench::interleaved(
+      rounds,
+      [&] {
+        makeCompany(ourDir);
+        ours(ourDir, checks);
+      },
+      [&] {
+        makeCompany(plainDir);
+        plain(plainDir, checks);
+      });
+  if (!qv::bench::sameFigures("saved and posted", figuresOf(ourDir), figuresOf(plainDir))) return 1;
+  char what[80];
+  std::snprintf(what, sizeof what, "save and post %d paychecks", checks);
+  qv::bench::printRatios(what, ratios, 3.0);
+
+  // A batch of the first checks, gathered and printed to PDF through the laser template.
+  const BatchCheckFiles files{QString::fromStdString((ourDir / "CompanyDefault.MDB").string()),
+                              QString::fromStdString((ourDir / "CompanyPayroll.MDB").string()),
+                              QString::fromStdString((ourDir / "CompanyDefault2.MDB").string()),
+                              QString()};
+  BatchCheckChoice choice{qv::basic::Date{2026, 3, 13, 0, 0, 0}, PayFromCash,
+                          QStringLiteral("Checking"), QStringLiteral("1000"),
+                          QString::number(1000 + printed - 1)};
+  int pages = 0;
+  const double gather = qv::bench::seconds([&] {
+    const BatchCheckResult r = RunBatchChecks(files, choice);
+    if (r.Checks != printed) die("the batch gathered " + std::to_string(r.Checks) + " checks");
+  });
+  const QString pdf = QString::fromStdString((root / "checks.pdf").string());
+  const double print = qv::bench::seconds([&] {
+    qv::report::KeepingReportSink sink;
+    qv::report::ReportControl control;
+    control.setReportFileName(QStringLiteral(QV_PROGRAM_DIR "/PChecksLaser2.rpt"));
+    control.setDataFiles(0, files.Payroll);
+    control.PrintReport();
+    pages = sink.lastReport().pageCount();
+    QString error;
+    if (!qv::print::renderPdf(sink.lastReport(), pdf, &error)) die(error.toStdString());
+  });
+  if (pages != printed) die("the PDF holds " + std::to_string(pages) + " pages");
+  std::printf("batch of %d checks: gathered %.3f s, printed to PDF %.3f s (%d pages, %lld bytes)\n",
+              printed, gather, print, pages,
+              static_cast<long long>(fs::file_size(pdf.toStdString())));
+  fs::remove_all(root);
+  return 0;
+}

@@ -1,0 +1,498 @@
+#include "payroll/TimeSheetBatchSheet.h"
+
+#include <algorithm>
+
+#include "payroll/EmployeeRecord.h"
+#include "payroll/PayLineRates.h"
+#include "payroll/PayrollCodes.h"
+#include "payroll/TimeSheetBatchDates.h"
+#include "platform/basic/Strings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "shell/Module1.h"
+#include "shell/RunTimeError.h"
+
+namespace qv::payroll {
+
+using qv::basic::Date;
+using qv::db::Database;
+
+namespace {
+
+QString blank() { return QStringLiteral(" "); }
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+double val(const QString& text) { return qv::basic::Val(text.toStdString()); }
+bool emptyOrBlank(const QString& text) { return text.isEmpty() || text == blank(); }
+
+// The names of a pick list: sorted without regard to case, " Blank" first.
+QStringList pickList(const QString& payrollDb, const char* sql, const char* field) {
+  QStringList names;
+  auto db = Database::open(payrollDb.toStdString());
+  for (auto rs = db->openRecordset(sql); !rs->EOF(); rs->MoveNext())
+    names << qv::shell::textOf(rs->field(field));
+  std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  names.prepend(BlankItem());
+  return names;
+}
+
+PayLineCells cellsOf(const PayLineTable& t, int row) {
+  PayLineCells c;
+  c.PayType = t.cell(row, PayType);
+  c.LaborCode = t.cell(row, PayLaborCode);
+  c.Rate = t.cell(row, PayRate);
+  c.Hours = t.cell(row, PayHours);
+  c.Units = t.cell(row, PayUnits);
+  c.Amount = t.cell(row, PayAmount);
+  return c;
+}
+
+void putPayLine(PayLineTable& t, int row, const BatchPayLine& l) {
+  t.setCell(row, PayReference, l.reference);
+  t.setCell(row, PayType, l.typeofpay);
+  t.setCell(row, PayLaborCode, l.laborCode);
+  t.setCell(row, PayRate, FormatAmount(l.rate));
+  t.setCell(row, PayHours, FormatAmount(l.hours));
+  t.setCell(row, PayUnits, FormatAmount(l.units));
+  t.setCell(row, PayAmount, FormatAmount(l.amount));
+  t.setCell(row, PayEntity, l.entity);
+  t.setCell(row, PayAccount, l.account);
+  t.setCell(row, PayEnterprise, l.enterprise);
+  t.setCell(row, PayGroup, l.group);
+  t.setCell(row, PayFederalFlag, flag(l.countsFederal));
+  t.setCell(row, PayStateFlag, flag(l.countsState));
+  t.setCell(row, PayFicaFlag, flag(l.countsFica));
+  t.setCurrent(row, PayAmount);
+}
+
+BatchPayLine payLineOf(PayLineTable& t, int row) {
+  BatchPayLine l;
+  if (t.cell(row, PayReference).isEmpty()) t.setCell(row, PayReference, blank());
+  l.reference = t.cell(row, PayReference);
+  l.typeofpay = t.cell(row, PayType);
+  l.laborCode = t.cell(row, PayLaborCode);
+  l.rate = t.value(row, PayRate);
+  l.hours = t.value(row, PayHours);
+  l.units = t.value(row, PayUnits);
+  l.amount = t.value(row, PayAmount);
+  l.entity = t.cell(row, PayEntity);
+  l.account = t.cell(row, PayAccount);
+  l.enterprise = t.cell(row, PayEnterprise);
+  l.group = t.cell(row, PayGroup);
+  l.countsFederal = t.cell(row, PayFederalFlag) == QLatin1String("1");
+  l.countsState = t.cell(row, PayStateFlag) == QLatin1String("1");
+  l.countsFica = t.cell(row, PayFicaFlag) == QLatin1String("1");
+  return l;
+}
+
+}  // namespace
+
+TimeSheetBatchSheet::TimeSheetBatchSheet(Paths paths)
+    : paths_(std::move(paths)), store_(paths_.batchDb, paths_.h2aHoursDb) {
+  regularCodes_ = pickList(paths_.payrollDb,
+                           "Select LaborCode from LaborCodes where Active = True and typeofpay = "
+                           "'Regular Labor Code'",
+                           "LaborCode");
+  otherCodes_ = pickList(paths_.payrollDb,
+                         "Select LaborCode from LaborCodes where Active = True and typeofpay Is "
+                         "Not Null and typeofpay <> 'Regular Labor Code'",
+                         "LaborCode");
+  deductionNames_ =
+      pickList(paths_.payrollDb, "Select DeductionName from DefaultDeductions where Active = True",
+               "DeductionName");
+}
+
+PayLineTable& TimeSheetBatchSheet::lines(PayGrid grid) {
+  return grid == PayGrid::Regular ? regular_ : grid == PayGrid::Other ? other_ : deductions_;
+}
+const PayLineTable& TimeSheetBatchSheet::lines(PayGrid grid) const {
+  return grid == PayGrid::Regular ? regular_ : grid == PayGrid::Other ? other_ : deductions_;
+}
+
+void TimeSheetBatchSheet::clearPaycheck() {
+  regular_.clear();
+  other_.clear();
+  deductions_.clear();
+}
+
+void TimeSheetBatchSheet::setCheckDate(const std::optional<Date>& date) {
+  date_ = date;
+  sheetOpen_ = false;
+}
+
+bool TimeSheetBatchSheet::chooseEmployee(const QString& idText) {
+  const QString t = idText.trimmed();
+  bool whole = !t.isEmpty() && t.size() <= 9;
+  for (const QChar c : t) whole = whole && c.isDigit();
+  std::optional<EmployeeRecord> e;
+  if (whole) e = EmployeeRecord::load(paths_.payrollDb, t.toLongLong());
+  if (!e) {
+    employeeId_ = 0;
+    employeeName_ = blank();
+    sheetOpen_ = false;
+    return false;
+  }
+  employeeId_ = e->id;
+  employeeName_ = e->firstLast;
+  rates_ = {e->hourlyRate, e->ot1, e->ot2, e->salary, e->perUnit};
+  clearPaycheck();
+  loadSheet();
+  return true;
+}
+
+QString TimeSheetBatchSheet::captionSuffix() const {
+  return newSheet_ ? QStringLiteral("      Adding New TimeSheet")
+                   : QStringLiteral("     Changing Existing TimeSheet");
+}
+
+void TimeSheetBatchSheet::resetRows() {
+  lineAmounts_.fill(0);
+  lineHours_.fill(0);
+}
+
+void TimeSheetBatchSheet::loadSheet() {
+  sheetOpen_ = true;
+  if (!date_ || employeeId_ == 0) {
+    sheetOpen_ = false;
+    clearPaycheck();
+    return;
+  }
+  if (const auto e = EmployeeRecord::load(paths_.payrollDb, employeeId_))
+    rates_ = {e->hourlyRate, e->ot1, e->ot2, e->salary, e->perUnit};
+  const auto found = store_.findSheet(employeeId_, *date_);
+  newSheet_ = !found;
+  loadedEmployee_ = employeeId_;
+  loadedDate_ = date_;
+  resetRows();
+  hoursWorked_ = hoursOffered_ = QStringLiteral("0.00");
+  overridden_ = false;
+  if (newSheet_) {
+    loadStandingLines();
+    sequence_ = store_.nextSequence();
+    // A new sheet starts without hours even when an old row of this number was left behind.
+    showRegularTotals();
+    return;
+  }
+  sequence_ = *found;
+  if (const auto sheet = store_.load(sequence_)) loadStoredLines(*sheet);
+  recomputeRow(PayGrid::Regular, regular_.currentRow());
+  if (h2aMode()) {
+    if (const auto h = store_.h2aHours(sequence_)) {
+      overridden_ = h->overridden;
+      hoursWorked_ = FormatAmount(h->hoursWorked);
+      hoursOffered_ = FormatAmount(h->h2Hours);
+    }
+  }
+}
+
+void TimeSheetBatchSheet::loadStoredLines(const BatchSheet& sheet) {
+  for (const BatchPayLine& l : sheet.regular) {
+    if (l.lineNum < 1 || l.lineNum >= regular_.rows()) continue;
+    putPayLine(regular_, l.lineNum, l);
+    lineHours_[static_cast<size_t>(l.lineNum)] = l.hours;
+    lineAmounts_[static_cast<size_t>(l.lineNum)] = l.amount;
+  }
+  for (const BatchPayLine& l : sheet.other)
+    if (l.lineNum >= 1 && l.lineNum < other_.rows()) putPayLine(other_, l.lineNum, l);
+  for (const BatchDeductionLine& l : sheet.deductions) {
+    if (l.lineNum < 1 || l.lineNum >= deductions_.rows()) continue;
+    const int r = l.lineNum;
+    deductions_.setCell(r, DeductionName, l.deduction);
+    deductions_.setCell(r, DeductionUnits, FormatAmount(l.units));
+    deductions_.setCell(r, DeductionWeight, FormatAmount(l.weight));
+    deductions_.setCell(r, DeductionAmount, FormatAmount(l.amount));
+    deductions_.setCell(r, DeductionEntity, l.entity);
+    deductions_.setCell(r, DeductionAccount, l.account);
+    deductions_.setCell(r, DeductionEnterprise, l.enterprise);
+    deductions_.setCell(r, DeductionGroup, l.group);
+    deductions_.setCell(r, DeductionFederalFlag, flag(l.exemptFederal));
+    deductions_.setCell(r, DeductionStateFlag, flag(l.exemptState));
+    deductions_.setCell(r, DeductionFicaFlag, flag(l.exemptFica));
+  }
+}
+
+void TimeSheetBatchSheet::loadStandingLines() {
+  const auto e = EmployeeRecord::load(paths_.payrollDb, employeeId_);
+  if (!e) return;
+  auto payLines = [&](PayGrid grid, const std::vector<EmployeeWageLine>& standing) {
+    PayLineTable& table = lines(grid);
+    int row = 0;
+    for (const EmployeeWageLine& line : standing) {
+      if (++row >= table.rows()) break;
+      table.setCell(row, PayReference, blank());
+      table.setCell(row, PayType, line.type);
+      table.setCell(row, PayLaborCode, line.laborCode);
+      const auto lc = PayrollCodes::loadLaborCode(paths_.payrollDb, line.laborCode);
+      table.setCell(row, PayEntity, lc ? lc->key.entity : blank());
+      table.setCell(row, PayAccount, lc ? lc->key.account : blank());
+      table.setCell(row, PayEnterprise, lc ? lc->key.enterprise : blank());
+      table.setCell(row, PayGroup, lc ? lc->key.group : blank());
+      table.setCell(row, PayFederalFlag, flag(!lc || !lc->excludeFederal));
+      table.setCell(row, PayStateFlag, flag(!lc || !lc->excludeState));
+      table.setCell(row, PayFicaFlag, flag(!lc || !lc->excludeFica));
+      table.setCell(row, PayRate, FormatAmount(line.rate));
+      table.setCell(row, PayHours, FormatAmount(line.hours));
+      table.setCell(row, PayUnits, FormatAmount(line.units));
+      recomputeRow(grid, row);
+    }
+    return row;
+  };
+  const auto regular = e->regularLines();
+  if (payLines(PayGrid::Regular, regular) > 0) {
+    // The first line's pay type chooses the cell the user types into first.
+    const PayKind kind = PayKindOf(regular.front().type);
+    const int col =
+        (kind == PayKind::Hourly || kind == PayKind::Overtime1 || kind == PayKind::Overtime2)
+            ? PayHours
+        : (kind == PayKind::Bonus || kind == PayKind::PerUnit || kind == PayKind::Salary)
+            ? PayUnits
+            : PayReference;
+    regular_.setCurrent(1, col);
+  }
+  payLines(PayGrid::Other, e->otherPayLines());
+  int row = 0;
+  for (const EmployeeDeductionLine& line : e->deductions) {
+    if (++row >= deductions_.rows()) break;
+    deductions_.setCell(row, DeductionName, line.type);
+    const auto d = PayrollCodes::loadDeduction(paths_.payrollDb, line.type);
+    deductions_.setCell(row, DeductionEntity, d ? d->key.entity : blank());
+    deductions_.setCell(row, DeductionAccount, d ? d->key.account : blank());
+    deductions_.setCell(row, DeductionEnterprise, d ? d->key.enterprise : blank());
+    deductions_.setCell(row, DeductionGroup, d ? d->key.group : blank());
+    deductions_.setCell(row, DeductionFederalFlag, flag(d && d->exemptFederal));
+    deductions_.setCell(row, DeductionStateFlag, flag(d && d->exemptState));
+    deductions_.setCell(row, DeductionFicaFlag, flag(d && d->exemptFica));
+    deductions_.setCell(row, DeductionUnits, FormatAmount(line.units));
+    deductions_.setCell(row, DeductionWeight, FormatAmount(line.weight));
+    deductions_.setCell(row, DeductionAmount, FormatAmount(line.amount));
+  }
+}
+
+void TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
+  if (grid == PayGrid::Deductions || row < 1) return;
+  PayLineTable& t = lines(grid);
+  if (row >= t.rows()) return;
+  const int col = t.currentCol();
+  WithholdingSnapshot wages;
+  wages.HourlyRate = rates_.HourlyRate;
+  wages.OT1 = rates_.OT1;
+  wages.OT2 = rates_.OT2;
+  wages.Salary = rates_.Salary;
+  wages.PerUnit = rates_.PerUnit;
+  const PricedPayLine priced = RecomputePayLine(cellsOf(t, row), wages);
+  t.setCell(row, PayType, priced.Cells.PayType);
+  t.setCell(row, PayLaborCode, priced.Cells.LaborCode);
+  t.setCell(row, PayRate, priced.Cells.Rate);
+  t.setCell(row, PayHours, priced.Cells.Hours);
+  t.setCell(row, PayUnits, priced.Cells.Units);
+  t.setCell(row, PayAmount, priced.Cells.Amount);
+  t.setCurrent(row, col);
+  if (grid != PayGrid::Regular) return;
+  lineAmounts_[static_cast<size_t>(row)] = priced.Product;
+  lineHours_[static_cast<size_t>(row)] = priced.Hours;
+  showRegularTotals();
+}
+
+void TimeSheetBatchSheet::showRegularTotals() {
+  // The lines on screen count, edited or not: a stored sheet's old figures are not what the
+  // user is about to save.
+  std::vector<RegularPayRow> rows;
+  for (size_t r = 1; r < lineAmounts_.size(); ++r) rows.push_back({lineAmounts_[r], lineHours_[r]});
+  const RegularPayTotals totals = RegularPayTotalsOf(rows, val(minimumWageText_));
+  lineAmounts_[0] = totals.TotalPay;
+  lineHours_[0] = totals.TotalHours;
+  totalRegularPay_ = totals.TotalRegularPay;
+  ratePerHour_ = totals.RatePerHour;
+  toMinimumWage_ = totals.ToMinimumWage;
+}
+
+void TimeSheetBatchSheet::setMinimumWageText(const QString& text) {
+  minimumWageText_ = text;
+  showRegularTotals();
+}
+
+void TimeSheetBatchSheet::pickPayType(PayGrid grid, int row, const QString& item) {
+  PickPayType(lines(grid), row, item);
+  recomputeRow(grid, row);
+}
+
+void TimeSheetBatchSheet::pickLaborCode(PayGrid grid, int row, const QString& item) {
+  std::optional<LaborCode> code;
+  if (item != BlankItem()) code = PayrollCodes::loadLaborCode(paths_.payrollDb, item);
+  PickLaborCode(lines(grid), row, item, code, rates_);
+  recomputeRow(grid, row);
+}
+
+void TimeSheetBatchSheet::pickDeduction(int row, const QString& item) {
+  std::optional<Deduction> d;
+  if (item != BlankItem()) d = PayrollCodes::loadDeduction(paths_.payrollDb, item);
+  PickDeduction(deductions_, row, item, d);
+}
+
+EditorTyping TimeSheetBatchSheet::typeIntoCell(PayGrid grid, int row, int col,
+                                               const QString& text) {
+  EditorTyping typing = TypeIntoCell(lines(grid), row, col, text);
+  if (typing.priceRow) recomputeRow(grid, row);
+  return typing;
+}
+
+QString TimeSheetBatchSheet::referenceUsedMessage() {
+  return QStringLiteral("The reference you have used is used in a previous time sheet.");
+}
+
+std::optional<QString> TimeSheetBatchSheet::leaveRegularEditor(int row, int col,
+                                                               const QString& text) {
+  if (emptyOrBlank(text) || row < 1 || row >= regular_.rows()) return std::nullopt;
+  std::optional<QString> warning;
+  if (col == PayReference) {
+    const QString cleaned = qv::shell::CleanEntryText(text);
+    regular_.setCell(row, PayReference, cleaned);
+    auto payroll = Database::open(paths_.payrollDb.toStdString());
+    if (!payroll
+             ->openRecordset("Select Sequence from RegularPay where Reference = ?",
+                             {cleaned.toStdString()})
+             ->EOF())
+      return referenceUsedMessage();
+    if (store_.referenceUsed(cleaned)) warning = referenceUsedMessage();
+  }
+  if (col == PayHours) {
+    lineHours_[static_cast<size_t>(row)] = val(text);
+    sumWorkedHours();
+  }
+  showRegularTotals();
+  return warning;
+}
+
+void TimeSheetBatchSheet::sumWorkedHours() {
+  double total = 0;
+  for (int r = 1; r < regular_.rows(); ++r)
+    if (IsNumberText(regular_.cell(r, PayHours))) total += regular_.value(r, PayHours);
+  hoursWorked_ = FormatAmount(total);
+  if (!overridden_) hoursOffered_ = hoursWorked_;
+  if (val(hoursWorked_) > val(hoursOffered_)) setOverridden(false);
+}
+
+void TimeSheetBatchSheet::setOverridden(bool on) {
+  overridden_ = on;
+  if (!on) hoursOffered_ = hoursWorked_;
+}
+
+void TimeSheetBatchSheet::leaveHoursOffered(const QString& text, double valueOnEntry) {
+  QString t = text.trimmed();
+  if (t.isEmpty() || !IsNumberText(t)) t = QStringLiteral("0.00");
+  const double value = qv::shell::RoundCents(t);
+  hoursOffered_ = FormatAmount(value);
+  if (value != valueOnEntry) overridden_ = true;
+}
+
+std::optional<std::pair<PayGrid, int>> TimeSheetBatchSheet::incompleteLine() const {
+  for (PayGrid grid : {PayGrid::Regular, PayGrid::Other, PayGrid::Deductions}) {
+    const PayLineTable& t = lines(grid);
+    int last = 0;
+    for (int r = 1; r < t.rows(); ++r) {
+      if (!t.inUse(r)) continue;
+      const bool missing =
+          t.isPay() ? emptyOrBlank(t.cell(r, PayType)) || emptyOrBlank(t.cell(r, PayLaborCode))
+                    : emptyOrBlank(t.cell(r, DeductionName));
+      if (missing) last = r;
+    }
+    if (last) return std::pair{grid, last};
+  }
+  return std::nullopt;
+}
+
+QString TimeSheetBatchSheet::incompleteMessage(PayGrid grid) {
+  switch (grid) {
+    case PayGrid::Regular:
+      return QStringLiteral(
+          "You have at least one entry in Regular Pay with an amount, but have not completed "
+          "the Type of Pay and Labor Code");
+    case PayGrid::Other:
+      return QStringLiteral(
+          "You have at least one entry in Other Pay with an amount, but have not completed the "
+          "Type of Pay and Labor Code");
+    case PayGrid::Deductions:
+      break;
+  }
+  return QStringLiteral(
+      "You have at least one entry in Deductions with an amount, but have not completed the "
+      "Deduction Code");
+}
+
+TimeSheetBatchSheet::SaveCheck TimeSheetBatchSheet::checkSave(
+    const std::optional<Date>& yearBegin, const std::optional<Date>& yearEnd) const {
+  SaveCheck c;
+  auto payroll = Database::open(paths_.payrollDb.toStdString());
+  if (!sheetOpen_ || employeeId_ == 0 || !date_ || !EmployeeRecord::exists(*payroll, employeeId_)) {
+    c.stop = SaveCheck::Stop::NoEmployee;
+    return c;
+  }
+  c.yearQuestion = BatchDates::outsideYearQuestion(
+      *date_, yearBegin, yearEnd, QStringLiteral("Do you want to save this time sheet ?"),
+      QStringLiteral("Do you want to save this timesheet ?"));
+  if (const auto line = incompleteLine()) {
+    c.incomplete = incompleteMessage(line->first);
+    c.incompleteGrid = line->first;
+    c.incompleteRow = line->second;
+  }
+  c.belowMinimumWage = val(minimumWageText_) > val(ratePerHour_);
+  return c;
+}
+
+BatchSheet TimeSheetBatchSheet::sheetOnScreen() const {
+  BatchSheet s;
+  s.employeeId = employeeId_;
+  s.date = date_ ? *date_ : Date{};
+  s.sequence = sequence_;
+  auto& self = const_cast<TimeSheetBatchSheet&>(*this);
+  for (PayGrid grid : {PayGrid::Regular, PayGrid::Other}) {
+    PayLineTable& t = self.lines(grid);
+    auto& out = grid == PayGrid::Regular ? s.regular : s.other;
+    for (int r = 1; r < t.rows(); ++r)
+      if (t.inUse(r)) out.push_back(payLineOf(t, r));
+  }
+  for (int r = 1; r < deductions_.rows(); ++r) {
+    if (!deductions_.inUse(r)) continue;
+    BatchDeductionLine d;
+    d.deduction = deductions_.cell(r, DeductionName);
+    d.units = deductions_.value(r, DeductionUnits);
+    d.weight = deductions_.value(r, DeductionWeight);
+    d.amount = deductions_.value(r, DeductionAmount);
+    d.entity = deductions_.cell(r, DeductionEntity);
+    d.account = deductions_.cell(r, DeductionAccount);
+    d.enterprise = deductions_.cell(r, DeductionEnterprise);
+    d.group = deductions_.cell(r, DeductionGroup);
+    d.exemptFederal = deductions_.cell(r, DeductionFederalFlag) == QLatin1String("1");
+    d.exemptState = deductions_.cell(r, DeductionStateFlag) == QLatin1String("1");
+    d.exemptFica = deductions_.cell(r, DeductionFicaFlag) == QLatin1String("1");
+    s.deductions.push_back(d);
+  }
+  return s;
+}
+
+void TimeSheetBatchSheet::save() {
+  std::optional<BatchH2AHours> hours;
+  if (h2aMode()) hours = BatchH2AHours{val(hoursWorked_), val(hoursOffered_), overridden_};
+  store_.save(sheetOnScreen(), hours);
+  newSheet_ = false;
+  cancel();
+}
+
+void TimeSheetBatchSheet::cancel() {
+  resetRows();
+  overridden_ = false;
+  hoursWorked_ = hoursOffered_ = QStringLiteral("0.00");
+  employeeId_ = 0;
+  employeeName_ = blank();
+  sheetOpen_ = false;
+  clearPaycheck();
+  showRegularTotals();
+}
+
+void TimeSheetBatchSheet::remove() {
+  if (sequence_ > 0 && !newSheet_) store_.remove(sequence_);
+  cancel();
+}
+
+}  // namespace qv::payroll

@@ -1,0 +1,156 @@
+// The batch time-sheet screen as a user meets it: from the payroll menu, a new check date, an
+// employee's sheet from the standing lines, Update, the sheet loaded back, Delete, Exit.
+
+#include "payroll/screens/TimeSheetAuto.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+
+#include "payroll/TimeSheetBatchStore.h"
+#include "payroll/screens/PayLineGrid.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/screens/QvPayrollMenu.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::Screens;
+using qv::payroll::PayGrid;
+using qv::payroll::QvPayrollMenu;
+using qv::payroll::TimeSheetAuto;
+using qv::test::processDeletes;
+namespace col = qv::payroll;
+
+class TimeSheetAutoTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    for (const char* name :
+         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
+          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"})
+      dir_.copyFromProgram(name);
+    if (!exists("Sample Farm/CompanyPayroll.MDB"))
+      dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    payroll->execute("Delete * from Employees where ID = 41");
+    payroll->execute(
+        "Insert Into Employees (ID, [First], Middle, [Last], FirstLast, HourlyRate, OT1, OT2, "
+        "Salary, PerUnit, Active, StateTaxTable, Local1TaxTable, Local2TaxTable) Values (41, "
+        "'Jo', ' ', 'Field', 'Jo Field', 12.5, 1.5, 2, 0, 0, True, ' ', ' ', ' ')");
+    payroll->execute(
+        "Insert Into EmployeeTS (ID, LineNum, typeofpay, Type, LaborCode, Rate, Hours, Units) "
+        "Values (41, 0, 'Regular Labor Code', 'Hourly', 'Field Work', 0, 40, 0)");
+    qv::payroll::registerPayrollScreens();
+  }
+  void TearDown() override {
+    Screens::reset();
+    qv::test::restoreMenuOpeners();
+    ShellProgramFolder::TearDown();
+  }
+  TimeSheetAuto* openScreen() {
+    qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command18"))->click();
+    processDeletes();
+    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command11"))->click();
+    processDeletes();
+    return Screens::find<TimeSheetAuto>();
+  }
+  static void pickNewDate(TimeSheetAuto* screen) {
+    screen->dateList->setListIndex(0);  // a selection is a click
+  }
+};
+
+TEST_F(TimeSheetAutoTest, ASheetIsPreparedSavedLoadedBackAndDeleted) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(exists("Sample Farm/CompanyTimeSheet.MDB"));
+  EXPECT_EQ(screen->dateList->ListCount(), 1);  // " New Date" alone
+  EXPECT_EQ(screen->tabs->Tab(), int(TimeSheetAuto::Tab::TimeSheet));
+  // No sheet open: the other tabs lead back to the time sheet.
+  screen->tabs->setTab(int(TimeSheetAuto::Tab::OtherPay));
+  EXPECT_EQ(screen->tabs->Tab(), int(TimeSheetAuto::Tab::TimeSheet));
+
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  EXPECT_EQ(screen->checkDateBox->text(), "03, 15, 2026");
+  EXPECT_EQ(screen->yearBox->text(), "2026");
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  EXPECT_EQ(screen->employeeNameBox->text(), "Jo Field");
+  EXPECT_TRUE(screen->windowTitle().endsWith("      Adding New TimeSheet"));
+  const auto& lines = screen->sheet().lines(PayGrid::Regular);
+  EXPECT_EQ(lines.cell(1, col::PayLaborCode), "Field Work");
+  EXPECT_EQ(lines.cell(1, col::PayAmount), "500.00");
+  EXPECT_EQ(screen->regularGrid->grid()->TextMatrix(1, col::PayAmount), "500.00");
+  EXPECT_EQ(screen->totalRegularPayBox->text(), "500.00");
+  EXPECT_EQ(screen->ratePerHourBox->text(), "12.5000");
+
+  // An ID with a trailing blank keeps the edits made since it was loaded.
+  screen->sheet().typeIntoCell(PayGrid::Regular, 1, col::PayHours, QStringLiteral("38"));
+  {
+    const QSignalBlocker block(screen->employeeIdBox);
+    screen->employeeIdBox->setText(QStringLiteral("41 "));
+  }
+  screen->updateButton->click();
+  EXPECT_EQ(screen->employeeIdBox->text(), " ");
+  EXPECT_EQ(screen->employeeNameBox->text(), " ");
+  EXPECT_EQ(screen->checkDateBox->text(), "03, 15, 2026");
+  EXPECT_EQ(screen->dateList->ListCount(), 2);
+  qv::payroll::TimeSheetBatchStore store(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto seq = store.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(seq.has_value());
+  ASSERT_EQ(store.regularLines(*seq).size(), 1u);
+  EXPECT_DOUBLE_EQ(store.regularLines(*seq)[0].hours, 38.0);
+
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  EXPECT_TRUE(screen->windowTitle().endsWith("     Changing Existing TimeSheet"));
+  EXPECT_EQ(lines.cell(1, col::PayAmount), "475.00");
+
+  prompter_.queueAnswer(Answer::No);
+  screen->deleteButtons[1]->click();
+  EXPECT_EQ(messages().last(), "Do you want to delete this timesheet ?");
+  EXPECT_TRUE(store.load(*seq).has_value());
+  prompter_.queueAnswer(Answer::Yes);
+  screen->deleteButtons[1]->click();
+  EXPECT_FALSE(store.load(*seq).has_value());
+  EXPECT_EQ(screen->employeeNameBox->text(), " ");
+
+  screen->deleteButtons[1]->click();
+  EXPECT_EQ(messages().last(),
+            "You can not delete because you have not selected an existing timesheet");
+
+  // The worksheet needs a listed date.
+  screen->dateList->setListIndex(-1);
+  screen->worksheetButton->click();
+  EXPECT_EQ(messages().last(),
+            "You must select a date for the report.  The Check Date is the date used to generate "
+            "the report.");
+
+  screen->exitButtons[2]->click();
+  processDeletes();
+  EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+}
+
+TEST_F(TimeSheetAutoTest, UpdateWithoutAnEmployeeStoresNothing) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  screen->employeeIdBox->setText(QStringLiteral("   "));
+  screen->updateButton->click();
+  EXPECT_EQ(messages().last(), "You Must Have A Valid Employee ID Before You Can Update");
+}
+
+}  // namespace
