@@ -6,7 +6,7 @@
 // of checks is gathered by the batch check run and printed to PDF through the laser template,
 // timed in a fresh process' first run.
 //
-//   bench_paystore [checks=1000] [printed=200] [rounds=3]
+//   bench_paystore [checks=1000] [printed=200] [rounds=3] [keep the PDF as this file]
 #include <sqlite3.h>
 
 #include <QGuiApplication>
@@ -312,6 +312,7 @@ int main(int argc, char** argv) {
   std::printf("batch of %d checks: gathered %.3f s, printed to PDF %.3f s (%d pages, %lld bytes)\n",
               printed, gather, print, pages,
               static_cast<long long>(fs::file_size(pdf.toStdString())));
+  if (argc > 4) fs::copy_file(pdf.toStdString(), argv[4], fs::copy_options::overwrite_existing);
   fs::remove_all(root);
   return 0;
 }

@@ -140,6 +140,14 @@ QStringList BatchPostingChecks::CheckPayPeriodEnd(const Choices& c) {
       "You must enter the date for the end of the payroll period before you can update")};
 }
 
+QStringList BatchPostingChecks::CheckFirstCheckNumber(const QString& text) {
+  const QString t = text.trimmed();
+  bool whole = !t.isEmpty() && t.size() <= 9;
+  for (const QChar c : t) whole = whole && c.isDigit();
+  if (whole) return {};
+  return {QStringLiteral("The 1st Check Number must be a number before you can update")};
+}
+
 QStringList BatchPostingChecks::run(const Choices& choices, const Banner& banner) const {
   auto show = [&](const char* caption) {
     if (banner) banner(QString::fromLatin1(caption));

@@ -41,6 +41,8 @@ class BatchPostingChecks {
   QStringList CheckBatchDeductionAccounts() const;
   static QStringList CheckPostingSelections(const Choices& choices);
   static QStringList CheckPayPeriodEnd(const Choices& choices);
+  // The first check number must be a whole number: the run counts on from it.
+  static QStringList CheckFirstCheckNumber(const QString& text);
 
   // The pay-from groups of an account type, in the order the books return them.
   static QStringList PayFromGroups(const QString& booksDb, const QString& accountType);

@@ -286,6 +286,13 @@ void TimeSheetBatchStore::remove(long long sequence) {
   tx.commit();
 }
 
+void TimeSheetBatchStore::moveWorksheetRows(long long sheet, long long paycheck) {
+  if (h2aDb_.isEmpty() || !QFileInfo::exists(h2aDb_)) return;
+  auto hours = Database::open(s8(h2aDb_));
+  if (!hours->hasTable("HoursAndUnits")) return;
+  hours->execute("Update HoursAndUnits Set Sequence = ? where Sequence = ?", {paycheck, sheet});
+}
+
 std::vector<long long> TimeSheetBatchStore::sheetsOf(const Date& date) const {
   std::vector<long long> sheets;
   for (auto rs = db()->openRecordset(

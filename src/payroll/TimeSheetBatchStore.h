@@ -96,6 +96,8 @@ class TimeSheetBatchStore {
   void save(const BatchSheet& sheet, const std::optional<BatchH2AHours>& h2a = std::nullopt);
   // Removes the sheet, its lines and (in H-2A mode) its H2Prelim row. One transaction.
   void remove(long long sequence);
+  // In H-2A mode, the H-2A worksheet rows of a posted sheet take its paycheck's number.
+  void moveWorksheetRows(long long sheet, long long paycheck);
   // The sheets of one check date, in EmployeeID order.
   std::vector<long long> sheetsOf(const qv::basic::Date& date) const;
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
 
@@ -408,7 +409,9 @@ TEST_F(BankingScreensTest, TheDepositOfTheWorkedExample) {
   const auto& r = reports_.kept[0];
   EXPECT_TRUE(r.request.reportFileName.endsWith(QStringLiteral("/Deposits.rpt")));
   EXPECT_EQ(r.request.dataFile.toStdString(), file("Sample Farm/CompanyDefault.MDB"));
-  EXPECT_TRUE(r.request.formulas.empty());
+  // The slip names the company it belongs to.
+  EXPECT_EQ(r.request.formulas.at(0), QStringLiteral("CompanyName= 'Sample Farm'"));
+  EXPECT_TRUE(r.text.contains(QStringLiteral("Sample Farm"))) << r.text.toStdString();
   EXPECT_EQ(r.request.selectionFormula, QStringLiteral("{DepositMain.Transaction} = 58"));
   ASSERT_EQ(r.rows.size(), 2u);  // one per item
   EXPECT_EQ(r.rows[0].at("Group"), "Checking");
@@ -592,6 +595,11 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
   EXPECT_TRUE(plain.request.reportFileName.endsWith(QStringLiteral("/Reconciliation.rpt")));
   EXPECT_EQ(plain.request.formulas.at(0), QStringLiteral("PreStartCatcher= '0.00'"));
   EXPECT_EQ(plain.request.formulas.count(1), 0u);
+  EXPECT_EQ(plain.request.formulas.at(2), QStringLiteral("CompanyName= 'Sample Farm'"));
+  EXPECT_TRUE(plain.text.indexOf(QStringLiteral("Sample Farm")) >= 0 &&
+              plain.text.indexOf(QStringLiteral("Sample Farm")) <
+                  plain.text.indexOf(QStringLiteral("Bank Reconciliation")))
+      << plain.text.toStdString();
   EXPECT_EQ(plain.request.selectionFormula,
             QStringLiteral("{Reconciled1.Group} = 'Checking' And {Reconciled1.RecDate} = Date "
                            "(2026, 03, 31)"));
@@ -627,6 +635,15 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
   EXPECT_TRUE(full.text.contains(QStringLiteral("Outstanding on this statement")))
       << full.text.toStdString();
   EXPECT_TRUE(full.text.contains(QStringLiteral("04/01/2026"))) << full.text.toStdString();
+  EXPECT_TRUE(full.text.indexOf(QStringLiteral("Sample Farm")) >= 0 &&
+              full.text.indexOf(QStringLiteral("Sample Farm")) <
+                  full.text.indexOf(QStringLiteral("Bank Reconciliation")))
+      << full.text.toStdString();
+  // The book balance the statement comes to once the outstanding items clear: -10.00 less the
+  // outstanding 20.00.
+  EXPECT_TRUE(
+      full.text.contains(QRegularExpression(QStringLiteral("Adjusted Balance\\s+-30\\.00"))))
+      << full.text.toStdString();
 
   rec->exitButton->click();
   EXPECT_TRUE(menu.isVisible());

@@ -453,4 +453,25 @@ TEST_F(PaycheckControllerTest, TheRegularPayTotalsCountOnlyTheCheckOnTheScreen) 
   EXPECT_EQ(p.ratePerHour(), "10.0000");
 }
 
+// A pay record written before CashEntity existed: the field is added, its Null reads "Cash",
+// and a Null check number reads 0.
+TEST_F(PaycheckControllerTest, AnOldPayRecordGetsItsAccountTypeField) {
+  payroll()->execute("Drop Table PayRecord");
+  payroll()->execute(
+      "Create Table PayRecord (Sequence LONG, [Transaction] LONG, Reference DOUBLE, [Date] "
+      "DATETIME, CashAccount TEXT(30), EmployeeID LONG, TheYear LONG, PrintCheck YESNO)");
+  payroll()->execute(
+      "Insert Into PayRecord (Sequence, [Transaction], [Date], CashAccount, EmployeeID, TheYear) "
+      "Values (5, 0, '2026-02-27', 'No Such Group', 3, 2026)");
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  EXPECT_TRUE(payroll()->hasField("PayRecord", "CashEntity"));
+  EXPECT_EQ(p.defaultCheckDate(), qv::basic::DateSerial(2026, 2, 27));
+  p.add();
+  EXPECT_EQ(p.accountType(), "Cash");
+  EXPECT_EQ(p.payFromGroup(), " ");  // a group the books do not hold is no choice
+  EXPECT_EQ(p.checkNumber(), "1");
+  EXPECT_EQ(*p.checkDate(), qv::basic::DateSerial(2026, 2, 27));
+}
+
 }  // namespace

@@ -310,7 +310,7 @@ TEST_F(SetupsTest, AForeignCountryBlanksTheUsBoxes) {
   EXPECT_FALSE(screen->stateBox->isEnabled());
   EXPECT_FALSE(screen->zipBox->isEnabled());
   EXPECT_TRUE(screen->foreignStateBox->isEnabled());
-  EXPECT_EQ(screen->mailingLineBoxes[3]->text().isEmpty(), false);
+  EXPECT_EQ(screen->mailingLineBoxes[1]->text(), QStringLiteral("CANADA"));
   // An empty country is the US.
   screen->countryBox->setFocus();
   screen->countryBox->setText(QString());
@@ -541,6 +541,63 @@ TEST_F(SetupsTest, ATypedNumberLoadsOnlyThatEmployee) {
   EXPECT_FALSE(screen->reportsButton->isEnabled());
   screen->ssnBox->setFocus();
   EXPECT_EQ(messages().last(), QStringLiteral("There is no employee with the number 5."));
+}
+
+TEST_F(SetupsTest, TheSsnIsTidiedOnLeavingOnlyWhileAnEmployeeIsShown) {
+  screen->ssnBox->setText(QStringLiteral(" 123456789 "));
+  screen->ssnBox->setFocus();
+  screen->phoneBox->setFocus();
+  EXPECT_EQ(screen->ssnBox->text(), QStringLiteral(" 123456789 "));  // no number shown
+  screen->addButton->click();
+  screen->selectPage(Page::Federal);
+  struct Case {
+    const char *typed, *shown;
+  };
+  const Case cases[] = {{" 123456789 ", "123-45-6789"},
+                        {"12345678", "12345678"},
+                        {"123-45-6789", "123-45-6789"},
+                        {"", " "}};
+  for (const Case& c : cases) {
+    screen->ssnBox->setFocus();
+    screen->ssnBox->setText(QString::fromLatin1(c.typed));
+    screen->phoneBox->setFocus();
+    EXPECT_EQ(screen->ssnBox->text(), QString::fromLatin1(c.shown)) << c.typed;
+  }
+}
+
+TEST_F(SetupsTest, CancelEndsTheAddAndKeepsTheW2Page) {
+  screen->addButton->click();
+  type(screen->firstNameBox, QStringLiteral("ann"));
+  screen->statusOptions[0]->setChecked(true);
+  EXPECT_TRUE(screen->w2Boxes[0]->isChecked());
+  screen->cancelButton->click();
+  EXPECT_FALSE(screen->addMode());
+  EXPECT_EQ(screen->page(), Page::Federal);
+  EXPECT_FALSE(screen->numberBoxes[0]->isEnabled());
+  EXPECT_TRUE(screen->deleteButton->isEnabled());
+  EXPECT_TRUE(screen->exitButton->isEnabled());
+  EXPECT_TRUE(screen->numberPicker->isEnabled());
+  EXPECT_TRUE(screen->statusOptions[1]->isChecked());
+  EXPECT_FALSE(screen->w2Boxes[0]->isChecked());  // "Single" clears Statutory
+  EXPECT_EQ(screen->numberBoxes[0]->text(), QStringLiteral(" "));
+  EXPECT_EQ(screen->firstNameBox->text(), QStringLiteral("ANN"));
+}
+
+TEST_F(SetupsTest, DownInTheCountryBoxLeadsOnByTheAddressKind) {
+  screen->selectPage(Page::NameAddress);
+  screen->countryBox->setListIndex(0);
+  screen->countryBox->setFocus();
+  QTest::keyClick(screen->countryBox, Qt::Key_Down);
+  QTest::qWait(10);
+  EXPECT_EQ(QApplication::focusWidget(), screen->stateBox);
+  EXPECT_TRUE(screen->stateBox->isEnabled());
+  screen->countryBox->setFocus();
+  screen->countryBox->setText(QStringLiteral("MX"));
+  QTest::keyClick(screen->countryBox, Qt::Key_Return);
+  QTest::qWait(10);
+  EXPECT_EQ(QApplication::focusWidget(), screen->foreignStateBox);
+  EXPECT_EQ(screen->countryBox->Text(), QStringLiteral("MX - MEXICO"));
+  EXPECT_EQ(screen->mailingLineBoxes[1]->text(), QStringLiteral("MEXICO"));
 }
 
 }  // namespace

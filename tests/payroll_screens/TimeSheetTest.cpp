@@ -303,4 +303,38 @@ TEST_F(TimeSheetTest, PrintCheckWithoutACheckPrinterRecordsThatNothingWasPrinted
   EXPECT_TRUE(s->printCheckBox->isChecked());  // the option stays for the next check
 }
 
+TEST_F(TimeSheetTest, TheDatesAreTypedAsSixDigits) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->checkDateBox->selectAll();
+  prompter_.clear();
+  QTest::keyClicks(s->checkDateBox, "023026");
+  EXPECT_EQ(prompter_.texts(), QStringList{"You entered an invalid date."});
+  s->checkDateBox->selectAll();
+  QTest::keyClicks(s->checkDateBox, "031526");
+  EXPECT_EQ(s->checkDateBox->text(), "03, 15, 2026");
+  EXPECT_EQ(s->checkDateShown->text(), "03, 15, 2026");
+  // The check tab's own date box moves the check date and the payroll year.
+  s->idPicker->setListIndex(0);
+  s->changeDateBox->selectAll();
+  QTest::keyClicks(s->changeDateBox, "010225");
+  EXPECT_EQ(s->changeDateBox->text(), "01/02/25");
+  EXPECT_EQ(s->checkDateBox->text(), "01, 02, 2025");
+  EXPECT_EQ(s->yearBox->text(), "2025");
+  EXPECT_EQ(s->paycheck().payrollYear(), 2025);
+}
+
+// No check date: no tab but the first.
+TEST_F(TimeSheetTest, ATabNeedsACheckDate) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->idPicker->setListIndex(0);  // idle: choosing shows the employee, no date yet
+  ASSERT_TRUE(s->tabs->TabEnabled(1));
+  prompter_.clear();
+  s->tabs->setTab(2);
+  EXPECT_EQ(s->tabs->Tab(), 0);
+  EXPECT_EQ(prompter_.texts(), QStringList{"You must have a date before you can continue"});
+}
+
 }  // namespace

@@ -418,6 +418,7 @@ void BankDeposits::cPrint_Click() {
   report_->setReportFileName(banking::ProgramFile(QStringLiteral("Deposits.rpt")));
   report_->setDataFiles(0, CompanyBooksPath);
   report_->setSelectionFormula(DepositSelectionFormula(n));
+  report_->setFormulas(0, banking::CompanyNameFormula());
   banking::RunReport(*report_);
 }
 

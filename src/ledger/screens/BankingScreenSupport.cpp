@@ -47,6 +47,11 @@ void PlaceReportWindow(qv::report::ReportControl& control) {
   control.setWindow(place.left, place.top, place.width, place.height);
 }
 
+QString CompanyNameFormula() {
+  return QStringLiteral("CompanyName= ") +
+         qv::report::quotedFormulaText(qv::shell::CompanyContext::current().company());
+}
+
 bool RunReport(qv::report::ReportControl& control) {
   try {
     control.PrintReport();

@@ -30,6 +30,10 @@ QString ProgramFile(const QString& name);
 // msgBox as a rule's prompt.
 PromptFn ScreenPrompt();
 
+// The company's name as the banking reports print it in their heading: "CompanyName= '...'",
+// quoted for the formula.
+QString CompanyNameFormula();
+
 // Places the report control's window for the screen the program runs on.
 void PlaceReportWindow(qv::report::ReportControl& control);
 // The print action; a failure of the report (a missing template, a formula error) is told to

@@ -553,6 +553,7 @@ void Reconciliation::printPlain() {
     report_->setFormulas(0, QStringLiteral("PreStartCatcher= ") +
                                 qv::report::quotedFormulaText(startingBalanceBox->text()));
     report_->setFormulas(1, QString());
+    report_->setFormulas(2, banking::CompanyNameFormula());
     report_->setDataFiles(0, CompanyBooksPath);
     banking::RunReport(*report_);
   }
@@ -601,6 +602,7 @@ void Reconciliation::printWithOutstanding() {
   report_->setSelectionFormula(QString());
   report_->setFormulas(1, QStringLiteral("OutstandingDate= ") +
                               qv::report::quotedFormulaText(cutOffDateBox->text()));
+  report_->setFormulas(2, banking::CompanyNameFormula());
   banking::RunReport(*report_);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   cCancel_Click();

@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
+#include "payroll/PayrollFiles.h"
 #include "payroll/Split94.h"
 #include "payroll/Split94Final.h"
 #include "payroll/TaxLiabilityReport.h"
@@ -18,6 +20,7 @@
 #include "payroll/W2Forms.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/ReportPickers.h"
+#include "payroll/screens/ReportPickersReports.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -26,6 +29,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/HandlerGuard.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/MsgForm.h"
 #include "platform/forms/Prompter.h"
@@ -389,6 +393,56 @@ void PayrollReports::buildDetailFrames() {
   frames.w2 = w2;
   frames.hoursUnits = hoursInnerFrame;
   pickers = std::make_unique<ReportPickers>(frames);
+  buildDetailReports();
+}
+
+void PayrollReports::buildDetailReports() {
+  DetailReportFrames::ScreenState state;
+  state.context = [this] {
+    DetailReportContext context;
+    context.programFolder = qv::files::ProgramFolder::path();
+    context.company = company_;
+    context.payrollDataFile = payrollPath_;
+    context.timeStampFormula = timeStamp_;
+    context.h2aMode = qv::shell::CompanyContext::current().H2AMode;
+    context.h2aHoursFile =
+        PayrollFiles::companyFile(company_, QString::fromLatin1(PayrollFiles::H2AHours));
+    context.h2aReportFile =
+        PayrollFiles::companyFile(company_, QString::fromLatin1(PayrollFiles::H2EmployeePayReport));
+    return context;
+  };
+  state.yearText = [this] { return yearBox->Text(); };
+  state.dateRangeFormula = [this] { return dateRange_; };
+  detailReports = std::make_unique<DetailReportFrames>(
+      DetailReportFrames::Frames{reportFrame(ReportFrame::TimeSheet),
+                                 reportFrame(ReportFrame::Summary),
+                                 reportFrame(ReportFrame::WorkersComp),
+                                 reportFrame(ReportFrame::HoursUnits), hoursInnerFrame},
+      *pickers, reportControl, state);
+  // The options that fill their frame first, or print at once.
+  using List = EmployeeListReports::Kind;
+  const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+      {"Option16",
+       [this] {
+         detailReports->fillCompDates();
+         showReportFrame(ReportFrame::WorkersComp);
+       }},
+      {"Option20",
+       [this] {
+         if (detailReports->extractHoursAndUnits()) showReportFrame(ReportFrame::HoursUnits);
+       }},
+      {"Option17", [this] { detailReports->employeeList(List::Numerical); }},
+      {"Option18", [this] { detailReports->employeeList(List::Alphabetical); }},
+      {"Option19", [this] { detailReports->employeeList(List::Details); }},
+      {"Option25", [this] { detailReports->employeeList(List::DuplicateReferences); }}};
+  for (const auto& [name, action] : actions) {
+    QRadioButton* button = option(QString::fromLatin1(name));
+    qv::forms::connectGuarded(button, &QRadioButton::clicked, this, [this, button, action] {
+      if (!button->isChecked()) return;
+      action();
+      clearOption(button);
+    });
+  }
 }
 
 std::optional<int> PayrollReports::reportYear() const {

@@ -26,6 +26,7 @@ class TextBox;
 
 namespace qv::payroll {
 
+class DetailReportFrames;
 class ReportPickers;
 
 // The payroll reports screen: the report year, the option menu and the report frames that take
@@ -132,6 +133,9 @@ class PayrollReports : public qv::forms::Form {
 
   qv::report::ReportControl reportControl;  // CrystalReport1
 
+  // The buttons of the detail reports' frames, over the pickers and the report control.
+  std::unique_ptr<DetailReportFrames> detailReports;
+
   void Combo6_Click();
   void familyReport(Report941Group group, ReportPeriod period);
   void taxLiabilityReport(bool federal);
@@ -154,6 +158,7 @@ class PayrollReports : public qv::forms::Form {
   void buildUnemploymentFrame();
   void buildW2Frames();
   void buildDetailFrames();
+  void buildDetailReports();
   void layOutReportFrames();
   void fillYearList();
   void buildYearQueries();

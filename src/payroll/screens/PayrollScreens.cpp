@@ -15,6 +15,7 @@
 #include "payroll/screens/TaxTableSetup.h"
 #include "payroll/screens/TimeSheet.h"
 #include "payroll/screens/TimeSheetAuto.h"
+#include "payroll/screens/TimeSheetAutoPay.h"
 #include "payroll/screens/VerifySSN.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
@@ -47,6 +48,7 @@ void registerPayrollScreens() {
   QvPayrollMenu::setOpener(QStringLiteral("Command15"), showScreen<VerifySSN>);
   QvPayrollMenu::setOpener(QStringLiteral("Command17"), showScreen<QvPayrollImport_Export>);
   QvPayrollMenu::setOpener(QStringLiteral("Command11"), showScreen<TimeSheetAuto>);
+  QvPayrollMenu::setOpener(QStringLiteral("Command12"), showScreen<TimeSheetAutoPay>);
   QvPayrollMenu::setOpener(QStringLiteral("Command18"), showScreen<TimeSheet>);
   QvPayrollMenu::setOpener(QStringLiteral("Command16"), showScreen<TimeSheetGroupChecks>);
 }

@@ -70,6 +70,10 @@ DetailReportFrames::DetailReportFrames(const Frames& frames, ReportPickers& pick
                                        QObject* parent)
     : QObject(parent), pickers(&pickers), control_(control), state_(std::move(state)) {
   byEmployeeFrame = frames.byEmployee;
+  if (byEmployeeFrame->title().isEmpty())
+    qv::forms::setCaption(
+        byEmployeeFrame,
+        QStringLiteral("Hours and Units By Employee - Set Options - Click Report Button"));
   buildTimeSheet(frames.timeSheet);
   buildSummary(frames.summary);
   buildWorkersComp(frames.workersComp);

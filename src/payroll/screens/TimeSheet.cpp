@@ -150,7 +150,7 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   checkDate.accepted = [this](const qv::basic::Date& d) {
     paycheck_->setCheckDate(PaycheckController::dateText(d));
     setBox(yearBox, QString::number(d.year));
-    checkDateShown->setText(checkDateBox->text());
+    checkDateShown->setText(PaycheckController::dateText(d));
   };
   qv::forms::SixDigitDateEntry::attach(checkDateBox, checkDate);
   connect(checkDateBox, &TextBox::lostFocus, this, [this] { checkDateLeft(); });
@@ -164,7 +164,7 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   connect(checkDateBox, &TextBox::textChanged, this, [this](const QString& text) {
     if (paycheck_->setCheckDate(text, true)) {
       setBox(yearBox, QString::number(paycheck_->payrollYear()));
-      checkDateShown->setText(text);
+      checkDateShown->setText(PaycheckController::dateText(*paycheck_->checkDate()));
     }
   });
   connect(periodEndBox, &TextBox::textChanged, this,
@@ -369,6 +369,7 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   change.checkOnChange = true;
   change.checkOnLeaving = true;
   change.keepInvalidText = true;
+  change.format = QStringLiteral("mm/dd/yy");  // the box keeps the date as typed
   change.accepted = [this](const qv::basic::Date& d) {
     checkDateBox->setText(PaycheckController::dateText(d));
     paycheck_->compute();
@@ -499,6 +500,15 @@ void TimeSheet::showEvent(QShowEvent* event) {
 void TimeSheet::hideEvent(QHideEvent* event) {
   Form::hideEvent(event);
   if (paycheck_) paycheck_->setVisible(false);
+}
+
+void TimeSheet::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  // The grids' columns share the tab's width by the screen's units.
+  const int width = tabs->width() - 24;
+  regularGrid->layoutColumns(width);
+  otherGrid->layoutColumns(width);
+  deductionGrid->layoutColumns(width * 6 / 10);
 }
 
 bool TimeSheet::entryInProgress() const {

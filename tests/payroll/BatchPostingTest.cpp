@@ -1,0 +1,169 @@
+// The posting of a date's batch sheets through the paycheck controller, with Sample Farm's
+// books and payroll codes: stored sheets leave the batch database, a refused sheet in the
+// middle keeps its lines and burns no check number, a sheet without pay lines makes no
+// paycheck, and nothing of the employee's standing lines is paid beside the sheet's.
+
+#include "payroll/BatchPosting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "payroll/PaycheckController.h"
+#include "payroll/TimeSheetBatchStore.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "shell/CompanyContext.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using qv::basic::Date;
+using qv::payroll::BatchDeductionLine;
+using qv::payroll::BatchPayLine;
+using qv::payroll::BatchPosting;
+using qv::payroll::BatchSheet;
+using qv::payroll::PaycheckController;
+using qv::payroll::TimeSheetBatchStore;
+
+const Date mar13{2026, 3, 13};
+
+class BatchPostingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(dir_.path() / "Sample Farm");
+    dir_.copyFromProgram("1QvLast.MDB", "QvLast.MDB");
+    dir_.copyFromProgram("1PrinterLines.MDB", "PrinterLines.MDB");
+    dir_.copyFromProgram("QvTaxDescriptions.MDB");
+    dir_.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Sample Farm/CompanyDefault.MDB");
+    dir_.copyFromProgram("Sample Farm/2CompanyDefault2.MDB", "Sample Farm/CompanyDefault2.MDB");
+    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
+    qv::files::ProgramFolder::setPath(QString::fromStdString(dir_.path().string()));
+    qv::shell::CompanyContext::forget();
+    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord",
+                              "RegularPay", "OtherPay", "Deductions"})
+      payroll()->execute(std::string("Delete From ") + table);
+    for (long id : {3L, 4L, 5L, 6L}) addEmployee(id);
+    // Jo Field's standing week and insurance must not be paid beside her sheet's lines.
+    payroll()->execute(
+        "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+        "Values (3, 0, 'Hourly', 'Field Work', 0, 40, 0, 'Regular Labor Code')");
+    payroll()->execute(
+        "Insert Into EmployeeDeductions (ID, LineNum, Type, Units, Weight, Amount) Values (3, 0, "
+        "'Health Insurance', 0, 0, 25)");
+  }
+  void TearDown() override {
+    qv::shell::CompanyContext::forget();
+    qv::files::ProgramFolder::setPath(QString());
+  }
+  std::shared_ptr<qv::db::Database> payroll() const {
+    return qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB"));
+  }
+  void addEmployee(long id) {
+    payroll()->execute(
+        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (?, "
+        "?, ?, '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, 12.5, 1.5)",
+        {static_cast<long long>(id), "Worker " + std::to_string(id),
+         "Worker " + std::to_string(id)});
+  }
+  TimeSheetBatchStore store() const {
+    return TimeSheetBatchStore(
+        QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")));
+  }
+  static BatchPayLine fieldWork(double hours, const char* code = "Field Work") {
+    BatchPayLine l;
+    l.typeofpay = QStringLiteral("Hourly");
+    l.laborCode = QString::fromLatin1(code);
+    l.rate = 12.5;
+    l.hours = hours;
+    l.amount = 12.5 * hours;
+    l.entity = QStringLiteral("Farm");
+    l.account = QStringLiteral("Labor Hired");
+    l.enterprise = QStringLiteral(" ");
+    l.group = QStringLiteral(" ");
+    return l;
+  }
+  void sheet(long long employee, long long seq, std::vector<BatchPayLine> regular,
+             std::vector<BatchDeductionLine> deductions = {}) {
+    BatchSheet s;
+    s.employeeId = employee;
+    s.date = mar13;
+    s.sequence = seq;
+    s.regular = std::move(regular);
+    s.deductions = std::move(deductions);
+    store().save(s);
+  }
+  PaycheckController::Prompt recorder() {
+    return [this](const QString& text, qv::forms::Buttons, qv::forms::Icon, const QString&,
+                  qv::forms::DefaultButton) {
+      told_ << text;
+      return qv::forms::Answer::Ok;
+    };
+  }
+  long long count(const char* sql) const {
+    auto rs = payroll()->openRecordset(sql);
+    return rs->EOF() ? 0 : rs->field(0).toInt();
+  }
+
+  qv::test::TempDir dir_;
+  QStringList told_;
+};
+
+TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber) {
+  sheet(3, 1, {fieldWork(8)});
+  sheet(4, 2, {fieldWork(8, " ")});  // no labor code: the paycheck refuses it
+  sheet(5, 3, {fieldWork(10)});
+  BatchDeductionLine dues;
+  dues.deduction = QStringLiteral("Health Insurance");
+  dues.amount = 5;
+  sheet(6, 4, {}, {dues});  // no pay lines: no paycheck
+  PaycheckController paycheck(recorder());
+  ASSERT_TRUE(paycheck.startUp());
+  paycheck.setAccountType("Cash");
+  const QString group = paycheck.payFromGroups().value(1);
+  auto s = store();
+  QStringList progress;
+  const auto result = BatchPosting::Post(paycheck, s, {mar13, "Cash", group, "1001", mar13},
+                                         [&](const QString& text) { progress << text; });
+  ASSERT_EQ(result.sheets.size(), 4u);
+  EXPECT_TRUE(result.sheets[0].stored);
+  EXPECT_FALSE(result.sheets[1].stored);
+  EXPECT_TRUE(result.sheets[1].message.contains("Labor Code"))
+      << result.sheets[1].message.toStdString();
+  EXPECT_TRUE(result.sheets[2].stored);
+  EXPECT_TRUE(result.sheets[3].skipped);
+  EXPECT_EQ(result.stored(), 2);
+  EXPECT_EQ(result.refused(), 1);
+  EXPECT_EQ(result.nextCheckNumber, "1003");
+  EXPECT_EQ(progress.first(), "3/13/2026 Employee - 3");
+
+  // Checks 1001 and 1002, in employee order, both posted.
+  auto rs = payroll()->openRecordset("Select * from PayRecord order by Sequence");
+  ASSERT_EQ(rs->RecordCount(), 2);
+  EXPECT_EQ(rs->field("EmployeeID").toInt(), 3);
+  EXPECT_EQ(rs->field("Reference").toDouble(), 1001);
+  EXPECT_GT(rs->field("Transaction").toInt(), 0);
+  const long long first = rs->field("Sequence").toInt();
+  rs->MoveNext();
+  EXPECT_EQ(rs->field("EmployeeID").toInt(), 5);
+  EXPECT_EQ(rs->field("Reference").toDouble(), 1002);
+  // Jo's check pays her sheet's 8 hours alone: no standing week, no standing insurance.
+  auto lines = payroll()->openRecordset("Select * from RegularPay where Sequence = ?", {first});
+  ASSERT_EQ(lines->RecordCount(), 1);
+  EXPECT_DOUBLE_EQ(lines->field("Hours").toDouble(), 8.0);
+  EXPECT_EQ(count("Select Count(*) from Deductions"), 0);
+
+  // The refused sheet is kept whole; the others are gone.
+  EXPECT_FALSE(s.load(1).has_value());
+  ASSERT_TRUE(s.load(2).has_value());
+  EXPECT_EQ(s.load(2)->regular.size(), 1u);
+  EXPECT_FALSE(s.load(3).has_value());
+  EXPECT_FALSE(s.load(4).has_value());
+  EXPECT_EQ(s.datesUsed(), (std::vector<Date>{mar13}));
+  EXPECT_FALSE(paycheck.newCheckMode());  // left as found
+}
+
+}  // namespace
