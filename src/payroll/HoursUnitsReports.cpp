@@ -104,6 +104,15 @@ QString HoursUnitsReports::queryText(const qv::basic::Date& begin, const qv::bas
 
 void HoursUnitsReports::fillHoursOffered(Database& payroll, Database& h2aHours) {
   qv::db::TransactionGuard transaction(h2aHours);
+  // An H-2A database made before the table came with the template gets it here.
+  if (!h2aHours.hasTable("HoursAndUnitsFinal")) {
+    auto fields = workTableFields();
+    FieldInfo offered;
+    offered.name = "H2HrsOffered";
+    offered.type = FieldType::Double;
+    fields.push_back(offered);
+    h2aHours.createTable("HoursAndUnitsFinal", fields);
+  }
   h2aHours.execute("Delete * from HoursAndUnitsFinal");
   const std::string insert = std::string("Insert Into HoursAndUnitsFinal (") + kColumns +
                              ", H2HrsOffered) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";

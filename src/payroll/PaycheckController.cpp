@@ -867,6 +867,9 @@ PaycheckController::UpdateResult PaycheckController::update() {
     return refuse(QStringLiteral(
         "You can not Update this Paycheck until the Tax Table problem is corrected.  This can be "
         "done by adding the appropriate table, or removing the Table from the Employee Setup."));
+  // The hours worked are the check's own, also when the check tab was never shown (the batch
+  // posting drives the paycheck unseen).
+  sumRegularHours();
   PaycheckSave save;
   save.Record = recordToStore();
   save.NewCheck = newCheckMode_;

@@ -167,3 +167,48 @@ TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber)
 }
 
 }  // namespace
+
+namespace {
+
+// With H-2A support on, the new paycheck's H2Final row carries the sheet's hours; a sheet
+// without an H2Prelim row posts all the same.
+TEST_F(BatchPostingTest, H2AHoursGoToThePaycheckJustStored) {
+  dir_.copyFromProgram("H2AHours.MDB", "Sample Farm/H2AHours.MDB");
+  qv::shell::CompanyContext::current().H2AMode = true;
+  const QString h2a = QString::fromStdString(dir_.file("Sample Farm/H2AHours.MDB"));
+  TimeSheetBatchStore s(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")), h2a);
+  BatchSheet a;
+  a.employeeId = 3;
+  a.date = mar13;
+  a.sequence = 1;
+  a.regular = {fieldWork(8)};
+  s.save(a, qv::payroll::BatchH2AHours{8, 12, true});
+  BatchSheet b = a;
+  b.employeeId = 5;
+  b.sequence = 2;
+  TimeSheetBatchStore(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")))
+      .save(b);  // saved while H-2A support was off: no H2Prelim row
+  PaycheckController paycheck(recorder());
+  ASSERT_TRUE(paycheck.startUp());
+  ASSERT_TRUE(paycheck.h2aMode());
+  paycheck.setAccountType("Cash");
+  const auto result = BatchPosting::Post(
+      paycheck, s, {mar13, "Cash", paycheck.payFromGroups().value(1), "7", mar13});
+  ASSERT_EQ(result.stored(), 2) << told_.join('|').toStdString();
+  auto hours = qv::db::Database::open(h2a.toStdString());
+  auto rs = hours->openRecordset("Select * from H2Final where Sequence = ?",
+                                 {static_cast<long long>(result.sheets[0].paycheck)});
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_DOUBLE_EQ(rs->field("HoursWorked").toDouble(), 8.0);
+  EXPECT_DOUBLE_EQ(rs->field("H2Hours").toDouble(), 12.0);
+  EXPECT_TRUE(rs->field("Overridden").toBool());
+  EXPECT_EQ(rs->field("EmployeeID").toInt(), 3);
+  EXPECT_FALSE(s.h2aHours(1).has_value());
+  auto second = hours->openRecordset("Select * from H2Final where Sequence = ?",
+                                     {static_cast<long long>(result.sheets[1].paycheck)});
+  ASSERT_FALSE(second->EOF());
+  EXPECT_EQ(second->field("EmployeeID").toInt(), 5);
+  EXPECT_DOUBLE_EQ(second->field("HoursWorked").toDouble(), 8.0);
+}
+
+}  // namespace

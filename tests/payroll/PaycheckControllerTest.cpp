@@ -474,4 +474,25 @@ TEST_F(PaycheckControllerTest, AnOldPayRecordGetsItsAccountTypeField) {
   EXPECT_EQ(*p.checkDate(), qv::basic::DateSerial(2026, 2, 27));
 }
 
+// With H-2A support on, a check stored without its check tab being shown keeps its hours.
+TEST_F(PaycheckControllerTest, DrivenHiddenTheH2AHoursAreTheChecksOwn) {
+  dir_.copyFromProgram("H2AHours.MDB", "Sample Farm/H2AHours.MDB");
+  qv::shell::CompanyContext::current().H2AMode = true;
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  p.setAccountType("Cash");
+  p.setPayFromGroup(p.payFromGroups().value(1));
+  ASSERT_TRUE(p.chooseEmployee(3));
+  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  auto h2a = qv::db::Database::open(dir_.file("Sample Farm/H2AHours.MDB"));
+  auto rs = h2a->openRecordset("Select * from H2Final");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_DOUBLE_EQ(rs->field("HoursWorked").toDouble(), 40);
+  EXPECT_DOUBLE_EQ(rs->field("H2Hours").toDouble(), 40);
+  qv::shell::CompanyContext::current().H2AMode = false;
+}
+
 }  // namespace

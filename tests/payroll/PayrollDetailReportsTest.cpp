@@ -395,6 +395,24 @@ TEST_F(PayrollDetailReportsTest, HoursAndUnitsExtractionAndPeriodReports) {
   EXPECT_TRUE(printed().contains(QStringLiteral("Jan. 2, 2009")));
 }
 
+// A check of other pay alone adds no row, a time-sheet line without hours or units adds one; the
+// quarter turns between March 31 and April 1.
+TEST_F(PayrollDetailReportsTest, HoursAndUnitsExtractionEdges) {
+  check({.sequence = 11, .date = "2010-03-31", .theYear = 2010, .employee = 1, .regular = 10});
+  payLine(11, 1, "Corn", 0, 0, 0, 10, 2010);
+  check({.sequence = 12, .date = "2010-04-01", .theYear = 2010, .employee = 9, .other = 20});
+  payLine(12, 1, "Bonus", 0, 0, 0, 20, 2010, true);
+  check({.sequence = 13, .date = "2010-10-01", .theYear = 2010, .employee = 9, .regular = 5});
+  payLine(13, 1, "Hogs", 1, 0, 5, 5, 2010);
+  EXPECT_EQ(HoursUnitsReports::extract(*payroll_, 2010), 2);
+  EXPECT_EQ(column("Select Qtr from HoursAndUnits"), (QStringList{"1", "4"}));
+  // A check whose employee is no longer on file keeps its rows, and says so.
+  EXPECT_EQ(column("Select FirstLast from HoursAndUnits where Sequence = 13"),
+            (QStringList{"Employee 9 (not on file)"}));
+  EXPECT_EQ(HoursUnitsReports::extract(*payroll_, 2011), 0);
+  EXPECT_TRUE(payroll_->hasTable("HoursAndUnits"));
+}
+
 TEST_F(PayrollDetailReportsTest, HoursAndUnitsByEmployeeWithHoursOffered) {
   HoursUnitsReports::extract(*payroll_, 2008);
   EXPECT_EQ(HoursUnitsReports::queryText(Date{2008, 3, 14}, Date{2008, 4, 1},
@@ -429,6 +447,14 @@ TEST_F(PayrollDetailReportsTest, HoursAndUnitsByEmployeeWithHoursOffered) {
     offered << QString::fromStdString(rs->field(0).toString());
   // Check 1's first row carries its H2Final hours, its second 0; the others their own hours.
   EXPECT_EQ(offered, (QStringList{"45", "0", "30", "10"}));
+  EXPECT_EQ(lineWith(QStringLiteral("Report Total")),
+            QStringLiteral("Report Total 80.00 5.00 85.00"));
+
+  // An H-2A database from before the table was shipped gets it on the first run.
+  hours->execute("Drop Table HoursAndUnitsFinal");
+  HoursUnitsReports::printByEmployee(control_, context_, Kind::Details, Date{2008, 1, 1},
+                                     Date{2009, 12, 31}, QStringLiteral("1/1/08"),
+                                     QStringLiteral("12/31/09"), QString(), true);
   EXPECT_EQ(lineWith(QStringLiteral("Report Total")),
             QStringLiteral("Report Total 80.00 5.00 85.00"));
 }

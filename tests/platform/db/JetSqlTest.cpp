@@ -68,7 +68,11 @@ class Book {
   // Translates and runs one Jet statement; the rows it gives. An SQLite failure is thrown as
   // its message.
   Rows run(const std::string& jet, const std::vector<std::string>& params = {}) {
-    std::string sql = translateJetSql(jet);
+    return raw(translateJetSql(jet), params);
+  }
+
+  // Runs one SQLite statement as written.
+  Rows raw(const std::string& sql, const std::vector<std::string>& params = {}) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
       throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
@@ -663,7 +667,9 @@ TEST(JetSqlText, ControlCharactersInLiteralsStayAsWritten) {
   EXPECT_EQ(translateJetCriterion("Comment = '\x01"
                                   "2\x01' And Entity = ?"),
             "(\"Comment\" = '\x01"
-            "2\x01' COLLATE JETTEXT) AND (\"Entity\" = ?)");
+            "2\x01' COLLATE JETTEXT AND \"Comment\" >= '\x01"
+            "2\x01' COLLATE NOCASE AND \"Comment\" < '\x01"
+            "2\x02' COLLATE NOCASE) AND (\"Entity\" = ?)");
   EXPECT_EQ(translateJetCriterion("[a\x01"
                                   "b] = 1"),
             "\"a\x01"
@@ -717,12 +723,110 @@ TEST(JetSqlText, ParametersPassThrough) {
 TEST(JetSqlText, CriterionAsFindFirstTakesIt) {
   EXPECT_EQ(translateJetCriterion("Transaction = 12"), "\"Transaction\" = 12");
   EXPECT_EQ(translateJetCriterion("[Entity] = 'Cash' And Account = \"Cash\""),
-            "(\"Entity\" = 'Cash' COLLATE JETTEXT) AND (\"Account\" = 'Cash' COLLATE JETTEXT)");
+            "(\"Entity\" = 'Cash' COLLATE JETTEXT AND \"Entity\" >= 'cash' COLLATE NOCASE AND "
+            "\"Entity\" < 'casi' COLLATE NOCASE) AND (\"Account\" = 'Cash' COLLATE JETTEXT AND "
+            "\"Account\" >= 'cash' COLLATE NOCASE AND \"Account\" < 'casi' COLLATE NOCASE)");
   EXPECT_EQ(translateJetCriterion("Date = #1/5/24#"), "\"Date\" = '2024-01-05'");
   Book book;
   EXPECT_EQ(book.run("Select Transaction From Details Where " +
                      std::string("Group = 'feed' And Comment Like 's*'")),
             Rows{{"5"}});
+}
+
+// A column's "=" with a text gets a NOCASE range beside its JETTEXT compare, so that a NOCASE
+// index can serve; the range holds every value the compare matches.
+TEST(JetSqlText, TextEqualsGetsAnIndexRange) {
+  struct T {
+    std::string jet;
+    std::string sql;
+  };
+  const std::vector<T> cases = {
+      {"Entity = 'Cash  '",
+       "\"Entity\" = 'Cash  ' COLLATE JETTEXT AND \"Entity\" >= 'cash' COLLATE NOCASE AND "
+       "\"Entity\" < 'casi' COLLATE NOCASE"},
+      {"'FEED' = Details.[Group]",
+       "'FEED' = \"Details\".\"Group\" COLLATE JETTEXT AND \"Details\".\"Group\" >= 'feed' "
+       "COLLATE NOCASE AND \"Details\".\"Group\" < 'feee' COLLATE NOCASE"},
+      {"Entity = 'ab\x7f'",
+       "\"Entity\" = 'ab\x7f' COLLATE JETTEXT AND \"Entity\" >= 'ab\x7f' COLLATE NOCASE AND "
+       "\"Entity\" < 'ac' COLLATE NOCASE"},
+      {"Entity = 'O''Neil'",
+       "\"Entity\" = 'O''Neil' COLLATE JETTEXT AND \"Entity\" >= 'o''neil' COLLATE NOCASE AND "
+       "\"Entity\" < 'o''neim' COLLATE NOCASE"},
+      {"Entity = 'x@'",
+       "\"Entity\" = 'x@' COLLATE JETTEXT AND \"Entity\" >= 'x@' COLLATE NOCASE AND "
+       "\"Entity\" < 'xA' COLLATE NOCASE"},
+      // Left alone: non-ASCII, blanks, texts that could read as numbers, other compares.
+      {"Entity = 'Caf\xc3\xa9'", "\"Entity\" = 'Caf\xc3\xa9' COLLATE JETTEXT"},
+      {"Entity = '   '", "\"Entity\" = '   ' COLLATE JETTEXT"},
+      {"Entity = ''", "\"Entity\" = '' COLLATE JETTEXT"},
+      {"Amount = '-5'", "\"Amount\" = '-5' COLLATE JETTEXT"},
+      {"Amount = '1e-5'", "\"Amount\" = '1e-5' COLLATE JETTEXT"},
+      {"Amount = '1/'", "\"Amount\" = '1/' COLLATE JETTEXT"},
+      {"Amount = ' Inf'", "\"Amount\" = ' Inf' COLLATE JETTEXT"},
+      {"Entity <> 'Cash'", "\"Entity\" <> 'Cash' COLLATE JETTEXT"},
+      {"Entity >= 'Cash'", "\"Entity\" >= 'Cash' COLLATE JETTEXT"},
+      {"'Cash' = 'cash'", "'Cash' = 'cash' COLLATE JETTEXT"},
+      {"Entity = ?", "\"Entity\" = ?"},
+  };
+  for (const T& c : cases) EXPECT_EQ(translateJetCriterion(c.jet), c.sql) << c.jet;
+}
+
+// On NOCASE columns (as the books' own), every text "=" gives exactly the rows of the JETTEXT
+// compare alone: padded and other-case values, a value of blanks, Null, numbers, non-ASCII,
+// the highest ASCII character, and under Not.
+TEST(JetSqlText, TextEqualsRangeKeepsTheRows) {
+  Book book;
+  book.raw("CREATE TABLE V (Id INTEGER, Name TEXT COLLATE NOCASE, Amount DOUBLE)");
+  book.raw("CREATE INDEX V_Name ON V (Name)");
+  const std::vector<std::string> names = {
+      "Cash",   "CASH",     "cash   ",    "Cash2", "Casi",        "Cas",          "casH ",
+      "ab\x7f", "AB\x7f  ", "ab\x7f\x7f", "ac",    "Caf\xc3\xa9", "caf\xc3\xa9 ", "",
+      " ",      "   ",      "x@",         "xA",    "x`",          "1/",           "10",
+      "-5",     "O'Neil",   "o'neil  ",   "feed",  "Feed "};
+  int id = 0;
+  for (const std::string& n : names) {
+    ++id;
+    book.raw("INSERT INTO V VALUES (?, ?, ?)", {std::to_string(id), n, n});
+  }
+  book.raw("INSERT INTO V VALUES (99, NULL, -5)");
+  book.raw("INSERT INTO V VALUES (98, 'Cash', 1e-5)");
+  std::vector<std::string> literals = names;
+  for (const char* more : {"cAsH", "CASH     ", "AB\x7f", "1e-5", "Inf", "zzz"}) {
+    literals.push_back(more);
+  }
+  auto quoted = [](const std::string& t) {
+    std::string q = "'";
+    for (char c : t) {
+      q += c;
+      if (c == '\'') q += c;
+    }
+    return q + "'";
+  };
+  for (const std::string& lit : literals) {
+    for (const char* column : {"Name", "Amount"}) {
+      const std::string col = column;
+      const Rows got =
+          book.run("Select Id From V Where " + col + " = " + quoted(lit) + " Order By Id");
+      const Rows want =
+          book.raw("SELECT Id FROM V WHERE " + col + " = ? COLLATE JETTEXT ORDER BY Id", {lit});
+      EXPECT_EQ(got, want) << col << " = [" << lit << "]";
+      const Rows gotNot =
+          book.run("Select Id From V Where Not (" + col + " = " + quoted(lit) + ") Order By Id");
+      const Rows wantNot = book.raw(
+          "SELECT Id FROM V WHERE NOT (" + col + " = ? COLLATE JETTEXT) ORDER BY Id", {lit});
+      EXPECT_EQ(gotNot, wantNot) << "Not " << col << " = [" << lit << "]";
+    }
+  }
+  // The compare as a value keeps Jet's True, False and Null.
+  EXPECT_EQ(book.run("Select Name = 'cash' From V Where Id In (1, 4, 99) Order By Id"),
+            (Rows{{"-1"}, {"0"}, {"NULL"}}));
+  // And the NOCASE index serves it.
+  const std::string plan =
+      "EXPLAIN QUERY PLAN " + translateJetSql("Select Id From V Where Name = 'Cash'");
+  std::string steps;
+  for (const Row& r : book.raw(plan)) steps += r.back() + "\n";
+  EXPECT_NE(steps.find("USING INDEX V_Name"), std::string::npos) << steps;
 }
 
 TEST(JetSqlKind, RoutesEachStatement) {

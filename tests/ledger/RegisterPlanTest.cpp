@@ -1,0 +1,61 @@
+// The check register's opening balance reads the bank account's rows through the books'
+// indexes, not through every header and line of the file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "ledger/RegisterRules.h"
+#include "platform/db/Database.h"
+#include "support/TempDir.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::basic::Date;
+using qv::db::Database;
+
+// Keeps the SQLite text of each statement the connection runs.
+int keepStatement(unsigned, void* context, void* statement, void*) {
+  auto* texts = static_cast<std::vector<std::string>*>(context);
+  if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) texts->push_back(sql);
+  return 0;
+}
+
+std::string planOf(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* plan = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  std::string steps;
+  while (sqlite3_step(plan) == SQLITE_ROW) {
+    steps += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+    steps += "\n";
+  }
+  sqlite3_finalize(plan);
+  return steps;
+}
+
+TEST(RegisterPlan, OpeningBalanceReadsThroughIndexes) {
+  qv::test::TempDir dir;
+  auto books = Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  std::vector<std::string> texts;
+  sqlite3_trace_v2(books->handle(), SQLITE_TRACE_STMT, keepStatement, &texts);
+  RegisterOpeningBalance(*books, RegisterKind::Check, QStringLiteral("Checking"), Date{2026, 6, 1});
+  sqlite3_trace_v2(books->handle(), 0, nullptr, nullptr);
+  std::string sum;
+  for (const std::string& t : texts) {
+    if (t.find("Total1") != std::string::npos) sum = t;
+  }
+  ASSERT_FALSE(sum.empty());
+  const std::string steps = planOf(books->handle(), sum);
+  // Both halves of the union search an index; neither table is scanned whole.
+  EXPECT_EQ(steps.find("SCAN Details"), std::string::npos) << steps;
+  EXPECT_EQ(steps.find("SCAN Records"), std::string::npos) << steps;
+  EXPECT_NE(steps.find("SEARCH Details USING"), std::string::npos) << steps;
+  EXPECT_NE(steps.find("SEARCH Records USING"), std::string::npos) << steps;
+}
+
+}  // namespace
+}  // namespace qv::ledger
