@@ -1,11 +1,15 @@
 // The trial balance and the detailed income statement on books of 100,000 transactions of
 // three lines, each beside the fastest plain SQLite statement that gives the same figures, in
-// the same run. Every measurement runs in a fresh process (no cache of an earlier one helps).
+// the same run. Every measurement runs in a fresh process (no cache of an earlier one helps);
+// the sides run in turn, round after round, and their figures are compared key by key (entity,
+// account, enterprise, group and column) to the cent.
 //
-//   bench_statements            fills the books, runs every measurement, prints the ratios
-//   bench_statements <mode> <books> <settings>   one measurement; prints seconds and figures
+//   bench_statements [--rounds=n]   fills the books, runs every measurement, prints the ratios
+//   bench_statements <mode> <books> <settings>   one measurement; prints its seconds, then one
+//                                                line per key and column: key, tab, cents
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -134,37 +138,65 @@ void fill(const std::string& books) {
 // The report's period and the trial balance's windows.
 const qv::basic::Date kBegin{2026, 3, 1}, kEnd{2026, 12, 31}, kYear{2026, 1, 1};
 
-// Figures: rows, then sums, printed so that the two sides can be compared.
-void print(double s, long rows, const std::vector<double>& sums) {
-  std::printf("%.6f %ld", s, rows);
-  for (double v : sums) std::printf(" %.2f", v);
-  std::printf("\n");
+// Figures by key and column, summed where a key comes twice. A figure of zero is no figure:
+// a key the work table keeps with nothing in it equals a key the plain side never groups.
+class Figures {
+ public:
+  void add(const std::string& key, const char* column, double v) {
+    figures_[key + "|" + column] += qv::bench::toCents(v);
+  }
+  void print(double s) const {
+    std::printf("%.6f\n", s);
+    for (const auto& [key, cents] : figures_)
+      if (cents != 0) std::printf("%s\t%lld\n", key.c_str(), cents);
+  }
+
+ private:
+  qv::bench::KeyedCents figures_;
+};
+
+std::string keyOf(const std::string& entity, const std::string& account,
+                  const std::string& enterprise, const std::string& group) {
+  return entity + "|" + account + "|" + enterprise + "|" + group;
 }
 
+std::string columnText(sqlite3_stmt* st, int col) {
+  const unsigned char* t = sqlite3_column_text(st, col);
+  return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+std::string fieldText(qv::db::Recordset& rs, const char* name) {
+  const qv::db::Value v = rs.field(name);
+  return v.isNull() ? "" : v.toString();
+}
+
+const char* const kTrialColumns[] = {"DB00",      "CR00", "Balance00", "DB11",     "CR11",
+                                     "Balance11", "DB22", "CR22",      "Balance22"};
+const char* const kIncomeColumns[] = {"Debits", "Credits", "AccountBalance"};
+
 void runTrialBalance(const std::string& books, const std::string& settings) {
-  long rows = 0;
-  std::vector<double> sums(9, 0.0);
+  Figures figures;
   const double s = seconds([&] {
     auto b = qv::db::Database::open(books);
     auto st = qv::db::Database::open(settings);
     const auto dates = qv::reports::ComputeTrialBalanceDates(kYear, kBegin, kEnd);
     qv::reports::RunTrialBalance(*b, *st, dates);
     auto rs = st->openRecordset("TrialBalData");
-    const char* cols[] = {"DB00",      "CR00", "Balance00", "DB11",     "CR11",
-                          "Balance11", "DB22", "CR22",      "Balance22"};
-    for (; !rs->EOF(); rs->MoveNext(), ++rows)
-      for (int i = 0; i < 9; ++i) sums[static_cast<size_t>(i)] += rs->field(cols[i]).toDouble();
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const std::string key = keyOf(fieldText(*rs, "Entity"), fieldText(*rs, "Account"),
+                                    fieldText(*rs, "Enterprise"), fieldText(*rs, "Group"));
+      for (const char* c : kTrialColumns) figures.add(key, c, rs->field(c).toDouble());
+    }
   });
   // "D&one": the report screen's period back in the base queries (not timed).
   auto b = qv::db::Database::open(books);
   qv::reports::RestoreReportWindows(*b, kBegin, kEnd);
-  print(s, rows, sums);
+  figures.print(s);
 }
 
 // One pass over both tables: per key the three windows' debits, credits and balances.
 void rawTrialBalance(const std::string& books, bool perTable) {
-  long rows = 0;
-  std::vector<double> sums(9, 0.0);
+  Figures figures;
   const double s = seconds([&] {
     sqlite3* db = nullptr;
     check(sqlite3_open(books.c_str(), &db), db, "open");
@@ -204,33 +236,33 @@ void rawTrialBalance(const std::string& books, bool perTable) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
     while (sqlite3_step(st) == SQLITE_ROW) {
-      ++rows;
-      for (int i = 0; i < 9; ++i) sums[static_cast<size_t>(i)] += sqlite3_column_double(st, 4 + i);
+      const std::string key =
+          keyOf(columnText(st, 0), columnText(st, 1), columnText(st, 2), columnText(st, 3));
+      for (int i = 0; i < 9; ++i)
+        figures.add(key, kTrialColumns[i], sqlite3_column_double(st, 4 + i));
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
   });
-  print(s, rows, sums);
+  figures.print(s);
 }
 
 void runIncomeStatement(const std::string& books) {
-  long rows = 0;
-  std::vector<double> sums(3, 0.0);
+  Figures figures;
   const double s = seconds([&] {
     auto b = qv::db::Database::open(books);
     auto rs = b->openRecordset("DetailedIncomeStatement");
-    for (; !rs->EOF(); rs->MoveNext(), ++rows) {
-      sums[0] += rs->field("Debits").toDouble();
-      sums[1] += rs->field("Credits").toDouble();
-      sums[2] += rs->field("AccountBalance").toDouble();
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const std::string key = keyOf(fieldText(*rs, "Entity"), fieldText(*rs, "Account"),
+                                    fieldText(*rs, "Enterprise"), fieldText(*rs, "Group"));
+      for (const char* c : kIncomeColumns) figures.add(key, c, rs->field(c).toDouble());
     }
   });
-  print(s, rows, sums);
+  figures.print(s);
 }
 
 void rawIncomeStatement(const std::string& books, bool perTable) {
-  long rows = 0;
-  std::vector<double> sums(3, 0.0);
+  Figures figures;
   const double s = seconds([&] {
     sqlite3* db = nullptr;
     check(sqlite3_open(books.c_str(), &db), db, "open");
@@ -254,52 +286,57 @@ void rawIncomeStatement(const std::string& books, bool perTable) {
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
     while (sqlite3_step(st) == SQLITE_ROW) {
-      ++rows;
-      for (int i = 0; i < 3; ++i) sums[static_cast<size_t>(i)] += sqlite3_column_double(st, 4 + i);
+      const std::string key =
+          keyOf(columnText(st, 0), columnText(st, 1), columnText(st, 2), columnText(st, 3));
+      for (int i = 0; i < 3; ++i)
+        figures.add(key, kIncomeColumns[i], sqlite3_column_double(st, 4 + i));
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
   });
-  print(s, rows, sums);
+  figures.print(s);
 }
 
 struct Result {
   double seconds = 0;
-  std::string figures;
+  qv::bench::KeyedCents figures;
 };
 
+// One measurement in a fresh process: its seconds and its figures by key.
 Result measure(const std::string& self, const std::string& mode, const std::string& books,
                const std::string& settings) {
   const std::string cmd = "\"" + self + "\" " + mode + " \"" + books + "\" \"" + settings + "\"";
   FILE* p = popen(cmd.c_str(), "r");
-  char buf[1024] = {};
   Result r;
-  if (p && std::fgets(buf, sizeof buf, p)) {
-    std::string line(buf);
-    const size_t sp = line.find(' ');
-    r.seconds = std::atof(line.substr(0, sp).c_str());
-    r.figures = line.substr(sp + 1);
-    while (!r.figures.empty() && (r.figures.back() == '\n')) r.figures.pop_back();
+  if (!p) return r;
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  bool first = true;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(at, end - at);
+    at = end + 1;
+    if (first) {
+      r.seconds = std::atof(line.c_str());
+      first = false;
+      continue;
+    }
+    const size_t tab = line.rfind('\t');
+    if (tab != std::string::npos)
+      r.figures[line.substr(0, tab)] = std::atoll(line.c_str() + tab + 1);
   }
-  if (p) pclose(p);
-  return r;
-}
-
-Result best(const std::string& self, const std::string& mode, const std::string& books,
-            const std::string& settings, int runs) {
-  std::vector<double> times;
-  Result r;
-  for (int i = 0; i < runs; ++i) {
-    r = measure(self, mode, books, settings);
-    times.push_back(r.seconds);
-  }
-  r.seconds = qv::bench::median(times);
+  pclose(p);
   return r;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int rounds = 5;
+  if (argc == 2 && std::string(argv[1]).rfind("--rounds=", 0) == 0)
+    rounds = std::max(1, std::atoi(argv[1] + 9));
   if (argc == 4) {
     const std::string mode = argv[1];
     if (mode == "tb") runTrialBalance(argv[2], argv[3]);
@@ -360,29 +397,44 @@ int main(int argc, char** argv) {
     qv::reports::CopyTaxYear(*b, *d, "1999");
     qv::reports::DateWindowQueries(*b, kBegin, kEnd);
   }
-  const int runs = 5;
   struct Pair {
     const char* name;
     const char* ours;
     const char* raw[2];
   };
+  bool allSame = true;
   for (const Pair& p : {Pair{"trial balance", "tb", {"tb-raw", "tb-raw-grouped"}},
                         Pair{"detailed income statement", "is", {"is-raw", "is-raw-grouped"}}}) {
-    const Result ours = best(argv[0], p.ours, books, settings, runs);
-    Result fastest;
-    for (const char* raw : p.raw) {
-      const Result r = best(argv[0], raw, books, settings, runs);
-      std::printf("  %-16s %.3f s  %s\n", raw, r.seconds, r.figures.c_str());
-      if (fastest.figures.empty() || r.seconds < fastest.seconds) fastest = r;
+    // Round after round: ours, then each plain plan; the round's ratio is against its
+    // fastest plain plan. Every run's figures are held to ours of the first round.
+    std::vector<double> oursTimes, plainTimes, ratios;
+    qv::bench::KeyedCents expected;
+    bool same = true;
+    for (int round = 0; round < rounds; ++round) {
+      const Result ours = measure(argv[0], p.ours, books, settings);
+      if (round == 0) expected = ours.figures;
+      same = qv::bench::sameFigures(p.ours, ours.figures, expected) && same;
+      double fastest = 0;
+      for (const char* raw : p.raw) {
+        const Result r = measure(argv[0], raw, books, settings);
+        same = qv::bench::sameFigures(raw, expected, r.figures) && same;
+        if (fastest == 0 || r.seconds < fastest) fastest = r.seconds;
+      }
+      oursTimes.push_back(ours.seconds);
+      plainTimes.push_back(fastest);
+      ratios.push_back(ours.seconds / std::max(fastest, 1e-9));
     }
-    std::printf("  %-16s %.3f s  %s\n", p.ours, ours.seconds, ours.figures.c_str());
-    // The figures after the row count must agree (the work table keeps one row per key).
-    const auto sums = [](const std::string& f) { return f.substr(f.find(' ') + 1); };
-    const bool same = sums(ours.figures) == sums(fastest.figures);
-    std::printf("%s: %.3f s against %.3f s, ratio %.2fx (goal < 1.5x), figures %s\n", p.name,
-                ours.seconds, fastest.seconds, ours.seconds / fastest.seconds,
-                same ? "equal" : "DIFFER");
+    if (expected.empty()) same = false;
+    qv::bench::Ratios r;
+    r.min = *std::min_element(ratios.begin(), ratios.end());
+    r.max = *std::max_element(ratios.begin(), ratios.end());
+    r.median = qv::bench::median(ratios);
+    r.ours = qv::bench::median(oursTimes);
+    r.plain = qv::bench::median(plainTimes);
+    qv::bench::printRatios(p.name, r, 1.5);
+    std::printf("  %zu figures by key, %s\n", expected.size(), same ? "equal" : "DIFFER");
+    allSame = allSame && same;
   }
   if (!std::getenv("QV_BENCH_KEEP")) fs::remove_all(dir);
-  return 0;
+  return allSame ? 0 : 1;
 }

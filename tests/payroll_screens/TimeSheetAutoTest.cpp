@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
 
 #include "payroll/TimeSheetBatchStore.h"
@@ -19,6 +20,9 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/print/ReportPainter.h"
+#include "platform/report/KeepingReportSink.h"
+#include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -143,6 +147,30 @@ TEST_F(TimeSheetAutoTest, ASheetIsPreparedSavedLoadedBackAndDeleted) {
   screen->exitButtons[2]->click();
   processDeletes();
   EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+}
+
+TEST_F(TimeSheetAutoTest, TheWorksheetPrintsTheDatesRegularLines) {
+  qv::report::KeepingReportSink sink;
+  dir_.copyFromProgram("HrandUnitUP.rpt");
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->updateButton->click();
+  ASSERT_EQ(screen->dateList->ListCount(), 2);
+  screen->dateList->setListIndex(1);
+  screen->worksheetButton->click();
+  ASSERT_FALSE(sink.requests.empty()) << messages().join(QStringLiteral("|")).toStdString();
+  EXPECT_TRUE(sink.lastRequest().templatePath.endsWith(QStringLiteral("HrandUnitUP.rpt")));
+  const QString text = qv::report::renderText(sink.lastReport());
+  EXPECT_TRUE(text.contains(QStringLiteral("Jo Field"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Field Work"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("500.00"))) << text.toStdString();
+  const char* look = std::getenv("QV_BATCH_WORKSHEET_PDF");
+  EXPECT_TRUE(qv::print::renderPdf(sink.lastReport(), look
+                                                          ? QString::fromLocal8Bit(look)
+                                                          : QString::fromStdString(file("w.pdf"))));
 }
 
 TEST_F(TimeSheetAutoTest, UpdateWithoutAnEmployeeStoresNothing) {

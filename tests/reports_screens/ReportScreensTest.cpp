@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -262,6 +264,33 @@ TEST_F(ReportScreensTest, StatementOptionPrintsItsTemplate) {
   f.reportOptions[18]->click();
   EXPECT_EQ(last().formulas.at(1), QStringLiteral("DateRange= ' '"));
   EXPECT_EQ(sink_.requests.size(), 3u);
+}
+
+// A double click on an option is one command: one preview, not two. The button meets a double
+// click as the window system delivers it: press, release, press, double click, release, the
+// second press within the double-click interval.
+TEST_F(ReportScreensTest, ADoubleClickedOptionPrintsOnce) {
+  ReportForm& f = openReports(0);
+  QRadioButton* option = f.reportOptions[2];
+  ASSERT_TRUE(option->isVisible());
+  const QPoint at(6, option->height() / 2);
+  auto send = [&](QEvent::Type type, ulong time) {
+    const bool down = type != QEvent::MouseButtonRelease;
+    QMouseEvent e(type, at, option->mapToGlobal(at), Qt::LeftButton,
+                  down ? Qt::LeftButton : Qt::NoButton, {});
+    e.setTimestamp(time);
+    QApplication::sendEvent(option, &e);
+  };
+  send(QEvent::MouseButtonPress, 10000);
+  send(QEvent::MouseButtonRelease, 10080);
+  send(QEvent::MouseButtonPress, 10160);
+  send(QEvent::MouseButtonDblClick, 10160);
+  send(QEvent::MouseButtonRelease, 10240);
+  EXPECT_EQ(sink_.requests.size(), 1u);
+  // A click of its own, later, prints again.
+  send(QEvent::MouseButtonPress, 20000);
+  send(QEvent::MouseButtonRelease, 20080);
+  EXPECT_EQ(sink_.requests.size(), 2u);
 }
 
 TEST_F(ReportScreensTest, FaceSheetPassesItsLinesOnceOnly) {

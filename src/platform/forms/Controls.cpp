@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleHints>
+#include <memory>
 
 namespace qv::forms {
 
@@ -72,6 +76,46 @@ class EventHook : public QObject {
 
 void watchEvents(QObject* target, std::function<bool(QEvent*)> handler) {
   target->installEventFilter(new EventHook(target, std::move(handler)));
+}
+
+void clickOnceOnDoubleClick(QWidget* button) {
+  // A double click reaches the button as press, release, press, double click, release: the
+  // second press comes within the double-click interval of the first release (by the events'
+  // own times, so a report that took long to print in between does not matter), and it and
+  // what follows it up to its release are kept from the button.
+  struct Clicks {
+    bool released = false;
+    ulong lastRelease = 0;
+    bool swallowing = false;
+  };
+  auto clicks = std::make_shared<Clicks>();
+  watchEvents(button, [clicks](QEvent* event) {
+    switch (event->type()) {
+      case QEvent::MouseButtonDblClick:
+        return true;
+      case QEvent::MouseButtonPress: {
+        const ulong at = static_cast<QMouseEvent*>(event)->timestamp();
+        const auto interval =
+            static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        if (clicks->released && at >= clicks->lastRelease && at - clicks->lastRelease < interval) {
+          clicks->swallowing = true;
+          return true;
+        }
+        return false;
+      }
+      case QEvent::MouseButtonRelease:
+        if (clicks->swallowing) {
+          clicks->swallowing = false;
+          clicks->released = false;
+          return true;
+        }
+        clicks->released = true;
+        clicks->lastRelease = static_cast<QMouseEvent*>(event)->timestamp();
+        return false;
+      default:
+        return false;
+    }
+  });
 }
 
 }  // namespace qv::forms

@@ -74,6 +74,10 @@ void sendTab(QWidget* from, bool backward = false);
 // runs guarded: when it fails the error is told and the event goes on to the target.
 void watchEvents(QObject* target, std::function<bool(QEvent*)> handler);
 
+// A command button's second click of a double click is no second command: a double click runs
+// the command once.
+void clickOnceOnDoubleClick(QWidget* button);
+
 // Positions and sizes of the design are in twips (1440 to the inch); the layer works in
 // pixels at 96 per inch and leaves high-DPI scaling to Qt.
 constexpr int fromTwips(int twips) { return (twips * 96 + (twips >= 0 ? 720 : -720)) / 1440; }

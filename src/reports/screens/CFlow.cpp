@@ -114,6 +114,7 @@ CFlow::CFlow() : reportControl(std::make_unique<qv::report::ReportControl>()) {
        QStringLiteral("General Quarterly Cashflow Report"),
        QStringLiteral("Detailed Quarterly Cashflow Report")});
   for (QRadioButton* option : reportOptions) {
+    qv::forms::clickOnceOnDoubleClick(option);
     // Switched off again by code after each report.
     option->setAutoExclusive(false);
     panel->addWidget(option);

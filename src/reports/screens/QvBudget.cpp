@@ -164,6 +164,7 @@ void QvBudget::buildReportsFrame() {
     option->setAutoExclusive(false);
     const int member = static_cast<int>(reportOptions.size());
     connect(option, &QRadioButton::clicked, this, [this, member] { PrintBudgetReport(member); });
+    qv::forms::clickOnceOnDoubleClick(option);
     reportOptions.push_back(option);
     g->addWidget(option, row % 4, row / 4);
     ++row;

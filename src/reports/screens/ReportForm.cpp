@@ -211,6 +211,8 @@ void ReportForm::buildControls() {
     reportOptions[static_cast<size_t>(i)]->setAutoExclusive(false);
     connect(reportOptions[static_cast<size_t>(i)], &QRadioButton::clicked, this,
             [this, i] { Option_Click(i); });
+    // Each option prints a report: a double click opens one preview, not two.
+    qv::forms::clickOnceOnDoubleClick(reportOptions[static_cast<size_t>(i)]);
   }
   const std::vector<std::vector<int>> frameOptions = {
       {5, 6, 16}, {2, 1, 19}, {9, 4, 3, 20}, {7, 8}, {10, 11, 12, 13, 14, 15}, {18}, {17}};
