@@ -138,7 +138,13 @@ void FillSplit94(qv::db::Database& payroll, int year) {
   payroll.execute("Delete * from Split94");
   run(payroll, kFill, {year});
   transaction.commit();
-  payroll.replaceQueryDef("Group1Split94", Group1Split94Sql());
+  ReplaceQueryWhenChanged(payroll, "Group1Split94", Group1Split94Sql());
+}
+
+void ReplaceQueryWhenChanged(qv::db::Database& db, std::string_view name, std::string_view sql) {
+  // The same text gives the same query: rewriting it would only cost a change of the schema.
+  if (db.hasQuery(name) && db.querySql(name) == sql) return;
+  db.replaceQueryDef(name, sql);
 }
 
 }  // namespace qv::payroll

@@ -28,6 +28,9 @@ void RenewSplit94(qv::db::Database& payroll);
 // per-check sums. A line whose check is not stored gives no row.
 void FillSplit94(qv::db::Database& payroll, int year);
 
+// Gives a saved query its text; a query that has it already is left as it is.
+void ReplaceQueryWhenChanged(qv::db::Database& db, std::string_view name, std::string_view sql);
+
 // The text of the saved query Group1Split94.
 const char* Group1Split94Sql();
 

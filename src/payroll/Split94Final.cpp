@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "payroll/Split94.h"
 #include "platform/db/Database.h"
@@ -16,9 +20,29 @@ namespace qv::payroll {
 using qv::db::FieldInfo;
 using qv::db::FieldType;
 
+// RoundCents of the general text form (15 significant digits) of a computed amount. Away from
+// a half cent the text form cannot move the amount across a cent, so the rounding is done on
+// the amount itself; near one, RoundCents reads the text form as it always does.
+double CentsOfAmount(double value) {
+  const double y = (value + 0.005) * 100;
+  if (std::fabs(y) < 1e13) {
+    const double nearest = std::nearbyint(y);
+    if (std::fabs(y - nearest) > 1e-9 * std::max(1.0, std::fabs(y))) return std::floor(y) / 100;
+  }
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%.15g", value);
+  return qv::shell::RoundCents(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
 namespace {
 
-double cents(double value) { return qv::shell::RoundCents(QString::number(value, 'g', 15)); }
+double cents(double value) { return CentsOfAmount(value); }
+
+double share941Of(double amount, std::initializer_list<SplitRatio> ratios) {
+  for (const SplitRatio& r : ratios)
+    if (r.base != 0) return cents(amount * (r.part / r.base));
+  return cents(amount);
+}
 
 FieldInfo field(const char* name, FieldType type) {
   FieldInfo f;
@@ -28,7 +52,7 @@ FieldInfo field(const char* name, FieldType type) {
 }
 
 // qv_split941(amount, part1, base1, part2, base2, part3, base3): the 941 share of the amount by
-// the first ratio with a base; qv_split943(amount, share941): the rest, to the cent.
+// the first ratio with a base; qv_split943 with the same arguments: the rest, to the cent.
 void split941(sqlite3_context* ctx, int, sqlite3_value** a) {
   const double amount = sqlite3_value_double(a[0]);
   const SplitShares s =
@@ -39,14 +63,19 @@ void split941(sqlite3_context* ctx, int, sqlite3_value** a) {
 }
 
 void split943(sqlite3_context* ctx, int, sqlite3_value** a) {
-  sqlite3_result_double(ctx, cents(cents(sqlite3_value_double(a[0])) - sqlite3_value_double(a[1])));
+  const double amount = sqlite3_value_double(a[0]);
+  const double share941 =
+      share941Of(amount, {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])},
+                          {sqlite3_value_double(a[3]), sqlite3_value_double(a[4])},
+                          {sqlite3_value_double(a[5]), sqlite3_value_double(a[6])}});
+  sqlite3_result_double(ctx, cents(cents(amount) - share941));
 }
 
 void registerRules(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function_v2(db, "qv_split941", 7, flags, nullptr, split941, nullptr, nullptr,
                              nullptr);
-  sqlite3_create_function_v2(db, "qv_split943", 2, flags, nullptr, split943, nullptr, nullptr,
+  sqlite3_create_function_v2(db, "qv_split943", 7, flags, nullptr, split943, nullptr, nullptr,
                              nullptr);
 }
 
@@ -59,36 +88,27 @@ void run(qv::db::Database& db, const std::string& sql) {
 // Taxable wages are divided by the class parts that count into the base (each line once), so a
 // base earned by one class stays with it; withholdings by the check's wages of each class.
 // When wages of both classes sum to zero, the sizes of the lines decide, then the 941 side.
-std::string taxableShares(const char* total, const char* side941, const char* side943) {
+std::string taxableShares(const char* total, const char* side941) {
   const std::string t = std::string("G.") + total;
-  const std::string p = std::string("B.") + side941;
-  const std::string b = std::string("B.") + side941 + "Base";
-  const std::string s941 = "qv_split941(" + t + ", " + p + ", " + b +
-                           ", G.TS9412, G.TSTotal2, B.Abs941, B.Abs941 + B.Abs943)";
-  (void)side943;
-  return s941 + ", qv_split943(" + t + ", " + s941 + ")";
+  const std::string p = std::string("G.") + side941;
+  const std::string b = std::string("G.") + side941 + "Base";
+  const std::string args =
+      t + ", " + p + ", " + b + ", G.TS9412, G.TSTotal2, G.Abs941, G.Abs941 + G.Abs943)";
+  return "qv_split941(" + args + ", qv_split943(" + args;
 }
 
 std::string withholdingShares(const char* total) {
   const std::string t = std::string("G.") + total;
-  const std::string s941 =
-      "qv_split941(" + t + ", G.TS9412, G.TSTotal2, B.Abs941, B.Abs941 + B.Abs943, 0, 0)";
-  return s941 + ", qv_split943(" + t + ", " + s941 + ")";
+  const std::string args = t + ", G.TS9412, G.TSTotal2, G.Abs941, G.Abs941 + G.Abs943, 0, 0)";
+  return "qv_split941(" + args + ", qv_split943(" + args;
 }
 
 }  // namespace
 
 SplitShares SplitCheckAmount(double amount, std::initializer_list<SplitRatio> ratios) {
   SplitShares shares;
-  const double whole = cents(amount);
-  shares.share941 = whole;
-  for (const SplitRatio& r : ratios) {
-    if (r.base == 0) continue;
-    const double ratio = r.part / r.base;
-    shares.share941 = cents(amount * ratio);
-    break;
-  }
-  shares.share943 = cents(whole - shares.share941);
+  shares.share941 = share941Of(amount, ratios);
+  shares.share943 = cents(cents(amount) - shares.share941);
   return shares;
 }
 
@@ -171,10 +191,20 @@ std::string SplitPeriodQuerySql(const char* form, const char* period) {
 
 void FillSplit94Final(qv::db::Database& payroll) {
   registerRules(payroll.handle());
-  // The per-check bases that Group1Split94 does not carry: each line's amount counted once
-  // into the bases it counts into, and the sizes of the lines of each class.
-  const std::string bases =
-      "(SELECT Sequence, "
+  // The per-check sums of Group1Split94, with the bases it does not carry: each line's amount
+  // counted once into the bases it counts into, and the sizes of the lines of each class. One
+  // pass over Split94; every row of a check carries the same check totals.
+  const std::string checks =
+      "(SELECT Sequence, Min([Date]) AS [Date], Sum(Amount941Regular) AS Amount941Regular2, "
+      "Sum(Amount941Other) AS Amount941Other2, Sum(Amount943Regular) AS Amount943Regular2, "
+      "Sum(Amount943Other) AS Amount943Other2, Min(TheYear) AS TheYear, Min(TheDay) AS TheDay, "
+      "Min(TheMonth) AS TheMonth, Min(TheQuarter) AS TheQuarter, Min(OrdinalMonth) AS "
+      "OrdinalMonth, Min(EICTotal) AS EICTotal, Min(FedTax) AS FedTax, Min(StateTax) AS "
+      "StateTax, Min(FICA) AS FICA, Min(Medicare) AS Medicare, Min(Local1) AS Local1, "
+      "Min(Local2) AS Local2, Min(OtherDeductions) AS OtherDeductions, Min(FederalTaxable) AS "
+      "FederalTaxable, Min(StateTaxable) AS StateTaxable, Min(FICATaxable) AS FICATaxable, "
+      "Min(MedicareTaxable) AS MedicareTaxable, Sum(TS941) AS TS9412, Sum(TS943) AS TS9432, "
+      "Sum(TSTotal) AS TSTotal2, "
       "Sum(Fed941) AS Fed941, Sum(CASE WHEN Fed941 <> 0 THEN Fed941 ELSE Fed943 END) AS "
       "Fed941Base, "
       "Sum(State941) AS State941, Sum(CASE WHEN State941 <> 0 THEN State941 ELSE State943 END) "
@@ -183,7 +213,8 @@ void FillSplit94Final(qv::db::Database& payroll) {
       "FICA941Base, "
       "Sum(Medicare941) AS Medicare941, Sum(CASE WHEN Medicare941 <> 0 THEN Medicare941 ELSE "
       "Medicare943 END) AS Medicare941Base, "
-      "Sum(Abs(TS941)) AS Abs941, Sum(Abs(TS943)) AS Abs943 FROM Split94 GROUP BY Sequence) AS B";
+      "Sum(Abs(TS941)) AS Abs941, Sum(Abs(TS943)) AS Abs943 FROM Split94 GROUP BY Sequence) AS "
+      "G";
   const std::string fill =
       "INSERT INTO Split94Final ([Date], Amount941Regular, Amount941Other, Amount943Regular, "
       "Amount943Other, TS941, TS943, TSTotal, TheYear, TheDay, TheMonth, TheQuarter, "
@@ -198,15 +229,13 @@ void FillSplit94Final(qv::db::Database& payroll) {
       "G.TheQuarter, G.OrdinalMonth, G.FederalTaxable, G.StateTaxable, G.FICATaxable, "
       "G.MedicareTaxable, G.FedTax, G.StateTax, G.FICA, G.Medicare, G.Local1, G.Local2, "
       "G.EICTotal, G.OtherDeductions, " +
-      taxableShares("FederalTaxable", "Fed941", "Fed943") + ", " +
-      taxableShares("StateTaxable", "State941", "State943") + ", " +
-      taxableShares("FICATaxable", "FICA941", "FICA943") + ", " +
-      taxableShares("MedicareTaxable", "Medicare941", "Medicare943") + ", " +
-      withholdingShares("FedTax") + ", " + withholdingShares("StateTax") + ", " +
-      withholdingShares("FICA") + ", " + withholdingShares("Medicare") + ", " +
-      withholdingShares("Local1") + ", " + withholdingShares("Local2") + ", " +
-      withholdingShares("OtherDeductions") + ", " + withholdingShares("EICTotal") +
-      " FROM Group1Split94 AS G JOIN " + bases + " ON B.Sequence = G.Sequence";
+      taxableShares("FederalTaxable", "Fed941") + ", " + taxableShares("StateTaxable", "State941") +
+      ", " + taxableShares("FICATaxable", "FICA941") + ", " +
+      taxableShares("MedicareTaxable", "Medicare941") + ", " + withholdingShares("FedTax") + ", " +
+      withholdingShares("StateTax") + ", " + withholdingShares("FICA") + ", " +
+      withholdingShares("Medicare") + ", " + withholdingShares("Local1") + ", " +
+      withholdingShares("Local2") + ", " + withholdingShares("OtherDeductions") + ", " +
+      withholdingShares("EICTotal") + " FROM " + checks;
   qv::db::TransactionGuard transaction(payroll);
   payroll.execute("Delete * from Split94Final");
   run(payroll, fill);
@@ -215,7 +244,7 @@ void FillSplit94Final(qv::db::Database& payroll) {
     for (const char* form : {"941", "943"}) {
       const std::string name =
           std::string(form) + "S" + (period[3] == 'M' ? "ByMonth" : "ByQuarter");
-      payroll.replaceQueryDef(name, SplitPeriodQuerySql(form, period));
+      ReplaceQueryWhenChanged(payroll, name, SplitPeriodQuerySql(form, period));
     }
 }
 

@@ -32,6 +32,9 @@ struct SplitShares {
 // the amount to the cent. With no usable ratio the whole amount is the 941 share.
 SplitShares SplitCheckAmount(double amount, std::initializer_list<SplitRatio> ratios);
 
+// RoundCents of the general text form of a computed amount, as the split rounds its shares.
+double CentsOfAmount(double value);
+
 const std::vector<qv::db::FieldInfo>& Split94FinalFields();
 // Drops and creates Split94Final empty (every opening of the reports screen).
 void RenewSplit94Final(qv::db::Database& payroll);

@@ -1,6 +1,7 @@
 #include "payroll/W2Forms.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,20 +28,20 @@ std::string trimmed(const std::string& s) {
 
 bool isBlank(const Value& v) { return trimmed(v.toString()).empty(); }
 
-std::vector<BoxEntry> entries(qv::db::Database& payroll, const char* query, const char* amount,
-                              long id, int year, std::size_t cut) {
-  std::vector<BoxEntry> list;
-  // Only the report year's entries: a W-2 shows the pay of its own year.
-  auto rs = payroll.openRecordset(
-      std::string("Select * from [") + query + "] Where ID = ? And TheYear = ?",
-      {static_cast<long long>(id), year});
+// The entries of every employee of the year, by employee, in the order the query gives them.
+// Only the report year's entries: a W-2 shows the pay of its own year.
+std::map<long, std::vector<BoxEntry>> entries(qv::db::Database& payroll, const char* query,
+                                              const char* amount, int year, int cut) {
+  std::map<long, std::vector<BoxEntry>> byEmployee;
+  auto rs =
+      payroll.openRecordset(std::string("Select * from [") + query + "] Where TheYear = ?", {year});
   for (; !rs->EOF(); rs->MoveNext()) {
-    std::string text = rs->field("Index1").toString();
-    if (cut && QString::fromStdString(text).size() > static_cast<int>(cut))
-      text = QString::fromStdString(text).left(static_cast<int>(cut)).toStdString();
-    list.push_back({rs->field(amount).toDouble(), text});
+    QString text = QString::fromStdString(rs->field("Index1").toString());
+    if (cut && text.size() > cut) text = text.left(cut);
+    byEmployee[static_cast<long>(rs->field("ID").toInt())].push_back(
+        {rs->field(amount).toDouble(), text.toStdString()});
   }
-  return list;
+  return byEmployee;
 }
 
 Value mark(const Value& flag) { return Value(flag.toBool() ? "X" : " "); }
@@ -101,17 +102,27 @@ W2FillResult FillW2PrintReport(qv::db::Database& payroll, const W2Choice& choice
       "X143, X14C) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
       "?)";
+  const auto allBox13 = entries(payroll, "W2Box13Print", "Box13PrintTotal", choice.year, 0);
+  const auto allBox14 = entries(payroll, "W2Box14Print", "Box14PrintTotal", choice.year, 20);
+  std::map<long, std::pair<Value, Value>> names;  // last name; first name and middle
+  {
+    auto person = payroll.openRecordset("Select ID, [First], Middle, [Last] from Employees");
+    for (; !person->EOF(); person->MoveNext())
+      names[static_cast<long>(person->field("ID").toInt())] = {
+          person->field("Last"), Value(trimmed(person->field("First").toString()) + " " +
+                                       trimmed(person->field("Middle").toString()))};
+  }
+  const std::vector<BoxEntry> none;
   for (; !main->EOF(); main->MoveNext()) {
     const long id = static_cast<long>(main->field("EmployeeID").toInt());
-    const auto box13 = entries(payroll, "W2Box13Print", "Box13PrintTotal", id, choice.year, 0);
-    const auto box14 = entries(payroll, "W2Box14Print", "Box14PrintTotal", id, choice.year, 20);
-    auto person = payroll.openRecordset(
-        "Select [First], Middle, [Last] from Employees where ID = ?", {static_cast<long long>(id)});
+    const auto found13 = allBox13.find(id);
+    const auto found14 = allBox14.find(id);
+    const auto& box13 = found13 == allBox13.end() ? none : found13->second;
+    const auto& box14 = found14 == allBox14.end() ? none : found14->second;
     Value last, firstMiddle;
-    if (!person->EOF()) {
-      last = person->field("Last");
-      firstMiddle = Value(trimmed(person->field("First").toString()) + " " +
-                          trimmed(person->field("Middle").toString()));
+    if (const auto n = names.find(id); n != names.end()) {
+      last = n->second.first;
+      firstMiddle = n->second.second;
     }
     const double ficaWages = main->field("SumOfFICATaxable").toDouble();
     // Box 3 stops at the social security wage base; Medicare wages (box 5) have none.

@@ -8,6 +8,7 @@
 #include "payroll/Report941Fixture.h"
 #include "payroll/Split94Final.h"
 #include "platform/db/Recordset.h"
+#include "shell/Module1.h"
 
 namespace {
 
@@ -57,6 +58,20 @@ TEST(SplitCheckAmount, SharesAddUpToTheAmountToTheCent) {
     EXPECT_DOUBLE_EQ(s.share943, c.share943) << c.amount << " " << c.part << "/" << c.base;
     EXPECT_NEAR(s.share941 + s.share943, c.amount, 1e-9);
   }
+}
+
+TEST(SplitCheckAmount, CentsAreRoundCentsOfTheGeneralTextForm) {
+  // Products and quotients as the split makes them, half cents among them.
+  for (int cents = -20000; cents <= 20000; cents += 7)
+    for (const double ratio : {1.0 / 3.0, 0.5, 0.3335, 2.0 / 7.0, 0.125, 0.999}) {
+      const double amount = cents / 100.0 * ratio;
+      EXPECT_EQ(qv::payroll::CentsOfAmount(amount),
+                qv::shell::RoundCents(QString::number(amount, 'g', 15)))
+          << amount;
+    }
+  for (const double v : {3.335, 0.125, -0.005, -0.006, 1.005, 2.675, 1e9 + 0.005})
+    EXPECT_EQ(qv::payroll::CentsOfAmount(v), qv::shell::RoundCents(QString::number(v, 'g', 15)))
+        << v;
 }
 
 TEST(SplitCheckAmount, WithoutARatioTheNextOneDecidesAndNoneLeavesItOn941) {

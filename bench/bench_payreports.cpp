@@ -1,0 +1,294 @@
+// A year's 941/943 split and W-2 run over 200 employees paid weekly (10,400 checks): the
+// payroll reports' rules (the split by line and per check, the per-quarter split queries and
+// the W-2 work table) beside the same sums by plain SQLite statements and straight arithmetic,
+// in the same run. The checks are written by the paycheck store as the paycheck screen writes
+// them for one employee; the 199 others get copies of those rows. Both sides' figures are
+// compared per key to the cent; the first round is the first run in a fresh process.
+
+#include <sqlite3.h>
+
+#include <unistd.h>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "BenchTiming.h"
+#include "ledger/PostTransaction.h"
+#include "payroll/PaycheckStore.h"
+#include "payroll/Split94.h"
+#include "payroll/Split94Final.h"
+#include "payroll/W2Forms.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "shell/Module1.h"
+
+namespace fs = std::filesystem;
+using namespace qv::bench;
+using namespace qv::payroll;
+
+namespace {
+
+constexpr int kEmployees = 200;
+constexpr int kWeeks = 52;
+constexpr int kYear = 2019;
+// A wage base below every employee's social security wages of the year (28,080.00), so that
+// box 3 is held at it on every form.
+constexpr double kWageBase = 20000.00;
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* e = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n%s\n", sql.c_str(), e ? e : "");
+    std::exit(1);
+  }
+}
+
+PayLine line(const char* code, double amount, bool fica) {
+  PayLine p;
+  p.TypeOfPay = QStringLiteral("Hourly");
+  p.LaborCode = QString::fromLatin1(code);
+  p.Rate = 15;
+  p.Hours = amount / 15;
+  p.Amount = amount;
+  p.Entity = QStringLiteral("Farm");
+  p.Account = QStringLiteral("Labor Hired");
+  p.Enterprise = p.Group = QStringLiteral(" ");
+  p.ExcludeFederal = p.ExcludeState = true;
+  p.ExcludeFICA = fica;
+  return p;
+}
+
+// One weekly check: 333.50 of farm work, 206.50 in the shop (941) and a 20.00 bonus; the
+// withholdings are the week's figures, different each week so that rounding is exercised.
+PaycheckRecord weekly(int week) {
+  PaycheckRecord rec;
+  rec.Date = qv::basic::DateAdd("d", 7 * week, qv::basic::Date{kYear, 1, 4});
+  rec.PayrollPeriodEndDate = rec.Date;
+  rec.TheYear = kYear;
+  rec.CashAccount = QStringLiteral("Checking");
+  rec.EmployeeID = 1;
+  rec.RegularPay = {line("Field", 333.50, true), line("Shop", 206.50, true)};
+  rec.OtherPay = {line("Shop", 20.00, false)};
+  PaycheckFigures& f = rec.Figures;
+  f.RegularEarnings = 540.00;
+  f.OtherEarnings = 20.00;
+  f.FederalTaxable = f.StateTaxable = 560.00;
+  f.FICATaxable = 540.00;
+  f.FedTax = 41.17 + week * 0.01;
+  f.StateTax = 22.40;
+  f.FICA = 33.48;
+  f.Medicare = 7.83;
+  f.Local1 = 5.60;
+  return rec;
+}
+
+void makePayroll(const fs::path& dir) {
+  const fs::path program = QV_PROGRAM_DIR;
+  for (const char* name : {"CompanyDefault.MDB", "CompanyPayroll.MDB"})
+    fs::copy_file(program / name, dir / name);
+  {
+    auto books = qv::db::Database::open((dir / "CompanyDefault.MDB").string());
+    books->execute(
+        "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Cash', 'Cash', "
+        "'Checking', ' ')");
+    auto payroll = qv::db::Database::open((dir / "CompanyPayroll.MDB").string());
+    payroll->execute(
+        "Insert Into LaborCodes (LaborCode, typeofpay, C941, C943) Values ('Field', 'Regular "
+        "Labor Code', False, True)");
+    payroll->execute(
+        "Insert Into LaborCodes (LaborCode, typeofpay, C941, C943) Values ('Shop', 'Regular "
+        "Labor Code', True, False)");
+    payroll->execute(
+        "Insert Into EmployerInfo (Name, EINEmployer, EmpState) Values ('Bench Farm', "
+        "'381234567', 'MI')");
+  }
+  const PaycheckFiles files{QString::fromStdString((dir / "CompanyDefault.MDB").string()),
+                            QString::fromStdString((dir / "CompanyPayroll.MDB").string()),
+                            QString()};
+  PaycheckStore store(files);
+  qv::ledger::PostingContext context;
+  context.PayrollMode = true;
+  for (int week = 0; week < kWeeks; ++week) {
+    PaycheckSave save;
+    save.Record = weekly(week);
+    save.NewCheck = true;
+    const PaycheckSaveResult saved = store.save(save, context);
+    if (!saved.Done) {
+      std::fprintf(stderr, "not saved: %s\n", saved.Message.toStdString().c_str());
+      std::exit(1);
+    }
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "CompanyPayroll.MDB").string().c_str(), &db);
+  exec(db, "BEGIN");
+  for (const char* table : {"PayRecord", "RegularPay", "OtherPay", "Deductions"}) {
+    const std::string t = table;
+    exec(db, "CREATE TEMP TABLE c AS SELECT * FROM " + t +
+                 " WHERE Sequence <= " + std::to_string(kWeeks));
+    for (int e = 2; e <= kEmployees; ++e) {
+      exec(db, "UPDATE c SET Sequence = Sequence + " + std::to_string(kWeeks) +
+                   (t == "PayRecord" ? ", EmployeeID = " + std::to_string(e) : std::string()));
+      exec(db, "INSERT INTO " + t + " SELECT * FROM c");
+    }
+    exec(db, "DROP TABLE c");
+  }
+  for (int e = 1; e <= kEmployees; ++e)
+    exec(db,
+         "INSERT INTO Employees (ID, First, Middle, Last, FirstLast, SSN, Local1TaxTable, "
+         "Local2TaxTable, Active) VALUES (" +
+             std::to_string(e) + ", 'Worker', ' ', 'No" + std::to_string(e) + "', 'Worker No" +
+             std::to_string(e) + "', '" + std::to_string(100000000 + e) + "', 'Town', ' ', -1)");
+  exec(db, "COMMIT");
+  sqlite3_close(db);
+}
+
+// ---- our side: the reports' own rules, then their results read back
+
+KeyedCents ours(const fs::path& dir) {
+  auto payroll = qv::db::Database::open((dir / "CompanyPayroll.MDB").string());
+  // The work tables are renewed when the screen opens; a year's split refills them.
+  const double t0 = seconds([&] {
+    if (!payroll->hasTable("Split94Final")) {
+      RenewSplit94(*payroll);
+      RenewSplit94Final(*payroll);
+    }
+  });
+  const double t1 = seconds([&] { FillSplit94(*payroll, kYear); });
+  const double t2 = seconds([&] { FillSplit94Final(*payroll); });
+  W2Choice choice;
+  choice.year = kYear;
+  choice.wageBase = kWageBase;
+  const double t3 = seconds([&] { FillW2PrintReport(*payroll, choice); });
+  if (std::getenv("QV_BENCH_PARTS"))
+    std::printf("renew %.3f split94 %.3f final %.3f w2 %.3f\n", t0, t1, t2, t3);
+  KeyedCents k;
+  for (const char* form : {"941", "943"}) {
+    const std::string f = form;
+    auto rs = payroll->openRecordset("Select * from " + f + "SByQuarter");
+    for (; !rs->EOF(); rs->MoveNext()) {
+      const std::string q = "q" + rs->field("TheQuarter").toString() + "." + f;
+      for (const char* col : {"FedTax", "StateTax", "FICATax", "MedicareTax", "Local1Tax", "Fed",
+                              "State", "FICA", "TS"})
+        k[q + col] = toCents(rs->field(f + col).toDouble());
+    }
+  }
+  auto w2 = payroll->openRecordset("Select * from W2PrintReport");
+  for (; !w2->EOF(); w2->MoveNext()) {
+    const std::string e = "w2." + w2->field("ControlNumber").toString() + ".";
+    for (const char* box : {"X1", "X2", "X3", "X4", "X5", "X6", "X17", "X18", "X201", "X211"})
+      k[e + box] = toCents(w2->field(box).toDouble());
+  }
+  return k;
+}
+
+// ---- the plain side: one statement for the lines per check, one for the W-2 sums
+
+double cents(double v) { return qv::shell::RoundCents(QString::number(v, 'g', 15)); }
+
+struct Share {
+  double s941, s943;
+};
+Share share(double amount, double part, double base) {
+  const double whole = cents(amount);
+  const double s941 = base != 0 ? cents(amount * (part / base)) : whole;
+  return {s941, cents(whole - s941)};
+}
+
+KeyedCents plain(const fs::path& dir) {
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "CompanyPayroll.MDB").string().c_str(), &db);
+  sqlite3_stmt* s = nullptr;
+  const char* checks =
+      "SELECT (CAST(substr(P.Date, 6, 2) AS INTEGER) + 2) / 3, P.FedTax, P.StateTax, P.FICA, "
+      "P.Medicare, P.Local1, P.FederalTaxable, P.StateTaxable, P.FICATaxable, "
+      "Sum(CASE WHEN C.C941 <> 0 THEN L.Amount ELSE 0 END), Sum(L.Amount), "
+      "Sum(CASE WHEN C.C941 <> 0 AND L.ExcludeFederal <> 0 THEN L.Amount ELSE 0 END), "
+      "Sum(CASE WHEN L.ExcludeFederal <> 0 THEN L.Amount ELSE 0 END), "
+      "Sum(CASE WHEN C.C941 <> 0 AND L.ExcludeState <> 0 THEN L.Amount ELSE 0 END), "
+      "Sum(CASE WHEN L.ExcludeState <> 0 THEN L.Amount ELSE 0 END), "
+      "Sum(CASE WHEN C.C941 <> 0 AND L.ExcludeFICA <> 0 THEN L.Amount ELSE 0 END), "
+      "Sum(CASE WHEN L.ExcludeFICA <> 0 THEN L.Amount ELSE 0 END) "
+      "FROM (SELECT Sequence, LaborCode, Amount, ExcludeFederal, ExcludeState, ExcludeFICA FROM "
+      "RegularPay WHERE TheYear = 2019 UNION ALL SELECT Sequence, LaborCode, Amount, "
+      "ExcludeFederal, ExcludeState, ExcludeFICA FROM OtherPay WHERE TheYear = 2019) L "
+      "JOIN LaborCodes C ON C.LaborCode = L.LaborCode JOIN PayRecord P ON P.Sequence = "
+      "L.Sequence WHERE C.C941 <> 0 OR C.C943 <> 0 GROUP BY L.Sequence";
+  sqlite3_prepare_v2(db, checks, -1, &s, nullptr);
+  std::map<std::string, double> sums;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const std::string q = "q" + std::to_string(sqlite3_column_int(s, 0)) + ".";
+    const double wages941 = sqlite3_column_double(s, 9), wages = sqlite3_column_double(s, 10);
+    const auto add = [&](const char* col, Share sh) {
+      sums[q + "941" + col] += sh.s941;
+      sums[q + "943" + col] += sh.s943;
+    };
+    add("FedTax", share(sqlite3_column_double(s, 1), wages941, wages));
+    add("StateTax", share(sqlite3_column_double(s, 2), wages941, wages));
+    add("FICATax", share(sqlite3_column_double(s, 3), wages941, wages));
+    add("MedicareTax", share(sqlite3_column_double(s, 4), wages941, wages));
+    add("Local1Tax", share(sqlite3_column_double(s, 5), wages941, wages));
+    add("Fed", share(sqlite3_column_double(s, 6), sqlite3_column_double(s, 11),
+                     sqlite3_column_double(s, 12)));
+    add("State", share(sqlite3_column_double(s, 7), sqlite3_column_double(s, 13),
+                       sqlite3_column_double(s, 14)));
+    add("FICA", share(sqlite3_column_double(s, 8), sqlite3_column_double(s, 15),
+                      sqlite3_column_double(s, 16)));
+    sums[q + "941TS"] += wages941;
+    sums[q + "943TS"] += wages - wages941;
+  }
+  sqlite3_finalize(s);
+  KeyedCents k;
+  for (const auto& [key, v] : sums) k[key] = toCents(v);
+  const char* w2 =
+      "SELECT P.EmployeeID, Sum(FederalTaxable), Sum(FedTax), Sum(FICATaxable), Sum(FICA), "
+      "Sum(MedicareTaxable), Sum(Medicare), Sum(StateTaxable), Sum(StateTax), Sum(Local1), "
+      "E.Local1TaxTable FROM PayRecord P JOIN Employees E ON E.ID = P.EmployeeID WHERE "
+      "P.TheYear = 2019 GROUP BY P.EmployeeID";
+  sqlite3_prepare_v2(db, w2, -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const std::string e = "w2." + std::to_string(sqlite3_column_int(s, 0)) + ".";
+    const double state = sqlite3_column_double(s, 7);
+    const bool local =
+        sqlite3_column_text(s, 10) &&
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 10))) != " ";
+    k[e + "X1"] = toCents(sqlite3_column_double(s, 1));
+    k[e + "X2"] = toCents(sqlite3_column_double(s, 2));
+    k[e + "X3"] = toCents(std::min(sqlite3_column_double(s, 3), kWageBase));
+    k[e + "X4"] = toCents(sqlite3_column_double(s, 4));
+    k[e + "X5"] = toCents(sqlite3_column_double(s, 5));
+    k[e + "X6"] = toCents(sqlite3_column_double(s, 6));
+    k[e + "X17"] = toCents(state);
+    k[e + "X18"] = toCents(sqlite3_column_double(s, 8));
+    k[e + "X201"] = toCents(local ? state : 0);
+    k[e + "X211"] = toCents(sqlite3_column_double(s, 9));
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return k;
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir =
+      fs::temp_directory_path() / ("qv_bench_payreports_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  makePayroll(dir);
+  // The first round is the first run of each side in this fresh process.
+  KeyedCents o, p;
+  const double firstOurs = seconds([&] { o = ours(dir); });
+  const double firstPlain = seconds([&] { p = plain(dir); });
+  const bool same = sameFigures("941 split and W-2", o, p);
+  std::printf("%zu keys compared: %s\n", o.size(), same ? "all agree to the cent" : "DIFFER");
+  std::printf("%-40s ours %8.4f s  plain %8.4f s  ratio %.2f\n", "first run (fresh process)",
+              firstOurs, firstPlain, firstOurs / std::max(firstPlain, 1e-9));
+  const Ratios r = interleaved(
+      5, [&] { ours(dir); }, [&] { plain(dir); });
+  printRatios("941 split + W-2 run, 10,400 checks", r, 2.0);
+  fs::remove_all(dir);
+  return same ? 0 : 1;
+}
