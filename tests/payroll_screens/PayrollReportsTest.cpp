@@ -18,8 +18,8 @@
 #include "books/screens/QvPrinterSetUp.h"
 #include "payroll/W2Forms.h"
 #include "payroll/screens/PayrollScreens.h"
-#include "payroll/screens/ReportPickers.h"
 #include "payroll/screens/QvPayrollMenu.h"
+#include "payroll/screens/ReportPickers.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
@@ -28,6 +28,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -47,6 +48,8 @@ class PayrollReportsTest : public qv::test::ShellProgramFolder {
     for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"})
       dir_.copyFromProgram(name);
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    qv::test::clearShippedPaychecks(
+        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
       if (entry.path().extension() == ".rpt")
         dir_.copyFromProgram(entry.path().filename().string());

@@ -27,6 +27,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -49,6 +50,8 @@ class SetupsCommandsTest : public qv::test::ShellProgramFolder {
                              "NewHireMiW4.rpt", "NewHireOhio7048.rpt"})
       dir_.copyFromProgram(name);
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    qv::test::clearShippedPaychecks(
+        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     qv::payroll::registerPayrollScreens();
     Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
     processDeletes();
