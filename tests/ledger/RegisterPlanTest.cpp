@@ -8,6 +8,7 @@
 
 #include "ledger/RegisterRules.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "support/TempDir.h"
 
 namespace qv::ledger {
@@ -55,6 +56,28 @@ TEST(RegisterPlan, OpeningBalanceReadsThroughIndexes) {
   EXPECT_EQ(steps.find("SCAN Records"), std::string::npos) << steps;
   EXPECT_NE(steps.find("SEARCH Details USING"), std::string::npos) << steps;
   EXPECT_NE(steps.find("SEARCH Records USING"), std::string::npos) << steps;
+}
+
+TEST(RegisterPlan, MonthRowsReadThroughIndexes) {
+  qv::test::TempDir dir;
+  auto books = Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  std::vector<std::string> texts;
+  sqlite3_trace_v2(books->handle(), SQLITE_TRACE_STMT, keepStatement, &texts);
+  const RegisterSource rows = RegisterRows(RegisterKind::Check, QStringLiteral("Checking"),
+                                           RegisterMonthWindow(Date{2026, 6, 1}));
+  auto rs = books->openRecordset(rows.Sql.toStdString(), rows.Params);
+  for (; !rs->EOF(); rs->MoveNext()) {
+  }
+  sqlite3_trace_v2(books->handle(), 0, nullptr, nullptr);
+  std::string month;
+  for (const std::string& t : texts) {
+    if (t.find("ORDER BY") != std::string::npos && t.find("Records") != std::string::npos)
+      month = t;
+  }
+  ASSERT_FALSE(month.empty());
+  const std::string steps = planOf(books->handle(), month);
+  EXPECT_EQ(steps.find("SCAN Details"), std::string::npos) << steps;
+  EXPECT_EQ(steps.find("SCAN Records"), std::string::npos) << steps;
 }
 
 }  // namespace
