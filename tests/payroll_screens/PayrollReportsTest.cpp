@@ -18,8 +18,8 @@
 #include "books/screens/QvPrinterSetUp.h"
 #include "payroll/W2Forms.h"
 #include "payroll/screens/PayrollScreens.h"
-#include "payroll/screens/ReportPickers.h"
 #include "payroll/screens/QvPayrollMenu.h"
+#include "payroll/screens/ReportPickers.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
@@ -214,6 +214,23 @@ TEST_F(PayrollReportsTest, QuarterlyFederalReportPrintsTheYearsFigures) {
   EXPECT_TRUE(printed().contains(QStringLiteral("999.00")));
   EXPECT_EQ(sink.lastRequest().formulas.at(1),
             QStringLiteral("DateRange = 'For Calendar Year 2018'"));
+}
+
+TEST_F(PayrollReportsTest, AFailedReportIsToldAndTheScreenStays) {
+  addCheck(1, "2019-02-01", 2019, "Milking", 500, 30);
+  std::filesystem::remove(file("Day941.rpt"));
+  openScreen();
+  screen->show();
+  option("O941")->click();
+  screen->familyButtons[0][0]->click();
+  EXPECT_TRUE(sink.requests.empty());
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().contains(QStringLiteral("20504")))
+      << messages().last().toStdString();
+  EXPECT_FALSE(ended());
+  EXPECT_FALSE(screen->familyButtons[0][0]->isChecked());
+  screen->familyButtons[0][1]->click();
+  EXPECT_EQ(sink.requests.size(), 1u);
 }
 
 TEST_F(PayrollReportsTest, SplitReportsPrintEachFormsShare) {
