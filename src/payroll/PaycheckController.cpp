@@ -174,14 +174,10 @@ bool PaycheckController::startUp() {
     }
     // The pick lists and the pickers.
     auto fill = [&](QStringList& list, const char* sql, const char* field) {
-      list = {BlankItem()};
       QStringList items;
       for (auto rs = payroll->openRecordset(sql); !rs->EOF(); rs->MoveNext())
         items << text(rs->field(field));
-      std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-      });
-      list += items;
+      list = PickListOf(items);
     };
     fill(regularCodes_,
          "Select LaborCode from LaborCodes where TypeofPay = 'Regular Labor Code' and Active = "
@@ -347,62 +343,14 @@ bool PaycheckController::loadChosen(long id) {
 void PaycheckController::loadStandingLines(const EmployeeRecord& e) {
   const QString payroll = QString::fromStdString(paths_->payroll);
   auto payLines = [&](PayLineTable& table, const std::vector<EmployeeWageLine>& standing) {
-    int row = 0;
-    for (const EmployeeWageLine& line : standing) {
-      if (++row >= table.rows()) break;
-      table.setCell(row, PayType, line.type);
-      table.setCell(row, PayLaborCode, line.laborCode);
-      if (const auto lc = PayrollCodes::loadLaborCode(payroll, line.laborCode)) {
-        table.setCell(row, PayEntity, lc->key.entity);
-        table.setCell(row, PayAccount, lc->key.account);
-        table.setCell(row, PayEnterprise, lc->key.enterprise);
-        table.setCell(row, PayGroup, lc->key.group);
-        table.setCell(row, PayFederalFlag,
-                      lc->excludeFederal ? QStringLiteral("0") : QStringLiteral("1"));
-        table.setCell(row, PayStateFlag,
-                      lc->excludeState ? QStringLiteral("0") : QStringLiteral("1"));
-        table.setCell(row, PayFicaFlag,
-                      lc->excludeFica ? QStringLiteral("0") : QStringLiteral("1"));
-      } else {
-        // A code the table lost posts nowhere and counts into every base until it is fixed.
-        for (int c = PayEntity; c <= PayGroup; ++c) table.setCell(row, c, QStringLiteral(" "));
-        for (int c = PayFederalFlag; c <= PayFicaFlag; ++c)
-          table.setCell(row, c, QStringLiteral("1"));
-      }
-      table.setCell(row, PayRate, FormatAmount(line.rate));
-      table.setCell(row, PayHours, FormatAmount(line.hours));
-      table.setCell(row, PayUnits, FormatAmount(line.units));
+    PutStandingPayLines(table, standing, payroll, [&](int row) {
       table.setCurrent(row, PayType);
       priceRow(table, row);
-    }
+    });
   };
   payLines(regular_, e.regularLines());
   payLines(other_, e.otherPayLines());
-  int row = 0;
-  for (const EmployeeDeductionLine& line : e.deductions) {
-    if (++row >= deductions_.rows()) break;
-    deductions_.setCell(row, DeductionName, line.type);
-    if (const auto d = PayrollCodes::loadDeduction(payroll, line.type)) {
-      deductions_.setCell(row, DeductionEntity, d->key.entity);
-      deductions_.setCell(row, DeductionAccount, d->key.account);
-      deductions_.setCell(row, DeductionEnterprise, d->key.enterprise);
-      deductions_.setCell(row, DeductionGroup, d->key.group);
-      deductions_.setCell(row, DeductionFederalFlag,
-                          d->exemptFederal ? QStringLiteral("1") : QStringLiteral("0"));
-      deductions_.setCell(row, DeductionStateFlag,
-                          d->exemptState ? QStringLiteral("1") : QStringLiteral("0"));
-      deductions_.setCell(row, DeductionFicaFlag,
-                          d->exemptFica ? QStringLiteral("1") : QStringLiteral("0"));
-    } else {
-      for (int c = DeductionEntity; c <= DeductionGroup; ++c)
-        deductions_.setCell(row, c, QStringLiteral(" "));
-      for (int c = DeductionFederalFlag; c <= DeductionFicaFlag; ++c)
-        deductions_.setCell(row, c, QStringLiteral("0"));
-    }
-    deductions_.setCell(row, DeductionUnits, FormatAmount(line.units));
-    deductions_.setCell(row, DeductionWeight, FormatAmount(line.weight));
-    deductions_.setCell(row, DeductionAmount, FormatAmount(line.amount));
-  }
+  PutStandingDeductions(deductions_, e.deductions, payroll);
 }
 
 // ---- dates
@@ -455,20 +403,7 @@ void PaycheckController::putLine(PayGrid grid, int row, const QStringList& cells
 }
 
 void PaycheckController::priceRow(PayLineTable& table, int row) {
-  PayLineCells cells;
-  cells.PayType = table.cell(row, PayType);
-  cells.LaborCode = table.cell(row, PayLaborCode);
-  cells.Rate = table.cell(row, PayRate);
-  cells.Hours = table.cell(row, PayHours);
-  cells.Units = table.cell(row, PayUnits);
-  cells.Amount = table.cell(row, PayAmount);
-  const PricedPayLine priced = RecomputePayLine(cells, withholding_);
-  table.setCell(row, PayType, priced.Cells.PayType);
-  table.setCell(row, PayLaborCode, priced.Cells.LaborCode);
-  table.setCell(row, PayRate, priced.Cells.Rate);
-  table.setCell(row, PayHours, priced.Cells.Hours);
-  table.setCell(row, PayUnits, priced.Cells.Units);
-  table.setCell(row, PayAmount, priced.Cells.Amount);
+  const PricedPayLine priced = PriceRow(table, row, withholding_);
   if (table.kind() != PayGrid::Regular) return;
   rowAmounts_[static_cast<size_t>(row)] = priced.Product;
   rowHours_[static_cast<size_t>(row)] = priced.Hours;

@@ -1,6 +1,7 @@
 #include "payroll/PaycheckControllerLines.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/basic/Format.h"
@@ -16,6 +17,75 @@ QString blank() { return QStringLiteral(" "); }
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 }  // namespace
+
+PricedPayLine PriceRow(PayLineTable& table, int row, const WithholdingSnapshot& wages) {
+  PayLineCells cells;
+  cells.PayType = table.cell(row, PayType);
+  cells.LaborCode = table.cell(row, PayLaborCode);
+  cells.Rate = table.cell(row, PayRate);
+  cells.Hours = table.cell(row, PayHours);
+  cells.Units = table.cell(row, PayUnits);
+  cells.Amount = table.cell(row, PayAmount);
+  const PricedPayLine priced = RecomputePayLine(cells, wages);
+  table.setCell(row, PayType, priced.Cells.PayType);
+  table.setCell(row, PayLaborCode, priced.Cells.LaborCode);
+  table.setCell(row, PayRate, priced.Cells.Rate);
+  table.setCell(row, PayHours, priced.Cells.Hours);
+  table.setCell(row, PayUnits, priced.Cells.Units);
+  table.setCell(row, PayAmount, priced.Cells.Amount);
+  return priced;
+}
+
+QStringList PickListOf(QStringList names) {
+  std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  names.prepend(BlankItem());
+  return names;
+}
+
+int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>& standing,
+                        const QString& payrollDb, const std::function<void(int row)>& price) {
+  int row = 0;
+  for (const EmployeeWageLine& line : standing) {
+    if (++row >= table.rows()) break;
+    table.setCell(row, PayType, line.type);
+    table.setCell(row, PayLaborCode, line.laborCode);
+    const auto lc = PayrollCodes::loadLaborCode(payrollDb, line.laborCode);
+    table.setCell(row, PayEntity, lc ? lc->key.entity : blank());
+    table.setCell(row, PayAccount, lc ? lc->key.account : blank());
+    table.setCell(row, PayEnterprise, lc ? lc->key.enterprise : blank());
+    table.setCell(row, PayGroup, lc ? lc->key.group : blank());
+    table.setCell(row, PayFederalFlag, flag(!lc || !lc->excludeFederal));
+    table.setCell(row, PayStateFlag, flag(!lc || !lc->excludeState));
+    table.setCell(row, PayFicaFlag, flag(!lc || !lc->excludeFica));
+    table.setCell(row, PayRate, FormatAmount(line.rate));
+    table.setCell(row, PayHours, FormatAmount(line.hours));
+    table.setCell(row, PayUnits, FormatAmount(line.units));
+    price(row);
+  }
+  return row;
+}
+
+void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
+                           const QString& payrollDb) {
+  int row = 0;
+  for (const EmployeeDeductionLine& line : standing) {
+    if (++row >= table.rows()) break;
+    table.setCell(row, DeductionName, line.type);
+    const auto d = PayrollCodes::loadDeduction(payrollDb, line.type);
+    table.setCell(row, DeductionEntity, d ? d->key.entity : blank());
+    table.setCell(row, DeductionAccount, d ? d->key.account : blank());
+    table.setCell(row, DeductionEnterprise, d ? d->key.enterprise : blank());
+    table.setCell(row, DeductionGroup, d ? d->key.group : blank());
+    table.setCell(row, DeductionFederalFlag, flag(d && d->exemptFederal));
+    table.setCell(row, DeductionStateFlag, flag(d && d->exemptState));
+    table.setCell(row, DeductionFicaFlag, flag(d && d->exemptFica));
+    table.setCell(row, DeductionUnits, FormatAmount(line.units));
+    table.setCell(row, DeductionWeight, FormatAmount(line.weight));
+    table.setCell(row, DeductionAmount, FormatAmount(line.amount));
+  }
+}
 
 bool IsNumberText(const QString& text) {
   static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)\s*$)"));

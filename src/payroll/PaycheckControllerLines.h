@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "payroll/EmployeeRecord.h"
+#include "payroll/PayLineRates.h"
 #include "payroll/PayrollCodes.h"
 
 namespace qv::payroll {
@@ -123,6 +126,24 @@ void PickLaborCode(PayLineTable& table, int row, const QString& item,
 // A deduction picked into column 0: its defaults replace the row's units, weight and amount.
 void PickDeduction(PayLineTable& table, int row, const QString& item,
                    const std::optional<Deduction>& deduction);
+
+// The rate rule on a pay row: its cells priced with these wages and written back (the current
+// cell stays where it is). The priced line's product and hours are the caller's totals.
+PricedPayLine PriceRow(PayLineTable& table, int row, const WithholdingSnapshot& wages);
+
+// A pick list of these names: sorted without regard to case, " Blank" first.
+QStringList PickListOf(QStringList names);
+
+// An employee's standing pay lines written into a pay table from row 1 on, with the account
+// and flags of each line's labor code from the payroll file; a code the table lost posts
+// nowhere and counts into every base until it is fixed. `price` runs on each row once it is
+// written. Returns the row count reached (past the table's last row when it stopped there).
+int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>& standing,
+                        const QString& payrollDb, const std::function<void(int row)>& price);
+// An employee's standing deductions written into the deduction table from row 1 on, with the
+// account and flags of each deduction; a lost deduction posts nowhere and is exempt from nothing.
+void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
+                           const QString& payrollDb);
 
 // What typing into a cell editor comes to.
 struct EditorTyping {

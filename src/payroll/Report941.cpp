@@ -78,6 +78,25 @@ void BuildYearQueries(qv::db::Database& payroll, int year) {
   }
 }
 
+std::vector<std::string> EnsurePayrollReportObjects(qv::db::Database& payroll,
+                                                    qv::db::Database& payrollTemplate) {
+  std::vector<std::string> added;
+  for (const char* table : {"All940Rates", "W2PrintReport", "ImportedTaxLiabilities"}) {
+    if (payroll.hasTable(table) || !payrollTemplate.hasTable(table)) continue;
+    payroll.createTable(table, payrollTemplate.fields(table));
+    added.emplace_back(table);
+  }
+  // In the order they build on one another.
+  for (const char* query :
+       {"941ByDay", "941ByMonth", "941ByQuarter", "941ByYear", "W2Main", "W2Box13Print",
+        "W2Box14Print", "UnEmploymentLines", "UnEmploymentByQuarter", "940ByQuarterPrint"}) {
+    if (payroll.hasQuery(query) || !payrollTemplate.hasQuery(query)) continue;
+    payroll.createQueryDef(query, payrollTemplate.querySql(query));
+    added.emplace_back(query);
+  }
+  return added;
+}
+
 QString DateRangeFormula(int year) {
   return QStringLiteral("DateRange = 'For Calendar Year %1'").arg(year);
 }

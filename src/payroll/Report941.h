@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace qv::db {
@@ -42,6 +43,12 @@ bool HasBothLaborClasses(qv::db::Database& payroll);
 const std::vector<QString>& YearQueryTemplates();
 // Re-creates "P" + each template query as the rows of that payroll year.
 void BuildYearQueries(qv::db::Database& payroll, int year);
+
+// Gives a company's payroll database the tables and saved queries the tax reports read where
+// it lacks them (a database made before they shipped), copied from the payroll template.
+// Returns the names it added.
+std::vector<std::string> EnsurePayrollReportObjects(qv::db::Database& payroll,
+                                                    qv::db::Database& payrollTemplate);
 
 // "DateRange = 'For Calendar Year 2019'".
 QString DateRangeFormula(int year);

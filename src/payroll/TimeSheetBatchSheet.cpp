@@ -30,22 +30,7 @@ QStringList pickList(const QString& payrollDb, const char* sql, const char* fiel
   auto db = Database::open(payrollDb.toStdString());
   for (auto rs = db->openRecordset(sql); !rs->EOF(); rs->MoveNext())
     names << qv::shell::textOf(rs->field(field));
-  std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
-  names.prepend(BlankItem());
-  return names;
-}
-
-PayLineCells cellsOf(const PayLineTable& t, int row) {
-  PayLineCells c;
-  c.PayType = t.cell(row, PayType);
-  c.LaborCode = t.cell(row, PayLaborCode);
-  c.Rate = t.cell(row, PayRate);
-  c.Hours = t.cell(row, PayHours);
-  c.Units = t.cell(row, PayUnits);
-  c.Amount = t.cell(row, PayAmount);
-  return c;
+  return PickListOf(names);
 }
 
 void putPayLine(PayLineTable& t, int row, const BatchPayLine& l) {
@@ -217,26 +202,10 @@ void TimeSheetBatchSheet::loadStandingLines() {
   if (!e) return;
   auto payLines = [&](PayGrid grid, const std::vector<EmployeeWageLine>& standing) {
     PayLineTable& table = lines(grid);
-    int row = 0;
-    for (const EmployeeWageLine& line : standing) {
-      if (++row >= table.rows()) break;
+    return PutStandingPayLines(table, standing, paths_.payrollDb, [&](int row) {
       table.setCell(row, PayReference, blank());
-      table.setCell(row, PayType, line.type);
-      table.setCell(row, PayLaborCode, line.laborCode);
-      const auto lc = PayrollCodes::loadLaborCode(paths_.payrollDb, line.laborCode);
-      table.setCell(row, PayEntity, lc ? lc->key.entity : blank());
-      table.setCell(row, PayAccount, lc ? lc->key.account : blank());
-      table.setCell(row, PayEnterprise, lc ? lc->key.enterprise : blank());
-      table.setCell(row, PayGroup, lc ? lc->key.group : blank());
-      table.setCell(row, PayFederalFlag, flag(!lc || !lc->excludeFederal));
-      table.setCell(row, PayStateFlag, flag(!lc || !lc->excludeState));
-      table.setCell(row, PayFicaFlag, flag(!lc || !lc->excludeFica));
-      table.setCell(row, PayRate, FormatAmount(line.rate));
-      table.setCell(row, PayHours, FormatAmount(line.hours));
-      table.setCell(row, PayUnits, FormatAmount(line.units));
       recomputeRow(grid, row);
-    }
-    return row;
+    });
   };
   const auto regular = e->regularLines();
   if (payLines(PayGrid::Regular, regular) > 0) {
@@ -251,22 +220,7 @@ void TimeSheetBatchSheet::loadStandingLines() {
     regular_.setCurrent(1, col);
   }
   payLines(PayGrid::Other, e->otherPayLines());
-  int row = 0;
-  for (const EmployeeDeductionLine& line : e->deductions) {
-    if (++row >= deductions_.rows()) break;
-    deductions_.setCell(row, DeductionName, line.type);
-    const auto d = PayrollCodes::loadDeduction(paths_.payrollDb, line.type);
-    deductions_.setCell(row, DeductionEntity, d ? d->key.entity : blank());
-    deductions_.setCell(row, DeductionAccount, d ? d->key.account : blank());
-    deductions_.setCell(row, DeductionEnterprise, d ? d->key.enterprise : blank());
-    deductions_.setCell(row, DeductionGroup, d ? d->key.group : blank());
-    deductions_.setCell(row, DeductionFederalFlag, flag(d && d->exemptFederal));
-    deductions_.setCell(row, DeductionStateFlag, flag(d && d->exemptState));
-    deductions_.setCell(row, DeductionFicaFlag, flag(d && d->exemptFica));
-    deductions_.setCell(row, DeductionUnits, FormatAmount(line.units));
-    deductions_.setCell(row, DeductionWeight, FormatAmount(line.weight));
-    deductions_.setCell(row, DeductionAmount, FormatAmount(line.amount));
-  }
+  PutStandingDeductions(deductions_, e->deductions, paths_.payrollDb);
 }
 
 void TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
@@ -280,13 +234,7 @@ void TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
   wages.OT2 = rates_.OT2;
   wages.Salary = rates_.Salary;
   wages.PerUnit = rates_.PerUnit;
-  const PricedPayLine priced = RecomputePayLine(cellsOf(t, row), wages);
-  t.setCell(row, PayType, priced.Cells.PayType);
-  t.setCell(row, PayLaborCode, priced.Cells.LaborCode);
-  t.setCell(row, PayRate, priced.Cells.Rate);
-  t.setCell(row, PayHours, priced.Cells.Hours);
-  t.setCell(row, PayUnits, priced.Cells.Units);
-  t.setCell(row, PayAmount, priced.Cells.Amount);
+  const PricedPayLine priced = PriceRow(t, row, wages);
   t.setCurrent(row, col);
   if (grid != PayGrid::Regular) return;
   lineAmounts_[static_cast<size_t>(row)] = priced.Product;

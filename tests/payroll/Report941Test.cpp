@@ -113,4 +113,20 @@ TEST_F(Report941Test, QuarterFiguresOfTheChosenPayrollYearOnly) {
   EXPECT_TRUE(payroll->hasQuery("PUnEmploymentByQuarter"));
 }
 
+TEST_F(Report941Test, AnOlderPayrollDatabaseGetsTheReportObjects) {
+  payroll->execute("Drop Table W2PrintReport");
+  payroll->execute("Drop Table All940Rates");
+  for (const char* q : {"940ByQuarterPrint", "UnEmploymentByQuarter", "941ByQuarter"})
+    payroll->deleteQueryDef(q);
+  auto payrollTemplate = open("CompanyPayroll.MDB");
+  const auto added = qv::payroll::EnsurePayrollReportObjects(*payroll, *payrollTemplate);
+  EXPECT_EQ(added.size(), 5u);
+  EXPECT_TRUE(payroll->hasTable("W2PrintReport"));
+  EXPECT_TRUE(payroll->hasQuery("940ByQuarterPrint"));
+  addSmallPayroll();
+  BuildYearQueries(*payroll, 2019);
+  EXPECT_EQ(payroll->openRecordset("P941ByQuarter")->RecordCount(), 2);
+  EXPECT_TRUE(qv::payroll::EnsurePayrollReportObjects(*payroll, *payrollTemplate).empty());
+}
+
 }  // namespace

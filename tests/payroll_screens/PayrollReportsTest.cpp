@@ -219,6 +219,23 @@ TEST_F(PayrollReportsTest, QuarterlyFederalReportPrintsTheYearsFigures) {
             QStringLiteral("DateRange = 'For Calendar Year 2018'"));
 }
 
+TEST_F(PayrollReportsTest, AFailedReportIsToldAndTheScreenStays) {
+  addCheck(1, "2019-02-01", 2019, "Milking", 500, 30);
+  std::filesystem::remove(file("Day941.rpt"));
+  openScreen();
+  screen->show();
+  option("O941")->click();
+  screen->familyButtons[0][0]->click();
+  EXPECT_TRUE(sink.requests.empty());
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().contains(QStringLiteral("20504")))
+      << messages().last().toStdString();
+  EXPECT_FALSE(ended());
+  EXPECT_FALSE(screen->familyButtons[0][0]->isChecked());
+  screen->familyButtons[0][1]->click();
+  EXPECT_EQ(sink.requests.size(), 1u);
+}
+
 TEST_F(PayrollReportsTest, SplitReportsPrintEachFormsShare) {
   payroll()->execute(
       "Insert Into LaborCodes (LaborCode, typeofpay, C941, C943) Values ('Office', 'Regular "

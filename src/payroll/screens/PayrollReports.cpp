@@ -1,5 +1,6 @@
 #include "payroll/screens/PayrollReports.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -504,6 +505,14 @@ void PayrollReports::load() {
   booksPath_ = context.booksPath();
   payrollPath_ = context.payrollPath();
   payroll_ = qv::db::Database::open(payrollPath_.toStdString());
+  {
+    const QString templatePath =
+        qv::files::ProgramFolder::path() + QStringLiteral("/CompanyPayroll.MDB");
+    if (QFileInfo::exists(templatePath) && templatePath != payrollPath_) {
+      auto payrollTemplate = qv::db::Database::open(templatePath.toStdString());
+      EnsurePayrollReportObjects(*payroll_, *payrollTemplate);
+    }
+  }
 
   splitMode_ = HasBothLaborClasses(*payroll_);
   if (splitMode_)
