@@ -2,6 +2,7 @@
 // the split question, the option menu and its frames, and the reports printed from them.
 
 #include "payroll/screens/PayrollReports.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -39,25 +39,16 @@ using qv::payroll::QvPayrollMenu;
 using qv::test::processDeletes;
 using Frame = PayrollReports::ReportFrame;
 
-class PayrollReportsTest : public qv::test::ShellProgramFolder {
+class PayrollReportsTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
     for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
       if (entry.path().extension() == ".rpt")
         dir_.copyFromProgram(entry.path().filename().string());
     qv::payroll::registerPayrollScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
   }
   std::shared_ptr<qv::db::Database> payroll() { return open("Sample Farm/CompanyPayroll.MDB"); }
   void addCheck(long sequence, const char* date, int year, const char* code, double amount,
@@ -76,8 +67,7 @@ class PayrollReportsTest : public qv::test::ShellProgramFolder {
          amount, amount, amount, fedTax, amount * 0.062, amount * 0.0145});
   }
   void openScreen() {
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
+    openPayrollMenu();
     auto* menu = Screens::find<QvPayrollMenu>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->button(QStringLiteral("Command9"))->isEnabled());

@@ -17,6 +17,7 @@
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/ReportPickers.h"
 #include "payroll/screens/ReportPickersReports.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
@@ -25,7 +26,6 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -35,13 +35,11 @@ using qv::payroll::PayrollReports;
 using qv::payroll::QvPayrollMenu;
 using qv::test::processDeletes;
 
-class ReportPickersScreenTest : public qv::test::ShellProgramFolder {
+class ReportPickersScreenTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
     for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
       if (entry.path().extension() == ".rpt")
@@ -80,16 +78,8 @@ class ReportPickersScreenTest : public qv::test::ShellProgramFolder {
           {static_cast<long long>(c.sequence), c.hours, c.amount});
     }
   }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
-  }
   void openScreen() {
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
+    openPayrollMenu();
     auto* menu = Screens::find<QvPayrollMenu>();
     ASSERT_NE(menu, nullptr);
     menu->button(QStringLiteral("Command9"))->click();
