@@ -38,6 +38,8 @@ class PaycheckControllerTest : public ::testing::Test {
     payroll()->execute("Delete From EmployeeDeductions");
     payroll()->execute("Delete From PayRecord");
     payroll()->execute("Delete From RegularPay");
+    payroll()->execute("Delete From OtherPay");
+    payroll()->execute("Delete From Deductions");
     // Jo Field: weekly, single, 12.50 an hour, a standing week of field work and the health
     // insurance deduction (pre-tax for every base).
     addEmployee(3, "Jo Field", "Field Jo", true);

@@ -18,6 +18,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -38,6 +39,8 @@ class BatchPostingScreenTest : public qv::test::ShellProgramFolder {
       dir_.copyFromProgram(name);
     if (!exists("Sample Farm/CompanyPayroll.MDB"))
       dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+    qv::test::clearShippedPaychecks(
+        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
     dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
     auto payroll = open("Sample Farm/CompanyPayroll.MDB");

@@ -29,6 +29,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ class PayrollReportsTest : public qv::test::PayrollScreensFolder {
     PayrollScreensFolder::SetUp();
     installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    qv::test::clearShippedPaychecks(
+        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
       if (entry.path().extension() == ".rpt")
         dir_.copyFromProgram(entry.path().filename().string());

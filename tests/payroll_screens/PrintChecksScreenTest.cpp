@@ -15,6 +15,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -32,6 +33,8 @@ class PrintChecksScreenTest : public qv::test::ShellProgramFolder {
           "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB", "Sample Farm/CompanyPayroll.MDB",
           "PChecksLaser2.rpt", "PH2ChecksLaser2.rpt"})
       dir_.copyFromProgram(name);
+    qv::test::clearShippedPaychecks(
+        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     qv::payroll::registerPayrollScreens();
   }
   void TearDown() override {

@@ -26,6 +26,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ class ReportPickersScreenTest : public qv::test::PayrollScreensFolder {
     PayrollScreensFolder::SetUp();
     installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    qv::test::clearShippedPaychecks(
+        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
       if (entry.path().extension() == ".rpt")
         dir_.copyFromProgram(entry.path().filename().string());

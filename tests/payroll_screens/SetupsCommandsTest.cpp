@@ -28,6 +28,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ class SetupsCommandsTest : public qv::test::PayrollScreensFolder {
     installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB",
                  "NewHireMiW4.rpt", "NewHireOhio7048.rpt"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    qv::test::clearShippedPaychecks(
+        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     qv::payroll::registerPayrollScreens();
     openPayrollMenu();
     open();
