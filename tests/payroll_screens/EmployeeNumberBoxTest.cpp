@@ -11,11 +11,11 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/Setups.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -25,31 +25,17 @@ using qv::payroll::QvPayrollMenu;
 using qv::payroll::Setups;
 using qv::test::processDeletes;
 
-class EmployeeNumberBoxTest : public qv::test::ShellProgramFolder {
+class EmployeeNumberBoxTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
     qv::payroll::registerPayrollScreens();
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
-    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command3"))->click();
-    processDeletes();
-    s = Screens::find<Setups>();
+    openPayrollMenu();
+    s = pressPayrollMenu<Setups>("Command3");
     ASSERT_NE(s, nullptr);
-    s->show();
-    s->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
+    ASSERT_TRUE(shownActive(s));
   }
   void type(TextBox* box, const QString& text) {
     box->setFocus();

@@ -13,13 +13,13 @@
 #include "payroll/screens/EmployeerInfo.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -29,31 +29,17 @@ using qv::payroll::EmployeerInfo;
 using qv::payroll::QvPayrollMenu;
 using qv::test::processDeletes;
 
-class EmployeerInfoTest : public qv::test::ShellProgramFolder {
+class EmployeerInfoTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
     qv::payroll::registerPayrollScreens();
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
-    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command7"))->click();
-    processDeletes();
-    screen = Screens::find<EmployeerInfo>();
+    openPayrollMenu();
+    screen = pressPayrollMenu<EmployeerInfo>("Command7");
     ASSERT_NE(screen, nullptr);
-    screen->show();
-    screen->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
+    ASSERT_TRUE(shownActive(screen));
   }
   std::string stored(const char* field) {
     auto rs = open("Sample Farm/CompanyPayroll.MDB")->openRecordset("Select * from EmployerInfo");

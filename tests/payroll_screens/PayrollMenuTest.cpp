@@ -15,13 +15,13 @@
 #include "payroll/screens/PayrollSearch.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/VerifySSN.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -41,25 +41,15 @@ QStringList itemsOf(const QListWidget* list) {
   return items;
 }
 
-class PayrollMenuTest : public qv::test::ShellProgramFolder {
+class PayrollMenuTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name :
-         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
-          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
+                 "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"});
     std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
     std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
     qv::payroll::registerPayrollScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
   }
 
   // From the main menu's "&Payroll System", as the user presses it.

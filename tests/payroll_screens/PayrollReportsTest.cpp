@@ -2,6 +2,7 @@
 // the split question, the option menu and its frames, and the reports printed from them.
 
 #include "payroll/screens/PayrollReports.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,6 @@
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -40,13 +40,11 @@ using qv::payroll::QvPayrollMenu;
 using qv::test::processDeletes;
 using Frame = PayrollReports::ReportFrame;
 
-class PayrollReportsTest : public qv::test::ShellProgramFolder {
+class PayrollReportsTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
     qv::test::clearShippedPaychecks(
         *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
@@ -54,13 +52,6 @@ class PayrollReportsTest : public qv::test::ShellProgramFolder {
       if (entry.path().extension() == ".rpt")
         dir_.copyFromProgram(entry.path().filename().string());
     qv::payroll::registerPayrollScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
   }
   std::shared_ptr<qv::db::Database> payroll() { return open("Sample Farm/CompanyPayroll.MDB"); }
   void addCheck(long sequence, const char* date, int year, const char* code, double amount,
@@ -79,8 +70,7 @@ class PayrollReportsTest : public qv::test::ShellProgramFolder {
          amount, amount, amount, fedTax, amount * 0.062, amount * 0.0145});
   }
   void openScreen() {
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
+    openPayrollMenu();
     auto* menu = Screens::find<QvPayrollMenu>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->button(QStringLiteral("Command9"))->isEnabled());

@@ -17,6 +17,7 @@
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/ReportPickers.h"
 #include "payroll/screens/ReportPickersReports.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
@@ -26,7 +27,6 @@
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -36,13 +36,11 @@ using qv::payroll::PayrollReports;
 using qv::payroll::QvPayrollMenu;
 using qv::test::processDeletes;
 
-class ReportPickersScreenTest : public qv::test::ShellProgramFolder {
+class ReportPickersScreenTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
     qv::test::clearShippedPaychecks(
         *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
@@ -83,16 +81,8 @@ class ReportPickersScreenTest : public qv::test::ShellProgramFolder {
           {static_cast<long long>(c.sequence), c.hours, c.amount});
     }
   }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
-  }
   void openScreen() {
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
+    openPayrollMenu();
     auto* menu = Screens::find<QvPayrollMenu>();
     ASSERT_NE(menu, nullptr);
     menu->button(QStringLiteral("Command9"))->click();

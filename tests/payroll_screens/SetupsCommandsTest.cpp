@@ -17,6 +17,7 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/Setups.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/basic/Date.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Recordset.h"
@@ -28,7 +29,6 @@
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -41,37 +41,23 @@ using qv::payroll::Setups;
 using qv::test::processDeletes;
 using Page = Setups::Page;
 
-class SetupsCommandsTest : public qv::test::ShellProgramFolder {
+class SetupsCommandsTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB",
-                             "NewHireMiW4.rpt", "NewHireOhio7048.rpt"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB",
+                 "NewHireMiW4.rpt", "NewHireOhio7048.rpt"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
     qv::test::clearShippedPaychecks(
         *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     qv::payroll::registerPayrollScreens();
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
+    openPayrollMenu();
     open();
   }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
-  }
   void open() {
-    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command3"))->click();
-    processDeletes();
-    s = Screens::find<Setups>();
+    s = pressPayrollMenu<Setups>("Command3");
     ASSERT_NE(s, nullptr);
-    s->show();
-    s->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    ASSERT_TRUE(shownActive(s));
   }
   // Types into a box as the user does: into it, the keys, and out again.
   void type(QWidget* box, const QString& text) {

@@ -14,12 +14,12 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/Setups.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -32,31 +32,17 @@ using qv::test::processDeletes;
 using Page = Setups::Page;
 using qv::payroll::EmployeeRecord;
 
-class SetupsTest : public qv::test::ShellProgramFolder {
+class SetupsTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
     qv::payroll::registerPayrollScreens();
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
-    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command3"))->click();
-    processDeletes();
-    screen = Screens::find<Setups>();
+    openPayrollMenu();
+    screen = pressPayrollMenu<Setups>("Command3");
     ASSERT_NE(screen, nullptr);
-    screen->show();
-    screen->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
+    ASSERT_TRUE(shownActive(screen));
   }
   template <class W = QWidget>
   W* control(const char* name) {

@@ -16,12 +16,12 @@
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/QvTaxTableMaintenance.h"
 #include "payroll/screens/TaxTableSetup.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -32,25 +32,15 @@ using qv::payroll::QvTaxTableMaintenance;
 using qv::payroll::TaxTableSetup;
 using qv::test::processDeletes;
 
-class TaxTablesScreensTest : public qv::test::ShellProgramFolder {
+class TaxTablesScreensTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB",
-                             "QvTaxUpdates.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB",
+                 "QvTaxUpdates.MDB"});
     std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
     qv::payroll::registerPayrollScreens();
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
+    openPayrollMenu();
   }
   template <class Screen>
   Screen* press(const char* button) {

@@ -2,6 +2,7 @@
 // other pay and deductions, and the check tab's figures.
 
 #include "payroll/screens/TimeSheet.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyContext.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -37,13 +37,11 @@ using qv::payroll::QvPayrollMenu;
 using qv::payroll::TimeSheet;
 using qv::test::processDeletes;
 
-class TimeSheetTest : public qv::test::ShellProgramFolder {
+class TimeSheetTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB", "CompanyPayroll.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB", "CompanyPayroll.MDB"});
     dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
     auto payroll = open("Sample Farm/CompanyPayroll.MDB");
     for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord"})
@@ -65,15 +63,7 @@ class TimeSheetTest : public qv::test::ShellProgramFolder {
         "Values ('Meals', True, 'Other', 'Payment in Kind', 'Farm', 'Labor Hired', ' ', ' ', 6, "
         "0, 5, False, True, False)");
     qv::payroll::registerPayrollScreens();
-    Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
-    processDeletes();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::books::ChangeCompany::setPayrollMenuReturn({});
-    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
-    ShellProgramFolder::TearDown();
+    openPayrollMenu();
   }
   TimeSheet* openScreen() {
     Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command18"))->click();

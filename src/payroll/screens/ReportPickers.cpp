@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <algorithm>
+#include <array>
 
 #include "payroll/ReportPickerLists.h"
 #include "platform/forms/ComboBox.h"
@@ -36,6 +37,23 @@ W* addRow(QWidget* frame, const QString& name, const QString& label, const QStri
   grid->addWidget(caption, row, 0);
   grid->addWidget(control, row, 1);
   return control;
+}
+
+// The three employee lists (by ID, "First, Last", "Last, First") as labelled rows, their
+// captions the elements of one label array from `first` on.
+struct EmployeeRows {
+  ComboBox* id;
+  ComboBox* firstLast;
+  ComboBox* lastFirst;
+};
+EmployeeRows addEmployeeRows(QWidget* frame, const std::array<const char*, 3>& names,
+                             const QString& idCaption, const QString& labelArray, int first) {
+  auto row = [&](int i, const QString& caption) {
+    return addRow<ComboBox>(frame, QString::fromLatin1(names[static_cast<size_t>(i)]), caption,
+                            qv::forms::arrayName(labelArray, first + i));
+  };
+  return {row(0, idCaption), row(1, QStringLiteral("First, Last")),
+          row(2, QStringLiteral("Last, First"))};
 }
 
 void fillDates(ComboBox* list, const std::vector<PickerDate>& dates) {
@@ -89,14 +107,12 @@ void ReportPickers::buildTimeSheet(QWidget* frame) {
   gridOf(frame)->addWidget(employeeFrame, 0, 0, 1, 2);
   idBox = addRow<TextBox>(employeeFrame, QStringLiteral("Text4"), QStringLiteral("Type ID"),
                           qv::forms::arrayName(QStringLiteral("Label4"), 0));
-  idList = addRow<ComboBox>(employeeFrame, QStringLiteral("Combo1"), QStringLiteral("Select ID"),
-                            qv::forms::arrayName(QStringLiteral("Label4"), 1));
-  firstLastList =
-      addRow<ComboBox>(employeeFrame, QStringLiteral("Combo2"), QStringLiteral("First, Last"),
-                       qv::forms::arrayName(QStringLiteral("Label4"), 2));
-  lastFirstList =
-      addRow<ComboBox>(employeeFrame, QStringLiteral("Combo3"), QStringLiteral("Last, First"),
-                       qv::forms::arrayName(QStringLiteral("Label4"), 3));
+  const EmployeeRows employees =
+      addEmployeeRows(employeeFrame, {"Combo1", "Combo2", "Combo3"}, QStringLiteral("Select ID"),
+                      QStringLiteral("Label4"), 1);
+  idList = employees.id;
+  firstLastList = employees.firstLast;
+  lastFirstList = employees.lastFirst;
   payDateList = addRow<ComboBox>(frame, QStringLiteral("Combo5"), QStringLiteral("Date"),
                                  qv::forms::arrayName(QStringLiteral("Label5"), 0));
   startCheckBox = addRow<TextBox>(frame, QStringLiteral("Text7"), QStringLiteral("Starting Check"),
@@ -111,14 +127,12 @@ void ReportPickers::buildTimeSheet(QWidget* frame) {
 }
 
 void ReportPickers::buildSummary(QWidget* frame) {
-  summaryIdList = addRow<ComboBox>(frame, QStringLiteral("Combo9"), QStringLiteral("Employee ID"),
-                                   qv::forms::arrayName(QStringLiteral("Label10"), 0));
-  summaryFirstLastList =
-      addRow<ComboBox>(frame, QStringLiteral("Combo8"), QStringLiteral("First, Last"),
-                       qv::forms::arrayName(QStringLiteral("Label10"), 1));
-  summaryLastFirstList =
-      addRow<ComboBox>(frame, QStringLiteral("Combo7"), QStringLiteral("Last, First"),
-                       qv::forms::arrayName(QStringLiteral("Label10"), 2));
+  const EmployeeRows employees =
+      addEmployeeRows(frame, {"Combo9", "Combo8", "Combo7"}, QStringLiteral("Employee ID"),
+                      QStringLiteral("Label10"), 0);
+  summaryIdList = employees.id;
+  summaryFirstLastList = employees.firstLast;
+  summaryLastFirstList = employees.lastFirst;
   summaryDateList = addRow<ComboBox>(frame, QStringLiteral("Combo10"), QStringLiteral("Date"),
                                      qv::forms::arrayName(QStringLiteral("Label10"), 3));
   quarterList = addRow<ComboBox>(frame, QStringLiteral("Combo11"), QStringLiteral("Quarter"),
@@ -134,14 +148,12 @@ void ReportPickers::buildSummary(QWidget* frame) {
 }
 
 void ReportPickers::buildW2(QWidget* frame) {
-  w2IdList = addRow<ComboBox>(frame, QStringLiteral("Combo12"), QStringLiteral("Employee ID"),
-                              qv::forms::arrayName(QStringLiteral("Label7"), 0));
-  w2FirstLastList =
-      addRow<ComboBox>(frame, QStringLiteral("Combo13"), QStringLiteral("First, Last"),
-                       qv::forms::arrayName(QStringLiteral("Label7"), 1));
-  w2LastFirstList =
-      addRow<ComboBox>(frame, QStringLiteral("Combo14"), QStringLiteral("Last, First"),
-                       qv::forms::arrayName(QStringLiteral("Label7"), 2));
+  const EmployeeRows employees =
+      addEmployeeRows(frame, {"Combo12", "Combo13", "Combo14"}, QStringLiteral("Employee ID"),
+                      QStringLiteral("Label7"), 0);
+  w2IdList = employees.id;
+  w2FirstLastList = employees.firstLast;
+  w2LastFirstList = employees.lastFirst;
 }
 
 void ReportPickers::buildHoursUnits(QWidget* frame) {

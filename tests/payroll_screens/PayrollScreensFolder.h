@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <initializer_list>
+
+#include "books/screens/ChangeCompany.h"
+#include "books/screens/QvPrinterSetUp.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/screens/QvPayrollMenu.h"
+#include "platform/forms/Screens.h"
+#include "shell/screens/QvMenu.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::test {
+
+// A working program folder for the payroll screens: the files a test asks for copied in, the
+// payroll menu and its screens opened as a user opens them, and the screens and menu openers
+// put back when the test ends.
+class PayrollScreensFolder : public ShellProgramFolder {
+ protected:
+  // The working layout with these program files copied in.
+  void installWith(std::initializer_list<const char*> names) {
+    install(Layout::Working);
+    for (const char* name : names) dir_.copyFromProgram(name);
+  }
+  // The main menu's payroll button pressed: the payroll menu opens.
+  static void openPayrollMenu() {
+    qv::forms::Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
+    processDeletes();
+  }
+  // A payroll menu button pressed; the screen it opens, or null.
+  template <class S>
+  static S* pressPayrollMenu(const char* button) {
+    qv::forms::Screens::find<qv::payroll::QvPayrollMenu>()
+        ->button(QString::fromLatin1(button))
+        ->click();
+    processDeletes();
+    return qv::forms::Screens::find<S>();
+  }
+  // Shows a screen and waits until it is the active window.
+  static bool shownActive(QWidget* screen) {
+    if (!screen) return false;
+    screen->show();
+    screen->activateWindow();
+    return QTest::qWaitForWindowActive(screen);
+  }
+  void TearDown() override {
+    qv::forms::Screens::reset();
+    restoreMenuOpeners();
+    qv::books::ChangeCompany::setPayrollMenuReturn({});
+    qv::books::QvPrinterSetUp::setPayrollMenuOpener({});
+    ShellProgramFolder::TearDown();
+  }
+};
+
+}  // namespace qv::test
