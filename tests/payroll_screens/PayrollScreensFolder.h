@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <initializer_list>
 
 #include "books/screens/ChangeCompany.h"
@@ -25,6 +26,15 @@ class PayrollScreensFolder : public ShellProgramFolder {
   void installWith(std::initializer_list<const char*> names) {
     install(Layout::Working);
     for (const char* name : names) dir_.copyFromProgram(name);
+  }
+  // The files of the batch screens: payroll, time sheets, H-2A and tax tables; Sample Farm with
+  // its payroll file and without a time-sheet file.
+  void installBatchFiles() {
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
+                 "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"});
+    if (!exists("Sample Farm/CompanyPayroll.MDB"))
+      dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
   }
   // The main menu's payroll button pressed: the payroll menu opens.
   static void openPayrollMenu() {
