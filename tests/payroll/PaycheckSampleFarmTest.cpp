@@ -28,17 +28,19 @@ struct Entered {
   const char* checkNumber;
   int hoursRow = 0;  // 0: the standing lines as they are
   const char* hours = "";
+  const char* miles = "";  // other pay: miles driven, repaid at the mileage code's rate
 };
 
 // Eight weeks of January and February: the field hand and the milker weekly (the field hand
-// with some overtime, the milker's week shorter once), the herd manager every other Friday.
+// with some overtime, the milker's week shorter once and his mileage repaid twice), the herd
+// manager every other Friday.
 // clang-format off
 const Entered kChecks[] = {
     {"01, 09, 2026", 1, "1001"},
     {"01, 09, 2026", 3, "1002"},
     {"01, 16, 2026", 1, "1003", 2, "4"},
     {"01, 16, 2026", 2, "1004"},
-    {"01, 16, 2026", 3, "1005"},
+    {"01, 16, 2026", 3, "1005", 0, "", "86"},
     {"01, 23, 2026", 1, "1006"},
     {"01, 23, 2026", 3, "1007", 1, "38.5"},
     {"01, 30, 2026", 1, "1008", 2, "6.5"},
@@ -48,7 +50,7 @@ const Entered kChecks[] = {
     {"02, 06, 2026", 3, "1012"},
     {"02, 13, 2026", 1, "1013", 2, "3"},
     {"02, 13, 2026", 2, "1014"},
-    {"02, 13, 2026", 3, "1015"},
+    {"02, 13, 2026", 3, "1015", 0, "", "112"},
     {"02, 20, 2026", 1, "1016"},
     {"02, 20, 2026", 3, "1017"},
     {"02, 27, 2026", 1, "1018", 2, "8"},
@@ -163,6 +165,10 @@ TEST_F(PaycheckSampleFarmTest, ShippedPaychecksAreWhatTheSaveWrites) {
     ASSERT_TRUE(p.setPeriodEndDate(QString::fromLatin1(c.date)));
     if (c.hoursRow > 0)
       p.typeIntoCell(PayGrid::Regular, c.hoursRow, 4, QString::fromLatin1(c.hours));
+    if (*c.miles) {
+      p.pickLaborCode(PayGrid::Other, 1, QStringLiteral("Mileage"));
+      p.typeIntoCell(PayGrid::Other, 1, 5, QString::fromLatin1(c.miles));
+    }
     p.setCheckNumber(QString::fromLatin1(c.checkNumber));
     const auto r = p.update();
     ASSERT_TRUE(r.Stored) << told_.join('|').toStdString();
