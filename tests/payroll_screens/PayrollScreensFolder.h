@@ -13,6 +13,7 @@
 #include "payroll/screens/QvPayrollMenu.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
@@ -35,6 +36,16 @@ class PayrollScreensFolder : public ShellProgramFolder {
     if (!exists("Sample Farm/CompanyPayroll.MDB"))
       dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
     std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+  }
+  // The files of the payroll reports: payroll, time sheets and tax descriptions, Sample Farm's
+  // payroll without its shipped paychecks, and every report layout the program ships.
+  void installReportFiles() {
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
+    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    clearShippedPaychecks(*qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
+    for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
+      if (entry.path().extension() == ".rpt")
+        dir_.copyFromProgram(entry.path().filename().string());
   }
   // The main menu's payroll button pressed: the payroll menu opens.
   static void openPayrollMenu() {
