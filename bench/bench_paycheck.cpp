@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPaychecks.h"
 #include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/PaycheckComputation.h"
@@ -132,14 +133,6 @@ PaycheckRecord recordOf(const PaycheckInput& in, const PaycheckResult& r,
   return rec;
 }
 
-void exec(sqlite3* db, const std::string& sql) {
-  char* e = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) {
-    std::fprintf(stderr, "%s\n%s\n", sql.c_str(), e ? e : "");
-    std::exit(1);
-  }
-}
-
 const qv::basic::Date kCheckDate{2019, 12, 31};
 
 // The payroll: 52 weekly checks of 2019 for the benched employee through the store, copied
@@ -176,26 +169,12 @@ void makePayroll(const fs::path& dir) {
     save.Record = recordOf(in, r, date);
     save.NewCheck = true;
     save.StateTaxGroup = r.StateTaxGroup;
-    const PaycheckSaveResult saved = store.save(save, context);
-    if (!saved.Done) {
-      std::fprintf(stderr, "not saved: %s\n", saved.Message.toStdString().c_str());
-      std::exit(1);
-    }
+    saveOrExit(store, save, context);
   }
   sqlite3* db = nullptr;
   sqlite3_open((dir / "CompanyPayroll.MDB").string().c_str(), &db);
   exec(db, "BEGIN");
-  for (const char* table : {"PayRecord", "RegularPay", "OtherPay", "Deductions"}) {
-    const std::string t = table;
-    exec(db, "CREATE TEMP TABLE c AS SELECT * FROM " + t +
-                 " WHERE Sequence <= " + std::to_string(kStoredChecks));
-    for (int e = 2; e <= kEmployees; ++e) {
-      exec(db, "UPDATE c SET Sequence = Sequence + " + std::to_string(kStoredChecks) +
-                   (t == "PayRecord" ? ", EmployeeID = " + std::to_string(e) : std::string()));
-      exec(db, "INSERT INTO " + t + " SELECT * FROM c");
-    }
-    exec(db, "DROP TABLE c");
-  }
+  copyChecksToEmployees(db, kStoredChecks, kEmployees);
   exec(db, "COMMIT");
   sqlite3_close(db);
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "BenchPaychecks.h"
 #include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/PaycheckStore.h"
@@ -38,14 +39,6 @@ constexpr int kYear = 2019;
 // A wage base below every employee's social security wages of the year (28,080.00), so that
 // box 3 is held at it on every form.
 constexpr double kWageBase = 20000.00;
-
-void exec(sqlite3* db, const std::string& sql) {
-  char* e = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) {
-    std::fprintf(stderr, "%s\n%s\n", sql.c_str(), e ? e : "");
-    std::exit(1);
-  }
-}
 
 PayLine line(const char* code, double amount, bool fica) {
   PayLine p;
@@ -116,26 +109,12 @@ void makePayroll(const fs::path& dir) {
     PaycheckSave save;
     save.Record = weekly(week);
     save.NewCheck = true;
-    const PaycheckSaveResult saved = store.save(save, context);
-    if (!saved.Done) {
-      std::fprintf(stderr, "not saved: %s\n", saved.Message.toStdString().c_str());
-      std::exit(1);
-    }
+    saveOrExit(store, save, context);
   }
   sqlite3* db = nullptr;
   sqlite3_open((dir / "CompanyPayroll.MDB").string().c_str(), &db);
   exec(db, "BEGIN");
-  for (const char* table : {"PayRecord", "RegularPay", "OtherPay", "Deductions"}) {
-    const std::string t = table;
-    exec(db, "CREATE TEMP TABLE c AS SELECT * FROM " + t +
-                 " WHERE Sequence <= " + std::to_string(kWeeks));
-    for (int e = 2; e <= kEmployees; ++e) {
-      exec(db, "UPDATE c SET Sequence = Sequence + " + std::to_string(kWeeks) +
-                   (t == "PayRecord" ? ", EmployeeID = " + std::to_string(e) : std::string()));
-      exec(db, "INSERT INTO " + t + " SELECT * FROM c");
-    }
-    exec(db, "DROP TABLE c");
-  }
+  copyChecksToEmployees(db, kWeeks, kEmployees);
   for (int e = 1; e <= kEmployees; ++e)
     exec(db,
          "INSERT INTO Employees (ID, First, Middle, Last, FirstLast, SSN, Local1TaxTable, "

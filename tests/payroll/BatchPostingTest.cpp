@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "payroll/PaycheckController.h"
+#include "payroll/SampleFarmFolder.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -32,16 +33,9 @@ const Date mar13{2026, 3, 13};
 class BatchPostingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(dir_.path() / "Sample Farm");
-    dir_.copyFromProgram("1QvLast.MDB", "QvLast.MDB");
-    dir_.copyFromProgram("1PrinterLines.MDB", "PrinterLines.MDB");
-    dir_.copyFromProgram("QvTaxDescriptions.MDB");
-    dir_.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Sample Farm/CompanyDefault.MDB");
-    dir_.copyFromProgram("Sample Farm/2CompanyDefault2.MDB", "Sample Farm/CompanyDefault2.MDB");
-    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    qv::test::installSampleFarmPayroll(dir_);
     dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
-    qv::files::ProgramFolder::setPath(QString::fromStdString(dir_.path().string()));
-    qv::shell::CompanyContext::forget();
+    qv::test::useAsProgramFolder(dir_);
     for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord",
                               "RegularPay", "OtherPay", "Deductions"})
       payroll()->execute(std::string("Delete From ") + table);

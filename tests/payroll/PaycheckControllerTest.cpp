@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "payroll/SampleFarmFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -24,15 +25,8 @@ using qv::payroll::PayGrid;
 class PaycheckControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(dir_.path() / "Sample Farm");
-    dir_.copyFromProgram("1QvLast.MDB", "QvLast.MDB");
-    dir_.copyFromProgram("1PrinterLines.MDB", "PrinterLines.MDB");
-    dir_.copyFromProgram("QvTaxDescriptions.MDB");
-    dir_.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Sample Farm/CompanyDefault.MDB");
-    dir_.copyFromProgram("Sample Farm/2CompanyDefault2.MDB", "Sample Farm/CompanyDefault2.MDB");
-    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
-    qv::files::ProgramFolder::setPath(QString::fromStdString(dir_.path().string()));
-    qv::shell::CompanyContext::forget();
+    qv::test::installSampleFarmPayroll(dir_);
+    qv::test::useAsProgramFolder(dir_);
     payroll()->execute("Delete From Employees");
     payroll()->execute("Delete From EmployeeTS");
     payroll()->execute("Delete From EmployeeDeductions");

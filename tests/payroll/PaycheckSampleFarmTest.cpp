@@ -8,6 +8,7 @@
 
 #include "payroll/PaycheckController.h"
 #include "payroll/Report941.h"
+#include "payroll/ShippedRows.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -68,42 +69,9 @@ bool isDateColumn(const std::string& name) {
   return name == "Date" || name == "PayrollPeriodEndDate" || name == "PayrollPeriodBeginDate";
 }
 
-// Each row as one line of values, and as the statement that would ship it.
-struct Rows {
-  std::vector<std::string> values;
-  std::vector<std::string> inserts;
-};
-
+using Rows = qv::test::ShippedRows;
 Rows rowsOf(qv::db::Database& db, const char* table, const char* order) {
-  Rows rows;
-  std::vector<std::string> names;
-  for (const auto& f : db.fields(table)) names.push_back(f.name);
-  for (auto rs = db.openRecordset(std::string("Select * from ") + table + " Order By " + order);
-       !rs->EOF(); rs->MoveNext()) {
-    std::string line, columns, values;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const qv::db::Value v = rs->field(names[i]);
-      line += (i ? "|" : "") + (v.isNull() ? std::string("<Null>") : v.toString());
-      columns += (i ? ", [" : "[") + names[i] + "]";
-      std::string literal;
-      if (v.isNull()) {
-        literal = "Null";
-      } else if (v.isText() && isDateColumn(names[i])) {
-        literal = "#" + v.text() + "#";
-      } else if (v.isText()) {
-        literal = "'";
-        for (char c : v.text()) literal += c == '\'' ? std::string("''") : std::string(1, c);
-        literal += "'";
-      } else {
-        literal = v.toString();
-      }
-      values += (i ? ", " : "") + literal;
-    }
-    rows.values.push_back(line);
-    rows.inserts.push_back("INSERT INTO " + std::string(table) + " (" + columns + ") VALUES (" +
-                           values + ");");
-  }
-  return rows;
+  return qv::test::shippedRowsOf(db, table, order, isDateColumn);
 }
 
 class PaycheckSampleFarmTest : public ::testing::Test {

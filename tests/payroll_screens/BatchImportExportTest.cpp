@@ -17,13 +17,13 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollImport_Export.h"
 #include "payroll/screens/QvPayrollMenu.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyContext.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -40,18 +40,11 @@ QString line(std::initializer_list<std::pair<int, const char*>> fields) {
   return f.join(QLatin1Char(','));
 }
 
-class BatchImportExportTest : public qv::test::ShellProgramFolder {
+class BatchImportExportTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name :
-         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
-          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"})
-      dir_.copyFromProgram(name);
-    if (!exists("Sample Farm/CompanyPayroll.MDB"))
-      dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
-    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+    PayrollScreensFolder::SetUp();
+    installBatchFiles();
     auto payroll = open("Sample Farm/CompanyPayroll.MDB");
     payroll->execute(
         "Insert Into Employees (ID, [First], Middle, [Last], FirstLast, HourlyRate, OT1, OT2, "
@@ -73,9 +66,7 @@ class BatchImportExportTest : public qv::test::ShellProgramFolder {
   }
   void TearDown() override {
     QvPayrollImport_Export::setImportExportStartFolder(QString());
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
+    PayrollScreensFolder::TearDown();
   }
   QvPayrollImport_Export* openScreen() {
     qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();

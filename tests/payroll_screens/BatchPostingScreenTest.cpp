@@ -13,13 +13,13 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/TimeSheetAutoPay.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -28,15 +28,12 @@ using qv::payroll::QvPayrollMenu;
 using qv::payroll::TimeSheetAutoPay;
 using qv::test::processDeletes;
 
-class BatchPostingScreenTest : public qv::test::ShellProgramFolder {
+class BatchPostingScreenTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name :
-         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
-          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
+                 "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"});
     if (!exists("Sample Farm/CompanyPayroll.MDB"))
       dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
     qv::test::clearShippedPaychecks(
@@ -69,11 +66,6 @@ class BatchPostingScreenTest : public qv::test::ShellProgramFolder {
     s.regular = {l};
     store.save(s);
     qv::payroll::registerPayrollScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
   }
   TimeSheetAutoPay* openScreen() {
     qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();

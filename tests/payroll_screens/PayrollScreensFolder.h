@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <initializer_list>
 
 #include "books/screens/ChangeCompany.h"
@@ -12,6 +13,7 @@
 #include "payroll/screens/QvPayrollMenu.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
@@ -25,6 +27,25 @@ class PayrollScreensFolder : public ShellProgramFolder {
   void installWith(std::initializer_list<const char*> names) {
     install(Layout::Working);
     for (const char* name : names) dir_.copyFromProgram(name);
+  }
+  // The files of the batch screens: payroll, time sheets, H-2A and tax tables; Sample Farm with
+  // its payroll file and without a time-sheet file.
+  void installBatchFiles() {
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
+                 "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"});
+    if (!exists("Sample Farm/CompanyPayroll.MDB"))
+      dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+  }
+  // The files of the payroll reports: payroll, time sheets and tax descriptions, Sample Farm's
+  // payroll without its shipped paychecks, and every report layout the program ships.
+  void installReportFiles() {
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
+    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    clearShippedPaychecks(*qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
+    for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
+      if (entry.path().extension() == ".rpt")
+        dir_.copyFromProgram(entry.path().filename().string());
   }
   // The main menu's payroll button pressed: the payroll menu opens.
   static void openPayrollMenu() {

@@ -9,6 +9,7 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/PrintChecks.h"
 #include "payroll/screens/QvPayrollMenu.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
@@ -16,31 +17,22 @@
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
 using qv::forms::Screens;
 using namespace qv::payroll;
 
-class PrintChecksScreenTest : public qv::test::ShellProgramFolder {
+class PrintChecksScreenTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name :
-         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
-          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB", "Sample Farm/CompanyPayroll.MDB",
-          "PChecksLaser2.rpt", "PH2ChecksLaser2.rpt"})
-      dir_.copyFromProgram(name);
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
+                 "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB",
+                 "Sample Farm/CompanyPayroll.MDB", "PChecksLaser2.rpt", "PH2ChecksLaser2.rpt"});
     qv::test::clearShippedPaychecks(
         *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
     qv::payroll::registerPayrollScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
   }
 
   // A posted paycheck of Sample Farm: 40 hours of field work, federal tax, net 400.00.

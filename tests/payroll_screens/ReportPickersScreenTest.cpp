@@ -40,13 +40,7 @@ class ReportPickersScreenTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
     PayrollScreensFolder::SetUp();
-    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
-    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
-    qv::test::clearShippedPaychecks(
-        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
-    for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
-      if (entry.path().extension() == ".rpt")
-        dir_.copyFromProgram(entry.path().filename().string());
+    installReportFiles();
     qv::payroll::registerPayrollScreens();
     auto db = open("Sample Farm/CompanyPayroll.MDB");
     // Employees of their own beside Sample Farm's, paid in 2019.

@@ -2,6 +2,7 @@
 // employee's sheet from the standing lines, Update, the sheet loaded back, Delete, Exit.
 
 #include "payroll/screens/TimeSheetAuto.h"
+#include "payroll_screens/PayrollScreensFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
-#include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
@@ -36,18 +36,11 @@ using qv::payroll::TimeSheetAuto;
 using qv::test::processDeletes;
 namespace col = qv::payroll;
 
-class TimeSheetAutoTest : public qv::test::ShellProgramFolder {
+class TimeSheetAutoTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name :
-         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
-          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"})
-      dir_.copyFromProgram(name);
-    if (!exists("Sample Farm/CompanyPayroll.MDB"))
-      dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
-    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+    PayrollScreensFolder::SetUp();
+    installBatchFiles();
     auto payroll = open("Sample Farm/CompanyPayroll.MDB");
     payroll->execute("Delete * from Employees where ID = 41");
     payroll->execute(
@@ -58,11 +51,6 @@ class TimeSheetAutoTest : public qv::test::ShellProgramFolder {
         "Insert Into EmployeeTS (ID, LineNum, typeofpay, Type, LaborCode, Rate, Hours, Units) "
         "Values (41, 0, 'Regular Labor Code', 'Hourly', 'Field Work', 0, 40, 0)");
     qv::payroll::registerPayrollScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
   }
   TimeSheetAuto* openScreen() {
     qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "payroll/ReportPickerLists.h"
 #include "platform/forms/ComboBox.h"
@@ -41,11 +42,7 @@ W* addRow(QWidget* frame, const QString& name, const QString& label, const QStri
 
 // The three employee lists (by ID, "First, Last", "Last, First") as labelled rows, their
 // captions the elements of one label array from `first` on.
-struct EmployeeRows {
-  ComboBox* id;
-  ComboBox* firstLast;
-  ComboBox* lastFirst;
-};
+using EmployeeRows = std::tuple<ComboBox*, ComboBox*, ComboBox*>;
 EmployeeRows addEmployeeRows(QWidget* frame, const std::array<const char*, 3>& names,
                              const QString& idCaption, const QString& labelArray, int first) {
   auto row = [&](int i, const QString& caption) {
@@ -107,12 +104,9 @@ void ReportPickers::buildTimeSheet(QWidget* frame) {
   gridOf(frame)->addWidget(employeeFrame, 0, 0, 1, 2);
   idBox = addRow<TextBox>(employeeFrame, QStringLiteral("Text4"), QStringLiteral("Type ID"),
                           qv::forms::arrayName(QStringLiteral("Label4"), 0));
-  const EmployeeRows employees =
+  std::tie(idList, firstLastList, lastFirstList) =
       addEmployeeRows(employeeFrame, {"Combo1", "Combo2", "Combo3"}, QStringLiteral("Select ID"),
                       QStringLiteral("Label4"), 1);
-  idList = employees.id;
-  firstLastList = employees.firstLast;
-  lastFirstList = employees.lastFirst;
   payDateList = addRow<ComboBox>(frame, QStringLiteral("Combo5"), QStringLiteral("Date"),
                                  qv::forms::arrayName(QStringLiteral("Label5"), 0));
   startCheckBox = addRow<TextBox>(frame, QStringLiteral("Text7"), QStringLiteral("Starting Check"),
@@ -127,12 +121,9 @@ void ReportPickers::buildTimeSheet(QWidget* frame) {
 }
 
 void ReportPickers::buildSummary(QWidget* frame) {
-  const EmployeeRows employees =
+  std::tie(summaryIdList, summaryFirstLastList, summaryLastFirstList) =
       addEmployeeRows(frame, {"Combo9", "Combo8", "Combo7"}, QStringLiteral("Employee ID"),
                       QStringLiteral("Label10"), 0);
-  summaryIdList = employees.id;
-  summaryFirstLastList = employees.firstLast;
-  summaryLastFirstList = employees.lastFirst;
   summaryDateList = addRow<ComboBox>(frame, QStringLiteral("Combo10"), QStringLiteral("Date"),
                                      qv::forms::arrayName(QStringLiteral("Label10"), 3));
   quarterList = addRow<ComboBox>(frame, QStringLiteral("Combo11"), QStringLiteral("Quarter"),
@@ -148,12 +139,9 @@ void ReportPickers::buildSummary(QWidget* frame) {
 }
 
 void ReportPickers::buildW2(QWidget* frame) {
-  const EmployeeRows employees =
+  std::tie(w2IdList, w2FirstLastList, w2LastFirstList) =
       addEmployeeRows(frame, {"Combo12", "Combo13", "Combo14"}, QStringLiteral("Employee ID"),
                       QStringLiteral("Label7"), 0);
-  w2IdList = employees.id;
-  w2FirstLastList = employees.firstLast;
-  w2LastFirstList = employees.lastFirst;
 }
 
 void ReportPickers::buildHoursUnits(QWidget* frame) {
