@@ -253,6 +253,20 @@ TEST_F(TransactionsScreenTest, RefusedSaveKeepsTheAddOpenAndWritesNothing) {
   EXPECT_TRUE(screen().tabStrip->tabBar()->isEnabled());
 }
 
+// The amount is read by the typed-amount rule: thousands commas and a dollar sign are read
+// whole, not up to the comma.
+TEST_F(TransactionsScreenTest, TheAmountTakesThousandsCommas) {
+  screen().tabStrip->setTab(Tab::Receipts);
+  click("RAdd");
+  for (auto [typed, shown] : {std::pair{"12,345.67", "12345.67 "}, std::pair{"$5", "5.00 "},
+                              std::pair{"12.345", "12.35 "}}) {
+    type("TextpAmount", QString::fromLatin1(typed));
+    emit screen().amountBox->lostFocus();
+    EXPECT_EQ(screen().amountBox->text(), QString::fromLatin1(shown)) << typed;
+  }
+  click("RCancel");
+}
+
 TEST_F(TransactionsScreenTest, EditChangesTheStoredTransactionAndRestoresTheCounter) {
   enterReceipt(QStringLiteral("100.00"));
   click("RCancel");

@@ -26,6 +26,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -61,9 +62,8 @@ std::function<void(const QString&)>& vendorDeletedHandler() {
 bool blankOrEmpty(const QString& text) { return text.isEmpty() || text == QStringLiteral(" "); }
 
 QString numberCell(const QString& text) {
-  const std::string utf8 = text.toStdString();
-  if (!qv::basic::IsNumeric(utf8)) return QStringLiteral("0.00");
-  return formatMoney(qv::basic::Val(utf8));
+  if (!qv::basic::IsNumeric(text.toStdString())) return QStringLiteral("0.00");
+  return formatMoney(qv::shell::typedAmount(text));
 }
 
 // The leaving rule of a vendor box: "#" to "/" where asked, an empty text one blank where
@@ -539,7 +539,9 @@ VendorRecord TranSetups::vendorFromBoxes() const {
   vendor.VPhone2 = phone2Box->text();
   vendor.VFAX = faxBox->text();
   // A default amount that is not a number is stored as 0.
-  vendor.VDefault = qv::basic::Val(defaultAmountBox->text().toStdString());
+  vendor.VDefault = qv::basic::IsNumeric(defaultAmountBox->text().toStdString())
+                        ? qv::shell::typedAmount(defaultAmountBox->text())
+                        : 0.0;
   vendor.CheckMemo = memoBox->text();
   return vendor;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ledger/BalanceCheck.h"
+#include "ledger/LedgerText.h"
 #include "ledger/VendorFile.h"
 #include "ledger/VendorTemplate.h"
 
@@ -16,6 +17,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -38,7 +40,11 @@ void Transactions::buildHeaderFields() {
   qv::forms::SixDigitDateEntry::attach(dateBox, date);
 
   qv::forms::NumericFieldSettings amount;
-  amount.round = [](const QString& text) { return qv::shell::RoundCents(text); };
+  // Read by the typed-amount rule: "12,345.67" is twelve thousand, not 12.
+  amount.round = [](const QString& text) {
+    const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
+    return qv::shell::RoundCents(reading ? numberText(*reading.value) : text);
+  };
   amount.format = QStringLiteral("#0.00 ");
   // Template lines follow the amount until the user first works on the grid.
   amount.then = [this] {
