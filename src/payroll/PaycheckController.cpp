@@ -36,7 +36,6 @@ QString text(const Value& v) {
 double number(const Value& v) { return v.isNull() ? 0 : v.toDouble(); }
 bool isBlankText(const QString& t) { return t.isEmpty() || t == QLatin1String(" "); }
 std::string s8(const QString& t) { return t.toStdString(); }
-double valOf(const QString& t) { return qv::basic::Val(t.toStdString()); }
 
 std::optional<Date> readDate(const Value& v) {
   if (v.isNull()) return std::nullopt;
@@ -418,7 +417,7 @@ void PaycheckController::showRegularTotals() {
   // not lines left over from an earlier employee (clearing the grids clears their records).
   std::vector<RegularPayRow> rows;
   for (size_t r = 1; r < rowAmounts_.size(); ++r) rows.push_back({rowAmounts_[r], rowHours_[r]});
-  const RegularPayTotals totals = RegularPayTotalsOf(rows, valOf(minimumWageText_));
+  const RegularPayTotals totals = RegularPayTotalsOf(rows, LineFigure(minimumWageText_));
   rowAmounts_[0] = totals.TotalPay;
   rowHours_[0] = totals.TotalHours;
   totalRegularPay_ = totals.TotalRegularPay;
@@ -469,7 +468,7 @@ QString PaycheckController::checkReference(int row, const QString& typed) {
 
 bool PaycheckController::storeMinimumWage(const QString& t) {
   auto tax = Database::open(paths_->tax);
-  if (tax->execute("Update MinWage Set MinWage = ?", {valOf(t)}) == 0) {
+  if (tax->execute("Update MinWage Set MinWage = ?", {LineFigure(t)}) == 0) {
     tell(QStringLiteral("The minimum wage could not be stored: MinWage holds no row."));
     return false;
   }
@@ -521,7 +520,7 @@ PaycheckInput PaycheckController::computationInput() const {
     line.Fica = deductions_.value(r, DeductionFicaFlag) != 0;
     input.Deductions.push_back(line);
   }
-  auto manual = [&](ManualTax box) { return valOf(manualTax(box)); };
+  auto manual = [&](ManualTax box) { return LineFigure(manualTax(box)); };
   input.Manual = {manual(ManualTax::Federal),  manual(ManualTax::State),  manual(ManualTax::Fica),
                   manual(ManualTax::Medicare), manual(ManualTax::Local1), manual(ManualTax::Local2),
                   manual(ManualTax::Eic)};
@@ -577,7 +576,7 @@ void PaycheckController::sumRegularHours() {
   rowHours_[0] = hours;
   hoursWorked_ = FormatAmount(hours);
   if (!overridden_) hoursOffered_ = hoursWorked_;
-  if (valOf(hoursWorked_) > valOf(hoursOffered_)) setOverridden(false);
+  if (LineFigure(hoursWorked_) > LineFigure(hoursOffered_)) setOverridden(false);
 }
 
 PaycheckTab PaycheckController::enterTab(PaycheckTab tab) {
@@ -602,7 +601,7 @@ PaycheckTab PaycheckController::enterTab(PaycheckTab tab) {
   if (computed.Refused) return computed.Tab;
   sumRegularHours();
   if (visible_ && ratePerHour_ != QLatin1String("ERR") &&
-      valOf(minimumWageText_) > valOf(ratePerHour_)) {
+      LineFigure(minimumWageText_) > LineFigure(ratePerHour_)) {
     const auto answer =
         ask(QStringLiteral("You do not meet minimum wage.  Do you want to make changes to meet "
                            "minimum wage?"),
@@ -614,7 +613,7 @@ PaycheckTab PaycheckController::enterTab(PaycheckTab tab) {
 }
 
 void PaycheckController::setHoursOffered(const QString& t) {
-  const double before = valOf(hoursOffered_);
+  const double before = LineFigure(hoursOffered_);
   const double offered = IsNumberText(t) ? qv::shell::RoundCents(t) : 0;
   hoursOffered_ = FormatAmount(offered);
   if (offered != before) overridden_ = true;
@@ -684,12 +683,12 @@ PaycheckRecord PaycheckController::recordToStore() const {
   PaycheckRecord r;
   r.Sequence = newCheckMode_ ? 0 : paycheckSequence_;
   r.Transaction = newCheckMode_ ? 0 : currentTransaction_;
-  r.Reference = valOf(CleanCheckNumber(checkNumber_));
+  r.Reference = LineFigure(CleanCheckNumber(checkNumber_));
   r.Date = checkDate_;
   r.PayrollPeriodEndDate = periodEnd_;
   r.CashAccount = payFromGroup_;
   r.CashEntity = accountType_;
-  auto fig = [&](const char* label) { return valOf(figure(QString::fromLatin1(label))); };
+  auto fig = [&](const char* label) { return LineFigure(figure(QString::fromLatin1(label))); };
   r.Figures.RegularEarnings = fig("Label17");
   r.Figures.OtherEarnings = fig("Label16");
   r.Figures.EICTotal = fig("Label41");
@@ -747,7 +746,8 @@ PaycheckRecord PaycheckController::recordToStore() const {
     line.ExemptFICA = deductions_.cell(row, DeductionFicaFlag) == QLatin1String("1");
     r.Deductions.push_back(line);
   }
-  if (h2aMode_) r.H2A = H2AHoursRow{valOf(hoursWorked_), valOf(hoursOffered_), overridden_};
+  if (h2aMode_)
+    r.H2A = H2AHoursRow{LineFigure(hoursWorked_), LineFigure(hoursOffered_), overridden_};
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -144,9 +145,9 @@ void PayLineTable::setCell(int row, int col, const QString& text) {
   ++revision_;
 }
 
-double PayLineTable::value(int row, int col) const {
-  return qv::basic::Val(cell(row, col).toStdString());
-}
+double LineFigure(const QString& text) { return qv::shell::typedAmount(text); }
+
+double PayLineTable::value(int row, int col) const { return LineFigure(cell(row, col)); }
 
 void PayLineTable::setCurrent(int row, int col) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_)

@@ -74,7 +74,7 @@ class PayLineTable {
   // std::out_of_range outside the table.
   const QString& cell(int row, int col) const;
   void setCell(int row, int col, const QString& text);
-  double value(int row, int col) const;  // the leading number of the text
+  double value(int row, int col) const;  // the cell read by LineFigure
 
   int currentRow() const { return row_; }
   int currentCol() const { return col_; }
@@ -160,5 +160,9 @@ EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& 
 bool IsNumberText(const QString& text);
 // "0.00", "0.0000" ... of a value.
 QString FormatAmount(double value, int decimals = 2);
+// A pay-line cell's or a paycheck box's figure, by the typed-amount rule: a number typed whole
+// with thousands commas or a dollar sign is read whole ("12,345.67"), any other text by the
+// number it begins with.
+double LineFigure(const QString& text);
 
 }  // namespace qv::payroll

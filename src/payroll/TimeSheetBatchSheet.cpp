@@ -21,7 +21,6 @@ namespace {
 
 QString blank() { return QStringLiteral(" "); }
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-double val(const QString& text) { return qv::basic::Val(text.toStdString()); }
 bool emptyOrBlank(const QString& text) { return text.isEmpty() || text == blank(); }
 
 // The names of a pick list: sorted without regard to case, " Blank" first.
@@ -247,7 +246,7 @@ void TimeSheetBatchSheet::showRegularTotals() {
   // user is about to save.
   std::vector<RegularPayRow> rows;
   for (size_t r = 1; r < lineAmounts_.size(); ++r) rows.push_back({lineAmounts_[r], lineHours_[r]});
-  const RegularPayTotals totals = RegularPayTotalsOf(rows, val(minimumWageText_));
+  const RegularPayTotals totals = RegularPayTotalsOf(rows, LineFigure(minimumWageText_));
   lineAmounts_[0] = totals.TotalPay;
   lineHours_[0] = totals.TotalHours;
   totalRegularPay_ = totals.TotalRegularPay;
@@ -305,7 +304,7 @@ std::optional<QString> TimeSheetBatchSheet::leaveRegularEditor(int row, int col,
     if (store_.referenceUsed(cleaned)) warning = referenceUsedMessage();
   }
   if (col == PayHours) {
-    lineHours_[static_cast<size_t>(row)] = val(text);
+    lineHours_[static_cast<size_t>(row)] = LineFigure(text);
     sumWorkedHours();
   }
   showRegularTotals();
@@ -318,7 +317,7 @@ void TimeSheetBatchSheet::sumWorkedHours() {
     if (IsNumberText(regular_.cell(r, PayHours))) total += regular_.value(r, PayHours);
   hoursWorked_ = FormatAmount(total);
   if (!overridden_) hoursOffered_ = hoursWorked_;
-  if (val(hoursWorked_) > val(hoursOffered_)) setOverridden(false);
+  if (LineFigure(hoursWorked_) > LineFigure(hoursOffered_)) setOverridden(false);
 }
 
 void TimeSheetBatchSheet::setOverridden(bool on) {
@@ -384,7 +383,7 @@ TimeSheetBatchSheet::SaveCheck TimeSheetBatchSheet::checkSave(
     c.incompleteGrid = line->first;
     c.incompleteRow = line->second;
   }
-  c.belowMinimumWage = val(minimumWageText_) > val(ratePerHour_);
+  c.belowMinimumWage = LineFigure(minimumWageText_) > LineFigure(ratePerHour_);
   return c;
 }
 
@@ -421,7 +420,8 @@ BatchSheet TimeSheetBatchSheet::sheetOnScreen() const {
 
 void TimeSheetBatchSheet::save() {
   std::optional<BatchH2AHours> hours;
-  if (h2aMode()) hours = BatchH2AHours{val(hoursWorked_), val(hoursOffered_), overridden_};
+  if (h2aMode())
+    hours = BatchH2AHours{LineFigure(hoursWorked_), LineFigure(hoursOffered_), overridden_};
   store_.save(sheetOnScreen(), hours);
   newSheet_ = false;
   cancel();

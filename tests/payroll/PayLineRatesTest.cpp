@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "payroll/PayLineRates.h"
+#include "payroll/PaycheckControllerLines.h"
 
 namespace {
 
@@ -66,6 +67,16 @@ const Case kCases[] = {
     {"a pay type compared exactly", "hourly", "12", "8", "3", "0.0000", "0.00", "0.00", "0.00", 0},
 };
 // clang-format on
+
+// A typed figure is read whole with thousands commas or a dollar sign, as every amount box of
+// the program reads it; any other text by the number it begins with.
+TEST(PayLineRates, TypedFiguresAreReadWhole) {
+  using qv::payroll::LineFigure;
+  EXPECT_DOUBLE_EQ(LineFigure(QStringLiteral("12,345.67")), 12345.67);
+  EXPECT_DOUBLE_EQ(LineFigure(QStringLiteral("$5")), 5);
+  EXPECT_DOUBLE_EQ(LineFigure(QStringLiteral("40 hrs")), 40);
+  EXPECT_DOUBLE_EQ(LineFigure(QStringLiteral("abc")), 0);
+}
 
 TEST(PayLineRates, RateHoursUnitsAndAmountByPayType) {
   for (const Case& c : kCases) {

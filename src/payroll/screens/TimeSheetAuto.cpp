@@ -53,8 +53,6 @@ bool yes(const QString& text, const QString& title) {
   return msgBox(text, Buttons::YesNo, Icon::Critical, title, DefaultButton::Second) == Answer::Yes;
 }
 
-double val(const QString& t) { return qv::basic::Val(t.toStdString()); }
-
 }  // namespace
 
 TimeSheetAuto::TimeSheetAuto() : report_(std::make_unique<qv::report::ReportControl>()) {
@@ -272,7 +270,7 @@ void TimeSheetAuto::load() {
   connect(employeeIdBox, &TextBox::lostFocus, this, [this] { employeeIdLeft(); });
   connect(tabs, &qv::forms::TabStrip::Click, this, [this] { tabClicked(); });
   connect(hoursOfferedBox, &TextBox::gotFocus, this,
-          [this] { offeredOnEntry_ = val(hoursOfferedBox->text()); });
+          [this] { offeredOnEntry_ = LineFigure(hoursOfferedBox->text()); });
   connect(hoursOfferedBox, &TextBox::lostFocus, this, [this] { hoursOfferedLeft(); });
   connect(overriddenBox, &QCheckBox::clicked, this, [this](bool on) {
     sheet_->setOverridden(on);
@@ -445,7 +443,7 @@ void TimeSheetAuto::minimumWageLeft() {
            QStringLiteral("Minimum Wage for all Employees")))
     return;
   auto tax = qv::db::Database::open(PayrollFiles::taxDatabase().toStdString());
-  if (tax->execute("Update MinWage Set MinWage = ?", {val(minimumWageBox->text())}) == 0)
+  if (tax->execute("Update MinWage Set MinWage = ?", {LineFigure(minimumWageBox->text())}) == 0)
     msgBox(QStringLiteral("The minimum wage could not be stored: MinWage holds no row."));
 }
 
