@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -158,6 +159,13 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
     if (line.State) p.StateTaxable -= line.Amount;
     if (line.Fica) p.FICATaxable -= line.Amount;
   }
+
+  // A figure past what a double holds to the cent ("1e308" typed in a cell) is never taxed,
+  // stored or posted: the check is refused as every amount box refuses it.
+  for (double figure : {p.RegularEarnings, p.OtherEarnings, p.OtherDeductions, p.FederalTaxable,
+                        p.StateTaxable, p.FICATaxable})
+    if (!qv::shell::keptToTheCent(figure))
+      return refusal(result, qv::shell::TooLargeAmountMessage());
 
   // A tax database that cannot be read (or a figure out of range) refuses the check like a
   // missing table: the caller is told, nothing is computed from half the taxes.

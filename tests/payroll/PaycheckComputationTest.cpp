@@ -7,6 +7,7 @@
 #include "payroll/PaycheckComputation.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "shell/TypedAmount.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -157,6 +158,18 @@ TEST_F(PaycheckComputation, AnIncompleteLineRefusesAndSaysWhere) {
                              ? qv::payroll::IncompleteRegularPayMessage()
                              : qv::payroll::IncompleteOtherPayMessage());
     EXPECT_DOUBLE_EQ(r.Period.netCheck(), 0);
+  }
+}
+
+// A figure too large to be kept to the cent refuses the check, as every amount box refuses it.
+TEST_F(PaycheckComputation, AFigureTooLargeForCentsRefusesTheCheck) {
+  for (double amount : {1e308, 1e17}) {
+    PaycheckInput in = weekly();
+    in.Other = {pay(1, "Bonus", "Field", amount)};
+    const auto r = ComputePaycheck(in, tables);
+    EXPECT_TRUE(r.Refused) << amount;
+    EXPECT_EQ(r.Message, qv::shell::TooLargeAmountMessage()) << amount;
+    EXPECT_DOUBLE_EQ(r.Period.netCheck(), 0) << amount;
   }
 }
 
