@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -21,7 +22,8 @@ std::string s8(const QString& s) { return s.toStdString(); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 bool numeric(const QString& text) { return qv::basic::IsNumeric(s8(text)); }
-double number(const QString& text) { return qv::basic::Val(s8(text)); }
+// Figures are read by the typed-amount rule: "12,345.67" is twelve thousand, not 12.
+double number(const QString& text) { return qv::shell::typedAmount(text); }
 
 void blankIfEmpty(QString& text) {
   if (text.isEmpty()) text = kBlank;

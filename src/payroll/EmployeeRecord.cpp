@@ -1,11 +1,14 @@
 #include "payroll/EmployeeRecord.h"
 
+#include <vector>
+
 #include <set>
 #include <string>
 
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -351,6 +354,19 @@ EmployeeRecord::SaveResult EmployeeRecord::save(const QString& payrollDbPath,
     result.refusal = QStringLiteral("An employee has at most ten wage lines and ten deductions.");
     return result;
   }
+  // A figure past what a double holds to the cent ("1e308" typed in a wage box) is not stored.
+  std::vector<double> figures = {
+      record.fedAllow,  record.fedAdd,      record.hourlyRate, record.ot1,      record.ot2,
+      record.salary,    record.perUnit,     record.stateAllow, record.stateAdd, record.local1Allow,
+      record.local1Add, record.local2Allow, record.local2Add};
+  for (const auto& l : record.wageLines) figures.insert(figures.end(), {l.rate, l.hours, l.units});
+  for (const auto& d : record.deductions)
+    figures.insert(figures.end(), {d.units, d.weight, d.amount});
+  for (double figure : figures)
+    if (!qv::shell::keptToTheCent(figure)) {
+      result.refusal = qv::shell::TooLargeAmountMessage();
+      return result;
+    }
   try {
     auto db = Database::open(s8(payrollDbPath));
     if (const auto message = tooLong(*db, record)) {

@@ -213,6 +213,17 @@ TEST_F(EmployeeRecordTest, UnknownDatesStayEmpty) {
   EXPECT_FALSE(EmployeeRecord::load(payroll(), 3)->dob);
 }
 
+// A wage figure too large to be kept to the cent is refused and nothing is stored.
+TEST_F(EmployeeRecordTest, AFigureTooLargeForCentsIsRefused) {
+  EmployeeRecord e = everyField(4);
+  e.hourlyRate = 1e308;
+  const auto r = EmployeeRecord::save(payroll(), e);
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.refusal,
+            QStringLiteral("The number you entered is too large to be kept to the cent."));
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 4));
+}
+
 TEST_F(EmployeeRecordTest, LoadFindsTheExactNumberOnly) {
   ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(2)).saved);
   ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(10)).saved);
