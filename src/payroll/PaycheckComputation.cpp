@@ -162,8 +162,10 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
 
   // A figure past what a double holds to the cent ("1e308" typed in a cell) is never taxed,
   // stored or posted: the check is refused as every amount box refuses it.
-  for (double figure : {p.RegularEarnings, p.OtherEarnings, p.OtherDeductions, p.FederalTaxable,
-                        p.StateTaxable, p.FICATaxable})
+  const ManualTaxes& m = input.Manual;
+  for (double figure :
+       {p.RegularEarnings, p.OtherEarnings, p.OtherDeductions, p.FederalTaxable, p.StateTaxable,
+        p.FICATaxable, m.Federal, m.State, m.Fica, m.Medicare, m.Local1, m.Local2, m.Eic})
     if (!qv::shell::keptToTheCent(figure))
       return refusal(result, qv::shell::TooLargeAmountMessage());
 

@@ -171,6 +171,11 @@ TEST_F(PaycheckComputation, AFigureTooLargeForCentsRefusesTheCheck) {
     EXPECT_EQ(r.Message, qv::shell::TooLargeAmountMessage()) << amount;
     EXPECT_DOUBLE_EQ(r.Period.netCheck(), 0) << amount;
   }
+  PaycheckInput in = weekly();
+  in.Manual.Federal = 1e308;
+  const auto r = ComputePaycheck(in, tables);
+  EXPECT_TRUE(r.Refused);
+  EXPECT_EQ(r.Message, qv::shell::TooLargeAmountMessage());
 }
 
 TEST_F(PaycheckComputation, EmptyRowsAreResetAndBlankPicksCountAsFilled) {
