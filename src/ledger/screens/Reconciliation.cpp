@@ -327,9 +327,13 @@ void Reconciliation::FillReconAccountList() {
 
 void Reconciliation::FillStatementDateList() {
   if (Mode == ReconciliationMode::NewStatement || blankOrEmpty(accountCombo->Text())) return;
+  // Leaving the account list again (as Clear does when it disables the list that has the
+  // focus) keeps the statement already chosen.
+  const QString chosen = statementCombo->Text();
   statementCombo->Clear();
-  for (const QString& date : StatementDateList(*books_, accountCombo->Text()))
-    statementCombo->AddItem(date);
+  const QStringList dates = StatementDateList(*books_, accountCombo->Text());
+  for (const QString& date : dates) statementCombo->AddItem(date);
+  if (!chosen.isEmpty() && dates.contains(chosen)) statementCombo->setText(chosen);
 }
 
 void Reconciliation::Combo1_GotFocus() {
