@@ -81,13 +81,13 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
   long long checkNumber = firstCheck;
   auto& company = qv::shell::CompanyContext::current();
   const long lastTransaction = company.LastTransactionNumber;
-  paycheck.add();
-  paycheck.setPostTransaction(true);
-  paycheck.setPrintCheck(false);
-  paycheck.setAccountType(choices.accountType);
-  paycheck.setPayFromGroup(choices.account);
   const QString dateText = BatchDates::boxText(choices.date);
   try {
+    paycheck.add();
+    paycheck.setPostTransaction(true);
+    paycheck.setPrintCheck(false);
+    paycheck.setAccountType(choices.accountType);
+    paycheck.setPayFromGroup(choices.account);
     // The sheets are read before the run writes: inside it the batch database is read and
     // written only through the books' connection.
     std::vector<PendingSheet> pending;
