@@ -51,7 +51,7 @@ bool PrepareReconStuff(qv::db::Database& books, QString* failure) {
        FieldInfo{"DRorCR", FieldType::Text, 2}, FieldInfo{"Date", FieldType::Date},
        FieldInfo{"Reference", FieldType::Text, 30}, FieldInfo{"Name", FieldType::Text, 30},
        FieldInfo{"Amount", FieldType::Double}, FieldInfo{"Transaction", FieldType::Long},
-       FieldInfo{"RefValue", FieldType::Double}},
+       FieldInfo{"RefValue", FieldType::Double}, FieldInfo{"Line", FieldType::Integer}},
       failure);
 }
 
@@ -102,6 +102,8 @@ std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, Reconcil
         "Reconciled1 where [RecDate] = ? and [Group] = ? Order By Reference, [Date]",
         {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
 
+  // Item queries of books not yet updated list headers alone.
+  const bool lines = rs->hasField("Line");
   qv::db::TransactionGuard guard(books);
   books.execute("Delete * From ReconStuff");
   for (; !rs->EOF(); rs->MoveNext()) {
@@ -109,11 +111,12 @@ std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, Reconcil
     const QString reference = ReconReference(text(rs->field("Reference")));
     books.execute(
         "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, [Date], Reference, Name, Amount, "
-        "[Transaction], RefValue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "[Transaction], RefValue, Line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {Value(side == QLatin1String("DB") ? 0 : 1), Value(rs->field("Reconciled").toBool()),
          bound(side.left(2)), rs->field("Date"), bound(reference),
          bound(cut30(text(rs->field("Name")))), Value(rs->field("Amount").toDouble()),
-         rs->field("Transaction"), Value(ReconRefValue(reference))});
+         rs->field("Transaction"), Value(ReconRefValue(reference)),
+         Value(lines ? rs->field("Line").toInt() : 0)});
   }
   guard.commit();
 
@@ -130,6 +133,7 @@ std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, Reconcil
     item.Amount = sorted->field("Amount").toDouble();
     item.Transaction = static_cast<long>(sorted->field("Transaction").toInt());
     item.RefValue = sorted->field("RefValue").toDouble();
+    item.Line = static_cast<int>(sorted->field("Line").toInt());
     items.push_back(item);
   }
   return items;
@@ -142,11 +146,33 @@ double StartingBalance(qv::db::Database& books, const QString& account,
       "SELECT Sum (1 * [Adjustment]) AS [Total1]  FROM details where [Entity] ='Cash' and "
       "[Account] = 'Cash' and [Group] = ? and Reconciled = True And [RecDate] < ?",
       {bound(account), date});
-  auto lines = books.openRecordset(
+  double balance = banking::sumOrZero(headers->field("Total1"));
+  if (!HasLineMarks(books)) {
+    // Books not yet updated: every reconciled line counts by its own date.
+    auto lines = books.openRecordset(
+        "SELECT Sum (1 * [AmountAdjustment]) AS [Total1]  FROM records where [Entity] ='Cash' "
+        "and [Account] = 'Cash' and [Group] = ? and Reconciled = True And [Date] < ?",
+        {bound(account), date});
+    return balance + banking::sumOrZero(lines->field("Total1"));
+  }
+  // The opening lines count by their date; the lines that are items, once cleared.
+  auto opening = books.openRecordset(
       "SELECT Sum (1 * [AmountAdjustment]) AS [Total1]  FROM records where [Entity] ='Cash' and "
-      "[Account] = 'Cash' and [Group] = ? and Reconciled = True And [Date] < ?",
+      "[Account] = 'Cash' and [Group] = ? and Reconciled = True And [Date] < ? And "
+      "[Transaction] Not In (Select [Transaction] From Details Where Type <> 'Beginning')",
       {bound(account), date});
-  return banking::sumOrZero(headers->field("Total1")) + banking::sumOrZero(lines->field("Total1"));
+  auto cleared = books.openRecordset(
+      "SELECT Sum (Debits - Credits) AS [Total1] FROM Reconciled1 where Line <> 0 and [Group] = ? "
+      "and [RecDate] < ?",
+      {bound(account), date});
+  return balance + banking::sumOrZero(opening->field("Total1")) +
+         banking::sumOrZero(cleared->field("Total1"));
+}
+
+bool HasLineMarks(qv::db::Database& books) {
+  for (const auto& f : books.fields("Records"))
+    if (f.name == "RecDate") return true;
+  return false;
 }
 
 int SaveReconciliation(qv::db::Database& books, const std::vector<ReconChange>& changes,
@@ -155,10 +181,15 @@ int SaveReconciliation(qv::db::Database& books, const std::vector<ReconChange>& 
   int written = 0;
   for (const ReconChange& c : changes) {
     if (c.Transaction <= 0) continue;
-    written += static_cast<int>(books.execute(
-        "UPDATE Details SET Reconciled = ?, RecDate = ? WHERE [Transaction] = ?",
-        {Value(c.Cleared), bound(c.Cleared ? statementDate.dateOnly() : UnclearedDate),
-         Value(c.Transaction)}));
+    const Value mark = bound(c.Cleared ? statementDate.dateOnly() : UnclearedDate);
+    if (c.Line != 0)
+      written += static_cast<int>(
+          books.execute("UPDATE Records SET RecDate = ? WHERE [Transaction] = ? AND Line = ?",
+                        {mark, Value(c.Transaction), Value(c.Line)}));
+    else
+      written += static_cast<int>(
+          books.execute("UPDATE Details SET Reconciled = ?, RecDate = ? WHERE [Transaction] = ?",
+                        {Value(c.Cleared), mark, Value(c.Transaction)}));
   }
   guard.commit();
   return written;

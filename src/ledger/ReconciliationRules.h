@@ -12,8 +12,9 @@ class Database;
 }
 
 // Bank reconciliation: the items of a bank account (a group of Cash/Cash) against a statement,
-// the starting balance, the reconciliation marks Details.Reconciled and Details.RecDate, and
-// the rows of the two reconciliation reports.
+// the starting balance, the reconciliation marks (Details.Reconciled and Details.RecDate on a
+// header, Records.RecDate on a line of another transaction such as a journal entry), and the
+// rows of the two reconciliation reports.
 namespace qv::ledger {
 
 enum class ReconciliationMode { None, NewStatement, OldStatement, Report };
@@ -32,6 +33,7 @@ struct ReconItem {
   double Amount = 0;
   long Transaction = 0;
   double RefValue = 0;
+  int Line = 0;  // 0 for a header; else the line of the transaction on the account
 };
 
 // Drops ReconStuff when it is there and makes it anew. False (with the reason) when it cannot.
@@ -53,19 +55,23 @@ std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, Reconcil
                                                const QString& account,
                                                const qv::basic::Date& statementDate);
 
-// The sum of the account's headers cleared on earlier statements and of its reconciled lines
-// dated before the statement date.
+// The sum of the account's items cleared on earlier statements and of its opening lines dated
+// before the statement date.
 double StartingBalance(qv::db::Database& books, const QString& account,
                        const qv::basic::Date& statementDate);
+// Whether the books keep a line's own mark (Records.RecDate); books not yet updated do not.
+bool HasLineMarks(qv::db::Database& books);
 
 // One item whose state the user changed.
 struct ReconChange {
   long Transaction = 0;
   bool Cleared = false;
+  int Line = 0;
 };
 // Writes the marks of the changed items in one database transaction: cleared items get
-// Reconciled and the statement date, uncleared ones lose the mark and get 1/1/1940. Items whose
-// header is gone are passed over. Returns how many rows were written.
+// Reconciled and the statement date, uncleared ones lose the mark and get 1/1/1940 (a line
+// keeps the date alone). Items whose row is gone are passed over. Returns how many rows were
+// written.
 int SaveReconciliation(qv::db::Database& books, const std::vector<ReconChange>& changes,
                        const qv::basic::Date& statementDate);
 

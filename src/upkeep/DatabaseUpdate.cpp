@@ -401,6 +401,37 @@ void DatabaseUpdate::cleanGroupAndEnterpriseKeys(Database& books) {
         "Enterprise");
 }
 
+void DatabaseUpdate::addLineReconciliation(Database& books, Database* templateBooks) {
+  if (!books.hasTable("Records")) return;
+  const bool hadMarks = tableHas(books, "Records", "RecDate");
+  if (!hadMarks) {
+    qv::db::FieldInfo info;
+    info.name = "RecDate";
+    info.type = qv::db::FieldType::Date;
+    books.addField("Records", info);
+  }
+  if (templateBooks)
+    for (const char* name : {"UnReconciled1", "Reconciled1", "Reconciled2", "Reconciled3"}) {
+      if (!templateBooks->hasQuery(name)) continue;
+      const std::string sql = templateBooks->querySql(name);
+      if (!books.hasQuery(name))
+        books.createQueryDef(name, sql);
+      else if (books.querySql(name) != sql)
+        books.replaceQueryDef(name, sql);
+    }
+  if (hadMarks) return;
+  // The older books counted a reconciled line of a bank account from its own date on. Each
+  // goes onto the first statement of its account dated on or after it, so that no statement's
+  // balance changes; a line after the last statement waits for the next one.
+  books.execute(
+      "Update Records Set RecDate = (Select Min(Details.RecDate) From Details Where "
+      "Details.Entity = 'Cash' And Details.Account = 'Cash' And Details.[Group] = "
+      "Records.[Group] And Details.Reconciled = True And Details.RecDate >= Records.[Date]) "
+      "Where Entity = 'Cash' And Account = 'Cash' And [Group] <> 'Undistributed Cash' And "
+      "[Group] <> 'Cash' And Reconciled = True And [Transaction] In (Select [Transaction] From "
+      "Details Where Type <> 'Beginning')");
+}
+
 void DatabaseUpdate::patchCompanyBooks(Database& books, QStringList* notes) {
   auto note = [&](const QString& text) {
     if (notes) notes->append(text);
@@ -777,6 +808,7 @@ void DatabaseUpdate::patchTemplateBooks(Database& books) {
   }
   books.execute("Update Accounts Set Indicator = 'CR' where Type = 'NetWorth'");
   addLedgerFields(books);
+  addLineReconciliation(books, nullptr);
   addVendor1099Fields(books);
   addPayables(books);
   addAccountWhenMissing(books, QStringLiteral("Liabilities"), kSimpleLiabilityAdjustments);
@@ -819,6 +851,14 @@ DatabaseUpdate::Result DatabaseUpdate::run(const QStringList& folders, const Pro
     defaults.reset();
   }
 
+  // The template's saved queries are the current ones the companies take.
+  std::shared_ptr<Database> templateBooks;
+  try {
+    templateBooks = Database::open(pathOf(QStringLiteral("CompanyDefault.MDB")));
+  } catch (const std::exception&) {
+    templateBooks.reset();
+  }
+
   bool visited = false;
   for (int i = 0; i < folders.size(); ++i) {
     Company company{folders[i]};
@@ -853,7 +893,14 @@ DatabaseUpdate::Result DatabaseUpdate::run(const QStringList& folders, const Pro
           inTransaction(*settings, [&] { ensureBusinessYear(*settings); });
           auto books = Database::open(booksPath.toStdString());
           QStringList notes;
-          inTransaction(*books, [&] { patchCompanyBooks(*books, &notes); });
+          inTransaction(*books, [&] {
+            patchCompanyBooks(*books, &notes);
+            // Without the template the item queries would stay behind the new field.
+            if (!templateBooks)
+              throw std::runtime_error(
+                  "the template books CompanyDefault.MDB of the program folder cannot be read");
+            addLineReconciliation(*books, templateBooks.get());
+          });
           for (const QString& n : notes) company.notes << folder + QStringLiteral(": ") + n;
           const QString payroll =
               ProgramFolder::companyFilePath(folder, QStringLiteral("CompanyPayroll.MDB"));
@@ -887,7 +934,8 @@ DatabaseUpdate::Result DatabaseUpdate::run(const QStringList& folders, const Pro
     }
   }
   try {
-    auto templateBooks = Database::open(pathOf(QStringLiteral("CompanyDefault.MDB")));
+    if (!templateBooks)
+      templateBooks = Database::open(pathOf(QStringLiteral("CompanyDefault.MDB")));
     inTransaction(*templateBooks, [&] { patchTemplateBooks(*templateBooks); });
   } catch (const std::exception& e) {
     problem(QStringLiteral("CompanyDefault.MDB (the template of new companies)"), e);

@@ -32,10 +32,10 @@ const std::vector<QuerySpec>& bankingQueries() {
       {"Reconciled2", {"Group", "RecDate"}},
       {"UnReconciled1",
        {"Transaction", "Group", "Date", "Reference", "Name", "Amount", "DRorCR", "Reconciled",
-        "RecDate", "Debits", "Credits"}},
+        "RecDate", "Debits", "Credits", "Line"}},
       {"Reconciled1",
        {"Transaction", "Group", "Date", "Reference", "Name", "Amount", "DRorCR", "Reconciled",
-        "RecDate", "Debits", "Credits"}},
+        "RecDate", "Debits", "Credits", "Line"}},
   };
   return queries;
 }

@@ -124,7 +124,8 @@ const std::vector<TableSpec>& bookTables() {
         {"Deposited", FieldType::YesNo, 0},
         {"Date", FieldType::Date, 0},
         {"Comment", FieldType::Text, 10},
-        {"UseMe", FieldType::YesNo, 0}}},
+        {"UseMe", FieldType::YesNo, 0},
+        {"RecDate", FieldType::Date, 0}}},
       {"VendorDescription",
        {{"vIndex", FieldType::Text, 61},
         {"VName", FieldType::Text, 30},
@@ -357,6 +358,7 @@ TEST_F(BooksTemplate, UnsetFieldsTakeTheBooksDefaults) {
       {"Records", "Reconciled", false, 0},
       {"Records", "Deposited", false, 0},
       {"Records", "UseMe", false, 0},
+      {"Records", "RecDate", true, 0},
   };
   for (const Default& d : defaults) {
     SCOPED_TRACE(std::string(d.table) + "." + d.field);

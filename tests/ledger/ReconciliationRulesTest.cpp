@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "LedgerBooks.h"
+#include "ledger/JournalEntry.h"
 #include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
 #include "platform/db/Recordset.h"
@@ -336,6 +337,107 @@ TEST(RegisterFormulas, AsTheReportTakesThem) {
             QStringLiteral("{Details.Group} = 'Checking' And {Details.Date} >= Date (2024, 02, "
                            "01) And {Details.Date} <= Date (2024, 02, 29)"));
   EXPECT_EQ(RegisterTemplate(RegisterKind::Liability), QStringLiteral("LiabilityRegister.Rpt"));
+}
+
+// A bank charge entered in the journal: Feed debited, the bank account credited.
+long postBankCharge(qv::db::Database& books, double amount, const Date& date) {
+  JournalEntry entry;
+  entry.Date = date;
+  entry.Name = QStringLiteral("Bank charge");
+  entry.Rows = EmptyJournalRows();
+  const QString figure = QString::number(amount, 'f', 2);
+  entry.Rows[0] = {QStringLiteral("Farm"),
+                   QStringLiteral("Feed"),
+                   QStringLiteral(" "),
+                   QStringLiteral(" "),
+                   QStringLiteral(" "),
+                   QStringLiteral(" "),
+                   figure,
+                   QStringLiteral("X"),
+                   QStringLiteral(" ")};
+  entry.Rows[1] = {QStringLiteral("Cash"),
+                   QStringLiteral("Cash"),
+                   QStringLiteral(" "),
+                   QStringLiteral("Checking"),
+                   QStringLiteral(" "),
+                   QStringLiteral(" "),
+                   figure,
+                   QStringLiteral(" "),
+                   QStringLiteral("X")};
+  const JournalSaveResult saved = SaveJournalEntry(books, entry, true);
+  EXPECT_EQ(saved.Outcome, JournalSaveOutcome::Saved) << saved.Message.toStdString();
+  return saved.Transaction;
+}
+
+TEST_F(BankBooks, AJournalLineOnTheBankIsClearedOnItsStatementAndStaysCleared) {
+  item(1, "DB", 1000.0, "2026-01-05", "1", true, "2026-01-31");
+  item(2, "CR", 100.0, "2026-02-03", "101");
+  const long charge = postBankCharge(books(), 45.0, Date{2026, 2, 28});
+  auto load = [&](ReconciliationMode mode, const Date& statement) {
+    return LoadReconciliationItems(books(), mode, QStringLiteral("Checking"), statement);
+  };
+  // Listed among the uncleared items, as a withdrawal found by its transaction and line.
+  auto items = load(ReconciliationMode::NewStatement, Date{2026, 2, 28});
+  ASSERT_EQ(items.size(), 2u);
+  const ReconItem& line = items[0].Transaction == charge ? items[0] : items[1];
+  EXPECT_EQ(line.Transaction, charge);
+  EXPECT_EQ(line.Line, 2);
+  EXPECT_EQ(line.DRorCR, QStringLiteral("CR"));
+  EXPECT_DOUBLE_EQ(line.Amount, 45.0);
+  EXPECT_FALSE(line.Cleared);
+  // Not yet cleared, it is no part of a later statement's balance.
+  EXPECT_DOUBLE_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}), 1000.0);
+
+  EXPECT_EQ(SaveReconciliation(books(), {{2, true}, {charge, true, line.Line}}, Date{2026, 2, 28}),
+            2);
+  const std::string path = path_;
+  books_.reset();  // the session ends; the marks are in the file
+  books_ = qv::db::Database::open(path);
+  ASSERT_TRUE(PrepareReconStuff(books(), nullptr));
+
+  EXPECT_EQ(StatementDateList(books(), QStringLiteral("Checking")),
+            (QStringList{QStringLiteral("02/28/2026"), QStringLiteral("01/31/2026")}));
+  items = load(ReconciliationMode::OldStatement, Date{2026, 2, 28});
+  ASSERT_EQ(items.size(), 2u);
+  double endingBalance = StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 2, 28});
+  EXPECT_DOUBLE_EQ(endingBalance, 1000.0);
+  for (const ReconItem& i : items) {
+    EXPECT_TRUE(i.Cleared) << i.Transaction;
+    endingBalance += i.Indexer == 0 ? i.Amount : -i.Amount;
+  }
+  // The statement balances: the bank's 855.00 with the charge in it; the next opens there.
+  EXPECT_DOUBLE_EQ(endingBalance, 855.0);
+  EXPECT_DOUBLE_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}), 855.0);
+  EXPECT_TRUE(load(ReconciliationMode::NewStatement, Date{2026, 3, 31}).empty());
+
+  // Put back among the uncleared items, the line waits for the next statement.
+  SaveReconciliation(books(), {{charge, false, 2}}, Date{2026, 2, 28});
+  EXPECT_EQ(
+      value("SELECT RecDate FROM Records WHERE [Transaction] = ? AND Line = 2", {Value(charge)})
+          .toString(),
+      "1940-01-01");
+  items = load(ReconciliationMode::NewStatement, Date{2026, 3, 31});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Transaction, charge);
+  EXPECT_DOUBLE_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}), 900.0);
+  // The journal's other line and its header are no items of the bank.
+  EXPECT_EQ(count("SELECT * FROM Reconciled1 WHERE [Transaction] = ?", {Value(charge)}), 0);
+}
+
+// Saving the entry again keeps the mark of a cleared line it leaves as it was; a line whose
+// amount changed goes back among the uncleared items.
+TEST_F(BankBooks, AJournalEntrySavedAgainKeepsTheMarkOfItsUnchangedLine) {
+  const long charge = postBankCharge(books(), 45.0, Date{2026, 2, 28});
+  SaveReconciliation(books(), {{charge, true, 2}}, Date{2026, 2, 28});
+  auto entry = LoadJournalEntry(books(), charge);
+  ASSERT_TRUE(entry);
+  entry->Name = QStringLiteral("Bank charge, February");
+  ASSERT_EQ(SaveJournalEntry(books(), *entry, false).Outcome, JournalSaveOutcome::Saved);
+  const std::string mark = "SELECT RecDate FROM Records WHERE [Transaction] = ? AND Line = 2";
+  EXPECT_EQ(value(mark, {Value(charge)}).toString(), "2026-02-28");
+  entry->Rows[0][journal::Amount] = entry->Rows[1][journal::Amount] = QStringLiteral("46.00");
+  ASSERT_EQ(SaveJournalEntry(books(), *entry, false).Outcome, JournalSaveOutcome::Saved);
+  EXPECT_TRUE(value(mark, {Value(charge)}).isNull());
 }
 
 TEST_F(BankBooks, AReconciliationLandsWholeOrNotAtAll) {

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include "ledger/JournalEntry.h"
 #include "ledger/screens/BankDeposits.h"
 #include "ledger/screens/CheckRegister.h"
 #include "ledger/screens/DBandCR.h"
@@ -647,6 +648,79 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
 
   rec->exitButton->click();
   EXPECT_TRUE(menu.isVisible());
+}
+
+// A bank charge entered in the journal is cleared on its statement like a check; the mark
+// is there when the screen opens again, and the reports count it.
+TEST_F(BankingScreensTest, AJournalLineOnTheBankIsReconciledAndPrinted) {
+  check(1, 100.0, "2026-12-10", "101");
+  JournalEntry charge;
+  charge.Date = qv::basic::Date{2026, 12, 31};
+  charge.Name = QStringLiteral("Bank charge");
+  charge.Rows = EmptyJournalRows();
+  const QString b = QStringLiteral(" "), x = QStringLiteral("X"), amount = QStringLiteral("45.00");
+  charge.Rows[0] = {
+      QStringLiteral("Farm"), QStringLiteral("Supplies Purchased"), b, b, b, b, amount, x, b};
+  charge.Rows[1] = {QStringLiteral("Cash"),
+                    QStringLiteral("Cash"),
+                    b,
+                    QStringLiteral("Checking"),
+                    b,
+                    b,
+                    amount,
+                    b,
+                    x};
+  const JournalSaveResult saved = SaveJournalEntry(*books(), charge, true);
+  ASSERT_EQ(saved.Outcome, JournalSaveOutcome::Saved) << saved.Message.toStdString();
+
+  auto& rec = Screens::get<Reconciliation>();
+  rec.showForm();
+  rec.newStatementButton->click();
+  rec.accountCombo->setText(QStringLiteral("Checking"));
+  rec.statementDateBox->setText(QStringLiteral("12/31/2026"));
+  rec.clearButton->click();
+  ASSERT_EQ(rec.unclearedGrid->Rows(), 3);
+  for (int r = 1; r <= 2; ++r) {
+    EXPECT_EQ(rec.unclearedGrid->TextMatrix(r, 1), QStringLiteral("W(CR)"));
+    rec.unclearedGrid->setCell(r, 0);
+    rec.Grid1_Click();
+  }
+  EXPECT_EQ(rec.statementLabels[3]->text(), QStringLiteral("Minus 2 Withdrawals"));
+  EXPECT_EQ(rec.endingBalanceBox->text(), QStringLiteral("-145.00"));
+  rec.updateButton->click();
+  EXPECT_EQ(value(("SELECT RecDate FROM Records WHERE Entity = 'Cash' AND [Transaction] = " +
+                   std::to_string(saved.Transaction))
+                      .c_str())
+                .toString(),
+            "2026-12-31");
+  rec.exitButton->click();
+
+  Screens::get<Reconciliation>().showForm();
+  auto& again = Screens::get<Reconciliation>();
+  again.oldStatementButton->click();
+  again.accountCombo->setText(QStringLiteral("Checking"));
+  again.Combo1_LostFocus();
+  again.statementCombo->setText(QStringLiteral("12/31/2026"));
+  again.Combo2_LostFocus();
+  again.clearButton->click();
+  ASSERT_EQ(again.unclearedGrid->Rows(), 3);
+  EXPECT_EQ(again.unclearedGrid->TextMatrix(1, 0), QStringLiteral("Cleared"));
+  EXPECT_EQ(again.unclearedGrid->TextMatrix(2, 0), QStringLiteral("Cleared"));
+  EXPECT_EQ(again.endingBalanceBox->text(), QStringLiteral("-145.00"));
+  again.cancelButton->click();
+
+  again.reportButton->click();
+  again.accountCombo->setText(QStringLiteral("Checking"));
+  again.Combo1_LostFocus();
+  again.statementCombo->setText(QStringLiteral("12/31/2026"));
+  again.Combo2_LostFocus();
+  prompter_.queueAnswer(Answer::No);
+  again.goButton->click();
+  ASSERT_EQ(reports_.kept.size(), 1u);
+  EXPECT_EQ(reports_.kept[0].rows.size(), 2u);
+  EXPECT_TRUE(reports_.kept[0].text.contains(QStringLiteral("-145.00")))
+      << reports_.kept[0].text.toStdString();
+  EXPECT_TRUE(reports_.kept[0].text.contains(QStringLiteral("45.00")));
 }
 
 TEST_F(BankingScreensTest, AMonthsCheckRegister) {

@@ -251,6 +251,65 @@ TEST_F(DatabaseUpdateTest, OldBooksComeUpToTheCurrentLayout) {
             " 857");
 }
 
+// Books of the layout before a bank account's lines kept their own reconciliation mark: no
+// Records.RecDate, item queries over the headers alone. A check cleared on the January
+// statement, journal lines on the account (reconciled as the journal writes them) before it,
+// on it and after it, and the account's opening line.
+TEST_F(DatabaseUpdateTest, BankLinesGetTheirMarkAndGoOntoTheStatementTheyFellIn) {
+  {
+    auto jet = qv::db::Database::open(books("Old Farm").string());
+    for (const char* q : {"Reconciled3", "Reconciled2", "Reconciled1", "UnReconciled1"})
+      jet->deleteQueryDef(q);
+    jet->createQueryDef("UnReconciled1",
+                        "SELECT * FROM Details WHERE Details.Entity = 'Cash' AND Details.Account = "
+                        "'Cash' AND Details.Reconciled = False");
+    Sql old(books("Old Farm"));
+    old.run("ALTER TABLE Records DROP COLUMN RecDate");
+    old.run(
+        "INSERT INTO Details ([Transaction], Type, Entity, Account, [Group], [Date], DRorCR, "
+        "Adjustment, Reconciled, RecDate) VALUES "
+        "(910, 'Purchases', 'Cash', 'Cash', 'Checking', '2026-01-10', 'CR', -10, -1, "
+        "'2026-01-31'),"
+        "(911, 'DBorCR', 'Cash', 'Cash', ' ', '2026-01-20', 'DB', 0, -1, NULL),"
+        "(912, 'DBorCR', 'Cash', 'Cash', ' ', '2026-01-31', 'DB', 0, -1, NULL),"
+        "(913, 'DBorCR', 'Cash', 'Cash', ' ', '2026-02-10', 'DB', 0, -1, NULL),"
+        "(914, 'Beginning', 'Cash', 'Cash', 'Checking', '2025-12-31', 'DB', 0, -1, "
+        "'2025-12-31')");
+    old.run(
+        "INSERT INTO Records ([Transaction], Line, Entity, Account, [Group], [Date], "
+        "AmountAdjustment, Reconciled) VALUES "
+        "(911, 2, 'Cash', 'Cash', 'Checking', '2026-01-20', -5, -1),"
+        "(912, 2, 'Cash', 'Cash', 'Checking', '2026-01-31', -6, -1),"
+        "(913, 2, 'Cash', 'Cash', 'Checking', '2026-02-10', -7, -1),"
+        "(914, 1, 'Cash', 'Cash', 'Checking', '2025-12-31', 500, -1)");
+  }
+  ASSERT_TRUE(update().versionRecorded);
+  Sql farm(books("Old Farm"));
+  auto mark = [&](int transaction) {
+    return farm.one("SELECT RecDate FROM Records WHERE [Transaction] = " +
+                    std::to_string(transaction));
+  };
+  EXPECT_EQ(mark(911), "2026-01-31");  // counted from January's statement on, as before
+  EXPECT_EQ(mark(912), "2026-01-31");  // on the statement's own date: now on it
+  EXPECT_EQ(mark(913), "(null)");      // after the last statement: waits for the next
+  EXPECT_EQ(mark(914), "(null)");      // the opening is no item
+  // The item queries are the template's: the lines are listed.
+  Sql model(program.path() / "CompanyDefault.MDB");
+  for (const char* q : {"UnReconciled1", "Reconciled1", "Reconciled2", "Reconciled3"})
+    EXPECT_EQ(farm.one(std::string("SELECT sql FROM sqlite_master WHERE name = '") + q + "'"),
+              model.one(std::string("SELECT sql FROM sqlite_master WHERE name = '") + q + "'"))
+        << q;
+  EXPECT_EQ(farm.one("SELECT count(*) FROM Reconciled1 WHERE [Group] = 'Checking' AND Line = 2"),
+            "2");
+  EXPECT_EQ(farm.one("SELECT [Transaction] FROM UnReconciled1 WHERE Line = 2"), "913");
+
+  // A second run moves no mark: the line cleared by the user later keeps its state.
+  farm.run("UPDATE Records SET RecDate = '1940-01-01' WHERE [Transaction] = 911");
+  ASSERT_TRUE(update().versionRecorded);
+  EXPECT_EQ(mark(911), "1940-01-01");
+  EXPECT_EQ(mark(913), "(null)");
+}
+
 TEST_F(DatabaseUpdateTest, ASecondRunChangesNothing) {
   ASSERT_TRUE(update().versionRecorded);
   const std::string farm = Sql(books("Old Farm")).dump();

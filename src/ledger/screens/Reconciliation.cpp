@@ -150,7 +150,7 @@ void Reconciliation::buildControls() {
       makeControl<QGroupBox>(this, QStringLiteral("Frame2"), QStringLiteral("Uncleared Items"));
   auto* f2 = new QVBoxLayout(unclearedFrame);
   unclearedGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid1"));
-  unclearedGrid->setCols(7);
+  unclearedGrid->setCols(8);
   unclearedGrid->setFixedWidth(qv::forms::fromTwips(GridWidthTwips + 400));
   f2->addWidget(unclearedGrid);
   clearedMarksGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid2"));
@@ -227,13 +227,15 @@ void Reconciliation::load() {
   books_ = banking::OpenCompanyBooks(company);
   RepairPurchaseReconMarks(*books_);
   const double shares[6] = {0.12, 0.09, 0.16, 0.16, 0.26, 0.15};
-  const char* const headings[7] = {"Cleared", "Type",   "Date",       "Reference",
-                                   "Name",    "Amount", "Transaction"};
+  const char* const headings[8] = {"Cleared", "Type",   "Date",        "Reference",
+                                   "Name",    "Amount", "Transaction", "Line"};
   for (int c = 0; c < 6; ++c)
     unclearedGrid->setColWidth(c, static_cast<int>(shares[c] * GridWidthTwips + 0.5));
+  // The item's transaction and line, unseen: what Update finds the item by.
   unclearedGrid->setColWidth(6, 1);
+  unclearedGrid->setColWidth(7, 1);
   unclearedGrid->setColAlignment(5, FlexGrid::Alignment::Right);
-  for (int c = 0; c < 7; ++c) unclearedGrid->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
+  for (int c = 0; c < 8; ++c) unclearedGrid->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
   ShowReconciliationTotals();
   banking::PlaceReportWindow(*report_);
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
@@ -325,9 +327,13 @@ void Reconciliation::FillReconAccountList() {
 
 void Reconciliation::FillStatementDateList() {
   if (Mode == ReconciliationMode::NewStatement || blankOrEmpty(accountCombo->Text())) return;
+  // Leaving the account list again (as Clear does when it disables the list that has the
+  // focus) keeps the statement already chosen.
+  const QString chosen = statementCombo->Text();
   statementCombo->Clear();
-  for (const QString& date : StatementDateList(*books_, accountCombo->Text()))
-    statementCombo->AddItem(date);
+  const QStringList dates = StatementDateList(*books_, accountCombo->Text());
+  for (const QString& date : dates) statementCombo->AddItem(date);
+  if (!chosen.isEmpty() && dates.contains(chosen)) statementCombo->setText(chosen);
 }
 
 void Reconciliation::Combo1_GotFocus() {
@@ -356,7 +362,7 @@ void Reconciliation::Text1_LostFocus() {
 void Reconciliation::ResetItemGrids() {
   unclearedGrid->setRows(2);
   clearedMarksGrid->setRows(2);
-  for (int c = 0; c < 7; ++c) unclearedGrid->setTextMatrix(1, c, QString());
+  for (int c = 0; c < 8; ++c) unclearedGrid->setTextMatrix(1, c, QString());
   clearedMarksGrid->setTextMatrix(1, 0, QString());
 }
 
@@ -387,6 +393,7 @@ void Reconciliation::LoadReconciliationItems() {
     unclearedGrid->setTextMatrix(r, 5,
                                  QString::fromStdString(qv::basic::Format(item.Amount, "#.00")));
     unclearedGrid->setTextMatrix(r, 6, QString::number(item.Transaction));
+    unclearedGrid->setTextMatrix(r, 7, QString::number(item.Line));
     clearedMarksGrid->setTextMatrix(r, 0, state);
   }
 }
@@ -471,7 +478,9 @@ void Reconciliation::cUpdate_Click() {
       if (unclearedGrid->TextMatrix(r, 0) == clearedMarksGrid->TextMatrix(r, 0)) continue;
       const long number =
           static_cast<long>(qv::basic::Val(unclearedGrid->TextMatrix(r, 6).toStdString()));
-      changes.push_back({number, unclearedGrid->TextMatrix(r, 0) == Cleared});
+      const int line =
+          static_cast<int>(qv::basic::Val(unclearedGrid->TextMatrix(r, 7).toStdString()));
+      changes.push_back({number, unclearedGrid->TextMatrix(r, 0) == Cleared, line});
     }
     const auto date = readDate(StatementDateText);
     if (date && !changes.empty()) {

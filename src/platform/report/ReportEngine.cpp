@@ -98,13 +98,31 @@ std::string sourceSql(const ReportTemplate& t, db::Database& database, const QSt
 
 enum class ColumnKind { Plain, Date, Bool };
 
+ColumnKind kindOfDeclared(const char* decl) {
+  const QString d = decl ? QString::fromUtf8(decl).toUpper() : QString();
+  if (d.startsWith(u"DATE") || d == u"TIMESTAMP") return ColumnKind::Date;
+  if (d.startsWith(u"YESNO") || d == u"BIT" || d == u"BOOLEAN") return ColumnKind::Bool;
+  return ColumnKind::Plain;
+}
+
 struct Columns {
   std::vector<QString> names;
-  std::vector<ColumnKind> kinds;
-  int find(const QString& name) const {
+  // Open: the source's columns are not known before its read is prepared. Each name the
+  // template uses becomes a column of its own, and preparing the read checks that the source
+  // has it.
+  bool open = false;
+  int find(const QString& name) {
     for (size_t i = 0; i < names.size(); ++i)
       if (names[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-    return -1;
+    // Every row of a subquery has a rowid, always Null: only the source's own columns tell
+    // whether it has a field of that name.
+    static const char* const rowidNames[] = {"rowid", "oid", "_rowid_"};
+    if (!open || std::any_of(std::begin(rowidNames), std::end(rowidNames), [&](const char* r) {
+          return name.compare(QLatin1String(r), Qt::CaseInsensitive) == 0;
+        }))
+      return -1;
+    names.push_back(name);
+    return static_cast<int>(names.size()) - 1;
   }
 };
 
@@ -150,20 +168,22 @@ FormulaValue readColumn(sqlite3_stmt* s, int i, ColumnKind kind) {
   }
 }
 
+// Where a formula names a field.
+enum class Use {
+  Shown,      // the report reads the column
+  Hidden,     // where nothing is ever shown
+  Condition,  // in the SQL condition only
+};
+
 // Binds every name of a formula: fields to the row's columns, {@Name} to formulas, {#Name} to
 // totals. Marks the columns the report reads.
+
 class Binder {
  public:
-  Binder(const ReportTemplate& t, const Columns& columns, db::Database* database, QString source)
-      : t_(t),
-        columns_(columns),
-        db_(database),
-        source_(std::move(source)),
-        used_(columns.names.size()) {}
+  Binder(const ReportTemplate& t, Columns& columns, db::Database* database, QString source)
+      : t_(t), columns_(columns), db_(database), source_(std::move(source)) {}
 
-  // mark: the report reads the field's column (not for what only the SQL condition uses or
-  // what is never shown).
-  void bind(ExprNode& root, const QString& place, bool mark = true) {
+  void bind(ExprNode& root, const QString& place, Use use = Use::Shown) {
     forEachNode(root, [&](ExprNode& n) {
       switch (n.kind) {
         case ExprNode::Kind::Field: {
@@ -175,7 +195,10 @@ class Binder {
             fail(err::FormulaError,
                  QStringLiteral("%1: unknown field {%2.%3}: the rows have no field \"%3\"")
                      .arg(place, n.table, n.name));
-          if (mark) used_[static_cast<size_t>(n.index)] = true;
+          const size_t i = static_cast<size_t>(n.index);
+          if (used_.size() <= i) used_.resize(i + 1), inCondition_.resize(i + 1);
+          if (use == Use::Shown) used_[i] = true;
+          if (use == Use::Condition) inCondition_[i] = true;
           break;
         }
         case ExprNode::Kind::Formula:
@@ -194,7 +217,10 @@ class Binder {
     });
   }
 
-  const std::vector<bool>& used() const { return used_; }
+  bool used(size_t column) const { return column < used_.size() && used_[column]; }
+  bool inCondition(size_t column) const {
+    return column < inCondition_.size() && inCondition_[column];
+  }
 
  private:
   bool knownTable(const QString& table) {
@@ -210,10 +236,10 @@ class Binder {
   }
 
   const ReportTemplate& t_;
-  const Columns& columns_;
+  Columns& columns_;
   db::Database* db_;
   QString source_;
-  std::vector<bool> used_;
+  std::vector<bool> used_, inCondition_;
   std::map<QString, bool> tables_;
 };
 
@@ -614,6 +640,164 @@ QString linePlace(const ReportTemplate& t, int line) {
   return QStringLiteral("%1, line %2").arg(templateWhere(t)).arg(line);
 }
 
+// What a report reads from, and how it selects.
+struct ReadSource {
+  QString source;
+  std::string from;  // "(<SQL>) AS ..."; empty: the template reads no rows
+  std::vector<db::Value> params;
+  QString selectionText;
+  ExprPtr selection;  // parsed on first use
+};
+
+// The read of a report: its names bound to columns, its condition, its one statement.
+struct Read {
+  Columns columns;
+  std::vector<size_t> read;  // the columns a row keeps, in order
+  std::vector<int> slotOf;   // by column: its place in a row, or -1
+  std::vector<db::Value> params;
+  bool presorted = false;
+  std::string sql;
+};
+
+// The source's columns as SQLite names them, from a statement prepared and never run.
+Columns sourceColumns(const ReportTemplate& tpl, db::Database& database, const ReadSource& in) {
+  Columns columns;
+  try {
+    db::Statement probe(database.handle(), "SELECT * FROM " + in.from);
+    const int count = sqlite3_column_count(probe.get());
+    for (int i = 0; i < count; ++i)
+      columns.names.push_back(QString::fromUtf8(sqlite3_column_name(probe.get(), i)));
+  } catch (const std::runtime_error& e) {
+    fail(err::DataError, QStringLiteral("%1: the record source \"%2\" cannot be read: %3")
+                             .arg(templateWhere(tpl), in.source, QString::fromUtf8(e.what())));
+  }
+  return columns;
+}
+
+// Binds every name of the template to the columns and writes the read: the columns the report
+// shows or sorts by, the condition of the template's filters and the selection formula (every
+// value bound), and the order when the query can sort.
+Read planRead(ReportTemplate& tpl, db::Database* database, ReadSource& in, Columns columns) {
+  Read plan;
+  plan.columns = std::move(columns);
+  Binder binder(tpl, plan.columns, database, in.source);
+  for (TemplateFormula& f : tpl.formulas)
+    binder.bind(*f.expr, f.passed ? templateWhere(tpl) + QStringLiteral(": formula ") + f.name
+                                  : linePlace(tpl, f.line));
+  for (TemplateTotal& total : tpl.totals) binder.bind(*total.expr, linePlace(tpl, total.line));
+  for (TemplateKey& k : tpl.groups) binder.bind(*k.expr, linePlace(tpl, k.line));
+  for (TemplateKey& k : tpl.sorts) binder.bind(*k.expr, linePlace(tpl, k.line));
+  for (TemplateSection& s : tpl.sections) {
+    const Use use = s.suppressAlways ? Use::Hidden : Use::Shown;
+    if (s.suppress) binder.bind(*s.suppress, linePlace(tpl, s.line), use);
+    for (TemplateObject& o : s.objects) {
+      if (o.expr)
+        binder.bind(*o.expr, linePlace(tpl, o.line),
+                    o.kind == TemplateObject::Kind::Summary ? Use::Hidden : use);
+      if (o.suppress) binder.bind(*o.suppress, linePlace(tpl, o.line), use);
+    }
+  }
+  checkFormulaCycles(tpl);
+
+  std::string condition;
+  plan.params = in.params;
+  ColumnSql sqlEnv(plan.columns, &tpl);
+  auto addCondition = [&](ExprNode& e, const QString& place) {
+    try {
+      if (!condition.empty()) condition += " AND ";
+      translateToSql(e, sqlEnv, condition, plan.params);
+    } catch (const FormulaError& x) {
+      fail(err::FormulaError,
+           QStringLiteral("%1, at character %2: %3").arg(place).arg(x.position()).arg(x.message()));
+    }
+  };
+  for (TemplateFilter& f : tpl.filters) {
+    binder.bind(*f.expr, linePlace(tpl, f.line), Use::Condition);
+    addCondition(*f.expr, linePlace(tpl, f.line));
+  }
+  if (!in.selectionText.trimmed().isEmpty()) {
+    const QString place = QStringLiteral("%1: the selection formula \"%2\"")
+                              .arg(templateWhere(tpl), in.selectionText);
+    if (!in.selection) {
+      try {
+        in.selection = parseExpression(in.selectionText);
+      } catch (const FormulaError& x) {
+        fail(err::FormulaError, QStringLiteral("%1, at character %2: %3")
+                                    .arg(place)
+                                    .arg(x.position())
+                                    .arg(x.message()));
+      }
+    }
+    if (in.from.empty())
+      fail(err::FormulaError, place + QStringLiteral(": the template reads no rows"));
+    binder.bind(*in.selection, place, Use::Condition);
+    addCondition(*in.selection, place);
+  }
+
+  // Only the columns the report shows or sorts by are kept. A name used only where nothing is
+  // shown is still read, unkept, so that preparing the read finds it.
+  const size_t count = plan.columns.names.size();
+  plan.slotOf.assign(count, -1);
+  std::vector<size_t> named;
+  for (size_t i = 0; i < count; ++i) {
+    if (binder.used(i)) {
+      plan.slotOf[i] = static_cast<int>(plan.read.size());
+      plan.read.push_back(i);
+    } else if (plan.columns.open && !binder.inCondition(i)) {
+      named.push_back(i);
+    }
+  }
+  if (in.from.empty()) return plan;
+
+  // Groups and sorts on plain fields of a table are sorted by the query itself. The rows of a
+  // saved query or SELECT are sorted here, stably, so that rows of equal keys keep the order
+  // the source gave them.
+  plan.presorted = (!tpl.groups.empty() || !tpl.sorts.empty()) && !isSelectText(in.source) &&
+                   database->hasTable(sourceName(in.source).toStdString());
+  for (const auto* keys : {&tpl.groups, &tpl.sorts})
+    for (const TemplateKey& k : *keys)
+      plan.presorted = plan.presorted && k.expr->kind == ExprNode::Kind::Field;
+
+  std::string sql = "SELECT ";
+  if (plan.read.empty() && named.empty()) sql += "1";
+  bool first = true;
+  for (const auto* list : {&plan.read, &named}) {
+    for (size_t c : *list) {
+      if (!first) sql += ", ";
+      first = false;
+      sql += quoteName(plan.columns.names[c]);
+    }
+  }
+  sql += " FROM " + in.from;
+  if (!condition.empty()) sql += " WHERE " + condition;
+  if (plan.presorted) {
+    sql += " ORDER BY ";
+    bool firstKey = true;
+    for (const auto* keys : {&tpl.groups, &tpl.sorts}) {
+      for (const TemplateKey& k : *keys) {
+        if (!firstKey) sql += ", ";
+        firstKey = false;
+        sql += quoteName(plan.columns.names[static_cast<size_t>(k.expr->index)]);
+        if (k.descending) sql += " DESC";
+      }
+    }
+  }
+  plan.sql = std::move(sql);
+  return plan;
+}
+
+// The read names each field as the template writes it; SQLite must have found the source's
+// column of that name (compared as the report compares names).
+bool readsItsColumns(const db::Statement& select, const Read& plan) {
+  for (size_t i = 0; i < plan.read.size(); ++i) {
+    const char* name = sqlite3_column_name(select.get(), static_cast<int>(i));
+    if (!name ||
+        QString::fromUtf8(name).compare(plan.columns.names[plan.read[i]], Qt::CaseInsensitive) != 0)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PassedFormula parsePassedFormula(int slot, const QString& text) {
@@ -709,92 +893,42 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
   addSummaryTotals(tpl);
 
   const QString source = input.recordSource.trimmed().isEmpty() ? tpl.source : input.recordSource;
-  const std::vector<db::Value> sourceParams =
-      input.recordSource.trimmed().isEmpty() ? std::vector<db::Value>{} : input.recordSourceParams;
-  std::string from;
-  Columns columns;
+  ReadSource in{source, {}, {}, input.selectionFormula, nullptr};
+  if (!input.recordSource.trimmed().isEmpty()) in.params = input.recordSourceParams;
   if (!source.trimmed().isEmpty()) {
     if (!database)
       fail(err::DataError, QStringLiteral("%1: no data file is set to read \"%2\" from.")
                                .arg(templateWhere(tpl), source));
-    from = "(" + sourceSql(tpl, *database, source) + ") AS \"_qv_src\"";
+    in.from = "(" + sourceSql(tpl, *database, source) + ") AS \"_qv_src\"";
+  }
+
+  // The source is prepared once: the read names the fields as the template writes them, and
+  // preparing it finds them. Only when that fails are the source's own columns learnt, so that
+  // the failure names what is wrong as a report's failure does.
+  Read plan;
+  db::Statement select;
+  if (!in.from.empty()) {
     try {
-      db::Statement probe(database->handle(), "SELECT * FROM " + from);
-      const int count = sqlite3_column_count(probe.get());
-      for (int i = 0; i < count; ++i) {
-        columns.names.push_back(QString::fromUtf8(sqlite3_column_name(probe.get(), i)));
-        const char* decl = sqlite3_column_decltype(probe.get(), i);
-        const QString d = decl ? QString::fromUtf8(decl).toUpper() : QString();
-        columns.kinds.push_back(d.startsWith(u"DATE") || d == u"TIMESTAMP" ? ColumnKind::Date
-                                : d.startsWith(u"YESNO") || d == u"BIT" || d == u"BOOLEAN"
-                                    ? ColumnKind::Bool
-                                    : ColumnKind::Plain);
+      Columns named;
+      named.open = true;
+      plan = planRead(tpl, database, in, std::move(named));
+      select = db::Statement(database->handle(), plan.sql);
+      if (!readsItsColumns(select, plan)) select = db::Statement();
+    } catch (const std::runtime_error&) {
+      select = db::Statement();
+    }
+  }
+  if (!select) {
+    plan = planRead(tpl, database, in,
+                    in.from.empty() ? Columns() : sourceColumns(tpl, *database, in));
+    if (!in.from.empty()) {
+      try {
+        select = db::Statement(database->handle(), plan.sql);
+      } catch (const std::runtime_error& e) {
+        fail(err::DataError, QStringLiteral("%1: the rows of \"%2\" cannot be read: %3")
+                                 .arg(templateWhere(tpl), source, QString::fromUtf8(e.what())));
       }
-    } catch (const std::runtime_error& e) {
-      fail(err::DataError, QStringLiteral("%1: the record source \"%2\" cannot be read: %3")
-                               .arg(templateWhere(tpl), source, QString::fromUtf8(e.what())));
     }
-  }
-
-  Binder binder(tpl, columns, database, source);
-  for (TemplateFormula& f : tpl.formulas)
-    binder.bind(*f.expr, f.passed ? templateWhere(tpl) + QStringLiteral(": formula ") + f.name
-                                  : linePlace(tpl, f.line));
-  for (TemplateTotal& total : tpl.totals) binder.bind(*total.expr, linePlace(tpl, total.line));
-  for (TemplateKey& k : tpl.groups) binder.bind(*k.expr, linePlace(tpl, k.line));
-  for (TemplateKey& k : tpl.sorts) binder.bind(*k.expr, linePlace(tpl, k.line));
-  for (TemplateSection& s : tpl.sections) {
-    const bool shown = !s.suppressAlways;
-    if (s.suppress) binder.bind(*s.suppress, linePlace(tpl, s.line), shown);
-    for (TemplateObject& o : s.objects) {
-      if (o.expr)
-        binder.bind(*o.expr, linePlace(tpl, o.line),
-                    shown && o.kind != TemplateObject::Kind::Summary);
-      if (o.suppress) binder.bind(*o.suppress, linePlace(tpl, o.line), shown);
-    }
-  }
-  checkFormulaCycles(tpl);
-
-  // The condition: the template's filters and the selection formula, every value bound.
-  std::string condition;
-  std::vector<db::Value> params = sourceParams;
-  ColumnSql sqlEnv(columns, &tpl);
-  auto addCondition = [&](ExprNode& e, const QString& place) {
-    try {
-      if (!condition.empty()) condition += " AND ";
-      translateToSql(e, sqlEnv, condition, params);
-    } catch (const FormulaError& x) {
-      fail(err::FormulaError,
-           QStringLiteral("%1, at character %2: %3").arg(place).arg(x.position()).arg(x.message()));
-    }
-  };
-  for (TemplateFilter& f : tpl.filters) {
-    binder.bind(*f.expr, linePlace(tpl, f.line), false);
-    addCondition(*f.expr, linePlace(tpl, f.line));
-  }
-  ExprPtr selection;
-  if (!input.selectionFormula.trimmed().isEmpty()) {
-    const QString place = QStringLiteral("%1: the selection formula \"%2\"")
-                              .arg(templateWhere(tpl), input.selectionFormula);
-    try {
-      selection = parseExpression(input.selectionFormula);
-    } catch (const FormulaError& x) {
-      fail(err::FormulaError,
-           QStringLiteral("%1, at character %2: %3").arg(place).arg(x.position()).arg(x.message()));
-    }
-    if (from.empty())
-      fail(err::FormulaError, place + QStringLiteral(": the template reads no rows"));
-    binder.bind(*selection, place, false);
-    addCondition(*selection, place);
-  }
-
-  // Only the columns the report shows or sorts by are read.
-  std::vector<int> slotOf(columns.names.size(), -1);
-  std::vector<size_t> read;
-  for (size_t i = 0; i < columns.names.size(); ++i) {
-    if (!binder.used()[i]) continue;
-    slotOf[i] = static_cast<int>(read.size());
-    read.push_back(i);
   }
 
   auto model = std::make_shared<ReportModel>();
@@ -808,48 +942,16 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
   model->marginRight = tpl.marginRight;
   model->marginBottom = tpl.marginBottom;
 
-  // Groups and sorts on plain fields of a table are sorted by the query itself. The rows of a
-  // saved query or SELECT are sorted here, stably, so that rows of equal keys keep the order
-  // the source gave them.
-  bool presorted = !from.empty() && (!tpl.groups.empty() || !tpl.sorts.empty()) &&
-                   !isSelectText(source) && database->hasTable(sourceName(source).toStdString());
-  for (const auto* keys : {&tpl.groups, &tpl.sorts})
-    for (const TemplateKey& k : *keys)
-      presorted = presorted && k.expr->kind == ExprNode::Kind::Field;
-
   Rows rows;
-  rows.width = read.size();
-  if (!from.empty()) {
-    std::string sql = "SELECT ";
-    if (read.empty()) sql += "1";
-    for (size_t i = 0; i < read.size(); ++i) {
-      if (i) sql += ", ";
-      sql += quoteName(columns.names[read[i]]);
-    }
-    if (presorted) {
-      sql += " FROM " + from;
-      if (!condition.empty()) sql += " WHERE " + condition;
-      sql += " ORDER BY ";
-      bool firstKey = true;
-      for (const auto* keys : {&tpl.groups, &tpl.sorts}) {
-        for (const TemplateKey& k : *keys) {
-          if (!firstKey) sql += ", ";
-          firstKey = false;
-          sql += quoteName(columns.names[static_cast<size_t>(k.expr->index)]);
-          if (k.descending) sql += " DESC";
-        }
-      }
-    } else {
-      sql += " FROM " + from;
-      if (!condition.empty()) sql += " WHERE " + condition;
-    }
+  rows.width = plan.read.size();
+  if (select) {
     try {
       // One statement: the rows are one consistent view of the file, taken now.
-      db::Statement select(database->handle(), sql);
-      select.bind(params);
+      select.bind(plan.params);
+      const int width = static_cast<int>(plan.read.size());
       std::vector<ColumnKind> kinds;
-      for (size_t c : read) kinds.push_back(columns.kinds[c]);
-      const int width = static_cast<int>(read.size());
+      for (int c = 0; c < width; ++c)
+        kinds.push_back(kindOfDeclared(sqlite3_column_decltype(select.get(), c)));
       int rc;
       while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::vector<FormulaValue>& block = rows.next();
@@ -864,8 +966,8 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
   }
   model->recordCount = static_cast<long long>(rows.size());
 
-  Layout layout(tpl, rows, slotOf, *model);
-  layout.run(layout.order(presorted));
+  Layout layout(tpl, rows, plan.slotOf, *model);
+  layout.run(layout.order(plan.presorted));
   return model;
 }
 
