@@ -1,5 +1,10 @@
 #include "payroll/PaycheckPrint.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+
 #include "ledger/CheckNumbers.h"
 #include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
@@ -22,6 +27,67 @@ QString money(double v) { return qv::ledger::formatMoney(v); }
 
 StubFigure figure(double thisCheck, double yearToDate) {
   return {money(thisCheck), money(yearToDate)};
+}
+
+// The columns of PayrollChecks that a printed check fills, in the table's order, each with its
+// value; a stub figure fills two, this check's ("FedTax") and the year's ("FedTaxYTD").
+struct StubColumn {
+  const char* name;
+  qv::db::FieldType type;
+  int size = 0;
+  bool withYearToDate = false;
+  std::function<std::vector<Value>(const PaycheckPrintValues&)> values;
+};
+
+const std::vector<StubColumn>& stubColumns() {
+  using qv::db::FieldType;
+  using V = PaycheckPrintValues;
+  auto text = [](const char* name, QString V::*field) {
+    return StubColumn{name, FieldType::Text, 255, false,
+                      [field](const V& v) { return std::vector<Value>{dbText(v.*field)}; }};
+  };
+  auto figures = [](const char* name, StubFigure V::*field) {
+    return StubColumn{name, FieldType::Double, 0, true, [field](const V& v) {
+                        return std::vector<Value>{Value(number((v.*field).ThisCheck)),
+                                                  Value(number((v.*field).YearToDate))};
+                      }};
+  };
+  static const std::vector<StubColumn> columns = {
+      {"Date", FieldType::Date, 0, false,
+       [](const V& v) {
+         const auto date = qv::ledger::ReadEntryDate(v.CheckDate);
+         return std::vector<Value>{date ? Value(date->isoText()) : Value()};
+       }},
+      {"Amount", FieldType::Double, 0, false,
+       [](const V& v) { return std::vector<Value>{Value(v.netCheck())}; }},
+      {"Reference", FieldType::Text, 50, false,
+       [](const V& v) { return std::vector<Value>{dbText(v.CheckNumber)}; }},
+      {"Name", FieldType::Text, 50, false,
+       [](const V& v) { return std::vector<Value>{dbText(v.Payee.Name)}; }},
+      figures("RegularPay", &V::Regular),
+      figures("OtherPay", &V::Other),
+      figures("EIC", &V::EIC),
+      figures("FedTax", &V::FedTax),
+      figures("StateTax", &V::StateTax),
+      text("State", &V::StateTaxGroup),
+      figures("FICA", &V::FICA),
+      figures("Medicare", &V::Medicare),
+      figures("Local1Tax", &V::Local1),
+      text("Local1", &V::Local1TaxGroup),
+      figures("Local2Tax", &V::Local2),
+      text("Local2", &V::Local2TaxGroup),
+      figures("OtherDeductions", &V::OtherDeductions),
+      figures("FederalTaxable", &V::FederalTaxable),
+      figures("StateTaxable", &V::StateTaxable),
+      figures("FICATaxable", &V::FICATaxable),
+      {"RegularHours", FieldType::Double, 0, false,
+       [](const V& v) { return std::vector<Value>{Value(v.RegularHours)}; }},
+      {"RatePerHour", FieldType::Double, 0, false,
+       [](const V& v) { return std::vector<Value>{Value(number(v.RatePerHour))}; }},
+      {"EmployeeID", FieldType::Double, 0, false,
+       [](const V& v) { return std::vector<Value>{Value(number(v.EmployeeId))}; }},
+  };
+  return columns;
 }
 
 // A name or address line that is empty, or only the comma of an empty city line, prints blank.
@@ -124,31 +190,17 @@ void EnsurePayrollChecksTable(qv::db::Database& payroll, bool withH2AHours) {
   using qv::db::FieldInfo;
   using qv::db::FieldType;
   std::vector<FieldInfo> fields;
-  auto add = [&](const char* name, FieldType type, int size = 0) {
+  auto add = [&](const std::string& name, FieldType type, int size = 0) {
     FieldInfo f;
     f.name = name;
     f.type = type;
     f.size = size;
     fields.push_back(f);
   };
-  add("Date", FieldType::Date);
-  add("Amount", FieldType::Double);
-  add("Reference", FieldType::Text, 50);
-  add("Name", FieldType::Text, 50);
-  for (const char* n : {"RegularPay", "RegularPayYTD", "OtherPay", "OtherPayYTD", "EIC", "EICYTD",
-                        "FedTax", "FedTaxYTD", "StateTax", "StateTaxYTD"})
-    add(n, FieldType::Double);
-  add("State", FieldType::Text, 255);
-  for (const char* n : {"FICA", "FICAYTD", "Medicare", "MedicareYTD", "Local1Tax", "Local1TaxYTD"})
-    add(n, FieldType::Double);
-  add("Local1", FieldType::Text, 255);
-  add("Local2Tax", FieldType::Double);
-  add("Local2TaxYTD", FieldType::Double);
-  add("Local2", FieldType::Text, 255);
-  for (const char* n : {"OtherDeductions", "OtherDeductionsYTD", "FederalTaxable",
-                        "FederalTaxableYTD", "StateTaxable", "StateTaxableYTD", "FICATaxable",
-                        "FICATaxableYTD", "RegularHours", "RatePerHour", "EmployeeID"})
-    add(n, FieldType::Double);
+  for (const StubColumn& column : stubColumns()) {
+    add(column.name, column.type, column.size);
+    if (column.withYearToDate) add(std::string(column.name) + "YTD", column.type);
+  }
   for (const char* n : {"Address1", "Address2", "CSZ", "CheckMemo"}) add(n, FieldType::Text, 50);
   if (withH2AHours)
     for (const char* n : {"H2Hours", "H2HoursOffered", "H2HoursYTD", "H2HoursOfferedYTD"})
@@ -172,54 +224,19 @@ void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payrol
   qv::ledger::WriteRegularCheck(settings, face);
 
   EnsurePayrollChecksTable(payroll);
-  const auto date = qv::ledger::ReadEntryDate(v.CheckDate);
+  std::string columns, marks;
+  std::vector<Value> values;
+  for (const StubColumn& column : stubColumns()) {
+    for (const char* year : {"", "YTD"}) {
+      if (*year && !column.withYearToDate) continue;
+      columns += (columns.empty() ? "[" : ", [") + std::string(column.name) + year + "]";
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    std::ranges::move(column.values(v), std::back_inserter(values));
+  }
   qv::db::TransactionGuard guard(payroll);
   payroll.execute("DELETE FROM PayrollChecks");
-  auto n = [](const QString& t) { return Value(number(t)); };
-  payroll.execute(
-      "INSERT INTO PayrollChecks ([Date], Amount, Reference, Name, RegularPay, RegularPayYTD, "
-      "OtherPay, OtherPayYTD, EIC, EICYTD, FedTax, FedTaxYTD, StateTax, StateTaxYTD, State, FICA, "
-      "FICAYTD, Medicare, MedicareYTD, Local1Tax, Local1TaxYTD, Local1, Local2Tax, Local2TaxYTD, "
-      "Local2, OtherDeductions, OtherDeductionsYTD, FederalTaxable, FederalTaxableYTD, "
-      "StateTaxable, StateTaxableYTD, FICATaxable, FICATaxableYTD, RegularHours, RatePerHour, "
-      "EmployeeID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {date ? Value(date->isoText()) : Value(),
-       Value(v.netCheck()),
-       dbText(v.CheckNumber),
-       dbText(v.Payee.Name),
-       n(v.Regular.ThisCheck),
-       n(v.Regular.YearToDate),
-       n(v.Other.ThisCheck),
-       n(v.Other.YearToDate),
-       n(v.EIC.ThisCheck),
-       n(v.EIC.YearToDate),
-       n(v.FedTax.ThisCheck),
-       n(v.FedTax.YearToDate),
-       n(v.StateTax.ThisCheck),
-       n(v.StateTax.YearToDate),
-       dbText(v.StateTaxGroup),
-       n(v.FICA.ThisCheck),
-       n(v.FICA.YearToDate),
-       n(v.Medicare.ThisCheck),
-       n(v.Medicare.YearToDate),
-       n(v.Local1.ThisCheck),
-       n(v.Local1.YearToDate),
-       dbText(v.Local1TaxGroup),
-       n(v.Local2.ThisCheck),
-       n(v.Local2.YearToDate),
-       dbText(v.Local2TaxGroup),
-       n(v.OtherDeductions.ThisCheck),
-       n(v.OtherDeductions.YearToDate),
-       n(v.FederalTaxable.ThisCheck),
-       n(v.FederalTaxable.YearToDate),
-       n(v.StateTaxable.ThisCheck),
-       n(v.StateTaxable.YearToDate),
-       n(v.FICATaxable.ThisCheck),
-       n(v.FICATaxable.YearToDate),
-       Value(v.RegularHours),
-       n(v.RatePerHour),
-       n(v.EmployeeId)});
+  payroll.execute("INSERT INTO PayrollChecks (" + columns + ") VALUES (" + marks + ")", values);
   guard.commit();
 }
 

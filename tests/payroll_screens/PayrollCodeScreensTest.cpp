@@ -21,6 +21,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 
 namespace {
@@ -177,6 +178,78 @@ TEST_F(PayrollCodeScreensTest, AddADeductionAndChangeItByAnyCase) {
   EXPECT_EQ(row("Select Count(*) As N from DefaultDeductions")->field("N").toInt(), 1);
   EXPECT_EQ(row("Select * from DefaultDeductions")->field("DeductionName").toString(),
             "HEALTH INSURANCE");
+}
+
+// The default boxes are read by the typed-amount rule: a figure with thousands commas or a
+// dollar sign is read whole, a rate keeps its four places, and a figure that is not an amount
+// or too large to be kept to the cent is refused with its message and nothing is stored.
+TEST_F(PayrollCodeScreensTest, ALaborCodesDefaultsAreReadAsTypedAmounts) {
+  LaborCodeSetup* s = press<LaborCodeSetup>("Command2");
+  s->codeBox->setText(QStringLiteral("Milking"));
+  choose(s->payMethodBox, QStringLiteral("Hourly"));
+  pickLaborAccount(s->distribution);
+  const QString nothingSaved = QStringLiteral("\rNothing was saved.");
+  struct Refused {
+    qv::forms::TextBox* box;
+    const char* typed;
+    QString message;
+  };
+  for (const Refused& r :
+       {Refused{s->hoursBox, "1e308", qv::shell::TooLargeAmountMessage() + nothingSaved},
+        Refused{s->rateBox, "12 an hour",
+                QStringLiteral("\"12 an hour\" is not an amount.") + nothingSaved},
+        Refused{s->unitsBox, "-1e300", qv::shell::TooLargeAmountMessage() + nothingSaved}}) {
+    s->rateBox->setText(QStringLiteral("15"));
+    s->hoursBox->setText(QStringLiteral("8"));
+    s->unitsBox->setText(QStringLiteral("0"));
+    r.box->setText(QString::fromLatin1(r.typed));
+    s->updateButton->click();
+    EXPECT_EQ(prompter_.texts().last(), r.message) << r.typed;
+    EXPECT_TRUE(row("Select * from LaborCodes")->EOF()) << r.typed;
+    EXPECT_EQ(s->codeBox->Text(), QStringLiteral("Milking"));
+  }
+  s->rateBox->setText(QStringLiteral("$12.3456"));
+  s->hoursBox->setText(QStringLiteral("1,234.5"));
+  s->unitsBox->setText(QString());
+  s->updateButton->click();
+  auto rs = row("Select * from LaborCodes");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 12.3456);
+  EXPECT_DOUBLE_EQ(rs->field("Units").toDouble(), 1234.5);
+  EXPECT_DOUBLE_EQ(rs->field("Weight").toDouble(), 0);
+}
+
+TEST_F(PayrollCodeScreensTest, ADeductionsDefaultsAreReadAsTypedAmounts) {
+  DeductionSetup* s = press<DeductionSetup>("Command1");
+  s->nameBox->setText(QStringLiteral("Health Insurance"));
+  choose(s->distribution->entityBox, QStringLiteral("Farm"));
+  choose(s->distribution->accountBox, QStringLiteral("Insurance"));
+  // Leaving a box: an amount shows with two decimals, other text as 0.00, and a figure too
+  // large to be kept stays as typed for the Update to name.
+  for (auto [typed, shown] : {std::pair{"12,345.678", "12345.68"}, std::pair{"$7", "7.00"},
+                              std::pair{"seven", "0.00"}, std::pair{"1e308", "1e308"}}) {
+    s->weightBox->setText(QString::fromLatin1(typed));
+    emit s->weightBox->lostFocus();
+    EXPECT_EQ(s->weightBox->text(), QString::fromLatin1(shown)) << typed;
+  }
+  s->updateButton->click();
+  EXPECT_EQ(prompter_.texts().last(),
+            qv::shell::TooLargeAmountMessage() + QStringLiteral("\rNothing was saved."));
+  s->weightBox->setText(QStringLiteral("2"));
+  s->amountBox->setText(QStringLiteral("25 a month"));
+  s->updateButton->click();
+  EXPECT_EQ(prompter_.texts().last(), QStringLiteral("\"25 a month\" is not an amount.\r"
+                                                     "Nothing was saved."));
+  EXPECT_TRUE(row("Select * from DefaultDeductions")->EOF());
+  EXPECT_EQ(s->nameBox->Text(), QStringLiteral("Health Insurance"));
+  s->amountBox->setText(QStringLiteral("1,250.50"));
+  s->unitsBox->setText(QStringLiteral("$3"));
+  s->updateButton->click();
+  auto rs = row("Select * from DefaultDeductions");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 1250.5);
+  EXPECT_DOUBLE_EQ(rs->field("Units").toDouble(), 3);
+  EXPECT_DOUBLE_EQ(rs->field("Weight").toDouble(), 2);
 }
 
 TEST_F(PayrollCodeScreensTest, KeyRingsOfTheCodeScreens) {

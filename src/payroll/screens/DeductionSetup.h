@@ -2,12 +2,11 @@
 
 #include <QString>
 
-#include "platform/forms/Form.h"
+#include "payroll/screens/CodeSetupScreen.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 
 namespace qv::forms {
 class ComboBox;
@@ -16,12 +15,10 @@ class TextBox;
 
 namespace qv::payroll {
 
-class DistributionBoxes;
-
 // The company's payroll deductions: W-2 type, the ledger account the withheld amounts post to,
 // default units, weight and amount, and the pre-tax flags. Deductions are never deleted, only
 // hidden.
-class DeductionSetup : public qv::forms::Form {
+class DeductionSetup : public CodeSetupScreen {
   Q_OBJECT
 
  public:
@@ -32,9 +29,7 @@ class DeductionSetup : public qv::forms::Form {
   qv::forms::ComboBox* nameBox;  // ComboDefaultDeductions
   qv::forms::ComboBox* typeBox;  // ComboTypeofDeduction
   QLabel* explanationLabel;      // Label23
-  QRadioButton* showOption;      // OShow
-  QRadioButton* hideOption;      // OHide
-  DistributionBoxes* distribution;
+  // showOption (OShow), hideOption (OHide) and the account pickers are the base's.
   qv::forms::TextBox* unitsBox;   // DefaultUnits
   qv::forms::TextBox* weightBox;  // DefaultWeight
   qv::forms::TextBox* amountBox;  // DefaultAmount
@@ -52,15 +47,12 @@ class DeductionSetup : public qv::forms::Form {
 
  protected:
   void load() override;
-  void exitByWindowBox() override;
 
  private:
   void LoadDeductionNames();
   void ClearDeductionScreen();
   void showType(int index);
 
-  QString payrollDb_, booksDb_;
-  QString loadedName_;
   bool box14_ = false;
 };
 

@@ -2,12 +2,11 @@
 
 #include <QString>
 
-#include "platform/forms/Form.h"
+#include "payroll/screens/CodeSetupScreen.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 
 namespace qv::forms {
 class ComboBox;
@@ -16,12 +15,10 @@ class TextBox;
 
 namespace qv::payroll {
 
-class DistributionBoxes;
-
 // The company's labor codes: W-2 category, pay method, the ledger account the wages post to,
 // default rate, hours and units, and the tax-base exclusions. A code used by an employee or a
 // stored paycheck is hidden instead of deleted.
-class LaborCodeSetup : public qv::forms::Form {
+class LaborCodeSetup : public CodeSetupScreen {
   Q_OBJECT
 
  public:
@@ -33,9 +30,7 @@ class LaborCodeSetup : public qv::forms::Form {
   qv::forms::ComboBox* categoryBox;  // ComboTypeofPay
   QLabel* explanationLabel;
   qv::forms::ComboBox* payMethodBox;  // ComboPmtType
-  QRadioButton* showOption;           // OPShow
-  QRadioButton* hideOption;           // OPHide
-  DistributionBoxes* distribution;
+  // showOption (OPShow), hideOption (OPHide) and the account pickers are the base's.
   qv::forms::TextBox* rateBox;   // DefaulPAmount
   qv::forms::TextBox* hoursBox;  // DefaulPUnits
   qv::forms::TextBox* unitsBox;  // DefaulPWeight
@@ -58,14 +53,11 @@ class LaborCodeSetup : public qv::forms::Form {
 
  protected:
   void load() override;
-  void exitByWindowBox() override;
 
  private:
   void FillLaborCodeList();
   void ClearLaborCodeScreen();
 
-  QString payrollDb_, booksDb_;
-  QString loadedCode_;
   bool newCode_ = false;
 };
 

@@ -111,42 +111,14 @@ QvPayrollMenu::QvPayrollMenu() {
   setAutoFillBackground(true);
   setStyleSheet(QStringLiteral("QvPayrollMenu { background-color: #C0C0C0; }"));
 
-  std::vector<QGroupBox*> frames;
-  for (int i = 0; i < static_cast<int>(frameCaptions().size()); ++i)
-    frames.push_back(
-        makeControl<QGroupBox>(this, QStringLiteral("Frame%1").arg(i + 1), frameCaptions()[i]));
+  const qv::shell::QvMenu::Frames built =
+      qv::shell::QvMenu::buildFrames(this, frameCaptions(), Messages, Support, QString());
+  const std::vector<QGroupBox*>& frames = built.boxes;
+  const std::vector<QGridLayout*>& layouts = built.grids;
   versionFrame = frames[VersionFrame];
-
-  waitLabel = makeControl<QLabel>(frames[Messages], QStringLiteral("Label1"),
-                                  QString::fromLatin1(WaitText));
-  waitLabel->setAlignment(Qt::AlignCenter);
-  waitLabel->setWordWrap(true);
-  waitLabel->setAutoFillBackground(true);
-  waitLabel->setStyleSheet(QStringLiteral("color: #FF0000; background-color: #404040;"));
-  QFont waitFont = waitLabel->font();
-  waitFont.setPointSize(18);
-  waitLabel->setFont(waitFont);
-  waitLabel->setMinimumHeight(80);
-  waitLabel->hide();
-  auto* messagesLayout = new QVBoxLayout(frames[Messages]);
-  messagesLayout->addWidget(waitLabel);
-  messagesLayout->addStretch();
-
-  supportLabel = makeControl<QLabel>(frames[Support], QStringLiteral("Label2"));
-  supportContactLabel = makeControl<QLabel>(frames[Support], QStringLiteral("Label3"));
-  auto* supportLayout = new QVBoxLayout(frames[Support]);
-  for (QLabel* label : {supportLabel, supportContactLabel}) {
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setMargin(6);
-    supportLayout->addWidget(label);
-  }
-  supportLayout->addStretch();
-
-  std::vector<QGridLayout*> layouts;
-  for (QGroupBox* frame : frames)
-    layouts.push_back(frame->layout() ? nullptr : new QGridLayout(frame));
+  waitLabel = built.waitLabel;
+  supportLabel = built.supportLabel;
+  supportContactLabel = built.supportContactLabel;
   std::vector<int> placed(frames.size(), 0);
   auto place = [&](QPushButton* button, Frame frame) {
     button->setMinimumHeight(32);

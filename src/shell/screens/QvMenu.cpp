@@ -167,37 +167,34 @@ QString QvMenu::menuErrorMessage(int errorNumber) {
          QStringLiteral(" Has Occurred.  The program Will Terminate");
 }
 
-QvMenu::QvMenu() {
-  setObjectName(QStringLiteral("QvMenu"));
-  setWindowState(Qt::WindowMaximized);
+QvMenu::Frames QvMenu::buildFrames(QWidget* menu, const std::vector<QString>& captions,
+                                   int messages, int support, const QString& waitFace) {
+  Frames f;
+  for (int i = 0; i < static_cast<int>(captions.size()); ++i)
+    f.boxes.push_back(makeControl<QGroupBox>(menu, QStringLiteral("Frame%1").arg(i + 1),
+                                             captions[static_cast<std::size_t>(i)]));
+  QGroupBox* messagesFrame = f.boxes[static_cast<std::size_t>(messages)];
+  QGroupBox* supportFrame = f.boxes[static_cast<std::size_t>(support)];
 
-  std::vector<QGroupBox*> frames;
-  for (int i = 0; i < static_cast<int>(frameCaptions().size()); ++i) {
-    frames.push_back(
-        makeControl<QGroupBox>(this, QStringLiteral("Frame%1").arg(i + 1), frameCaptions()[i]));
-  }
-  versionFrame = frames[VersionFrame];
-
-  // The wait label, hidden until a screen is being opened.
-  waitLabel = makeControl<QLabel>(frames[Messages], QStringLiteral("Label1"),
-                                  QString::fromLatin1(WaitText));
-  waitLabel->setAlignment(Qt::AlignCenter);
-  waitLabel->setWordWrap(true);
-  waitLabel->setAutoFillBackground(true);
-  waitLabel->setStyleSheet(QStringLiteral("color: #FF0000; background-color: #404040;"));
-  QFont waitFont(QStringLiteral("Times New Roman"));
+  f.waitLabel =
+      makeControl<QLabel>(messagesFrame, QStringLiteral("Label1"), QString::fromLatin1(WaitText));
+  f.waitLabel->setAlignment(Qt::AlignCenter);
+  f.waitLabel->setWordWrap(true);
+  f.waitLabel->setAutoFillBackground(true);
+  f.waitLabel->setStyleSheet(QStringLiteral("color: #FF0000; background-color: #404040;"));
+  QFont waitFont = waitFace.isEmpty() ? f.waitLabel->font() : QFont(waitFace);
   waitFont.setPointSize(18);
-  waitLabel->setFont(waitFont);
-  waitLabel->setMinimumHeight(80);
-  waitLabel->hide();
-  auto* messagesLayout = new QVBoxLayout(frames[Messages]);
-  messagesLayout->addWidget(waitLabel);
+  f.waitLabel->setFont(waitFont);
+  f.waitLabel->setMinimumHeight(80);
+  f.waitLabel->hide();
+  auto* messagesLayout = new QVBoxLayout(messagesFrame);
+  messagesLayout->addWidget(f.waitLabel);
   messagesLayout->addStretch();
 
-  supportLabel = makeControl<QLabel>(frames[Support], QStringLiteral("Label2"));
-  supportContactLabel = makeControl<QLabel>(frames[Support], QStringLiteral("Label3"));
-  auto* supportLayout = new QVBoxLayout(frames[Support]);
-  for (QLabel* label : {supportLabel, supportContactLabel}) {
+  f.supportLabel = makeControl<QLabel>(supportFrame, QStringLiteral("Label2"));
+  f.supportContactLabel = makeControl<QLabel>(supportFrame, QStringLiteral("Label3"));
+  auto* supportLayout = new QVBoxLayout(supportFrame);
+  for (QLabel* label : {f.supportLabel, f.supportContactLabel}) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -206,10 +203,23 @@ QvMenu::QvMenu() {
   }
   supportLayout->addStretch();
 
-  std::vector<QGridLayout*> frameLayouts;
-  for (QGroupBox* frame : frames) {
-    frameLayouts.push_back(frame->layout() ? nullptr : new QGridLayout(frame));
-  }
+  for (QGroupBox* frame : f.boxes)
+    f.grids.push_back(frame->layout() ? nullptr : new QGridLayout(frame));
+  return f;
+}
+
+QvMenu::QvMenu() {
+  setObjectName(QStringLiteral("QvMenu"));
+  setWindowState(Qt::WindowMaximized);
+
+  const Frames built =
+      buildFrames(this, frameCaptions(), Messages, Support, QStringLiteral("Times New Roman"));
+  const std::vector<QGroupBox*>& frames = built.boxes;
+  const std::vector<QGridLayout*>& frameLayouts = built.grids;
+  versionFrame = frames[VersionFrame];
+  waitLabel = built.waitLabel;
+  supportLabel = built.supportLabel;
+  supportContactLabel = built.supportContactLabel;
   std::vector<int> placed(frames.size(), 0);
   for (const Button& spec : buttons()) {
     auto* button = makeControl<QPushButton>(frames[spec.frame], QString::fromLatin1(spec.name),

@@ -8,9 +8,11 @@
 #include "platform/forms/Form.h"
 #include "shell/screens/MenuStartUp.h"
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QWidget;
 
 namespace qv::shell {
 
@@ -79,6 +81,20 @@ class QvMenu : public qv::forms::Form {
   static constexpr const char* WaitText = "Loading Please Wait";
   static constexpr const char* ReportsWaitText = "Sorting Data for Reports";
   static constexpr int UnloadedWhileLoading = 364;
+
+  // The frames a menu is built of: one group box a caption ("Frame1", ...) on the menu, the
+  // wait label in the messages frame (hidden until a screen is being opened; in waitFace at 18
+  // points, the menu's own face when waitFace is empty), the two boxed support labels in the
+  // support frame, and in each other frame a grid for its buttons.
+  struct Frames {
+    std::vector<QGroupBox*> boxes;
+    std::vector<QGridLayout*> grids;  // none for the messages and the support frame
+    QLabel* waitLabel = nullptr;
+    QLabel* supportLabel = nullptr;
+    QLabel* supportContactLabel = nullptr;
+  };
+  static Frames buildFrames(QWidget* menu, const std::vector<QString>& captions, int messages,
+                            int support, const QString& waitFace);
 
   QvMenu();
 
