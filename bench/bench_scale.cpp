@@ -167,7 +167,8 @@ std::vector<std::string> farmAccounts(sqlite3* db) {
 
 struct Outcome {
   double seconds = 0;
-  std::string figures;
+  std::string figures;          // the figures shown in the table, compared as they stand
+  qv::bench::KeyedCents keyed;  // figures per key, compared key by key (the register's rows)
 };
 
 Outcome runChild(const QStringList& args);
@@ -256,16 +257,78 @@ const char* const kActualFigures = "SELECT count(*), round(sum(Amount), 2) FROM 
 const char* const kReconDate = "06/30/2026";
 const char* const kRegisterDate = "06/01/2026";
 
-// With QV_BENCH_TRACE set, every statement of the books that takes over 20 ms is told, to find
-// where an action spends its time.
-int traceSlow(unsigned, void*, void* statement, void* nanoseconds) {
+// With QV_BENCH_TRACE set, every statement of the books that takes over 20 ms is told, and at
+// the end how many times each statement ran, to find where an action spends its time.
+std::map<std::string, int> gStatementRuns;
+
+int traceStatements(unsigned event, void*, void* statement, void* nanoseconds) {
+  auto* s = static_cast<sqlite3_stmt*>(statement);
+  if (event == SQLITE_TRACE_STMT) {
+    if (const char* sql = sqlite3_sql(s)) ++gStatementRuns[sql];
+    return 0;
+  }
   const auto ns = *static_cast<sqlite3_int64*>(nanoseconds);
   if (ns > 20000000) {
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-    std::fprintf(stderr, "%8.3f s  %.400s\n", static_cast<double>(ns) / 1e9, sql ? sql : "?");
+    char* sql = sqlite3_expanded_sql(s);
+    std::fprintf(stderr, "%8.3f s  %s\n", static_cast<double>(ns) / 1e9, sql ? sql : "?");
     sqlite3_free(sql);
   }
   return 0;
+}
+
+void tellStatementRuns() {
+  for (const auto& [sql, runs] : gStatementRuns)
+    std::fprintf(stderr, "%6d runs  %.300s\n", runs, sql.c_str());
+}
+
+// The register's keys: the opening balance, then each listed row by its place and number
+// with its date, movement and running balance, and the closing balance.
+std::string registerKey(long long row, long long transaction, const char* what) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%06lld|%lld|%s", row, transaction, what);
+  return buf;
+}
+
+long long printedCents(const QString& text) {
+  QString t = text.trimmed();
+  t.remove(QLatin1Char(','));
+  return qv::bench::toCents(t.toDouble());
+}
+
+// The figures as the printed register shows them, read from its pages: in each detail row the
+// date, the number, the deposit or check and the balance, at their columns.
+qv::bench::KeyedCents printedRegister(const qv::report::ReportModel& report) {
+  enum Column { Date = 0, Number = 1200, Deposits = 9200, Checks = 10800, Balance = 12400 };
+  qv::bench::KeyedCents keyed;
+  long long row = 0;
+  for (const auto& page : report.pages)
+    for (const auto& band : page.bands) {
+      auto at = [&](int column) -> const qv::report::ReportItem* {
+        for (const auto& item : band.items)
+          if (item.kind == qv::report::ReportItem::Kind::Text &&
+              item.x - report.marginLeft == column)
+            return &item;
+        return nullptr;
+      };
+      if (band.section == QLatin1String("ReportHeader")) {
+        if (const auto* opening = at(Balance)) keyed["opening"] = printedCents(opening->text);
+      } else if (band.section == QLatin1String("Detail")) {
+        ++row;
+        const long long number = at(Number) ? at(Number)->text.toLongLong() : -1;
+        const QStringList mdy = at(Date) ? at(Date)->text.split(QLatin1Char('/')) : QStringList();
+        if (mdy.size() == 3)
+          keyed[registerKey(row, number, "date")] =
+              mdy[2].toLongLong() * 10000 + mdy[0].toLongLong() * 100 + mdy[1].toLongLong();
+        long long movement = 0;
+        if (const auto* in = at(Deposits)) movement += printedCents(in->text);
+        if (const auto* out = at(Checks)) movement -= printedCents(out->text);
+        keyed[registerKey(row, number, "movement")] = movement;
+        if (const auto* balance = at(Balance))
+          keyed[registerKey(row, number, "balance")] = printedCents(balance->text);
+      }
+    }
+  keyed["rows"] = row;
+  return keyed;
 }
 
 Outcome ours(const std::string& action, const fs::path& program) {
@@ -285,7 +348,8 @@ Outcome ours(const std::string& action, const fs::path& program) {
   std::shared_ptr<qv::db::Database> traced;
   if (!qEnvironmentVariableIsEmpty("QV_BENCH_TRACE")) {
     traced = qv::db::Database::open(books.string());
-    sqlite3_trace_v2(traced->handle(), SQLITE_TRACE_PROFILE, traceSlow, nullptr);
+    sqlite3_trace_v2(traced->handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traceStatements,
+                     nullptr);
   }
   Outcome o;
   if (action == "menu") {
@@ -295,6 +359,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     return o;
   }
   openMenu();
+  gStatementRuns.clear();  // the action's own statements, not the start-up's
   if (action == "transactions") {
     o.seconds = seconds([] {
       click("Command5");
@@ -363,6 +428,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       std::fprintf(stderr, "no register: %s\n", prompter.last().text.toStdString().c_str());
       std::exit(1);
     }
+    o.keyed = printedRegister(sink.lastReport());
     o.figures = std::to_string(sink.lastReport().recordCount) + "|" + cents(screen.OpeningBalance);
   } else if (action == "reconciliation") {
     o.seconds = seconds([] {
@@ -392,6 +458,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
   }
   if (!prompter.errors().isEmpty())
     std::fprintf(stderr, "prompter: %s\n", prompter.errors().join("; ").toStdString().c_str());
+  if (traced) tellStatementRuns();
   return o;
 }
 
@@ -417,6 +484,8 @@ Outcome plain(const std::string& action, const fs::path& program) {
   const fs::path books = booksIn(program);
   sqlite3* db = nullptr;
   check(sqlite3_open(books.string().c_str(), &db), db, "open");
+  if (!qEnvironmentVariableIsEmpty("QV_BENCH_TRACE"))
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, traceStatements, nullptr);
   Outcome o;
   auto timed = [&](const std::function<void()>& work) { o.seconds = seconds(work); };
   if (action == "menu") {
@@ -547,23 +616,60 @@ Outcome plain(const std::string& action, const fs::path& program) {
     o.figures = firstRow(b, kActualFigures);
     sqlite3_close(b);
   } else if (action == "register") {
-    const std::string key =
-        "Entity = 'Cash' AND Account = 'Cash' AND \"Group\" = 'Checking' AND Amount <> 0";
+    // The month's headers of the bank group (entity Cash, any account) and its own lines,
+    // with an amount, by number and line, each with its running balance from the opening: the
+    // balance before the month of the same rows.
+    const std::string headers = "Entity = 'Cash' AND \"Group\" = 'Checking' AND Amount <> 0";
+    const std::string lines =
+        "r.Entity = 'Cash' AND r.Account = 'Cash' AND r.\"Group\" = 'Checking' AND r.Amount <> 0";
+    const std::string month =
+        "SELECT \"Transaction\", 0 AS Line, Date, coalesce(Adjustment, 0) + "
+        "coalesce(AmountAdjustment, 0) FROM Details WHERE " +
+        headers +
+        " AND Date BETWEEN '2026-06-01' AND '2026-06-30' UNION ALL SELECT r.\"Transaction\", "
+        "r.Line, r.Date, coalesce(r.Adjustment, 0) + coalesce(r.AmountAdjustment, 0) FROM "
+        "Records r JOIN Details d ON d.\"Transaction\" = r.\"Transaction\" WHERE " +
+        lines + " AND r.Date BETWEEN '2026-06-01' AND '2026-06-30' ORDER BY 1, 2";
+    const std::string before =
+        "SELECT coalesce(sum(coalesce(Adjustment, 0) + coalesce(AmountAdjustment, 0)), 0) FROM "
+        "(SELECT Adjustment, AmountAdjustment FROM Details WHERE " +
+        headers +
+        " AND Date < '2026-06-01' UNION ALL SELECT r.Adjustment, r.AmountAdjustment FROM Records "
+        "r JOIN Details d ON d.\"Transaction\" = r.\"Transaction\" WHERE " +
+        lines + " AND r.Date < '2026-06-01')";
+    double opening = 0;
+    struct Row {
+      long long transaction, date, movement, balance;
+    };
+    std::vector<Row> rows;
     timed([&] {
-      const std::string month =
-          "SELECT count(*) FROM (SELECT 1 FROM Details WHERE " + key +
-          " AND Date BETWEEN '2026-06-01' AND '2026-06-30' UNION ALL SELECT 1 FROM Records "
-          "WHERE " +
-          key + " AND Date BETWEEN '2026-06-01' AND '2026-06-30')";
-      const std::string before =
-          "SELECT round(coalesce(sum(coalesce(Adjustment, 0) + coalesce(AmountAdjustment, 0)), "
-          "0), 2) FROM (SELECT Adjustment, AmountAdjustment FROM Details WHERE " +
-          key +
-          " AND Date < '2026-06-01' UNION ALL SELECT Adjustment, AmountAdjustment FROM Records "
-          "WHERE " +
-          key + " AND Date < '2026-06-01')";
-      o.figures = firstRow(db, month) + "|" + firstRow(db, before);
+      sqlite3_stmt* s = nullptr;
+      check(sqlite3_prepare_v2(db, before.c_str(), -1, &s, nullptr), db, "opening");
+      if (sqlite3_step(s) == SQLITE_ROW) opening = sqlite3_column_double(s, 0);
+      sqlite3_finalize(s);
+      check(sqlite3_prepare_v2(db, month.c_str(), -1, &s, nullptr), db, "month");
+      double running = opening;
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const double movement = sqlite3_column_double(s, 3);
+        running += movement;
+        const char* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        const long long date =
+            iso ? std::atoll(iso) * 10000 + std::atoll(iso + 5) * 100 + std::atoll(iso + 8) : 0;
+        rows.push_back({sqlite3_column_int64(s, 0), date, qv::bench::toCents(movement),
+                        qv::bench::toCents(running)});
+      }
+      sqlite3_finalize(s);
     });
+    o.keyed["opening"] = qv::bench::toCents(opening);
+    long long row = 0;
+    for (const Row& r : rows) {
+      ++row;
+      o.keyed[registerKey(row, r.transaction, "date")] = r.date;
+      o.keyed[registerKey(row, r.transaction, "movement")] = r.movement;
+      o.keyed[registerKey(row, r.transaction, "balance")] = r.balance;
+    }
+    o.keyed["rows"] = row;
+    o.figures = std::to_string(rows.size()) + "|" + cents(opening);
   } else if (action == "reconciliation") {
     timed([&] {
       exec(db, "DROP TABLE IF EXISTS ReconStuff");
@@ -616,9 +722,16 @@ Outcome runChild(const QStringList& args) {
     std::exit(1);
   }
   const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
-  const QString last = out.split(QLatin1Char('\n')).last();
+  const QStringList lines = out.split(QLatin1Char('\n'));
+  const QString last = lines.last();
   const qsizetype tab = last.indexOf(QLatin1Char('\t'));
-  return {last.left(tab).toDouble(), last.mid(tab + 1).toStdString()};
+  Outcome o{last.left(tab).toDouble(), last.mid(tab + 1).toStdString(), {}};
+  for (const QString& line : lines) {
+    const QStringList parts = line.split(QLatin1Char('\t'));
+    if (parts.size() == 3 && parts[0] == QLatin1String("K"))
+      o.keyed[parts[1].toStdString()] = parts[2].toLongLong();
+  }
+  return o;
 }
 
 Outcome measure(const char* side, const std::string& action, int transactions) {
@@ -663,6 +776,7 @@ int main(int argc, char** argv) {
     QApplication app(one, argv);
     const Outcome o =
         std::string(argv[1]) == "--ours" ? ours(argv[2], argv[3]) : plain(argv[2], argv[3]);
+    for (const auto& [key, value] : o.keyed) std::printf("K\t%s\t%lld\n", key.c_str(), value);
     std::printf("%.6f\t%s\n", o.seconds, o.figures.c_str());
     std::fflush(stdout);
     std::_Exit(0);  // the screens' teardown is not what is timed
@@ -696,7 +810,7 @@ int main(int argc, char** argv) {
       oursSeconds.push_back(o.seconds);
       plainSeconds.push_back(p.seconds);
       ratios.push_back(o.seconds / std::max(p.seconds, 1e-6));
-      const bool agree = p.figures == o.figures;
+      const bool agree = p.figures == o.figures && qv::bench::sameFigures(a.name, o.keyed, p.keyed);
       same = same && agree;
       if (!agree)
         std::printf("%s: figures DIFFER, ours %s, plain %s\n", a.name, o.figures.c_str(),

@@ -36,8 +36,8 @@ QString lineCondition(RegisterKind kind) {
 // The movements of the money account and group: its transaction headers and its distribution
 // lines (an opening balance and a loan payment are lines), each with an amount, as one list.
 // `dates` is the date condition written once per table.
-// The balance reads the two amounts alone, so that the headers come from the statements'
-// covering index without a visit to their rows.
+// The balance reads the two amounts alone, so that the headers come from the register's
+// covering index (group, date, then the rest) without a visit to their rows.
 enum class MovementFields { Listed, Balance };
 
 QString movements(RegisterKind kind, const QString& detailsDates, const QString& recordsDates,

@@ -1,14 +1,20 @@
 #include "payroll/BatchPosting.h"
 
+#include <sqlite3.h>
+
 #include "payroll/PaycheckController.h"
 #include "payroll/TimeSheetBatchDates.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "shell/CompanyContext.h"
 
 namespace qv::payroll {
 
 using qv::basic::Date;
+using qv::db::Database;
+using qv::db::DbError;
 
 namespace {
 
@@ -40,6 +46,20 @@ bool fits(const BatchSheet& s) {
          inside(s.deductions, TimeSheetBatchStore::DeductionRows);
 }
 
+// The controller stores through the run's transaction while this lives.
+class HeldTransaction {
+ public:
+  HeldTransaction(PaycheckController& paycheck, Database& books) : paycheck_(paycheck) {
+    paycheck_.holdTransaction(&books);
+  }
+  ~HeldTransaction() { paycheck_.holdTransaction(nullptr); }
+  HeldTransaction(const HeldTransaction&) = delete;
+  HeldTransaction& operator=(const HeldTransaction&) = delete;
+
+ private:
+  PaycheckController& paycheck_;
+};
+
 }  // namespace
 
 int BatchPosting::Result::stored() const {
@@ -57,80 +77,131 @@ int BatchPosting::Result::refused() const {
 BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetBatchStore& store,
                                         const Choices& choices, const Progress& progress) {
   Result result;
-  long long checkNumber = choices.firstCheckNumber.trimmed().toLongLong();
-  paycheck.add();
-  paycheck.setPostTransaction(true);
-  paycheck.setPrintCheck(false);
-  paycheck.setAccountType(choices.accountType);
-  paycheck.setPayFromGroup(choices.account);
+  const long long firstCheck = choices.firstCheckNumber.trimmed().toLongLong();
+  long long checkNumber = firstCheck;
+  auto& company = qv::shell::CompanyContext::current();
+  const long lastTransaction = company.LastTransactionNumber;
   const QString dateText = BatchDates::boxText(choices.date);
-  for (const long long sequence : store.sheetsOf(choices.date)) {
-    const auto sheet = store.load(sequence);
-    if (!sheet) continue;
-    Sheet done;
-    done.sequence = sequence;
-    done.employeeId = sheet->employeeId;
-    if (sheet->regular.empty() && sheet->other.empty()) {
-      done.skipped = true;
-      result.sheets.push_back(done);
-      continue;
+  try {
+    paycheck.add();
+    paycheck.setPostTransaction(true);
+    paycheck.setPrintCheck(false);
+    paycheck.setAccountType(choices.accountType);
+    paycheck.setPayFromGroup(choices.account);
+    // The sheets are read before the run writes: inside it the batch database is read and
+    // written only through the books' connection.
+    std::vector<PendingSheet> pending;
+    for (const long long sequence : store.sheetsOf(choices.date)) {
+      auto sheet = store.load(sequence);
+      if (!sheet) continue;
+      std::optional<BatchH2AHours> hours;
+      if (paycheck.h2aMode()) hours = store.h2aHours(sequence);
+      pending.push_back({std::move(*sheet), hours});
     }
-    if (!fits(*sheet)) {
-      done.message = QStringLiteral("Employee ") + QString::number(sheet->employeeId) +
-                     QStringLiteral(" has more time-sheet lines than a paycheck holds.");
+    auto books = Database::open(paycheck.store().files().Books.toStdString());
+    const auto payrollFiles = paycheck.store().attachTo(*books);
+    const auto batchFiles = store.attachTo(*books, PaycheckStore::H2AAlias);
+    // One transaction for the date: a sheet is posted and gone, or kept whole, and nothing of
+    // the run lands before its end (a run cut short leaves the date as it was).
+    qv::db::TransactionGuard run(*books);
+    HeldTransaction held(paycheck, *books);
+    for (const PendingSheet& p : pending) {
+      Sheet done = postOne(paycheck, store, *books, p, choices, dateText, checkNumber, progress);
+      if (done.stored) ++checkNumber;
       result.sheets.push_back(done);
-      continue;
+      // A failure the engine answered by undoing the whole transaction leaves no savepoint
+      // to post the next sheets under.
+      if (sqlite3_get_autocommit(books->handle()))
+        throw DbError(qv::db::err::Unexpected, "The posting run's transaction was lost.");
     }
-    if (progress)
-      progress(BatchDates::listText(choices.date) + QStringLiteral(" Employee - ") +
-               QString::number(sheet->employeeId));
-    done.checkNumber = QString::number(checkNumber);
-    if (!paycheck.chooseEmployee(static_cast<long>(sheet->employeeId))) {
-      done.message = QStringLiteral("Employee ") + QString::number(sheet->employeeId) +
+    // The sheets without pay lines go with the date; refused sheets stay.
+    for (const Sheet& s : result.sheets)
+      if (s.skipped) store.removeWithin(*books, PaycheckStore::H2AAlias, s.sequence);
+    run.commit();
+  } catch (const DbError& e) {
+    // Nothing of the run was stored: every sheet is kept and no check number was used.
+    for (Sheet& s : result.sheets) {
+      s.stored = false;
+      s.paycheck = 0;
+    }
+    result.failure = QStringLiteral("Error Number ") + QString::number(e.number()) +
+                     QStringLiteral(" - ") + QString::fromStdString(e.description()) +
+                     QStringLiteral("\rNo time sheet of the date was posted.");
+    checkNumber = firstCheck;
+    company.LastTransactionNumber = lastTransaction;
+  }
+  paycheck.cancel();
+  result.nextCheckNumber = QString::number(checkNumber);
+  return result;
+}
+
+BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
+                                          const TimeSheetBatchStore& store, Database& books,
+                                          const PendingSheet& pending, const Choices& choices,
+                                          const QString& dateText, long long checkNumber,
+                                          const Progress& progress) {
+  const BatchSheet& sheet = pending.sheet;
+  Sheet done;
+  done.sequence = sheet.sequence;
+  done.employeeId = sheet.employeeId;
+  if (sheet.regular.empty() && sheet.other.empty()) {
+    done.skipped = true;
+    return done;
+  }
+  if (!fits(sheet)) {
+    done.message = QStringLiteral("Employee ") + QString::number(sheet.employeeId) +
+                   QStringLiteral(" has more time-sheet lines than a paycheck holds.");
+    return done;
+  }
+  if (progress)
+    progress(BatchDates::listText(choices.date) + QStringLiteral(" Employee - ") +
+             QString::number(sheet.employeeId));
+  done.checkNumber = QString::number(checkNumber);
+  auto& company = qv::shell::CompanyContext::current();
+  const long lastTransaction = company.LastTransactionNumber;
+  try {
+    // The sheet's own savepoint: its paycheck and its leaving the batch database land together.
+    qv::db::TransactionGuard guard(books);
+    if (!paycheck.chooseEmployee(static_cast<long>(sheet.employeeId))) {
+      done.message = QStringLiteral("Employee ") + QString::number(sheet.employeeId) +
                      QStringLiteral(" could not be paid.");
-      result.sheets.push_back(done);
-      continue;
+      return done;
     }
     paycheck.setCheckDate(dateText);
     paycheck.setPeriodEndDate(BatchDates::boxText(choices.periodEnd));
     paycheck.setCheckNumber(done.checkNumber);
     // The employee's standing lines came with the employee; the sheet's lines replace them.
     paycheck.clearPaycheck();
-    for (const BatchDeductionLine& l : sheet->deductions)
+    for (const BatchDeductionLine& l : sheet.deductions)
       paycheck.putLine(PayGrid::Deductions, l.lineNum, deductionCells(l));
-    for (const BatchPayLine& l : sheet->regular)
+    for (const BatchPayLine& l : sheet.regular)
       paycheck.putLine(PayGrid::Regular, l.lineNum, payCells(l));
-    for (const BatchPayLine& l : sheet->other)
+    for (const BatchPayLine& l : sheet.other)
       paycheck.putLine(PayGrid::Other, l.lineNum, payCells(l));
-    for (const BatchPayLine& l : sheet->other) paycheck.recomputeOtherRow(l.lineNum);
-    for (const BatchPayLine& l : sheet->regular) paycheck.recomputeRegularRow(l.lineNum);
-    if (paycheck.h2aMode()) {
-      if (const auto h = store.h2aHours(sequence)) {
-        paycheck.setHoursWorked(FormatAmount(h->hoursWorked));
-        paycheck.setOverridden(h->overridden);
-        if (h->overridden) paycheck.setHoursOffered(FormatAmount(h->h2Hours));
-      }
+    for (const BatchPayLine& l : sheet.other) paycheck.recomputeOtherRow(l.lineNum);
+    for (const BatchPayLine& l : sheet.regular) paycheck.recomputeRegularRow(l.lineNum);
+    if (const auto& h = pending.h2a) {
+      paycheck.setHoursWorked(FormatAmount(h->hoursWorked));
+      paycheck.setOverridden(h->overridden);
+      if (h->overridden) paycheck.setHoursOffered(FormatAmount(h->h2Hours));
     }
     const auto update = paycheck.update();
     if (!update.Stored) {
       // The sheet stays for another run, and its check number is still free.
       done.message = update.Message;
-      result.sheets.push_back(done);
-      continue;
+      return done;
     }
+    store.removeWithin(books, PaycheckStore::H2AAlias, sheet.sequence, update.Sequence);
+    guard.commit();
     done.stored = true;
     done.paycheck = update.Sequence;
-    ++checkNumber;
-    store.remove(sequence);
-    store.moveWorksheetRows(sequence, update.Sequence);
-    result.sheets.push_back(done);
+  } catch (const DbError& e) {
+    // Taken back with the sheet's savepoint: the sheet stays, and so does its check number.
+    company.LastTransactionNumber = lastTransaction;
+    done.message = QStringLiteral("Error Number ") + QString::number(e.number()) +
+                   QStringLiteral(" - ") + QString::fromStdString(e.description());
   }
-  // The sheets without pay lines go with the date; refused sheets stay.
-  for (const Sheet& s : result.sheets)
-    if (s.skipped) store.remove(s.sequence);
-  paycheck.cancel();
-  result.nextCheckNumber = QString::number(checkNumber);
-  return result;
+  return done;
 }
 
 }  // namespace qv::payroll

@@ -3,14 +3,19 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "payroll/TimeSheetBatchStore.h"
 #include "platform/basic/Date.h"
+
+namespace qv::db {
+class Database;
+}
 
 namespace qv::payroll {
 
 class PaycheckController;
-class TimeSheetBatchStore;
 
 // The posting of one check date's batch sheets as paychecks: for each sheet, in employee
 // order, the paycheck controller takes the employee, the dates, the check number and the
@@ -40,6 +45,8 @@ class BatchPosting {
   struct Result {
     std::vector<Sheet> sheets;
     QString nextCheckNumber;
+    // Not empty when the run failed as a whole: then no sheet was posted (every sheet is kept).
+    QString failure;
     int stored() const;
     int refused() const;
   };
@@ -47,8 +54,21 @@ class BatchPosting {
   using Progress = std::function<void(const QString&)>;
 
   // The controller must have started up; the run leaves it as it found it (Cancel at the end).
+  // The run is one transaction over the books, the payroll, the batch and the H-2A hours
+  // databases, with a savepoint per sheet: a refused sheet (or one whose writes failed) is
+  // taken back alone and the run goes on; the date's posted sheets land together at the end,
+  // or, when the end fails, none of them (Result::failure).
   static Result Post(PaycheckController& paycheck, TimeSheetBatchStore& store,
                      const Choices& choices, const Progress& progress = {});
+
+ private:
+  struct PendingSheet {
+    BatchSheet sheet;
+    std::optional<BatchH2AHours> h2a;
+  };
+  static Sheet postOne(PaycheckController& paycheck, const TimeSheetBatchStore& store,
+                       qv::db::Database& books, const PendingSheet& pending, const Choices& choices,
+                       const QString& dateText, long long checkNumber, const Progress& progress);
 };
 
 }  // namespace qv::payroll

@@ -525,9 +525,10 @@ PaycheckInput PaycheckController::computationInput() const {
                   manual(ManualTax::Medicare), manual(ManualTax::Local1), manual(ManualTax::Local2),
                   manual(ManualTax::Eic)};
   if (checkDate_ && selectedEmployeeId_ != 0) {
-    auto payroll = Database::open(paths_->payroll);
+    // Inside a held transaction the attached payroll is the one that holds the run's checks.
+    auto payroll = held_ ? std::shared_ptr<Database>() : Database::open(paths_->payroll);
     input.Earlier =
-        YearToDateSums(*payroll, selectedEmployeeId_, payrollYear_, *checkDate_,
+        YearToDateSums(held_ ? *held_ : *payroll, selectedEmployeeId_, payrollYear_, *checkDate_,
                        newCheckMode_ ? std::nullopt : std::optional<long>(paycheckSequence_));
   }
   return input;
@@ -537,7 +538,8 @@ PaycheckController::ComputeResult PaycheckController::compute() {
   ComputeResult result;
   if (!employee_) return result;
   const PaycheckInput input = computationInput();
-  const PaycheckResult computed = ComputePaycheck(input, TaxTablesOf(Database::open(paths_->tax)));
+  const PaycheckResult computed =
+      ComputePaycheck(input, held_ ? heldTaxTables_ : TaxTablesOf(Database::open(paths_->tax)));
   for (int r : computed.BlankRegularRows) regular_.clearRow(r);
   for (int r : computed.BlankOtherRows) other_.clearRow(r);
   for (int r : computed.BlankDeductionRows) deductions_.clearRow(r);
@@ -812,7 +814,8 @@ PaycheckController::UpdateResult PaycheckController::update() {
   save.Payee = {employee_->FirstLast, employee_->Boxes[2], employee_->Boxes[3],
                 employee_->Boxes[4]};
   save.StateTaxGroup = stateTaxGroup_;
-  const PaycheckSaveResult saved = store_->save(save, postingContext());
+  const PaycheckSaveResult saved = held_ ? store_->saveWithin(*held_, save, postingContext())
+                                         : store_->save(save, postingContext());
   auto& context = qv::shell::CompanyContext::current();
   context.LastTransactionNumber =
       std::max<long>(context.LastTransactionNumber, saved.LastTransactionNumber);
@@ -833,6 +836,11 @@ PaycheckController::UpdateResult PaycheckController::update() {
     if (const auto stored = store_->load(saved.Sequence)) checkPrinter_(*stored, saved);
   backToEntry();
   return result;
+}
+
+void PaycheckController::holdTransaction(Database* books) {
+  held_ = books;
+  heldTaxTables_ = books ? TaxTablesOf(Database::open(paths_->tax)) : TaxTableLookup();
 }
 
 void PaycheckController::backToEntry() {

@@ -217,6 +217,14 @@ class PaycheckController {
   // nothing), the save with its posting in one transaction, the check printed when asked, and
   // the paycheck back to entry (a new check: the next one; a stored one: none chosen).
   UpdateResult update();
+  // While a caller holds one transaction over many paychecks on the books' connection (with
+  // the payroll files attached by PaycheckStore::attachTo): Update stores through it
+  // (PaycheckStore::saveWithin), so each paycheck lands when the caller commits and goes with
+  // its rollback; the year-to-date figures are read through it, so paychecks stored earlier in
+  // the run count; and the tax tables are read once for the whole run. Null: back to each
+  // Update in its own transaction, as the screen stores.
+  void holdTransaction(qv::db::Database* books);
+  const PaycheckStore& store() const { return *store_; }
   // Prints a stored paycheck's check; the screen installs the printer.
   using CheckPrinter =
       std::function<void(const PaycheckRecord& stored, const PaycheckSaveResult& saved)>;
@@ -275,6 +283,8 @@ class PaycheckController {
   int storedPosition_ = 0;
   std::vector<StoredCheck> storedChecks_;
   std::unique_ptr<PaycheckStore> store_;
+  qv::db::Database* held_ = nullptr;
+  TaxTableLookup heldTaxTables_;
   CheckPrinter checkPrinter_;
   QString accountType_ = QStringLiteral(" ");
   QString payFromGroup_ = QStringLiteral(" ");

@@ -25,8 +25,8 @@ using qv::ledger::text;
 namespace {
 
 // The aliases under which the payroll files are attached to the books' connection.
-constexpr const char* kPayroll = "qvpay";
-constexpr const char* kH2A = "qvh2a";
+constexpr const char* kPayroll = PaycheckStore::PayrollAlias;
+constexpr const char* kH2A = PaycheckStore::H2AAlias;
 
 const QString NoRecordToUpdate =
     QStringLiteral("You can not update because there is no record selected.");
@@ -36,7 +36,9 @@ const QString NoEndDate =
     QStringLiteral("You must enter an ending date for the payroll period before you can update");
 
 // The statements name the attached tables without their alias: the books hold no table of
-// these names, so each name finds the one attached file that has it.
+// these names, so each name finds the attached file that has it, or, where a later attached
+// file (the batch time sheets of a posting run) has one of the same name, the payroll's,
+// attached first.
 std::string table(const char*, const char* name) { return name; }
 
 Value dateValue(const std::optional<Date>& d) {
@@ -393,8 +395,11 @@ PaycheckFiles PaycheckStore::filesOf(const QString& company, bool h2aMode) {
 }
 
 long PaycheckStore::lastSequence() const {
-  auto payroll = Database::open(files_.Payroll.toStdString());
-  auto rs = payroll->openRecordset("SELECT Max(Sequence) AS Last FROM PayRecord");
+  return lastSequenceOn(*Database::open(files_.Payroll.toStdString()));
+}
+
+long PaycheckStore::lastSequenceOn(Database& db) {
+  auto rs = db.openRecordset("SELECT Max(Sequence) AS Last FROM PayRecord");
   return rs->EOF() ? 0 : static_cast<long>(rs->field("Last").toInt());
 }
 
@@ -415,18 +420,24 @@ std::optional<PaycheckRecord> PaycheckStore::newestOfGroup(const QString& group)
 
 std::optional<PaycheckRecord> PaycheckStore::load(long sequence) const {
   auto payroll = Database::open(files_.Payroll.toStdString());
+  std::shared_ptr<Database> h2a;
+  if (!files_.H2AHours.isEmpty()) h2a = Database::open(files_.H2AHours.toStdString());
+  return loadOn(*payroll, h2a.get(), sequence);
+}
+
+std::optional<PaycheckRecord> PaycheckStore::loadOn(Database& payroll, Database* h2a,
+                                                    long sequence) {
   std::optional<PaycheckRecord> r;
   {
     auto rs =
-        payroll->openRecordset("SELECT * FROM PayRecord WHERE Sequence = ?", {Value(sequence)});
+        payroll.openRecordset("SELECT * FROM PayRecord WHERE Sequence = ?", {Value(sequence)});
     if (rs->EOF()) return std::nullopt;
     r = headerOf(*rs);
   }
-  r->RegularPay = payLinesOf(*payroll, "RegularPay", sequence);
-  r->OtherPay = payLinesOf(*payroll, "OtherPay", sequence);
-  r->Deductions = deductionLinesOf(*payroll, sequence);
-  if (!files_.H2AHours.isEmpty()) {
-    auto h2a = Database::open(files_.H2AHours.toStdString());
+  r->RegularPay = payLinesOf(payroll, "RegularPay", sequence);
+  r->OtherPay = payLinesOf(payroll, "OtherPay", sequence);
+  r->Deductions = deductionLinesOf(payroll, sequence);
+  if (h2a) {
     auto rs = h2a->openRecordset("SELECT * FROM H2Final WHERE Sequence = ?", {Value(sequence)});
     if (!rs->EOF())
       r->H2A = H2AHoursRow{rs->field("HoursWorked").toDouble(), rs->field("H2Hours").toDouble(),
@@ -467,32 +478,55 @@ std::pair<double, double> PaycheckStore::h2aYearHours(long employeeId, long year
   return {rs->field("W").toDouble(), rs->field("O").toDouble()};
 }
 
+std::unique_ptr<AttachedFiles> PaycheckStore::attachTo(Database& books) const {
+  return std::make_unique<AttachedFiles>(
+      books, std::vector<std::pair<QString, const char*>>{{files_.Payroll, kPayroll},
+                                                          {files_.H2AHours, kH2A}});
+}
+
 PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
                                        const qv::ledger::PostingContext& given) {
+  try {
+    auto books = Database::open(files_.Books.toStdString());
+    const auto files = attachTo(*books);
+    qv::db::TransactionGuard guard(*books);
+    PaycheckSaveResult result = saveWithin(*books, s, given);
+    if (result.Done) guard.commit();
+    return result;
+  } catch (const DbError& e) {
+    qv::ledger::PostingContext context = given;
+    return refusedWith<PaycheckSaveResult>(
+        context, failureMessage(e, QStringLiteral("The paycheck was not saved.")));
+  }
+}
+
+PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave& s,
+                                             const qv::ledger::PostingContext& given) {
   using Result = PaycheckSaveResult;
   qv::ledger::PostingContext context = given;
   context.PayrollMode = true;  // a paycheck's transaction is of type "Payroll"
   PaycheckRecord r = s.Record;
   const bool isNew = s.NewCheck || r.Sequence <= 0;
+  const bool h2a = !files_.H2AHours.isEmpty();
   try {
-    auto books = Database::open(files_.Books.toStdString());
-    auto payroll = Database::open(files_.Payroll.toStdString());
     if (r.CashAccount.trimmed().isEmpty())
       return refusedWith<Result>(
           context, QStringLiteral("You must choose a Cash or Liability Account before you Update"));
     if (!r.PayrollPeriodEndDate) return refusedWith<Result>(context, NoEndDate);
     if (!r.Date)
       return refusedWith<Result>(context, QStringLiteral("You entered an invalid date."));
-    const QString payFrom = PayFromRefusal(*books, r.CashEntity, r.CashAccount);
+    const QString payFrom = PayFromRefusal(books, r.CashEntity, r.CashAccount);
     if (!payFrom.isEmpty()) return refusedWith<Result>(context, payFrom);
 
+    // Read through the connection that writes: paychecks saved earlier in the caller's
+    // transaction count.
     std::optional<PaycheckRecord> stored;
     if (isNew) {
-      const long last = lastSequence();
+      const long last = lastSequenceOn(books);
       r.Sequence = std::max(r.Sequence, last + 1);
       r.Transaction = 0;
     } else {
-      stored = load(r.Sequence);
+      stored = loadOn(books, h2a ? &books : nullptr, r.Sequence);
       if (!stored) return refusedWith<Result>(context, NoRecordToUpdate);
       r.Transaction = stored->Transaction;  // a stored paycheck keeps its transaction
     }
@@ -504,25 +538,25 @@ PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
     const bool repost = stored && stored->posted();
     const bool post = s.Post || repost;
 
-    AttachedFiles files(*books, {{files_.Payroll, kPayroll}, {files_.H2AHours, kH2A}});
-    qv::db::TransactionGuard guard(*books);
+    // Its own savepoint: a refusal takes back this paycheck and nothing else of the caller's.
+    qv::db::TransactionGuard guard(books);
     if (isNew)
-      insertPayRecord(*books, r);
+      insertPayRecord(books, r);
     else
-      updatePayRecord(*books, r);
-    deleteLines(*books, r.Sequence);
-    writePayLines(*books, "RegularPay", r, r.RegularPay);
-    writePayLines(*books, "OtherPay", r, r.OtherPay);
-    writeDeductionLines(*books, r);
-    if (!files_.H2AHours.isEmpty()) writeH2A(*books, r);
+      updatePayRecord(books, r);
+    deleteLines(books, r.Sequence);
+    writePayLines(books, "RegularPay", r, r.RegularPay);
+    writePayLines(books, "OtherPay", r, r.OtherPay);
+    writeDeductionLines(books, r);
+    if (h2a) writeH2A(books, r);
 
     Result result;
     result.LastTransactionNumber = context.LastTransactionNumber;
     if (post) {
       // A posted paycheck whose transaction has left the books is posted afresh.
-      const bool edit = repost && transactionInBooks(*books, r.Transaction);
+      const bool edit = repost && transactionInBooks(books, r.Transaction);
       const qv::ledger::PostingResult posted = qv::ledger::PostTransaction(
-          *books,
+          books,
           PaycheckPostingOf(r, s.Payee, s.StateTaxGroup,
                             edit ? qv::ledger::PostingMode::Edit : qv::ledger::PostingMode::Add),
           context);
@@ -534,18 +568,18 @@ PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
       }
       if (posted.Transaction != r.Transaction) {
         r.Transaction = posted.Transaction;
-        books->execute(
+        books.execute(
             "UPDATE " + table(kPayroll, "PayRecord") + " SET [Transaction] = ? WHERE Sequence = ?",
             {Value(r.Transaction), Value(r.Sequence)});
       }
       result.LastTransactionNumber = std::max(context.LastTransactionNumber, r.Transaction);
     }
-    if (!files_.H2AHours.isEmpty()) {
+    if (h2a) {
       // Read inside the save: once it is committed nothing may fail it any more.
       auto sums =
-          books->openRecordset("SELECT Sum(HoursWorked) AS W, Sum(H2Hours) AS O FROM " +
-                                   table(kH2A, "H2Final") + " WHERE EmployeeID = ? AND TheYear = ?",
-                               {Value(r.EmployeeID), Value(r.TheYear)});
+          books.openRecordset("SELECT Sum(HoursWorked) AS W, Sum(H2Hours) AS O FROM " +
+                                  table(kH2A, "H2Final") + " WHERE EmployeeID = ? AND TheYear = ?",
+                              {Value(r.EmployeeID), Value(r.TheYear)});
       result.H2YearHoursWorked = sums->field("W").toDouble();
       result.H2YearHoursOffered = sums->field("O").toDouble();
     }

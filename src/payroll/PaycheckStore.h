@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "ledger/PostTransaction.h"
 #include "payroll/PaycheckRecord.h"
+#include "payroll/PaycheckStoreAttach.h"
 
 // Saving, loading and deleting stored paychecks. A save writes the pay record, its lines, its
 // H-2A hours and (when asked) its posting to the books in ONE database transaction over the
@@ -20,6 +22,10 @@
 //   s.StateTaxGroup = stateTaxGroup; // of the computation
 //   const PaycheckSaveResult r = store.save(s, context);
 //   if (!r.Done) ...;                // refused: r.Message was told, nothing was stored
+namespace qv::db {
+class Database;
+}
+
 namespace qv::payroll {
 
 // The company's databases a paycheck lives in; H2AHours empty: H-2A support is off.
@@ -74,6 +80,10 @@ QString ReconciledPaycheckMessage(const QString& group, const qv::basic::Date& r
 
 class PaycheckStore {
  public:
+  // The names under which attachTo() attaches the payroll and the H-2A hours databases.
+  static constexpr const char* PayrollAlias = "qvpay";
+  static constexpr const char* H2AAlias = "qvh2a";
+
   explicit PaycheckStore(PaycheckFiles files);
 
   // The files of a company folder under the program folder.
@@ -100,12 +110,35 @@ class PaycheckStore {
   // paycheck whose transaction has left the books is posted as a new one.
   PaycheckSaveResult save(const PaycheckSave& save, const qv::ledger::PostingContext& context);
 
+  // The same save inside a transaction the caller holds on the books' connection, to which
+  // attachTo() has attached the payroll files (a run that stores many paychecks and writes
+  // files of its own beside them, committed once). The paycheck is written under a savepoint
+  // of its own: a refusal or a failure takes back what this save wrote and nothing of the
+  // caller's; what it wrote lands when the caller commits. It reads through that connection,
+  // so paychecks saved earlier in the caller's transaction count.
+  //
+  //   auto books = Database::open(store.files().Books.toStdString());
+  //   const auto attached = store.attachTo(*books);   // outside any transaction
+  //   TransactionGuard run(*books);
+  //   ... store.saveWithin(*books, s, context) ...
+  //   run.commit();
+  PaycheckSaveResult saveWithin(qv::db::Database& books, const PaycheckSave& save,
+                                const qv::ledger::PostingContext& context);
+  // Attaches the payroll database (and the H-2A hours database) to the books' connection under
+  // the names the store's statements use, until the returned object goes. The statements name
+  // the tables without a schema: a file attached later with tables of the same names leaves
+  // them finding the payroll's.
+  std::unique_ptr<AttachedFiles> attachTo(qv::db::Database& books) const;
+
   // Deletes a stored paycheck: its transaction in the books first, and the pay record, its
   // lines and its H-2A row only when that delete was done (or there was none to do). A
   // reconciled transaction refuses, whatever the account paid from.
   PaycheckDeleteResult remove(long sequence, const qv::ledger::PostingContext& context);
 
  private:
+  static long lastSequenceOn(qv::db::Database& db);
+  static std::optional<PaycheckRecord> loadOn(qv::db::Database& payroll, qv::db::Database* h2a,
+                                              long sequence);
   PaycheckFiles files_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
 #include "platform/files/FileOps.h"
 #include "shell/RunTimeError.h"
@@ -126,6 +127,16 @@ void deleteLines(Database& db, long long sequence) {
 
 [[noreturn]] void fail(sqlite3* db) { throw DbError(qv::db::err::Unexpected, sqlite3_errmsg(db)); }
 
+// A statement in SQLite's own SQL, for the tables of an attached file (Jet SQL names no other
+// database): prepared, bound and run as one step of the database layer.
+void runSql(sqlite3* db, const std::string& sql, const std::vector<Value>& params) {
+  qv::db::StepFault::point();
+  qv::db::Statement s(db, sql);
+  s.bind(params);
+  const int rc = sqlite3_step(s.get());
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db);
+}
+
 std::vector<Date> datesOf(Database& db, const char* query) {
   std::vector<Date> dates;
   for (auto rs = db.openRecordset(query); !rs->EOF(); rs->MoveNext())
@@ -169,14 +180,7 @@ AttachedH2AHours::~AttachedH2AHours() {
 
 void AttachedH2AHours::run(const std::string& sql, const std::vector<double>& numbers) const {
   if (!db_) return;
-  qv::db::StepFault::point();
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) fail(db_);
-  for (size_t i = 0; i < numbers.size(); ++i)
-    sqlite3_bind_double(s, static_cast<int>(i + 1), numbers[i]);
-  const int rc = sqlite3_step(s);
-  sqlite3_finalize(s);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db_);
+  runSql(db_, sql, std::vector<Value>(numbers.begin(), numbers.end()));
 }
 
 TimeSheetBatchStore::TimeSheetBatchStore(QString batchDb, QString h2aHoursDb)
@@ -291,6 +295,33 @@ void TimeSheetBatchStore::moveWorksheetRows(long long sheet, long long paycheck)
   auto hours = Database::open(s8(h2aDb_));
   if (!hours->hasTable("HoursAndUnits")) return;
   hours->execute("Update HoursAndUnits Set Sequence = ? where Sequence = ?", {paycheck, sheet});
+}
+
+std::unique_ptr<AttachedFiles> TimeSheetBatchStore::attachTo(Database& held,
+                                                             const char* h2aAlias) const {
+  std::vector<std::pair<QString, const char*>> files{{batchDb_, HeldAlias}};
+  // Attaching a missing file would create it.
+  heldWorksheet_ = false;
+  if (!h2aDb_.isEmpty() && QFileInfo::exists(h2aDb_)) {
+    files.emplace_back(h2aDb_, h2aAlias);
+    // Read now: inside the held transaction the file is read only through that connection.
+    heldWorksheet_ = Database::open(s8(h2aDb_))->hasTable("HoursAndUnits");
+  }
+  return std::make_unique<AttachedFiles>(held, files);
+}
+
+void TimeSheetBatchStore::removeWithin(Database& held, const char* h2aAlias, long long sheet,
+                                       long long paycheck) const {
+  sqlite3* db = held.handle();
+  const std::string batch = std::string(HeldAlias) + ".";
+  for (const char* table : {"TimeSheets", "RegularPay", "OtherPay", "Deductions"})
+    runSql(db, "DELETE FROM " + batch + table + " WHERE Sequence = ?", {sheet});
+  if (h2aDb_.isEmpty() || !QFileInfo::exists(h2aDb_)) return;
+  const std::string h2a = std::string(h2aAlias) + ".";
+  runSql(db, "DELETE FROM " + h2a + "H2Prelim WHERE Sequence = ?", {sheet});
+  if (paycheck > 0 && heldWorksheet_)
+    runSql(db, "UPDATE " + h2a + "HoursAndUnits SET Sequence = ? WHERE Sequence = ?",
+           {paycheck, sheet});
 }
 
 std::vector<long long> TimeSheetBatchStore::sheetsOf(const Date& date) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "payroll/PaycheckStoreAttach.h"
 #include "platform/basic/Date.h"
 
 struct sqlite3;
@@ -98,6 +99,17 @@ class TimeSheetBatchStore {
   void remove(long long sequence);
   // In H-2A mode, the H-2A worksheet rows of a posted sheet take its paycheck's number.
   void moveWorksheetRows(long long sheet, long long paycheck);
+
+  // For a run that writes this database inside a transaction it holds on another connection
+  // (the posting run, on the books' connection): attaches this database there as HeldAlias
+  // and, in H-2A mode, the H-2A hours database as h2aAlias (kept when already attached under
+  // it), until the returned object goes. Made outside any transaction.
+  static constexpr const char* HeldAlias = "qvsheets";
+  std::unique_ptr<AttachedFiles> attachTo(qv::db::Database& held, const char* h2aAlias) const;
+  // Inside that transaction: the sheet, its lines and its H2Prelim row leave; with a paycheck
+  // number, the sheet's H-2A worksheet rows take it (the sheet was posted as that paycheck).
+  void removeWithin(qv::db::Database& held, const char* h2aAlias, long long sheet,
+                    long long paycheck = 0) const;
   // The sheets of one check date, in EmployeeID order.
   std::vector<long long> sheetsOf(const qv::basic::Date& date) const;
 
@@ -126,6 +138,7 @@ class TimeSheetBatchStore {
  private:
   QString batchDb_;
   QString h2aDb_;
+  mutable bool heldWorksheet_ = false;  // the H-2A hours database has HoursAndUnits
 };
 
 // The H-2A hours database attached to another connection for one transaction over both files

@@ -56,6 +56,11 @@ TEST(RegisterPlan, OpeningBalanceReadsThroughIndexes) {
   EXPECT_EQ(steps.find("SCAN Records"), std::string::npos) << steps;
   EXPECT_NE(steps.find("SEARCH Details USING"), std::string::npos) << steps;
   EXPECT_NE(steps.find("SEARCH Records USING"), std::string::npos) << steps;
+  // The headers before the month are one window of the register's index, by group and date,
+  // read from the index alone: no header of another bank account or of a later date is visited.
+  EXPECT_NE(steps.find("SEARCH Details USING COVERING INDEX Details_Register (Group=? AND Date<?)"),
+            std::string::npos)
+      << steps;
 }
 
 TEST(RegisterPlan, MonthRowsReadThroughIndexes) {
@@ -78,6 +83,16 @@ TEST(RegisterPlan, MonthRowsReadThroughIndexes) {
   const std::string steps = planOf(books->handle(), month);
   EXPECT_EQ(steps.find("SCAN Details"), std::string::npos) << steps;
   EXPECT_EQ(steps.find("SCAN Records"), std::string::npos) << steps;
+  // The month's headers are one window of the register's index: the group's, from the first
+  // day to the last.
+  EXPECT_NE(
+      steps.find("SEARCH Details USING INDEX Details_Register (Group=? AND Date>? AND Date<?)"),
+      std::string::npos)
+      << steps;
+  // The month is read in one pass.
+  int monthReads = 0;
+  for (const std::string& t : texts) monthReads += t == month;
+  EXPECT_EQ(monthReads, 1);
 }
 
 }  // namespace

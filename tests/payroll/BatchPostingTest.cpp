@@ -6,14 +6,19 @@
 #include "payroll/BatchPosting.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 
 #include "payroll/PaycheckController.h"
 #include "payroll/SampleFarmFolder.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyContext.h"
 #include "support/TempDir.h"
@@ -203,6 +208,215 @@ TEST_F(BatchPostingTest, H2AHoursGoToThePaycheckJustStored) {
   ASSERT_FALSE(second->EOF());
   EXPECT_EQ(second->field("EmployeeID").toInt(), 5);
   EXPECT_DOUBLE_EQ(second->field("HoursWorked").toDouble(), 8.0);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The rows of one query as text, read straight from the file (no step of the database layer),
+// leaving out the named columns: the numbers a run gives out in turn (paycheck, transaction and
+// check numbers) differ with the sheets posted before.
+std::vector<std::string> rowsOf(const std::string& file, const std::string& sql, long long key,
+                                const std::set<std::string>& leftOut) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return out;
+  }
+  sqlite3_bind_int64(s, 1, key);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string row;
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+      if (leftOut.count(sqlite3_column_name(s, c))) continue;
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      row += std::string(t ? t : "<Null>") + "|";
+    }
+    out.push_back(row);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return out;
+}
+
+long long countOf(const std::string& file, const std::string& sql) {
+  const auto rows = rowsOf(file, sql, 0, {});
+  return rows.empty() ? -1 : std::stoll(rows.front());
+}
+
+class BatchPostingFaultTest : public BatchPostingTest {
+ protected:
+  std::string payrollFile() const { return dir_.file("Sample Farm/CompanyPayroll.MDB"); }
+  std::string booksFile() const { return dir_.file("Sample Farm/CompanyDefault.MDB"); }
+  std::string batchFile() const { return dir_.file("Sample Farm/CompanyTimeSheet.MDB"); }
+
+  // What an employee's posted paycheck wrote, by table (the keys of counts()): its pay
+  // record, lines, and transaction.
+  using Rows = std::map<std::string, std::vector<std::string>>;
+  Rows postedRowsOf(long long employee) const {
+    Rows all;
+    for (const auto& pay : rowsOf(payrollFile(),
+                                  "SELECT Sequence, [Transaction] FROM PayRecord WHERE "
+                                  "EmployeeID = ? ORDER BY Sequence",
+                                  employee, {})) {
+      const long long sequence = std::stoll(pay.substr(0, pay.find('|')));
+      const long long transaction = std::stoll(pay.substr(pay.find('|') + 1));
+      const std::set<std::string> numbers{"Sequence", "Transaction", "Reference"};
+      auto add = [&](const std::string& key, const std::string& file, const std::string& sql,
+                     long long k) {
+        for (auto& r : rowsOf(file, sql, k, numbers)) all[key].push_back(r);
+      };
+      add("pay PayRecord", payrollFile(), "SELECT * FROM PayRecord WHERE Sequence = ?", sequence);
+      for (const char* t : {"RegularPay", "OtherPay", "Deductions"})
+        add(std::string("pay ") + t, payrollFile(),
+            std::string("SELECT * FROM ") + t + " WHERE Sequence = ? ORDER BY LineNum", sequence);
+      add("books Details", booksFile(), "SELECT * FROM Details WHERE [Transaction] = ?",
+          transaction);
+      add("books Records", booksFile(),
+          "SELECT * FROM Records WHERE [Transaction] = ? ORDER BY Line", transaction);
+    }
+    return all;
+  }
+  // A sheet as the batch database holds it.
+  std::vector<std::string> sheetRowsOf(long long sequence) const {
+    std::vector<std::string> all;
+    for (const char* t : {"TimeSheets", "RegularPay", "OtherPay", "Deductions"})
+      for (auto& r : rowsOf(batchFile(), std::string("SELECT * FROM ") + t + " WHERE Sequence = ?",
+                            sequence, {}))
+        all.push_back(r);
+    return all;
+  }
+  std::map<std::string, long long> counts() const {
+    std::map<std::string, long long> c;
+    for (const char* t : {"PayRecord", "RegularPay", "OtherPay", "Deductions"})
+      c[std::string("pay ") + t] = countOf(payrollFile(), std::string("SELECT Count(*) FROM ") + t);
+    for (const char* t : {"Details", "Records"})
+      c[std::string("books ") + t] = countOf(booksFile(), std::string("SELECT Count(*) FROM ") + t);
+    return c;
+  }
+
+  // Every file of the program folder, kept aside and put back.
+  void keep(const fs::path& to) const {
+    fs::copy(dir_.path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  void putBack(const fs::path& from) const {
+    qv::shell::CompanyContext::forget();
+    fs::remove_all(dir_.path() / "Sample Farm");
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    fs::copy(from, dir_.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+
+  BatchPosting::Result post(long failAt, bool& threw) {
+    PaycheckController paycheck(recorder());
+    EXPECT_TRUE(paycheck.startUp());
+    paycheck.setAccountType("Cash");
+    const QString group = paycheck.payFromGroups().value(1);
+    auto s = store();
+    BatchPosting::Result result;
+    threw = false;
+    if (failAt > 0) qv::db::StepFault::failStep(failAt);
+    try {
+      result = BatchPosting::Post(paycheck, s, {mar13, "Cash", group, "1001", mar13});
+    } catch (const qv::db::DbError& e) {
+      threw = true;
+      EXPECT_EQ(e.number(), qv::db::StepFault::ErrorNumber) << e.what();
+    }
+    qv::db::StepFault::disarm();
+    return result;
+  }
+};
+
+// A failure at any step of the run over four sheets (one refused in the middle, one without
+// pay lines): each sheet is posted whole and gone from the batch database, or nothing of it
+// is written (no pay record, no transaction, no check number) and it is kept whole.
+TEST_F(BatchPostingFaultTest, AFailureAtAnyStepPostsEachSheetWholeOrNotAtAll) {
+  sheet(3, 1, {fieldWork(8)});
+  sheet(4, 2, {fieldWork(8, " ")});  // refused by the paycheck
+  sheet(5, 3, {fieldWork(10), fieldWork(2)});
+  BatchDeductionLine dues;
+  dues.deduction = QStringLiteral("Health Insurance");
+  dues.amount = 5;
+  sheet(6, 4, {}, {dues});
+  qv::test::TempDir kept;
+  keep(kept.path());
+  const std::map<long long, long long> sheetOf{{3, 1}, {4, 2}, {5, 3}, {6, 4}};
+  std::map<long long, std::vector<std::string>> sheetsBefore;
+  for (const auto& [e, seq] : sheetOf) sheetsBefore[e] = sheetRowsOf(seq);
+  const auto countsBefore = counts();
+  std::map<std::string, std::vector<std::string>> imagesBefore;
+
+  // The run that goes through: what each posted sheet writes.
+  bool threw = false;
+  auto clean = post(0, threw);
+  ASSERT_FALSE(threw);
+  ASSERT_EQ(clean.stored(), 2) << told_.join('|').toStdString();
+  std::map<long long, Rows> posted{{3, postedRowsOf(3)}, {5, postedRowsOf(5)}};
+  ASSERT_FALSE(posted[3].empty());
+  ASSERT_FALSE(posted[5].empty());
+  putBack(kept.path());
+
+  long steps = 0;
+  int sheetFailures = 0, runFailures = 0;
+  for (long n = 1; n < 5000; ++n) {
+    told_.clear();
+    const auto result = post(n, threw);
+    if (!qv::db::StepFault::fired()) {
+      steps = n - 1;
+      EXPECT_FALSE(threw);
+      EXPECT_EQ(result.stored(), 2);
+      break;
+    }
+    SCOPED_TRACE("failing step " + std::to_string(n));
+    std::set<long long> stored;
+    for (const auto& s : result.sheets)
+      if (s.stored) stored.insert(s.employeeId);
+    // The result says what the files hold, sheet by sheet.
+    long long nextCheck = 1001;
+    for (const long long e : {3LL, 5LL}) {
+      if (stored.count(e)) {
+        EXPECT_EQ(postedRowsOf(e), posted[e]) << "employee " << e;
+        EXPECT_TRUE(sheetRowsOf(sheetOf.at(e)).empty()) << "employee " << e;
+        EXPECT_EQ(countOf(payrollFile(),
+                          "SELECT Count(*) FROM PayRecord WHERE EmployeeID = " + std::to_string(e) +
+                              " AND Reference = " + std::to_string(nextCheck)),
+                  1)
+            << "employee " << e;
+        ++nextCheck;
+      } else {
+        EXPECT_TRUE(postedRowsOf(e).empty()) << "employee " << e;
+        EXPECT_EQ(sheetRowsOf(sheetOf.at(e)), sheetsBefore[e]) << "employee " << e;
+      }
+    }
+    EXPECT_EQ(result.nextCheckNumber.toLongLong(), nextCheck);
+    EXPECT_TRUE(postedRowsOf(4).empty());
+    EXPECT_EQ(sheetRowsOf(2), sheetsBefore[4]);
+    // Nothing else was written: the counts are those before plus the posted sheets' rows.
+    auto expected = countsBefore;
+    for (const long long e : stored)
+      for (const auto& [table, rows] : posted[e])
+        expected[table] += static_cast<long long>(rows.size());
+    EXPECT_EQ(counts(), expected);
+    if (stored.empty()) {
+      ++runFailures;
+      EXPECT_FALSE(result.failure.isEmpty() && !threw);
+      EXPECT_EQ(sheetRowsOf(4), sheetsBefore[6]);
+    } else {
+      // The failure took one sheet back (or fell on the refused one).
+      if (stored.size() == 1) ++sheetFailures;
+      EXPECT_TRUE(sheetRowsOf(4).empty());  // the sheet without pay lines went with the date
+    }
+    putBack(kept.path());
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(steps, 20);
+  EXPECT_GT(sheetFailures, 0);
+  EXPECT_GT(runFailures, 0);
 }
 
 }  // namespace

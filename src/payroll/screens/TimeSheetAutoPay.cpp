@@ -246,7 +246,9 @@ void TimeSheetAutoPay::cPProcess_Click() {
     }
     wait.reset();
     firstCheckBox->setText(result.nextCheckNumber);
-    if (result.refused() > 0)
+    if (!result.failure.isEmpty())
+      msgBox(result.failure);
+    else if (result.refused() > 0)
       msgBox(QString::number(result.refused()) +
              QStringLiteral(" time sheet(s) were not posted and are kept for the date."));
   }

@@ -33,10 +33,11 @@ using qv::files::ProgramFolder;
 const QChar CR(u'\r');
 constexpr int kIndexExists = 3375;
 
-// Books made before the statements' covering indexes get them here, once.
+// Books made before the statements' and the register's covering indexes get them here, once.
 void AddStatementIndexes(const QString& booksPath) {
   auto db = Database::open(booksPath.toStdString());
-  // The statements read a window's rows from these indexes alone, in their own order.
+  // The statements read a window's rows from these indexes alone, in their own order; the
+  // check register its month and opening balance by group and date.
   auto postings = [](const char* side) -> std::vector<std::string> {
     return {"Entity",     "Account",          "Enterprise",       "Group",          side,    "Date",
             "Adjustment", "AmountAdjustment", "WeightAdjustment", "UnitAdjustment", "Amount"};
@@ -46,9 +47,13 @@ void AddStatementIndexes(const QString& booksPath) {
     const char* name;
     std::vector<std::string> fields;
   };
-  const Wanted wanted[] = {{"Details", "Statement", postings("DRorCR")},
-                           {"Records", "Statement", postings("DBorCR")},
-                           {"Accounts2", "EntityAccount", {"Entity", "Account"}}};
+  const Wanted wanted[] = {
+      {"Details", "Statement", postings("DRorCR")},
+      {"Records", "Statement", postings("DBorCR")},
+      {"Details",
+       "Register",
+       {"Group", "Date", "Entity", "Account", "Amount", "Adjustment", "AmountAdjustment"}},
+      {"Accounts2", "EntityAccount", {"Entity", "Account"}}};
   for (const Wanted& w : wanted) {
     if (!db->hasTable(w.table)) continue;
     try {
