@@ -253,16 +253,10 @@ void QvSimpleInvoice::buildFinder() {
 }
 
 void QvSimpleInvoice::load() {
-  const QString company = InvoiceDatabase::currentCompany();
-  if (company.isEmpty()) {
-    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
-    unloadForm();
-    return;
-  }
-  qv::forms::setCaption(this, caption(company));
-  const QString folder = InvoiceDatabase::companyFolder(company);
-  databasePath_ = InvoiceDatabase::path(folder);
-  db_ = InvoiceDatabase::open(folder);
+  const std::optional<QString> folder = openCompanyFolder(*this, &caption);
+  if (!folder) return;
+  databasePath_ = InvoiceDatabase::path(*folder);
+  db_ = InvoiceDatabase::open(*folder);
   documents_ = std::make_unique<DocumentStore>(db_);
   customers_ = std::make_unique<CustomerFile>(db_);
   items_ = std::make_unique<ItemFile>(db_);
@@ -458,9 +452,15 @@ void QvSimpleInvoice::add() {
   dateBox->setFocus();
 }
 
-void QvSimpleInvoice::store() {
+bool QvSimpleInvoice::store() {
   if (lineGrid->isEnabled()) recalculate();
-  const Document doc = documentFromEntry(entry());
+  const DocumentEntry typed = entry();
+  const QString refused = refusedAmount(typed);
+  if (!refused.isEmpty()) {
+    qv::forms::msgBox(refused + QChar(u'\r') + QStringLiteral("Nothing was saved."));
+    return false;
+  }
+  const Document doc = documentFromEntry(typed);
   documents_->save(doc, adding_);
   storedNumber_ = documentNumberBox->text();
   showFinderRows(finderSql_, finderParams_);
@@ -474,13 +474,13 @@ void QvSimpleInvoice::store() {
     enableEntry(false, false);
     showTodayInDateBox();
   }
+  return true;
 }
 
 void QvSimpleInvoice::updateDocument() { store(); }
 
 void QvSimpleInvoice::printAndUpdate() {
-  store();
-  printDocument();
+  if (store()) printDocument();
 }
 
 void QvSimpleInvoice::printDocument() {
