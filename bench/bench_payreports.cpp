@@ -136,14 +136,13 @@ KeyedCents ours(const fs::path& dir) {
       RenewSplit94Final(*payroll);
     }
   });
+  // The split by line ends with the split per check, as the screen's year change runs it.
   const double t1 = seconds([&] { FillSplit94(*payroll, kYear); });
-  const double t2 = seconds([&] { FillSplit94Final(*payroll); });
   W2Choice choice;
   choice.year = kYear;
   choice.wageBase = kWageBase;
-  const double t3 = seconds([&] { FillW2PrintReport(*payroll, choice); });
-  if (std::getenv("QV_BENCH_PARTS"))
-    std::printf("renew %.3f split94 %.3f final %.3f w2 %.3f\n", t0, t1, t2, t3);
+  const double t2 = seconds([&] { FillW2PrintReport(*payroll, choice); });
+  if (std::getenv("QV_BENCH_PARTS")) std::printf("renew %.3f split %.3f w2 %.3f\n", t0, t1, t2);
   KeyedCents k;
   for (const char* form : {"941", "943"}) {
     const std::string f = form;

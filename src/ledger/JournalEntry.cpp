@@ -1,11 +1,13 @@
 #include "ledger/JournalEntry.h"
 
 #include <cmath>
+#include <map>
 
 #include "ledger/BankingValues.h"
 #include "ledger/DistributionLineWriter.h"
 #include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
+#include "ledger/ReconciliationRules.h"
 #include "ledger/TransactionSave.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -213,6 +215,30 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
       (isNew &&
        exists(books, "SELECT [Transaction] FROM Details WHERE [Transaction] = ?", {Value(number)})))
     number = std::max(number, NextJournalNumber(books));
+  // A line cleared on a bank statement keeps its mark when the entry is saved again with that
+  // line unchanged; a changed line goes back among the uncleared items.
+  struct ClearedLine {
+    QString key;
+    qv::db::Value recDate;
+  };
+  std::map<long, ClearedLine> cleared;
+  const bool lineMarks = HasLineMarks(books);
+  auto lineKey = [](const std::optional<qv::basic::Date>& date, const QString& entity,
+                    const QString& account, const QString& group, double effect) {
+    const QString day = date ? banking::formatDate(*date, "yyyymmdd") : QString();
+    return day + QChar(u'\x1f') + entity + QChar(u'\x1f') + account + QChar(u'\x1f') + group +
+           QChar(u'\x1f') + QString::number(std::llround(effect * 100));
+  };
+  if (lineMarks)
+    for (auto rs = books.openRecordset(
+             "SELECT * FROM Records WHERE [Transaction] = ? AND RecDate Is Not Null",
+             {Value(number)});
+         !rs->EOF(); rs->MoveNext())
+      cleared[static_cast<long>(rs->field("Line").toInt())] = {
+          lineKey(banking::storedDate(rs->field("Date")), text(rs->field("Entity")),
+                  text(rs->field("Account")), text(rs->field("Group")),
+                  rs->field("AmountAdjustment").toDouble()),
+          rs->field("RecDate")};
   books.execute("DELETE FROM Details WHERE [Transaction] = ?", {Value(number)});
   books.execute("DELETE FROM Records WHERE [Transaction] = ?", {Value(number)});
   books.execute(
@@ -241,6 +267,12 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
          bound(row[journal::Enterprise]), bound(row[journal::Group]), Value(units), Value(weight),
          Value(amount), bound(sides[i]), bound(indicators[i]), Value(sign * amount),
          Value(sign * units), Value(sign * weight), bound(entry.Date)});
+    const auto kept = cleared.find(line);
+    if (kept != cleared.end() &&
+        kept->second.key == lineKey(entry.Date, row[journal::Entity], row[journal::Account],
+                                    row[journal::Group], sign * amount))
+      books.execute("UPDATE Records SET RecDate = ? WHERE [Transaction] = ? AND Line = ?",
+                    {kept->second.recDate, Value(number), Value(line)});
   }
   guard.commit();
   result.Transaction = number;

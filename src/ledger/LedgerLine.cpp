@@ -4,21 +4,6 @@
 
 namespace qv::ledger {
 
-bool isPostingTab(Tab tab) {
-  switch (tab) {
-    case Tab::Receipts:
-    case Tab::Purchases:
-    case Tab::CreditOnAccount:
-    case Tab::ChargeIt:
-    case Tab::InventoryAdjustments:
-    case Tab::Depreciation:
-    case Tab::Barter:
-      return true;
-    default:
-      return false;
-  }
-}
-
 QString& DistributionLine::cell(int column) {
   return const_cast<QString&>(static_cast<const DistributionLine&>(*this).cell(column));
 }

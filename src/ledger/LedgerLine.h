@@ -12,9 +12,6 @@
 // distribution grid, the snapshot the balance check takes, and the way a rule asks the user.
 namespace qv::ledger {
 
-// True for the tabs whose transactions this engine saves.
-bool isPostingTab(Tab tab);
-
 // Line break inside a message: a carriage return alone.
 inline const QString CR = QStringLiteral("\r");
 

@@ -39,9 +39,7 @@ QString TabTitle(Tab tab) {
   }
 }
 
-namespace {
-
-bool postsLines(Tab tab) {
+bool isPostingTab(Tab tab) {
   switch (tab) {
     case Tab::Receipts:
     case Tab::Purchases:
@@ -55,6 +53,8 @@ bool postsLines(Tab tab) {
       return false;
   }
 }
+
+namespace {
 
 QString hintOf(Tab tab) {
   switch (tab) {
@@ -106,7 +106,7 @@ TabPresentation PresentTab(Tab tab, TabMode mode, bool refreshSuspended) {
   p.ReferenceLabel = QStringLiteral("Reference");
   p.KeepsReturnTab =
       tab != Tab::AccountTransfers && tab != Tab::DebitsAndCredits && tab != Tab::Setup;
-  p.PostsLines = postsLines(tab);
+  p.PostsLines = isPostingTab(tab);
   p.Opens = opensOf(tab);
   if (p.PostsLines || p.Opens != TabOpens::None) p.Title = TabTitle(tab);
   if (tab != Tab::Setup) p.Message = TabCaptions().value(tabIndex(tab));

@@ -31,6 +31,8 @@ inline int tabIndex(Tab tab) { return static_cast<int>(tab); }
 
 // The strip's captions, in tab order.
 QStringList TabCaptions();
+// True for the tabs whose transactions the screen and the posting rule save.
+bool isPostingTab(Tab tab);
 // The window title after the company caption.
 QString TabTitle(Tab tab);
 

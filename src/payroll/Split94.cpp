@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "payroll/Split94Final.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -29,55 +30,74 @@ void run(qv::db::Database& db, const std::string& sql, const std::vector<qv::db:
     throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
 }
 
-// One row per classified pay line of the year. The flags of a line count as set only when they
-// hold True; a code with both flags fills both sides.
+// One row per classified pay line of the year, RegularPay's as pass 1 and OtherPay's as pass 2,
+// with its check's date and totals. A flag counts as set only when it holds True (a flag
+// without a value is not set); a code with both flags fills both sides.
 constexpr const char* kFill = R"sql(
 INSERT INTO Split94 (Sequence, [Date], Amount941Regular, Amount941Other, Amount943Regular,
   Amount943Other, TS941, TS943, TSTotal, TheYear, TheDay, TheMonth, TheQuarter, OrdinalMonth,
   Fed941, Fed943, State941, State943, FICA941, FICA943, Medicare941, Medicare943, EIC941, EIC943,
   EICTotal, FedTax, StateTax, FICA, Medicare, Local1, Local2, OtherDeductions, FederalTaxable,
   StateTaxable, FICATaxable, MedicareTaxable)
-SELECT L.Sequence, P.[Date],
-  CASE WHEN L.Pass = 1 AND L.Is941 THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Pass = 2 AND L.Is941 THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Pass = 1 AND L.Is943 THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Pass = 2 AND L.Is943 THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is941 THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is943 THEN L.Amount ELSE 0 END,
-  L.Amount, ?1, CAST(substr(P.[Date], 9, 2) AS INTEGER), L.TheMonth, (L.TheMonth + 2) / 3,
-  L.TheMonth - 3 * ((L.TheMonth + 2) / 3 - 1),
-  CASE WHEN L.Is941 AND L.Fed THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is943 AND L.Fed THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is941 AND L.State THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is943 AND L.State THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is941 AND L.FICA THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is943 AND L.FICA THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is941 AND L.FICA THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is943 AND L.FICA THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is941 AND L.FICA THEN L.Amount ELSE 0 END,
-  CASE WHEN L.Is943 AND L.FICA THEN L.Amount ELSE 0 END,
+SELECT X.Sequence, P.[Date],
+  CASE WHEN C.C941 THEN X.RegularAmount ELSE 0 END,
+  CASE WHEN C.C941 THEN X.OtherAmount ELSE 0 END,
+  CASE WHEN C.C943 THEN X.RegularAmount ELSE 0 END,
+  CASE WHEN C.C943 THEN X.OtherAmount ELSE 0 END,
+  CASE WHEN C.C941 THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C943 THEN X.Amount ELSE 0 END,
+  X.Amount, ?1, CAST(substr(P.[Date], 9, 2) AS INTEGER), CAST(substr(P.[Date], 6, 2) AS INTEGER),
+  (CAST(substr(P.[Date], 6, 2) AS INTEGER) + 2) / 3,
+  (CAST(substr(P.[Date], 6, 2) AS INTEGER) + 2) % 3 + 1,
+  CASE WHEN C.C941 AND X.ExcludeFederal THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C943 AND X.ExcludeFederal THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C941 AND X.ExcludeState THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C943 AND X.ExcludeState THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C941 AND X.ExcludeFICA THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C943 AND X.ExcludeFICA THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C941 AND X.ExcludeFICA THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C943 AND X.ExcludeFICA THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C941 AND X.ExcludeFICA THEN X.Amount ELSE 0 END,
+  CASE WHEN C.C943 AND X.ExcludeFICA THEN X.Amount ELSE 0 END,
   P.EICTotal, P.FedTax, P.StateTax, P.FICA, P.Medicare, P.Local1, P.Local2, P.OtherDeductions,
   P.FederalTaxable, P.StateTaxable, P.FICATaxable, P.MedicareTaxable
 FROM (
-  SELECT X.Pass, X.Sequence, X.LineNum, IFNULL(X.Amount, 0) AS Amount,
-    IFNULL(C.C941, 0) <> 0 AS Is941, IFNULL(C.C943, 0) <> 0 AS Is943,
-    IFNULL(X.ExcludeFederal, 0) <> 0 AS Fed, IFNULL(X.ExcludeState, 0) <> 0 AS State,
-    IFNULL(X.ExcludeFICA, 0) <> 0 AS FICA, X.Sequence AS CheckSequence,
-    CAST(substr(P2.[Date], 6, 2) AS INTEGER) AS TheMonth
-  FROM (
-    SELECT 1 AS Pass, rowid AS LineRow, Sequence, LineNum, LaborCode, Amount, ExcludeFederal,
-      ExcludeState, ExcludeFICA FROM RegularPay WHERE TheYear = ?1
-    UNION ALL
-    SELECT 2, rowid, Sequence, LineNum, LaborCode, Amount, ExcludeFederal, ExcludeState,
-      ExcludeFICA FROM OtherPay WHERE TheYear = ?1
-  ) AS X
-  JOIN LaborCodes AS C ON C.LaborCode = X.LaborCode
-  JOIN PayRecord AS P2 ON P2.Sequence = X.Sequence
-  WHERE IFNULL(C.C941, 0) <> 0 OR IFNULL(C.C943, 0) <> 0
-  ORDER BY X.Pass, X.LineRow
-) AS L
-JOIN PayRecord AS P ON P.Sequence = L.CheckSequence
+  SELECT Sequence, LaborCode, IFNULL(Amount, 0) AS Amount, IFNULL(Amount, 0) AS RegularAmount,
+    0 AS OtherAmount, ExcludeFederal, ExcludeState, ExcludeFICA
+    FROM RegularPay WHERE TheYear = ?1
+  UNION ALL
+  SELECT Sequence, LaborCode, IFNULL(Amount, 0), 0, IFNULL(Amount, 0), ExcludeFederal,
+    ExcludeState, ExcludeFICA
+    FROM OtherPay WHERE TheYear = ?1
+) AS X
+JOIN LaborCodes AS C ON C.LaborCode = X.LaborCode
+JOIN PayRecord AS P ON P.Sequence = X.Sequence
+WHERE C.C941 OR C.C943
 )sql";
+
+// The split's work tables hold copies of the stored checks' figures, and emptying one frees all
+// its pages at once: they are not overwritten with zeros, which would journal and write every
+// page of the table once more. Every other delete keeps the connection's setting.
+class FreedPagesKept {
+ public:
+  explicit FreedPagesKept(sqlite3* db) : db_(db) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA secure_delete", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      setting_ = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    if (setting_ == 1) sqlite3_exec(db_, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr);
+  }
+  ~FreedPagesKept() {
+    if (setting_ == 1) sqlite3_exec(db_, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+  }
+  FreedPagesKept(const FreedPagesKept&) = delete;
+  FreedPagesKept& operator=(const FreedPagesKept&) = delete;
+
+ private:
+  sqlite3* db_;
+  int setting_ = 0;
+};
 
 }  // namespace
 
@@ -133,12 +153,21 @@ const char* Group1Split94Sql() {
          "MedicareTaxable";
 }
 
+void EmptySplitTable(qv::db::Database& payroll, std::string_view name) {
+  FreedPagesKept kept(payroll.handle());
+  payroll.execute("Delete * from [" + std::string(name) + "]");
+}
+
 void FillSplit94(qv::db::Database& payroll, int year) {
+  // Both work tables in one transaction: the split per check is made from the lines just
+  // written, and the reports never see one table of the new year beside one of the old.
   qv::db::TransactionGuard transaction(payroll);
-  payroll.execute("Delete * from Split94");
+  EmptySplitTable(payroll, "Split94");
   run(payroll, kFill, {year});
+  FillSplit94FinalRows(payroll);
   transaction.commit();
   ReplaceQueryWhenChanged(payroll, "Group1Split94", Group1Split94Sql());
+  ReplaceSplitPeriodQueries(payroll);
 }
 
 void ReplaceQueryWhenChanged(qv::db::Database& db, std::string_view name, std::string_view sql) {

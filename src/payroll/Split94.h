@@ -24,10 +24,13 @@ void RenewWorkTable(qv::db::Database& db, std::string_view name,
 const std::vector<qv::db::FieldInfo>& Split94Fields();
 // Drops and creates Split94 empty (every opening of the reports screen).
 void RenewSplit94(qv::db::Database& payroll);
-// Refills Split94 with the lines of the payroll year and re-creates Group1Split94, the
-// per-check sums. A line whose check is not stored gives no row.
+// Refills Split94 with the lines of the payroll year, re-creates Group1Split94, the
+// per-check sums, and ends with the split per check (Split94Final and its queries), both
+// tables in one transaction. A line whose check is not stored gives no row.
 void FillSplit94(qv::db::Database& payroll, int year);
 
+// Empties Split94 or Split94Final (their rows are copies of the stored checks' figures).
+void EmptySplitTable(qv::db::Database& payroll, std::string_view name);
 // Gives a saved query its text; a query that has it already is left as it is.
 void ReplaceQueryWhenChanged(qv::db::Database& db, std::string_view name, std::string_view sql);
 

@@ -54,12 +54,11 @@ FieldInfo field(const char* name, FieldType type) {
 // qv_split941(amount, part1, base1, part2, base2, part3, base3): the 941 share of the amount by
 // the first ratio with a base; qv_split943 with the same arguments: the rest, to the cent.
 void split941(sqlite3_context* ctx, int, sqlite3_value** a) {
-  const double amount = sqlite3_value_double(a[0]);
-  const SplitShares s =
-      SplitCheckAmount(amount, {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])},
-                                {sqlite3_value_double(a[3]), sqlite3_value_double(a[4])},
-                                {sqlite3_value_double(a[5]), sqlite3_value_double(a[6])}});
-  sqlite3_result_double(ctx, s.share941);
+  sqlite3_result_double(ctx,
+                        share941Of(sqlite3_value_double(a[0]),
+                                   {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])},
+                                    {sqlite3_value_double(a[3]), sqlite3_value_double(a[4])},
+                                    {sqlite3_value_double(a[5]), sqlite3_value_double(a[6])}}));
 }
 
 void split943(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -71,7 +70,15 @@ void split943(sqlite3_context* ctx, int, sqlite3_value** a) {
   sqlite3_result_double(ctx, cents(cents(amount) - share941));
 }
 
+// Registering a function again would expire every statement the connection keeps prepared.
 void registerRules(sqlite3* db) {
+  sqlite3_stmt* probe = nullptr;
+  const bool known = sqlite3_prepare_v2(db,
+                                        "SELECT qv_split941(0, 0, 0, 0, 0, 0, 0), "
+                                        "qv_split943(0, 0, 0, 0, 0, 0, 0)",
+                                        -1, &probe, nullptr) == SQLITE_OK;
+  sqlite3_finalize(probe);
+  if (known) return;
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function_v2(db, "qv_split941", 7, flags, nullptr, split941, nullptr, nullptr,
                              nullptr);
@@ -190,21 +197,29 @@ std::string SplitPeriodQuerySql(const char* form, const char* period) {
 }
 
 void FillSplit94Final(qv::db::Database& payroll) {
+  qv::db::TransactionGuard transaction(payroll);
+  FillSplit94FinalRows(payroll);
+  transaction.commit();
+  ReplaceSplitPeriodQueries(payroll);
+}
+
+void FillSplit94FinalRows(qv::db::Database& payroll) {
   registerRules(payroll.handle());
   // The per-check sums of Group1Split94, with the bases it does not carry: each line's amount
   // counted once into the bases it counts into, and the sizes of the lines of each class. One
-  // pass over Split94; every row of a check carries the same check totals.
+  // pass over Split94; every row of a check carries the same date, period and check totals,
+  // so they are taken as they stand rather than summed or compared.
   const std::string checks =
-      "(SELECT Sequence, Min([Date]) AS [Date], Sum(Amount941Regular) AS Amount941Regular2, "
+      "(SELECT S.*, P.EICTotal AS EICTotal, P.FedTax AS FedTax, P.StateTax AS StateTax, "
+      "P.FICA AS FICA, P.Medicare AS Medicare, P.Local1 AS Local1, P.Local2 AS Local2, "
+      "P.OtherDeductions AS OtherDeductions, P.FederalTaxable AS FederalTaxable, "
+      "P.StateTaxable AS StateTaxable, P.FICATaxable AS FICATaxable, P.MedicareTaxable AS "
+      "MedicareTaxable FROM "
+      "(SELECT Sequence, [Date], Sum(Amount941Regular) AS Amount941Regular2, "
       "Sum(Amount941Other) AS Amount941Other2, Sum(Amount943Regular) AS Amount943Regular2, "
-      "Sum(Amount943Other) AS Amount943Other2, Min(TheYear) AS TheYear, Min(TheDay) AS TheDay, "
-      "Min(TheMonth) AS TheMonth, Min(TheQuarter) AS TheQuarter, Min(OrdinalMonth) AS "
-      "OrdinalMonth, Min(EICTotal) AS EICTotal, Min(FedTax) AS FedTax, Min(StateTax) AS "
-      "StateTax, Min(FICA) AS FICA, Min(Medicare) AS Medicare, Min(Local1) AS Local1, "
-      "Min(Local2) AS Local2, Min(OtherDeductions) AS OtherDeductions, Min(FederalTaxable) AS "
-      "FederalTaxable, Min(StateTaxable) AS StateTaxable, Min(FICATaxable) AS FICATaxable, "
-      "Min(MedicareTaxable) AS MedicareTaxable, Sum(TS941) AS TS9412, Sum(TS943) AS TS9432, "
-      "Sum(TSTotal) AS TSTotal2, "
+      "Sum(Amount943Other) AS Amount943Other2, TheYear, TheDay, TheMonth, TheQuarter, "
+      "OrdinalMonth, "
+      "Sum(TS941) AS TS9412, Sum(TS943) AS TS9432, Sum(TSTotal) AS TSTotal2, "
       "Sum(Fed941) AS Fed941, Sum(CASE WHEN Fed941 <> 0 THEN Fed941 ELSE Fed943 END) AS "
       "Fed941Base, "
       "Sum(State941) AS State941, Sum(CASE WHEN State941 <> 0 THEN State941 ELSE State943 END) "
@@ -214,7 +229,7 @@ void FillSplit94Final(qv::db::Database& payroll) {
       "Sum(Medicare941) AS Medicare941, Sum(CASE WHEN Medicare941 <> 0 THEN Medicare941 ELSE "
       "Medicare943 END) AS Medicare941Base, "
       "Sum(Abs(TS941)) AS Abs941, Sum(Abs(TS943)) AS Abs943 FROM Split94 GROUP BY Sequence) AS "
-      "G";
+      "S JOIN PayRecord AS P ON P.Sequence = S.Sequence) AS G";
   const std::string fill =
       "INSERT INTO Split94Final ([Date], Amount941Regular, Amount941Other, Amount943Regular, "
       "Amount943Other, TS941, TS943, TSTotal, TheYear, TheDay, TheMonth, TheQuarter, "
@@ -236,10 +251,11 @@ void FillSplit94Final(qv::db::Database& payroll) {
       withholdingShares("Medicare") + ", " + withholdingShares("Local1") + ", " +
       withholdingShares("Local2") + ", " + withholdingShares("OtherDeductions") + ", " +
       withholdingShares("EICTotal") + " FROM " + checks;
-  qv::db::TransactionGuard transaction(payroll);
-  payroll.execute("Delete * from Split94Final");
+  EmptySplitTable(payroll, "Split94Final");
   run(payroll, fill);
-  transaction.commit();
+}
+
+void ReplaceSplitPeriodQueries(qv::db::Database& payroll) {
   for (const char* period : {"TheMonth", "TheQuarter"})
     for (const char* form : {"941", "943"}) {
       const std::string name =

@@ -41,6 +41,10 @@ void RenewSplit94Final(qv::db::Database& payroll);
 // Refills Split94Final from Group1Split94 and re-creates 941SByMonth, 943SByMonth,
 // 941SByQuarter and 943SByQuarter.
 void FillSplit94Final(qv::db::Database& payroll);
+// The rows of Split94Final alone, inside the transaction the caller holds.
+void FillSplit94FinalRows(qv::db::Database& payroll);
+// Re-creates the four split queries whose text is not the current one.
+void ReplaceSplitPeriodQueries(qv::db::Database& payroll);
 
 // The text of one of the four split queries: form "941" or "943", period "TheMonth" or
 // "TheQuarter".

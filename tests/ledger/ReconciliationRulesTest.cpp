@@ -424,6 +424,22 @@ TEST_F(BankBooks, AJournalLineOnTheBankIsClearedOnItsStatementAndStaysCleared) {
   EXPECT_EQ(count("SELECT * FROM Reconciled1 WHERE [Transaction] = ?", {Value(charge)}), 0);
 }
 
+// Saving the entry again keeps the mark of a cleared line it leaves as it was; a line whose
+// amount changed goes back among the uncleared items.
+TEST_F(BankBooks, AJournalEntrySavedAgainKeepsTheMarkOfItsUnchangedLine) {
+  const long charge = postBankCharge(books(), 45.0, Date{2026, 2, 28});
+  SaveReconciliation(books(), {{charge, true, 2}}, Date{2026, 2, 28});
+  auto entry = LoadJournalEntry(books(), charge);
+  ASSERT_TRUE(entry);
+  entry->Name = QStringLiteral("Bank charge, February");
+  ASSERT_EQ(SaveJournalEntry(books(), *entry, false).Outcome, JournalSaveOutcome::Saved);
+  const std::string mark = "SELECT RecDate FROM Records WHERE [Transaction] = ? AND Line = 2";
+  EXPECT_EQ(value(mark, {Value(charge)}).toString(), "2026-02-28");
+  entry->Rows[0][journal::Amount] = entry->Rows[1][journal::Amount] = QStringLiteral("46.00");
+  ASSERT_EQ(SaveJournalEntry(books(), *entry, false).Outcome, JournalSaveOutcome::Saved);
+  EXPECT_TRUE(value(mark, {Value(charge)}).isNull());
+}
+
 TEST_F(BankBooks, AReconciliationLandsWholeOrNotAtAll) {
   item(1, "CR", 10.0, "2026-03-01", "1");
   item(2, "CR", 20.0, "2026-03-02", "2", true, "2026-02-28");

@@ -1,7 +1,9 @@
 #include "invoicing/screens/InvoicingScreens.h"
 
 #include "invoicing/Document.h"
+#include "invoicing/InvoiceDatabase.h"
 #include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/SixDigitDateEntry.h"
@@ -19,6 +21,18 @@ void registerInvoicingScreens() {
 bool confirmed(const QString& text, const QString& title) {
   return qv::forms::msgBox(text, qv::forms::Buttons::YesNo, qv::forms::Icon::Critical, title,
                            qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+}
+
+std::optional<QString> openCompanyFolder(qv::forms::Form& screen,
+                                         QString (*caption)(const QString& company)) {
+  const QString company = InvoiceDatabase::currentCompany();
+  if (company.isEmpty()) {
+    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
+    screen.unloadForm();
+    return std::nullopt;
+  }
+  qv::forms::setCaption(&screen, caption(company));
+  return InvoiceDatabase::companyFolder(company);
 }
 
 void returnToInvoiceMenu(qv::forms::Form& screen) {

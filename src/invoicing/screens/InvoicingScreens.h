@@ -19,6 +19,12 @@ void registerInvoicingScreens();
 // Every question before a write or a delete: Yes and No, the stop icon, No the default.
 bool confirmed(const QString& text, const QString& title);
 
+// The first step of a simple-invoicing screen's load: the current company's folder, with the
+// caption made for the company's name; with no company chosen the user is told, the screen
+// unloads and nothing comes back.
+std::optional<QString> openCompanyFolder(qv::forms::Form& screen,
+                                         QString (*caption)(const QString& company));
+
 // The way back of every simple-invoicing screen: the menu shows again, the screen unloads.
 void returnToInvoiceMenu(qv::forms::Form& screen);
 

@@ -100,15 +100,9 @@ QvSimpleCustomer::~QvSimpleCustomer() = default;
 
 void QvSimpleCustomer::load() {
   blankEntry();
-  const QString company = InvoiceDatabase::currentCompany();
-  if (company.isEmpty()) {
-    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
-    unloadForm();
-    return;
-  }
-  qv::forms::setCaption(this, caption(company));
-  customers_ = std::make_unique<CustomerFile>(
-      InvoiceDatabase::open(InvoiceDatabase::companyFolder(company)));
+  const std::optional<QString> folder = openCompanyFolder(*this, &caption);
+  if (!folder) return;
+  customers_ = std::make_unique<CustomerFile>(InvoiceDatabase::open(*folder));
   fillCustomerList();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }

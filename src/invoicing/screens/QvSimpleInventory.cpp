@@ -97,15 +97,9 @@ QvSimpleInventory::QvSimpleInventory() {
 QvSimpleInventory::~QvSimpleInventory() = default;
 
 void QvSimpleInventory::load() {
-  const QString company = InvoiceDatabase::currentCompany();
-  if (company.isEmpty()) {
-    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
-    unloadForm();
-    return;
-  }
-  qv::forms::setCaption(this, caption(company));
-  items_ =
-      std::make_unique<ItemFile>(InvoiceDatabase::open(InvoiceDatabase::companyFolder(company)));
+  const std::optional<QString> folder = openCompanyFolder(*this, &caption);
+  if (!folder) return;
+  items_ = std::make_unique<ItemFile>(InvoiceDatabase::open(*folder));
   for (TextBox* b : {descriptionBox, unitsBox, priceBox}) b->setText(kBlank);
   findBox->setText(QString());
   findBox->setText(kBlank);

@@ -253,16 +253,10 @@ void QvSimpleInvoice::buildFinder() {
 }
 
 void QvSimpleInvoice::load() {
-  const QString company = InvoiceDatabase::currentCompany();
-  if (company.isEmpty()) {
-    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
-    unloadForm();
-    return;
-  }
-  qv::forms::setCaption(this, caption(company));
-  const QString folder = InvoiceDatabase::companyFolder(company);
-  databasePath_ = InvoiceDatabase::path(folder);
-  db_ = InvoiceDatabase::open(folder);
+  const std::optional<QString> folder = openCompanyFolder(*this, &caption);
+  if (!folder) return;
+  databasePath_ = InvoiceDatabase::path(*folder);
+  db_ = InvoiceDatabase::open(*folder);
   documents_ = std::make_unique<DocumentStore>(db_);
   customers_ = std::make_unique<CustomerFile>(db_);
   items_ = std::make_unique<ItemFile>(db_);

@@ -101,15 +101,9 @@ QvSimpleOwner::QvSimpleOwner() {
 QvSimpleOwner::~QvSimpleOwner() = default;
 
 void QvSimpleOwner::load() {
-  const QString company = InvoiceDatabase::currentCompany();
-  if (company.isEmpty()) {
-    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
-    unloadForm();
-    return;
-  }
-  qv::forms::setCaption(this, caption(company));
-  settings_ = std::make_unique<OwnerSettings>(
-      InvoiceDatabase::open(InvoiceDatabase::companyFolder(company)));
+  const std::optional<QString> folder = openCompanyFolder(*this, &caption);
+  if (!folder) return;
+  settings_ = std::make_unique<OwnerSettings>(InvoiceDatabase::open(*folder));
   loaded_ = settings_->load();
   showFields(loaded_);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);

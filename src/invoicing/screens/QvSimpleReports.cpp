@@ -142,16 +142,10 @@ QvSimpleReports::QvSimpleReports() : reportControl(std::make_unique<qv::report::
 QvSimpleReports::~QvSimpleReports() = default;
 
 void QvSimpleReports::load() {
-  const QString company = InvoiceDatabase::currentCompany();
-  if (company.isEmpty()) {
-    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
-    unloadForm();
-    return;
-  }
-  qv::forms::setCaption(this, caption(company));
-  const QString folder = InvoiceDatabase::companyFolder(company);
-  databasePath_ = InvoiceDatabase::path(folder);
-  db_ = InvoiceDatabase::open(folder);
+  const std::optional<QString> folder = openCompanyFolder(*this, &caption);
+  if (!folder) return;
+  databasePath_ = InvoiceDatabase::path(*folder);
+  db_ = InvoiceDatabase::open(*folder);
   reports_ = std::make_unique<InvoiceReports>(db_);
   due_ = OwnerSettings(db_).dueTerms();
   trackingList->Clear();

@@ -48,15 +48,9 @@ SimpleTrackingNumber::SimpleTrackingNumber() {
 SimpleTrackingNumber::~SimpleTrackingNumber() = default;
 
 void SimpleTrackingNumber::load() {
-  const QString company = InvoiceDatabase::currentCompany();
-  if (company.isEmpty()) {
-    qv::forms::msgBox(InvoiceDatabase::noCompanyMessage());
-    unloadForm();
-    return;
-  }
-  qv::forms::setCaption(this, caption(company));
-  codes_ = std::make_unique<TrackingCodes>(
-      InvoiceDatabase::open(InvoiceDatabase::companyFolder(company)));
+  const std::optional<QString> folder = openCompanyFolder(*this, &caption);
+  if (!folder) return;
+  codes_ = std::make_unique<TrackingCodes>(InvoiceDatabase::open(*folder));
   refill();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }

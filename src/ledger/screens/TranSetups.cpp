@@ -979,12 +979,12 @@ void TranSetups::setVendorTabsEnabled(bool enabled) {
   enableTab(SetupTab::Groups, enabled);
 }
 
-void TranSetups::setVendorButtonsBrowsing() {
+void TranSetups::setVendorButtons(bool browsing) {
   for (QPushButton* button :
        {vendorAddButton, vendorReturnButton, vendorEditButton, vendorDeleteButton})
-    button->setEnabled(true);
-  vendorCancelButton->setEnabled(false);
-  vendorUpdateButton->setEnabled(false);
+    button->setEnabled(browsing);
+  vendorCancelButton->setEnabled(!browsing);
+  vendorUpdateButton->setEnabled(!browsing);
 }
 
 void TranSetups::cvAdd_Click() {
@@ -1002,11 +1002,7 @@ void TranSetups::cvAdd_Click() {
   showVendor(std::nullopt);
   memoBox->setText(QStringLiteral(" "));
   setVendorTabsEnabled(false);
-  for (QPushButton* button :
-       {vendorAddButton, vendorReturnButton, vendorEditButton, vendorDeleteButton})
-    button->setEnabled(false);
-  vendorCancelButton->setEnabled(true);
-  vendorUpdateButton->setEnabled(true);
+  setVendorButtons(false);
   vendorNameBox->setFocus();
 }
 
@@ -1223,22 +1219,23 @@ void TranSetups::GroupDBGrid1_RowChange() {
   setGroupBoxes(groupRows_[r]);
 }
 
-void TranSetups::setGroupBrowse() {
-  groupGrid->show();
-  groupGrid->setEnabled(true);
-  groupEntityList->hide();
+void TranSetups::setGroupEntry(GroupEntry entry) {
+  const bool browsing = entry == GroupEntry::Browse;
+  groupGrid->setVisible(browsing);
+  groupGrid->setEnabled(browsing);
+  groupEntityList->setVisible(entry == GroupEntry::Add);
   groupAccountList->hide();
-  groupUnitList->hide();
-  groupNameBox->setReadOnly(true);
+  groupUnitList->setVisible(!browsing);
+  groupNameBox->setReadOnly(entry != GroupEntry::Add);
   for (QPushButton* button :
        {groupAddButton, groupEditButton, groupDeleteButton, groupReturnButton})
-    button->setEnabled(true);
-  groupUpdateButton->setEnabled(false);
-  groupCancelButton->setEnabled(false);
-  enableTab(SetupTab::Vendors, true);
-  enableTab(SetupTab::Unused, true);
-  setEmphasis(groupAddButton, false);
-  setEmphasis(groupEditButton, false);
+    button->setEnabled(browsing);
+  groupUpdateButton->setEnabled(!browsing);
+  groupCancelButton->setEnabled(!browsing);
+  enableTab(SetupTab::Vendors, browsing);
+  enableTab(SetupTab::Unused, browsing);
+  if (entry != GroupEntry::Edit) setEmphasis(groupAddButton, entry == GroupEntry::Add);
+  if (entry != GroupEntry::Add) setEmphasis(groupEditButton, entry == GroupEntry::Edit);
 }
 
 void TranSetups::cGroupAdd_Click() {
@@ -1246,20 +1243,7 @@ void TranSetups::cGroupAdd_Click() {
   GroupEditMode = false;
   setGroupBoxes(
       {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")});
-  groupGrid->hide();
-  groupGrid->setEnabled(false);
-  groupEntityList->show();
-  groupAccountList->hide();
-  groupUnitList->show();
-  groupNameBox->setReadOnly(false);
-  for (QPushButton* button :
-       {groupAddButton, groupEditButton, groupDeleteButton, groupReturnButton})
-    button->setEnabled(false);
-  groupUpdateButton->setEnabled(true);
-  groupCancelButton->setEnabled(true);
-  enableTab(SetupTab::Vendors, false);
-  enableTab(SetupTab::Unused, false);
-  setEmphasis(groupAddButton, true);
+  setGroupEntry(GroupEntry::Add);
 }
 
 void TranSetups::cGroupEdit_Click() {
@@ -1270,20 +1254,7 @@ void TranSetups::cGroupEdit_Click() {
   OldGroupUnit = groupUnitBox->text();
   GroupEditMode = true;
   GroupAddMode = false;
-  groupGrid->hide();
-  groupGrid->setEnabled(false);
-  groupEntityList->hide();
-  groupAccountList->hide();
-  groupUnitList->show();
-  groupNameBox->setReadOnly(true);
-  for (QPushButton* button :
-       {groupAddButton, groupEditButton, groupDeleteButton, groupReturnButton})
-    button->setEnabled(false);
-  groupUpdateButton->setEnabled(true);
-  groupCancelButton->setEnabled(true);
-  enableTab(SetupTab::Vendors, false);
-  enableTab(SetupTab::Unused, false);
-  setEmphasis(groupEditButton, true);
+  setGroupEntry(GroupEntry::Edit);
 }
 
 void TranSetups::cGroupCancel_Click() {

@@ -164,7 +164,9 @@ class TranSetups : public qv::forms::Form {
   void showVendor(const std::optional<VendorRecord>& vendor);
   VendorRecord vendorFromBoxes() const;
   void Text13_Change();
-  void setVendorButtonsBrowsing();
+  // Add, Edit, Delete and Return while browsing; Update and Cancel while entering a vendor.
+  void setVendorButtons(bool browsing);
+  void setVendorButtonsBrowsing() { setVendorButtons(true); }
   void setVendorTabsEnabled(bool enabled);
   void enableTab(SetupTab tab, bool enabled);
   void setEmphasis(QPushButton* button, bool on);
@@ -188,7 +190,11 @@ class TranSetups : public qv::forms::Form {
   void EnterprisePickList();
   void GroupPickList();
   void DistributionLineCheck();
-  void setGroupBrowse();
+  // The group tab browsing its grid, or entering a group: an Add picks the entity and types the
+  // name, an Edit changes the unit only.
+  enum class GroupEntry { Browse, Add, Edit };
+  void setGroupEntry(GroupEntry entry);
+  void setGroupBrowse() { setGroupEntry(GroupEntry::Browse); }
   void setGroupBoxes(const GroupRow& row);
   void GroupDBGrid1_RowChange();
   void SSTab2_Click();

@@ -597,7 +597,6 @@ void PayrollReports::buildYearQueries() {
     dateRange_ = DateRangeFormula(*year);
     if (splitMode_) {
       FillSplit94(*payroll_, *year);
-      FillSplit94Final(*payroll_);
     }
   } catch (const std::exception& e) {
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
