@@ -16,22 +16,7 @@ namespace {
 using qv::db::Database;
 using qv::db::Value;
 using qv::ledger::AssetKey;
-
-// Every row the query gives, every column, as "name=value" texts (Null kept apart).
-std::vector<std::string> rowsOf(Database& db, const std::string& sql,
-                                const std::vector<Value>& params) {
-  std::vector<std::string> rows;
-  auto rs = db.openRecordset(sql, params);
-  for (; !rs->EOF(); rs->MoveNext()) {
-    std::string row;
-    for (int i = 0; i < rs->fieldCount(); ++i) {
-      const Value v = rs->field(i);
-      row += rs->fieldName(i) + "=" + (v.isNull() ? std::string("<Null>") : v.toString()) + "; ";
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
+using qv::test::RowsAsText;
 
 // The sample's opening balances are what the opening-balance rule writes: each is posted again
 // from its recorded details on books emptied of the sample year, and the header, the lines, the
@@ -79,7 +64,8 @@ TEST(SampleOpeningTest, EveryOpeningBalanceIsWhatTheRuleWrites) {
     const std::vector<Value> number{Value(static_cast<long long>(t))};
     for (const char* sql : {"Select * from Details where [Transaction] = ?",
                             "Select * from Records where [Transaction] = ? order by Line"})
-      EXPECT_EQ(rowsOf(*posted, sql, number), rowsOf(*shipped, sql, number)) << t << " " << sql;
+      EXPECT_EQ(RowsAsText(*posted, sql, number), RowsAsText(*shipped, sql, number))
+          << t << " " << sql;
     const std::vector<Value> k{Value(key.Entity.toStdString()), Value(key.Account.toStdString()),
                                Value(key.Enterprise.toStdString()), Value(key.Group.toStdString())};
     const std::string where =
@@ -92,7 +78,7 @@ TEST(SampleOpeningTest, EveryOpeningBalanceIsWhatTheRuleWrites) {
           if (r.rfind("ID=", 0) == 0 || r.rfind("Id=", 0) == 0) r = r.substr(r.find("; ") + 2);
         return rows;
       };
-      EXPECT_EQ(strip(rowsOf(*posted, sql, k)), strip(rowsOf(*shipped, sql, k)))
+      EXPECT_EQ(strip(RowsAsText(*posted, sql, k)), strip(RowsAsText(*shipped, sql, k)))
           << t << " " << table;
     }
   }

@@ -1,6 +1,7 @@
 #include "support/SampleYear.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 
 namespace qv::test {
 
@@ -30,6 +31,21 @@ void RemoveSampleYear(qv::db::Database& books) {
       "Update DateRanges Set BeginningDate = #1/1/2001#, EndingDate = #12/31/2001#, MyYear = "
       "'1999'");
   guard.commit();
+}
+
+std::vector<std::string> RowsAsText(qv::db::Database& db, const std::string& sql,
+                                    const std::vector<qv::db::Value>& params) {
+  std::vector<std::string> rows;
+  auto rs = db.openRecordset(sql, params);
+  for (; !rs->EOF(); rs->MoveNext()) {
+    std::string row;
+    for (int i = 0; i < rs->fieldCount(); ++i) {
+      const qv::db::Value v = rs->field(i);
+      row += rs->fieldName(i) + "=" + (v.isNull() ? std::string("<Null>") : v.toString()) + "; ";
+    }
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace qv::test
