@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "platform/basic/Format.h"
-#include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::invoicing {
 
@@ -55,7 +55,7 @@ Document documentFromEntry(const DocumentEntry& entry) {
   doc.tracking = entry.tracking;
   doc.message = entry.message;
   if (entry.type == DocumentType::Payment) {
-    doc.total = qv::shell::RoundCents(entry.amountPaid);
+    doc.total = DocumentAmounts::typedCents(entry.amountPaid);
     return doc;
   }
   doc.taxable = DocumentAmounts::number(entry.totals.taxable);
@@ -77,6 +77,24 @@ Document documentFromEntry(const DocumentEntry& entry) {
     doc.lines.push_back(line);
   }
   return doc;
+}
+
+QString refusedAmount(const DocumentEntry& entry) {
+  auto refusal = [](const QString& text) { return qv::shell::ReadTypedAmount(text).refusal; };
+  if (entry.type == DocumentType::Payment) return refusal(entry.amountPaid);
+  for (int i = 0; i < LineCount; ++i) {
+    const InvoiceLine& line = entry.lines[static_cast<size_t>(i)];
+    for (const QString* amount : {&line.quantity, &line.perUnit, &line.total}) {
+      const QString refused = refusal(*amount);
+      if (!refused.isEmpty()) return QStringLiteral("Line %1: ").arg(i + 1) + refused;
+    }
+  }
+  for (const QString* amount :
+       {&entry.totals.taxable, &entry.totals.nonTaxable, &entry.totals.tax, &entry.totals.total}) {
+    const QString refused = refusal(*amount);
+    if (!refused.isEmpty()) return refused;
+  }
+  return {};
 }
 
 }  // namespace qv::invoicing

@@ -72,4 +72,8 @@ struct DocumentEntry {
 // its amount is not nil.
 Document documentFromEntry(const DocumentEntry& entry);
 
+// The first amount of an entry that the typed-amount rule refuses, with the rule's message
+// ("Line 3: ..." for a line's); empty when every amount is taken. A payment is its amount paid.
+QString refusedAmount(const DocumentEntry& entry);
+
 }  // namespace qv::invoicing

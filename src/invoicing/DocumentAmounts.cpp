@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::invoicing {
 
@@ -13,12 +14,14 @@ QString DocumentAmounts::rounded(double amount) {
   return QString::fromStdString(qv::basic::Format(cents, "0.00"));
 }
 
-double DocumentAmounts::number(const QString& text) { return qv::basic::Val(text.toStdString()); }
+double DocumentAmounts::number(const QString& text) { return qv::shell::typedAmount(text); }
+
+double DocumentAmounts::typedCents(const QString& text) { return number(rounded(number(text))); }
 
 void DocumentAmounts::computeLineAmounts(InvoiceLines& lines) {
   for (InvoiceLine& line : lines) {
-    line.quantity = rounded(qv::shell::RoundCents(line.quantity));
-    line.perUnit = rounded(qv::shell::RoundCents(line.perUnit));
+    line.quantity = rounded(number(line.quantity));
+    line.perUnit = rounded(number(line.perUnit));
     line.total = rounded(number(line.quantity) * number(line.perUnit));
   }
 }

@@ -39,8 +39,11 @@ class DocumentAmounts {
  public:
   // A computed amount as shown: its decimal text rounded to cents, "0.00".
   static QString rounded(double amount);
-  // The number a cell or box holds: its leading number, 0 when there is none.
+  // The number a cell or box holds, read as a typed amount ("1,500" is 1500): its leading
+  // number, 0 when there is none.
   static double number(const QString& text);
+  // A typed amount rounded to cents.
+  static double typedCents(const QString& text);
   // Each line's quantity and price rounded to cents, its total quantity x price.
   static void computeLineAmounts(InvoiceLines& lines);
   // The subtotals at the rate shown (percent): a line is non-taxable only when its Taxable

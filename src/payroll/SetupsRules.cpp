@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -133,7 +134,7 @@ double SetupsRules::leadingNumber(const QString& text) { return qv::basic::Val(s
 
 QString SetupsRules::formatted(const QString& text, const char* pattern) {
   if (!qv::basic::IsNumeric(s8(text))) return text;
-  return QString::fromStdString(qv::basic::Format(qv::basic::Val(s8(text.trimmed())), pattern));
+  return QString::fromStdString(qv::basic::Format(qv::shell::typedAmount(text.trimmed()), pattern));
 }
 
 SetupsRules::LineChange SetupsRules::payTypeChosen(const QString& payType, const BaseRates& base) {

@@ -66,7 +66,8 @@ class SetupsRules {
 
   // The typed number a box reads as: a leading number, 0 without one.
   static double leadingNumber(const QString& text);
-  // The text in the pattern ("0.00", "0.0", "0.0000") when it is a number; as it is when not.
+  // The text in the pattern ("0.00", "0.0", "0.0000") when it is a number, read as a typed
+  // amount ("1,500" is 1500); as it is when not.
   static QString formatted(const QString& text, const char* pattern);
 
   // Tidies the stored state and local table names of every employee (an empty text, "Blank"

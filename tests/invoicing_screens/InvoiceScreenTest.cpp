@@ -154,6 +154,33 @@ TEST_F(InvoiceScreenTest, PaymentIsRoundedAndPrintedOnItsReceipt) {
   EXPECT_EQ(s.documentNumberBox->text(), QStringLiteral("2"));
 }
 
+TEST_F(InvoiceScreenTest, AnAmountTheAmountRuleRefusesIsNamedAndNothingIsStored) {
+  qv::report::KeepingReportSink sink;
+  auto& s = screen();
+  auto told = [&] { return messages().isEmpty() ? QString() : messages().last(); };
+  s.typeOptions[2]->click();
+  s.addButton->click();
+  s.accountLookupBox->setText(QStringLiteral("2"));
+  s.amountPaidBox->setText(QStringLiteral("25abc"));
+  s.printButton->click();
+  EXPECT_EQ(told(), QStringLiteral("\"25abc\" is not an amount.\rNothing was saved."));
+  EXPECT_EQ(count("Select * From Details"), 0);
+  EXPECT_TRUE(sink.requests.empty());
+  EXPECT_EQ(s.mode(), Mode::Adding);
+  s.amountPaidBox->setText(QStringLiteral("$1,500.255"));
+  s.updateButton->click();
+  EXPECT_EQ(value("Select Total From Details"), "1500.26");
+
+  s.typeOptions[0]->click();
+  s.addButton->click();
+  enterLine(s, 1, QStringLiteral("99999999999999999999"), QStringLiteral("Hay"));
+  s.updateButton->click();
+  EXPECT_EQ(told(), QStringLiteral("Line 1: The number you entered is too large to be kept to the "
+                                   "cent.\rNothing was saved."));
+  EXPECT_EQ(count("Select * From Details"), 1);
+  EXPECT_EQ(count("Select * From Records"), 0);
+}
+
 TEST_F(InvoiceScreenTest, CashInvoicePrintsWithItsLinesAndTotals) {
   qv::report::KeepingReportSink sink;
   auto& s = screen();

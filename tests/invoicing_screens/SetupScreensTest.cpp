@@ -19,6 +19,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::test {
@@ -181,6 +182,23 @@ TEST_F(ItemsTest, AddUpdateFindAndDelete) {
   prompter_.queueAnswer(Answer::Yes);
   s.deleteButton->click();
   EXPECT_EQ(count("Select * From Inventory"), 1);
+}
+
+TEST_F(ItemsTest, APriceTheAmountRuleRefusesIsNamedAndNothingIsStored) {
+  auto& s = shown<QvSimpleInventory>();
+  s.descriptionBox->setText(QStringLiteral("Hay"));
+  for (const char* typed : {"12abc", "99999999999999999999"}) {
+    s.priceBox->setText(QString::fromLatin1(typed));
+    s.updateButton->click();
+    EXPECT_EQ(prompter_.last().text,
+              qv::shell::ReadTypedAmount(QString::fromLatin1(typed)).refusal +
+                  QStringLiteral("\rNothing was saved."));
+    EXPECT_EQ(count("Select * From Inventory"), 0);
+  }
+  s.priceBox->setText(QStringLiteral("$1,250.5"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(value("Select PerUnit From Inventory Where Description = 'Hay'"), "1250.5");
 }
 
 class CustomersTest : public InvoicingScreensTest {

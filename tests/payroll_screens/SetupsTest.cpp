@@ -377,6 +377,8 @@ TEST_F(SetupsTest, NumberBoxesTakeTheirPatternsWhenLeft) {
                         {Page::Wages, screen->lineRateBoxes[3], "1.25", "1.2500"},
                         {Page::Wages, screen->hourlyRateBox, "abc", "abc"},
                         {Page::Wages, screen->salaryBox, "", ""},
+                        {Page::Wages, screen->salaryBox, "1,500", "1500.00"},
+                        {Page::Wages, screen->hourlyRateBox, "$7.5", "7.50"},
                         {Page::Federal, screen->fedAdjustmentBox, "-5", "-5.00"},
                         {Page::StateLocal, screen->stateAllowancesBox, "2.5", "2.5"},
                         {Page::Deductions, screen->deductionAmountBoxes[0], "3", "3"}};

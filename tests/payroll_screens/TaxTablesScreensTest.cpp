@@ -125,6 +125,38 @@ TEST_F(TaxTablesScreensTest, AddAStateTableWithEveryDecimalOfItsRate) {
   EXPECT_TRUE(s->tableList->findText(QStringLiteral("Ohios Test")) >= 0);
 }
 
+TEST_F(TaxTablesScreensTest, AnAmountTheAmountRuleRefusesIsNamedAndNothingIsSaved) {
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  s->nameBox->setText(QStringLiteral("Refused Test"));
+  choose(s->typeBox, QStringLiteral("Medicare"));
+  const QString tooLarge = QStringLiteral("99999999999999999999");
+  auto told = [&] { return prompter_.texts().isEmpty() ? QString() : prompter_.texts().last(); };
+  s->perExemptionBox->setText(QStringLiteral("12abc"));
+  s->updateButton->click();
+  EXPECT_EQ(told(), QStringLiteral("\"12abc\" is not an amount.\rNothing was saved."));
+  EXPECT_FALSE(stored("Refused Test"));
+  s->perExemptionBox->setText(QStringLiteral("$1,500.50"));
+  s->maxBaseBox->setText(tooLarge);
+  s->updateButton->click();
+  EXPECT_EQ(told(), QStringLiteral("The number you entered is too large to be kept to the cent.\r"
+                                   "Nothing was saved."));
+  EXPECT_FALSE(stored("Refused Test"));
+  s->maxBaseBox->setText(QStringLiteral("0"));
+  typeCell(s, 2, TaxTableSetup::ButNotOver, tooLarge);
+  s->updateButton->click();
+  EXPECT_EQ(told(), QStringLiteral("Level 2: The number you entered is too large to be kept to the "
+                                   "cent.\rNothing was saved."));
+  EXPECT_FALSE(stored("Refused Test"));
+  typeCell(s, 2, TaxTableSetup::ButNotOver, QStringLiteral("2,000"));
+  s->updateButton->click();
+  const auto table = stored("Refused Test");
+  ASSERT_TRUE(table);
+  EXPECT_DOUBLE_EQ(table->perExemption, 1500.50);
+  EXPECT_DOUBLE_EQ(table->levels[1].butNotOver, 2000);
+  EXPECT_DOUBLE_EQ(table->levels[2].over, 2000);
+}
+
 TEST_F(TaxTablesScreensTest, ReplacingOrDeletingATableInUseAsksFirstNamingTheEmployees) {
   employeeUsing("Michigan");
   auto* s = press<TaxTableSetup>("Command4");

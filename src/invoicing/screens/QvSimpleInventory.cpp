@@ -16,6 +16,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::invoicing {
 
@@ -81,8 +82,11 @@ QvSimpleInventory::QvSimpleInventory() {
           [this] { descriptionBox->setText(OwnerSettings::cutText(descriptionBox->text(), 30)); });
   connect(unitsBox, &TextBox::lostFocus, this,
           [this] { unitsBox->setText(OwnerSettings::cutText(unitsBox->text(), 12)); });
-  connect(priceBox, &TextBox::lostFocus, this,
-          [this] { priceBox->setText(OwnerSettings::rateText(priceBox->text())); });
+  // "0.00" when the price is an amount; any other text is left as it is, for Update to name.
+  connect(priceBox, &TextBox::lostFocus, this, [this] {
+    const qv::shell::AmountReading price = qv::shell::ReadTypedAmount(priceBox->text());
+    if (price) priceBox->setText(QString::fromStdString(qv::basic::Format(*price.value, "0.00")));
+  });
   connect(findBox, &TextBox::textChanged, this, [this] { fillItemList(); });
   connect(findBox, &TextBox::lostFocus, this, [this] {
     if (findBox->text().isEmpty()) findBox->setText(kBlank);
@@ -143,6 +147,12 @@ void QvSimpleInventory::toggleTaxable() {
 void QvSimpleInventory::update() {
   const QString d = descriptionBox->text();
   if (d.isEmpty() || d == kBlank) return;
+  const qv::shell::AmountReading price = qv::shell::ReadTypedAmount(priceBox->text());
+  if (!price) {
+    qv::forms::msgBox(price.refusal + QChar(u'\r') + QStringLiteral("Nothing was saved."));
+    priceBox->setFocus();
+    return;
+  }
   const bool exists = items_->find(d).has_value();
   const bool yes =
       exists
@@ -153,9 +163,9 @@ void QvSimpleInventory::update() {
   if (!yes) return;
   descriptionBox->setText(OwnerSettings::cutText(descriptionBox->text(), 30));
   unitsBox->setText(OwnerSettings::cutText(unitsBox->text(), 12));
-  priceBox->setText(OwnerSettings::rateText(priceBox->text()));
-  items_->save({descriptionBox->text(), unitsBox->text(),
-                qv::basic::Val(priceBox->text().toStdString()), taxableToggle->text()});
+  priceBox->setText(QString::fromStdString(qv::basic::Format(*price.value, "0.00")));
+  items_->save({descriptionBox->text(), unitsBox->text(), qv::shell::typedAmount(priceBox->text()),
+                taxableToggle->text()});
   clearEntry(QStringLiteral("0.00"));
   fillItemList();
   descriptionBox->setFocus();

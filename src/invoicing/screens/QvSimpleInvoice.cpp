@@ -452,9 +452,15 @@ void QvSimpleInvoice::add() {
   dateBox->setFocus();
 }
 
-void QvSimpleInvoice::store() {
+bool QvSimpleInvoice::store() {
   if (lineGrid->isEnabled()) recalculate();
-  const Document doc = documentFromEntry(entry());
+  const DocumentEntry typed = entry();
+  const QString refused = refusedAmount(typed);
+  if (!refused.isEmpty()) {
+    qv::forms::msgBox(refused + QChar(u'\r') + QStringLiteral("Nothing was saved."));
+    return false;
+  }
+  const Document doc = documentFromEntry(typed);
   documents_->save(doc, adding_);
   storedNumber_ = documentNumberBox->text();
   showFinderRows(finderSql_, finderParams_);
@@ -468,13 +474,13 @@ void QvSimpleInvoice::store() {
     enableEntry(false, false);
     showTodayInDateBox();
   }
+  return true;
 }
 
 void QvSimpleInvoice::updateDocument() { store(); }
 
 void QvSimpleInvoice::printAndUpdate() {
-  store();
-  printDocument();
+  if (store()) printDocument();
 }
 
 void QvSimpleInvoice::printDocument() {

@@ -140,7 +140,7 @@ class QvSimpleInvoice : public qv::forms::Form {
   void filterByTracking();
   void showFinderRows(const QString& sql, const std::vector<qv::db::Value>& params);
   void followSelectedDocument();
-  void store();
+  bool store();
   void printDocument();
   void gridClicked();
   void placeEditors();

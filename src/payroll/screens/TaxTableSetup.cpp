@@ -27,6 +27,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -43,6 +44,13 @@ constexpr int kRawRole = Qt::UserRole;
 
 bool isNumber(const QString& text) { return qv::basic::IsNumeric(text.toStdString()); }
 double valOf(const QString& text) { return qv::basic::Val(text.trimmed().toStdString()); }
+// An amount of the table as the amount rule reads it; Update names what the rule refuses.
+double amountOf(const QString& text) {
+  return qv::shell::ReadTypedAmount(text).value.value_or(0.0);
+}
+constexpr TaxTableSetup::Column kAmountColumns[] = {TaxTableSetup::Over, TaxTableSetup::ButNotOver,
+                                                    TaxTableSetup::FlatTax,
+                                                    TaxTableSetup::OfExcessOver};
 
 // "0.00" for a number; any other text as it is.
 QString formatted(const QString& text) {
@@ -456,11 +464,11 @@ TaxTable TaxTableSetup::tableOnScreen() const {
   t.name = nameBox->text().remove(u'\'');
   if (t.name.isEmpty()) t.name = kBlank;
   t.typeofTax = typeBox->Text();
-  t.standardDeduction = valOf(stdDeductionBox->text());
-  t.perExemption = valOf(perExemptionBox->text());
-  t.maximumTax = valOf(maxTaxBox->text());
-  t.perExemptionTax = valOf(perExemptionTaxBox->text());
-  t.maxBase = valOf(maxBaseBox->text());
+  t.standardDeduction = amountOf(stdDeductionBox->text());
+  t.perExemption = amountOf(perExemptionBox->text());
+  t.maximumTax = amountOf(maxTaxBox->text());
+  t.perExemptionTax = amountOf(perExemptionTaxBox->text());
+  t.maxBase = amountOf(maxBaseBox->text());
   t.federalOut = reduceAgiBox->isChecked();
   t.roundToDollar = roundDollarsBox->isChecked();
   t.taxEntity = entityBox->text();
@@ -470,12 +478,41 @@ TaxTable TaxTableSetup::tableOnScreen() const {
       t.typeofTax == QLatin1String("Local or City") ? groupBox->Text() : stateBox->Text();
   t.w2Abr = w2.isEmpty() ? kBlank : w2;
   auto raw = [this](int level, Column c) {
-    return valOf(cellOf(levelGrid, rateGrid, excessGrid, level, c)->data(kRawRole).toString());
+    const QString typed =
+        cellOf(levelGrid, rateGrid, excessGrid, level, c)->data(kRawRole).toString();
+    return c == TaxRate ? valOf(typed) : amountOf(typed);
   };
   for (int n = 1; n <= kLevels; ++n)
     t.levels.push_back({n, raw(n, Over), raw(n, ButNotOver), raw(n, FlatTax), raw(n, TaxRate),
                         raw(n, OfExcessOver)});
   return t;
+}
+
+// The first amount of the table the amount rule refuses is named (and its box focused).
+bool TaxTableSetup::refusesAnAmount() {
+  auto refuse = [](const QString& refusal) {
+    qv::forms::msgBox(refusal + QChar(u'\r') + QStringLiteral("Nothing was saved."));
+  };
+  for (TextBox* box :
+       {stdDeductionBox, perExemptionBox, maxTaxBox, perExemptionTaxBox, maxBaseBox}) {
+    const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(box->text());
+    if (!reading) {
+      refuse(reading.refusal);
+      box->setFocus();
+      return true;
+    }
+  }
+  for (int level = 1; level <= kLevels; ++level) {
+    for (Column c : kAmountColumns) {
+      const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(
+          cellOf(levelGrid, rateGrid, excessGrid, level, c)->data(kRawRole).toString());
+      if (!reading) {
+        refuse(QStringLiteral("Level %1: ").arg(level) + reading.refusal);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void TaxTableSetup::cTaxTableUpdate_Click() {
@@ -493,6 +530,7 @@ void TaxTableSetup::cTaxTableUpdate_Click() {
     qv::forms::msgBox(QStringLiteral("You must select a State Abreviation before you can save"));
     return;
   }
+  if (refusesAnAmount()) return;
   // A new table under the name of a stored one replaces it: only when the user says so.
   if (mode_ == Mode::Adding) {
     auto db = qv::db::Database::open(taxDb_.toStdString());

@@ -95,6 +95,7 @@ class TaxTableSetup : public qv::forms::Form {
   void setMode(Mode mode);
   bool tableChosen() const;
   TaxTable tableOnScreen() const;
+  bool refusesAnAmount();
 
   Mode mode_ = Mode::Viewing;
   int editRow_ = 0;

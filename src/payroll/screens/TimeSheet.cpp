@@ -79,9 +79,9 @@ TimeSheet::TimeSheet() {
     tabs->addPage(QString::fromLatin1(caption));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs);
-  buildEmployeeTab(tabs->page(0));
+  buildEmployeeTab(tabs->page(PaycheckTab::Employee));
   buildGridTabs();
-  buildCheckTab(tabs->page(4));
+  buildCheckTab(tabs->page(PaycheckTab::Check));
   connect(tabs, &qv::forms::TabStrip::Click, this, [this](int) { tabChanged(); });
 }
 
@@ -238,7 +238,7 @@ void TimeSheet::buildGridTabs() {
     paycheck_->pickDeduction(row, item);
   };
   paycheck_ = std::make_unique<PaycheckController>(qv::ledger::banking::ScreenPrompt());
-  QWidget* regularPage = tabs->page(1);
+  QWidget* regularPage = tabs->page(PaycheckTab::TimeSheet);
   regularGrid = new PayLineGrid(regularPage, &paycheck_->lines(PayGrid::Regular),
                                 {QStringLiteral("RegPayGrid"), QStringLiteral("TextRegInput"),
                                  QStringLiteral("ListRegType"), QStringLiteral("ListRegCode")},
@@ -265,7 +265,7 @@ void TimeSheet::buildGridTabs() {
   regularLayout->addLayout(totals);
   regularLayout->addLayout(cancelRow);
 
-  QWidget* otherPage = tabs->page(2);
+  QWidget* otherPage = tabs->page(PaycheckTab::OtherPay);
   otherGrid = new PayLineGrid(otherPage, &paycheck_->lines(PayGrid::Other),
                               {QStringLiteral("OtherPayGrid"), QStringLiteral("TextOtherInput"),
                                QStringLiteral("ListOtherType"), QStringLiteral("ListOtherCode")},
@@ -273,7 +273,7 @@ void TimeSheet::buildGridTabs() {
   auto* otherLayout = new QVBoxLayout(otherPage);
   otherLayout->addWidget(otherGrid->grid(), 1);
 
-  QWidget* deductionPage = tabs->page(3);
+  QWidget* deductionPage = tabs->page(PaycheckTab::Deductions);
   deductionGrid =
       new PayLineGrid(deductionPage, &paycheck_->lines(PayGrid::Deductions),
                       {QStringLiteral("OtherDeductionsGrid"), QStringLiteral("TextDeductionInput"),
@@ -436,7 +436,7 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   buttons->addWidget(cancelButtons[4]);
   layout->addLayout(buttons, 4, 0, 1, 2);
   // The Employee tab's Delete, Exit and Cancel.
-  QWidget* first = tabs->page(0);
+  QWidget* first = tabs->page(PaycheckTab::Employee);
   auto* firstButtons = static_cast<QGridLayout*>(first->layout())->itemAtPosition(2, 0)->layout();
   for (QPushButton* b : {deleteButtons[2], exitButtons[1], cancelButtons[5]}) {
     b->setParent(first);
@@ -476,7 +476,7 @@ void TimeSheet::load() {
   minimumWageEdited_ = false;
   {
     const QSignalBlocker quiet(tabs);
-    tabs->setTab(0);
+    tabs->setTab(PaycheckTab::Employee);
   }
   showMode();
   showPaycheck();
@@ -543,7 +543,9 @@ void TimeSheet::showEmployee() {
   for (int i = 0; i < 8; ++i)
     setBox(employeeBoxes[static_cast<size_t>(i)],
            e ? e->Boxes[static_cast<size_t>(i)] : QStringLiteral(" "));
-  for (int t = 1; t <= 4; ++t) tabs->setTabEnabled(t, paycheck_->tabsEnabled());
+  for (PaycheckTab t :
+       {PaycheckTab::TimeSheet, PaycheckTab::OtherPay, PaycheckTab::Deductions, PaycheckTab::Check})
+    tabs->setTabEnabled(t, paycheck_->tabsEnabled());
   if (e) {
     idPicker->setText(QString::number(e->ID));
     firstLastPicker->setText(e->FirstLast);
@@ -580,7 +582,7 @@ void TimeSheet::showPaycheck() {
   showGrids();
   showTotals();
   showFigures();
-  const bool h2a = paycheck_->h2aMode() && tabs->Tab() == 4;
+  const bool h2a = paycheck_->h2aMode() && tabs->currentAs<PaycheckTab>() == PaycheckTab::Check;
   for (QWidget* w : {static_cast<QWidget*>(h2aLabels[0]), static_cast<QWidget*>(h2aLabels[1]),
                      static_cast<QWidget*>(hoursWorkedBox), static_cast<QWidget*>(hoursOfferedBox),
                      static_cast<QWidget*>(overriddenBox)})
@@ -613,11 +615,11 @@ void TimeSheet::checkDateLeft() {
 
 void TimeSheet::tabChanged() {
   if (settingTab_) return;
-  const auto wanted = static_cast<PaycheckTab>(tabs->Tab());
+  const auto wanted = tabs->currentAs<PaycheckTab>();
   const PaycheckTab shown = paycheck_->enterTab(wanted);
   if (shown != wanted) {
     settingTab_ = true;
-    tabs->setTab(static_cast<int>(shown));
+    tabs->setTab(shown);
     settingTab_ = false;
   }
   showPaycheck();
@@ -658,7 +660,7 @@ void TimeSheet::cTSCancel_Click(int) {
   paycheck_->cancel();
   {
     const QSignalBlocker quiet(tabs);
-    tabs->setTab(0);
+    tabs->setTab(PaycheckTab::Employee);
   }
   for (ComboBox* picker : {idPicker, firstLastPicker, lastFirstPicker})
     picker->setText(QStringLiteral(" "));
@@ -696,7 +698,8 @@ void TimeSheet::showPayFrom() {
   const QSignalBlocker quietPost(postTransactionBox);
   printCheckBox->setChecked(paycheck_->printCheck());
   postTransactionBox->setChecked(paycheck_->postTransaction());
-  if (tabs->Tab() == 4) setBox(accountBalanceBox, paycheck_->accountBalance());
+  if (tabs->currentAs<PaycheckTab>() == PaycheckTab::Check)
+    setBox(accountBalanceBox, paycheck_->accountBalance());
 }
 
 void TimeSheet::showDates() {
@@ -738,9 +741,9 @@ void TimeSheet::cTSUpdate_Click() {
   paycheck_->setCheckNumber(checkNumberBox->text());
   const PaycheckController::UpdateResult r = paycheck_->update();
   if (!r.Stored) {
-    if (r.Tab != PaycheckTab::Check && r.Tab != static_cast<PaycheckTab>(tabs->Tab())) {
+    if (r.Tab != PaycheckTab::Check && r.Tab != tabs->currentAs<PaycheckTab>()) {
       settingTab_ = true;
-      tabs->setTab(static_cast<int>(r.Tab));
+      tabs->setTab(r.Tab);
       settingTab_ = false;
     }
     if (focusMoves() && r.Tab == PaycheckTab::Employee && !paycheck_->periodEndDate())
@@ -750,7 +753,7 @@ void TimeSheet::cTSUpdate_Click() {
   }
   {
     const QSignalBlocker quiet(tabs);
-    tabs->setTab(0);
+    tabs->setTab(PaycheckTab::Employee);
   }
   for (ComboBox* picker : {idPicker, firstLastPicker, lastFirstPicker})
     picker->setText(QStringLiteral(" "));
@@ -772,7 +775,7 @@ void TimeSheet::cTSDelete_Click(int) {
   storedCheckPicker->setListIndex(-1);
   {
     const QSignalBlocker quiet(tabs);
-    tabs->setTab(0);
+    tabs->setTab(PaycheckTab::Employee);
   }
   showPaycheck();
 }

@@ -97,7 +97,7 @@ void TimeSheetAuto::load() {
       TimeSheetBatchSheet::Paths{payrollDb_, batchDb_, h2aDb_});
 
   // ---- the Time Sheet tab
-  QWidget* page = tabs->page(static_cast<int>(Tab::TimeSheet));
+  QWidget* page = tabs->page(Tab::TimeSheet);
   auto* layout = new QGridLayout(page);
   h2aLabels[0] = makeControl<QLabel>(page, arrayName(QStringLiteral("LabelH2"), 0),
                                      QStringLiteral("Hrs Worked"));
@@ -219,7 +219,7 @@ void TimeSheetAuto::load() {
   layout->addLayout(buttons, 5, 0, 1, 6);
 
   // ---- Other Pay and Deductions
-  QWidget* otherPage = tabs->page(static_cast<int>(Tab::OtherPay));
+  QWidget* otherPage = tabs->page(Tab::OtherPay);
   PayLineGrid::Hooks other;
   other.canOpen = [this] { return sheet_->sheetOpen(); };
   other.typed = [this](int row, int col, const QString& text) {
@@ -240,7 +240,7 @@ void TimeSheetAuto::load() {
   cancelButtons[2]->show();
   otherLayout->addWidget(cancelButtons[2]);
 
-  QWidget* deductionPage = tabs->page(static_cast<int>(Tab::Deductions));
+  QWidget* deductionPage = tabs->page(Tab::Deductions);
   PayLineGrid::Hooks deductions;
   deductions.canOpen = [this] { return sheet_->sheetOpen(); };
   deductions.typed = [this](int row, int col, const QString& text) {
@@ -294,8 +294,8 @@ void TimeSheetAuto::load() {
     sheet_->setMinimumWageText(minimumWageBox->text());
   }
   sheet_->clearPaycheck();
-  tabs->setTab(static_cast<int>(Tab::Deductions));
-  tabs->setTab(static_cast<int>(Tab::TimeSheet));
+  tabs->setTab(Tab::Deductions);
+  tabs->setTab(Tab::TimeSheet);
   tabs->setTabVisible(static_cast<int>(Tab::Employee), false);
   tabs->setTabVisible(static_cast<int>(Tab::CheckUpdate), false);
   checkDateBox->setText(QStringLiteral(" "));
@@ -397,14 +397,14 @@ void TimeSheetAuto::employeeIdLeft() {
 }
 
 void TimeSheetAuto::tabClicked() {
-  const auto tab = static_cast<Tab>(tabs->Tab());
+  const auto tab = tabs->currentAs<Tab>();
   if (tab == Tab::TimeSheet) {
     sheet_->sumWorkedHours();
     showHours();
     return;
   }
   if (!sheet_->sheetOpen()) {
-    tabs->setTab(static_cast<int>(Tab::TimeSheet));
+    tabs->setTab(Tab::TimeSheet);
     return;
   }
 }
@@ -455,7 +455,7 @@ void TimeSheetAuto::warnIncompleteLines() {
   const Tab tab = line->first == PayGrid::Regular ? Tab::TimeSheet
                   : line->first == PayGrid::Other ? Tab::OtherPay
                                                   : Tab::Deductions;
-  tabs->setTab(static_cast<int>(tab));
+  tabs->setTab(tab);
   sheet_->lines(line->first).setCurrent(line->second, 1);
   showSheet();
 }
@@ -481,7 +481,7 @@ void TimeSheetAuto::cTSUpdate_Click() {
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
     if (yes(QString::fromLatin1(TimeSheetBatchSheet::MinimumWageQuestion),
             QStringLiteral("Minimum Wage Has Not Been Met"))) {
-      tabs->setTab(static_cast<int>(Tab::TimeSheet));
+      tabs->setTab(Tab::TimeSheet);
       return;
     }
   }
@@ -494,7 +494,7 @@ void TimeSheetAuto::cTSUpdate_Click() {
   settingId_ = false;
   employeeNameBox->setText(QStringLiteral(" "));
   resetCaption();
-  tabs->setTab(static_cast<int>(Tab::TimeSheet));
+  tabs->setTab(Tab::TimeSheet);
   BatchDateList();
   showSheet();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);

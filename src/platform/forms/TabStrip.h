@@ -21,6 +21,8 @@ class TabStrip : public QTabWidget {
   // Adds a page with its caption and returns it (named "<strip's name>Page<i>").
   QWidget* addPage(const QString& caption);
   QWidget* page(int tab) const { return widget(tab); }
+  template <typename E>
+  requires std::is_enum_v<E> QWidget* page(E tab) const { return page(static_cast<int>(tab)); }
   int Tabs() const { return count(); }
 
   int Tab() const { return currentIndex(); }
