@@ -282,11 +282,21 @@ void tellStatementRuns() {
 }
 
 // The register's keys: the opening balance, then each listed row by its place and number
-// with its date, movement and running balance, and the closing balance.
+// with its date, texts, movement and running balance, and the closing balance.
 std::string registerKey(long long row, long long transaction, const char* what) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%06lld|%lld|%s", row, transaction, what);
   return buf;
+}
+
+// A row's reference, name and type as one number, so that its texts are compared too.
+long long textsKey(const std::string& reference, const std::string& name, const std::string& type) {
+  unsigned long long h = 1469598103934665603ULL;  // FNV-1a
+  for (const std::string* t : {&reference, &name, &type}) {
+    for (unsigned char c : *t) h = (h ^ c) * 1099511628211ULL;
+    h = (h ^ 0x1f) * 1099511628211ULL;
+  }
+  return static_cast<long long>(h >> 1);
 }
 
 long long printedCents(const QString& text) {
@@ -296,9 +306,19 @@ long long printedCents(const QString& text) {
 }
 
 // The figures as the printed register shows them, read from its pages: in each detail row the
-// date, the number, the deposit or check and the balance, at their columns.
+// date, the number, the reference, name and type, the deposit or check and the balance, at
+// their columns; the opening and closing balances.
 qv::bench::KeyedCents printedRegister(const qv::report::ReportModel& report) {
-  enum Column { Date = 0, Number = 1200, Deposits = 9200, Checks = 10800, Balance = 12400 };
+  enum Column {
+    Date = 0,
+    Number = 1200,
+    Reference = 2100,
+    Name = 3500,
+    Type = 7800,
+    Deposits = 9200,
+    Checks = 10800,
+    Balance = 12400
+  };
   qv::bench::KeyedCents keyed;
   long long row = 0;
   for (const auto& page : report.pages)
@@ -310,8 +330,11 @@ qv::bench::KeyedCents printedRegister(const qv::report::ReportModel& report) {
             return &item;
         return nullptr;
       };
+      auto text = [&](int column) { return at(column) ? at(column)->text.toStdString() : ""; };
       if (band.section == QLatin1String("ReportHeader")) {
         if (const auto* opening = at(Balance)) keyed["opening"] = printedCents(opening->text);
+      } else if (band.section == QLatin1String("ReportFooter")) {
+        if (const auto* closing = at(Balance)) keyed["closing"] = printedCents(closing->text);
       } else if (band.section == QLatin1String("Detail")) {
         ++row;
         const long long number = at(Number) ? at(Number)->text.toLongLong() : -1;
@@ -319,6 +342,8 @@ qv::bench::KeyedCents printedRegister(const qv::report::ReportModel& report) {
         if (mdy.size() == 3)
           keyed[registerKey(row, number, "date")] =
               mdy[2].toLongLong() * 10000 + mdy[0].toLongLong() * 100 + mdy[1].toLongLong();
+        keyed[registerKey(row, number, "texts")] =
+            textsKey(text(Reference), text(Name), text(Type));
         long long movement = 0;
         if (const auto* in = at(Deposits)) movement += printedCents(in->text);
         if (const auto* out = at(Checks)) movement -= printedCents(out->text);
@@ -624,10 +649,11 @@ Outcome plain(const std::string& action, const fs::path& program) {
         "r.Entity = 'Cash' AND r.Account = 'Cash' AND r.\"Group\" = 'Checking' AND r.Amount <> 0";
     const std::string month =
         "SELECT \"Transaction\", 0 AS Line, Date, coalesce(Adjustment, 0) + "
-        "coalesce(AmountAdjustment, 0) FROM Details WHERE " +
+        "coalesce(AmountAdjustment, 0), Reference, Name, Type FROM Details WHERE " +
         headers +
         " AND Date BETWEEN '2026-06-01' AND '2026-06-30' UNION ALL SELECT r.\"Transaction\", "
-        "r.Line, r.Date, coalesce(r.Adjustment, 0) + coalesce(r.AmountAdjustment, 0) FROM "
+        "r.Line, r.Date, coalesce(r.Adjustment, 0) + coalesce(r.AmountAdjustment, 0), "
+        "d.Reference, d.Name, d.Type FROM "
         "Records r JOIN Details d ON d.\"Transaction\" = r.\"Transaction\" WHERE " +
         lines + " AND r.Date BETWEEN '2026-06-01' AND '2026-06-30' ORDER BY 1, 2";
     const std::string before =
@@ -639,7 +665,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
         lines + " AND r.Date < '2026-06-01')";
     double opening = 0;
     struct Row {
-      long long transaction, date, movement, balance;
+      long long transaction, date, texts, movement, balance;
     };
     std::vector<Row> rows;
     timed([&] {
@@ -655,8 +681,12 @@ Outcome plain(const std::string& action, const fs::path& program) {
         const char* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
         const long long date =
             iso ? std::atoll(iso) * 10000 + std::atoll(iso + 5) * 100 + std::atoll(iso + 8) : 0;
-        rows.push_back({sqlite3_column_int64(s, 0), date, qv::bench::toCents(movement),
-                        qv::bench::toCents(running)});
+        auto column = [&](int c) {
+          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+          return std::string(t ? t : "");
+        };
+        rows.push_back({sqlite3_column_int64(s, 0), date, textsKey(column(4), column(5), column(6)),
+                        qv::bench::toCents(movement), qv::bench::toCents(running)});
       }
       sqlite3_finalize(s);
     });
@@ -665,10 +695,12 @@ Outcome plain(const std::string& action, const fs::path& program) {
     for (const Row& r : rows) {
       ++row;
       o.keyed[registerKey(row, r.transaction, "date")] = r.date;
+      o.keyed[registerKey(row, r.transaction, "texts")] = r.texts;
       o.keyed[registerKey(row, r.transaction, "movement")] = r.movement;
       o.keyed[registerKey(row, r.transaction, "balance")] = r.balance;
     }
     o.keyed["rows"] = row;
+    o.keyed["closing"] = rows.empty() ? o.keyed["opening"] : rows.back().balance;
     o.figures = std::to_string(rows.size()) + "|" + cents(opening);
   } else if (action == "reconciliation") {
     timed([&] {

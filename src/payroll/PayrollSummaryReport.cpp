@@ -12,6 +12,8 @@ QString PayrollSummaryReport::selectionDate(const qv::basic::Date& date) {
 }
 
 QString PayrollSummaryReport::selection(const SummaryChoice& choice) {
+  // The year of the year list: the payroll year, as every report of the year selects it under
+  // the same heading; a check paid early in January for the year before belongs to that year.
   QString text = QStringLiteral("{PayRecord.TheYear} = ") + QString::number(choice.year);
   if (choice.date)
     text += QStringLiteral(" and {PayRecord.Date} = ") + selectionDate(*choice.date);

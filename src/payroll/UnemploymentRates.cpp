@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/basic/Format.h"
-#include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -23,15 +22,13 @@ const std::array<UnemploymentReport, 4> kReports = {{
 
 QString twoPlaces(double value) { return QString::fromStdString(qv::basic::Format(value, "0.00")); }
 
-// The box's number: a text that is not a number reads as 0; thousands separators are allowed.
-double limitValue(const QString& text) {
-  QString t = text.trimmed();
-  t.remove(QLatin1Char(','));
-  if (!qv::basic::IsNumeric(t.toStdString())) return 0;
-  return std::fabs(qv::basic::Val(t.toStdString()));
-}
-
 }  // namespace
+
+qv::shell::AmountReading ReadWageLimit(const QString& text) {
+  qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
+  if (reading) reading.value = std::fabs(*reading.value);
+  return reading;
+}
 
 UnemploymentRates LoadUnemploymentRates(qv::db::Database& payroll) {
   UnemploymentRates rates;
@@ -56,7 +53,10 @@ void SaveUnemploymentRates(qv::db::Database& payroll, const UnemploymentRates& r
   rs->Update();
 }
 
-QString LimitTextAfterEdit(const QString& text) { return twoPlaces(limitValue(text)); }
+QString LimitTextAfterEdit(const QString& text) {
+  const qv::shell::AmountReading reading = ReadWageLimit(text);
+  return reading ? twoPlaces(*reading.value) : text;
+}
 
 QString StateNameAfterEdit(const QString& text) {
   return text.isEmpty() ? QString::fromLatin1(kChangeMe) : text;
@@ -69,9 +69,11 @@ QString UnemploymentTitle(int index, const QString& stateName, const QString& co
   return index == 0 ? caption + company : stateName + caption + company;
 }
 
+QString BaseWageFormula(double limit) { return QStringLiteral("BaseWage= ") + twoPlaces(limit); }
+
 QString BaseWageFormula(const QString& limitText) {
   // The report is given a number: what the box holds is read as one, never pasted.
-  return QStringLiteral("BaseWage= ") + twoPlaces(limitValue(limitText));
+  return BaseWageFormula(ReadWageLimit(limitText).value.value_or(0.0));
 }
 
 QString UnemploymentSelection(int year) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFontMetrics>
@@ -787,6 +788,41 @@ TEST_F(BankingScreensTest, ARegisterOfUnsetPrintersAsksForNoPrinter) {
   reg->reportButton->click();
   EXPECT_EQ(reports_.kept.size(), 1u);
   EXPECT_TRUE(dialog_.openings().empty());
+}
+
+// The register reads its month in one pass and lays it out without a statement per row: a
+// month of thirty checks runs the same statements on the books as a month of two.
+TEST_F(BankingScreensTest, ARegisterRunsNoStatementPerRow) {
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command12"))->click();
+  auto* reg = Screens::find<CheckRegister>();
+  ASSERT_NE(reg, nullptr);
+  reg->accountCombo->setText(QStringLiteral("Checking"));
+  auto statementsOfAMonth = [&](const char* typed) {
+    auto db = books();
+    int runs = 0;
+    auto countRun = [](unsigned, void* context, void*, void*) {
+      ++*static_cast<int*>(context);
+      return 0;
+    };
+    sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, countRun, &runs);
+    reg->dateBox->setText(QString::fromLatin1(typed));
+    reg->Text1_LostFocus();
+    reg->reportButton->click();
+    sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+    return runs;
+  };
+  check(1, 10.0, "2026-01-05", "101");
+  check(2, 20.0, "2026-01-06", "102");
+  for (long n = 3; n <= 32; ++n) check(n, 1.0 * n, "2026-02-10", "1xx");
+  const int twoRows = statementsOfAMonth("011526");
+  const int thirtyRows = statementsOfAMonth("021526");
+  ASSERT_EQ(reports_.kept.size(), 2u);
+  EXPECT_EQ(reports_.kept[0].rows.size(), 2u);
+  EXPECT_EQ(reports_.kept[1].rows.size(), 30u);
+  EXPECT_GT(twoRows, 0);
+  EXPECT_EQ(thirtyRows, twoRows);
 }
 
 // The register's end date is shown in a grey box the user cannot type in, in dark text.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "payroll/Report941Fixture.h"
 #include "platform/db/Recordset.h"
 
@@ -14,17 +16,46 @@ using namespace qv::payroll;
 class UnemploymentRatesTest : public qv::test::Report941Fixture {};
 
 TEST(UnemploymentBoxes, LimitsLoseTheirSignAndTakeTwoPlaces) {
-  const std::pair<const char*, const char*> cases[] = {{"abc", "0.00"},     {"1,250", "1250.00"},
-                                                       {"-125", "125.00"},  {"", "0.00"},
-                                                       {"7000", "7000.00"}, {"125.5", "125.50"}};
+  // A text the typed-amount rule refuses stays as typed, for the save or the report to refuse.
+  const std::pair<const char*, const char*> cases[] = {
+      {"abc", "abc"},     {"1,250", "1250.00"},  {"-125", "125.00"},
+      {"", "0.00"},       {"7000", "7000.00"},   {"125.5", "125.50"},
+      {"12abc", "12abc"}, {"$7,000", "7000.00"}, {"1e300", "1e300"}};
   for (const auto& [typed, shown] : cases)
     EXPECT_EQ(LimitTextAfterEdit(QString::fromLatin1(typed)), QString::fromLatin1(shown)) << typed;
   EXPECT_EQ(StateNameAfterEdit(QString()), QStringLiteral("Change Me"));
   EXPECT_EQ(StateNameAfterEdit(QStringLiteral(" ")), QStringLiteral(" "));
 }
 
+TEST(UnemploymentBoxes, WageLimitsAreReadByTheTypedAmountRule) {
+  struct Case {
+    const char* typed;
+    std::optional<double> value;
+    qv::shell::AmountRefusal refused;
+  };
+  using qv::shell::AmountRefusal;
+  const Case cases[] = {
+      {"7000.00", 7000.00, AmountRefusal::None},
+      {"$176,100", 176100.00, AmountRefusal::None},
+      {"-125", 125.00, AmountRefusal::None},
+      {" ", 0.0, AmountRefusal::None},
+      {"12abc", std::nullopt, AmountRefusal::NotAnAmount},
+      {"7,000x", std::nullopt, AmountRefusal::NotAnAmount},
+      {"1e300", std::nullopt, AmountRefusal::TooLarge},
+  };
+  for (const Case& c : cases) {
+    const qv::shell::AmountReading reading = ReadWageLimit(QString::fromLatin1(c.typed));
+    EXPECT_EQ(reading.value, c.value) << c.typed;
+    EXPECT_EQ(reading.refused, c.refused) << c.typed;
+  }
+  EXPECT_EQ(ReadWageLimit(QStringLiteral("12abc")).refusal,
+            qv::shell::NotAnAmountMessage(QStringLiteral("12abc")));
+  EXPECT_EQ(ReadWageLimit(QStringLiteral("1e300")).refusal, qv::shell::TooLargeAmountMessage());
+}
+
 TEST(UnemploymentBoxes, FormulasOfTheReports) {
   EXPECT_EQ(BaseWageFormula(QStringLiteral("125.50")), QStringLiteral("BaseWage= 125.50"));
+  EXPECT_EQ(BaseWageFormula(7000.0), QStringLiteral("BaseWage= 7000.00"));
   // Whatever is typed, the report is given a number.
   EXPECT_EQ(BaseWageFormula(QStringLiteral("1); Drop")), QStringLiteral("BaseWage= 0.00"));
   EXPECT_EQ(UnemploymentSelection(2007), QStringLiteral("{940ByQuarterPrint.TheYear} = 2007"));

@@ -28,6 +28,7 @@
 #include "platform/print/ReportPainter.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
 
@@ -374,6 +375,60 @@ TEST_F(PayrollReportsTest, UnemploymentReportsTakeTheBoxesAndTheYearsRows) {
   EXPECT_EQ(rs->RecordCount(), 1);
   EXPECT_DOUBLE_EQ(rs->field("State").toDouble(), 1000.0);
   EXPECT_EQ(rs->field("StateName").toString(), "Hawai'i");
+}
+
+// The wage limit boxes read what is typed by the typed-amount rule: a text it refuses is told
+// with its message, and nothing is saved or printed from it.
+TEST_F(PayrollReportsTest, WageLimitBoxesRefuseWhatIsNotAnAmount) {
+  addEmployee(901, "Ann", "Lee", "123-45-6789");
+  addCheck(1, "2026-02-06", 2026, "Milking", 6000, 0, 901);
+  openScreen();
+  screen->show();
+  option("Option14")->click();
+
+  // Leaving a box: an amount takes two places without its sign; "12abc" stays as typed.
+  screen->federalLimitBox->setText(QStringLiteral("$7,500"));
+  emit screen->federalLimitBox->lostFocus();
+  EXPECT_EQ(screen->federalLimitBox->text(), QStringLiteral("7500.00"));
+  screen->stateLimitBox->setText(QStringLiteral("12abc"));
+  emit screen->stateLimitBox->lostFocus();
+  EXPECT_EQ(screen->stateLimitBox->text(), QStringLiteral("12abc"));
+
+  // The save refuses it and keeps the stored row.
+  const double storedState = payroll()->openRecordset("All940Rates")->field("State").toDouble();
+  screen->saveRatesButton->click();
+  EXPECT_EQ(prompter_.last().text, qv::shell::NotAnAmountMessage(QStringLiteral("12abc")));
+  EXPECT_DOUBLE_EQ(payroll()->openRecordset("All940Rates")->field("State").toDouble(), storedState);
+  EXPECT_DOUBLE_EQ(payroll()->openRecordset("All940Rates")->field("Federal").toDouble(), 7000.0);
+
+  // A state report is refused; the federal one takes its own box, which holds an amount.
+  screen->unemploymentOptions[1]->click();
+  EXPECT_EQ(sink.requests.size(), 0u);
+  EXPECT_EQ(prompter_.last().text, qv::shell::NotAnAmountMessage(QStringLiteral("12abc")));
+  EXPECT_FALSE(screen->unemploymentOptions[1]->isChecked());
+  screen->unemploymentOptions[0]->click();
+  ASSERT_EQ(sink.requests.size(), 1u) << messages().join(QStringLiteral("\n")).toStdString();
+  EXPECT_EQ(sink.lastRequest().formulas.at(3), QStringLiteral("BaseWage= 7500.00"));
+
+  // A figure too large to be kept to the cent is refused as well.
+  screen->stateLimitBox->setText(QStringLiteral("1e300"));
+  screen->saveRatesButton->click();
+  EXPECT_EQ(prompter_.last().text, qv::shell::TooLargeAmountMessage());
+
+  // The W-2 wage base: refused before any form is filled.
+  screen->unemploymentCloseButton->click();
+  option("Option3")->click();
+  screen->allW2WageBase->setText(QStringLiteral("176,100 dollars"));
+  emit screen->allW2WageBase->lostFocus();
+  EXPECT_EQ(screen->allW2WageBase->text(), QStringLiteral("176,100 dollars"));
+  screen->allW2Button->click();
+  EXPECT_EQ(sink.requests.size(), 1u);
+  EXPECT_EQ(prompter_.last().text,
+            qv::shell::NotAnAmountMessage(QStringLiteral("176,100 dollars")));
+  EXPECT_EQ(payroll()->openRecordset("Select * from W2PrintReport")->RecordCount(), 0);
+  screen->allW2WageBase->setText(QStringLiteral("$176,100"));
+  emit screen->allW2WageBase->lostFocus();
+  EXPECT_EQ(screen->allW2WageBase->text(), QStringLiteral("176100.00"));
 }
 
 }  // namespace

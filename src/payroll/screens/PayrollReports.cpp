@@ -370,9 +370,8 @@ void PayrollReports::buildW2Frames() {
   connect(oneW2Button, &QPushButton::clicked, this, [this] { w2Report(true); });
   connect(allW2Button, &QPushButton::clicked, this, [this] { w2Report(false); });
   for (TextBox* base : {oneW2WageBase, allW2WageBase})
-    connect(base, &TextBox::lostFocus, this, [base] {
-      base->setText(money(std::fabs(qv::basic::Val(base->text().toStdString()))));
-    });
+    connect(base, &TextBox::lostFocus, this,
+            [base] { base->setText(LimitTextAfterEdit(base->text())); });
 }
 
 void PayrollReports::buildDetailFrames() {
@@ -659,10 +658,24 @@ void PayrollReports::readRates() {
   }
 }
 
+std::optional<double> PayrollReports::wageLimitOf(TextBox* box) {
+  const qv::shell::AmountReading reading = ReadWageLimit(box->text());
+  if (!reading) {
+    qv::forms::msgBox(reading.refusal);
+    box->setFocus();
+    return std::nullopt;
+  }
+  return reading.value;
+}
+
 void PayrollReports::Command1_Click() {
   UnemploymentRates rates;
-  rates.federal = qv::basic::Val(federalLimitBox->text().toStdString());
-  rates.state = qv::basic::Val(stateLimitBox->text().toStdString());
+  const auto federal = wageLimitOf(federalLimitBox);
+  if (!federal) return;
+  const auto state = wageLimitOf(stateLimitBox);
+  if (!state) return;
+  rates.federal = *federal;
+  rates.state = *state;
   rates.stateName = stateNameBox->text();
   try {
     SaveUnemploymentRates(*payroll_, rates);
@@ -676,9 +689,11 @@ void PayrollReports::unemploymentReport(int index) {
   if (!year) return;
   const UnemploymentReport& report = UnemploymentReportOf(index);
   const bool federal = index == 0;
+  const auto limit = wageLimitOf(federal ? federalLimitBox : stateLimitBox);
+  if (!limit) return;
   ReportRun run = standardRun(QString::fromLatin1(report.templateName), QString());
   run.formulas[0] = titleFormula(UnemploymentTitle(index, stateNameBox->text(), company_));
-  run.formulas[3] = BaseWageFormula((federal ? federalLimitBox : stateLimitBox)->text());
+  run.formulas[3] = BaseWageFormula(*limit);
   run.selection = UnemploymentSelection(*year);
   runReport(run);
 }
@@ -696,8 +711,9 @@ void PayrollReports::w2Report(bool oneEmployee) {
     }
     choice.employeeId = static_cast<long>(qv::basic::Val(id.toStdString()));
   }
-  choice.wageBase =
-      qv::basic::Val((oneEmployee ? oneW2WageBase : allW2WageBase)->text().toStdString());
+  const auto wageBase = wageLimitOf(oneEmployee ? oneW2WageBase : allW2WageBase);
+  if (!wageBase) return;
+  choice.wageBase = *wageBase;
   W2FillResult filled;
   {
     qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);

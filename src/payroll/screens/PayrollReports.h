@@ -141,6 +141,8 @@ class PayrollReports : public qv::forms::Form {
   void taxLiabilityReport(bool federal);
   void unemploymentReport(int index);
   void Command1_Click();
+  // A wage limit box read as an amount; a text the rule refuses is told and given the focus.
+  std::optional<double> wageLimitOf(qv::forms::TextBox* box);
   void w2Report(bool oneEmployee);
   void cPayrollReport_Click();
 

@@ -315,6 +315,45 @@ TEST(Database, KeptStatementsFollowTheSchemaAndStayBounded) {
   EXPECT_EQ(rs->field("Balance").toDouble(), 199);
 }
 
+// The engine would rather read an index of the criterion's column (every "Savings" row) than
+// the partial index of the rows to mend; the update names its index, so that a repair with
+// nothing to mend reads next to nothing however many rows the column's index holds.
+TEST(Database, AnUpdateThroughItsIndexReadsItBeforeAnIndexOfTheCriterion) {
+  TempDir dir;
+  auto db = Database::create(dir.file("Lines.MDB"));
+  db->createTable("Lines", {typedField("Number", FieldType::Long), textField("Group", 30),
+                            typedField("Marked", FieldType::YesNo)});
+  db->createIndex("Lines", "Group", {"Group"}, false);
+  {
+    TransactionGuard guard(*db);
+    for (int i = 0; i < 2000; ++i)
+      db->execute("Insert Into Lines (Number, [Group], Marked) Values (?, ?, True)",
+                  {i, i % 2 == 0 ? "Savings" : "Checking"});
+    guard.commit();
+  }
+  auto mend = [&] {
+    return updateThroughIndex(*db, "Lines", "Unmarked", {"Number"}, "Marked = True",
+                              "Marked = False and [Group] = 'Savings'");
+  };
+  EXPECT_EQ(mend(), 0);
+  long long steps = 0;
+  auto countSteps = [](unsigned, void* context, void* p, void*) {
+    auto* s = static_cast<sqlite3_stmt*>(p);
+    if (std::string(sqlite3_sql(s)).find("Lines") != std::string::npos)
+      *static_cast<long long*>(context) += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 0);
+    return 0;
+  };
+  sqlite3_trace_v2(db->handle(), SQLITE_TRACE_PROFILE, countSteps, &steps);
+  EXPECT_EQ(mend(), 0);
+  sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+  EXPECT_LT(steps, 200);
+  // A row to mend is still mended, once.
+  db->execute("Insert Into Lines (Number, [Group], Marked) Values (5000, 'Savings', False)");
+  EXPECT_EQ(mend(), 1);
+  EXPECT_EQ(mend(), 0);
+  EXPECT_EQ(count(*db, "Lines Where Marked = False"), 0);
+}
+
 TEST(Database, AnUpdateThroughItsIndexReadsOnlyTheRowsItMends) {
   TempDir dir;
   auto db = Database::create(dir.file("Lines.MDB"));
