@@ -31,7 +31,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/WriteLock.h"
-#include "support/shell/ShellProgramFolder.h"
+#include "support/ledger/CapitalScreenFixture.h"
 
 namespace qv::ledger {
 namespace {
@@ -41,16 +41,10 @@ using qv::forms::Answer;
 using qv::shell::state;
 namespace c = capital;
 
-class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
+class CapitalOutsideUseTest : public qv::test::CapitalScreenFixture {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
-    books()->execute(
-        "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible) "
-        "VALUES ('Liabilities', 'Note Payable', 'Non-Taxable', 'Liability', 'CR', 'Liab', True)");
+    CapitalScreenFixture::SetUp();
     auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
     menu.showForm();
     menu.button(QStringLiteral("Command5"))->click();
@@ -66,20 +60,7 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
   void TearDown() override {
     qv::forms::Screens::reset();
     qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
-  }
-
-  CapitalPurchases& screen() { return qv::forms::Screens::get<CapitalPurchases>(); }
-  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
-  long count(const std::string& sql, const std::vector<Value>& params = {}) {
-    auto rs = books()->openRecordset(sql, params);
-    long n = 0;
-    for (; !rs->EOF(); rs->MoveNext()) ++n;
-    return n;
-  }
-  Value value(const std::string& sql, const std::vector<Value>& params = {}) {
-    auto rs = books()->openRecordset(sql, params);
-    return rs->EOF() ? Value() : rs->field(0);
+    CapitalScreenFixture::TearDown();
   }
 
   // The user's hand: a click on a tab, a cell, a list item, typing and pasting.
@@ -87,12 +68,12 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
     QTabBar* bar = screen().tabStrip->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
   }
-  void clickCell(int row, int col) {
+  void clickCell(int row, int col) override {
     QTableWidget* t = screen().linesGrid->table();
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
                       t->visualItemRect(t->item(row, col)).center());
   }
-  void pick(QListWidget* list, const QString& text) {
+  void pick(QListWidget* list, const QString& text) override {
     const auto items = list->findItems(text, Qt::MatchExactly);
     ASSERT_FALSE(items.isEmpty()) << list->objectName().toStdString() << " " << text.toStdString();
     list->scrollToItem(items.first());
@@ -112,30 +93,14 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
   }
   void leave() { screen().tabStrip->tabBar()->setFocus(); }
 
-  // One line of the current page, typed as a user does.
-  void enterLine(int row, const char* entity, const char* account, const char* group,
-                 const QString& units, const QString& amount) {
-    auto& s = screen();
-    clickCell(row, c::Entity);
-    pick(s.entityList, QString::fromUtf8(entity));
-    clickCell(row, c::Account);
-    pick(s.accountList, QString::fromUtf8(account));
-    if (group) {
-      clickCell(row, c::Group);
-      if (s.groupList->findItems(QString::fromUtf8(group), Qt::MatchExactly).isEmpty()) {
-        prompter_.queueText(QString::fromUtf8(group));
-        prompter_.queueText(QStringLiteral("EA"));
-        pick(s.groupList, QStringLiteral("ADD NEW GROUP"));
-      } else {
-        pick(s.groupList, QString::fromUtf8(group));
-      }
-    }
-    clickCell(row, c::Units);
-    type(s.unitsEditor, units);
-    QTest::mouseClick(s.acceptButton, Qt::LeftButton);
-    clickCell(row, c::Amount);
-    type(s.amountEditor, amount);
-    QTest::mouseClick(s.acceptButton, Qt::LeftButton);
+  // A line's figures typed as a user does, each accepted with the button.
+  void enterUnits(const QString& units) override {
+    type(screen().unitsEditor, units);
+    QTest::mouseClick(screen().acceptButton, Qt::LeftButton);
+  }
+  void enterAmount(const QString& amount) override {
+    type(screen().amountEditor, amount);
+    QTest::mouseClick(screen().acceptButton, Qt::LeftButton);
   }
 
   void startPurchase(const QString& paid, const QString& date) {
@@ -158,9 +123,6 @@ class CapitalOutsideUseTest : public qv::test::ShellProgramFolder {
     leave();
   }
   void update() { QTest::mouseClick(screen().updateButtons[1], Qt::LeftButton); }
-  long lastCapital() {
-    return static_cast<long>(value("Select Top 1 [Transaction] from SortedCapitalDetails").toInt());
-  }
   // The trial balance's own test: every debit of the ledger matched by a credit.
   void expectBooksBalance() {
     auto rs = books()->openRecordset("Select Sum(DB) as D, Sum(CR) as C from PreDBorCR");

@@ -31,7 +31,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/FaultLoop.h"
-#include "support/shell/ShellProgramFolder.h"
+#include "support/ledger/CapitalScreenFixture.h"
 
 namespace qv::ledger {
 namespace {
@@ -41,16 +41,10 @@ using qv::forms::Answer;
 using qv::shell::state;
 namespace c = capital;
 
-class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
+class CapitalPurchasesTest : public qv::test::CapitalScreenFixture {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
-    books()->execute(
-        "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible) "
-        "VALUES ('Liabilities', 'Note Payable', 'Non-Taxable', 'Liability', 'CR', 'Liab', True)");
+    CapitalScreenFixture::SetUp();
     auto& entry = qv::forms::Screens::get<Transactions>();
     entry.showForm();
     entry.tabStrip->setTab(Tab::CapitalPurchase);
@@ -58,58 +52,28 @@ class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
   void TearDown() override {
     qv::forms::Screens::reset();
     qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"), {});
-    ShellProgramFolder::TearDown();
+    CapitalScreenFixture::TearDown();
   }
 
-  CapitalPurchases& screen() { return qv::forms::Screens::get<CapitalPurchases>(); }
-  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
-  long count(const std::string& sql, const std::vector<Value>& params = {}) {
-    auto rs = books()->openRecordset(sql, params);
-    long n = 0;
-    for (; !rs->EOF(); rs->MoveNext()) ++n;
-    return n;
-  }
-  Value value(const std::string& sql, const std::vector<Value>& params = {}) {
-    auto rs = books()->openRecordset(sql, params);
-    return rs->EOF() ? Value() : rs->field(0);
-  }
-
-  void clickCell(int row, int col) {
+  // The grid worked by the screen's events.
+  void clickCell(int row, int col) override {
     screen().linesGrid->setCell(row, col);
     emit screen().linesGrid->Click();
   }
-  void pick(QListWidget* list, const QString& text) {
+  void pick(QListWidget* list, const QString& text) override {
     const auto items = list->findItems(text, Qt::MatchExactly);
     ASSERT_FALSE(items.isEmpty()) << list->objectName().toStdString() << " " << text.toStdString();
     list->setCurrentItem(items.first());
     emit list->itemClicked(items.first());
   }
-  // One line of the current page: entity, account, group (an existing one or a new one), units
-  // and amount typed in the editors.
-  void enterLine(int row, const char* entity, const char* account, const char* group,
-                 const char* units, const char* amount) {
-    auto& s = screen();
-    clickCell(row, c::Entity);
-    pick(s.entityList, QString::fromUtf8(entity));
-    clickCell(row, c::Account);
-    pick(s.accountList, QString::fromUtf8(account));
-    if (group) {
-      clickCell(row, c::Group);
-      if (s.groupList->findItems(QString::fromUtf8(group), Qt::MatchExactly).isEmpty()) {
-        prompter_.queueText(QString::fromUtf8(group));
-        prompter_.queueText(QStringLiteral("EA"));
-        pick(s.groupList, QStringLiteral("ADD NEW GROUP"));
-      } else {
-        pick(s.groupList, QString::fromUtf8(group));
-      }
-    }
-    clickCell(row, c::Units);
-    s.unitsEditor->setText(QString::fromUtf8(units));
-    s.unitsEditor->clearFocus();
-    emit s.unitsEditor->lostFocus();
-    clickCell(row, c::Amount);
-    s.amountEditor->setText(QString::fromUtf8(amount));
-    emit s.amountEditor->lostFocus();
+  void enterUnits(const QString& units) override {
+    screen().unitsEditor->setText(units);
+    screen().unitsEditor->clearFocus();
+    emit screen().unitsEditor->lostFocus();
+  }
+  void enterAmount(const QString& amount) override {
+    screen().amountEditor->setText(amount);
+    emit screen().amountEditor->lostFocus();
   }
 
   // A tractor bought for a market value of 5000: 4000 borrowed, 1000 paid from Checking.
@@ -133,10 +97,6 @@ class CapitalPurchasesTest : public qv::test::ShellProgramFolder {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
     return texts;
-  }
-
-  long lastCapital() {
-    return static_cast<long>(value("Select Top 1 [Transaction] from SortedCapitalDetails").toInt());
   }
 };
 

@@ -3,8 +3,10 @@
 // A company ("Farm") with payroll databases and a few stored paychecks, written row by row in
 // the layout of the payroll template, for the payroll detail reports and their pickers.
 
+#include <QString>
 #include <string>
 
+#include "payroll/DetailReportContext.h"
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Database.h"
 
@@ -77,6 +79,66 @@ class PayrollDetailFixture : public PayrollFolder {
         {static_cast<long long>(sequence), static_cast<long long>(line), name, amount,
          static_cast<long long>(theYear)});
   }
+  // The checks the detail report tests share. Check 101 of Ann (employee 1), 14 March 2008:
+  // 400 regular pay and 50 other pay, its taxes and 15 deducted.
+  void check101() {
+    check({.sequence = 1,
+           .date = "2008-03-14",
+           .theYear = 2008,
+           .employee = 1,
+           .reference = 101,
+           .regular = 400,
+           .other = 50,
+           .fed = 40,
+           .state = 10,
+           .fica = 27.90,
+           .medicare = 6.53,
+           .deductions = 15});
+  }
+  // Check 102 of Bob (employee 2), 1 April 2008, paid from a bank whose name holds an apostrophe.
+  void check102(double deductions) {
+    check({.sequence = 2,
+           .date = "2008-04-01",
+           .theYear = 2008,
+           .employee = 2,
+           .reference = 102,
+           .cashAccount = "O'Brien Bank",
+           .regular = 300,
+           .fed = 20,
+           .state = 5,
+           .fica = 18.60,
+           .medicare = 4.35,
+           .deductions = deductions});
+  }
+  // Check 90 of Bob, of 2007, with its one line of Corn.
+  void check90(long sequence) {
+    check({.sequence = sequence,
+           .date = "2007-06-01",
+           .theYear = 2007,
+           .employee = 2,
+           .reference = 90,
+           .regular = 80});
+    payLine(sequence, 1, "Corn", 8, 0, 10, 80, 2007);
+  }
+
+  // What the reports are given: the program folder's templates, this company and its files.
+  qv::payroll::DetailReportContext farmContext() const {
+    qv::payroll::DetailReportContext c;
+    c.programFolder = QStringLiteral(QV_PROGRAM_DIR);
+    c.company = QStringLiteral("Farm");
+    c.payrollDataFile = payrollPath();
+    c.timeStampFormula = QStringLiteral("TimeStamp= 'Created on Tuesday,  Dec. 15, 2026'");
+    c.h2aHoursFile = qfile("Farm/H2AHours.MDB");
+    c.h2aReportFile = qfile("Farm/H2EmployeePayReport.MDB");
+    return c;
+  }
+  // The line of a printed report's text that holds the text, its blanks folded; empty if none.
+  static QString lineWith(const QString& printed, const QString& what) {
+    for (const QString& line : printed.split(u'\n'))
+      if (line.contains(what)) return line.simplified();
+    return QString();
+  }
+
   void employer(const std::string& name, const std::string& einEmployer = "421234567") {
     payroll_->execute("Delete * from EmployerInfo");
     payroll_->execute(

@@ -39,35 +39,13 @@ class PayrollDetailReportsTest : public qv::test::PayrollDetailFixture {
     employee(3, "Cy", "Dahl", false);
     employer("Bell's Farm");
     // Check 101: two time-sheet lines, a bonus and a deduction.
-    check({.sequence = 1,
-           .date = "2008-03-14",
-           .theYear = 2008,
-           .employee = 1,
-           .reference = 101,
-           .regular = 400,
-           .other = 50,
-           .fed = 40,
-           .state = 10,
-           .fica = 27.90,
-           .medicare = 6.53,
-           .deductions = 15});
+    check101();
     payLine(1, 1, "Corn", 20, 0, 10, 200, 2008, false, "TS1");
     payLine(1, 2, "Hogs", 20, 0, 10, 200, 2008, false, "TS2");
     payLine(1, 1, "Bonus", 0, 0, 0, 50, 2008, true);
     deduction(1, 1, "Insurance", 15, 2008);
     // Check 102, paid from a bank whose name holds an apostrophe; two deductions.
-    check({.sequence = 2,
-           .date = "2008-04-01",
-           .theYear = 2008,
-           .employee = 2,
-           .reference = 102,
-           .cashAccount = "O'Brien Bank",
-           .regular = 300,
-           .fed = 20,
-           .state = 5,
-           .fica = 18.60,
-           .medicare = 4.35,
-           .deductions = 15});
+    check102(15);
     payLine(2, 1, "Corn", 30, 0, 10, 300, 2008, false, "TS1");
     deduction(2, 1, "Insurance", 10, 2008);
     deduction(2, 2, "Union", 5, 2008);
@@ -80,28 +58,14 @@ class PayrollDetailReportsTest : public qv::test::PayrollDetailFixture {
            .regular = 100});
     payLine(3, 1, "Hogs", 10, 5, 10, 100, 2008);
     // Check 90 of 2007.
-    check({.sequence = 4,
-           .date = "2007-06-01",
-           .theYear = 2007,
-           .employee = 2,
-           .reference = 90,
-           .regular = 80});
-    payLine(4, 1, "Corn", 8, 0, 10, 80, 2007);
-
-    context_.programFolder = QStringLiteral(QV_PROGRAM_DIR);
-    context_.company = QStringLiteral("Farm");
-    context_.payrollDataFile = payrollPath();
-    context_.timeStampFormula = QStringLiteral("TimeStamp= 'Created on Tuesday,  Dec. 15, 2026'");
-    context_.h2aHoursFile = qfile("Farm/H2AHours.MDB");
-    context_.h2aReportFile = qfile("Farm/H2EmployeePayReport.MDB");
+    check90(4);
+    context_ = farmContext();
   }
 
   QString printed() const { return qv::report::renderText(sink_.lastReport()); }
   // The printed line that holds the text.
   QString lineWith(const QString& what) const {
-    for (const QString& line : printed().split(u'\n'))
-      if (line.contains(what)) return line.simplified();
-    return QString();
+    return PayrollDetailFixture::lineWith(printed(), what);
   }
   QStringList column(const char* sql) {
     QStringList out;

@@ -45,41 +45,14 @@ class DetailReportFramesTest : public qv::test::PayrollDetailFixture {
     employee(1, "Ann", "Bell");
     employee(2, "Bob", "O'Neil");
     employer("Bell's Farm");
-    check({.sequence = 1,
-           .date = "2008-03-14",
-           .theYear = 2008,
-           .employee = 1,
-           .reference = 101,
-           .regular = 400,
-           .other = 50,
-           .fed = 40,
-           .state = 10,
-           .fica = 27.90,
-           .medicare = 6.53,
-           .deductions = 15});
+    check101();
     payLine(1, 1, "Corn", 20, 0, 10, 200, 2008, false, "TS1");
     payLine(1, 2, "Hogs", 20, 3, 10, 200, 2008);
     payLine(1, 1, "Bonus", 0, 0, 0, 50, 2008, true);
     deduction(1, 1, "Insurance", 15, 2008);
-    check({.sequence = 2,
-           .date = "2008-04-01",
-           .theYear = 2008,
-           .employee = 2,
-           .reference = 102,
-           .cashAccount = "O'Brien Bank",
-           .regular = 300,
-           .fed = 20,
-           .state = 5,
-           .fica = 18.60,
-           .medicare = 4.35});
+    check102(0);
     payLine(2, 1, "Corn", 30, 0, 10, 300, 2008, false, "TS1");
-    check({.sequence = 3,
-           .date = "2007-06-01",
-           .theYear = 2007,
-           .employee = 2,
-           .reference = 90,
-           .regular = 80});
-    payLine(3, 1, "Corn", 8, 0, 10, 80, 2007);
+    check90(3);
     bankGroup("O'Brien Bank");
 
     // Frames laid out as the screen lays them: a column closed by a stretch and a button.
@@ -91,14 +64,8 @@ class DetailReportFramesTest : public qv::test::PayrollDetailFixture {
     }
     DetailReportFrames::ScreenState state;
     state.context = [this] {
-      qv::payroll::DetailReportContext c;
-      c.programFolder = QStringLiteral(QV_PROGRAM_DIR);
-      c.company = QStringLiteral("Farm");
-      c.payrollDataFile = payrollPath();
-      c.timeStampFormula = QStringLiteral("TimeStamp= 'Created on Tuesday,  Dec. 15, 2026'");
+      qv::payroll::DetailReportContext c = farmContext();
       c.h2aMode = h2aMode_;
-      c.h2aHoursFile = qfile("Farm/H2AHours.MDB");
-      c.h2aReportFile = qfile("Farm/H2EmployeePayReport.MDB");
       return c;
     };
     state.yearText = [this] { return year_; };
@@ -123,9 +90,7 @@ class DetailReportFramesTest : public qv::test::PayrollDetailFixture {
   }
   QString printed() const { return qv::report::renderText(sink_.lastReport()); }
   QString lineWith(const QString& what) const {
-    for (const QString& line : printed().split(u'\n'))
-      if (line.contains(what)) return line.simplified();
-    return QString();
+    return PayrollDetailFixture::lineWith(printed(), what);
   }
   // The last report as a PDF and, where poppler is at hand, as a PNG beside it to look at.
   void writePdf(const QString& name) {
