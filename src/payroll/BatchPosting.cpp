@@ -22,17 +22,27 @@ QString plain(double v) { return QString::fromStdString(qv::basic::CStr(v)); }
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QStringList payCells(const BatchPayLine& l) {
-  return {l.reference,         l.typeofpay,       l.laborCode,     plain(l.rate),
-          plain(l.hours),      plain(l.units),    plain(l.amount), l.entity,
-          l.account,           l.enterprise,      l.group,         flag(l.countsFederal),
-          flag(l.countsState), flag(l.countsFica)};
+  return {l.Reference,
+          l.TypeOfPay,
+          l.LaborCode,
+          plain(l.Rate),
+          plain(l.Hours),
+          plain(l.Units),
+          plain(l.Amount),
+          l.Entity,
+          l.Account,
+          l.Enterprise,
+          l.Group,
+          flag(l.ExcludeFederal),
+          flag(l.ExcludeState),
+          flag(l.ExcludeFICA)};
 }
 
 QStringList deductionCells(const BatchDeductionLine& l) {
-  return {l.deduction,         plain(l.units),    plain(l.weight),
-          plain(l.amount),     l.entity,          l.account,
-          l.enterprise,        l.group,           flag(l.exemptFederal),
-          flag(l.exemptState), flag(l.exemptFica)};
+  return {l.Deduction,         plain(l.Units),    plain(l.Weight),
+          plain(l.Amount),     l.Entity,          l.Account,
+          l.Enterprise,        l.Group,           flag(l.ExemptFederal),
+          flag(l.ExemptState), flag(l.ExemptFICA)};
 }
 
 bool fits(const BatchSheet& s) {
