@@ -20,7 +20,6 @@ using qv::db::Database;
 namespace {
 
 QString blank() { return QStringLiteral(" "); }
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 bool emptyOrBlank(const QString& text) { return text.isEmpty() || text == blank(); }
 
 // The names of a pick list: sorted without regard to case, " Blank" first.
@@ -32,41 +31,17 @@ QStringList pickList(const QString& payrollDb, const char* sql, const char* fiel
   return PickListOf(names);
 }
 
+QString shown(int, double v) { return FormatAmount(v); }
+
 void putPayLine(PayLineTable& t, int row, const BatchPayLine& l) {
-  t.setCell(row, PayReference, l.Reference);
-  t.setCell(row, PayType, l.TypeOfPay);
-  t.setCell(row, PayLaborCode, l.LaborCode);
-  t.setCell(row, PayRate, FormatAmount(l.Rate));
-  t.setCell(row, PayHours, FormatAmount(l.Hours));
-  t.setCell(row, PayUnits, FormatAmount(l.Units));
-  t.setCell(row, PayAmount, FormatAmount(l.Amount));
-  t.setCell(row, PayEntity, l.Entity);
-  t.setCell(row, PayAccount, l.Account);
-  t.setCell(row, PayEnterprise, l.Enterprise);
-  t.setCell(row, PayGroup, l.Group);
-  t.setCell(row, PayFederalFlag, flag(l.ExcludeFederal));
-  t.setCell(row, PayStateFlag, flag(l.ExcludeState));
-  t.setCell(row, PayFicaFlag, flag(l.ExcludeFICA));
+  PutPayRow(t, row, l, shown);
   t.setCurrent(row, PayAmount);
 }
 
 BatchPayLine payLineOf(PayLineTable& t, int row) {
-  BatchPayLine l;
   if (t.cell(row, PayReference).isEmpty()) t.setCell(row, PayReference, blank());
-  l.Reference = t.cell(row, PayReference);
-  l.TypeOfPay = t.cell(row, PayType);
-  l.LaborCode = t.cell(row, PayLaborCode);
-  l.Rate = t.value(row, PayRate);
-  l.Hours = t.value(row, PayHours);
-  l.Units = t.value(row, PayUnits);
-  l.Amount = t.value(row, PayAmount);
-  l.Entity = t.cell(row, PayEntity);
-  l.Account = t.cell(row, PayAccount);
-  l.Enterprise = t.cell(row, PayEnterprise);
-  l.Group = t.cell(row, PayGroup);
-  l.ExcludeFederal = t.cell(row, PayFederalFlag) == QLatin1String("1");
-  l.ExcludeState = t.cell(row, PayStateFlag) == QLatin1String("1");
-  l.ExcludeFICA = t.cell(row, PayFicaFlag) == QLatin1String("1");
+  BatchPayLine l;
+  static_cast<PayLine&>(l) = PayRowOf(t, row);
   return l;
 }
 
@@ -181,18 +156,7 @@ void TimeSheetBatchSheet::loadStoredLines(const BatchSheet& sheet) {
     if (l.lineNum >= 1 && l.lineNum < other_.rows()) putPayLine(other_, l.lineNum, l);
   for (const BatchDeductionLine& l : sheet.deductions) {
     if (l.lineNum < 1 || l.lineNum >= deductions_.rows()) continue;
-    const int r = l.lineNum;
-    deductions_.setCell(r, DeductionName, l.Deduction);
-    deductions_.setCell(r, DeductionUnits, FormatAmount(l.Units));
-    deductions_.setCell(r, DeductionWeight, FormatAmount(l.Weight));
-    deductions_.setCell(r, DeductionAmount, FormatAmount(l.Amount));
-    deductions_.setCell(r, DeductionEntity, l.Entity);
-    deductions_.setCell(r, DeductionAccount, l.Account);
-    deductions_.setCell(r, DeductionEnterprise, l.Enterprise);
-    deductions_.setCell(r, DeductionGroup, l.Group);
-    deductions_.setCell(r, DeductionFederalFlag, flag(l.ExemptFederal));
-    deductions_.setCell(r, DeductionStateFlag, flag(l.ExemptState));
-    deductions_.setCell(r, DeductionFicaFlag, flag(l.ExemptFICA));
+    PutDeductionRow(deductions_, l.lineNum, l, shown);
   }
 }
 
@@ -402,17 +366,7 @@ BatchSheet TimeSheetBatchSheet::sheetOnScreen() const {
   for (int r = 1; r < deductions_.rows(); ++r) {
     if (!deductions_.inUse(r)) continue;
     BatchDeductionLine d;
-    d.Deduction = deductions_.cell(r, DeductionName);
-    d.Units = deductions_.value(r, DeductionUnits);
-    d.Weight = deductions_.value(r, DeductionWeight);
-    d.Amount = deductions_.value(r, DeductionAmount);
-    d.Entity = deductions_.cell(r, DeductionEntity);
-    d.Account = deductions_.cell(r, DeductionAccount);
-    d.Enterprise = deductions_.cell(r, DeductionEnterprise);
-    d.Group = deductions_.cell(r, DeductionGroup);
-    d.ExemptFederal = deductions_.cell(r, DeductionFederalFlag) == QLatin1String("1");
-    d.ExemptState = deductions_.cell(r, DeductionStateFlag) == QLatin1String("1");
-    d.ExemptFICA = deductions_.cell(r, DeductionFicaFlag) == QLatin1String("1");
+    static_cast<DeductionLine&>(d) = DeductionRowOf(deductions_, r);
     s.deductions.push_back(d);
   }
   return s;
