@@ -1,8 +1,10 @@
 // The posting of one date's batch sheets as paychecks, as the batch posting screen runs it
-// (each sheet through the paycheck controller: computed, stored with its lines and posted to
-// the books in one transaction), beside the plainest SQLite way to write the same rows: the
-// paycheck, line and posting rows the run wrote, inserted with prepared statements in one
-// transaction into fresh copies of the same files. Both sides' net pay per employee and
+// (each sheet through the paycheck controller: computed, stored with its lines, posted to the
+// books and removed from the batch database, the date in one transaction), beside the plainest
+// SQLite way to make the same change: every row the run removed or wrote, in every file of the
+// company (read from copies taken before and after the run), deleted and inserted with
+// prepared statements in one transaction over copies of the files as the run found them. Both
+// sides' files must then hold the same rows, table by table, and the net pay per employee and
 // posted amounts per account are compared to the cent; a difference fails the run.
 //
 //   bench_batch_post [sheets=500] [rounds=3]
@@ -97,35 +99,175 @@ void freshCompany(int sheets) {
   }
 }
 
-// Copies every row of the listed tables from one file into another through one prepared
-// insert per table in one transaction: the plain side.
-void copyRows(const fs::path& from, const fs::path& to, const std::vector<std::string>& tables,
-              const std::string& where) {
-  sqlite3* db = nullptr;
-  sqlite3_open(to.string().c_str(), &db);
-  exec(db, "ATTACH DATABASE '" + from.string() + "' AS src");
-  exec(db, "BEGIN");
-  for (const std::string& t : tables) {
-    sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db, ("SELECT * FROM src.[" + t + "] " + where).c_str(), -1, &read, nullptr);
-    const int n = sqlite3_column_count(read);
-    std::string marks;
-    for (int i = 0; i < n; ++i) marks += i ? ",?" : "?";
-    sqlite3_stmt* write = nullptr;
-    if (sqlite3_prepare_v2(db, ("INSERT INTO main.[" + t + "] VALUES (" + marks + ")").c_str(), -1,
-                           &write, nullptr) != SQLITE_OK)
-      die(sqlite3_errmsg(db));
-    while (sqlite3_step(read) == SQLITE_ROW) {
-      for (int i = 0; i < n; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
-      sqlite3_step(write);
-      sqlite3_reset(write);
+// What the run changed in one table of one file: the rows it removed or rewrote (by rowid) and
+// the rows it wrote, with their values, read from the files before and after the run.
+struct TableChange {
+  std::string table;
+  std::vector<std::string> columns;
+  std::vector<long long> removed;
+  std::vector<std::vector<sqlite3_value*>> written;  // rowid first
+};
+
+struct FileChange {
+  std::string name;
+  std::vector<TableChange> tables;
+};
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::vector<std::string> tablesOf(sqlite3* db) {
+  std::vector<std::string> out;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                     "'sqlite_%' ORDER BY name",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  return out;
+}
+
+// Every row of a table by rowid, as text (the image two sides are compared by), and its values.
+struct TableRows {
+  std::vector<std::string> columns;
+  std::map<long long, std::string> text;
+  std::map<long long, std::vector<sqlite3_value*>> values;
+};
+
+TableRows rowsOf(sqlite3* db, const std::string& table, bool keepValues) {
+  TableRows t;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, ("SELECT rowid, * FROM " + quoted(table)).c_str(), -1, &s, nullptr) !=
+      SQLITE_OK)
+    die(sqlite3_errmsg(db));
+  const int n = sqlite3_column_count(s);
+  for (int c = 1; c < n; ++c) t.columns.emplace_back(sqlite3_column_name(s, c));
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const long long rowid = sqlite3_column_int64(s, 0);
+    std::string row;
+    for (int c = 1; c < n; ++c) {
+      const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      row += std::to_string(sqlite3_column_type(s, c)) + ":" + (v ? v : "") + "|";
     }
-    sqlite3_finalize(write);
-    sqlite3_finalize(read);
+    t.text[rowid] = row;
+    if (keepValues)
+      for (int c = 0; c < n; ++c)
+        t.values[rowid].push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+  }
+  sqlite3_finalize(s);
+  return t;
+}
+
+sqlite3* openFile(const fs::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) die("cannot open " + file.string());
+  return db;
+}
+
+// The rows the run wrote and removed, file by file, from copies of the files taken before it.
+std::vector<FileChange> changesOf(const fs::path& before, const fs::path& after) {
+  std::vector<FileChange> out;
+  for (const auto& e : fs::directory_iterator(after)) {
+    if (e.path().extension() != ".MDB") continue;
+    sqlite3* a = openFile(e.path());
+    sqlite3* b = openFile(before / e.path().filename());
+    if (tablesOf(a) != tablesOf(b)) die("the run changed the tables of " + e.path().string());
+    FileChange f;
+    f.name = e.path().filename().string();
+    for (const std::string& table : tablesOf(a)) {
+      const TableRows was = rowsOf(b, table, false);
+      TableRows now = rowsOf(a, table, true);
+      TableChange c;
+      c.table = table;
+      c.columns = now.columns;
+      for (const auto& [rowid, row] : was.text) {
+        const auto it = now.text.find(rowid);
+        if (it == now.text.end() || it->second != row) c.removed.push_back(rowid);
+      }
+      for (auto& [rowid, row] : now.text) {
+        const auto it = was.text.find(rowid);
+        if (it == was.text.end() || it->second != row)
+          c.written.push_back(std::move(now.values[rowid]));
+        else
+          for (sqlite3_value* v : now.values[rowid]) sqlite3_value_free(v);
+      }
+      if (!c.removed.empty() || !c.written.empty()) f.tables.push_back(std::move(c));
+    }
+    sqlite3_close(a);
+    sqlite3_close(b);
+    if (!f.tables.empty()) out.push_back(std::move(f));
+  }
+  return out;
+}
+
+void freeChanges(std::vector<FileChange>& changes) {
+  for (FileChange& f : changes)
+    for (TableChange& t : f.tables)
+      for (auto& row : t.written)
+        for (sqlite3_value* v : row) sqlite3_value_free(v);
+  changes.clear();
+}
+
+// The plain side: the same rows removed and written into copies of the files as they were
+// before the run, with prepared statements, in one transaction over the files (attached to one
+// connection and committed once, as the run commits).
+void writePlain(const fs::path& folder, const std::vector<FileChange>& changes) {
+  sqlite3* db = openFile(folder / "CompanyDefault.MDB");
+  std::vector<std::string> schemas;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const std::string schema = "f" + std::to_string(i);
+    exec(db, "ATTACH DATABASE '" + (folder / changes[i].name).string() + "' AS " + schema);
+    schemas.push_back(schema);
+  }
+  exec(db, "BEGIN");
+  for (size_t i = 0; i < changes.size(); ++i) {
+    for (const TableChange& t : changes[i].tables) {
+      const std::string name = schemas[i] + "." + quoted(t.table);
+      sqlite3_stmt* del = nullptr;
+      sqlite3_prepare_v2(db, ("DELETE FROM " + name + " WHERE rowid = ?").c_str(), -1, &del,
+                         nullptr);
+      for (const long long rowid : t.removed) {
+        sqlite3_bind_int64(del, 1, rowid);
+        if (sqlite3_step(del) != SQLITE_DONE) die(sqlite3_errmsg(db));
+        sqlite3_reset(del);
+      }
+      sqlite3_finalize(del);
+      std::string cols = "rowid", marks = "?";
+      for (const std::string& c : t.columns) {
+        cols += ", " + quoted(c);
+        marks += ", ?";
+      }
+      sqlite3_stmt* ins = nullptr;
+      if (sqlite3_prepare_v2(
+              db, ("INSERT INTO " + name + " (" + cols + ") VALUES (" + marks + ")").c_str(), -1,
+              &ins, nullptr) != SQLITE_OK)
+        die(sqlite3_errmsg(db));
+      for (const auto& row : t.written) {
+        for (size_t c = 0; c < row.size(); ++c)
+          sqlite3_bind_value(ins, static_cast<int>(c + 1), row[c]);
+        if (sqlite3_step(ins) != SQLITE_DONE) die(sqlite3_errmsg(db));
+        sqlite3_reset(ins);
+      }
+      sqlite3_finalize(ins);
+    }
   }
   exec(db, "COMMIT");
-  exec(db, "DETACH DATABASE src");
   sqlite3_close(db);
+}
+
+// Both sides' files hold the same rows, table by table.
+void compareFiles(const fs::path& ours, const fs::path& plain,
+                  const std::vector<FileChange>& changes) {
+  for (const FileChange& f : changes) {
+    sqlite3* a = openFile(ours / f.name);
+    sqlite3* b = openFile(plain / f.name);
+    for (const std::string& table : tablesOf(a))
+      if (rowsOf(a, table, false).text != rowsOf(b, table, false).text)
+        die("the two sides' " + table + " of " + f.name + " differ");
+    sqlite3_close(a);
+    sqlite3_close(b);
+  }
 }
 
 qv::bench::KeyedCents cents(const fs::path& payroll, const fs::path& books) {
@@ -166,6 +308,8 @@ int main(int argc, char** argv) {
   root = fs::temp_directory_path() / ("qv-bench-batch-post-" + std::to_string(::getpid()));
   const fs::path plainDir =
       fs::temp_directory_path() / ("qv-bench-batch-post-plain-" + std::to_string(::getpid()));
+  const fs::path beforeDir =
+      fs::temp_directory_path() / ("qv-bench-batch-post-before-" + std::to_string(::getpid()));
   std::vector<double> ours, plain, ratios;
   for (int r = 0; r < rounds; ++r) {
     freshCompany(sheets);
@@ -181,6 +325,9 @@ int main(int argc, char** argv) {
     qv::payroll::TimeSheetBatchStore store(
         QString::fromStdString((company() / "CompanyTimeSheet.MDB").string()));
     qv::payroll::BatchPosting::Result result;
+    // The files as the run finds them, for the plain side.
+    fs::remove_all(beforeDir);
+    fs::copy(company(), beforeDir, fs::copy_options::recursive);
     ours.push_back(qv::bench::seconds([&] {
       result = qv::payroll::BatchPosting::Post(
           paycheck, store,
@@ -188,27 +335,19 @@ int main(int argc, char** argv) {
            qv::basic::Date{2026, 3, 13}});
     }));
     if (result.stored() != sheets) die("not every sheet was posted");
-    // The plain side: the same rows into fresh copies of the files.
+    // The plain side: the rows the run removed and wrote, into copies of the files as they were.
+    std::vector<FileChange> changes = changesOf(beforeDir, company());
     fs::remove_all(plainDir);
-    fs::create_directories(plainDir);
-    fs::copy_file(program / "Sample Farm/CompanyPayroll.MDB", plainDir / "CompanyPayroll.MDB");
-    fs::copy_file(program / "Sample Farm/2CompanyDefault.MDB", plainDir / "CompanyDefault.MDB");
-    {
-      sqlite3* db = nullptr;
-      sqlite3_open((plainDir / "CompanyPayroll.MDB").string().c_str(), &db);
-      exec(db,
-           "DELETE FROM PayRecord; DELETE FROM RegularPay; DELETE FROM OtherPay; DELETE FROM "
-           "Deductions;");
-      sqlite3_close(db);
+    fs::copy(beforeDir, plainDir, fs::copy_options::recursive);
+    plain.push_back(qv::bench::seconds([&] { writePlain(plainDir, changes); }));
+    compareFiles(company(), plainDir, changes);
+    if (r == 0) {
+      for (const FileChange& f : changes)
+        for (const TableChange& t : f.tables)
+          std::fprintf(stderr, "  %s %s: %zu removed, %zu written\n", f.name.c_str(),
+                       t.table.c_str(), t.removed.size(), t.written.size());
     }
-    plain.push_back(qv::bench::seconds([&] {
-      copyRows(company() / "CompanyPayroll.MDB", plainDir / "CompanyPayroll.MDB",
-               {"PayRecord", "RegularPay", "OtherPay", "Deductions"}, "");
-      copyRows(company() / "CompanyDefault.MDB", plainDir / "CompanyDefault.MDB",
-               {"Details", "Records"},
-               "WHERE [Transaction] IN (SELECT [Transaction] FROM src.Details WHERE Type = "
-               "'Payroll')");
-    }));
+    freeChanges(changes);
     ratios.push_back(ours.back() / std::max(plain.back(), 1e-9));
     const auto a = cents(company() / "CompanyPayroll.MDB", company() / "CompanyDefault.MDB");
     const auto b = cents(plainDir / "CompanyPayroll.MDB", plainDir / "CompanyDefault.MDB");
@@ -226,5 +365,6 @@ int main(int argc, char** argv) {
   qv::shell::CompanyContext::forget();
   fs::remove_all(root);
   fs::remove_all(plainDir);
+  fs::remove_all(beforeDir);
   return 0;
 }

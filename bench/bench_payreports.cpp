@@ -131,10 +131,7 @@ KeyedCents ours(const fs::path& dir) {
   auto payroll = qv::db::Database::open((dir / "CompanyPayroll.MDB").string());
   // The work tables are renewed when the screen opens; a year's split refills them.
   const double t0 = seconds([&] {
-    if (!payroll->hasTable("Split94Final")) {
-      RenewSplit94(*payroll);
-      RenewSplit94Final(*payroll);
-    }
+    if (!payroll->hasTable("Split94Final")) RenewSplitWorkTables(*payroll);
   });
   // The split by line ends with the split per check, as the screen's year change runs it.
   const double t1 = seconds([&] { FillSplit94(*payroll, kYear); });

@@ -40,6 +40,7 @@
 #include "ledger/screens/Reconciliation.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
@@ -509,6 +510,9 @@ Outcome plain(const std::string& action, const fs::path& program) {
   const fs::path books = booksIn(program);
   sqlite3* db = nullptr;
   check(sqlite3_open(books.string().c_str(), &db), db, "open");
+  // The books' schema names the program's text collation (a partial index the reconciliation
+  // makes compares with it), so a write to Details needs it; the plain statements use none.
+  qv::db::registerJetFunctions(db);
   if (!qEnvironmentVariableIsEmpty("QV_BENCH_TRACE"))
     sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, traceStatements, nullptr);
   Outcome o;

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -110,6 +111,22 @@ long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContex
   return std::max(ReadLastTransactionNumber(books), context.LastTransactionNumber) + 1;
 }
 
+// A figure beyond what a number keeps to the cent is refused, whoever posts it: the header
+// amount, and a line's units, weight or amount.
+std::optional<QString> tooLargeRefusal(const Posting& p) {
+  auto tooLarge = [](const QString& text) {
+    return qv::shell::ReadTypedAmount(text).refused == qv::shell::AmountRefusal::TooLarge;
+  };
+  const QString refusal = qv::shell::TooLargeAmountMessage() + CR + NothingPosted;
+  if (tooLarge(p.Amount)) return refusal;
+  for (size_t i = 0; i < p.Lines.size(); ++i) {
+    const DistributionLine& line = p.Lines[i];
+    for (const QString* cell : {&line.Units, &line.Weights, &line.Amount})
+      if (tooLarge(*cell)) return QStringLiteral("Line %1: ").arg(i + 1) + refusal;
+  }
+  return std::nullopt;
+}
+
 PostingResult refused(const PromptFn& prompt, const QString& message) {
   if (prompt && !message.isEmpty())
     prompt(message, Buttons::Ok, qv::forms::Icon::None, QString(), qv::forms::DefaultButton::First);
@@ -149,6 +166,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   }
   const auto date = ReadEntryDate(p.Date);
   if (!date) return refused(context.Prompt, QStringLiteral("You entered an invalid date."));
+  if (auto refusal = tooLargeRefusal(p)) return refused(context.Prompt, *refusal);
 
   // What the save tells the user; the last thing told before a refusal is its message.
   QString told;

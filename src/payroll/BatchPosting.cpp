@@ -90,13 +90,14 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
     paycheck.setPayFromGroup(choices.account);
     // The sheets are read before the run writes: inside it the batch database is read and
     // written only through the books' connection.
+    // Held open for the run: each read would open its file anew.
+    const auto batch = store.db();
+    const auto payroll = Database::open(paycheck.store().files().Payroll.toStdString());
     std::vector<PendingSheet> pending;
-    for (const long long sequence : store.sheetsOf(choices.date)) {
-      auto sheet = store.load(sequence);
-      if (!sheet) continue;
+    for (BatchSheet& sheet : store.loadDate(choices.date)) {
       std::optional<BatchH2AHours> hours;
-      if (paycheck.h2aMode()) hours = store.h2aHours(sequence);
-      pending.push_back({std::move(*sheet), hours});
+      if (paycheck.h2aMode()) hours = store.h2aHours(sheet.sequence);
+      pending.push_back({std::move(sheet), hours});
     }
     auto books = Database::open(paycheck.store().files().Books.toStdString());
     const auto payrollFiles = paycheck.store().attachTo(*books);

@@ -302,7 +302,8 @@ bool PaycheckController::chooseEmployeeByLastFirst(const QString& name) {
 }
 
 bool PaycheckController::loadChosen(long id) {
-  const auto e = EmployeeRecord::load(QString::fromStdString(paths_->payroll), id);
+  const auto e = held_ ? EmployeeRecord::load(*held_, id)
+                       : EmployeeRecord::load(QString::fromStdString(paths_->payroll), id);
   if (!e) return false;
   selectedEmployeeId_ = id;
   clearPaycheck();

@@ -220,8 +220,9 @@ class PaycheckController {
   // While a caller holds one transaction over many paychecks on the books' connection (with
   // the payroll files attached by PaycheckStore::attachTo): Update stores through it
   // (PaycheckStore::saveWithin), so each paycheck lands when the caller commits and goes with
-  // its rollback; the year-to-date figures are read through it, so paychecks stored earlier in
-  // the run count; and the tax tables are read once for the whole run. Null: back to each
+  // its rollback; the employee and the year-to-date figures are read through it, so paychecks
+  // stored earlier in the run count (and the run's reads take no locks of their own); and the
+  // tax tables are read once for the whole run. Null: back to each
   // Update in its own transaction, as the screen stores.
   void holdTransaction(qv::db::Database* books);
   const PaycheckStore& store() const { return *store_; }

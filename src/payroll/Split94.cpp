@@ -159,15 +159,16 @@ void EmptySplitTable(qv::db::Database& payroll, std::string_view name) {
 }
 
 void FillSplit94(qv::db::Database& payroll, int year) {
-  // Both work tables in one transaction: the split per check is made from the lines just
-  // written, and the reports never see one table of the new year beside one of the old.
+  // Both work tables and their queries in one transaction: the split per check is made from
+  // the lines just written, the reports never see one table of the new year beside one of the
+  // old, and the file is synced once.
   qv::db::TransactionGuard transaction(payroll);
   EmptySplitTable(payroll, "Split94");
   run(payroll, kFill, {year});
   FillSplit94FinalRows(payroll);
-  transaction.commit();
   ReplaceQueryWhenChanged(payroll, "Group1Split94", Group1Split94Sql());
   ReplaceSplitPeriodQueries(payroll);
+  transaction.commit();
 }
 
 void ReplaceQueryWhenChanged(qv::db::Database& db, std::string_view name, std::string_view sql) {

@@ -174,6 +174,13 @@ void RenewSplit94Final(qv::db::Database& payroll) {
   RenewWorkTable(payroll, "Split94Final", Split94FinalFields());
 }
 
+void RenewSplitWorkTables(qv::db::Database& payroll) {
+  qv::db::TransactionGuard transaction(payroll);
+  RenewSplit94(payroll);
+  RenewSplit94Final(payroll);
+  transaction.commit();
+}
+
 std::string SplitPeriodQuerySql(const char* form, const char* period) {
   std::string text =
       "Select TheMonth, Sum(Amount941Regular) As 941Regular, Sum(Amount941Other) As 941Other, "
@@ -199,8 +206,8 @@ std::string SplitPeriodQuerySql(const char* form, const char* period) {
 void FillSplit94Final(qv::db::Database& payroll) {
   qv::db::TransactionGuard transaction(payroll);
   FillSplit94FinalRows(payroll);
-  transaction.commit();
   ReplaceSplitPeriodQueries(payroll);
+  transaction.commit();
 }
 
 void FillSplit94FinalRows(qv::db::Database& payroll) {

@@ -242,6 +242,41 @@ std::optional<BatchSheet> TimeSheetBatchStore::load(long long sequence) const {
   return sheet;
 }
 
+std::vector<BatchSheet> TimeSheetBatchStore::loadDate(const Date& date) const {
+  auto database = db();
+  std::vector<BatchSheet> sheets;
+  std::map<long long, size_t> bySequence;
+  const std::string day = isoDate(date);
+  for (auto rs = database->openRecordset(
+           "Select * from TimeSheets where DateUsed = ? order by EmployeeID, Sequence", {day});
+       !rs->EOF(); rs->MoveNext()) {
+    BatchSheet sheet;
+    sheet.sequence = whole(rs->field("Sequence"));
+    sheet.employeeId = whole(rs->field("EmployeeID"));
+    sheet.date = dateOf(rs->field("DateUsed"));
+    bySequence.emplace(sheet.sequence, sheets.size());
+    sheets.push_back(std::move(sheet));
+  }
+  // Each table's lines of the date in one read.
+  auto linesOf = [&](const char* table, const auto& add) {
+    for (auto rs = database->openRecordset(
+             std::string("Select * from ") + table +
+                 " where Sequence In (Select Sequence from TimeSheets where DateUsed = ?) order "
+                 "by Sequence, LineNum",
+             {day});
+         !rs->EOF(); rs->MoveNext()) {
+      const auto it = bySequence.find(whole(rs->field("Sequence")));
+      if (it != bySequence.end()) add(sheets[it->second], *rs);
+    }
+  };
+  linesOf("RegularPay",
+          [](BatchSheet& s, const Recordset& rs) { s.regular.push_back(payLineOf(rs)); });
+  linesOf("OtherPay", [](BatchSheet& s, const Recordset& rs) { s.other.push_back(payLineOf(rs)); });
+  linesOf("Deductions",
+          [](BatchSheet& s, const Recordset& rs) { s.deductions.push_back(deductionOf(rs)); });
+  return sheets;
+}
+
 std::optional<BatchH2AHours> TimeSheetBatchStore::h2aHours(long long sequence) const {
   if (h2aDb_.isEmpty()) return std::nullopt;
   auto rs = Database::open(s8(h2aDb_))

@@ -88,6 +88,8 @@ class TimeSheetBatchStore {
   // The sheet by number, with its lines in LineNum order; nothing when there is no such sheet.
   std::optional<BatchSheet> load(long long sequence) const;
   std::vector<BatchPayLine> regularLines(long long sequence) const;
+  // Every sheet of a check date with its lines, in EmployeeID order (as sheetsOf and load).
+  std::vector<BatchSheet> loadDate(const qv::basic::Date& date) const;
   std::optional<BatchH2AHours> h2aHours(long long sequence) const;
 
   // Stores the sheet under its number: the header is added or rewritten, every old line of

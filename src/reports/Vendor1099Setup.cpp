@@ -4,6 +4,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::reports {
 
@@ -146,7 +147,7 @@ void Vendor1099Setup::SetPaymentType(const QString& name, const QString& code) {
 
 QString Vendor1099Setup::NormalisedMinimum(const QString& text) {
   const std::string t = s(text);
-  const double value = qv::basic::IsNumeric(t) ? qv::basic::Val(t) : 600.0;
+  const double value = qv::basic::IsNumeric(t) ? qv::shell::typedAmount(text) : 600.0;
   return QString::fromStdString(qv::basic::Format(value, "0.00"));
 }
 

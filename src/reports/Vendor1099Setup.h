@@ -60,7 +60,8 @@ class Vendor1099Setup {
   // Writes the code to every row of the name.
   void SetPaymentType(const QString& name, const QString& code);
 
-  // The minimum box on leaving: not numeric gives "600.00", otherwise the number as "0.00".
+  // The minimum box on leaving: not numeric gives "600.00", otherwise the number (read as a
+  // typed amount) as "0.00".
   static QString NormalisedMinimum(const QString& text);
 
  private:

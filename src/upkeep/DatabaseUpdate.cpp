@@ -401,7 +401,19 @@ void DatabaseUpdate::cleanGroupAndEnterpriseKeys(Database& books) {
         "Enterprise");
 }
 
-void DatabaseUpdate::addLineReconciliation(Database& books, Database* templateBooks) {
+void DatabaseUpdate::takeTemplateQueries(Database& books, Database& templateBooks) {
+  for (const char* name : {"UnReconciled1", "Reconciled1", "Reconciled2", "Reconciled3",
+                           "GeneralNetWorthAfter", "DetailedNetWorthAfter"}) {
+    if (!templateBooks.hasQuery(name)) continue;
+    const std::string sql = templateBooks.querySql(name);
+    if (!books.hasQuery(name))
+      books.createQueryDef(name, sql);
+    else if (books.querySql(name) != sql)
+      books.replaceQueryDef(name, sql);
+  }
+}
+
+void DatabaseUpdate::addLineReconciliation(Database& books) {
   if (!books.hasTable("Records")) return;
   const bool hadMarks = tableHas(books, "Records", "RecDate");
   if (!hadMarks) {
@@ -410,15 +422,6 @@ void DatabaseUpdate::addLineReconciliation(Database& books, Database* templateBo
     info.type = qv::db::FieldType::Date;
     books.addField("Records", info);
   }
-  if (templateBooks)
-    for (const char* name : {"UnReconciled1", "Reconciled1", "Reconciled2", "Reconciled3"}) {
-      if (!templateBooks->hasQuery(name)) continue;
-      const std::string sql = templateBooks->querySql(name);
-      if (!books.hasQuery(name))
-        books.createQueryDef(name, sql);
-      else if (books.querySql(name) != sql)
-        books.replaceQueryDef(name, sql);
-    }
   if (hadMarks) return;
   // The older books counted a reconciled line of a bank account from its own date on. Each
   // goes onto the first statement of its account dated on or after it, so that no statement's
@@ -808,7 +811,7 @@ void DatabaseUpdate::patchTemplateBooks(Database& books) {
   }
   books.execute("Update Accounts Set Indicator = 'CR' where Type = 'NetWorth'");
   addLedgerFields(books);
-  addLineReconciliation(books, nullptr);
+  addLineReconciliation(books);
   addVendor1099Fields(books);
   addPayables(books);
   addAccountWhenMissing(books, QStringLiteral("Liabilities"), kSimpleLiabilityAdjustments);
@@ -899,7 +902,8 @@ DatabaseUpdate::Result DatabaseUpdate::run(const QStringList& folders, const Pro
             if (!templateBooks)
               throw std::runtime_error(
                   "the template books CompanyDefault.MDB of the program folder cannot be read");
-            addLineReconciliation(*books, templateBooks.get());
+            takeTemplateQueries(*books, *templateBooks);
+            addLineReconciliation(*books);
           });
           for (const QString& n : notes) company.notes << folder + QStringLiteral(": ") + n;
           const QString payroll =

@@ -56,9 +56,11 @@ class DatabaseUpdate {
   static void addLedgerFields(qv::db::Database& books);
   static void addVendor1099Fields(qv::db::Database& books);
   static void cleanGroupAndEnterpriseKeys(qv::db::Database& books);
-  // A line of a bank account keeps its own reconciliation mark (Records.RecDate) and the item
-  // queries list such lines; the queries are taken from the template books when given.
-  static void addLineReconciliation(qv::db::Database& books, qv::db::Database* templateBooks);
+  // A line of a bank account keeps its own reconciliation mark (Records.RecDate).
+  static void addLineReconciliation(qv::db::Database& books);
+  // The saved queries whose text the current layout changed (the reconciliation items, the
+  // net-worth statements) as the template books hold them.
+  static void takeTemplateQueries(qv::db::Database& books, qv::db::Database& templateBooks);
 
   static QString statusText(Status status);
   static QString failureMessage(const Result& result);

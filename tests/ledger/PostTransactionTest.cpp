@@ -138,6 +138,14 @@ TEST_F(PostTransactionTest, RefusalsAreToldReturnedAndWriteNothing) {
   Posting missing = purchase();
   missing.Mode = PostingMode::Edit;
   missing.Transaction = 7;
+  const char* const huge = "99999999999999999999";
+  Posting hugeAmount = purchase(huge);
+  Posting hugeLine =
+      purchase("100", {gridLine("Farm", "Feed", "100"), gridLine("Farm", "Feed", huge)});
+  Posting hugeTyped = purchase(huge);
+  hugeTyped.Typed = true;
+  const QString tooLarge = QStringLiteral(
+      "The number you entered is too large to be kept to the cent.\rNothing was posted.");
   const Case cases[] = {
       {"no number", noNumber,
        QStringLiteral("The amount \"abc\" is not a number.\rNothing was posted.")},
@@ -152,6 +160,9 @@ TEST_F(PostTransactionTest, RefusalsAreToldReturnedAndWriteNothing) {
        UnknownLineAccount(QStringLiteral("Farm"), QStringLiteral("Seed")).message()},
       {"missing", missing,
        QStringLiteral("Transaction 7 is not in the books.\rNothing was posted.")},
+      {"too large", hugeAmount, tooLarge},
+      {"too large a line", hugeLine, QStringLiteral("Line 2: ") + tooLarge},
+      {"too large, typed", hugeTyped, tooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

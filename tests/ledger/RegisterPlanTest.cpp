@@ -63,6 +63,31 @@ TEST(RegisterPlan, OpeningBalanceReadsThroughIndexes) {
       << steps;
 }
 
+// Read from the index, the entity still compares as the books' texts do: case and trailing
+// blanks aside, and nothing that only begins the same.
+TEST(RegisterPlan, TheIndexedBalanceKeepsTheTextCompare) {
+  qv::test::TempDir dir;
+  auto books = Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  const Date start{2026, 6, 1};
+  const double before =
+      RegisterOpeningBalance(*books, RegisterKind::Check, QStringLiteral("Checking"), start);
+  struct Header {
+    const char* entity;
+    double adjustment;
+  } headers[] = {{"CASH", 1}, {"Cash  ", 2}, {"Cashbox", 4}, {"Cas", 8}};
+  long number = 900000;
+  for (const Header& h : headers)
+    books->execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Amount, Entity, Account, Enterprise, "
+        "[Group], DRorCR, Adjustment) VALUES (?, 'Receipts', #1/2/2000#, ?, ?, 'Cash', ' ', "
+        "'Checking', 'DB', ?)",
+        {qv::db::Value(++number), qv::db::Value(h.adjustment), qv::db::Value(h.entity),
+         qv::db::Value(h.adjustment)});
+  EXPECT_DOUBLE_EQ(
+      RegisterOpeningBalance(*books, RegisterKind::Check, QStringLiteral("Checking"), start),
+      before + 3);
+}
+
 TEST(RegisterPlan, MonthRowsReadThroughIndexes) {
   qv::test::TempDir dir;
   auto books = Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));

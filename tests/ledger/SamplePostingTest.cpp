@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ledger/BankDeposit.h"
+#include "ledger/CapitalPosting.h"
 #include "ledger/JournalEntry.h"
 #include "ledger/PostTransaction.h"
 #include "platform/basic/Format.h"
@@ -50,7 +51,7 @@ std::string differences(const std::string& got, const std::string& want) {
 
 // The year of Sample Farm is posted again, entry by entry in number order, through the rules
 // the program's screens use: the transaction screen's posting (receipts, checks, the charge),
-// the deposit and the journal.
+// the deposit, the journal and the capital posting.
 // Each entry must come out as shipped, every row and column, marks included.
 class SamplePostingTest : public ::testing::Test {
  protected:
@@ -79,9 +80,8 @@ class SamplePostingTest : public ::testing::Test {
                          {Value(t)});
     guard.commit();
   }
-  // An entry this test does not post (an opening entered during the year, a capital purchase
-  // or sale, the year-end inventory adjustment and depreciation) comes in as shipped, in its
-  // place among the others; what a later deposit marks on it is left to the deposit.
+  // An entry this test does not post (an opening entered during the year, the year-end
+  // inventory adjustment and depreciation) comes in as shipped, in its place among the others.
   void copyShipped(long t) {
     sqlite3* db = posted_->handle();
     const std::string from = "'" + (dir_.path() / "A.MDB").string() + "'";
@@ -94,8 +94,6 @@ class SamplePostingTest : public ::testing::Test {
     for (const char* table : {"Details", "Records", "CapitalRecords"})
       run(std::string("INSERT INTO ") + table + " SELECT * FROM shipped." + table +
           " WHERE \"Transaction\" = " + std::to_string(t));
-    run("UPDATE Details SET Deposited = 0 WHERE Type = 'CapitalS' AND \"Transaction\" = " +
-        std::to_string(t));
     run("DETACH DATABASE shipped");
   }
   static constexpr long FirstOfTheYear = 5;
@@ -189,6 +187,53 @@ class SamplePostingTest : public ::testing::Test {
     EXPECT_EQ(r.Transaction, t);
   }
 
+  // A capital purchase or sale as the capital screen posts it: the pages it was entered on
+  // (the stored lines), the header boxes, through the capital posting.
+  void postCapital(long t, CapitalKind kind) {
+    const CapitalLoad load = LoadCapitalPages(*shipped_, t);
+    ASSERT_TRUE(load.Pages) << t << " " << load.Refusal.toStdString();
+    auto h = shipped_->openRecordset("Select * from Details where [Transaction] = ?", {Value(t)});
+    CapitalHeaderBoxes boxes;
+    boxes.Date = entryDate(h->field("Date"));
+    boxes.Reference = textOf(h->field("Reference"));
+    boxes.Name = textOf(h->field("Name"));
+    boxes.Address1 = textOf(h->field("Address1"));
+    boxes.Address2 = textOf(h->field("Address2"));
+    boxes.CSZ = textOf(h->field("CSZ"));
+    const QString cash = money(h->field("Amount").toDouble());
+    (kind == CapitalKind::Purchase ? boxes.CashPaid : boxes.CashReceived) = cash;
+    (kind == CapitalKind::Purchase ? boxes.CashReceived : boxes.CashPaid) = QStringLiteral("0.00");
+    boxes.CashGroup = textOf(h->field("Group"));
+    boxes.Note = textOf(h->field("Note"));
+    const CapitalPostingPlan plan = PlanCapitalPosting(*load.Pages, kind, boxes);
+    Posting p;
+    p.Tab = plan.Tab;
+    p.Transaction = t;
+    p.Date = plan.Date;
+    p.Amount = plan.Amount;
+    p.Reference = plan.Reference;
+    p.Name = plan.Name;
+    p.Address1 = plan.Address1;
+    p.Address2 = plan.Address2;
+    p.CSZ = plan.CSZ;
+    p.Entity = plan.Entity;
+    p.Account = plan.Account;
+    p.Enterprise = plan.Enterprise;
+    p.Group = plan.Group;
+    p.Note = plan.Note;
+    p.Lines = plan.Lines;
+    PostingContext context;
+    context.CapitalMode = true;
+    context.LastTransactionNumber = t - 1;
+    PostingResult posted;
+    const CapitalPostingDone done = PostCapitalTransaction(*posted_, plan.Stored, [&] {
+      posted = PostTransaction(*posted_, p, context);
+      return CapitalPostingDone{posted.Done, posted.Transaction};
+    });
+    ASSERT_TRUE(done.Done) << t << " " << posted.Message.toStdString();
+    EXPECT_EQ(done.Transaction, t);
+  }
+
   qv::test::TempDir dir_;
   std::shared_ptr<Database> shipped_, posted_;
 };
@@ -213,15 +258,21 @@ TEST_F(SamplePostingTest, EveryEntryOfTheYearIsWhatItsRuleWrites) {
       postDeposit(t);
     else if (type == "DBorCR")
       postJournal(t);
+    else if (type == "CapitalP")
+      postCapital(t, CapitalKind::Purchase);
+    else if (type == "CapitalS")
+      postCapital(t, CapitalKind::Sale);
     else
       copyShipped(t);
   }
   // Every row of the year, the marks the deposits left on what they took included.
   const std::vector<Value> none;
-  for (const char* sql : {"Select * from Details order by [Transaction]",
-                          "Select * from Records order by [Transaction], Line",
-                          "Select * from DepositMain order by [Transaction]",
-                          "Select * from DepositSecondary order by [Transaction], Line"}) {
+  for (const char* sql :
+       {"Select * from Details order by [Transaction]",
+        "Select * from Records order by [Transaction], Line",
+        "Select * from DepositMain order by [Transaction]",
+        "Select * from DepositSecondary order by [Transaction], Line",
+        "Select * from CapitalRecords order by [Transaction], GridRow, GridLine, GridColumn"}) {
     const auto want = RowsAsText(*shipped_, sql, none);
     const auto got = RowsAsText(*posted_, sql, none);
     EXPECT_EQ(got.size(), want.size()) << sql;

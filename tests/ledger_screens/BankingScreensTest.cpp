@@ -816,11 +816,13 @@ TEST_F(BankingScreensTest, ARegisterRunsNoStatementPerRow) {
   check(1, 10.0, "2026-01-05", "101");
   check(2, 20.0, "2026-01-06", "102");
   for (long n = 3; n <= 32; ++n) check(n, 1.0 * n, "2026-02-10", "1xx");
+  // Once before counting: the books' catalog, read once and kept, falls on neither month.
+  statementsOfAMonth("011526");
   const int twoRows = statementsOfAMonth("011526");
   const int thirtyRows = statementsOfAMonth("021526");
-  ASSERT_EQ(reports_.kept.size(), 2u);
-  EXPECT_EQ(reports_.kept[0].rows.size(), 2u);
-  EXPECT_EQ(reports_.kept[1].rows.size(), 30u);
+  ASSERT_EQ(reports_.kept.size(), 3u);
+  EXPECT_EQ(reports_.kept[1].rows.size(), 2u);
+  EXPECT_EQ(reports_.kept[2].rows.size(), 30u);
   EXPECT_GT(twoRows, 0);
   EXPECT_EQ(thirtyRows, twoRows);
 }

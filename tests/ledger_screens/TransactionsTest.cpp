@@ -265,6 +265,44 @@ TEST_F(TransactionsScreenTest, TheAmountTakesThousandsCommas) {
   click("RCancel");
 }
 
+// A line's amount is read by the same rule; a figure too large to be kept to the cent stays as
+// typed and Update refuses it.
+TEST_F(TransactionsScreenTest, ALineAmountTakesThousandsCommasAndOneTooLargeIsRefused) {
+  screen().tabStrip->setTab(Tab::Receipts);
+  click("RAdd");
+  type("Text1", QStringLiteral("3/4/2026"));
+  type("TextpAmount", QStringLiteral("1,500.00"));
+  emit screen().amountBox->lostFocus();
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral(" "));
+  const QString huge = QStringLiteral("99999999999999999999");
+  for (const QString& typed : {huge, QStringLiteral("$1,500")}) {
+    clickCell(1, 6);
+    screen().amountEditor->setText(typed);
+    emit screen().amountEditor->lostFocus();
+  }
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 6).trimmed(), QStringLiteral("1500.00"));
+  click("RUpdate");
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Transaction] = 1 AND Amount = 1500"), 1)
+      << messages().join(u'|').toStdString();
+
+  click("RAdd");
+  type("Text1", QStringLiteral("3/4/2026"));
+  type("TextpAmount", huge);
+  emit screen().amountBox->lostFocus();
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral(" "));
+  clickCell(1, 6);
+  screen().amountEditor->setText(huge);
+  emit screen().amountEditor->lostFocus();
+  EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 6).trimmed(), huge);
+  click("RUpdate");
+  EXPECT_EQ(messages().last(),
+            QStringLiteral("The number you entered is too large to be kept to the cent.\r"
+                           "Nothing was posted."));
+  EXPECT_EQ(count("SELECT * FROM Details"), 1);
+  EXPECT_TRUE(state().TransactionAddMode);
+  click("RCancel");
+}
+
 TEST_F(TransactionsScreenTest, EditChangesTheStoredTransactionAndRestoresTheCounter) {
   enterReceipt(QStringLiteral("100.00"));
   click("RCancel");

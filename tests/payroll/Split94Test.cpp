@@ -122,6 +122,29 @@ TEST_F(Split94Test, OneRowPerClassifiedLineWithTheChecksPeriodAndTotals) {
   }
 }
 
+// The year change runs the split by line alone: the split per check and its queries come with
+// it, in the same transaction, so a failure leaves the last year's tables as they were.
+TEST_F(Split94Test, AYearsFillMakesBothTablesOrLeavesTheLastYearsWhole) {
+  Check c{1, 1, "2019-03-01", 2019, {{false, "Office", 60}, {false, "Milking", 40}}};
+  c.fedTax = 10;
+  addCheck(c);
+  Check d{2, 1, "2018-03-01", 2018, {{false, "Office", 100}}};
+  d.fedTax = 5;
+  addCheck(d);
+  FillSplit94(*payroll, 2019);
+  EXPECT_DOUBLE_EQ(final("FedTax941"), 6.00);
+  EXPECT_DOUBLE_EQ(final("FedTax943"), 4.00);
+  auto quarter = payroll->openRecordset("Select * from [941SByQuarter]");
+  ASSERT_FALSE(quarter->EOF());
+  EXPECT_DOUBLE_EQ(quarter->field("941FedTax").toDouble(), 6.00);
+
+  payroll->execute("Drop Table Split94Final");
+  EXPECT_ANY_THROW(FillSplit94(*payroll, 2018));
+  auto rs = payroll->openRecordset("Select * from Split94");
+  EXPECT_EQ(rs->RecordCount(), 2);
+  for (; !rs->EOF(); rs->MoveNext()) EXPECT_EQ(rs->field("TheYear").toInt(), 2019);
+}
+
 TEST_F(Split94Test, PeriodFieldsAndFlagsOfALine) {
   Check c{1, 1, "2019-12-31", 2019, {{false, "Office", 80, false, false, true}}};
   addCheck(c);

@@ -173,6 +173,8 @@ TEST_F(Vendor1099Test, NormalisesFieldsAndMinimum) {
   EXPECT_EQ(Vendor1099Setup::NormalisedMinimum(QStringLiteral("")), QStringLiteral("600.00"));
   EXPECT_EQ(Vendor1099Setup::NormalisedMinimum(QStringLiteral("abc")), QStringLiteral("600.00"));
   EXPECT_EQ(Vendor1099Setup::NormalisedMinimum(QStringLiteral("1500")), QStringLiteral("1500.00"));
+  EXPECT_EQ(Vendor1099Setup::NormalisedMinimum(QStringLiteral("$1,500")),
+            QStringLiteral("1500.00"));
 }
 
 TEST_F(Vendor1099Test, YearsNewestFirst) {

@@ -122,6 +122,11 @@ TEST_F(SampleFarmReportsTest, EveryStatementOfTheSampleYearHasFigures) {
     EXPECT_NEAR(lastAmountAfter(text, QStringLiteral("Net Worth (Assets less Liabilities)")),
                 assets - liabilities, 0.005)
         << option;
+    // The net-worth section adds up to the same: the year's result and the depreciation of
+    // the years before stand in it as income less expenses to date.
+    EXPECT_NEAR(lastAmountAfter(text, QStringLiteral("Total Net Worth and Other Accounts")),
+                assets - liabilities, 0.005)
+        << option;
   }
   // The tax statements: the taxable part of the year.
   for (int option : {7, 8}) {

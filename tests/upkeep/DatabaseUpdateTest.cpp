@@ -260,6 +260,9 @@ TEST_F(DatabaseUpdateTest, BankLinesGetTheirMarkAndGoOntoTheStatementTheyFellIn)
     auto jet = qv::db::Database::open(books("Old Farm").string());
     for (const char* q : {"Reconciled3", "Reconciled2", "Reconciled1", "UnReconciled1"})
       jet->deleteQueryDef(q);
+    // The net-worth statement of the older layout listed the net-worth accounts alone.
+    jet->deleteQueryDef("GeneralNetWorthAfter");
+    jet->createQueryDef("GeneralNetWorthAfter", "SELECT * FROM Sum3DBorCRT");
     jet->createQueryDef("UnReconciled1",
                         "SELECT * FROM Details WHERE Details.Entity = 'Cash' AND Details.Account = "
                         "'Cash' AND Details.Reconciled = False");
@@ -293,9 +296,10 @@ TEST_F(DatabaseUpdateTest, BankLinesGetTheirMarkAndGoOntoTheStatementTheyFellIn)
   EXPECT_EQ(mark(912), "2026-01-31");  // on the statement's own date: now on it
   EXPECT_EQ(mark(913), "(null)");      // after the last statement: waits for the next
   EXPECT_EQ(mark(914), "(null)");      // the opening is no item
-  // The item queries are the template's: the lines are listed.
+  // The item queries (and the net-worth statement) are the template's: the lines are listed.
   Sql model(program.path() / "CompanyDefault.MDB");
-  for (const char* q : {"UnReconciled1", "Reconciled1", "Reconciled2", "Reconciled3"})
+  for (const char* q :
+       {"UnReconciled1", "Reconciled1", "Reconciled2", "Reconciled3", "GeneralNetWorthAfter"})
     EXPECT_EQ(farm.one(std::string("SELECT sql FROM sqlite_master WHERE name = '") + q + "'"),
               model.one(std::string("SELECT sql FROM sqlite_master WHERE name = '") + q + "'"))
         << q;

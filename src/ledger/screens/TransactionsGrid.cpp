@@ -25,6 +25,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -422,9 +423,14 @@ void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {
 void Transactions::formatGridCell(int row, int col) {
   if (col < 4 || col > 8 || row < 1 || row >= distributionGrid->Rows()) return;
   const QString text = distributionGrid->TextMatrix(row, col).trimmed();
-  bool ok = false;
-  text.toDouble(&ok);
-  distributionGrid->setTextMatrix(row, col, ok ? money(num(text)) : QStringLiteral("0.00"));
+  // Read by the typed-amount rule; a figure too large to keep stays as typed, for Update to
+  // name, and any other text that is no number shows 0.00.
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
+  distributionGrid->setTextMatrix(row, col,
+                                  reading ? money(*reading.value)
+                                  : reading.refused == qv::shell::AmountRefusal::TooLarge
+                                      ? text
+                                      : QStringLiteral("0.00"));
   distributionGrid->setColAlignment(col, qv::forms::FlexGrid::Alignment::Right);
   if (col == 6 || col == 8) ShowToBalance();
 }

@@ -537,8 +537,7 @@ void PayrollReports::load() {
 
   pickers->setDatabases(payrollPath_, booksPath_);
   pickers->load(QString());
-  RenewSplit94(*payroll_);
-  RenewSplit94Final(*payroll_);
+  RenewSplitWorkTables(*payroll_);
 
   hasPaychecks_ = true;
   fillYearList();

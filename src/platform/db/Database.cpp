@@ -228,6 +228,27 @@ int schemaVersion(sqlite3* db, Stmt& probe) {
   return sqlite3_step(probe.get()) == SQLITE_ROW ? sqlite3_column_int(probe.get(), 0) : -1;
 }
 
+}  // namespace
+
+bool Database::Impl::catalogCurrent() {
+  const int schema = schemaVersion(db, schemaProbe);
+  if (schema >= 0 && schema == catalogSchema) return true;
+  storedNames.clear();
+  storedFields.clear();
+  catalogSchema = schema;
+  return schema >= 0;  // whether what is read now may be kept
+}
+
+std::string Database::Impl::storedName(std::string_view type, std::string_view name) {
+  if (!catalogCurrent()) return objectName(db, type, name);
+  std::string key = std::string(type) + '\n' + lower(std::string(name));
+  const auto found = storedNames.find(key);
+  if (found != storedNames.end()) return found->second;
+  return storedNames.emplace(std::move(key), objectName(db, type, name)).first->second;
+}
+
+namespace {
+
 // Prepares a text that holds one statement; false (nothing prepared) when more follow.
 bool prepareSingle(sqlite3* db, const std::string& sql, Operation op, Stmt& out) {
   sqlite3_stmt* raw = nullptr;
@@ -340,14 +361,17 @@ std::vector<std::string> Database::tableNames() const {
 
 bool Database::hasTable(std::string_view name) const {
   std::string n = unbracket(name);
-  return !isHiddenName(n) && !objectName(impl_->db, "table", n).empty();
+  return !isHiddenName(n) && !impl_->storedName("table", n).empty();
 }
 
 std::vector<FieldInfo> Database::fields(std::string_view table) const {
   std::string n = unbracket(table);
-  std::string stored = isHiddenName(n) ? std::string() : objectName(impl_->db, "table", n);
-  if (stored.empty()) stored = objectName(impl_->db, "view", n);
+  std::string stored = isHiddenName(n) ? std::string() : impl_->storedName("table", n);
+  if (stored.empty()) stored = impl_->storedName("view", n);
   if (stored.empty()) itemNotFound();
+  const std::string key = lower(stored);
+  if (const auto kept = impl_->storedFields.find(key); kept != impl_->storedFields.end())
+    return kept->second;
   std::vector<FieldInfo> out;
   Stmt s = prepare(impl_->db,
                    "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
@@ -362,6 +386,7 @@ std::vector<FieldInfo> Database::fields(std::string_view table) const {
       f.type = FieldType::Counter;
     out.push_back(std::move(f));
   }
+  if (impl_->catalogSchema >= 0) impl_->storedFields.emplace(key, out);
   return out;
 }
 

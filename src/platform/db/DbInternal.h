@@ -125,6 +125,14 @@ struct Database::Impl {
   unsigned long long statementClock = 0;
   int statementsSchema = -1;  // schema_version the kept statements were prepared at
   detail::Stmt schemaProbe;
+  // The catalog as read, by type and name (case-blind): the stored name of a table or view
+  // ("" when there is none) and a table's fields. Read once per schema version of the file,
+  // since every recordset opened over a table asks for both.
+  int catalogSchema = -1;
+  std::unordered_map<std::string, std::string> storedNames;
+  std::unordered_map<std::string, std::vector<FieldInfo>> storedFields;
+  bool catalogCurrent();
+  std::string storedName(std::string_view type, std::string_view name);
   ~Impl();
 };
 

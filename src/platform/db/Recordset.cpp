@@ -244,7 +244,8 @@ struct Recordset::Impl {
   }
 
   void load();
-  void setUp(const std::string& sqlText, const std::string& table);
+  // `prepared`: the statement of sqlText when the caller has prepared it already.
+  void setUp(const std::string& sqlText, const std::string& table, Stmt prepared = Stmt());
   sqlite3_stmt* cached(std::map<std::string, Stmt>& cache, const std::string& key,
                        const std::string& sqlText);
   bool matches(sqlite3_stmt* s, long row, const std::vector<Value>& findParams);
@@ -256,11 +257,11 @@ struct Recordset::Impl {
   }
 };
 
-void Recordset::Impl::setUp(const std::string& sqlText, const std::string& table) {
+void Recordset::Impl::setUp(const std::string& sqlText, const std::string& table, Stmt prepared) {
   sql = sqlText;
   baseTable = table;
   updatable = !table.empty();
-  select = prepare(db, sql);
+  select = prepared ? std::move(prepared) : prepare(db, sql);
   std::unordered_map<std::string, FieldInfo> base;
   if (updatable)
     for (FieldInfo& f : owner->fields(table)) base.emplace(lower(f.name), f);
@@ -488,7 +489,7 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
   } else {
     const std::string name = unbracket(src);
     if (hasTable(name)) {
-      const std::string stored = objectName(impl_->db, "table", name);
+      const std::string stored = impl_->storedName("table", name);
       impl->setUp("SELECT *, rowid AS \"_qv_rowid\" FROM " + quoteIdent(stored), stored);
       return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
     }
@@ -518,8 +519,7 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
         rowidIncluded ? sql : sql.substr(0, from) + ", rowid AS \"_qv_rowid\" " + sql.substr(from);
     try {
       Stmt probe = prepare(impl_->db, withRowid);
-      probe = Stmt();
-      impl->setUp(withRowid, objectName(impl_->db, "table", table));
+      impl->setUp(withRowid, impl_->storedName("table", table), std::move(probe));
       return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
     } catch (const DbError&) {
       // Falls back to a read-only recordset below, which reports any real fault.

@@ -20,6 +20,7 @@
 #include "reports/screens/CFlowScreens.h"
 #include "reports/screens/CheckingAddresses.h"
 #include "reports/screens/Report1099.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::reports {
@@ -322,7 +323,7 @@ void Setup1099::cReport_Click() {
   Vendor1099Totals totals(*books_);
   Vendor1099Totals::Outcome outcome;
   try {
-    outcome = totals.Run(yearCombo->Text().toInt(), minimumBox->text().toDouble());
+    outcome = totals.Run(yearCombo->Text().toInt(), qv::shell::typedAmount(minimumBox->text()));
   } catch (const std::exception& e) {
     done();
     qv::forms::msgBox(QStringLiteral("The 1099 totals could not be gathered.") + QLatin1Char('\r') +
