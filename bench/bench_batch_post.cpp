@@ -85,15 +85,15 @@ void freshCompany(int sheets) {
     s.date = qv::basic::Date{2026, 3, 13};
     s.sequence = e;
     qv::payroll::BatchPayLine l;
-    l.typeofpay = QStringLiteral("Hourly");
-    l.laborCode = QStringLiteral("Field Work");
-    l.rate = 12.0 + (e % 9) * 0.25;
-    l.hours = 20 + e % 21;
-    l.amount = std::floor(l.rate * l.hours * 100 + 0.5) / 100;
-    l.entity = QStringLiteral("Farm");
-    l.account = QStringLiteral("Labor Hired");
-    l.enterprise = QStringLiteral(" ");
-    l.group = QStringLiteral(" ");
+    l.TypeOfPay = QStringLiteral("Hourly");
+    l.LaborCode = QStringLiteral("Field Work");
+    l.Rate = 12.0 + (e % 9) * 0.25;
+    l.Hours = 20 + e % 21;
+    l.Amount = std::floor(l.Rate * l.Hours * 100 + 0.5) / 100;
+    l.Entity = QStringLiteral("Farm");
+    l.Account = QStringLiteral("Labor Hired");
+    l.Enterprise = QStringLiteral(" ");
+    l.Group = QStringLiteral(" ");
     s.regular = {l};
     store.save(s);
   }

@@ -19,21 +19,9 @@ using qv::db::DbError;
 namespace {
 
 QString plain(double v) { return QString::fromStdString(qv::basic::CStr(v)); }
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-QStringList payCells(const BatchPayLine& l) {
-  return {l.reference,         l.typeofpay,       l.laborCode,     plain(l.rate),
-          plain(l.hours),      plain(l.units),    plain(l.amount), l.entity,
-          l.account,           l.enterprise,      l.group,         flag(l.countsFederal),
-          flag(l.countsState), flag(l.countsFica)};
-}
-
-QStringList deductionCells(const BatchDeductionLine& l) {
-  return {l.deduction,         plain(l.units),    plain(l.weight),
-          plain(l.amount),     l.entity,          l.account,
-          l.enterprise,        l.group,           flag(l.exemptFederal),
-          flag(l.exemptState), flag(l.exemptFica)};
-}
+// The sheet's figures go to the paycheck as they are stored.
+QString asStored(int, double v) { return plain(v); }
 
 bool fits(const BatchSheet& s) {
   auto inside = [](const auto& lines, int rows) {
@@ -173,12 +161,16 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
     paycheck.setCheckNumber(done.checkNumber);
     // The employee's standing lines came with the employee; the sheet's lines replace them.
     paycheck.clearPaycheck();
-    for (const BatchDeductionLine& l : sheet.deductions)
-      paycheck.putLine(PayGrid::Deductions, l.lineNum, deductionCells(l));
-    for (const BatchPayLine& l : sheet.regular)
-      paycheck.putLine(PayGrid::Regular, l.lineNum, payCells(l));
-    for (const BatchPayLine& l : sheet.other)
-      paycheck.putLine(PayGrid::Other, l.lineNum, payCells(l));
+    for (const BatchDeductionLine& l : sheet.deductions) {
+      PutDeductionRow(paycheck.lines(PayGrid::Deductions), l.lineNum, l, asStored);
+      paycheck.lines(PayGrid::Deductions).setCurrent(l.lineNum, 0);
+    }
+    for (const auto& [grid, lines] :
+         {std::pair{PayGrid::Regular, &sheet.regular}, std::pair{PayGrid::Other, &sheet.other}})
+      for (const BatchPayLine& l : *lines) {
+        PutPayRow(paycheck.lines(grid), l.lineNum, l, asStored);
+        paycheck.lines(grid).setCurrent(l.lineNum, 0);
+      }
     for (const BatchPayLine& l : sheet.other) paycheck.recomputeOtherRow(l.lineNum);
     for (const BatchPayLine& l : sheet.regular) paycheck.recomputeRegularRow(l.lineNum);
     if (const auto& h = pending.h2a) {

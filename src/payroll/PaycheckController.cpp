@@ -710,45 +710,13 @@ PaycheckRecord PaycheckController::recordToStore() const {
   r.TheYear = payrollYear_;
   r.PrintCheck = printCheck_;
   auto payLines = [](const PayLineTable& t, std::vector<PayLine>& out) {
-    for (int row = 1; row < t.rows(); ++row) {
-      if (!t.inUse(row)) continue;
-      PayLine line;
-      line.Reference =
-          t.cell(row, PayReference).isEmpty() ? QStringLiteral(" ") : t.cell(row, PayReference);
-      line.TypeOfPay = t.cell(row, PayType);
-      line.LaborCode = t.cell(row, PayLaborCode);
-      line.Rate = t.value(row, PayRate);
-      line.Hours = t.value(row, PayHours);
-      line.Units = t.value(row, PayUnits);
-      line.Amount = t.value(row, PayAmount);
-      line.Entity = t.cell(row, PayEntity);
-      line.Account = t.cell(row, PayAccount);
-      line.Enterprise = t.cell(row, PayEnterprise);
-      line.Group = t.cell(row, PayGroup);
-      line.ExcludeFederal = t.cell(row, PayFederalFlag) == QLatin1String("1");
-      line.ExcludeState = t.cell(row, PayStateFlag) == QLatin1String("1");
-      line.ExcludeFICA = t.cell(row, PayFicaFlag) == QLatin1String("1");
-      out.push_back(line);
-    }
+    for (int row = 1; row < t.rows(); ++row)
+      if (t.inUse(row)) out.push_back(PayRowOf(t, row));
   };
   payLines(regular_, r.RegularPay);
   payLines(other_, r.OtherPay);
-  for (int row = 1; row < deductions_.rows(); ++row) {
-    if (!deductions_.inUse(row)) continue;
-    DeductionLine line;
-    line.Deduction = deductions_.cell(row, DeductionName);
-    line.Units = deductions_.value(row, DeductionUnits);
-    line.Weight = deductions_.value(row, DeductionWeight);
-    line.Amount = deductions_.value(row, DeductionAmount);
-    line.Entity = deductions_.cell(row, DeductionEntity);
-    line.Account = deductions_.cell(row, DeductionAccount);
-    line.Enterprise = deductions_.cell(row, DeductionEnterprise);
-    line.Group = deductions_.cell(row, DeductionGroup);
-    line.ExemptFederal = deductions_.cell(row, DeductionFederalFlag) == QLatin1String("1");
-    line.ExemptState = deductions_.cell(row, DeductionStateFlag) == QLatin1String("1");
-    line.ExemptFICA = deductions_.cell(row, DeductionFicaFlag) == QLatin1String("1");
-    r.Deductions.push_back(line);
-  }
+  for (int row = 1; row < deductions_.rows(); ++row)
+    if (deductions_.inUse(row)) r.Deductions.push_back(DeductionRowOf(deductions_, row));
   if (h2aMode_)
     r.H2A = H2AHoursRow{LineFigure(hoursWorked_), LineFigure(hoursOffered_), overridden_};
   return r;
@@ -893,25 +861,16 @@ bool PaycheckController::loadStoredCheck(int position) {
   withholding_ = stored->Withholding;
   printCheck_ = stored->PrintCheck;
   postTransaction_ = stored->posted();
-  auto payLines = [](PayLineTable& t, const std::vector<PayLine>& lines) {
+  // Shown as the boxes show them: the rate to four places, the rest to cents.
+  const CellNumber payShown = [](int column, double v) {
+    return FormatAmount(v, column == PayRate ? 4 : 2);
+  };
+  const CellNumber deductionShown = [](int, double v) { return FormatAmount(v); };
+  auto payLines = [&](PayLineTable& t, const std::vector<PayLine>& lines) {
     int row = 0;
     for (const PayLine& line : lines) {
       if (++row >= t.rows()) break;
-      t.setCell(row, PayReference, line.Reference);
-      t.setCell(row, PayType, line.TypeOfPay);
-      t.setCell(row, PayLaborCode, line.LaborCode);
-      t.setCell(row, PayRate, FormatAmount(line.Rate, 4));
-      t.setCell(row, PayHours, FormatAmount(line.Hours));
-      t.setCell(row, PayUnits, FormatAmount(line.Units));
-      t.setCell(row, PayAmount, FormatAmount(line.Amount));
-      t.setCell(row, PayEntity, line.Entity);
-      t.setCell(row, PayAccount, line.Account);
-      t.setCell(row, PayEnterprise, line.Enterprise);
-      t.setCell(row, PayGroup, line.Group);
-      t.setCell(row, PayFederalFlag,
-                line.ExcludeFederal ? QStringLiteral("1") : QStringLiteral("0"));
-      t.setCell(row, PayStateFlag, line.ExcludeState ? QStringLiteral("1") : QStringLiteral("0"));
-      t.setCell(row, PayFicaFlag, line.ExcludeFICA ? QStringLiteral("1") : QStringLiteral("0"));
+      PutPayRow(t, row, line, payShown);
       t.setCurrent(row, 0);
     }
   };
@@ -921,20 +880,7 @@ bool PaycheckController::loadStoredCheck(int position) {
   int row = 0;
   for (const DeductionLine& line : stored->Deductions) {
     if (++row >= deductions_.rows()) break;
-    deductions_.setCell(row, DeductionName, line.Deduction);
-    deductions_.setCell(row, DeductionUnits, FormatAmount(line.Units));
-    deductions_.setCell(row, DeductionWeight, FormatAmount(line.Weight));
-    deductions_.setCell(row, DeductionAmount, FormatAmount(line.Amount));
-    deductions_.setCell(row, DeductionEntity, line.Entity);
-    deductions_.setCell(row, DeductionAccount, line.Account);
-    deductions_.setCell(row, DeductionEnterprise, line.Enterprise);
-    deductions_.setCell(row, DeductionGroup, line.Group);
-    deductions_.setCell(row, DeductionFederalFlag,
-                        line.ExemptFederal ? QStringLiteral("1") : QStringLiteral("0"));
-    deductions_.setCell(row, DeductionStateFlag,
-                        line.ExemptState ? QStringLiteral("1") : QStringLiteral("0"));
-    deductions_.setCell(row, DeductionFicaFlag,
-                        line.ExemptFICA ? QStringLiteral("1") : QStringLiteral("0"));
+    PutDeductionRow(deductions_, row, line, deductionShown);
   }
   overridden_ = false;
   hoursWorked_ = hoursOffered_ = QStringLiteral("0.00");

@@ -88,6 +88,77 @@ void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeduct
   }
 }
 
+namespace {
+QString flagCell(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+}  // namespace
+
+void PutPayRow(PayLineTable& t, int row, const PayLine& l, const CellNumber& number) {
+  t.setCell(row, PayReference, l.Reference);
+  t.setCell(row, PayType, l.TypeOfPay);
+  t.setCell(row, PayLaborCode, l.LaborCode);
+  t.setCell(row, PayRate, number(PayRate, l.Rate));
+  t.setCell(row, PayHours, number(PayHours, l.Hours));
+  t.setCell(row, PayUnits, number(PayUnits, l.Units));
+  t.setCell(row, PayAmount, number(PayAmount, l.Amount));
+  t.setCell(row, PayEntity, l.Entity);
+  t.setCell(row, PayAccount, l.Account);
+  t.setCell(row, PayEnterprise, l.Enterprise);
+  t.setCell(row, PayGroup, l.Group);
+  t.setCell(row, PayFederalFlag, flagCell(l.ExcludeFederal));
+  t.setCell(row, PayStateFlag, flagCell(l.ExcludeState));
+  t.setCell(row, PayFicaFlag, flagCell(l.ExcludeFICA));
+}
+
+PayLine PayRowOf(const PayLineTable& t, int row) {
+  PayLine l;
+  const QString reference = t.cell(row, PayReference);
+  l.Reference = reference.isEmpty() ? QStringLiteral(" ") : reference;
+  l.TypeOfPay = t.cell(row, PayType);
+  l.LaborCode = t.cell(row, PayLaborCode);
+  l.Rate = t.value(row, PayRate);
+  l.Hours = t.value(row, PayHours);
+  l.Units = t.value(row, PayUnits);
+  l.Amount = t.value(row, PayAmount);
+  l.Entity = t.cell(row, PayEntity);
+  l.Account = t.cell(row, PayAccount);
+  l.Enterprise = t.cell(row, PayEnterprise);
+  l.Group = t.cell(row, PayGroup);
+  l.ExcludeFederal = t.cell(row, PayFederalFlag) == QLatin1String("1");
+  l.ExcludeState = t.cell(row, PayStateFlag) == QLatin1String("1");
+  l.ExcludeFICA = t.cell(row, PayFicaFlag) == QLatin1String("1");
+  return l;
+}
+
+void PutDeductionRow(PayLineTable& t, int row, const DeductionLine& l, const CellNumber& number) {
+  t.setCell(row, DeductionName, l.Deduction);
+  t.setCell(row, DeductionUnits, number(DeductionUnits, l.Units));
+  t.setCell(row, DeductionWeight, number(DeductionWeight, l.Weight));
+  t.setCell(row, DeductionAmount, number(DeductionAmount, l.Amount));
+  t.setCell(row, DeductionEntity, l.Entity);
+  t.setCell(row, DeductionAccount, l.Account);
+  t.setCell(row, DeductionEnterprise, l.Enterprise);
+  t.setCell(row, DeductionGroup, l.Group);
+  t.setCell(row, DeductionFederalFlag, flagCell(l.ExemptFederal));
+  t.setCell(row, DeductionStateFlag, flagCell(l.ExemptState));
+  t.setCell(row, DeductionFicaFlag, flagCell(l.ExemptFICA));
+}
+
+DeductionLine DeductionRowOf(const PayLineTable& t, int row) {
+  DeductionLine d;
+  d.Deduction = t.cell(row, DeductionName);
+  d.Units = t.value(row, DeductionUnits);
+  d.Weight = t.value(row, DeductionWeight);
+  d.Amount = t.value(row, DeductionAmount);
+  d.Entity = t.cell(row, DeductionEntity);
+  d.Account = t.cell(row, DeductionAccount);
+  d.Enterprise = t.cell(row, DeductionEnterprise);
+  d.Group = t.cell(row, DeductionGroup);
+  d.ExemptFederal = t.cell(row, DeductionFederalFlag) == QLatin1String("1");
+  d.ExemptState = t.cell(row, DeductionStateFlag) == QLatin1String("1");
+  d.ExemptFICA = t.cell(row, DeductionFicaFlag) == QLatin1String("1");
+  return d;
+}
+
 bool IsNumberText(const QString& text) {
   static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)\s*$)"));
   return number.match(text).hasMatch();

@@ -8,6 +8,7 @@
 
 #include "payroll/EmployeeRecord.h"
 #include "payroll/PayLineRates.h"
+#include "payroll/PaycheckRecord.h"
 #include "payroll/PayrollCodes.h"
 
 namespace qv::payroll {
@@ -144,6 +145,17 @@ int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>
 // account and flags of each deduction; a lost deduction posts nowhere and is exempt from nothing.
 void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
                            const QString& payrollDb);
+
+// A stored line and a row of its grid, both ways, every column (the hidden ones too). A flag
+// cell reads True only as "1" and is written "1" or "0"; an empty reference reads as one
+// blank. `number` writes a figure of a column: the screens show figures rounded, the batch
+// posting hands them over as they are stored.
+using CellNumber = std::function<QString(int column, double value)>;
+void PutPayRow(PayLineTable& table, int row, const PayLine& line, const CellNumber& number);
+PayLine PayRowOf(const PayLineTable& table, int row);
+void PutDeductionRow(PayLineTable& table, int row, const DeductionLine& line,
+                     const CellNumber& number);
+DeductionLine DeductionRowOf(const PayLineTable& table, int row);
 
 // What typing into a cell editor comes to.
 struct EditorTyping {

@@ -20,7 +20,6 @@ using qv::db::Database;
 namespace {
 
 QString blank() { return QStringLiteral(" "); }
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 bool emptyOrBlank(const QString& text) { return text.isEmpty() || text == blank(); }
 
 // The names of a pick list: sorted without regard to case, " Blank" first.
@@ -32,41 +31,17 @@ QStringList pickList(const QString& payrollDb, const char* sql, const char* fiel
   return PickListOf(names);
 }
 
+QString shown(int, double v) { return FormatAmount(v); }
+
 void putPayLine(PayLineTable& t, int row, const BatchPayLine& l) {
-  t.setCell(row, PayReference, l.reference);
-  t.setCell(row, PayType, l.typeofpay);
-  t.setCell(row, PayLaborCode, l.laborCode);
-  t.setCell(row, PayRate, FormatAmount(l.rate));
-  t.setCell(row, PayHours, FormatAmount(l.hours));
-  t.setCell(row, PayUnits, FormatAmount(l.units));
-  t.setCell(row, PayAmount, FormatAmount(l.amount));
-  t.setCell(row, PayEntity, l.entity);
-  t.setCell(row, PayAccount, l.account);
-  t.setCell(row, PayEnterprise, l.enterprise);
-  t.setCell(row, PayGroup, l.group);
-  t.setCell(row, PayFederalFlag, flag(l.countsFederal));
-  t.setCell(row, PayStateFlag, flag(l.countsState));
-  t.setCell(row, PayFicaFlag, flag(l.countsFica));
+  PutPayRow(t, row, l, shown);
   t.setCurrent(row, PayAmount);
 }
 
 BatchPayLine payLineOf(PayLineTable& t, int row) {
-  BatchPayLine l;
   if (t.cell(row, PayReference).isEmpty()) t.setCell(row, PayReference, blank());
-  l.reference = t.cell(row, PayReference);
-  l.typeofpay = t.cell(row, PayType);
-  l.laborCode = t.cell(row, PayLaborCode);
-  l.rate = t.value(row, PayRate);
-  l.hours = t.value(row, PayHours);
-  l.units = t.value(row, PayUnits);
-  l.amount = t.value(row, PayAmount);
-  l.entity = t.cell(row, PayEntity);
-  l.account = t.cell(row, PayAccount);
-  l.enterprise = t.cell(row, PayEnterprise);
-  l.group = t.cell(row, PayGroup);
-  l.countsFederal = t.cell(row, PayFederalFlag) == QLatin1String("1");
-  l.countsState = t.cell(row, PayStateFlag) == QLatin1String("1");
-  l.countsFica = t.cell(row, PayFicaFlag) == QLatin1String("1");
+  BatchPayLine l;
+  static_cast<PayLine&>(l) = PayRowOf(t, row);
   return l;
 }
 
@@ -174,25 +149,14 @@ void TimeSheetBatchSheet::loadStoredLines(const BatchSheet& sheet) {
   for (const BatchPayLine& l : sheet.regular) {
     if (l.lineNum < 1 || l.lineNum >= regular_.rows()) continue;
     putPayLine(regular_, l.lineNum, l);
-    lineHours_[static_cast<size_t>(l.lineNum)] = l.hours;
-    lineAmounts_[static_cast<size_t>(l.lineNum)] = l.amount;
+    lineHours_[static_cast<size_t>(l.lineNum)] = l.Hours;
+    lineAmounts_[static_cast<size_t>(l.lineNum)] = l.Amount;
   }
   for (const BatchPayLine& l : sheet.other)
     if (l.lineNum >= 1 && l.lineNum < other_.rows()) putPayLine(other_, l.lineNum, l);
   for (const BatchDeductionLine& l : sheet.deductions) {
     if (l.lineNum < 1 || l.lineNum >= deductions_.rows()) continue;
-    const int r = l.lineNum;
-    deductions_.setCell(r, DeductionName, l.deduction);
-    deductions_.setCell(r, DeductionUnits, FormatAmount(l.units));
-    deductions_.setCell(r, DeductionWeight, FormatAmount(l.weight));
-    deductions_.setCell(r, DeductionAmount, FormatAmount(l.amount));
-    deductions_.setCell(r, DeductionEntity, l.entity);
-    deductions_.setCell(r, DeductionAccount, l.account);
-    deductions_.setCell(r, DeductionEnterprise, l.enterprise);
-    deductions_.setCell(r, DeductionGroup, l.group);
-    deductions_.setCell(r, DeductionFederalFlag, flag(l.exemptFederal));
-    deductions_.setCell(r, DeductionStateFlag, flag(l.exemptState));
-    deductions_.setCell(r, DeductionFicaFlag, flag(l.exemptFica));
+    PutDeductionRow(deductions_, l.lineNum, l, shown);
   }
 }
 
@@ -402,17 +366,7 @@ BatchSheet TimeSheetBatchSheet::sheetOnScreen() const {
   for (int r = 1; r < deductions_.rows(); ++r) {
     if (!deductions_.inUse(r)) continue;
     BatchDeductionLine d;
-    d.deduction = deductions_.cell(r, DeductionName);
-    d.units = deductions_.value(r, DeductionUnits);
-    d.weight = deductions_.value(r, DeductionWeight);
-    d.amount = deductions_.value(r, DeductionAmount);
-    d.entity = deductions_.cell(r, DeductionEntity);
-    d.account = deductions_.cell(r, DeductionAccount);
-    d.enterprise = deductions_.cell(r, DeductionEnterprise);
-    d.group = deductions_.cell(r, DeductionGroup);
-    d.exemptFederal = deductions_.cell(r, DeductionFederalFlag) == QLatin1String("1");
-    d.exemptState = deductions_.cell(r, DeductionStateFlag) == QLatin1String("1");
-    d.exemptFica = deductions_.cell(r, DeductionFicaFlag) == QLatin1String("1");
+    static_cast<DeductionLine&>(d) = DeductionRowOf(deductions_, r);
     s.deductions.push_back(d);
   }
   return s;

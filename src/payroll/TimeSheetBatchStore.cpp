@@ -40,46 +40,46 @@ Date dateOf(const Value& v) {
 
 BatchPayLine payLineOf(const Recordset& rs) {
   BatchPayLine l;
-  l.reference = q(rs.field("Reference"));
-  l.typeofpay = q(rs.field("typeofpay"));
-  l.laborCode = q(rs.field("LaborCode"));
-  l.rate = rs.field("Rate").toDouble();
-  l.hours = rs.field("Hours").toDouble();
-  l.units = rs.field("Units").toDouble();
-  l.amount = rs.field("Amount").toDouble();
-  l.entity = q(rs.field("Entity"));
-  l.account = q(rs.field("Account"));
-  l.enterprise = q(rs.field("Enterprise"));
-  l.group = q(rs.field("Group"));
+  l.Reference = q(rs.field("Reference"));
+  l.TypeOfPay = q(rs.field("typeofpay"));
+  l.LaborCode = q(rs.field("LaborCode"));
+  l.Rate = rs.field("Rate").toDouble();
+  l.Hours = rs.field("Hours").toDouble();
+  l.Units = rs.field("Units").toDouble();
+  l.Amount = rs.field("Amount").toDouble();
+  l.Entity = q(rs.field("Entity"));
+  l.Account = q(rs.field("Account"));
+  l.Enterprise = q(rs.field("Enterprise"));
+  l.Group = q(rs.field("Group"));
   // A flag without a value is not False: it counts.
   auto counts = [&](const char* f) {
     const Value v = rs.field(f);
     return v.isNull() || v.toBool();
   };
-  l.countsFederal = counts("ExcludeFederal");
-  l.countsState = counts("ExcludeState");
-  l.countsFica = counts("ExcludeFICA");
+  l.ExcludeFederal = counts("ExcludeFederal");
+  l.ExcludeState = counts("ExcludeState");
+  l.ExcludeFICA = counts("ExcludeFICA");
   l.lineNum = static_cast<int>(whole(rs.field("LineNum")));
   return l;
 }
 
 BatchDeductionLine deductionOf(const Recordset& rs) {
   BatchDeductionLine l;
-  l.deduction = q(rs.field("Deduction"));
-  l.units = rs.field("Units").toDouble();
-  l.weight = rs.field("Weight").toDouble();
-  l.amount = rs.field("Amount").toDouble();
-  l.entity = q(rs.field("Entity"));
-  l.account = q(rs.field("Account"));
-  l.enterprise = q(rs.field("Enterprise"));
-  l.group = q(rs.field("Group"));
+  l.Deduction = q(rs.field("Deduction"));
+  l.Units = rs.field("Units").toDouble();
+  l.Weight = rs.field("Weight").toDouble();
+  l.Amount = rs.field("Amount").toDouble();
+  l.Entity = q(rs.field("Entity"));
+  l.Account = q(rs.field("Account"));
+  l.Enterprise = q(rs.field("Enterprise"));
+  l.Group = q(rs.field("Group"));
   auto exempt = [&](const char* f) {
     const Value v = rs.field(f);
     return v.isNull() || v.toBool();
   };
-  l.exemptFederal = exempt("ExemptFederal");
-  l.exemptState = exempt("ExemptState");
-  l.exemptFica = exempt("ExemptFICA");
+  l.ExemptFederal = exempt("ExemptFederal");
+  l.ExemptState = exempt("ExemptState");
+  l.ExemptFICA = exempt("ExemptFICA");
   l.lineNum = static_cast<int>(whole(rs.field("LineNum")));
   return l;
 }
@@ -94,13 +94,13 @@ void insertPayLines(Database& db, const char* table, const std::vector<BatchPayL
   const std::string sql = std::string("Insert Into ") + table + kPayInsert;
   int n = 0;
   for (const BatchPayLine& l : lines) {
-    if (l.amount == 0) continue;
+    if (l.Amount == 0) continue;
     ++n;
     db.execute(sql,
-               {sequence, s8(l.reference.isEmpty() ? QStringLiteral(" ") : l.reference),
-                s8(l.typeofpay), s8(l.laborCode), l.rate, l.hours, l.units, l.amount, s8(l.entity),
-                s8(l.account), s8(l.enterprise), s8(l.group), Value(l.countsFederal),
-                Value(l.countsState), Value(l.countsFica), n, employee, year});
+               {sequence, s8(l.Reference.isEmpty() ? QStringLiteral(" ") : l.Reference),
+                s8(l.TypeOfPay), s8(l.LaborCode), l.Rate, l.Hours, l.Units, l.Amount, s8(l.Entity),
+                s8(l.Account), s8(l.Enterprise), s8(l.Group), Value(l.ExcludeFederal),
+                Value(l.ExcludeState), Value(l.ExcludeFICA), n, employee, year});
   }
 }
 
@@ -108,15 +108,15 @@ void insertDeductions(Database& db, const std::vector<BatchDeductionLine>& lines
                       long long sequence, long long employee, int year) {
   int n = 0;
   for (const BatchDeductionLine& l : lines) {
-    if (l.amount == 0) continue;
+    if (l.Amount == 0) continue;
     ++n;
     db.execute(
         "Insert Into Deductions (Sequence, Deduction, Units, Weight, Amount, Entity, Account, "
         "Enterprise, [Group], ExemptFederal, ExemptState, ExemptFICA, LineNum, ID, TheYear) "
         "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {sequence, s8(l.deduction), l.units, l.weight, l.amount, s8(l.entity), s8(l.account),
-         s8(l.enterprise), s8(l.group), Value(l.exemptFederal), Value(l.exemptState),
-         Value(l.exemptFica), n, employee, year});
+        {sequence, s8(l.Deduction), l.Units, l.Weight, l.Amount, s8(l.Entity), s8(l.Account),
+         s8(l.Enterprise), s8(l.Group), Value(l.ExemptFederal), Value(l.ExemptState),
+         Value(l.ExemptFICA), n, employee, year});
   }
 }
 

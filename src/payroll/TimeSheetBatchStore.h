@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "payroll/PaycheckRecord.h"
 #include "payroll/PaycheckStoreAttach.h"
 #include "platform/basic/Date.h"
 
@@ -18,26 +19,17 @@ class Database;
 
 namespace qv::payroll {
 
-// One regular-pay or other-pay line of a batch sheet. The three flags are stored in the
-// columns ExcludeFederal, ExcludeState and ExcludeFICA, where True means the line counts
-// toward that taxable wage (the reverse of the labor code's flags of the same names).
-struct BatchPayLine {
-  QString reference = QStringLiteral(" ");
-  QString typeofpay;
-  QString laborCode;
-  double rate = 0, hours = 0, units = 0, amount = 0;
-  QString entity, account, enterprise, group;
-  bool countsFederal = true, countsState = true, countsFica = true;
+// One regular-pay or other-pay line of a batch sheet: a paycheck's line (the batch tables have
+// the paycheck tables' layout, flags included: True means the line counts toward that taxable
+// wage) with its line number. A new line counts toward every taxable wage.
+struct BatchPayLine : PayLine {
+  BatchPayLine() { ExcludeFederal = ExcludeState = ExcludeFICA = true; }
   int lineNum = 0;
   friend bool operator==(const BatchPayLine&, const BatchPayLine&) = default;
 };
 
-// One deduction line; True in a flag means the deduction is taken before that tax.
-struct BatchDeductionLine {
-  QString deduction;
-  double units = 0, weight = 0, amount = 0;
-  QString entity, account, enterprise, group;
-  bool exemptFederal = false, exemptState = false, exemptFica = false;
+// One deduction line of a batch sheet (True in a flag: the deduction is taken before that tax).
+struct BatchDeductionLine : DeductionLine {
   int lineNum = 0;
   friend bool operator==(const BatchDeductionLine&, const BatchDeductionLine&) = default;
 };

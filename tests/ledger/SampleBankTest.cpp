@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -46,6 +49,21 @@ class SampleBankTest : public ::testing::Test {
     }
     return sum;
   }
+  // Clears every listed item on the statement and returns the ending balance the screen shows.
+  double reconcile(const Date& statement, std::vector<ReconItem>* listed = nullptr) {
+    const QString account = QStringLiteral("Checking");
+    const auto items =
+        LoadReconciliationItems(*books_, ReconciliationMode::NewStatement, account, statement);
+    double ending = StartingBalance(*books_, account, statement);
+    std::vector<ReconChange> changes;
+    for (const ReconItem& i : items) {
+      ending += i.Indexer == 0 ? i.Amount : -i.Amount;
+      changes.push_back({i.Transaction, true, i.Line});
+    }
+    SaveReconciliation(*books_, changes, statement);
+    if (listed) *listed = items;
+    return ending;
+  }
   qv::test::TempDir dir_;
   std::shared_ptr<Database> books_;
 };
@@ -78,6 +96,31 @@ TEST_F(SampleBankTest, TheLoanRegisterHasRows) {
   EXPECT_NEAR(rs->field("AmountAdjustment").toDouble(), -5000.00, 0.005);
   EXPECT_NEAR(RegisterOpeningBalance(*books_, RegisterKind::Liability, loan, Date{2027, 1, 1}),
               10000.00, 0.005);
+}
+
+// The account reconciled month by month against statements that hold every item of the month,
+// as the bank's would: each ends at the bank balance, December with the 45.00 bank charge
+// entered in the journal.
+TEST_F(SampleBankTest, EveryMonthReconcilesToTheBankBalance) {
+  ASSERT_TRUE(PrepareReconStuff(*books_, nullptr));
+  for (int month = 1; month <= 11; ++month) {
+    const Date end{2026, month, qv::basic::daysInMonth(2026, month)};
+    const std::string through = QString::asprintf("2026-%02d-%02d", month, end.day).toStdString();
+    EXPECT_NEAR(reconcile(end), ledgerBalance(through.c_str()), 0.005) << month;
+  }
+  // December holds the 45.00 bank charge entered in the journal.
+  std::vector<ReconItem> december;
+  EXPECT_NEAR(reconcile(Date{2026, 12, 31}, &december), ledgerBalance("2026-12-31"), 0.005);
+  bool charge = false;
+  for (const ReconItem& i : december)
+    if (i.Line != 0 && i.DRorCR == QLatin1String("CR") && i.Amount == 45.0) charge = true;
+  EXPECT_TRUE(charge);
+  // The next statement opens at the year's bank balance, nothing left outstanding.
+  EXPECT_NEAR(StartingBalance(*books_, QStringLiteral("Checking"), Date{2027, 1, 31}),
+              ledgerBalance("2026-12-31"), 0.005);
+  EXPECT_TRUE(LoadReconciliationItems(*books_, ReconciliationMode::NewStatement,
+                                      QStringLiteral("Checking"), Date{2027, 1, 31})
+                  .empty());
 }
 
 }  // namespace

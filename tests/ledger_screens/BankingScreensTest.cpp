@@ -119,6 +119,24 @@ class BankingScreensTest : public qv::test::ShellProgramFolder {
         "False)",
         {Value(number), Value(date), Value(ref), Value(amount), Value(-amount)});
   }
+  // The account Checking and a statement date of it chosen, as the user picks them in the
+  // lists (Old Statement and Report).
+  static void chooseStatement(Reconciliation& rec, const QString& date) {
+    rec.accountCombo->setText(QStringLiteral("Checking"));
+    rec.Combo1_LostFocus();
+    rec.statementCombo->setText(date);
+    rec.Combo2_LostFocus();
+  }
+  // A new statement of Checking dated as typed, its items listed.
+  static Reconciliation& clearNewStatement(const QString& date) {
+    Reconciliation& rec = Screens::get<Reconciliation>();
+    rec.showForm();
+    rec.newStatementButton->click();
+    rec.accountCombo->setText(QStringLiteral("Checking"));
+    rec.statementDateBox->setText(date);
+    rec.clearButton->click();
+    return rec;
+  }
   static int indexOf(qv::forms::ListBox* list, const QString& text) {
     for (int i = 0; i < list->ListCount(); ++i)
       if (list->List(i) == text) return i;
@@ -585,11 +603,8 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
 
   // The plain report.
   rec->reportButton->click();
-  rec->accountCombo->setText(QStringLiteral("Checking"));
-  rec->Combo1_LostFocus();
+  chooseStatement(*rec, QStringLiteral("03/31/2026"));
   ASSERT_EQ(rec->statementCombo->ListCount(), 1);
-  rec->statementCombo->setText(QStringLiteral("03/31/2026"));
-  rec->Combo2_LostFocus();
   prompter_.queueAnswer(Answer::No);
   rec->goButton->click();
   ASSERT_EQ(reports_.kept.size(), 1u);
@@ -613,10 +628,7 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
 
   // With the outstanding items up to a cut-off date; a cancelled date box prints nothing.
   rec->reportButton->click();
-  rec->accountCombo->setText(QStringLiteral("Checking"));
-  rec->Combo1_LostFocus();
-  rec->statementCombo->setText(QStringLiteral("03/31/2026"));
-  rec->Combo2_LostFocus();
+  chooseStatement(*rec, QStringLiteral("03/31/2026"));
   prompter_.queueAnswer(Answer::Yes);
   prompter_.queueText(QString());
   rec->goButton->click();
@@ -674,12 +686,7 @@ TEST_F(BankingScreensTest, AJournalLineOnTheBankIsReconciledAndPrinted) {
   const JournalSaveResult saved = SaveJournalEntry(*books(), charge, true);
   ASSERT_EQ(saved.Outcome, JournalSaveOutcome::Saved) << saved.Message.toStdString();
 
-  auto& rec = Screens::get<Reconciliation>();
-  rec.showForm();
-  rec.newStatementButton->click();
-  rec.accountCombo->setText(QStringLiteral("Checking"));
-  rec.statementDateBox->setText(QStringLiteral("12/31/2026"));
-  rec.clearButton->click();
+  Reconciliation& rec = clearNewStatement(QStringLiteral("12/31/2026"));
   ASSERT_EQ(rec.unclearedGrid->Rows(), 3);
   for (int r = 1; r <= 2; ++r) {
     EXPECT_EQ(rec.unclearedGrid->TextMatrix(r, 1), QStringLiteral("W(CR)"));
@@ -699,10 +706,7 @@ TEST_F(BankingScreensTest, AJournalLineOnTheBankIsReconciledAndPrinted) {
   Screens::get<Reconciliation>().showForm();
   auto& again = Screens::get<Reconciliation>();
   again.oldStatementButton->click();
-  again.accountCombo->setText(QStringLiteral("Checking"));
-  again.Combo1_LostFocus();
-  again.statementCombo->setText(QStringLiteral("12/31/2026"));
-  again.Combo2_LostFocus();
+  chooseStatement(again, QStringLiteral("12/31/2026"));
   again.clearButton->click();
   ASSERT_EQ(again.unclearedGrid->Rows(), 3);
   EXPECT_EQ(again.unclearedGrid->TextMatrix(1, 0), QStringLiteral("Cleared"));
@@ -711,10 +715,7 @@ TEST_F(BankingScreensTest, AJournalLineOnTheBankIsReconciledAndPrinted) {
   again.cancelButton->click();
 
   again.reportButton->click();
-  again.accountCombo->setText(QStringLiteral("Checking"));
-  again.Combo1_LostFocus();
-  again.statementCombo->setText(QStringLiteral("12/31/2026"));
-  again.Combo2_LostFocus();
+  chooseStatement(again, QStringLiteral("12/31/2026"));
   prompter_.queueAnswer(Answer::No);
   again.goButton->click();
   ASSERT_EQ(reports_.kept.size(), 1u);
@@ -881,12 +882,7 @@ TEST_F(BankingScreensTest, AReceiptDepositedAndReconciledFromEndToEnd) {
   EXPECT_EQ(t.transactionNumberBox->text(), QString::number(receiptNumber + 2));
   t.cancelButton->click();
 
-  Reconciliation& rec = Screens::get<Reconciliation>();
-  rec.showForm();
-  rec.newStatementButton->click();
-  rec.accountCombo->setText(QStringLiteral("Checking"));
-  rec.statementDateBox->setText(QStringLiteral("03/31/2026"));
-  rec.clearButton->click();
+  Reconciliation& rec = clearNewStatement(QStringLiteral("03/31/2026"));
   ASSERT_EQ(rec.unclearedGrid->Rows(), 2);
   EXPECT_EQ(rec.unclearedGrid->TextMatrix(1, 1), QStringLiteral("D(DB)"));
   rec.unclearedGrid->setCell(1, 0);

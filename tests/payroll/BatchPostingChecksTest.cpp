@@ -52,16 +52,16 @@ class BatchPostingChecksTest : public qv::test::PayrollFolder {
     s.date = Date{2025, 1, 15};
     s.sequence = store.nextSequence();
     BatchPayLine l;
-    l.laborCode = QString::fromLatin1(code);
-    l.entity = QString::fromLatin1(entity);
-    l.account = QStringLiteral("Labor");
-    l.amount = 10;
+    l.LaborCode = QString::fromLatin1(code);
+    l.Entity = QString::fromLatin1(entity);
+    l.Account = QStringLiteral("Labor");
+    l.Amount = 10;
     s.regular = {l};
     BatchDeductionLine d;
-    d.deduction = QString::fromLatin1(deduction);
-    d.entity = QStringLiteral("Liabilities");
-    d.account = QStringLiteral("Dues");
-    d.amount = 1;
+    d.Deduction = QString::fromLatin1(deduction);
+    d.Entity = QStringLiteral("Liabilities");
+    d.Account = QStringLiteral("Dues");
+    d.Amount = 1;
     s.deductions = {d};
     store.save(s);
   }

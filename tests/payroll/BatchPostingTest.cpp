@@ -74,15 +74,15 @@ class BatchPostingTest : public ::testing::Test {
   }
   static BatchPayLine fieldWork(double hours, const char* code = "Field Work") {
     BatchPayLine l;
-    l.typeofpay = QStringLiteral("Hourly");
-    l.laborCode = QString::fromLatin1(code);
-    l.rate = 12.5;
-    l.hours = hours;
-    l.amount = 12.5 * hours;
-    l.entity = QStringLiteral("Farm");
-    l.account = QStringLiteral("Labor Hired");
-    l.enterprise = QStringLiteral(" ");
-    l.group = QStringLiteral(" ");
+    l.TypeOfPay = QStringLiteral("Hourly");
+    l.LaborCode = QString::fromLatin1(code);
+    l.Rate = 12.5;
+    l.Hours = hours;
+    l.Amount = 12.5 * hours;
+    l.Entity = QStringLiteral("Farm");
+    l.Account = QStringLiteral("Labor Hired");
+    l.Enterprise = QStringLiteral(" ");
+    l.Group = QStringLiteral(" ");
     return l;
   }
   void sheet(long long employee, long long seq, std::vector<BatchPayLine> regular,
@@ -116,8 +116,8 @@ TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber)
   sheet(4, 2, {fieldWork(8, " ")});  // no labor code: the paycheck refuses it
   sheet(5, 3, {fieldWork(10)});
   BatchDeductionLine dues;
-  dues.deduction = QStringLiteral("Health Insurance");
-  dues.amount = 5;
+  dues.Deduction = QStringLiteral("Health Insurance");
+  dues.Amount = 5;
   sheet(6, 4, {}, {dues});  // no pay lines: no paycheck
   PaycheckController paycheck(recorder());
   ASSERT_TRUE(paycheck.startUp());
@@ -340,8 +340,8 @@ TEST_F(BatchPostingFaultTest, AFailureAtAnyStepPostsEachSheetWholeOrNotAtAll) {
   sheet(4, 2, {fieldWork(8, " ")});  // refused by the paycheck
   sheet(5, 3, {fieldWork(10), fieldWork(2)});
   BatchDeductionLine dues;
-  dues.deduction = QStringLiteral("Health Insurance");
-  dues.amount = 5;
+  dues.Deduction = QStringLiteral("Health Insurance");
+  dues.Amount = 5;
   sheet(6, 4, {}, {dues});
   qv::test::TempDir kept;
   keep(kept.path());

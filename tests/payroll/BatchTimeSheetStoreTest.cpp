@@ -31,15 +31,15 @@ class BatchTimeSheetStoreTest : public qv::test::PayrollFolder {
   }
   static BatchPayLine pay(const char* code, double hours, double rate, double amount) {
     BatchPayLine l;
-    l.typeofpay = QStringLiteral("Hourly");
-    l.laborCode = QString::fromLatin1(code);
-    l.hours = hours;
-    l.rate = rate;
-    l.amount = amount;
-    l.entity = QStringLiteral("Farm");
-    l.account = QStringLiteral("Labor");
-    l.enterprise = QStringLiteral(" ");
-    l.group = QStringLiteral(" ");
+    l.TypeOfPay = QStringLiteral("Hourly");
+    l.LaborCode = QString::fromLatin1(code);
+    l.Hours = hours;
+    l.Rate = rate;
+    l.Amount = amount;
+    l.Entity = QStringLiteral("Farm");
+    l.Account = QStringLiteral("Labor");
+    l.Enterprise = QStringLiteral(" ");
+    l.Group = QStringLiteral(" ");
     return l;
   }
   static BatchSheet sheet(long long employee, Date date, long long seq) {
@@ -63,13 +63,13 @@ TEST_F(BatchTimeSheetStoreTest, SaveAndLoadRoundTripKeepsOnlyLinesWithAnAmountNu
   EXPECT_EQ(s.nextSequence(), 1);
   BatchSheet in = sheet(7, jan15, s.nextSequence());
   in.regular = {pay("Hand", 8, 10, 0), pay("Hand", 8, 10, 80), pay("Pick", 2, 10, -20)};
-  in.regular[1].reference = QString();  // an empty reference is stored as one blank
-  in.regular[1].countsFica = false;
+  in.regular[1].Reference = QString();  // an empty reference is stored as one blank
+  in.regular[1].ExcludeFICA = false;
   in.other = {pay("Bonus", 0, 0, 50)};
   BatchDeductionLine d;
-  d.deduction = QString();  // an empty name on a line with an amount is kept empty
-  d.amount = 12.5;
-  d.exemptState = true;
+  d.Deduction = QString();  // an empty name on a line with an amount is kept empty
+  d.Amount = 12.5;
+  d.ExemptState = true;
   in.deductions = {d};
   s.save(in);
 
@@ -79,16 +79,16 @@ TEST_F(BatchTimeSheetStoreTest, SaveAndLoadRoundTripKeepsOnlyLinesWithAnAmountNu
   EXPECT_EQ(out->date, jan15);
   ASSERT_EQ(out->regular.size(), 2u);
   EXPECT_EQ(out->regular[0].lineNum, 1);
-  EXPECT_EQ(out->regular[0].reference, QStringLiteral(" "));
-  EXPECT_FALSE(out->regular[0].countsFica);
-  EXPECT_TRUE(out->regular[0].countsFederal);
+  EXPECT_EQ(out->regular[0].Reference, QStringLiteral(" "));
+  EXPECT_FALSE(out->regular[0].ExcludeFICA);
+  EXPECT_TRUE(out->regular[0].ExcludeFederal);
   EXPECT_EQ(out->regular[1].lineNum, 2);
-  EXPECT_DOUBLE_EQ(out->regular[1].amount, -20);
+  EXPECT_DOUBLE_EQ(out->regular[1].Amount, -20);
   ASSERT_EQ(out->other.size(), 1u);
   ASSERT_EQ(out->deductions.size(), 1u);
-  EXPECT_EQ(out->deductions[0].deduction, QString());
-  EXPECT_TRUE(out->deductions[0].exemptState);
-  EXPECT_FALSE(out->deductions[0].exemptFica);
+  EXPECT_EQ(out->deductions[0].Deduction, QString());
+  EXPECT_TRUE(out->deductions[0].ExemptState);
+  EXPECT_FALSE(out->deductions[0].ExemptFICA);
   EXPECT_EQ(s.findSheet(7, jan15), 1);
   EXPECT_FALSE(s.findSheet(7, feb1).has_value());
   EXPECT_EQ(count("Select Max(TheYear) from RegularPay"), 2025);
@@ -100,12 +100,12 @@ TEST_F(BatchTimeSheetStoreTest, SavingTwiceKeepsOneSheetWithTheSecondSavesLines)
   first.regular = {pay("Hand", 8, 10, 80), pay("Pick", 1, 10, 10), pay("Hoe", 1, 10, 10)};
   s.save(first);
   BatchSheet second = first;
-  second.regular[0].amount = 0;  // a line whose amount was cleared goes, the rest move up
+  second.regular[0].Amount = 0;  // a line whose amount was cleared goes, the rest move up
   s.save(second);
   EXPECT_EQ(count("Select Count(*) from TimeSheets"), 1);
   const auto out = s.load(1);
   ASSERT_EQ(out->regular.size(), 2u);
-  EXPECT_EQ(out->regular[0].laborCode, QStringLiteral("Pick"));
+  EXPECT_EQ(out->regular[0].LaborCode, QStringLiteral("Pick"));
   EXPECT_EQ(out->regular[0].lineNum, 1);
   EXPECT_EQ(out->regular[1].lineNum, 2);
 }

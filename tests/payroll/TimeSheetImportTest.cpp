@@ -203,7 +203,7 @@ TEST_F(TimeSheetImportTest, ReplaceRemovesTheEmployeesSheetAndStartsANewOneWithI
   old.date = jan15;
   old.sequence = 1;
   BatchPayLine l;
-  l.amount = 10;
+  l.Amount = 10;
   old.regular = {l, l, l};
   old.other = {l};
   b.save(old);
@@ -224,15 +224,15 @@ TEST_F(TimeSheetImportTest, ReplaceRemovesTheEmployeesSheetAndStartsANewOneWithI
   EXPECT_EQ(made->employeeId, 7);
   ASSERT_EQ(made->regular.size(), 2u);
   EXPECT_EQ(made->regular[0].lineNum, 1);
-  EXPECT_EQ(made->regular[0].reference, QStringLiteral("H7 a"));
-  EXPECT_EQ(made->regular[1].reference, QStringLiteral("U7 b"));
+  EXPECT_EQ(made->regular[0].Reference, QStringLiteral("H7 a"));
+  EXPECT_EQ(made->regular[1].Reference, QStringLiteral("U7 b"));
   EXPECT_TRUE(made->other.empty());
   // The standing deductions with a deduction row, numbered one above their own place.
   ASSERT_EQ(made->deductions.size(), 2u);
   EXPECT_EQ(made->deductions[0].lineNum, 1);
   EXPECT_EQ(made->deductions[1].lineNum, 3);
-  EXPECT_TRUE(made->deductions[0].exemptState);
-  EXPECT_EQ(made->deductions[0].entity, QStringLiteral("Liabilities"));
+  EXPECT_TRUE(made->deductions[0].ExemptState);
+  EXPECT_EQ(made->deductions[0].Entity, QStringLiteral("Liabilities"));
 }
 
 TEST_F(TimeSheetImportTest, AppendAddsTheLinesAfterTheSheetsOwnAndLeavesTheRestAlone) {
@@ -242,7 +242,7 @@ TEST_F(TimeSheetImportTest, AppendAddsTheLinesAfterTheSheetsOwnAndLeavesTheRestA
   old.date = jan15;
   old.sequence = 1;
   BatchPayLine l;
-  l.amount = 10;
+  l.Amount = 10;
   old.regular = {l, l, l};
   old.other = {l};
   b.save(old);
@@ -254,7 +254,7 @@ TEST_F(TimeSheetImportTest, AppendAddsTheLinesAfterTheSheetsOwnAndLeavesTheRestA
   ASSERT_EQ(sheet->regular.size(), 5u);
   EXPECT_EQ(sheet->regular[3].lineNum, 4);
   EXPECT_EQ(sheet->regular[4].lineNum, 5);
-  EXPECT_EQ(sheet->regular[3].reference, sheet->regular[4].reference);
+  EXPECT_EQ(sheet->regular[3].Reference, sheet->regular[4].Reference);
   EXPECT_EQ(sheet->other.size(), 1u);
   EXPECT_TRUE(sheet->deductions.empty());
   EXPECT_FALSE(b.load(2).has_value());
@@ -277,7 +277,7 @@ TEST_F(TimeSheetImportTest, DeleteRemovesOneDatesSheetsOrAll) {
     s.date = n == 3 ? Date{2025, 2, 1} : jan15;
     s.sequence = n;
     BatchPayLine l;
-    l.amount = 1;
+    l.Amount = 1;
     s.regular = {l};
     b.save(s);
   }

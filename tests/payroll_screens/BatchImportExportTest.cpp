@@ -132,8 +132,8 @@ TEST_F(BatchImportExportTest, AFileWithABadLineIsReviewedFinalizedExportedAndLef
   ASSERT_TRUE(sheet.has_value());
   const auto lines = batch.regularLines(*sheet);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].reference, QStringLiteral("H41 w1"));
-  EXPECT_DOUBLE_EQ(lines[0].amount, 100.0);
+  EXPECT_EQ(lines[0].Reference, QStringLiteral("H41 w1"));
+  EXPECT_DOUBLE_EQ(lines[0].Amount, 100.0);
   EXPECT_EQ(screen->dateList->count(), 2);  // " New Date" and the date now in use
 
   // Export into the folder on show.

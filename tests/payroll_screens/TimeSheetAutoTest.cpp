@@ -106,7 +106,7 @@ TEST_F(TimeSheetAutoTest, ASheetIsPreparedSavedLoadedBackAndDeleted) {
   const auto seq = store.findSheet(41, qv::basic::Date{2026, 3, 15});
   ASSERT_TRUE(seq.has_value());
   ASSERT_EQ(store.regularLines(*seq).size(), 1u);
-  EXPECT_DOUBLE_EQ(store.regularLines(*seq)[0].hours, 38.0);
+  EXPECT_DOUBLE_EQ(store.regularLines(*seq)[0].Hours, 38.0);
 
   screen->employeeIdBox->setText(QStringLiteral("41"));
   EXPECT_TRUE(screen->windowTitle().endsWith("     Changing Existing TimeSheet"));

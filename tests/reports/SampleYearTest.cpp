@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ledger/BankDeposit.h"
+#include "ledger/RegisterRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
@@ -271,6 +272,28 @@ TEST(SampleYearTest, TheSampleYearBalancesAndGivesItsStatements) {
                     "Select Sum(AccountBalance) from GeneralIncomeStatement where Account = "
                     "'Capital Gain'"),
               3000, 1e-6);
+}
+
+// Where the check register closes the sample year (each month opening where the one before
+// closed, SampleBankTest), the trial balance of the year leaves the bank account too.
+TEST(SampleYearTest, TheCheckRegisterClosesTheYearAtTheTrialBalancesBankBalance) {
+  qv::test::TempDir dir;
+  auto books = qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB"));
+  auto settings = qv::db::Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault2.MDB"));
+  using qv::ledger::RegisterKind;
+  auto opening = [&](int year, int month) {
+    return qv::ledger::RegisterOpeningBalance(
+        *books, RegisterKind::Check, QStringLiteral("Checking"),
+        qv::ledger::RegisterMonthWindow(qv::basic::Date{year, month, 1}).Start);
+  };
+  const auto dates = ComputeTrialBalanceDates(
+      qv::basic::Date{2026, 1, 1}, qv::basic::Date{2026, 1, 1}, qv::basic::Date{2026, 12, 31});
+  RunTrialBalance(*books, *settings, dates);
+  auto rs = settings->openRecordset(
+      "Select Sum(Balance00) + Sum(Balance11) + Sum(Balance22) from TrialBalData where Entity = "
+      "'Cash' and Account = 'Cash' and [Group] = 'Checking'");
+  EXPECT_NEAR(rs->field(0).toDouble(), opening(2027, 1), 0.005);
+  EXPECT_NEAR(opening(2027, 1), 40251.40, 0.005);  // the net-worth statement's cash
 }
 
 }  // namespace

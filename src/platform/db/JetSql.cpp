@@ -920,45 +920,20 @@ class Translator {
     return " COLLATE JETTEXT";
   }
 
-  // A text SQLite could read as a number, where a column of numbers would compare it as one.
-  static bool couldBeNumber(const std::string& text) {
-    std::string t;
-    for (char c : text) {
-      if (!std::isspace(static_cast<unsigned char>(c)))
-        t.push_back(static_cast<char>(std::tolower(c)));
-    }
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.erase(0, 1);
-    if (t.rfind("inf", 0) == 0 || t.rfind("nan", 0) == 0) return true;
-    return t.find_first_not_of("0123456789+-.e") == std::string::npos;
-  }
-
   // The JETTEXT "=" of a column with a text serves from no index, as the text columns and their
-  // indexes are NOCASE. Beside it goes a NOCASE range that holds every value the compare can
-  // match (those that begin with the lowered, right-trimmed text), so that the column's index
-  // can serve; the JETTEXT compare still decides, and where it is Null so is the range. Only
-  // for ASCII texts that are not all blanks and that SQLite cannot read as numbers (on a
-  // column of numbers "-5" would compare as a number and fall outside its range).
+  // indexes are NOCASE: beside it goes the NOCASE range of nocaseRangeOf, so that the column's
+  // index can serve; the JETTEXT compare still decides, and where it is Null so is the range.
   static std::string nocaseRange(const Expr& left, const Expr& right) {
     const Expr* column = left.kind == Expr::Column ? &left : &right;
     const Expr* literal = left.kind == Expr::Column ? &right : &left;
     if (column->kind != Expr::Column || literal->kind != Expr::Text) return "";
-    std::string low = literal->text;
-    while (!low.empty() && low.back() == ' ') low.pop_back();
-    if (low.empty()) return "";
-    for (char& c : low) {
-      if (static_cast<unsigned char>(c) >= 0x80) return "";
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    // The first text past every one that begins with `low`: its last character raised, a
-    // last DEL (the highest ASCII character) dropped and the one before raised instead.
-    std::string high = low;
-    while (!high.empty() && high.back() == '\x7f') high.pop_back();
-    if (!high.empty()) high.back() = static_cast<char>(high.back() + 1);
-    if (couldBeNumber(low) || (!high.empty() && couldBeNumber(high))) return "";
+    const auto range = nocaseRangeOf(literal->text);
+    if (!range) return "";
     const std::string name = operand(*column);
-    std::string range = " AND " + name + " >= " + quoteText(low) + " COLLATE NOCASE";
-    if (!high.empty()) range += " AND " + name + " < " + quoteText(high) + " COLLATE NOCASE";
-    return range;
+    std::string sql = " AND " + name + " >= " + quoteText(range->low) + " COLLATE NOCASE";
+    if (!range->high.empty())
+      sql += " AND " + name + " < " + quoteText(range->high) + " COLLATE NOCASE";
+    return sql;
   }
 
   Expr parseCompare() {
@@ -1278,6 +1253,39 @@ class Translator {
 };
 
 }  // namespace
+
+namespace {
+
+// A text SQLite could read as a number, where a column of numbers would compare it as one.
+bool couldBeNumber(const std::string& text) {
+  std::string t;
+  for (char c : text) {
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      t.push_back(static_cast<char>(std::tolower(c)));
+  }
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.erase(0, 1);
+  if (t.rfind("inf", 0) == 0 || t.rfind("nan", 0) == 0) return true;
+  return t.find_first_not_of("0123456789+-.e") == std::string::npos;
+}
+
+}  // namespace
+
+std::optional<NocaseRange> nocaseRangeOf(std::string_view text) {
+  std::string low(text);
+  while (!low.empty() && low.back() == ' ') low.pop_back();
+  if (low.empty()) return std::nullopt;
+  for (char& c : low) {
+    if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  // The first text past every one that begins with `low`: its last character raised, a
+  // last DEL (the highest ASCII character) dropped and the one before raised instead.
+  std::string high = low;
+  while (!high.empty() && high.back() == '\x7f') high.pop_back();
+  if (!high.empty()) high.back() = static_cast<char>(high.back() + 1);
+  if (couldBeNumber(low) || (!high.empty() && couldBeNumber(high))) return std::nullopt;
+  return NocaseRange{std::move(low), std::move(high)};
+}
 
 std::string translateJetSql(std::string_view jetSql) { return Translator(jetSql).statement(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,16 @@ std::string translateJetSql(std::string_view jetSql);
 
 // Translates a criterion (the WHERE part, as FindFirst and the filters take it).
 std::string translateJetCriterion(std::string_view criterion);
+
+// The NOCASE range that holds every text the JETTEXT "=" matches to `text` (the texts that begin
+// with it lowered and right-trimmed): low <= value < high (no upper bound when high is empty).
+// Beside that "=" it lets a NOCASE index of the column serve; the "=" still decides. None for
+// a text of blanks, one beyond ASCII, or one SQLite could read as a number (on a column of
+// numbers "-5" would compare as a number and fall outside the range).
+struct NocaseRange {
+  std::string low, high;
+};
+std::optional<NocaseRange> nocaseRangeOf(std::string_view text);
 
 // Registers the Jet functions and aggregates the translated SQL calls, and the NOCASE-like
 // behaviour it relies on, on one connection: the collation JETTEXT compares text as Jet's "="

@@ -5,6 +5,7 @@
 #include "platform/basic/Date.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
+#include "platform/db/JetSql.h"
 
 namespace qv::report {
 
@@ -658,6 +659,23 @@ bool isTextLiteral(const ExprNode& n) {
   return n.kind == ExprNode::Kind::Literal && n.value.kind == FormulaValue::Kind::Text;
 }
 
+// A field's "=" to a text: the NOCASE range of the text beside it, so that the column's index
+// can serve.
+void nocaseRangeSql(const ExprNode& a, const ExprNode& b, const SqlEnv& env, std::string& sql,
+                    std::vector<db::Value>& params) {
+  const ExprNode& field = a.kind == ExprNode::Kind::Field ? a : b;
+  const ExprNode& text = a.kind == ExprNode::Kind::Field ? b : a;
+  if (field.kind != ExprNode::Kind::Field || !isTextLiteral(text)) return;
+  const auto range = db::nocaseRangeOf(text.value.text.toStdString());
+  if (!range) return;
+  const std::string column = env.column(field.index);
+  sql += " AND " + column + " >= ? COLLATE NOCASE";
+  params.emplace_back(range->low);
+  if (range->high.empty()) return;
+  sql += " AND " + column + " < ? COLLATE NOCASE";
+  params.emplace_back(range->high);
+}
+
 void callSql(const ExprNode& n, const SqlEnv& env, std::string& sql, std::vector<db::Value>& params,
              int depth) {
   const QString& f = n.name;
@@ -766,6 +784,7 @@ void toSql(const ExprNode& n, const SqlEnv& env, std::string& sql, std::vector<d
   // Text compares as the books' engine compares it: case-blind, trailing blanks ignored.
   if (comparison && (isTextLiteral(*n.args[0]) || isTextLiteral(*n.args[1])))
     sql += " COLLATE JETTEXT";
+  if (op == u"=" && env.indexRanges()) nocaseRangeSql(*n.args[0], *n.args[1], env, sql, params);
   sql += ')';
 }
 

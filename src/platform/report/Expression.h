@@ -76,6 +76,9 @@ class SqlEnv {
   virtual ~SqlEnv() = default;
   virtual std::string column(int index) const = 0;
   virtual const ExprNode* formula(int index) const = 0;
+  // Whether a field's "=" to a text also gives the NOCASE range that lets the column's index
+  // serve (the "=" still decides).
+  virtual bool indexRanges() const { return false; }
 };
 
 // Appends the SQL of a condition to sql, every literal as a bound "?" parameter appended to

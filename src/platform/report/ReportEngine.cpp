@@ -245,17 +245,20 @@ class Binder {
 
 class ColumnSql : public SqlEnv {
  public:
-  ColumnSql(const Columns& c, const ReportTemplate* t) : c_(c), t_(t) {}
+  ColumnSql(const Columns& c, const ReportTemplate* t, bool indexRanges = false)
+      : c_(c), t_(t), indexRanges_(indexRanges) {}
   std::string column(int index) const override {
     return quoteName(c_.names[static_cast<size_t>(index)]);
   }
   const ExprNode* formula(int index) const override {
     return t_ ? t_->formulas[static_cast<size_t>(index)].expr.get() : nullptr;
   }
+  bool indexRanges() const override { return indexRanges_; }
 
  private:
   const Columns& c_;
   const ReportTemplate* t_;
+  bool indexRanges_;
 };
 
 void checkFormulaCycles(const ReportTemplate& t) {
@@ -701,7 +704,7 @@ Read planRead(ReportTemplate& tpl, db::Database* database, ReadSource& in, Colum
 
   std::string condition;
   plan.params = in.params;
-  ColumnSql sqlEnv(plan.columns, &tpl);
+  ColumnSql sqlEnv(plan.columns, &tpl, true);
   auto addCondition = [&](ExprNode& e, const QString& place) {
     try {
       if (!condition.empty()) condition += " AND ";

@@ -39,7 +39,8 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
                                          const ReportInput& input);
 
 // The SQL condition and its parameters that a selection formula becomes for the rows of a
-// source (for tests and the benchmark): columns are double-quoted names.
+// source (for tests and the benchmark): columns are double-quoted names. (The report's read
+// also puts beside a field's "=" to a text the NOCASE range that lets the column's index serve.)
 struct SelectionSql {
   std::string condition;  // empty: every row
   std::vector<db::Value> params;

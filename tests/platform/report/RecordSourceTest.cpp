@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ReportTestSupport.h"
 #include "platform/report/ReportEngine.h"
@@ -91,6 +92,66 @@ TEST(RecordSource, IsPreparedOnceForARun) {
     auto model = buildReport(tpl, database.get(), input);
     EXPECT_EQ(model->recordCount, s.rows) << s.what;
     EXPECT_EQ(lookups.preparesOver("Details"), 1) << s.what;
+  }
+}
+
+// The plan SQLite chose for each statement the report ran, with its values in place.
+class Plans {
+ public:
+  explicit Plans(db::Database& database) : db_(database.handle()) {
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Plans::traced, this);
+  }
+  ~Plans() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  Plans(const Plans&) = delete;
+  Plans& operator=(const Plans&) = delete;
+
+  // The plan of the run statement that reads `from`.
+  std::string of(const std::string& from) const {
+    for (const std::string& sql : sql_) {
+      if (sql.find(from) == std::string::npos) continue;
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db_, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) !=
+          SQLITE_OK)
+        return "cannot explain: " + sql;
+      std::string plan;
+      while (sqlite3_step(s) == SQLITE_ROW)
+        plan += reinterpret_cast<const char*>(sqlite3_column_text(s, 3)) + std::string("\n");
+      sqlite3_finalize(s);
+      return plan;
+    }
+    return "not run";
+  }
+
+ private:
+  static int traced(unsigned, void* self, void* statement, void*) {
+    auto* plans = static_cast<Plans*>(self);
+    if (char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
+      plans->sql_.emplace_back(sql);
+      sqlite3_free(sql);
+    }
+    return 0;
+  }
+
+  sqlite3* db_;
+  std::vector<std::string> sql_;
+};
+
+// A selection of one bank group reads that group's rows through an index of the group, not
+// every row of the table; the rows are the ones the text compare picks (any case, trailing
+// blanks).
+TEST(RecordSource, AGroupSelectedIsReadThroughItsIndex) {
+  qv::test::TempDir dir;
+  auto database = makeLedger(dir);
+  for (const char* selection : {"{Details.Group} = 'Savings'", "{Details.Group} = 'SAVINGS  '"}) {
+    ReportTemplate tpl = parseTemplate(QString::fromLatin1(kByTable), QStringLiteral("Source.rpt"));
+    ReportInput input;
+    input.selectionFormula = QString::fromLatin1(selection);
+    Plans plans(*database);
+    auto model = buildReport(tpl, database.get(), input);
+    EXPECT_EQ(model->recordCount, 3) << selection;
+    const std::string plan = plans.of("FROM (SELECT * FROM \"Details\")");
+    EXPECT_NE(plan.find("USING"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN Details"), std::string::npos) << plan;
   }
 }
 
