@@ -9,12 +9,16 @@
 
 #include <unistd.h>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "BenchPaychecks.h"
 #include "BenchTiming.h"
@@ -162,6 +166,17 @@ KeyedCents ours(const fs::path& dir) {
 
 // ---- the plain side: one statement for the lines per check, one for the W-2 sums
 
+double processorSeconds(const std::function<void()>& work) {
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  work();
+  return now() - start;
+}
+
 double cents(double v) { return qv::shell::RoundCents(QString::number(v, 'g', 15)); }
 
 struct Share {
@@ -264,6 +279,17 @@ int main() {
   const Ratios r = interleaved(
       5, [&] { ours(dir); }, [&] { plain(dir); });
   printRatios("941 split + W-2 run, 10,400 checks", r, 2.0);
+  // The same rounds in processor time (this process's, the system's work for it included),
+  // which a machine loaded by other work changes less than the time on the clock.
+  std::vector<double> cpu;
+  for (int round = 0; round < 5; ++round) {
+    const double a = processorSeconds([&] { ours(dir); });
+    const double b = processorSeconds([&] { plain(dir); });
+    cpu.push_back(a / std::max(b, 1e-9));
+  }
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("%-40s ratio min %.2f median %.2f max %.2f\n", "processor time, same rounds",
+              cpu.front(), cpu[cpu.size() / 2], cpu.back());
   fs::remove_all(dir);
   return same ? 0 : 1;
 }

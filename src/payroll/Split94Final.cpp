@@ -51,38 +51,32 @@ FieldInfo field(const char* name, FieldType type) {
   return f;
 }
 
-// qv_split941(amount, part1, base1, part2, base2, part3, base3): the 941 share of the amount by
-// the first ratio with a base; qv_split943 with the same arguments: the rest, to the cent.
+// qv_split941(amount, part, base): the 941 share of the amount, part / base of it, or all of it
+// when the base is 0; qv_split943 with the same arguments: the rest, to the cent.
 void split941(sqlite3_context* ctx, int, sqlite3_value** a) {
   sqlite3_result_double(ctx,
                         share941Of(sqlite3_value_double(a[0]),
-                                   {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])},
-                                    {sqlite3_value_double(a[3]), sqlite3_value_double(a[4])},
-                                    {sqlite3_value_double(a[5]), sqlite3_value_double(a[6])}}));
+                                   {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])}}));
 }
 
 void split943(sqlite3_context* ctx, int, sqlite3_value** a) {
   const double amount = sqlite3_value_double(a[0]);
   const double share941 =
-      share941Of(amount, {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])},
-                          {sqlite3_value_double(a[3]), sqlite3_value_double(a[4])},
-                          {sqlite3_value_double(a[5]), sqlite3_value_double(a[6])}});
+      share941Of(amount, {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])}});
   sqlite3_result_double(ctx, cents(cents(amount) - share941));
 }
 
 // Registering a function again would expire every statement the connection keeps prepared.
 void registerRules(sqlite3* db) {
   sqlite3_stmt* probe = nullptr;
-  const bool known = sqlite3_prepare_v2(db,
-                                        "SELECT qv_split941(0, 0, 0, 0, 0, 0, 0), "
-                                        "qv_split943(0, 0, 0, 0, 0, 0, 0)",
-                                        -1, &probe, nullptr) == SQLITE_OK;
+  const bool known = sqlite3_prepare_v2(db, "SELECT qv_split941(0, 0, 0), qv_split943(0, 0, 0)", -1,
+                                        &probe, nullptr) == SQLITE_OK;
   sqlite3_finalize(probe);
   if (known) return;
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function_v2(db, "qv_split941", 7, flags, nullptr, split941, nullptr, nullptr,
+  sqlite3_create_function_v2(db, "qv_split941", 3, flags, nullptr, split941, nullptr, nullptr,
                              nullptr);
-  sqlite3_create_function_v2(db, "qv_split943", 7, flags, nullptr, split943, nullptr, nullptr,
+  sqlite3_create_function_v2(db, "qv_split943", 3, flags, nullptr, split943, nullptr, nullptr,
                              nullptr);
 }
 
@@ -95,19 +89,32 @@ void run(qv::db::Database& db, const std::string& sql) {
 // Taxable wages are divided by the class parts that count into the base (each line once), so a
 // base earned by one class stays with it; withholdings by the check's wages of each class.
 // When wages of both classes sum to zero, the sizes of the lines decide, then the 941 side.
-std::string taxableShares(const char* total, const char* side941) {
-  const std::string t = std::string("G.") + total;
-  const std::string p = std::string("G.") + side941;
-  const std::string b = std::string("G.") + side941 + "Base";
-  const std::string args =
-      t + ", " + p + ", " + b + ", G.TS9412, G.TSTotal2, G.Abs941, G.Abs941 + G.Abs943)";
+// Each check's ratio is chosen once, beside its sums (G.<kind>Part and G.<kind>Of).
+std::string sharesOf(const char* total, const char* kind) {
+  const std::string args = std::string("G.") + total + ", G." + kind + "Part, G." + kind + "Of)";
   return "qv_split941(" + args + ", qv_split943(" + args;
 }
 
-std::string withholdingShares(const char* total) {
-  const std::string t = std::string("G.") + total;
-  const std::string args = t + ", G.TS9412, G.TSTotal2, G.Abs941, G.Abs941 + G.Abs943, 0, 0)";
-  return "qv_split941(" + args + ", qv_split943(" + args;
+// The ratio of the withholdings, then a taxable kind's own ratio with the withholdings' one as
+// its fallback, as columns of the per-check sums.
+std::string chosenRatios() {
+  const std::string wages = "Sum(TSTotal) <> 0";
+  const std::string sizes = "Sum(Abs(TS941)) + Sum(Abs(TS943)) <> 0";
+  std::string text = "CASE WHEN " + wages + " THEN Sum(TS941) WHEN " + sizes +
+                     " THEN Sum(Abs(TS941)) ELSE 0 END AS WithheldPart, CASE WHEN " + wages +
+                     " THEN Sum(TSTotal) WHEN " + sizes +
+                     " THEN Sum(Abs(TS941)) + Sum(Abs(TS943)) ELSE 0 END AS WithheldOf";
+  for (const char* kind : {"Fed", "State", "FICA", "Medicare"}) {
+    const std::string k = kind;
+    const std::string base =
+        "Sum(CASE WHEN " + k + "941 <> 0 THEN " + k + "941 ELSE " + k + "943 END)";
+    text += ", CASE WHEN " + base + " <> 0 THEN Sum(" + k + "941) WHEN " + wages +
+            " THEN Sum(TS941) WHEN " + sizes + " THEN Sum(Abs(TS941)) ELSE 0 END AS " + k +
+            "Part, CASE WHEN " + base + " <> 0 THEN " + base + " WHEN " + wages +
+            " THEN Sum(TSTotal) WHEN " + sizes + " THEN Sum(Abs(TS941)) + Sum(Abs(TS943)) ELSE 0 " +
+            "END AS " + k + "Of";
+  }
+  return text;
 }
 
 }  // namespace
@@ -226,16 +233,9 @@ void FillSplit94FinalRows(qv::db::Database& payroll) {
       "Sum(Amount941Other) AS Amount941Other2, Sum(Amount943Regular) AS Amount943Regular2, "
       "Sum(Amount943Other) AS Amount943Other2, TheYear, TheDay, TheMonth, TheQuarter, "
       "OrdinalMonth, "
-      "Sum(TS941) AS TS9412, Sum(TS943) AS TS9432, Sum(TSTotal) AS TSTotal2, "
-      "Sum(Fed941) AS Fed941, Sum(CASE WHEN Fed941 <> 0 THEN Fed941 ELSE Fed943 END) AS "
-      "Fed941Base, "
-      "Sum(State941) AS State941, Sum(CASE WHEN State941 <> 0 THEN State941 ELSE State943 END) "
-      "AS State941Base, "
-      "Sum(FICA941) AS FICA941, Sum(CASE WHEN FICA941 <> 0 THEN FICA941 ELSE FICA943 END) AS "
-      "FICA941Base, "
-      "Sum(Medicare941) AS Medicare941, Sum(CASE WHEN Medicare941 <> 0 THEN Medicare941 ELSE "
-      "Medicare943 END) AS Medicare941Base, "
-      "Sum(Abs(TS941)) AS Abs941, Sum(Abs(TS943)) AS Abs943 FROM Split94 GROUP BY Sequence) AS "
+      "Sum(TS941) AS TS9412, Sum(TS943) AS TS9432, Sum(TSTotal) AS TSTotal2, " +
+      chosenRatios() +
+      " FROM Split94 GROUP BY Sequence) AS "
       "S JOIN PayRecord AS P ON P.Sequence = S.Sequence) AS G";
   const std::string fill =
       "INSERT INTO Split94Final ([Date], Amount941Regular, Amount941Other, Amount943Regular, "
@@ -251,13 +251,13 @@ void FillSplit94FinalRows(qv::db::Database& payroll) {
       "G.TheQuarter, G.OrdinalMonth, G.FederalTaxable, G.StateTaxable, G.FICATaxable, "
       "G.MedicareTaxable, G.FedTax, G.StateTax, G.FICA, G.Medicare, G.Local1, G.Local2, "
       "G.EICTotal, G.OtherDeductions, " +
-      taxableShares("FederalTaxable", "Fed941") + ", " + taxableShares("StateTaxable", "State941") +
-      ", " + taxableShares("FICATaxable", "FICA941") + ", " +
-      taxableShares("MedicareTaxable", "Medicare941") + ", " + withholdingShares("FedTax") + ", " +
-      withholdingShares("StateTax") + ", " + withholdingShares("FICA") + ", " +
-      withholdingShares("Medicare") + ", " + withholdingShares("Local1") + ", " +
-      withholdingShares("Local2") + ", " + withholdingShares("OtherDeductions") + ", " +
-      withholdingShares("EICTotal") + " FROM " + checks;
+      sharesOf("FederalTaxable", "Fed") + ", " + sharesOf("StateTaxable", "State") + ", " +
+      sharesOf("FICATaxable", "FICA") + ", " + sharesOf("MedicareTaxable", "Medicare") + ", " +
+      sharesOf("FedTax", "Withheld") + ", " + sharesOf("StateTax", "Withheld") + ", " +
+      sharesOf("FICA", "Withheld") + ", " + sharesOf("Medicare", "Withheld") + ", " +
+      sharesOf("Local1", "Withheld") + ", " + sharesOf("Local2", "Withheld") + ", " +
+      sharesOf("OtherDeductions", "Withheld") + ", " + sharesOf("EICTotal", "Withheld") + " FROM " +
+      checks;
   EmptySplitTable(payroll, "Split94Final");
   run(payroll, fill);
 }
