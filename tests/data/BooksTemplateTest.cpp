@@ -31,25 +31,30 @@ struct TableSpec {
 };
 
 const std::vector<TableSpec>& bookTables() {
-  // An asset's details, kept alike by the asset register and by the opening balances.
-  static const std::vector<FieldSpec> assetFields = {
-      {"Entity", FieldType::Text, 30},
-      {"Account", FieldType::Text, 30},
-      {"Enterprise", FieldType::Text, 30},
-      {"Group", FieldType::Text, 30},
-      {"Units", FieldType::Double, 0},
-      {"Weight", FieldType::Double, 0},
-      {"PurchasePrice", FieldType::Double, 0},
-      {"MarketValue", FieldType::Double, 0},
-      {"Same", FieldType::YesNo, 0},
-      {"DepreciationBeginningBalance", FieldType::Double, 0},
-      {"Model", FieldType::Text, 30},
-      {"Serial", FieldType::Text, 30},
-      {"ModelYear", FieldType::Text, 10},
-      {"PurchaseDate", FieldType::Date, 0},
-      {"UnitOfMeasure", FieldType::Text, 30},
-      {"Notes", FieldType::Memo, 0},
-      {"Transaction", FieldType::Long, 0}};
+  // An asset's details, kept alike by the asset register and by the opening balances: its
+  // ledger key, then its figures and its description.
+  static const std::vector<FieldSpec> assetFields = [] {
+    std::vector<FieldSpec> fields;
+    for (const char* name : {"Entity", "Account", "Enterprise", "Group"})
+      fields.push_back({name, FieldType::Text, 30});
+    const std::vector<FieldSpec> figuresAndDescription = {
+        {"Units", FieldType::Double, 0},
+        {"Weight", FieldType::Double, 0},
+        {"PurchasePrice", FieldType::Double, 0},
+        {"MarketValue", FieldType::Double, 0},
+        {"Same", FieldType::YesNo, 0},
+        {"DepreciationBeginningBalance", FieldType::Double, 0},
+        {"Model", FieldType::Text, 30},
+        {"Serial", FieldType::Text, 30},
+        {"ModelYear", FieldType::Text, 10},
+        {"PurchaseDate", FieldType::Date, 0},
+        {"UnitOfMeasure", FieldType::Text, 30},
+        {"Notes", FieldType::Memo, 0},
+        {"Transaction", FieldType::Long, 0},
+    };
+    fields.insert(fields.end(), figuresAndDescription.begin(), figuresAndDescription.end());
+    return fields;
+  }();
   static const std::vector<TableSpec> tables = {
       {"Entities",
        {{"Entity", FieldType::Text, 30},

@@ -25,6 +25,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/DatabaseTestSupport.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -87,10 +88,7 @@ class TransactionsScreenTest : public qv::test::ShellProgramFolder {
   }
   std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
   long count(const std::string& sql, const std::vector<qv::db::Value>& params = {}) {
-    auto rs = books()->openRecordset(sql, params);
-    long n = 0;
-    for (; !rs->EOF(); rs->MoveNext()) ++n;
-    return n;
+    return qv::db::testing::rowCount(*books(), sql, params);
   }
   // Enters a receipt of the amount against Partnership / Shares and saves it.
   void enterReceipt(const QString& amount) {

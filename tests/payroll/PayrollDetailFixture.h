@@ -79,45 +79,19 @@ class PayrollDetailFixture : public PayrollFolder {
         {static_cast<long long>(sequence), static_cast<long long>(line), name, amount,
          static_cast<long long>(theYear)});
   }
-  // The checks the detail report tests share. Check 101 of Ann (employee 1), 14 March 2008:
-  // 400 regular pay and 50 other pay, its taxes and 15 deducted.
+  // The checks the detail report tests share, each given as: sequence, date, payroll year,
+  // employee, check number, bank, regular and other pay, federal and state tax, FICA, Medicare
+  // and deductions. Check 101 of Ann (employee 1), of 14 March 2008.
   void check101() {
-    check({.sequence = 1,
-           .date = "2008-03-14",
-           .theYear = 2008,
-           .employee = 1,
-           .reference = 101,
-           .regular = 400,
-           .other = 50,
-           .fed = 40,
-           .state = 10,
-           .fica = 27.90,
-           .medicare = 6.53,
-           .deductions = 15});
+    check({1, "2008-03-14", 2008, 1, 101, "Cash", 400, 50, 40, 10, 27.90, 6.53, 15});
   }
-  // Check 102 of Bob (employee 2), 1 April 2008, paid from a bank whose name holds an apostrophe.
+  // Check 102 of Bob (employee 2), paid from a bank whose name holds an apostrophe.
   void check102(double deductions) {
-    check({.sequence = 2,
-           .date = "2008-04-01",
-           .theYear = 2008,
-           .employee = 2,
-           .reference = 102,
-           .cashAccount = "O'Brien Bank",
-           .regular = 300,
-           .fed = 20,
-           .state = 5,
-           .fica = 18.60,
-           .medicare = 4.35,
-           .deductions = deductions});
+    check({2, "2008-04-01", 2008, 2, 102, "O'Brien Bank", 300, 0, 20, 5, 18.60, 4.35, deductions});
   }
   // Check 90 of Bob, of 2007, with its one line of Corn.
   void check90(long sequence) {
-    check({.sequence = sequence,
-           .date = "2007-06-01",
-           .theYear = 2007,
-           .employee = 2,
-           .reference = 90,
-           .regular = 80});
+    check({sequence, "2007-06-01", 2007, 2, 90, "Cash", 80});
     payLine(sequence, 1, "Corn", 8, 0, 10, 80, 2007);
   }
 

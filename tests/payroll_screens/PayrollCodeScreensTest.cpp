@@ -64,6 +64,14 @@ class PayrollCodeScreensTest : public qv::test::PayrollScreensFolder {
   std::unique_ptr<qv::db::Recordset> row(const char* sql) {
     return open("Sample Farm/CompanyPayroll.MDB")->openRecordset(sql);
   }
+  // The first row the query yields holds these figures.
+  void expectFigures(const char* sql,
+                     std::initializer_list<std::pair<const char*, double>> figures) {
+    auto rs = row(sql);
+    ASSERT_FALSE(rs->EOF()) << sql;
+    for (const auto& [field, figure] : figures)
+      EXPECT_DOUBLE_EQ(rs->field(field).toDouble(), figure) << field;
+  }
 };
 
 TEST_F(PayrollCodeScreensTest, AddALaborCodeWithANewGroup) {
@@ -212,11 +220,8 @@ TEST_F(PayrollCodeScreensTest, ALaborCodesDefaultsAreReadAsTypedAmounts) {
   s->hoursBox->setText(QStringLiteral("1,234.5"));
   s->unitsBox->setText(QString());
   s->updateButton->click();
-  auto rs = row("Select * from LaborCodes");
-  ASSERT_FALSE(rs->EOF());
-  EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 12.3456);
-  EXPECT_DOUBLE_EQ(rs->field("Units").toDouble(), 1234.5);
-  EXPECT_DOUBLE_EQ(rs->field("Weight").toDouble(), 0);
+  expectFigures("Select * from LaborCodes",
+                {{"Amount", 12.3456}, {"Units", 1234.5}, {"Weight", 0}});
 }
 
 TEST_F(PayrollCodeScreensTest, ADeductionsDefaultsAreReadAsTypedAmounts) {
@@ -245,11 +250,8 @@ TEST_F(PayrollCodeScreensTest, ADeductionsDefaultsAreReadAsTypedAmounts) {
   s->amountBox->setText(QStringLiteral("1,250.50"));
   s->unitsBox->setText(QStringLiteral("$3"));
   s->updateButton->click();
-  auto rs = row("Select * from DefaultDeductions");
-  ASSERT_FALSE(rs->EOF());
-  EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 1250.5);
-  EXPECT_DOUBLE_EQ(rs->field("Units").toDouble(), 3);
-  EXPECT_DOUBLE_EQ(rs->field("Weight").toDouble(), 2);
+  expectFigures("Select * from DefaultDeductions",
+                {{"Amount", 1250.5}, {"Units", 3}, {"Weight", 2}});
 }
 
 TEST_F(PayrollCodeScreensTest, KeyRingsOfTheCodeScreens) {

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/Recordset.h"
 #include "support/TempDir.h"
 
 namespace qv::db::testing {
@@ -47,6 +48,14 @@ inline std::shared_ptr<Database> makeBooks(const qv::test::TempDir& dir,
   db->execute("Insert Into Accounts (Account, Balance, Active, Opened) Values (?, ?, ?, ?)",
               {"Feed", -20, true, Value()});
   return db;
+}
+
+// How many rows a query yields.
+inline long rowCount(Database& db, const std::string& sql, const std::vector<Value>& params = {}) {
+  auto rs = db.openRecordset(sql, params);
+  long n = 0;
+  for (; !rs->EOF(); rs->MoveNext()) ++n;
+  return n;
 }
 
 // The error number a step fails with; 0 when it succeeds.

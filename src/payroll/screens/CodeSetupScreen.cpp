@@ -150,14 +150,15 @@ bool CodeSetupScreen::readDefaults(
   return true;
 }
 
-bool CodeSetupScreen::readyToStore(
-    qv::forms::ComboBox* nameBox, const QString& kind,
-    const std::function<std::optional<QString>(const QString&)>& storedName) {
+bool CodeSetupScreen::keyAndNameReady(qv::forms::ComboBox* nameBox) {
   if (!distribution->keyAccepted(booksDb_)) return false;
   if (nameBox->Text().size() > PayrollCodes::NameLength)
     nameBox->setText(nameBox->Text().left(PayrollCodes::NameLength));
-  if (const auto stored = storedName(nameBox->Text());
-      stored && !DistributionBoxes::replaceAllowed(kind, *stored, loadedName_))
+  return true;
+}
+
+bool CodeSetupScreen::replaceChecked(const QString& kind, const QString& storedName) {
+  if (!storedName.isEmpty() && !DistributionBoxes::replaceAllowed(kind, storedName, loadedName_))
     return false;
   if (!showOption->isChecked() && !hideOption->isChecked()) showOption->setChecked(true);
   return true;

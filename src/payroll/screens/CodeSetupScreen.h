@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <initializer_list>
-#include <optional>
 #include <utility>
 
 #include "payroll/PayrollDistribution.h"
@@ -70,11 +68,12 @@ class CodeSetupScreen : public qv::forms::Form {
   // The default boxes, read by the typed-amount rule into their figures; the first box it
   // refuses is told, takes the focus, and false comes back with nothing stored.
   static bool readDefaults(std::initializer_list<std::pair<qv::forms::TextBox*, double*>> boxes);
-  // The last steps before a store: the key accepted, the name cut to its length, storing over
-  // another stored code only when the user says so (kind: "labor code" or "deduction"), Show
-  // chosen when neither is. storedName gives the stored spelling of a name, none when new.
-  bool readyToStore(qv::forms::ComboBox* nameBox, const QString& kind,
-                    const std::function<std::optional<QString>(const QString&)>& storedName);
+  // The last steps before a store: the key accepted and the name cut to its length; then,
+  // given the stored spelling of that name (empty when it is new), storing over another stored
+  // code only when the user says so (kind: "labor code" or "deduction"), and Show chosen when
+  // neither is.
+  bool keyAndNameReady(qv::forms::ComboBox* nameBox);
+  bool replaceChecked(const QString& kind, const QString& storedName);
 
   // Exit: back to the payroll menu.
   void returnToMenu();

@@ -152,13 +152,10 @@ void DeductionSetup::cDeductionsUpdate_Click() {
     return;
   Deduction d;
   if (!readDefaults({{unitsBox, &d.units}, {weightBox, &d.weight}, {amountBox, &d.amount}}) ||
-      !readyToStore(nameBox, QStringLiteral("deduction"),
-                    [this](const QString& name) -> std::optional<QString> {
-                      const auto stored = PayrollCodes::loadDeduction(payrollDb_, name);
-                      if (!stored) return std::nullopt;
-                      return stored->name;
-                    }))
+      !keyAndNameReady(nameBox))
     return;
+  const auto stored = PayrollCodes::loadDeduction(payrollDb_, nameBox->Text());
+  if (!replaceChecked(QStringLiteral("deduction"), stored ? stored->name : QString())) return;
   d.name = nameBox->Text();
   d.active = showOption->isChecked();
   // With no type chosen the deduction is a regular one.

@@ -163,13 +163,10 @@ void LaborCodeSetup::cLaborUpdate_Click() {
     return;
   LaborCode c;
   if (!readDefaults({{rateBox, &c.amount}, {hoursBox, &c.units}, {unitsBox, &c.weight}}) ||
-      !readyToStore(codeBox, QStringLiteral("labor code"),
-                    [this](const QString& code) -> std::optional<QString> {
-                      const auto stored = PayrollCodes::loadLaborCode(payrollDb_, code);
-                      if (!stored) return std::nullopt;
-                      return stored->code;
-                    }))
+      !keyAndNameReady(codeBox))
     return;
+  const auto stored = PayrollCodes::loadLaborCode(payrollDb_, codeBox->Text());
+  if (!replaceChecked(QStringLiteral("labor code"), stored ? stored->code : QString())) return;
   c.code = codeBox->Text();
   c.active = showOption->isChecked();
   c.typeofPay = categoryBox->Text();

@@ -111,14 +111,11 @@ QvPayrollMenu::QvPayrollMenu() {
   setAutoFillBackground(true);
   setStyleSheet(QStringLiteral("QvPayrollMenu { background-color: #C0C0C0; }"));
 
-  const qv::shell::QvMenu::Frames built =
-      qv::shell::QvMenu::buildFrames(this, frameCaptions(), Messages, Support, QString());
+  // The wait label in the menu's own face.
+  const auto built = qv::shell::QvMenu::buildMenuFrames(*this, frameCaptions(), Messages, Support,
+                                                        VersionFrame, QString());
   const std::vector<QGroupBox*>& frames = built.boxes;
   const std::vector<QGridLayout*>& layouts = built.grids;
-  versionFrame = frames[VersionFrame];
-  waitLabel = built.waitLabel;
-  supportLabel = built.supportLabel;
-  supportContactLabel = built.supportContactLabel;
   std::vector<int> placed(frames.size(), 0);
   auto place = [&](QPushButton* button, Frame frame) {
     button->setMinimumHeight(32);

@@ -212,14 +212,10 @@ QvMenu::QvMenu() {
   setObjectName(QStringLiteral("QvMenu"));
   setWindowState(Qt::WindowMaximized);
 
-  const Frames built =
-      buildFrames(this, frameCaptions(), Messages, Support, QStringLiteral("Times New Roman"));
+  const Frames built = buildMenuFrames(*this, frameCaptions(), Messages, Support, VersionFrame,
+                                       QStringLiteral("Times New Roman"));
   const std::vector<QGroupBox*>& frames = built.boxes;
   const std::vector<QGridLayout*>& frameLayouts = built.grids;
-  versionFrame = frames[VersionFrame];
-  waitLabel = built.waitLabel;
-  supportLabel = built.supportLabel;
-  supportContactLabel = built.supportContactLabel;
   std::vector<int> placed(frames.size(), 0);
   for (const Button& spec : buttons()) {
     auto* button = makeControl<QPushButton>(frames[spec.frame], QString::fromLatin1(spec.name),

@@ -95,6 +95,18 @@ class QvMenu : public qv::forms::Form {
   };
   static Frames buildFrames(QWidget* menu, const std::vector<QString>& captions, int messages,
                             int support, const QString& waitFace);
+  // The same for a menu with the members every menu has, which it sets: the version frame,
+  // the wait label and the two support labels.
+  template <class Menu>
+  static Frames buildMenuFrames(Menu& menu, const std::vector<QString>& captions, int messages,
+                                int support, int version, const QString& waitFace) {
+    Frames f = buildFrames(&menu, captions, messages, support, waitFace);
+    menu.versionFrame = f.boxes[static_cast<std::size_t>(version)];
+    menu.waitLabel = f.waitLabel;
+    menu.supportLabel = f.supportLabel;
+    menu.supportContactLabel = f.supportContactLabel;
+    return f;
+  }
 
   QvMenu();
 

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Screens.h"
+#include "support/DatabaseTestSupport.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
@@ -39,10 +40,7 @@ class CapitalScreenFixture : public ShellProgramFolder {
   }
   std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
   long count(const std::string& sql, const std::vector<qv::db::Value>& params = {}) {
-    auto rs = books()->openRecordset(sql, params);
-    long n = 0;
-    for (; !rs->EOF(); rs->MoveNext()) ++n;
-    return n;
+    return qv::db::testing::rowCount(*books(), sql, params);
   }
   qv::db::Value value(const std::string& sql, const std::vector<qv::db::Value>& params = {}) {
     auto rs = books()->openRecordset(sql, params);
