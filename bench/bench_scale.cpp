@@ -61,6 +61,7 @@
 namespace fs = std::filesystem;
 using qv::bench::check;
 using qv::bench::seconds;
+using qv::forms::FlexGrid;
 using qv::forms::Screens;
 
 namespace {
@@ -357,6 +358,19 @@ qv::bench::KeyedCents printedRegister(const qv::report::ReportModel& report) {
   return keyed;
 }
 
+// A listed reconciliation item as both sides key it.
+struct StatementItem {
+  long long transaction, line, side, date, amount, cleared;
+};
+
+void keyStatementItem(qv::bench::KeyedCents& keyed, long long row, const StatementItem& item) {
+  keyed[registerKey(row, item.transaction, "line")] = item.line;
+  keyed[registerKey(row, item.transaction, "side")] = item.side;
+  keyed[registerKey(row, item.transaction, "date")] = item.date;
+  keyed[registerKey(row, item.transaction, "amount")] = item.amount;
+  keyed[registerKey(row, item.transaction, "cleared")] = item.cleared;
+}
+
 Outcome ours(const std::string& action, const fs::path& program) {
   qv::forms::ScriptedPrompter prompter;
   qv::forms::ScopedPrompter scoped(prompter);
@@ -473,10 +487,27 @@ Outcome ours(const std::string& action, const fs::path& program) {
       screen.clearButton->click();
       finish(&screen);
     });
+    // Each listed row by its place: its item (transaction and line), side, date, amount and
+    // state, as the grid shows them; the row count and the starting balance.
+    FlexGrid& grid = *screen.unclearedGrid;
     double total = 0;
-    for (int r = 1; r < screen.unclearedGrid->Rows(); ++r)
-      total += screen.unclearedGrid->TextMatrix(r, 5).toDouble();
-    o.figures = std::to_string(screen.unclearedGrid->Rows() - 1) + "|" + cents(total) + "|" +
+    for (int r = 1; r < grid.Rows(); ++r) {
+      const long long transaction = grid.TextMatrix(r, 6).toLongLong();
+      const QStringList mdy = grid.TextMatrix(r, 2).split(QLatin1Char('/'));
+      StatementItem item{transaction,
+                         grid.TextMatrix(r, 7).toLongLong(),
+                         grid.TextMatrix(r, 1) == QLatin1String("D(DB)") ? 0 : 1,
+                         mdy.size() == 3 ? mdy[2].toLongLong() * 10000 + mdy[0].toLongLong() * 100 +
+                                               mdy[1].toLongLong()
+                                         : 0,
+                         printedCents(grid.TextMatrix(r, 5)),
+                         grid.TextMatrix(r, 0) == QLatin1String("Cleared") ? 1 : 0};
+      keyStatementItem(o.keyed, r, item);
+      total += grid.TextMatrix(r, 5).toDouble();
+    }
+    o.keyed["rows"] = grid.Rows() - 1;
+    o.keyed["start"] = printedCents(screen.startingBalanceBox->text());
+    o.figures = std::to_string(grid.Rows() - 1) + "|" + cents(total) + "|" +
                 screen.startingBalanceBox->text().toStdString();
   } else {
     std::fprintf(stderr, "no action %s\n", action.c_str());
@@ -715,29 +746,58 @@ Outcome plain(const std::string& action, const fs::path& program) {
       o.figures = "shown";
     });
   } else if (action == "statement") {
-    // The uncleared items up to the statement date, in the screen's order, and the balance
-    // the statement starts from.
+    // The uncleared items up to the statement date, the bank's headers and its journal lines,
+    // in the screen's order (deposits first, then by the reference's number and the date; every
+    // reference of these books is a number), and the balance the statement starts from: the
+    // headers cleared before its date, the opening lines before it and the lines cleared before
+    // it.
+    const char* items =
+        "SELECT * FROM (SELECT \"Transaction\", 0 AS Line, DRorCR, Date, Amount, Reference FROM "
+        "Details WHERE "
+        "Entity = 'Cash' AND Account = 'Cash' AND \"Group\" = 'Checking' AND Reconciled = 0 AND "
+        "Date < '2026-07-01' UNION ALL SELECT r.\"Transaction\", r.Line, CASE WHEN "
+        "r.AmountAdjustment < 0 THEN 'CR' ELSE 'DB' END, r.Date, abs(r.AmountAdjustment), "
+        "d.Reference FROM Records r JOIN Details d ON d.\"Transaction\" = r.\"Transaction\" WHERE "
+        "r.Entity = 'Cash' AND r.Account = 'Cash' AND r.\"Group\" = 'Checking' AND d.Type <> "
+        "'Beginning' AND (r.RecDate IS NULL OR r.RecDate = '1940-01-01') AND r.Date < "
+        "'2026-07-01') ORDER BY CASE WHEN DRorCR = 'DB' THEN 0 ELSE 1 END, CAST(trim(Reference) "
+        "AS REAL), Date";
+    const char* start =
+        "SELECT (SELECT coalesce(sum(Adjustment), 0) FROM Details WHERE Entity = 'Cash' AND "
+        "Account = 'Cash' AND \"Group\" = 'Checking' AND Reconciled = -1 AND RecDate < "
+        "'2026-06-30') + (SELECT coalesce(sum(AmountAdjustment), 0) FROM Records WHERE Entity = "
+        "'Cash' AND Account = 'Cash' AND \"Group\" = 'Checking' AND Reconciled = -1 AND Date < "
+        "'2026-06-30' AND \"Transaction\" NOT IN (SELECT \"Transaction\" FROM Details WHERE Type "
+        "<> 'Beginning')) + (SELECT coalesce(sum(r.AmountAdjustment), 0) FROM Records r JOIN "
+        "Details d ON d.\"Transaction\" = r.\"Transaction\" WHERE r.Entity = 'Cash' AND r.Account "
+        "= 'Cash' AND r.\"Group\" = 'Checking' AND d.Type <> 'Beginning' AND r.RecDate IS NOT "
+        "NULL AND r.RecDate <> '1940-01-01' AND r.RecDate < '2026-06-30')";
+    std::vector<StatementItem> rows;
+    double total = 0, balance = 0;
     timed([&] {
       sqlite3_stmt* s = nullptr;
-      const char* sql =
-          "SELECT Amount FROM Details WHERE Entity = 'Cash' AND Account = 'Cash' AND Reconciled "
-          "= 0 AND \"Group\" = 'Checking' AND Date < '2026-07-01' ORDER BY DRorCR, Reference, "
-          "Date";
-      check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
-      long long n = 0;
-      double total = 0;
+      check(sqlite3_prepare_v2(db, items, -1, &s, nullptr), db, items);
       while (sqlite3_step(s) == SQLITE_ROW) {
-        ++n;
-        total += std::round(sqlite3_column_double(s, 0) * 100) / 100;
+        const char* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+        const char* side = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        const double amount = sqlite3_column_double(s, 4);
+        total += std::round(amount * 100) / 100;
+        rows.push_back(
+            {sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1),
+             side && std::string(side) == "DB" ? 0 : 1,
+             iso ? std::atoll(iso) * 10000 + std::atoll(iso + 5) * 100 + std::atoll(iso + 8) : 0,
+             qv::bench::toCents(amount), 0});
       }
       sqlite3_finalize(s);
-      o.figures = std::to_string(n) + "|" + cents(total) + "|" +
-                  firstRow(db,
-                           "SELECT printf('%.2f', coalesce(sum(CASE WHEN DRorCR = 'DB' THEN "
-                           "Amount ELSE -Amount END), 0)) FROM Details WHERE Entity = 'Cash' "
-                           "AND Account = 'Cash' AND \"Group\" = 'Checking' AND Reconciled "
-                           "<> 0");
+      check(sqlite3_prepare_v2(db, start, -1, &s, nullptr), db, start);
+      if (sqlite3_step(s) == SQLITE_ROW) balance = sqlite3_column_double(s, 0);
+      sqlite3_finalize(s);
     });
+    long long row = 0;
+    for (const StatementItem& item : rows) keyStatementItem(o.keyed, ++row, item);
+    o.keyed["rows"] = row;
+    o.keyed["start"] = qv::bench::toCents(balance);
+    o.figures = std::to_string(rows.size()) + "|" + cents(total) + "|" + cents(balance);
   } else {
     std::fprintf(stderr, "no action %s\n", action.c_str());
     std::exit(1);

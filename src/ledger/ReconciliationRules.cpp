@@ -104,20 +104,22 @@ std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, Reconcil
 
   // Item queries of books not yet updated list headers alone.
   const bool lines = rs->hasField("Line");
-  qv::db::TransactionGuard guard(books);
-  books.execute("Delete * From ReconStuff");
+  std::vector<std::vector<Value>> rows;
   for (; !rs->EOF(); rs->MoveNext()) {
     const QString side = text(rs->field("DRorCR"));
     const QString reference = ReconReference(text(rs->field("Reference")));
-    books.execute(
-        "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, [Date], Reference, Name, Amount, "
-        "[Transaction], RefValue, Line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {Value(side == QLatin1String("DB") ? 0 : 1), Value(rs->field("Reconciled").toBool()),
-         bound(side.left(2)), rs->field("Date"), bound(reference),
-         bound(cut30(text(rs->field("Name")))), Value(rs->field("Amount").toDouble()),
-         rs->field("Transaction"), Value(ReconRefValue(reference)),
-         Value(lines ? rs->field("Line").toInt() : 0)});
+    rows.push_back({Value(side == QLatin1String("DB") ? 0 : 1),
+                    Value(rs->field("Reconciled").toBool()), bound(side.left(2)), rs->field("Date"),
+                    bound(reference), bound(cut30(text(rs->field("Name")))),
+                    Value(rs->field("Amount").toDouble()), rs->field("Transaction"),
+                    Value(ReconRefValue(reference)), Value(lines ? rs->field("Line").toInt() : 0)});
   }
+  qv::db::TransactionGuard guard(books);
+  books.execute("Delete * From ReconStuff");
+  books.executeRows(
+      "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, [Date], Reference, Name, Amount, "
+      "[Transaction], RefValue, Line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      rows);
   guard.commit();
 
   std::vector<ReconItem> items;

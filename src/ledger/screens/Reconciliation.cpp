@@ -378,24 +378,21 @@ void Reconciliation::LoadReconciliationItems() {
   const int n = static_cast<int>(items.size());
   unclearedGrid->setRows(n + 1);
   clearedMarksGrid->setRows(n + 1);
-  for (int i = 0; i < n; ++i) {
-    const ReconItem& item = items[static_cast<std::size_t>(i)];
-    const int r = i + 1;
+  std::vector<QStringList> rows, states;
+  rows.reserve(items.size());
+  states.reserve(items.size());
+  const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
+  for (const ReconItem& item : items) {
     const QString state = item.Cleared ? Cleared : Uncleared;
-    unclearedGrid->setTextMatrix(r, 0, state);
-    unclearedGrid->setTextMatrix(
-        r, 1,
-        item.DRorCR == QLatin1String("DB") ? QStringLiteral("D(DB)") : QStringLiteral("W(CR)"));
-    unclearedGrid->setTextMatrix(
-        r, 2, item.Date ? banking::formatDate(*item.Date, "mm/dd/yyyy") : QString());
-    unclearedGrid->setTextMatrix(r, 3, item.Reference);
-    unclearedGrid->setTextMatrix(r, 4, item.Name);
-    unclearedGrid->setTextMatrix(r, 5,
-                                 QString::fromStdString(qv::basic::Format(item.Amount, "#.00")));
-    unclearedGrid->setTextMatrix(r, 6, QString::number(item.Transaction));
-    unclearedGrid->setTextMatrix(r, 7, QString::number(item.Line));
-    clearedMarksGrid->setTextMatrix(r, 0, state);
+    rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal,
+                    item.Date ? banking::formatDate(*item.Date, "mm/dd/yyyy") : QString(),
+                    item.Reference, item.Name,
+                    QString::fromStdString(qv::basic::Format(item.Amount, "#.00")),
+                    QString::number(item.Transaction), QString::number(item.Line)});
+    states.push_back({state});
   }
+  unclearedGrid->setRowTexts(1, rows);
+  clearedMarksGrid->setRowTexts(1, states);
 }
 
 void Reconciliation::ShowReconciliationTotals() {

@@ -370,6 +370,27 @@ long long Database::execute(std::string_view jetSql, const std::vector<Value>& p
   return changed;
 }
 
+long long Database::executeRows(std::string_view jetSql,
+                                const std::vector<std::vector<Value>>& rows) {
+  sqlite3* db = impl_->db;
+  const std::string text = trim(jetSql);
+  const std::string sql = translateJetSql(text);
+  Stmt s;
+  long long changed = 0;
+  if (!keepable(jetStatementKind(text)) || !prepareSingle(db, sql, Operation::Query, s)) {
+    for (const std::vector<Value>& params : rows)
+      changed += executeInTurn(db, sql, params, Operation::Query);
+    return changed;
+  }
+  for (const std::vector<Value>& params : rows) {
+    ResetOnExit reset(s.get());
+    bindParams(s.get(), params);
+    stepDone(db, s.get(), Operation::Query);
+    changed += sqlite3_changes64(db);
+  }
+  return changed;
+}
+
 std::vector<std::string> Database::tableNames() const {
   std::vector<std::string> names;
   Stmt s = prepare(impl_->db, "SELECT name FROM sqlite_master WHERE type = 'table'");

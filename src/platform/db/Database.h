@@ -38,6 +38,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // Select ... Into). Values typed by the user reach the text only as bound "?" parameters.
   // Returns the number of rows it changed.
   long long execute(std::string_view jetSql, const std::vector<Value>& params = {});
+  // Runs one action query once for each row of parameters, translated and prepared once (a
+  // work table filled with many rows). Returns the number of rows it changed in all.
+  long long executeRows(std::string_view jetSql, const std::vector<std::vector<Value>>& rows);
 
   // A recordset over a table name, a saved query name, or a Jet SELECT text.
   std::unique_ptr<Recordset> openRecordset(std::string_view source,

@@ -241,6 +241,30 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
   }
 }
 
+void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows) {
+  if (rows.empty()) return;
+  checkRow(firstRow);
+  checkRow(firstRow + static_cast<int>(rows.size()) - 1);
+  for (const QStringList& texts : rows)
+    if (texts.size() > Cols()) checkCol(static_cast<int>(texts.size()) - 1);
+  {
+    // A change told per cell costs the views a look at each; the shape does not change here.
+    const QSignalBlocker quiet(table_->model());
+    int r = firstRow;
+    for (const QStringList& texts : rows) {
+      for (int c = 0; c < texts.size(); ++c) {
+        if (QTableWidgetItem* cell = table_->item(r, c))
+          cell->setText(texts[c]);
+        else
+          table_->setItem(r, c, new QTableWidgetItem(texts[c]));
+      }
+      ++r;
+    }
+  }
+  table_->viewport()->update();
+  headings_->viewport()->update();
+}
+
 int FlexGrid::ColWidth(int col) const {
   checkCol(col);
   return colWidths_[static_cast<std::size_t>(col)];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -59,6 +60,9 @@ class FlexGrid : public QWidget {
   void setText(const QString& text);
   QString TextMatrix(int row, int col) const;
   void setTextMatrix(int row, int col, const QString& text);
+  // The cells of many rows at once, from `firstRow` and column 0 on (a grid filled from a
+  // list): the views are told of the change once, not cell by cell.
+  void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
 
   int ColWidth(int col) const;  // twips, as set
   void setColWidth(int col, int twips);

@@ -315,6 +315,39 @@ TEST(Database, KeptStatementsFollowTheSchemaAndStayBounded) {
   EXPECT_EQ(rs->field("Balance").toDouble(), 199);
 }
 
+// Many rows of one action text: every row written with its own values, the statement run as
+// one, a row that does not fit refused with the engine's error as a single execute is.
+TEST(Database, ExecuteRowsWritesEachRowThroughOneStatement) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  db->createTable("Work", {typedField("Number", FieldType::Long), textField("Name", 5)});
+  std::vector<std::vector<Value>> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back({Value(i), Value("n" + std::to_string(i))});
+  std::vector<std::string> texts;
+  sqlite3_trace_v2(
+      db->handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void* statement, void*) {
+        static_cast<std::vector<std::string>*>(context)->push_back(
+            sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+      },
+      &texts);
+  EXPECT_EQ(db->executeRows("Insert Into Work (Number, Name) Values (?, ?)", rows), 300);
+  sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+  // Nothing but the insert runs for each row (no probe of the schema beside it).
+  EXPECT_EQ(texts.size(), 300u);
+  auto rs =
+      db->openRecordset("Select Count(*) As N, Sum(Number) As S From Work Where Name Like 'n*'");
+  EXPECT_EQ(rs->field("N").toInt(), 300);
+  EXPECT_EQ(rs->field("S").toInt(), 299 * 300 / 2);
+  EXPECT_EQ(errorOf([&] {
+              db->executeRows("Insert Into Work (Number, Name) Values (?, ?)",
+                              {{Value(1), Value("short")}, {Value(2), Value("too long")}});
+            }),
+            err::FieldTooSmall);
+  EXPECT_EQ(db->executeRows("Delete * From Work Where Number = ?", {{Value(0)}, {Value(1)}}), 3);
+}
+
 // The engine would rather read an index of the criterion's column (every "Savings" row) than
 // the partial index of the rows to mend; the update names its index, so that a repair with
 // nothing to mend reads next to nothing however many rows the column's index holds.
