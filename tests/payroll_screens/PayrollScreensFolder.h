@@ -47,6 +47,15 @@ class PayrollScreensFolder : public ShellProgramFolder {
       if (entry.path().extension() == ".rpt")
         dir_.copyFromProgram(entry.path().filename().string());
   }
+  // The start of the set-up screens' tests: payroll, time sheets and tax descriptions copied
+  // in, Sample Farm without a payroll file of its own, the payroll screens registered and the
+  // payroll menu open.
+  void openSetupMenu() {
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
+    std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
+    qv::payroll::registerPayrollScreens();
+    openPayrollMenu();
+  }
   // The main menu's payroll button pressed: the payroll menu opens.
   static void openPayrollMenu() {
     qv::forms::Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();
