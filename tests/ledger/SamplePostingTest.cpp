@@ -50,8 +50,9 @@ std::string differences(const std::string& got, const std::string& want) {
 }
 
 // The year of Sample Farm is posted again, entry by entry in number order, through the rules
-// the program's screens use: the transaction screen's posting (receipts, checks, the charge),
-// the deposit, the journal and the capital posting.
+// the program's screens use: the transaction screen's posting (receipts, checks, the charge, the
+// inventory adjustment and the depreciation, entered in the grid alone against a header of
+// 0.00), the deposit, the journal and the capital posting.
 // Each entry must come out as shipped, every row and column, marks included.
 class SamplePostingTest : public ::testing::Test {
  protected:
@@ -80,8 +81,8 @@ class SamplePostingTest : public ::testing::Test {
                          {Value(t)});
     guard.commit();
   }
-  // An entry this test does not post (an opening entered during the year, the year-end
-  // inventory adjustment and depreciation) comes in as shipped, in its place among the others.
+  // An entry this test does not post (an opening entered during the year) comes in as shipped,
+  // in its place among the others.
   void copyShipped(long t) {
     sqlite3* db = posted_->handle();
     const std::string from = "'" + (dir_.path() / "A.MDB").string() + "'";
@@ -124,6 +125,9 @@ class SamplePostingTest : public ::testing::Test {
           PostingLine(textOf(l->field("Entity")), textOf(l->field("Account")),
                       textOf(l->field("Enterprise")), textOf(l->field("Group")),
                       l->field("Amount").toDouble(), textOf(l->field("DBorCR")), tab);
+      // The adjustment tabs take each line as the grid holds it, its sign its side.
+      if (tab == Tab::InventoryAdjustments || tab == Tab::Depreciation)
+        line.Amount = money(l->field("Amount").toDouble());
       const double sign = line.Amount.startsWith(u'-') ? -1.0 : 1.0;
       line.Units = money(sign * l->field("Units").toDouble());
       line.Weights = money(sign * l->field("Weight").toDouble());
@@ -254,6 +258,10 @@ TEST_F(SamplePostingTest, EveryEntryOfTheYearIsWhatItsRuleWrites) {
       postTransaction(t, Tab::Purchases);
     else if (type == "Charge It")
       postTransaction(t, Tab::ChargeIt);
+    else if (type == "Inv")
+      postTransaction(t, Tab::InventoryAdjustments);
+    else if (type == "Depreciation")
+      postTransaction(t, Tab::Depreciation);
     else if (type == "Banking")
       postDeposit(t);
     else if (type == "DBorCR")
