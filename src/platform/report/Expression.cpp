@@ -660,7 +660,9 @@ bool isTextLiteral(const ExprNode& n) {
 }
 
 // A field's "=" to a text: the NOCASE range of the text beside it, so that the column's index
-// can serve.
+// can serve. Each bound is told to the planner as selective, as the "=" it stands for is:
+// otherwise a date range beside it, which also orders the rows, would win the choice of index
+// and the read would go through every row of the dates.
 void nocaseRangeSql(const ExprNode& a, const ExprNode& b, const SqlEnv& env, std::string& sql,
                     std::vector<db::Value>& params) {
   const ExprNode& field = a.kind == ExprNode::Kind::Field ? a : b;
@@ -669,10 +671,10 @@ void nocaseRangeSql(const ExprNode& a, const ExprNode& b, const SqlEnv& env, std
   const auto range = db::nocaseRangeOf(text.value.text.toStdString());
   if (!range) return;
   const std::string column = env.column(field.index);
-  sql += " AND " + column + " >= ? COLLATE NOCASE";
+  sql += " AND likelihood(" + column + " >= ? COLLATE NOCASE, 0.05)";
   params.emplace_back(range->low);
   if (range->high.empty()) return;
-  sql += " AND " + column + " < ? COLLATE NOCASE";
+  sql += " AND likelihood(" + column + " < ? COLLATE NOCASE, 0.05)";
   params.emplace_back(range->high);
 }
 

@@ -142,7 +142,10 @@ class Plans {
 TEST(RecordSource, AGroupSelectedIsReadThroughItsIndex) {
   qv::test::TempDir dir;
   auto database = makeLedger(dir);
-  for (const char* selection : {"{Details.Group} = 'Savings'", "{Details.Group} = 'SAVINGS  '"}) {
+  for (const char* selection :
+       {"{Details.Group} = 'Savings'", "{Details.Group} = 'SAVINGS  '",
+        "{Details.Group} = 'Savings' And {Details.Date} >= Date (2024, 01, 01) And "
+        "{Details.Date} <= Date (2024, 12, 31)"}) {
     ReportTemplate tpl = parseTemplate(QString::fromLatin1(kByTable), QStringLiteral("Source.rpt"));
     ReportInput input;
     input.selectionFormula = QString::fromLatin1(selection);
