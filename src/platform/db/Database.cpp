@@ -247,6 +247,28 @@ std::string Database::Impl::storedName(std::string_view type, std::string_view n
   return storedNames.emplace(std::move(key), objectName(db, type, name)).first->second;
 }
 
+bool Database::Impl::storedQuery(std::string_view name) {
+  auto lookUp = [&] {
+    if (!queryTableExists(db)) return false;
+    Stmt s = prepare(db, "SELECT 1 FROM _QvQueries WHERE Name = ?");
+    bindValue(s.get(), 1, Value(name));
+    return sqlite3_step(s.get()) == SQLITE_ROW;
+  };
+  if (!catalogCurrent()) return lookUp();
+  std::string key = "query\n" + std::string(name);
+  const auto found = storedNames.find(key);
+  if (found != storedNames.end()) return !found->second.empty();
+  const bool stored = lookUp();
+  storedNames.emplace(std::move(key), stored ? "1" : "");
+  return stored;
+}
+
+void Database::Impl::forgetCatalog() {
+  storedNames.clear();
+  storedFields.clear();
+  catalogSchema = -1;
+}
+
 namespace {
 
 // Prepares a text that holds one statement; false (nothing prepared) when more follow.
@@ -522,11 +544,8 @@ std::vector<std::string> Database::queryNames() const {
 bool Database::hasQuery(std::string_view name) const {
   std::string n = unbracket(name);
   if (isHiddenName(n)) return false;
-  if (!objectName(impl_->db, "view", n).empty()) return true;
-  if (!queryTableExists(impl_->db)) return false;
-  Stmt s = prepare(impl_->db, "SELECT 1 FROM _QvQueries WHERE Name = ?");
-  bindValue(s.get(), 1, Value(n));
-  return sqlite3_step(s.get()) == SQLITE_ROW;
+  if (!impl_->storedName("view", n).empty()) return true;
+  return impl_->storedQuery(n);
 }
 
 std::string Database::querySql(std::string_view name) const {
@@ -548,6 +567,11 @@ std::string Database::querySql(std::string_view name) const {
 }
 
 void Database::createQueryDef(std::string_view name, std::string_view jetSql) {
+  // What is read of the catalog while the saved queries change is read again after.
+  struct Forget {
+    Impl& impl;
+    ~Forget() { impl.forgetCatalog(); }
+  } const forget{*impl_};
   std::string n = unbracket(name);
   if (n.empty() || isHiddenName(n)) throwError(3125, "'" + n + "' is not a valid name.");
   if (hasQuery(n) || !objectName(impl_->db, "table", n).empty())
@@ -566,6 +590,11 @@ void Database::createQueryDef(std::string_view name, std::string_view jetSql) {
 }
 
 void Database::replaceQueryDef(std::string_view name, std::string_view jetSql) {
+  // What is read of the catalog while the saved queries change is read again after.
+  struct Forget {
+    Impl& impl;
+    ~Forget() { impl.forgetCatalog(); }
+  } const forget{*impl_};
   std::string n = unbracket(name);
   if (!hasQuery(n)) {
     createQueryDef(n, jetSql);
@@ -599,6 +628,11 @@ void Database::replaceQueryDef(std::string_view name, std::string_view jetSql) {
 }
 
 void Database::deleteQueryDef(std::string_view name) {
+  // What is read of the catalog while the saved queries change is read again after.
+  struct Forget {
+    Impl& impl;
+    ~Forget() { impl.forgetCatalog(); }
+  } const forget{*impl_};
   std::string n = unbracket(name);
   if (!hasQuery(n)) itemNotFound();
   TransactionGuard guard(*this);

@@ -133,6 +133,10 @@ struct Database::Impl {
   std::unordered_map<std::string, std::vector<FieldInfo>> storedFields;
   bool catalogCurrent();
   std::string storedName(std::string_view type, std::string_view name);
+  // Whether the saved queries' own table names the query (a query kept without a view).
+  bool storedQuery(std::string_view name);
+  // The saved queries changed: what was read of the catalog is read again.
+  void forgetCatalog();
   ~Impl();
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/basic/Date.h"
 #include "platform/db/DbError.h"
@@ -1287,7 +1288,17 @@ std::optional<NocaseRange> nocaseRangeOf(std::string_view text) {
   return NocaseRange{std::move(low), std::move(high)};
 }
 
-std::string translateJetSql(std::string_view jetSql) { return Translator(jetSql).statement(); }
+std::string translateJetSql(std::string_view jetSql) {
+  // The translation depends on the text alone; the same few texts come again and again (a
+  // posting run opens the same selects for every check), so each is translated once.
+  thread_local std::unordered_map<std::string, std::string> translated;
+  std::string key(jetSql);
+  if (const auto found = translated.find(key); found != translated.end()) return found->second;
+  std::string sql = Translator(jetSql).statement();
+  if (translated.size() >= 512) translated.clear();
+  translated.emplace(std::move(key), sql);
+  return sql;
+}
 
 std::string translateJetCriterion(std::string_view criterion) {
   return Translator(criterion).criterion();
