@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -118,6 +120,56 @@ TEST(RegisterPlan, MonthRowsReadThroughIndexes) {
   int monthReads = 0;
   for (const std::string& t : texts) monthReads += t == month;
   EXPECT_EQ(monthReads, 1);
+}
+
+// The statements a reconciliation runs, as SQLite text, while `work` runs.
+std::vector<std::string> statementsOf(Database& books, const std::function<void()>& work) {
+  std::vector<std::string> texts;
+  sqlite3_trace_v2(books.handle(), SQLITE_TRACE_STMT, keepStatement, &texts);
+  work();
+  sqlite3_trace_v2(books.handle(), 0, nullptr, nullptr);
+  return texts;
+}
+
+// The starting balance sums the account's headers cleared before the statement from one window
+// of an index by group and marks, not from every header of the account.
+TEST(ReconciliationPlan, StartingBalanceReadsTheClearedHeadersFromAnIndex) {
+  qv::test::TempDir dir;
+  auto books = Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  const auto texts = statementsOf(*books, [&] {
+    StartingBalance(*books, QStringLiteral("Checking"), Date{2026, 6, 30});
+  });
+  std::string headers;
+  for (const std::string& t : texts)
+    if (t.find("Total1") != std::string::npos && t.find("\"details\"") != std::string::npos)
+      headers = t;
+  ASSERT_FALSE(headers.empty());
+  const std::string steps = planOf(books->handle(), headers);
+  EXPECT_NE(steps.find("SEARCH details USING COVERING INDEX Details_Reconciled (Group=? AND "
+                       "Reconciled=? AND RecDate<?)"),
+            std::string::npos)
+      << steps;
+}
+
+// An old statement's cleared headers are the window of the statement's date.
+TEST(ReconciliationPlan, AnOldStatementsItemsAreOneWindowOfTheMarks) {
+  qv::test::TempDir dir;
+  auto books = Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
+  const auto texts = statementsOf(*books, [&] {
+    PrepareReconStuff(*books, nullptr);
+    LoadReconciliationItems(*books, ReconciliationMode::OldStatement, QStringLiteral("Checking"),
+                            Date{2026, 6, 30});
+  });
+  std::string items;
+  for (const std::string& t : texts)
+    if (t.find("Reconciled1") != std::string::npos && t.find("UNION ALL") != std::string::npos)
+      items = t;
+  ASSERT_FALSE(items.empty());
+  const std::string steps = planOf(books->handle(), items);
+  EXPECT_NE(steps.find("SEARCH Details USING INDEX Details_Reconciled (Group=? AND Reconciled=? "
+                       "AND RecDate=?"),
+            std::string::npos)
+      << steps;
 }
 
 }  // namespace

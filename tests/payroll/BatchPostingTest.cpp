@@ -179,14 +179,18 @@ TEST_F(BatchPostingTest, H2AHoursGoToThePaycheckJustStored) {
   BatchSheet a;
   a.employeeId = 3;
   a.date = mar13;
-  a.sequence = 1;
+  a.sequence = 11;
   a.regular = {fieldWork(8)};
   s.save(a, qv::payroll::BatchH2AHours{8, 12, true});
   BatchSheet b = a;
   b.employeeId = 5;
-  b.sequence = 2;
+  b.sequence = 12;
   TimeSheetBatchStore(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")))
       .save(b);  // saved while H-2A support was off: no H2Prelim row
+  // The date's worksheet, whose rows follow their sheets into the paychecks.
+  ASSERT_EQ(s.buildHoursAndUnits(
+                mar13, QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"))),
+            2);
   PaycheckController paycheck(recorder());
   ASSERT_TRUE(paycheck.startUp());
   ASSERT_TRUE(paycheck.h2aMode());
@@ -202,12 +206,18 @@ TEST_F(BatchPostingTest, H2AHoursGoToThePaycheckJustStored) {
   EXPECT_DOUBLE_EQ(rs->field("H2Hours").toDouble(), 12.0);
   EXPECT_TRUE(rs->field("Overridden").toBool());
   EXPECT_EQ(rs->field("EmployeeID").toInt(), 3);
-  EXPECT_FALSE(s.h2aHours(1).has_value());
+  EXPECT_FALSE(s.h2aHours(11).has_value());
   auto second = hours->openRecordset("Select * from H2Final where Sequence = ?",
                                      {static_cast<long long>(result.sheets[1].paycheck)});
   ASSERT_FALSE(second->EOF());
   EXPECT_EQ(second->field("EmployeeID").toInt(), 5);
   EXPECT_DOUBLE_EQ(second->field("HoursWorked").toDouble(), 8.0);
+  std::vector<long long> worksheet;
+  for (auto w = hours->openRecordset("Select Sequence from HoursAndUnits order by Sequence");
+       !w->EOF(); w->MoveNext())
+    worksheet.push_back(w->field("Sequence").toInt());
+  EXPECT_EQ(worksheet,
+            (std::vector<long long>{result.sheets[0].paycheck, result.sheets[1].paycheck}));
 }
 
 }  // namespace

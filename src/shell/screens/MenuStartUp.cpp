@@ -33,11 +33,13 @@ using qv::files::ProgramFolder;
 const QChar CR(u'\r');
 constexpr int kIndexExists = 3375;
 
-// Books made before the statements' and the register's covering indexes get them here, once.
+// Books made before the statements', the register's and the reconciliation's covering indexes
+// get them here, once.
 void AddStatementIndexes(const QString& booksPath) {
   auto db = Database::open(booksPath.toStdString());
   // The statements read a window's rows from these indexes alone, in their own order; the
-  // check register its month and opening balance by group and date.
+  // check register its month and opening balance by group and date; the reconciliation its
+  // starting balance and an old statement's items by group and marks.
   auto postings = [](const char* side) -> std::vector<std::string> {
     return {"Entity",     "Account",          "Enterprise",       "Group",          side,    "Date",
             "Adjustment", "AmountAdjustment", "WeightAdjustment", "UnitAdjustment", "Amount"};
@@ -53,6 +55,9 @@ void AddStatementIndexes(const QString& booksPath) {
       {"Details",
        "Register",
        {"Group", "Date", "Entity", "Account", "Amount", "Adjustment", "AmountAdjustment"}},
+      {"Details",
+       "Reconciled",
+       {"Group", "Reconciled", "RecDate", "Entity", "Account", "Adjustment"}},
       {"Accounts2", "EntityAccount", {"Entity", "Account"}}};
   for (const Wanted& w : wanted) {
     if (!db->hasTable(w.table)) continue;
