@@ -43,7 +43,8 @@ QString ModelYearMessage() {
 
 QString DepreciationText(const QString& text) {
   if (!qv::basic::IsNumeric(text.toStdString())) return QStringLiteral("0.00");
-  return QString::fromStdString(qv::basic::Format(std::fabs(BoxValue(text)), "#0.00"));
+  return QString::fromStdString(
+      qv::basic::Format(std::fabs(qv::shell::typedAmount(text)), "#0.00"));
 }
 
 double BoxValue(const QString& text) { return qv::basic::Val(text.toStdString()); }

@@ -119,6 +119,28 @@ std::optional<QString> TooLargeCapitalAmount(const CapitalPostingPlan& plan) {
   return std::nullopt;
 }
 
+Posting CapitalPlanPosting(const CapitalPostingPlan& plan, bool editing, long edited) {
+  Posting posting;
+  posting.Tab = plan.Tab;
+  posting.Mode = editing ? PostingMode::Edit : PostingMode::Add;
+  posting.Transaction = editing ? edited : 0;
+  posting.PrintCheck = plan.PrintCheck;
+  posting.Date = plan.Date;
+  posting.Amount = plan.Amount;
+  posting.Reference = plan.Reference;
+  posting.Name = plan.Name;
+  posting.Address1 = plan.Address1;
+  posting.Address2 = plan.Address2;
+  posting.CSZ = plan.CSZ;
+  posting.Entity = plan.Entity;
+  posting.Account = plan.Account;
+  posting.Enterprise = plan.Enterprise;
+  posting.Group = plan.Group;
+  posting.Note = plan.Note;
+  posting.Lines = plan.Lines;
+  return posting;
+}
+
 std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan) {
   for (const StoredCapitalLine& line : plan.Stored)
     for (int col : {c::Units, c::Weight, c::Amount}) {

@@ -7,6 +7,7 @@
 
 #include "ledger/CapitalPages.h"
 #include "ledger/LedgerLine.h"
+#include "ledger/PostTransaction.h"
 #include "platform/basic/Date.h"
 
 namespace qv::db {
@@ -55,6 +56,9 @@ std::optional<qv::basic::Date> ReadCapitalDate(const QString& text);
 // "DB").
 CapitalPostingPlan PlanCapitalPosting(const CapitalPages& pages, CapitalKind kind,
                                       const CapitalHeaderBoxes& header);
+
+// The transaction the plan posts: its tab, header and lines; an Edit replaces `edited`.
+Posting CapitalPlanPosting(const CapitalPostingPlan& plan, bool editing, long edited);
 
 // The first units, weight or amount text of the stored lines that is not a number as a whole
 // (a pasted "12abc" is kept on the page as typed, but never posted as 12).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ledger/LedgerText.h"
+#include "ledger/PostingReads.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
@@ -92,10 +93,12 @@ CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, double un
 }
 
 int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSnapshot& snapshot,
-                       const PromptFn& prompt) {
+                       const PromptFn& prompt, PostingReads* reads) {
   const int firstCompanionRow = static_cast<int>(lines.size()) + 1;
   const std::size_t entered = std::min(lines.size(), snapshot.size());
-  const std::vector<AdjustmentRule> rules = ReadAdjustmentRules(books);
+  std::vector<AdjustmentRule> readNow;
+  const std::vector<AdjustmentRule>& rules =
+      reads ? reads->adjustmentRules(books) : (readNow = ReadAdjustmentRules(books));
   if (rules.empty()) return firstCompanionRow;
   const AccountTotals totals(books);
   for (std::size_t r = 0; r < entered; ++r) {

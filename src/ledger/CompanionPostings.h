@@ -15,6 +15,8 @@ class Database;
 // are appended to the grid and stored hidden; they are computed anew on every save.
 namespace qv::ledger {
 
+class PostingReads;
+
 // One row of the table Adjustments, the fields the posting reads.
 struct AdjustmentRule {
   QString EntityUsed, AccountUsed;  // the trigger
@@ -71,7 +73,8 @@ CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, double un
 // (Yes/No, stop icon, no title of its own) through prompt. Returns FirstCompanionRow: the grid
 // row of the first companion line (the grid's row count before any was added). The totals are
 // those of the books as they stand: the caller deletes the transaction's stored lines first.
+// `reads`: the rules as a caller's run keeps them (none: read now).
 int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSnapshot& snapshot,
-                       const PromptFn& prompt);
+                       const PromptFn& prompt, PostingReads* reads = nullptr);
 
 }  // namespace qv::ledger

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ledger/LedgerText.h"
+#include "ledger/PostingReads.h"
 #include "ledger/SignRule.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -106,7 +107,9 @@ std::vector<LedgerRecord> WriteDistributionLines(qv::db::Database& books,
     const bool companion = row >= context.FirstCompanionRow;
     // The one line the grid cannot give up may be empty: it posts nothing and is not stored.
     if (!companion && isEmptyLine(grid)) continue;
-    const QString accountType = AccountIndicator(books, grid.Entity, grid.Account);
+    const QString accountType =
+        context.Reads ? context.Reads->accountIndicator(books, grid.Entity, grid.Account)
+                      : AccountIndicator(books, grid.Entity, grid.Account);
     if (accountType.isEmpty()) throw UnknownLineAccount(grid.Entity, grid.Account);
     LedgerRecord r = ComputeLedgerRecord(grid, context.Tab, context.LineSide, accountType);
     r.Transaction = context.Transaction;

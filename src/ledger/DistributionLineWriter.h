@@ -16,6 +16,8 @@ class Database;
 // side, posting side, signed adjustments, deposit mark and visibility.
 namespace qv::ledger {
 
+class PostingReads;
+
 // A grid line that carries nothing: no entity text, no account text (one blank counts as a
 // text), or units, weights and amount that add up to 0.
 bool isEmptyLine(const DistributionLine& line);
@@ -65,7 +67,8 @@ struct LineWriteContext {
   qv::ledger::Tab Tab = qv::ledger::Tab::Receipts;  // current tab
   QString LineSide;                                 // side of the lines on the tab
   qv::basic::Date Date;                             // header date
-  int FirstCompanionRow = 1;  // grid row of the first companion line (lines.size() + 1: none)
+  int FirstCompanionRow = 1;      // grid row of the first companion line (lines.size() + 1: none)
+  PostingReads* Reads = nullptr;  // the normal sides as a caller's run keeps them (none: read)
 };
 
 // Thrown when a line to be written names an entity and account that the chart does not hold:

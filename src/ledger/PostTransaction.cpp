@@ -220,6 +220,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   request.BusinessYearEnd = context.BusinessYearEnd;
   if (p.PrintCheck && context.PrintCheck) request.PrintCheck = context.PrintCheck;
   request.Prompt = prompt;
+  request.Reads = context.Reads;
 
   PostingResult result;
   told.clear();

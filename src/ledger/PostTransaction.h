@@ -36,6 +36,8 @@ class Database;
 // (Purchases post their lines "DB") is entered negated, as a user types it in the grid.
 namespace qv::ledger {
 
+class PostingReads;
+
 // What the rule is told about the program around it.
 struct PostingContext {
   bool PayrollMode = false;  // the Type of tabs 1 and 3 is "Payroll"; no business-year question
@@ -48,6 +50,9 @@ struct PostingContext {
   PromptFn Prompt;
   // Prints the check of a posting that asks for it (Purchases and Charge It), inside the save.
   std::function<void(const TransactionHeader&, const DistributionLines&)> PrintCheck;
+  // A caller that posts many transactions inside one write transaction of its own may keep the
+  // rows every posting reads (PostingReads) for all of them; none: each posting reads them.
+  PostingReads* Reads = nullptr;
 };
 
 enum class PostingMode { Add, Edit };

@@ -5,6 +5,7 @@
 #include "ledger/BalanceCheck.h"
 #include "ledger/CompanionPostings.h"
 #include "ledger/LedgerText.h"
+#include "ledger/PostingReads.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -228,7 +229,11 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
     return result;
   }
   for (const DistributionLine& line : result.Lines) {
-    if (isEmptyLine(line) || !AccountIndicator(books, line.Entity, line.Account).isEmpty()) {
+    if (isEmptyLine(line)) continue;
+    const QString indicator =
+        request.Reads ? request.Reads->accountIndicator(books, line.Entity, line.Account)
+                      : AccountIndicator(books, line.Entity, line.Account);
+    if (!indicator.isEmpty()) {
       continue;
     }
     tell(prompt, UnknownLineAccount(line.Entity, line.Account).message());
@@ -256,7 +261,8 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
   try {
     qv::db::TransactionGuard guard(books);
     const SavedCashMarks marks = ClearTransactionLines(books, header.Transaction, tab, keepDeposit);
-    result.FirstCompanionRow = AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt);
+    result.FirstCompanionRow =
+        AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads);
     CleanAddressLines(header);
     SetHeaderSide(tab, header.Amount, header.Side);
     LineWriteContext context;
@@ -265,6 +271,7 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
     context.LineSide = LineSideForTab(tab);
     context.Date = header.Date;
     context.FirstCompanionRow = result.FirstCompanionRow;
+    context.Reads = request.Reads;
     result.Records = WriteDistributionLines(books, context, result.Lines);
     if (editing) {
       if (keepDeposit && tab != Tab::Receipts) {

@@ -62,6 +62,9 @@ struct SaveRequest {
   // Asks the business-year questions and the rules' questions, and shows the refusals and the
   // reconciliation notice; the screen passes qv::forms::msgBox.
   PromptFn Prompt;
+  // What a caller posting many transactions in one transaction of its own keeps of the books
+  // for all of them (none: each save reads what it needs).
+  PostingReads* Reads = nullptr;
 };
 
 enum class SaveOutcome {

@@ -679,6 +679,7 @@ qv::ledger::PostingContext PaycheckController::postingContext() const {
   context.BusinessYearEnd = businessYearEnd_;
   context.LastTransactionNumber = qv::shell::CompanyContext::current().LastTransactionNumber;
   context.Prompt = prompt_;
+  context.Reads = heldReads_.get();
   return context;
 }
 
@@ -810,6 +811,7 @@ PaycheckController::UpdateResult PaycheckController::update() {
 void PaycheckController::holdTransaction(Database* books) {
   held_ = books;
   heldTaxTables_ = books ? TaxTablesOf(Database::open(paths_->tax)) : TaxTableLookup();
+  heldReads_ = books ? std::make_unique<qv::ledger::PostingReads>() : nullptr;
 }
 
 void PaycheckController::backToEntry() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ledger/LedgerLine.h"
+#include "ledger/PostingReads.h"
 #include "payroll/PaycheckComputation.h"
 #include "payroll/PaycheckControllerLines.h"
 #include "payroll/PaycheckStore.h"
@@ -286,6 +287,8 @@ class PaycheckController {
   std::unique_ptr<PaycheckStore> store_;
   qv::db::Database* held_ = nullptr;
   TaxTableLookup heldTaxTables_;
+  // The books' rows every posting of the held run reads (companion rules, normal sides).
+  std::unique_ptr<qv::ledger::PostingReads> heldReads_;
   CheckPrinter checkPrinter_;
   QString accountType_ = QStringLiteral(" ");
   QString payFromGroup_ = QStringLiteral(" ");

@@ -75,9 +75,9 @@ JOIN PayRecord AS P ON P.Sequence = X.Sequence
 WHERE C.C941 OR C.C943
 )sql";
 
-// The split's work tables hold copies of the stored checks' figures, and emptying one frees all
-// its pages at once: they are not overwritten with zeros, which would journal and write every
-// page of the table once more. Every other delete keeps the connection's setting.
+// The split's work tables hold copies of the stored checks' figures, and emptying or dropping
+// one frees all its pages at once: they are not overwritten with zeros, which would journal and
+// write every page of the table once more. Every other delete keeps the connection's setting.
 class FreedPagesKept {
  public:
   explicit FreedPagesKept(sqlite3* db) : db_(db) {
@@ -151,6 +151,14 @@ const char* Group1Split94Sql() {
          "OrdinalMonth, EICTotal, FedTax, StateTax, FICA, Medicare, "
          "Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, FICATaxable, "
          "MedicareTaxable";
+}
+
+void RenewSplitWorkTables(qv::db::Database& payroll) {
+  FreedPagesKept kept(payroll.handle());
+  qv::db::TransactionGuard transaction(payroll);
+  RenewSplit94(payroll);
+  RenewSplit94Final(payroll);
+  transaction.commit();
 }
 
 void EmptySplitTable(qv::db::Database& payroll, std::string_view name) {

@@ -29,6 +29,9 @@ void RenewSplit94(qv::db::Database& payroll);
 // tables in one transaction. A line whose check is not stored gives no row.
 void FillSplit94(qv::db::Database& payroll, int year);
 
+// Both split tables renewed (Split94, then Split94Final) in one transaction, as the reports
+// screen does when it opens.
+void RenewSplitWorkTables(qv::db::Database& payroll);
 // Empties Split94 or Split94Final (their rows are copies of the stored checks' figures).
 void EmptySplitTable(qv::db::Database& payroll, std::string_view name);
 // Gives a saved query its text; a query that has it already is left as it is.

@@ -181,13 +181,6 @@ void RenewSplit94Final(qv::db::Database& payroll) {
   RenewWorkTable(payroll, "Split94Final", Split94FinalFields());
 }
 
-void RenewSplitWorkTables(qv::db::Database& payroll) {
-  qv::db::TransactionGuard transaction(payroll);
-  RenewSplit94(payroll);
-  RenewSplit94Final(payroll);
-  transaction.commit();
-}
-
 std::string SplitPeriodQuerySql(const char* form, const char* period) {
   std::string text =
       "Select TheMonth, Sum(Amount941Regular) As 941Regular, Sum(Amount941Other) As 941Other, "

@@ -38,8 +38,6 @@ double CentsOfAmount(double value);
 const std::vector<qv::db::FieldInfo>& Split94FinalFields();
 // Drops and creates Split94Final empty (every opening of the reports screen).
 void RenewSplit94Final(qv::db::Database& payroll);
-// Both split tables renewed (Split94, then Split94Final) in one transaction.
-void RenewSplitWorkTables(qv::db::Database& payroll);
 // Refills Split94Final from Group1Split94 and re-creates 941SByMonth, 943SByMonth,
 // 941SByQuarter and 943SByQuarter.
 void FillSplit94Final(qv::db::Database& payroll);

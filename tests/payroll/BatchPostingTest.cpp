@@ -179,14 +179,18 @@ TEST_F(BatchPostingTest, H2AHoursGoToThePaycheckJustStored) {
   BatchSheet a;
   a.employeeId = 3;
   a.date = mar13;
-  a.sequence = 1;
+  a.sequence = 11;
   a.regular = {fieldWork(8)};
   s.save(a, qv::payroll::BatchH2AHours{8, 12, true});
   BatchSheet b = a;
   b.employeeId = 5;
-  b.sequence = 2;
+  b.sequence = 12;
   TimeSheetBatchStore(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")))
       .save(b);  // saved while H-2A support was off: no H2Prelim row
+  // The date's worksheet, whose rows follow their sheets into the paychecks.
+  ASSERT_EQ(s.buildHoursAndUnits(
+                mar13, QString::fromStdString(dir_.file("Sample Farm/CompanyPayroll.MDB"))),
+            2);
   PaycheckController paycheck(recorder());
   ASSERT_TRUE(paycheck.startUp());
   ASSERT_TRUE(paycheck.h2aMode());
@@ -202,12 +206,18 @@ TEST_F(BatchPostingTest, H2AHoursGoToThePaycheckJustStored) {
   EXPECT_DOUBLE_EQ(rs->field("H2Hours").toDouble(), 12.0);
   EXPECT_TRUE(rs->field("Overridden").toBool());
   EXPECT_EQ(rs->field("EmployeeID").toInt(), 3);
-  EXPECT_FALSE(s.h2aHours(1).has_value());
+  EXPECT_FALSE(s.h2aHours(11).has_value());
   auto second = hours->openRecordset("Select * from H2Final where Sequence = ?",
                                      {static_cast<long long>(result.sheets[1].paycheck)});
   ASSERT_FALSE(second->EOF());
   EXPECT_EQ(second->field("EmployeeID").toInt(), 5);
   EXPECT_DOUBLE_EQ(second->field("HoursWorked").toDouble(), 8.0);
+  std::vector<long long> worksheet;
+  for (auto w = hours->openRecordset("Select Sequence from HoursAndUnits order by Sequence");
+       !w->EOF(); w->MoveNext())
+    worksheet.push_back(w->field("Sequence").toInt());
+  EXPECT_EQ(worksheet,
+            (std::vector<long long>{result.sheets[0].paycheck, result.sheets[1].paycheck}));
 }
 
 }  // namespace
@@ -255,6 +265,8 @@ class BatchPostingFaultTest : public BatchPostingTest {
   std::string payrollFile() const { return dir_.file("Sample Farm/CompanyPayroll.MDB"); }
   std::string booksFile() const { return dir_.file("Sample Farm/CompanyDefault.MDB"); }
   std::string batchFile() const { return dir_.file("Sample Farm/CompanyTimeSheet.MDB"); }
+  std::string h2aFile() const { return dir_.file("Sample Farm/H2AHours.MDB"); }
+  bool h2a_ = false;  // H-2A support on: the sheets' H2Prelim rows and the checks' H2Final rows
 
   // What an employee's posted paycheck wrote, by table (the keys of counts()): its pay
   // record, lines, and transaction.
@@ -280,6 +292,7 @@ class BatchPostingFaultTest : public BatchPostingTest {
           transaction);
       add("books Records", booksFile(),
           "SELECT * FROM Records WHERE [Transaction] = ? ORDER BY Line", transaction);
+      if (h2a_) add("h2a H2Final", h2aFile(), "SELECT * FROM H2Final WHERE Sequence = ?", sequence);
     }
     return all;
   }
@@ -290,6 +303,9 @@ class BatchPostingFaultTest : public BatchPostingTest {
       for (auto& r : rowsOf(batchFile(), std::string("SELECT * FROM ") + t + " WHERE Sequence = ?",
                             sequence, {}))
         all.push_back(r);
+    if (h2a_)
+      for (auto& r : rowsOf(h2aFile(), "SELECT * FROM H2Prelim WHERE Sequence = ?", sequence, {}))
+        all.push_back(r);
     return all;
   }
   std::map<std::string, long long> counts() const {
@@ -298,6 +314,7 @@ class BatchPostingFaultTest : public BatchPostingTest {
       c[std::string("pay ") + t] = countOf(payrollFile(), std::string("SELECT Count(*) FROM ") + t);
     for (const char* t : {"Details", "Records"})
       c[std::string("books ") + t] = countOf(booksFile(), std::string("SELECT Count(*) FROM ") + t);
+    if (h2a_) c["h2a H2Final"] = countOf(h2aFile(), "SELECT Count(*) FROM H2Final");
     return c;
   }
 
@@ -312,12 +329,18 @@ class BatchPostingFaultTest : public BatchPostingTest {
     fs::copy(from, dir_.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
 
+  TimeSheetBatchStore sheets() const {
+    return TimeSheetBatchStore(QString::fromStdString(batchFile()),
+                               h2a_ ? QString::fromStdString(h2aFile()) : QString());
+  }
+
   BatchPosting::Result post(long failAt, bool& threw) {
+    qv::shell::CompanyContext::current().H2AMode = h2a_;
     PaycheckController paycheck(recorder());
     EXPECT_TRUE(paycheck.startUp());
     paycheck.setAccountType("Cash");
     const QString group = paycheck.payFromGroups().value(1);
-    auto s = store();
+    auto s = sheets();
     BatchPosting::Result result;
     threw = false;
     if (failAt > 0) qv::db::StepFault::failStep(failAt);
@@ -330,19 +353,51 @@ class BatchPostingFaultTest : public BatchPostingTest {
     qv::db::StepFault::disarm();
     return result;
   }
+  void saveSheets();
+  void faultLoop();
 };
 
 // A failure at any step of the run over four sheets (one refused in the middle, one without
 // pay lines): each sheet is posted whole and gone from the batch database, or nothing of it
 // is written (no pay record, no transaction, no check number) and it is kept whole.
 TEST_F(BatchPostingFaultTest, AFailureAtAnyStepPostsEachSheetWholeOrNotAtAll) {
-  sheet(3, 1, {fieldWork(8)});
-  sheet(4, 2, {fieldWork(8, " ")});  // refused by the paycheck
-  sheet(5, 3, {fieldWork(10), fieldWork(2)});
+  saveSheets();
+  faultLoop();
+}
+
+// The same with H-2A support on: a sheet's H2Prelim row goes with it, and its hours land on
+// its own paycheck's H2Final row or nowhere.
+TEST_F(BatchPostingFaultTest, WithH2AHoursASheetsHoursMoveWholeOrNotAtAll) {
+  dir_.copyFromProgram("H2AHours.MDB", "Sample Farm/H2AHours.MDB");
+  h2a_ = true;
+  saveSheets();
+  faultLoop();
+}
+
+void BatchPostingFaultTest::saveSheets() {
+  auto s = sheets();
+  auto save = [&](long long employee, long long seq, std::vector<BatchPayLine> regular,
+                  std::vector<BatchDeductionLine> deductions) {
+    BatchSheet sheet;
+    sheet.employeeId = employee;
+    sheet.date = mar13;
+    sheet.sequence = seq;
+    sheet.regular = std::move(regular);
+    sheet.deductions = std::move(deductions);
+    std::optional<qv::payroll::BatchH2AHours> hours;
+    if (h2a_) hours = qv::payroll::BatchH2AHours{8.0 + seq, 12.0 + seq, seq % 2 == 1};
+    s.save(sheet, hours);
+  };
+  save(3, 1, {fieldWork(8)}, {});
+  save(4, 2, {fieldWork(8, " ")}, {});  // refused by the paycheck
+  save(5, 3, {fieldWork(10), fieldWork(2)}, {});
   BatchDeductionLine dues;
   dues.Deduction = QStringLiteral("Health Insurance");
   dues.Amount = 5;
-  sheet(6, 4, {}, {dues});
+  save(6, 4, {}, {dues});
+}
+
+void BatchPostingFaultTest::faultLoop() {
   qv::test::TempDir kept;
   keep(kept.path());
   const std::map<long long, long long> sheetOf{{3, 1}, {4, 2}, {5, 3}, {6, 4}};
@@ -359,6 +414,10 @@ TEST_F(BatchPostingFaultTest, AFailureAtAnyStepPostsEachSheetWholeOrNotAtAll) {
   std::map<long long, Rows> posted{{3, postedRowsOf(3)}, {5, postedRowsOf(5)}};
   ASSERT_FALSE(posted[3].empty());
   ASSERT_FALSE(posted[5].empty());
+  if (h2a_) {
+    ASSERT_EQ(posted[3]["h2a H2Final"].size(), 1u);
+    ASSERT_EQ(sheetsBefore[3].size(), 3u);  // header, line, H2Prelim row
+  }
   putBack(kept.path());
 
   long steps = 0;

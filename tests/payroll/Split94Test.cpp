@@ -4,6 +4,7 @@
 #include "payroll/Split94.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "payroll/Report941Fixture.h"
 #include "payroll/Split94Final.h"
@@ -138,8 +139,23 @@ TEST_F(Split94Test, AYearsFillMakesBothTablesOrLeavesTheLastYearsWhole) {
   ASSERT_FALSE(quarter->EOF());
   EXPECT_DOUBLE_EQ(quarter->field("941FedTax").toDouble(), 6.00);
 
+  // Freed pages of the split's tables go unzeroed; the connection's own setting comes back.
+  const auto secureDelete = [this] {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(payroll->handle(), "PRAGMA secure_delete", -1, &s, nullptr);
+    const int setting = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    return setting;
+  };
+  const int setting = secureDelete();
+  qv::payroll::RenewSplitWorkTables(*payroll);
+  EXPECT_EQ(secureDelete(), setting);
+  FillSplit94(*payroll, 2019);
+  EXPECT_EQ(secureDelete(), setting);
+
   payroll->execute("Drop Table Split94Final");
   EXPECT_ANY_THROW(FillSplit94(*payroll, 2018));
+  EXPECT_EQ(secureDelete(), setting);
   auto rs = payroll->openRecordset("Select * from Split94");
   EXPECT_EQ(rs->RecordCount(), 2);
   for (; !rs->EOF(); rs->MoveNext()) EXPECT_EQ(rs->field("TheYear").toInt(), 2019);

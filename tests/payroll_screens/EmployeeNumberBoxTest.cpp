@@ -29,10 +29,7 @@ class EmployeeNumberBoxTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
     PayrollScreensFolder::SetUp();
-    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
-    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
-    qv::payroll::registerPayrollScreens();
-    openPayrollMenu();
+    openSetupMenu(SamplePayroll::Shipped);
     s = pressPayrollMenu<Setups>("Command3");
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(shownActive(s));

@@ -33,10 +33,7 @@ class EmployeerInfoTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
     PayrollScreensFolder::SetUp();
-    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
-    std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
-    qv::payroll::registerPayrollScreens();
-    openPayrollMenu();
+    openSetupMenu();
     screen = pressPayrollMenu<EmployeerInfo>("Command7");
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(shownActive(screen));

@@ -38,16 +38,7 @@ class PayrollCodeScreensTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
     PayrollScreensFolder::SetUp();
-    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
-    std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
-    qv::payroll::registerPayrollScreens();
-    openPayrollMenu();
-  }
-  template <class Screen>
-  Screen* press(const char* button) {
-    Screens::find<QvPayrollMenu>()->button(QString::fromLatin1(button))->click();
-    processDeletes();
-    return Screens::find<Screen>();
+    openSetupMenu();
   }
   void choose(ComboBox* box, const QString& item) {
     for (int i = 0; i < box->ListCount(); ++i)
@@ -75,7 +66,7 @@ class PayrollCodeScreensTest : public qv::test::PayrollScreensFolder {
 };
 
 TEST_F(PayrollCodeScreensTest, AddALaborCodeWithANewGroup) {
-  LaborCodeSetup* s = press<LaborCodeSetup>("Command2");
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->windowTitle(), QStringLiteral("Labor Code Setup for Sample Farm"));
   s->codeBox->setText(QStringLiteral("Milking"));
@@ -107,7 +98,7 @@ TEST_F(PayrollCodeScreensTest, AddALaborCodeWithANewGroup) {
 }
 
 TEST_F(PayrollCodeScreensTest, AHeadingOrAnUnaddedGroupIsNeverStoredAsTheKey) {
-  LaborCodeSetup* s = press<LaborCodeSetup>("Command2");
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
   s->codeBox->setText(QStringLiteral("Harvest"));
   choose(s->payMethodBox, QStringLiteral("Hourly"));
   choose(s->distribution->entityBox, QStringLiteral("Farm"));
@@ -123,7 +114,7 @@ TEST_F(PayrollCodeScreensTest, AHeadingOrAnUnaddedGroupIsNeverStoredAsTheKey) {
 }
 
 TEST_F(PayrollCodeScreensTest, ACutNameAsksBeforeOverwritingAnotherCode) {
-  LaborCodeSetup* s = press<LaborCodeSetup>("Command2");
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
   const QString thirty = QStringLiteral("Custom Harvest Crew Wages 2019");
   ASSERT_EQ(thirty.size(), 30);
   for (const QString& code : {thirty, thirty + QStringLiteral("-XYZ")}) {
@@ -138,7 +129,7 @@ TEST_F(PayrollCodeScreensTest, ACutNameAsksBeforeOverwritingAnotherCode) {
 }
 
 TEST_F(PayrollCodeScreensTest, AUsedCodeIsHiddenInsteadOfDeleted) {
-  LaborCodeSetup* s = press<LaborCodeSetup>("Command2");
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
   s->codeBox->setText(QStringLiteral("Milking"));
   choose(s->payMethodBox, QStringLiteral("Hourly"));
   pickLaborAccount(s->distribution);
@@ -160,7 +151,7 @@ TEST_F(PayrollCodeScreensTest, AUsedCodeIsHiddenInsteadOfDeleted) {
 }
 
 TEST_F(PayrollCodeScreensTest, AddADeductionAndChangeItByAnyCase) {
-  DeductionSetup* s = press<DeductionSetup>("Command1");
+  DeductionSetup* s = pressPayrollMenu<DeductionSetup>("Command1");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->distribution->entityBox->List(0), QStringLiteral(" Blank"));
   EXPECT_EQ(s->distribution->entityBox->findText(QStringLiteral("Cash")), -1);
@@ -192,7 +183,7 @@ TEST_F(PayrollCodeScreensTest, AddADeductionAndChangeItByAnyCase) {
 // dollar sign is read whole, a rate keeps its four places, and a figure that is not an amount
 // or too large to be kept to the cent is refused with its message and nothing is stored.
 TEST_F(PayrollCodeScreensTest, ALaborCodesDefaultsAreReadAsTypedAmounts) {
-  LaborCodeSetup* s = press<LaborCodeSetup>("Command2");
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
   s->codeBox->setText(QStringLiteral("Milking"));
   choose(s->payMethodBox, QStringLiteral("Hourly"));
   pickLaborAccount(s->distribution);
@@ -225,7 +216,7 @@ TEST_F(PayrollCodeScreensTest, ALaborCodesDefaultsAreReadAsTypedAmounts) {
 }
 
 TEST_F(PayrollCodeScreensTest, ADeductionsDefaultsAreReadAsTypedAmounts) {
-  DeductionSetup* s = press<DeductionSetup>("Command1");
+  DeductionSetup* s = pressPayrollMenu<DeductionSetup>("Command1");
   s->nameBox->setText(QStringLiteral("Health Insurance"));
   choose(s->distribution->entityBox, QStringLiteral("Farm"));
   choose(s->distribution->accountBox, QStringLiteral("Insurance"));
@@ -255,7 +246,7 @@ TEST_F(PayrollCodeScreensTest, ADeductionsDefaultsAreReadAsTypedAmounts) {
 }
 
 TEST_F(PayrollCodeScreensTest, KeyRingsOfTheCodeScreens) {
-  LaborCodeSetup* s = press<LaborCodeSetup>("Command2");
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
   s->show();
   s->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(s));
@@ -272,7 +263,7 @@ TEST_F(PayrollCodeScreensTest, KeyRingsOfTheCodeScreens) {
   EXPECT_TRUE(s->codeBox->hasFocus());
   s->exitButton->click();
   processDeletes();
-  DeductionSetup* d = press<DeductionSetup>("Command1");
+  DeductionSetup* d = pressPayrollMenu<DeductionSetup>("Command1");
   d->show();
   d->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(d));

@@ -47,6 +47,19 @@ class PayrollScreensFolder : public ShellProgramFolder {
       if (entry.path().extension() == ".rpt")
         dir_.copyFromProgram(entry.path().filename().string());
   }
+  // The start of the set-up screens' tests: payroll, time sheets and tax descriptions copied
+  // in, Sample Farm without a payroll file of its own or with the one the program ships, the
+  // payroll screens registered and the payroll menu open.
+  enum class SamplePayroll { None, Shipped };
+  void openSetupMenu(SamplePayroll sample = SamplePayroll::None) {
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
+    if (sample == SamplePayroll::Shipped)
+      dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    else
+      std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
+    qv::payroll::registerPayrollScreens();
+    openPayrollMenu();
+  }
   // The main menu's payroll button pressed: the payroll menu opens.
   static void openPayrollMenu() {
     qv::forms::Screens::get<qv::shell::QvMenu>().button(QStringLiteral("Command18"))->click();

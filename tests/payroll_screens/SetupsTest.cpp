@@ -36,10 +36,7 @@ class SetupsTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
     PayrollScreensFolder::SetUp();
-    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB"});
-    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
-    qv::payroll::registerPayrollScreens();
-    openPayrollMenu();
+    openSetupMenu(SamplePayroll::Shipped);
     screen = pressPayrollMenu<Setups>("Command3");
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(shownActive(screen));

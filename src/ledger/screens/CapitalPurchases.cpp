@@ -960,24 +960,7 @@ PostingContext CapitalPurchases::postingContext() const {
 CapitalPostingDone CapitalPurchases::PostToLedger(const CapitalPostingPlan& plan, bool editing,
                                                   long edited) {
   auto& st = state();
-  Posting posting;
-  posting.Tab = plan.Tab;
-  posting.Mode = editing ? PostingMode::Edit : PostingMode::Add;
-  posting.Transaction = editing ? edited : 0;
-  posting.PrintCheck = plan.PrintCheck;
-  posting.Date = plan.Date;
-  posting.Amount = plan.Amount;
-  posting.Reference = plan.Reference;
-  posting.Name = plan.Name;
-  posting.Address1 = plan.Address1;
-  posting.Address2 = plan.Address2;
-  posting.CSZ = plan.CSZ;
-  posting.Entity = plan.Entity;
-  posting.Account = plan.Account;
-  posting.Enterprise = plan.Enterprise;
-  posting.Group = plan.Group;
-  posting.Note = plan.Note;
-  posting.Lines = plan.Lines;
+  const Posting posting = CapitalPlanPosting(plan, editing, edited);
   if (editing) st.CapitalEditTransaction = static_cast<int>(edited);
   const bool purchase = plan.Tab == Tab::Purchases;
   std::vector<AssetItem> awaiting;

@@ -138,6 +138,7 @@ std::string objectName(sqlite3* db, std::string_view type, std::string_view name
 Database::Impl::~Impl() {
   // Every statement is finalized before its connection closes.
   statements.clear();
+  recordsetStatements.clear();
   schemaProbe = Stmt();
   if (db) closeKeepingSums(db, key, keptSums);
 }
@@ -228,7 +229,100 @@ int schemaVersion(sqlite3* db, Stmt& probe) {
   return sqlite3_step(probe.get()) == SQLITE_ROW ? sqlite3_column_int(probe.get(), 0) : -1;
 }
 
+// The files attached to a connection beside its own, by schema name and file, in order.
+std::string attachedFiles(sqlite3* db) {
+  std::string out;
+  for (int i = 2; const char* name = sqlite3_db_name(db, i); ++i) {
+    const char* file = sqlite3_db_filename(db, name);
+    out += name;
+    out += '=';
+    out += file ? file : "";
+    out += '\n';
+  }
+  return out;
+}
+
+constexpr size_t kKeptRecordsetStatements = 128;
+
 }  // namespace
+
+namespace detail {
+
+PooledStatement::PooledStatement(PooledStatement&& o) noexcept
+    : pool_(o.pool_),
+      sql_(std::move(o.sql_)),
+      stmt_(std::move(o.stmt_)),
+      generation_(o.generation_) {
+  o.pool_ = nullptr;
+}
+
+PooledStatement& PooledStatement::operator=(PooledStatement&& o) noexcept {
+  if (this != &o) {
+    giveBack();
+    pool_ = o.pool_;
+    sql_ = std::move(o.sql_);
+    stmt_ = std::move(o.stmt_);
+    generation_ = o.generation_;
+    o.pool_ = nullptr;
+  }
+  return *this;
+}
+
+void PooledStatement::giveBack() noexcept {
+  if (pool_ && stmt_) pool_->keep(std::move(sql_), std::move(stmt_), generation_);
+  pool_ = nullptr;
+  stmt_ = Stmt();
+}
+
+void StatementPool::checkCurrent(sqlite3* db) {
+  const int schema = schemaVersion(db, probe_);
+  std::string files = attachedFiles(db);
+  if (schema >= 0 && schema == schema_ && files == files_) return;
+  kept_.clear();
+  schema_ = schema;
+  files_ = std::move(files);
+  ++generation_;
+}
+
+PooledStatement StatementPool::lend(sqlite3* db, const std::string& sql) {
+  checkCurrent(db);
+  auto found = kept_.find(sql);
+  if (found != kept_.end()) {
+    Stmt stmt = std::move(found->second.stmt);
+    kept_.erase(found);
+    if (!sqlite3_expired(stmt.get()))
+      return PooledStatement(this, sql, std::move(stmt), generation_);
+  }
+  return PooledStatement(this, sql, prepare(db, sql), generation_);
+}
+
+void StatementPool::keep(std::string sql, Stmt stmt, unsigned long long generation) noexcept {
+  sqlite3_reset(stmt.get());
+  sqlite3_clear_bindings(stmt.get());
+  // Prepared under an earlier schema or other attached files, or a second of the same text.
+  if (generation != generation_ || schema_ < 0 || kept_.count(sql)) return;
+  try {
+    if (kept_.size() >= kKeptRecordsetStatements) {
+      auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+      });
+      kept_.erase(oldest);
+    }
+    kept_.emplace(std::move(sql), Kept{std::move(stmt), ++clock_});
+  } catch (...) {
+    // Out of memory: the statement is simply not kept.
+  }
+}
+
+void StatementPool::clear() {
+  kept_.clear();
+  probe_ = Stmt();
+  schema_ = -1;
+  files_.clear();
+  ++generation_;
+}
+
+}  // namespace detail
 
 bool Database::Impl::catalogCurrent() {
   const int schema = schemaVersion(db, schemaProbe);

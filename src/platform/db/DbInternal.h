@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -99,6 +100,61 @@ void restoreKeptSums(Database& database, sqlite3* db, const std::string& key,
 inline constexpr const char* kQueryTable = "_QvQueries";
 bool isHiddenName(std::string_view name);
 
+class StatementPool;
+
+// A statement lent by a StatementPool: handed back to it when it goes (or is replaced), for the
+// next user of the same text. Without a pool it is an ordinary statement.
+class PooledStatement {
+ public:
+  PooledStatement() = default;
+  PooledStatement(StatementPool* pool, std::string sql, Stmt stmt, unsigned long long generation)
+      : pool_(pool), sql_(std::move(sql)), stmt_(std::move(stmt)), generation_(generation) {}
+  ~PooledStatement() { giveBack(); }
+  PooledStatement(PooledStatement&& o) noexcept;
+  PooledStatement& operator=(PooledStatement&& o) noexcept;
+  PooledStatement(const PooledStatement&) = delete;
+  PooledStatement& operator=(const PooledStatement&) = delete;
+
+  sqlite3_stmt* get() const { return stmt_.get(); }
+  explicit operator bool() const { return static_cast<bool>(stmt_); }
+
+ private:
+  void giveBack() noexcept;
+  StatementPool* pool_ = nullptr;
+  std::string sql_;
+  Stmt stmt_;
+  unsigned long long generation_ = 0;
+};
+
+// The statements recordsets prepared, kept by their SQLite text once the recordset is done with
+// them: the same few reads opened again and again (a posting run opens them for every check)
+// are prepared once. Bounded. What was prepared before a change of the file's schema or of the
+// files attached to the connection is never taken up again.
+class StatementPool {
+ public:
+  // A kept statement of the text, or one prepared now (the engine's error as prepare throws it).
+  PooledStatement lend(sqlite3* db, const std::string& sql);
+  // Finalizes every kept statement (before the connection closes).
+  void clear();
+
+ private:
+  friend class PooledStatement;
+  void keep(std::string sql, Stmt stmt, unsigned long long generation) noexcept;
+  // Whether what is kept was prepared under the connection's present schema and files; when
+  // not, it is dropped and a new generation starts.
+  void checkCurrent(sqlite3* db);
+  struct Kept {
+    Stmt stmt;
+    unsigned long long lastUse = 0;
+  };
+  std::unordered_map<std::string, Kept> kept_;
+  Stmt probe_;
+  int schema_ = -1;
+  std::string files_;
+  unsigned long long generation_ = 0;
+  unsigned long long clock_ = 0;
+};
+
 }  // namespace qv::db::detail
 
 namespace qv::db {
@@ -137,6 +193,8 @@ struct Database::Impl {
   bool storedQuery(std::string_view name);
   // The saved queries changed: what was read of the catalog is read again.
   void forgetCatalog();
+  // Statements of the recordsets opened on this connection, kept for the next of their text.
+  detail::StatementPool recordsetStatements;
   ~Impl();
 };
 

@@ -200,7 +200,7 @@ struct Recordset::Impl {
   long addedCount = 0;
   mutable long cachedPos = -1;  // the added row read last
   mutable std::vector<Value> cachedRow;
-  mutable Stmt fetch;
+  mutable PooledStatement fetch;
   long pos = 0;
   bool deleted = false;
 
@@ -213,9 +213,13 @@ struct Recordset::Impl {
   long lastModified = -1;
   bool closed = false;
 
-  Stmt select;
-  std::map<std::string, Stmt> inserts, updates, finds;
-  Stmt remove;
+  // The connection's kept statements: this recordset's are handed back when it goes.
+  StatementPool* pool = nullptr;
+  PooledStatement select;
+  std::map<std::string, PooledStatement> inserts, updates;
+  std::map<std::string, Stmt> finds;
+  PooledStatement remove;
+  PooledStatement borrow(const std::string& sqlText) const { return pool->lend(db, sqlText); }
 
   long loaded() const { return static_cast<long>(rows.size()); }
   long count() const { return loaded() + addedCount; }
@@ -245,8 +249,9 @@ struct Recordset::Impl {
 
   void load();
   // `prepared`: the statement of sqlText when the caller has prepared it already.
-  void setUp(const std::string& sqlText, const std::string& table, Stmt prepared = Stmt());
-  sqlite3_stmt* cached(std::map<std::string, Stmt>& cache, const std::string& key,
+  void setUp(const std::string& sqlText, const std::string& table,
+             PooledStatement prepared = PooledStatement());
+  sqlite3_stmt* cached(std::map<std::string, PooledStatement>& cache, const std::string& key,
                        const std::string& sqlText);
   bool matches(sqlite3_stmt* s, long row, const std::vector<Value>& findParams);
   sqlite3_stmt* findStatement(std::string_view criterion);
@@ -257,11 +262,12 @@ struct Recordset::Impl {
   }
 };
 
-void Recordset::Impl::setUp(const std::string& sqlText, const std::string& table, Stmt prepared) {
+void Recordset::Impl::setUp(const std::string& sqlText, const std::string& table,
+                            PooledStatement prepared) {
   sql = sqlText;
   baseTable = table;
   updatable = !table.empty();
-  select = prepared ? std::move(prepared) : prepare(db, sql);
+  select = prepared ? std::move(prepared) : borrow(sql);
   std::unordered_map<std::string, FieldInfo> base;
   if (updatable)
     for (FieldInfo& f : owner->fields(table)) base.emplace(lower(f.name), f);
@@ -315,7 +321,7 @@ const std::vector<Value>& Recordset::Impl::rowAt(long i) const {
       list += c.baseName.empty() ? std::string("NULL") : quoteIdent(c.baseName);
     }
     if (cols.empty()) list = "1";
-    fetch = prepare(db, "SELECT " + list + " FROM " + quoteIdent(baseTable) + " WHERE rowid = ?");
+    fetch = borrow("SELECT " + list + " FROM " + quoteIdent(baseTable) + " WHERE rowid = ?");
   }
   sqlite3_stmt* s = fetch.get();
   ResetOnExit reset(s);
@@ -392,10 +398,10 @@ void Recordset::Impl::load() {
   lastModified = -1;
 }
 
-sqlite3_stmt* Recordset::Impl::cached(std::map<std::string, Stmt>& cache, const std::string& key,
-                                      const std::string& sqlText) {
+sqlite3_stmt* Recordset::Impl::cached(std::map<std::string, PooledStatement>& cache,
+                                      const std::string& key, const std::string& sqlText) {
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, prepare(db, sqlText)).first;
+  if (it == cache.end()) it = cache.emplace(key, borrow(sqlText)).first;
   return it->second.get();
 }
 
@@ -480,6 +486,7 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
   auto impl = std::make_unique<Recordset::Impl>();
   impl->owner = shared_from_this();
   impl->db = impl_->db;
+  impl->pool = &impl_->recordsetStatements;
   impl->params = params;
   const std::string src = trim(source);
   std::string jet;
@@ -518,7 +525,7 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
     std::string withRowid =
         rowidIncluded ? sql : sql.substr(0, from) + ", rowid AS \"_qv_rowid\" " + sql.substr(from);
     try {
-      Stmt probe = prepare(impl_->db, withRowid);
+      PooledStatement probe = impl->borrow(withRowid);
       impl->setUp(withRowid, impl_->storedName("table", table), std::move(probe));
       return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
     } catch (const DbError&) {
@@ -756,8 +763,7 @@ void Recordset::Delete() {
   if (!m.updatable) notUpdatable();
   m.leaveEdit();
   m.requireCurrent();
-  if (!m.remove)
-    m.remove = prepare(m.db, "DELETE FROM " + quoteIdent(m.baseTable) + " WHERE rowid = ?");
+  if (!m.remove) m.remove = m.borrow("DELETE FROM " + quoteIdent(m.baseTable) + " WHERE rowid = ?");
   {
     ResetOnExit reset(m.remove.get());
     sqlite3_bind_int64(m.remove.get(), 1, m.rowidAt(m.pos));
@@ -796,12 +802,12 @@ void Recordset::Close() {
   m.added.clear();
   m.addedCount = 0;
   m.forgetCached();
-  m.fetch = Stmt();
+  m.fetch = PooledStatement();
   m.finds.clear();
   m.inserts.clear();
   m.updates.clear();
-  m.remove = Stmt();
-  m.select = Stmt();
+  m.remove = PooledStatement();
+  m.select = PooledStatement();
   m.pos = 0;
   m.closed = true;
 }

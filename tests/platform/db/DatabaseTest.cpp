@@ -416,3 +416,66 @@ TEST(Database, AnUpdateThroughItsIndexReadsOnlyTheRowsItMends) {
             }),
             err::ItemNotFound);
 }
+
+TEST(Database, ARecordsetOpenedAgainTakesUpTheStatementOfTheOneBefore) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const std::string read = "Select Balance From Accounts Where Account = ?";
+  for (int i = 0; i < 50; ++i) {
+    auto rs = db->openRecordset(read, {i % 2 ? "Cash" : "Bank"});
+    EXPECT_EQ(rs->field("Balance").toDouble(), i % 2 ? 100.5 : 250);
+    // A second recordset of the same text while the first is open has a statement of its own.
+    auto again = db->openRecordset(read, {"Feed"});
+    EXPECT_EQ(again->field("Balance").toDouble(), -20);
+    EXPECT_EQ(rs->field("Balance").toDouble(), i % 2 ? 100.5 : 250);
+  }
+  EXPECT_EQ(preparedWith(*db, "WHERE \"Account\" = ?"), 1);
+}
+
+TEST(Database, AKeptRecordsetStatementFollowsTheSchemaAndTheAttachedFiles) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const int fields = db->openRecordset("Accounts")->fieldCount();
+  FieldInfo f = textField("Group", 10);
+  f.defaultValue = Value(" ");
+  db->addField("Accounts", f);
+  auto rs = db->openRecordset("Accounts");
+  EXPECT_EQ(rs->fieldCount(), fields + 1);
+  EXPECT_EQ(rs->field("Group"), Value(" "));
+  rs.reset();
+
+  // The same text over a table of an attached file reads the file attached now.
+  {
+    auto one = Database::create(dir.file("One.MDB"));
+    one->createTable("Extra", {textField("Name", 10)});
+    one->execute("Insert Into Extra (Name) Values ('one')");
+    auto two = Database::create(dir.file("Two.MDB"));
+    two->createTable("Extra", {textField("Name", 10), typedField("Number", FieldType::Long)});
+    two->execute("Insert Into Extra (Name, Number) Values ('two', 2)");
+  }
+  auto attach = [&](const std::string& file) {
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "ATTACH DATABASE ? AS other", -1, &s, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(s, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+  };
+  const std::string read = "Select * From Extra";
+  attach(dir.file("One.MDB"));
+  {
+    auto first = db->openRecordset(read);
+    EXPECT_EQ(first->fieldCount(), 1);
+    EXPECT_EQ(first->field("Name"), Value("one"));
+  }
+  ASSERT_EQ(sqlite3_exec(db->handle(), "DETACH DATABASE other", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  attach(dir.file("Two.MDB"));
+  {
+    auto second = db->openRecordset(read);
+    EXPECT_EQ(second->fieldCount(), 2);
+    EXPECT_EQ(second->field("Name"), Value("two"));
+  }
+  ASSERT_EQ(sqlite3_exec(db->handle(), "DETACH DATABASE other", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+}

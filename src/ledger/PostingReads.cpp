@@ -1,0 +1,22 @@
+#include "ledger/PostingReads.h"
+
+#include "ledger/DistributionLineWriter.h"
+
+namespace qv::ledger {
+
+const std::vector<AdjustmentRule>& PostingReads::adjustmentRules(qv::db::Database& books) {
+  if (!rules_) rules_ = ReadAdjustmentRules(books);
+  return *rules_;
+}
+
+QString PostingReads::accountIndicator(qv::db::Database& books, const QString& entity,
+                                       const QString& account) {
+  auto key = std::make_pair(entity, account);
+  const auto found = indicators_.find(key);
+  if (found != indicators_.end()) return found->second;
+  QString indicator = AccountIndicator(books, entity, account);
+  indicators_.emplace(std::move(key), indicator);
+  return indicator;
+}
+
+}  // namespace qv::ledger
