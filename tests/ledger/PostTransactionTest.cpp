@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LedgerBooks.h"
+#include "ledger/PostingReads.h"
 #include "ledger/TransactionDelete.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
@@ -283,6 +286,53 @@ TEST_F(PostTransactionTest, InsideTheCallersTransactionItCommitsWithIt) {
   }
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
   EXPECT_EQ(count("SELECT * FROM Records"), 0);
+}
+
+// A run that keeps the rules and normal sides for its postings writes and refuses exactly as
+// postings that read them each time.
+TEST_F(PostTransactionTest, ARunKeepingWhatItReadsPostsAsPostingsThatReadAgain) {
+  auto rows = [&] {
+    std::string out;
+    for (const char* table : {"Details", "Records"}) {
+      auto rs =
+          books().openRecordset(std::string("SELECT * FROM ") + table + " ORDER BY [Transaction]" +
+                                (std::string(table) == "Records" ? ", Line" : ""));
+      for (; !rs->EOF(); rs->MoveNext()) {
+        for (int i = 0; i < rs->fieldCount(); ++i) out += rs->field(i).toString() + "|";
+        out += "\n";
+      }
+    }
+    return out;
+  };
+  auto run = [&](PostingReads* reads) {
+    context.Reads = reads;
+    context.LastTransactionNumber = 0;
+    std::vector<bool> done;
+    for (int i = 0; i < 3; ++i) {
+      done.push_back(post(purchase("900", {gridLine("Farm", "Cap Pur Breeding Livestock", "900",
+                                                    "10", "9000", " ", "Cows")}))
+                         .Done);
+      done.push_back(post(purchase("40", {gridLine("Farm", "No Such Account", "40")})).Done);
+      done.push_back(post(purchase("25")).Done);
+    }
+    context.Reads = nullptr;
+    return std::make_pair(done, rows());
+  };
+  std::pair<std::vector<bool>, std::string> kept, readAgain;
+  {
+    qv::db::TransactionGuard guard(books());
+    PostingReads reads;
+    kept = run(&reads);
+  }
+  {
+    qv::db::TransactionGuard guard(books());
+    readAgain = run(nullptr);
+  }
+  EXPECT_EQ(kept.first,
+            (std::vector<bool>{true, false, true, true, false, true, true, false, true}));
+  EXPECT_EQ(kept.first, readAgain.first);
+  EXPECT_EQ(kept.second, readAgain.second);
+  EXPECT_EQ(std::count(kept.second.begin(), kept.second.end(), '\n'), 6 + 12);
 }
 
 TEST_F(PostTransactionTest, PostingAndEditingInTheFaultLoop) {
