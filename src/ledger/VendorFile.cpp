@@ -2,11 +2,13 @@
 #include "ledger/LedgerText.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -113,6 +115,13 @@ QString keyTakenMessage(const QString& key) {
 }
 
 const QString kNameMissing = QStringLiteral("You must enter a name for the vendor.");
+
+// A default amount past what is kept to the cent would reach every check written from it.
+std::optional<VendorSaveResult> tooLargeDefault(const VendorRecord& vendor, const QString& key) {
+  if (qv::shell::keptToTheCent(vendor.VDefault)) return std::nullopt;
+  return refused(VendorSaveOutcome::AmountTooLarge, key,
+                 qv::shell::TooLargeAmountMessage() + CR + QStringLiteral("Nothing was saved."));
+}
 
 bool rowEmpty(const DistributionLine& row) { return row.Entity.isEmpty() || row.Account.isEmpty(); }
 
@@ -278,6 +287,7 @@ VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
+  if (auto large = tooLargeDefault(vendor, key)) return *large;
   if (vendorKeyTaken(books, key)) {
     return refused(VendorSaveOutcome::KeyTaken, key, keyTakenMessage(key));
   }
@@ -308,6 +318,7 @@ VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
+  if (auto large = tooLargeDefault(vendor, key)) return *large;
   auto rs = books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?",
                                 {nullableValue(storedKey)});
   if (rs->EOF()) {

@@ -90,7 +90,7 @@ void markLastLineBalance(VendorGridRows& rows);
 // skipped; Line is the row's place after the drop (1 for the first row). Use1099 is false.
 std::vector<VendorLine> templateLinesFromGrid(VendorGridRows rows);
 
-enum class VendorSaveOutcome { Saved, KeyTaken, NameMissing, NotFound };
+enum class VendorSaveOutcome { Saved, KeyTaken, NameMissing, NotFound, AmountTooLarge };
 
 struct VendorSaveResult {
   VendorSaveOutcome outcome = VendorSaveOutcome::Saved;

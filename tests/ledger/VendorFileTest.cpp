@@ -123,6 +123,30 @@ TEST_F(VendorFileTest, NewVendorsAreStoredUnderTheirKeys) {
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 5);
 }
 
+// A default amount too large to be kept to the cent is refused, new or edited, and nothing of
+// the vendor is written.
+TEST_F(VendorFileTest, ADefaultAmountTooLargeForTheCentIsRefused) {
+  VendorRecord huge = vendor(QStringLiteral("Huge Feed"));
+  huge.VDefault = 1e308;
+  const auto added = saveNewVendor(*books, huge, {row("Farm", "Feed", "10", "", ""), emptyRow()});
+  EXPECT_FALSE(added.saved());
+  EXPECT_EQ(added.outcome, VendorSaveOutcome::AmountTooLarge);
+  EXPECT_TRUE(added.message.contains(QStringLiteral("Nothing was saved.")));
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails"), 0);
+
+  const auto stored = saveNewVendor(*books, vendor(QStringLiteral("Huge Feed")), {emptyRow()});
+  ASSERT_TRUE(stored.saved());
+  VendorRecord edited = vendor(QStringLiteral("Huge Feed"));
+  edited.vIndex = stored.key;
+  edited.VDefault = 92233720368547758.07;
+  const auto refusedEdit = saveEditedVendor(*books, edited, {emptyRow()});
+  EXPECT_EQ(refusedEdit.outcome, VendorSaveOutcome::AmountTooLarge);
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription WHERE VDefault = 150"), 1);
+  edited.VDefault = 99999999999.99;  // kept to the cent: taken
+  EXPECT_TRUE(saveEditedVendor(*books, edited, {emptyRow()}).saved());
+}
+
 TEST_F(VendorFileTest, ATakenKeyIsRefusedWithTheKeyInTheMessage) {
   ASSERT_TRUE(saveNewVendor(*books, vendor("Smith Feed"), {emptyRow(), emptyRow()}).saved());
   struct Case {

@@ -1160,6 +1160,13 @@ void TranSetups::saveEditedVendor() {
   VendorRecord vendor = vendorFromBoxes();
   DropIncompleteVendorLines();
   const VendorSaveResult result = qv::ledger::saveEditedVendor(*books_, vendor, vendorGridRows());
+  if (result.outcome == qv::ledger::VendorSaveOutcome::AmountTooLarge) {
+    // The boxes stay as typed for the amount to be mended.
+    qv::forms::msgBox(result.message);
+    EditVendorMode = true;
+    setEmphasis(vendorEditButton, true);
+    return;
+  }
   if (!result.saved()) {
     if (!result.message.isEmpty()) qv::forms::msgBox(result.message);
     vendorCancelButton->setEnabled(true);
