@@ -109,4 +109,14 @@ RegularPayTotals RegularPayTotalsOf(const std::vector<RegularPayRow>& rows, doub
   return totals;
 }
 
+RegularPayTotals RecountRegularRows(RegularRowRecords& amounts, RegularRowRecords& hours,
+                                    double minimumWage) {
+  std::vector<RegularPayRow> rows;
+  for (size_t r = 1; r < amounts.size(); ++r) rows.push_back({amounts[r], hours[r]});
+  const RegularPayTotals totals = RegularPayTotalsOf(rows, minimumWage);
+  amounts[0] = totals.TotalPay;
+  hours[0] = totals.TotalHours;
+  return totals;
+}
+
 }  // namespace qv::payroll

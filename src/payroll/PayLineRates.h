@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <vector>
 
 #include "payroll/WithholdingSnapshot.h"
@@ -59,5 +60,11 @@ struct RegularPayRow {
 // minimum wage for its hours. Only the lines given count: the caller passes the lines of the
 // check on the screen (or of the stored paycheck of the same date).
 RegularPayTotals RegularPayTotalsOf(const std::vector<RegularPayRow>& rows, double minimumWage);
+
+// The regular grid's per-row records (amount and hours by row; row 0 holds the totals) counted
+// again: row 0 takes the new totals, which are returned.
+using RegularRowRecords = std::array<double, 100>;
+RegularPayTotals RecountRegularRows(RegularRowRecords& amounts, RegularRowRecords& hours,
+                                    double minimumWage);
 
 }  // namespace qv::payroll

@@ -416,11 +416,8 @@ void PaycheckController::recomputeOtherRow(int row) { priceRow(other_, row); }
 void PaycheckController::showRegularTotals() {
   // Only the lines of the check on the screen count: not a stored check of the same date, and
   // not lines left over from an earlier employee (clearing the grids clears their records).
-  std::vector<RegularPayRow> rows;
-  for (size_t r = 1; r < rowAmounts_.size(); ++r) rows.push_back({rowAmounts_[r], rowHours_[r]});
-  const RegularPayTotals totals = RegularPayTotalsOf(rows, LineFigure(minimumWageText_));
-  rowAmounts_[0] = totals.TotalPay;
-  rowHours_[0] = totals.TotalHours;
+  const RegularPayTotals totals =
+      RecountRegularRows(rowAmounts_, rowHours_, LineFigure(minimumWageText_));
   totalRegularPay_ = totals.TotalRegularPay;
   ratePerHour_ = totals.RatePerHour;
   toMinimumWage_ = totals.ToMinimumWage;

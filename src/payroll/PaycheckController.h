@@ -12,6 +12,7 @@
 #include "ledger/LedgerLine.h"
 #include "ledger/PostingReads.h"
 #include "payroll/PaycheckComputation.h"
+#include "payroll/PayLineRates.h"
 #include "payroll/PaycheckControllerLines.h"
 #include "payroll/PaycheckStore.h"
 #include "payroll/WithholdingSnapshot.h"
@@ -313,8 +314,8 @@ class PaycheckController {
   PayLineTable other_{PayGrid::Other};
   PayLineTable deductions_{PayGrid::Deductions};
   QStringList regularCodes_, otherCodes_, deductionNames_;
-  std::array<double, 100> rowAmounts_{};
-  std::array<double, 100> rowHours_{};
+  RegularRowRecords rowAmounts_{};
+  RegularRowRecords rowHours_{};
   QString totalRegularPay_ = QStringLiteral("0.00");
   QString ratePerHour_ = QStringLiteral("0.00");
   QString toMinimumWage_ = QStringLiteral("0.00");

@@ -208,11 +208,8 @@ void TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
 void TimeSheetBatchSheet::showRegularTotals() {
   // The lines on screen count, edited or not: a stored sheet's old figures are not what the
   // user is about to save.
-  std::vector<RegularPayRow> rows;
-  for (size_t r = 1; r < lineAmounts_.size(); ++r) rows.push_back({lineAmounts_[r], lineHours_[r]});
-  const RegularPayTotals totals = RegularPayTotalsOf(rows, LineFigure(minimumWageText_));
-  lineAmounts_[0] = totals.TotalPay;
-  lineHours_[0] = totals.TotalHours;
+  const RegularPayTotals totals =
+      RecountRegularRows(lineAmounts_, lineHours_, LineFigure(minimumWageText_));
   totalRegularPay_ = totals.TotalRegularPay;
   ratePerHour_ = totals.RatePerHour;
   toMinimumWage_ = totals.ToMinimumWage;

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "payroll/PayLineRates.h"
 #include "payroll/PaycheckControllerLines.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/basic/Date.h"
@@ -145,8 +146,8 @@ class TimeSheetBatchSheet {
   PayLineTable other_{PayGrid::Other};
   PayLineTable deductions_{PayGrid::Deductions};
   QStringList regularCodes_, otherCodes_, deductionNames_;
-  std::array<double, 100> lineAmounts_{};
-  std::array<double, 100> lineHours_{};
+  RegularRowRecords lineAmounts_{};
+  RegularRowRecords lineHours_{};
 
   QString totalRegularPay_ = QStringLiteral("0.00");
   QString ratePerHour_ = QStringLiteral("0.00");
