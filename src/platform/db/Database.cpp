@@ -683,10 +683,7 @@ std::string Database::querySql(std::string_view name) const {
 
 void Database::createQueryDef(std::string_view name, std::string_view jetSql) {
   // What is read of the catalog while the saved queries change is read again after.
-  struct Forget {
-    Impl& impl;
-    ~Forget() { impl.forgetCatalog(); }
-  } const forget{*impl_};
+  const Impl::CatalogForgotten forget{*impl_};
   std::string n = unbracket(name);
   if (n.empty() || isHiddenName(n)) throwError(3125, "'" + n + "' is not a valid name.");
   if (hasQuery(n) || !objectName(impl_->db, "table", n).empty())
@@ -706,10 +703,7 @@ void Database::createQueryDef(std::string_view name, std::string_view jetSql) {
 
 void Database::replaceQueryDef(std::string_view name, std::string_view jetSql) {
   // What is read of the catalog while the saved queries change is read again after.
-  struct Forget {
-    Impl& impl;
-    ~Forget() { impl.forgetCatalog(); }
-  } const forget{*impl_};
+  const Impl::CatalogForgotten forget{*impl_};
   std::string n = unbracket(name);
   if (!hasQuery(n)) {
     createQueryDef(n, jetSql);
@@ -744,10 +738,7 @@ void Database::replaceQueryDef(std::string_view name, std::string_view jetSql) {
 
 void Database::deleteQueryDef(std::string_view name) {
   // What is read of the catalog while the saved queries change is read again after.
-  struct Forget {
-    Impl& impl;
-    ~Forget() { impl.forgetCatalog(); }
-  } const forget{*impl_};
+  const Impl::CatalogForgotten forget{*impl_};
   std::string n = unbracket(name);
   if (!hasQuery(n)) itemNotFound();
   TransactionGuard guard(*this);

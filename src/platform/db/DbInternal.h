@@ -193,6 +193,11 @@ struct Database::Impl {
   bool storedQuery(std::string_view name);
   // The saved queries changed: what was read of the catalog is read again.
   void forgetCatalog();
+  // Forgets it when it goes, however the change of the saved queries ends.
+  struct CatalogForgotten {
+    Impl& impl;
+    ~CatalogForgotten() { impl.forgetCatalog(); }
+  };
   // Statements of the recordsets opened on this connection, kept for the next of their text.
   detail::StatementPool recordsetStatements;
   ~Impl();
