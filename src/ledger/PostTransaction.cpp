@@ -99,10 +99,8 @@ std::optional<QString> editLockRefusal(qv::db::Database& books, const Posting& p
 }
 
 bool numberTaken(qv::db::Database& books, long transaction) {
-  return !books
-              .openRecordset("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
-                             {Value(transaction)})
-              ->EOF();
+  return books.anyRow("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
+                      {Value(transaction)});
 }
 
 long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContext& context) {

@@ -348,10 +348,8 @@ std::vector<DeductionLine> deductionLinesOf(Database& payroll, long sequence) {
 
 bool transactionInBooks(Database& books, long transaction) {
   return transaction > 0 &&
-         !books
-              .openRecordset("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
-                             {Value(transaction)})
-              ->EOF();
+         books.anyRow("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
+                      {Value(transaction)});
 }
 
 // Tells a refusal (when the caller gave a way to tell) and returns it.
@@ -399,8 +397,7 @@ long PaycheckStore::lastSequence() const {
 }
 
 long PaycheckStore::lastSequenceOn(Database& db) {
-  auto rs = db.openRecordset("SELECT Max(Sequence) AS Last FROM PayRecord");
-  return rs->EOF() ? 0 : static_cast<long>(rs->field("Last").toInt());
+  return static_cast<long>(db.firstValue("SELECT Max(Sequence) AS Last FROM PayRecord").toInt());
 }
 
 std::optional<PaycheckRecord> PaycheckStore::newest() const {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
@@ -757,6 +758,42 @@ void Database::deleteQueryDef(std::string_view name) {
   }
   guard.commit();
 }
+
+namespace {
+
+// Steps a Jet SELECT once: its first row's first column, or none.
+std::optional<Value> firstOf(sqlite3* db, StatementPool& pool, std::string_view jetSelect,
+                             const std::vector<Value>& params) {
+  StepFault::point();
+  const PooledStatement s = pool.lend(db, translateJetSql(trim(jetSelect)));
+  bindParams(s.get(), params);
+  const int rc = sqlite3_step(s.get());
+  if (rc == SQLITE_ROW) return columnValue(s.get(), 0);
+  if (rc != SQLITE_DONE) throwSqlite(db, sqlite3_extended_errcode(db));
+  return std::nullopt;
+}
+
+}  // namespace
+
+Value Database::firstValue(std::string_view jetSelect, const std::vector<Value>& params) {
+  return firstOf(impl_->db, impl_->recordsetStatements, jetSelect, params).value_or(Value());
+}
+
+bool Database::anyRow(std::string_view jetSelect, const std::vector<Value>& params) {
+  return firstOf(impl_->db, impl_->recordsetStatements, jetSelect, params).has_value();
+}
+
+LentStatement Database::lend(const std::string& sqliteSql) {
+  return LentStatement(
+      std::make_unique<PooledStatement>(impl_->recordsetStatements.lend(impl_->db, sqliteSql)));
+}
+
+LentStatement::LentStatement(std::unique_ptr<detail::PooledStatement> s) : s_(std::move(s)) {}
+LentStatement::~LentStatement() = default;
+LentStatement::LentStatement(LentStatement&& o) noexcept = default;
+LentStatement& LentStatement::operator=(LentStatement&& o) noexcept = default;
+sqlite3_stmt* LentStatement::get() const { return s_ ? s_->get() : nullptr; }
+void LentStatement::bind(const std::vector<Value>& params) { bindParams(s_->get(), params); }
 
 namespace {
 

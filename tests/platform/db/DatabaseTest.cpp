@@ -7,7 +7,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/IndexedUpdate.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "support/DatabaseTestSupport.h"
 
 using namespace qv::db;
@@ -478,4 +480,90 @@ TEST(Database, AKeptRecordsetStatementFollowsTheSchemaAndTheAttachedFiles) {
   }
   ASSERT_EQ(sqlite3_exec(db->handle(), "DETACH DATABASE other", nullptr, nullptr, nullptr),
             SQLITE_OK);
+}
+
+TEST(Database, AFirstValueReadsAsTheRecordsetOfItsTextWould) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const std::string most = "Select Max(Balance) As M From Accounts Where Active = ?";
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(db->firstValue(most, {true}), db->openRecordset(most, {true})->field("M"));
+    EXPECT_DOUBLE_EQ(db->firstValue(most, {false}).toDouble(), 250);
+    EXPECT_TRUE(db->anyRow("Select ID From Accounts Where Account = ?", {"cash"}));
+    EXPECT_FALSE(db->anyRow("Select ID From Accounts Where Account = ?", {"Seed"}));
+  }
+  // No row, or a row whose column is Null: Null.
+  EXPECT_TRUE(db->firstValue("Select Balance From Accounts Where Account = 'Seed'").isNull());
+  EXPECT_TRUE(db->firstValue("Select Opened From Accounts Where Account = 'Feed'").isNull());
+  // Each text is prepared once and kept.
+  int kept = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db->handle(), nullptr); s;
+       s = sqlite3_next_stmt(db->handle(), s))
+    if (sqlite3_sql(s) == translateJetSql(most)) ++kept;
+  EXPECT_EQ(kept, 1);
+  // A failure is the recordset's.
+  EXPECT_EQ(errorOf([&] { db->firstValue("Select Max(Balance) From Nowhere"); }),
+            errorOf([&] { db->openRecordset("Select Max(Balance) From Nowhere"); }));
+  // And the read is one step of the layer, as a recordset's is.
+  StepFault::failStep(1);
+  EXPECT_EQ(errorOf([&] { db->anyRow("Select ID From Accounts"); }), StepFault::ErrorNumber);
+  StepFault::disarm();
+}
+
+TEST(Database, ALentStatementIsKeptAndFollowsTheFileAttachedUnderItsName) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  for (const char* name : {"One", "Two"}) {
+    auto other = Database::create(dir.file(std::string(name) + ".MDB"));
+    other->createTable("Extra", {textField("Name", 10), typedField("Number", FieldType::Long)});
+    for (int i = 1; i <= 3; ++i)
+      other->execute("Insert Into Extra (Name, Number) Values (?, ?)", {name, i});
+  }
+  auto attach = [&](const std::string& file) {
+    LentStatement s = db->lend("ATTACH DATABASE ? AS other");
+    s.bind({file});
+    EXPECT_EQ(sqlite3_step(s.get()), SQLITE_DONE);
+  };
+  auto detach = [&] {
+    ASSERT_EQ(sqlite3_exec(db->handle(), "DETACH DATABASE other", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  };
+  const std::string remove = "DELETE FROM other.Extra WHERE Number = ?";
+  auto names = [&] {
+    std::string out;
+    for (auto rs = db->openRecordset("Select Name, Number From Extra Order By Number"); !rs->EOF();
+         rs->MoveNext())
+      out += rs->field("Name").toString() + std::to_string(rs->field("Number").toInt()) + " ";
+    return out;
+  };
+  attach(dir.file("One.MDB"));
+  {
+    TransactionGuard guard(*db);
+    for (int n : {1, 3}) {
+      LentStatement s = db->lend(remove);
+      s.bind({n});
+      EXPECT_EQ(sqlite3_step(s.get()), SQLITE_DONE);
+      EXPECT_EQ(sqlite3_changes(db->handle()), 1);
+    }
+    guard.commit();
+  }
+  EXPECT_EQ(preparedWith(*db, remove), 1);
+  EXPECT_EQ(names(), "One2 ");
+  detach();
+  // The same text, another file under the same name: the rows of that file go.
+  attach(dir.file("Two.MDB"));
+  {
+    LentStatement s = db->lend(remove);
+    s.bind({2});
+    EXPECT_EQ(sqlite3_step(s.get()), SQLITE_DONE);
+  }
+  EXPECT_EQ(names(), "Two1 Two3 ");
+  EXPECT_EQ(preparedWith(*db, remove), 1);
+  detach();
+  {
+    auto one = Database::open(dir.file("One.MDB"));
+    EXPECT_EQ(count(*one, "Extra"), 1);
+  }
+  // Nothing attached under the name: the engine's error, as a prepare throws it.
+  EXPECT_THROW(db->lend(remove), DbError);
 }
