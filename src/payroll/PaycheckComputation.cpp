@@ -217,18 +217,35 @@ std::map<QString, QString> PaycheckResult::captions() const {
   return c;
 }
 
+namespace {
+
+// The thirteen amounts as the sums read them, in the order of the select list.
+constexpr double PaycheckAmounts::*kStoredAmounts[] = {
+    &PaycheckAmounts::RegularEarnings, &PaycheckAmounts::OtherEarnings,
+    &PaycheckAmounts::EICTotal,        &PaycheckAmounts::FedTax,
+    &PaycheckAmounts::StateTax,        &PaycheckAmounts::FICA,
+    &PaycheckAmounts::Medicare,        &PaycheckAmounts::Local1,
+    &PaycheckAmounts::Local2,          &PaycheckAmounts::OtherDeductions,
+    &PaycheckAmounts::FederalTaxable,  &PaycheckAmounts::StateTaxable,
+    &PaycheckAmounts::FICATaxable};
+
+// On or before the check date: before the next day, so a stored time of day counts too.
+std::string dayAfter(const qv::basic::Date& checkDate) {
+  return qv::basic::DateAdd("d", 1, checkDate.dateOnly()).isoText();
+}
+
+}  // namespace
+
 PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int year,
                                const qv::basic::Date& checkDate,
                                std::optional<long> excludeSequence) {
-  // On or before the check date: before the next day, so a stored time of day counts too.
-  const qv::basic::Date nextDay = qv::basic::DateAdd("d", 1, checkDate.dateOnly());
   std::string sql =
       "Select Sum(RegularEarnings) As R, Sum(OtherEarnings) As O, Sum(EICTotal) As E, "
       "Sum(FedTax) As F, Sum(StateTax) As S, Sum(FICA) As FI, Sum(Medicare) As M, "
       "Sum(Local1) As L1, Sum(Local2) As L2, Sum(OtherDeductions) As D, "
       "Sum(FederalTaxable) As FT, Sum(StateTaxable) As ST, Sum(FICATaxable) As FIT "
       "From PayRecord Where TheYear = ? And [Date] < ? And EmployeeID = ?";
-  std::vector<qv::db::Value> params{static_cast<long long>(year), nextDay.isoText(),
+  std::vector<qv::db::Value> params{static_cast<long long>(year), dayAfter(checkDate),
                                     static_cast<long long>(employeeId)};
   if (excludeSequence) {
     sql += " And Sequence <> ?";
@@ -237,21 +254,35 @@ PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int
   auto sums = payrollDb.openRecordset(sql, params);
   PaycheckAmounts a;
   if (sums->EOF()) return a;
-  const auto f = [&](const char* name) { return sums->field(name).toDouble(); };
-  a.RegularEarnings = f("R");
-  a.OtherEarnings = f("O");
-  a.EICTotal = f("E");
-  a.FedTax = f("F");
-  a.StateTax = f("S");
-  a.FICA = f("FI");
-  a.Medicare = f("M");
-  a.Local1 = f("L1");
-  a.Local2 = f("L2");
-  a.OtherDeductions = f("D");
-  a.FederalTaxable = f("FT");
-  a.StateTaxable = f("ST");
-  a.FICATaxable = f("FIT");
+  int column = 0;
+  for (double PaycheckAmounts::*amount : kStoredAmounts)
+    a.*amount = sums->field(column++).toDouble();
   return a;
+}
+
+std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payrollDb, int year,
+                                                         const qv::basic::Date& checkDate) {
+  // The rows in stored order, the same rows and order the sums above read one employee's
+  // paychecks in (no index serves the employee's number); a Sum skips an empty amount and
+  // adds the others one by one, so does this.
+  auto rows = payrollDb.openRecordset(
+      "Select EmployeeID, RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, "
+      "Medicare, Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, FICATaxable "
+      "From PayRecord Where TheYear = ? And [Date] < ?",
+      {static_cast<long long>(year), dayAfter(checkDate)});
+  std::map<long, PaycheckAmounts> sums;
+  for (; !rows->EOF(); rows->MoveNext()) {
+    // Only a whole number equals the number the single sums bind.
+    const qv::db::Value id = rows->field(0);
+    if (!id.isInt()) continue;
+    PaycheckAmounts& a = sums[static_cast<long>(id.toInt())];
+    int column = 1;
+    for (double PaycheckAmounts::*amount : kStoredAmounts) {
+      const qv::db::Value v = rows->field(column++);
+      if (!v.isNull()) a.*amount += v.toDouble();
+    }
+  }
+  return sums;
 }
 
 }  // namespace qv::payroll

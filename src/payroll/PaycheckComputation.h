@@ -138,6 +138,14 @@ PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int
                                const qv::basic::Date& checkDate,
                                std::optional<long> excludeSequence = std::nullopt);
 
+// The same sums for every employee at once (a run of paychecks of one check date reads them
+// in one read): each employee's paychecks of the year dated on or before the check date, their
+// amounts added in the order of the stored rows, as the database adds them for YearToDateSums,
+// so that each employee's sums are exactly YearToDateSums' figures. An employee without such a
+// paycheck is not in the map.
+std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payrollDb, int year,
+                                                         const qv::basic::Date& checkDate);
+
 // The messages of the two refusals of an incomplete line.
 QString IncompleteRegularPayMessage();
 QString IncompleteOtherPayMessage();
