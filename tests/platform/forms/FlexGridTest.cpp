@@ -3,7 +3,6 @@
 #include "platform/forms/QtPrinting.h"
 
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
 #include <stdexcept>
@@ -35,7 +34,7 @@ class FlexGridTest : public ::testing::Test {
 
   // The centre of a cell, in the coordinates of the table's viewport.
   QPoint cellCentre(int row, int col) const {
-    QTableWidget* table = grid->table();
+    QTableView* table = grid->table();
     return table->visualRect(table->model()->index(row, col)).center();
   }
 
@@ -139,7 +138,7 @@ TEST_F(FlexGridTest, ColumnsOfOneTwipAreOutOfSightAndCannotBeClicked) {
   EXPECT_EQ(grid->table()->columnWidth(8), 0);
 
   // Where column 7 would be, column 10 lies.
-  QTableWidget* table = grid->table();
+  QTableView* table = grid->table();
   EXPECT_EQ(table->columnViewportPosition(10),
             table->columnViewportPosition(6) + table->columnWidth(6));
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
@@ -172,7 +171,7 @@ TEST_F(FlexGridTest, RowsKeepTheirHeightsWhenTheGridGrowsAndShrinks) {
   grid->setRowHeight(59999, 500);
   grid->setRows(5);
   grid->setRows(8);
-  QTableWidget* table = grid->table();
+  QTableView* table = grid->table();
   EXPECT_EQ(grid->RowHeight(1), 400);
   EXPECT_EQ(table->rowHeight(1), fromTwips(400));
   for (int r = 2; r < 8; ++r) {
