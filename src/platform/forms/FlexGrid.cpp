@@ -15,24 +15,31 @@
 
 namespace qv::forms {
 
-// The grid's cells: one text per cell, row after row in one array, so that a grid of many rows
-// holds no object per cell and a change of shape is one notice to the views.
+// The grid's cells: each row one list of texts (shorter than the grid is wide when its last
+// cells were never written), so that a grid of many rows holds no object per cell, a list of
+// rows given to it is shared rather than copied, and a change of shape is one notice to the
+// views.
 class FlexGridCells : public QAbstractTableModel {
  public:
   explicit FlexGridCells(QObject* parent) : QAbstractTableModel(parent) {}
 
-  int rows() const { return rows_; }
+  int rows() const { return static_cast<int>(rows_.size()); }
   int cols() const { return cols_; }
-  const QString& text(int row, int col) const { return cells_[at(row, col)]; }
+  QString text(int row, int col) const { return rows_[at(row)].value(col); }
 
-  // True when the text changed (the views are told then).
-  bool setText(int row, int col, const QString& text) {
-    QString& cell = cells_[at(row, col)];
-    if (cell == text && cell.isNull() == text.isNull()) return false;
-    cell = text;
+  void setText(int row, int col, const QString& text) {
+    QStringList& cells = rows_[at(row)];
+    if (col < cells.size()) {
+      QString& cell = cells[col];
+      if (cell == text && cell.isNull() == text.isNull()) return;
+      cell = text;
+    } else {
+      if (text.isNull()) return;
+      cells.resize(col + 1);
+      cells[col] = text;
+    }
     const QModelIndex changed = index(row, col);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
-    return true;
   }
 
   // Rows of texts from `firstRow` and column 0 on, told as one change.
@@ -40,10 +47,13 @@ class FlexGridCells : public QAbstractTableModel {
     int widest = 0;
     int r = firstRow;
     for (const QStringList& texts : rows) {
-      const int n = static_cast<int>(texts.size());
-      std::copy(texts.begin(), texts.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at(r, 0)));
-      widest = std::max(widest, n);
-      ++r;
+      QStringList& cells = rows_[at(r++)];
+      if (texts.size() >= cells.size()) {
+        cells = texts;
+      } else {
+        for (int c = 0; c < texts.size(); ++c) cells[c] = texts[c];
+      }
+      widest = std::max(widest, static_cast<int>(texts.size()));
     }
     if (widest > 0)
       emit dataChanged(index(firstRow, 0), index(r - 1, widest - 1),
@@ -51,75 +61,65 @@ class FlexGridCells : public QAbstractTableModel {
   }
 
   void setRows(int rows) {
-    if (rows > rows_) {
-      beginInsertRows({}, rows_, rows - 1);
-      cells_.resize(cellCount(rows, cols_));
-      rows_ = rows;
+    const int now = this->rows();
+    if (rows > now) {
+      beginInsertRows({}, now, rows - 1);
+      rows_.resize(static_cast<std::size_t>(rows));
       endInsertRows();
-    } else if (rows < rows_) {
-      beginRemoveRows({}, rows, rows_ - 1);
-      cells_.resize(cellCount(rows, cols_));
-      rows_ = rows;
+    } else if (rows < now) {
+      beginRemoveRows({}, rows, now - 1);
+      rows_.resize(static_cast<std::size_t>(rows));
       endRemoveRows();
     }
   }
 
   void setCols(int cols) {
-    if (cols == cols_) return;
-    std::vector<QString> cells(cellCount(rows_, cols));
-    const int kept = std::min(cols, cols_);
-    for (int r = 0; r < rows_; ++r)
-      for (int c = 0; c < kept; ++c)
-        cells[cellCount(r, cols) + static_cast<std::size_t>(c)] = std::move(cells_[at(r, c)]);
     if (cols > cols_) {
       beginInsertColumns({}, cols_, cols - 1);
-      cells_.swap(cells);
       cols_ = cols;
       endInsertColumns();
-    } else {
+    } else if (cols < cols_) {
       beginRemoveColumns({}, cols, cols_ - 1);
-      cells_.swap(cells);
+      for (QStringList& cells : rows_)
+        if (cells.size() > cols) cells.resize(cols);
       cols_ = cols;
       endRemoveColumns();
     }
   }
 
-  // A row of `texts` (the rest of its cells empty) before row `index`.
-  void insertRow(int row, const QStringList& texts) {
+  // A row of `texts` (as many as the grid is wide) before row `row`.
+  void insertRow(int row, QStringList texts) {
+    if (texts.size() > cols_) texts.resize(cols_);
     beginInsertRows({}, row, row);
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(cellCount(row, cols_));
-    cells_.insert(first, static_cast<std::size_t>(cols_), QString());
-    ++rows_;
-    const int n = std::min(static_cast<int>(texts.size()), cols_);
-    for (int c = 0; c < n; ++c) cells_[at(row, c)] = texts[c];
+    rows_.insert(rows_.begin() + row, std::move(texts));
     endInsertRows();
   }
 
   void removeRow(int row) {
     beginRemoveRows({}, row, row);
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(cellCount(row, cols_));
-    cells_.erase(first, first + cols_);
-    --rows_;
+    rows_.erase(rows_.begin() + row);
     endRemoveRows();
   }
 
+  // Every cell empty, as though written with no text.
   void clear() {
-    if (cells_.empty()) return;
-    std::fill(cells_.begin(), cells_.end(), QString());
-    emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole, Qt::EditRole});
+    if (rows_.empty()) return;
+    for (QStringList& cells : rows_) std::fill(cells.begin(), cells.end(), QString());
+    emit dataChanged(index(0, 0), index(rows() - 1, cols_ - 1), {Qt::DisplayRole, Qt::EditRole});
   }
 
   int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : rows_;
+    return parent.isValid() ? 0 : rows();
   }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : cols_;
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    const QString& cell = text(index.row(), index.column());
+    const QStringList& cells = rows_[at(index.row())];
     // A cell never written shows nothing, as an empty cell does.
-    return cell.isNull() ? QVariant() : QVariant(cell);
+    if (index.column() >= cells.size() || cells[index.column()].isNull()) return {};
+    return cells[index.column()];
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
@@ -127,16 +127,10 @@ class FlexGridCells : public QAbstractTableModel {
   }
 
  private:
-  static std::size_t cellCount(int rows, int cols) {
-    return static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
-  }
-  std::size_t at(int row, int col) const {
-    return cellCount(row, cols_) + static_cast<std::size_t>(col);
-  }
+  static std::size_t at(int row) { return static_cast<std::size_t>(row); }
 
-  int rows_ = 0;
   int cols_ = 0;
-  std::vector<QString> cells_;
+  std::vector<QStringList> rows_;
 };
 
 // The table the grid draws with. It hands mouse and key input to the grid, which keeps the
