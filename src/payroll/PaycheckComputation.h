@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "payroll/Withholding.h"
@@ -123,6 +124,8 @@ struct PaycheckResult {
 
   // The captions of the check tab, "Label6" .. "Label42", each formatted "0.00".
   std::map<QString, QString> captions() const;
+  // One of them by name, formatted alone (empty for another name).
+  QString caption(std::string_view label) const;
 };
 
 // The computation. A line of regular or other pay with an amount but without its pay type or

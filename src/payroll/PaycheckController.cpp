@@ -486,8 +486,19 @@ void PaycheckController::setManualTax(ManualTax box, const QString& t) {
 }
 
 QString PaycheckController::figure(const QString& label) const {
-  const auto it = figures_.find(label);
-  return it == figures_.end() ? QString() : it->second;
+  if (const auto it = figures_.find(label); it != figures_.end()) return it->second;
+  if (figuresComplete_) return QString();
+  const QString shown = shownFigures_.caption(label.toStdString());
+  if (!shown.isNull()) figures_.emplace(label, shown);
+  return shown;
+}
+
+const std::map<QString, QString>& PaycheckController::figures() const {
+  if (!figuresComplete_) {
+    figures_ = shownFigures_.captions();
+    figuresComplete_ = true;
+  }
+  return figures_;
 }
 
 PaycheckInput PaycheckController::computationInput() const {
@@ -564,7 +575,11 @@ PaycheckController::ComputeResult PaycheckController::compute() {
   stateTaxGroup_ = computed.StateTaxGroup;
   local1TaxGroup_ = computed.Local1TaxGroup;
   local2TaxGroup_ = computed.Local2TaxGroup;
-  figures_ = computed.captions();
+  shownFigures_ = PaycheckResult();
+  shownFigures_.Period = computed.Period;
+  shownFigures_.Ytd = computed.Ytd;
+  figures_.clear();
+  figuresComplete_ = false;
   computedOnce_ = true;
   result.Done = true;
   return result;

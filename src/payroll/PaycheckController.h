@@ -175,7 +175,7 @@ class PaycheckController {
   // The computation of the paycheck: nothing without an employee.
   ComputeResult compute();
   // The captions of the check tab by name ("Label6" .. "Label42"), "0.00" each.
-  const std::map<QString, QString>& figures() const { return figures_; }
+  const std::map<QString, QString>& figures() const;
   QString figure(const QString& label) const;
   bool taxTableMissing() const { return taxTableMissing_; }
   // The tax groups the last computation found for the state and local tables.
@@ -326,7 +326,11 @@ class PaycheckController {
   QString minimumWageText_ = QStringLiteral("0.0000");
 
   std::array<QString, ManualTaxCount> manualTax_;
-  std::map<QString, QString> figures_;
+  // The captions of the last computation, each formatted when first asked for: the stored
+  // record reads thirteen of them, a screen all.
+  PaycheckResult shownFigures_;
+  mutable std::map<QString, QString> figures_;
+  mutable bool figuresComplete_ = true;
 
   QString hoursWorked_ = QStringLiteral("0.00");
   QString hoursOffered_ = QStringLiteral("0.00");

@@ -18,6 +18,7 @@ using qv::payroll::ComputePaycheck;
 using qv::payroll::DeductionInput;
 using qv::payroll::PaycheckGrid;
 using qv::payroll::PaycheckInput;
+using qv::payroll::PaycheckResult;
 using qv::payroll::PayLineInput;
 using qv::payroll::TaxTable;
 using qv::payroll::TaxTableLookup;
@@ -260,6 +261,23 @@ TEST_F(PaycheckComputation, AnUnreadableTaxDatabaseOrNoPayCycleRefuses) {
   const auto noCycle = ComputePaycheck(in, tables);
   EXPECT_TRUE(noCycle.Refused);
   EXPECT_TRUE(noCycle.Message.contains(QStringLiteral("Pay Cycle")));
+}
+
+// The stored record reads a few captions alone: each is the whole set's, to the text.
+TEST_F(PaycheckComputation, EachCaptionAloneReadsAsInTheWholeSet) {
+  PaycheckResult r = ComputePaycheck(weekly(), tables);
+  ASSERT_FALSE(r.Refused);
+  PaycheckResult odd;
+  odd.Period = {0.005, -12.345, 0, 1e9 + 0.125, 2.675, 0.1, 0.2, 0.3, 1.005, 99.995, -0.004, 7, 8};
+  odd.Ytd = {1.115, 2.225, 3.335, 4.445, 5.555, 6.665, 7.775, 8.885, 9.995, 0.015, 0.025, 1, 2};
+  for (const PaycheckResult& result : {r, odd}) {
+    const auto all = result.captions();
+    EXPECT_EQ(all.size(), 36u);
+    for (const auto& [label, text] : all)
+      EXPECT_EQ(result.caption(label.toStdString()), text) << label.toStdString();
+    EXPECT_TRUE(result.caption("Label40").isNull());
+    EXPECT_TRUE(result.caption("").isNull());
+  }
 }
 
 class YearToDate : public qv::test::PayrollFolder {
