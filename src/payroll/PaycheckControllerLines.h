@@ -100,6 +100,7 @@ class PayLineTable {
   int rows_;
   int cols_;
   std::vector<QString> cells_;
+  std::vector<bool> blankRows_;  // the row's visible cells hold their blanks
   int row_ = 1;
   int col_ = 0;
   unsigned long revision_ = 0;
