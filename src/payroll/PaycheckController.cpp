@@ -504,8 +504,11 @@ const std::map<QString, QString>& PaycheckController::figures() const {
 PaycheckInput PaycheckController::computationInput() const {
   PaycheckInput input;
   input.Withholding = withholding_;
+  // A row left blank since it was cleared is empty to the computation, and already shows the
+  // blanks an empty row is reset to: it is not handed over.
   auto payLines = [](const PayLineTable& t, std::vector<PayLineInput>& out) {
     for (int r = 1; r < t.rows(); ++r) {
+      if (t.blankRow(r)) continue;
       PayLineInput line;
       line.Row = r;
       line.Reference = t.cell(r, PayReference);
@@ -521,6 +524,7 @@ PaycheckInput PaycheckController::computationInput() const {
   payLines(regular_, input.Regular);
   payLines(other_, input.Other);
   for (int r = 1; r < deductions_.rows(); ++r) {
+    if (deductions_.blankRow(r)) continue;
     DeductionInput line;
     line.Row = r;
     line.Name = deductions_.cell(r, DeductionName);
