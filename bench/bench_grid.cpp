@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTiming.h"
@@ -50,6 +51,15 @@ std::vector<QStringList> listRows(int n) {
                     QString::number(1 + i % 3)});
   }
   return rows;
+}
+
+// The list's rows and the hidden twin's: each row's state alone.
+std::pair<std::vector<QStringList>, std::vector<QStringList>> listAndStates(int n) {
+  std::vector<QStringList> rows = listRows(n);
+  std::vector<QStringList> states;
+  states.reserve(rows.size());
+  for (const QStringList& r : rows) states.push_back({r[0]});
+  return {std::move(rows), std::move(states)};
 }
 
 // The figures of the texts read back: per column the cells, characters and a hash.
@@ -89,10 +99,7 @@ Outcome ours(int n) {
   window.show();
   paint(window);
 
-  std::vector<QStringList> rows = listRows(n);
-  std::vector<QStringList> states;
-  states.reserve(rows.size());
-  for (const QStringList& r : rows) states.push_back({r[0]});
+  auto [rows, states] = listAndStates(n);
   Outcome o;
   o.seconds = qv::bench::seconds([&] {
     grid->setRows(n + 1);
@@ -154,10 +161,7 @@ Outcome plain(int n) {
   window.show();
   paint(window);
 
-  std::vector<QStringList> rows = listRows(n);
-  std::vector<QStringList> states;
-  states.reserve(rows.size());
-  for (const QStringList& r : rows) states.push_back({r[0]});
+  auto [rows, states] = listAndStates(n);
   Outcome o;
   o.seconds = qv::bench::seconds([&] {
     model.setRows(std::move(rows));

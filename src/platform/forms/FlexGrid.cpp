@@ -133,6 +133,67 @@ class FlexGridCells : public QAbstractTableModel {
   std::vector<QStringList> rows_;
 };
 
+// The fixed rows' cells, for the view that keeps them above the lines: the first rows of the
+// grid's cells, so that the view of a few headings does not keep a place for every line.
+class FlexGridHeadings : public QAbstractTableModel {
+ public:
+  FlexGridHeadings(FlexGridCells* cells, QObject* parent)
+      : QAbstractTableModel(parent), cells_(cells) {
+    connect(cells, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) {
+              if (topLeft.row() >= rows_) return;
+              emit dataChanged(index(topLeft.row(), topLeft.column()),
+                               index(std::min(bottomRight.row(), rows_ - 1), bottomRight.column()),
+                               roles);
+            });
+    // The columns are the grid's own.
+    connect(
+        cells, &QAbstractItemModel::columnsAboutToBeInserted, this,
+        [this](const QModelIndex&, int first, int last) { beginInsertColumns({}, first, last); });
+    connect(cells, &QAbstractItemModel::columnsInserted, this, [this] { endInsertColumns(); });
+    connect(
+        cells, &QAbstractItemModel::columnsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) { beginRemoveColumns({}, first, last); });
+    connect(cells, &QAbstractItemModel::columnsRemoved, this, [this] { endRemoveColumns(); });
+  }
+
+  void setRows(int rows) {
+    if (rows > rows_) {
+      beginInsertRows({}, rows_, rows - 1);
+      rows_ = rows;
+      endInsertRows();
+    } else if (rows < rows_) {
+      beginRemoveRows({}, rows, rows_ - 1);
+      rows_ = rows;
+      endRemoveRows();
+    }
+  }
+  // The grid's first rows moved (a row added or removed among them).
+  void moved() {
+    if (rows_ > 0 && cells_->cols() > 0)
+      emit dataChanged(index(0, 0), index(rows_ - 1, cells_->cols() - 1));
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : rows_;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : cells_->cols();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    return cells_->data(cells_->index(index.row(), index.column()), role);
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? cells_->flags(index) : Qt::NoItemFlags;
+  }
+
+ private:
+  FlexGridCells* cells_;
+  int rows_ = 0;
+};
+
 // The table the grid draws with. It hands mouse and key input to the grid, which keeps the
 // current cell itself: Qt's own selection rules (a drag selects a range, a click on a fixed
 // cell selects it) are not the grid's.
@@ -209,6 +270,7 @@ class FlexGridDelegate : public QStyledItemDelegate {
 
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   cells_ = new FlexGridCells(this);
+  headingCells_ = new FlexGridHeadings(cells_, this);
   auto* table = new FlexGridTable(this);
   table_ = table;
   table_->setModel(cells_);
@@ -237,7 +299,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   // The fixed rows: a second view of the same cells laid over the room left above the
   // table's rows, so that headings stay in sight when the lines scroll.
   headings_ = new QTableView(table_);
-  headings_->setModel(cells_);
+  headings_->setModel(headingCells_);
   headings_->setItemDelegate(table_->itemDelegate());
   headings_->horizontalHeader()->hide();
   headings_->verticalHeader()->hide();
@@ -391,20 +453,23 @@ void FlexGrid::setRowHeight(int row, int twips) {
 }
 
 void FlexGrid::applyRowHeight(int row) {
-  const int height = fromTwips(rowHeights_[static_cast<std::size_t>(row)]);
-  table_->setRowHeight(row, height);
-  headings_->setRowHeight(row, height);
+  // A fixed row's height in the headings' view is laid out with the headings.
+  table_->setRowHeight(row, fromTwips(rowHeights_[static_cast<std::size_t>(row)]));
 }
 
 void FlexGrid::layoutHeadings(int rowsToCheck) {
   // The table hides exactly the fixed rows. Only the first rows can be wrong: those that were
   // fixed before (`rowsToCheck`) and the one a row added or removed among them moved.
+  headingCells_->setRows(std::min(fixedRows_, Rows()));
   const int check = std::min(Rows(), std::max(rowsToCheck, fixedRows_ + 1));
   int height = 0;
   for (int r = 0; r < check; ++r) {
     const bool fixed = r < fixedRows_;
     table_->setRowHidden(r, fixed);
-    if (fixed) height += headings_->rowHeight(r);
+    if (!fixed) continue;
+    const int rowHeight = fromTwips(rowHeights_[static_cast<std::size_t>(r)]);
+    if (headings_->rowHeight(r) != rowHeight) headings_->setRowHeight(r, rowHeight);
+    height += rowHeight;
   }
   static_cast<FlexGridTable*>(table_)->setTopMargin(height);
   const QRect rows = table_->viewport()->geometry();
@@ -486,6 +551,7 @@ void FlexGrid::AddItem(const QString& text, int index) {
   // The new row has the default height, as the views give it.
   cells_->insertRow(index, text.split(QLatin1Char('\t')));
   rowHeights_.insert(rowHeights_.begin() + index, DefaultRowHeight);
+  if (index < fixedRows_) headingCells_->moved();
   layoutHeadings();
   showCurrent();
 }
@@ -494,6 +560,7 @@ void FlexGrid::RemoveItem(int index) {
   checkRow(index);
   cells_->removeRow(index);
   rowHeights_.erase(rowHeights_.begin() + index);
+  if (index < fixedRows_) headingCells_->moved();
   if (row_ >= Rows()) row_ = Rows() - 1;
   if (row_ < 0) row_ = 0;
   layoutHeadings();

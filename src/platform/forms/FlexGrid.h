@@ -10,6 +10,7 @@ class QTableView;
 namespace qv::forms {
 
 class FlexGridCells;
+class FlexGridHeadings;
 
 // The entry grid: a table of text cells with a current cell, the way the screens' code
 // drives it. Rows and columns count from 0; the first FixedRows rows and FixedCols columns
@@ -124,6 +125,7 @@ class FlexGrid : public QWidget {
   bool userKey(int key, Qt::KeyboardModifiers modifiers);
 
   FlexGridCells* cells_ = nullptr;
+  FlexGridHeadings* headingCells_ = nullptr;
   QTableView* table_ = nullptr;
   QTableView* headings_ = nullptr;
   int fixedRows_ = 1;

@@ -322,13 +322,17 @@ TEST_F(FlexGridTest, RowsAddedAndRemovedInTheMiddleTakeTheirTextsAndHeightsAlong
   EXPECT_EQ(table->rowHeight(4), fromTwips(FlexGrid::DefaultRowHeight));
 
   // A row added among the fixed rows is a heading; the rows below are lines.
+  const QAbstractItemModel* headings = grid->headingView()->model();
   grid->AddItem("top", 0);
   EXPECT_EQ(grid->TextMatrix(0, 0), "top");
   EXPECT_EQ(grid->TextMatrix(1, 0), "Entity");
+  EXPECT_EQ(headings->rowCount(), 1);
+  EXPECT_EQ(headings->data(headings->index(0, 0)).toString(), "top");
   EXPECT_TRUE(table->isRowHidden(0));
   EXPECT_FALSE(table->isRowHidden(1));
   grid->RemoveItem(0);
   EXPECT_EQ(grid->TextMatrix(0, 0), "Entity");
+  EXPECT_EQ(headings->data(headings->index(0, 0)).toString(), "Entity");
   EXPECT_TRUE(table->isRowHidden(0));
   EXPECT_FALSE(table->isRowHidden(1));
 }
@@ -336,12 +340,22 @@ TEST_F(FlexGridTest, RowsAddedAndRemovedInTheMiddleTakeTheirTextsAndHeightsAlong
 TEST_F(FlexGridTest, FixedRowsChangedByCodeAreHiddenFromTheLinesAndShownAsHeadings) {
   grid->setRows(10);
   QTableView* table = grid->table();
+  grid->setTextMatrix(2, 1, "second heading");
   grid->setFixedRows(3);
   for (int r = 0; r < 5; ++r) EXPECT_EQ(table->isRowHidden(r), r < 3) << r;
   EXPECT_EQ(grid->headingView()->height(), 3 * fromTwips(FlexGrid::DefaultRowHeight));
+  QTableView* headings = grid->headingView();
+  EXPECT_EQ(headings->model()->rowCount(), 3);
+  EXPECT_EQ(headings->model()->data(headings->model()->index(2, 1)).toString(), "second heading");
+  grid->setRowHeight(1, 400);  // a heading row's height is the headings' too
+  EXPECT_EQ(headings->rowHeight(1), fromTwips(400));
+  EXPECT_EQ(headings->height(), 2 * fromTwips(FlexGrid::DefaultRowHeight) + fromTwips(400));
+  grid->setTextMatrix(1, 1, "typed");  // a heading written by code shows at once
+  EXPECT_EQ(headings->model()->data(headings->model()->index(1, 1)).toString(), "typed");
   grid->setFixedRows(1);
   for (int r = 0; r < 5; ++r) EXPECT_EQ(table->isRowHidden(r), r < 1) << r;
   EXPECT_EQ(grid->headingView()->height(), fromTwips(FlexGrid::DefaultRowHeight));
+  EXPECT_EQ(table->rowHeight(1), fromTwips(400));  // a line again, with its height
   grid->setFixedRows(0);
   EXPECT_FALSE(table->isRowHidden(0));
   EXPECT_FALSE(grid->headingView()->isVisible());
@@ -356,6 +370,10 @@ TEST_F(FlexGridTest, ColumnsRemovedLoseTheirTextsAndComeBackEmpty) {
   EXPECT_EQ(grid->TextMatrix(1, 3), "r1c3");
   EXPECT_EQ(grid->TextMatrix(1, 4), "");
   EXPECT_EQ(grid->TextMatrix(0, 6), "");
+  QTableView* headings = grid->headingView();
+  EXPECT_EQ(headings->model()->columnCount(), 11);
+  EXPECT_EQ(headings->model()->data(headings->model()->index(0, 3)).toString(), "Group");
+  for (int c = 0; c < 11; ++c) EXPECT_EQ(headings->columnWidth(c), grid->table()->columnWidth(c));
 }
 
 TEST_F(FlexGridTest, ClearEmptiesACellsFilledAtOnce) {
