@@ -89,6 +89,8 @@ class PayLineTable {
   void clear();
   // One row's visible columns to their blank values.
   void clearRow(int row);
+  // True when the row's visible columns hold their blank values since it was last cleared.
+  bool blankRow(int row) const { return blankRows_.at(static_cast<size_t>(row)); }
   // The blank text of a visible column.
   QString blankOf(int col) const;
 
@@ -100,6 +102,7 @@ class PayLineTable {
   int rows_;
   int cols_;
   std::vector<QString> cells_;
+  std::vector<bool> blankRows_;  // the row's visible cells hold their blanks
   int row_ = 1;
   int col_ = 0;
   unsigned long revision_ = 0;
