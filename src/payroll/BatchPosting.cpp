@@ -71,6 +71,9 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
   const long lastTransaction = company.LastTransactionNumber;
   const QString dateText = BatchDates::boxText(choices.date);
   try {
+    // Held open for the run, from its first read: each read would open its file anew.
+    const auto payroll = Database::open(paycheck.store().files().Payroll.toStdString());
+    auto books = Database::open(paycheck.store().files().Books.toStdString());
     paycheck.add();
     paycheck.setPostTransaction(true);
     paycheck.setPrintCheck(false);
@@ -78,16 +81,13 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
     paycheck.setPayFromGroup(choices.account);
     // The sheets are read before the run writes: inside it the batch database is read and
     // written only through the books' connection.
-    // Held open for the run: each read would open its file anew.
     const auto batch = store.db();
-    const auto payroll = Database::open(paycheck.store().files().Payroll.toStdString());
     std::vector<PendingSheet> pending;
     for (BatchSheet& sheet : store.loadDate(choices.date)) {
       std::optional<BatchH2AHours> hours;
       if (paycheck.h2aMode()) hours = store.h2aHours(sheet.sequence);
       pending.push_back({std::move(sheet), hours});
     }
-    auto books = Database::open(paycheck.store().files().Books.toStdString());
     const auto payrollFiles = paycheck.store().attachTo(*books);
     const auto batchFiles = store.attachTo(*books, PaycheckStore::H2AAlias);
     // One transaction for the date: a sheet is posted and gone, or kept whole, and nothing of

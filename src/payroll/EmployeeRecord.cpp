@@ -42,6 +42,90 @@ QString numberText(long long id) { return QString::number(id); }
 
 }  // namespace
 
+namespace {
+
+// The employee of the recordset's current Employees row, without its lines.
+EmployeeRecord employeeOf(const qv::db::Recordset& rs) {
+  EmployeeRecord e;
+  e.id = rs.field("ID").toInt();
+  e.first = text(rs, "First");
+  e.last = text(rs, "Last");
+  e.middle = text(rs, "Middle");
+  e.firstLast = text(rs, "FirstLast");
+  e.lastFirst = text(rs, "LastFirst");
+  e.address1 = text(rs, "address1");
+  e.address2 = text(rs, "Address2");
+  e.address3 = text(rs, "Address3");
+  e.address4 = text(rs, "Address4");
+  e.ssn = text(rs, "SSN");
+  e.ins = text(rs, "INS");
+  e.phone = text(rs, "Phone");
+  e.umpCode = text(rs, "UmpCode");
+  e.locationAddress = text(rs, "LocationAddress");
+  e.deliveryAddress = text(rs, "DeliveryAddress");
+  e.city = text(rs, "City");
+  e.state = text(rs, "State", "  ");
+  e.zip = text(rs, "ZIP");
+  e.zipExtension = text(rs, "ZIPExtension");
+  e.foreignState = text(rs, "ForeignState");
+  e.foreignPostalCode = text(rs, "ForeignPostalCode");
+  e.countryCode = text(rs, "CountryCode", "  ");
+  e.countryName = text(rs, "CountryName");
+  e.fedStatus = static_cast<int>(rs.field("FedStatus").toInt());
+  e.fedAllow = rs.field("FedAllow").toDouble();
+  e.fedAdd = rs.field("FedAdd").toDouble();
+  e.exemptFica = rs.field("ExemptFICA").toBool();
+  e.eic = static_cast<int>(rs.field("EIC").toInt());
+  e.payCycle = static_cast<int>(rs.field("PayCycle").toInt());
+  e.hourlyRate = rs.field("HourlyRate").toDouble();
+  e.ot1 = rs.field("OT1").toDouble();
+  e.ot2 = rs.field("OT2").toDouble();
+  e.salary = rs.field("Salary").toDouble();
+  e.perUnit = rs.field("PerUnit").toDouble();
+  e.stateTaxTable = text(rs, "StateTaxTable");
+  e.stateAllow = rs.field("StateAllow").toDouble();
+  e.stateAdd = rs.field("StateAdd").toDouble();
+  e.local1TaxTable = text(rs, "Local1TaxTable");
+  e.local1Allow = rs.field("Local1Allow").toDouble();
+  e.local1Add = rs.field("Local1Add").toDouble();
+  e.local2TaxTable = text(rs, "Local2TaxTable");
+  e.local2Allow = rs.field("Local2Allow").toDouble();
+  e.local2Add = rs.field("Local2Add").toDouble();
+  e.active = rs.field("Active").toBool();
+  e.statutory = rs.field("Statutory").toBool();
+  e.deceased = rs.field("Deceased").toBool();
+  e.pensionPlan = rs.field("PensionPlan").toBool();
+  e.legalRep = rs.field("LegalRep").toBool();
+  e.deferredCompensation = rs.field("DeferredCompensation").toBool();
+  e.dob = date(rs, "DOB");
+  e.doh = date(rs, "DOH");
+  return e;
+}
+
+EmployeeWageLine wageLineOf(const qv::db::Recordset& ts) {
+  EmployeeWageLine l;
+  l.lineNum = static_cast<int>(ts.field("LineNum").toInt());
+  l.type = text(ts, "Type");
+  l.laborCode = text(ts, "LaborCode");
+  l.rate = ts.field("Rate").toDouble();
+  l.hours = ts.field("Hours").toDouble();
+  l.units = ts.field("Units").toDouble();
+  l.typeofPay = text(ts, "typeofpay");
+  return l;
+}
+
+EmployeeDeductionLine deductionOf(const qv::db::Recordset& d) {
+  EmployeeDeductionLine l;
+  l.lineNum = static_cast<int>(d.field("LineNum").toInt());
+  l.type = text(d, "Type");
+  l.units = d.field("Units").toDouble();
+  l.weight = d.field("Weight").toDouble();
+  l.amount = d.field("Amount").toDouble();
+  return l;
+}
+
+}  // namespace
+
 QString EmployeeRecord::composeFirstLast(const QString& first, const QString& middle,
                                          const QString& last) {
   QString name = first;
@@ -83,84 +167,34 @@ std::optional<EmployeeRecord> EmployeeRecord::load(const QString& payrollDbPath,
 std::optional<EmployeeRecord> EmployeeRecord::load(Database& db, long long id) {
   auto rs = db.openRecordset("Select * from Employees where ID = ?", {id});
   if (rs->EOF()) return std::nullopt;
-  EmployeeRecord e;
-  e.id = rs->field("ID").toInt();
-  e.first = text(*rs, "First");
-  e.last = text(*rs, "Last");
-  e.middle = text(*rs, "Middle");
-  e.firstLast = text(*rs, "FirstLast");
-  e.lastFirst = text(*rs, "LastFirst");
-  e.address1 = text(*rs, "address1");
-  e.address2 = text(*rs, "Address2");
-  e.address3 = text(*rs, "Address3");
-  e.address4 = text(*rs, "Address4");
-  e.ssn = text(*rs, "SSN");
-  e.ins = text(*rs, "INS");
-  e.phone = text(*rs, "Phone");
-  e.umpCode = text(*rs, "UmpCode");
-  e.locationAddress = text(*rs, "LocationAddress");
-  e.deliveryAddress = text(*rs, "DeliveryAddress");
-  e.city = text(*rs, "City");
-  e.state = text(*rs, "State", "  ");
-  e.zip = text(*rs, "ZIP");
-  e.zipExtension = text(*rs, "ZIPExtension");
-  e.foreignState = text(*rs, "ForeignState");
-  e.foreignPostalCode = text(*rs, "ForeignPostalCode");
-  e.countryCode = text(*rs, "CountryCode", "  ");
-  e.countryName = text(*rs, "CountryName");
-  e.fedStatus = static_cast<int>(rs->field("FedStatus").toInt());
-  e.fedAllow = rs->field("FedAllow").toDouble();
-  e.fedAdd = rs->field("FedAdd").toDouble();
-  e.exemptFica = rs->field("ExemptFICA").toBool();
-  e.eic = static_cast<int>(rs->field("EIC").toInt());
-  e.payCycle = static_cast<int>(rs->field("PayCycle").toInt());
-  e.hourlyRate = rs->field("HourlyRate").toDouble();
-  e.ot1 = rs->field("OT1").toDouble();
-  e.ot2 = rs->field("OT2").toDouble();
-  e.salary = rs->field("Salary").toDouble();
-  e.perUnit = rs->field("PerUnit").toDouble();
-  e.stateTaxTable = text(*rs, "StateTaxTable");
-  e.stateAllow = rs->field("StateAllow").toDouble();
-  e.stateAdd = rs->field("StateAdd").toDouble();
-  e.local1TaxTable = text(*rs, "Local1TaxTable");
-  e.local1Allow = rs->field("Local1Allow").toDouble();
-  e.local1Add = rs->field("Local1Add").toDouble();
-  e.local2TaxTable = text(*rs, "Local2TaxTable");
-  e.local2Allow = rs->field("Local2Allow").toDouble();
-  e.local2Add = rs->field("Local2Add").toDouble();
-  e.active = rs->field("Active").toBool();
-  e.statutory = rs->field("Statutory").toBool();
-  e.deceased = rs->field("Deceased").toBool();
-  e.pensionPlan = rs->field("PensionPlan").toBool();
-  e.legalRep = rs->field("LegalRep").toBool();
-  e.deferredCompensation = rs->field("DeferredCompensation").toBool();
-  e.dob = date(*rs, "DOB");
-  e.doh = date(*rs, "DOH");
-
+  EmployeeRecord e = employeeOf(*rs);
   for (auto ts = db.openRecordset("Select * from EmployeeTS where ID = ? Order By LineNum", {id});
-       !ts->EOF(); ts->MoveNext()) {
-    EmployeeWageLine l;
-    l.lineNum = static_cast<int>(ts->field("LineNum").toInt());
-    l.type = text(*ts, "Type");
-    l.laborCode = text(*ts, "LaborCode");
-    l.rate = ts->field("Rate").toDouble();
-    l.hours = ts->field("Hours").toDouble();
-    l.units = ts->field("Units").toDouble();
-    l.typeofPay = text(*ts, "typeofpay");
-    e.wageLines.push_back(l);
-  }
+       !ts->EOF(); ts->MoveNext())
+    e.wageLines.push_back(wageLineOf(*ts));
   for (auto d =
            db.openRecordset("Select * from EmployeeDeductions where ID = ? Order By LineNum", {id});
-       !d->EOF(); d->MoveNext()) {
-    EmployeeDeductionLine l;
-    l.lineNum = static_cast<int>(d->field("LineNum").toInt());
-    l.type = text(*d, "Type");
-    l.units = d->field("Units").toDouble();
-    l.weight = d->field("Weight").toDouble();
-    l.amount = d->field("Amount").toDouble();
-    e.deductions.push_back(l);
-  }
+       !d->EOF(); d->MoveNext())
+    e.deductions.push_back(deductionOf(*d));
   return e;
+}
+
+std::map<long long, EmployeeRecord> EmployeeRecord::loadAll(Database& db) {
+  // Three reads for every employee; each employee's lines in the order load() reads them
+  // (the line number, two lines of one number as they were stored).
+  std::map<long long, EmployeeRecord> all;
+  for (auto rs = db.openRecordset("Select * from Employees"); !rs->EOF(); rs->MoveNext()) {
+    EmployeeRecord e = employeeOf(*rs);
+    all.try_emplace(rs->field("ID").toInt(), std::move(e));
+  }
+  for (auto ts = db.openRecordset("Select * from EmployeeTS Order By ID, LineNum, rowid");
+       !ts->EOF(); ts->MoveNext())
+    if (auto it = all.find(ts->field("ID").toInt()); it != all.end())
+      it->second.wageLines.push_back(wageLineOf(*ts));
+  for (auto d = db.openRecordset("Select * from EmployeeDeductions Order By ID, LineNum, rowid");
+       !d->EOF(); d->MoveNext())
+    if (auto it = all.find(d->field("ID").toInt()); it != all.end())
+      it->second.deductions.push_back(deductionOf(*d));
+  return all;
 }
 
 bool EmployeeRecord::exists(Database& db, long long id) {

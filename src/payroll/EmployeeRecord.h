@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -43,8 +44,8 @@ struct EmployeeDeductionLine {
 // blanks), as they are stored. A default-made record is the cleared employee: active, single,
 // not claiming the credit, paid weekly, a US address, no dates and no lines.
 //
-// Every reader of employees goes through load(); the employee screen's save is the only
-// writer of whole employees.
+// Every reader of employees goes through load() (or loadAll()); the employee screen's save is the
+// only writer of whole employees.
 struct EmployeeRecord {
   static constexpr int MaxLines = 10;
 
@@ -119,6 +120,9 @@ struct EmployeeRecord {
   // The employee of exactly this number (bound, never the nearest); none when there is none.
   static std::optional<EmployeeRecord> load(const QString& payrollDbPath, long long id);
   static std::optional<EmployeeRecord> load(qv::db::Database& db, long long id);
+  // Every employee by number, each as load() reads it (a run over many employees reads them
+  // once).
+  static std::map<long long, EmployeeRecord> loadAll(qv::db::Database& db);
   static bool exists(qv::db::Database& db, long long id);
   // The highest stored number plus one; 1 for the first employee.
   static long long nextNumber(qv::db::Database& db);

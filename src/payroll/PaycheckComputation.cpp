@@ -1,5 +1,7 @@
 #include "payroll/PaycheckComputation.h"
 
+#include <cmath>
+
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -70,7 +72,12 @@ PaycheckAmounts plus(const PaycheckAmounts& a, const PaycheckAmounts& b) {
           a.FICATaxable + b.FICATaxable};
 }
 
-QString money(double value) { return QString::fromStdString(qv::basic::Format(value, "0.00")); }
+QString money(double value) {
+  // Zero is the commonest figure of a check (no local tax, no credit, no other pay).
+  static const QString zero = QString::fromStdString(qv::basic::Format(0.0, "0.00"));
+  if (value == 0 && !std::signbit(value)) return zero;
+  return QString::fromStdString(qv::basic::Format(value, "0.00"));
+}
 
 }  // namespace
 
@@ -182,53 +189,107 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
   return result;
 }
 
-std::map<QString, QString> PaycheckResult::captions() const {
-  const PaycheckAmounts& p = Period;
-  const PaycheckAmounts& y = Ytd;
-  std::map<QString, QString> c;
-  const auto pair = [&](const char* period, double pv, const char* ytd, double yv) {
-    c[QString::fromLatin1(period)] = money(pv);
-    c[QString::fromLatin1(ytd)] = money(yv);
-  };
-  pair("Label17", p.RegularEarnings, "Label18", y.RegularEarnings);
-  pair("Label16", p.OtherEarnings, "Label19", y.OtherEarnings);
-  pair("Label41", p.EICTotal, "Label42", y.EICTotal);
-  pair("Label14", p.FedTax, "Label21", y.FedTax);
-  pair("Label13", p.StateTax, "Label22", y.StateTax);
-  pair("Label12", p.FICA, "Label23", y.FICA);
-  pair("Label11", p.Medicare, "Label24", y.Medicare);
-  pair("Label10", p.Local1, "Label25", y.Local1);
-  pair("Label9", p.Local2, "Label26", y.Local2);
-  pair("Label30", p.OtherDeductions, "Label32", y.OtherDeductions);
-  pair("Label6", p.FederalTaxable, "Label27", y.FederalTaxable);
-  pair("Label7", p.StateTaxable, "Label28", y.StateTaxable);
-  pair("Label8", p.FICATaxable, "Label29", y.FICATaxable);
-  pair("Label15", p.totalEarnings(), "Label20", y.totalEarnings());
-  pair("Label31", p.totalDeductions(), "Label33", y.totalDeductions());
-  pair("Label34", p.totalEarnings(), "Label35", p.totalDeductions());
-  c[QStringLiteral("Label36")] = money(p.netCheck());
+namespace {
+
+// A caption of the check tab and the figure it shows (the check's, or the year's).
+struct CaptionFigure {
+  const char* label;
+  double (*figure)(const PaycheckAmounts& period, const PaycheckAmounts& ytd);
+};
+using A = const PaycheckAmounts&;
+constexpr CaptionFigure kCaptionFigures[] = {
+    {"Label17", [](A p, A) { return p.RegularEarnings; }},
+    {"Label18", [](A, A y) { return y.RegularEarnings; }},
+    {"Label16", [](A p, A) { return p.OtherEarnings; }},
+    {"Label19", [](A, A y) { return y.OtherEarnings; }},
+    {"Label41", [](A p, A) { return p.EICTotal; }},
+    {"Label42", [](A, A y) { return y.EICTotal; }},
+    {"Label14", [](A p, A) { return p.FedTax; }},
+    {"Label21", [](A, A y) { return y.FedTax; }},
+    {"Label13", [](A p, A) { return p.StateTax; }},
+    {"Label22", [](A, A y) { return y.StateTax; }},
+    {"Label12", [](A p, A) { return p.FICA; }},
+    {"Label23", [](A, A y) { return y.FICA; }},
+    {"Label11", [](A p, A) { return p.Medicare; }},
+    {"Label24", [](A, A y) { return y.Medicare; }},
+    {"Label10", [](A p, A) { return p.Local1; }},
+    {"Label25", [](A, A y) { return y.Local1; }},
+    {"Label9", [](A p, A) { return p.Local2; }},
+    {"Label26", [](A, A y) { return y.Local2; }},
+    {"Label30", [](A p, A) { return p.OtherDeductions; }},
+    {"Label32", [](A, A y) { return y.OtherDeductions; }},
+    {"Label6", [](A p, A) { return p.FederalTaxable; }},
+    {"Label27", [](A, A y) { return y.FederalTaxable; }},
+    {"Label7", [](A p, A) { return p.StateTaxable; }},
+    {"Label28", [](A, A y) { return y.StateTaxable; }},
+    {"Label8", [](A p, A) { return p.FICATaxable; }},
+    {"Label29", [](A, A y) { return y.FICATaxable; }},
+    {"Label15", [](A p, A) { return p.totalEarnings(); }},
+    {"Label20", [](A, A y) { return y.totalEarnings(); }},
+    {"Label31", [](A p, A) { return p.totalDeductions(); }},
+    {"Label33", [](A, A y) { return y.totalDeductions(); }},
+    {"Label34", [](A p, A) { return p.totalEarnings(); }},
+    {"Label35", [](A p, A) { return p.totalDeductions(); }},
+    {"Label36", [](A p, A) { return p.netCheck(); }},
+};
+
+double shownFigure(const QString& caption) { return qv::basic::Val(caption.toStdString()); }
+
+}  // namespace
+
+QString PaycheckResult::caption(std::string_view label) const {
+  for (const CaptionFigure& c : kCaptionFigures)
+    if (label == c.label) return money(c.figure(Period, Ytd));
   // The second year-to-date block repeats the first and takes the difference of the shown
   // figures, so that it reads as the captions above it add up.
-  const double earnings = qv::basic::Val(c[QStringLiteral("Label20")].toStdString());
-  const double deductions = qv::basic::Val(c[QStringLiteral("Label33")].toStdString());
+  if (label == "Label37") return money(shownFigure(caption("Label20")));
+  if (label == "Label38") return caption("Label33");
+  if (label == "Label39")
+    return money(shownFigure(caption("Label20")) - shownFigure(caption("Label33")));
+  return QString();
+}
+
+std::map<QString, QString> PaycheckResult::captions() const {
+  std::map<QString, QString> c;
+  for (const CaptionFigure& f : kCaptionFigures)
+    c[QString::fromLatin1(f.label)] = money(f.figure(Period, Ytd));
+  const double earnings = shownFigure(c[QStringLiteral("Label20")]);
+  const double deductions = shownFigure(c[QStringLiteral("Label33")]);
   c[QStringLiteral("Label37")] = money(earnings);
   c[QStringLiteral("Label38")] = c[QStringLiteral("Label33")];
   c[QStringLiteral("Label39")] = money(earnings - deductions);
   return c;
 }
 
+namespace {
+
+// The thirteen amounts as the sums read them, in the order of the select list.
+constexpr double PaycheckAmounts::*kStoredAmounts[] = {
+    &PaycheckAmounts::RegularEarnings, &PaycheckAmounts::OtherEarnings,
+    &PaycheckAmounts::EICTotal,        &PaycheckAmounts::FedTax,
+    &PaycheckAmounts::StateTax,        &PaycheckAmounts::FICA,
+    &PaycheckAmounts::Medicare,        &PaycheckAmounts::Local1,
+    &PaycheckAmounts::Local2,          &PaycheckAmounts::OtherDeductions,
+    &PaycheckAmounts::FederalTaxable,  &PaycheckAmounts::StateTaxable,
+    &PaycheckAmounts::FICATaxable};
+
+// On or before the check date: before the next day, so a stored time of day counts too.
+std::string dayAfter(const qv::basic::Date& checkDate) {
+  return qv::basic::DateAdd("d", 1, checkDate.dateOnly()).isoText();
+}
+
+}  // namespace
+
 PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int year,
                                const qv::basic::Date& checkDate,
                                std::optional<long> excludeSequence) {
-  // On or before the check date: before the next day, so a stored time of day counts too.
-  const qv::basic::Date nextDay = qv::basic::DateAdd("d", 1, checkDate.dateOnly());
   std::string sql =
       "Select Sum(RegularEarnings) As R, Sum(OtherEarnings) As O, Sum(EICTotal) As E, "
       "Sum(FedTax) As F, Sum(StateTax) As S, Sum(FICA) As FI, Sum(Medicare) As M, "
       "Sum(Local1) As L1, Sum(Local2) As L2, Sum(OtherDeductions) As D, "
       "Sum(FederalTaxable) As FT, Sum(StateTaxable) As ST, Sum(FICATaxable) As FIT "
       "From PayRecord Where TheYear = ? And [Date] < ? And EmployeeID = ?";
-  std::vector<qv::db::Value> params{static_cast<long long>(year), nextDay.isoText(),
+  std::vector<qv::db::Value> params{static_cast<long long>(year), dayAfter(checkDate),
                                     static_cast<long long>(employeeId)};
   if (excludeSequence) {
     sql += " And Sequence <> ?";
@@ -237,21 +298,35 @@ PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int
   auto sums = payrollDb.openRecordset(sql, params);
   PaycheckAmounts a;
   if (sums->EOF()) return a;
-  const auto f = [&](const char* name) { return sums->field(name).toDouble(); };
-  a.RegularEarnings = f("R");
-  a.OtherEarnings = f("O");
-  a.EICTotal = f("E");
-  a.FedTax = f("F");
-  a.StateTax = f("S");
-  a.FICA = f("FI");
-  a.Medicare = f("M");
-  a.Local1 = f("L1");
-  a.Local2 = f("L2");
-  a.OtherDeductions = f("D");
-  a.FederalTaxable = f("FT");
-  a.StateTaxable = f("ST");
-  a.FICATaxable = f("FIT");
+  int column = 0;
+  for (double PaycheckAmounts::*amount : kStoredAmounts)
+    a.*amount = sums->field(column++).toDouble();
   return a;
+}
+
+std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payrollDb, int year,
+                                                         const qv::basic::Date& checkDate) {
+  // The rows in stored order, the same rows and order the sums above read one employee's
+  // paychecks in (no index serves the employee's number); a Sum skips an empty amount and
+  // adds the others one by one, so does this.
+  auto rows = payrollDb.openRecordset(
+      "Select EmployeeID, RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, "
+      "Medicare, Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, FICATaxable "
+      "From PayRecord Where TheYear = ? And [Date] < ?",
+      {static_cast<long long>(year), dayAfter(checkDate)});
+  std::map<long, PaycheckAmounts> sums;
+  for (; !rows->EOF(); rows->MoveNext()) {
+    // Only a whole number equals the number the single sums bind.
+    const qv::db::Value id = rows->field(0);
+    if (!id.isInt()) continue;
+    PaycheckAmounts& a = sums[static_cast<long>(id.toInt())];
+    int column = 1;
+    for (double PaycheckAmounts::*amount : kStoredAmounts) {
+      const qv::db::Value v = rows->field(column++);
+      if (!v.isNull()) a.*amount += v.toDouble();
+    }
+  }
+  return sums;
 }
 
 }  // namespace qv::payroll

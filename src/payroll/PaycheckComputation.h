@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "payroll/Withholding.h"
@@ -123,6 +124,8 @@ struct PaycheckResult {
 
   // The captions of the check tab, "Label6" .. "Label42", each formatted "0.00".
   std::map<QString, QString> captions() const;
+  // One of them by name, formatted alone (empty for another name).
+  QString caption(std::string_view label) const;
 };
 
 // The computation. A line of regular or other pay with an amount but without its pay type or
@@ -137,6 +140,14 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
 PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int year,
                                const qv::basic::Date& checkDate,
                                std::optional<long> excludeSequence = std::nullopt);
+
+// The same sums for every employee at once (a run of paychecks of one check date reads them
+// in one read): each employee's paychecks of the year dated on or before the check date, their
+// amounts added in the order of the stored rows, as the database adds them for YearToDateSums,
+// so that each employee's sums are exactly YearToDateSums' figures. An employee without such a
+// paycheck is not in the map.
+std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payrollDb, int year,
+                                                         const qv::basic::Date& checkDate);
 
 // The messages of the two refusals of an incomplete line.
 QString IncompleteRegularPayMessage();

@@ -6,6 +6,7 @@
 #include "payroll/EmployeeRecord.h"
 #include "payroll/PayFromAccount.h"
 #include "payroll/PayLineRates.h"
+#include "payroll/PaycheckRunReads.h"
 #include "payroll/PayrollFiles.h"
 #include "payroll/PayrollStartUp.h"
 #include "platform/basic/Format.h"
@@ -302,8 +303,8 @@ bool PaycheckController::chooseEmployeeByLastFirst(const QString& name) {
 }
 
 bool PaycheckController::loadChosen(long id) {
-  const auto e = held_ ? EmployeeRecord::load(*held_, id)
-                       : EmployeeRecord::load(QString::fromStdString(paths_->payroll), id);
+  const auto e = runReads_ ? runReads_->employee(id)
+                           : EmployeeRecord::load(QString::fromStdString(paths_->payroll), id);
   if (!e) return false;
   selectedEmployeeId_ = id;
   clearPaycheck();
@@ -342,15 +343,22 @@ bool PaycheckController::loadChosen(long id) {
 
 void PaycheckController::loadStandingLines(const EmployeeRecord& e) {
   const QString payroll = QString::fromStdString(paths_->payroll);
+  const LaborCodeLookup codes = [&](const QString& code) {
+    return runReads_ ? runReads_->laborCode(payroll, code)
+                     : PayrollCodes::loadLaborCode(payroll, code);
+  };
   auto payLines = [&](PayLineTable& table, const std::vector<EmployeeWageLine>& standing) {
-    PutStandingPayLines(table, standing, payroll, [&](int row) {
+    PutStandingPayLines(table, standing, codes, [&](int row) {
       table.setCurrent(row, PayType);
       priceRow(table, row);
     });
   };
   payLines(regular_, e.regularLines());
   payLines(other_, e.otherPayLines());
-  PutStandingDeductions(deductions_, e.deductions, payroll);
+  PutStandingDeductions(deductions_, e.deductions, [&](const QString& name) {
+    return runReads_ ? runReads_->deduction(payroll, name)
+                     : PayrollCodes::loadDeduction(payroll, name);
+  });
 }
 
 // ---- dates
@@ -485,15 +493,29 @@ void PaycheckController::setManualTax(ManualTax box, const QString& t) {
 }
 
 QString PaycheckController::figure(const QString& label) const {
-  const auto it = figures_.find(label);
-  return it == figures_.end() ? QString() : it->second;
+  if (const auto it = figures_.find(label); it != figures_.end()) return it->second;
+  if (figuresComplete_) return QString();
+  const QString shown = shownFigures_.caption(label.toStdString());
+  if (!shown.isNull()) figures_.emplace(label, shown);
+  return shown;
+}
+
+const std::map<QString, QString>& PaycheckController::figures() const {
+  if (!figuresComplete_) {
+    figures_ = shownFigures_.captions();
+    figuresComplete_ = true;
+  }
+  return figures_;
 }
 
 PaycheckInput PaycheckController::computationInput() const {
   PaycheckInput input;
   input.Withholding = withholding_;
+  // A row left blank since it was cleared is empty to the computation, and already shows the
+  // blanks an empty row is reset to: it is not handed over.
   auto payLines = [](const PayLineTable& t, std::vector<PayLineInput>& out) {
     for (int r = 1; r < t.rows(); ++r) {
+      if (t.blankRow(r)) continue;
       PayLineInput line;
       line.Row = r;
       line.Reference = t.cell(r, PayReference);
@@ -509,6 +531,7 @@ PaycheckInput PaycheckController::computationInput() const {
   payLines(regular_, input.Regular);
   payLines(other_, input.Other);
   for (int r = 1; r < deductions_.rows(); ++r) {
+    if (deductions_.blankRow(r)) continue;
     DeductionInput line;
     line.Row = r;
     line.Name = deductions_.cell(r, DeductionName);
@@ -522,7 +545,9 @@ PaycheckInput PaycheckController::computationInput() const {
   input.Manual = {manual(ManualTax::Federal),  manual(ManualTax::State),  manual(ManualTax::Fica),
                   manual(ManualTax::Medicare), manual(ManualTax::Local1), manual(ManualTax::Local2),
                   manual(ManualTax::Eic)};
-  if (checkDate_ && selectedEmployeeId_ != 0) {
+  if (checkDate_ && selectedEmployeeId_ != 0 && runReads_ && newCheckMode_) {
+    input.Earlier = runReads_->yearToDate(selectedEmployeeId_, payrollYear_, *checkDate_);
+  } else if (checkDate_ && selectedEmployeeId_ != 0) {
     // Inside a held transaction the attached payroll is the one that holds the run's checks.
     auto payroll = held_ ? std::shared_ptr<Database>() : Database::open(paths_->payroll);
     input.Earlier =
@@ -561,7 +586,11 @@ PaycheckController::ComputeResult PaycheckController::compute() {
   stateTaxGroup_ = computed.StateTaxGroup;
   local1TaxGroup_ = computed.Local1TaxGroup;
   local2TaxGroup_ = computed.Local2TaxGroup;
-  figures_ = computed.captions();
+  shownFigures_ = PaycheckResult();
+  shownFigures_.Period = computed.Period;
+  shownFigures_.Ytd = computed.Ytd;
+  figures_.clear();
+  figuresComplete_ = false;
   computedOnce_ = true;
   result.Done = true;
   return result;
@@ -572,7 +601,8 @@ PaycheckController::ComputeResult PaycheckController::compute() {
 void PaycheckController::sumRegularHours() {
   double hours = 0;
   for (int r = 1; r < regular_.rows(); ++r)
-    if (IsNumberText(regular_.cell(r, PayHours))) hours += regular_.value(r, PayHours);
+    if (!regular_.blankRow(r) && IsNumberText(regular_.cell(r, PayHours)))
+      hours += regular_.value(r, PayHours);
   rowHours_[0] = hours;
   hoursWorked_ = FormatAmount(hours);
   if (!overridden_) hoursOffered_ = hoursWorked_;
@@ -781,6 +811,7 @@ PaycheckController::UpdateResult PaycheckController::update() {
   save.Payee = {employee_->FirstLast, employee_->Boxes[2], employee_->Boxes[3],
                 employee_->Boxes[4]};
   save.StateTaxGroup = stateTaxGroup_;
+  if (runReads_) runReads_->storing(selectedEmployeeId_);
   const PaycheckSaveResult saved = held_ ? store_->saveWithin(*held_, save, postingContext())
                                          : store_->save(save, postingContext());
   auto& context = qv::shell::CompanyContext::current();
@@ -809,6 +840,7 @@ void PaycheckController::holdTransaction(Database* books) {
   held_ = books;
   heldTaxTables_ = books ? TaxTablesOf(Database::open(paths_->tax)) : TaxTableLookup();
   heldReads_ = books ? std::make_unique<qv::ledger::PostingReads>() : nullptr;
+  runReads_ = books ? std::make_unique<PaycheckRunReads>(*books) : nullptr;
 }
 
 void PaycheckController::backToEntry() {
@@ -901,6 +933,7 @@ bool PaycheckController::deleteStoredCheck() {
           qv::forms::Icon::Critical, QStringLiteral("Deleting is PERMANENT!"),
           qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
     return false;
+  if (runReads_) runReads_->storing(selectedEmployeeId_);
   const PaycheckDeleteResult removed = store_->remove(paycheckSequence_, postingContext());
   qv::shell::CompanyContext::current().LastTransactionNumber =
       removed.Done ? static_cast<int>(removed.LastTransactionNumber)

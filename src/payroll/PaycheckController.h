@@ -11,8 +11,8 @@
 
 #include "ledger/LedgerLine.h"
 #include "ledger/PostingReads.h"
-#include "payroll/PaycheckComputation.h"
 #include "payroll/PayLineRates.h"
+#include "payroll/PaycheckComputation.h"
 #include "payroll/PaycheckControllerLines.h"
 #include "payroll/PaycheckStore.h"
 #include "payroll/WithholdingSnapshot.h"
@@ -47,6 +47,7 @@ class Database;
 namespace qv::payroll {
 
 struct EmployeeRecord;
+class PaycheckRunReads;
 
 // The boxes of the employee frame (ID, name, three address lines, phone, SSN, INS).
 struct PaycheckEmployeeShown {
@@ -174,7 +175,7 @@ class PaycheckController {
   // The computation of the paycheck: nothing without an employee.
   ComputeResult compute();
   // The captions of the check tab by name ("Label6" .. "Label42"), "0.00" each.
-  const std::map<QString, QString>& figures() const { return figures_; }
+  const std::map<QString, QString>& figures() const;
   QString figure(const QString& label) const;
   bool taxTableMissing() const { return taxTableMissing_; }
   // The tax groups the last computation found for the state and local tables.
@@ -223,8 +224,9 @@ class PaycheckController {
   // the payroll files attached by PaycheckStore::attachTo): Update stores through it
   // (PaycheckStore::saveWithin), so each paycheck lands when the caller commits and goes with
   // its rollback; the employee and the year-to-date figures are read through it, so paychecks
-  // stored earlier in the run count (and the run's reads take no locks of their own); and the
-  // tax tables are read once for the whole run. Null: back to each
+  // stored earlier in the run count (and the run's reads take no locks of their own); the
+  // employees, the year-to-date sums (PaycheckRunReads) and the tax tables are read once for
+  // the whole run. Null: back to each
   // Update in its own transaction, as the screen stores.
   void holdTransaction(qv::db::Database* books);
   const PaycheckStore& store() const { return *store_; }
@@ -290,6 +292,8 @@ class PaycheckController {
   TaxTableLookup heldTaxTables_;
   // The books' rows every posting of the held run reads (companion rules, normal sides).
   std::unique_ptr<qv::ledger::PostingReads> heldReads_;
+  // The employees and year-to-date sums of the held run, read once for it.
+  std::unique_ptr<PaycheckRunReads> runReads_;
   CheckPrinter checkPrinter_;
   QString accountType_ = QStringLiteral(" ");
   QString payFromGroup_ = QStringLiteral(" ");
@@ -322,7 +326,11 @@ class PaycheckController {
   QString minimumWageText_ = QStringLiteral("0.0000");
 
   std::array<QString, ManualTaxCount> manualTax_;
-  std::map<QString, QString> figures_;
+  // The captions of the last computation, each formatted when first asked for: the stored
+  // record reads thirteen of them, a screen all.
+  PaycheckResult shownFigures_;
+  mutable std::map<QString, QString> figures_;
+  mutable bool figuresComplete_ = true;
 
   QString hoursWorked_ = QStringLiteral("0.00");
   QString hoursOffered_ = QStringLiteral("0.00");

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -16,6 +18,34 @@ namespace {
 QString blank() { return QStringLiteral(" "); }
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// The texts most cells of the grids hold (the blanks, zero, the flags), each with what a
+// reading of it gives, worked out once: a paycheck reads every cell of its grids many times.
+template <typename T>
+class CommonTexts {
+ public:
+  explicit CommonTexts(T (*read)(const QString&)) {
+    for (const char* t : {" ", "0.00", "0.0000", "0", "1"}) {
+      const QString text = QString::fromLatin1(t);
+      known_.push_back({text, read(text)});
+    }
+  }
+  const T* find(const QString& text) const {
+    for (const auto& [t, v] : known_)
+      if (t == text) return &v;
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::pair<QString, T>> known_;
+};
+
+bool matchesNumber(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)\s*$)"));
+  return number.match(text).hasMatch();
+}
+
+double readFigure(const QString& text) { return qv::shell::typedAmount(text); }
 
 }  // namespace
 
@@ -47,12 +77,26 @@ QStringList PickListOf(QStringList names) {
 
 int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>& standing,
                         const QString& payrollDb, const std::function<void(int row)>& price) {
+  return PutStandingPayLines(
+      table, standing,
+      [&](const QString& code) { return PayrollCodes::loadLaborCode(payrollDb, code); }, price);
+}
+
+void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
+                           const QString& payrollDb) {
+  PutStandingDeductions(table, standing, [&](const QString& name) {
+    return PayrollCodes::loadDeduction(payrollDb, name);
+  });
+}
+
+int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>& standing,
+                        const LaborCodeLookup& codes, const std::function<void(int row)>& price) {
   int row = 0;
   for (const EmployeeWageLine& line : standing) {
     if (++row >= table.rows()) break;
     table.setCell(row, PayType, line.type);
     table.setCell(row, PayLaborCode, line.laborCode);
-    const auto lc = PayrollCodes::loadLaborCode(payrollDb, line.laborCode);
+    const auto lc = codes(line.laborCode);
     table.setCell(row, PayEntity, lc ? lc->key.entity : blank());
     table.setCell(row, PayAccount, lc ? lc->key.account : blank());
     table.setCell(row, PayEnterprise, lc ? lc->key.enterprise : blank());
@@ -69,12 +113,12 @@ int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>
 }
 
 void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
-                           const QString& payrollDb) {
+                           const DeductionLookup& deductions) {
   int row = 0;
   for (const EmployeeDeductionLine& line : standing) {
     if (++row >= table.rows()) break;
     table.setCell(row, DeductionName, line.type);
-    const auto d = PayrollCodes::loadDeduction(payrollDb, line.type);
+    const auto d = deductions(line.type);
     table.setCell(row, DeductionEntity, d ? d->key.entity : blank());
     table.setCell(row, DeductionAccount, d ? d->key.account : blank());
     table.setCell(row, DeductionEnterprise, d ? d->key.enterprise : blank());
@@ -160,8 +204,9 @@ DeductionLine DeductionRowOf(const PayLineTable& t, int row) {
 }
 
 bool IsNumberText(const QString& text) {
-  static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)\s*$)"));
-  return number.match(text).hasMatch();
+  static const CommonTexts<bool> common(matchesNumber);
+  if (const bool* known = common.find(text)) return *known;
+  return matchesNumber(text);
 }
 
 QString FormatAmount(double value, int decimals) {
@@ -186,7 +231,8 @@ PayLineTable::PayLineTable(PayGrid kind)
     : kind_(kind),
       rows_(kind == PayGrid::Regular ? 100 : 20),
       cols_(kind == PayGrid::Deductions ? int(DeductionColumns) : int(PayColumns)),
-      cells_(static_cast<size_t>(rows_ * cols_)) {
+      cells_(static_cast<size_t>(rows_ * cols_)),
+      blankRows_(static_cast<size_t>(rows_), false) {
   const QStringList heads = headings(kind);
   for (int c = 0; c < heads.size(); ++c) cells_[static_cast<size_t>(c)] = heads[c];
   clear();
@@ -213,10 +259,15 @@ void PayLineTable::setCell(int row, int col, const QString& text) {
   QString& target = cells_[static_cast<size_t>(row * cols_ + col)];
   if (target == text) return;
   target = text;
+  if (col < visibleCols()) blankRows_[static_cast<size_t>(row)] = false;
   ++revision_;
 }
 
-double LineFigure(const QString& text) { return qv::shell::typedAmount(text); }
+double LineFigure(const QString& text) {
+  static const CommonTexts<double> common(readFigure);
+  if (const double* known = common.find(text)) return *known;
+  return readFigure(text);
+}
 
 double PayLineTable::value(int row, int col) const { return LineFigure(cell(row, col)); }
 
@@ -239,7 +290,10 @@ QString PayLineTable::blankOf(int col) const {
 }
 
 void PayLineTable::clearRow(int row) {
+  // A row whose visible cells were not written since it was cleared holds its blanks.
+  if (row >= 0 && row < rows_ && blankRows_[static_cast<size_t>(row)]) return;
   for (int c = 0; c < visibleCols(); ++c) setCell(row, c, blankOf(c));
+  blankRows_[static_cast<size_t>(row)] = true;
 }
 
 void PayLineTable::clear() {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "books/screens/BooksScreens.h"
 #include "books/screens/QvPrinterSetUp.h"

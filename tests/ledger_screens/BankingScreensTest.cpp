@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -921,6 +922,63 @@ TEST_F(BankingScreensTest, BooksWithoutTheDepositQueryEndWithTheErrorReport) {
   EXPECT_THROW(t.tabStrip->setTab(4), qv::forms::ProgramEnded);
   EXPECT_TRUE(ended());
   EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("Run-time error")));
+}
+
+TEST_F(BankingScreensTest, TheStatementPanelsShowAsTheLoadLeftThem) {
+  auto& rec = Screens::get<Reconciliation>();
+  rec.showForm();
+  EXPECT_FALSE(rec.statementFrame->isVisible());
+  EXPECT_FALSE(rec.unclearedFrame->isVisible());
+  EXPECT_TRUE(rec.buttonsHelpFrame->isVisible());
+  // Go before any mode: the account list is empty, as the refusal says.
+  rec.goButton->click();
+  EXPECT_TRUE(
+      prompter_.last().text.startsWith(QStringLiteral("You must choose an Account to Reconcile")));
+  EXPECT_FALSE(rec.accountCombo->isEnabled());
+  EXPECT_FALSE(rec.statementCombo->isEnabled());
+  EXPECT_FALSE(rec.statementDateBox->isEnabled());
+
+  rec.newStatementButton->click();
+  EXPECT_TRUE(rec.statementFrame->isVisible());
+  EXPECT_TRUE(rec.unclearedFrame->isVisible());
+  EXPECT_EQ(rec.statementLabels[1]->text(), QStringLiteral("Plus 0 Deposits"));
+  EXPECT_EQ(rec.statementLabels[3]->text(), QStringLiteral("Minus 0 Withdrawals"));
+  for (auto* box :
+       {rec.startingBalanceBox, rec.depositsBox, rec.withdrawalsBox, rec.endingBalanceBox}) {
+    EXPECT_EQ(box->text(), QStringLiteral("0.00")) << box->objectName().toStdString();
+    EXPECT_FALSE(box->isEnabled());
+  }
+  qv::forms::FlexGrid& grid = *rec.unclearedGrid;
+  const QStringList headings{QStringLiteral("Cleared"),    QStringLiteral("Type"),
+                             QStringLiteral("Date"),       QStringLiteral("Reference"),
+                             QStringLiteral("Name"),       QStringLiteral("Amount"),
+                             QStringLiteral("Transaction")};
+  for (int c = 0; c < headings.size(); ++c) EXPECT_EQ(grid.TextMatrix(0, c), headings[c]);
+  const int widths[] = {1080, 810, 1440, 1440, 2340, 1350, 1};
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(grid.ColWidth(c), widths[c]) << c;
+  EXPECT_EQ(grid.ColAlignment(5), qv::forms::FlexGrid::Alignment::Right);
+  EXPECT_EQ(grid.font().pointSize(), 12);
+  EXPECT_EQ(rec.clearedMarksGrid->font().pointSize(), 12);
+  EXPECT_FALSE(rec.clearedMarksGrid->isVisible());
+  EXPECT_EQ(rec.clearedMarksGrid->Rows(), grid.Rows());
+
+  // Tab goes from the window through the panels, then the help texts and the buttons.
+  QStringList order;
+  for (QWidget* w = rec.nextInFocusChain(); w != &rec; w = w->nextInFocusChain()) {
+    if (w->focusPolicy() == Qt::NoFocus) continue;
+    QWidget* named = w;
+    while (named->objectName().isEmpty() || named->objectName().startsWith(QLatin1String("qt_")))
+      named = named->parentWidget();
+    if (order.isEmpty() || order.last() != named->objectName()) order << named->objectName();
+  }
+  QStringList expected{QStringLiteral("Combo1"), QStringLiteral("Text1"), QStringLiteral("Combo2"),
+                       QStringLiteral("Text2"),  QStringLiteral("Text3"), QStringLiteral("Text4"),
+                       QStringLiteral("Text5"),  QStringLiteral("Grid1"), QStringLiteral("Grid2")};
+  for (int i = 0; i < 9; ++i) expected << QStringLiteral("Text6(%1)").arg(i);
+  expected << QStringLiteral("Text7") << QStringLiteral("cNew") << QStringLiteral("cOld")
+           << QStringLiteral("cClear") << QStringLiteral("cReport") << QStringLiteral("cCancel")
+           << QStringLiteral("cUpdate") << QStringLiteral("cGO") << QStringLiteral("cExit");
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(BankingScreensTest, AWorkTableThatCannotBeMadeIsTold) {

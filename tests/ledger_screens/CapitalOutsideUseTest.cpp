@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "ledger/CapitalPages.h"
@@ -69,9 +69,9 @@ class CapitalOutsideUseTest : public qv::test::CapitalScreenFixture {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
   }
   void clickCell(int row, int col) override {
-    QTableWidget* t = screen().linesGrid->table();
+    QTableView* t = screen().linesGrid->table();
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
-                      t->visualItemRect(t->item(row, col)).center());
+                      t->visualRect(t->model()->index(row, col)).center());
   }
   void pick(QListWidget* list, const QString& text) override {
     const auto items = list->findItems(text, Qt::MatchExactly);

@@ -16,6 +16,7 @@
 #include "payroll/PaycheckController.h"
 #include "payroll/SampleFarmFolder.h"
 #include "payroll/TimeSheetBatchStore.h"
+#include "payroll/Withholding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/StepFault.h"
@@ -372,6 +373,84 @@ TEST_F(BatchPostingFaultTest, WithH2AHoursASheetsHoursMoveWholeOrNotAtAll) {
   h2a_ = true;
   saveSheets();
   faultLoop();
+}
+
+// Three sheets of one employee near the Social Security wage base, one of another: each check
+// the run keeps counts toward the next one's year to date, a check its savepoint took back
+// (a failure at any step of the run) does not. The checks stored are taxed as the checks before
+// them in the file leave the wage base, whatever failed.
+TEST_F(BatchPostingFaultTest, AnEmployeesLaterSheetsCountTheChecksTheRunKept) {
+  const auto tables =
+      qv::payroll::TaxTablesOf(qv::db::Database::open(dir_.file("QvTaxDescriptions.MDB")));
+  const auto fica = tables(QStringLiteral("FICA"));
+  ASSERT_TRUE(fica && fica->maxBase > 1000);
+  // Earlier this year: 150.00 below the wage base.
+  payroll()->execute(
+      "Insert Into PayRecord (Sequence, EmployeeID, [Date], TheYear, RegularEarnings, "
+      "FICATaxable, FederalTaxable, StateTaxable) Values (1, 3, '2026-01-09', 2026, ?, ?, 0, 0)",
+      {fica->maxBase - 150, fica->maxBase - 150});
+  auto s = sheets();
+  auto save = [&](long long employee, long long seq) {
+    BatchSheet sheet;
+    sheet.employeeId = employee;
+    sheet.date = mar13;
+    sheet.sequence = seq;
+    sheet.regular = {fieldWork(8)};  // 100.00
+    s.save(sheet);
+  };
+  save(3, 1);
+  save(3, 2);
+  save(3, 3);
+  save(5, 4);
+  // Each of employee 3's checks, in the order stored, taxed on what the ones before it left.
+  auto checkFica = [&](size_t expectedChecks) {
+    const auto rows = rowsOf(payrollFile(),
+                             "SELECT FICATaxable, FICA FROM PayRecord WHERE EmployeeID = ? "
+                             "ORDER BY Sequence",
+                             3, {});
+    EXPECT_EQ(rows.size(), expectedChecks + 1);
+    double earlier = 0;
+    std::vector<double> taxes;
+    for (const std::string& row : rows) {
+      const double wages = std::stod(row.substr(0, row.find('|')));
+      const double tax = std::stod(row.substr(row.find('|') + 1));
+      if (!taxes.empty() || earlier > 0) {
+        const auto due = qv::payroll::ComputeFicaTax({}, wages, earlier, 0, tables);
+        EXPECT_DOUBLE_EQ(tax, due.Amount) << "after " << earlier;
+        taxes.push_back(tax);
+      }
+      earlier += wages;
+    }
+    return taxes;
+  };
+  qv::test::TempDir kept;
+  keep(kept.path());
+  bool threw = false;
+  const auto clean = post(0, threw);
+  ASSERT_FALSE(threw);
+  ASSERT_EQ(clean.stored(), 4) << told_.join('|').toStdString();
+  const auto taxes = checkFica(3);
+  ASSERT_EQ(taxes.size(), 3u);
+  EXPECT_GT(taxes[0], taxes[1]);  // 100.00 taxed, then the 50.00 left, then nothing
+  EXPECT_GT(taxes[1], 0);
+  EXPECT_EQ(taxes[2], 0);
+  putBack(kept.path());
+
+  int takenBack = 0;
+  for (long n = 1; n < 5000; ++n) {
+    const auto result = post(n, threw);
+    if (!qv::db::StepFault::fired()) break;
+    SCOPED_TRACE("failing step " + std::to_string(n));
+    size_t kept3 = 0;
+    for (const auto& sheet : result.sheets)
+      if (sheet.stored && sheet.employeeId == 3) ++kept3;
+    checkFica(kept3);
+    // A sheet of employee 3 taken back with a later one of the run kept.
+    if (kept3 > 0 && kept3 < 3 && result.sheets.size() == 4 && result.sheets[2].stored) ++takenBack;
+    putBack(kept.path());
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(takenBack, 0);
 }
 
 void BatchPostingFaultTest::saveSheets() {

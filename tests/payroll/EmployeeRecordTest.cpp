@@ -232,6 +232,36 @@ TEST_F(EmployeeRecordTest, LoadFindsTheExactNumberOnly) {
   EXPECT_EQ(EmployeeRecord::load(payroll(), 10)->id, 10);
 }
 
+// The run of a date's paychecks reads every employee at once: each as load() reads it, its
+// lines in the same order (two lines of one number as stored), lines of nobody left out.
+TEST_F(EmployeeRecordTest, EveryEmployeeAtOnceIsEachAsLoaded) {
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(10)).saved);
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(2)).saved);
+  EmployeeRecord plain;
+  plain.id = 4;
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), plain).saved);
+  db()->execute(
+      "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+      "Values (2, 0, 'Zeta', 'Field Work', 1, 2, 3, 'Regular Labor Code')");
+  db()->execute(
+      "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+      "Values (2, 0, 'Alpha', 'Field Work', 1, 2, 3, 'Regular Labor Code')");
+  db()->execute(
+      "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+      "Values (99, 0, 'Hourly', 'Field Work', 1, 2, 3, 'Regular Labor Code')");
+  db()->execute(
+      "Insert Into EmployeeDeductions (ID, LineNum, Type, Units, Weight, Amount) Values (99, 0, "
+      "'Health Insurance', 0, 0, 25)");
+  const auto all = EmployeeRecord::loadAll(*db());
+  ASSERT_EQ(all.size(), 3u);
+  for (long long id : {2LL, 4LL, 10LL}) {
+    ASSERT_TRUE(all.count(id)) << id;
+    EXPECT_EQ(all.at(id), *EmployeeRecord::load(payroll(), id)) << id;
+  }
+  EXPECT_GT(all.at(2).wageLines.size(), 2u);
+  EXPECT_TRUE(all.at(4).wageLines.empty());
+}
+
 TEST_F(EmployeeRecordTest, NextNumberIsTheHighestPlusOne) {
   EXPECT_EQ(EmployeeRecord::nextNumber(payroll()), 1);
   for (long long id : {1, 2, 7}) ASSERT_TRUE(EmployeeRecord::save(payroll(), everyField(id)).saved);

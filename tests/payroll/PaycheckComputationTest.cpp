@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "PayrollFolder.h"
 #include "payroll/PaycheckComputation.h"
+#include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "shell/TypedAmount.h"
@@ -16,6 +19,7 @@ using qv::payroll::ComputePaycheck;
 using qv::payroll::DeductionInput;
 using qv::payroll::PaycheckGrid;
 using qv::payroll::PaycheckInput;
+using qv::payroll::PaycheckResult;
 using qv::payroll::PayLineInput;
 using qv::payroll::TaxTable;
 using qv::payroll::TaxTableLookup;
@@ -260,6 +264,27 @@ TEST_F(PaycheckComputation, AnUnreadableTaxDatabaseOrNoPayCycleRefuses) {
   EXPECT_TRUE(noCycle.Message.contains(QStringLiteral("Pay Cycle")));
 }
 
+// The stored record reads a few captions alone: each is the whole set's, to the text.
+TEST_F(PaycheckComputation, EachCaptionAloneReadsAsInTheWholeSet) {
+  PaycheckResult r = ComputePaycheck(weekly(), tables);
+  ASSERT_FALSE(r.Refused);
+  PaycheckResult odd;
+  odd.Period = {0.005, -12.345, 0, 1e9 + 0.125, 2.675, 0.1, 0.2, 0.3, 1.005, 99.995, -0.004, 7, 8};
+  odd.Ytd = {1.115, 2.225, 3.335, 4.445, 5.555, 6.665, 7.775, 8.885, 9.995, 0.015, 0.025, 1, 2};
+  odd.Ytd.Local2 = -0.0;
+  // Zero, and a zero with its sign, read as the number format writes them.
+  EXPECT_EQ(odd.caption("Label41"), QString::fromStdString(qv::basic::Format(0.0, "0.00")));
+  EXPECT_EQ(odd.caption("Label26"), QString::fromStdString(qv::basic::Format(-0.0, "0.00")));
+  for (const PaycheckResult& result : {r, odd}) {
+    const auto all = result.captions();
+    EXPECT_EQ(all.size(), 36u);
+    for (const auto& [label, text] : all)
+      EXPECT_EQ(result.caption(label.toStdString()), text) << label.toStdString();
+    EXPECT_TRUE(result.caption("Label40").isNull());
+    EXPECT_TRUE(result.caption("").isNull());
+  }
+}
+
 class YearToDate : public qv::test::PayrollFolder {
  protected:
   void SetUp() override {
@@ -304,6 +329,51 @@ TEST_F(YearToDate, EarlierChecksOfTheYearOnOrBeforeTheDate) {
   // No checks: zeros.
   sums = qv::payroll::YearToDateSums(*db, 9, 2019, Date{2019, 12, 31});
   EXPECT_EQ(sums, qv::payroll::PaycheckAmounts{});
+}
+
+// A run of paychecks reads every employee's sums at once: each must be the single sums' figure
+// to the last bit, also where the order of adding shows (1e16 + 1 + 1 - 1e16 is 0 in stored
+// order, 2 in another), an amount is empty, or a date carries a time of day.
+TEST_F(YearToDate, EveryEmployeesSumsInOneReadAreTheSingleSumsToTheLastBit) {
+  using qv::basic::Date;
+  struct Row {
+    long seq, employee;
+    const char* date;
+    double regular;
+    std::optional<double> fica;
+  } rows[] = {
+      {160, 8, "2019-03-15 14:30:00", 1e16, 0.1},
+      {161, 9, "2019-03-01", 0.1, 0.7},
+      {162, 8, "2019-03-02", 1, 0.2},
+      {163, 9, "2019-03-03", 0.2, std::nullopt},
+      {164, 8, "2019-03-04", 1, 0.3},
+      {165, 9, "2019-03-05", 0.3, 0.1},
+      {166, 8, "2019-03-06", -1e16, 1e-3},
+      {167, 10, "2019-03-16", 5, 5},
+      {168, 11, "2019-03-07", 0.1, std::nullopt},
+  };
+  for (const Row& r : rows)
+    db->execute(
+        "Insert Into PayRecord (Sequence, EmployeeID, [Date], TheYear, RegularEarnings, "
+        "FICATaxable, FedTax) Values (?, ?, ?, 2019, ?, ?, 0.1)",
+        {static_cast<long long>(r.seq), static_cast<long long>(r.employee), r.date, r.regular,
+         r.fica ? qv::db::Value(*r.fica) : qv::db::Value()});
+  for (const Date& date : {Date{2019, 1, 31}, Date{2019, 3, 14}, Date{2019, 3, 15},
+                           Date{2019, 12, 31}, Date{2018, 12, 31}})
+    for (int year : {2018, 2019}) {
+      const auto all = qv::payroll::YearToDateSumsByEmployee(*db, year, date);
+      for (long employee : {7L, 8L, 9L, 10L, 11L, 12L}) {
+        const auto it = all.find(employee);
+        const qv::payroll::PaycheckAmounts one =
+            it == all.end() ? qv::payroll::PaycheckAmounts{} : it->second;
+        EXPECT_EQ(one, qv::payroll::YearToDateSums(*db, employee, year, date))
+            << employee << " " << year << " " << date.isoText();
+      }
+    }
+  const auto march = qv::payroll::YearToDateSumsByEmployee(*db, 2019, Date{2019, 3, 15});
+  EXPECT_EQ(march.at(8).RegularEarnings, 3200.0);  // 3200 + 1e16 + 1 + 1 - 1e16, in order
+  EXPECT_EQ(march.count(10), 0u);                  // dated after the check
+  EXPECT_EQ(march.at(11).FICATaxable, 0);          // an empty amount adds nothing
 }
 
 }  // namespace

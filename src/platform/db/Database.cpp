@@ -473,17 +473,27 @@ long long Database::execute(std::string_view jetSql, const std::vector<Value>& p
 
 long long Database::executeRows(std::string_view jetSql,
                                 const std::vector<std::vector<Value>>& rows) {
+  size_t at = 0;
+  return executeRows(jetSql, [&](std::vector<Value>& params) {
+    if (at == rows.size()) return false;
+    params = rows[at++];
+    return true;
+  });
+}
+
+long long Database::executeRows(std::string_view jetSql,
+                                const std::function<bool(std::vector<Value>&)>& next) {
   sqlite3* db = impl_->db;
   const std::string text = trim(jetSql);
   const std::string sql = translateJetSql(text);
   Stmt s;
   long long changed = 0;
+  std::vector<Value> params;
   if (!keepable(jetStatementKind(text)) || !prepareSingle(db, sql, Operation::Query, s)) {
-    for (const std::vector<Value>& params : rows)
-      changed += executeInTurn(db, sql, params, Operation::Query);
+    while (next(params)) changed += executeInTurn(db, sql, params, Operation::Query);
     return changed;
   }
-  for (const std::vector<Value>& params : rows) {
+  while (next(params)) {
     ResetOnExit reset(s.get());
     bindParams(s.get(), params);
     stepDone(db, s.get(), Operation::Query);
@@ -757,30 +767,6 @@ void Database::deleteQueryDef(std::string_view name) {
     stepDone(impl_->db, s.get());
   }
   guard.commit();
-}
-
-namespace {
-
-// Steps a Jet SELECT once: its first row's first column, or none.
-std::optional<Value> firstOf(sqlite3* db, StatementPool& pool, std::string_view jetSelect,
-                             const std::vector<Value>& params) {
-  StepFault::point();
-  const PooledStatement s = pool.lend(db, translateJetSql(trim(jetSelect)));
-  bindParams(s.get(), params);
-  const int rc = sqlite3_step(s.get());
-  if (rc == SQLITE_ROW) return columnValue(s.get(), 0);
-  if (rc != SQLITE_DONE) throwSqlite(db, sqlite3_extended_errcode(db));
-  return std::nullopt;
-}
-
-}  // namespace
-
-Value Database::firstValue(std::string_view jetSelect, const std::vector<Value>& params) {
-  return firstOf(impl_->db, impl_->recordsetStatements, jetSelect, params).value_or(Value());
-}
-
-bool Database::anyRow(std::string_view jetSelect, const std::vector<Value>& params) {
-  return firstOf(impl_->db, impl_->recordsetStatements, jetSelect, params).has_value();
 }
 
 LentStatement Database::lend(const std::string& sqliteSql) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ struct sqlite3_stmt;
 namespace qv::db {
 
 class Recordset;
+class RowReader;
 class LentStatement;
 namespace detail {
 class PooledStatement;
@@ -46,10 +48,18 @@ class Database : public std::enable_shared_from_this<Database> {
   // Runs one action query once for each row of parameters, translated and prepared once (a
   // work table filled with many rows). Returns the number of rows it changed in all.
   long long executeRows(std::string_view jetSql, const std::vector<std::vector<Value>>& rows);
+  // The same for rows made one at a time, none of them kept: `next` sets the parameters of the
+  // next row and returns true, or returns false when there are no more.
+  long long executeRows(std::string_view jetSql,
+                        const std::function<bool(std::vector<Value>&)>& next);
 
   // A recordset over a table name, a saved query name, or a Jet SELECT text.
   std::unique_ptr<Recordset> openRecordset(std::string_view source,
                                            const std::vector<Value>& params = {});
+  // A Jet SELECT text read forward once (see RowReader): the rows and order of the recordset
+  // of the same text, without keeping them.
+  std::unique_ptr<RowReader> readRows(std::string_view jetSelect,
+                                      const std::vector<Value>& params = {});
 
   // Table and field catalog. User tables only; the layer's own tables are hidden.
   std::vector<std::string> tableNames() const;
@@ -97,13 +107,6 @@ class Database : public std::enable_shared_from_this<Database> {
   // Count(*) of those rows, kept in the same way.
   long long keyedCount(std::string_view table, const std::vector<std::string>& keys,
                        const std::vector<Value>& values);
-
-  // The first column of the first row of a Jet SELECT, Null when it gives no row; whether it
-  // gives any row. Read forward only through a statement the connection keeps, with no
-  // recordset set up (a check made for every posting of a run); one step of the layer, as a
-  // recordset's read is.
-  Value firstValue(std::string_view jetSelect, const std::vector<Value>& params = {});
-  bool anyRow(std::string_view jetSelect, const std::vector<Value>& params = {});
 
   // A statement of SQLite's own SQL, for what Jet SQL cannot name (a table of an attached file):
   // prepared on first use and kept with the connection, so that a statement run again and again

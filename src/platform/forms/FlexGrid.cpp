@@ -1,24 +1,205 @@
 #include "platform/forms/FlexGrid.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/forms/Controls.h"
 
 namespace qv::forms {
 
+// The grid's cells: each row one list of texts (shorter than the grid is wide when its last
+// cells were never written), so that a grid of many rows holds no object per cell, a list of
+// rows given to it is shared rather than copied, and a change of shape is one notice to the
+// views.
+class FlexGridCells : public QAbstractTableModel {
+ public:
+  explicit FlexGridCells(QObject* parent) : QAbstractTableModel(parent) {}
+
+  int rows() const { return static_cast<int>(rows_.size()); }
+  int cols() const { return cols_; }
+  QString text(int row, int col) const { return rows_[at(row)].value(col); }
+
+  void setText(int row, int col, const QString& text) {
+    QStringList& cells = rows_[at(row)];
+    if (col < cells.size()) {
+      QString& cell = cells[col];
+      if (cell == text && cell.isNull() == text.isNull()) return;
+      cell = text;
+    } else {
+      if (text.isNull()) return;
+      cells.resize(col + 1);
+      cells[col] = text;
+    }
+    const QModelIndex changed = index(row, col);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+  }
+
+  // Rows of texts from `firstRow` and column 0 on, told as one change.
+  void setRowTexts(int firstRow, const std::vector<QStringList>& rows) {
+    int widest = 0;
+    int r = firstRow;
+    for (const QStringList& texts : rows) {
+      QStringList& cells = rows_[at(r++)];
+      if (texts.size() >= cells.size()) {
+        cells = texts;
+      } else {
+        for (int c = 0; c < texts.size(); ++c) cells[c] = texts[c];
+      }
+      widest = std::max(widest, static_cast<int>(texts.size()));
+    }
+    if (widest > 0)
+      emit dataChanged(index(firstRow, 0), index(r - 1, widest - 1),
+                       {Qt::DisplayRole, Qt::EditRole});
+  }
+
+  void setRows(int rows) {
+    const int now = this->rows();
+    if (rows > now) {
+      beginInsertRows({}, now, rows - 1);
+      rows_.resize(static_cast<std::size_t>(rows));
+      endInsertRows();
+    } else if (rows < now) {
+      beginRemoveRows({}, rows, now - 1);
+      rows_.resize(static_cast<std::size_t>(rows));
+      endRemoveRows();
+    }
+  }
+
+  void setCols(int cols) {
+    if (cols > cols_) {
+      beginInsertColumns({}, cols_, cols - 1);
+      cols_ = cols;
+      endInsertColumns();
+    } else if (cols < cols_) {
+      beginRemoveColumns({}, cols, cols_ - 1);
+      for (QStringList& cells : rows_)
+        if (cells.size() > cols) cells.resize(cols);
+      cols_ = cols;
+      endRemoveColumns();
+    }
+  }
+
+  // A row of `texts` (as many as the grid is wide) before row `row`.
+  void insertRow(int row, QStringList texts) {
+    if (texts.size() > cols_) texts.resize(cols_);
+    beginInsertRows({}, row, row);
+    rows_.insert(rows_.begin() + row, std::move(texts));
+    endInsertRows();
+  }
+
+  void removeRow(int row) {
+    beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+  }
+
+  // Every cell empty, as though written with no text.
+  void clear() {
+    if (rows_.empty()) return;
+    for (QStringList& cells : rows_) std::fill(cells.begin(), cells.end(), QString());
+    emit dataChanged(index(0, 0), index(rows() - 1, cols_ - 1), {Qt::DisplayRole, Qt::EditRole});
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : rows();
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : cols_;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    const QStringList& cells = rows_[at(index.row())];
+    // A cell never written shows nothing, as an empty cell does.
+    if (index.column() >= cells.size() || cells[index.column()].isNull()) return {};
+    return cells[index.column()];
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  }
+
+ private:
+  static std::size_t at(int row) { return static_cast<std::size_t>(row); }
+
+  int cols_ = 0;
+  std::vector<QStringList> rows_;
+};
+
+// The fixed rows' cells, for the view that keeps them above the lines: the first rows of the
+// grid's cells, so that the view of a few headings does not keep a place for every line.
+class FlexGridHeadings : public QAbstractTableModel {
+ public:
+  FlexGridHeadings(FlexGridCells* cells, QObject* parent)
+      : QAbstractTableModel(parent), cells_(cells) {
+    connect(cells, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) {
+              if (topLeft.row() >= rows_) return;
+              emit dataChanged(index(topLeft.row(), topLeft.column()),
+                               index(std::min(bottomRight.row(), rows_ - 1), bottomRight.column()),
+                               roles);
+            });
+    // The columns are the grid's own.
+    connect(
+        cells, &QAbstractItemModel::columnsAboutToBeInserted, this,
+        [this](const QModelIndex&, int first, int last) { beginInsertColumns({}, first, last); });
+    connect(cells, &QAbstractItemModel::columnsInserted, this, [this] { endInsertColumns(); });
+    connect(
+        cells, &QAbstractItemModel::columnsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) { beginRemoveColumns({}, first, last); });
+    connect(cells, &QAbstractItemModel::columnsRemoved, this, [this] { endRemoveColumns(); });
+  }
+
+  void setRows(int rows) {
+    if (rows > rows_) {
+      beginInsertRows({}, rows_, rows - 1);
+      rows_ = rows;
+      endInsertRows();
+    } else if (rows < rows_) {
+      beginRemoveRows({}, rows, rows_ - 1);
+      rows_ = rows;
+      endRemoveRows();
+    }
+  }
+  // The grid's first rows moved (a row added or removed among them).
+  void moved() {
+    if (rows_ > 0 && cells_->cols() > 0)
+      emit dataChanged(index(0, 0), index(rows_ - 1, cells_->cols() - 1));
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : rows_;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : cells_->cols();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    return cells_->data(cells_->index(index.row(), index.column()), role);
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? cells_->flags(index) : Qt::NoItemFlags;
+  }
+
+ private:
+  FlexGridCells* cells_;
+  int rows_ = 0;
+};
+
 // The table the grid draws with. It hands mouse and key input to the grid, which keeps the
 // current cell itself: Qt's own selection rules (a drag selects a range, a click on a fixed
 // cell selects it) are not the grid's.
-class FlexGridTable : public QTableWidget {
+class FlexGridTable : public QTableView {
  public:
-  explicit FlexGridTable(FlexGrid* grid) : QTableWidget(grid), grid_(grid) {}
+  explicit FlexGridTable(FlexGrid* grid) : QTableView(grid), grid_(grid) {}
 
   // Room above the rows for the fixed rows' view.
   void setTopMargin(int pixels) { setViewportMargins(0, pixels, 0, 0); }
@@ -48,7 +229,7 @@ class FlexGridTable : public QTableWidget {
       event->accept();
       return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
   }
 
  private:
@@ -88,8 +269,11 @@ class FlexGridDelegate : public QStyledItemDelegate {
 };
 
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
+  cells_ = new FlexGridCells(this);
+  headingCells_ = new FlexGridHeadings(cells_, this);
   auto* table = new FlexGridTable(this);
   table_ = table;
+  table_->setModel(cells_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(table_);
@@ -115,7 +299,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   // The fixed rows: a second view of the same cells laid over the room left above the
   // table's rows, so that headings stay in sight when the lines scroll.
   headings_ = new QTableView(table_);
-  headings_->setModel(table_->model());
+  headings_->setModel(headingCells_);
   headings_->setItemDelegate(table_->itemDelegate());
   headings_->horizontalHeader()->hide();
   headings_->verticalHeader()->hide();
@@ -146,31 +330,25 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
 
 FlexGrid::~FlexGrid() = default;
 
-int FlexGrid::Rows() const { return table_->rowCount(); }
+int FlexGrid::Rows() const { return cells_->rows(); }
 
 void FlexGrid::setRows(int rows) {
   if (rows < fixedRows_ || rows < 0) throw std::out_of_range("Invalid Row value");
-  table_->setRowCount(rows);
+  // Rows added come with the views' default height, which is the grid's: only a row given
+  // another height is ever resized, so that a long list is not measured row by row.
+  cells_->setRows(rows);
   rowHeights_.resize(static_cast<std::size_t>(rows), DefaultRowHeight);
-  // Each resize of a row costs the view a walk over the rows before it: only rows that do not
-  // have their height yet are resized, or a grid of many rows would take minutes to fill.
-  for (int r = 0; r < rows; ++r) {
-    const int height = fromTwips(rowHeights_[static_cast<std::size_t>(r)]);
-    if (table_->isRowHidden(r) || table_->rowHeight(r) != height ||
-        headings_->rowHeight(r) != height)
-      applyRowHeight(r);
-  }
   if (row_ >= rows) row_ = rows - 1;
   if (row_ < 0) row_ = 0;
   layoutHeadings();
   showCurrent();
 }
 
-int FlexGrid::Cols() const { return table_->columnCount(); }
+int FlexGrid::Cols() const { return cells_->cols(); }
 
 void FlexGrid::setCols(int cols) {
   if (cols < fixedCols_ || cols < 1) throw std::out_of_range("Invalid Col value");
-  table_->setColumnCount(cols);
+  cells_->setCols(cols);
   colWidths_.resize(static_cast<std::size_t>(cols), DefaultColWidth);
   colAlignments_.resize(static_cast<std::size_t>(cols), Alignment::Left);
   for (int c = 0; c < cols; ++c) applyColWidth(c);
@@ -180,8 +358,9 @@ void FlexGrid::setCols(int cols) {
 
 void FlexGrid::setFixedRows(int rows) {
   if (rows < 0 || rows > Rows()) throw std::out_of_range("Invalid Row value");
+  const int before = fixedRows_;
   fixedRows_ = rows;
-  layoutHeadings();
+  layoutHeadings(before);
   table_->viewport()->update();
 }
 
@@ -216,7 +395,7 @@ void FlexGrid::setCell(int row, int col) {
 
 void FlexGrid::showCurrent() {
   QSignalBlocker block(table_);
-  if (row_ < Rows() && col_ < Cols()) table_->setCurrentCell(row_, col_);
+  if (row_ < Rows() && col_ < Cols()) table_->setCurrentIndex(cells_->index(row_, col_));
 }
 
 QString FlexGrid::Text() const { return TextMatrix(row_, col_); }
@@ -226,19 +405,13 @@ void FlexGrid::setText(const QString& text) { setTextMatrix(row_, col_, text); }
 QString FlexGrid::TextMatrix(int row, int col) const {
   checkRow(row);
   checkCol(col);
-  const QTableWidgetItem* cell = table_->item(row, col);
-  return cell ? cell->text() : QString();
+  return cells_->text(row, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
   checkRow(row);
   checkCol(col);
-  QTableWidgetItem* cell = table_->item(row, col);
-  if (cell) {
-    cell->setText(text);
-  } else {
-    table_->setItem(row, col, new QTableWidgetItem(text));
-  }
+  cells_->setText(row, col, text);
 }
 
 void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows) {
@@ -247,22 +420,7 @@ void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows) {
   checkRow(firstRow + static_cast<int>(rows.size()) - 1);
   for (const QStringList& texts : rows)
     if (texts.size() > Cols()) checkCol(static_cast<int>(texts.size()) - 1);
-  {
-    // A change told per cell costs the views a look at each; the shape does not change here.
-    const QSignalBlocker quiet(table_->model());
-    int r = firstRow;
-    for (const QStringList& texts : rows) {
-      for (int c = 0; c < texts.size(); ++c) {
-        if (QTableWidgetItem* cell = table_->item(r, c))
-          cell->setText(texts[c]);
-        else
-          table_->setItem(r, c, new QTableWidgetItem(texts[c]));
-      }
-      ++r;
-    }
-  }
-  table_->viewport()->update();
-  headings_->viewport()->update();
+  cells_->setRowTexts(firstRow, rows);
 }
 
 int FlexGrid::ColWidth(int col) const {
@@ -295,17 +453,23 @@ void FlexGrid::setRowHeight(int row, int twips) {
 }
 
 void FlexGrid::applyRowHeight(int row) {
-  const int height = fromTwips(rowHeights_[static_cast<std::size_t>(row)]);
-  table_->setRowHeight(row, height);
-  headings_->setRowHeight(row, height);
+  // A fixed row's height in the headings' view is laid out with the headings.
+  table_->setRowHeight(row, fromTwips(rowHeights_[static_cast<std::size_t>(row)]));
 }
 
-void FlexGrid::layoutHeadings() {
+void FlexGrid::layoutHeadings(int rowsToCheck) {
+  // The table hides exactly the fixed rows. Only the first rows can be wrong: those that were
+  // fixed before (`rowsToCheck`) and the one a row added or removed among them moved.
+  headingCells_->setRows(std::min(fixedRows_, Rows()));
+  const int check = std::min(Rows(), std::max(rowsToCheck, fixedRows_ + 1));
   int height = 0;
-  for (int r = 0; r < Rows(); ++r) {
+  for (int r = 0; r < check; ++r) {
     const bool fixed = r < fixedRows_;
     table_->setRowHidden(r, fixed);
-    if (fixed) height += headings_->rowHeight(r);
+    if (!fixed) continue;
+    const int rowHeight = fromTwips(rowHeights_[static_cast<std::size_t>(r)]);
+    if (headings_->rowHeight(r) != rowHeight) headings_->setRowHeight(r, rowHeight);
+    height += rowHeight;
   }
   static_cast<FlexGridTable*>(table_)->setTopMargin(height);
   const QRect rows = table_->viewport()->geometry();
@@ -379,30 +543,24 @@ int FlexGrid::CellTop() const { return toTwips(cellRect(this).top()); }
 int FlexGrid::CellWidth() const { return toTwips(cellRect(this).width()); }
 int FlexGrid::CellHeight() const { return toTwips(cellRect(this).height()); }
 
-void FlexGrid::Clear() {
-  for (int r = 0; r < Rows(); ++r) {
-    for (int c = 0; c < Cols(); ++c) {
-      if (QTableWidgetItem* cell = table_->item(r, c)) cell->setText(QString());
-    }
-  }
-}
+void FlexGrid::Clear() { cells_->clear(); }
 
 void FlexGrid::AddItem(const QString& text, int index) {
   if (index < 0) index = Rows();
   if (index > Rows()) throw std::out_of_range("Invalid Row value");
-  table_->insertRow(index);
+  // The new row has the default height, as the views give it.
+  cells_->insertRow(index, text.split(QLatin1Char('\t')));
   rowHeights_.insert(rowHeights_.begin() + index, DefaultRowHeight);
-  applyRowHeight(index);
-  const QStringList parts = text.split(QLatin1Char('\t'));
-  for (int c = 0; c < parts.size() && c < Cols(); ++c) setTextMatrix(index, c, parts[c]);
+  if (index < fixedRows_) headingCells_->moved();
   layoutHeadings();
   showCurrent();
 }
 
 void FlexGrid::RemoveItem(int index) {
   checkRow(index);
-  table_->removeRow(index);
+  cells_->removeRow(index);
   rowHeights_.erase(rowHeights_.begin() + index);
+  if (index < fixedRows_) headingCells_->moved();
   if (row_ >= Rows()) row_ = Rows() - 1;
   if (row_ < 0) row_ = 0;
   layoutHeadings();
@@ -457,7 +615,7 @@ bool FlexGrid::userKey(int key, Qt::KeyboardModifiers modifiers) {
   }
   if (row >= fixedRows_ && col >= fixedCols_) {
     setCell(row, col);
-    table_->scrollTo(table_->model()->index(row, col));
+    table_->scrollTo(cells_->index(row, col));
   }
   return true;
 }

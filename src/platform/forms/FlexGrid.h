@@ -6,9 +6,11 @@
 #include <vector>
 
 class QTableView;
-class QTableWidget;
 
 namespace qv::forms {
+
+class FlexGridCells;
+class FlexGridHeadings;
 
 // The entry grid: a table of text cells with a current cell, the way the screens' code
 // drives it. Rows and columns count from 0; the first FixedRows rows and FixedCols columns
@@ -96,7 +98,7 @@ class FlexGrid : public QWidget {
   void cancelKey() { keyCancelled_ = true; }
 
   // The table of the non-fixed rows, and the view that shows the fixed rows above it.
-  QTableWidget* table() const { return table_; }
+  QTableView* table() const { return table_; }
   QTableView* headingView() const { return headings_; }
 
  signals:
@@ -110,7 +112,7 @@ class FlexGrid : public QWidget {
   friend class FlexGridTable;
   friend class FlexGridDelegate;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void layoutHeadings();
+  void layoutHeadings(int rowsToCheck = 0);
   void checkRow(int row) const;
   void checkCol(int col) const;
   bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
@@ -122,7 +124,9 @@ class FlexGrid : public QWidget {
   void userDoubleClick(int row, int col);
   bool userKey(int key, Qt::KeyboardModifiers modifiers);
 
-  QTableWidget* table_ = nullptr;
+  FlexGridCells* cells_ = nullptr;
+  FlexGridHeadings* headingCells_ = nullptr;
+  QTableView* table_ = nullptr;
   QTableView* headings_ = nullptr;
   int fixedRows_ = 1;
   int fixedCols_ = 0;

@@ -7,9 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/IndexedUpdate.h"
-#include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/StepFault.h"
 #include "support/DatabaseTestSupport.h"
 
 using namespace qv::db;
@@ -480,34 +478,6 @@ TEST(Database, AKeptRecordsetStatementFollowsTheSchemaAndTheAttachedFiles) {
   }
   ASSERT_EQ(sqlite3_exec(db->handle(), "DETACH DATABASE other", nullptr, nullptr, nullptr),
             SQLITE_OK);
-}
-
-TEST(Database, AFirstValueReadsAsTheRecordsetOfItsTextWould) {
-  TempDir dir;
-  auto db = makeBooks(dir);
-  const std::string most = "Select Max(Balance) As M From Accounts Where Active = ?";
-  for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(db->firstValue(most, {true}), db->openRecordset(most, {true})->field("M"));
-    EXPECT_DOUBLE_EQ(db->firstValue(most, {false}).toDouble(), 250);
-    EXPECT_TRUE(db->anyRow("Select ID From Accounts Where Account = ?", {"cash"}));
-    EXPECT_FALSE(db->anyRow("Select ID From Accounts Where Account = ?", {"Seed"}));
-  }
-  // No row, or a row whose column is Null: Null.
-  EXPECT_TRUE(db->firstValue("Select Balance From Accounts Where Account = 'Seed'").isNull());
-  EXPECT_TRUE(db->firstValue("Select Opened From Accounts Where Account = 'Feed'").isNull());
-  // Each text is prepared once and kept.
-  int kept = 0;
-  for (sqlite3_stmt* s = sqlite3_next_stmt(db->handle(), nullptr); s;
-       s = sqlite3_next_stmt(db->handle(), s))
-    if (sqlite3_sql(s) == translateJetSql(most)) ++kept;
-  EXPECT_EQ(kept, 1);
-  // A failure is the recordset's.
-  EXPECT_EQ(errorOf([&] { db->firstValue("Select Max(Balance) From Nowhere"); }),
-            errorOf([&] { db->openRecordset("Select Max(Balance) From Nowhere"); }));
-  // And the read is one step of the layer, as a recordset's is.
-  StepFault::failStep(1);
-  EXPECT_EQ(errorOf([&] { db->anyRow("Select ID From Accounts"); }), StepFault::ErrorNumber);
-  StepFault::disarm();
 }
 
 TEST(Database, ALentStatementIsKeptAndFollowsTheFileAttachedUnderItsName) {

@@ -2,11 +2,15 @@
 
 #include "platform/forms/QtPrinting.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
@@ -35,7 +39,7 @@ class FlexGridTest : public ::testing::Test {
 
   // The centre of a cell, in the coordinates of the table's viewport.
   QPoint cellCentre(int row, int col) const {
-    QTableWidget* table = grid->table();
+    QTableView* table = grid->table();
     return table->visualRect(table->model()->index(row, col)).center();
   }
 
@@ -139,7 +143,7 @@ TEST_F(FlexGridTest, ColumnsOfOneTwipAreOutOfSightAndCannotBeClicked) {
   EXPECT_EQ(grid->table()->columnWidth(8), 0);
 
   // Where column 7 would be, column 10 lies.
-  QTableWidget* table = grid->table();
+  QTableView* table = grid->table();
   EXPECT_EQ(table->columnViewportPosition(10),
             table->columnViewportPosition(6) + table->columnWidth(6));
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
@@ -172,7 +176,7 @@ TEST_F(FlexGridTest, RowsKeepTheirHeightsWhenTheGridGrowsAndShrinks) {
   grid->setRowHeight(59999, 500);
   grid->setRows(5);
   grid->setRows(8);
-  QTableWidget* table = grid->table();
+  QTableView* table = grid->table();
   EXPECT_EQ(grid->RowHeight(1), 400);
   EXPECT_EQ(table->rowHeight(1), fromTwips(400));
   for (int r = 2; r < 8; ++r) {
@@ -237,4 +241,202 @@ TEST_F(FlexGridTest, HeadingsStayInSightWhenTheLinesScroll) {
   QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, cellCentre(20, 1));
   EXPECT_EQ(grid->Row(), 20);
   EXPECT_EQ(grid->Col(), 1);
+}
+
+namespace {
+
+// Rows of the grid's eleven columns, each text naming its row and column.
+std::vector<QStringList> namedRows(int first, int count, int cols = 11) {
+  std::vector<QStringList> rows;
+  for (int r = first; r < first + count; ++r) {
+    QStringList texts;
+    for (int c = 0; c < cols; ++c) texts << QStringLiteral("r%1c%2").arg(r).arg(c);
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(FlexGridTest, ALongListFilledAtOnceReadsBackCellByCell) {
+  const int n = 50000;
+  grid->setRows(n + 1);
+  std::vector<QStringList> rows = namedRows(1, n);
+  rows[7].resize(3);  // a short row leaves its last cells empty
+  grid->setRowTexts(1, rows);
+  for (int r = 1; r <= n; r += 997)
+    for (int c = 0; c < 11; ++c)
+      EXPECT_EQ(grid->TextMatrix(r, c), QStringLiteral("r%1c%2").arg(r).arg(c)) << r << " " << c;
+  EXPECT_EQ(grid->TextMatrix(n, 10), QStringLiteral("r%1c10").arg(n));
+  EXPECT_EQ(grid->TextMatrix(8, 2), "r8c2");
+  EXPECT_EQ(grid->TextMatrix(8, 3), "");
+  EXPECT_EQ(grid->TextMatrix(0, 6), "Amount");  // the headings stay
+
+  // The grid keeps its own texts: a change on either side leaves the other as it was.
+  grid->setTextMatrix(2, 4, "edited");
+  EXPECT_EQ(rows[1][4], "r2c4");
+  rows[2][4] = "changed";
+  EXPECT_EQ(grid->TextMatrix(3, 4), "r3c4");
+
+  // A second, narrower fill writes only its own columns.
+  grid->setRowTexts(2, {{"a", "b"}});
+  EXPECT_EQ(grid->TextMatrix(2, 0), "a");
+  EXPECT_EQ(grid->TextMatrix(2, 1), "b");
+  EXPECT_EQ(grid->TextMatrix(2, 4), "edited");
+
+  // What the view shows is what was written.
+  const QAbstractItemModel* model = grid->table()->model();
+  EXPECT_EQ(model->rowCount(), n + 1);
+  EXPECT_EQ(model->data(model->index(n, 10)).toString(), QStringLiteral("r%1c10").arg(n));
+  EXPECT_EQ(model->data(model->index(2, 0)).toString(), "a");
+
+  EXPECT_THROW(grid->setRowTexts(n, namedRows(n, 2)), std::out_of_range);
+  EXPECT_THROW(grid->setRowTexts(1, namedRows(1, 1, 12)), std::out_of_range);
+}
+
+TEST_F(FlexGridTest, RowsAddedAndRemovedInTheMiddleTakeTheirTextsAndHeightsAlong) {
+  grid->setRows(6);
+  grid->setRowTexts(1, namedRows(1, 5));
+  grid->setRowHeight(3, 400);
+  QTableView* table = grid->table();
+
+  grid->AddItem("new\tline", 2);
+  ASSERT_EQ(grid->Rows(), 7);
+  EXPECT_EQ(grid->TextMatrix(1, 0), "r1c0");
+  EXPECT_EQ(grid->TextMatrix(2, 0), "new");
+  EXPECT_EQ(grid->TextMatrix(2, 1), "line");
+  EXPECT_EQ(grid->TextMatrix(2, 2), "");
+  EXPECT_EQ(grid->TextMatrix(3, 0), "r2c0");
+  EXPECT_EQ(grid->TextMatrix(6, 10), "r5c10");
+  // The row of 400 twips moved down with its texts; the new row has the default height.
+  EXPECT_EQ(grid->RowHeight(4), 400);
+  EXPECT_EQ(table->rowHeight(4), fromTwips(400));
+  EXPECT_EQ(grid->RowHeight(2), FlexGrid::DefaultRowHeight);
+  EXPECT_EQ(table->rowHeight(2), fromTwips(FlexGrid::DefaultRowHeight));
+
+  grid->RemoveItem(3);
+  ASSERT_EQ(grid->Rows(), 6);
+  EXPECT_EQ(grid->TextMatrix(3, 0), "r3c0");
+  EXPECT_EQ(grid->RowHeight(3), 400);
+  EXPECT_EQ(table->rowHeight(3), fromTwips(400));
+  EXPECT_EQ(table->rowHeight(4), fromTwips(FlexGrid::DefaultRowHeight));
+
+  // A row added among the fixed rows is a heading; the rows below are lines.
+  const QAbstractItemModel* headings = grid->headingView()->model();
+  grid->AddItem("top", 0);
+  EXPECT_EQ(grid->TextMatrix(0, 0), "top");
+  EXPECT_EQ(grid->TextMatrix(1, 0), "Entity");
+  EXPECT_EQ(headings->rowCount(), 1);
+  EXPECT_EQ(headings->data(headings->index(0, 0)).toString(), "top");
+  EXPECT_TRUE(table->isRowHidden(0));
+  EXPECT_FALSE(table->isRowHidden(1));
+  grid->RemoveItem(0);
+  EXPECT_EQ(grid->TextMatrix(0, 0), "Entity");
+  EXPECT_EQ(headings->data(headings->index(0, 0)).toString(), "Entity");
+  EXPECT_TRUE(table->isRowHidden(0));
+  EXPECT_FALSE(table->isRowHidden(1));
+}
+
+TEST_F(FlexGridTest, FixedRowsChangedByCodeAreHiddenFromTheLinesAndShownAsHeadings) {
+  grid->setRows(10);
+  QTableView* table = grid->table();
+  grid->setTextMatrix(2, 1, "second heading");
+  grid->setFixedRows(3);
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(table->isRowHidden(r), r < 3) << r;
+  EXPECT_EQ(grid->headingView()->height(), 3 * fromTwips(FlexGrid::DefaultRowHeight));
+  QTableView* headings = grid->headingView();
+  EXPECT_EQ(headings->model()->rowCount(), 3);
+  EXPECT_EQ(headings->model()->data(headings->model()->index(2, 1)).toString(), "second heading");
+  grid->setRowHeight(1, 400);  // a heading row's height is the headings' too
+  EXPECT_EQ(headings->rowHeight(1), fromTwips(400));
+  EXPECT_EQ(headings->height(), 2 * fromTwips(FlexGrid::DefaultRowHeight) + fromTwips(400));
+  grid->setTextMatrix(1, 1, "typed");  // a heading written by code shows at once
+  EXPECT_EQ(headings->model()->data(headings->model()->index(1, 1)).toString(), "typed");
+  grid->setFixedRows(1);
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(table->isRowHidden(r), r < 1) << r;
+  EXPECT_EQ(grid->headingView()->height(), fromTwips(FlexGrid::DefaultRowHeight));
+  EXPECT_EQ(table->rowHeight(1), fromTwips(400));  // a line again, with its height
+  grid->setFixedRows(0);
+  EXPECT_FALSE(table->isRowHidden(0));
+  EXPECT_FALSE(grid->headingView()->isVisible());
+}
+
+TEST_F(FlexGridTest, ColumnsRemovedLoseTheirTextsAndComeBackEmpty) {
+  grid->setRowTexts(1, namedRows(1, 2));
+  grid->setCols(4);
+  EXPECT_EQ(grid->TextMatrix(1, 3), "r1c3");
+  EXPECT_THROW(grid->TextMatrix(1, 4), std::out_of_range);
+  grid->setCols(11);
+  EXPECT_EQ(grid->TextMatrix(1, 3), "r1c3");
+  EXPECT_EQ(grid->TextMatrix(1, 4), "");
+  EXPECT_EQ(grid->TextMatrix(0, 6), "");
+  QTableView* headings = grid->headingView();
+  EXPECT_EQ(headings->model()->columnCount(), 11);
+  EXPECT_EQ(headings->model()->data(headings->model()->index(0, 3)).toString(), "Group");
+  for (int c = 0; c < 11; ++c) EXPECT_EQ(headings->columnWidth(c), grid->table()->columnWidth(c));
+}
+
+TEST_F(FlexGridTest, ClearEmptiesACellsFilledAtOnce) {
+  grid->setRows(1001);
+  grid->setRowTexts(1, namedRows(1, 1000));
+  grid->Clear();
+  EXPECT_EQ(grid->Rows(), 1001);
+  EXPECT_EQ(grid->TextMatrix(500, 5), "");
+  EXPECT_EQ(grid->TextMatrix(0, 0), "");
+  grid->setTextMatrix(500, 5, "again");
+  EXPECT_EQ(grid->TextMatrix(500, 5), "again");
+}
+
+TEST_F(FlexGridTest, TheCurrentCellStaysInsideWhenTheListShrinks) {
+  grid->setRows(5001);
+  grid->setCell(4000, 6);
+  int changes = 0;
+  QObject::connect(grid, &FlexGrid::RowColChange, [&] { ++changes; });
+  grid->setRows(11);
+  EXPECT_EQ(grid->Row(), 10);
+  EXPECT_EQ(grid->Col(), 6);
+  EXPECT_EQ(grid->table()->currentIndex().row(), 10);
+  EXPECT_EQ(grid->table()->currentIndex().column(), 6);
+  grid->setRows(1);  // only the headings: the current cell is the last row left
+  EXPECT_EQ(grid->Row(), 0);
+  grid->setRows(4);
+  grid->setCell(3, 2);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(FlexGridTest, AColumnKeepsItsAlignmentWhenTheListIsFilledAgain) {
+  grid->setColAlignment(6, FlexGrid::Alignment::Right);
+  QTableView* table = grid->table();
+  // Where in its cell the text of a cell is drawn: the first and last columns of pixels that
+  // differ from the cell's background.
+  auto inked = [&](int row, int col) {
+    QApplication::processEvents();
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect cell = table->visualRect(table->model()->index(row, col)).adjusted(1, 1, -2, -2);
+    const QRgb paper = image.pixel(cell.topLeft());
+    int left = -1, right = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        if (image.pixel(x, y) != paper) {
+          if (left < 0) left = x - cell.left();
+          right = x - cell.left();
+        }
+    return std::pair{left, right};
+  };
+  for (int refill = 0; refill < 2; ++refill) {
+    grid->setRows(2);
+    grid->setRows(201);
+    std::vector<QStringList> rows(200, QStringList{"Cash", "", "", "", "", "", "1.00"});
+    grid->setRowTexts(1, rows);
+    const int width = table->columnWidth(6);
+    const auto [left, right] = inked(2, 6);  // row 2: not the current cell, not highlighted
+    ASSERT_GE(left, 0) << "no text drawn";
+    // Right-aligned: the text ends at the cell's right edge, well away from its left.
+    EXPECT_GE(right, width - 10) << refill;
+    EXPECT_GE(left, 12) << refill;
+    const auto [firstLeft, firstRight] = inked(2, 0);
+    ASSERT_GE(firstLeft, 0);
+    EXPECT_LT(firstLeft, 8) << refill;  // left-aligned
+  }
+  EXPECT_EQ(grid->ColAlignment(6), FlexGrid::Alignment::Right);
 }
