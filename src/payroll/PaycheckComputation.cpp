@@ -1,5 +1,7 @@
 #include "payroll/PaycheckComputation.h"
 
+#include <cmath>
+
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -70,7 +72,12 @@ PaycheckAmounts plus(const PaycheckAmounts& a, const PaycheckAmounts& b) {
           a.FICATaxable + b.FICATaxable};
 }
 
-QString money(double value) { return QString::fromStdString(qv::basic::Format(value, "0.00")); }
+QString money(double value) {
+  // Zero is the commonest figure of a check (no local tax, no credit, no other pay).
+  static const QString zero = QString::fromStdString(qv::basic::Format(0.0, "0.00"));
+  if (value == 0 && !std::signbit(value)) return zero;
+  return QString::fromStdString(qv::basic::Format(value, "0.00"));
+}
 
 }  // namespace
 

@@ -594,7 +594,8 @@ PaycheckController::ComputeResult PaycheckController::compute() {
 void PaycheckController::sumRegularHours() {
   double hours = 0;
   for (int r = 1; r < regular_.rows(); ++r)
-    if (IsNumberText(regular_.cell(r, PayHours))) hours += regular_.value(r, PayHours);
+    if (!regular_.blankRow(r) && IsNumberText(regular_.cell(r, PayHours)))
+      hours += regular_.value(r, PayHours);
   rowHours_[0] = hours;
   hoursWorked_ = FormatAmount(hours);
   if (!overridden_) hoursOffered_ = hoursWorked_;

@@ -7,6 +7,7 @@
 
 #include "PayrollFolder.h"
 #include "payroll/PaycheckComputation.h"
+#include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "shell/TypedAmount.h"
@@ -270,6 +271,10 @@ TEST_F(PaycheckComputation, EachCaptionAloneReadsAsInTheWholeSet) {
   PaycheckResult odd;
   odd.Period = {0.005, -12.345, 0, 1e9 + 0.125, 2.675, 0.1, 0.2, 0.3, 1.005, 99.995, -0.004, 7, 8};
   odd.Ytd = {1.115, 2.225, 3.335, 4.445, 5.555, 6.665, 7.775, 8.885, 9.995, 0.015, 0.025, 1, 2};
+  odd.Ytd.Local2 = -0.0;
+  // Zero, and a zero with its sign, read as the number format writes them.
+  EXPECT_EQ(odd.caption("Label41"), QString::fromStdString(qv::basic::Format(0.0, "0.00")));
+  EXPECT_EQ(odd.caption("Label26"), QString::fromStdString(qv::basic::Format(-0.0, "0.00")));
   for (const PaycheckResult& result : {r, odd}) {
     const auto all = result.captions();
     EXPECT_EQ(all.size(), 36u);
