@@ -44,8 +44,8 @@ struct EmployeeDeductionLine {
 // blanks), as they are stored. A default-made record is the cleared employee: active, single,
 // not claiming the credit, paid weekly, a US address, no dates and no lines.
 //
-// Every reader of employees goes through load(); the employee screen's save is the only
-// writer of whole employees.
+// Every reader of employees goes through load() (or loadAll()); the employee screen's save is the
+// only writer of whole employees.
 struct EmployeeRecord {
   static constexpr int MaxLines = 10;
 

@@ -343,15 +343,22 @@ bool PaycheckController::loadChosen(long id) {
 
 void PaycheckController::loadStandingLines(const EmployeeRecord& e) {
   const QString payroll = QString::fromStdString(paths_->payroll);
+  const LaborCodeLookup codes = [&](const QString& code) {
+    return runReads_ ? runReads_->laborCode(payroll, code)
+                     : PayrollCodes::loadLaborCode(payroll, code);
+  };
   auto payLines = [&](PayLineTable& table, const std::vector<EmployeeWageLine>& standing) {
-    PutStandingPayLines(table, standing, payroll, [&](int row) {
+    PutStandingPayLines(table, standing, codes, [&](int row) {
       table.setCurrent(row, PayType);
       priceRow(table, row);
     });
   };
   payLines(regular_, e.regularLines());
   payLines(other_, e.otherPayLines());
-  PutStandingDeductions(deductions_, e.deductions, payroll);
+  PutStandingDeductions(deductions_, e.deductions, [&](const QString& name) {
+    return runReads_ ? runReads_->deduction(payroll, name)
+                     : PayrollCodes::loadDeduction(payroll, name);
+  });
 }
 
 // ---- dates

@@ -77,12 +77,26 @@ QStringList PickListOf(QStringList names) {
 
 int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>& standing,
                         const QString& payrollDb, const std::function<void(int row)>& price) {
+  return PutStandingPayLines(
+      table, standing,
+      [&](const QString& code) { return PayrollCodes::loadLaborCode(payrollDb, code); }, price);
+}
+
+void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
+                           const QString& payrollDb) {
+  PutStandingDeductions(table, standing, [&](const QString& name) {
+    return PayrollCodes::loadDeduction(payrollDb, name);
+  });
+}
+
+int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>& standing,
+                        const LaborCodeLookup& codes, const std::function<void(int row)>& price) {
   int row = 0;
   for (const EmployeeWageLine& line : standing) {
     if (++row >= table.rows()) break;
     table.setCell(row, PayType, line.type);
     table.setCell(row, PayLaborCode, line.laborCode);
-    const auto lc = PayrollCodes::loadLaborCode(payrollDb, line.laborCode);
+    const auto lc = codes(line.laborCode);
     table.setCell(row, PayEntity, lc ? lc->key.entity : blank());
     table.setCell(row, PayAccount, lc ? lc->key.account : blank());
     table.setCell(row, PayEnterprise, lc ? lc->key.enterprise : blank());
@@ -99,12 +113,12 @@ int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>
 }
 
 void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
-                           const QString& payrollDb) {
+                           const DeductionLookup& deductions) {
   int row = 0;
   for (const EmployeeDeductionLine& line : standing) {
     if (++row >= table.rows()) break;
     table.setCell(row, DeductionName, line.type);
-    const auto d = PayrollCodes::loadDeduction(payrollDb, line.type);
+    const auto d = deductions(line.type);
     table.setCell(row, DeductionEntity, d ? d->key.entity : blank());
     table.setCell(row, DeductionAccount, d ? d->key.account : blank());
     table.setCell(row, DeductionEnterprise, d ? d->key.enterprise : blank());

@@ -148,6 +148,13 @@ int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>
 // account and flags of each deduction; a lost deduction posts nowhere and is exempt from nothing.
 void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
                            const QString& payrollDb);
+// The same with the codes looked up elsewhere (a run of paychecks keeps what it looked up).
+using LaborCodeLookup = std::function<std::optional<LaborCode>(const QString& code)>;
+using DeductionLookup = std::function<std::optional<Deduction>(const QString& name)>;
+int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>& standing,
+                        const LaborCodeLookup& codes, const std::function<void(int row)>& price);
+void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeductionLine>& standing,
+                           const DeductionLookup& deductions);
 
 // A stored line and a row of its grid, both ways, every column (the hidden ones too). A flag
 // cell reads True only as "1" and is written "1" or "0"; an empty reference reads as one

@@ -9,6 +9,22 @@ std::optional<EmployeeRecord> PaycheckRunReads::employee(long long id) {
   return it->second;
 }
 
+std::optional<LaborCode> PaycheckRunReads::laborCode(const QString& payrollDb,
+                                                     const QString& code) {
+  auto it = laborCodes_.find(code);
+  if (it == laborCodes_.end())
+    it = laborCodes_.emplace(code, PayrollCodes::loadLaborCode(payrollDb, code)).first;
+  return it->second;
+}
+
+std::optional<Deduction> PaycheckRunReads::deduction(const QString& payrollDb,
+                                                     const QString& name) {
+  auto it = deductions_.find(name);
+  if (it == deductions_.end())
+    it = deductions_.emplace(name, PayrollCodes::loadDeduction(payrollDb, name)).first;
+  return it->second;
+}
+
 PaycheckAmounts PaycheckRunReads::yearToDate(long employeeId, int year,
                                              const qv::basic::Date& checkDate) {
   if (stored_.count(employeeId)) return YearToDateSums(run_, employeeId, year, checkDate);

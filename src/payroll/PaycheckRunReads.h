@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "payroll/EmployeeRecord.h"
 #include "payroll/PaycheckComputation.h"
+#include "payroll/PayrollCodes.h"
 #include "platform/basic/Date.h"
 
 namespace qv::db {
@@ -17,9 +19,11 @@ class Database;
 namespace qv::payroll {
 
 // What a run of paychecks inside one held transaction reads once instead of once per
-// paycheck: the employees, and the year-to-date sums of the employees as the run found them.
+// paycheck: the employees, the labor codes and deductions of their standing lines, and the
+// year-to-date sums of the employees as the run found them.
 // Nothing but the run's own paychecks changes those while the run holds its transaction, so:
-//  - the employees are read in one read at the first one asked for;
+//  - the employees are read in one read at the first one asked for, a labor code or deduction
+//    at its first use;
 //  - the sums of a check date are read for every employee in one read at its first paycheck;
 //    an employee the run stored (or tried to store) a paycheck for is read afresh through the
 //    run's connection from then on, so its earlier checks of the run count, and a check whose
@@ -33,12 +37,17 @@ class PaycheckRunReads {
   std::optional<EmployeeRecord> employee(long long id);
   // The sums YearToDateSums gives for a new paycheck of the employee.
   PaycheckAmounts yearToDate(long employeeId, int year, const qv::basic::Date& checkDate);
+  // PayrollCodes::loadLaborCode and loadDeduction, each text read once.
+  std::optional<LaborCode> laborCode(const QString& payrollDb, const QString& code);
+  std::optional<Deduction> deduction(const QString& payrollDb, const QString& name);
   // The run is about to write a paycheck of the employee.
   void storing(long employeeId) { stored_.insert(employeeId); }
 
  private:
   qv::db::Database& run_;
   std::optional<std::map<long long, EmployeeRecord>> employees_;
+  std::map<QString, std::optional<LaborCode>> laborCodes_;
+  std::map<QString, std::optional<Deduction>> deductions_;
   std::map<std::pair<int, std::string>, std::map<long, PaycheckAmounts>> sums_;
   std::set<long> stored_;
 };
