@@ -8,6 +8,7 @@
 #include "platform/db/FieldInfo.h"
 #include "platform/db/IndexedUpdate.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
 
@@ -87,57 +88,81 @@ double ReconRefValue(const QString& reference30) {
   return !t.empty() && qv::basic::IsNumeric(t) ? qv::basic::Val(t) : 0.0;
 }
 
+void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
+                               const QString& account, const qv::basic::Date& statementDate,
+                               const std::function<void(const ReconItem&)>& each) {
+  const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
+  {
+    // Each row of the item query goes into the work table as it is read, none of them kept.
+    qv::db::TransactionGuard guard(books);
+    books.execute("Delete * From ReconStuff");
+    std::unique_ptr<qv::db::RowReader> rows;
+    if (mode == ReconciliationMode::NewStatement)
+      rows = books.readRows(
+          "Select * from UnReconciled1 where [Group] = ? and [Date] < ? order by Reference, [Date]",
+          {bound(account), cutOff});
+    else
+      rows = books.readRows(
+          "Select * from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL Select * from "
+          "Reconciled1 where [RecDate] = ? and [Group] = ? Order By Reference, [Date]",
+          {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
+    const int sideAt = rows->column("DRorCR"), referenceAt = rows->column("Reference"),
+              reconciledAt = rows->column("Reconciled"), dateAt = rows->column("Date"),
+              nameAt = rows->column("Name"), amountAt = rows->column("Amount"),
+              transactionAt = rows->column("Transaction");
+    // Item queries of books not yet updated list headers alone.
+    const int lineAt = rows->hasColumn("Line") ? rows->column("Line") : -1;
+    books.executeRows(
+        "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, [Date], Reference, Name, Amount, "
+        "[Transaction], RefValue, Line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        [&](std::vector<Value>& row) {
+          if (!rows->next()) return false;
+          const QString side = text(rows->value(sideAt));
+          const QString reference = ReconReference(text(rows->value(referenceAt)));
+          row = {Value(side == QLatin1String("DB") ? 0 : 1),
+                 Value(rows->value(reconciledAt).toBool()),
+                 bound(side.left(2)),
+                 rows->value(dateAt),
+                 bound(reference),
+                 bound(cut30(text(rows->value(nameAt)))),
+                 Value(rows->value(amountAt).toDouble()),
+                 rows->value(transactionAt),
+                 Value(ReconRefValue(reference)),
+                 Value(lineAt >= 0 ? rows->value(lineAt).toInt() : 0)};
+          return true;
+        });
+    rows.reset();
+    guard.commit();
+  }
+
+  auto sorted = books.readRows("Select * from ReconStuff Order By Indexer, RefValue, [Date]");
+  const int indexerAt = sorted->column("Indexer"), reconciledAt = sorted->column("Reconciled"),
+            sideAt = sorted->column("DRorCR"), dateAt = sorted->column("Date"),
+            referenceAt = sorted->column("Reference"), nameAt = sorted->column("Name"),
+            amountAt = sorted->column("Amount"), transactionAt = sorted->column("Transaction"),
+            refValueAt = sorted->column("RefValue"), lineAt = sorted->column("Line");
+  ReconItem item;
+  while (sorted->next()) {
+    item.Indexer = static_cast<int>(sorted->value(indexerAt).toInt());
+    item.Cleared = sorted->value(reconciledAt).toBool();
+    item.DRorCR = text(sorted->value(sideAt));
+    item.Date = banking::storedDate(sorted->value(dateAt));
+    item.Reference = text(sorted->value(referenceAt));
+    item.Name = text(sorted->value(nameAt));
+    item.Amount = sorted->value(amountAt).toDouble();
+    item.Transaction = static_cast<long>(sorted->value(transactionAt).toInt());
+    item.RefValue = sorted->value(refValueAt).toDouble();
+    item.Line = static_cast<int>(sorted->value(lineAt).toInt());
+    each(item);
+  }
+}
+
 std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,
                                                const QString& account,
                                                const qv::basic::Date& statementDate) {
-  const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
-  std::unique_ptr<qv::db::Recordset> rs;
-  if (mode == ReconciliationMode::NewStatement)
-    rs = books.openRecordset(
-        "Select * from UnReconciled1 where [Group] = ? and [Date] < ? order by Reference, [Date]",
-        {bound(account), cutOff});
-  else
-    rs = books.openRecordset(
-        "Select * from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL Select * from "
-        "Reconciled1 where [RecDate] = ? and [Group] = ? Order By Reference, [Date]",
-        {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
-
-  // Item queries of books not yet updated list headers alone.
-  const bool lines = rs->hasField("Line");
-  std::vector<std::vector<Value>> rows;
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const QString side = text(rs->field("DRorCR"));
-    const QString reference = ReconReference(text(rs->field("Reference")));
-    rows.push_back({Value(side == QLatin1String("DB") ? 0 : 1),
-                    Value(rs->field("Reconciled").toBool()), bound(side.left(2)), rs->field("Date"),
-                    bound(reference), bound(cut30(text(rs->field("Name")))),
-                    Value(rs->field("Amount").toDouble()), rs->field("Transaction"),
-                    Value(ReconRefValue(reference)), Value(lines ? rs->field("Line").toInt() : 0)});
-  }
-  qv::db::TransactionGuard guard(books);
-  books.execute("Delete * From ReconStuff");
-  books.executeRows(
-      "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, [Date], Reference, Name, Amount, "
-      "[Transaction], RefValue, Line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      rows);
-  guard.commit();
-
   std::vector<ReconItem> items;
-  auto sorted = books.openRecordset("Select * from ReconStuff Order By Indexer, RefValue, [Date]");
-  for (; !sorted->EOF(); sorted->MoveNext()) {
-    ReconItem item;
-    item.Indexer = static_cast<int>(sorted->field("Indexer").toInt());
-    item.Cleared = sorted->field("Reconciled").toBool();
-    item.DRorCR = text(sorted->field("DRorCR"));
-    item.Date = banking::storedDate(sorted->field("Date"));
-    item.Reference = text(sorted->field("Reference"));
-    item.Name = text(sorted->field("Name"));
-    item.Amount = sorted->field("Amount").toDouble();
-    item.Transaction = static_cast<long>(sorted->field("Transaction").toInt());
-    item.RefValue = sorted->field("RefValue").toDouble();
-    item.Line = static_cast<int>(sorted->field("Line").toInt());
-    items.push_back(item);
-  }
+  ForEachReconciliationItem(books, mode, account, statementDate,
+                            [&](const ReconItem& item) { items.push_back(item); });
   return items;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,10 @@ double ReconRefValue(const QString& reference30);
 std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,
                                                const QString& account,
                                                const qv::basic::Date& statementDate);
+// The same, each item handed to `each` in the sorted order as it is read back, none kept.
+void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
+                               const QString& account, const qv::basic::Date& statementDate,
+                               const std::function<void(const ReconItem&)>& each);
 
 // The sum of the account's items cleared on earlier statements and of its opening lines dated
 // before the statement date.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 #include "LedgerBooks.h"
 #include "ledger/JournalEntry.h"
 #include "ledger/ReconciliationRules.h"
@@ -471,6 +475,92 @@ TEST_F(BankBooks, TheRepairAndTheOutstandingItemsLandWholeOrNotAtAll) {
                                    }),
             2);
   EXPECT_EQ(count("SELECT * FROM ClearedChecks"), 3);
+}
+
+// The listing writes each item of the query into the work table as it reads it: the item
+// query runs once, the insert once per item, nothing else per item. The work table holds the
+// items in the query's order and they come back sorted with ties (same side, reference number
+// and date) in that order.
+TEST_F(BankBooks, ItemsPassThroughTheWorkTableOnceInTheQueryOrder) {
+  item(12, "CR", 12.0, "2026-03-05", "7");
+  item(11, "CR", 11.0, "2026-03-05", "7");
+  item(13, "CR", 13.0, "2026-03-05", "7");
+  item(14, "CR", 14.0, "2026-03-05", "Fee");
+  item(15, "CR", 15.0, "2026-03-05", "ATM");
+  item(16, "DB", 16.0, "2026-03-05", "7");
+  item(17, "DB", 17.0, "2026-03-04", " 'x");
+  item(18, "CR", 18.0, "2026-03-02", "7");
+  const long charge = postBankCharge(books(), 19.0, Date{2026, 3, 5});
+  auto listing = [&](std::map<std::string, int>& runs) {
+    sqlite3_trace_v2(
+        books().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+          std::string sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+          // A savepoint by its kind, whatever its number.
+          if (sql.rfind("SAVEPOINT", 0) == 0 || sql.rfind("RELEASE", 0) == 0)
+            sql = sql.substr(0, sql.find(' '));
+          ++(*static_cast<std::map<std::string, int>*>(context))[sql];
+          return 0;
+        },
+        &runs);
+    auto items = LoadReconciliationItems(books(), ReconciliationMode::NewStatement,
+                                         QStringLiteral("Checking"), Date{2026, 3, 31});
+    sqlite3_trace_v2(books().handle(), 0, nullptr, nullptr);
+    return items;
+  };
+  std::map<std::string, int> first, runs;
+  listing(first);  // the catalog is read at the first
+  first.clear();
+  ASSERT_EQ(listing(first).size(), 9u);
+  for (long t = 20; t < 25; ++t) item(t, "DB", 1.0, "2026-03-20", "1");
+  ASSERT_EQ(listing(runs).size(), 14u);
+  // Only the insert runs per item.
+  const std::string insert = "INSERT INTO \"ReconStuff\"";
+  for (auto& [sql, n] : first) {
+    if (sql.rfind(insert, 0) == 0) {
+      EXPECT_EQ(n, 9);
+      EXPECT_EQ(runs[sql], 14);
+    } else {
+      EXPECT_EQ(runs[sql], n) << sql;
+    }
+  }
+  EXPECT_EQ(runs.size(), first.size());
+  for (long t = 20; t < 25; ++t)
+    books().execute("DELETE FROM Details WHERE [Transaction] = ?", {Value(t)});
+  const auto items = listing(runs);
+  ASSERT_EQ(items.size(), 9u);
+
+  // The work table in the order of the item query as a recordset reads it.
+  std::vector<long> queried, stored;
+  auto query = books().openRecordset(
+      "Select * from UnReconciled1 where [Group] = ? and [Date] < ? order by Reference, [Date]",
+      {Value("Checking"), Value("2026-04-01")});
+  for (; !query->EOF(); query->MoveNext())
+    queried.push_back(static_cast<long>(query->field("Transaction").toInt()));
+  struct Stored {
+    long transaction;
+    int indexer;
+    double refValue;
+    std::string date;
+  };
+  std::vector<Stored> work;
+  auto table = books().openRecordset("ReconStuff");
+  for (; !table->EOF(); table->MoveNext()) {
+    stored.push_back(static_cast<long>(table->field("Transaction").toInt()));
+    work.push_back({stored.back(), static_cast<int>(table->field("Indexer").toInt()),
+                    table->field("RefValue").toDouble(), table->field("Date").toString()});
+  }
+  EXPECT_EQ(stored, queried);
+  // Sorted by side, reference number and date; ties keep the work table's order.
+  std::stable_sort(work.begin(), work.end(), [](const Stored& a, const Stored& b) {
+    return std::tie(a.indexer, a.refValue, a.date) < std::tie(b.indexer, b.refValue, b.date);
+  });
+  std::vector<long> expected, listed;
+  for (const Stored& w : work) expected.push_back(w.transaction);
+  for (const ReconItem& i : items) listed.push_back(i.Transaction);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), charge), 1);
+  EXPECT_EQ(items[0].Reference, QStringLiteral("x").leftJustified(30));
 }
 
 }  // namespace

@@ -412,25 +412,23 @@ void Reconciliation::LoadReconciliationItems() {
   const auto date = readDate(StatementDateText);
   ResetItemGrids();
   if (!date) return;
-  const std::vector<ReconItem> items =
-      qv::ledger::LoadReconciliationItems(*books_, Mode, accountCombo->Text(), *date);
-  if (items.empty()) return;
-  const int n = static_cast<int>(items.size());
+  // The grids' rows are made as the items are read back, and set in one go.
+  std::vector<QStringList> rows, states;
+  const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
+  qv::ledger::ForEachReconciliationItem(
+      *books_, Mode, accountCombo->Text(), *date, [&](const ReconItem& item) {
+        const QString& state = item.Cleared ? Cleared : Uncleared;
+        rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal,
+                        item.Date ? banking::formatDate(*item.Date, "mm/dd/yyyy") : QString(),
+                        item.Reference, item.Name,
+                        QString::fromStdString(qv::basic::Format(item.Amount, "#.00")),
+                        QString::number(item.Transaction), QString::number(item.Line)});
+        states.push_back({state});
+      });
+  if (rows.empty()) return;
+  const int n = static_cast<int>(rows.size());
   unclearedGrid->setRows(n + 1);
   clearedMarksGrid->setRows(n + 1);
-  std::vector<QStringList> rows, states;
-  rows.reserve(items.size());
-  states.reserve(items.size());
-  const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
-  for (const ReconItem& item : items) {
-    const QString state = item.Cleared ? Cleared : Uncleared;
-    rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal,
-                    item.Date ? banking::formatDate(*item.Date, "mm/dd/yyyy") : QString(),
-                    item.Reference, item.Name,
-                    QString::fromStdString(qv::basic::Format(item.Amount, "#.00")),
-                    QString::number(item.Transaction), QString::number(item.Line)});
-    states.push_back({state});
-  }
   unclearedGrid->setRowTexts(1, rows);
   clearedMarksGrid->setRowTexts(1, states);
 }

@@ -466,17 +466,27 @@ long long Database::execute(std::string_view jetSql, const std::vector<Value>& p
 
 long long Database::executeRows(std::string_view jetSql,
                                 const std::vector<std::vector<Value>>& rows) {
+  size_t at = 0;
+  return executeRows(jetSql, [&](std::vector<Value>& params) {
+    if (at == rows.size()) return false;
+    params = rows[at++];
+    return true;
+  });
+}
+
+long long Database::executeRows(std::string_view jetSql,
+                                const std::function<bool(std::vector<Value>&)>& next) {
   sqlite3* db = impl_->db;
   const std::string text = trim(jetSql);
   const std::string sql = translateJetSql(text);
   Stmt s;
   long long changed = 0;
+  std::vector<Value> params;
   if (!keepable(jetStatementKind(text)) || !prepareSingle(db, sql, Operation::Query, s)) {
-    for (const std::vector<Value>& params : rows)
-      changed += executeInTurn(db, sql, params, Operation::Query);
+    while (next(params)) changed += executeInTurn(db, sql, params, Operation::Query);
     return changed;
   }
-  for (const std::vector<Value>& params : rows) {
+  while (next(params)) {
     ResetOnExit reset(s.get());
     bindParams(s.get(), params);
     stepDone(db, s.get(), Operation::Query);

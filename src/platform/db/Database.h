@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ struct sqlite3;
 namespace qv::db {
 
 class Recordset;
+class RowReader;
 
 // One database file. There is one connection per file per process: open() returns the
 // instance already open for the same file, shared by every caller holding it.
@@ -41,10 +43,18 @@ class Database : public std::enable_shared_from_this<Database> {
   // Runs one action query once for each row of parameters, translated and prepared once (a
   // work table filled with many rows). Returns the number of rows it changed in all.
   long long executeRows(std::string_view jetSql, const std::vector<std::vector<Value>>& rows);
+  // The same for rows made one at a time, none of them kept: `next` sets the parameters of the
+  // next row and returns true, or returns false when there are no more.
+  long long executeRows(std::string_view jetSql,
+                        const std::function<bool(std::vector<Value>&)>& next);
 
   // A recordset over a table name, a saved query name, or a Jet SELECT text.
   std::unique_ptr<Recordset> openRecordset(std::string_view source,
                                            const std::vector<Value>& params = {});
+  // A Jet SELECT text read forward once (see RowReader): the rows and order of the recordset
+  // of the same text, without keeping them.
+  std::unique_ptr<RowReader> readRows(std::string_view jetSelect,
+                                      const std::vector<Value>& params = {});
 
   // Table and field catalog. User tables only; the layer's own tables are hidden.
   std::vector<std::string> tableNames() const;

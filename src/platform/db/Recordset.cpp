@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/StepFault.h"
 
 namespace qv::db {
@@ -537,6 +538,80 @@ std::unique_ptr<Recordset> Database::openRecordset(std::string_view source,
   }
   impl->setUp(sql, std::string());
   return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
+}
+
+struct RowReader::Impl {
+  std::shared_ptr<Database> owner;
+  PooledStatement select;
+  std::vector<std::string> names;
+  bool onRow = false, done = false;
+};
+
+std::unique_ptr<RowReader> Database::readRows(std::string_view jetSelect,
+                                              const std::vector<Value>& params) {
+  StepFault::point();
+  std::string sql = translateJetSql(trim(jetSelect));
+  // A saved query read without an order of its own is read in the query's order, as a
+  // recordset reads it.
+  const std::string table = singleTableOf(sql);
+  if (!table.empty() && !hasTable(table) && hasQuery(table)) {
+    std::string ordered = inOrderOfSavedQuery(*this, sql, table);
+    if (!ordered.empty()) sql = std::move(ordered);
+  }
+  auto impl = std::make_unique<RowReader::Impl>();
+  impl->owner = shared_from_this();
+  impl->select = impl_->recordsetStatements.lend(impl_->db, sql);
+  sqlite3_stmt* s = impl->select.get();
+  bindParams(s, params);
+  for (int i = 0; i < sqlite3_column_count(s); ++i) {
+    const char* name = sqlite3_column_name(s, i);
+    impl->names.emplace_back(name ? name : "");
+  }
+  return std::unique_ptr<RowReader>(new RowReader(std::move(impl)));
+}
+
+RowReader::RowReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RowReader::~RowReader() {
+  // Handed back reset, so that no read stays open after its reader.
+  sqlite3_reset(impl_->select.get());
+  sqlite3_clear_bindings(impl_->select.get());
+}
+
+bool RowReader::next() {
+  Impl& m = *impl_;
+  if (m.done) return false;
+  sqlite3_stmt* s = m.select.get();
+  const int rc = sqlite3_step(s);
+  m.onRow = rc == SQLITE_ROW;
+  if (m.onRow) return true;
+  m.done = true;
+  if (rc != SQLITE_DONE)
+    throwSqlite(sqlite3_db_handle(s), sqlite3_extended_errcode(sqlite3_db_handle(s)));
+  return false;
+}
+
+int RowReader::columnCount() const { return static_cast<int>(impl_->names.size()); }
+
+bool RowReader::hasColumn(std::string_view name) const {
+  const std::string bare = unbracket(name);
+  for (const std::string& n : impl_->names)
+    if (equalsNoCase(n, bare)) return true;
+  return false;
+}
+
+int RowReader::column(std::string_view name) const {
+  const std::string bare = unbracket(name);
+  for (size_t i = 0; i < impl_->names.size(); ++i)
+    if (equalsNoCase(impl_->names[i], bare)) return static_cast<int>(i);
+  throwError(err::ItemNotFound, "Item not found in this collection.");
+}
+
+Value RowReader::value(int column) const {
+  if (column < 0 || column >= columnCount())
+    throwError(err::ItemNotFound, "Item not found in this collection.");
+  if (!impl_->onRow) noCurrentRecord();
+  return columnValue(impl_->select.get(), column);
 }
 
 Recordset::Recordset(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
