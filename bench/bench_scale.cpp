@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +173,7 @@ struct Outcome {
   double seconds = 0;
   std::string figures;          // the figures shown in the table, compared as they stand
   qv::bench::KeyedCents keyed;  // figures per key, compared key by key (the register's rows)
+  std::map<std::string, double> phases;  // where our side's seconds went, printed only
 };
 
 Outcome runChild(const QStringList& args);
@@ -471,9 +474,34 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.keyed = printedRegister(sink.lastReport());
     o.figures = std::to_string(sink.lastReport().recordCount) + "|" + cents(screen.OpeningBalance);
   } else if (action == "reconciliation") {
-    o.seconds = seconds([] {
+    // finish() in its parts: the click (the screen built and loaded, its work table made), the
+    // events (polish, layout, the first paint of the window), the grab.
+    QElapsedTimer part;
+    o.seconds = seconds([&] {
+      part.start();
       click("Command11");
-      finish(Screens::find<qv::ledger::Reconciliation>());
+      o.phases["1 click: built and loaded"] = part.nsecsElapsed() / 1e9;
+      part.restart();
+      QApplication::processEvents();
+      o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
+      part.restart();
+      QWidget* w = Screens::find<qv::ledger::Reconciliation>();
+      if (w && w->isVisible()) (void)w->grab();
+      o.phases["3 grabbed"] = part.nsecsElapsed() / 1e9;
+    });
+    o.figures = "shown";
+  } else if (action == "window") {
+    // Qt's own cost of a window, printed beside the reconciliation: an empty window of the
+    // screen's size and font in its place (the menu hidden), shown and finished as it is.
+    o.seconds = seconds([] {
+      Screens::get<qv::shell::QvMenu>().hideForm();
+      auto* w = new QWidget;
+      w->setWindowState(Qt::WindowMaximized);
+      QFont f(QStringLiteral("Times New Roman"));
+      f.setPointSizeF(8.25);
+      w->setFont(f);
+      w->show();
+      finish(w);
     });
     o.figures = "shown";
   } else if (action == "statement") {
@@ -826,6 +854,8 @@ Outcome runChild(const QStringList& args) {
     const QStringList parts = line.split(QLatin1Char('\t'));
     if (parts.size() == 3 && parts[0] == QLatin1String("K"))
       o.keyed[parts[1].toStdString()] = parts[2].toLongLong();
+    if (parts.size() == 3 && parts[0] == QLatin1String("P"))
+      o.phases[parts[1].toStdString()] = parts[2].toDouble();
   }
   return o;
 }
@@ -873,6 +903,7 @@ int main(int argc, char** argv) {
     const Outcome o =
         std::string(argv[1]) == "--ours" ? ours(argv[2], argv[3]) : plain(argv[2], argv[3]);
     for (const auto& [key, value] : o.keyed) std::printf("K\t%s\t%lld\n", key.c_str(), value);
+    for (const auto& [key, value] : o.phases) std::printf("P\t%s\t%.6f\n", key.c_str(), value);
     std::printf("%.6f\t%s\n", o.seconds, o.figures.c_str());
     std::fflush(stdout);
     std::_Exit(0);  // the screens' teardown is not what is timed
@@ -898,7 +929,8 @@ int main(int argc, char** argv) {
   for (const Action& a : kActions) {
     if (!only.empty() && std::find(only.begin(), only.end(), a.name) == only.end()) continue;
     // The sides in turn, each in a fresh process on fresh books; the ratio taken per round.
-    std::vector<double> ratios, oursSeconds, plainSeconds;
+    std::vector<double> ratios, oursSeconds, plainSeconds, windowSeconds;
+    std::map<std::string, std::vector<double>> phases;
     Outcome p, o;
     for (int round = 0; round < gRounds; ++round) {
       p = measure("--plain", a.name, transactions);
@@ -906,6 +938,9 @@ int main(int argc, char** argv) {
       oursSeconds.push_back(o.seconds);
       plainSeconds.push_back(p.seconds);
       ratios.push_back(o.seconds / std::max(p.seconds, 1e-6));
+      for (const auto& [key, value] : o.phases) phases[key].push_back(value);
+      if (std::string(a.name) == "reconciliation")
+        windowSeconds.push_back(measure("--ours", "window", transactions).seconds);
       const bool agree = p.figures == o.figures && qv::bench::sameFigures(a.name, o.keyed, p.keyed);
       same = same && agree;
       if (!agree)
@@ -916,6 +951,12 @@ int main(int argc, char** argv) {
                 qv::bench::median(oursSeconds), qv::bench::median(plainSeconds),
                 *std::min_element(ratios.begin(), ratios.end()), qv::bench::median(ratios),
                 *std::max_element(ratios.begin(), ratios.end()), o.figures.c_str());
+    // Where our side's seconds went (medians), and an empty window's own cost: no ratio.
+    for (const auto& [key, values] : phases)
+      std::printf("  %-40s %10.3f\n", key.substr(2).c_str(), qv::bench::median(values));
+    if (!windowSeconds.empty())
+      std::printf("  %-40s %10.3f\n", "an empty window of its size (Qt's own)",
+                  qv::bench::median(windowSeconds));
     std::fflush(stdout);
   }
   std::error_code ec;
