@@ -1,5 +1,8 @@
 #include "ledger/ReconciliationRules.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
 #include "platform/basic/Strings.h"
@@ -142,11 +145,20 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
             amountAt = sorted->column("Amount"), transactionAt = sorted->column("Transaction"),
             refValueAt = sorted->column("RefValue"), lineAt = sorted->column("Line");
   ReconItem item;
+  // The items share their dates: each stored date is read once.
+  std::unordered_map<std::string, std::optional<qv::basic::Date>> dates;
   while (sorted->next()) {
     item.Indexer = static_cast<int>(sorted->value(indexerAt).toInt());
     item.Cleared = sorted->value(reconciledAt).toBool();
     item.DRorCR = text(sorted->value(sideAt));
-    item.Date = banking::storedDate(sorted->value(dateAt));
+    const Value stored = sorted->value(dateAt);
+    if (stored.isText()) {
+      auto d = dates.find(stored.text());
+      if (d == dates.end()) d = dates.emplace(stored.text(), banking::storedDate(stored)).first;
+      item.Date = d->second;
+    } else {
+      item.Date = banking::storedDate(stored);
+    }
     item.Reference = text(sorted->value(referenceAt));
     item.Name = text(sorted->value(nameAt));
     item.Amount = sorted->value(amountAt).toDouble();

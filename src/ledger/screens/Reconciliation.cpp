@@ -9,6 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
 
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
@@ -412,16 +416,30 @@ void Reconciliation::LoadReconciliationItems() {
   const auto date = readDate(StatementDateText);
   ResetItemGrids();
   if (!date) return;
-  // The grids' rows are made as the items are read back, and set in one go.
+  // The grids' rows are made as the items are read back, and set in one go. Items share their
+  // dates and often their amounts: each is formatted once, its text shared by the rows.
   std::vector<QStringList> rows, states;
+  std::map<qv::basic::Date, QString> dates;
+  std::unordered_map<std::uint64_t, QString> amounts;
   const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
   qv::ledger::ForEachReconciliationItem(
       *books_, Mode, accountCombo->Text(), *date, [&](const ReconItem& item) {
         const QString& state = item.Cleared ? Cleared : Uncleared;
-        rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal,
-                        item.Date ? banking::formatDate(*item.Date, "mm/dd/yyyy") : QString(),
-                        item.Reference, item.Name,
-                        QString::fromStdString(qv::basic::Format(item.Amount, "#.00")),
+        QString day;
+        if (item.Date) {
+          auto d = dates.find(*item.Date);
+          if (d == dates.end())
+            d = dates.emplace(*item.Date, banking::formatDate(*item.Date, "mm/dd/yyyy")).first;
+          day = d->second;
+        }
+        auto amount = amounts.find(std::bit_cast<std::uint64_t>(item.Amount));
+        if (amount == amounts.end())
+          amount = amounts
+                       .emplace(std::bit_cast<std::uint64_t>(item.Amount),
+                                QString::fromStdString(qv::basic::Format(item.Amount, "#.00")))
+                       .first;
+        rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal, day,
+                        item.Reference, item.Name, amount->second,
                         QString::number(item.Transaction), QString::number(item.Line)});
         states.push_back({state});
       });
