@@ -563,5 +563,19 @@ TEST_F(BankBooks, ItemsPassThroughTheWorkTableOnceInTheQueryOrder) {
   EXPECT_EQ(items[0].Reference, QStringLiteral("x").leftJustified(30));
 }
 
+// The work table is emptied and filled in one transaction: a listing that fails at any step
+// leaves the books as they were (here the same items listed before).
+TEST_F(BankBooks, AListingThatFailsLeavesTheWorkTableAsItWas) {
+  item(1, "CR", 10.0, "2026-03-01", "105");
+  item(2, "DB", 20.0, "2026-03-02", "7");
+  item(3, "CR", 30.0, "2026-03-03", "ATM");
+  auto list = [&] {
+    return LoadReconciliationItems(books(), ReconciliationMode::NewStatement,
+                                   QStringLiteral("Checking"), Date{2026, 3, 31});
+  };
+  ASSERT_EQ(list().size(), 3u);
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { EXPECT_EQ(list().size(), 3u); }), 4);
+}
+
 }  // namespace
 }  // namespace qv::ledger::test
