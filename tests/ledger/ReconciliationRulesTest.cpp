@@ -9,6 +9,7 @@
 #include "ledger/JournalEntry.h"
 #include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
+#include "platform/basic/Strings.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
@@ -575,6 +576,30 @@ TEST_F(BankBooks, AListingThatFailsLeavesTheWorkTableAsItWas) {
   };
   ASSERT_EQ(list().size(), 3u);
   EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { EXPECT_EQ(list().size(), 3u); }), 4);
+}
+
+// The reference as the work table keeps it: cleaned when it begins with a blank, cut or padded
+// to 30 characters; and the number it reads as.
+TEST(ReconReferenceText, CleanedAndLeftJustifiedInThirty) {
+  const QString forty(40, QLatin1Char('7'));
+  struct Case {
+    QString given, kept;
+    double value;
+  } cases[] = {
+      {QStringLiteral("105"), QStringLiteral("105"), 105},
+      {QStringLiteral("  99"), QStringLiteral("99"), 99},
+      {QStringLiteral(" 'x"), QStringLiteral("x"), 0},
+      {QStringLiteral("ATM"), QStringLiteral("ATM"), 0},
+      {QString(), QString(), 0},
+      {QStringLiteral(" "), QString(), 0},
+      {forty, forty.left(30), qv::basic::Val(forty.left(30).toStdString())},
+  };
+  for (const Case& c : cases) {
+    const QString kept = ReconReference(c.given);
+    EXPECT_EQ(kept, c.kept.leftJustified(30)) << c.given.toStdString();
+    EXPECT_EQ(kept.size(), 30);
+    EXPECT_DOUBLE_EQ(ReconRefValue(kept), c.value) << c.given.toStdString();
+  }
 }
 
 }  // namespace
