@@ -89,8 +89,7 @@ QString ReconReference(const QString& reference) {
   if (ref.startsWith(QLatin1Char(' ')) && ref.size() > 1) {
     ref = qv::shell::CleanEntryText(ref);
   }
-  ref = ref.left(30);
-  return ref + QString(30 - ref.size(), QLatin1Char(' '));
+  return ref.leftJustified(30, QLatin1Char(' '), true);
 }
 
 double ReconRefValue(const QString& reference30) {
