@@ -1,5 +1,8 @@
 #include "ledger/ReconciliationRules.h"
 
+#include <map>
+#include <string>
+
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
 #include "platform/basic/Strings.h"
@@ -43,6 +46,13 @@ bool remakeTable(qv::db::Database& books, const char* name, const std::vector<Fi
 
 QString cut30(const QString& s) { return s.left(30); }
 
+// A field read as text, as text() gives it, without a copy of a stored text in between.
+QString textAt(const qv::db::RowReader& rows, int column) {
+  if (const auto t = rows.textIf(column))
+    return QString::fromUtf8(t->data(), static_cast<qsizetype>(t->size()));
+  return text(rows.value(column));
+}
+
 }  // namespace
 
 bool PrepareReconStuff(qv::db::Database& books, QString* failure) {
@@ -79,8 +89,7 @@ QString ReconReference(const QString& reference) {
   if (ref.startsWith(QLatin1Char(' ')) && ref.size() > 1) {
     ref = qv::shell::CleanEntryText(ref);
   }
-  ref = ref.left(30);
-  return ref + QString(30 - ref.size(), QLatin1Char(' '));
+  return ref.leftJustified(30, QLatin1Char(' '), true);
 }
 
 double ReconRefValue(const QString& reference30) {
@@ -117,14 +126,14 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
         "[Transaction], RefValue, Line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         [&](std::vector<Value>& row) {
           if (!rows->next()) return false;
-          const QString side = text(rows->value(sideAt));
-          const QString reference = ReconReference(text(rows->value(referenceAt)));
+          const QString side = textAt(*rows, sideAt);
+          const QString reference = ReconReference(textAt(*rows, referenceAt));
           row = {Value(side == QLatin1String("DB") ? 0 : 1),
                  Value(rows->value(reconciledAt).toBool()),
                  bound(side.left(2)),
                  rows->value(dateAt),
                  bound(reference),
-                 bound(cut30(text(rows->value(nameAt)))),
+                 bound(cut30(textAt(*rows, nameAt))),
                  Value(rows->value(amountAt).toDouble()),
                  rows->value(transactionAt),
                  Value(ReconRefValue(reference)),
@@ -142,13 +151,22 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
             amountAt = sorted->column("Amount"), transactionAt = sorted->column("Transaction"),
             refValueAt = sorted->column("RefValue"), lineAt = sorted->column("Line");
   ReconItem item;
+  // The items share their dates: each stored date is read once.
+  std::map<std::string, std::optional<qv::basic::Date>, std::less<>> dates;
   while (sorted->next()) {
     item.Indexer = static_cast<int>(sorted->value(indexerAt).toInt());
     item.Cleared = sorted->value(reconciledAt).toBool();
-    item.DRorCR = text(sorted->value(sideAt));
-    item.Date = banking::storedDate(sorted->value(dateAt));
-    item.Reference = text(sorted->value(referenceAt));
-    item.Name = text(sorted->value(nameAt));
+    item.DRorCR = textAt(*sorted, sideAt);
+    if (const auto stored = sorted->textIf(dateAt)) {
+      auto d = dates.find(*stored);
+      if (d == dates.end())
+        d = dates.emplace(std::string(*stored), banking::storedDate(Value(*stored))).first;
+      item.Date = d->second;
+    } else {
+      item.Date = banking::storedDate(sorted->value(dateAt));
+    }
+    item.Reference = textAt(*sorted, referenceAt);
+    item.Name = textAt(*sorted, nameAt);
     item.Amount = sorted->value(amountAt).toDouble();
     item.Transaction = static_cast<long>(sorted->value(transactionAt).toInt());
     item.RefValue = sorted->value(refValueAt).toDouble();

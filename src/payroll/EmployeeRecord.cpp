@@ -4,10 +4,13 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "shell/TypedAmount.h"
 
 namespace qv::payroll {
@@ -19,12 +22,15 @@ namespace {
 
 std::string s8(const QString& s) { return s.toStdString(); }
 
-QString text(const qv::db::Recordset& rs, const char* field, const char* whenNull = " ") {
+// A recordset's current row, or a forward read's (RowFields), read by field name.
+template <typename Row>
+QString text(const Row& rs, const char* field, const char* whenNull = " ") {
   const Value v = rs.field(field);
   return v.isNull() ? QString::fromLatin1(whenNull) : QString::fromStdString(v.toString());
 }
 
-std::optional<qv::basic::Date> date(const qv::db::Recordset& rs, const char* field) {
+template <typename Row>
+std::optional<qv::basic::Date> date(const Row& rs, const char* field) {
   if (!rs.hasField(field)) return std::nullopt;
   const Value v = rs.field(field);
   if (v.isNull()) return std::nullopt;
@@ -40,12 +46,36 @@ Value dateValue(const std::optional<qv::basic::Date>& d) {
 
 QString numberText(long long id) { return QString::number(id); }
 
+// A forward read's current row by field name, as a recordset's row reads: each name looked up
+// once per read, a missing one refused as the recordset refuses it.
+class RowFields {
+ public:
+  explicit RowFields(qv::db::RowReader& rows) : rows_(rows) {}
+  bool next() { return rows_.next(); }
+  bool hasField(const char* name) const { return columnOf(name) >= 0; }
+  Value field(const char* name) const {
+    const int column = columnOf(name);
+    return rows_.value(column < 0 ? rows_.column(name) : column);
+  }
+
+ private:
+  int columnOf(const char* name) const {
+    auto it = columns_.find(name);
+    if (it == columns_.end())
+      it = columns_.emplace(name, rows_.hasColumn(name) ? rows_.column(name) : -1).first;
+    return it->second;
+  }
+  qv::db::RowReader& rows_;
+  mutable std::unordered_map<std::string_view, int> columns_;
+};
+
 }  // namespace
 
 namespace {
 
 // The employee of the recordset's current Employees row, without its lines.
-EmployeeRecord employeeOf(const qv::db::Recordset& rs) {
+template <typename Row>
+EmployeeRecord employeeOf(const Row& rs) {
   EmployeeRecord e;
   e.id = rs.field("ID").toInt();
   e.first = text(rs, "First");
@@ -102,7 +132,8 @@ EmployeeRecord employeeOf(const qv::db::Recordset& rs) {
   return e;
 }
 
-EmployeeWageLine wageLineOf(const qv::db::Recordset& ts) {
+template <typename Row>
+EmployeeWageLine wageLineOf(const Row& ts) {
   EmployeeWageLine l;
   l.lineNum = static_cast<int>(ts.field("LineNum").toInt());
   l.type = text(ts, "Type");
@@ -114,7 +145,8 @@ EmployeeWageLine wageLineOf(const qv::db::Recordset& ts) {
   return l;
 }
 
-EmployeeDeductionLine deductionOf(const qv::db::Recordset& d) {
+template <typename Row>
+EmployeeDeductionLine deductionOf(const Row& d) {
   EmployeeDeductionLine l;
   l.lineNum = static_cast<int>(d.field("LineNum").toInt());
   l.type = text(d, "Type");
@@ -181,19 +213,28 @@ std::optional<EmployeeRecord> EmployeeRecord::load(Database& db, long long id) {
 std::map<long long, EmployeeRecord> EmployeeRecord::loadAll(Database& db) {
   // Three reads for every employee; each employee's lines in the order load() reads them
   // (the line number, two lines of one number as they were stored).
+  // Each read forward once, no row kept.
   std::map<long long, EmployeeRecord> all;
-  for (auto rs = db.openRecordset("Select * from Employees"); !rs->EOF(); rs->MoveNext()) {
-    EmployeeRecord e = employeeOf(*rs);
-    all.try_emplace(rs->field("ID").toInt(), std::move(e));
+  {
+    auto reader = db.readRows("Select * from Employees");
+    RowFields rs(*reader);
+    while (rs.next()) {
+      EmployeeRecord e = employeeOf(rs);
+      all.try_emplace(rs.field("ID").toInt(), std::move(e));
+    }
   }
-  for (auto ts = db.openRecordset("Select * from EmployeeTS Order By ID, LineNum, rowid");
-       !ts->EOF(); ts->MoveNext())
-    if (auto it = all.find(ts->field("ID").toInt()); it != all.end())
-      it->second.wageLines.push_back(wageLineOf(*ts));
-  for (auto d = db.openRecordset("Select * from EmployeeDeductions Order By ID, LineNum, rowid");
-       !d->EOF(); d->MoveNext())
-    if (auto it = all.find(d->field("ID").toInt()); it != all.end())
-      it->second.deductions.push_back(deductionOf(*d));
+  {
+    auto reader = db.readRows("Select * from EmployeeTS Order By ID, LineNum, rowid");
+    RowFields ts(*reader);
+    while (ts.next())
+      if (auto it = all.find(ts.field("ID").toInt()); it != all.end())
+        it->second.wageLines.push_back(wageLineOf(ts));
+  }
+  auto reader = db.readRows("Select * from EmployeeDeductions Order By ID, LineNum, rowid");
+  RowFields d(*reader);
+  while (d.next())
+    if (auto it = all.find(d.field("ID").toInt()); it != all.end())
+      it->second.deductions.push_back(deductionOf(d));
   return all;
 }
 

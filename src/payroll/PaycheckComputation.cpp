@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "shell/TypedAmount.h"
 
 namespace qv::payroll {
@@ -309,20 +310,20 @@ std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payro
   // The rows in stored order, the same rows and order the sums above read one employee's
   // paychecks in (no index serves the employee's number); a Sum skips an empty amount and
   // adds the others one by one, so does this.
-  auto rows = payrollDb.openRecordset(
+  auto rows = payrollDb.readRows(
       "Select EmployeeID, RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, "
       "Medicare, Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, FICATaxable "
       "From PayRecord Where TheYear = ? And [Date] < ?",
       {static_cast<long long>(year), dayAfter(checkDate)});
   std::map<long, PaycheckAmounts> sums;
-  for (; !rows->EOF(); rows->MoveNext()) {
+  while (rows->next()) {
     // Only a whole number equals the number the single sums bind.
-    const qv::db::Value id = rows->field(0);
+    const qv::db::Value id = rows->value(0);
     if (!id.isInt()) continue;
     PaycheckAmounts& a = sums[static_cast<long>(id.toInt())];
     int column = 1;
     for (double PaycheckAmounts::*amount : kStoredAmounts) {
-      const qv::db::Value v = rows->field(column++);
+      const qv::db::Value v = rows->value(column++);
       if (!v.isNull()) a.*amount += v.toDouble();
     }
   }

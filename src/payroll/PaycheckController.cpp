@@ -840,7 +840,8 @@ void PaycheckController::holdTransaction(Database* books) {
   held_ = books;
   heldTaxTables_ = books ? TaxTablesOf(Database::open(paths_->tax)) : TaxTableLookup();
   heldReads_ = books ? std::make_unique<qv::ledger::PostingReads>() : nullptr;
-  runReads_ = books ? std::make_unique<PaycheckRunReads>(*books) : nullptr;
+  runReads_ =
+      books ? std::make_unique<PaycheckRunReads>(*books, Database::open(paths_->payroll)) : nullptr;
 }
 
 void PaycheckController::backToEntry() {

@@ -226,7 +226,7 @@ class PaycheckController {
   // its rollback; the employee and the year-to-date figures are read through it, so paychecks
   // stored earlier in the run count (and the run's reads take no locks of their own); the
   // employees, the year-to-date sums (PaycheckRunReads) and the tax tables are read once for
-  // the whole run. Null: back to each
+  // the whole run, and the payroll and tax files stay open for it. Null: back to each
   // Update in its own transaction, as the screen stores.
   void holdTransaction(qv::db::Database* books);
   const PaycheckStore& store() const { return *store_; }

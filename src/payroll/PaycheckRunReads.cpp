@@ -9,20 +9,27 @@ std::optional<EmployeeRecord> PaycheckRunReads::employee(long long id) {
   return it->second;
 }
 
+namespace {
+
+// What `read` gives for the text, read at the text's first use only.
+template <typename T, typename Read>
+std::optional<T> keptRead(std::map<QString, std::optional<T>>& kept, const QString& text,
+                          const Read& read) {
+  auto it = kept.find(text);
+  if (it == kept.end()) it = kept.emplace(text, read()).first;
+  return it->second;
+}
+
+}  // namespace
+
 std::optional<LaborCode> PaycheckRunReads::laborCode(const QString& payrollDb,
                                                      const QString& code) {
-  auto it = laborCodes_.find(code);
-  if (it == laborCodes_.end())
-    it = laborCodes_.emplace(code, PayrollCodes::loadLaborCode(payrollDb, code)).first;
-  return it->second;
+  return keptRead(laborCodes_, code, [&] { return PayrollCodes::loadLaborCode(payrollDb, code); });
 }
 
 std::optional<Deduction> PaycheckRunReads::deduction(const QString& payrollDb,
                                                      const QString& name) {
-  auto it = deductions_.find(name);
-  if (it == deductions_.end())
-    it = deductions_.emplace(name, PayrollCodes::loadDeduction(payrollDb, name)).first;
-  return it->second;
+  return keptRead(deductions_, name, [&] { return PayrollCodes::loadDeduction(payrollDb, name); });
 }
 
 PaycheckAmounts PaycheckRunReads::yearToDate(long employeeId, int year,

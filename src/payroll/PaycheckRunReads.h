@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,8 +32,12 @@ namespace qv::payroll {
 // Made when the run begins, dropped when it ends.
 class PaycheckRunReads {
  public:
-  // `run`: the connection holding the run's transaction, the payroll file attached.
-  explicit PaycheckRunReads(qv::db::Database& run) : run_(run) {}
+  // `run`: the connection holding the run's transaction, the payroll file attached;
+  // `payrollFile`: the payroll file's own connection, kept open while the run lasts (the code
+  // look-ups read through it, as they read without a run).
+  explicit PaycheckRunReads(qv::db::Database& run,
+                            std::shared_ptr<qv::db::Database> payrollFile = nullptr)
+      : run_(run), payrollFile_(std::move(payrollFile)) {}
 
   std::optional<EmployeeRecord> employee(long long id);
   // The sums YearToDateSums gives for a new paycheck of the employee.
@@ -45,6 +50,7 @@ class PaycheckRunReads {
 
  private:
   qv::db::Database& run_;
+  std::shared_ptr<qv::db::Database> payrollFile_;
   std::optional<std::map<long long, EmployeeRecord>> employees_;
   std::map<QString, std::optional<LaborCode>> laborCodes_;
   std::map<QString, std::optional<Deduction>> deductions_;

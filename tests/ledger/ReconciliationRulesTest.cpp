@@ -9,6 +9,7 @@
 #include "ledger/JournalEntry.h"
 #include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
+#include "platform/basic/Strings.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
@@ -561,6 +562,44 @@ TEST_F(BankBooks, ItemsPassThroughTheWorkTableOnceInTheQueryOrder) {
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), charge), 1);
   EXPECT_EQ(items[0].Reference, QStringLiteral("x").leftJustified(30));
+}
+
+// The work table is emptied and filled in one transaction: a listing that fails at any step
+// leaves the books as they were (here the same items listed before).
+TEST_F(BankBooks, AListingThatFailsLeavesTheWorkTableAsItWas) {
+  item(1, "CR", 10.0, "2026-03-01", "105");
+  item(2, "DB", 20.0, "2026-03-02", "7");
+  item(3, "CR", 30.0, "2026-03-03", "ATM");
+  auto list = [&] {
+    return LoadReconciliationItems(books(), ReconciliationMode::NewStatement,
+                                   QStringLiteral("Checking"), Date{2026, 3, 31});
+  };
+  ASSERT_EQ(list().size(), 3u);
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { EXPECT_EQ(list().size(), 3u); }), 4);
+}
+
+// The reference as the work table keeps it: cleaned when it begins with a blank, cut or padded
+// to 30 characters; and the number it reads as.
+TEST(ReconReferenceText, CleanedAndLeftJustifiedInThirty) {
+  const QString forty(40, QLatin1Char('7'));
+  struct Case {
+    QString given, kept;
+    double value;
+  } cases[] = {
+      {QStringLiteral("105"), QStringLiteral("105"), 105},
+      {QStringLiteral("  99"), QStringLiteral("99"), 99},
+      {QStringLiteral(" 'x"), QStringLiteral("x"), 0},
+      {QStringLiteral("ATM"), QStringLiteral("ATM"), 0},
+      {QString(), QString(), 0},
+      {QStringLiteral(" "), QString(), 0},
+      {forty, forty.left(30), qv::basic::Val(forty.left(30).toStdString())},
+  };
+  for (const Case& c : cases) {
+    const QString kept = ReconReference(c.given);
+    EXPECT_EQ(kept, c.kept.leftJustified(30)) << c.given.toStdString();
+    EXPECT_EQ(kept.size(), 30);
+    EXPECT_DOUBLE_EQ(ReconRefValue(kept), c.value) << c.given.toStdString();
+  }
 }
 
 }  // namespace

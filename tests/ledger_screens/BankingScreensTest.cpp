@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/Desktop.h"
@@ -979,6 +981,23 @@ TEST_F(BankingScreensTest, TheStatementPanelsShowAsTheLoadLeftThem) {
            << QStringLiteral("cClear") << QStringLiteral("cReport") << QStringLiteral("cCancel")
            << QStringLiteral("cUpdate") << QStringLiteral("cGO") << QStringLiteral("cExit");
   EXPECT_EQ(order, expected);
+}
+
+TEST_F(BankingScreensTest, TabAfterClearGoesToTheItemGridFirst) {
+  check(1, 10.0, "2026-03-01", "101");
+  Reconciliation& rec = clearNewStatement(QStringLiteral("03/31/2026"));
+  rec.activateWindow();
+  QApplication::setActiveWindow(&rec);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+  // Clear leaves the focus on the window itself: Tab goes on from there.
+  rec.setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), &rec);
+  qv::forms::sendTab(&rec);
+  EXPECT_EQ(QApplication::focusWidget(), rec.unclearedGrid->table());
+  rec.setFocus();
+  qv::forms::sendTab(&rec, true);
+  EXPECT_EQ(QApplication::focusWidget(), rec.goButton)
+      << QApplication::focusWidget()->objectName().toStdString();
 }
 
 TEST_F(BankingScreensTest, AWorkTableThatCannotBeMadeIsTold) {

@@ -9,6 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
 
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
@@ -412,18 +416,36 @@ void Reconciliation::LoadReconciliationItems() {
   const auto date = readDate(StatementDateText);
   ResetItemGrids();
   if (!date) return;
-  // The grids' rows are made as the items are read back, and set in one go.
+  // The grids' rows are made as the items are read back, and set in one go. Items share their
+  // dates, often their amounts and lines: each is formatted once, its text shared by the rows.
   std::vector<QStringList> rows, states;
+  std::map<qv::basic::Date, QString> dates;
+  std::unordered_map<std::uint64_t, QString> amounts;
+  std::map<int, QString> lines;
   const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
+  const QStringList cleared{Cleared}, uncleared{Uncleared};
   qv::ledger::ForEachReconciliationItem(
       *books_, Mode, accountCombo->Text(), *date, [&](const ReconItem& item) {
         const QString& state = item.Cleared ? Cleared : Uncleared;
-        rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal,
-                        item.Date ? banking::formatDate(*item.Date, "mm/dd/yyyy") : QString(),
-                        item.Reference, item.Name,
-                        QString::fromStdString(qv::basic::Format(item.Amount, "#.00")),
-                        QString::number(item.Transaction), QString::number(item.Line)});
-        states.push_back({state});
+        QString day;
+        if (item.Date) {
+          auto d = dates.find(*item.Date);
+          if (d == dates.end())
+            d = dates.emplace(*item.Date, banking::formatDate(*item.Date, "mm/dd/yyyy")).first;
+          day = d->second;
+        }
+        auto amount = amounts.find(std::bit_cast<std::uint64_t>(item.Amount));
+        if (amount == amounts.end())
+          amount = amounts
+                       .emplace(std::bit_cast<std::uint64_t>(item.Amount),
+                                QString::fromStdString(qv::basic::Format(item.Amount, "#.00")))
+                       .first;
+        auto line = lines.find(item.Line);
+        if (line == lines.end()) line = lines.emplace(item.Line, QString::number(item.Line)).first;
+        rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal, day,
+                        item.Reference, item.Name, amount->second,
+                        QString::number(item.Transaction), line->second});
+        states.push_back(item.Cleared ? cleared : uncleared);
       });
   if (rows.empty()) return;
   const int n = static_cast<int>(rows.size());

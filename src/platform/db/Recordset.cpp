@@ -607,6 +607,17 @@ int RowReader::column(std::string_view name) const {
   throwError(err::ItemNotFound, "Item not found in this collection.");
 }
 
+std::optional<std::string_view> RowReader::textIf(int column) const {
+  if (column < 0 || column >= columnCount())
+    throwError(err::ItemNotFound, "Item not found in this collection.");
+  if (!impl_->onRow) noCurrentRecord();
+  sqlite3_stmt* s = impl_->select.get();
+  const int type = sqlite3_column_type(s, column);
+  if (type != SQLITE_TEXT && type != SQLITE_BLOB) return std::nullopt;
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return std::string_view(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, column)));
+}
+
 Value RowReader::value(int column) const {
   if (column < 0 || column >= columnCount())
     throwError(err::ItemNotFound, "Item not found in this collection.");

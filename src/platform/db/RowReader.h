@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ class RowReader {
   bool hasColumn(std::string_view name) const;
   // The current row's field, as a recordset gives it.
   Value value(int column) const;
+  // The current row's field when it is text, read in place (valid until the next step); nothing
+  // when it is Null or a number.
+  std::optional<std::string_view> textIf(int column) const;
 
  private:
   friend class Database;

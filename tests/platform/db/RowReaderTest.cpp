@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,10 +102,15 @@ TEST(RowReader, NamesItsColumnsAndRefusesWhatIsNotThere) {
   ASSERT_TRUE(reader->next());
   EXPECT_EQ(reader->value(0).toString(), "Bank");
   EXPECT_EQ(reader->value(1).toDouble(), 250);
+  // A text in place; a number is no text.
+  EXPECT_EQ(reader->textIf(0), std::optional<std::string_view>("Bank"));
+  EXPECT_FALSE(reader->textIf(1).has_value());
+  EXPECT_EQ(errorOf([&] { reader->textIf(2); }), err::ItemNotFound);
   EXPECT_EQ(errorOf([&] { reader->value(2); }), err::ItemNotFound);
   EXPECT_FALSE(reader->next());
   EXPECT_FALSE(reader->next());
   EXPECT_EQ(errorOf([&] { reader->value(0); }), err::NoCurrentRecord);
+  EXPECT_EQ(errorOf([&] { reader->textIf(0); }), err::NoCurrentRecord);
   EXPECT_EQ(errorOf([&] { db->readRows("Select * From Accounts Where Balance > ?"); }),
             err::TooFewParameters);
   EXPECT_EQ(errorOf([&] { db->readRows("Select * From Nowhere"); }), err::TableNotFound);
