@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -328,12 +329,14 @@ int main(int argc, char** argv) {
     // The files as the run finds them, for the plain side.
     fs::remove_all(beforeDir);
     fs::copy(company(), beforeDir, fs::copy_options::recursive);
+    const std::clock_t cpuBefore = std::clock();
     ours.push_back(qv::bench::seconds([&] {
       result = qv::payroll::BatchPosting::Post(
           paycheck, store,
           {qv::basic::Date{2026, 3, 13}, QStringLiteral("Cash"), group, QStringLiteral("1001"),
            qv::basic::Date{2026, 3, 13}});
     }));
+    const double oursCpu = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
     if (result.stored() != sheets) die("not every sheet was posted");
     // The plain side: the rows the run removed and wrote, into copies of the files as they were.
     std::vector<FileChange> changes = changesOf(beforeDir, company());
@@ -349,6 +352,8 @@ int main(int argc, char** argv) {
     }
     freeChanges(changes);
     ratios.push_back(ours.back() / std::max(plain.back(), 1e-9));
+    std::fprintf(stderr, "  round %d: ours %.4f s (cpu %.4f s), plain %.4f s\n", r + 1, ours.back(),
+                 oursCpu, plain.back());
     const auto a = cents(company() / "CompanyPayroll.MDB", company() / "CompanyDefault.MDB");
     const auto b = cents(plainDir / "CompanyPayroll.MDB", plainDir / "CompanyDefault.MDB");
     if (a != b || a.empty()) die("the two sides' figures differ");

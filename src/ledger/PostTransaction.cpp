@@ -8,6 +8,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "shell/Module1.h"
 #include "shell/TypedAmount.h"
 
@@ -99,10 +100,9 @@ std::optional<QString> editLockRefusal(qv::db::Database& books, const Posting& p
 }
 
 bool numberTaken(qv::db::Database& books, long transaction) {
-  return !books
-              .openRecordset("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
-                             {Value(transaction)})
-              ->EOF();
+  return books
+      .readRows("SELECT [Transaction] FROM Details WHERE [Transaction] = ?", {Value(transaction)})
+      ->next();
 }
 
 long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContext& context) {

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 
 namespace qv::payroll {
 
@@ -348,10 +349,10 @@ std::vector<DeductionLine> deductionLinesOf(Database& payroll, long sequence) {
 
 bool transactionInBooks(Database& books, long transaction) {
   return transaction > 0 &&
-         !books
-              .openRecordset("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
-                             {Value(transaction)})
-              ->EOF();
+         books
+             .readRows("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
+                       {Value(transaction)})
+             ->next();
 }
 
 // Tells a refusal (when the caller gave a way to tell) and returns it.
@@ -399,8 +400,8 @@ long PaycheckStore::lastSequence() const {
 }
 
 long PaycheckStore::lastSequenceOn(Database& db) {
-  auto rs = db.openRecordset("SELECT Max(Sequence) AS Last FROM PayRecord");
-  return rs->EOF() ? 0 : static_cast<long>(rs->field("Last").toInt());
+  const auto last = db.readRows("SELECT Max(Sequence) AS Last FROM PayRecord");
+  return last->next() ? static_cast<long>(last->value(0).toInt()) : 0;
 }
 
 std::optional<PaycheckRecord> PaycheckStore::newest() const {

@@ -128,13 +128,14 @@ void deleteLines(Database& db, long long sequence) {
 [[noreturn]] void fail(sqlite3* db) { throw DbError(qv::db::err::Unexpected, sqlite3_errmsg(db)); }
 
 // A statement in SQLite's own SQL, for the tables of an attached file (Jet SQL names no other
-// database): prepared, bound and run as one step of the database layer.
-void runSql(sqlite3* db, const std::string& sql, const std::vector<Value>& params) {
+// database): bound and run as one step of the database layer, through the statement the
+// connection keeps for its text (a posting run removes every sheet with the same few).
+void runSql(Database& db, const std::string& sql, const std::vector<Value>& params) {
   qv::db::StepFault::point();
-  qv::db::Statement s(db, sql);
+  qv::db::LentStatement s = db.lend(sql);
   s.bind(params);
   const int rc = sqlite3_step(s.get());
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db.handle());
 }
 
 std::vector<Date> datesOf(Database& db, const char* query) {
@@ -168,19 +169,19 @@ AttachedH2AHours::AttachedH2AHours(Database& main, const QString& h2aHoursDb) {
   const int rc = sqlite3_step(s);
   sqlite3_finalize(s);
   if (rc != SQLITE_DONE) fail(db);
-  db_ = db;
+  db_ = &main;
 }
 
 AttachedH2AHours::~AttachedH2AHours() {
   if (!db_) return;
   char* e = nullptr;
-  sqlite3_exec(db_, "DETACH DATABASE h2a", nullptr, nullptr, &e);
+  sqlite3_exec(db_->handle(), "DETACH DATABASE h2a", nullptr, nullptr, &e);
   sqlite3_free(e);
 }
 
 void AttachedH2AHours::run(const std::string& sql, const std::vector<double>& numbers) const {
   if (!db_) return;
-  runSql(db_, sql, std::vector<Value>(numbers.begin(), numbers.end()));
+  runSql(*db_, sql, std::vector<Value>(numbers.begin(), numbers.end()));
 }
 
 TimeSheetBatchStore::TimeSheetBatchStore(QString batchDb, QString h2aHoursDb)
@@ -347,7 +348,7 @@ std::unique_ptr<AttachedFiles> TimeSheetBatchStore::attachTo(Database& held,
 
 void TimeSheetBatchStore::removeWithin(Database& held, const char* h2aAlias, long long sheet,
                                        long long paycheck) const {
-  sqlite3* db = held.handle();
+  Database& db = held;
   const std::string batch = std::string(HeldAlias) + ".";
   for (const char* table : {"TimeSheets", "RegularPay", "OtherPay", "Deductions"})
     runSql(db, "DELETE FROM " + batch + table + " WHERE Sequence = ?", {sheet});

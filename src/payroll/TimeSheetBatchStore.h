@@ -148,7 +148,7 @@ class AttachedH2AHours {
   void run(const std::string& sql, const std::vector<double>& numbers) const;
 
  private:
-  sqlite3* db_ = nullptr;
+  qv::db::Database* db_ = nullptr;
 };
 
 // Texts of the ISO date kept in the batch tables.

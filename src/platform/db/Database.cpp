@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
@@ -87,6 +88,11 @@ sqlite3* openConnection(const std::string& path, int flags) {
   char* e = nullptr;
   sqlite3_exec(db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, &e);
   sqlite3_free(e);
+  // What a savepoint would take back stays in memory: a run of nested saves inside one long
+  // transaction (a date's paychecks) otherwise writes each page it first changes under each
+  // savepoint to a temporary file. The connection's own temporary tables live there too.
+  sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, &e);
+  sqlite3_free(e);
   registerJetFunctions(db);
   return db;
 }
@@ -138,6 +144,7 @@ std::string objectName(sqlite3* db, std::string_view type, std::string_view name
 Database::Impl::~Impl() {
   // Every statement is finalized before its connection closes.
   statements.clear();
+  savepointStatements.clear();
   recordsetStatements.clear();
   schemaProbe = Stmt();
   if (db) closeKeepingSums(db, key, keptSums);
@@ -762,36 +769,65 @@ void Database::deleteQueryDef(std::string_view name) {
   guard.commit();
 }
 
+LentStatement Database::lend(const std::string& sqliteSql) {
+  return LentStatement(
+      std::make_unique<PooledStatement>(impl_->recordsetStatements.lend(impl_->db, sqliteSql)));
+}
+
+LentStatement::LentStatement(std::unique_ptr<detail::PooledStatement> s) : s_(std::move(s)) {}
+LentStatement::~LentStatement() = default;
+LentStatement::LentStatement(LentStatement&& o) noexcept = default;
+LentStatement& LentStatement::operator=(LentStatement&& o) noexcept = default;
+sqlite3_stmt* LentStatement::get() const { return s_ ? s_->get() : nullptr; }
+void LentStatement::bind(const std::vector<Value>& params) { bindParams(s_->get(), params); }
+
+namespace {
+
+// Runs a savepoint's statement; the engine's failure as a DbError.
+void runSavepointStatement(sqlite3* db, sqlite3_stmt* s) {
+  ResetOnExit reset(s);
+  if (sqlite3_step(s) != SQLITE_DONE) throwSqlite(db, sqlite3_extended_errcode(db));
+}
+
+}  // namespace
+
+Database::Impl::SavepointStatements& Database::Impl::savepointAt(int depth) {
+  while (static_cast<int>(savepointStatements.size()) <= depth) {
+    const std::string name = "qv_trans_" + std::to_string(savepointStatements.size() + 1);
+    SavepointStatements s;
+    s.begin = prepare(db, "SAVEPOINT " + name);
+    s.release = prepare(db, "RELEASE " + name);
+    s.rollbackTo = prepare(db, "ROLLBACK TO " + name);
+    savepointStatements.push_back(std::move(s));
+  }
+  return savepointStatements[static_cast<size_t>(depth)];
+}
+
 void Database::beginTrans() {
   StepFault::point();
-  std::string sp = "qv_trans_" + std::to_string(++impl_->savepointSeq);
-  execSql(impl_->db, "SAVEPOINT " + sp);
-  impl_->savepoints.push_back(sp);
+  runSavepointStatement(impl_->db, impl_->savepointAt(impl_->transDepth).begin.get());
   ++impl_->transDepth;
 }
 
 void Database::commitTrans() {
-  if (impl_->savepoints.empty())
+  if (impl_->transDepth == 0)
     throwError(3034,
                "You tried to commit or rollback a transaction without first beginning a "
                "transaction.");
   StepFault::point();
-  execSql(impl_->db, "RELEASE " + impl_->savepoints.back());
-  impl_->savepoints.pop_back();
+  runSavepointStatement(impl_->db, impl_->savepointAt(impl_->transDepth - 1).release.get());
   --impl_->transDepth;
 }
 
 void Database::rollback() {
-  if (impl_->savepoints.empty())
+  if (impl_->transDepth == 0)
     throwError(3034,
                "You tried to commit or rollback a transaction without first beginning a "
                "transaction.");
-  const std::string sp = impl_->savepoints.back();
-  impl_->savepoints.pop_back();
-  --impl_->transDepth;
+  Impl::SavepointStatements& sp = impl_->savepointAt(--impl_->transDepth);
   if (sqlite3_get_autocommit(impl_->db)) return;  // the engine already undid it all
-  execSql(impl_->db, "ROLLBACK TO " + sp);
-  execSql(impl_->db, "RELEASE " + sp);
+  runSavepointStatement(impl_->db, sp.rollbackTo.get());
+  runSavepointStatement(impl_->db, sp.release.get());
 }
 
 bool Database::inTransaction() const { return impl_->transDepth > 0; }

@@ -11,11 +11,16 @@
 #include "platform/db/Value.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qv::db {
 
 class Recordset;
 class RowReader;
+class LentStatement;
+namespace detail {
+class PooledStatement;
+}
 
 // One database file. There is one connection per file per process: open() returns the
 // instance already open for the same file, shared by every caller holding it.
@@ -103,6 +108,13 @@ class Database : public std::enable_shared_from_this<Database> {
   long long keyedCount(std::string_view table, const std::vector<std::string>& keys,
                        const std::vector<Value>& values);
 
+  // A statement of SQLite's own SQL, for what Jet SQL cannot name (a table of an attached file):
+  // prepared on first use and kept with the connection, so that a statement run again and again
+  // (for every check of a posting run) is prepared once. A statement kept from before a change
+  // of the file's schema or of the files attached to the connection is never taken up again.
+  // The engine's error as a prepare throws it.
+  LentStatement lend(const std::string& sqliteSql);
+
   // Transactions; they nest, and only the outermost commit writes.
   void beginTrans();
   void commitTrans();
@@ -117,6 +129,26 @@ class Database : public std::enable_shared_from_this<Database> {
   explicit Database(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
   friend class Recordset;
+};
+
+// A statement lent by its connection (Database::lend), ready to bind and step: handed back
+// reset and without its bindings when it goes, for the next user of the same text.
+class LentStatement {
+ public:
+  ~LentStatement();
+  LentStatement(LentStatement&& o) noexcept;
+  LentStatement& operator=(LentStatement&& o) noexcept;
+  LentStatement(const LentStatement&) = delete;
+  LentStatement& operator=(const LentStatement&) = delete;
+
+  sqlite3_stmt* get() const;
+  // Binds the values to the statement's "?" in order; 3061 when there are too few.
+  void bind(const std::vector<Value>& params);
+
+ private:
+  friend class Database;
+  explicit LentStatement(std::unique_ptr<detail::PooledStatement> s);
+  std::unique_ptr<detail::PooledStatement> s_;
 };
 
 // Commits on commit(), rolls back when it goes out of scope without it: a save of several rows

@@ -170,9 +170,14 @@ struct Database::Impl {
   sqlite3* db = nullptr;
   std::string path;  // as given to open/create
   std::string key;   // canonical path, key of the open-file registry
+  // Transactions nest as savepoints, each depth's under its own name; their statements are
+  // prepared once per depth, so that a run of nested saves parses none of them again.
   int transDepth = 0;
-  long long savepointSeq = 0;
-  std::vector<std::string> savepoints;
+  struct SavepointStatements {
+    detail::Stmt begin, release, rollbackTo;
+  };
+  std::vector<SavepointStatements> savepointStatements;
+  SavepointStatements& savepointAt(int depth);
   long long keptSumsVersion = -1;  // data_version the kept sums were read at
   detail::KeptSumFamilies keptSums;
   // Action statements by their Jet text: a loop of the same insert or update translates and

@@ -479,3 +479,61 @@ TEST(Database, AKeptRecordsetStatementFollowsTheSchemaAndTheAttachedFiles) {
   ASSERT_EQ(sqlite3_exec(db->handle(), "DETACH DATABASE other", nullptr, nullptr, nullptr),
             SQLITE_OK);
 }
+
+TEST(Database, ALentStatementIsKeptAndFollowsTheFileAttachedUnderItsName) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  for (const char* name : {"One", "Two"}) {
+    auto other = Database::create(dir.file(std::string(name) + ".MDB"));
+    other->createTable("Extra", {textField("Name", 10), typedField("Number", FieldType::Long)});
+    for (int i = 1; i <= 3; ++i)
+      other->execute("Insert Into Extra (Name, Number) Values (?, ?)", {name, i});
+  }
+  auto attach = [&](const std::string& file) {
+    LentStatement s = db->lend("ATTACH DATABASE ? AS other");
+    s.bind({file});
+    EXPECT_EQ(sqlite3_step(s.get()), SQLITE_DONE);
+  };
+  auto detach = [&] {
+    ASSERT_EQ(sqlite3_exec(db->handle(), "DETACH DATABASE other", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  };
+  const std::string remove = "DELETE FROM other.Extra WHERE Number = ?";
+  auto names = [&] {
+    std::string out;
+    for (auto rs = db->openRecordset("Select Name, Number From Extra Order By Number"); !rs->EOF();
+         rs->MoveNext())
+      out += rs->field("Name").toString() + std::to_string(rs->field("Number").toInt()) + " ";
+    return out;
+  };
+  attach(dir.file("One.MDB"));
+  {
+    TransactionGuard guard(*db);
+    for (int n : {1, 3}) {
+      LentStatement s = db->lend(remove);
+      s.bind({n});
+      EXPECT_EQ(sqlite3_step(s.get()), SQLITE_DONE);
+      EXPECT_EQ(sqlite3_changes(db->handle()), 1);
+    }
+    guard.commit();
+  }
+  EXPECT_EQ(preparedWith(*db, remove), 1);
+  EXPECT_EQ(names(), "One2 ");
+  detach();
+  // The same text, another file under the same name: the rows of that file go.
+  attach(dir.file("Two.MDB"));
+  {
+    LentStatement s = db->lend(remove);
+    s.bind({2});
+    EXPECT_EQ(sqlite3_step(s.get()), SQLITE_DONE);
+  }
+  EXPECT_EQ(names(), "Two1 Two3 ");
+  EXPECT_EQ(preparedWith(*db, remove), 1);
+  detach();
+  {
+    auto one = Database::open(dir.file("One.MDB"));
+    EXPECT_EQ(count(*one, "Extra"), 1);
+  }
+  // Nothing attached under the name: the engine's error, as a prepare throws it.
+  EXPECT_THROW(db->lend(remove), DbError);
+}

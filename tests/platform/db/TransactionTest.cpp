@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -116,4 +118,53 @@ TEST(TransactionTest, CompactMakesANewFileWithTheSameContents) {
   // A source that is open in this program is compacted from its live connection.
   Database::compact(dir.file("Compact.MDB"), dir.file("Compact2.MDB"));
   EXPECT_TRUE(std::filesystem::exists(dir.file("Compact2.MDB")));
+}
+
+TEST(TransactionTest, ASavepointOfADepthTakenAgainTakesBackOnlyItsOwnWrites) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  // A long run of nested saves in one transaction, as a posting run makes them: every third is
+  // refused (a duplicate key) and taken back, the others land at the one commit.
+  {
+    TransactionGuard run(*db);
+    for (int i = 0; i < 60; ++i) {
+      try {
+        TransactionGuard sheet(*db);
+        addAccount(*db, "Sheet " + std::to_string(i));
+        {
+          TransactionGuard line(*db);
+          addAccount(*db, "Line " + std::to_string(i));
+          if (i % 3 == 2) addAccount(*db, "Cash");
+          line.commit();
+        }
+        sheet.commit();
+      } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 3022);
+      }
+      EXPECT_TRUE(db->inTransaction());
+    }
+    run.commit();
+  }
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(rows(*db), 3 + 2 * 40);
+  const std::string named = "Select ID From Accounts Where Account = ?";
+  EXPECT_EQ(rowCount(*db, named, {"Sheet 2"}), 0);
+  EXPECT_EQ(rowCount(*db, named, {"Line 2"}), 0);
+  EXPECT_EQ(rowCount(*db, named, {"Sheet 58"}), 1);
+  EXPECT_EQ(rowCount(*db, named, {"Line 58"}), 1);
+  // What a savepoint would take back was kept in memory, not in a temporary file.
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "PRAGMA temp_store", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 2);
+  sqlite3_finalize(s);
+  // Each depth's savepoint statements were prepared once.
+  int savepoints = 0;
+  for (sqlite3_stmt* p = sqlite3_next_stmt(db->handle(), nullptr); p;
+       p = sqlite3_next_stmt(db->handle(), p))
+    if (std::string(sqlite3_sql(p)).rfind("SAVEPOINT ", 0) == 0) ++savepoints;
+  EXPECT_EQ(savepoints, 3);
+  // A commit or rollback with no transaction begun is refused as before.
+  EXPECT_EQ(errorOf([&] { db->commitTrans(); }), 3034);
+  EXPECT_EQ(errorOf([&] { db->rollback(); }), 3034);
 }
