@@ -16,7 +16,6 @@
 #include "payroll/PaycheckController.h"
 #include "payroll/SampleFarmFolder.h"
 #include "payroll/TimeSheetBatchStore.h"
-#include "payroll/Withholding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/StepFault.h"
@@ -383,12 +382,13 @@ TEST_F(BatchPostingFaultTest, AnEmployeesLaterSheetsCountTheChecksTheRunKept) {
   const auto tables =
       qv::payroll::TaxTablesOf(qv::db::Database::open(dir_.file("QvTaxDescriptions.MDB")));
   const auto fica = tables(QStringLiteral("FICA"));
-  ASSERT_TRUE(fica && fica->maxBase > 1000);
+  ASSERT_TRUE(fica);
+  ASSERT_EQ(fica->maxBase, 132900);  // the table the figures below were worked from
   // Earlier this year: 150.00 below the wage base.
   payroll()->execute(
       "Insert Into PayRecord (Sequence, EmployeeID, [Date], TheYear, RegularEarnings, "
       "FICATaxable, FederalTaxable, StateTaxable) Values (1, 3, '2026-01-09', 2026, ?, ?, 0, 0)",
-      {fica->maxBase - 150, fica->maxBase - 150});
+      {132750.00, 132750.00});
   auto s = sheets();
   auto save = [&](long long employee, long long seq) {
     BatchSheet sheet;
@@ -403,23 +403,23 @@ TEST_F(BatchPostingFaultTest, AnEmployeesLaterSheetsCountTheChecksTheRunKept) {
   save(3, 3);
   save(5, 4);
   // Each of employee 3's checks, in the order stored, taxed on what the ones before it left.
+  // Worked by hand from the 2019 table the company holds (Social Security 6.2% of wages up to
+  // 132,900.00, IRS Publication 15 (2019)): the first check's 100.00 is all under the base
+  // (6.20), the second has 50.00 left under it (3.10), the third none (0.00).
+  const double dueByPlace[] = {6.20, 3.10, 0.00};
   auto checkFica = [&](size_t expectedChecks) {
     const auto rows = rowsOf(payrollFile(),
                              "SELECT FICATaxable, FICA FROM PayRecord WHERE EmployeeID = ? "
                              "ORDER BY Sequence",
                              3, {});
     EXPECT_EQ(rows.size(), expectedChecks + 1);
-    double earlier = 0;
     std::vector<double> taxes;
-    for (const std::string& row : rows) {
-      const double wages = std::stod(row.substr(0, row.find('|')));
+    for (size_t i = 1; i < rows.size() && i <= 3; ++i) {
+      const std::string& row = rows[i];
+      EXPECT_DOUBLE_EQ(std::stod(row.substr(0, row.find('|'))), 100.00);
       const double tax = std::stod(row.substr(row.find('|') + 1));
-      if (!taxes.empty() || earlier > 0) {
-        const auto due = qv::payroll::ComputeFicaTax({}, wages, earlier, 0, tables);
-        EXPECT_DOUBLE_EQ(tax, due.Amount) << "after " << earlier;
-        taxes.push_back(tax);
-      }
-      earlier += wages;
+      EXPECT_NEAR(tax, dueByPlace[i - 1], 0.001) << "check " << i << " of the run";
+      taxes.push_back(tax);
     }
     return taxes;
   };
@@ -431,9 +431,6 @@ TEST_F(BatchPostingFaultTest, AnEmployeesLaterSheetsCountTheChecksTheRunKept) {
   ASSERT_EQ(clean.stored(), 4) << told_.join('|').toStdString();
   const auto taxes = checkFica(3);
   ASSERT_EQ(taxes.size(), 3u);
-  EXPECT_GT(taxes[0], taxes[1]);  // 100.00 taxed, then the 50.00 left, then nothing
-  EXPECT_GT(taxes[1], 0);
-  EXPECT_EQ(taxes[2], 0);
   putBack(kept.path());
 
   int takenBack = 0;
