@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <optional>
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
