@@ -926,6 +926,23 @@ TEST_F(BankingScreensTest, BooksWithoutTheDepositQueryEndWithTheErrorReport) {
   EXPECT_TRUE(prompter_.last().text.startsWith(QStringLiteral("Run-time error")));
 }
 
+// Every control of the screen is there by its name as soon as the screen opens, the hidden
+// panels' included, in the state the opening leaves it.
+TEST_F(BankingScreensTest, EveryControlIsThereByItsNameAtOpening) {
+  auto& rec = Screens::get<Reconciliation>();
+  rec.showForm();
+  for (const char* name : {"Combo1", "Combo2", "Text1", "Text2", "Text3", "Text4", "Text5"}) {
+    QWidget* w = rec.findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_FALSE(w->isVisible()) << name;
+  }
+  auto* grid = rec.findChild<qv::forms::FlexGrid*>(QStringLiteral("Grid1"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->TextMatrix(0, 0), QStringLiteral("Cleared"));
+  EXPECT_EQ(rec.findChild<QWidget*>(QStringLiteral("Text2"))->property("text").toString(),
+            QStringLiteral("0.00"));
+}
+
 TEST_F(BankingScreensTest, TheStatementPanelsShowAsTheLoadLeftThem) {
   auto& rec = Screens::get<Reconciliation>();
   rec.showForm();

@@ -112,15 +112,54 @@ void Reconciliation::buildControls() {
   auto* panels = new QHBoxLayout;
   layout->addLayout(panels, 1);
 
-  // The statement and item panels are hidden until a mode is chosen: their frames stand in
-  // their places now, their controls are made when they first show (ensurePanels).
   statementFrame =
       makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("New Statement"));
-  statementFrame->hide();
+  auto* f1 = new QGridLayout(statementFrame);
+  statementLabels = qv::forms::makeControlArray<QLabel>(
+      statementFrame, QStringLiteral("Label1"),
+      {QStringLiteral("Account to Reconcile"), QStringLiteral("Plus xxx Deposits"),
+       QStringLiteral("Statement Date"), QStringLiteral("Minus xxx Withdrawals"),
+       QStringLiteral("Starting Balance"), QStringLiteral("Ending Balance")});
+  accountCombo = makeControl<ComboBox>(statementFrame, QStringLiteral("Combo1"));
+  accountCombo->setComboStyle(ComboBox::Style::DropDownList);
+  statementDateBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text1"));
+  statementCombo = makeControl<ComboBox>(statementFrame, QStringLiteral("Combo2"));
+  statementCombo->setComboStyle(ComboBox::Style::DropDownList);
+  startingBalanceBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text2"));
+  depositsBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text3"));
+  withdrawalsBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text4"));
+  endingBalanceBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text5"));
+  for (TextBox* t : {startingBalanceBox, depositsBox, withdrawalsBox, endingBalanceBox}) {
+    t->setEnabled(false);
+    t->setText(QStringLiteral("0.00"));
+    t->setAlignment(Qt::AlignRight);
+  }
+  f1->addWidget(statementLabels[0], 0, 0);
+  f1->addWidget(accountCombo, 1, 0);
+  f1->addWidget(statementLabels[2], 2, 0);
+  f1->addWidget(statementDateBox, 3, 0);
+  f1->addWidget(statementCombo, 4, 0);
+  f1->addWidget(statementLabels[4], 5, 0);
+  f1->addWidget(startingBalanceBox, 6, 0);
+  f1->addWidget(statementLabels[1], 7, 0);
+  f1->addWidget(depositsBox, 8, 0);
+  f1->addWidget(statementLabels[3], 9, 0);
+  f1->addWidget(withdrawalsBox, 10, 0);
+  f1->addWidget(statementLabels[5], 11, 0);
+  f1->addWidget(endingBalanceBox, 12, 0);
+  f1->setRowStretch(13, 1);
   panels->addWidget(statementFrame);
+
   unclearedFrame =
       makeControl<QGroupBox>(this, QStringLiteral("Frame2"), QStringLiteral("Uncleared Items"));
-  unclearedFrame->hide();
+  auto* f2 = new QVBoxLayout(unclearedFrame);
+  unclearedGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid1"));
+  unclearedGrid->setCols(8);
+  unclearedGrid->setFixedWidth(qv::forms::fromTwips(GridWidthTwips + 400));
+  f2->addWidget(unclearedGrid);
+  clearedMarksGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid2"));
+  clearedMarksGrid->setCols(1);
+  clearedMarksGrid->hide();
   panels->addWidget(unclearedFrame, 1);
 
   buttonsHelpFrame = makeControl<QGroupBox>(
@@ -166,72 +205,6 @@ void Reconciliation::buildControls() {
   button(updateButton, "cUpdate", "&Update", &Reconciliation::cUpdate_Click);
   button(goButton, "cGO", "&Go", &Reconciliation::cGO_Click);
   button(exitButton, "cExit", "E&xit", &Reconciliation::cExit_Click);
-}
-
-void Reconciliation::ensurePanels() {
-  if (panelsMade_) return;
-  panelsMade_ = true;
-  auto* f1 = new QGridLayout(statementFrame);
-  statementLabels = qv::forms::makeControlArray<QLabel>(
-      statementFrame, QStringLiteral("Label1"),
-      {QStringLiteral("Account to Reconcile"), QStringLiteral("Plus xxx Deposits"),
-       QStringLiteral("Statement Date"), QStringLiteral("Minus xxx Withdrawals"),
-       QStringLiteral("Starting Balance"), QStringLiteral("Ending Balance")});
-  accountCombo = makeControl<ComboBox>(statementFrame, QStringLiteral("Combo1"));
-  accountCombo->setComboStyle(ComboBox::Style::DropDownList);
-  statementDateBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text1"));
-  statementCombo = makeControl<ComboBox>(statementFrame, QStringLiteral("Combo2"));
-  statementCombo->setComboStyle(ComboBox::Style::DropDownList);
-  startingBalanceBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text2"));
-  depositsBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text3"));
-  withdrawalsBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text4"));
-  endingBalanceBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text5"));
-  for (TextBox* t : {startingBalanceBox, depositsBox, withdrawalsBox, endingBalanceBox}) {
-    t->setEnabled(false);
-    t->setText(QStringLiteral("0.00"));
-    t->setAlignment(Qt::AlignRight);
-  }
-  f1->addWidget(statementLabels[0], 0, 0);
-  f1->addWidget(accountCombo, 1, 0);
-  f1->addWidget(statementLabels[2], 2, 0);
-  f1->addWidget(statementDateBox, 3, 0);
-  f1->addWidget(statementCombo, 4, 0);
-  f1->addWidget(statementLabels[4], 5, 0);
-  f1->addWidget(startingBalanceBox, 6, 0);
-  f1->addWidget(statementLabels[1], 7, 0);
-  f1->addWidget(depositsBox, 8, 0);
-  f1->addWidget(statementLabels[3], 9, 0);
-  f1->addWidget(withdrawalsBox, 10, 0);
-  f1->addWidget(statementLabels[5], 11, 0);
-  f1->addWidget(endingBalanceBox, 12, 0);
-  f1->setRowStretch(13, 1);
-
-  auto* f2 = new QVBoxLayout(unclearedFrame);
-  unclearedGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid1"));
-  unclearedGrid->setCols(8);
-  unclearedGrid->setFixedWidth(qv::forms::fromTwips(GridWidthTwips + 400));
-  f2->addWidget(unclearedGrid);
-  clearedMarksGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid2"));
-  clearedMarksGrid->setCols(1);
-  clearedMarksGrid->hide();
-
-  // Tab goes through the panels before the help and the buttons, as when all were made at once:
-  // those made at construction move behind the panels' controls. The window takes part only
-  // while the order is set, so that the order starts from it.
-  const Qt::FocusPolicy ownPolicy = focusPolicy();
-  setFocusPolicy(Qt::TabFocus);
-  QWidget* last = previousInFocusChain();
-  while (last->focusPolicy() == Qt::NoFocus) last = last->previousInFocusChain();
-  std::vector<QWidget*> after(buttonHelpTexts.begin(), buttonHelpTexts.end());
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           cutOffDateBox, newStatementButton, oldStatementButton, clearButton, reportButton,
-           cancelButton, updateButton, goButton, exitButton})
-    after.push_back(w);
-  for (QWidget* w : after) {
-    setTabOrder(last, w);
-    last = w;
-  }
-  setFocusPolicy(ownPolicy);
 
   connect(unclearedGrid, &FlexGrid::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { Grid1_Click(); }); });
@@ -243,13 +216,20 @@ void Reconciliation::ensurePanels() {
           [this] { qv::shell::runWithStandardReport([this] { Combo1_LostFocus(); }); });
   connect(statementCombo, &ComboBox::lostFocus, this, [this] { Combo2_LostFocus(); });
   connect(statementDateBox, &TextBox::lostFocus, this, [this] { Text1_LostFocus(); });
+}
 
-  // The panels as the load leaves them.
+void Reconciliation::load() {
   for (FlexGrid* g : {unclearedGrid, clearedMarksGrid}) {
     QFont f = g->font();
     f.setPointSize(12);
     g->setFont(f);
   }
+  SetReconciliationHelpTexts();
+  const QString company = banking::ReadCurrentCompany();
+  setWindowTitle(company + QStringLiteral(" - Reconciliation"));
+  CompanyBooksPath = banking::CompanyBooksPath(company);
+  books_ = banking::OpenCompanyBooks(company);
+  RepairPurchaseReconMarks(*books_);
   const double shares[6] = {0.12, 0.09, 0.16, 0.16, 0.26, 0.15};
   const char* const headings[8] = {"Cleared", "Type",   "Date",        "Reference",
                                    "Name",    "Amount", "Transaction", "Line"};
@@ -261,24 +241,15 @@ void Reconciliation::ensurePanels() {
   unclearedGrid->setColAlignment(5, FlexGrid::Alignment::Right);
   for (int c = 0; c < 8; ++c) unclearedGrid->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
   ShowReconciliationTotals();
-  accountCombo->setEnabled(false);
-  statementCombo->setEnabled(false);
-  statementDateBox->setEnabled(false);
-}
-
-void Reconciliation::load() {
-  SetReconciliationHelpTexts();
-  const QString company = banking::ReadCurrentCompany();
-  setWindowTitle(company + QStringLiteral(" - Reconciliation"));
-  CompanyBooksPath = banking::CompanyBooksPath(company);
-  books_ = banking::OpenCompanyBooks(company);
-  RepairPurchaseReconMarks(*books_);
   banking::PlaceReportWindow(*report_);
   qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
   QString failure;
   const bool made = PrepareReconStuff(*books_, &failure);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   if (!made) qv::forms::msgBox(failure);
+  accountCombo->setEnabled(false);
+  statementCombo->setEnabled(false);
+  statementDateBox->setEnabled(false);
   clearButton->setEnabled(false);
   cancelButton->setEnabled(false);
   updateButton->setEnabled(false);
@@ -323,7 +294,6 @@ void Reconciliation::showStatementPanel(const QString& caption, bool itemsToo) {
 }
 
 void Reconciliation::cNew_Click() {
-  ensurePanels();
   enableButtons({clearButton, cancelButton},
                 {newStatementButton, oldStatementButton, reportButton, updateButton, exitButton});
   accountCombo->setEnabled(true);
@@ -340,7 +310,6 @@ void Reconciliation::cNew_Click() {
 }
 
 void Reconciliation::cOld_Click() {
-  ensurePanels();
   enableButtons({clearButton, cancelButton},
                 {newStatementButton, oldStatementButton, reportButton, updateButton, exitButton});
   accountCombo->setEnabled(true);
@@ -356,13 +325,11 @@ void Reconciliation::cOld_Click() {
 }
 
 void Reconciliation::FillReconAccountList() {
-  ensurePanels();
   accountCombo->Clear();
   for (const QString& account : ReconAccountList(*books_, Mode)) accountCombo->AddItem(account);
 }
 
 void Reconciliation::FillStatementDateList() {
-  ensurePanels();
   if (Mode == ReconciliationMode::NewStatement || blankOrEmpty(accountCombo->Text())) return;
   // Leaving the account list again (as Clear does when it disables the list that has the
   // focus) keeps the statement already chosen.
@@ -374,25 +341,19 @@ void Reconciliation::FillStatementDateList() {
 }
 
 void Reconciliation::Combo1_GotFocus() {
-  ensurePanels();
   if (Mode == ReconciliationMode::NewStatement) statementDateBox->setEnabled(true);
   if (Mode == ReconciliationMode::OldStatement || Mode == ReconciliationMode::Report)
     statementCombo->setEnabled(true);
 }
 
 void Reconciliation::Combo1_LostFocus() {
-  ensurePanels();
   if (Mode == ReconciliationMode::OldStatement || Mode == ReconciliationMode::Report)
     FillStatementDateList();
 }
 
-void Reconciliation::Combo2_LostFocus() {
-  ensurePanels();
-  statementDateBox->setText(statementCombo->Text());
-}
+void Reconciliation::Combo2_LostFocus() { statementDateBox->setText(statementCombo->Text()); }
 
 void Reconciliation::Text1_LostFocus() {
-  ensurePanels();
   if (!statementDateBox->isVisible() && Mode != ReconciliationMode::NewStatement) return;
   auto date = readDate(statementDateBox->text());
   if (!date) {
@@ -403,7 +364,6 @@ void Reconciliation::Text1_LostFocus() {
 }
 
 void Reconciliation::ResetItemGrids() {
-  ensurePanels();
   unclearedGrid->setRows(2);
   clearedMarksGrid->setRows(2);
   for (int c = 0; c < 8; ++c) unclearedGrid->setTextMatrix(1, c, QString());
@@ -456,7 +416,6 @@ void Reconciliation::LoadReconciliationItems() {
 }
 
 void Reconciliation::ShowReconciliationTotals() {
-  ensurePanels();
   int deposits = 0, withdrawals = 0;
   double depositSum = 0, withdrawalSum = 0;
   for (int r = 1; r < unclearedGrid->Rows(); ++r) {
@@ -483,7 +442,6 @@ void Reconciliation::ShowReconciliationTotals() {
 }
 
 void Reconciliation::Grid1_Click() {
-  ensurePanels();
   unclearedGrid->setCol(0);
   const int r = unclearedGrid->Row();
   if (r < 1) return;
@@ -496,7 +454,6 @@ void Reconciliation::Grid1_Click() {
 }
 
 void Reconciliation::cClear_Click() {
-  ensurePanels();
   bool refused = blankOrEmpty(accountCombo->Text());
   if (Mode != ReconciliationMode::NewStatement && blankOrEmpty(statementCombo->Text()))
     refused = true;
@@ -527,7 +484,6 @@ void Reconciliation::cClear_Click() {
 }
 
 void Reconciliation::cUpdate_Click() {
-  ensurePanels();
   {
     qv::forms::WaitWindow wait(QStringLiteral("Processing.  Please Wait."));
     for (QWidget* w : std::initializer_list<QWidget*>{accountCombo, statementCombo,
@@ -558,7 +514,6 @@ void Reconciliation::cUpdate_Click() {
 }
 
 void Reconciliation::cCancel_Click() {
-  ensurePanels();
   enableButtons({newStatementButton, oldStatementButton, reportButton, exitButton},
                 {clearButton, cancelButton, updateButton, goButton});
   for (QWidget* w : std::initializer_list<QWidget*>{accountCombo, statementCombo, statementDateBox,
@@ -579,7 +534,6 @@ void Reconciliation::cCancel_Click() {
 }
 
 void Reconciliation::cReport_Click() {
-  ensurePanels();
   enableButtons({cancelButton, goButton}, {newStatementButton, oldStatementButton, clearButton,
                                            reportButton, updateButton, exitButton});
   accountCombo->setEnabled(true);
@@ -594,7 +548,6 @@ void Reconciliation::cReport_Click() {
 }
 
 void Reconciliation::cGO_Click() {
-  ensurePanels();
   if (blankOrEmpty(accountCombo->Text()) || blankOrEmpty(statementCombo->Text())) {
     qv::forms::msgBox(refusalText());
     return;

@@ -36,15 +36,12 @@ class Reconciliation : public qv::forms::Form {
   ~Reconciliation() override;
 
   QGroupBox *statementFrame, *unclearedFrame, *buttonsHelpFrame;
-  // The controls of the statement and item panels (Frame1, Frame2) are made when the panels
-  // first show: by a mode's button, Cancel or any step below (ensurePanels); null before.
   std::vector<QLabel*> statementLabels;  // statementLabels(0) to statementLabels(5)
-  qv::forms::ComboBox *accountCombo = nullptr, *statementCombo = nullptr;
-  qv::forms::TextBox *statementDateBox = nullptr, *startingBalanceBox = nullptr,
-                     *depositsBox = nullptr, *withdrawalsBox = nullptr, *endingBalanceBox = nullptr;
-  qv::forms::TextBox* cutOffDateBox;
+  qv::forms::ComboBox *accountCombo, *statementCombo;
+  qv::forms::TextBox *statementDateBox, *startingBalanceBox, *depositsBox, *withdrawalsBox,
+      *endingBalanceBox, *cutOffDateBox;
   std::vector<QPlainTextEdit*> buttonHelpTexts;  // the nine help texts
-  qv::forms::FlexGrid *unclearedGrid = nullptr, *clearedMarksGrid = nullptr;
+  qv::forms::FlexGrid *unclearedGrid, *clearedMarksGrid;
   QPushButton *newStatementButton, *oldStatementButton, *clearButton, *reportButton, *cancelButton,
       *updateButton, *goButton, *exitButton;
   QLabel* exitingLabel;
@@ -76,8 +73,6 @@ class Reconciliation : public qv::forms::Form {
   void FillReconAccountList();
   void FillStatementDateList();
   void SetReconciliationHelpTexts();
-  // Makes the statement and item panels' controls, as the load leaves them; once.
-  void ensurePanels();
 
  protected:
   void load() override;
@@ -93,7 +88,6 @@ class Reconciliation : public qv::forms::Form {
   void printPlain();
   void printWithOutstanding();
 
-  bool panelsMade_ = false;
   std::shared_ptr<qv::db::Database> books_;
   std::unique_ptr<qv::report::ReportControl> report_;
 };
