@@ -10,12 +10,14 @@
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowFields.h"
 #include "platform/db/RowReader.h"
 #include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
 using qv::db::Database;
+using qv::db::RowFields;
 using qv::db::Value;
 
 namespace {
@@ -45,29 +47,6 @@ Value dateValue(const std::optional<qv::basic::Date>& d) {
 }
 
 QString numberText(long long id) { return QString::number(id); }
-
-// A forward read's current row by field name, as a recordset's row reads: each name looked up
-// once per read, a missing one refused as the recordset refuses it.
-class RowFields {
- public:
-  explicit RowFields(qv::db::RowReader& rows) : rows_(rows) {}
-  bool next() { return rows_.next(); }
-  bool hasField(const char* name) const { return columnOf(name) >= 0; }
-  Value field(const char* name) const {
-    const int column = columnOf(name);
-    return rows_.value(column < 0 ? rows_.column(name) : column);
-  }
-
- private:
-  int columnOf(const char* name) const {
-    auto it = columns_.find(name);
-    if (it == columns_.end())
-      it = columns_.emplace(name, rows_.hasColumn(name) ? rows_.column(name) : -1).first;
-    return it->second;
-  }
-  qv::db::RowReader& rows_;
-  mutable std::unordered_map<std::string_view, int> columns_;
-};
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowFields.h"
+#include "platform/db/RowReader.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
 #include "platform/files/FileOps.h"
@@ -24,6 +26,7 @@ using qv::db::DbError;
 using qv::db::FieldInfo;
 using qv::db::FieldType;
 using qv::db::Recordset;
+using qv::db::RowFields;
 using qv::db::TransactionGuard;
 using qv::db::Value;
 
@@ -38,7 +41,9 @@ Date dateOf(const Value& v) {
   return d ? d->dateOnly() : Date{};
 }
 
-BatchPayLine payLineOf(const Recordset& rs) {
+// A recordset's current row, or a forward read's (RowFields), read by field name.
+template <typename Row>
+BatchPayLine payLineOf(const Row& rs) {
   BatchPayLine l;
   l.Reference = q(rs.field("Reference"));
   l.TypeOfPay = q(rs.field("typeofpay"));
@@ -63,7 +68,8 @@ BatchPayLine payLineOf(const Recordset& rs) {
   return l;
 }
 
-BatchDeductionLine deductionOf(const Recordset& rs) {
+template <typename Row>
+BatchDeductionLine deductionOf(const Row& rs) {
   BatchDeductionLine l;
   l.Deduction = q(rs.field("Deduction"));
   l.Units = rs.field("Units").toDouble();
@@ -248,33 +254,38 @@ std::vector<BatchSheet> TimeSheetBatchStore::loadDate(const Date& date) const {
   std::vector<BatchSheet> sheets;
   std::map<long long, size_t> bySequence;
   const std::string day = isoDate(date);
-  for (auto rs = database->openRecordset(
-           "Select * from TimeSheets where DateUsed = ? order by EmployeeID, Sequence", {day});
-       !rs->EOF(); rs->MoveNext()) {
-    BatchSheet sheet;
-    sheet.sequence = whole(rs->field("Sequence"));
-    sheet.employeeId = whole(rs->field("EmployeeID"));
-    sheet.date = dateOf(rs->field("DateUsed"));
-    bySequence.emplace(sheet.sequence, sheets.size());
-    sheets.push_back(std::move(sheet));
+  // Every read forward once, no row kept: the date's sheets, then each table's lines of the
+  // date in one read.
+  {
+    auto reader = database->readRows(
+        "Select * from TimeSheets where DateUsed = ? order by EmployeeID, Sequence", {day});
+    RowFields rs(*reader);
+    while (rs.next()) {
+      BatchSheet sheet;
+      sheet.sequence = whole(rs.field("Sequence"));
+      sheet.employeeId = whole(rs.field("EmployeeID"));
+      sheet.date = dateOf(rs.field("DateUsed"));
+      bySequence.emplace(sheet.sequence, sheets.size());
+      sheets.push_back(std::move(sheet));
+    }
   }
-  // Each table's lines of the date in one read.
   auto linesOf = [&](const char* table, const auto& add) {
-    for (auto rs = database->openRecordset(
-             std::string("Select * from ") + table +
-                 " where Sequence In (Select Sequence from TimeSheets where DateUsed = ?) order "
-                 "by Sequence, LineNum",
-             {day});
-         !rs->EOF(); rs->MoveNext()) {
-      const auto it = bySequence.find(whole(rs->field("Sequence")));
-      if (it != bySequence.end()) add(sheets[it->second], *rs);
+    auto reader = database->readRows(
+        std::string("Select * from ") + table +
+            " where Sequence In (Select Sequence from TimeSheets where DateUsed = ?) order "
+            "by Sequence, LineNum",
+        {day});
+    RowFields rs(*reader);
+    while (rs.next()) {
+      const auto it = bySequence.find(whole(rs.field("Sequence")));
+      if (it != bySequence.end()) add(sheets[it->second], rs);
     }
   };
   linesOf("RegularPay",
-          [](BatchSheet& s, const Recordset& rs) { s.regular.push_back(payLineOf(rs)); });
-  linesOf("OtherPay", [](BatchSheet& s, const Recordset& rs) { s.other.push_back(payLineOf(rs)); });
+          [](BatchSheet& s, const RowFields& rs) { s.regular.push_back(payLineOf(rs)); });
+  linesOf("OtherPay", [](BatchSheet& s, const RowFields& rs) { s.other.push_back(payLineOf(rs)); });
   linesOf("Deductions",
-          [](BatchSheet& s, const Recordset& rs) { s.deductions.push_back(deductionOf(rs)); });
+          [](BatchSheet& s, const RowFields& rs) { s.deductions.push_back(deductionOf(rs)); });
   return sheets;
 }
 

@@ -6,6 +6,7 @@
 #include "payroll/PayrollFolder.h"
 #include "payroll/TimeSheetBatchDates.h"
 #include "payroll/TimeSheetBatchStore.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
@@ -92,6 +93,57 @@ TEST_F(BatchTimeSheetStoreTest, SaveAndLoadRoundTripKeepsOnlyLinesWithAnAmountNu
   EXPECT_EQ(s.findSheet(7, jan15), 1);
   EXPECT_FALSE(s.findSheet(7, feb1).has_value());
   EXPECT_EQ(count("Select Max(TheYear) from RegularPay"), 2025);
+}
+
+TEST_F(BatchTimeSheetStoreTest, ADatesSheetsAtOnceAreEachAsLoadedInEmployeeOrder) {
+  auto s = store();
+  // Sheets 1..4: employee 9 and twice employee 3 on the date, employee 5 on another.
+  const long long employees[] = {9, 3, 5, 3};
+  for (long long seq = 1; seq <= 4; ++seq) {
+    BatchSheet in = sheet(employees[seq - 1], seq == 3 ? feb1 : jan15, seq);
+    in.regular = {pay("Hand", 8, 10, 80 + seq), pay("Pick", 2, 10.25, 20.5)};
+    in.other = {pay("Bonus", 0, 0, 50)};
+    BatchDeductionLine d;
+    d.Deduction = QStringLiteral("Rent");
+    d.Amount = 12.5 * seq;
+    in.deductions = {d, d};
+    s.save(in);
+  }
+  // Flags without a value, and lines stored out of their number's order.
+  auto db = open("Farm/CompanyTimeSheet.MDB");
+  db->execute(
+      "Update RegularPay Set LaborCode = 'Weed', ExcludeState = Null where Sequence = 2 and "
+      "LineNum = 1");
+  db->execute("Update RegularPay Set LineNum = 3 - LineNum where Sequence = 4");
+  db->execute("Update Deductions Set ExemptFICA = Null, ExemptState = Null where Sequence = 1");
+  db->execute("Update OtherPay Set ExcludeFICA = 0 where Sequence = 4");
+
+  const auto date = s.loadDate(jan15);
+  ASSERT_EQ(date.size(), 3u);
+  const long long order[] = {2, 4, 1};
+  for (size_t i = 0; i < date.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto one = s.load(order[i]);
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(date[i].sequence, order[i]);
+    EXPECT_EQ(date[i].employeeId, one->employeeId);
+    EXPECT_EQ(date[i].date, jan15);
+    EXPECT_EQ(date[i].regular, one->regular);
+    EXPECT_EQ(date[i].other, one->other);
+    EXPECT_EQ(date[i].deductions, one->deductions);
+    EXPECT_EQ(date[i].regular.size(), 2u);
+    EXPECT_EQ(date[i].deductions.size(), 2u);
+  }
+  EXPECT_TRUE(date[0].regular[0].ExcludeState);  // no value: it counts
+  EXPECT_EQ(date[0].regular[0].LaborCode, QStringLiteral("Weed"));
+  EXPECT_EQ(date[1].regular[0].Rate, 10.25);  // sheet 4's lines in their numbers' order
+  EXPECT_FALSE(date[1].other[0].ExcludeFICA);
+  EXPECT_TRUE(date[2].deductions[0].ExemptFICA);
+  EXPECT_TRUE(s.loadDate(Date{2025, 3, 1}).empty());
+  // A text without a value is refused as the single sheet's load refuses it.
+  db->execute("Update OtherPay Set [Group] = Null where Sequence = 1");
+  EXPECT_THROW(s.load(1), qv::db::DbError);
+  EXPECT_THROW(s.loadDate(jan15), qv::db::DbError);
 }
 
 TEST_F(BatchTimeSheetStoreTest, SavingTwiceKeepsOneSheetWithTheSecondSavesLines) {
