@@ -19,4 +19,13 @@ QString PostingReads::accountIndicator(qv::db::Database& books, const QString& e
   return indicator;
 }
 
+bool PostingReads::groupHeld(const QString& entity, const QString& account, const QString& group,
+                             const std::function<bool()>& read) {
+  auto key = std::make_tuple(entity, account, group);
+  if (heldGroups_.count(key) != 0) return true;
+  if (!read()) return false;
+  heldGroups_.insert(std::move(key));
+  return true;
+}
+
 }  // namespace qv::ledger

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,10 +27,16 @@ class PostingReads {
   const std::vector<AdjustmentRule>& adjustmentRules(qv::db::Database& books);
   // AccountIndicator of the entity and account, each key read once.
   QString accountIndicator(qv::db::Database& books, const QString& entity, const QString& account);
+  // Whether the books hold the group under the entity and account, as read() finds it. A
+  // group found held is not read again (no group leaves the books while the caller posts); one
+  // not found is read afresh each time.
+  bool groupHeld(const QString& entity, const QString& account, const QString& group,
+                 const std::function<bool()>& read);
 
  private:
   std::optional<std::vector<AdjustmentRule>> rules_;
   std::map<std::pair<QString, QString>, QString> indicators_;
+  std::set<std::tuple<QString, QString, QString>> heldGroups_;
 };
 
 }  // namespace qv::ledger

@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerBalance.h"
 #include "ledger/LedgerText.h"
+#include "ledger/PostingReads.h"
 #include "ledger/RegisterRules.h"
 #include "payroll/PaycheckRecord.h"
 #include "platform/basic/Format.h"
@@ -29,25 +30,29 @@ QStringList PayFromGroups(qv::db::Database& books, const QString& accountType) {
   return groups;
 }
 
-bool PayFromGroupInBooks(qv::db::Database& books, const QString& accountType,
-                         const QString& group) {
+bool PayFromGroupInBooks(qv::db::Database& books, const QString& accountType, const QString& group,
+                         qv::ledger::PostingReads* reads) {
   const auto account = PayFromAccountOf(accountType);
   if (!account || group.trimmed().isEmpty()) return false;
   if (account->Entity == PayFromCash && group == QStringLiteral("Undistributed Cash")) return false;
-  return !books
-              .openRecordset(
-                  "SELECT [Group] FROM [Group] WHERE Entity = ? AND Account = ? AND [Group] = ?",
-                  {dbText(account->Entity), dbText(account->Account), dbText(group)})
-              ->EOF();
+  const auto read = [&] {
+    return !books
+                .openRecordset(
+                    "SELECT [Group] FROM [Group] WHERE Entity = ? AND Account = ? AND [Group] = ?",
+                    {dbText(account->Entity), dbText(account->Account), dbText(group)})
+                ->EOF();
+  };
+  return reads ? reads->groupHeld(account->Entity, account->Account, group, read) : read();
 }
 
-QString PayFromRefusal(qv::db::Database& books, const QString& accountType, const QString& group) {
+QString PayFromRefusal(qv::db::Database& books, const QString& accountType, const QString& group,
+                       qv::ledger::PostingReads* reads) {
   if (group.trimmed().isEmpty())
     return QStringLiteral("You must choose a Cash or Liability Account before you Update");
   if (!PayFromAccountOf(accountType))
     return QStringLiteral("The account type \"") + accountType +
            QStringLiteral("\" is neither Cash nor Liabilities.  Choose one from the list.");
-  if (!PayFromGroupInBooks(books, accountType, group))
+  if (!PayFromGroupInBooks(books, accountType, group, reads))
     return QStringLiteral("The books hold no ") + accountType + QStringLiteral(" account \"") +
            group + QStringLiteral("\".  Choose one from the list.");
   return {};

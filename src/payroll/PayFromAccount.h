@@ -7,6 +7,9 @@
 namespace qv::db {
 class Database;
 }
+namespace qv::ledger {
+class PostingReads;
+}
 
 // Where a paycheck's money comes from: an account type ("Cash": a bank account of entity and
 // account "Cash"; "Liabilities": a short-term loan of "Principle Payable - ST") and a group of
@@ -26,11 +29,14 @@ std::optional<PayFromAccount> PayFromAccountOf(const QString& accountType);
 // Cash" is never a pay-from account). Any other type gets the Cash groups.
 QStringList PayFromGroups(qv::db::Database& books, const QString& accountType);
 
-// Whether the books hold the group under the account type's account.
-bool PayFromGroupInBooks(qv::db::Database& books, const QString& accountType, const QString& group);
+// Whether the books hold the group under the account type's account. With the reads of a
+// caller posting many paychecks in one transaction, a group found held is read once.
+bool PayFromGroupInBooks(qv::db::Database& books, const QString& accountType, const QString& group,
+                         qv::ledger::PostingReads* reads = nullptr);
 
 // The refusal of a pay-from account the books do not hold, or empty when they hold it.
-QString PayFromRefusal(qv::db::Database& books, const QString& accountType, const QString& group);
+QString PayFromRefusal(qv::db::Database& books, const QString& accountType, const QString& group,
+                       qv::ledger::PostingReads* reads = nullptr);
 
 // The check number the books last used on a group: the Reference of the newest transaction
 // through it that is no deposit, read as the number it begins with; 0 when none.

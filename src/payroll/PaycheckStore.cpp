@@ -516,7 +516,7 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
     if (!r.PayrollPeriodEndDate) return refusedWith<Result>(context, NoEndDate);
     if (!r.Date)
       return refusedWith<Result>(context, QStringLiteral("You entered an invalid date."));
-    const QString payFrom = PayFromRefusal(books, r.CashEntity, r.CashAccount);
+    const QString payFrom = PayFromRefusal(books, r.CashEntity, r.CashAccount, context.Reads);
     if (!payFrom.isEmpty()) return refusedWith<Result>(context, payFrom);
 
     // Read through the connection that writes: paychecks saved earlier in the caller's

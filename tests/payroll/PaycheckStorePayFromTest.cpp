@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ledger/PostingReads.h"
 #include "payroll/PayFromAccount.h"
 #include "payroll/PaycheckStoreFixture.h"
 
@@ -36,6 +37,40 @@ TEST_F(PaycheckPayFromTest, GroupListsOfEachAccountType) {
   EXPECT_FALSE(PayFromGroupInBooks(*b, PayFromCash, QStringLiteral("Undistributed Cash")));
   EXPECT_FALSE(PayFromGroupInBooks(*b, PayFromLiabilities, QStringLiteral("Checking")));
   EXPECT_FALSE(PayFromGroupInBooks(*b, QStringLiteral("Savings"), QStringLiteral("Checking")));
+}
+
+TEST_F(PaycheckPayFromTest, WithinARunAHeldGroupIsReadOnceAndOneNotHeldIsReadAgain) {
+  auto b = books();
+  const QString cash = PayFromCash;
+  const struct {
+    const char* type;
+    const char* group;
+  } cases[] = {{"Cash", "Checking"},
+               {"Cash", "checking"},
+               {"Cash", " "},
+               {"Cash", "Undistributed Cash"},
+               {"Liabilities", "Operating Loan"},
+               {"Liabilities", "Checking"},
+               {"Savings", "Checking"},
+               {"Cash", "Savings"}};
+  qv::ledger::PostingReads reads;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    const QString type = QString::fromLatin1(c.type), group = QString::fromLatin1(c.group);
+    EXPECT_EQ(PayFromRefusal(*b, type, group, &reads), PayFromRefusal(*b, type, group));
+  }
+  // The held group's row leaves (nothing in a run does that): the run's answer was kept.
+  b->execute("DELETE FROM [Group] WHERE Entity = 'Cash' AND Account = 'Cash' AND [Group] = ?",
+             {Value("Checking")});
+  EXPECT_TRUE(PayFromRefusal(*b, cash, QStringLiteral("Checking"), &reads).isEmpty());
+  EXPECT_FALSE(PayFromRefusal(*b, cash, QStringLiteral("Checking")).isEmpty());
+  // A group not held is read again: once it is in the books it is held.
+  EXPECT_FALSE(PayFromGroupInBooks(*b, cash, QStringLiteral("Savings"), &reads));
+  b->execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Cash', 'Cash', 'Savings', "
+      "' ')");
+  EXPECT_TRUE(PayFromGroupInBooks(*b, cash, QStringLiteral("Savings"), &reads));
+  EXPECT_TRUE(PayFromRefusal(*b, cash, QStringLiteral("Savings")).isEmpty());
 }
 
 TEST_F(PaycheckPayFromTest, TheNextCheckNumberFollowsTheBooksLastCheck) {
