@@ -22,25 +22,57 @@ namespace {
 
 const QString NothingPosted = QStringLiteral("Nothing was posted.");
 
-// A program's figures take the shape the boxes give typed ones when they are left: the header
-// amount rounded to cents and shown "#0.00 ", a line's units, weight, amount and percent shown
-// "#0.00" (a text that is no number as "0.00").
-QString typedHeaderAmount(const QString& text) {
+// The text "#0.00" gives a figure written with at most 12 whole digits (no leading zero) and
+// at most 2 decimals, optionally after a minus and not a negative zero, as the program writes
+// its figures: the same digits with two decimals (such a figure is held exactly enough that
+// formatting it gives its own digits back). Nothing for any other text.
+std::optional<QString> inCentsShape(const QString& text) {
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  const bool negative = n > 0 && text[0] == QLatin1Char('-');
+  if (negative) ++i;
+  const qsizetype whole = i;
+  bool nonZero = false;
+  auto digit = [&](qsizetype at) {
+    return at < n && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9');
+  };
+  for (; digit(i); ++i) nonZero = nonZero || text[i] != QLatin1Char('0');
+  const qsizetype wholeDigits = i - whole;
+  if (wholeDigits == 0 || wholeDigits > 12) return std::nullopt;
+  if (wholeDigits > 1 && text[whole] == QLatin1Char('0')) return std::nullopt;
+  qsizetype decimals = 0;
+  if (i < n) {
+    if (text[i] != QLatin1Char('.')) return std::nullopt;
+    for (++i; digit(i); ++i, ++decimals) nonZero = nonZero || text[i] != QLatin1Char('0');
+    if (i != n || decimals == 0 || decimals > 2) return std::nullopt;
+  }
+  if (negative && !nonZero) return std::nullopt;
+  if (decimals == 2) return text;
+  return text + (decimals == 1 ? QStringLiteral("0") : QStringLiteral(".00"));
+}
+
+}  // namespace
+
+QString TypedHeaderAmount(const QString& text) {
+  if (auto shaped = inCentsShape(text)) return *shaped + QLatin1Char(' ');
   return QString::fromStdString(qv::basic::Format(qv::shell::RoundCents(text), "#0.00 "));
 }
 
-QString typedCellNumber(const QString& text) {
+QString TypedCellNumber(const QString& text) {
+  if (auto shaped = inCentsShape(text)) return *shaped;
   bool ok = false;
   text.trimmed().toDouble(&ok);
   if (!ok) return QStringLiteral("0.00");
   return QString::fromStdString(qv::basic::Format(qv::basic::Val(text.toStdString()), "#0.00"));
 }
 
+namespace {
+
 Posting asTyped(Posting p) {
-  p.Amount = typedHeaderAmount(p.Amount);
+  p.Amount = TypedHeaderAmount(p.Amount);
   for (DistributionLine& line : p.Lines) {
     for (QString* cell : {&line.Units, &line.Weights, &line.Amount, &line.Percent}) {
-      if (!cell->trimmed().isEmpty()) *cell = typedCellNumber(*cell);
+      if (!cell->trimmed().isEmpty()) *cell = TypedCellNumber(*cell);
     }
   }
   return p;

@@ -98,6 +98,12 @@ struct PostingResult {
   long LastTransactionNumber = 0;  // after a delete: LastTransactionNumber as it is left
 };
 
+// A program's figures take the shape the boxes give typed ones when they are left: the header
+// amount rounded to cents and shown "#0.00 ", a line's units, weight, amount and percent shown
+// "#0.00" (a text that is no number as "0.00").
+QString TypedHeaderAmount(const QString& text);
+QString TypedCellNumber(const QString& text);
+
 // The date texts the entry boxes show ("mm, dd, yyyy", "m/d/yyyy") as a date.
 std::optional<qv::basic::Date> ReadEntryDate(const QString& text);
 

@@ -10,7 +10,10 @@
 #include "LedgerBooks.h"
 #include "ledger/PostingReads.h"
 #include "ledger/TransactionDelete.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Strings.h"
 #include "platform/db/Recordset.h"
+#include "shell/Module1.h"
 #include "support/FaultLoop.h"
 
 namespace qv::ledger::test {
@@ -61,6 +64,74 @@ class PostTransactionTest : public LedgerBooks {
   PromptRecorder prompts;
   PostingContext context;
 };
+
+// A program's figure shaped as a box shapes typed text reads as the formatting gives it, also
+// where the text is returned without going through the formatting.
+TEST(TypedFigures, EachTextReadsAsTheFormattingGivesIt) {
+  auto formatted = [](const QString& t) {
+    bool ok = false;
+    t.trimmed().toDouble(&ok);
+    return ok ? QString::fromStdString(qv::basic::Format(qv::basic::Val(t.toStdString()), "#0.00"))
+              : QStringLiteral("0.00");
+  };
+  auto header = [](const QString& t) {
+    return QString::fromStdString(qv::basic::Format(qv::shell::RoundCents(t), "#0.00 "));
+  };
+  std::vector<QString> texts;
+  for (const char* t : {"0",
+                        "5",
+                        "-5",
+                        "80",
+                        "1234.5",
+                        "123.45",
+                        "-0.05",
+                        "0.1",
+                        "0.01",
+                        "-0.5",
+                        "10.10",
+                        "999999999999.99",
+                        "-999999999999.99",
+                        "100000000000",
+                        "1000000000000",
+                        "1234567890123.45",
+                        "1.005",
+                        "2.675",
+                        "0.125",
+                        "12.345",
+                        "-12.3",
+                        "-0",
+                        "-0.00",
+                        "0.00",
+                        "-0.0",
+                        "007",
+                        "00.5",
+                        "1e3",
+                        "1E+15",
+                        " 5",
+                        "5 ",
+                        "abc",
+                        "5.",
+                        "+5",
+                        ".5",
+                        "-.5",
+                        "1,5",
+                        "--5",
+                        "5-",
+                        "0x10",
+                        "12.3.4",
+                        "\u0665"})
+    texts.push_back(QString::fromUtf8(t));
+  // The texts the program writes its figures in (CStr), over cents and over odd fractions.
+  for (long long cents = -200000; cents <= 200000; cents += 37)
+    texts.push_back(QString::fromStdString(qv::basic::CStr(static_cast<double>(cents) / 100)));
+  for (double v : {0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-7, 123456.785, 0.045, 1e11 + 0.01, -1e12 + 0.5})
+    texts.push_back(QString::fromStdString(qv::basic::CStr(v)));
+  for (const QString& t : texts) {
+    SCOPED_TRACE(t.toStdString());
+    EXPECT_EQ(TypedCellNumber(t), formatted(t));
+    EXPECT_EQ(TypedHeaderAmount(t), header(t));
+  }
+}
 
 TEST_F(PostTransactionTest, EachKindPostsItsTypeMarksAndSides) {
   struct Case {
