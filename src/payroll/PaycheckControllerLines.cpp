@@ -132,10 +132,6 @@ void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeduct
   }
 }
 
-namespace {
-QString flagCell(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-}  // namespace
-
 void PutPayRow(PayLineTable& t, int row, const PayLine& l, const CellNumber& number) {
   t.setCell(row, PayReference, l.Reference);
   t.setCell(row, PayType, l.TypeOfPay);
@@ -148,9 +144,9 @@ void PutPayRow(PayLineTable& t, int row, const PayLine& l, const CellNumber& num
   t.setCell(row, PayAccount, l.Account);
   t.setCell(row, PayEnterprise, l.Enterprise);
   t.setCell(row, PayGroup, l.Group);
-  t.setCell(row, PayFederalFlag, flagCell(l.ExcludeFederal));
-  t.setCell(row, PayStateFlag, flagCell(l.ExcludeState));
-  t.setCell(row, PayFicaFlag, flagCell(l.ExcludeFICA));
+  t.setCell(row, PayFederalFlag, flag(l.ExcludeFederal));
+  t.setCell(row, PayStateFlag, flag(l.ExcludeState));
+  t.setCell(row, PayFicaFlag, flag(l.ExcludeFICA));
 }
 
 PayLine PayRowOf(const PayLineTable& t, int row) {
@@ -182,9 +178,9 @@ void PutDeductionRow(PayLineTable& t, int row, const DeductionLine& l, const Cel
   t.setCell(row, DeductionAccount, l.Account);
   t.setCell(row, DeductionEnterprise, l.Enterprise);
   t.setCell(row, DeductionGroup, l.Group);
-  t.setCell(row, DeductionFederalFlag, flagCell(l.ExemptFederal));
-  t.setCell(row, DeductionStateFlag, flagCell(l.ExemptState));
-  t.setCell(row, DeductionFicaFlag, flagCell(l.ExemptFICA));
+  t.setCell(row, DeductionFederalFlag, flag(l.ExemptFederal));
+  t.setCell(row, DeductionStateFlag, flag(l.ExemptState));
+  t.setCell(row, DeductionFicaFlag, flag(l.ExemptFICA));
 }
 
 DeductionLine DeductionRowOf(const PayLineTable& t, int row) {

@@ -41,6 +41,13 @@ Date dateOf(const Value& v) {
   return d ? d->dateOnly() : Date{};
 }
 
+// A line's flag: one without a value is not False, it counts.
+template <typename Row>
+bool flagCounts(const Row& rs, const char* field) {
+  const Value v = rs.field(field);
+  return v.isNull() || v.toBool();
+}
+
 // A recordset's current row, or a forward read's (RowFields), read by field name.
 template <typename Row>
 BatchPayLine payLineOf(const Row& rs) {
@@ -56,14 +63,9 @@ BatchPayLine payLineOf(const Row& rs) {
   l.Account = q(rs.field("Account"));
   l.Enterprise = q(rs.field("Enterprise"));
   l.Group = q(rs.field("Group"));
-  // A flag without a value is not False: it counts.
-  auto counts = [&](const char* f) {
-    const Value v = rs.field(f);
-    return v.isNull() || v.toBool();
-  };
-  l.ExcludeFederal = counts("ExcludeFederal");
-  l.ExcludeState = counts("ExcludeState");
-  l.ExcludeFICA = counts("ExcludeFICA");
+  l.ExcludeFederal = flagCounts(rs, "ExcludeFederal");
+  l.ExcludeState = flagCounts(rs, "ExcludeState");
+  l.ExcludeFICA = flagCounts(rs, "ExcludeFICA");
   l.lineNum = static_cast<int>(whole(rs.field("LineNum")));
   return l;
 }
@@ -79,13 +81,9 @@ BatchDeductionLine deductionOf(const Row& rs) {
   l.Account = q(rs.field("Account"));
   l.Enterprise = q(rs.field("Enterprise"));
   l.Group = q(rs.field("Group"));
-  auto exempt = [&](const char* f) {
-    const Value v = rs.field(f);
-    return v.isNull() || v.toBool();
-  };
-  l.ExemptFederal = exempt("ExemptFederal");
-  l.ExemptState = exempt("ExemptState");
-  l.ExemptFICA = exempt("ExemptFICA");
+  l.ExemptFederal = flagCounts(rs, "ExemptFederal");
+  l.ExemptState = flagCounts(rs, "ExemptState");
+  l.ExemptFICA = flagCounts(rs, "ExemptFICA");
   l.lineNum = static_cast<int>(whole(rs.field("LineNum")));
   return l;
 }
