@@ -593,18 +593,24 @@ bool RowReader::next() {
 
 int RowReader::columnCount() const { return static_cast<int>(impl_->names.size()); }
 
-bool RowReader::hasColumn(std::string_view name) const {
+namespace {
+// The place of a column by its name (case-blind, brackets dropped); -1 when there is none.
+int columnIndexOf(const std::vector<std::string>& names, std::string_view name) {
   const std::string bare = unbracket(name);
-  for (const std::string& n : impl_->names)
-    if (equalsNoCase(n, bare)) return true;
-  return false;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (equalsNoCase(names[i], bare)) return static_cast<int>(i);
+  return -1;
+}
+}  // namespace
+
+bool RowReader::hasColumn(std::string_view name) const {
+  return columnIndexOf(impl_->names, name) >= 0;
 }
 
 int RowReader::column(std::string_view name) const {
-  const std::string bare = unbracket(name);
-  for (size_t i = 0; i < impl_->names.size(); ++i)
-    if (equalsNoCase(impl_->names[i], bare)) return static_cast<int>(i);
-  throwError(err::ItemNotFound, "Item not found in this collection.");
+  const int at = columnIndexOf(impl_->names, name);
+  if (at < 0) throwError(err::ItemNotFound, "Item not found in this collection.");
+  return at;
 }
 
 std::optional<std::string_view> RowReader::textIf(int column) const {
