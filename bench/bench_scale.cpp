@@ -361,6 +361,46 @@ qv::bench::KeyedCents printedRegister(const qv::report::ReportModel& report) {
   return keyed;
 }
 
+// The purchase rows the reconciliation's repair marks reconciled at opening, as its own index
+// holds them.
+const char* const kPurchaseMarksToMend =
+    "(((\"Reconciled\" = 0) AND (\"RecDate\" <> '1940-01-01')) AND (\"RecDate\" <> "
+    "'2040-01-01')) AND (\"Type\" = 'Purchases' COLLATE JETTEXT AND \"Type\" >= 'purchases' "
+    "COLLATE NOCASE AND \"Type\" < 'purchaset' COLLATE NOCASE)";
+
+// What an opened reconciliation leaves in the books, read from the file once a side is done:
+// the work table's columns as the file declares them (place, name, type, default, not null,
+// key) and its rows; the rows the repair marked, the rows still to mend, the purchases marked.
+qv::bench::KeyedCents openedReconciliation(const fs::path& books, long long repaired) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(books.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  qv::db::registerJetFunctions(db);
+  qv::bench::KeyedCents keyed;
+  sqlite3_stmt* s = nullptr;
+  check(sqlite3_prepare_v2(db, "PRAGMA table_info(ReconStuff)", -1, &s, nullptr), db, "columns");
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    auto text = [&](int c) {
+      const auto* t = sqlite3_column_text(s, c);
+      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string("null");
+    };
+    keyed["work table column " + text(0) + ": " + text(1) + " " + text(2) + " default " + text(4) +
+          (sqlite3_column_int(s, 3) ? " not null" : "") +
+          (sqlite3_column_int(s, 5) ? " key" : "")] = 1;
+  }
+  sqlite3_finalize(s);
+  auto count = [&](const std::string& sql) {
+    return std::stoll(firstRow(db, "SELECT count(*) FROM " + sql));
+  };
+  keyed["work table rows"] = count("ReconStuff");
+  keyed["repair: rows marked"] = repaired;
+  keyed["repair: rows left to mend"] = count(
+      std::string("Details INDEXED BY Details_PurchaseReconMarks WHERE ") + kPurchaseMarksToMend);
+  keyed["repair: purchases marked reconciled"] =
+      count("Details WHERE Type = 'Purchases' COLLATE NOCASE AND Reconciled = -1");
+  sqlite3_close(db);
+  return keyed;
+}
+
 // A listed reconciliation item as both sides key it.
 struct StatementItem {
   long long transaction, line, side, date, amount, cleared;
@@ -489,7 +529,9 @@ Outcome ours(const std::string& action, const fs::path& program) {
       if (w && w->isVisible()) (void)w->grab();
       o.phases["3 grabbed"] = part.nsecsElapsed() / 1e9;
     });
-    o.figures = "shown";
+    const auto& screen = Screens::get<qv::ledger::Reconciliation>();
+    o.keyed = openedReconciliation(books, screen.RepairedPurchaseMarks);
+    o.figures = screen.windowTitle().toStdString();
   } else if (action == "window") {
     // Qt's own cost of a window, printed beside the reconciliation: an empty window of the
     // screen's size and font in its place (the menu hidden), shown and finished as it is.
@@ -766,13 +808,31 @@ Outcome plain(const std::string& action, const fs::path& program) {
     o.keyed["closing"] = rows.empty() ? o.keyed["opening"] : rows.back().balance;
     o.figures = std::to_string(rows.size()) + "|" + cents(opening);
   } else if (action == "reconciliation") {
+    // The caption's company, the purchase-mark repair through its own index, and the work
+    // table made anew, in one transaction.
+    long long repaired = 0;
     timed([&] {
+      sqlite3* last = nullptr;
+      check(sqlite3_open_v2((program / "QvLast.MDB").string().c_str(), &last, SQLITE_OPEN_READONLY,
+                            nullptr),
+            last, "open");
+      o.figures = firstRow(last, "SELECT LastPath FROM [Last Path]") + " - Reconciliation";
+      sqlite3_close(last);
+      exec(db, "BEGIN");
+      exec(db, std::string("UPDATE Details INDEXED BY Details_PurchaseReconMarks SET Reconciled = "
+                           "-1 WHERE ") +
+                   kPurchaseMarksToMend);
+      repaired = sqlite3_changes(db);
       exec(db, "DROP TABLE IF EXISTS ReconStuff");
       exec(db,
-           "CREATE TABLE ReconStuff (Indexer INTEGER, Reconciled INTEGER, DRorCR TEXT, Date "
-           "TEXT, Reference TEXT, Name TEXT, Amount REAL, \"Transaction\" INTEGER, RefValue REAL)");
-      o.figures = "shown";
+           "CREATE TABLE ReconStuff (Indexer SMALLINT, Reconciled YESNO DEFAULT 0, DRorCR "
+           "TEXT(2) COLLATE NOCASE CHECK (length(DRorCR) <= 2), Date DATETIME, Reference TEXT(30) "
+           "COLLATE NOCASE CHECK (length(Reference) <= 30), Name TEXT(30) COLLATE NOCASE CHECK "
+           "(length(Name) <= 30), Amount DOUBLE, \"Transaction\" LONG, RefValue DOUBLE, Line "
+           "SMALLINT)");
+      exec(db, "COMMIT");
     });
+    o.keyed = openedReconciliation(books, repaired);
   } else if (action == "statement") {
     // The uncleared items up to the statement date, the bank's headers and its journal lines,
     // in the screen's order (deposits first, then by the reference's number and the date; every

@@ -229,7 +229,7 @@ void Reconciliation::load() {
   setWindowTitle(company + QStringLiteral(" - Reconciliation"));
   CompanyBooksPath = banking::CompanyBooksPath(company);
   books_ = banking::OpenCompanyBooks(company);
-  RepairPurchaseReconMarks(*books_);
+  RepairedPurchaseMarks = RepairPurchaseReconMarks(*books_);
   const double shares[6] = {0.12, 0.09, 0.16, 0.16, 0.26, 0.15};
   const char* const headings[8] = {"Cleared", "Type",   "Date",        "Reference",
                                    "Name",    "Amount", "Transaction", "Line"};

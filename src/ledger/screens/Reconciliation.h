@@ -52,6 +52,7 @@ class Reconciliation : public qv::forms::Form {
   double StartingBalance = 0;
   int LastClickedRow = 0;
   QString CompanyBooksPath;
+  int RepairedPurchaseMarks = 0;  // the purchase rows the repair at load marked reconciled
 
   void cNew_Click();
   void cOld_Click();

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbInternal.h"
@@ -13,17 +15,25 @@ using namespace detail;
 
 namespace {
 
-// Whether the index holds a row to mend. The index is named: the engine would rather read an
-// index of the criterion's columns, every row of which it would then visit.
-bool anyToMend(sqlite3* db, const std::string& table, const std::string& index,
-               const std::string& where) {
+// The rows the index holds to mend, by their row ids; nothing when the index cannot tell them
+// (made from another text of the criterion): the update then looks itself. The index is named: the
+// engine would rather read an index of the criterion's columns, every row of which it would then
+// visit.
+std::optional<std::vector<long long>> rowsToMend(sqlite3* db, const std::string& table,
+                                                 const std::string& index,
+                                                 const std::string& where) {
+  std::vector<long long> rows;
   try {
-    Statement s(db, "SELECT 1 FROM " + quoteIdent(table) + " INDEXED BY " + index + " WHERE " +
-                        where + " LIMIT 1");
-    return sqlite3_step(s.get()) != SQLITE_DONE;
+    Statement s(
+        db, "SELECT rowid FROM " + quoteIdent(table) + " INDEXED BY " + index + " WHERE " + where);
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
+      rows.push_back(sqlite3_column_int64(s.get(), 0));
+    if (rc != SQLITE_DONE) return std::nullopt;
   } catch (const DbError&) {
-    return true;  // an index made from another text of the criterion: the update looks itself
+    return std::nullopt;
   }
+  return rows;
 }
 
 }  // namespace
@@ -46,12 +56,25 @@ long long updateThroughIndex(Database& db, std::string_view table, std::string_v
   TransactionGuard guard(db);
   const std::string where = translateJetCriterion(criterion);
   execSql(db.handle(), sql + ") WHERE " + where);
-  if (!anyToMend(db.handle(), stored, index, where)) {
+  const auto rows = rowsToMend(db.handle(), stored, index, where);
+  if (rows && rows->empty()) {
     guard.commit();
     return 0;
   }
-  const long long changed = db.execute("Update [" + stored + "] Set " + std::string(assignments) +
-                                       " Where " + std::string(criterion));
+  const std::string update = "Update [" + stored + "] Set " + std::string(assignments) + " Where ";
+  long long changed = 0;
+  if (!rows) {
+    changed = db.execute(update + std::string(criterion));
+  } else {
+    // Each row found through the index is mended by its row id, the criterion checked again.
+    std::size_t at = 0;
+    changed = db.executeRows(update + "[rowid] = ? And (" + std::string(criterion) + ")",
+                             [&](std::vector<Value>& params) {
+                               if (at == rows->size()) return false;
+                               params = {Value((*rows)[at++])};
+                               return true;
+                             });
+  }
   guard.commit();
   return changed;
 }
