@@ -1,5 +1,8 @@
 #include "ledger/ReconciliationRules.h"
 
+#include <cmath>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -53,17 +56,19 @@ QString textAt(const qv::db::RowReader& rows, int column) {
   return text(rows.value(column));
 }
 
+// The work table's fields, in their order, as PrepareReconStuff makes them.
+std::vector<FieldInfo> reconStuffFields() {
+  return {FieldInfo{"Indexer", FieldType::Integer},    FieldInfo{"Reconciled", FieldType::YesNo},
+          FieldInfo{"DRorCR", FieldType::Text, 2},     FieldInfo{"Date", FieldType::Date},
+          FieldInfo{"Reference", FieldType::Text, 30}, FieldInfo{"Name", FieldType::Text, 30},
+          FieldInfo{"Amount", FieldType::Double},      FieldInfo{"Transaction", FieldType::Long},
+          FieldInfo{"RefValue", FieldType::Double},    FieldInfo{"Line", FieldType::Integer}};
+}
+
 }  // namespace
 
 bool PrepareReconStuff(qv::db::Database& books, QString* failure) {
-  return remakeTable(
-      books, "ReconStuff",
-      {FieldInfo{"Indexer", FieldType::Integer}, FieldInfo{"Reconciled", FieldType::YesNo},
-       FieldInfo{"DRorCR", FieldType::Text, 2}, FieldInfo{"Date", FieldType::Date},
-       FieldInfo{"Reference", FieldType::Text, 30}, FieldInfo{"Name", FieldType::Text, 30},
-       FieldInfo{"Amount", FieldType::Double}, FieldInfo{"Transaction", FieldType::Long},
-       FieldInfo{"RefValue", FieldType::Double}, FieldInfo{"Line", FieldType::Integer}},
-      failure);
+  return remakeTable(books, "ReconStuff", reconStuffFields(), failure);
 }
 
 QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode) {
@@ -97,12 +102,232 @@ double ReconRefValue(const QString& reference30) {
   return !t.empty() && qv::basic::IsNumeric(t) ? qv::basic::Val(t) : 0.0;
 }
 
+namespace {
+bool isAscii(std::string_view t) {
+  for (const char c : t)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+// A blank as QString::trimmed takes one off, among the ASCII characters.
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+}  // namespace
+
+std::string ReconReferenceUtf8(std::string_view reference) {
+  // An ASCII text has one byte per character: cut and padded as it stands; the others, and a
+  // text to clean, go through the text itself.
+  if (!isAscii(reference) || (reference.size() > 1 && reference.front() == ' '))
+    return ReconReference(
+               QString::fromUtf8(reference.data(), static_cast<qsizetype>(reference.size())))
+        .toStdString();
+  std::string kept(reference.substr(0, 30));
+  kept.resize(30, ' ');
+  return kept;
+}
+
+double ReconRefValueUtf8(std::string_view reference30) {
+  if (!isAscii(reference30))
+    return ReconRefValue(
+        QString::fromUtf8(reference30.data(), static_cast<qsizetype>(reference30.size())));
+  std::string_view t = reference30;
+  while (!t.empty() && isAsciiSpace(t.front())) t.remove_prefix(1);
+  while (!t.empty() && isAsciiSpace(t.back())) t.remove_suffix(1);
+  return !t.empty() && qv::basic::IsNumeric(t) ? qv::basic::Val(t) : 0.0;
+}
+
+namespace {
+
+// Whether the work table is the one PrepareReconStuff makes: the same fields, types and sizes,
+// so the same column affinities and the same order of its sorted read.
+bool isOwnReconStuff(qv::db::Database& books) {
+  const std::vector<FieldInfo> own = reconStuffFields(), stored = books.fields("ReconStuff");
+  if (stored.size() != own.size()) return false;
+  for (std::size_t i = 0; i < own.size(); ++i)
+    if (QString::fromStdString(stored[i].name)
+                .compare(QLatin1String(own[i].name), Qt::CaseInsensitive) != 0 ||
+        stored[i].type != own[i].type ||
+        (own[i].type == FieldType::Text && stored[i].size != own[i].size))
+      return false;
+  return true;
+}
+
+// A date as the books store it ("yyyy-mm-dd..."): a text that the Date column keeps as it is
+// (its numeric affinity turns only a text that reads as a number into a number).
+bool isStoredDateText(std::string_view t) {
+  if (t.size() < 5 || t[4] != '-') return false;
+  for (int i = 0; i < 4; ++i)
+    if (t[static_cast<std::size_t>(i)] < '0' || t[static_cast<std::size_t>(i)] > '9') return false;
+  return true;
+}
+
+// A field's text as text() gives it, in UTF-8: read in place when it is stored as text.
+std::string_view utf8At(const qv::db::RowReader& rows, int column, std::string& held) {
+  if (const auto t = rows.textIf(column)) return *t;
+  held = rows.value(column).toString();
+  return held;
+}
+
+QString fromUtf8(const std::string& t) {
+  return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+// The name as the work table keeps it: cut at 30 characters.
+std::string cut30Utf8(std::string_view t) {
+  if (isAscii(t)) return std::string(t.substr(0, 30));
+  return cut30(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))).toStdString();
+}
+
+// An item's side: its Indexer, the text written and the text the table gives back.
+struct Side {
+  int indexer;
+  Value written;
+  QString item;
+};
+Side sideOf(std::string_view stored) {
+  const QString side = QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size()));
+  Side s{side == QLatin1String("DB") ? 0 : 1, bound(side.left(2)), QString()};
+  s.item = fromUtf8(s.written.text());
+  return s;
+}
+
+// The work table in its sorted read ("Order By Indexer, RefValue, [Date]"), as SQLite orders
+// the stored values: by number, by number, then the date with Null first and texts byte by
+// byte; ties in the order the rows were written.
+struct SortKey {
+  int indexer;
+  double refValue;
+  const std::string* date;  // the stored text; null for Null
+  std::uint32_t written;
+};
+bool sortsBefore(const SortKey& a, const SortKey& b) {
+  if (a.indexer != b.indexer) return a.indexer < b.indexer;
+  if (a.refValue != b.refValue) return a.refValue < b.refValue;
+  if ((a.date == nullptr) != (b.date == nullptr)) return a.date == nullptr;
+  if (a.date && b.date) {
+    const int c = a.date->compare(*b.date);
+    if (c != 0) return c < 0;
+  }
+  return a.written < b.written;
+}
+
+// The items go into the work table this many to an insert (the last few one by one): each
+// statement run carries the work of a batch.
+constexpr int kItemsPerInsert = 50;
+constexpr int kReconStuffFields = 10;
+
+std::string reconStuffInsert(int items) {
+  std::string sql =
+      "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, [Date], Reference, Name, Amount, "
+      "[Transaction], RefValue, Line) ";
+  if (items == 1) return sql + "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  for (int i = 0; i < items; ++i)
+    sql += i ? " UNION ALL SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?"
+             : "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
+  return sql;
+}
+
+// Turns each row of the item query into the work table's row (its ten values) and keeps the
+// item as the table will give it back, with its place in the table's sorted read.
+class ItemWriter {
+ public:
+  ItemWriter(qv::db::RowReader& rows, bool keptAsWritten)
+      : rows_(rows),
+        sideAt_(rows.column("DRorCR")),
+        referenceAt_(rows.column("Reference")),
+        reconciledAt_(rows.column("Reconciled")),
+        dateAt_(rows.column("Date")),
+        nameAt_(rows.column("Name")),
+        amountAt_(rows.column("Amount")),
+        transactionAt_(rows.column("Transaction")),
+        // Item queries of books not yet updated list headers alone.
+        lineAt_(rows.hasColumn("Line") ? rows.column("Line") : -1),
+        keptAsWritten_(keptAsWritten) {}
+
+  // Reads the next row into the ten values from `at`; false after the last row.
+  bool next(std::vector<Value>& values, std::size_t at);
+  bool keptAsWritten() const { return keptAsWritten_; }
+  // The items in the work table's sorted order.
+  void eachSorted(const std::function<void(const ReconItem&)>& each);
+  std::map<std::string, std::optional<qv::basic::Date>, std::less<>>& dates() { return dates_; }
+
+ private:
+  qv::db::RowReader& rows_;
+  const int sideAt_, referenceAt_, reconciledAt_, dateAt_, nameAt_, amountAt_, transactionAt_,
+      lineAt_;
+  bool keptAsWritten_;
+  std::deque<ReconItem> items_;
+  std::vector<SortKey> keys_;
+  // The items share their sides and dates: each stored text is read once.
+  std::map<std::string, Side, std::less<>> sides_;
+  std::map<std::string, std::optional<qv::basic::Date>, std::less<>> dates_;
+  std::string held_;
+};
+
+bool ItemWriter::next(std::vector<Value>& values, std::size_t at) {
+  if (!rows_.next()) return false;
+  Value* row = values.data() + at;
+  ReconItem& item = items_.emplace_back();
+  const std::string_view side = utf8At(rows_, sideAt_, held_);
+  auto kept = sides_.find(side);
+  if (kept == sides_.end()) kept = sides_.emplace(std::string(side), sideOf(side)).first;
+  item.Indexer = kept->second.indexer;
+  item.Cleared = rows_.value(reconciledAt_).toBool();
+  item.DRorCR = kept->second.item;
+  row[0] = Value(item.Indexer);
+  row[1] = Value(item.Cleared);
+  row[2] = kept->second.written;
+  const std::string* storedDate = nullptr;
+  if (const auto t = rows_.textIf(dateAt_)) {
+    auto d = dates_.find(*t);
+    if (d == dates_.end())
+      d = dates_.emplace(std::string(*t), banking::storedDate(Value(*t))).first;
+    item.Date = d->second;
+    storedDate = &d->first;
+    row[3] = Value(*t);
+    if (!isStoredDateText(*t)) keptAsWritten_ = false;
+  } else {
+    row[3] = rows_.value(dateAt_);
+    if (!row[3].isNull()) keptAsWritten_ = false;
+    item.Date = banking::storedDate(row[3]);
+  }
+  std::string reference = ReconReferenceUtf8(utf8At(rows_, referenceAt_, held_));
+  item.Reference = fromUtf8(reference);
+  item.RefValue = ReconRefValueUtf8(reference);
+  std::string name = cut30Utf8(utf8At(rows_, nameAt_, held_));
+  item.Name = fromUtf8(name);
+  row[4] = Value(std::move(reference));
+  row[5] = Value(std::move(name));
+  item.Amount = rows_.value(amountAt_).toDouble();
+  row[6] = Value(item.Amount);
+  row[7] = rows_.value(transactionAt_);
+  if (!row[7].isInt()) keptAsWritten_ = false;
+  item.Transaction = static_cast<long>(row[7].toInt());
+  row[8] = Value(item.RefValue);
+  if (std::isnan(item.RefValue)) keptAsWritten_ = false;
+  const std::int64_t line = lineAt_ >= 0 ? rows_.value(lineAt_).toInt() : 0;
+  item.Line = static_cast<int>(line);
+  row[9] = Value(line);
+  // A Double column keeps a whole value as a whole number: negative zero comes back as 0.
+  if (item.Amount == 0) item.Amount = 0.0;
+  if (item.RefValue == 0) item.RefValue = 0.0;
+  keys_.push_back(
+      {item.Indexer, item.RefValue, storedDate, static_cast<std::uint32_t>(keys_.size())});
+  return true;
+}
+
+void ItemWriter::eachSorted(const std::function<void(const ReconItem&)>& each) {
+  std::sort(keys_.begin(), keys_.end(), sortsBefore);
+  for (const SortKey& k : keys_) each(items_[k.written]);
+}
+
+}  // namespace
+
 void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
                                const QString& account, const qv::basic::Date& statementDate,
                                const std::function<void(const ReconItem&)>& each) {
   const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
+  std::unique_ptr<ItemWriter> writer;
   {
-    // Each row of the item query goes into the work table as it is read, none of them kept.
+    // Each row of the item query goes into the work table as it is read.
     qv::db::TransactionGuard guard(books);
     books.execute("Delete * From ReconStuff");
     std::unique_ptr<qv::db::RowReader> rows;
@@ -115,35 +340,41 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
           "Select * from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL Select * from "
           "Reconciled1 where [RecDate] = ? and [Group] = ? Order By Reference, [Date]",
           {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
-    const int sideAt = rows->column("DRorCR"), referenceAt = rows->column("Reference"),
-              reconciledAt = rows->column("Reconciled"), dateAt = rows->column("Date"),
-              nameAt = rows->column("Name"), amountAt = rows->column("Amount"),
-              transactionAt = rows->column("Transaction");
-    // Item queries of books not yet updated list headers alone.
-    const int lineAt = rows->hasColumn("Line") ? rows->column("Line") : -1;
-    books.executeRows(
-        "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, [Date], Reference, Name, Amount, "
-        "[Transaction], RefValue, Line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        [&](std::vector<Value>& row) {
-          if (!rows->next()) return false;
-          const QString side = textAt(*rows, sideAt);
-          const QString reference = ReconReference(textAt(*rows, referenceAt));
-          row = {Value(side == QLatin1String("DB") ? 0 : 1),
-                 Value(rows->value(reconciledAt).toBool()),
-                 bound(side.left(2)),
-                 rows->value(dateAt),
-                 bound(reference),
-                 bound(cut30(textAt(*rows, nameAt))),
-                 Value(rows->value(amountAt).toDouble()),
-                 rows->value(transactionAt),
-                 Value(ReconRefValue(reference)),
-                 Value(lineAt >= 0 ? rows->value(lineAt).toInt() : 0)};
-          return true;
-        });
+    // Each item is kept as it is written, with what the table gives back for it, and handed out
+    // in the table's sorted order without reading the table again; where a written value may
+    // come back otherwise (a date or number of an unusual kind, a table not made here), the
+    // table is read back sorted instead.
+    writer = std::make_unique<ItemWriter>(*rows, isOwnReconStuff(books));
+    std::vector<Value> last;  // the items of a short last batch
+    books.executeRows(reconStuffInsert(kItemsPerInsert), [&](std::vector<Value>& batch) {
+      batch.resize(kItemsPerInsert * kReconStuffFields);
+      for (std::size_t i = 0; i < kItemsPerInsert; ++i)
+        if (!writer->next(batch, i * kReconStuffFields)) {
+          last.assign(std::make_move_iterator(batch.begin()),
+                      std::make_move_iterator(batch.begin() +
+                                              static_cast<std::ptrdiff_t>(i * kReconStuffFields)));
+          return false;
+        }
+      return true;
+    });
+    std::size_t at = 0;
+    books.executeRows(reconStuffInsert(1), [&](std::vector<Value>& row) {
+      if (at == last.size()) return false;
+      row.assign(std::make_move_iterator(last.begin() + static_cast<std::ptrdiff_t>(at)),
+                 std::make_move_iterator(last.begin() +
+                                         static_cast<std::ptrdiff_t>(at + kReconStuffFields)));
+      at += kReconStuffFields;
+      return true;
+    });
     rows.reset();
     guard.commit();
   }
 
+  if (writer->keptAsWritten()) {
+    writer->eachSorted(each);
+    return;
+  }
+  auto& dates = writer->dates();
   auto sorted = books.readRows("Select * from ReconStuff Order By Indexer, RefValue, [Date]");
   const int indexerAt = sorted->column("Indexer"), reconciledAt = sorted->column("Reconciled"),
             sideAt = sorted->column("DRorCR"), dateAt = sorted->column("Date"),
@@ -151,8 +382,6 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
             amountAt = sorted->column("Amount"), transactionAt = sorted->column("Transaction"),
             refValueAt = sorted->column("RefValue"), lineAt = sorted->column("Line");
   ReconItem item;
-  // The items share their dates: each stored date is read once.
-  std::map<std::string, std::optional<qv::basic::Date>, std::less<>> dates;
   while (sorted->next()) {
     item.Indexer = static_cast<int>(sorted->value(indexerAt).toInt());
     item.Cleared = sorted->value(reconciledAt).toBool();

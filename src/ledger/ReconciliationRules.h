@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/basic/Date.h"
@@ -48,6 +50,10 @@ QStringList StatementDateList(qv::db::Database& books, const QString& account);
 // The reference as ReconStuff keeps it, and the number it reads as (0 when it is no number).
 QString ReconReference(const QString& reference);
 double ReconRefValue(const QString& reference30);
+// The same on the texts as stored (UTF-8): the reference's UTF-8 as the work table keeps it, and
+// the number that kept text reads as.
+std::string ReconReferenceUtf8(std::string_view reference);
+double ReconRefValueUtf8(std::string_view reference30);
 
 // The items of the account up to the statement date (its uncleared ones; in the other modes
 // also those cleared on that statement), written into ReconStuff and read back deposits
@@ -55,7 +61,7 @@ double ReconRefValue(const QString& reference30);
 std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,
                                                const QString& account,
                                                const qv::basic::Date& statementDate);
-// The same, each item handed to `each` in the sorted order as it is read back, none kept.
+// The same, each item handed to `each` in the sorted order.
 void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
                                const QString& account, const qv::basic::Date& statementDate,
                                const std::function<void(const ReconItem&)>& each);

@@ -2,10 +2,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <tuple>
 
 #include "LedgerBooks.h"
+#include "ledger/BankingValues.h"
 #include "ledger/JournalEntry.h"
 #include "ledger/ReconciliationRules.h"
 #include "ledger/RegisterRules.h"
@@ -578,6 +582,109 @@ TEST_F(BankBooks, AListingThatFailsLeavesTheWorkTableAsItWas) {
   EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { EXPECT_EQ(list().size(), 3u); }), 4);
 }
 
+// The work table read back in its sorted order, each field as the table gives it.
+std::vector<ReconItem> readBackSorted(qv::db::Database& books) {
+  std::vector<ReconItem> items;
+  auto rs = books.openRecordset("Select * from ReconStuff Order By Indexer, RefValue, [Date]");
+  for (; !rs->EOF(); rs->MoveNext()) {
+    ReconItem i;
+    i.Indexer = static_cast<int>(rs->field("Indexer").toInt());
+    i.Cleared = rs->field("Reconciled").toBool();
+    i.DRorCR = QString::fromStdString(rs->field("DRorCR").toString());
+    i.Date = banking::storedDate(rs->field("Date"));
+    i.Reference = QString::fromStdString(rs->field("Reference").toString());
+    i.Name = QString::fromStdString(rs->field("Name").toString());
+    i.Amount = rs->field("Amount").toDouble();
+    i.Transaction = static_cast<long>(rs->field("Transaction").toInt());
+    i.RefValue = rs->field("RefValue").toDouble();
+    i.Line = static_cast<int>(rs->field("Line").toInt());
+    items.push_back(i);
+  }
+  return items;
+}
+
+void expectSameItems(const std::vector<ReconItem>& listed, const std::vector<ReconItem>& stored) {
+  ASSERT_EQ(listed.size(), stored.size());
+  for (std::size_t n = 0; n < listed.size(); ++n) {
+    const ReconItem &a = listed[n], &b = stored[n];
+    SCOPED_TRACE("item " + std::to_string(n) + ", transaction " + std::to_string(b.Transaction));
+    EXPECT_EQ(a.Transaction, b.Transaction);
+    EXPECT_EQ(a.Line, b.Line);
+    EXPECT_EQ(a.Indexer, b.Indexer);
+    EXPECT_EQ(a.Cleared, b.Cleared);
+    EXPECT_EQ(a.DRorCR, b.DRorCR);
+    EXPECT_EQ(a.Date, b.Date);
+    EXPECT_EQ(a.Reference, b.Reference);
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Amount), std::bit_cast<std::uint64_t>(b.Amount));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.RefValue), std::bit_cast<std::uint64_t>(b.RefValue));
+  }
+}
+
+// The items are listed as the work table's sorted read gives them, field by field and in its
+// order: ties of side, reference number and date, references that are no numbers, cut, blank
+// or missing, texts beyond ASCII, a journal line, more items than one insert carries; in both
+// modes, and with a date the books hold as a number.
+TEST_F(BankBooks, TheListedItemsAreTheWorkTablesSortedRead) {
+  auto header = [&](long number, const char* side, double amount, Value date, Value ref, Value name,
+                    bool reconciled = false, const char* recDate = nullptr) {
+    books().execute(
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+        "Account, Enterprise, [Group], Indicator, DRorCR, Adjustment, Reconciled, RecDate) "
+        "VALUES (?, 'Purchases', ?, ?, ?, ?, 'Cash', 'Cash', ' ', 'Checking', 'DB', ?, ?, ?, ?)",
+        {Value(number), date, ref, name, Value(amount), Value(side),
+         Value(std::string(side) == "DB" ? amount : -amount), Value(reconciled),
+         recDate ? Value(recDate) : Value()});
+  };
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const std::string at30 = (QString(29, QLatin1Char('1')) + emoji).toStdString();
+  const std::string name30 =
+      (QString(29, QLatin1Char('N')) + emoji + QStringLiteral("x")).toStdString();
+  long t = 100;
+  for (const char* ref :
+       {"7",   "7",     "007",  "7.0",  " 7",  "7 ",   "ATM",
+        "Fee", "",      " 'x",  "  99", "1e2", "&H10", "$5",
+        "-3",  "12abc", "\t42", "4\r",  "0",   "-0",   "777777777777777777777777777777777777777"})
+    header(++t, "CR", 10.0 + static_cast<double>(std::strlen(ref) % 3), Value("2026-03-05"),
+           Value(ref), Value("Payee"));
+  header(++t, "CR", 11.0, Value("2026-03-05"), Value(), Value());
+  header(++t, "CR", 12.0, Value("2026-03-05 10:30:00"), Value("7"), Value("Payee"));
+  header(++t, "CR", 13.0, Value("2026-03-04"), Value("7"), Value("Payee"));
+  header(++t, "DB", 14.0, Value("2026-03-05"), Value("7"), Value("Payee"));
+  header(++t, "DB", 0.0, Value("2026-03-01"), Value("Caf\xC3\xA9 5"), Value("M\xC3\xBCller"));
+  header(++t, "CR", 15.0, Value("2026-03-06"), Value(at30), Value(name30));
+  header(++t, "CR", 16.0, Value("2026-03-06"), Value("5"), Value(std::string(40, 'n')));
+  header(++t, "cr", 17.0, Value("2026-03-06"), Value("5"), Value("Payee"));
+  header(++t, "CR", 18.0, Value(), Value("5"), Value("Payee"));              // no date: not listed
+  header(++t, "CR", 19.0, Value("2026-04-01"), Value("5"), Value("Payee"));  // after
+  // Cleared items: on the statement, and on an earlier one.
+  header(++t, "CR", 20.0, Value("2026-03-02"), Value("7"), Value("Payee"), true, "2026-03-31");
+  header(++t, "DB", 21.0, Value("2026-03-02"), Value("ATM"), Value("Payee"), true, "2026-03-31");
+  header(++t, "CR", 22.0, Value("2026-02-02"), Value("7"), Value("Payee"), true, "2026-02-28");
+  t = 1000;
+  postBankCharge(books(), 23.0, Date{2026, 3, 5});
+  t = 2000;
+  // More items than one insert carries, and a few over.
+  for (int i = 0; i < 133; ++i)
+    header(++t, i % 4 ? "CR" : "DB", 1.0 + i % 5, Value("2026-03-1" + std::to_string(i % 9)),
+           Value(std::to_string(i % 11)), Value("Payee"));
+
+  for (const ReconciliationMode mode :
+       {ReconciliationMode::NewStatement, ReconciliationMode::OldStatement}) {
+    SCOPED_TRACE(mode == ReconciliationMode::NewStatement ? "new statement" : "old statement");
+    const auto listed =
+        LoadReconciliationItems(books(), mode, QStringLiteral("Checking"), Date{2026, 3, 31});
+    EXPECT_EQ(listed.size(), mode == ReconciliationMode::NewStatement ? 163u : 165u);
+    expectSameItems(listed, readBackSorted(books()));
+  }
+  // A date held as a number sorts before every text date.
+  header(++t, "CR", 24.0, Value(46000.5), Value("7"), Value("Payee"));
+  const auto listed = LoadReconciliationItems(books(), ReconciliationMode::NewStatement,
+                                              QStringLiteral("Checking"), Date{2026, 3, 31});
+  EXPECT_EQ(listed.size(), 164u);
+  expectSameItems(listed, readBackSorted(books()));
+}
+
 // The reference as the work table keeps it: cleaned when it begins with a blank, cut or padded
 // to 30 characters; and the number it reads as.
 TEST(ReconReferenceText, CleanedAndLeftJustifiedInThirty) {
@@ -599,6 +706,41 @@ TEST(ReconReferenceText, CleanedAndLeftJustifiedInThirty) {
     EXPECT_EQ(kept, c.kept.leftJustified(30)) << c.given.toStdString();
     EXPECT_EQ(kept.size(), 30);
     EXPECT_DOUBLE_EQ(ReconRefValue(kept), c.value) << c.given.toStdString();
+  }
+}
+
+// The same rules on the stored texts give the same texts and numbers, ASCII or not.
+TEST(ReconReferenceText, TheSameFromTheStoredText) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString givens[] = {QStringLiteral("105"),
+                            QStringLiteral("  99"),
+                            QStringLiteral(" 'x"),
+                            QStringLiteral("ATM"),
+                            QString(),
+                            QStringLiteral(" "),
+                            QString(40, QLatin1Char('7')),
+                            QStringLiteral("\t12\t"),
+                            QStringLiteral("12\r\n"),
+                            QStringLiteral("\v7"),
+                            QStringLiteral("1e2"),
+                            QStringLiteral("&H1F"),
+                            QStringLiteral("$ 5"),
+                            QStringLiteral("-3"),
+                            QStringLiteral("-0"),
+                            QString::fromUtf8("Caf\xC3\xA9 5"),
+                            QString::fromUtf8("\xC2\xA0"
+                                              "7"),
+                            QString::fromUtf8(" \xC3\xA9'9"),
+                            QString(29, QLatin1Char('1')) + emoji,
+                            QString(31, QLatin1Char('2')) + emoji};
+  for (const QString& given : givens) {
+    const std::string stored = given.toStdString();
+    const std::string kept = ReconReferenceUtf8(stored);
+    EXPECT_EQ(kept, ReconReference(given).toStdString()) << stored;
+    const QString keptText = QString::fromStdString(kept);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ReconRefValueUtf8(kept)),
+              std::bit_cast<std::uint64_t>(ReconRefValue(keptText)))
+        << stored;
   }
 }
 
