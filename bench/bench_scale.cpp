@@ -370,7 +370,7 @@ const char* const kPurchaseMarksToMend =
 
 // What an opened reconciliation leaves in the books, read from the file once a side is done:
 // the work table's columns as the file declares them (place, name, type, default, not null,
-// key) and its rows; the rows the repair marked, the rows still to mend, the purchases marked.
+// key) and its rows; the rows the repair marked and the rows it left to mend.
 qv::bench::KeyedCents openedReconciliation(const fs::path& books, long long repaired) {
   sqlite3* db = nullptr;
   check(sqlite3_open_v2(books.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
@@ -395,8 +395,6 @@ qv::bench::KeyedCents openedReconciliation(const fs::path& books, long long repa
   keyed["repair: rows marked"] = repaired;
   keyed["repair: rows left to mend"] = count(
       std::string("Details INDEXED BY Details_PurchaseReconMarks WHERE ") + kPurchaseMarksToMend);
-  keyed["repair: purchases marked reconciled"] =
-      count("Details WHERE Type = 'Purchases' COLLATE NOCASE AND Reconciled = -1");
   sqlite3_close(db);
   return keyed;
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -941,6 +943,33 @@ TEST_F(BankingScreensTest, EveryControlIsThereByItsNameAtOpening) {
   EXPECT_EQ(grid->TextMatrix(0, 0), QStringLiteral("Cleared"));
   EXPECT_EQ(rec.findChild<QWidget*>(QStringLiteral("Text2"))->property("text").toString(),
             QStringLiteral("0.00"));
+}
+
+// The account and statement lists are choice-only lists from the start, with nothing a user
+// could tell from a list made editable first and then choice-only.
+TEST_F(BankingScreensTest, TheStatementListsAreChoiceListsAsAnyOther) {
+  auto& rec = Screens::get<Reconciliation>();
+  rec.showForm();
+  QWidget parent;
+  parent.setFont(rec.font());
+  auto* reference = qv::forms::makeControl<qv::forms::ComboBox>(&parent, QStringLiteral("Ref"));
+  reference->setComboStyle(qv::forms::ComboBox::Style::DropDownList);
+  for (qv::forms::ComboBox* list : {rec.accountCombo, rec.statementCombo, reference}) {
+    for (int i = 0; i < 40; ++i) list->AddItem(QStringLiteral("Account %1").arg(i));
+    list->setListIndex(30);
+  }
+  // Shown, as a list first is in a mode: its size is taken from its items then.
+  rec.statementFrame->show();
+  parent.show();
+  for (qv::forms::ComboBox* list : {rec.accountCombo, rec.statementCombo}) {
+    EXPECT_FALSE(list->isEditable());
+    EXPECT_EQ(list->lineEdit(), nullptr);
+    EXPECT_EQ(list->view()->verticalScrollBarPolicy(),
+              reference->view()->verticalScrollBarPolicy());
+    EXPECT_EQ(list->sizeHint(), reference->sizeHint());
+    EXPECT_EQ(list->focusPolicy(), reference->focusPolicy());
+    EXPECT_EQ(list->Text(), QStringLiteral("Account 30"));
+  }
 }
 
 TEST_F(BankingScreensTest, TheStatementPanelsShowAsTheLoadLeftThem) {
