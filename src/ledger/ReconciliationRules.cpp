@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 
@@ -225,11 +224,12 @@ std::string reconStuffInsert(int items) {
   return sql;
 }
 
-// Turns each row of the item query into the work table's row (its ten values) and keeps the
-// item as the table will give it back, with its place in the table's sorted read.
+// Turns each row of the item query into the work table's row (its ten values), hands on the
+// item as the table will give it back and keeps its place in the table's sorted read.
 class ItemWriter {
  public:
-  ItemWriter(qv::db::RowReader& rows, bool keptAsWritten)
+  ItemWriter(qv::db::RowReader& rows, bool keptAsWritten,
+             const std::function<void(const ReconItem&)>& written)
       : rows_(rows),
         sideAt_(rows.column("DRorCR")),
         referenceAt_(rows.column("Reference")),
@@ -240,14 +240,14 @@ class ItemWriter {
         transactionAt_(rows.column("Transaction")),
         // Item queries of books not yet updated list headers alone.
         lineAt_(rows.hasColumn("Line") ? rows.column("Line") : -1),
-        keptAsWritten_(keptAsWritten) {}
+        keptAsWritten_(keptAsWritten),
+        written_(written) {}
 
   // Reads the next row into the ten values from `at`; false after the last row.
   bool next(std::vector<Value>& values, std::size_t at);
   bool keptAsWritten() const { return keptAsWritten_; }
-  std::size_t size() const { return keys_.size(); }
-  // The items in the work table's sorted order.
-  void eachSorted(const std::function<void(const ReconItem&)>& each);
+  // The written places of the items in the work table's sorted order.
+  std::vector<std::uint32_t> sortedOrder();
   std::map<std::string, std::optional<qv::basic::Date>, std::less<>>& dates() { return dates_; }
 
  private:
@@ -255,7 +255,8 @@ class ItemWriter {
   const int sideAt_, referenceAt_, reconciledAt_, dateAt_, nameAt_, amountAt_, transactionAt_,
       lineAt_;
   bool keptAsWritten_;
-  std::deque<ReconItem> items_;
+  const std::function<void(const ReconItem&)>& written_;
+  ReconItem item_;
   std::vector<SortKey> keys_;
   // The items share their sides and dates: each stored text is read once.
   std::map<std::string, Side, std::less<>> sides_;
@@ -269,7 +270,7 @@ class ItemWriter {
 bool ItemWriter::next(std::vector<Value>& values, std::size_t at) {
   if (!rows_.next()) return false;
   Value* row = values.data() + at;
-  ReconItem& item = items_.emplace_back();
+  ReconItem& item = item_;
   const std::string_view side = utf8At(rows_, sideAt_, held_);
   auto kept = sides_.find(side);
   if (kept == sides_.end()) kept = sides_.emplace(std::string(side), sideOf(side)).first;
@@ -321,20 +322,24 @@ bool ItemWriter::next(std::vector<Value>& values, std::size_t at) {
   if (item.RefValue == 0) item.RefValue = 0.0;
   keys_.push_back(
       {item.Indexer, item.RefValue, storedDate, static_cast<std::uint32_t>(keys_.size())});
+  if (keptAsWritten_) written_(item);
   return true;
 }
 
-void ItemWriter::eachSorted(const std::function<void(const ReconItem&)>& each) {
+std::vector<std::uint32_t> ItemWriter::sortedOrder() {
   std::sort(keys_.begin(), keys_.end(), sortsBefore);
-  for (const SortKey& k : keys_) each(items_[k.written]);
+  std::vector<std::uint32_t> order;
+  order.reserve(keys_.size());
+  for (const SortKey& k : keys_) order.push_back(k.written);
+  return order;
 }
 
 }  // namespace
 
-void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
-                               const QString& account, const qv::basic::Date& statementDate,
-                               const std::function<void(const ReconItem&)>& each,
-                               const std::function<void(std::size_t)>& count) {
+std::vector<std::uint32_t> ListReconciliationItems(
+    qv::db::Database& books, ReconciliationMode mode, const QString& account,
+    const qv::basic::Date& statementDate, const std::function<void(const ReconItem&)>& written,
+    const std::function<void()>& restart) {
   const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
   std::unique_ptr<ItemWriter> writer;
   {
@@ -351,11 +356,11 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
           "Select * from Unreconciled1 where [Group] = ? And [Date] < ? Union ALL Select * from "
           "Reconciled1 where [RecDate] = ? and [Group] = ? Order By Reference, [Date]",
           {bound(account), cutOff, bound(statementDate.dateOnly()), bound(account)});
-    // Each item is kept as it is written, with what the table gives back for it, and handed out
-    // in the table's sorted order without reading the table again; where a written value may
-    // come back otherwise (a date or number of an unusual kind, a table not made here), the
-    // table is read back sorted instead.
-    writer = std::make_unique<ItemWriter>(*rows, isOwnReconStuff(books));
+    // Each item is handed on as it is written, with what the table gives back for it, and its
+    // place in the table's sorted read is found without reading the table again; where a
+    // written value may come back otherwise (a date or number of an unusual kind, a table not
+    // made here), the table is read back sorted instead.
+    writer = std::make_unique<ItemWriter>(*rows, isOwnReconStuff(books), written);
     std::vector<Value> last;  // the items of a short last batch
     books.executeRows(reconStuffInsert(kItemsPerInsert), [&](std::vector<Value>& batch) {
       batch.resize(kItemsPerInsert * kReconStuffFields);
@@ -381,11 +386,9 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
     guard.commit();
   }
 
-  if (count) count(writer->size());
-  if (writer->keptAsWritten()) {
-    writer->eachSorted(each);
-    return;
-  }
+  if (writer->keptAsWritten()) return writer->sortedOrder();
+  restart();
+  std::vector<std::uint32_t> order;
   auto& dates = writer->dates();
   auto sorted = books.readRows("Select * from ReconStuff Order By Indexer, RefValue, [Date]");
   const int indexerAt = sorted->column("Indexer"), reconciledAt = sorted->column("Reconciled"),
@@ -412,8 +415,22 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
     item.Transaction = static_cast<long>(sorted->value(transactionAt).toInt());
     item.RefValue = sorted->value(refValueAt).toDouble();
     item.Line = static_cast<int>(sorted->value(lineAt).toInt());
-    each(item);
+    order.push_back(static_cast<std::uint32_t>(order.size()));
+    written(item);
   }
+  return order;
+}
+
+void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
+                               const QString& account, const qv::basic::Date& statementDate,
+                               const std::function<void(const ReconItem&)>& each,
+                               const std::function<void(std::size_t)>& count) {
+  std::vector<ReconItem> items;
+  const std::vector<std::uint32_t> order = ListReconciliationItems(
+      books, mode, account, statementDate, [&](const ReconItem& item) { items.push_back(item); },
+      [&] { items.clear(); });
+  if (count) count(order.size());
+  for (const std::uint32_t i : order) each(items[i]);
 }
 
 std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,

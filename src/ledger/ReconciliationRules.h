@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,6 +62,15 @@ double ReconRefValueUtf8(std::string_view reference30);
 std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,
                                                const QString& account,
                                                const qv::basic::Date& statementDate);
+// The same listing with each item handed to `written` as it goes into the work table (in the
+// item query's order); returns the work table's sorted order, as the written places of the
+// items. Where the table would give an item back otherwise than it was written, `restart` is
+// called and the items are handed again as the table gives them back, in its sorted order (the
+// order returned is then theirs).
+std::vector<std::uint32_t> ListReconciliationItems(
+    qv::db::Database& books, ReconciliationMode mode, const QString& account,
+    const qv::basic::Date& statementDate, const std::function<void(const ReconItem&)>& written,
+    const std::function<void()>& restart);
 // The same, each item handed to `each` in the sorted order; `count`, when given, is told how
 // many items there are before the first.
 void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,

@@ -384,15 +384,17 @@ void Reconciliation::LoadReconciliationItems() {
   const auto date = readDate(StatementDateText);
   ResetItemGrids();
   if (!date) return;
-  // The grids' rows are made as the items are read back, and set in one go. Items share their
-  // dates, often their amounts and lines: each is formatted once, its text shared by the rows.
-  std::vector<QStringList> rows, states;
+  // The grids' rows are made as the items are written into the work table, and set in the
+  // table's sorted order in one go. Items share their dates, often their amounts and lines:
+  // each is formatted once, its text shared by the rows.
+  std::vector<QStringList> written;
+  std::vector<char> writtenCleared;
   std::map<qv::basic::Date, QString> dates;
   std::unordered_map<std::uint64_t, QString> amounts;
   std::map<int, QString> lines;
   const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
   const QStringList cleared{Cleared}, uncleared{Uncleared};
-  qv::ledger::ForEachReconciliationItem(
+  const std::vector<std::uint32_t> order = qv::ledger::ListReconciliationItems(
       *books_, Mode, accountCombo->Text(), *date,
       [&](const ReconItem& item) {
         const QString& state = item.Cleared ? Cleared : Uncleared;
@@ -411,15 +413,22 @@ void Reconciliation::LoadReconciliationItems() {
                        .first;
         auto line = lines.find(item.Line);
         if (line == lines.end()) line = lines.emplace(item.Line, QString::number(item.Line)).first;
-        rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal, day,
-                        item.Reference, item.Name, amount->second,
-                        QString::number(item.Transaction), line->second});
-        states.push_back(item.Cleared ? cleared : uncleared);
+        written.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal, day,
+                           item.Reference, item.Name, amount->second,
+                           QString::number(item.Transaction), line->second});
+        writtenCleared.push_back(item.Cleared);
       },
-      [&](std::size_t n) {
-        rows.reserve(n);
-        states.reserve(n);
+      [&] {
+        written.clear();
+        writtenCleared.clear();
       });
+  std::vector<QStringList> rows, states;
+  rows.reserve(order.size());
+  states.reserve(order.size());
+  for (const std::uint32_t i : order) {
+    rows.push_back(std::move(written[i]));
+    states.push_back(writtenCleared[i] ? cleared : uncleared);
+  }
   if (rows.empty()) return;
   const int n = static_cast<int>(rows.size());
   unclearedGrid->setRows(n + 1);
