@@ -245,6 +245,7 @@ class ItemWriter {
   // Reads the next row into the ten values from `at`; false after the last row.
   bool next(std::vector<Value>& values, std::size_t at);
   bool keptAsWritten() const { return keptAsWritten_; }
+  std::size_t size() const { return keys_.size(); }
   // The items in the work table's sorted order.
   void eachSorted(const std::function<void(const ReconItem&)>& each);
   std::map<std::string, std::optional<qv::basic::Date>, std::less<>>& dates() { return dates_; }
@@ -258,6 +259,9 @@ class ItemWriter {
   std::vector<SortKey> keys_;
   // The items share their sides and dates: each stored text is read once.
   std::map<std::string, Side, std::less<>> sides_;
+  // Payees recur: the texts of the first few hundred names are shared by their items.
+  static constexpr std::size_t kNamesKept = 256;
+  std::map<std::string, QString, std::less<>> names_;
   std::map<std::string, std::optional<qv::basic::Date>, std::less<>> dates_;
   std::string held_;
 };
@@ -293,7 +297,13 @@ bool ItemWriter::next(std::vector<Value>& values, std::size_t at) {
   item.Reference = fromUtf8(reference);
   item.RefValue = ReconRefValueUtf8(reference);
   std::string name = cut30Utf8(utf8At(rows_, nameAt_, held_));
-  item.Name = fromUtf8(name);
+  auto known = names_.find(name);
+  if (known != names_.end()) {
+    item.Name = known->second;
+  } else {
+    item.Name = fromUtf8(name);
+    if (names_.size() < kNamesKept) names_.emplace(name, item.Name);
+  }
   row[4] = Value(std::move(reference));
   row[5] = Value(std::move(name));
   item.Amount = rows_.value(amountAt_).toDouble();
@@ -323,7 +333,8 @@ void ItemWriter::eachSorted(const std::function<void(const ReconItem&)>& each) {
 
 void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
                                const QString& account, const qv::basic::Date& statementDate,
-                               const std::function<void(const ReconItem&)>& each) {
+                               const std::function<void(const ReconItem&)>& each,
+                               const std::function<void(std::size_t)>& count) {
   const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
   std::unique_ptr<ItemWriter> writer;
   {
@@ -370,6 +381,7 @@ void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
     guard.commit();
   }
 
+  if (count) count(writer->size());
   if (writer->keptAsWritten()) {
     writer->eachSorted(each);
     return;
@@ -408,8 +420,9 @@ std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, Reconcil
                                                const QString& account,
                                                const qv::basic::Date& statementDate) {
   std::vector<ReconItem> items;
-  ForEachReconciliationItem(books, mode, account, statementDate,
-                            [&](const ReconItem& item) { items.push_back(item); });
+  ForEachReconciliationItem(
+      books, mode, account, statementDate, [&](const ReconItem& item) { items.push_back(item); },
+      [&](std::size_t n) { items.reserve(n); });
   return items;
 }
 

@@ -61,10 +61,12 @@ double ReconRefValueUtf8(std::string_view reference30);
 std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,
                                                const QString& account,
                                                const qv::basic::Date& statementDate);
-// The same, each item handed to `each` in the sorted order.
+// The same, each item handed to `each` in the sorted order; `count`, when given, is told how
+// many items there are before the first.
 void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
                                const QString& account, const qv::basic::Date& statementDate,
-                               const std::function<void(const ReconItem&)>& each);
+                               const std::function<void(const ReconItem&)>& each,
+                               const std::function<void(std::size_t)>& count = {});
 
 // The sum of the account's items cleared on earlier statements and of its opening lines dated
 // before the statement date.

@@ -393,7 +393,8 @@ void Reconciliation::LoadReconciliationItems() {
   const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
   const QStringList cleared{Cleared}, uncleared{Uncleared};
   qv::ledger::ForEachReconciliationItem(
-      *books_, Mode, accountCombo->Text(), *date, [&](const ReconItem& item) {
+      *books_, Mode, accountCombo->Text(), *date,
+      [&](const ReconItem& item) {
         const QString& state = item.Cleared ? Cleared : Uncleared;
         QString day;
         if (item.Date) {
@@ -414,6 +415,10 @@ void Reconciliation::LoadReconciliationItems() {
                         item.Reference, item.Name, amount->second,
                         QString::number(item.Transaction), line->second});
         states.push_back(item.Cleared ? cleared : uncleared);
+      },
+      [&](std::size_t n) {
+        rows.reserve(n);
+        states.reserve(n);
       });
   if (rows.empty()) return;
   const int n = static_cast<int>(rows.size());
