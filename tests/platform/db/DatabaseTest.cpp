@@ -385,42 +385,14 @@ TEST(Database, AnUpdateThroughItsIndexReadsItBeforeAnIndexOfTheCriterion) {
   EXPECT_EQ(mend(), 1);
   EXPECT_EQ(mend(), 0);
   EXPECT_EQ(count(*db, "Lines Where Marked = False"), 0);
-}
-
-// Rows to mend are found through the index too, not through the criterion column's index:
-// mending one "Savings" row reads that row, not the thousand others.
-TEST(Database, AnUpdateThroughItsIndexMendsItsRowsThroughIt) {
-  TempDir dir;
-  auto db = Database::create(dir.file("Lines.MDB"));
-  db->createTable("Lines", {typedField("Number", FieldType::Long), textField("Group", 30),
-                            typedField("Marked", FieldType::YesNo)});
-  db->createIndex("Lines", "Group", {"Group"}, false);
-  {
-    TransactionGuard guard(*db);
-    for (int i = 0; i < 2000; ++i)
-      db->execute("Insert Into Lines (Number, [Group], Marked) Values (?, ?, ?)",
-                  {i, i % 2 == 0 ? "Savings" : "Checking", i != 600 && i != 601 && i != 1200});
-    guard.commit();
-  }
-  auto mend = [&] {
-    return updateThroughIndex(*db, "Lines", "Unmarked", {"Number"}, "Marked = True",
-                              "Marked = False and [Group] = 'Savings'");
-  };
-  long long steps = 0;
-  auto countSteps = [](unsigned, void* context, void* p, void*) {
-    auto* s = static_cast<sqlite3_stmt*>(p);
-    if (std::string(sqlite3_sql(s)).find("Lines") != std::string::npos)
-      *static_cast<long long*>(context) += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 0);
-    return 0;
-  };
-  EXPECT_EQ(mend(), 2);  // the index is made here, over the rows to mend
+  // Rows to mend are found through the index too, not through the thousand "Savings" lines.
   db->execute("Update Lines Set Marked = False Where Number In (600, 1200, 1201)");
+  steps = 0;
   sqlite3_trace_v2(db->handle(), SQLITE_TRACE_PROFILE, countSteps, &steps);
   EXPECT_EQ(mend(), 2);
   sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
   EXPECT_LT(steps, 300);
-  EXPECT_EQ(count(*db, "Lines Where Marked = False"), 2);  // the two "Checking" rows
-  EXPECT_EQ(count(*db, "Lines Where Marked = False And [Group] = 'Savings'"), 0);
+  EXPECT_EQ(count(*db, "Lines Where Marked = False"), 1);  // the "Checking" line
 }
 
 TEST(Database, AnUpdateThroughItsIndexReadsOnlyTheRowsItMends) {
