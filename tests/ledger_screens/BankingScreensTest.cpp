@@ -670,6 +670,48 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
 
 // A bank charge entered in the journal is cleared on its statement like a check; the mark
 // is there when the screen opens again, and the reports count it.
+// The grid lists the items in the order of the work table's sorted read, also where the table
+// is read back for it (a date the books hold as a number).
+TEST_F(BankingScreensTest, TheItemGridFollowsTheWorkTablesSortedRead) {
+  check(1, 10.0, "2026-03-05", "7");
+  check(2, 20.0, "2026-03-01", "7");
+  check(3, 30.0, "2026-03-02", "ATM");
+  check(4, 40.0, "2026-03-03", "12");
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command11"))->click();
+  auto* rec = Screens::find<Reconciliation>();
+  ASSERT_NE(rec, nullptr);
+  auto clear = [&] {
+    rec->newStatementButton->click();
+    rec->accountCombo->setText(QStringLiteral("Checking"));
+    rec->statementDateBox->setText(QStringLiteral("03/31/2026"));
+    rec->clearButton->click();
+  };
+  auto listed = [&] {
+    std::vector<long> order;
+    for (int r = 1; r < rec->unclearedGrid->Rows(); ++r)
+      order.push_back(rec->unclearedGrid->TextMatrix(r, 6).toLong());
+    return order;
+  };
+  auto sorted = [&] {
+    std::vector<long> order;
+    auto rs = books()->openRecordset("Select * from ReconStuff Order By Indexer, RefValue, [Date]");
+    for (; !rs->EOF(); rs->MoveNext())
+      order.push_back(static_cast<long>(rs->field("Transaction").toInt()));
+    return order;
+  };
+  clear();
+  EXPECT_EQ(listed(), (std::vector<long>{3, 2, 1, 4}));
+  EXPECT_EQ(listed(), sorted());
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(2, 2), QStringLiteral("03/01/2026"));
+  rec->cancelButton->click();
+  books()->execute("UPDATE Details SET [Date] = 46000 WHERE [Transaction] = 1");
+  clear();
+  EXPECT_EQ(listed(), (std::vector<long>{3, 1, 2, 4}));
+  EXPECT_EQ(listed(), sorted());
+}
+
 TEST_F(BankingScreensTest, AJournalLineOnTheBankIsReconciledAndPrinted) {
   check(1, 100.0, "2026-12-10", "101");
   JournalEntry charge;
