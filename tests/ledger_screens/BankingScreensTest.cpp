@@ -668,8 +668,6 @@ TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
   EXPECT_TRUE(menu.isVisible());
 }
 
-// A bank charge entered in the journal is cleared on its statement like a check; the mark
-// is there when the screen opens again, and the reports count it.
 // The grid lists the items in the order of the work table's sorted read, also where the table
 // is read back for it (a date the books hold as a number).
 TEST_F(BankingScreensTest, TheItemGridFollowsTheWorkTablesSortedRead) {
@@ -712,6 +710,8 @@ TEST_F(BankingScreensTest, TheItemGridFollowsTheWorkTablesSortedRead) {
   EXPECT_EQ(listed(), sorted());
 }
 
+// A bank charge entered in the journal is cleared on its statement like a check; the mark
+// is there when the screen opens again, and the reports count it.
 TEST_F(BankingScreensTest, AJournalLineOnTheBankIsReconciledAndPrinted) {
   check(1, 100.0, "2026-12-10", "101");
   JournalEntry charge;
