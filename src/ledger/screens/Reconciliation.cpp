@@ -422,12 +422,24 @@ void Reconciliation::LoadReconciliationItems() {
         written.clear();
         writtenCleared.clear();
       });
-  std::vector<QStringList> rows, states;
-  rows.reserve(order.size());
+  // The rows put into the sorted order where they stand: row k takes the item written at
+  // order[k], each cycle of the order followed once.
+  std::vector<QStringList>& rows = written;
+  std::vector<QStringList> states;
   states.reserve(order.size());
-  for (const std::uint32_t i : order) {
-    rows.push_back(std::move(written[i]));
-    states.push_back(writtenCleared[i] ? cleared : uncleared);
+  std::vector<bool> placed(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    states.push_back(writtenCleared[order[k]] ? cleared : uncleared);
+    if (placed[k]) continue;
+    QStringList first = std::move(rows[k]);
+    std::size_t at = k;
+    while (order[at] != k) {
+      rows[at] = std::move(rows[order[at]]);
+      placed[at] = true;
+      at = order[at];
+    }
+    rows[at] = std::move(first);
+    placed[at] = true;
   }
   if (rows.empty()) return;
   const int n = static_cast<int>(rows.size());
