@@ -425,11 +425,8 @@ void Reconciliation::LoadReconciliationItems() {
   // The rows put into the sorted order where they stand: row k takes the item written at
   // order[k], each cycle of the order followed once.
   std::vector<QStringList>& rows = written;
-  std::vector<QStringList> states;
-  states.reserve(order.size());
   std::vector<bool> placed(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) {
-    states.push_back(writtenCleared[order[k]] ? cleared : uncleared);
     if (placed[k]) continue;
     QStringList first = std::move(rows[k]);
     std::size_t at = k;
@@ -446,7 +443,10 @@ void Reconciliation::LoadReconciliationItems() {
   unclearedGrid->setRows(n + 1);
   clearedMarksGrid->setRows(n + 1);
   unclearedGrid->setRowTexts(1, rows);
-  clearedMarksGrid->setRowTexts(1, states);
+  // The grid keeps its own copies: the same list then carries the twin's states.
+  for (std::size_t k = 0; k < order.size(); ++k)
+    rows[k] = writtenCleared[order[k]] ? cleared : uncleared;
+  clearedMarksGrid->setRowTexts(1, rows);
 }
 
 void Reconciliation::ShowReconciliationTotals() {
