@@ -131,15 +131,9 @@ std::optional<QString> editLockRefusal(qv::db::Database& books, const Posting& p
   return std::nullopt;
 }
 
-bool numberTaken(qv::db::Database& books, long transaction) {
-  return books
-      .readRows("SELECT [Transaction] FROM Details WHERE [Transaction] = ?", {Value(transaction)})
-      ->next();
-}
-
 long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContext& context) {
   const long proposed = p.Transaction > 0 ? p.Transaction : context.LastTransactionNumber + 1;
-  if (!numberTaken(books, proposed)) return proposed;
+  if (!TransactionInBooks(books, proposed)) return proposed;
   return std::max(ReadLastTransactionNumber(books), context.LastTransactionNumber) + 1;
 }
 
@@ -271,7 +265,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
 
 PostingResult DeletePostedTransaction(qv::db::Database& books, long transaction, Tab tab,
                                       const PostingContext& context) {
-  if (!isPostingTab(tab) || transaction <= 0 || !numberTaken(books, transaction)) return {};
+  if (!isPostingTab(tab) || transaction <= 0 || !TransactionInBooks(books, transaction)) return {};
   if (auto refusal = DeleteGuardMessage(books, transaction, tab))
     return refused(context.Prompt, *refusal);
   if (!context.PayrollMode &&
@@ -285,6 +279,12 @@ PostingResult DeletePostedTransaction(qv::db::Database& books, long transaction,
   result.Done = true;
   result.Transaction = transaction;
   return result;
+}
+
+bool TransactionInBooks(qv::db::Database& books, long transaction) {
+  return books
+      .readRows("SELECT [Transaction] FROM Details WHERE [Transaction] = ?", {Value(transaction)})
+      ->next();
 }
 
 }  // namespace qv::ledger

@@ -107,6 +107,9 @@ QString TypedCellNumber(const QString& text);
 // The date texts the entry boxes show ("mm, dd, yyyy", "m/d/yyyy") as a date.
 std::optional<qv::basic::Date> ReadEntryDate(const QString& text);
 
+// Whether the books hold a transaction of that number.
+bool TransactionInBooks(qv::db::Database& books, long transaction);
+
 // Posts, in one database transaction (its own, or the caller's when one is open: a caller that
 // stores more with the posting commits once): the refusals, the number, the header, the lines
 // and their companion lines. A refusal writes nothing.

@@ -421,25 +421,14 @@ std::vector<std::uint32_t> ListReconciliationItems(
   return order;
 }
 
-void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
-                               const QString& account, const qv::basic::Date& statementDate,
-                               const std::function<void(const ReconItem&)>& each,
-                               const std::function<void(std::size_t)>& count) {
-  std::vector<ReconItem> items;
-  const std::vector<std::uint32_t> order = ListReconciliationItems(
-      books, mode, account, statementDate, [&](const ReconItem& item) { items.push_back(item); },
-      [&] { items.clear(); });
-  if (count) count(order.size());
-  for (const std::uint32_t i : order) each(items[i]);
-}
-
 std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, ReconciliationMode mode,
                                                const QString& account,
                                                const qv::basic::Date& statementDate) {
   std::vector<ReconItem> items;
-  ForEachReconciliationItem(
+  const std::vector<std::uint32_t> order = ListReconciliationItems(
       books, mode, account, statementDate, [&](const ReconItem& item) { items.push_back(item); },
-      [&](std::size_t n) { items.reserve(n); });
+      [&] { items.clear(); });
+  PutInListedOrder(items, order);
   return items;
 }
 

@@ -71,12 +71,24 @@ std::vector<std::uint32_t> ListReconciliationItems(
     qv::db::Database& books, ReconciliationMode mode, const QString& account,
     const qv::basic::Date& statementDate, const std::function<void(const ReconItem&)>& written,
     const std::function<void()>& restart);
-// The same, each item handed to `each` in the sorted order; `count`, when given, is told how
-// many items there are before the first.
-void ForEachReconciliationItem(qv::db::Database& books, ReconciliationMode mode,
-                               const QString& account, const qv::basic::Date& statementDate,
-                               const std::function<void(const ReconItem&)>& each,
-                               const std::function<void(std::size_t)>& count = {});
+// Puts items made in the written order into the order ListReconciliationItems returned, where
+// they stand: place k takes the item written at order[k], each cycle of the order followed once.
+template <typename T>
+void PutInListedOrder(std::vector<T>& items, const std::vector<std::uint32_t>& order) {
+  std::vector<bool> placed(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (placed[k]) continue;
+    T first = std::move(items[k]);
+    std::size_t at = k;
+    while (order[at] != k) {
+      items[at] = std::move(items[order[at]]);
+      placed[at] = true;
+      at = order[at];
+    }
+    items[at] = std::move(first);
+    placed[at] = true;
+  }
+}
 
 // The sum of the account's items cleared on earlier statements and of its opening lines dated
 // before the statement date.

@@ -254,11 +254,8 @@ std::map<QString, QString> PaycheckResult::captions() const {
   std::map<QString, QString> c;
   for (const CaptionFigure& f : kCaptionFigures)
     c[QString::fromLatin1(f.label)] = money(f.figure(Period, Ytd));
-  const double earnings = shownFigure(c[QStringLiteral("Label20")]);
-  const double deductions = shownFigure(c[QStringLiteral("Label33")]);
-  c[QStringLiteral("Label37")] = money(earnings);
-  c[QStringLiteral("Label38")] = c[QStringLiteral("Label33")];
-  c[QStringLiteral("Label39")] = money(earnings - deductions);
+  for (const char* second : {"Label37", "Label38", "Label39"})
+    c[QString::fromLatin1(second)] = caption(second);
   return c;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ledger/LedgerText.h"
+#include "ledger/PostTransaction.h"
 #include "payroll/PayFromAccount.h"
 #include "payroll/PaycheckPosting.h"
 #include "payroll/PaycheckStoreAttach.h"
@@ -348,11 +349,7 @@ std::vector<DeductionLine> deductionLinesOf(Database& payroll, long sequence) {
 }
 
 bool transactionInBooks(Database& books, long transaction) {
-  return transaction > 0 &&
-         books
-             .readRows("SELECT [Transaction] FROM Details WHERE [Transaction] = ?",
-                       {Value(transaction)})
-             ->next();
+  return transaction > 0 && qv::ledger::TransactionInBooks(books, transaction);
 }
 
 // Tells a refusal (when the caller gave a way to tell) and returns it.

@@ -387,7 +387,7 @@ void Reconciliation::LoadReconciliationItems() {
   // The grids' rows are made as the items are written into the work table, and set in the
   // table's sorted order in one go. Items share their dates, often their amounts and lines:
   // each is formatted once, its text shared by the rows.
-  std::vector<QStringList> written;
+  std::vector<QStringList> rows;
   std::vector<char> writtenCleared;
   std::map<qv::basic::Date, QString> dates;
   std::unordered_map<std::uint64_t, QString> amounts;
@@ -413,31 +413,16 @@ void Reconciliation::LoadReconciliationItems() {
                        .first;
         auto line = lines.find(item.Line);
         if (line == lines.end()) line = lines.emplace(item.Line, QString::number(item.Line)).first;
-        written.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal, day,
-                           item.Reference, item.Name, amount->second,
-                           QString::number(item.Transaction), line->second});
+        rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal, day,
+                        item.Reference, item.Name, amount->second,
+                        QString::number(item.Transaction), line->second});
         writtenCleared.push_back(item.Cleared);
       },
       [&] {
-        written.clear();
+        rows.clear();
         writtenCleared.clear();
       });
-  // The rows put into the sorted order where they stand: row k takes the item written at
-  // order[k], each cycle of the order followed once.
-  std::vector<QStringList>& rows = written;
-  std::vector<bool> placed(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (placed[k]) continue;
-    QStringList first = std::move(rows[k]);
-    std::size_t at = k;
-    while (order[at] != k) {
-      rows[at] = std::move(rows[order[at]]);
-      placed[at] = true;
-      at = order[at];
-    }
-    rows[at] = std::move(first);
-    placed[at] = true;
-  }
+  qv::ledger::PutInListedOrder(rows, order);
   if (rows.empty()) return;
   const int n = static_cast<int>(rows.size());
   unclearedGrid->setRows(n + 1);
