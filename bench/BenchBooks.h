@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "BenchTiming.h"
 
@@ -20,18 +22,52 @@ inline void check(int rc, sqlite3* db, const char* what) {
   }
 }
 
-// Purchases of 300.00 paid from Cash / Cash / group(t), each with linesPer lines of 100.00 to
-// the farm entity's expense account(t, line), in the rows the transaction screen's save writes
-// for them (a test of the ledger screens holds the two to each other, column by column).
-inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
-                            const std::function<std::string(int)>& group,
-                            const std::function<std::string(int, int)>& account) {
-  // The books hold the bench's purchases alone: Sample Farm ships with a year of postings,
-  // which would clash with these numbers and change the figures on both sides.
+// Eight expense accounts of Sample Farm's farm chart, as the benches' purchase lines spread
+// over them.
+inline const std::vector<std::string>& farmExpenseAccounts() {
+  static const std::vector<std::string> accounts = {"Chemicals",        "Fertilizers and Lime",
+                                                    "Feed Purchased",   "Repairs and Maintenance",
+                                                    "Seeds and Plants", "Utilities",
+                                                    "Insurance",        "Custom Hire"};
+  return accounts;
+}
+
+// The books hold the bench's rows alone: Sample Farm ships with a year of postings, which
+// would clash with the bench's numbers and change the figures on both sides.
+inline void emptyLedger(sqlite3* db) {
   for (const char* table : {"Records", "Details", "CapitalRecords"}) {
     const std::string sql = std::string("DELETE FROM ") + table;
     check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, "empty the ledger");
   }
+}
+
+// The normal side of each account of an entity's chart ("DB" or "CR"), as the save reads it.
+inline std::map<std::string, std::string> chartSides(sqlite3* db, const std::string& entity) {
+  std::map<std::string, std::string> sides;
+  sqlite3_stmt* s = nullptr;
+  check(sqlite3_prepare_v2(db, "SELECT Account, Indicator FROM Accounts WHERE Entity = ?", -1, &s,
+                           nullptr),
+        db, "chart");
+  sqlite3_bind_text(s, 1, entity.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const auto* account = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const auto* side = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    if (account) sides.emplace(account, side ? side : "");
+  }
+  sqlite3_finalize(s);
+  return sides;
+}
+
+// Purchases of 300.00 paid from Cash / Cash / group(t), each with linesPer lines of 100.00 to
+// the farm entity's account(t, line), in the rows the transaction screen's save writes for
+// them (a test of the ledger screens holds the two to each other, column by column): a line
+// to a credit account lowers it, as the save signs it. A line account the chart of Farm lacks
+// is refused, as the save refuses it.
+inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
+                            const std::function<std::string(int)>& group,
+                            const std::function<std::string(int, int)>& account) {
+  emptyLedger(db);
+  const std::map<std::string, std::string> sides = chartSides(db, "Farm");
   sqlite3_stmt* d = nullptr;
   sqlite3_stmt* r = nullptr;
   check(sqlite3_prepare_v2(db,
@@ -45,7 +81,7 @@ inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
                            "INSERT INTO Records (\"Transaction\", Line, Entity, Account, "
                            "Enterprise, \"Group\", Amount, DBorCR, AmountAdjustment, ShowMe, "
                            "Date, AccountType, Comment, Deposited) VALUES "
-                           "(?,?,?,?,?,?,?,?,?,?,?,'DB',' ',-1)",
+                           "(?,?,?,?,?,?,?,?,?,?,?,?,' ',-1)",
                            -1, &r, nullptr),
         db, "prepare records");
   for (int t = 1; t <= transactions; ++t) {
@@ -69,6 +105,13 @@ inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
     sqlite3_reset(d);
     for (int l = 1; l <= linesPer; ++l) {
       const std::string lineAccount = account(t, l);
+      const auto side = sides.find(lineAccount);
+      if (side == sides.end()) {
+        std::fprintf(stderr, "the account %s of entity Farm is not in the chart of accounts\n",
+                     lineAccount.c_str());
+        std::exit(1);
+      }
+      const bool credit = side->second != "DB";
       sqlite3_bind_int(r, 1, t);
       sqlite3_bind_int(r, 2, l);
       sqlite3_bind_text(r, 3, "Farm", -1, SQLITE_STATIC);
@@ -77,9 +120,10 @@ inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
       sqlite3_bind_text(r, 6, " ", -1, SQLITE_STATIC);
       sqlite3_bind_double(r, 7, 100.0);
       sqlite3_bind_text(r, 8, "DB", -1, SQLITE_STATIC);
-      sqlite3_bind_double(r, 9, 100.0);
+      sqlite3_bind_double(r, 9, credit ? -100.0 : 100.0);
       sqlite3_bind_int(r, 10, -1);
       sqlite3_bind_text(r, 11, date.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(r, 12, side->second.c_str(), -1, SQLITE_TRANSIENT);
       check(sqlite3_step(r), db, "insert records");
       sqlite3_reset(r);
     }

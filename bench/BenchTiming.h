@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +13,19 @@
 
 // Timing helpers the benchmark programs share.
 namespace qv::bench {
+
+// A small run (QV_BENCH_SMALL set, as the test suite runs every benchmark once): small books
+// and one round, every figure still compared on both sides, so that a benchmark that can no
+// longer run to its end, or whose sides no longer agree, fails a test. Its timings mean nothing.
+inline bool smallRun() {
+  const char* v = std::getenv("QV_BENCH_SMALL");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+template <class T>
+T sized(T full, T small) {
+  return smallRun() ? small : full;
+}
 
 inline double seconds(const std::function<void()>& work) {
   auto start = std::chrono::steady_clock::now();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "backup/ArchiveBackup.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/files/ProgramFolder.h"
@@ -116,8 +117,9 @@ void summary(const char* what, std::vector<double> ratios) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const long long transactions = argc > 1 ? std::atoll(argv[1]) : 1000000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  const long long transactions =
+      argc > 1 ? std::atoll(argv[1]) : qv::bench::sized(1000000LL, 200LL);
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(3, 1);
   const fs::path root = fs::temp_directory_path() / "qv_bench_backup";
   const fs::path program = root / "program";
   const fs::path company = program / "Bench Farm";

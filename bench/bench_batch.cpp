@@ -134,9 +134,9 @@ bool same(const qv::bench::KeyedCents& a, const qv::bench::KeyedCents& b) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int lines = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int employees = argc > 2 ? std::atoi(argv[2]) : 200;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+  const int lines = argc > 1 ? std::atoi(argv[1]) : qv::bench::sized(10000, 200);
+  const int employees = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(200, 20);
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : qv::bench::sized(5, 1);
 
   const fs::path root =
       fs::temp_directory_path() / ("qv-bench-batch-" + std::to_string(::getpid()));

@@ -5,7 +5,10 @@
 // company (read from copies taken before and after the run), deleted and inserted with
 // prepared statements in one transaction over copies of the files as the run found them. Both
 // sides' files must then hold the same rows, table by table, and the net pay per employee and
-// posted amounts per account are compared to the cent; a difference fails the run.
+// posted amounts per account are compared to the cent; a difference fails the run. Since the
+// plain side replays what the run wrote, it computes no paycheck and its figures cannot differ:
+// it is the write floor of the run (what any program writing these rows must pay), and the
+// compare checks the replay, not the paychecks.
 //
 //   bench_batch_post [sheets=500] [rounds=3]
 #include <sqlite3.h>
@@ -304,8 +307,8 @@ qv::bench::KeyedCents cents(const fs::path& payroll, const fs::path& books) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int sheets = argc > 1 ? std::atoi(argv[1]) : 500;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int sheets = argc > 1 ? std::atoi(argv[1]) : qv::bench::sized(500, 20);
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(3, 1);
   root = fs::temp_directory_path() / ("qv-bench-batch-post-" + std::to_string(::getpid()));
   const fs::path plainDir =
       fs::temp_directory_path() / ("qv-bench-batch-post-plain-" + std::to_string(::getpid()));
@@ -365,7 +368,9 @@ int main(int argc, char** argv) {
   r.ours = qv::bench::median(ours);
   r.plain = qv::bench::median(plain);
   char what[80];
-  std::snprintf(what, sizeof what, "posting of %d sheets", sheets);
+  // The plain side writes the rows ours wrote: a floor of the writing, not a second reckoning
+  // of the paychecks, so its figures agree by making.
+  std::snprintf(what, sizeof what, "posting of %d sheets (beside its write floor)", sheets);
   qv::bench::printRatios(what, r, 3.0);
   qv::shell::CompanyContext::forget();
   fs::remove_all(root);

@@ -24,12 +24,14 @@ using qv::db::Value;
 
 namespace {
 
-constexpr int kTransactions = 100000;
+int transactions() { return qv::bench::sized(100000, 2000); }
 constexpr int kLinesPer = 3;
 
 const char* kGroups[] = {"Checking", "Savings", "Undistributed Cash", "Cash"};
-const char* kAccounts[] = {"Seed", "Fertilizer",  "Fuel",      "Repairs",
-                           "Feed", "Custom Hire", "Utilities", "Insurance"};
+std::string lineAccount(int t, int l) {
+  const auto& accounts = qv::bench::farmExpenseAccounts();
+  return accounts[static_cast<std::size_t>(t + l) % accounts.size()];
+}
 
 using qv::bench::check;
 using qv::bench::isoDate;
@@ -39,16 +41,17 @@ using qv::bench::seconds;
 fs::path freshBooks(const fs::path& dir, const char* name) {
   fs::path target = dir / name;
   fs::remove(target);
-  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "CompanyDefault.MDB", target);
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "Sample Farm" / "2CompanyDefault.MDB", target);
   return target;
 }
 
 void writeThroughLayer(const fs::path& file) {
   auto db = Database::open(file.string());
   qv::db::TransactionGuard guard(*db);
+  qv::bench::emptyLedger(db->handle());
   auto details = db->openRecordset("Details");
   auto records = db->openRecordset("Records");
-  for (int t = 1; t <= kTransactions; ++t) {
+  for (int t = 1; t <= transactions(); ++t) {
     const std::string date = isoDate(t);
     details->AddNew();
     details->setField("Transaction", t);
@@ -70,7 +73,7 @@ void writeThroughLayer(const fs::path& file) {
       records->setField("Transaction", t);
       records->setField("Line", l);
       records->setField("Entity", "Farm");
-      records->setField("Account", kAccounts[(t + l) % 8]);
+      records->setField("Account", lineAccount(t, l));
       records->setField("Enterprise", " ");
       records->setField("Group", " ");
       records->setField("Amount", 100.0);
@@ -78,6 +81,7 @@ void writeThroughLayer(const fs::path& file) {
       records->setField("AmountAdjustment", 100.0);
       records->setField("Adjustment", 100.0);
       records->setField("ShowMe", true);
+      records->setField("AccountType", "DB");
       records->setField("Date", date);
       records->Update();
     }
@@ -90,8 +94,8 @@ void writeRaw(const fs::path& file) {
   check(sqlite3_open(file.string().c_str(), &db), db, "open");
   check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
   qv::bench::insertPurchases(
-      db, kTransactions, kLinesPer, [](int t) { return std::string(kGroups[t % 4]); },
-      [](int t, int l) { return std::string(kAccounts[(t + l) % 8]); });
+      db, transactions(), kLinesPer, [](int t) { return std::string(kGroups[t % 4]); },
+      lineAccount);
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
   sqlite3_close(db);
 }
@@ -135,23 +139,35 @@ const char* kTrialRaw =
     "SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment), count(*) FROM Records "
     "GROUP BY Entity, Account, Enterprise, \"Group\" ORDER BY Entity, Account";
 
-long trialThroughLayer(Database& db) {
+// Each key's sum (in cents) and line count.
+qv::bench::KeyedCents trialThroughLayer(Database& db) {
+  qv::bench::KeyedCents keyed;
   auto rs = db.openRecordset(kTrialJet);
-  long n = 0;
-  for (; !rs->EOF(); rs->MoveNext()) n += rs->field("Lines").toInt();
-  return n;
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const std::string key = rs->field("Entity").toString() + "|" + rs->field("Account").toString() +
+                            "|" + rs->field("Enterprise").toString() + "|" +
+                            rs->field("Group").toString();
+    keyed[key + "|sum"] = qv::bench::toCents(rs->field("SumOfAdjustment").toDouble());
+    keyed[key + "|lines"] = rs->field("Lines").toInt();
+  }
+  return keyed;
 }
 
-long trialRaw(sqlite3* db) {
+qv::bench::KeyedCents trialRaw(sqlite3* db) {
+  qv::bench::KeyedCents keyed;
   sqlite3_stmt* s = nullptr;
   check(sqlite3_prepare_v2(db, kTrialRaw, -1, &s, nullptr), db, "prepare trial");
-  long n = 0;
   while (sqlite3_step(s) == SQLITE_ROW) {
-    std::string entity = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    n += sqlite3_column_int64(s, 5);
+    std::string key;
+    for (int c = 0; c < 4; ++c) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      key += (c ? "|" : "") + std::string(t ? t : "");
+    }
+    keyed[key + "|sum"] = qv::bench::toCents(sqlite3_column_double(s, 4));
+    keyed[key + "|lines"] = sqlite3_column_int64(s, 5);
   }
   sqlite3_finalize(s);
-  return n;
+  return keyed;
 }
 
 void report(const char* what, double layer, double raw, double goal) {
@@ -163,7 +179,7 @@ void report(const char* what, double layer, double raw, double goal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : qv::bench::sized(3, 1);
   const fs::path dir = fs::temp_directory_path() / "qv_bench_books";
   fs::create_directories(dir);
 
@@ -183,7 +199,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> layerBalance, rawBalance, layerTrial, rawTrial;
   double b1 = 0, b2 = 0;
-  long t1 = 0, t2 = 0;
+  qv::bench::KeyedCents t1, t2;
   for (int i = 0; i < runs * 3; ++i) {
     layerBalance.push_back(seconds([&] { b1 = balanceThroughLayer(*db); }));
     rawBalance.push_back(
@@ -192,13 +208,14 @@ int main(int argc, char** argv) {
     rawTrial.push_back(seconds([&] { t2 = trialRaw(raw); }));
   }
   sqlite3_close(raw);
-  if (b1 != b2 || t1 != t2) {
-    std::fprintf(stderr, "results differ: balance %.2f vs %.2f, lines %ld vs %ld\n", b1, b2, t1,
-                 t2);
+  const bool sameTrial = qv::bench::sameFigures("trial balance", t1, t2);
+  if (qv::bench::toCents(b1) != qv::bench::toCents(b2) || !sameTrial || t1.empty()) {
+    std::fprintf(stderr, "results differ: balance %.2f vs %.2f, %zu and %zu trial keys\n", b1, b2,
+                 t1.size(), t2.size());
     return 1;
   }
 
-  std::printf("%d transactions of %d lines each, median of %d runs\n", kTransactions, kLinesPer,
+  std::printf("%d transactions of %d lines each, median of %d runs\n", transactions(), kLinesPer,
               runs);
   report("(a) write through Recordset", median(layerWrite), median(rawWrite), 3.0);
   report("(b) balance of one account key", median(layerBalance), median(rawBalance), 1.5);

@@ -24,7 +24,7 @@ using namespace qv::bench;
 
 namespace {
 
-constexpr int kTransactions = 100000;
+const int kTransactions = qv::bench::sized(100000, 2000);
 
 void exec(sqlite3* db, const char* sql) {
   char* e = nullptr;
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
   // books (the marks already in place), each in a fresh process.
   std::vector<double> layer, raw, layerAgain, rawAgain;
   std::string figuresLayer, figuresRaw;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < qv::bench::sized(3, 1); ++run) {
     for (const char* side : {"raw", "layer"}) {
       const bool isRaw = std::string(side) == "raw";
       const fs::path books = dir / (std::string(side) + "_books.MDB");

@@ -149,8 +149,9 @@ qv::bench::KeyedCents cashFigures(sqlite3* db, double opening) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int transactions = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const int transactions =
+      argc > 1 ? std::max(1000, std::atoi(argv[1])) : qv::bench::sized(100000, 1000);
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : qv::bench::sized(5, 1);
   const fs::path dir = fs::temp_directory_path() / "qv_bench_cashflow";
   fs::create_directories(dir);
   const fs::path books = dir / "Books.MDB";

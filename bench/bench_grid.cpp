@@ -31,8 +31,8 @@ using qv::forms::FlexGrid;
 namespace {
 
 constexpr int kCols = 8;
-int gRows = 50000;
-int gRounds = 3;
+int gRows = qv::bench::sized(50000, 500);
+int gRounds = qv::bench::sized(3, 1);
 
 // Rows as the reconciliation lists them: state, side, date, reference, name, amount,
 // transaction and line.

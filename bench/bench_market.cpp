@@ -3,7 +3,8 @@
 // give the same lines and values (book lines, market values applied, items without a line
 // added), in the same run, on the same connection.
 //
-//   bench_market            fills the books, times both, prints the ratio
+//   bench_market            fills the books, times both, compares every line by its key,
+//                           prints the ratio
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -25,9 +26,9 @@ using qv::bench::check;
 using qv::bench::seconds;
 namespace fs = std::filesystem;
 
-constexpr int kPostings = 100000;
-constexpr int kGroups = 5000;
-constexpr int kItems = 2000;
+const int kPostings = qv::bench::sized(100000, 2000);
+const int kGroups = qv::bench::sized(5000, 100);
+const int kItems = qv::bench::sized(2000, 40);
 
 void exec(sqlite3* db, const std::string& sql) {
   check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
@@ -83,27 +84,57 @@ void fill(const std::string& path) {
   sqlite3_close(db);
 }
 
-// The same lines and values with set statements on the layer's own connection.
+// The same lines and values with set statements on the layer's own connection: the balances
+// to the period's end per key read once, typed by the report chart; the balance-sheet keys
+// listed with each entity's income less its expenses as one line; the items' market values
+// applied and the items without a line added.
 void plain(sqlite3* db) {
   exec(db, "BEGIN");
   exec(db, "DROP TABLE IF EXISTS PlainMarket");
   exec(db,
-       "CREATE TABLE PlainMarket AS SELECT Entity, Account, Enterprise, \"Group\", Type, "
-       "round(AccountBalance, 2) AS AccountBalance, Units, Weight, TaxLine FROM "
-       "DetailedNetWorthAfter WHERE trim(Entity) <> '' AND trim(Account) <> ''");
+       "CREATE TABLE PlainMarket AS WITH K AS MATERIALIZED (SELECT S.Entity, S.Account, "
+       "S.Enterprise, S.\"Group\", sum(S.b) AS b, sum(S.u) AS u, sum(S.w) AS w, "
+       "coalesce(trim(A.Type), '') AS Type FROM (SELECT Entity, Account, Enterprise, \"Group\", "
+       "sum(Adjustment) + sum(AmountAdjustment) AS b, sum(UnitAdjustment) AS u, "
+       "sum(WeightAdjustment) AS w FROM Details WHERE Date <= '2026-12-31' GROUP BY 1, 2, 3, 4 "
+       "UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
+       "sum(AmountAdjustment), sum(UnitAdjustment), sum(WeightAdjustment) FROM Records WHERE "
+       "Date <= '2026-12-31' GROUP BY 1, 2, 3, 4) AS S LEFT JOIN Accounts2 AS A ON A.Entity = "
+       "S.Entity AND A.Account = S.Account GROUP BY 1, 2, 3, 4, A.Type) SELECT Entity, Account, "
+       "Enterprise, \"Group\", round(b, 2) AS AccountBalance, u AS Units, w AS Weight FROM K "
+       "WHERE trim(Entity) <> '' AND trim(Account) <> '' AND Type NOT IN ('Income', 'Expense') "
+       "UNION ALL SELECT Entity, 'Income less Expenses to Date', ' ', ' ', round(sum(CASE WHEN "
+       "Type = 'Income' THEN b ELSE -b END), 2), 0, 0 FROM K WHERE Type IN ('Income', "
+       "'Expense') AND trim(Entity) <> '' GROUP BY Entity");
   exec(db,
-       "UPDATE PlainMarket SET AccountBalance = (SELECT a.MarketValue FROM AssetStuff a WHERE "
-       "a.Entity = PlainMarket.Entity AND a.Account = PlainMarket.Account AND a.Enterprise = "
-       "PlainMarket.Enterprise AND a.\"Group\" = PlainMarket.\"Group\" AND a.Same = 0) WHERE "
-       "EXISTS (SELECT 1 FROM AssetStuff a WHERE a.Entity = PlainMarket.Entity AND a.Account = "
-       "PlainMarket.Account AND a.Enterprise = PlainMarket.Enterprise AND a.\"Group\" = "
-       "PlainMarket.\"Group\" AND a.Same = 0)");
+       "UPDATE PlainMarket AS p SET AccountBalance = a.MarketValue, Units = a.Units, Weight = "
+       "a.Weight FROM AssetStuff AS a WHERE a.Entity = p.Entity AND a.Account = p.Account AND "
+       "a.Enterprise = p.Enterprise AND a.\"Group\" = p.\"Group\" AND a.Same = 0");
   exec(db,
-       "INSERT INTO PlainMarket SELECT Entity, Account, Enterprise, \"Group\", 'Asset', "
-       "MarketValue, Units, Weight, ' 735' FROM AssetStuff a WHERE NOT EXISTS (SELECT 1 FROM "
-       "PlainMarket p WHERE p.Entity = a.Entity AND p.Account = a.Account AND p.Enterprise = "
-       "a.Enterprise AND p.\"Group\" = a.\"Group\")");
+       "INSERT INTO PlainMarket SELECT Entity, Account, Enterprise, \"Group\", MarketValue, "
+       "Units, Weight FROM AssetStuff a WHERE NOT EXISTS (SELECT 1 FROM PlainMarket p WHERE "
+       "p.Entity = a.Entity AND p.Account = a.Account AND p.Enterprise = a.Enterprise AND "
+       "p.\"Group\" = a.\"Group\")");
   exec(db, "COMMIT");
+}
+
+// Each line's balance (in cents), units and weight by its key, and the count of lines.
+qv::bench::KeyedCents keyedLines(qv::db::Database& books, const char* table) {
+  qv::bench::KeyedCents keyed;
+  auto rs = books.openRecordset(
+      std::string("SELECT Entity, Account, Enterprise, [Group], AccountBalance, Units, Weight "
+                  "FROM ") +
+      table);
+  for (; !rs->EOF(); rs->MoveNext()) {
+    const std::string key = rs->field("Entity").toString() + "|" + rs->field("Account").toString() +
+                            "|" + rs->field("Enterprise").toString() + "|" +
+                            rs->field("Group").toString();
+    keyed[key + "|balance"] += qv::bench::toCents(rs->field("AccountBalance").toDouble());
+    keyed[key + "|units"] += qv::bench::toCents(rs->field("Units").toDouble());
+    keyed[key + "|weight"] += qv::bench::toCents(rs->field("Weight").toDouble());
+    ++keyed["lines"];
+  }
+  return keyed;
 }
 
 long long count(qv::db::Database& books, const char* table) {
@@ -122,17 +153,20 @@ int main() {
   auto books = qv::db::Database::open(path);
   qv::reports::DateWindowQueries(*books, {2026, 1, 1}, {2026, 12, 31});
   std::vector<double> ours, theirs;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < qv::bench::sized(5, 1); ++run) {
     theirs.push_back(seconds([&] { plain(books->handle()); }));
     ours.push_back(seconds([&] { qv::books::BuildMarketWorkTable(*books); }));
   }
   const long long lines = count(*books, "MarketValueStuff");
   const long long plainLines = count(*books, "PlainMarket");
+  const bool same =
+      qv::bench::sameFigures("market work table", keyedLines(*books, "MarketValueStuff"),
+                             keyedLines(*books, "PlainMarket"));
   const double a = qv::bench::median(ours);
   const double b = qv::bench::median(theirs);
   std::printf("market work table: %lld lines (plain %lld), %.3f s against %.3f s: %.2fx\n", lines,
               plainLines, a, b, a / b);
   books.reset();
   fs::remove_all(dir);
-  return lines == plainLines ? 0 : 1;
+  return same && lines == plainLines ? 0 : 1;
 }

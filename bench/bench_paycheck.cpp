@@ -30,7 +30,7 @@ using namespace qv::payroll;
 
 namespace {
 
-constexpr int kEmployees = 200;
+const int kEmployees = qv::bench::sized(200, 10);
 constexpr int kStoredChecks = 52;
 constexpr int kBenchedEmployee = 1;
 

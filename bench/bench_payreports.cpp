@@ -37,7 +37,7 @@ using namespace qv::payroll;
 
 namespace {
 
-constexpr int kEmployees = 200;
+const int kEmployees = qv::bench::sized(200, 10);
 constexpr int kWeeks = 52;
 constexpr int kYear = 2019;
 // A wage base below every employee's social security wages of the year (28,080.00), so that

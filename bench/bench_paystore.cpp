@@ -262,9 +262,9 @@ KeyedCents figuresOf(const fs::path& dir) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int checks = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const int printed = argc > 2 ? std::atoi(argv[2]) : 200;
-  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  const int checks = argc > 1 ? std::atoi(argv[1]) : qv::bench::sized(1000, 20);
+  const int printed = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(200, 5);
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : qv::bench::sized(3, 1);
   const fs::path root = fs::temp_directory_path() / ("bench_paystore_" + std::to_string(getpid()));
   const fs::path ourDir = root / "ours", plainDir = root / "plain";
   qv::files::ProgramFolder::setPath(QString::fromLatin1(QV_PROGRAM_DIR));

@@ -32,10 +32,10 @@ using qv::bench::seconds;
 
 namespace {
 
-constexpr int kLines = 100000;
+const int kLines = qv::bench::sized(100000, 2000);
 constexpr int kGroups = 35;
 constexpr int kAccounts = 12;
-constexpr int kRuns = 7;
+const int kRuns = qv::bench::sized(7, 1);
 
 void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -279,8 +279,8 @@ int main(int argc, char** argv) {
       sink.requests.clear();
       sink.reports.clear();
     }
-    const bool same =
-        reported.rows == plain.rows && std::fabs(reported.total - plain.total) < 0.005;
+    const bool same = reported.rows == plain.rows &&
+                      qv::bench::toCents(reported.total) == qv::bench::toCents(plain.total);
     ok = ok && same;
     const double r = median(reportTimes), q = median(rawTimes);
     const double rBest = *std::min_element(reportTimes.begin(), reportTimes.end());

@@ -68,13 +68,9 @@ using qv::forms::Screens;
 
 namespace {
 
-const char* const kAccounts[] = {
-    "Chemicals",      "Fertilizer", "Feed Purchased",         "Repairs & Maintenance",
-    "Seeds & Plants", "Utilities",  "Insurance (not health)", "Custom Hire"};
-
 fs::path workDir() { return fs::temp_directory_path() / "qv_bench_scale"; }
-int gTransactions = 1000000;
-int gRounds = 3;
+int gTransactions = qv::bench::sized(1000000, 2000);
+int gRounds = qv::bench::sized(3, 1);
 fs::path programDir() { return workDir() / ("program-" + std::to_string(gTransactions)); }
 fs::path booksIn(const fs::path& program) { return program / "Sample Farm" / "CompanyDefault.MDB"; }
 fs::path keptBooks(int transactions) {
@@ -148,27 +144,6 @@ void makeProgramFolder(const fs::path& dir) {
     copyFromProgram(dir, std::string("Sample Farm/2") + name, std::string("Sample Farm/") + name);
 }
 
-std::vector<std::string> farmAccounts(sqlite3* db) {
-  std::vector<std::string> all;
-  sqlite3_stmt* s = nullptr;
-  check(
-      sqlite3_prepare_v2(db, "SELECT Account FROM Accounts WHERE Entity = 'Farm'", -1, &s, nullptr),
-      db, "accounts");
-  while (sqlite3_step(s) == SQLITE_ROW)
-    all.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-  sqlite3_finalize(s);
-  std::vector<std::string> chosen;
-  for (const char* a : kAccounts)
-    if (std::find(all.begin(), all.end(), a) != all.end()) chosen.push_back(a);
-  for (std::size_t i = 0; chosen.size() < 8 && i < all.size(); ++i)
-    if (std::find(chosen.begin(), chosen.end(), all[i]) == chosen.end()) chosen.push_back(all[i]);
-  if (chosen.empty()) {
-    std::fprintf(stderr, "the chart of Farm holds no account\n");
-    std::exit(1);
-  }
-  return chosen;
-}
-
 struct Outcome {
   double seconds = 0;
   std::string figures;          // the figures shown in the table, compared as they stand
@@ -192,7 +167,7 @@ void fillBooks(int transactions) {
   const double s = seconds([&] {
     sqlite3* db = nullptr;
     check(sqlite3_open(books.string().c_str(), &db), db, "open");
-    const std::vector<std::string> accounts = farmAccounts(db);
+    const std::vector<std::string>& accounts = qv::bench::farmExpenseAccounts();
     exec(db, "BEGIN");
     qv::bench::insertPurchases(
         db, transactions, 3, [](int) { return std::string("Checking"); },
@@ -256,6 +231,30 @@ std::string countOf(const fs::path& file, const std::string& sql) {
   std::string f = firstRow(db, sql);
   sqlite3_close(db);
   return f;
+}
+
+// A work table's balance per key (entity, account, enterprise, group), in cents, with the
+// count of its rows.
+qv::bench::KeyedCents keyedBalances(const fs::path& file, const std::string& table) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  sqlite3_stmt* s = nullptr;
+  const std::string sql =
+      "SELECT Entity, Account, Enterprise, \"Group\", AccountBalance FROM " + table;
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
+  qv::bench::KeyedCents keyed;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string key;
+    for (int c = 0; c < 4; ++c) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      key += (c ? "|" : "") + std::string(t ? t : "null");
+    }
+    keyed[key] += qv::bench::toCents(sqlite3_column_double(s, 4));
+    ++keyed["rows"];
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return keyed;
 }
 
 const char* const kActualFigures = "SELECT count(*), round(sum(Amount), 2) FROM ActualData";
@@ -492,6 +491,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.figures = countOf(books,
                         "SELECT count(*), round(sum(AccountBalance), 2) FROM "
                         "MarketValueStuff");
+    o.keyed = keyedBalances(books, "MarketValueStuff");
   } else if (action == "budget") {
     o.seconds = seconds([] {
       click("Command24");
@@ -705,16 +705,22 @@ Outcome plain(const std::string& action, const fs::path& program) {
                    "' AS settings");
       exec(db, "BEGIN");
       exec(db, "DROP TABLE IF EXISTS PlainMarket");
+      // The balances per key as the chart types them, read once: the balance-sheet keys listed,
+      // and each entity's income less its expenses to date as one net-worth line.
       exec(db,
-           "CREATE TABLE PlainMarket AS SELECT S.Entity, S.Account, S.Enterprise, S.\"Group\", "
-           "round(sum(S.b), 2) AS AccountBalance FROM (SELECT Entity, Account, Enterprise, "
-           "\"Group\", sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details WHERE Date <= "
-           "(SELECT EndDate FROM settings.BusinessYear) GROUP BY 1, 2, 3, 4 UNION ALL SELECT "
-           "Entity, Account, Enterprise, \"Group\", sum(Adjustment) + sum(AmountAdjustment) FROM "
-           "Records WHERE Date <= (SELECT EndDate FROM settings.BusinessYear) GROUP BY 1, 2, 3, "
-           "4) AS S WHERE trim(S.Entity) <> '' AND trim(S.Account) <> '' AND coalesce(trim((SELECT "
-           "A.Type FROM Accounts A WHERE A.Entity = S.Entity AND A.Account = S.Account)), '') NOT "
-           "IN ('Income', 'Expense') GROUP BY 1, 2, 3, 4");
+           "CREATE TABLE PlainMarket AS WITH K AS MATERIALIZED (SELECT S.Entity, S.Account, "
+           "S.Enterprise, S.\"Group\", sum(S.b) AS b, coalesce(trim((SELECT A.Type FROM Accounts "
+           "A WHERE A.Entity = S.Entity AND A.Account = S.Account)), '') AS Type FROM (SELECT "
+           "Entity, Account, Enterprise, \"Group\", sum(Adjustment) + sum(AmountAdjustment) AS b "
+           "FROM Details WHERE Date <= (SELECT EndDate FROM settings.BusinessYear) GROUP BY 1, 2, "
+           "3, 4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
+           "sum(AmountAdjustment) FROM Records WHERE Date <= (SELECT EndDate FROM "
+           "settings.BusinessYear) GROUP BY 1, 2, 3, 4) AS S GROUP BY 1, 2, 3, 4) SELECT Entity, "
+           "Account, Enterprise, \"Group\", round(b, 2) AS AccountBalance FROM K WHERE "
+           "trim(Entity) <> '' AND trim(Account) <> '' AND Type NOT IN ('Income', 'Expense') "
+           "UNION ALL SELECT Entity, 'Income less Expenses to Date', ' ', ' ', round(sum(CASE "
+           "WHEN Type = 'Income' THEN b ELSE -b END), 2) FROM K WHERE Type IN ('Income', "
+           "'Expense') AND trim(Entity) <> '' GROUP BY Entity");
       exec(db,
            "INSERT INTO PlainMarket SELECT Entity, Account, Enterprise, \"Group\", MarketValue "
            "FROM AssetStuff a WHERE NOT EXISTS (SELECT 1 FROM PlainMarket p WHERE p.Entity = "
@@ -723,6 +729,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
       exec(db, "COMMIT");
     });
     o.figures = firstRow(db, "SELECT count(*), round(sum(AccountBalance), 2) FROM PlainMarket");
+    o.keyed = keyedBalances(books, "PlainMarket");
   } else if (action == "budget") {
     const fs::path budget = program / "Sample Farm" / "QvBudget.MDB";
     fs::copy_file(program / "QvBudget.MDB", budget, fs::copy_options::overwrite_existing);

@@ -31,7 +31,7 @@ using qv::bench::check;
 using qv::bench::seconds;
 namespace fs = std::filesystem;
 
-constexpr int kTransactions = 100000;
+const int kTransactions = qv::bench::sized(100000, 2000);
 const char* const kExpenses[] = {
     "Feed Purchased", "Seeds and Plants",        "Fertilizers and Lime",  "Chemicals",
     "Labor Hired",    "Repairs and Maintenance", "Gasoline Fuel and Oil", "Utilities",
@@ -334,7 +334,7 @@ Result measure(const std::string& self, const std::string& mode, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 5;
+  int rounds = qv::bench::sized(5, 1);
   if (argc == 2 && std::string(argv[1]).rfind("--rounds=", 0) == 0)
     rounds = std::max(1, std::atoi(argv[1] + 9));
   if (argc == 4) {

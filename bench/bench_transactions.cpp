@@ -45,15 +45,12 @@ using qv::ledger::Transactions;
 
 namespace {
 
-constexpr int kTransactions = 100000;
+// The big books' transactions: 100,000, or 2,000 in a small run.
+int bigBooks() { return qv::bench::sized(100000, 2000); }
 constexpr int kLinesPer = 3;
 constexpr int kLoadRuns = 3;
 // A farm account an adjustment rule of the farm chart follows.
 const char* const kRuleAccount = "Cap Pur Breeding Livestock";
-
-const char* kAccounts[] = {
-    "Chemicals",      "Fertilizer", "Feed Purchased",         "Repairs & Maintenance",
-    "Seeds & Plants", "Utilities",  "Insurance (not health)", "Custom Hire"};
 
 using qv::bench::check;
 using qv::bench::isoDate;
@@ -79,33 +76,23 @@ void makeProgramFolder(const fs::path& dir) {
   }
 }
 
-// The chart accounts of Farm the lines go to: the names above that the chart holds, or the
-// first accounts of the chart.
-std::vector<std::string> farmAccounts(Database& db) {
-  std::vector<std::string> all;
-  auto rs = db.openRecordset("Select Account from Accounts where Entity = 'Farm'");
-  for (; !rs->EOF(); rs->MoveNext()) all.push_back(rs->field("Account").toString());
-  std::vector<std::string> chosen;
-  for (const char* a : kAccounts)
-    if (std::find(all.begin(), all.end(), a) != all.end()) chosen.push_back(a);
-  for (std::size_t i = 0; chosen.size() < 8 && i < all.size(); ++i)
-    if (std::find(chosen.begin(), chosen.end(), all[i]) == chosen.end()) chosen.push_back(all[i]);
-  if (chosen.empty()) {
-    std::fprintf(stderr, "the chart of Farm holds no account\n");
-    std::exit(1);
-  }
-  return chosen;
+// Empty books: Sample Farm's with its ledger emptied (it ships with postings of its own).
+void emptyBooks(const fs::path& file) {
+  auto books = Database::open(file.string());
+  qv::db::TransactionGuard guard(*books);
+  qv::bench::emptyLedger(books->handle());
+  guard.commit();
 }
 
 // 100,000 purchases paid from Cash / Checking, three lines each to the farm chart: one bound
 // INSERT per table on the books' own connection, inside one transaction.
 void fillBooks(const fs::path& file) {
   auto books = Database::open(file.string());
-  const std::vector<std::string> accounts = farmAccounts(*books);
+  const std::vector<std::string>& accounts = qv::bench::farmExpenseAccounts();
   qv::db::TransactionGuard guard(*books);
   sqlite3* db = books->handle();
   qv::bench::insertPurchases(
-      db, kTransactions, kLinesPer, [](int) { return std::string("Checking"); },
+      db, bigBooks(), kLinesPer, [](int) { return std::string("Checking"); },
       [&](int t, int l) { return accounts[static_cast<std::size_t>(t + l) % accounts.size()]; });
   guard.commit();
 }
@@ -257,7 +244,7 @@ std::string withCommas(long n) {
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == kFirstLoadMode) return firstLoadChild(1, argv, argv[2]);
   if (argc > 2 && std::string(argv[1]) == kRawReadsMode) return rawReadsChild(argv[2]);
-  const int postings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+  const int postings = argc > 1 ? std::max(1, std::atoi(argv[1])) : qv::bench::sized(1000, 20);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
 
@@ -270,15 +257,12 @@ int main(int argc, char** argv) {
   qv::files::ProgramFolder::setPath(QString::fromStdString(dir.string()));
   const fs::path books = dir / "Sample Farm" / "CompanyDefault.MDB";
 
-  std::string farmAccount;
-  {
-    makeProgramFolder(dir);
-    auto db = Database::open(books.string());
-    farmAccount = farmAccounts(*db).front();
-  }
+  const std::string farmAccount = qv::bench::farmExpenseAccounts().front();
+  const int transactions = bigBooks();
 
   // Empty books.
   makeProgramFolder(dir);
+  emptyBooks(books);
   const FreshTimes freshEmpty = timeFreshLoad(dir, books);
   const LoadTimes loadEmpty = timeLoad();
   const double postEmpty = timePostings(postings, farmAccount, prompter);
@@ -292,7 +276,7 @@ int main(int argc, char** argv) {
   const FreshTimes freshBig = timeFreshLoad(dir, books);
   const LoadTimes loadBig = timeLoad();
   const double postBig = timePostings(postings, farmAccount, prompter);
-  const long postedBig = countRows(books, "Details") - kTransactions;
+  const long postedBig = countRows(books, "Details") - transactions;
   const double ruleBig = timePostings(rulePostings, kRuleAccount, prompter);
 
   qv::files::ProgramFolder::setPath(QString());
@@ -308,32 +292,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "prompter: %s\n", prompter.errors().join("; ").toStdString().c_str());
 
   std::printf("books filled with %s transactions of %d lines each in %.2f s; %zu messages shown\n",
-              withCommas(kTransactions).c_str(), kLinesPer, fill, prompter.prompts().size());
+              withCommas(transactions).c_str(), kLinesPer, fill, prompter.prompts().size());
   const double firstRatio = loadBig.first / loadEmpty.first;
   const double loadRatio = loadBig.later / loadEmpty.later;
   const double freshRatio = freshBig.load / freshEmpty.load;
   std::printf(
       "(a) load Transactions: empty %.4f s, %s transactions %.4f s, ratio %.2f (goal < 2x) %s\n"
       "    first load of the run: empty %.4f s, %s transactions %.4f s, ratio %.2f\n",
-      loadEmpty.later, withCommas(kTransactions).c_str(), loadBig.later, loadRatio,
-      loadRatio < 2.0 ? "ok" : "OVER", loadEmpty.first, withCommas(kTransactions).c_str(),
+      loadEmpty.later, withCommas(transactions).c_str(), loadBig.later, loadRatio,
+      loadRatio < 2.0 ? "ok" : "OVER", loadEmpty.first, withCommas(transactions).c_str(),
       loadBig.first, firstRatio);
   std::printf(
       "    first load after the start, in a fresh process: empty %.4f s, %s transactions "
       "%.4f s, ratio %.2f (goal < 2x) %s\n"
       "    its plain SQLite reads, in a fresh process: empty %.4f s, %s transactions %.4f s; "
       "what the books add to the load: %.4f s, to the reads: %.4f s\n",
-      freshEmpty.load, withCommas(kTransactions).c_str(), freshBig.load, freshRatio,
-      freshRatio < 2.0 ? "ok" : "OVER", freshEmpty.raw, withCommas(kTransactions).c_str(),
+      freshEmpty.load, withCommas(transactions).c_str(), freshBig.load, freshRatio,
+      freshRatio < 2.0 ? "ok" : "OVER", freshEmpty.raw, withCommas(transactions).c_str(),
       freshBig.raw, freshBig.load - freshEmpty.load, freshBig.raw - freshEmpty.raw);
   const double postRatio = postBig / postEmpty;
   std::printf(
       "(b) post %s through the posting contract: empty %.4f s, %s transactions %.4f s, ratio "
       "%.2f (goal < 1.5x) %s\n",
-      withCommas(postings).c_str(), postEmpty, withCommas(kTransactions).c_str(), postBig,
-      postRatio, postRatio < 1.5 ? "ok" : "OVER");
+      withCommas(postings).c_str(), postEmpty, withCommas(transactions).c_str(), postBig, postRatio,
+      postRatio < 1.5 ? "ok" : "OVER");
   std::printf("(c) post %s on a ruled account: empty %.4f s, %s transactions %.4f s, ratio %.2f\n",
-              withCommas(rulePostings).c_str(), ruleEmpty, withCommas(kTransactions).c_str(),
+              withCommas(rulePostings).c_str(), ruleEmpty, withCommas(transactions).c_str(),
               ruleBig, ruleBig / ruleEmpty);
   return 0;
 }

@@ -16,7 +16,11 @@
 namespace qv::ledger {
 namespace {
 
-const char* const kLineAccounts[] = {"Chemicals", "Custom Hire", "Depreciation"};
+// Three line accounts of the farm chart: debit accounts only, and with a credit account among
+// them (a purchase line lowers it).
+using LineAccounts = std::vector<std::string>;
+const LineAccounts kDebitLines = {"Chemicals", "Custom Hire", "Depreciation"};
+const LineAccounts kMixedLines = {"Chemicals", "Ag Program Payments", "Feed Purchased"};
 
 using Row = std::map<std::string, std::string>;
 
@@ -42,7 +46,8 @@ std::vector<Row> rowsOf(const std::string& file, const std::string& sql) {
   return rows;
 }
 
-class BenchRows : public qv::test::ShellProgramFolder {
+class BenchRows : public qv::test::ShellProgramFolder,
+                  public ::testing::WithParamInterface<LineAccounts> {
  protected:
   void SetUp() override {
     ShellProgramFolder::SetUp();
@@ -63,7 +68,8 @@ class BenchRows : public qv::test::ShellProgramFolder {
   }
 };
 
-TEST_F(BenchRows, TheBenchesWriteAPurchaseAsTheSaveDoes) {
+TEST_P(BenchRows, TheBenchesWriteAPurchaseAsTheSaveDoes) {
+  const LineAccounts& lineAccounts = GetParam();
   // The purchase the benches write first, entered as a user enters it.
   Posting p;
   p.Tab = Tab::Purchases;
@@ -76,10 +82,10 @@ TEST_F(BenchRows, TheBenchesWriteAPurchaseAsTheSaveDoes) {
   p.Account = QStringLiteral("Cash");
   p.Enterprise = QStringLiteral(" ");
   p.Group = QStringLiteral("Checking");
-  for (const char* account : kLineAccounts) {
+  for (const std::string& account : lineAccounts) {
     DistributionLine line;
     line.Entity = QStringLiteral("Farm");
-    line.Account = QString::fromLatin1(account);
+    line.Account = QString::fromStdString(account);
     line.Enterprise = QStringLiteral(" ");
     line.Group = QStringLiteral(" ");
     line.Amount = QStringLiteral("100");
@@ -97,7 +103,7 @@ TEST_F(BenchRows, TheBenchesWriteAPurchaseAsTheSaveDoes) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   qv::bench::insertPurchases(
       db, 1, 3, [](int) { return std::string("Checking"); },
-      [](int, int l) { return std::string(kLineAccounts[l - 1]); });
+      [&](int, int l) { return lineAccounts[static_cast<std::size_t>(l - 1)]; });
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   const std::vector<Row> benchDetails = details();
@@ -112,6 +118,12 @@ TEST_F(BenchRows, TheBenchesWriteAPurchaseAsTheSaveDoes) {
     for (const auto& [column, value] : savedRecords[i])
       EXPECT_EQ(benchRecords[i].at(column), value) << "Records." << column << " line " << i + 1;
 }
+
+INSTANTIATE_TEST_SUITE_P(LineAccounts, BenchRows, ::testing::Values(kDebitLines, kMixedLines),
+                         [](const ::testing::TestParamInfo<LineAccounts>& info) {
+                           return info.index == 0 ? std::string("DebitAccounts")
+                                                  : std::string("WithACreditAccount");
+                         });
 
 }  // namespace
 }  // namespace qv::ledger
