@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/FileSteps.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::backup {
@@ -53,6 +55,24 @@ bool isPlainName(const QString& name) {
   for (QChar c : name)
     if (c.unicode() < 0x20) return false;
   return true;
+}
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// What a backup cut off left in the folder: its new archive, and the file the archive library
+// writes that into first ("MyBack.Zip.new.XXXXXX").
+void removeUnfinishedArchives(const QString& folder) {
+  const QString fresh = ArchiveBackup::archiveName() + QStringLiteral(".new");
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (name != fresh &&
+        !(name.startsWith(fresh + QLatin1Char('.')) && name.size() == fresh.size() + 7))
+      continue;
+    if (const int rc = qv::files::step::unlink(QFile::encodeName(dir.filePath(name)).toStdString()))
+      throw TransferError(transferNumber(rc), QStringLiteral("Cannot delete ") +
+                                                  dir.filePath(name) + QStringLiteral(": ") +
+                                                  systemText(rc));
+  }
 }
 
 QString failed(const QString& what, const std::exception& error) {
@@ -160,6 +180,9 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
   const QString archive = archivePath(folder);
   const QString fresh = archive + QStringLiteral(".new");
   try {
+    // A leftover of a replacement cut off in the source folder is no database of it.
+    StagedFiles::finishPending(sourceFolder);
+    removeUnfinishedArchives(folder.trimmed());
     manifest.files = folderFiles(sourceFolder, QStringLiteral("*.mdb"));
     manifest.written = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     manifest.dataVersion = dataVersion();
@@ -172,19 +195,24 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
       locks.push_back(std::make_unique<DatabaseReadLock>(path));
       sources.push_back({name.toStdString(), QFile::encodeName(path).toStdString(), {}});
     }
-    QFile::remove(fresh);  // left by a backup that was cut off
     qv::archive::writeZip(QFile::encodeName(fresh).toStdString(), sources);
     locks.clear();
-    // Read back in full before the new archive replaces the old one.
+    // On the disk, and read back in full, before the new archive replaces the old one.
+    namespace step = qv::files::step;
+    if (const int rc = step::syncFile(QFile::encodeName(fresh).toStdString()))
+      throw TransferError(transferNumber(rc), QStringLiteral("Cannot write ") + fresh +
+                                                  QStringLiteral(": ") + systemText(rc));
     {
       qv::archive::ZipReader check(QFile::encodeName(fresh).toStdString());
       if (check.entries().size() != sources.size())
         throw qv::archive::ArchiveError("The archive written does not hold every file.");
       check.verifyAll();
     }
-    StagedFiles::finishPending(folder.trimmed());
-    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(archive).constData()) != 0)
-      throw TransferError(transferNumber(errno), QStringLiteral("Cannot rename ") + fresh);
+    if (const int rc = step::rename(QFile::encodeName(fresh).toStdString(),
+                                    QFile::encodeName(archive).toStdString()))
+      throw TransferError(transferNumber(rc), QStringLiteral("Cannot rename ") + fresh +
+                                                  QStringLiteral(": ") + systemText(rc));
+    step::syncFolder(QFile::encodeName(folder.trimmed()).toStdString());
   } catch (const TransferError& error) {
     QFile::remove(fresh);
     if (error.number() == transfer::InUse)
@@ -252,8 +280,23 @@ std::optional<ArchiveManifest> ArchiveBackup::readManifest(const QString& archiv
   return reader ? manifestIn(*reader, archive, error) : std::nullopt;
 }
 
+namespace {
+
+QString refusedMessage(const QString& archive, const QString& why) {
+  return QStringLiteral("The backup ") + archive + QStringLiteral(" cannot be restored: ") + why +
+         QStringLiteral("  Nothing was restored.");
+}
+
+bool sameBackup(const ArchiveManifest& a, const ArchiveManifest& b) {
+  return a.holds == b.holds && a.company == b.company && a.written == b.written &&
+         a.files == b.files;
+}
+
+}  // namespace
+
 ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
-                                              ArchiveManifest::Holds expected) {
+                                              ArchiveManifest::Holds expected,
+                                              const std::optional<ArchiveManifest>& agreed) {
   QString why;
   const auto opened = openArchive(archive, &why);
   if (!opened) return {false, why};
@@ -267,11 +310,16 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
                                   QStringLiteral("), not the program settings.")
                             : QStringLiteral("the program settings, not a company.")) +
                        QStringLiteral("  Nothing was restored.")};
+  // The archive must still be the backup the user was asked about.
+  if (agreed && !sameBackup(*agreed, *manifest))
+    return {false, refusedMessage(archive, QStringLiteral("it is no longer the backup you chose "
+                                                          "to restore (it was replaced since)."))};
   const bool company = manifest->holds == ArchiveManifest::Holds::Company;
   const QString target =
       company ? ProgramFolder::companyPath(manifest->company) : ProgramFolder::path();
   try {
     QStringList names;
+    quint64 bytes = 0;
     for (const auto& entry : reader.entries()) {
       const QString name = QString::fromStdString(entry.name);
       if (name == manifestName()) continue;
@@ -279,12 +327,22 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
         return {false, QStringLiteral("The backup ") + archive +
                            QStringLiteral(" holds a file outside its folder (") + name +
                            QStringLiteral(").  Nothing was restored.")};
+      // Only what a backup of this program writes: the databases its manifest lists, as files.
+      if (!entry.regular)
+        return {false, refusedMessage(archive, name + QStringLiteral(" is not a plain file."))};
+      if (!isDatabaseName(name) || !manifest->files.contains(name))
+        return {false, refusedMessage(archive, name + QStringLiteral(" is not one of the "
+                                                                     "databases it lists."))};
       // The utility's own settings stay as they are.
       if (!company && name.compare(BackupSettings::fileName(), Qt::CaseInsensitive) == 0) continue;
       names << name;
+      bytes += entry.size;
     }
+    for (const QString& listed : manifest->files)
+      if (!reader.has(listed.toStdString()))
+        return {false, refusedMessage(archive, listed + QStringLiteral(" is missing from it."))};
     reader.verifyAll();
-    if (company) QDir().mkpath(target);
+    checkRoomFor(QFileInfo(target).isDir() ? target : ProgramFolder::path(), bytes);
     QStringList targets;
     for (const QString& name : names) targets << QDir(target).filePath(name);
     const QString busy = firstOpenElsewhere(targets);
@@ -292,11 +350,25 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
       return {false, QStringLiteral("The file ") + QFileInfo(busy).fileName() +
                          QStringLiteral(" is open in another program (Qv Accounting?).") + CR +
                          QStringLiteral("Close that program and try again.  Restore Aborted.")};
-    StagedFiles::finishPending(target);
     StagedFiles set(target);
-    for (const QString& name : names)
-      reader.extract(name.toStdString(), QFile::encodeName(set.stage(name)).toStdString());
+    for (const QString& name : names) {
+      const QString staged = set.stage(name);
+      reader.extract(name.toStdString(), QFile::encodeName(staged).toStdString());
+      checkDatabaseFile(staged, name);
+    }
+    // A save cut off in a file about to be replaced is rolled back first: its journal must
+    // never meet the restored file.
+    for (const QString& path : targets)
+      if (QFileInfo::exists(path)) DatabaseReadLock settle(path);
     set.commit();
+  } catch (const TransferError& error) {
+    if (error.number() == transfer::NotADatabase)
+      return {false, refusedMessage(archive, QString::fromStdString(error.what()))};
+    if (error.number() == transfer::DiskFull)
+      return {false, QStringLiteral("There is not enough space on the disk to complete the "
+                                    "operation.  Aborted.") +
+                         CR + QString::fromStdString(error.what())};
+    return {false, failed(QStringLiteral("Errors detected.  Restore Aborted."), error)};
   } catch (const std::exception& error) {
     return {false, failed(QStringLiteral("Errors detected.  Restore Aborted."), error)};
   }

@@ -40,8 +40,12 @@ class ArchiveBackup {
 
   // The archive's manifest, or nullopt with the reason in error.
   static std::optional<ArchiveManifest> readManifest(const QString& archive, QString* error);
-  // Restores an archive whose manifest holds the expected kind (the screen asked first).
-  static Outcome restore(const QString& archive, ArchiveManifest::Holds expected);
+  // Restores an archive whose manifest holds the expected kind. The screen asks first, showing
+  // the manifest it read; given as `agreed`, the archive must still hold that backup. Only the
+  // databases the manifest lists are restored, each a plain file that opens as a database,
+  // all of them together and only when the disk has room for them.
+  static Outcome restore(const QString& archive, ArchiveManifest::Holds expected,
+                         const std::optional<ArchiveManifest>& agreed = std::nullopt);
 
   static QString restoreQuestion(const ArchiveManifest& manifest, const QString& archive);
   static QString noFolderMessage();

@@ -23,9 +23,12 @@ bool isProgramEntry(const QString& entry) {
 
 QString trimmedLocation(const QString& location) { return location.trimmed(); }
 
-QString errorMessage(int number, bool restoring) {
-  return QStringLiteral("Error  ") + QString::number(number) + QStringLiteral(" has ocurred.  ") +
-         (restoring ? QStringLiteral("Restore Aborted.") : QStringLiteral("Backup Aborted."));
+// The run time's message, and then what went wrong and where.
+QString errorMessage(const TransferError& error, bool restoring) {
+  return QStringLiteral("Error  ") + QString::number(error.number()) +
+         QStringLiteral(" has ocurred.  ") +
+         (restoring ? QStringLiteral("Restore Aborted.") : QStringLiteral("Backup Aborted.")) + CR +
+         QString::fromStdString(error.what());
 }
 
 QString backupFailure(const TransferError& error) {
@@ -36,7 +39,7 @@ QString backupFailure(const TransferError& error) {
     case transfer::InUse:
       return CompanyCopyRule::lockedMessage();
     default:
-      return errorMessage(error.number(), false);
+      return errorMessage(error, false);
   }
 }
 
@@ -44,7 +47,19 @@ QString restoreFailure(const TransferError& error) {
   if (error.number() == transfer::DiskFull)
     return QStringLiteral(
         "There is not enough space on the disk to complete the operation.  Aborted.");
-  return errorMessage(error.number(), true);
+  if (error.number() == transfer::NotADatabase)
+    return QString::fromStdString(error.what()) +
+           QStringLiteral("  Nothing was restored.  Restore Aborted.");
+  return errorMessage(error, true);
+}
+
+// A backup location that cannot be written is no file in use: said as what it is.
+[[noreturn]] void writingFailed(const TransferError& error, const QString& location) {
+  if (error.number() == transfer::DiskFull) throw error;
+  const int number = error.number() == transfer::InUse ? transfer::AccessError : error.number();
+  throw TransferError(number, QStringLiteral("The backup location ") + location +
+                                                 QStringLiteral(" cannot be written: ") +
+                                                 QString::fromStdString(error.what()));
 }
 
 QString inUseOnRestoreMessage(const QString& path) {
@@ -53,10 +68,10 @@ QString inUseOnRestoreMessage(const QString& path) {
          QStringLiteral("Close that program and try again.  Restore Aborted.");
 }
 
-// Copies the files into folder as one set, each database under its read lock.
+// Copies the files into folder as one set, each database under its read lock. A restore takes
+// plain files only, each database checked to open as one before anything is replaced.
 void copySet(const QString& sourceFolder, const QStringList& names, const QString& targetFolder,
-             bool makeWritable) {
-  StagedFiles::finishPending(targetFolder);
+             bool restoring) {
   StagedFiles set(targetFolder);
   for (const QString& name : names) {
     const QString source = QDir(sourceFolder).filePath(name);
@@ -64,13 +79,26 @@ void copySet(const QString& sourceFolder, const QStringList& names, const QStrin
     std::unique_ptr<DatabaseReadLock> lock;
     if (isDatabaseName(name)) lock = std::make_unique<DatabaseReadLock>(source);
     copyBytes(source, staging);
+    if (restoring && isDatabaseName(name)) checkDatabaseFile(staging, name);
     // The copy keeps the source's permissions (programs stay runnable); restored files are
     // writable even when they come from read-only media.
     QFileDevice::Permissions permissions = QFile::permissions(source);
-    if (makeWritable) permissions |= QFileDevice::WriteOwner | QFileDevice::ReadOwner;
+    if (restoring) permissions |= QFileDevice::WriteOwner | QFileDevice::ReadOwner;
     QFile::setPermissions(staging, permissions);
   }
+  if (restoring)
+    for (const QString& name : names) {
+      const QString live = QDir(targetFolder).filePath(name);
+      // A save cut off in a live database is rolled back before the file is replaced.
+      if (isDatabaseName(name) && QFileInfo::exists(live)) DatabaseReadLock settle(live);
+    }
   set.commit();
+}
+
+quint64 totalSize(const QString& folder, const QStringList& names) {
+  quint64 bytes = 0;
+  for (const QString& name : names) bytes += QFileInfo(QDir(folder).filePath(name)).size();
+  return bytes;
 }
 
 }  // namespace
@@ -135,11 +163,17 @@ CompanyCopyRule::Outcome CompanyCopyRule::backup(const QString& entry, const QSt
   try {
     if (!isProgramEntry(entry) && !ProgramFolder::isSafeCompanyName(entry))
       throw TransferError(transfer::PathNotFound, QStringLiteral("Not a company: ") + entry);
+    // A leftover of a replacement cut off is no file of the folder.
+    StagedFiles::finishPending(source);
     const QStringList names = folderFiles(source, pattern);
     const QString target = QDir(where).filePath(entry);
-    QDir().mkpath(target);
-    if (!QFileInfo(target).isDir())
-      throw TransferError(transfer::PathNotFound, QStringLiteral("Cannot make ") + target);
+    try {
+      makeFolder(target);
+      checkWritable(target);
+      checkRoomFor(target, totalSize(source, names));
+    } catch (const TransferError& error) {
+      writingFailed(error, where);
+    }
     copySet(source, names, target, false);
   } catch (const TransferError& error) {
     return {false, backupFailure(error)};
@@ -163,8 +197,14 @@ CompanyCopyRule::Outcome CompanyCopyRule::restore(const QString& entry, const QS
       });
     } else {
       target = ProgramFolder::companyPath(entry);
-      QDir().mkpath(target);
     }
+    for (const QString& name : names)
+      if (!isRegularFile(QDir(source).filePath(name)))
+        throw TransferError(transfer::NotADatabase, QStringLiteral("The backup file ") +
+                                                        QDir(source).filePath(name) +
+                                                        QStringLiteral(" is not a plain file."));
+    checkRoomFor(QFileInfo(target).isDir() ? target : ProgramFolder::path(),
+                 totalSize(source, names));
     QStringList targets;
     for (const QString& name : names) targets << QDir(target).filePath(name);
     const QString busy = firstOpenElsewhere(targets);

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,6 +17,9 @@
 #include <filesystem>
 
 #include "platform/files/FileOps.h"
+#include "platform/files/FileSteps.h"
+#include "platform/files/PendingReplacements.h"
+#include "platform/files/ReplacementSet.h"
 
 namespace qv::backup {
 
@@ -23,7 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLockWaitMs = 5000;
-const QString kStagingSuffix = QStringLiteral(".qvnew");
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -32,26 +36,11 @@ QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
                       what + QStringLiteral(": ") + systemText(systemError));
 }
 
-void syncFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-  if (fd < 0) fail(errno, QStringLiteral("Cannot open ") + path);
-  const int rc = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (rc != 0) fail(error, QStringLiteral("Cannot write ") + path);
+[[noreturn]] void rethrow(const qv::files::FileError& error) {
+  throw TransferError(transferNumber(error.error()), QString::fromLocal8Bit(error.what()));
 }
 
-void syncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-void renameOver(const QString& from, const QString& to) {
-  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-    fail(errno, QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to);
-}
+std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString joined(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
 
@@ -66,7 +55,6 @@ int transferNumber(int systemError) {
     case EPERM:
     case EBUSY:
     case ETXTBSY:
-    case EROFS:
       return transfer::InUse;
     case ENOENT:
       return transfer::FileNotFound;
@@ -89,7 +77,6 @@ QStringList folderFiles(const QString& folder, const QString& pattern) {
     throw TransferError(transfer::InUse, QStringLiteral("Cannot read ") + folder);
   QStringList names;
   for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort)) {
-    if (name == StagedFiles::journalName() || name.endsWith(kStagingSuffix)) continue;
     if (qv::files::FileOps::matchesPattern(name, pattern)) names << name;
   }
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -156,17 +143,11 @@ void copyBytes(const QString& source, const QString& target) {
       abandon(errno, QStringLiteral("Cannot read ") + source);
     }
     if (n == 0) break;
-    ssize_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        abandon(errno, QStringLiteral("Cannot write ") + target);
-      }
-      done += w;
-    }
+    if (const int rc = qv::files::step::write(out, buffer.data(), static_cast<size_t>(n)))
+      abandon(rc, QStringLiteral("Cannot write ") + target);
   }
-  if (::fsync(out) != 0) abandon(errno, QStringLiteral("Cannot write ") + target);
+  if (const int rc = qv::files::step::sync(out))
+    abandon(rc, QStringLiteral("Cannot write ") + target);
   ::close(in);
   if (::close(out) != 0) {
     const int error = errno;
@@ -200,70 +181,144 @@ QString firstOpenElsewhere(const QStringList& paths) {
   return {};
 }
 
-StagedFiles::StagedFiles(const QString& folder) : folder_(folder) {}
+struct StagedFiles::Impl {
+  QString folder;
+  std::unique_ptr<qv::files::ReplacementSet> set;  // in an existing folder
+  QString work;                                    // or the work folder of a new one
+  int workLock = -1;
+  bool committed = false;
+};
 
-StagedFiles::~StagedFiles() {
-  if (committed_) return;
-  for (const auto& [staging, target] : staged_) QFile::remove(staging);
+StagedFiles::StagedFiles(const QString& folder) : impl_(std::make_unique<Impl>()) {
+  impl_->folder = QDir::cleanPath(folder);
+  try {
+    if (QFileInfo(impl_->folder).isDir()) {
+      impl_->set = std::make_unique<qv::files::ReplacementSet>(native(impl_->folder));
+      return;
+    }
+  } catch (const qv::files::FileError& error) {
+    rethrow(error);
+  }
+  const QFileInfo info(impl_->folder);
+  makeFolder(info.absolutePath());
+  QByteArray pattern =
+      QFile::encodeName(QDir(info.absolutePath())
+                            .filePath(qv::files::PendingReplacements::restoreWorkPrefix() +
+                                      info.fileName() + QStringLiteral("-XXXXXX")));
+  if (!::mkdtemp(pattern.data()))
+    fail(errno, QStringLiteral("Cannot make a folder in ") + info.absolutePath());
+  impl_->work = QFile::decodeName(pattern);
+  // Held while the run lasts: a start-up removes only the work folders nobody holds.
+  impl_->workLock = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (impl_->workLock >= 0) ::flock(impl_->workLock, LOCK_EX);
 }
 
-QString StagedFiles::journalName() { return QStringLiteral(".QvBackup.journal"); }
+StagedFiles::~StagedFiles() {
+  if (!impl_->work.isEmpty() && !impl_->committed) QDir(impl_->work).removeRecursively();
+  if (impl_->workLock >= 0) ::close(impl_->workLock);
+}
 
-QString StagedFiles::stage(const QString& fileName) {
-  const QString staging = joined(folder_, QLatin1Char('.') + fileName + kStagingSuffix);
-  QFile::remove(staging);  // left by a run that stopped before its commit
-  staged_.emplace_back(staging, joined(folder_, fileName));
-  return staging;
+QString StagedFiles::stage(const QString& fileName, const QString& stagingName) {
+  if (!impl_->set) return joined(impl_->work, fileName);
+  try {
+    return QFile::decodeName(impl_->set->stage(native(fileName), native(stagingName)).c_str());
+  } catch (const qv::files::FileError& error) {
+    rethrow(error);
+  }
 }
 
 void StagedFiles::commit() {
-  // The journal is written only once every staged file is complete on disk.
-  QString text;
-  for (const auto& [staging, target] : staged_) {
-    syncFile(staging);
-    text += QFileInfo(staging).fileName() + QLatin1Char('\t') + QFileInfo(target).fileName() +
-            QLatin1Char('\n');
+  if (impl_->set) {
+    try {
+      impl_->set->commit();
+    } catch (const qv::files::FileError& error) {
+      rethrow(error);
+    }
+    return;
   }
-  const QString journal = joined(folder_, journalName());
-  const QString journalNew = journal + QStringLiteral(".new");
-  {
-    QFile out(journalNew);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0 ||
-        !out.flush())
-      throw TransferError(transfer::AccessError, QStringLiteral("Cannot write ") + journalNew);
-  }
-  syncFile(journalNew);
-  renameOver(journalNew, journal);
-  syncFolder(folder_);
-  committed_ = true;
-  finishPending(folder_);
+  namespace step = qv::files::step;
+  QDir work(impl_->work);
+  for (const QString& name : work.entryList(QDir::Files | QDir::Hidden))
+    if (const int rc = step::syncFile(native(work.filePath(name))))
+      fail(rc, QStringLiteral("Cannot write ") + work.filePath(name));
+  if (const int rc = step::syncFolder(native(impl_->work)))
+    fail(rc, QStringLiteral("Cannot write ") + impl_->work);
+  if (const int rc = step::renameNoReplace(native(impl_->work), native(impl_->folder)))
+    fail(rc, QStringLiteral("Cannot make the folder ") + impl_->folder);
+  impl_->committed = true;
+  step::syncFolder(native(QFileInfo(impl_->folder).absolutePath()));
 }
 
 bool StagedFiles::finishPending(const QString& folder) {
-  const QString journal = joined(folder, journalName());
-  QFile in(journal);
-  bool finished = false;
-  if (in.open(QIODevice::ReadOnly)) {
-    QTextStream lines(&in);
-    while (!lines.atEnd()) {
-      const QStringList parts = lines.readLine().split(QLatin1Char('\t'));
-      if (parts.size() != 2) continue;
-      const QString staging = joined(folder, parts[0]);
-      if (QFileInfo::exists(staging)) renameOver(staging, joined(folder, parts[1]));
-    }
-    in.close();
-    syncFolder(folder);
-    QFile::remove(journal);
-    finished = true;
+  try {
+    const auto settled = qv::files::ReplacementSet::settle(native(folder));
+    return settled == qv::files::ReplacementSet::Settled::Finished ||
+           settled == qv::files::ReplacementSet::Settled::RolledBack;
+  } catch (const qv::files::FileError& error) {
+    rethrow(error);
   }
-  // Staging files without a journal, and a journal never completed, belong to a run that
-  // never committed.
-  QFile::remove(journal + QStringLiteral(".new"));
-  QDir dir(folder);
-  for (const QString& name :
-       dir.entryList({QStringLiteral(".*") + kStagingSuffix}, QDir::Files | QDir::Hidden))
-    dir.remove(name);
-  return finished;
+}
+
+void checkDatabaseFile(const QString& path, const QString& shownName) {
+  sqlite3* db = nullptr;
+  const QString notOne = QStringLiteral("The file ") + shownName +
+                         QStringLiteral(" is not a database of this program");
+  const int opened = sqlite3_open_v2(native(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  QString problem;
+  if (opened != SQLITE_OK) {
+    problem = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open");
+  } else {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
+      problem = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+      const int rc = sqlite3_step(s);
+      const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(s, 0) : nullptr;
+      if (!text || std::strcmp(reinterpret_cast<const char*>(text), "ok") != 0)
+        problem = text ? QString::fromUtf8(reinterpret_cast<const char*>(text))
+                       : QString::fromUtf8(sqlite3_errmsg(db));
+      sqlite3_finalize(s);
+    }
+  }
+  sqlite3_close_v2(db);
+  if (!problem.isEmpty())
+    throw TransferError(transfer::NotADatabase,
+                        notOne + QStringLiteral(" (") + problem + QStringLiteral(")."));
+}
+
+bool isRegularFile(const QString& path) {
+  struct stat st;
+  return ::lstat(native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void checkRoomFor(const QString& folder, quint64 bytes) {
+  struct statvfs vfs;
+  if (::statvfs(native(folder).c_str(), &vfs) != 0) return;
+  const quint64 free = static_cast<quint64>(vfs.f_bavail) * vfs.f_frsize;
+  if (bytes > free)
+    throw TransferError(transfer::DiskFull,
+                        QStringLiteral("There is not enough room in ") + folder +
+                            QStringLiteral(": ") + QString::number(bytes) +
+                            QStringLiteral(" bytes are needed, ") + QString::number(free) +
+                            QStringLiteral(" are free."));
+}
+
+void checkWritable(const QString& folder) {
+  if (::access(native(folder).c_str(), W_OK) == 0) return;
+  const int error = errno;
+  throw TransferError(transfer::AccessError, QStringLiteral("No file can be written in ") + folder +
+                                                 QStringLiteral(": ") + systemText(error));
+}
+
+void makeFolder(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return;
+  const QString parent = QFileInfo(folder).absolutePath();
+  if (parent != folder) makeFolder(parent);
+  if (::mkdir(native(folder).c_str(), 0755) != 0 && errno != EEXIST)
+    fail(errno, QStringLiteral("Cannot make the folder ") + folder);
+  if (!QFileInfo(folder).isDir())
+    throw TransferError(transfer::PathNotFound, QStringLiteral("Cannot make the folder ") + folder +
+                                                    QStringLiteral(": a file has its name"));
 }
 
 }  // namespace qv::backup

@@ -10,7 +10,7 @@ namespace qv::backup {
 
 // A failed file operation, with the number the backup utility's messages tell apart:
 // 61 disk full, 70 file in use or not allowed, 53 file not found, 76 path not found, 75 any
-// other access error.
+// other access error (a read-only disk among them).
 class TransferError : public std::runtime_error {
  public:
   TransferError(int number, const QString& text)
@@ -27,6 +27,8 @@ inline constexpr int DiskFull = 61;
 inline constexpr int InUse = 70;
 inline constexpr int AccessError = 75;
 inline constexpr int PathNotFound = 76;
+// Not one of the run time's numbers: the file is not what it claims to be.
+inline constexpr int NotADatabase = 3049;
 }  // namespace transfer
 
 // The number a failed system call's errno stands for.
@@ -64,11 +66,12 @@ bool openElsewhere(const QString& path);
 // The first of the files that another process holds open, or an empty text.
 QString firstOpenElsewhere(const QStringList& paths);
 
-// Replaces a set of files in one folder together. Each new file is first written complete
-// under a hidden staging name beside its target; commit() then stores a journal naming them
-// and renames them over their targets, so a run stopped during the renames is finished by
-// finishPending(). A failure before commit leaves every target as it was; staged files that
-// were not committed are removed.
+// Replaces a set of files of one folder as one (qv::files::ReplacementSet): each new file is
+// written complete under a staging name beside its target, and commit() puts them all in place;
+// a run cut off at any step is finished or taken back by the next settle of the folder, which
+// both programs run before they open any file of it. A set not committed leaves every target
+// as it was and no staged file behind. When the folder does not exist yet, the files are
+// written into a hidden work folder beside it, which takes the folder's name at the commit.
 class StagedFiles {
  public:
   explicit StagedFiles(const QString& folder);
@@ -76,20 +79,32 @@ class StagedFiles {
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
 
-  // A fresh path to write the new content of folder/fileName into.
-  QString stage(const QString& fileName);
-  // Renames every staged file over its target. Throws TransferError.
+  // A fresh path to write the new content of folder/fileName into; stagingName, when given,
+  // is the name it is written under beside its target. Throws TransferError.
+  QString stage(const QString& fileName, const QString& stagingName = {});
+  // Puts every staged file in place. Throws TransferError, every target as it was.
   void commit();
 
-  // Completes the renames of a commit an earlier run left halfway, and removes staging files
-  // left by a run that stopped before its commit. True when a commit was completed.
+  // Settles what an earlier run left in the folder; true when a replacement was finished or
+  // taken back. Throws TransferError when it cannot be put in order.
   static bool finishPending(const QString& folder);
-  static QString journalName();
 
  private:
-  QString folder_;
-  std::vector<std::pair<QString, QString>> staged_;  // staging path, target path
-  bool committed_ = false;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
+
+// Opens a file as a database of the engine and checks it page by page; throws TransferError
+// (transfer::NotADatabase) saying which file is not one.
+void checkDatabaseFile(const QString& path, const QString& shownName);
+// True for a plain file (not a link, a folder or a device).
+bool isRegularFile(const QString& path);
+// Throws TransferError 61 when the folder's file system has less than `bytes` free.
+void checkRoomFor(const QString& folder, quint64 bytes);
+// Throws TransferError 75 when no file can be written in the folder (a read-only disk or a
+// folder the user may not write to), saying which and why.
+void checkWritable(const QString& folder);
+// Makes a folder and the folders above it; throws TransferError saying why not.
+void makeFolder(const QString& folder);
 
 }  // namespace qv::backup

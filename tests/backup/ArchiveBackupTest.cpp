@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <QString>
 #include <filesystem>
 
 #include "backup/ArchiveBackup.h"
+#include "backup/FileTransfer.h"
 #include "platform/archive/ZipArchive.h"
 #include "support/backup/BackupFolders.h"
 
@@ -143,12 +145,92 @@ TEST_F(ArchiveBackupTest, ArchivesThatMustNotBeRestored) {
             ArchiveBackup::noArchiveMessage(archive()));
 }
 
+// A zip entry as another archiver writes it: with the mode of a file system entry.
+void addEntry(zip_t* za, const std::string& name, const std::string& data, unsigned mode) {
+  zip_source_t* src = zip_source_buffer(za, data.data(), data.size(), 0);
+  const zip_int64_t i = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+  zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
+                                   static_cast<zip_uint32_t>(mode) << 16);
+}
+
+TEST_F(ArchiveBackupTest, OnlyTheDatabasesItListsAsPlainFilesThatOpenAreRestored) {
+  const auto books = contents(company());
+  const std::string listed = companyManifest() + "File=CompanyDefault.MDB\n";
+  struct Case {
+    const char* what;
+    std::string manifest;
+    std::string name, data;
+    unsigned mode;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a link named as the books", listed, "CompanyDefault.MDB", "/etc/passwd", S_IFLNK | 0777,
+       "CompanyDefault.MDB is not a plain file"},
+      {"a text named as the books", listed, "CompanyDefault.MDB", "not a database at all",
+       S_IFREG | 0644, "CompanyDefault.MDB is not a database of this program"},
+      {"a database the manifest does not list", companyManifest(), "CompanyDefault.MDB",
+       bytes(company() / "CompanyDefault.MDB"), S_IFREG | 0644,
+       "CompanyDefault.MDB is not one of the databases it lists"},
+      {"a program", companyManifest() + "File=QvAcct\n", "QvAcct", "#!/bin/sh\n", S_IFREG | 0755,
+       "QvAcct is not one of the databases it lists"},
+      {"a listed database missing", listed + "File=CompanyPayroll.MDB\n", "CompanyDefault.MDB",
+       bytes(company() / "CompanyDefault.MDB"), S_IFREG | 0644,
+       "CompanyPayroll.MDB is missing from it"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(media.path() / "MyBack.Zip");
+    int code = 0;
+    zip_t* za = zip_open((media.path() / "MyBack.Zip").c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+    ASSERT_TRUE(za);
+    addEntry(za, "QvBackup.manifest", c.manifest, S_IFREG | 0644);
+    addEntry(za, c.name, c.data, c.mode);
+    ASSERT_EQ(zip_close(za), 0);
+    const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+    EXPECT_FALSE(outcome.done) << c.what;
+    EXPECT_TRUE(outcome.message.contains(c.says))
+        << c.what << ": " << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("Nothing was restored")) << c.what;
+    EXPECT_EQ(contents(company()), books) << c.what;
+  }
+  // Nothing is restored that the disk has no room for.
+  EXPECT_THROW(qv::backup::checkRoomFor(mediaPath(), quint64(1) << 62), qv::backup::TransferError);
+}
+
+TEST_F(ArchiveBackupTest, TheBackupRestoredIsTheOneTheUserWasAskedAbout) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const auto asked = ArchiveBackup::readManifest(archive(), nullptr);
+  ASSERT_TRUE(asked);
+  // The archive is replaced by one of another company before the restore runs.
+  makeArchive({{"QvBackup.manifest",
+                "Kind=Qv Accounting backup\nHolds=Company\nCompany=Other Farm\nWritten=x\n"}});
+  const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company, asked);
+  EXPECT_FALSE(outcome.done);
+  EXPECT_TRUE(outcome.message.contains("no longer the backup you chose"))
+      << outcome.message.toStdString();
+  EXPECT_FALSE(fs::exists(program.path() / "Other Farm"));
+}
+
+TEST_F(ArchiveBackupTest, WhatACutOffBackupLeftGoesWithTheNext) {
+  write(media.path() / "MyBack.Zip.new", "half");
+  write(media.path() / "MyBack.Zip.new.Ab12Cd", "half of the library's own");
+  write(media.path() / "MyBack.Zip.newer", "somebody's");
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  auto left = contents(media.path());
+  EXPECT_EQ(left.count("MyBack.Zip"), 1u);
+  EXPECT_EQ(left.count("MyBack.Zip.newer"), 1u);
+  EXPECT_EQ(left.size(), 2u);
+}
+
 TEST_F(ArchiveBackupTest, ForeignLettersInNames) {
-  write(program.path() / "Ferme Éloïse" / "CompanyDefault.MDB", "données");
+  fs::create_directories(program.path() / "Ferme Éloïse");
+  fs::copy_file(company() / "CompanyDefault.MDB",
+                program.path() / "Ferme Éloïse" / "Données Éloïse.MDB");
+  const std::string books = bytes(company() / "CompanyDefault.MDB");
   ASSERT_TRUE(ArchiveBackup::backupCompany("Ferme Éloïse", mediaPath()).done);
   fs::remove_all(program.path() / "Ferme Éloïse");
-  ASSERT_TRUE(ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company).done);
-  EXPECT_EQ(bytes(program.path() / "Ferme Éloïse" / "CompanyDefault.MDB"), "données");
+  const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  ASSERT_TRUE(restored.done) << restored.message.toStdString();
+  EXPECT_EQ(bytes(program.path() / "Ferme Éloïse" / "Données Éloïse.MDB"), books);
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST_F(CompanyCopyRuleTest, DefaultDatabasesAndProgramFiles) {
 }
 
 TEST_F(CompanyCopyRuleTest, RestoredFilesAreWritableAndProgramsStayRunnable) {
-  write(media.path() / "New Co" / "CompanyDefault.MDB", "from a CD");
+  fs::create_directories(media.path() / "New Co");
+  fs::copy_file(company() / "CompanyDefault.MDB", media.path() / "New Co" / "CompanyDefault.MDB");
   fs::permissions(media.path() / "New Co" / "CompanyDefault.MDB", fs::perms::owner_read,
                   fs::perm_options::replace);
   ASSERT_TRUE(CompanyCopyRule::restore("New Co", mediaPath()).done);
@@ -115,7 +116,8 @@ TEST_F(CompanyCopyRuleTest, RefusalsAndFailures) {
   // A restore's failure does not say "Backup Aborted".
   auto missing = CompanyCopyRule::restore("Nobody", mediaPath());
   EXPECT_FALSE(missing.done);
-  EXPECT_TRUE(missing.message.endsWith("Restore Aborted.")) << missing.message.toStdString();
+  EXPECT_TRUE(missing.message.contains("Restore Aborted.")) << missing.message.toStdString();
+  EXPECT_FALSE(missing.message.contains("Backup")) << missing.message.toStdString();
 
   // Names that would leave the folders are refused.
   EXPECT_FALSE(CompanyCopyRule::restore("..", mediaPath()).done);

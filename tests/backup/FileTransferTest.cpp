@@ -16,6 +16,7 @@
 #include "backup/FileTransfer.h"
 #include "backup/RepairCompact.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/files/FileSteps.h"
 #include "support/backup/BackupFolders.h"
 
 namespace qv::test {
@@ -27,6 +28,23 @@ using qv::backup::StagedFiles;
 class FileTransferTest : public BackupFolders {
  protected:
   static QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+  // Runs work in a child process killed when it reaches file step n; true when it was.
+  template <class Work>
+  static bool killAt(long n, Work work) {
+    const pid_t child = fork();
+    if (child == 0) {
+      qv::files::FileFault::killAtStep(n);
+      try {
+        work();
+      } catch (...) {
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+  }
 
   // Runs work in a child process and kills it after a delay; true when it was killed before
   // it finished.
@@ -68,20 +86,32 @@ TEST_F(FileTransferTest, StagedSetIsAllOrNothing) {
 }
 
 TEST_F(FileTransferTest, PendingCommitIsFinished) {
-  // A run cut off after its journal but before all its renames.
+  // A run killed at each step of its commit: the next settle finishes it or takes it back.
   const fs::path folder = media.path();
-  write(folder / "a.MDB", "old a");
-  write(folder / "b.MDB", "new b");  // already renamed
-  write(folder / ".a.MDB.qvnew", "new a");
-  write(folder / StagedFiles::journalName().toStdString(),
-        ".a.MDB.qvnew\ta.MDB\n.b.MDB.qvnew\tb.MDB\n");
-  EXPECT_TRUE(StagedFiles::finishPending(q(folder)));
-  EXPECT_EQ(contents(folder),
-            (std::map<std::string, std::string>{{"a.MDB", "new a"}, {"b.MDB", "new b"}}));
+  const std::map<std::string, std::string> before{{"a.MDB", "old a"}, {"b.MDB", "old b"}};
+  const std::map<std::string, std::string> after{{"a.MDB", "new a"}, {"b.MDB", "new b"}};
+  int finished = 0;
+  for (long n = 1; n < 100; ++n) {
+    for (const auto& [name, text] : before) write(folder / name, text);
+    const bool killed = killAt(n, [&] {
+      StagedFiles set(q(folder));
+      write(set.stage("a.MDB").toStdString(), "new a");
+      write(set.stage("b.MDB").toStdString(), "new b");
+      set.commit();
+    });
+    if (!killed) break;
+    finished += StagedFiles::finishPending(q(folder));
+    const auto now = contents(folder);
+    EXPECT_TRUE(now == before || now == after) << "killed at step " << n;
+  }
+  EXPECT_GT(finished, 0);
   // Staging files of a run that never committed are dropped.
-  write(folder / ".c.MDB.qvnew", "half");
+  {
+    StagedFiles set(q(folder));
+    write(set.stage("c.MDB").toStdString(), "half");
+  }
   EXPECT_FALSE(StagedFiles::finishPending(q(folder)));
-  EXPECT_FALSE(fs::exists(folder / ".c.MDB.qvnew"));
+  EXPECT_EQ(contents(folder), after);
 }
 
 TEST_F(FileTransferTest, FileOpenInAnotherProcessIsSeen) {
@@ -170,8 +200,12 @@ TEST_F(FileTransferTest, KilledRunsLeaveWholeStates) {
               SQLITE_OK);
           sqlite3_close(db);
         }
-        for (const auto& e : fs::directory_iterator(company()))
-          if (e.path().filename().string().rfind("New", 0) == 0) fs::remove(e.path());
+        // What the compaction cut off left is settled away: no copy, no record of it.
+        StagedFiles::finishPending(q(company()));
+        for (const auto& e : fs::directory_iterator(company())) {
+          EXPECT_NE(e.path().filename().string().rfind("New", 0), 0u) << e.path();
+          EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+        }
         // The compacted books are rewritten, so the restore rounds compare with them.
         books = contents(company());
         ASSERT_TRUE(CompanyCopyRule::backup("Sample Farm", mediaPath()).done);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "backup/RepairCompact.h"
+#include "platform/files/FileSteps.h"
 #include "support/backup/BackupFolders.h"
 
 namespace qv::test {
@@ -25,12 +31,18 @@ class RepairCompactTest : public BackupFolders {
       told.push_back((step == RepairCompact::Step::Repair ? "repair " : "compact ") +
                      file.name.toStdString());
     };
-    events.failed = [&](RepairCompact::Step, const RepairCompact::File& file, const QString&) {
+    events.failed = [&](RepairCompact::Step, const RepairCompact::File& file, const QString& why) {
       told.push_back("failed " + file.name.toStdString());
+      reasons.push_back(file.name.toStdString() + ": " + why.toStdString());
+    };
+    events.repaired = [&](const RepairCompact::File& file, const QString& what) {
+      told.push_back("repaired " + file.name.toStdString());
+      reasons.push_back(file.name.toStdString() + ": " + what.toStdString());
     };
     RepairCompact::run(RepairCompact::fileTable(folder()), events);
     return told;
   }
+  std::vector<std::string> reasons;
   static long long rows(const fs::path& db, const char* sql) {
     sqlite3* c = nullptr;
     sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
@@ -80,7 +92,9 @@ TEST_F(RepairCompactTest, FailingFilesAreToldAndLeftAsTheyWere) {
   const std::string second = bytes(company() / "CompanyDefault2.MDB");
   const auto told = runAndTell();
   auto count = [&](const std::string& line) { return std::count(told.begin(), told.end(), line); };
-  EXPECT_EQ(count("failed Broken.MDB"), 2);           // its check, and its compaction passed over
+  EXPECT_EQ(count("failed Broken.MDB"), 1);  // its check; its compaction is passed over unsaid
+  EXPECT_NE(reasons.front().find("damaged"), std::string::npos) << reasons.front();
+  EXPECT_NE(reasons.front().find("left as it was"), std::string::npos) << reasons.front();
   EXPECT_EQ(count("failed CompanyDefault2.MDB"), 1);  // its copy's name is taken
   EXPECT_EQ(count("failed CompanyDefault.MDB"), 0);
   EXPECT_EQ(bytes(company() / "Broken.MDB"), "this is not a database at all, just text");
@@ -88,6 +102,107 @@ TEST_F(RepairCompactTest, FailingFilesAreToldAndLeftAsTheyWere) {
   // The leftover is itself a database of the folder and is compacted in its turn.
   EXPECT_TRUE(fs::exists(company() / "NewCompanyDefault2.MDB"));
   EXPECT_FALSE(fs::exists(company() / "NewNewCompanyDefault2.MDB"));
+}
+
+TEST_F(RepairCompactTest, AFileOpenInTheAccountingProgramIsToldOnceAsWhatItIs) {
+  const fs::path books = company() / "CompanyDefault.MDB";
+  const std::string before = bytes(books);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::FILE* f = std::fopen(books.c_str(), "rb");
+    (void)f;
+    (void)!::write(ready[1], "r", 1);
+    pause();
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const auto told = runAndTell();
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(std::count(told.begin(), told.end(), "failed CompanyDefault.MDB"), 1);
+  EXPECT_EQ(std::count(told.begin(), told.end(), "compact CompanyDefault.MDB"), 0);
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_NE(reasons[0].find("open in another program"), std::string::npos) << reasons[0];
+  EXPECT_EQ(bytes(books), before);
+}
+
+TEST_F(RepairCompactTest, ADamagedFileIsRepairedFromTheRowsThatCanBeRead) {
+  const fs::path db = company() / "Scratch.MDB";
+  {
+    sqlite3* c = nullptr;
+    sqlite3_open(db.c_str(), &c);
+    sqlite3_exec(c,
+                 "CREATE TABLE Lines (n INTEGER, t TEXT); CREATE INDEX LinesN ON Lines (n); "
+                 "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+                 "INSERT INTO Lines SELECT i, printf('%0100d', i) FROM k; "
+                 "CREATE TABLE Kept (x); INSERT INTO Kept VALUES (1), (2);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+  }
+  // One leaf page of the table overwritten: its rows are lost, the others can be read.
+  {
+    std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 * 20);
+    const std::string junk(4096, '\x5a');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  const std::string damaged = bytes(db);
+  const auto told = runAndTell();
+  EXPECT_EQ(std::count(told.begin(), told.end(), "repaired Scratch.MDB"), 1);
+  EXPECT_EQ(std::count(told.begin(), told.end(), "failed Scratch.MDB"), 0);
+  const long long lines = rows(db, "SELECT count(*) FROM Lines");
+  EXPECT_GT(lines, 2000);
+  EXPECT_LT(lines, 3000);
+  EXPECT_EQ(rows(db, "SELECT count(*) FROM Kept"), 2);
+  EXPECT_EQ(rows(db, "SELECT count(*) FROM sqlite_master WHERE name = 'LinesN'"), 1);
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(c, "PRAGMA integrity_check", -1, &s, nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+  sqlite3_finalize(s);
+  sqlite3_close(c);
+  // What was recovered is told; the damaged file is kept beside it.
+  const std::string said = reasons.at(0);
+  EXPECT_NE(said.find(std::to_string(lines + 2) + " rows of 2 tables"), std::string::npos) << said;
+  EXPECT_EQ(bytes(company() / "Scratch.MDB.damaged"), damaged);
+}
+
+TEST_F(RepairCompactTest, ACompactionKilledAtAnyStepLeavesNothingForTheNextRun) {
+  const long long records = rows(company() / "CompanyDefault.MDB", "SELECT count(*) FROM Records");
+  int killed = 0;
+  for (long n = 1; n < 200; ++n) {
+    const pid_t child = fork();
+    if (child == 0) {
+      qv::files::FileFault::killAtStep(n);
+      RepairCompact::run(RepairCompact::fileTable(folder()), {});
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) break;
+    ++killed;
+    // The next run finds every database whole, takes no leftover for one and stops on none.
+    reasons.clear();
+    const auto told = runAndTell();
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [](const std::string& t) { return t.rfind("failed", 0) == 0; }),
+              0)
+        << "killed at step " << n << ": " << (reasons.empty() ? "" : reasons[0]);
+    EXPECT_EQ(told.size(), 4u) << "killed at step " << n;
+    for (const auto& e : fs::directory_iterator(company()))
+      EXPECT_TRUE(e.path().filename() == "CompanyDefault.MDB" ||
+                  e.path().filename() == "CompanyDefault2.MDB")
+          << e.path() << ", killed at step " << n;
+    EXPECT_EQ(rows(company() / "CompanyDefault.MDB", "SELECT count(*) FROM Records"), records);
+  }
+  EXPECT_GT(killed, 10);
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 #include <exception>
 
 #include "backup/BackupSettings.h"
-#include "backup/FileTransfer.h"
 #include "backup/screens/CompanyCopy.h"
-#include "platform/files/ProgramFolder.h"
+#include "platform/files/PendingReplacements.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 
@@ -14,10 +13,14 @@ namespace qv::backup {
 void startBackupUtility() {
   qv::forms::Prompter::setDefaultTitle(QStringLiteral("QvBackup"));
   try {
+    // Before any file of the folders is opened: what a restore or a compaction cut off left.
+    const auto failures = qv::files::PendingReplacements::settleProgramFolder();
+    if (!failures.empty()) {
+      qv::forms::msgBox(qv::files::PendingReplacements::failureMessage(failures.front()),
+                        qv::forms::Buttons::Ok, qv::forms::Icon::Critical);
+      qv::forms::endProgram(1);
+    }
     BackupSettings::read();
-    StagedFiles::finishPending(qv::files::ProgramFolder::path());
-    for (const QString& company : qv::files::ProgramFolder::companyFolders())
-      StagedFiles::finishPending(qv::files::ProgramFolder::companyPath(company));
   } catch (const std::exception& error) {
     qv::forms::msgBox(BackupSettings::startFailureMessage(QString::fromStdString(error.what())),
                       qv::forms::Buttons::Ok, qv::forms::Icon::Critical);

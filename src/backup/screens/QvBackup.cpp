@@ -207,7 +207,7 @@ void QvBackup::restore(ArchiveManifest::Holds expected) {
     return;
   kit::showBanner(restoreBanner_, QStringLiteral("Restore In Progress   Please Wait"));
   setMousePointer(MousePointer::ArrowHourglass);
-  const ArchiveBackup::Outcome outcome = ArchiveBackup::restore(archive, expected);
+  const ArchiveBackup::Outcome outcome = ArchiveBackup::restore(archive, expected, manifest);
   hideBanners();
   qv::forms::msgBox(outcome.message, Buttons::Ok,
                     outcome.done ? Icon::Information : Icon::Exclamation);

@@ -205,6 +205,10 @@ void RepairDB::run(const QString& folder, const QString& subject) {
                                      "file.") +
                       CR + QStringLiteral("(") + reason + QStringLiteral(")"));
   };
+  events.repaired = [&](const RepairCompact::File& file, const QString& recovered) {
+    qv::forms::msgBox(file.name.toUpper() + QStringLiteral(": ") + recovered, Buttons::Ok,
+                      Icon::Information);
+  };
   RepairCompact::run(table, events);
   setWindowTitle(kCaption + subject);
   progress_->setText(QStringLiteral("Repairing and Compacting Database - ") + subject);

@@ -1,10 +1,18 @@
 #include "platform/archive/ZipArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/files/FileSteps.h"
 
 namespace qv::archive {
 
@@ -67,7 +75,17 @@ ZipReader::ZipReader(const std::string& path) : path_(path) {
       zip_close(zip_);
       throw ArchiveError("The archive " + path + " has an unreadable entry.");
     }
-    entries_.push_back({st.name, st.size, st.crc});
+    ZipEntry entry{st.name, st.size, st.crc, true};
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip_, static_cast<zip_uint64_t>(i), 0, &system,
+                                         &attributes) == 0 &&
+        system == ZIP_OPSYS_UNIX) {
+      const unsigned type = (attributes >> 16) & S_IFMT;
+      entry.regular = type == 0 || type == S_IFREG;
+    }
+    if (!entry.name.empty() && entry.name.back() == '/') entry.regular = false;
+    entries_.push_back(entry);
   }
 }
 
@@ -110,25 +128,38 @@ std::string ZipReader::readText(const std::string& name) const {
 }
 
 void ZipReader::extract(const std::string& name, const std::string& targetPath) const {
+  std::uint64_t declared = 0;
+  for (const ZipEntry& e : entries_)
+    if (e.name == name) declared = e.size;
+  const int out = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) {
+    if (errno == EEXIST) throw ArchiveError("The file " + targetPath + " already exists.");
+    throw ArchiveError("The file " + targetPath + " could not be written: " + std::strerror(errno));
+  }
+  auto failed = [&](int error) {
+    return ArchiveError("The file " + targetPath +
+                        " could not be written: " + std::strerror(error));
+  };
   std::error_code ec;
-  if (fs::exists(targetPath, ec)) throw ArchiveError("The file " + targetPath + " already exists.");
-  std::FILE* out = std::fopen(targetPath.c_str(), "wbx");
-  if (!out) throw ArchiveError("The file " + targetPath + " could not be written.");
   try {
+    std::uint64_t written = 0;
     readEntry(name, [&](const char* data, std::size_t n) {
-      if (std::fwrite(data, 1, n, out) != n)
-        throw ArchiveError("The file " + targetPath + " could not be written (disk full?).");
+      // Never more than the archive's directory says the entry holds.
+      written += n;
+      if (written > declared)
+        throw ArchiveError("The entry " + name + " of " + path_ + " is longer than it says.");
+      if (const int rc = qv::files::step::write(out, data, n)) throw failed(rc);
     });
-    if (std::fflush(out) != 0)
-      throw ArchiveError("The file " + targetPath + " could not be written (disk full?).");
+    if (const int rc = qv::files::step::sync(out)) throw failed(rc);
   } catch (...) {
-    std::fclose(out);
+    ::close(out);
     fs::remove(targetPath, ec);
     throw;
   }
-  if (std::fclose(out) != 0) {
+  if (::close(out) != 0) {
+    const int error = errno;
     fs::remove(targetPath, ec);
-    throw ArchiveError("The file " + targetPath + " could not be written (disk full?).");
+    throw failed(error);
   }
 }
 

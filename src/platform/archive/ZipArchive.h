@@ -19,6 +19,8 @@ struct ZipEntry {
   std::string name;  // as stored, UTF-8
   std::uint64_t size = 0;
   std::uint32_t crc = 0;
+  // A plain file: not a folder, a link or a device, as far as the archive tells.
+  bool regular = true;
 };
 
 // What goes into a new archive: entries from files on disk, and small texts.

@@ -1,5 +1,6 @@
 #include "shell/screens/MenuStartUp.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/PendingReplacements.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Prompter.h"
 #include "shell/CompanyContext.h"
@@ -28,6 +30,7 @@ using qv::db::DbError;
 using qv::db::FieldInfo;
 using qv::db::FieldType;
 using qv::files::FileOps;
+using qv::files::PendingReplacements;
 using qv::files::ProgramFolder;
 
 const QChar CR(u'\r');
@@ -246,6 +249,16 @@ void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
 
 MenuStartUpResult MenuStartUp::run() {
   MenuStartUpResult r;
+  // Before any file of the program folder or of a company is opened: a restore or a
+  // compaction of the backup utility that was cut off is finished or taken back.
+  const auto unsettled = PendingReplacements::settleProgramFolder();
+  auto refuseUnsettled = [&](const QString& folder) {
+    for (const auto& failure : unsettled)
+      if (QDir::cleanPath(failure.folder).compare(QDir::cleanPath(folder), Qt::CaseInsensitive) ==
+          0)
+        endWith(PendingReplacements::failureMessage(failure));
+  };
+  refuseUnsettled(ProgramFolder::path());
   r.outOfDate = CheckDataVersion();
   CompanyFolders::removeUnfinished();
 
@@ -277,6 +290,7 @@ MenuStartUpResult MenuStartUp::run() {
     r.companyName = sample;
   }
 
+  refuseUnsettled(ProgramFolder::companyPath(r.companyName));
   r.settingsPath = companyFile(r.companyName, "CompanyDefault2.MDB");
   try {
     loadPrinterSettings(r.settingsPath);

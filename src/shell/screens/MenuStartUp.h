@@ -27,7 +27,10 @@ struct MenuStartUpResult {
 //   ... version texts with ProgramVersionText, arrow pointer, show and repaint ...
 //   if (r.outOfDate) { disable the 20 buttons; MenuStartUp::showLockDownMessage(); }
 //
-// run() works on the program folder of qv::files::ProgramFolder. It renames the first-run
+// run() works on the program folder of qv::files::ProgramFolder. Before it opens any file it
+// settles what a restore or a compaction cut off left in the program folder and the company
+// folders (qv::files::PendingReplacements), ending the program when the program folder or the
+// current company cannot be put in order. It renames the first-run
 // copies, checks the data version, makes the company context (CompanyContext::renew), loads the
 // printer settings into it, deletes blank entities, re-creates the
 // saved query TheYear, repairs the vendor keys when the data is up to date, gives empty
