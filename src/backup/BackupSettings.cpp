@@ -53,6 +53,8 @@ BackupSettingsRow BackupSettings::read() {
 void BackupSettings::write(const QString& field, const QString& value) {
   auto db = qv::db::Database::open(path().toStdString());
   const std::string name = field.toStdString();
+  // A field added for the value is kept only with the value.
+  qv::db::TransactionGuard guard(*db);
   if (!db->hasField(kTable, name)) {
     qv::db::FieldInfo info;
     info.name = name;
@@ -64,6 +66,8 @@ void BackupSettings::write(const QString& field, const QString& value) {
   rs->Edit();
   rs->setField(name, qv::db::Value(value.toStdString()));
   rs->Update();
+  rs.reset();
+  guard.commit();
 }
 
 QString BackupSettings::startFailureMessage(const QString& reason) {

@@ -1,0 +1,113 @@
+// The payroll saves that write outside the paycheck, run with their 1st, 2nd, 3rd ... database
+// step failing: each failure leaves every file as it was, and the run that goes through
+// writes all.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PayrollFolder.h"
+#include "payroll/PaycheckPrint.h"
+#include "payroll/PayrollCodes.h"
+#include "payroll/PayrollSettings.h"
+#include "payroll/PayrollStartUp.h"
+#include "payroll/SsnCheck.h"
+#include "payroll/TaxLiabilityGroups.h"
+#include "payroll/UnemploymentRates.h"
+#include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
+
+namespace qv::payroll::test {
+namespace {
+
+class PayrollSaveFaultLoop : public qv::test::PayrollFolder {
+ protected:
+  void SetUp() override {
+    PayrollFolder::SetUp();
+    provideCompanyPayroll();
+    addEmployee(1, "Ann Hand", qv::db::Value("123456789"));
+    addEmployee(2, "Bob Hand", qv::db::Value("  987-65-4321  "));
+    auto pay = open("Farm/CompanyPayroll.MDB");
+    pay->execute("Update Employees Set StateTaxTable = 'Lansing' Where ID = 1");
+    pay->execute("Insert Into PayRecord (Sequence, [Date]) Values (1, #1/10/2019#)");
+    open("QvTaxDescriptions.MDB")
+        ->execute(
+            "Insert Into Descriptions (TableName, TypeofTax, TaxEntity, TaxAccount, TaxGroup) "
+            "Values ('Lansing', 'Local or City', 'Liabilities', 'State W/H Payable', 'LANSING')");
+  }
+  QString payroll() const { return qfile("Farm/CompanyPayroll.MDB"); }
+  QString books() const { return qfile("Farm/CompanyDefault.MDB"); }
+  QString tax() const { return qfile("QvTaxDescriptions.MDB"); }
+};
+
+struct Save {
+  const char* what;
+  std::vector<std::string> files;  // relative to the program folder
+  std::function<void()> run;
+};
+
+TEST_F(PayrollSaveFaultLoop, EverySaveIsWholeOrNotAtAll) {
+  LaborCode code;
+  code.code = QStringLiteral("Harvest");
+  code.typeofPay = QStringLiteral("Hourly");
+  code.pmtType = QStringLiteral("Hourly");
+  code.key = {QStringLiteral("Farm"), QStringLiteral("Labor Hired"), QStringLiteral(" "),
+              QStringLiteral(" ")};
+  Deduction deduction;
+  deduction.name = QStringLiteral("Union dues");
+  deduction.typeofDeduction = QStringLiteral("Amount");
+  deduction.key = {QStringLiteral("Liabilities"), QStringLiteral("Other Payable"),
+                   QStringLiteral(" "), QStringLiteral(" ")};
+  const std::vector<Save> saves = {
+      {"a labor code",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { PayrollCodes::saveLaborCode(payroll(), books(), code); }},
+      {"a labor code deleted",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { PayrollCodes::deleteLaborCode(payroll(), code.code); }},
+      {"a deduction",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { PayrollCodes::saveDeduction(payroll(), deduction); }},
+      {"the labor codes brought up to date",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { PayrollCodes::UpgradeLaborCodes(payroll()); }},
+      {"the unemployment rates",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] {
+         UnemploymentRates rates;
+         rates.stateName = QStringLiteral("Ohio");
+         SaveUnemploymentRates(*open("Farm/CompanyPayroll.MDB"), rates);
+       }},
+      {"a check marked printed",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { RecordCheckPrinted(*open("Farm/CompanyPayroll.MDB"), 1, true); }},
+      {"the SSN repairs",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { SsnCheck::applyRepairs(payroll(), SsnCheck::proposedRepairs(payroll())); }},
+      {"the tax-liability groups",
+       {"Farm/CompanyDefault.MDB"},
+       [&] { TaxLiabilityGroups::AddTaxLiabilityGroups(books(), payroll(), tax()); }},
+      {"the H-2A mode",
+       {"QvTaxDescriptions.MDB"},
+       [&] { PayrollSettings::writeH2AMode(tax(), !PayrollSettings::readH2AMode(tax())); }},
+      {"the employees' SSNs cleaned at start-up",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { PayrollStartUp::CleanEmployeeSSNs(payroll()); }},
+      {"the pay periods filled at start-up",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { PayrollStartUp::UpgradePayRecordPeriodDates(payroll()); }},
+  };
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    std::vector<std::shared_ptr<qv::db::Database>> held;
+    std::vector<qv::db::Database*> files;
+    for (const std::string& f : save.files) {
+      held.push_back(open(f));
+      files.push_back(held.back().get());
+    }
+    EXPECT_GE(qv::test::runFaultLoop(files, save.run), 1);
+  }
+}
+
+}  // namespace
+}  // namespace qv::payroll::test
