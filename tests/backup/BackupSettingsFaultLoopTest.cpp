@@ -17,8 +17,9 @@ class BackupSettingsFaultLoop : public BackupFolders {};
 
 TEST_F(BackupSettingsFaultLoop, EveryWriteIsWholeOrNotAtAll) {
   auto db = qv::db::Database::open(BackupSettings::path().toStdString());
-  // The archive folder's field is added by its first write.
-  for (const char* field : {"ArchiveFolder", "ArchiveFolder", "BackupDrive", "Text2"}) {
+  // A field the row lacks is added by its first write, and kept only with its value.
+  ASSERT_FALSE(db->hasField("QvFlags", "RestoreFolder"));
+  for (const char* field : {"RestoreFolder", "ArchiveFolder", "BackupDrive", "Text2"}) {
     SCOPED_TRACE(field);
     EXPECT_GE(runFaultLoop({db.get()},
                            [&] { BackupSettings::write(field, QStringLiteral("/media/stick")); }),
