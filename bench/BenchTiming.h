@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,19 +40,30 @@ inline double median(std::vector<double> v) {
 }
 
 // Our side and the plain side run in turn, round after round, so that a change of the
-// machine's load falls on both; the ratio is taken per round.
+// machine's load falls on both; the ratio is taken per round. Processor time (this process's,
+// every thread's) is taken beside the wall time: a side that waits for the disk or for the
+// machine shows it there.
 struct Ratios {
   double min = 0, median = 0, max = 0;
   double ours = 0, plain = 0;  // median seconds of each side
+  double cpuMedian = 0;        // the median ratio of processor time, when measured
+  double oursCpu = 0, plainCpu = 0;
 };
+
+inline double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 inline Ratios interleaved(int rounds, const std::function<void()>& ours,
                           const std::function<void()>& plain) {
-  std::vector<double> o, p, r;
+  std::vector<double> o, p, r, oc, pc, rc;
   for (int i = 0; i < rounds; ++i) {
+    double cpu = processorSeconds();
     o.push_back(seconds(ours));
+    oc.push_back(processorSeconds() - cpu);
+    cpu = processorSeconds();
     p.push_back(seconds(plain));
+    pc.push_back(processorSeconds() - cpu);
     r.push_back(o.back() / std::max(p.back(), 1e-9));
+    rc.push_back(oc.back() / std::max(pc.back(), 1e-9));
   }
   Ratios out;
   out.min = *std::min_element(r.begin(), r.end());
@@ -59,6 +71,9 @@ inline Ratios interleaved(int rounds, const std::function<void()>& ours,
   out.median = median(r);
   out.ours = median(o);
   out.plain = median(p);
+  out.cpuMedian = median(rc);
+  out.oursCpu = median(oc);
+  out.plainCpu = median(pc);
   return out;
 }
 
@@ -66,6 +81,9 @@ inline void printRatios(const char* what, const Ratios& r, double goal) {
   std::printf(
       "%-40s ours %8.4f s  plain %8.4f s  ratio min %.2f median %.2f max %.2f  (goal < %.1fx) %s\n",
       what, r.ours, r.plain, r.min, r.median, r.max, goal, r.median < goal ? "ok" : "OVER");
+  if (r.cpuMedian > 0)
+    std::printf("%-40s ours %8.4f s  plain %8.4f s  ratio median %.2f\n", "  processor time",
+                r.oursCpu, r.plainCpu, r.cpuMedian);
   std::fflush(stdout);
 }
 

@@ -1,13 +1,15 @@
 // Backing up and restoring a company, as the backup utility's archive screen does it, beside
-// zip and unzip of the same files at the same level (zip's default, 6). The books are the
+// plain libzip (the library the program archives with) writing the same files at the same level
+// (6) and extracting them, each file read once. The books are the
 // sample company's rows, as the program's own saves wrote them, repeated under new transaction
 // numbers until they hold the number of transactions asked for. Both sides' archives must hold
 // the same files with the same checksums, and both restores must give back the books byte for
 // byte; a difference fails the run. The sides are interleaved, and the ratios of every round
 // are printed with their min, median and max.
 //
-//   bench_backup [transactions=1000000] [rounds=3]     (needs zip and unzip on the path)
+//   bench_backup [transactions=1000000] [rounds=3]
 #include <sqlite3.h>
+#include <zip.h>
 
 #include <QCoreApplication>
 #include <QString>
@@ -101,11 +103,43 @@ double seconds(F&& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) die("failed: " + command);
+// The plain side of a backup: the files added to a new archive, deflated at level 6.
+void plainZip(const fs::path& archive, const fs::path& folder,
+              const std::vector<std::string>& names) {
+  int code = 0;
+  zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!za) die("cannot make " + archive.string());
+  for (const std::string& name : names) {
+    zip_source_t* source = zip_source_file(za, (folder / name).c_str(), 0, -1);
+    const zip_int64_t index =
+        source ? zip_file_add(za, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 ||
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0)
+      die("cannot add " + name);
+  }
+  if (zip_close(za) != 0) die("cannot write " + archive.string());
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+// The plain side of a restore: every entry read once and written out (the checksum is checked
+// as the entry is closed).
+void plainUnzip(const fs::path& archive, const fs::path& folder) {
+  int code = 0;
+  zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+  if (!za) die("cannot open " + archive.string());
+  std::vector<char> buffer(1 << 20);
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
+    zip_file_t* in = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    std::FILE* out = std::fopen((folder / name).c_str(), "wb");
+    if (!in || !out) die(std::string("cannot extract ") + name);
+    for (zip_int64_t n; (n = zip_fread(in, buffer.data(), buffer.size())) > 0;)
+      if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) !=
+          static_cast<std::size_t>(n))
+        die(std::string("cannot write ") + name);
+    if (zip_fclose(in) != 0 || std::fclose(out) != 0) die(std::string("damaged: ") + name);
+  }
+  zip_discard(za);
+}
 
 void summary(const char* what, std::vector<double> ratios) {
   std::sort(ratios.begin(), ratios.end());
@@ -148,8 +182,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     fs::remove(theirs);
     const double zipTime = seconds([&] {
-      run("cd " + quoted(company) + " && zip -q -6 " + quoted(theirs) +
-          " CompanyDefault.MDB CompanyDefault2.MDB");
+      plainZip(theirs, company, {"CompanyDefault.MDB", "CompanyDefault2.MDB"});
     });
     const double backupTime = seconds([&] {
       const auto outcome = qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
@@ -160,8 +193,7 @@ int main(int argc, char** argv) {
     const fs::path unzipped = plain / "out";
     fs::remove_all(unzipped);
     fs::create_directories(unzipped);
-    const double unzipTime =
-        seconds([&] { run("unzip -q -o " + quoted(theirs) + " -d " + quoted(unzipped)); });
+    const double unzipTime = seconds([&] { plainUnzip(theirs, unzipped); });
     fs::remove_all(company);
     const double restoreTime = seconds([&] {
       const auto outcome = qv::backup::ArchiveBackup::restore(
@@ -170,11 +202,12 @@ int main(int argc, char** argv) {
     });
     for (const auto& [name, data] : books) {
       if (bytes(company / name) != data) die("the restore changed " + name);
-      if (bytes(unzipped / name) != data) die("unzip changed " + name);
+      if (bytes(unzipped / name) != data) die("the plain extraction changed " + name);
     }
-    std::printf("round %d: backup %.2fs, zip %.2fs (%.2fx); restore %.2fs, unzip %.2fs (%.2fx)\n",
-                round + 1, backupTime, zipTime, backupTime / zipTime, restoreTime, unzipTime,
-                restoreTime / unzipTime);
+    std::printf(
+        "round %d: backup %.2fs, libzip %.2fs (%.2fx); restore %.2fs, libzip %.2fs (%.2fx)\n",
+        round + 1, backupTime, zipTime, backupTime / zipTime, restoreTime, unzipTime,
+        restoreTime / unzipTime);
     backupRatios.push_back(backupTime / zipTime);
     restoreRatios.push_back(restoreTime / unzipTime);
   }

@@ -1,7 +1,8 @@
 // The time-sheet import of a file of many lines, as the import/export screen runs it (every
 // line checked against the employees and the labor codes, priced and staged per employee),
 // beside the plainest SQLite way to stage the same rows: read the file, split, price from
-// in-memory tables and insert with one prepared statement in one transaction. Both sides'
+// in-memory tables and insert every staged column, and a sheet per employee, into tables made
+// as the staging tables are, with prepared statements in one transaction. Both sides'
 // staged amounts are compared per employee to the cent; a difference fails the run. The sides
 // are interleaved and the ratios of every round printed with their min, median and max.
 //
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "BenchTiming.h"
 #include "payroll/TimeSheetImport.h"
@@ -56,7 +58,14 @@ QString fileLine(int n, long long employee, double quantity, const char* code, b
 }
 
 // The plain side: the employees' rates and the codes read once, each line split and priced,
-// one insert per line.
+// and staged as the import stages it: every column of a staged pay line into a table made as
+// the work file's RegularPay is (its columns, types and indexes), and one time sheet per
+// employee into a table made as its TimeSheets is, with prepared statements in one
+// transaction.
+struct PlainCode {
+  std::string typeofpay, entity, account, enterprise, group;
+};
+
 qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::string& workPath,
                                   const QString& file) {
   sqlite3* payroll = nullptr;
@@ -72,15 +81,37 @@ qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::str
     ot1[sqlite3_column_int64(s, 0)] = sqlite3_column_double(s, 2);
   }
   sqlite3_finalize(s);
-  exec(work, "DELETE FROM Plain");
+  std::map<std::string, PlainCode> codes;
+  sqlite3_prepare_v2(payroll,
+                     "SELECT LaborCode, typeofpay, Entity, Account, Enterprise, \"Group\" FROM "
+                     "LaborCodes",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    auto text = [&](int c) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      return std::string(t ? t : "");
+    };
+    codes[text(0)] = {text(1), text(2), text(3), text(4), text(5)};
+  }
+  sqlite3_finalize(s);
   exec(work, "BEGIN");
+  exec(work, "DELETE FROM PlainPay");
+  exec(work, "DELETE FROM PlainSheets");
+  sqlite3_stmt* sheet = nullptr;
+  sqlite3_prepare_v2(work,
+                     "INSERT INTO PlainSheets (EmployeeID, DateUsed, Sequence) VALUES (?, ?, ?)",
+                     -1, &sheet, nullptr);
   sqlite3_prepare_v2(
-      work, "INSERT INTO Plain (ID, LaborCode, Hours, Rate, Amount) VALUES (?, ?, ?, ?, ?)", -1, &s,
-      nullptr);
+      work,
+      "INSERT INTO PlainPay (Sequence, Reference, typeofpay, LaborCode, Rate, Hours, Units, "
+      "Amount, Entity, Account, Enterprise, \"Group\", ExcludeFederal, ExcludeState, ExcludeFICA, "
+      "LineNum, ID, TheYear) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, 2026)",
+      -1, &s, nullptr);
   QFile f(file);
   f.open(QIODevice::ReadOnly);
   const QList<QByteArray> lines = f.readAll().split('\n');
   qv::bench::KeyedCents cents;
+  std::map<long long, std::pair<long long, int>> sheets;  // employee: sheet, last line
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArray l = lines[i].trimmed();
     if (l.isEmpty()) continue;
@@ -88,24 +119,74 @@ qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::str
     const long long id = fields[1].toLongLong();
     const double hours = fields[14].toDouble();
     const std::string code = fields[25].toStdString();
+    const std::string reference = fields[3].toStdString();
     double rate = rates[id];
     if (code == "Overtime") rate *= ot1[id];
     if (code == "Picking") rate = 0.5;
     const double amount = std::floor((hours * rate + 0.005) * 100.0) / 100.0;
-    sqlite3_bind_int64(s, 1, id);
-    sqlite3_bind_text(s, 2, code.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(s, 3, hours);
-    sqlite3_bind_double(s, 4, rate);
-    sqlite3_bind_double(s, 5, amount);
+    auto [at, made] = sheets.try_emplace(id, static_cast<long long>(sheets.size()) + 1, 0);
+    if (made) {
+      sqlite3_bind_int64(sheet, 1, id);
+      sqlite3_bind_text(sheet, 2, "2026-03-15", -1, SQLITE_STATIC);
+      sqlite3_bind_int64(sheet, 3, at->second.first);
+      sqlite3_step(sheet);
+      sqlite3_reset(sheet);
+    }
+    const PlainCode& c = codes[code];
+    sqlite3_bind_int64(s, 1, at->second.first);
+    sqlite3_bind_text(s, 2, reference.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, c.typeofpay.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 4, code.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(s, 5, rate);
+    sqlite3_bind_double(s, 6, hours);
+    sqlite3_bind_double(s, 7, amount);
+    sqlite3_bind_text(s, 8, c.entity.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 9, c.account.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 10, c.enterprise.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 11, c.group.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int(s, 12, ++at->second.second);
+    sqlite3_bind_int64(s, 13, id);
     sqlite3_step(s);
     sqlite3_reset(s);
     cents[std::to_string(id)] += std::llround(amount * 100);
   }
   sqlite3_finalize(s);
+  sqlite3_finalize(sheet);
   exec(work, "COMMIT");
   sqlite3_close(work);
   sqlite3_close(payroll);
   return cents;
+}
+
+// A table made as another of the same file is: its statement and its indexes' under a new name.
+void copySchema(sqlite3* db, const std::string& table, const std::string& copy) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(
+      db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL", -1,
+      &s, nullptr);
+  sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  std::vector<std::string> made;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    auto swap = [&](const std::string& from, const std::string& to) {
+      for (const std::string& q :
+           {"\"" + from + "\"", "[" + from + "]", " " + from + " ", " " + from + "("}) {
+        const std::size_t at = sql.find(q);
+        if (at != std::string::npos) {
+          sql.replace(at + 1, from.size(), to);
+          return true;
+        }
+      }
+      return false;
+    };
+    if (type == "index") swap(name, "Plain_" + name);
+    if (!swap(table, copy)) die("cannot copy the schema of " + table + ": " + sql);
+    made.push_back(sql);
+  }
+  sqlite3_finalize(s);
+  for (const std::string& sql : made) exec(db, sql);
 }
 
 qv::bench::KeyedCents stagedCents(const std::string& workPath) {
@@ -178,7 +259,8 @@ int main(int argc, char** argv) {
   {
     sqlite3* w = nullptr;
     sqlite3_open(work.toStdString().c_str(), &w);
-    exec(w, "CREATE TABLE Plain (ID INTEGER, LaborCode TEXT, Hours REAL, Rate REAL, Amount REAL)");
+    copySchema(w, "RegularPay", "PlainPay");
+    copySchema(w, "TimeSheets", "PlainSheets");
     sqlite3_close(w);
   }
   qv::payroll::TimeSheetImport import(

@@ -40,10 +40,6 @@ void codeOf(sqlite3_context* c, int, sqlite3_value** argv) {
   sqlite3_result_int(c, CashFlowClassification::classify(moveOf(argv)).typeCode);
 }
 
-void amountOf(sqlite3_context* c, int, sqlite3_value** argv) {
-  sqlite3_result_double(c, CashFlowClassification::classify(moveOf(argv)).reportedAmount);
-}
-
 void textOf(sqlite3_context* c, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   sqlite3_result_text(c, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
@@ -60,7 +56,6 @@ void sideOf(sqlite3_context* c, int, sqlite3_value** argv) {
 void registerClassification(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "cf_code", 5, flags, nullptr, codeOf, nullptr, nullptr);
-  sqlite3_create_function(db, "cf_amount", 5, flags, nullptr, amountOf, nullptr, nullptr);
   sqlite3_create_function(db, "cf_name", 1, flags, nullptr, nameOf, nullptr, nullptr);
   sqlite3_create_function(db, "cf_side", 1, flags, nullptr, sideOf, nullptr, nullptr);
 }
@@ -86,6 +81,12 @@ double plainCalculation(sqlite3* db) {
   for (int i = 1; i <= 12; ++i) names += ", M" + std::to_string(i);
   for (int i = 1; i <= 4; ++i) names += ", Q" + std::to_string(i);
   names += ", TypeCode, Secondary, Inv, Capital, Header";
+  // Each line is classified once; the moves that count by their size take it as the rule does.
+  using C = CashFlowClassification;
+  std::string bySize;
+  for (int code : {C::OtherAssetsSold, C::NetWorthSharesSold, C::LoansRepaid,
+                   C::OtherAssetsPurchased, C::NetWorthSharesPurchased})
+    bySize += (bySize.empty() ? "" : ", ") + std::to_string(code);
   exec(db, "BEGIN");
   exec(db, "DELETE FROM CFlow");
   exec(db,
@@ -93,17 +94,17 @@ double plainCalculation(sqlite3* db) {
        "r.Account AS a, CASE WHEN r.Enterprise = '' THEN ' ' ELSE r.Enterprise END AS p, CASE "
        "WHEN r.\"Group\" = '' THEN ' ' ELSE r.\"Group\" END AS g, d.Type AS ty, "
        "CAST(substr(r.Date, 6, 2) AS INTEGER) AS mo, cf_code(r.Entity, r.Account, a.Type, "
-       "a.Indicator, coalesce(r.AmountAdjustment, 0)) AS code, cf_amount(r.Entity, r.Account, "
-       "a.Type, a.Indicator, coalesce(r.AmountAdjustment, 0)) AS amt, a.Secondary AS s, a.Inv AS "
+       "a.Indicator, coalesce(r.AmountAdjustment, 0)) AS code, coalesce(r.AmountAdjustment, 0) AS "
+       "mv, a.Secondary AS s, a.Inv AS "
        "i, a.Capital AS c FROM Records r JOIN Details d ON r.\"Transaction\" = d.\"Transaction\" "
        "JOIN Accounts a ON a.Entity = r.Entity AND a.Account = r.Account WHERE d.Type IN "
        "('Receipts','Purchases','CapitalP','CapitalS','Payroll') AND r.ShowMe <> 0 AND r.Entity "
        "<> 'Cash' AND r.Entity <> ' ' AND r.Account <> ' ' AND r.Date >= '2026-01-01' AND "
-       "r.Date < '2027-01-01') INSERT INTO CFlow (" +
-           names +
+       "r.Date < '2027-01-01'), y AS (SELECT *, CASE WHEN code IN (" +
+           bySize + ") THEN abs(mv) ELSE mv END AS amt FROM x) INSERT INTO CFlow (" + names +
            ") SELECT t, d, substr('JanFebMarAprMayJunJulAugSepOctNovDec', mo * 3 - 2, 3), "
            "cf_name(code), cf_side(code), e, a, p, g, ty, mo, (mo + 2) / 3, amt" +
-           months + quarters + ", code, s, i, c, 0 FROM x");
+           months + quarters + ", code, s, i, c, 0 FROM y");
   exec(db, "COMMIT");
   sqlite3_stmt* s = nullptr;
   qv::bench::check(

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QProcess>
 #include <QStringList>
@@ -71,9 +72,24 @@ void keyText(KeyedCents& k, int col, const QString& text) {
   for (QChar ch : text) h = (h * 131 + ch.unicode()) % 1000000007LL;
 }
 
-void paint(QWidget& w) {
+// Paints what the window has pending, as the user's display would: the events delivered, the
+// pending regions painted into the window and shown. No grab: a grab renders the whole window
+// once more into a picture, which no user waits for. The paint events are counted, so that a
+// side that painted nothing is told.
+int gPaints = 0;
+class PaintCount : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++gPaints;
+    return false;
+  }
+};
+
+// A window's pending update is painted once the platform's idle time has passed; the children
+// run with none (QT_QPA_UPDATE_IDLE_TIME=0), so that the events delivered twice paint it.
+void paint(QWidget&) {
   QApplication::processEvents();
-  (void)w.grab();
+  QApplication::processEvents();
 }
 
 struct Outcome {
@@ -101,6 +117,7 @@ Outcome ours(int n) {
 
   auto [rows, states] = listAndStates(n);
   Outcome o;
+  gPaints = 0;
   o.seconds = qv::bench::seconds([&] {
     grid->setRows(n + 1);
     twin->setRows(n + 1);
@@ -163,6 +180,7 @@ Outcome plain(int n) {
 
   auto [rows, states] = listAndStates(n);
   Outcome o;
+  gPaints = 0;
   o.seconds = qv::bench::seconds([&] {
     model.setRows(std::move(rows));
     twinModel.setRows(std::move(states));
@@ -208,10 +226,17 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (argc == 3 && (std::string(argv[1]) == "--ours" || std::string(argv[1]) == "--plain")) {
     qInstallMessageHandler(quietMessages);
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     int one = 1;
     QApplication app(one, argv);
     const int n = std::atoi(argv[2]);
+    PaintCount paints;
+    app.installEventFilter(&paints);
     const Outcome o = std::string(argv[1]) == "--ours" ? ours(n) : plain(n);
+    if (gPaints == 0) {
+      std::fprintf(stderr, "the %s side painted nothing\n", argv[1]);
+      return 1;
+    }
     for (const auto& [key, value] : o.keyed) std::printf("K\t%s\t%lld\n", key.c_str(), value);
     std::printf("S\t%.6f\n", o.seconds);
     std::fflush(stdout);

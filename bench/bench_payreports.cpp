@@ -3,7 +3,8 @@
 // the W-2 work table) beside the same sums by plain SQLite statements and straight arithmetic,
 // in the same run. The checks are written by the paycheck store as the paycheck screen writes
 // them for one employee; the 199 others get copies of those rows. Both sides' figures are
-// compared per key to the cent; the first round is the first run in a fresh process.
+// compared per key to the cent. The first round is each side's first run, in the process that
+// has just made the books (their pages are in the cache; the statements are new).
 
 #include <sqlite3.h>
 
@@ -261,6 +262,102 @@ KeyedCents plain(const fs::path& dir) {
   return k;
 }
 
+// The same figures with each table read once: each pay table summed per check by one GROUP BY,
+// PayRecord read once for both the quarters' shares and the W-2 sums, the shares in memory.
+struct CheckLines {
+  double wages941 = 0, wages = 0, fed941 = 0, fed = 0, state941 = 0, state = 0, fica941 = 0,
+         fica = 0;
+};
+
+KeyedCents plainOnce(const fs::path& dir) {
+  sqlite3* db = nullptr;
+  sqlite3_open((dir / "CompanyPayroll.MDB").string().c_str(), &db);
+  sqlite3_stmt* s = nullptr;
+  std::map<long long, CheckLines> lines;
+  for (const char* table : {"RegularPay", "OtherPay"}) {
+    const std::string sql =
+        std::string(
+            "SELECT L.Sequence, Sum(CASE WHEN C.C941 <> 0 THEN L.Amount ELSE 0 END), "
+            "Sum(L.Amount), Sum(CASE WHEN C.C941 <> 0 AND L.ExcludeFederal <> 0 THEN L.Amount "
+            "ELSE 0 END), Sum(CASE WHEN L.ExcludeFederal <> 0 THEN L.Amount ELSE 0 END), "
+            "Sum(CASE WHEN C.C941 <> 0 AND L.ExcludeState <> 0 THEN L.Amount ELSE 0 END), "
+            "Sum(CASE WHEN L.ExcludeState <> 0 THEN L.Amount ELSE 0 END), Sum(CASE WHEN C.C941 "
+            "<> 0 AND L.ExcludeFICA <> 0 THEN L.Amount ELSE 0 END), Sum(CASE WHEN "
+            "L.ExcludeFICA <> 0 THEN L.Amount ELSE 0 END) FROM ") +
+        table +
+        " L JOIN LaborCodes C ON C.LaborCode = L.LaborCode WHERE L.TheYear = 2019 AND (C.C941 "
+        "<> 0 OR C.C943 <> 0) GROUP BY L.Sequence";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      CheckLines& c = lines[sqlite3_column_int64(s, 0)];
+      double* to[] = {&c.wages941, &c.wages, &c.fed941,  &c.fed,
+                      &c.state941, &c.state, &c.fica941, &c.fica};
+      for (int i = 0; i < 8; ++i) *to[i] += sqlite3_column_double(s, i + 1);
+    }
+    sqlite3_finalize(s);
+  }
+  std::map<long long, bool> local;
+  sqlite3_prepare_v2(db, "SELECT ID, Local1TaxTable FROM Employees", -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    local[sqlite3_column_int64(s, 0)] = t && std::string(t) != " ";
+  }
+  sqlite3_finalize(s);
+  std::map<std::string, double> sums;
+  struct W2 {
+    double v[9] = {};
+  };
+  std::map<long long, W2> w2;
+  sqlite3_prepare_v2(db,
+                     "SELECT Sequence, EmployeeID, (CAST(substr(Date, 6, 2) AS INTEGER) + 2) / 3, "
+                     "FederalTaxable, FedTax, FICATaxable, FICA, MedicareTaxable, Medicare, "
+                     "StateTaxable, StateTax, Local1 FROM PayRecord WHERE TheYear = 2019",
+                     -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const long long employee = sqlite3_column_int64(s, 1);
+    if (local.count(employee)) {
+      W2& e = w2[employee];
+      for (int i = 0; i < 9; ++i) e.v[i] += sqlite3_column_double(s, 3 + i);
+    }
+    const auto found = lines.find(sqlite3_column_int64(s, 0));
+    if (found == lines.end()) continue;
+    const CheckLines& c = found->second;
+    const std::string q = "q" + std::to_string(sqlite3_column_int(s, 2)) + ".";
+    const auto add = [&](const char* col, Share sh) {
+      sums[q + "941" + col] += sh.s941;
+      sums[q + "943" + col] += sh.s943;
+    };
+    add("FedTax", share(sqlite3_column_double(s, 4), c.wages941, c.wages));
+    add("StateTax", share(sqlite3_column_double(s, 10), c.wages941, c.wages));
+    add("FICATax", share(sqlite3_column_double(s, 6), c.wages941, c.wages));
+    add("MedicareTax", share(sqlite3_column_double(s, 8), c.wages941, c.wages));
+    add("Local1Tax", share(sqlite3_column_double(s, 11), c.wages941, c.wages));
+    add("Fed", share(sqlite3_column_double(s, 3), c.fed941, c.fed));
+    add("State", share(sqlite3_column_double(s, 9), c.state941, c.state));
+    add("FICA", share(sqlite3_column_double(s, 5), c.fica941, c.fica));
+    sums[q + "941TS"] += c.wages941;
+    sums[q + "943TS"] += c.wages - c.wages941;
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  KeyedCents k;
+  for (const auto& [key, v] : sums) k[key] = toCents(v);
+  for (const auto& [id, e] : w2) {
+    const std::string p = "w2." + std::to_string(id) + ".";
+    k[p + "X1"] = toCents(e.v[0]);
+    k[p + "X2"] = toCents(e.v[1]);
+    k[p + "X3"] = toCents(std::min(e.v[2], kWageBase));
+    k[p + "X4"] = toCents(e.v[3]);
+    k[p + "X5"] = toCents(e.v[4]);
+    k[p + "X6"] = toCents(e.v[5]);
+    k[p + "X17"] = toCents(e.v[6]);
+    k[p + "X18"] = toCents(e.v[7]);
+    k[p + "X201"] = toCents(local.at(id) ? e.v[6] : 0);
+    k[p + "X211"] = toCents(e.v[8]);
+  }
+  return k;
+}
+
 }  // namespace
 
 int main() {
@@ -268,23 +365,42 @@ int main() {
       fs::temp_directory_path() / ("qv_bench_payreports_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   makePayroll(dir);
-  // The first round is the first run of each side in this fresh process.
+  // The first round is the first run of each side, in this process that made the books.
   KeyedCents o, p;
   const double firstOurs = seconds([&] { o = ours(dir); });
   const double firstPlain = seconds([&] { p = plain(dir); });
-  const bool same = sameFigures("941 split and W-2", o, p);
+  const bool same = sameFigures("941 split and W-2", o, p) &&
+                    sameFigures("941 split and W-2, each table read once", o, plainOnce(dir));
   std::printf("%zu keys compared: %s\n", o.size(), same ? "all agree to the cent" : "DIFFER");
-  std::printf("%-40s ours %8.4f s  plain %8.4f s  ratio %.2f\n", "first run (fresh process)",
+  std::printf("%-40s ours %8.4f s  plain %8.4f s  ratio %.2f\n", "first run (books just made)",
               firstOurs, firstPlain, firstOurs / std::max(firstPlain, 1e-9));
+  // The plain side is the faster of the two plans, chosen on a first timing of both.
+  const double joined = seconds([&] { plain(dir); });
+  const double once = seconds([&] { plainOnce(dir); });
+  const bool readOnce = once < joined;
+  std::printf("plain plans: one join %.4f s, each table read once %.4f s: the %s\n", joined, once,
+              readOnce ? "second" : "first");
+  const int rounds = qv::bench::sized(5, 1);
   const Ratios r = interleaved(
-      5, [&] { ours(dir); }, [&] { plain(dir); });
+      rounds, [&] { ours(dir); },
+      [&] {
+        if (readOnce)
+          plainOnce(dir);
+        else
+          plain(dir);
+      });
   printRatios("941 split + W-2 run, 10,400 checks", r, 2.0);
   // The same rounds in processor time (this process's, the system's work for it included),
   // which a machine loaded by other work changes less than the time on the clock.
   std::vector<double> cpu;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     const double a = processorSeconds([&] { ours(dir); });
-    const double b = processorSeconds([&] { plain(dir); });
+    const double b = processorSeconds([&] {
+      if (readOnce)
+        plainOnce(dir);
+      else
+        plain(dir);
+    });
     cpu.push_back(a / std::max(b, 1e-9));
   }
   std::sort(cpu.begin(), cpu.end());

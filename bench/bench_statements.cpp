@@ -194,8 +194,13 @@ void runTrialBalance(const std::string& books, const std::string& settings) {
   figures.print(s);
 }
 
-// One pass over both tables: per key the three windows' debits, credits and balances.
-void rawTrialBalance(const std::string& books, bool perTable) {
+// One pass over both tables: per key the three windows' debits, credits and balances. The
+// plans: every line into the windows' sums; each table summed per key first; each table
+// summed per key and day first (a day falls in one window whole), the days then into the
+// windows.
+enum class TrialPlan { Lines, PerTable, DayTotals };
+
+void rawTrialBalance(const std::string& books, TrialPlan plan) {
   Figures figures;
   const double s = seconds([&] {
     sqlite3* db = nullptr;
@@ -218,7 +223,20 @@ void rawTrialBalance(const std::string& books, bool perTable) {
              table;
     };
     std::string sql;
-    if (perTable) {
+    if (plan == TrialPlan::DayTotals) {
+      auto days = [&](const char* table, const char* side) {
+        return std::string("SELECT Entity, Account, Enterprise, \"Group\", Date, sum(CASE WHEN ") +
+               side +
+               "='DB' THEN abs(Adjustment+AmountAdjustment) ELSE 0 END) AS d, sum(CASE WHEN " +
+               side +
+               "='CR' THEN abs(Adjustment+AmountAdjustment) ELSE 0 END) AS c, "
+               "sum(Adjustment+AmountAdjustment) AS b FROM " +
+               table + " GROUP BY Entity, Account, Enterprise, \"Group\", Date";
+      };
+      sql = "SELECT Entity, Account, Enterprise, \"Group\", " + cols + "FROM (" +
+            days("Details", "DRorCR") + " UNION ALL " + days("Records", "DBorCR") +
+            ") GROUP BY Entity, Account, Enterprise, \"Group\"";
+    } else if (plan == TrialPlan::PerTable) {
       auto grouped = [&](const char* table, const char* side) {
         return "SELECT Entity, Account, Enterprise, \"Group\", " + cols + "FROM (" +
                part(table, side) + ") GROUP BY Entity, Account, Enterprise, \"Group\"";
@@ -340,8 +358,9 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     const std::string mode = argv[1];
     if (mode == "tb") runTrialBalance(argv[2], argv[3]);
-    if (mode == "tb-raw") rawTrialBalance(argv[2], false);
-    if (mode == "tb-raw-grouped") rawTrialBalance(argv[2], true);
+    if (mode == "tb-raw") rawTrialBalance(argv[2], TrialPlan::Lines);
+    if (mode == "tb-raw-grouped") rawTrialBalance(argv[2], TrialPlan::PerTable);
+    if (mode == "tb-raw-days") rawTrialBalance(argv[2], TrialPlan::DayTotals);
     if (mode == "is") runIncomeStatement(argv[2]);
     if (mode == "is-raw") rawIncomeStatement(argv[2], false);
     if (mode == "is-raw-grouped") rawIncomeStatement(argv[2], true);
@@ -400,10 +419,10 @@ int main(int argc, char** argv) {
   struct Pair {
     const char* name;
     const char* ours;
-    const char* raw[2];
+    std::vector<const char*> raw;
   };
   bool allSame = true;
-  for (const Pair& p : {Pair{"trial balance", "tb", {"tb-raw", "tb-raw-grouped"}},
+  for (const Pair& p : {Pair{"trial balance", "tb", {"tb-raw", "tb-raw-grouped", "tb-raw-days"}},
                         Pair{"detailed income statement", "is", {"is-raw", "is-raw-grouped"}}}) {
     // Round after round: ours, then each plain plan; the round's ratio is against its
     // fastest plain plan. Every run's figures are held to ours of the first round.

@@ -341,7 +341,8 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
     for (const QString& listed : manifest->files)
       if (!reader.has(listed.toStdString()))
         return {false, refusedMessage(archive, listed + QStringLiteral(" is missing from it."))};
-    reader.verifyAll();
+    // Each entry is read once, into its staging file: its checksum is checked as it is read,
+    // and a damaged entry throws before any staged file takes a target's place.
     checkRoomFor(QFileInfo(target).isDir() ? target : ProgramFolder::path(), bytes);
     QStringList targets;
     for (const QString& name : names) targets << QDir(target).filePath(name);
