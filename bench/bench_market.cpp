@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,21 +101,21 @@ void plain(sqlite3* db) {
        "UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
        "sum(AmountAdjustment), sum(UnitAdjustment), sum(WeightAdjustment) FROM Records WHERE "
        "Date <= '2026-12-31' GROUP BY 1, 2, 3, 4) AS S LEFT JOIN Accounts2 AS A ON A.Entity = "
-       "S.Entity AND A.Account = S.Account GROUP BY 1, 2, 3, 4, A.Type) SELECT Entity, Account, "
-       "Enterprise, \"Group\", round(b, 2) AS AccountBalance, u AS Units, w AS Weight FROM K "
-       "WHERE trim(Entity) <> '' AND trim(Account) <> '' AND Type NOT IN ('Income', 'Expense') "
-       "UNION ALL SELECT Entity, 'Income less Expenses to Date', ' ', ' ', round(sum(CASE WHEN "
-       "Type = 'Income' THEN b ELSE -b END), 2), 0, 0 FROM K WHERE Type IN ('Income', "
-       "'Expense') AND trim(Entity) <> '' GROUP BY Entity");
-  exec(db,
-       "UPDATE PlainMarket AS p SET AccountBalance = a.MarketValue, Units = a.Units, Weight = "
-       "a.Weight FROM AssetStuff AS a WHERE a.Entity = p.Entity AND a.Account = p.Account AND "
-       "a.Enterprise = p.Enterprise AND a.\"Group\" = p.\"Group\" AND a.Same = 0");
-  exec(db,
-       "INSERT INTO PlainMarket SELECT Entity, Account, Enterprise, \"Group\", MarketValue, "
-       "Units, Weight FROM AssetStuff a WHERE NOT EXISTS (SELECT 1 FROM PlainMarket p WHERE "
-       "p.Entity = a.Entity AND p.Account = a.Account AND p.Enterprise = a.Enterprise AND "
-       "p.\"Group\" = a.\"Group\")");
+       "S.Entity AND A.Account = S.Account GROUP BY 1, 2, 3, 4, A.Type), L AS MATERIALIZED "
+       "(SELECT * FROM K WHERE trim(Entity) <> '' AND trim(Account) <> '' AND Type NOT IN "
+       "('Income', 'Expense')) SELECT L.Entity, "
+       "L.Account, L.Enterprise, L.\"Group\", CASE WHEN M.Same = 0 THEN M.MarketValue ELSE "
+       "round(L.b, 2) END AS AccountBalance, CASE WHEN M.Same = 0 THEN M.Units ELSE L.u END AS "
+       "Units, CASE WHEN M.Same = 0 THEN M.Weight ELSE L.w END AS Weight FROM L LEFT JOIN "
+       "AssetStuff AS M ON "
+       "M.Entity = L.Entity AND M.Account = L.Account AND M.Enterprise = L.Enterprise AND "
+       "M.\"Group\" = L.\"Group\" UNION ALL SELECT Entity, 'Income less Expenses to Date', ' ', "
+       "' ', round(sum(CASE WHEN Type = 'Income' THEN b ELSE -b END), 2), 0, 0 FROM K WHERE Type "
+       "IN ('Income', 'Expense') AND trim(Entity) <> '' GROUP BY Entity UNION ALL SELECT "
+       "M.Entity, M.Account, M.Enterprise, M.\"Group\", M.MarketValue, M.Units, M.Weight FROM "
+       "AssetStuff AS M LEFT JOIN L ON M.Entity = L.Entity AND M.Account = L.Account AND "
+       "M.Enterprise = "
+       "L.Enterprise AND M.\"Group\" = L.\"Group\" WHERE L.Entity IS NULL");
   exec(db, "COMMIT");
 }
 
@@ -167,6 +168,6 @@ int main() {
   std::printf("market work table: %lld lines (plain %lld), %.3f s against %.3f s: %.2fx\n", lines,
               plainLines, a, b, a / b);
   books.reset();
-  fs::remove_all(dir);
+  if (!std::getenv("QV_BENCH_KEEP")) fs::remove_all(dir);
   return same && lines == plainLines ? 0 : 1;
 }

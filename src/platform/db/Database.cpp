@@ -1,5 +1,8 @@
 #include "platform/db/Database.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -222,6 +225,15 @@ void Database::compact(const std::string& sourcePath, const std::string& targetP
 }
 
 const std::string& Database::path() const { return impl_->path; }
+
+void Database::readAhead() const {
+  // A descriptor of its own: the connection's reads keep their pattern, the system reads the
+  // file's pages in long runs.
+  const int fd = ::open(impl_->path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  ::close(fd);
+}
 
 sqlite3* Database::handle() const { return impl_->db; }
 
