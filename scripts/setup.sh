@@ -4,7 +4,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-packages=(cmake g++ ninja-build ccache pkg-config qt6-base-dev libsqlite3-dev libzip-dev
+packages=(cmake g++ ninja-build ccache lld pkg-config qt6-base-dev libsqlite3-dev libzip-dev
           libgtest-dev libgmock-dev libbenchmark-dev poppler-utils fonts-liberation xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

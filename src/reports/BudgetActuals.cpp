@@ -225,13 +225,13 @@ double BudgetStoredAmount(int code, const QString& indicator, double amount) {
   }
 }
 
-DateWindow ActualWindow(int startMonth, int startYear) {
+BudgetWindow ActualWindow(int startMonth, int startYear) {
   const auto start = qv::basic::DateSerial(startYear - 2, startMonth, 1);
   const auto end = qv::basic::DateSerial(startYear + 1, startMonth, 0);
   return {start, end};
 }
 
-DateWindow TwelveMonthWindow(int startMonth, int startYear) {
+BudgetWindow TwelveMonthWindow(int startMonth, int startYear) {
   return {qv::basic::DateSerial(startYear, startMonth, 1),
           qv::basic::DateSerial(startYear + 1, startMonth, 0)};
 }
@@ -259,7 +259,7 @@ void GatherActualData(Database& books, Database& budget,
 }
 
 void MarkActualWindow(Database& budget, int startMonth, int startYear) {
-  const DateWindow w = ActualWindow(startMonth, startYear);
+  const BudgetWindow w = ActualWindow(startMonth, startYear);
   // Only rows whose mark changes are written.
   budget.execute(
       "Update ActualData Set UseMe = IIf([Date] < ? Or [Date] > ?, False, True) Where UseMe <> "

@@ -29,13 +29,13 @@ double BudgetStoredAmount(int code, const QString& indicator, double amount);
 
 // The window of actual cash that a budget starting in month m of year Y is compared with: the
 // first day of month m of Y - 2 to the last day of the budget's twelfth month.
-struct DateWindow {
+struct BudgetWindow {
   qv::basic::Date start;
   qv::basic::Date end;
 };
-DateWindow ActualWindow(int startMonth, int startYear);
+BudgetWindow ActualWindow(int startMonth, int startYear);
 // Twelve months from the first day of the month: the budget period, or a distribution year.
-DateWindow TwelveMonthWindow(int startMonth, int startYear);
+BudgetWindow TwelveMonthWindow(int startMonth, int startYear);
 
 // Each opening of the budget screen: the cash lines of the books, all years, into ActualData
 // (classified and signed), and the budget lines of the chart into BudgetAccounts and

@@ -17,7 +17,7 @@ Value v(const QString& text) { return Value(text.toStdString()); }
 QString text(const Value& value) { return QString::fromStdString(value.toString()); }
 
 void markYear(Database& budget, const BudgetPeriod& period, int yearsBack) {
-  const DateWindow w = TwelveMonthWindow(period.startMonth, period.startYear - yearsBack);
+  const BudgetWindow w = TwelveMonthWindow(period.startMonth, period.startYear - yearsBack);
   budget.execute("Update DistributionData Set UseMe = False where [Date] < ?", {w.start.isoText()});
   budget.execute("Update DistributionData Set UseMe = False where [Date] > ?", {w.end.isoText()});
 }
@@ -100,7 +100,7 @@ void writeShares(Database& budget, const std::vector<Share>& shares) {
 void replaceMonths(Database& budget, const BudgetLineKey& line, bool detailed,
                    const BudgetPeriod& period, const TwelveMonths& months,
                    const std::vector<Share>& shares) {
-  const DateWindow w = TwelveMonthWindow(period.startMonth, period.startYear);
+  const BudgetWindow w = TwelveMonthWindow(period.startMonth, period.startYear);
   std::string del =
       "Delete * from Budgets where TypeCodeName = ? and Entity = ? and Account = ? and [Date] >= "
       "? and [Date] <= ?";

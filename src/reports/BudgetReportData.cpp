@@ -90,7 +90,7 @@ void CreateRefinedBudgetTable(Database& budget) {
 }
 
 void PrepareBudgetReportData(Database& budget, const BudgetPeriod& period) {
-  const DateWindow w = TwelveMonthWindow(period.startMonth, period.startYear);
+  const BudgetWindow w = TwelveMonthWindow(period.startMonth, period.startYear);
   qv::db::TransactionGuard guard(budget);
   for (const char* table : {"ActualData", "Budgets"}) {
     budget.execute(std::string("Update ") + table +

@@ -96,7 +96,7 @@ TEST_F(MarketReportsTest, EachReportsRequest) {
 
 TEST_F(MarketReportsTest, FaceSheetCarriesTheMarketValues) {
   const QString text = squeezed(print(MarketReport::Face));
-  const auto& f = sink_.lastRequest().formulas;
+  const auto f = sink_.lastRequest().formulas;  // a copy: the next print adds a request
   EXPECT_EQ(f.at(17), "ME= '35000.00'");
   EXPECT_EQ(f.at(8), "FdrLivestock= '800.00'");
   EXPECT_EQ(f.at(29), "AccountsPayable= '12000.50'");
