@@ -2,6 +2,7 @@
 # file-local name with another source of its target. Renaming the name takes a file off the list.
 set(QV_UNITY_ALONE
     src/backup/CompanyCopyRule.cpp
+    src/backup/FileTransfer.cpp
     src/backup/RepairCompact.cpp
     src/backup/screens/RepairDB.cpp
     src/books/MarketEntry.cpp
