@@ -11,12 +11,14 @@ namespace qv::shell {
 
 namespace {
 
-double checked(double value) {
-  if (!std::isfinite(value)) throw qv::db::DbError(Overflow, "Overflow");
-  return value;
+// The figure of a text: its own digits when it is a plain decimal, else the number Val reads.
+template <int Places>
+qv::basic::Fixed<Places> figureOf(std::string_view text) {
+  using Figure = qv::basic::Fixed<Places>;
+  if (auto exact = Figure::fromText(text)) return *exact;
+  if (auto shown = Figure::fromDouble(qv::basic::Val(text))) return *shown;
+  throw qv::db::DbError(Overflow, "Overflow");
 }
-
-double number(std::string_view text) { return checked(qv::basic::Val(text)); }
 
 }  // namespace
 
@@ -33,28 +35,33 @@ QString CleanEntryText(const QString& text) {
   return cleaned;
 }
 
-// Plain double operations, each rounded to a double (no contraction in standard C++ mode).
-double RoundCents(std::string_view text) {
-  double v = number(text);
-  double shifted = v + 0.005;
-  double scaled = shifted * 100.0;
-  double floored = std::floor(scaled);
-  return checked(floored / 100.0);
+qv::basic::Money CentsOf(std::string_view text) { return figureOf<2>(text); }
+qv::basic::Money CentsOf(const QString& text) { return CentsOf(text.toStdString()); }
+qv::basic::Money WholeDollarsOf(std::string_view text) { return figureOf<0>(text).to<2>(); }
+qv::basic::FourPlaces FourPlacesOf(std::string_view text) { return figureOf<4>(text); }
+qv::basic::FourPlaces FourPlacesOf(const QString& text) { return FourPlacesOf(text.toStdString()); }
+
+namespace {
+
+// A number past fifteen digits has no places left to round: it stays as it is, for the box's
+// own check to refuse.
+template <int Places>
+double rounded(std::string_view text) {
+  using Figure = qv::basic::Fixed<Places>;
+  if (auto exact = Figure::fromText(text)) return exact->toDouble();
+  const double value = qv::basic::Val(text);
+  if (auto shown = Figure::fromDouble(value)) return shown->toDouble();
+  // Out of a double's range in its smallest places: the language's own overflow.
+  if (!std::isfinite(value * static_cast<double>(Figure::Scale)))
+    throw qv::db::DbError(Overflow, "Overflow");
+  return value;
 }
 
-double RoundWhole(std::string_view text) {
-  double v = number(text);
-  double shifted = v + 0.5;
-  return checked(std::floor(shifted));
-}
+}  // namespace
 
-double RoundFourPlaces(std::string_view text) {
-  double v = number(text);
-  double shifted = v + 0.00005;
-  double scaled = shifted * 10000.0;
-  double floored = std::floor(scaled);
-  return checked(floored / 10000.0);
-}
+double RoundCents(std::string_view text) { return rounded<2>(text); }
+double RoundWhole(std::string_view text) { return rounded<0>(text); }
+double RoundFourPlaces(std::string_view text) { return rounded<4>(text); }
 
 double RoundCents(const QString& text) { return RoundCents(text.toStdString()); }
 double RoundWhole(const QString& text) { return RoundWhole(text.toStdString()); }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <string_view>
 
+#include "platform/basic/Money.h"
+
 // The small shared routines every subsystem calls. Money, rates and names are stored as these
 // routines leave them, so their results are part of the data rules.
 namespace qv::shell {
@@ -11,9 +13,16 @@ namespace qv::shell {
 // one blank.
 QString CleanEntryText(const QString& text);
 
-// The text is read as a number by qv::basic::Val, then rounded in double arithmetic with
-// floor: half a cent (a half, half of the fourth decimal) goes up, for negative values too.
-// A result out of the range of a double fails with qv::db::DbError 6 (overflow).
+// The text's number rounded half away from zero on its decimal value (2.175 gives 2.18, -2.175
+// gives -2.18): a plain decimal text is read digit by digit, any other by qv::basic::Val and
+// the figure it shows. A result beyond what a figure holds fails with qv::db::DbError 6
+// (overflow). The Round functions give the exact figure's double, for the database; a number
+// past fifteen digits comes back from them as it is, and only one out of a double's range fails.
+qv::basic::Money CentsOf(std::string_view text);
+qv::basic::Money CentsOf(const QString& text);
+qv::basic::Money WholeDollarsOf(std::string_view text);
+qv::basic::FourPlaces FourPlacesOf(std::string_view text);
+qv::basic::FourPlaces FourPlacesOf(const QString& text);
 double RoundCents(std::string_view text);
 double RoundCents(const QString& text);
 double RoundWhole(std::string_view text);

@@ -41,7 +41,7 @@ TEST(OpeningNumber, TypedTextsAsTheUserMeantThem) {
 TEST(OpeningNumber, FiguresPastTheCentsADoubleHoldsAreRefused) {
   OpeningEntry entry;
   EXPECT_FALSE(OpeningFiguresProblem(entry));
-  for (double figure : {90071992547409.92, 1e308, -1e20, std::numeric_limits<double>::infinity(),
+  for (double figure : {10000000000000.0, 90071992547409.91, 1e308, -1e20, std::numeric_limits<double>::infinity(),
                         std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(figure);
     for (double OpeningEntry::*field :
@@ -52,8 +52,8 @@ TEST(OpeningNumber, FiguresPastTheCentsADoubleHoldsAreRefused) {
       EXPECT_TRUE(OpeningFiguresProblem(e));
     }
   }
-  entry.PurchasePrice = 90071992547409.91;
-  entry.Depreciation = -90071992547409.91;
+  entry.PurchasePrice = 9999999999999.99;
+  entry.Depreciation = -9999999999999.99;
   EXPECT_FALSE(OpeningFiguresProblem(entry));
 }
 

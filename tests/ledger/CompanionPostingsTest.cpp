@@ -45,7 +45,7 @@ TEST(CompanionMovement, TableOfCases) {
       {false, -1, 10, 90, 950, {50, 600, 800}, -10, -90, -950},
       // Nothing left to price against: the line's own values, rounded.
       {true, 1, 4, 10.6, 20.006, {0, 0, 0}, 4, 11, 20.01},
-      {true, 1, 4, 10.5, 20.005, {0, 0, 0}, 4, 11, 20},  // 20.005 is held just below the half
+      {true, 1, 4, 10.5, 20.005, {0, 0, 0}, 4, 11, 20.01},  // half a cent goes up
       // Selling every unit left takes exactly what the key holds.
       {true, 1, -3, 0, 0, {3, 1000, 100}, -3, -1000, -100},
       {false, 1, -3, 5, 7, {3, 1000, 100}, -3, -1000, -100},

@@ -473,19 +473,19 @@ TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoe
   }
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
 
-  // "1.005" is rounded as the amount box rounds it when left.
+  // "1.005" is rounded as the amount box rounds it when left: half a cent goes up.
   Posting odd = p;
   odd.Amount = QStringLiteral("1.005");
   odd.Lines = {line};
-  odd.Lines[0].Amount = QStringLiteral("1");
+  odd.Lines[0].Amount = QStringLiteral("1.01");
   const PostingResult posted = screen().post(odd);
   ASSERT_TRUE(posted.Done);
   auto rs = books()->openRecordset("SELECT Amount FROM Details WHERE [Transaction] = ?",
                                    {qv::db::Value(posted.Transaction)});
-  EXPECT_EQ(rs->field("Amount").toDouble(), 1.0);
+  EXPECT_EQ(rs->field("Amount").toDouble(), 1.01);
   auto lines = books()->openRecordset("SELECT Amount FROM Records WHERE [Transaction] = ?",
                                       {qv::db::Value(posted.Transaction)});
-  EXPECT_EQ(lines->field("Amount").toDouble(), 1.0);
+  EXPECT_EQ(lines->field("Amount").toDouble(), 1.01);
 
   // A re-posting is held to the same rules and leaves the stored transaction as it was.
   const auto shown = messages().size();
@@ -496,7 +496,7 @@ TEST_F(TransactionsScreenTest, PostingContractShapesAndRefusesAmountsAsTypingDoe
   EXPECT_EQ(messages().size(), shown + 1);
   EXPECT_FALSE(state().TransactionEditMode);
   rs->Requery();
-  EXPECT_EQ(rs->field("Amount").toDouble(), 1.0);
+  EXPECT_EQ(rs->field("Amount").toDouble(), 1.01);
 }
 
 TEST_F(TransactionsScreenTest, GridLinesArePickedAndTheAmountProposedBalances) {

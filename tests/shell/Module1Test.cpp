@@ -43,13 +43,18 @@ struct RoundCase {
   double expected;
 };
 
-TEST(RoundCents, FloorOfHalfACentUpInDoubleArithmetic) {
+// Half a cent goes away from zero on the decimal value, wherever the double of it lies.
+TEST(RoundCents, HalfACentAwayFromZeroOnTheDecimalValue) {
   const RoundCase cases[] = {
-      {"1.005", 1.00},
-      {"1.255", 1.25},
+      {"1.005", 1.01},
+      {"1.255", 1.26},
       {"2.675", 2.68},
+      {"2.175", 2.18},
+      {"16.275", 16.28},
+      {"9050.175", 9050.18},
       {"19.995", 20.00},
-      {"-3.005", -3.00},
+      {"-3.005", -3.01},
+      {"-2.175", -2.18},
       {"-3.006", -3.01},
       {"-0.004", 0.0},
       {"1,234.50", 1.00},
@@ -77,9 +82,9 @@ TEST(RoundCents, FloorOfHalfACentUpInDoubleArithmetic) {
   }
 }
 
-TEST(RoundWhole, FloorOfAHalfUp) {
+TEST(RoundWhole, HalfAwayFromZero) {
   const RoundCase cases[] = {
-      {"2.5", 3.0}, {"-2.5", -2.0}, {"-1.5", -1.0}, {"-2.51", -3.0}, {"-0.5", 0.0},
+      {"2.5", 3.0}, {"-2.5", -3.0}, {"-1.5", -2.0}, {"-2.51", -3.0}, {"-0.5", -1.0},
       {"0.5", 1.0}, {"2.49", 2.0},  {"", 0.0},      {"7", 7.0},      {"1 000.4", 1000.0},
   };
   for (const RoundCase& c : cases) {
@@ -87,14 +92,24 @@ TEST(RoundWhole, FloorOfAHalfUp) {
   }
 }
 
-TEST(RoundFourPlaces, FloorOfHalfTheFourthDecimalUp) {
+TEST(RoundFourPlaces, HalfTheFourthPlaceAwayFromZero) {
   const RoundCase cases[] = {
-      {"1.23455", 1.2346}, {"0.33335", 0.3333}, {"-1.23456", -1.2346},
+      {"1.23455", 1.2346}, {"0.33335", 0.3334}, {"-1.23456", -1.2346}, {"-1.23455", -1.2346},
       {"7.25", 7.25},      {"", 0.0},           {"0.00004", 0.0},
   };
   for (const RoundCase& c : cases) {
     EXPECT_EQ(RoundFourPlaces(QString::fromUtf8(c.text)), c.expected) << "text: [" << c.text << "]";
   }
+}
+
+TEST(RoundCents, GivesTheExactFigure) {
+  EXPECT_EQ(qv::shell::CentsOf(QStringLiteral("2.175")).units(), 218);
+  EXPECT_EQ(qv::shell::CentsOf(QStringLiteral("-0.005")).units(), -1);
+  EXPECT_EQ(qv::shell::CentsOf(QStringLiteral("3.5 kg")).units(), 350);
+  EXPECT_EQ(qv::shell::WholeDollarsOf("-2.5").units(), -300);
+  EXPECT_EQ(qv::shell::FourPlacesOf(QStringLiteral("0.33335")).units(), 3334);
+  // Past fifteen digits a figure no longer keeps its last place.
+  EXPECT_THROW(qv::shell::CentsOf(QStringLiteral("10000000000000")), qv::db::DbError);
 }
 
 TEST(RoundCents, ResultOutOfRangeIsAnOverflowFailure) {

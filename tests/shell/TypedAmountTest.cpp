@@ -31,8 +31,13 @@ const Case kCases[] = {
     {"$5", 5, Refused::No},
     {"$1,234.50", 1234.5, Refused::No},
     {"1e3", 1000, Refused::No},
-    {"90071992547409.91", 90071992547409.91, Refused::No},
-    {"-90071992547409.91", -90071992547409.91, Refused::No},
+    {"9999999999999.99", 9999999999999.99, Refused::No},
+    {"-9999999999999.99", -9999999999999.99, Refused::No},
+    {"-0", 0, Refused::No},
+    {"NaN", 0, Refused::NotAnAmount},
+    {"inf", 0, Refused::NotAnAmount},
+    {"10000000000000", 0, Refused::TooLarge},
+    {"90071992547409.91", 0, Refused::TooLarge},
     {"abc", 0, Refused::NotAnAmount},
     {"12abc", 0, Refused::NotAnAmount},
     {"1.2.3", 0, Refused::NotAnAmount},
@@ -81,11 +86,64 @@ TEST(TypedAmount, TheLenientReadingTakesTheLeadingNumber) {
   EXPECT_DOUBLE_EQ(qv::shell::typedAmount(QStringLiteral("abc")), 0);
 }
 
-TEST(TypedAmount, TheCentsLimitIsTwoToTheFiftyThirdHundredths) {
-  EXPECT_TRUE(qv::shell::keptToTheCent(9007199254740991.0 / 100.0));
-  EXPECT_FALSE(qv::shell::keptToTheCent(9007199254740992.0 / 100.0 + 0.02));
+// Past fifteen digits a double column no longer keeps every cent: 80,000,000,000,000.01 would
+// be stored as 80,000,000,000,000.00.
+TEST(TypedAmount, TheCentsLimitIsFifteenDigits) {
+  EXPECT_TRUE(qv::shell::keptToTheCent(9999999999999.99));
+  EXPECT_TRUE(qv::shell::keptToTheCent(-9999999999999.99));
+  EXPECT_FALSE(qv::shell::keptToTheCent(10000000000000.0));
+  EXPECT_FALSE(qv::shell::keptToTheCent(80000000000000.01));
   EXPECT_FALSE(qv::shell::keptToTheCent(std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(qv::shell::keptToTheCent(std::numeric_limits<double>::quiet_NaN()));
+}
+
+struct FigureCase {
+  const char* typed;
+  std::int64_t cents;
+};
+
+// The figure an amount box keeps: the typed digits, half a cent away from zero.
+TEST(TypedAmount, KeepsTheTypedDigitsToTheCent) {
+  const FigureCase cases[] = {
+      {"2.175", 218},
+      {"-2.175", -218},
+      {"12,345.67", 1234567},
+      {"$5", 500},
+      {"$1,234.505", 123451},
+      {"1e3", 100000},
+      {"-0", 0},
+      {"", 0},
+      {"5-", -500},
+      {"1.5D2", 15000},
+      {"&H10", 1600},
+      {" 0.004 ", 0},
+  };
+  for (const FigureCase& c : cases) {
+    const auto reading = ReadTypedAmount(QString::fromLatin1(c.typed));
+    ASSERT_TRUE(reading.figure.has_value()) << c.typed;
+    EXPECT_EQ(reading.figure->units(), c.cents) << c.typed;
+  }
+}
+
+TEST(TypedAmount, RatesKeepFourPlaces) {
+  const FigureCase cases[] = {
+      {"0.062", 620}, {"1.45", 14500}, {"10.50005", 105001}, {"12,345.6789", 123456789}, {"-0", 0},
+  };
+  for (const FigureCase& c : cases) {
+    const auto reading = qv::shell::ReadTypedRate(QString::fromLatin1(c.typed));
+    ASSERT_TRUE(reading.figure.has_value()) << c.typed;
+    EXPECT_EQ(reading.figure->units(), c.cents) << c.typed;
+  }
+  for (const char* bad : {"1e308", "1.2e19", "100000000000", "NaN", "abc"})
+    EXPECT_FALSE(qv::shell::ReadTypedRate(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(TypedAmount, ARefusalNamesItsBox) {
+  EXPECT_EQ(ReadTypedAmount(QStringLiteral("1e308"), QStringLiteral("Sales Tax Rate")).refusal,
+            QStringLiteral("Sales Tax Rate: The number you entered is too large to be kept to "
+                           "the cent."));
+  EXPECT_EQ(qv::shell::ReadTypedRate(QStringLiteral("NaN"), QStringLiteral("Hours")).refusal,
+            QStringLiteral("Hours: \"NaN\" is not an amount."));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 // The original language's Format: number formats ("0.00", "#,##0.00", "$0.00", "0;(0)",
 // "0%") and date formats ("mm/dd/yyyy", "dddd,  mmm. d, yyyy", "hh:mm AMPM"), with the named
@@ -12,6 +13,11 @@ namespace qv::basic {
 
 std::string Format(double value, std::string_view format);
 std::string Format(const Date& value, std::string_view format);
+// An exact figure: its double's fifteen-digit form is the figure itself.
+template <int Places>
+std::string Format(Fixed<Places> value, std::string_view format) {
+  return Format(value.toDouble(), format);
+}
 // A text value: a date text with a date format is formatted as that date, a numeric text
 // with a number format as that number; any other text comes back as it is.
 std::string FormatText(std::string_view value, std::string_view format);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/basic/Strings.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbInternal.h"
 
 namespace qv::db {
@@ -21,7 +22,24 @@ std::int64_t roundToInt(double d) {
   return static_cast<std::int64_t>(r);
 }
 
+template <int Places>
+qv::basic::Fixed<Places> figureOf(const Value& v) {
+  using Figure = qv::basic::Fixed<Places>;
+  if (v.isInt()) {
+    const std::int64_t n = v.toInt();
+    if (n > -Figure::MaxUnits / Figure::Scale && n < Figure::MaxUnits / Figure::Scale)
+      return Figure::whole(n);
+  } else if (v.isText()) {
+    if (auto exact = Figure::fromText(v.text())) return *exact;
+  }
+  if (auto figure = Figure::fromDouble(v.toDouble())) return *figure;
+  throw DbError(6, "Overflow");
+}
+
 }  // namespace
+
+qv::basic::Money Value::toMoney() const { return figureOf<2>(*this); }
+qv::basic::FourPlaces Value::toFourPlaces() const { return figureOf<4>(*this); }
 
 std::string Value::toString() const {
   if (isNull()) return {};

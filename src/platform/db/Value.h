@@ -5,6 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/basic/Money.h"
+
 namespace qv::db {
 
 // One field value as the engine gives it: Null, a whole number, a double or text.
@@ -18,6 +20,9 @@ class Value {
   Value(long v) : v_(static_cast<std::int64_t>(v)) {}
   Value(long long v) : v_(static_cast<std::int64_t>(v)) {}
   Value(double v) : v_(v) {}
+  // An exact figure goes to the database as its double, whose fifteen-digit form it is.
+  template <int Places>
+  Value(qv::basic::Fixed<Places> v) : v_(v.toDouble()) {}
   Value(bool v) : v_(static_cast<std::int64_t>(v ? -1 : 0)) {}
   Value(const char* v) : v_(std::string(v)) {}
   Value(std::string v) : v_(std::move(v)) {}
@@ -35,6 +40,10 @@ class Value {
   double toDouble() const;
   std::int64_t toInt() const;
   bool toBool() const;  // any non-zero number, or text "True"/"-1"
+  // The value as an exact figure, rounded half away from zero on its decimal value (Null is 0,
+  // text is read by its leading number); beyond what a figure holds it fails with DbError 6.
+  qv::basic::Money toMoney() const;
+  qv::basic::FourPlaces toFourPlaces() const;
 
   const std::string& text() const { return std::get<std::string>(v_); }
 

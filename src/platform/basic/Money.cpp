@@ -1,0 +1,118 @@
+#include "platform/basic/Money.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/basic/RunTimeError.h"
+
+namespace qv::basic::money {
+
+namespace {
+
+constexpr int kOverflow = 6;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// digits (no sign) with the decimal point after `point` of them (point may be negative or past
+// the end), in units of 10^-places, rounded half away from zero.
+std::optional<std::int64_t> unitsOfDigits(bool negative, std::string_view digits, long point,
+                                          int places) {
+  const size_t lead = digits.find_first_not_of('0');
+  if (lead == std::string_view::npos) return 0;
+  point -= static_cast<long>(lead);
+  digits.remove_prefix(lead);
+  // The units are the digits up to `point + places`; the next digit decides the rounding.
+  const long keep = point + places;
+  if (keep > 15) return std::nullopt;  // at least 10^15 units: out of range
+  __int128 units = 0;
+  for (long i = 0; i < keep; ++i)
+    units = units * 10 + (i < static_cast<long>(digits.size()) ? digits[i] - '0' : 0);
+  if (keep >= 0 && keep < static_cast<long>(digits.size()) && digits[keep] >= '5') ++units;
+  if (units > MaxUnits) return std::nullopt;
+  return static_cast<std::int64_t>(negative ? -units : units);
+}
+
+}  // namespace
+
+void overflow() { throw RunTimeError(kOverflow, "Overflow"); }
+
+std::int64_t checkedUnits(__int128 units) {
+  if (units > MaxUnits || units < -MaxUnits) overflow();
+  return static_cast<std::int64_t>(units);
+}
+
+__int128 divideRounded(__int128 numerator, __int128 denominator) {
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  const bool negative = numerator < 0;
+  const __int128 magnitude = negative ? -numerator : numerator;
+  __int128 q = magnitude / denominator;
+  if ((magnitude % denominator) * 2 >= denominator) ++q;
+  return negative ? -q : q;
+}
+
+// The digits of |value| written to `significant` digits, and where the point stands.
+std::optional<std::int64_t> unitsOfPrinted(double value, int places, int significant) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));  // d.ddde+xx
+  const std::string_view printed(buf);
+  const size_t e = printed.find('e');
+  std::string digits;
+  digits += printed[0];
+  digits.append(printed.substr(2, e - 2));
+  const long exponent = std::strtol(buf + e + 1, nullptr, 10);
+  return unitsOfDigits(value < 0, digits, exponent + 1, places);
+}
+
+std::optional<std::int64_t> unitsOfDouble(double value, int places) {
+  if (!std::isfinite(value)) return std::nullopt;
+  if (value == 0) return 0;
+  // Fifteen digits reach the last place of every figure in range.
+  return unitsOfPrinted(value, places, 15);
+}
+
+std::optional<std::int64_t> unitsOfText(std::string_view text, int places) {
+  size_t i = 0, end = text.size();
+  while (i < end && text[i] == ' ') ++i;
+  while (end > i && text[end - 1] == ' ') --end;
+  bool negative = false;
+  if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::string digits;
+  long point = -1;
+  for (; i < end && (isDigit(text[i]) || (text[i] == '.' && point < 0)); ++i) {
+    if (text[i] == '.') {
+      point = static_cast<long>(digits.size());
+    } else {
+      digits += text[i];
+    }
+  }
+  if (digits.empty()) return std::nullopt;
+  if (point < 0) point = static_cast<long>(digits.size());
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+    if (i == end || !isDigit(text[i])) return std::nullopt;
+    long exponent = 0;
+    for (; i < end && isDigit(text[i]); ++i) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+    }
+    point += negativeExponent ? -exponent : exponent;
+  }
+  if (i != end) return std::nullopt;
+  return unitsOfDigits(negative, digits, point, places);
+}
+
+std::string textOfUnits(std::int64_t units, int places) {
+  const bool negative = units < 0;
+  std::string digits = std::to_string(negative ? -units : units);
+  if (static_cast<int>(digits.size()) <= places)
+    digits.insert(0, static_cast<size_t>(places + 1) - digits.size(), '0');
+  if (places > 0) digits.insert(digits.size() - static_cast<size_t>(places), 1, '.');
+  return negative ? "-" + digits : digits;
+}
+
+}  // namespace qv::basic::money
