@@ -24,6 +24,7 @@
 
 #include "BenchTiming.h"
 #include "payroll/TimeSheetImport.h"
+#include "platform/basic/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -123,7 +124,8 @@ qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::str
     double rate = rates[id];
     if (code == "Overtime") rate *= ot1[id];
     if (code == "Picking") rate = 0.5;
-    const double amount = std::floor((hours * rate + 0.005) * 100.0) / 100.0;
+    // Priced to the cent, half a cent away from zero on the decimal value.
+    const double amount = qv::basic::Money::ofDouble(hours * rate).toDouble();
     auto [at, made] = sheets.try_emplace(id, static_cast<long long>(sheets.size()) + 1, 0);
     if (made) {
       sqlite3_bind_int64(sheet, 1, id);
