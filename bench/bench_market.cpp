@@ -153,6 +153,20 @@ int main() {
   fill(path);
   auto books = qv::db::Database::open(path);
   qv::reports::DateWindowQueries(*books, {2026, 1, 1}, {2026, 12, 31});
+  if (std::getenv("QV_BENCH_PARTS")) {
+    // Where the rebuild's time goes: its steps one by one, in one transaction as it runs them.
+    qv::db::TransactionGuard build(*books);
+    if (books->hasTable(qv::books::MarketTable)) books->execute("Drop Table MarketValueStuff");
+    const std::pair<const char*, void (*)(qv::db::Database&)> steps[] = {
+        {"create", qv::books::CreateMarketValueStuff},
+        {"fill from the net worth", qv::books::FillMarketFromNetWorth},
+        {"apply market values", qv::books::ApplyAssetMarketValues},
+        {"add missing items", qv::books::AddMissingAssetLines},
+        {"label", qv::books::LabelMarketLines},
+        {"classify", qv::books::ClassifyMarketLines}};
+    for (const auto& [name, step] : steps)
+      std::printf("  %-28s %8.4f s\n", name, seconds([&] { step(*books); }));
+  }
   std::vector<double> ours, theirs;
   for (int run = 0; run < qv::bench::sized(5, 1); ++run) {
     theirs.push_back(seconds([&] { plain(books->handle()); }));
