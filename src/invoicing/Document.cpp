@@ -46,33 +46,34 @@ std::optional<qv::basic::Date> readShownDate(const QString& text) {
 Document documentFromEntry(const DocumentEntry& entry) {
   Document doc;
   doc.type = entry.type;
-  doc.number = static_cast<long>(DocumentAmounts::number(entry.number));
+  doc.number = entry.number.trimmed().toLong();
   doc.customer = entry.customer;
   doc.address = entry.address;
-  doc.account = static_cast<long>(DocumentAmounts::number(entry.account));
+  doc.account = entry.account.trimmed().toLong();
   doc.date = entry.date;
   doc.check = entry.type == DocumentType::Charge ? QStringLiteral(" ") : entry.check;
   doc.tracking = entry.tracking;
   doc.message = entry.message;
   if (entry.type == DocumentType::Payment) {
-    doc.total = DocumentAmounts::typedCents(entry.amountPaid);
+    doc.total = DocumentAmounts::figureOf(entry.amountPaid);
     return doc;
   }
-  doc.taxable = DocumentAmounts::number(entry.totals.taxable);
-  doc.nonTaxable = DocumentAmounts::number(entry.totals.nonTaxable);
-  doc.tax = DocumentAmounts::number(entry.totals.tax);
-  doc.total = DocumentAmounts::number(entry.totals.total);
-  doc.taxRate = DocumentAmounts::number(entry.rate);
+  doc.taxable = DocumentAmounts::figureOf(entry.totals.taxable);
+  doc.nonTaxable = DocumentAmounts::figureOf(entry.totals.nonTaxable);
+  doc.tax = DocumentAmounts::figureOf(entry.totals.tax);
+  doc.total = DocumentAmounts::figureOf(entry.totals.total);
+  const auto rate = qv::shell::ReadTypedRate(entry.rate);
+  doc.taxRate = rate ? *rate.figure : FourPlaces();
   for (int i = 0; i < LineCount; ++i) {
     const InvoiceLine& cell = entry.lines[i];
     if (!cell.used()) continue;
     DocumentLine line;
     line.line = i + 1;
-    line.quantity = DocumentAmounts::number(cell.quantity);
+    line.quantity = DocumentAmounts::figureOf(cell.quantity);
     line.description = cell.description;
     line.units = cell.units;
-    line.perUnit = DocumentAmounts::number(cell.perUnit);
-    line.total = DocumentAmounts::number(cell.total);
+    line.perUnit = DocumentAmounts::figureOf(cell.perUnit);
+    line.total = DocumentAmounts::figureOf(cell.total);
     line.taxable = cell.taxable;
     doc.lines.push_back(line);
   }
@@ -80,18 +81,17 @@ Document documentFromEntry(const DocumentEntry& entry) {
 }
 
 QString refusedAmount(const DocumentEntry& entry) {
-  auto refusal = [](const QString& text) { return qv::shell::ReadTypedAmount(text).refusal; };
-  if (entry.type == DocumentType::Payment) return refusal(entry.amountPaid);
-  for (int i = 0; i < LineCount; ++i) {
-    const InvoiceLine& line = entry.lines[static_cast<size_t>(i)];
-    for (const QString* amount : {&line.quantity, &line.perUnit, &line.total}) {
-      const QString refused = refusal(*amount);
-      if (!refused.isEmpty()) return QStringLiteral("Line %1: ").arg(i + 1) + refused;
-    }
-  }
-  for (const QString* amount :
-       {&entry.totals.taxable, &entry.totals.nonTaxable, &entry.totals.tax, &entry.totals.total}) {
-    const QString refused = refusal(*amount);
+  if (entry.type == DocumentType::Payment)
+    return qv::shell::ReadTypedAmount(entry.amountPaid, QStringLiteral("Amount Paid")).refusal;
+  QString refused = DocumentAmounts::refusal(entry.lines, entry.rate);
+  if (!refused.isEmpty()) return refused;
+  // The subtotal boxes as shown, which is what is stored.
+  const std::pair<const QString*, const char*> boxes[] = {{&entry.totals.taxable, "Taxable"},
+                                                          {&entry.totals.nonTaxable, "Non-Taxable"},
+                                                          {&entry.totals.tax, "Sales Tax"},
+                                                          {&entry.totals.total, "Total"}};
+  for (const auto& [text, box] : boxes) {
+    refused = qv::shell::ReadTypedAmount(*text, QString::fromLatin1(box)).refusal;
     if (!refused.isEmpty()) return refused;
   }
   return {};

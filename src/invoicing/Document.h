@@ -22,12 +22,12 @@ std::optional<qv::basic::Date> readShownDate(const QString& text);
 
 // A stored line (a row of Records).
 struct DocumentLine {
-  int line = 0;  // the grid line, 1 to 20
-  double quantity = 0;
+  int line = 0;    // the grid line, 1 to 20
+  Money quantity;  // to the cent, like money
   QString description;
   QString units;
-  double perUnit = 0;
-  double total = 0;
+  Money perUnit;
+  Money total;
   QString taxable;
 };
 
@@ -42,11 +42,11 @@ struct Document {
   QString check;
   QString tracking;
   QString message;
-  double taxable = 0;
-  double nonTaxable = 0;
-  double tax = 0;
-  double total = 0;
-  double taxRate = 0;
+  Money taxable;
+  Money nonTaxable;
+  Money tax;
+  Money total;
+  FourPlaces taxRate;  // percent
   std::vector<DocumentLine> lines;
 };
 
@@ -69,11 +69,12 @@ struct DocumentEntry {
 
 // The document an entry stores: a charge keeps no check number; a payment keeps its amount
 // paid (rounded to cents) as its total and no lines, subtotals or rate; a line is kept when
-// its amount is not nil.
+// its amount is not nil. The entry's amounts are those refusedAmount takes.
 Document documentFromEntry(const DocumentEntry& entry);
 
-// The first amount of an entry that the typed-amount rule refuses, with the rule's message
-// ("Line 3: ..." for a line's); empty when every amount is taken. A payment is its amount paid.
+// The first amount of an entry that the typed-amount rule refuses or no figure can hold, with
+// the rule's message naming its box ("Amount Paid: ...", "Line 3, Quantity: ..."); empty when
+// every amount is taken. A payment is its amount paid.
 QString refusedAmount(const DocumentEntry& entry);
 
 }  // namespace qv::invoicing

@@ -2,12 +2,18 @@
 
 #include <QString>
 #include <array>
+#include <optional>
+
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
 }
 
 namespace qv::invoicing {
+
+using qv::basic::FourPlaces;
+using qv::basic::Money;
 
 // One line of a document as the line grid holds it: every cell is text.
 struct InvoiceLine {
@@ -33,23 +39,33 @@ struct DocumentTotals {
   QString total = QStringLiteral("0.00");
 };
 
-// Amounts are computed on the entry itself: every figure is rounded to cents (a half cent up)
-// and shown "0.00"; what is stored is what these leave in the cells and boxes.
+// Amounts are computed on the entry itself, in exact cents: quantities and prices are read to
+// the cent (half a cent away from zero), a line is quantity x price rounded once, the tax is
+// the taxable subtotal times the rate rounded once, and the subtotals and the total are exact
+// sums. What is stored is what these leave in the cells and boxes. A cell the typed-amount rule
+// refuses keeps its text and counts as 0 here; Update names it (refusedAmount).
 class DocumentAmounts {
  public:
-  // A computed amount as shown: its decimal text rounded to cents, "0.00".
-  static QString rounded(double amount);
-  // The number a cell or box holds, read as a typed amount ("1,500" is 1500): its leading
-  // number, 0 when there is none.
-  static double number(const QString& text);
-  // A typed amount rounded to cents.
-  static double typedCents(const QString& text);
-  // Each line's quantity and price rounded to cents, its total quantity x price.
+  // A figure as a cell or box shows it: "0.00".
+  static QString shown(Money figure);
+  // The figure of a cell or box, as the typed-amount rule reads it ("1,500" is 1500.00); 0
+  // when the rule refuses the text.
+  static Money figureOf(const QString& text);
+  // quantity x price to the cent, rounded once; nothing when the result is beyond what a
+  // figure holds.
+  static std::optional<Money> lineAmount(Money quantity, Money perUnit);
+  // The tax of a taxable subtotal at a rate in percent (6.5 for 6.5 %), rounded once.
+  static std::optional<Money> salesTax(Money taxable, FourPlaces percent);
+  // Each line's quantity and price shown to the cent, its total quantity x price.
   static void computeLineAmounts(InvoiceLines& lines);
   // The subtotals at the rate shown (percent): a line is non-taxable only when its Taxable
   // cell reads exactly "No"; tax is charged once on the taxable subtotal.
   static DocumentTotals computeDocumentTotals(const InvoiceLines& lines, const QString& rateText);
-  // The owner's rate as the rate box shows it.
+  // Why the lines and the rate cannot make a document: the first cell, rate or total that no
+  // figure can hold, named ("Line 3, Quantity: ..."); empty when every one can.
+  static QString refusal(const InvoiceLines& lines, const QString& rateText);
+  // The owner's rate as the rate box shows it, to the cent ("7.13" for 7.125); a stored rate
+  // no figure holds is shown as it is stored, for Update to refuse.
   static QString rateText(double ownerRate);
   // The number Add gives a new document: the highest in use plus one, 1 for the first.
   static long nextDocumentNumber(qv::db::Database& db);

@@ -73,21 +73,21 @@ std::optional<Document> DocumentStore::load(long number) const {
   doc.check = textOf(rs->field("Check"));
   doc.tracking = textOf(rs->field("Tracking"));
   doc.message = textOf(rs->field("Message"));
-  doc.taxable = rs->field("Taxable").toDouble();
-  doc.nonTaxable = rs->field("NonTaxable").toDouble();
-  doc.tax = rs->field("Tax").toDouble();
-  doc.total = rs->field("Total").toDouble();
-  doc.taxRate = rs->field("TaxRate").toDouble();
+  doc.taxable = rs->field("Taxable").toMoney();
+  doc.nonTaxable = rs->field("NonTaxable").toMoney();
+  doc.tax = rs->field("Tax").toMoney();
+  doc.total = rs->field("Total").toMoney();
+  doc.taxRate = rs->field("TaxRate").toFourPlaces();
   auto lines =
       db_->openRecordset("Select * From Records Where Document = ? Order By Line", {Value(number)});
   for (; !lines->EOF(); lines->MoveNext()) {
     DocumentLine line;
     line.line = static_cast<int>(lines->field("Line").toInt());
-    line.quantity = lines->field("Quantity").toDouble();
+    line.quantity = lines->field("Quantity").toMoney();
     line.description = textOf(lines->field("Description"));
     line.units = textOf(lines->field("Units"));
-    line.perUnit = lines->field("PerUnit").toDouble();
-    line.total = lines->field("Total").toDouble();
+    line.perUnit = lines->field("PerUnit").toMoney();
+    line.total = lines->field("Total").toMoney();
     line.taxable = textOf(lines->field("Taxable"));
     doc.lines.push_back(line);
   }

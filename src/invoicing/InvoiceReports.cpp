@@ -1,6 +1,6 @@
 #include "invoicing/InvoiceReports.h"
 
-#include <cmath>
+#include <map>
 #include <vector>
 
 #include "platform/basic/Format.h"
@@ -96,18 +96,23 @@ InvoiceReports::StatementMonth InvoiceReports::runStatements(const Date& anyDay,
   qv::db::TransactionGuard guard(*db_);
   db_->execute("Delete * From PStatement");
 
-  // What each customer owed before the month.
+  // What each customer owed before the month, summed exactly. Stored totals are whole cents;
+  // one that is not (an older file's) is summed as it stands, to four places, so that a
+  // balance of half a cent or less is no balance, and a carried balance is rounded once.
   db_->execute("Update Details Set UseMe = False");
   db_->execute("Update Details Set UseMe = True Where [Date] < ?", {day(m.first)});
-  auto accounts = db_->openRecordset(
-      "Select Account, Sum(Charge) As Charges, Sum(Payment) As Payments From Statement "
-      "Where UseMe = True Group By Account Order By Account");
+  std::map<long, qv::basic::FourPlaces> balances;
+  for (auto rows =
+           db_->openRecordset("Select Account, Charge, Payment From Statement Where UseMe = True");
+       !rows->EOF(); rows->MoveNext()) {
+    qv::basic::FourPlaces& owed = balances[static_cast<long>(rows->field("Account").toInt())];
+    owed += rows->field("Charge").toFourPlaces() - rows->field("Payment").toFourPlaces();
+  }
+  const auto halfACent = qv::basic::FourPlaces::fromUnits(50);
   const Value carriedDate = day(qv::basic::DateAdd("d", -1, m.first));
-  for (; !accounts->EOF(); accounts->MoveNext()) {
-    const long a = static_cast<long>(accounts->field("Account").toInt());
-    const double balance =
-        accounts->field("Charges").toDouble() - accounts->field("Payments").toDouble();
-    if (std::fabs(balance) <= 0.005) continue;
+  for (const auto& [a, owed] : balances) {
+    if (owed.abs() <= halfACent) continue;
+    const qv::basic::Money balance = owed.to<2>();
     auto c = db_->openRecordset("Select * From Customers Where Account = ?", {Value(a)});
     // A balance of an account no longer on file still shows, under its documents' name.
     std::unique_ptr<qv::db::Recordset> names;
@@ -125,7 +130,8 @@ InvoiceReports::StatementMonth InvoiceReports::runStatements(const Date& anyDay,
         "Document, Type, Total, [Check], Charge, Payment) Values (?, ?, ?, ?, ?, ?, 0, "
         "'Balance Carried Forward', 0, ' ', ?, ?)",
         {Value(a), field("Customer"), field("CAddress1"), field("CAddress2"), field("CAddress3"),
-         carriedDate, Value(balance > 0 ? balance : 0.0), Value(balance < 0 ? -balance : 0.0)});
+         carriedDate, Value(balance.sign() > 0 ? balance : qv::basic::Money()),
+         Value(balance.sign() < 0 ? -balance : qv::basic::Money())});
   }
 
   // The documents of the month.

@@ -48,8 +48,9 @@ class InvoiceReports {
     qv::basic::Date due;
   };
   static StatementMonth statementMonth(const qv::basic::Date& anyDay, const DueTerms& terms);
-  // Empties and refills PStatement: a carried-forward row per customer owing or owed more than
-  // half a cent before the month, then every document of the month; of one account or all.
+  // Empties and refills PStatement: a carried-forward row per customer whose balance before
+  // the month, summed exactly, is more than half a cent either way (carried to the cent),
+  // then every document of the month; of one account or all.
   StatementMonth runStatements(const qv::basic::Date& anyDay, const DueTerms& terms,
                                std::optional<long> account);
 

@@ -15,8 +15,8 @@ QString textOf(const Value& v) { return QString::fromStdString(v.toString()); }
 Value text(const QString& s) { return Value(s.toStdString()); }
 
 Item itemOf(const qv::db::Recordset& rs) {
-  return {textOf(rs.field("Description")), textOf(rs.field("Units")),
-          rs.field("PerUnit").toDouble(), textOf(rs.field("Taxable"))};
+  return {textOf(rs.field("Description")), textOf(rs.field("Units")), rs.field("PerUnit").toMoney(),
+          textOf(rs.field("Taxable"))};
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/basic/Money.h"
+
 namespace qv::db {
 class Database;
 }
@@ -14,7 +16,7 @@ namespace qv::invoicing {
 struct Item {
   QString description;
   QString units;
-  double perUnit = 0;
+  qv::basic::Money perUnit;  // to the cent
   QString taxable = QStringLiteral("No");
 };
 

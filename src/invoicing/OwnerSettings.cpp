@@ -1,9 +1,12 @@
 #include "invoicing/OwnerSettings.h"
 
+#include <cmath>
+
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::invoicing {
 
@@ -15,6 +18,9 @@ constexpr std::array<const char*, 8> kTextFields = {"OName",  "OA1",  "OA2",   "
                                                     "OPhone", "OFAX", "OCell", "OEMail"};
 
 double val(const QString& s) { return qv::basic::Val(s.toStdString()); }
+
+// The due terms are whole numbers of a small field.
+constexpr double kLargestDue = 32767;
 
 }  // namespace
 
@@ -51,13 +57,18 @@ OwnerFields OwnerSettings::load() {
     f.months = QStringLiteral("1");
   }
   f.dueInDays = val(f.days) != 0;
-  f.taxRate = QString::fromStdString(qv::basic::Format(val(f.taxRate), "0.00"));
+  f.taxRate = rateText(f.taxRate);
   const Value message = rs->field("OMessage");
   if (!message.isNull()) f.message = QString::fromStdString(message.toString());
   return f;
 }
 
-void OwnerSettings::save(const OwnerFields& f) {
+QString OwnerSettings::save(const OwnerFields& f) {
+  for (const QString& refused :
+       {rateRefusal(f.taxRate), f.dueInDays ? dueRefusal(f.days, QStringLiteral("Days"))
+                                            : dueRefusal(f.months, QStringLiteral("Months"))}) {
+    if (!refused.isEmpty()) return refused;
+  }
   ensureRow();
   qv::db::TransactionGuard guard(*db_);
   // The first row is the owner's; a table that somehow holds more keeps the others untouched.
@@ -66,7 +77,7 @@ void OwnerSettings::save(const OwnerFields& f) {
   rs->Edit();
   for (int i = 0; i < 8; ++i)
     rs->setField(kTextFields[i], Value(cutText(f.texts[i], SavedLengths[i]).toStdString()));
-  rs->setField("Otax", Value(val(rateText(f.taxRate))));
+  rs->setField("Otax", Value(*qv::shell::ReadTypedAmount(f.taxRate).figure));
   rs->setField("OMessage", Value(cutText(f.message, 30).toStdString()));
   const long long days = f.dueInDays ? static_cast<long long>(val(f.days)) : 0;
   const long long months = f.dueInDays ? 0 : static_cast<long long>(val(f.months));
@@ -74,6 +85,7 @@ void OwnerSettings::save(const OwnerFields& f) {
   rs->setField("MonthsDue", Value(months));
   rs->Update();
   guard.commit();
+  return {};
 }
 
 double OwnerSettings::taxRate() {
@@ -100,8 +112,18 @@ QString OwnerSettings::cutText(const QString& text, int length) {
 }
 
 QString OwnerSettings::rateText(const QString& text) {
-  const double v = qv::basic::IsNumeric(text.toStdString()) ? val(text) : 0;
-  return QString::fromStdString(qv::basic::Format(v, "0.00"));
+  const auto rate = qv::shell::ReadTypedAmount(text);
+  return rate ? QString::fromStdString(qv::basic::Format(*rate.figure, "0.00")) : text;
+}
+
+QString OwnerSettings::rateRefusal(const QString& text) {
+  return qv::shell::ReadTypedAmount(text, QStringLiteral("Sales Tax Rate")).refusal;
+}
+
+QString OwnerSettings::dueRefusal(const QString& text, const QString& box) {
+  const double due = val(text);
+  if (std::isfinite(due) && std::fabs(due) <= kLargestDue) return {};
+  return box + QStringLiteral(": The number you entered is too large.");
 }
 
 }  // namespace qv::invoicing

@@ -35,8 +35,10 @@ class OwnerSettings {
 
   // The row as the screen shows it; a table without its row is given one first.
   OwnerFields load();
-  // Writes the boxes by the saving rules (every press, changed or not).
-  void save(const OwnerFields& fields);
+  // Writes the boxes by the saving rules (every press, changed or not). A tax rate or due term
+  // the field cannot hold is refused: its message, naming the box, and nothing written. Empty
+  // when the row was written.
+  QString save(const OwnerFields& fields);
 
   double taxRate();
   QString message();
@@ -44,7 +46,12 @@ class OwnerSettings {
 
   // Box rules shared by leaving a box and saving.
   static QString cutText(const QString& text, int length);  // empty -> one blank, cut
-  static QString rateText(const QString& text);             // not a number -> "0.00"
+  // The tax rate to the cent, "0.00"; a text the typed-amount rule refuses stays as it is, for
+  // the save to name.
+  static QString rateText(const QString& text);
+  // Why the box's text cannot be stored; empty when it can.
+  static QString rateRefusal(const QString& text);
+  static QString dueRefusal(const QString& text, const QString& box);
   static constexpr std::array<int, 8> SavedLengths = {30, 30, 30, 30, 12, 12, 12, 30};
 
  private:

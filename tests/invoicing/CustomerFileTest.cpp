@@ -21,7 +21,9 @@ class Customers : public InvoiceFixture {
     d.account = account;
     d.customer = QStringLiteral("Old");
     d.date = {2024, 3, 1};
-    for (int i = 1; i <= lines; ++i) d.lines.push_back({i, 1, "Hay", "Bale", 2, 2, "No"});
+    for (int i = 1; i <= lines; ++i)
+      d.lines.push_back({i, qv::basic::Money::whole(1), "Hay", "Bale", qv::basic::Money::whole(2),
+                         qv::basic::Money::whole(2), "No"});
     DocumentStore(db_).save(d, true);
   }
   long rows(const char* sql) { return db_->openRecordset(sql)->RecordCount(); }

@@ -145,6 +145,150 @@ TEST(DocumentAmounts, OwnerRateShowsWithTwoDecimals) {
   EXPECT_EQ(DocumentAmounts::rateText(5.25), QStringLiteral("5.25"));
 }
 
+// Every rounding of a document at the half cent, worked by hand on the decimal figures: a
+// quantity or price is read to the cent, a line is quantity x price and a tax the taxable
+// subtotal times the rate, each rounded once, half a cent away from zero.
+TEST(DocumentAmounts, HalfCentsGoAwayFromZero) {
+  struct Case {
+    const char* quantity;
+    const char* perUnit;
+    const char* rate;
+    const char* shownQuantity;
+    const char* line;
+    const char* tax;
+  };
+  const Case cases[] = {
+      {"2.675", "1", "0", "2.68", "2.68", "0.00"},      // the quantity: 2.675 -> 2.68
+      {"-2.675", "1", "0", "-2.68", "-2.68", "0.00"},   // and below zero -> -2.68
+      {"1.5", "1.45", "0", "1.50", "2.18", "0.00"},     // 2.175 -> 2.18
+      {"-1.5", "1.45", "0", "-1.50", "-2.18", "0.00"},  // -2.175 -> -2.18
+      {"0.5", "0.01", "0", "0.50", "0.01", "0.00"},     // 0.005 -> 0.01
+      {"3", "0.335", "0", "3.00", "1.02", "0.00"},      // the price first: 0.34 x 3
+      {"1", "25", "6.5", "1.00", "25.00", "1.63"},      // 1.625 -> 1.63
+      {"-1", "25", "6.5", "-1.00", "-25.00", "-1.63"},  // -1.625 -> -1.63
+      {"1", "10.10", "5", "1.00", "10.10", "0.51"},     // 0.505 -> 0.51
+      {"1", "10", "7.125", "1.00", "10.00", "0.71"},    // a stored rate: 0.7125 -> 0.71
+      {"1", "100", "7.125", "1.00", "100.00", "7.13"},  // 7.125 -> 7.13
+      {"1", "0.10", "5", "1.00", "0.10", "0.01"},       // 0.005 -> 0.01
+      // 25,102,403.38 x 15,368.17 = 385,778,002,552.4146: beyond a double's fifteen digits.
+      {"25102403.38", "15368.17", "0", "25102403.38", "385778002552.41", "0.00"},
+      // 42,708,871.72 x 7,754.09 = 331,168,435,115.3348.
+      {"42708871.72", "7754.09", "0", "42708871.72", "331168435115.33", "0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.quantity) + " x " + c.perUnit + " at " + c.rate);
+    InvoiceLines lines;
+    lines[0].quantity = QString::fromLatin1(c.quantity);
+    lines[0].perUnit = QString::fromLatin1(c.perUnit);
+    lines[0].taxable = QStringLiteral("Yes");
+    DocumentAmounts::computeLineAmounts(lines);
+    EXPECT_EQ(lines[0].quantity.toStdString(), c.shownQuantity);
+    EXPECT_EQ(lines[0].total.toStdString(), c.line);
+    const DocumentTotals t =
+        DocumentAmounts::computeDocumentTotals(lines, QString::fromLatin1(c.rate));
+    EXPECT_EQ(t.tax.toStdString(), c.tax);
+    EXPECT_TRUE(DocumentAmounts::refusal(lines, QString::fromLatin1(c.rate)).isEmpty());
+  }
+}
+
+// The owner's rate as the rate box shows it: its decimal value to the cent, half away.
+TEST(DocumentAmounts, OwnerRateHalfCents) {
+  const std::pair<double, const char*> cases[] = {
+      {2.675, "2.68"}, {-2.675, "-2.68"}, {0.005, "0.01"}, {1.005, "1.01"}, {8.255, "8.26"}};
+  for (const auto& [rate, shown] : cases)
+    EXPECT_EQ(DocumentAmounts::rateText(rate).toStdString(), shown) << rate;
+}
+
+// Lines summed exactly: 0.10 + 0.20 is 0.30, ten lines of 0.01 are 0.10, and a tax is charged
+// on the exact subtotal.
+TEST(DocumentAmounts, SubtotalsAreExactSums) {
+  InvoiceLines lines;
+  for (int i = 0; i < 10; ++i) {
+    lines[static_cast<size_t>(i)].quantity = QStringLiteral("1");
+    lines[static_cast<size_t>(i)].perUnit = QStringLiteral("0.01");
+    lines[static_cast<size_t>(i)].taxable = QStringLiteral("Yes");
+  }
+  lines[10] = {"1", "a", " ", "0.10", "0", "No"};
+  lines[11] = {"1", "b", " ", "0.20", "0", "No"};
+  DocumentAmounts::computeLineAmounts(lines);
+  const DocumentTotals t = DocumentAmounts::computeDocumentTotals(lines, QStringLiteral("50"));
+  EXPECT_EQ(t.taxable, QStringLiteral("0.10"));
+  EXPECT_EQ(t.nonTaxable, QStringLiteral("0.30"));
+  EXPECT_EQ(t.tax, QStringLiteral("0.05"));
+  EXPECT_EQ(t.total, QStringLiteral("0.45"));
+}
+
+// A cell or a rate no figure can hold is kept as typed, counts as 0 in the totals shown, and is
+// named as the reason the document cannot be stored; the computation itself never fails.
+TEST(DocumentAmounts, WhatNoFigureHoldsIsNamedNotComputed) {
+  struct Case {
+    int column;  // 0 quantity, 1 per unit
+    const char* typed;
+    const char* kept;
+    const char* refusal;
+  };
+  const QString tooLarge =
+      QStringLiteral("The number you entered is too large to be kept to the cent.");
+  const Case cases[] = {
+      {0, "1e308", "1e308", "Line 2, Quantity: "},
+      {1, "1e308", "1e308", "Line 2, Per Unit: "},
+      {0, "NaN", "NaN", "Line 2, Quantity: \"NaN\" is not an amount."},
+      {1, "12abc", "12abc", "Line 2, Per Unit: \"12abc\" is not an amount."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    InvoiceLines lines;
+    lines[0] = {"1", "Hay", " ", "10", "0", "Yes"};
+    lines[1] = {"2", "Corn", " ", "3", "0", "Yes"};
+    (c.column == 0 ? lines[1].quantity : lines[1].perUnit) = QString::fromLatin1(c.typed);
+    DocumentAmounts::computeLineAmounts(lines);
+    EXPECT_EQ((c.column == 0 ? lines[1].quantity : lines[1].perUnit).toStdString(), c.kept);
+    EXPECT_EQ(lines[1].total, QStringLiteral("0.00"));
+    EXPECT_EQ(DocumentAmounts::computeDocumentTotals(lines, QStringLiteral("10")).total,
+              QStringLiteral("11.00"));
+    const QString expected = QString::fromLatin1(c.refusal);
+    EXPECT_EQ(DocumentAmounts::refusal(lines, QStringLiteral("10")),
+              expected.endsWith(QLatin1String(": ")) ? expected + tooLarge : expected);
+  }
+  // A line beyond what a figure holds: 99,999,999.99 x 99,999,999.99.
+  InvoiceLines lines;
+  lines[0] = {"99999999.99", "Hay", " ", "99999999.99", "0", "Yes"};
+  DocumentAmounts::computeLineAmounts(lines);
+  EXPECT_EQ(lines[0].total, QStringLiteral("0.00"));
+  EXPECT_EQ(DocumentAmounts::refusal(lines, QStringLiteral("0")),
+            QStringLiteral("Line 1, Total: ") + tooLarge);
+  // Twenty lines of the largest figure: their sum is beyond it.
+  InvoiceLines full;
+  for (InvoiceLine& l : full) l = {"1", "x", " ", "9999999999999.99", "0", "No"};
+  DocumentAmounts::computeLineAmounts(full);
+  EXPECT_EQ(full[19].total, QStringLiteral("9999999999999.99"));
+  EXPECT_EQ(DocumentAmounts::refusal(full, QStringLiteral("0")),
+            QStringLiteral("Non-Taxable: ") + tooLarge);
+  // The rate box: a stored rate no figure holds.
+  InvoiceLines one;
+  one[0] = {"1", "Hay", " ", "10", "0", "Yes"};
+  DocumentAmounts::computeLineAmounts(one);
+  EXPECT_EQ(DocumentAmounts::rateText(1e308), QStringLiteral("1E+308"));
+  EXPECT_EQ(DocumentAmounts::computeDocumentTotals(one, QStringLiteral("1E+308")).tax,
+            QStringLiteral("0.00"));
+  EXPECT_EQ(DocumentAmounts::refusal(one, QStringLiteral("1E+308")),
+            QStringLiteral("Sales Tax Rate: ") + tooLarge);
+}
+
+// Typed the way people write amounts: thousands commas and a dollar sign read whole, -0 is 0.
+TEST(DocumentAmounts, CellsReadWholeWithCommasAndDollars) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12,345.67", "12345.67"}, {"$5", "5.00"}, {"-0", "0.00"}, {" 7 ", "7.00"}};
+  for (const auto& [typed, shown] : cases) {
+    InvoiceLines lines;
+    lines[0].quantity = QString::fromLatin1(typed);
+    lines[0].perUnit = QString::fromLatin1(typed);
+    DocumentAmounts::computeLineAmounts(lines);
+    EXPECT_EQ(lines[0].quantity.toStdString(), shown) << typed;
+    EXPECT_EQ(lines[0].perUnit.toStdString(), shown) << typed;
+  }
+}
+
 TEST_F(InvoiceFixture, NumberingIsOneSeriesOfHighestPlusOne) {
   EXPECT_EQ(DocumentAmounts::nextDocumentNumber(*db_), 1);
   DocumentStore store(db_);

@@ -41,11 +41,11 @@ TEST(DocumentFromEntry, KeepsUsedLinesOnTheirGridLines) {
   ASSERT_EQ(d.lines.size(), 2u);
   EXPECT_EQ(d.lines[0].line, 1);
   EXPECT_EQ(d.lines[1].line, 3);
-  EXPECT_DOUBLE_EQ(d.taxable, 20);
-  EXPECT_DOUBLE_EQ(d.nonTaxable, 5);
-  EXPECT_DOUBLE_EQ(d.tax, 1.3);
-  EXPECT_DOUBLE_EQ(d.total, 26.3);
-  EXPECT_DOUBLE_EQ(d.taxRate, 6.5);
+  EXPECT_EQ(d.taxable.toString(), "20.00");
+  EXPECT_EQ(d.nonTaxable.toString(), "5.00");
+  EXPECT_EQ(d.tax.toString(), "1.30");
+  EXPECT_EQ(d.total.toString(), "26.30");
+  EXPECT_EQ(d.taxRate.toString(), "6.5000");
 }
 
 TEST(DocumentFromEntry, ChargeKeepsNoCheckNumber) {
@@ -59,9 +59,9 @@ TEST(DocumentFromEntry, PaymentIsItsAmountPaidToTheCent) {
   e.type = DocumentType::Payment;
   e.amountPaid = QStringLiteral("25.555");
   const Document d = documentFromEntry(e);
-  EXPECT_DOUBLE_EQ(d.total, 25.56);
+  EXPECT_EQ(d.total.toString(), "25.56");
   EXPECT_TRUE(d.lines.empty());
-  EXPECT_EQ(d.taxable + d.nonTaxable + d.tax + d.taxRate, 0);
+  EXPECT_TRUE((d.taxable + d.nonTaxable + d.tax).isZero() && d.taxRate.isZero());
 }
 
 TEST_F(InvoiceFixture, SaveEditDeleteRoundTrip) {
@@ -75,7 +75,7 @@ TEST_F(InvoiceFixture, SaveEditDeleteRoundTrip) {
   EXPECT_EQ(loaded->tracking, QStringLiteral("Field 7"));
   ASSERT_EQ(loaded->lines.size(), 2u);
   EXPECT_EQ(loaded->lines[1].description, QStringLiteral("Hauling"));
-  EXPECT_DOUBLE_EQ(loaded->lines[1].total, 5);
+  EXPECT_EQ(loaded->lines[1].total.toString(), "5.00");
   auto rec = db_->openRecordset("Select * From Records Where Line = 1");
   EXPECT_EQ(rec->field("Account").toInt(), 4);
   EXPECT_EQ(rec->field("Tracking").toString(), "Field 7");
@@ -90,8 +90,8 @@ TEST_F(InvoiceFixture, SaveEditDeleteRoundTrip) {
   EXPECT_EQ(db_->openRecordset("Records")->RecordCount(), 0);
   loaded = store.load(1);
   EXPECT_EQ(loaded->type, DocumentType::Payment);
-  EXPECT_DOUBLE_EQ(loaded->total, 40);
-  EXPECT_DOUBLE_EQ(loaded->taxRate, 0);
+  EXPECT_EQ(loaded->total.toString(), "40.00");
+  EXPECT_TRUE(loaded->taxRate.isZero());
 
   EXPECT_EQ(store.remove(1), 1);
   EXPECT_FALSE(store.load(1));

@@ -73,15 +73,19 @@ class Statements : public InvoiceFixture {
       customers.save(
           {a, QStringLiteral("Customer %1").arg(a), {QStringLiteral("Street %1").arg(a)}});
   }
+  // A document of the total; the total is stored as it is given, also one that is no whole
+  // number of cents (as an older file may hold).
   void doc(DocumentType type, long account, Date date, double total) {
     Document d;
     d.number = ++number_;
     d.type = type;
     d.account = account;
     d.date = date;
-    d.total = total;
-    if (type != DocumentType::Payment) d.lines.push_back({1, 1, "Hay", "Bale", total, total, "No"});
+    d.total = qv::basic::Money::ofDouble(total);
+    if (type != DocumentType::Payment)
+      d.lines.push_back({1, qv::basic::Money::whole(1), "Hay", "Bale", d.total, d.total, "No"});
     DocumentStore(db_).save(d, true);
+    db_->execute("Update Details Set Total = ? Where Document = ?", {total, d.number});
   }
   // PStatement as "account|date|document|type|charge|payment", in account, date, document order.
   std::vector<std::string> rows() {
@@ -161,6 +165,29 @@ TEST_F(Statements, BalanceOfHalfACentIsNotCarried) {
   doc(DocumentType::Payment, 2, {2007, 2, 11}, 10);
   InvoiceReports(db_).runStatements({2007, 3, 1}, {0, 0}, std::nullopt);
   EXPECT_TRUE(rows().empty());
+}
+
+// The carried balance is summed exactly and stored as its cents: charges of 0.10 and 0.20 less
+// nothing carry 0.30 (not a double sum's 0.30000000000000004), and cents split over many
+// documents that net to a cent carry that cent.
+TEST_F(Statements, CarriedBalancesAreExactSums) {
+  doc(DocumentType::Charge, 1, {2007, 2, 10}, 0.1);
+  doc(DocumentType::Charge, 1, {2007, 2, 11}, 0.2);
+  for (int i = 0; i < 10; ++i) doc(DocumentType::Charge, 2, {2007, 2, 1 + i}, 0.1);
+  doc(DocumentType::Payment, 2, {2007, 2, 20}, 0.99);
+  for (int i = 0; i < 3; ++i) doc(DocumentType::Payment, 3, {2007, 2, 1 + i}, 0.1);
+  doc(DocumentType::Charge, 3, {2007, 2, 20}, 0.3);
+  InvoiceReports(db_).runStatements({2007, 3, 1}, {0, 0}, std::nullopt);
+  auto rs = db_->openRecordset("Select Account, Charge, Payment From PStatement Order By Account");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("Account").toString(), "1");
+  EXPECT_EQ(rs->field("Charge").toDouble(), 0.3);  // the very double of 0.3
+  rs->MoveNext();
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("Account").toString(), "2");
+  EXPECT_EQ(rs->field("Charge").toDouble(), 0.01);
+  rs->MoveNext();
+  EXPECT_TRUE(rs->EOF());  // account 3 nets to nothing
 }
 
 TEST_F(Statements, ReprintsAndSalesMarkTheirRange) {

@@ -48,7 +48,7 @@ class InvoiceSaveFaultLoop : public InvoiceFixture {
   void stock() {
     CustomerFile customers(db_);
     ASSERT_TRUE(customers.save({7, QStringLiteral("Jones"), {"1 Main", " ", " "}}));
-    ItemFile(db_).save({QStringLiteral("Hay"), QStringLiteral("Bale"), 0, QStringLiteral("No")});
+    ItemFile(db_).save({QStringLiteral("Hay"), QStringLiteral("Bale"), {}, QStringLiteral("No")});
     ASSERT_EQ(TrackingCodes(db_).add(QStringLiteral("A1")), TrackingCodes::AddResult::Added);
     DocumentStore store(db_);
     store.save(document(1, 7, QStringLiteral("Jones")), true);
@@ -79,7 +79,7 @@ TEST_F(InvoiceSaveFaultLoop, EverySaveIsWholeOrNotAtAll) {
        [](auto db) { ASSERT_TRUE(CustomerFile(db).remove(7)); }, 3},
       {"a new item",
        [](auto db) {
-         ItemFile(db).save({"Straw", "Bale", 0, "Yes"});
+         ItemFile(db).save({"Straw", "Bale", {}, "Yes"});
        },
        2},
       {"an item removed", [](auto db) { ASSERT_TRUE(ItemFile(db).remove("Hay")); }, 1},

@@ -47,8 +47,10 @@ class InvoiceScreenTest : public InvoicingScreensTest {
                     QStringLiteral("Adams"),
                     {QStringLiteral("Route 2"), QStringLiteral(" "), QStringLiteral(" ")}});
     ItemFile items(db);
-    items.save({QStringLiteral("Hay"), QStringLiteral("Bale"), 10, QStringLiteral("Yes")});
-    items.save({QStringLiteral("Hauling"), QStringLiteral("Load"), 5, QStringLiteral("No")});
+    items.save({QStringLiteral("Hay"), QStringLiteral("Bale"), qv::basic::Money::whole(10),
+                QStringLiteral("Yes")});
+    items.save({QStringLiteral("Hauling"), QStringLiteral("Load"), qv::basic::Money::whole(5),
+                QStringLiteral("No")});
   }
   QvSimpleInvoice& screen() {
     auto& s = shown<QvSimpleInvoice>();
@@ -163,7 +165,7 @@ TEST_F(InvoiceScreenTest, AnAmountTheAmountRuleRefusesIsNamedAndNothingIsStored)
   s.accountLookupBox->setText(QStringLiteral("2"));
   s.amountPaidBox->setText(QStringLiteral("25abc"));
   s.printButton->click();
-  EXPECT_EQ(told(), QStringLiteral("\"25abc\" is not an amount.\rNothing was saved."));
+  EXPECT_EQ(told(), QStringLiteral("Amount Paid: \"25abc\" is not an amount.\rNothing was saved."));
   EXPECT_EQ(count("Select * From Details"), 0);
   EXPECT_TRUE(sink.requests.empty());
   EXPECT_EQ(s.mode(), Mode::Adding);
@@ -175,10 +177,118 @@ TEST_F(InvoiceScreenTest, AnAmountTheAmountRuleRefusesIsNamedAndNothingIsStored)
   s.addButton->click();
   enterLine(s, 1, QStringLiteral("99999999999999999999"), QStringLiteral("Hay"));
   s.updateButton->click();
-  EXPECT_EQ(told(), QStringLiteral("Line 1: The number you entered is too large to be kept to the "
-                                   "cent.\rNothing was saved."));
+  EXPECT_EQ(told(), QStringLiteral("Line 1, Quantity: The number you entered is too large to be "
+                                   "kept to the cent.\rNothing was saved."));
   EXPECT_EQ(count("Select * From Details"), 1);
   EXPECT_EQ(count("Select * From Records"), 0);
+}
+
+// Each amount cell and box as typed: what the amount rule reads is kept to the cent, what it
+// refuses stays in its cell without a word until Update names it and stores nothing.
+TEST_F(InvoiceScreenTest, EveryAmountCellReadsByTheAmountRule) {
+  const QString tooLarge =
+      QStringLiteral("The number you entered is too large to be kept to the cent.");
+  struct Case {
+    int column;
+    const char* typed;
+    const char* shown;    // the cell after the recalculation
+    const char* total;    // the line's total
+    const char* refusal;  // the message of Update, after its cell's name; nothing when stored
+  };
+  const Case cases[] = {
+      {QvSimpleInvoice::Quantity, "1e308", "1e308", "0.00", "TOO LARGE"},
+      {QvSimpleInvoice::Quantity, "NaN", "NaN", "0.00", "\"NaN\" is not an amount."},
+      {QvSimpleInvoice::Quantity, "12,345.67", "12345.67", "123456.70", nullptr},
+      {QvSimpleInvoice::Quantity, "$5", "5.00", "50.00", nullptr},
+      {QvSimpleInvoice::PerUnit, "1e308", "1e308", "0.00", "TOO LARGE"},
+      {QvSimpleInvoice::PerUnit, "NaN", "NaN", "0.00", "\"NaN\" is not an amount."},
+      {QvSimpleInvoice::PerUnit, "12,345.67", "12345.67", "24691.34", nullptr},
+      {QvSimpleInvoice::PerUnit, "$5", "5.00", "10.00", nullptr},
+      {QvSimpleInvoice::PerUnit, "-0", "0.00", "0.00", nullptr},
+  };
+  auto& s = screen();
+  long stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column == QvSimpleInvoice::Quantity ? "Quantity " : "Per Unit ") +
+                 c.typed);
+    s.addButton->click();
+    enterLine(s, 1, QStringLiteral("2"), QStringLiteral("Hay"));  // 2 x 10.00
+    s.openCell(1, c.column);
+    (c.column == QvSimpleInvoice::Quantity ? s.quantityEditor : s.perUnitEditor)
+        ->setText(QString::fromLatin1(c.typed));
+    const qsizetype told = messages().size();
+    s.openCell(1, QvSimpleInvoice::Units);  // a click elsewhere recalculates
+    EXPECT_EQ(messages().size(), told);
+    EXPECT_EQ(cell(s, 1, c.column).toStdString(), c.shown);
+    EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total).toStdString(), c.total);
+    s.updateButton->click();
+    if (c.refusal) {
+      const QString name = c.column == QvSimpleInvoice::Quantity
+                               ? QStringLiteral("Line 1, Quantity: ")
+                               : QStringLiteral("Line 1, Per Unit: ");
+      const QString why =
+          std::string(c.refusal) == "TOO LARGE" ? tooLarge : QString::fromLatin1(c.refusal);
+      ASSERT_FALSE(messages().isEmpty());
+      EXPECT_EQ(messages().last(), name + why + QStringLiteral("\rNothing was saved."));
+      EXPECT_EQ(s.mode(), Mode::Adding);
+      s.cancelButton->click();
+    } else {
+      ++stored;  // a document without a used line is stored with its header alone
+      if (std::string(c.total) != "0.00") {
+        EXPECT_EQ(value("Select Format(Total, '0.00') From Records Where Document = " +
+                        std::to_string(stored)),
+                  c.total);
+      }
+    }
+    EXPECT_EQ(count("Select * From Details"), stored);
+  }
+}
+
+TEST_F(InvoiceScreenTest, TheAmountPaidReadsByTheAmountRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1e308",
+       "Amount Paid: The number you entered is too large to be kept to the cent.\rNothing was "
+       "saved."},
+      {"NaN", "Amount Paid: \"NaN\" is not an amount.\rNothing was saved."},
+      {"12,345.67", "12345.67"},
+      {"$5", "5"},
+      {"-0", "0"}};
+  auto& s = screen();
+  s.typeOptions[2]->click();
+  long stored = 0;
+  for (const auto& [typed, outcome] : cases) {
+    SCOPED_TRACE(typed);
+    s.addButton->click();
+    s.accountLookupBox->setText(QStringLiteral("2"));
+    s.amountPaidBox->setText(QString::fromLatin1(typed));
+    s.updateButton->click();
+    if (QString::fromLatin1(outcome).contains(QLatin1String("Nothing was saved."))) {
+      EXPECT_EQ(messages().last(), QString::fromLatin1(outcome));
+      s.cancelButton->click();
+    } else {
+      ++stored;
+      EXPECT_EQ(value("Select Total From Details Where Document = " + std::to_string(stored)),
+                outcome);
+    }
+    EXPECT_EQ(count("Select * From Details"), stored);
+  }
+}
+
+// A tax rate that an older version stored beyond what a figure holds no longer keeps the
+// screen from opening: the rate is shown as stored and Update names it.
+TEST_F(InvoiceScreenTest, AStoredRateNoFigureHoldsIsNamedAtUpdate) {
+  invoices()->execute("Update Owner Set Otax = 1e308");
+  auto& s = screen();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral("\n")).toStdString();
+  EXPECT_EQ(s.rateBox->text(), QStringLiteral("1E+308"));
+  s.addButton->click();
+  enterLine(s, 1, QStringLiteral("2"), QStringLiteral("Hay"));
+  EXPECT_EQ(s.totalBoxes[0]->text(), QStringLiteral("20.00"));
+  EXPECT_EQ(s.totalBoxes[2]->text(), QStringLiteral("0.00"));
+  s.updateButton->click();
+  EXPECT_EQ(messages().last(), QStringLiteral("Sales Tax Rate: The number you entered is too "
+                                              "large to be kept to the cent.\rNothing was saved."));
+  EXPECT_EQ(count("Select * From Details"), 0);
 }
 
 TEST_F(InvoiceScreenTest, CashInvoicePrintsWithItsLinesAndTotals) {

@@ -61,11 +61,11 @@ class ReportsScreenTest : public InvoicingScreensTest {
     d.account = account;
     d.customer = account == 1 ? QStringLiteral("Jones") : QStringLiteral("Adams");
     d.date = date;
-    d.total = total;
+    d.total = qv::basic::Money::ofDouble(total);
     d.tracking = QString::fromLatin1(tracking);
     if (type != DocumentType::Payment)
-      d.lines.push_back({1, 1, QStringLiteral("Hay"), QStringLiteral("Bale"), total, total,
-                         QStringLiteral("No")});
+      d.lines.push_back({1, qv::basic::Money::whole(1), QStringLiteral("Hay"),
+                         QStringLiteral("Bale"), d.total, d.total, QStringLiteral("No")});
     DocumentStore(invoices()).save(d, true);
   }
   QvSimpleReports& screen() {

@@ -100,11 +100,68 @@ TEST_F(OwnerTest, DaysChosenStoresMonthsNil) {
   owner.dueBoxes[1]->setText(QStringLiteral("2"));
   owner.dueOptions[0]->click();
   owner.dueBoxes[0]->setText(QStringLiteral("10"));
-  owner.taxRateBox->setText(QStringLiteral("abc"));
+  owner.taxRateBox->setText(QString());
   owner.saveButton->click();
   EXPECT_EQ(value("Select DaysDue From Owner"), "10");
   EXPECT_EQ(value("Select MonthsDue From Owner"), "0");
   EXPECT_EQ(value("Select Otax From Owner"), "0");
+}
+
+// The tax rate reads by the amount rule: what it refuses is named, nothing is written and the
+// screen stays; what it takes is stored to the cent.
+TEST_F(OwnerTest, TheTaxRateReadsByTheAmountRule) {
+  invoices()->execute("Update Owner Set Otax = 6.5");
+  const std::pair<const char*, const char*> cases[] = {
+      {"1e308",
+       "Sales Tax Rate: The number you entered is too large to be kept to the cent.\rNothing was "
+       "saved."},
+      {"NaN", "Sales Tax Rate: \"NaN\" is not an amount.\rNothing was saved."},
+      {"abc", "Sales Tax Rate: \"abc\" is not an amount.\rNothing was saved."},
+      {"12,345.67", "12345.67"},
+      {"$5", "5"},
+      {"7.125", "7.13"},
+      {"-0", "0"}};
+  for (const auto& [typed, outcome] : cases) {
+    SCOPED_TRACE(typed);
+    const std::string before = value("Select Otax From Owner");
+    auto& owner = shown<QvSimpleOwner>();
+    owner.taxRateBox->setText(QString::fromLatin1(typed));
+    owner.saveButton->click();
+    if (QString::fromLatin1(outcome).contains(QLatin1String("Nothing was saved."))) {
+      EXPECT_EQ(messages().last(), QString::fromLatin1(outcome));
+      EXPECT_EQ(value("Select Otax From Owner"), before);
+      EXPECT_TRUE(owner.isVisible());
+      owner.cancelButton->click();
+      owner.saveButton->click();  // the stored row as it was
+    } else {
+      EXPECT_EQ(value("Select Otax From Owner"), outcome);
+    }
+    processDeletes();
+  }
+}
+
+// Leaving the box shows the rate to the cent; a text the rule refuses stays for the save.
+TEST(OwnerRules, TheTaxRateBoxShowsCents) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"7", "7.00"},     {"12,345.67", "12345.67"}, {"$5", "5.00"}, {"-0", "0.00"},
+      {"2.675", "2.68"}, {"-2.675", "-2.68"},       {"", "0.00"},   {"NaN", "NaN"},
+      {"1e308", "1e308"}};
+  for (const auto& [typed, shown] : cases)
+    EXPECT_EQ(OwnerSettings::rateText(QString::fromLatin1(typed)).toStdString(), shown) << typed;
+}
+
+// A due term beyond what its field holds is refused, naming its box.
+TEST_F(OwnerTest, ADueTermTheFieldCannotHoldIsRefused) {
+  auto& owner = shown<QvSimpleOwner>();
+  owner.dueOptions[0]->click();
+  owner.dueBoxes[0]->setText(QStringLiteral("1e308"));
+  owner.saveButton->click();
+  EXPECT_EQ(messages().last(),
+            QStringLiteral("Days: The number you entered is too large.\rNothing was saved."));
+  EXPECT_EQ(value("Select DaysDue From Owner"), "30");
+  owner.dueBoxes[0]->setText(QStringLiteral("45"));
+  owner.saveButton->click();
+  EXPECT_EQ(value("Select DaysDue From Owner"), "45");
 }
 
 TEST_F(OwnerTest, CancelChangesShowsTheStoredRow) {
@@ -190,15 +247,43 @@ TEST_F(ItemsTest, APriceTheAmountRuleRefusesIsNamedAndNothingIsStored) {
   for (const char* typed : {"12abc", "99999999999999999999"}) {
     s.priceBox->setText(QString::fromLatin1(typed));
     s.updateButton->click();
-    EXPECT_EQ(prompter_.last().text,
-              qv::shell::ReadTypedAmount(QString::fromLatin1(typed)).refusal +
-                  QStringLiteral("\rNothing was saved."));
+    EXPECT_EQ(prompter_.last().text, qv::shell::ReadTypedAmount(QString::fromLatin1(typed),
+                                                                QStringLiteral("Cost Per Unit"))
+                                             .refusal +
+                                         QStringLiteral("\rNothing was saved."));
     EXPECT_EQ(count("Select * From Inventory"), 0);
   }
   s.priceBox->setText(QStringLiteral("$1,250.5"));
   prompter_.queueAnswer(Answer::Yes);
   s.updateButton->click();
   EXPECT_EQ(value("Select PerUnit From Inventory Where Description = 'Hay'"), "1250.5");
+}
+
+TEST_F(ItemsTest, TheCostPerUnitReadsByTheAmountRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1e308",
+       "Cost Per Unit: The number you entered is too large to be kept to the cent.\rNothing was "
+       "saved."},
+      {"NaN", "Cost Per Unit: \"NaN\" is not an amount.\rNothing was saved."},
+      {"12,345.67", "12345.67"},
+      {"$5", "5"},
+      {"2.675", "2.68"},
+      {"-0", "0"}};
+  auto& s = shown<QvSimpleInventory>();
+  for (const auto& [typed, outcome] : cases) {
+    SCOPED_TRACE(typed);
+    s.descriptionBox->setText(QStringLiteral("Hay"));
+    s.priceBox->setText(QString::fromLatin1(typed));
+    if (QString::fromLatin1(outcome).contains(QLatin1String("Nothing was saved."))) {
+      s.updateButton->click();
+      EXPECT_EQ(prompter_.last().text, QString::fromLatin1(outcome));
+      EXPECT_EQ(count("Select * From Inventory Where PerUnit > 1e12"), 0);
+    } else {
+      prompter_.queueAnswer(Answer::Yes);
+      s.updateButton->click();
+      EXPECT_EQ(value("Select PerUnit From Inventory Where Description = 'Hay'"), outcome);
+    }
+  }
 }
 
 class CustomersTest : public InvoicingScreensTest {
@@ -213,7 +298,8 @@ class CustomersTest : public InvoicingScreensTest {
     d.number = number;
     d.account = account;
     d.date = {2024, 3, 1};
-    d.lines.push_back({1, 1, "Hay", "Bale", 2, 2, "No"});
+    d.lines.push_back({1, qv::basic::Money::whole(1), "Hay", "Bale", qv::basic::Money::whole(2),
+                       qv::basic::Money::whole(2), "No"});
     DocumentStore(invoices()).save(d, true);
   }
 };

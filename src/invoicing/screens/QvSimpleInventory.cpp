@@ -85,7 +85,7 @@ QvSimpleInventory::QvSimpleInventory() {
   // "0.00" when the price is an amount; any other text is left as it is, for Update to name.
   connect(priceBox, &TextBox::lostFocus, this, [this] {
     const qv::shell::AmountReading price = qv::shell::ReadTypedAmount(priceBox->text());
-    if (price) priceBox->setText(QString::fromStdString(qv::basic::Format(*price.value, "0.00")));
+    if (price) priceBox->setText(QString::fromStdString(qv::basic::Format(*price.figure, "0.00")));
   });
   connect(findBox, &TextBox::textChanged, this, [this] { fillItemList(); });
   connect(findBox, &TextBox::lostFocus, this, [this] {
@@ -147,7 +147,8 @@ void QvSimpleInventory::toggleTaxable() {
 void QvSimpleInventory::update() {
   const QString d = descriptionBox->text();
   if (d.isEmpty() || d == kBlank) return;
-  const qv::shell::AmountReading price = qv::shell::ReadTypedAmount(priceBox->text());
+  const qv::shell::AmountReading price =
+      qv::shell::ReadTypedAmount(priceBox->text(), QStringLiteral("Cost Per Unit"));
   if (!price) {
     qv::forms::msgBox(price.refusal + QChar(u'\r') + QStringLiteral("Nothing was saved."));
     priceBox->setFocus();
@@ -163,9 +164,8 @@ void QvSimpleInventory::update() {
   if (!yes) return;
   descriptionBox->setText(OwnerSettings::cutText(descriptionBox->text(), 30));
   unitsBox->setText(OwnerSettings::cutText(unitsBox->text(), 12));
-  priceBox->setText(QString::fromStdString(qv::basic::Format(*price.value, "0.00")));
-  items_->save({descriptionBox->text(), unitsBox->text(), qv::shell::typedAmount(priceBox->text()),
-                taxableToggle->text()});
+  priceBox->setText(QString::fromStdString(qv::basic::Format(*price.figure, "0.00")));
+  items_->save({descriptionBox->text(), unitsBox->text(), *price.figure, taxableToggle->text()});
   clearEntry(QStringLiteral("0.00"));
   fillItemList();
   descriptionBox->setFocus();

@@ -567,7 +567,9 @@ void QvSimpleInvoice::edit() {
   documentNumberBox->setText(QString::number(doc->number));
   trackingBox->setText(doc->tracking);
   messageBox->setText(doc->message);
-  auto plain = [](double v) { return QString::fromStdString(qv::basic::CStr(v)); };
+  auto plain = [](auto figure) {
+    return QString::fromStdString(qv::basic::CStr(figure.toDouble()));
+  };
   totalBoxes[0]->setText(plain(doc->taxable));
   totalBoxes[1]->setText(plain(doc->nonTaxable));
   totalBoxes[2]->setText(plain(doc->tax));

@@ -139,7 +139,13 @@ void QvSimpleOwner::chooseDue(Due due) {
 }
 
 void QvSimpleOwner::saveAndExit() {
-  settings_->save(typedFields());
+  const QString refused = settings_->save(typedFields());
+  if (!refused.isEmpty()) {
+    qv::forms::msgBox(refused + QChar(u'\r') + QStringLiteral("Nothing was saved."));
+    const bool rateRefused = !OwnerSettings::rateRefusal(taxRateBox->text()).isEmpty();
+    (rateRefused ? taxRateBox : dueBoxes[dueOptions[0]->isChecked() ? 0 : 1])->setFocus();
+    return;
+  }
   returnToInvoiceMenu(*this);
 }
 
