@@ -1,7 +1,9 @@
 #include "shell/VendorKeyRepair.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -11,95 +13,33 @@ namespace qv::shell {
 
 namespace {
 
-using qv::db::Recordset;
 using qv::db::Value;
 
-constexpr const char* kTable = "VendorDescription";
+struct Vendor {
+  long long rowid = 0;
+  Value name, type, index;
+  bool typeFilled = false;
+};
 
-bool usableName(const Value& name) {
-  if (name.isNull()) return false;
-  const std::string text = name.toString();
-  return !text.empty() && text != " " && text.find('\'') == std::string::npos;
+QString text(const Value& v) {
+  return v.isNull() ? QString() : QString::fromStdString(v.toString());
 }
-
 bool nullOrEmpty(const Value& v) { return v.isNull() || v.toString().empty(); }
 
-void rereadBoth(Recordset& work, Recordset& look) {
-  work.Requery();
-  look.Requery();
-  if (!work.EOF()) work.MoveFirst();
+// Why a row's name makes it no vendor; empty when the name is usable.
+QString unusableName(const Value& name) {
+  if (nullOrEmpty(name) || name.toString() == " ") return QStringLiteral("without a name");
+  if (name.toString().find('\'') != std::string::npos)
+    return QStringLiteral("with an apostrophe in its name");
+  return {};
 }
 
-// Fills an empty field with one blank, saved at once. The key field may carry a unique index:
-// a blank another row already holds is left for the key pass, which gives the row its key.
-void fillBlank(Recordset& work, const char* field) {
-  if (!nullOrEmpty(work.field(field))) return;
-  work.Edit();
-  work.setField(field, Value(" "));
-  try {
-    work.Update();
-  } catch (const qv::db::DbError& e) {
-    work.CancelUpdate();
-    if (e.number() != qv::db::err::DuplicateKey) throw;
-  }
-}
+QString keyOfRow(const Vendor& v) { return VendorKeyRepair::keyOf(text(v.name), text(v.type)); }
 
-void cleanUpPass(Recordset& work, Recordset& look) {
-  rereadBoth(work, look);
-  while (!work.EOF()) {
-    if (!usableName(work.field("VName"))) {
-      work.Delete();
-      rereadBoth(work, look);
-      continue;
-    }
-    fillBlank(work, "vType");
-    fillBlank(work, "vIndex");
-    work.MoveNext();
-  }
-}
-
-QString keyOfRow(const Recordset& rs) {
-  return VendorKeyRepair::keyOf(QString::fromStdString(rs.field("VName").toString()),
-                                QString::fromStdString(rs.field("vType").toString()));
-}
-
-// Looks for another vendor of the same key: a row other than the working view's current one
-// that holds the key and whose own name and extension give that key. A row that merely holds
-// the key as a stale value is some other vendor; it gets its own key when the walk reaches it,
-// so it must not cost this row its life. The key is a bound value, so quotes in a name cannot
-// change the search. Both views walk the same table in the same order, so a row is known by
-// its position.
-bool sameVendorHolds(Recordset& work, Recordset& look, const QString& key) {
-  look.Requery();  // see the keys stored since the views were last read
-  const long self = work.AbsolutePosition();
-  const std::vector<Value> params{Value(key.toStdString())};
-  for (look.FindFirst("vIndex = ?", params); !look.NoMatch(); look.FindNext("vIndex = ?", params)) {
-    if (look.AbsolutePosition() == self) continue;
-    if (QString::compare(keyOfRow(look), key, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
-
-void keyPass(Recordset& work, Recordset& look) {
-  rereadBoth(work, look);
-  while (!work.EOF()) {
-    const QString key = keyOfRow(work);
-    const std::string keyText = key.toStdString();
-    const Value index = work.field("vIndex");
-    if (!index.isNull() && index.toString() == keyText) {
-      work.MoveNext();
-      continue;
-    }
-    if (sameVendorHolds(work, look, key)) {
-      work.Delete();
-      rereadBoth(work, look);
-      continue;
-    }
-    work.Edit();
-    work.setField("vIndex", Value(keyText));
-    work.Update();
-    work.MoveNext();
-  }
+// The key a row holds, as the user reads it.
+QString heldKey(const Vendor& v) {
+  const QString held = text(v.index);
+  return held.trimmed().isEmpty() ? QStringLiteral("(none)") : held;
 }
 
 }  // namespace
@@ -109,11 +49,78 @@ QString VendorKeyRepair::keyOf(const QString& vName, const QString& vType) {
   return vName + QLatin1Char('@') + vType;
 }
 
-void VendorKeyRepair::run(qv::db::Database& books) {
-  auto work = books.openRecordset(kTable);
-  auto look = books.openRecordset(kTable);
-  cleanUpPass(*work, *look);
-  keyPass(*work, *look);
+void VendorKeyRepair::run(qv::db::Database& books, QStringList* repairs) {
+  auto note = [&](const QString& line) {
+    if (repairs) *repairs << line;
+  };
+  std::vector<Vendor> rows;
+  {
+    auto rs = books.openRecordset("Select rowid as r, VName, vType, vIndex from VendorDescription");
+    for (; !rs->EOF(); rs->MoveNext())
+      rows.push_back(
+          {rs->field("r").toInt(), rs->field("VName"), rs->field("vType"), rs->field("vIndex")});
+  }
+  std::vector<long long> deleted;
+  std::vector<Vendor*> kept;
+  for (Vendor& v : rows) {
+    if (const QString why = unusableName(v.name); !why.isEmpty()) {
+      note(QStringLiteral("Vendor ") + (nullOrEmpty(v.name) ? QString() : text(v.name) + ' ') +
+           QStringLiteral("(key ") + heldKey(v) + QStringLiteral(") ") + why +
+           QStringLiteral(" deleted"));
+      deleted.push_back(v.rowid);
+      continue;
+    }
+    if (nullOrEmpty(v.type)) {
+      v.type = Value(" ");
+      v.typeFilled = true;
+    }
+    kept.push_back(&v);
+  }
+
+  // A key belongs first to the row that holds it exactly, then to one that holds it in other
+  // letter case; a row that holds it as a stale value of another name costs no vendor its row.
+  std::map<QString, const Vendor*> owner;  // the key as the database compares it
+  for (bool exact : {true, false})
+    for (const Vendor* v : kept) {
+      const QString key = keyOfRow(*v), held = text(v->index);
+      if (exact ? held == key : QString::compare(held, key, Qt::CaseInsensitive) == 0)
+        owner.emplace(key.toLower(), v);
+    }
+  struct Change {
+    const Vendor* row;
+    QString key;
+  };
+  std::vector<Change> changes;
+  for (const Vendor* v : kept) {
+    const QString key = keyOfRow(*v);
+    if (text(v->index) == key) {
+      if (v->typeFilled) changes.push_back({v, key});
+      continue;
+    }
+    auto [it, added] = owner.emplace(key.toLower(), v);
+    if (!added && it->second != v) {
+      note(QStringLiteral("Vendor ") + text(v->name) + QStringLiteral(" (key ") + heldKey(*v) +
+           QStringLiteral(") deleted: the key ") + key +
+           QStringLiteral(" belongs to another vendor"));
+      deleted.push_back(v->rowid);
+      continue;
+    }
+    changes.push_back({v, key});
+  }
+
+  // The deletions first, so that no key is written while a row about to go still holds it.
+  for (long long rowid : deleted)
+    books.execute("Delete * from VendorDescription where rowid = ?", {Value(rowid)});
+  for (const Change& c : changes) {
+    if (text(c.row->index) != c.key)
+      note(QStringLiteral("Vendor ") + text(c.row->name) + QStringLiteral(" (key ") +
+           heldKey(*c.row) + QStringLiteral(") given the key ") + c.key);
+    else
+      note(QStringLiteral("Vendor ") + text(c.row->name) +
+           QStringLiteral(": its empty name extension made one blank"));
+    books.execute("Update VendorDescription Set vType = ?, vIndex = ? where rowid = ?",
+                  {c.row->type, Value(c.key.toStdString()), Value(c.row->rowid)});
+  }
 }
 
 void VendorKeyRepair::run(const QString& booksPath) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qv::db {
 class Database;
@@ -12,11 +13,13 @@ namespace qv::shell {
 // Null, "", " ", and without an apostrophe), a non-empty vType and a vIndex equal to its key
 // (VName, or VName "@" vType when vType is not exactly " "), unique among the rows. Rows
 // without a usable name, and rows whose key another row of the same name and extension already
-// holds, are deleted. Nothing
-// else is read or written. No message; a database failure is thrown as qv::db::DbError.
+// holds, are deleted. The start-up and the database verification both repair by this one rule.
+// Nothing else is read or written (the vendors' template lines stay under the key they were
+// written with). No message; a database failure is thrown as qv::db::DbError.
 class VendorKeyRepair {
  public:
-  static void run(qv::db::Database& books);
+  // `repairs`, when given, gets one line per row deleted or changed, as the user reads it.
+  static void run(qv::db::Database& books, QStringList* repairs = nullptr);
   static void run(const QString& booksPath);
 
   // The key a row must carry.

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -148,8 +150,8 @@ void addPayables(Database& db) {
   }
 }
 
-[[noreturn]] void collision(const QString& table, const QString& first, const QString& second) {
-  throw std::runtime_error(("In " + table + " the names \"" + first + "\" and \"" + second +
+[[noreturn]] void collision(const QString& where, const QString& first, const QString& second) {
+  throw std::runtime_error(("In " + where + " the names \"" + first + "\" and \"" + second +
                             "\" would become one.  Change one of them, then run the update again.")
                                .toStdString());
 }
@@ -175,27 +177,69 @@ void exactUpdate(Database& db, const std::string& table, const std::string& fiel
   if (rc != SQLITE_DONE) throw qv::db::DbError(3000, sqlite3_errmsg(db.handle()));
 }
 
-// The key columns of a table whose rows the clean-up must not merge.
-void refuseMergedKeys(Database& db, const char* table, const std::vector<const char*>& keys,
-                      const char* cleaned) {
-  if (!db.hasTable(table)) return;
-  std::map<QString, QString> seen;  // key as the database compares it -> stored name
-  auto rs = db.openRecordset(std::string("Select * from [") + table + "]");
-  while (!rs->EOF()) {
-    const Value raw = rs->field(cleaned);
-    if (!raw.isNull()) {
-      const QString stored = QString::fromStdString(raw.toString());
-      QString key;
-      for (const char* k : keys) {
-        const QString part = k == std::string_view(cleaned)
-                                 ? qv::shell::CleanEntryText(stored)
-                                 : QString::fromStdString(rs->field(k).toString());
-        key += part.toLower() + QChar(0);
-      }
-      auto [it, added] = seen.emplace(key, stored);
-      if (!added && it->second != stored) collision(QString::fromLatin1(table), it->second, stored);
+// A table keyed on names the clean-up rewrites: two rows whose keys it would turn into one
+// are refused before anything is written, whichever of the key's names would change.
+struct KeyedTable {
+  const char* table;
+  const char* shownAs;  // for the user
+  std::vector<const char*> key;
+  std::vector<const char*> cleaned;  // the key's fields the clean-up rewrites
+};
+
+const KeyedTable kKeyedTables[] = {
+    {"Group", "the groups", {"Entity", "Account", "Group"}, {"Group"}},
+    {"Enterprises", "the enterprises", {"Entity", "Enterprise"}, {"Enterprise"}},
+    {"AssetStuff",
+     "the asset register",
+     {"Entity", "Account", "Enterprise", "Group"},
+     {"Enterprise", "Group"}},
+    {"BegBalStuff",
+     "the opening balances",
+     {"Entity", "Account", "Enterprise", "Group"},
+     {"Enterprise", "Group"}},
+};
+
+void refuseMergedKeys(Database& db, const KeyedTable& t) {
+  if (!db.hasTable(t.table)) return;
+  for (const char* k : t.key)
+    if (!db.hasField(t.table, k)) return;
+  struct Seen {
+    QString stored;  // the key as it is stored, as the database compares it
+    QStringList names;
+  };
+  std::map<QString, Seen> seen;  // the key once cleaned, as the database compares it
+  auto rs = db.openRecordset(std::string("Select * from [") + t.table + "]");
+  for (; !rs->EOF(); rs->MoveNext()) {
+    QString cleanedKey, storedKey, context;
+    QStringList names;
+    for (const char* k : t.key) {
+      const Value raw = rs->field(k);
+      // A name without a value stays so: the clean-up leaves it alone.
+      const QString stored =
+          raw.isNull() ? QStringLiteral("\x01") : QString::fromStdString(raw.toString());
+      const bool rewritten = std::find_if(t.cleaned.begin(), t.cleaned.end(), [&](const char* c) {
+                               return std::string_view(c) == k;
+                             }) != t.cleaned.end();
+      const QString cleaned =
+          rewritten && !raw.isNull() ? qv::shell::CleanEntryText(stored) : stored;
+      cleanedKey += cleaned.toLower() + QChar(0);
+      storedKey += stored.toLower() + QChar(0);
+      if (rewritten)
+        names << (raw.isNull() ? QString() : stored);
+      else
+        context += (context.isEmpty() ? QString() : QStringLiteral(" / ")) + stored;
     }
-    rs->MoveNext();
+    auto [it, added] = seen.emplace(cleanedKey, Seen{storedKey, names});
+    if (added || it->second.stored == storedKey) continue;
+    // Name the rewritten names in which the two rows differ.
+    QStringList first, second;
+    for (int i = 0; i < names.size(); ++i)
+      if (names[i] != it->second.names[i]) {
+        first << it->second.names[i];
+        second << names[i];
+      }
+    collision(QString::fromLatin1(t.shownAs) + QStringLiteral(" (") + context + QStringLiteral(")"),
+              first.join(QStringLiteral(" / ")), second.join(QStringLiteral(" / ")));
   }
 }
 
@@ -205,6 +249,62 @@ void deleteQuery(Database& db, const char* name) {
   } catch (const qv::db::DbError& e) {
     if (e.number() != 3265) throw;
   }
+}
+
+// A database of the company folder that the update makes from the program folder's template
+// when the folder lacks it; the copy is listed so that a failed company can be put back.
+void provideFromTemplate(const QString& folder, const QString& name, const QString& what,
+                         QStringList& copiedIn, QStringList* notes) {
+  const QString target = ProgramFolder::companyFilePath(folder, name);
+  if (QFileInfo(FileOps::resolvePath(target)).isFile()) return;
+  const QString shipped = FileOps::resolvePath(ProgramFolder::filePath(name));
+  if (!QFileInfo(shipped).isFile())
+    throw std::runtime_error(("its " + what + " " + name +
+                              " is missing, and the program folder has no " + name +
+                              " to make it from")
+                                 .toStdString());
+  copiedIn << target;
+  QString error;
+  if (!FileOps::copyFile(shipped, target, FileOps::Overwrite::No, &error))
+    throw std::runtime_error(
+        ("its " + what + " " + name + " could not be made from the template: " + error)
+            .toStdString());
+  if (notes)
+    *notes << folder + QStringLiteral(": its ") + what +
+                  QStringLiteral(" was missing and was made from the template.");
+}
+
+// One company: its books, settings and payroll database brought up to date together. The
+// books are opened first: a folder whose books cannot be read is left untouched. The settings
+// and the books are each changed in one transaction, committed only when both went through.
+void patchCompany(const QString& folder, const QString& booksPath, Database* templateBooks,
+                  QStringList& copiedIn, QStringList& notes) {
+  auto books = Database::open(booksPath.toStdString());
+  books->tableNames();  // a damaged file is refused here, before anything is copied in
+  // Without the template the item queries would stay behind the new field.
+  if (!templateBooks)
+    throw std::runtime_error(
+        "the template books CompanyDefault.MDB of the program folder cannot be read");
+  QStringList made;
+  provideFromTemplate(folder, QStringLiteral("CompanyDefault2.MDB"),
+                      QStringLiteral("settings database"), copiedIn, &made);
+  provideFromTemplate(folder, QStringLiteral("CompanyPayroll.MDB"),
+                      QStringLiteral("payroll database"), copiedIn, &made);
+  auto settings =
+      Database::open(FileOps::resolvePath(ProgramFolder::companyFilePath(
+                                              folder, QStringLiteral("CompanyDefault2.MDB")))
+                         .toStdString());
+  qv::db::TransactionGuard settingsSave(*settings);
+  DatabaseUpdate::ensureBusinessYear(*settings);
+  qv::db::TransactionGuard booksSave(*books);
+  QStringList bookNotes;
+  DatabaseUpdate::patchCompanyBooks(*books, &bookNotes);
+  DatabaseUpdate::takeTemplateQueries(*books, *templateBooks);
+  DatabaseUpdate::addLineReconciliation(*books);
+  settingsSave.commit();
+  booksSave.commit();
+  notes << made;
+  for (const QString& n : bookNotes) notes << folder + QStringLiteral(": ") + n;
 }
 
 }  // namespace
@@ -376,8 +476,7 @@ void DatabaseUpdate::addVendor1099Fields(Database& books) {
 }
 
 void DatabaseUpdate::cleanGroupAndEnterpriseKeys(Database& books) {
-  refuseMergedKeys(books, "Group", {"Entity", "Account", "Group"}, "Group");
-  refuseMergedKeys(books, "Enterprises", {"Entity", "Enterprise"}, "Enterprise");
+  for (const KeyedTable& t : kKeyedTables) refuseMergedKeys(books, t);
   auto clean = [&](const std::vector<const char*>& tables, const char* field) {
     for (const char* table : tables) {
       if (!tableHas(books, table, field)) continue;
@@ -876,48 +975,18 @@ DatabaseUpdate::Result DatabaseUpdate::run(const QStringList& folders, const Pro
       } else {
         say(QStringLiteral("Updating ") + folder);
         visited = true;
+        // The databases this attempt copies in; they go again when the company fails, so that
+        // a company is updated whole or left exactly as it was found.
+        QStringList copiedIn;
         try {
-          const QString settingsPath = FileOps::resolvePath(
-              ProgramFolder::companyFilePath(folder, QStringLiteral("CompanyDefault2.MDB")));
-          if (!QFileInfo(settingsPath).isFile()) {
-            const QString shipped =
-                FileOps::resolvePath(ProgramFolder::filePath("CompanyDefault2.MDB"));
-            if (!FileOps::copyFile(shipped,
-                                   ProgramFolder::companyFilePath(folder, "CompanyDefault2.MDB")))
-              throw std::runtime_error("its settings database CompanyDefault2.MDB is missing");
-            company.notes << folder + QStringLiteral(
-                                          ": its settings database was missing and "
-                                          "was made from the template.");
-          }
-          auto settings = Database::open(
-              FileOps::resolvePath(
-                  ProgramFolder::companyFilePath(folder, QStringLiteral("CompanyDefault2.MDB")))
-                  .toStdString());
-          inTransaction(*settings, [&] { ensureBusinessYear(*settings); });
-          auto books = Database::open(booksPath.toStdString());
-          QStringList notes;
-          inTransaction(*books, [&] {
-            patchCompanyBooks(*books, &notes);
-            // Without the template the item queries would stay behind the new field.
-            if (!templateBooks)
-              throw std::runtime_error(
-                  "the template books CompanyDefault.MDB of the program folder cannot be read");
-            takeTemplateQueries(*books, *templateBooks);
-            addLineReconciliation(*books);
-          });
-          for (const QString& n : notes) company.notes << folder + QStringLiteral(": ") + n;
-          const QString payroll =
-              ProgramFolder::companyFilePath(folder, QStringLiteral("CompanyPayroll.MDB"));
-          if (!QFileInfo(FileOps::resolvePath(payroll)).isFile()) {
-            const QString shipped =
-                FileOps::resolvePath(ProgramFolder::filePath("CompanyPayroll.MDB"));
-            if (QFileInfo(shipped).isFile()) FileOps::copyFile(shipped, payroll);
-          }
+          patchCompany(folder, booksPath, templateBooks.get(), copiedIn, company.notes);
           company.status = Status::Updated;
         } catch (const std::exception& e) {
           company.status = Status::Failed;
           company.problem = QString::fromStdString(e.what());
+          company.notes.clear();
           result.problems << folder + QStringLiteral(": ") + company.problem;
+          for (const QString& path : copiedIn) QFile::remove(path);
         }
       }
     }

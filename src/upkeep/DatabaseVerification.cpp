@@ -17,77 +17,6 @@ using qv::db::Database;
 using qv::db::Value;
 
 QString str(const Value& v) { return QString::fromStdString(v.toString()); }
-Value text(const QString& s) { return Value(s.toStdString()); }
-
-struct Vendor {
-  long long rowid;
-  Value name, type, index;
-};
-
-// Thrown to undo the transaction when the user keeps nothing.
-struct Declined {};
-
-void repairVendors(Database& books, QStringList& repairs) {
-  std::vector<Vendor> vendors;
-  auto rs = books.openRecordset("Select rowid as r, VName, vType, vIndex from VendorDescription");
-  while (!rs->EOF()) {
-    vendors.push_back(
-        {rs->field("r").toInt(), rs->field("VName"), rs->field("vType"), rs->field("vIndex")});
-    rs->MoveNext();
-  }
-  std::map<QString, QString> taken;  // key as the database compares it -> the key held
-  std::vector<Vendor*> keep;
-  for (Vendor& v : vendors) {
-    QString name = v.name.isNull() ? QString() : str(v.name);
-    const QString original = name;
-    if (name.contains(QLatin1Char('\''))) name.remove(QLatin1Char('\''));
-    if (name.isEmpty() || name == QLatin1String(" ")) {
-      repairs << QStringLiteral("Vendor without a name deleted") +
-                     (v.index.isNull() ? QString() : QStringLiteral(" (key ") + str(v.index) + ")");
-      books.execute("Delete * from VendorDescription where rowid = ?", {Value(v.rowid)});
-      continue;
-    }
-    if (name != original) {
-      repairs << QStringLiteral("Vendor ") + original + QStringLiteral(" renamed ") + name +
-                     QStringLiteral(" (no apostrophes in vendor names)");
-      books.execute("Update VendorDescription Set VName = ? where rowid = ?",
-                    {text(name), Value(v.rowid)});
-      v.name = text(name);
-    }
-    if (v.type.isNull() || str(v.type).isEmpty()) {
-      books.execute("Update VendorDescription Set vType = ' ' where rowid = ?", {Value(v.rowid)});
-      v.type = Value(" ");
-    }
-    if (v.index.isNull() || str(v.index).isEmpty()) {
-      books.execute("Update VendorDescription Set vIndex = ' ' where rowid = ?", {Value(v.rowid)});
-      v.index = Value(" ");
-    }
-    keep.push_back(&v);
-  }
-  // Keys already held come first, so of two rows that need one key the holder stays.
-  for (Vendor* v : keep) {
-    const QString key = qv::shell::VendorKeyRepair::keyOf(str(v->name), str(v->type));
-    if (str(v->index) == key) taken.emplace(key.toLower(), key);
-  }
-  for (Vendor* v : keep) {
-    const QString key = qv::shell::VendorKeyRepair::keyOf(str(v->name), str(v->type));
-    const QString held = str(v->index);
-    if (held == key) continue;
-    if (taken.count(key.toLower())) {
-      repairs << QStringLiteral("Vendor ") + held + QStringLiteral(" deleted: the key ") + key +
-                     QStringLiteral(" belongs to another vendor");
-      books.execute("Delete * from VendorDescription where rowid = ?", {Value(v->rowid)});
-      continue;
-    }
-    taken.emplace(key.toLower(), key);
-    repairs << QStringLiteral("Vendor key ") + held + QStringLiteral(" made ") + key;
-    books.execute("Update VendorDescription Set vIndex = ? where rowid = ?",
-                  {text(key), Value(v->rowid)});
-    // The vendor's template lines follow its key.
-    books.execute("Update VendorDetails Set [Index] = ? where [Index] = ?",
-                  {text(key), text(held)});
-  }
-}
 
 void removeOrphans(Database& books, QStringList& repairs) {
   for (const QString& t : [&] {
@@ -254,7 +183,7 @@ DatabaseVerification::Run DatabaseVerification::run(
       result.repairs << QString::number(n) + QStringLiteral(" entities without a name deleted");
   }
   books.execute("Delete * from Entities where Trim(Entity) = ''");
-  repairVendors(books, result.repairs);
+  qv::shell::VendorKeyRepair::run(books, &result.repairs);
   if (!vendorsOnly) {
     removeOrphans(books, result.repairs);
     cleanBlankKeys(books, result.repairs);

@@ -204,13 +204,15 @@ TEST_F(QvMenuTest, OnlyButtonsWhoseScreensExistAreEnabled) {
   EXPECT_FALSE(ended());
 }
 
-TEST_F(QvMenuTest, OutOfDateDataLocksTheMenuDownToThreeButtons) {
+// Exit, the update, simple invoicing and the budgets (which keep their own database) stay.
+TEST_F(QvMenuTest, OutOfDateDataLocksTheMenuDownToFourButtons) {
   setLastPath(std::string("Sample Farm"), std::string("1.02.00"));
   giveEveryButtonAStandIn();
   QvMenu* menu = showMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_EQ(enabledButtons(*menu), (std::set<QString>{"Command6", "Command19", "Command23"}));
+  EXPECT_EQ(enabledButtons(*menu),
+            (std::set<QString>{"Command6", "Command19", "Command23", "Command24"}));
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], "Your database is not up to date for this version of the software." +
                                CR + "You must choose Update from the Menu before you run" + CR +
@@ -219,7 +221,7 @@ TEST_F(QvMenuTest, OutOfDateDataLocksTheMenuDownToThreeButtons) {
   EXPECT_FALSE(ended());
 }
 
-TEST_F(QvMenuTest, LockDownLeavesOnlyExitWhileTheOtherThreeScreensAreMissing) {
+TEST_F(QvMenuTest, LockDownLeavesOnlyExitWhileTheOtherFourScreensAreMissing) {
   setLastPath(std::string("Sample Farm"), std::string(" "));
   QvMenu* menu = showMenu();
   ASSERT_NE(menu, nullptr);

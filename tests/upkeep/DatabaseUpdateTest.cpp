@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -365,6 +366,114 @@ TEST_F(DatabaseUpdateTest, KeysThatWouldMergeStopThatCompanyAndTheVersion) {
   const auto again = update();
   EXPECT_EQ(company(again, "Clash Farm").status, Status::Failed);
   EXPECT_NE(company(again, "Clash Farm").problem.indexOf("Supplies On Hand"), -1);
+}
+
+// Every table keyed on a name the clean-up rewrites: two of its rows that would come to one
+// key stop the company, whichever of the key's names carries the apostrophe or the blank.
+TEST_F(DatabaseUpdateTest, NoTableKeyedOnACleanedNameMergesTwoRows) {
+  struct Case {
+    const char* what;
+    std::string rows;  // two rows that the clean-up would turn into one
+    const char* first;
+    const char* second;
+  };
+  const std::string asset =
+      "INSERT INTO AssetStuff (Entity, Account, Enterprise, [Group], Units) VALUES ";
+  const std::string opening =
+      "INSERT INTO BegBalStuff (Entity, Account, Enterprise, [Group], Units) VALUES ";
+  const Case cases[] = {
+      {"asset items by group",
+       asset + "('Farm', 'Tractors', ' ', 'O''Brien', 1), ('Farm', 'Tractors', ' ', 'OBrien', 2)",
+       "O'Brien", "OBrien"},
+      {"asset items by enterprise",
+       asset + "('Farm', 'Tractors', '  Hay', 'Shed', 1), ('Farm', 'Tractors', 'Hay', 'Shed', 2)",
+       "  Hay", "Hay"},
+      {"opening balances by group",
+       opening + "('Farm', 'Tractors', ' ', '', 1), ('Farm', 'Tractors', ' ', ' ', 2)", "", " "},
+      {"enterprises",
+       "INSERT INTO Enterprises (Entity, Enterprise) VALUES ('Ranch', 'O''Neil'), ('Ranch', "
+       "'ONeil')",
+       "O'Neil", "ONeil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(program.path() / "Clash Farm");
+    makeOldFarm("Clash Farm");
+    Sql(books("Clash Farm")).run(c.rows);
+    const std::string before = Sql(books("Clash Farm")).dump();
+    const auto result = update();
+    const auto& clash = company(result, "Clash Farm");
+    EXPECT_EQ(clash.status, Status::Failed);
+    EXPECT_EQ(DatabaseUpdate::statusText(clash.status), "Not Updated");
+    EXPECT_NE(clash.problem.indexOf(QStringLiteral("\"%1\"").arg(c.first)), -1)
+        << clash.problem.toStdString();
+    EXPECT_NE(clash.problem.indexOf(QStringLiteral("\"%1\"").arg(c.second)), -1);
+    EXPECT_EQ(Sql(books("Clash Farm")).dump(), before);
+    EXPECT_FALSE(result.versionRecorded);
+    EXPECT_EQ(company(result, "Old Farm").status, Status::Updated);
+  }
+  // Rows whose names differ only in letter case already meet in the database: no merge of
+  // the update's making, so no refusal; nor for two rows of different accounts.
+  fs::remove_all(program.path() / "Clash Farm");
+  makeOldFarm("Clash Farm");
+  Sql(books("Clash Farm"))
+      .run(asset +
+           "('Farm', 'Tractors', ' ', 'OBrien', 1), ('Farm', 'Tractors', ' ', 'obrien', 2), "
+           "('Farm', 'Trucks', ' ', 'O''Brien', 3)");
+  const auto fine = update();
+  EXPECT_EQ(company(fine, "Clash Farm").status, Status::Updated)
+      << company(fine, "Clash Farm").problem.toStdString();
+  EXPECT_TRUE(fine.versionRecorded);
+  EXPECT_EQ(
+      Sql(books("Clash Farm")).count("AssetStuff WHERE Account = 'Trucks' AND [Group] = 'OBrien'"),
+      1);
+}
+
+// A company the update cannot make whole stays as it was, not updated, and the version is not
+// recorded: here the program folder has no payroll template to give it its payroll database.
+TEST_F(DatabaseUpdateTest, ACompanyWithoutItsPayrollDatabaseAndNoTemplateStaysNotUpdated) {
+  fs::remove(program.path() / "CompanyPayroll.MDB");
+  fs::remove(program.path() / "Old Farm" / "CompanyDefault2.MDB");
+  const std::string before = Sql(books("Old Farm")).dump();
+  const auto result = update();
+  const auto& farm = company(result, "Old Farm");
+  EXPECT_EQ(farm.status, Status::Failed);
+  EXPECT_NE(farm.problem.indexOf("CompanyPayroll.MDB"), -1) << farm.problem.toStdString();
+  EXPECT_FALSE(result.versionRecorded);
+  EXPECT_NE(DatabaseUpdate::failureMessage(result).indexOf("Old Farm"), -1);
+  EXPECT_EQ(Sql(program.path() / "QvLast.MDB").one("SELECT DataBaseVersion FROM \"Last Path\""),
+            "1.01.00");
+  EXPECT_EQ(Sql(books("Old Farm")).dump(), before);
+  // The settings database it lacked was not left behind half-way either.
+  EXPECT_FALSE(fs::exists(program.path() / "Old Farm" / "CompanyDefault2.MDB"));
+  EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join("\n").toStdString();
+
+  // With the template back, the same run goes through.
+  program.copyFromProgram("CompanyPayroll.MDB");
+  const auto again = update();
+  EXPECT_EQ(company(again, "Old Farm").status, Status::Updated);
+  EXPECT_TRUE(fs::exists(program.path() / "Old Farm" / "CompanyPayroll.MDB"));
+  EXPECT_TRUE(again.versionRecorded);
+}
+
+// Books that cannot be opened: the folder is reported and left exactly as it was found.
+TEST_F(DatabaseUpdateTest, AFolderWhoseBooksCannotBeOpenedIsLeftAsFound) {
+  fs::create_directories(program.path() / "Broken Farm");
+  {
+    std::ofstream bad(program.path() / "Broken Farm" / "CompanyDefault.MDB");
+    bad << "this is no database";
+  }
+  const auto result = update();
+  const auto& broken = company(result, "Broken Farm");
+  EXPECT_EQ(broken.status, Status::Failed);
+  EXPECT_FALSE(result.versionRecorded);
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(program.path() / "Broken Farm"))
+    files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"CompanyDefault.MDB"});
+  EXPECT_EQ(DatabaseUpdate::failureMessage(result).indexOf("made from the template"), -1);
+  for (const QString& n : result.notes)
+    EXPECT_FALSE(n.startsWith("Broken Farm")) << n.toStdString();
 }
 
 TEST_F(DatabaseUpdateTest, KilledUpdateLeavesEachCompanyWholeOrCurrent) {

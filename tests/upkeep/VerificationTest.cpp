@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/VendorKeyRepair.h"
 #include "support/TempDir.h"
 #include "upkeep/DatabaseVerification.h"
 
@@ -71,9 +74,14 @@ TEST_F(VerificationTest, RepairsAreListedAndKeptOnlyWhenAgreed) {
   const QString all = kept.repairs.join("\n");
   EXPECT_TRUE(all.contains("Transaction 9001 (Purchases) has no lines")) << all.toStdString();
   EXPECT_TRUE(all.contains("Lines of transaction 9002 have no header"));
-  // The apostrophe goes; the vendor and its template lines keep together.
-  EXPECT_EQ(one("Select vIndex from VendorDescription where VName = 'Bobs Feed'"), "Bobs Feed");
-  EXPECT_EQ(one("Select count(*) from VendorDetails where [Index] = 'Bobs Feed'"), "1");
+  // A name with an apostrophe is no vendor name: the row goes, as the start-up's repair has
+  // it; its template lines stay where they were.
+  EXPECT_EQ(one("Select count(*) from VendorDescription where VName like 'Bob%'"), "0");
+  EXPECT_TRUE(
+      all.contains("Vendor Bob's Feed (key Bob's Feed) with an apostrophe in its name "
+                   "deleted"))
+      << all.toStdString();
+  EXPECT_EQ(one("Select count(*) from VendorDetails where [Index] = 'Bob''s Feed'"), "1");
   EXPECT_EQ(one("Select count(*) from VendorDescription where VName = ' '"), "0");
   EXPECT_EQ(one("Select vIndex from VendorDescription where VName = 'Valley Feed'"),
             "Valley Feed@POS");
@@ -119,7 +127,38 @@ TEST_F(VerificationTest, VendorsOnlyLeavesTransactions) {
   damage();
   DatabaseVerification::run(*books, true, [](const QStringList&) { return true; });
   EXPECT_EQ(one("Select count(*) from Details where [Transaction] = 9001"), "1");
-  EXPECT_EQ(one("Select count(*) from VendorDescription where VName = 'Bobs Feed'"), "1");
+  EXPECT_EQ(one("Select count(*) from VendorDescription where VName like 'Bob%'"), "0");
+}
+
+// The verification and the start-up repair the vendor file by one rule: the same damaged file
+// comes out of both the same, row for row.
+TEST_F(VerificationTest, VendorsAreRepairedAsTheStartUpRepairsThem) {
+  const char* const vendors[] = {
+      "('O''Neil Hauling', 'O''Neil Hauling', ' ')", "('x', ' ', ' ')",
+      "('valley feed@pos', 'Valley Feed', 'POS')",   "(NULL, 'Smith Seed', NULL)",
+      "('Smith Seed', 'Smith Seed', ' ')",           "('Old', 'Jones', '')",
+  };
+  for (const char* v : vendors)
+    books->execute(std::string("Insert Into VendorDescription (vIndex, VName, vType) Values ") + v);
+  // The same damaged file twice, one for each repair.
+  const std::filesystem::path other = std::filesystem::path(path).parent_path() / "Other.MDB";
+  std::filesystem::copy_file(path, other);
+  auto rows = [](qv::db::Database& db) {
+    std::vector<std::string> out;
+    auto rs = db.openRecordset("Select VName, vType, vIndex from VendorDescription");
+    for (; !rs->EOF(); rs->MoveNext())
+      out.push_back(rs->field("VName").toString() + "|" + rs->field("vType").toString() + "|" +
+                    rs->field("vIndex").toString());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  DatabaseVerification::run(*books, true, [](const QStringList&) { return true; });
+  qv::shell::VendorKeyRepair::run(QString::fromStdString(other.string()));
+  auto copy = qv::db::Database::open(other.string());
+  EXPECT_EQ(rows(*books), rows(*copy));
+  EXPECT_EQ(one("Select count(*) from VendorDescription where VName like 'O%Neil%'"), "0");
+  EXPECT_EQ(one("Select count(*) from VendorDescription where VName = 'Smith Seed'"), "1");
+  EXPECT_EQ(one("Select vIndex from VendorDescription where VName = 'Jones'"), "Jones");
 }
 
 TEST_F(VerificationTest, DebitsAndCredits) {

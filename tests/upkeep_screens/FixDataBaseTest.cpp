@@ -85,6 +85,27 @@ TEST_F(FixDataBaseTest, UpdateRecordsTheVersionAndReturnsToTheMenu) {
   EXPECT_GT(rs->field("n").toInt(), 0);
 }
 
+// A company the update cannot make whole stays "Not Updated", the user is told why, and the
+// menu that comes back is still locked down.
+TEST_F(FixDataBaseTest, ACompanyThatCannotBeMadeWholeStaysNotUpdatedWithTheReason) {
+  std::filesystem::remove(dir_.path() / "CompanyPayroll.MDB");
+  std::filesystem::remove(dir_.path() / "Sample Farm" / "CompanyPayroll.MDB");
+  auto& screen = Screens::get<FixDataBase>();
+  screen.showForm();
+  auto* states = child<ListBox>(screen, "List2");
+  prompter_.queueAnswer(Answer::No);
+  child<QPushButton>(screen, "Command1")->click();
+  EXPECT_EQ(states->List(0), "Not Updated");
+  EXPECT_EQ(version(), "1.01.00");
+  bool told = false;
+  for (const auto& p : prompter_.prompts())
+    told = told || (p.text.contains("Sample Farm") && p.text.contains("CompanyPayroll.MDB"));
+  EXPECT_TRUE(told);
+  auto* menu = Screens::find<qv::shell::QvMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->findChild<QPushButton*>("Command5")->isEnabled());
+}
+
 TEST_F(FixDataBaseTest, WindowBoxGoesBackToTheMenu) {
   auto& screen = Screens::get<FixDataBase>();
   screen.showForm();

@@ -95,7 +95,7 @@ const std::vector<QvMenu::Button>& buttonTable() {
       row("Command8",  "&8 Change Company",        Everyday),
       row("Command18", "&Payroll System",          Everyday),
       row("Command23", "S&imple Invoicing",        Everyday, {.usableInLockDown = true}),
-      row("Command24", "Bud&geting",               Everyday),
+      row("Command24", "Bud&geting",               Everyday, {.usableInLockDown = true}),
       row("Command10", "&Help",                    Everyday, quick(helpOpener())),
 
       row("Command9",  "&9 Financial Reports",     Reports, sorting(0)),
