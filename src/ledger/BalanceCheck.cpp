@@ -2,57 +2,60 @@
 
 #include "ledger/DistributionLineWriter.h"
 #include "ledger/LedgerText.h"
-#include "shell/Module1.h"
 
 namespace qv::ledger {
 
-using qv::shell::RoundCents;
+using qv::basic::Money;
 
 namespace {
 
-// A money value passes through its text form before it is rounded, as the screen's cells do.
-double roundedCents(double value) { return RoundCents(numberText(value)); }
+// A percent of the header amount: percent / 100 kept exactly (six places) and the product
+// rounded once to the cent.
+Money percentOf(Money amount, qv::basic::FourPlaces percent) {
+  return qv::basic::multiply<2>(amount, qv::basic::Fixed<6>::fromUnits(percent.units()));
+}
+
+Money lineTotal(const DistributionLines& lines) {
+  Money total;
+  for (const DistributionLine& line : lines) total += cents(line.Amount);
+  return total;
+}
 
 }  // namespace
 
 BalanceCheckResult CheckTransactionBalance(DistributionLines& lines, const QString& headerAmount) {
   DropEmptyLines(lines);
   BalanceCheckResult result;
-  double lineTotal = 0;
   result.snapshot.reserve(lines.size());
   for (const DistributionLine& line : lines) {
-    lineTotal += number(line.Amount);
     result.snapshot.push_back({line.Entity, line.Account, line.Enterprise, line.Group, line.Units,
                                line.Weights, line.Amount});
   }
-  const double headerTotal = RoundCents(headerAmount);
-  lineTotal = roundedCents(lineTotal);
-  result.InBalance = headerTotal == lineTotal;
-  result.ToBalance = formatMoney(headerTotal - lineTotal);
+  const Money toBalance = cents(headerAmount) - lineTotal(lines);
+  result.InBalance = toBalance.isZero();
+  result.ToBalance = formatMoney(toBalance);
   return result;
 }
 
 QString ShowToBalance(DistributionLines& lines, const QString& headerAmount) {
-  double sum = 0;
   for (DistributionLine& line : lines) {
     if (line.Amount.isEmpty() || line.Amount == QStringLiteral(" ")) {
       line.Amount = QStringLiteral("0.00");
     }
-    sum += number(line.Amount);
   }
-  return formatMoney(roundedCents(number(headerAmount) - sum));
+  return formatMoney(cents(headerAmount) - lineTotal(lines));
 }
 
 QString ApplyPercentLines(DistributionLines& lines, const QString& headerAmount) {
-  const double amount = number(headerAmount);
+  const Money amount = cents(headerAmount);
   for (DistributionLine& line : lines) {
-    const double percent = number(line.Percent);
-    if (percent != 0) line.Amount = formatMoney(roundedCents(percent * amount / 100));
+    const qv::basic::FourPlaces percent = fourPlaces(line.Percent);
+    if (!percent.isZero()) line.Amount = formatMoney(percentOf(amount, percent));
     if (line.Balance == QStringLiteral("Yes")) {
       line.Amount = QStringLiteral("0.00");
       line.Amount = ShowToBalance(lines, headerAmount);
     }
-    line.Amount = formatMoney(number(line.Amount));
+    line.Amount = formatMoney(cents(line.Amount));
   }
   return ShowToBalance(lines, headerAmount);
 }

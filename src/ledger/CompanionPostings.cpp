@@ -8,7 +8,6 @@
 #include "ledger/PostingReads.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shell/Module1.h"
 
 namespace qv::ledger {
 
@@ -20,7 +19,7 @@ std::vector<AdjustmentRule> ReadAdjustmentRules(qv::db::Database& books) {
     r.EntityUsed = text(rs->field("EntityUsed"));
     r.AccountUsed = text(rs->field("AccountUsed"));
     r.AccountAdjusted = text(rs->field("AccountAdjusted"));
-    r.AdjustedSign = rs->field("AdjustedSign").toDouble();
+    r.AdjustedSign = rs->field("AdjustedSign").toInt();
     r.AdjustedDBorCR = text(rs->field("AdjustedDBorCR"));
     r.Calculate = rs->field("Calculate").toBool();
     r.Ask = rs->field("Ask").toBool();
@@ -58,34 +57,42 @@ AccountHoldings AccountTotals::holdings(const QString& entity, const QString& ac
       }
     keyValues = std::move(next);
   }
-  auto total = [&](const char* column) {
-    double sum = 0;
+  // The books' own sums of each part, read back as figures and added exactly: each stored
+  // figure is exact, and a sum of them in the database is off by far less than the last place.
+  auto total = [&](const char* column, auto figureOf) {
+    decltype(figureOf(qv::db::Value())) sum;
     for (const auto& values : keyValues)
-      sum += books_->keyedSum("Details", column, keys, values) +
-             books_->keyedSum("Records", column, keys, values);
+      for (const char* table : {"Details", "Records"})
+        sum += figureOf(qv::db::Value(books_->keyedSum(table, column, keys, values)));
     return sum;
   };
+  const auto asMoney = [](const qv::db::Value& v) { return v.toMoney(); };
+  const auto asFourPlaces = [](const qv::db::Value& v) { return v.toFourPlaces(); };
   AccountHoldings held;
-  held.AmountLeft = total("Adjustment") + total("AmountAdjustment");
-  held.WeightLeft = total("WeightAdjustment");
-  held.UnitsLeft = total("UnitAdjustment");
+  held.AmountLeft = total("Adjustment", asMoney) + total("AmountAdjustment", asMoney);
+  held.WeightLeft = total("WeightAdjustment", asFourPlaces);
+  held.UnitsLeft = total("UnitAdjustment", asFourPlaces);
   return held;
 }
 
-CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, double units, double weight,
-                                           double amount, const AccountHoldings& left) {
+CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, qv::basic::FourPlaces units,
+                                           qv::basic::FourPlaces weight, qv::basic::Money amount,
+                                           const AccountHoldings& left) {
+  using qv::basic::mulDiv;
   CompanionMovement m{units, weight, amount};
   if (rule.Calculate) {
-    if (left.UnitsLeft != 0) m.MyWeight = left.WeightLeft / left.UnitsLeft * m.MyUnits;
-    m.MyWeight = qv::shell::RoundWhole(numberText(m.MyWeight));
-    if (left.UnitsLeft != 0) m.MyAmount = left.AmountLeft / left.UnitsLeft * m.MyUnits;
-    m.MyAmount = qv::shell::RoundCents(numberText(m.MyAmount));
+    if (!left.UnitsLeft.isZero()) {
+      m.MyWeight = mulDiv<0>(left.WeightLeft, m.MyUnits.units(), left.UnitsLeft.units()).to<4>();
+      m.MyAmount = mulDiv<2>(left.AmountLeft, m.MyUnits.units(), left.UnitsLeft.units());
+    } else {
+      m.MyWeight = m.MyWeight.to<0>().to<4>();
+    }
   }
-  m.MyAmount = rule.AdjustedSign * m.MyAmount;
-  m.MyUnits = rule.AdjustedSign * m.MyUnits;
+  m.MyAmount = m.MyAmount * rule.AdjustedSign;
+  m.MyUnits = m.MyUnits * rule.AdjustedSign;
   m.MyWeight = m.MyWeight * rule.AdjustedSign;
   // Selling every unit left takes exactly what the key holds, so no remainder stays behind.
-  if (left.UnitsLeft + m.MyUnits == 0) {
+  if ((left.UnitsLeft + m.MyUnits).isZero()) {
     m.MyWeight = -left.WeightLeft;
     m.MyAmount = -left.AmountLeft;
   }
@@ -109,8 +116,8 @@ int AddAdjustmentLines(qv::db::Database& books, DistributionLines& lines, LineSn
     const AdjustmentRule* rule = FindAdjustmentRule(rules, e, row[1]);
     if (!rule) continue;
     const AccountHoldings left = totals.holdings(e, rule->AccountAdjusted, p, g);
-    const CompanionMovement m =
-        ComputeCompanionMovement(*rule, number(row[4]), number(row[5]), number(row[6]), left);
+    const CompanionMovement m = ComputeCompanionMovement(*rule, fourPlaces(row[4]),
+                                                         fourPlaces(row[5]), cents(row[6]), left);
     row[4] = numberText(m.MyUnits);
     row[5] = numberText(m.MyWeight);
     row[6] = numberText(m.MyAmount);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ledger/LedgerLine.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -21,7 +22,7 @@ class PostingReads;
 struct AdjustmentRule {
   QString EntityUsed, AccountUsed;  // the trigger
   QString AccountAdjusted;
-  double AdjustedSign = 1;
+  std::int64_t AdjustedSign = 1;  // a whole factor: 1, or -1 to move the other way
   QString AdjustedDBorCR;
   bool Calculate = false;  // price the movement at the average of what is left
   bool Ask = false;        // ask Message; Yes takes AccountYes
@@ -41,7 +42,8 @@ const AdjustmentRule* FindAdjustmentRule(const std::vector<AdjustmentRule>& rule
 
 // What an account key holds in the stored ledger (AccountUnion2).
 struct AccountHoldings {
-  double UnitsLeft = 0, WeightLeft = 0, AmountLeft = 0;
+  qv::basic::FourPlaces UnitsLeft, WeightLeft;
+  qv::basic::Money AmountLeft;
 };
 
 // What AccountUnion2 totals for an account key: the adjustments of the headers and the lines
@@ -60,12 +62,15 @@ class AccountTotals {
 };
 
 // The companion movement of one triggering line (MyUnits, MyWeight, MyAmount) from the line's
-// snapshot values, the rule and what the adjusted key holds.
+// snapshot values, the rule and what the adjusted key holds. Priced at the average of what is
+// left, the weight is rounded once to the whole pound and the amount once to the cent.
 struct CompanionMovement {
-  double MyUnits = 0, MyWeight = 0, MyAmount = 0;
+  qv::basic::FourPlaces MyUnits, MyWeight;
+  qv::basic::Money MyAmount;
 };
-CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, double units, double weight,
-                                           double amount, const AccountHoldings& left);
+CompanionMovement ComputeCompanionMovement(const AdjustmentRule& rule, qv::basic::FourPlaces units,
+                                           qv::basic::FourPlaces weight, qv::basic::Money amount,
+                                           const AccountHoldings& left);
 
 // AddAdjustmentLines: for each entered line (rows 1 to R0 - 1 of the grid) whose entity and
 // account have a rule, appends the adjusted line and the offset line, and writes the computed

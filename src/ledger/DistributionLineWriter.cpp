@@ -14,7 +14,10 @@ using qv::db::Value;
 
 bool isEmptyLine(const DistributionLine& line) {
   if (line.Entity.isEmpty() || line.Account.isEmpty()) return true;
-  return number(line.Units) + number(line.Weights) + number(line.Amount) == 0;
+  // Added in ten-thousandths, wide enough for any amount.
+  const __int128 sum = static_cast<__int128>(fourPlaces(line.Units).units()) +
+                       fourPlaces(line.Weights).units() + cents(line.Amount).units() * 100;
+  return sum == 0;
 }
 
 void DropEmptyLines(DistributionLines& lines) {
@@ -44,9 +47,9 @@ SavedCashMarks ClearTransactionLines(qv::db::Database& books, long transaction, 
 namespace {
 
 // An empty cell (or one blank) reads as "0", as the writer sets it in the grid first.
-double zeroFilled(QString& cell) {
+QString& zeroFilled(QString& cell) {
   if (cell.isEmpty() || cell == QStringLiteral(" ")) cell = QStringLiteral("0");
-  return number(cell);
+  return cell;
 }
 
 }  // namespace
@@ -62,14 +65,14 @@ LedgerRecord ComputeLedgerRecord(DistributionLine& line, Tab tab, const QString&
   r.Enterprise = blankIfEmpty(line.Enterprise);
   r.Account = line.Account;
   r.Group = blankIfEmpty(line.Group);
-  r.Units = zeroFilled(line.Units);
+  r.Units = fourPlaces(zeroFilled(line.Units));
   r.UnitAdjustment = SignedEffect(r.Units, side, accountType);
-  r.Weight = zeroFilled(line.Weights);
+  r.Weight = fourPlaces(zeroFilled(line.Weights));
   r.WeightAdjustment = SignedEffect(r.Weight, side, accountType);
-  r.Amount = zeroFilled(line.Amount);
+  r.Amount = cents(zeroFilled(line.Amount));
   r.AmountAdjustment = SignedEffect(r.Amount, side, accountType);
   r.DBorCR = StoredSide(side, r.Amount);
-  r.Percent = zeroFilled(line.Percent);
+  r.Percent = fourPlaces(zeroFilled(line.Percent));
   if (line.Balance.isEmpty() || line.Balance == QStringLiteral(" "))
     line.Balance = QStringLiteral("0");
   r.Balance = line.Balance == QStringLiteral("Yes");

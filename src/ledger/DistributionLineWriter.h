@@ -6,6 +6,7 @@
 
 #include "ledger/LedgerLine.h"
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -19,7 +20,8 @@ namespace qv::ledger {
 class PostingReads;
 
 // A grid line that carries nothing: no entity text, no account text (one blank counts as a
-// text), or units, weights and amount that add up to 0.
+// text), or units, weights and amount that add up to 0 (each as it is stored: units and weights
+// to four places, the amount to the cent).
 bool isEmptyLine(const DistributionLine& line);
 
 // DropEmptyLines: removes the empty lines from the bottom up; the last remaining line is never
@@ -44,11 +46,14 @@ struct LedgerRecord {
   long Transaction = 0;
   int Line = 0;
   QString Entity, Account, Enterprise, Group;
-  double Units = 0, Weight = 0, Amount = 0, Percent = 0;
+  qv::basic::FourPlaces Units, Weight;
+  qv::basic::Money Amount;
+  qv::basic::FourPlaces Percent;
   bool Balance = false;
   QString AccountType;  // normal side of the line account when saved
   QString DBorCR;       // posting side, flipped for a negative amount
-  double UnitAdjustment = 0, WeightAdjustment = 0, AmountAdjustment = 0;
+  qv::basic::FourPlaces UnitAdjustment, WeightAdjustment;
+  qv::basic::Money AmountAdjustment;
   bool ShowMe = true;
   bool Deposited = true;
   qv::basic::Date Date;
@@ -56,7 +61,8 @@ struct LedgerRecord {
 };
 
 // The Records row of one grid line: fills its empty number cells with "0" and an empty comment
-// with " " as the grid does, copies accountType into column 9 and applies the sign rule with
+// with " " as the grid does, reads the amount to the cent and units, weight and percent to four
+// places, copies accountType into column 9 and applies the sign rule with
 // the line's side (LineSideForLine of the tab's lineSide).
 LedgerRecord ComputeLedgerRecord(DistributionLine& line, Tab tab, const QString& lineSide,
                                  const QString& accountType);

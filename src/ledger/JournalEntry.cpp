@@ -1,6 +1,5 @@
 #include "ledger/JournalEntry.h"
 
-#include <cmath>
 #include <map>
 
 #include "ledger/BankingValues.h"
@@ -8,6 +7,7 @@
 #include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
 #include "ledger/ReconciliationRules.h"
+#include "ledger/SignRule.h"
 #include "ledger/TransactionSave.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -18,6 +18,7 @@
 namespace qv::ledger {
 
 using banking::bound;
+using qv::basic::Money;
 using qv::db::Value;
 
 namespace {
@@ -26,16 +27,6 @@ const QString Blank = QStringLiteral(" ");
 const QString Mark = QStringLiteral("X");
 
 bool isBlank(const QString& s) { return s.isEmpty() || s == Blank; }
-
-// A figure in whole cents; figures beyond what cents can hold are pinned to the limits rather
-// than overflowing.
-long long cents(double v) {
-  constexpr double limit = 9.0e15;
-  if (std::isnan(v)) return 0;
-  if (v >= limit) return static_cast<long long>(limit) * 100;
-  if (v <= -limit) return -static_cast<long long>(limit) * 100;
-  return std::llround(v * 100.0);
-}
 
 // The name as Details.Name holds it: one blank when empty, cut to the field's 50 characters.
 QString storedName(const QString& name) { return name.isEmpty() ? Blank : name.left(50); }
@@ -52,21 +43,41 @@ std::vector<JournalRow> EmptyJournalRows() {
   return std::vector<JournalRow>(JournalLineCount, blank);
 }
 
-double JournalCellNumber(const QString& text) {
-  return qv::basic::IsNumeric(text.toStdString()) ? qv::shell::typedAmount(text) : 0.0;
+Money JournalCellAmount(const QString& text) {
+  return qv::shell::ReadTypedAmount(text).figure.value_or(Money());
 }
 
-JournalTotalsResult JournalTotals(const std::vector<JournalRow>& rows) {
-  JournalTotalsResult r;
-  for (const JournalRow& row : rows) {
-    const double amount = JournalCellNumber(row[journal::Amount]);
-    r.Sum += amount;
-    if (row[journal::Debit] == Mark) r.Debits += amount;
-    if (row[journal::Credit] == Mark) r.Credits += amount;
+qv::basic::FourPlaces JournalCellFigure(const QString& text) {
+  return qv::shell::ReadTypedRate(text).figure.value_or(qv::basic::FourPlaces());
+}
+
+namespace {
+
+// A total of whole cents as an amount, the largest of its sign when beyond what one holds.
+Money pinned(__int128 units, bool& tooLarge) {
+  if (units > Money::MaxUnits || units < -Money::MaxUnits) {
+    tooLarge = true;
+    return units > 0 ? Money::largest() : -Money::largest();
   }
-  // Compared to the cent: the cells hold two decimals, and sums of such doubles need not be
-  // equal to the last bit.
-  r.Balanced = cents(r.Debits) == cents(r.Credits) && cents(r.Debits + r.Credits) == cents(r.Sum);
+  return Money::fromUnits(static_cast<std::int64_t>(units));
+}
+
+}  // namespace
+
+JournalTotalsResult JournalTotals(const std::vector<JournalRow>& rows) {
+  // Added in whole cents that cannot overflow, whatever the lines hold.
+  __int128 debits = 0, credits = 0, sum = 0;
+  for (const JournalRow& row : rows) {
+    const std::int64_t amount = JournalCellAmount(row[journal::Amount]).units();
+    sum += amount;
+    if (row[journal::Debit] == Mark) debits += amount;
+    if (row[journal::Credit] == Mark) credits += amount;
+  }
+  JournalTotalsResult r;
+  r.Balanced = debits == credits && debits + credits == sum;
+  r.Debits = pinned(debits, r.TooLarge);
+  r.Credits = pinned(credits, r.TooLarge);
+  r.Sum = pinned(sum, r.TooLarge);
   return r;
 }
 
@@ -142,23 +153,40 @@ long NextJournalNumber(qv::db::Database& books) { return ReadLastTransactionNumb
 
 JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& entry, bool isNew) {
   JournalSaveResult result;
-  // A figure the amount rule refuses counts as 0 in the totals; it is never saved as 0.
-  for (std::size_t i = 0; i < entry.Rows.size(); ++i)
-    for (int col : {journal::Units, journal::Weight, journal::Amount}) {
-      const auto reading = qv::shell::ReadTypedAmount(entry.Rows[i][static_cast<std::size_t>(col)]);
+  // A figure the amount rule refuses counts as 0 in the totals; it is never saved as 0. The
+  // refusal names the line and its column.
+  for (std::size_t i = 0; i < entry.Rows.size(); ++i) {
+    const JournalRow& row = entry.Rows[i];
+    const QString line = QStringLiteral("Line ") + QString::number(i + 1) + QLatin1Char(' ');
+    for (const auto& [col, name] :
+         {std::pair{journal::Units, "Units"}, std::pair{journal::Weight, "Weight"}}) {
+      const auto reading =
+          qv::shell::ReadTypedRate(row[static_cast<std::size_t>(col)], line + QLatin1String(name));
       if (reading) continue;
       result.Outcome = JournalSaveOutcome::LineRefused;
-      result.Message = QStringLiteral("Line ") + QString::number(i + 1) + QStringLiteral(": ") +
-                       reading.refusal + CR + QStringLiteral("Nothing was saved.");
+      result.Message = reading.refusal + CR + QStringLiteral("Nothing was saved.");
       return result;
     }
+    const auto amount =
+        qv::shell::ReadTypedAmount(row[journal::Amount], line + QStringLiteral("Amount"));
+    if (amount) continue;
+    result.Outcome = JournalSaveOutcome::LineRefused;
+    result.Message = amount.refusal + CR + QStringLiteral("Nothing was saved.");
+    return result;
+  }
   const JournalTotalsResult totals = JournalTotals(entry.Rows);
+  if (totals.TooLarge) {
+    result.Outcome = JournalSaveOutcome::LineRefused;
+    result.Message = QStringLiteral("Debits and Credits: ") + qv::shell::TooLargeAmountMessage() +
+                     CR + QStringLiteral("Nothing was saved.");
+    return result;
+  }
   if (!totals.Balanced) {
     result.Outcome = JournalSaveOutcome::NotInBalance;
     result.Message = MustBalanceMessage;
     return result;
   }
-  if (cents(totals.Debits) == 0) {
+  if (totals.Debits.isZero()) {
     result.Outcome = JournalSaveOutcome::NoDebitsOrCredits;
     result.Message = NoDebitsMessage;
     return result;
@@ -171,7 +199,7 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
   for (std::size_t i = 0; i < rows.size(); ++i) {
     JournalRow& row = rows[i];
     const QString lineNo = QString::number(i + 1);
-    const bool hasAmount = cents(JournalCellNumber(row[journal::Amount])) != 0;
+    const bool hasAmount = !JournalCellAmount(row[journal::Amount]).isZero();
     if (row[journal::Account].isEmpty()) row[journal::Account] = Blank;
     if (row[journal::Account] == Blank) row[journal::Entity] = Blank;
     if (isBlank(row[journal::Entity])) {
@@ -224,10 +252,10 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
   std::map<long, ClearedLine> cleared;
   const bool lineMarks = HasLineMarks(books);
   auto lineKey = [](const std::optional<qv::basic::Date>& date, const QString& entity,
-                    const QString& account, const QString& group, double effect) {
+                    const QString& account, const QString& group, Money effect) {
     const QString day = date ? banking::formatDate(*date, "yyyymmdd") : QString();
     return day + QChar(u'\x1f') + entity + QChar(u'\x1f') + account + QChar(u'\x1f') + group +
-           QChar(u'\x1f') + QString::number(std::llround(effect * 100));
+           QChar(u'\x1f') + QString::number(effect.units());
   };
   if (lineMarks)
     for (auto rs = books.openRecordset(
@@ -237,7 +265,7 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
       cleared[static_cast<long>(rs->field("Line").toInt())] = {
           lineKey(banking::storedDate(rs->field("Date")), text(rs->field("Entity")),
                   text(rs->field("Account")), text(rs->field("Group")),
-                  rs->field("AmountAdjustment").toDouble()),
+                  rs->field("AmountAdjustment").toMoney()),
           rs->field("RecDate")};
   books.execute("DELETE FROM Details WHERE [Transaction] = ?", {Value(number)});
   books.execute("DELETE FROM Records WHERE [Transaction] = ?", {Value(number)});
@@ -253,10 +281,11 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
     const JournalRow& row = rows[i];
     if (isBlank(row[journal::Entity])) continue;
     ++line;
-    const double units = JournalCellNumber(row[journal::Units]);
-    const double weight = JournalCellNumber(row[journal::Weight]);
-    const double amount = JournalCellNumber(row[journal::Amount]);
-    const double sign = sides[i] == indicators[i] ? 1.0 : -1.0;
+    const qv::basic::FourPlaces units = JournalCellFigure(row[journal::Units]);
+    const qv::basic::FourPlaces weight = JournalCellFigure(row[journal::Weight]);
+    const Money amount = JournalCellAmount(row[journal::Amount]);
+    const QString& side = sides[i];
+    const QString& normal = indicators[i];
     books.execute(
         "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], Units, "
         "Weight, Amount, DBorCR, AccountType, AmountAdjustment, UnitAdjustment, "
@@ -265,12 +294,13 @@ JournalSaveResult SaveJournalEntry(qv::db::Database& books, const JournalEntry& 
         "True, True, ?, ' ', False)",
         {Value(number), Value(line), bound(row[journal::Entity]), bound(row[journal::Account]),
          bound(row[journal::Enterprise]), bound(row[journal::Group]), Value(units), Value(weight),
-         Value(amount), bound(sides[i]), bound(indicators[i]), Value(sign * amount),
-         Value(sign * units), Value(sign * weight), bound(entry.Date)});
+         Value(amount), bound(side), bound(normal), Value(SignedEffect(amount, side, normal)),
+         Value(SignedEffect(units, side, normal)), Value(SignedEffect(weight, side, normal)),
+         bound(entry.Date)});
     const auto kept = cleared.find(line);
     if (kept != cleared.end() &&
         kept->second.key == lineKey(entry.Date, row[journal::Entity], row[journal::Account],
-                                    row[journal::Group], sign * amount))
+                                    row[journal::Group], SignedEffect(amount, side, normal)))
       books.execute("UPDATE Records SET RecDate = ? WHERE [Transaction] = ? AND Line = ?",
                     {kept->second.recDate, Value(number), Value(line)});
   }
@@ -299,9 +329,9 @@ std::optional<JournalEntry> LoadJournalEntry(qv::db::Database& books, long trans
     row[journal::Account] = text(lines->field("Account"));
     row[journal::Enterprise] = text(lines->field("Enterprise"));
     row[journal::Group] = text(lines->field("Group"));
-    row[journal::Units] = formatMoney(lines->field("Units").toDouble());
-    row[journal::Weight] = formatMoney(lines->field("Weight").toDouble());
-    row[journal::Amount] = formatMoney(lines->field("Amount").toDouble());
+    row[journal::Units] = formatMoney(lines->field("Units").toFourPlaces().to<2>());
+    row[journal::Weight] = formatMoney(lines->field("Weight").toFourPlaces().to<2>());
+    row[journal::Amount] = formatMoney(lines->field("Amount").toMoney());
     const bool debit = text(lines->field("DBorCR")) == QLatin1String("DB");
     row[journal::Debit] = debit ? Mark : Blank;
     row[journal::Credit] = debit ? Blank : Mark;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -30,17 +31,23 @@ inline constexpr int Entity = 0, Account = 1, Enterprise = 2, Group = 3, Units =
 std::vector<JournalRow> EmptyJournalRows();
 
 struct JournalTotalsResult {
-  double Debits = 0;
-  double Credits = 0;
-  double Sum = 0;  // every line's amount, whatever its side
-  // Debits equal credits and every amount is counted on exactly one side (to the cent).
+  qv::basic::Money Debits;
+  qv::basic::Money Credits;
+  qv::basic::Money Sum;  // every line's amount, whatever its side
+  // Debits equal credits and every amount is counted on exactly one side, to the cent.
   bool Balanced = true;
+  // A total beyond what an amount holds (each line within it): shown as the largest figure of
+  // its sign, and never saved.
+  bool TooLarge = false;
 };
-// The totals of the lines: a cell that is not a number counts 0.
+// The totals of the lines: a cell that is not a number, or too large to hold, counts 0.
 JournalTotalsResult JournalTotals(const std::vector<JournalRow>& rows);
 
-// The value of a number cell: its number when it is numeric, else 0.
-double JournalCellNumber(const QString& text);
+// The figure of an amount cell by the typed-amount rule: 0 for a text it refuses.
+qv::basic::Money JournalCellAmount(const QString& text);
+// The figure of a units or weight cell by the typed-rate rule (four places): 0 for a text it
+// refuses.
+qv::basic::FourPlaces JournalCellFigure(const QString& text);
 
 // The account pick list of an entity: " Blank", then its accounts by type and account, each
 // type opened by its heading row ("*******Assets*******" ...).

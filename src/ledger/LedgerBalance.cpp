@@ -10,9 +10,9 @@ namespace qv::ledger {
 
 namespace {
 
-double sumOf(qv::db::Database& books, const char* sum, const char* table, const QString& entity,
-             const QString& account, const std::optional<QString>& enterprise,
-             const QString& group) {
+qv::basic::Money sumOf(qv::db::Database& books, const char* sum, const char* table,
+                       const QString& entity, const QString& account,
+                       const std::optional<QString>& enterprise, const QString& group) {
   std::vector<std::string> keys{"Entity", "Account", "Group"};
   std::vector<qv::db::Value> values{dbText(entity), dbText(account), dbText(group)};
   if (enterprise) {
@@ -20,18 +20,17 @@ double sumOf(qv::db::Database& books, const char* sum, const char* table, const 
     values.push_back(dbText(*enterprise));
   }
   // The balance is asked for on every Add and Cancel: the sum is kept between the asks.
-  return books.keyedSum(table, sum, keys, values);
+  return qv::db::Value(books.keyedSum(table, sum, keys, values)).toMoney();
 }
 
 }  // namespace
 
-double LedgerGroupBalanceValue(qv::db::Database& books, const QString& entity,
-                               const QString& account, const std::optional<QString>& enterprise,
-                               const QString& group) {
-  const double total1 = sumOf(books, "Adjustment", "Details", entity, account, enterprise, group);
-  const double total2 =
-      sumOf(books, "AmountAdjustment", "Records", entity, account, enterprise, group);
-  return total1 + total2;
+qv::basic::Money LedgerGroupBalanceValue(qv::db::Database& books, const QString& entity,
+                                         const QString& account,
+                                         const std::optional<QString>& enterprise,
+                                         const QString& group) {
+  return sumOf(books, "Adjustment", "Details", entity, account, enterprise, group) +
+         sumOf(books, "AmountAdjustment", "Records", entity, account, enterprise, group);
 }
 
 QString LedgerGroupBalance(qv::db::Database& books, const QString& entity, const QString& account,

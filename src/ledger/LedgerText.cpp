@@ -1,12 +1,16 @@
 #include "ledger/LedgerText.h"
 
-#include <cmath>
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
+#include "shell/Module1.h"
 
 namespace qv::ledger {
 
 double number(const QString& text) { return qv::basic::Val(text.toStdString()); }
+
+qv::basic::Money cents(const QString& text) { return qv::shell::CentsOf(text); }
+
+qv::basic::FourPlaces fourPlaces(const QString& text) { return qv::shell::FourPlacesOf(text); }
 
 QString numberText(double value) {
   if (value == 0) value = 0;  // a negative zero is written as 0
@@ -15,6 +19,10 @@ QString numberText(double value) {
 
 QString formatMoney(double value) {
   if (value == 0) value = 0;
+  return QString::fromStdString(qv::basic::Format(value, "#0.00"));
+}
+
+QString formatMoney(qv::basic::Money value) {
   return QString::fromStdString(qv::basic::Format(value, "#0.00"));
 }
 

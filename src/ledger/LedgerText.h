@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/basic/Money.h"
 #include "platform/db/Value.h"
 
 // Conversions between the grid's texts, numbers and field values that every ledger rule uses.
@@ -10,10 +11,22 @@ namespace qv::ledger {
 // The text-to-number rule: blanks ignored, "." as decimal point, reading stops at the first
 // character that cannot continue a number, no number gives 0.
 double number(const QString& text);
+// A cell's or box's amount as the rules hold it: the text-to-number rule's figure, rounded half
+// away from zero to the cent on its decimal value ("12.345" is 12.35, "abc" is 0). A figure
+// beyond what an amount holds fails with run-time error 6 (Overflow): the boxes refuse those
+// before a rule reads them.
+qv::basic::Money cents(const QString& text);
+// The same for units, weights and percents, kept to four places.
+qv::basic::FourPlaces fourPlaces(const QString& text);
 // A double as the language turns it into text (CStr): "10", "-120.5", "33.33".
 QString numberText(double value);
+template <int Places>
+QString numberText(qv::basic::Fixed<Places> value) {
+  return numberText(value.toDouble());
+}
 // "#0.00": at least one digit before the point, two after, a leading minus when negative.
 QString formatMoney(double value);
+QString formatMoney(qv::basic::Money value);
 // A field value as text (Null gives an empty text).
 QString text(const qv::db::Value& value);
 // A text as a field value.

@@ -14,6 +14,7 @@
 
 namespace qv::ledger {
 
+using qv::basic::Money;
 using qv::db::Value;
 using qv::forms::Answer;
 using qv::forms::Buttons;
@@ -53,9 +54,21 @@ std::optional<QString> inCentsShape(const QString& text) {
 
 }  // namespace
 
+namespace {
+
+// The figure of a program's number text, to the cent; nothing when it is beyond what an amount
+// holds (the posting's own check refuses it as it stands).
+std::optional<Money> centsOfText(const QString& text) {
+  if (auto exact = Money::fromText(text.toStdString())) return exact;
+  return Money::fromDouble(qv::basic::Val(text.toStdString()));
+}
+
+}  // namespace
+
 QString TypedHeaderAmount(const QString& text) {
   if (auto shaped = inCentsShape(text)) return *shaped + QLatin1Char(' ');
-  return QString::fromStdString(qv::basic::Format(qv::shell::RoundCents(text), "#0.00 "));
+  if (auto figure = centsOfText(text)) return formatMoney(*figure) + QLatin1Char(' ');
+  return text;
 }
 
 QString TypedCellNumber(const QString& text) {
@@ -63,7 +76,8 @@ QString TypedCellNumber(const QString& text) {
   bool ok = false;
   text.trimmed().toDouble(&ok);
   if (!ok) return QStringLiteral("0.00");
-  return QString::fromStdString(qv::basic::Format(qv::basic::Val(text.toStdString()), "#0.00"));
+  if (auto figure = centsOfText(text)) return formatMoney(*figure);
+  return text;
 }
 
 namespace {
@@ -78,14 +92,18 @@ Posting asTyped(Posting p) {
   return p;
 }
 
-// An amount that no one could have typed, or a posting that would store a header of 0.00 and
-// no line, is refused.
-std::optional<QString> programPostingRefusal(const Posting& given, const Posting& typed) {
+// An amount that no one could have typed is refused.
+std::optional<QString> notANumberRefusal(const Posting& given) {
   const QString amount = given.Amount.trimmed();
   if (!amount.isEmpty() && !qv::basic::IsNumeric(amount.toStdString()))
     return QStringLiteral("The amount \"") + given.Amount + QStringLiteral("\" is not a number.") +
            CR + NothingPosted;
-  if (qv::shell::RoundCents(typed.Amount) != 0) return std::nullopt;
+  return std::nullopt;
+}
+
+// A posting that would store a header of 0.00 and no line is refused.
+std::optional<QString> nothingPostedRefusal(const Posting& typed) {
+  if (!cents(typed.Amount).isZero()) return std::nullopt;
   for (const DistributionLine& line : typed.Lines) {
     if (!isEmptyLine(line)) return std::nullopt;
   }
@@ -97,7 +115,7 @@ std::optional<QString> programPostingRefusal(const Posting& given, const Posting
 struct StoredHeader {
   QString CheckMemo;
   HeaderSide Side;
-  double Amount = 0;
+  Money Amount;
   QString Group;
 };
 
@@ -111,8 +129,8 @@ std::optional<StoredHeader> readStoredHeader(qv::db::Database& books, long trans
   h.CheckMemo = text(rs->field("CheckMemo"));
   h.Side.Indicator = text(rs->field("Indicator"));
   h.Side.DRorCR = text(rs->field("DRorCR"));
-  h.Side.Adjustment = rs->field("Adjustment").toDouble();
-  h.Amount = rs->field("Amount").toDouble();
+  h.Side.Adjustment = rs->field("Adjustment").toMoney();
+  h.Amount = rs->field("Amount").toMoney();
   h.Group = text(rs->field("Group"));
   return h;
 }
@@ -123,8 +141,7 @@ std::optional<QString> editLockRefusal(qv::db::Database& books, const Posting& p
                                        const StoredHeader& stored) {
   const EditLocks locks =
       ShowEditLocks(books, p.Tab, ReadEditFlags(books, p.Transaction, p.Tab), p.Transaction);
-  const bool amountChanged =
-      qv::shell::RoundCents(p.Amount) != qv::shell::RoundCents(numberText(stored.Amount));
+  const bool amountChanged = cents(p.Amount) != stored.Amount;
   const bool groupChanged = !sameBooksText(p.Group.trimmed(), stored.Group.trimmed());
   if ((locks.lockAmount && amountChanged) || (locks.lockGroup && groupChanged))
     return locks.message + CR + NothingPosted;
@@ -137,18 +154,25 @@ long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContex
   return std::max(ReadLastTransactionNumber(books), context.LastTransactionNumber) + 1;
 }
 
-// A figure beyond what a number keeps to the cent is refused, whoever posts it: the header
-// amount, and a line's units, weight or amount.
+// A figure beyond what the books keep is refused, whoever posts it, with the box or cell that
+// holds it: the header amount (to the cent), and a line's units, weight and percent (to four
+// places) and amount (to the cent).
 std::optional<QString> tooLargeRefusal(const Posting& p) {
-  auto tooLarge = [](const QString& text) {
-    return qv::shell::ReadTypedAmount(text).refused == qv::shell::AmountRefusal::TooLarge;
-  };
-  const QString refusal = qv::shell::TooLargeAmountMessage() + CR + NothingPosted;
-  if (tooLarge(p.Amount)) return refusal;
+  using qv::shell::AmountRefusal;
+  const QString nothing = CR + NothingPosted;
+  const auto header = qv::shell::ReadTypedAmount(p.Amount, QStringLiteral("Amount"));
+  if (header.refused == AmountRefusal::TooLarge) return header.refusal + nothing;
   for (size_t i = 0; i < p.Lines.size(); ++i) {
     const DistributionLine& line = p.Lines[i];
-    for (const QString* cell : {&line.Units, &line.Weights, &line.Amount})
-      if (tooLarge(*cell)) return QStringLiteral("Line %1: ").arg(i + 1) + refusal;
+    const QString cell = QStringLiteral("Line %1 ").arg(i + 1);
+    for (const auto& [text, column] :
+         {std::pair{&line.Units, "Units"}, std::pair{&line.Weights, "Weights"},
+          std::pair{&line.Percent, "% or Flat"}}) {
+      const auto r = qv::shell::ReadTypedRate(*text, cell + QLatin1String(column));
+      if (r.refused == AmountRefusal::TooLarge) return r.refusal + nothing;
+    }
+    const auto amount = qv::shell::ReadTypedAmount(line.Amount, cell + QStringLiteral("Amount"));
+    if (amount.refused == AmountRefusal::TooLarge) return amount.refusal + nothing;
   }
   return std::nullopt;
 }
@@ -164,7 +188,7 @@ PostingResult refused(const PromptFn& prompt, const QString& message) {
 }  // namespace
 
 DistributionLine PostingLine(const QString& entity, const QString& account,
-                             const QString& enterprise, const QString& group, double amount,
+                             const QString& enterprise, const QString& group, Money amount,
                              const QString& side, Tab tab) {
   DistributionLine line;
   line.Entity = entity;
@@ -172,7 +196,7 @@ DistributionLine PostingLine(const QString& entity, const QString& account,
   line.Enterprise = enterprise;
   line.Group = group;
   const bool onLineSide = LineSideForLine(tab, LineSideForTab(tab), entity) == side;
-  line.Amount = QString::fromStdString(qv::basic::Format(onLineSide ? amount : -amount, "#0.00"));
+  line.Amount = formatMoney(onLineSide ? amount : -amount);
   return line;
 }
 
@@ -188,11 +212,15 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   if (!isPostingTab(given.Tab)) return {};
   const Posting p = given.Typed ? given : asTyped(given);
   if (!given.Typed) {
-    if (auto refusal = programPostingRefusal(given, p)) return refused(context.Prompt, *refusal);
+    if (auto refusal = notANumberRefusal(given)) return refused(context.Prompt, *refusal);
+  }
+  // Before any figure is read: a figure too large to hold is named, not read.
+  if (auto refusal = tooLargeRefusal(p)) return refused(context.Prompt, *refusal);
+  if (!given.Typed) {
+    if (auto refusal = nothingPostedRefusal(p)) return refused(context.Prompt, *refusal);
   }
   const auto date = ReadEntryDate(p.Date);
   if (!date) return refused(context.Prompt, QStringLiteral("You entered an invalid date."));
-  if (auto refusal = tooLargeRefusal(p)) return refused(context.Prompt, *refusal);
 
   // What the save tells the user; the last thing told before a refusal is its message.
   QString told;

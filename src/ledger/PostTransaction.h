@@ -27,8 +27,9 @@ class Database;
 //   p.Amount = "1250.00";                // the header amount (the check)
 //   p.Name = "J. Worker";
 //   p.Entity = "Cash"; p.Account = "Cash"; p.Enterprise = " "; p.Group = "Checking";
-//   p.Lines = {PostingLine("Farm", "Labor Hired", " ", " ", 1500.00, SideDB),
-//              PostingLine("Liabilities", "Federal Withholding", " ", " ", 250.00, SideCR)};
+//   p.Lines = {PostingLine("Farm", "Labor Hired", " ", " ", Money::whole(1500), SideDB),
+//              PostingLine("Liabilities", "Federal Withholding", " ", " ", Money::whole(250),
+//                          SideCR)};
 //   const PostingResult r = PostTransaction(books, p, context);
 //   if (!r.Done) show(r.Message);        // refused: nothing was written
 //
@@ -78,14 +79,16 @@ struct Posting {
   std::optional<HeaderSide> Side;
   // True for the screen's own boxes, taken as they stand. A program's posting (false) is
   // shaped as the boxes shape what is typed (the amount rounded to cents, "#0.00") and refused
-  // when its amount is no number or when it carries nothing at all.
+  // when its amount is no number or when it carries nothing at all. Either is refused, naming
+  // the box or cell, when a figure is too large for the books to hold.
   bool Typed = false;
 };
 
 // A line of a program's posting: the account key, the amount and the side it posts on.
 DistributionLine PostingLine(const QString& entity, const QString& account,
-                             const QString& enterprise, const QString& group, double amount,
-                             const QString& side, Tab tab = Tab::Purchases);
+                             const QString& enterprise, const QString& group,
+                             qv::basic::Money amount, const QString& side,
+                             Tab tab = Tab::Purchases);
 
 // What a posting came to: posted with its number, or refused with the message told (empty
 // when the screen was busy or the tab posts nothing). A database failure is thrown as DbError

@@ -1,7 +1,7 @@
 #include "ledger/SignRule.h"
 
 #include "ledger/LedgerLine.h"
-#include "platform/basic/Strings.h"
+#include "ledger/LedgerText.h"
 
 namespace qv::ledger {
 
@@ -33,6 +33,10 @@ double SignedEffect(double value, const QString& side, const QString& normalSide
   return side == normalSide ? value : -value;
 }
 
+QString StoredSide(const QString& side, qv::basic::Money amount) {
+  return amount.sign() < 0 ? OtherSide(side) : side;
+}
+
 QString StoredSide(const QString& side, double amount) {
   return amount < 0 ? OtherSide(side) : side;
 }
@@ -54,11 +58,10 @@ bool SetHeaderSide(Tab tab, const QString& amountText, HeaderSide& header) {
       return false;
   }
   const QString side = OtherSide(LineSideForTab(tab));
-  const double amount = qv::basic::Val(amountText.toStdString());
+  const qv::basic::Money amount = cents(amountText);
   header.Indicator = normal;
   header.DRorCR = StoredSide(side, amount);
-  header.Adjustment = side == normal ? amount : -amount;
-  if (header.Adjustment == 0) header.Adjustment = 0;  // no negative zero in the books
+  header.Adjustment = SignedEffect(amount, side, normal);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "ledger/TabPresentation.h"
+#include "platform/basic/Money.h"
 
 // The one rule by which every header and line carries a signed effect on its account: the
 // value as entered when the row posts on the account's normal side, its negation otherwise.
@@ -24,20 +25,28 @@ QString LineSideForTab(Tab tab);
 QString LineSideForLine(Tab tab, const QString& lineSide, const QString& entity);
 
 // +value when side equals normalSide, -value when not; 0 for 0.
+template <int Places>
+qv::basic::Fixed<Places> SignedEffect(qv::basic::Fixed<Places> value, const QString& side,
+                                      const QString& normalSide) {
+  return side == normalSide ? value : -value;
+}
+// The same for a figure read at a boundary (a report's row).
 double SignedEffect(double value, const QString& side, const QString& normalSide);
 
 // The side stored with a row: its posting side, or the other side when the amount is negative.
+QString StoredSide(const QString& side, qv::basic::Money amount);
 QString StoredSide(const QString& side, double amount);
 
 // The three header values the save fills from the tab and the header amount.
 struct HeaderSide {
   QString Indicator;  // normal side of the header account class
   QString DRorCR;     // posting side of the header
-  double Adjustment = 0;
+  qv::basic::Money Adjustment;
 };
 
 // SetHeaderSide: on tabs 0 to 3 fills the three values from the amount (read by the
-// text-to-number rule) and returns true; on any other tab leaves them and returns false.
+// text-to-number rule, to the cent) and returns true; on any other tab leaves them and returns
+// false.
 bool SetHeaderSide(Tab tab, const QString& amountText, HeaderSide& header);
 
 // The Type a new transaction of the tab is stored with ("Receipts", "Purchases", "Credit On

@@ -72,7 +72,7 @@ std::vector<Value> headerFieldValues(const TransactionHeader& h) {
           dbText(h.Address2),
           dbText(h.CSZ),
           dbText(h.CheckMemo),
-          Value(number(h.Amount)),
+          Value(cents(h.Amount)),
           dbText(h.Entity),
           dbText(h.Account),
           dbText(blankIfEmpty(h.Enterprise)),

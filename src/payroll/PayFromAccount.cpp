@@ -124,7 +124,8 @@ double PayFromBalance(qv::db::Database& books, const QString& accountType, const
   const auto account = PayFromAccountOf(accountType);
   if (!account) return 0;
   return qv::ledger::LedgerGroupBalanceValue(books, account->Entity, account->Account, std::nullopt,
-                                             group);
+                                             group)
+      .toDouble();
 }
 
 }  // namespace qv::payroll

@@ -1,6 +1,5 @@
 #include "upkeep/DatabaseVerification.h"
 
-#include <cmath>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -13,6 +12,7 @@ namespace qv::upkeep {
 
 namespace {
 
+using qv::basic::Money;
 using qv::db::Database;
 using qv::db::Value;
 
@@ -89,14 +89,14 @@ void repairDeposits(Database& books, QStringList& repairs) {
     }
   }
   for (const auto& d : missing) {
-    double receipts = 0, deposited = 0, received = 0;
+    Money receipts, deposited, received;
     auto rs = books.openRecordset(
         "Select [Group], Amount from Records where [Transaction] = ? order by Line", {d[0]});
     while (!rs->EOF()) {
-      const double amount = rs->field("Amount").toDouble();
+      const Money amount = rs->field("Amount").toMoney();
       if (str(rs->field("Group")) == QLatin1String("Undistributed Cash"))
         receipts = amount;
-      else if (amount > 0)
+      else if (amount.sign() > 0)
         deposited = amount;
       else
         received = -amount;
@@ -196,6 +196,8 @@ DatabaseVerification::Run DatabaseVerification::run(
   return result;
 }
 
+QString DebitCreditCheck::plainNumber(Money value) { return plainNumber(value.toDouble()); }
+
 QString DebitCreditCheck::plainNumber(double value) {
   QString t = QString::number(value, 'g', 15);
   return value >= 0 ? QStringLiteral(" ") + t : t;
@@ -219,9 +221,14 @@ DebitCreditCheck::Result DebitCreditCheck::run(
     if (e.trimmed().isEmpty() && a.trimmed().isEmpty()) return false;
     return !chart.count({e.toLower(), a.toLower()});
   };
+  // What a row posts on its side: the stored adjustments are signed against the account's
+  // normal side, so their sizes are what it posts.
+  auto posted = [](const Value& adjustment, const Value& amountAdjustment) {
+    return adjustment.toMoney().abs() + amountAdjustment.toMoney().abs();
+  };
   struct Line {
     bool debit;
-    double amount;
+    Money amount;
     Value entity, account;
   };
   std::map<long long, std::vector<Line>> lines;
@@ -232,9 +239,8 @@ DebitCreditCheck::Result DebitCreditCheck::run(
     while (!rs->EOF()) {
       lines[rs->field("Transaction").toInt()].push_back(
           {str(rs->field("DBorCR")) == QLatin1String("DB"),
-           std::fabs(rs->field("Adjustment").toDouble()) +
-               std::fabs(rs->field("AmountAdjustment").toDouble()),
-           rs->field("Entity"), rs->field("Account")});
+           posted(rs->field("Adjustment"), rs->field("AmountAdjustment")), rs->field("Entity"),
+           rs->field("Account")});
       rs->MoveNext();
     }
   }
@@ -249,9 +255,8 @@ DebitCreditCheck::Result DebitCreditCheck::run(
     const long long number = rs->field("Transaction").toInt();
     const QString type = str(rs->field("Type"));
     bool bad = missing(rs->field("Entity"), rs->field("Account"));
-    double debit = 0, credit = 0;
-    const double header = std::fabs(rs->field("Adjustment").toDouble()) +
-                          std::fabs(rs->field("AmountAdjustment").toDouble());
+    Money debit, credit;
+    const Money header = posted(rs->field("Adjustment"), rs->field("AmountAdjustment"));
     (str(rs->field("DRorCR")) == QLatin1String("DB") ? debit : credit) = header;
     if (progress) progress(number, highest);
     for (const Line& l : lines[number]) {
@@ -262,7 +267,8 @@ DebitCreditCheck::Result DebitCreditCheck::run(
                          QStringLiteral("   ") + type + QStringLiteral("   ") +
                          str(rs->field("Date")) + QStringLiteral("   D ") + plainNumber(debit) +
                          QStringLiteral("   C ") + plainNumber(credit);
-    (std::fabs(debit - credit) < 0.01 ? result.balanced : result.unbalanced) << line;
+    // One cent out is out of balance, however the cents are split over the lines.
+    (debit == credit ? result.balanced : result.unbalanced) << line;
     if (bad)
       result.badAccounts << QStringLiteral("Transaction  ") + plainNumber(double(number)) +
                                 QStringLiteral(" in ") + type;

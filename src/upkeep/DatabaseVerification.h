@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/basic/Money.h"
+
 namespace qv::db {
 class Database;
 }
@@ -43,6 +45,7 @@ class DebitCreditCheck {
   // The plain number form of the original run time: a blank before a number that is not
   // negative, no rounding and no fixed decimals.
   static QString plainNumber(double value);
+  static QString plainNumber(qv::basic::Money value);
 };
 
 }  // namespace qv::upkeep

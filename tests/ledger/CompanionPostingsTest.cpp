@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <array>
 #include <map>
 #include <string>
 
@@ -19,7 +20,13 @@ namespace {
 
 using qv::forms::Answer;
 
-AdjustmentRule rule(bool calculate, double sign = 1) {
+using qv::basic::FourPlaces;
+using qv::basic::Money;
+
+FourPlaces places4(double v) { return FourPlaces::ofDouble(v); }
+Money money(double v) { return Money::ofDouble(v); }
+
+AdjustmentRule rule(bool calculate, std::int64_t sign = 1) {
   AdjustmentRule r;
   r.AccountAdjusted = QStringLiteral("Purchased Breeding Livestock");
   r.AdjustedSign = sign;
@@ -31,9 +38,9 @@ AdjustmentRule rule(bool calculate, double sign = 1) {
 TEST(CompanionMovement, TableOfCases) {
   const struct {
     bool calculate;
-    double sign;
+    std::int64_t sign;
     double units, weight, amount;  // the line
-    AccountHoldings left;
+    std::array<double, 3> left;    // units, weight and amount left
     double myUnits, myWeight, myAmount;
   } cases[] = {
       // Priced at the average of what is left.
@@ -55,11 +62,12 @@ TEST(CompanionMovement, TableOfCases) {
   };
   int i = 0;
   for (const auto& c : cases) {
-    const CompanionMovement m =
-        ComputeCompanionMovement(rule(c.calculate, c.sign), c.units, c.weight, c.amount, c.left);
-    EXPECT_EQ(m.MyUnits, c.myUnits) << "case " << i;
-    EXPECT_EQ(m.MyWeight, c.myWeight) << "case " << i;
-    EXPECT_DOUBLE_EQ(m.MyAmount, c.myAmount) << "case " << i;
+    const AccountHoldings left{places4(c.left[0]), places4(c.left[1]), money(c.left[2])};
+    const CompanionMovement m = ComputeCompanionMovement(
+        rule(c.calculate, c.sign), places4(c.units), places4(c.weight), money(c.amount), left);
+    EXPECT_EQ(m.MyUnits, places4(c.myUnits)) << "case " << i;
+    EXPECT_EQ(m.MyWeight, places4(c.myWeight)) << "case " << i;
+    EXPECT_EQ(m.MyAmount, money(c.myAmount)) << "case " << i;
     ++i;
   }
 }
@@ -119,9 +127,9 @@ TEST_F(CompanionPostings, HoldingsAreTheSavedQuerysTotalsOfTheKey) {
     SCOPED_TRACE(key);
     const QStringList parts = QString::fromStdString(key).split(QLatin1Char('|'));
     const AccountHoldings held = totals.holdings(parts[0], parts[1], parts[2], parts[3]);
-    EXPECT_DOUBLE_EQ(held.AmountLeft, sums.amount);
-    EXPECT_DOUBLE_EQ(held.UnitsLeft, sums.units);
-    EXPECT_DOUBLE_EQ(held.WeightLeft, sums.weight);
+    EXPECT_EQ(held.AmountLeft, money(sums.amount));
+    EXPECT_EQ(held.UnitsLeft, places4(sums.units));
+    EXPECT_EQ(held.WeightLeft, places4(sums.weight));
     ++keys;
   }
   EXPECT_GE(keys, 4);
@@ -129,12 +137,12 @@ TEST_F(CompanionPostings, HoldingsAreTheSavedQuerysTotalsOfTheKey) {
   const AccountHoldings bulls =
       totals.holdings(QStringLiteral("Farm"), QStringLiteral("Purchased Breeding Livestock"),
                       QStringLiteral(" "), QStringLiteral("bULLS"));
-  EXPECT_DOUBLE_EQ(bulls.UnitsLeft, 4);
-  EXPECT_DOUBLE_EQ(bulls.AmountLeft, 120);
+  EXPECT_EQ(bulls.UnitsLeft, FourPlaces::whole(4));
+  EXPECT_EQ(bulls.AmountLeft, Money::whole(120));
   const AccountHoldings none = totals.holdings(QStringLiteral("Farm"), QStringLiteral("Nothing"),
                                                QStringLiteral(" "), QStringLiteral(" "));
-  EXPECT_EQ(none.UnitsLeft, 0);
-  EXPECT_EQ(none.AmountLeft, 0);
+  EXPECT_TRUE(none.UnitsLeft.isZero());
+  EXPECT_TRUE(none.AmountLeft.isZero());
 }
 
 TEST_F(CompanionPostings, NoRuleAddsNothing) {

@@ -68,18 +68,25 @@ TEST(JournalTotals, SidesAndTheBalanceGate) {
        0.3,
        0.3,
        true},
-      // Figures past what cents hold do not overflow the comparison.
-      {{row("Farm", "Feed", "1e300", "D"), row("Farm", "Grain Sales", "1e300", "C")},
-       1e300,
-       1e300,
-       true},
+      // Figures past what an amount holds are refused and count 0; they never overflow.
+      {{row("Farm", "Feed", "1e300", "D"), row("Farm", "Grain Sales", "1e300", "C")}, 0, 0, true},
+      // The cents are exact however they are split over the lines.
+      {{row("Farm", "Feed", "60.00", "D"), row("Farm", "Feed", "39.99", "D"),
+        row("Farm", "Grain Sales", "100.00", "C")},
+       99.99,
+       100,
+       false},
+      {{row("Farm", "Feed", "1,840.21", "D"), row("Farm", "Grain Sales", "1840.20", "C")},
+       1840.21,
+       1840.2,
+       false},
       // A line naming no account counts; a text that is no number counts 0.
       {{row(" ", " ", "7.00", "D"), row("Farm", "Feed", "abc", "C")}, 7, 0, false},
   };
   for (const Case& c : cases) {
     const auto t = JournalTotals(c.rows);
-    EXPECT_NEAR(t.Debits, c.debits, 1e-9);
-    EXPECT_NEAR(t.Credits, c.credits, 1e-9);
+    EXPECT_EQ(t.Debits, qv::basic::Money::ofDouble(c.debits));
+    EXPECT_EQ(t.Credits, qv::basic::Money::ofDouble(c.credits));
     EXPECT_EQ(t.Balanced, c.balanced);
   }
 }

@@ -39,7 +39,7 @@ TEST_F(LedgerBalance, TableOfCases) {
   EXPECT_EQ(balance("Dairy", "Checking"), QStringLiteral("1000.00"));
   EXPECT_EQ(LedgerGroupBalanceValue(books(), QStringLiteral("Cash"), QStringLiteral("Cash"),
                                     std::nullopt, QStringLiteral("Checking")),
-            1379.5);
+            qv::basic::Money::fromUnits(137950));
   // Hidden companion lines count like any other; a text with an apostrophe is only a value.
   books().execute("UPDATE Records SET ShowMe = False");
   EXPECT_EQ(balance(" ", "Checking"), QStringLiteral("379.50"));

@@ -14,6 +14,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 #include "support/FaultLoop.h"
 
 namespace qv::ledger::test {
@@ -68,13 +69,19 @@ class PostTransactionTest : public LedgerBooks {
 // A program's figure shaped as a box shapes typed text reads as the formatting gives it, also
 // where the text is returned without going through the formatting.
 TEST(TypedFigures, EachTextReadsAsTheFormattingGivesIt) {
-  auto formatted = [](const QString& t) {
+  // A figure beyond what an amount holds stays as it stands, for the posting to refuse.
+  auto tooLarge = [](const QString& t) {
+    return qv::shell::ReadTypedAmount(t).refused == qv::shell::AmountRefusal::TooLarge;
+  };
+  auto formatted = [&](const QString& t) {
     bool ok = false;
     t.trimmed().toDouble(&ok);
+    if (ok && tooLarge(t)) return t;
     return ok ? QString::fromStdString(qv::basic::Format(qv::basic::Val(t.toStdString()), "#0.00"))
               : QStringLiteral("0.00");
   };
-  auto header = [](const QString& t) {
+  auto header = [&](const QString& t) {
+    if (tooLarge(t)) return t;
     return QString::fromStdString(qv::basic::Format(qv::shell::RoundCents(t), "#0.00 "));
   };
   std::vector<QString> texts;
@@ -183,8 +190,9 @@ TEST_F(PostTransactionTest, EachKindPostsItsTypeMarksAndSides) {
 // user types it, and the check is the lines' sum.
 TEST_F(PostTransactionTest, AProgramsLinesPostOnTheSideTheyName) {
   Posting p = purchase("1250.00");
-  p.Lines = {PostingLine("Farm", "Feed", " ", " ", 1500, SideDB),
-             PostingLine("Liabilities", "Federal Withholding", " ", " ", 250, SideCR)};
+  p.Lines = {PostingLine("Farm", "Feed", " ", " ", qv::basic::Money::whole(1500), SideDB),
+             PostingLine("Liabilities", "Federal Withholding", " ", " ",
+                         qv::basic::Money::whole(250), SideCR)};
   const PostingResult r = post(p);
   ASSERT_TRUE(r.Done) << r.Message.toStdString();
   EXPECT_EQ(line(r.Transaction, 1, "DBorCR"), "DB");
@@ -234,9 +242,9 @@ TEST_F(PostTransactionTest, RefusalsAreToldReturnedAndWriteNothing) {
        UnknownLineAccount(QStringLiteral("Farm"), QStringLiteral("Seed")).message()},
       {"missing", missing,
        QStringLiteral("Transaction 7 is not in the books.\rNothing was posted.")},
-      {"too large", hugeAmount, tooLarge},
-      {"too large a line", hugeLine, QStringLiteral("Line 2: ") + tooLarge},
-      {"too large, typed", hugeTyped, tooLarge},
+      {"too large", hugeAmount, QStringLiteral("Amount: ") + tooLarge},
+      {"too large a line", hugeLine, QStringLiteral("Line 2 Amount: ") + tooLarge},
+      {"too large, typed", hugeTyped, QStringLiteral("Amount: ") + tooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -121,10 +121,9 @@ class SamplePostingTest : public ::testing::Test {
              "Select * from Records where [Transaction] = ? and ShowMe = True order by Line",
              {Value(t)});
          !l->EOF(); l->MoveNext()) {
-      DistributionLine line =
-          PostingLine(textOf(l->field("Entity")), textOf(l->field("Account")),
-                      textOf(l->field("Enterprise")), textOf(l->field("Group")),
-                      l->field("Amount").toDouble(), textOf(l->field("DBorCR")), tab);
+      DistributionLine line = PostingLine(
+          textOf(l->field("Entity")), textOf(l->field("Account")), textOf(l->field("Enterprise")),
+          textOf(l->field("Group")), l->field("Amount").toMoney(), textOf(l->field("DBorCR")), tab);
       // The adjustment tabs take each line as the grid holds it, its sign its side.
       if (tab == Tab::InventoryAdjustments || tab == Tab::Depreciation)
         line.Amount = money(l->field("Amount").toDouble());

@@ -61,20 +61,20 @@ TEST(SignRule, HeaderSideOfEveryTabAndSign) {
     ASSERT_TRUE(SetHeaderSide(c.tab, QString::fromLatin1(c.amount), h));
     EXPECT_EQ(h.Indicator, QString::fromLatin1(c.indicator)) << tabIndex(c.tab) << " " << c.amount;
     EXPECT_EQ(h.DRorCR, QString::fromLatin1(c.side)) << tabIndex(c.tab) << " " << c.amount;
-    EXPECT_EQ(h.Adjustment, c.adjustment) << tabIndex(c.tab) << " " << c.amount;
+    EXPECT_EQ(h.Adjustment.toDouble(), c.adjustment) << tabIndex(c.tab) << " " << c.amount;
     if (c.adjustment == 0) {
-      EXPECT_FALSE(std::signbit(h.Adjustment)) << "no negative zero";
+      EXPECT_FALSE(std::signbit(h.Adjustment.toDouble())) << "no negative zero";
     }
     if (c.adjustment != 0) {
-      EXPECT_EQ(std::signbit(h.Adjustment), c.adjustment < 0);
+      EXPECT_EQ(std::signbit(h.Adjustment.toDouble()), c.adjustment < 0);
     }
   }
   for (Tab tab : {Tab::InventoryAdjustments, Tab::Depreciation, Tab::Barter}) {
-    HeaderSide h{QStringLiteral("xx"), QStringLiteral("yy"), 7};
+    HeaderSide h{QStringLiteral("xx"), QStringLiteral("yy"), qv::basic::Money::whole(7)};
     EXPECT_FALSE(SetHeaderSide(tab, QStringLiteral("100.00"), h));
     EXPECT_EQ(h.Indicator, QStringLiteral("xx"));
     EXPECT_EQ(h.DRorCR, QStringLiteral("yy"));
-    EXPECT_EQ(h.Adjustment, 7);
+    EXPECT_EQ(h.Adjustment, qv::basic::Money::whole(7));
   }
 }
 
@@ -138,13 +138,13 @@ TEST(SignRule, LineRecordOfEveryTabAndSign) {
                  << "tab " << tabIndex(c.tab) << " " << c.entity << " " << c.amount);
     EXPECT_EQ(r.DBorCR, QString::fromLatin1(c.side));
     EXPECT_EQ(r.AccountType, QString::fromLatin1(c.normal));
-    EXPECT_EQ(r.UnitAdjustment, c.unitAdj);
-    EXPECT_EQ(r.WeightAdjustment, c.weightAdj);
-    EXPECT_EQ(r.AmountAdjustment, c.amountAdj);
-    EXPECT_EQ(r.Amount, qv::basic::Val(c.amount));  // as entered, sign kept
+    EXPECT_EQ(r.UnitAdjustment.toDouble(), c.unitAdj);
+    EXPECT_EQ(r.WeightAdjustment.toDouble(), c.weightAdj);
+    EXPECT_EQ(r.AmountAdjustment.toDouble(), c.amountAdj);
+    EXPECT_EQ(r.Amount.toDouble(), qv::basic::Val(c.amount));  // as entered, sign kept
     EXPECT_EQ(line.Side, QString::fromLatin1(c.normal));
     // Read back: the row is the absolute amount posted on DBorCR.
-    const double absolute = r.DBorCR == r.AccountType ? std::abs(r.Amount) : -std::abs(r.Amount);
+    const qv::basic::Money absolute = r.DBorCR == r.AccountType ? r.Amount.abs() : -r.Amount.abs();
     EXPECT_EQ(r.AmountAdjustment, absolute);
   }
 }

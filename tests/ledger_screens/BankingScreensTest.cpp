@@ -526,8 +526,8 @@ TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
     amount(2, tooLarge);
     j.updateButton->click();
     EXPECT_EQ(prompter_.last().text,
-              QStringLiteral("Line 1: The number you entered is too large to be kept to the "
-                             "cent.\rNothing was saved."))
+              QStringLiteral("Line 1 Amount: The number you entered is too large to be kept to "
+                             "the cent.\rNothing was saved."))
         << tooLarge;
     EXPECT_EQ(count("SELECT * FROM Details"), 0) << tooLarge;
   }

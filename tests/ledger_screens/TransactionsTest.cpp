@@ -295,8 +295,9 @@ TEST_F(TransactionsScreenTest, ALineAmountTakesThousandsCommasAndOneTooLargeIsRe
   emit screen().amountEditor->lostFocus();
   EXPECT_EQ(screen().distributionGrid->TextMatrix(1, 6).trimmed(), huge);
   click("RUpdate");
+  // The refusal names the box.
   EXPECT_EQ(messages().last(),
-            QStringLiteral("The number you entered is too large to be kept to the cent.\r"
+            QStringLiteral("Amount: The number you entered is too large to be kept to the cent.\r"
                            "Nothing was posted."));
   EXPECT_EQ(count("SELECT * FROM Details"), 1);
   EXPECT_TRUE(state().TransactionAddMode);

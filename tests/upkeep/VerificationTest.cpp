@@ -193,5 +193,59 @@ TEST_F(VerificationTest, DebitsAndCredits) {
   EXPECT_EQ(DebitCreditCheck::plainNumber(7), " 7");
 }
 
+// The check is exact in cents: one cent out is out of balance, however the cents are split over
+// the lines, and the stored signs do not matter.
+TEST_F(VerificationTest, OneCentOutIsOutHoweverTheCentsAreSplit) {
+  struct Case {
+    const char* header;              // the header's AmountAdjustment (credit)
+    std::vector<const char*> lines;  // the lines' AmountAdjustment (debit)
+    bool balanced;
+  };
+  const std::vector<Case> cases = {
+      {"-100", {"60", "39.99"}, false},
+      {"-1840.20", {"1840.21"}, false},
+      {"-100", {"99.99"}, false},
+      {"-100", {"60", "40"}, true},
+      {"-0.3", {"0.1", "0.2"}, true},
+      {"-100", {"33.33", "33.33", "33.33"}, false},
+      {"-100", {"33.33", "33.33", "33.34"}, true},
+      {"-100.01", {"10.01", "10.00", "-80"}, true},
+      {"-100", {"0.01", "0.01", "0.01", "0.01", "99.95"}, false},
+      {"-1234567.89", {"1000000", "234567.88", "0.01"}, true},
+      {"-1234567.89", {"1000000", "234567.88"}, false},
+  };
+  long number = 9600;
+  for (const Case& c : cases) {
+    books->execute(
+        "Insert Into Details ([Transaction], Type, [Date], Entity, Account, DRorCR, "
+        "Adjustment, AmountAdjustment) Values (" +
+        std::to_string(number) + ", 'Purchases', #4/1/2025#, 'Cash', 'Cash', 'CR', 0, " + c.header +
+        ")");
+    int line = 0;
+    for (const char* amount : c.lines)
+      books->execute(
+          "Insert Into Records ([Transaction], Line, Entity, Account, DBorCR, "
+          "Adjustment, AmountAdjustment) Values (" +
+          std::to_string(number) + ", " + std::to_string(++line) + ", 'Farm', 'Feed', 'DB', 0, " +
+          amount + ")");
+    ++number;
+  }
+  const auto r = DebitCreditCheck::run(*books);
+  number = 9600;
+  for (const Case& c : cases) {
+    const QString prefix = QStringLiteral("Transaction   %1   ").arg(number++);
+    auto listed = [&](const QStringList& list) {
+      return std::any_of(list.begin(), list.end(),
+                         [&](const QString& l) { return l.startsWith(prefix); });
+    };
+    EXPECT_EQ(listed(r.balanced), c.balanced) << c.header;
+    EXPECT_EQ(listed(r.unbalanced), !c.balanced) << c.header;
+  }
+  // The totals are shown in plain number form as before.
+  EXPECT_TRUE(std::any_of(r.unbalanced.begin(), r.unbalanced.end(), [](const QString& l) {
+    return l.startsWith("Transaction   9600   ") && l.endsWith("   D  99.99   C  100");
+  }));
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -12,6 +12,8 @@
 #include "upkeep/screens/VerifyForm.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace qv::test {
 namespace {
@@ -176,6 +178,52 @@ TEST_F(UpkeepCheckScreensTest, CheckListsEveryFolderAndRefusesOnesWithoutBooks) 
   child<QPushButton>(screen, "cInspect")->click();
   EXPECT_GT(child<ListBox>(screen, "List2")->ListCount(), 0);
   EXPECT_EQ(child<ListBox>(screen, "List3")->ListCount(), 0);
+}
+
+// One cent out is out of balance however the cents are split over the lines, as the screen
+// lists it.
+TEST_F(UpkeepCheckScreensTest, CheckListsOneCentOutAsOutOfBalance) {
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  const struct {
+    long number;
+    const char* header;
+    std::vector<const char*> lines;
+  } cases[] = {{9801, "-100", {"60", "39.99"}},
+               {9802, "-1840.20", {"1840.21"}},
+               {9803, "-100", {"60", "40"}}};
+  for (const auto& c : cases) {
+    books->execute(
+        "Insert Into Details ([Transaction], Type, [Date], Entity, Account, DRorCR, "
+        "Adjustment, AmountAdjustment) Values (" +
+        std::to_string(c.number) + ", 'Purchases', #4/1/2025#, 'Cash', 'Cash', 'CR', " + "0, " +
+        c.header + ")");
+    int line = 0;
+    for (const char* amount : c.lines)
+      books->execute(
+          "Insert Into Records ([Transaction], Line, Entity, Account, DBorCR, "
+          "Adjustment, AmountAdjustment) Values (" +
+          std::to_string(c.number) + ", " + std::to_string(++line) + ", 'Farm', 'Feed', 'DB', 0, " +
+          amount + ")");
+  }
+  auto& screen = Screens::get<qv::upkeep::CheckDBorCR>();
+  screen.showForm();
+  auto* companies = child<ListBox>(screen, "List1");
+  for (int i = 0; i < companies->ListCount(); ++i)
+    if (companies->List(i) == "Sample Farm") companies->setListIndex(i);
+  child<QPushButton>(screen, "cInspect")->click();
+  auto listed = [&](const char* list, long number) {
+    auto* box = child<ListBox>(screen, list);
+    const QString prefix = QStringLiteral("Transaction   %1   ").arg(number);
+    for (int i = 0; i < box->ListCount(); ++i)
+      if (box->List(i).startsWith(prefix)) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed("List3", 9801));
+  EXPECT_FALSE(listed("List2", 9801));
+  EXPECT_TRUE(listed("List3", 9802));
+  EXPECT_FALSE(listed("List2", 9802));
+  EXPECT_TRUE(listed("List2", 9803));
+  EXPECT_EQ(child<ListBox>(screen, "List3")->ListCount(), 2);
 }
 
 }  // namespace

@@ -478,7 +478,7 @@ void DBandCR::openEditor(TextBox* editor) {
   editCol_ = linesGrid->Col();
   {
     const QSignalBlocker block(editor);
-    editor->setText(cell                                                 ? formatMoney(*cell.value)
+    editor->setText(cell                                                 ? formatMoney(*cell.figure)
                     : cell.refused == qv::shell::AmountRefusal::TooLarge ? linesGrid->Text()
                                                                          : QStringLiteral("0.00"));
   }
@@ -491,7 +491,7 @@ void DBandCR::openEditor(TextBox* editor) {
 void DBandCR::editorChanged(TextBox* editor) {
   // A figure too large to be kept stays as typed, so that Update names it instead of saving 0.
   const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(editor->text());
-  const QString shown = reading ? formatMoney(*reading.value)
+  const QString shown = reading ? formatMoney(*reading.figure)
                         : reading.refused == qv::shell::AmountRefusal::TooLarge
                             ? editor->text().trimmed()
                             : QStringLiteral("0.00");

@@ -11,6 +11,7 @@
 #include "ledger/DistributionLineWriter.h"
 #include "ledger/EditLocks.h"
 #include "ledger/LedgerBalance.h"
+#include "ledger/LedgerText.h"
 #include "ledger/TransactionDelete.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Date.h"
@@ -234,7 +235,7 @@ Posting Transactions::postingFromBoxes() const {
   HeaderSide side;
   side.Indicator = indicatorBox->text();
   side.DRorCR = sideBox->text();
-  side.Adjustment = qv::basic::Val(adjustmentBox->text().toStdString());
+  side.Adjustment = cents(adjustmentBox->text());
   p.Side = side;
   p.Note = noteBox->text();
   p.Lines = gridLines();
