@@ -33,7 +33,7 @@ QString textArg(sqlite3_value* v) {
 
 CashFlowClassification::Move moveOf(sqlite3_value** argv) {
   return {textArg(argv[0]), textArg(argv[1]), textArg(argv[2]), textArg(argv[3]),
-          sqlite3_value_double(argv[4])};
+          qv::basic::Money::ofDouble(sqlite3_value_double(argv[4]))};
 }
 
 void codeOf(sqlite3_context* c, int, sqlite3_value** argv) {
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
       rounds,
       [&] {
         calc.Calculate(qv::reports::CashFlowWindow(1, 2026));
-        ours = cashFigures(db->handle(), calc.cash()[0]);
+        ours = cashFigures(db->handle(), calc.cash()[0].toDouble());
       },
       [&] {
         const double opening = plainCalculation(raw);

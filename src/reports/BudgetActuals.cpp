@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/db/Database.h"
@@ -53,14 +54,33 @@ QString argText(sqlite3_value* v) {
   return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
 }
 
+// A line's effect on its account: its two adjustments summed to the cent (an empty one is 0).
+// Nothing when a stored figure is beyond what a figure holds.
+std::optional<qv::basic::Money> effectOf(sqlite3_value* adjustment, sqlite3_value* amount) {
+  qv::basic::Money effect;
+  for (sqlite3_value* v : {adjustment, amount}) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) continue;
+    const auto figure = qv::basic::Money::fromDouble(sqlite3_value_double(v));
+    if (!figure) return std::nullopt;
+    effect += *figure;
+  }
+  return effect;
+}
+
+void tooLarge(sqlite3_context* ctx) { sqlite3_result_error(ctx, "Overflow", -1); }
+
 void codeFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
-  sqlite3_result_int(ctx, BudgetCashFlowCode(argText(a[0]), argText(a[1]), argText(a[2]),
-                                             argText(a[3]), sqlite3_value_double(a[4])));
+  const auto effect = effectOf(a[4], a[5]);
+  if (!effect) return tooLarge(ctx);
+  sqlite3_result_int(
+      ctx, BudgetCashFlowCode(argText(a[0]), argText(a[1]), argText(a[2]), argText(a[3]), *effect));
 }
 
 void amountFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
+  const auto effect = effectOf(a[2], a[3]);
+  if (!effect) return tooLarge(ctx);
   sqlite3_result_double(
-      ctx, BudgetStoredAmount(sqlite3_value_int(a[0]), argText(a[1]), sqlite3_value_double(a[2])));
+      ctx, BudgetStoredAmount(sqlite3_value_int(a[0]), argText(a[1]), *effect).toDouble());
 }
 
 void nameFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -71,9 +91,9 @@ void nameFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
 // The classification is one C++ rule; the set-based statements call it per row.
 void registerRules(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function_v2(db, "qv_budget_code", 5, flags, nullptr, codeFunction, nullptr,
+  sqlite3_create_function_v2(db, "qv_budget_code", 6, flags, nullptr, codeFunction, nullptr,
                              nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qv_budget_amount", 3, flags, nullptr, amountFunction, nullptr,
+  sqlite3_create_function_v2(db, "qv_budget_amount", 4, flags, nullptr, amountFunction, nullptr,
                              nullptr, nullptr);
   sqlite3_create_function_v2(db, "qv_budget_name", 1, flags, nullptr, nameFunction, nullptr,
                              nullptr, nullptr);
@@ -132,12 +152,11 @@ void copyActualRows(sqlite3* db) {
               "Enterprise, \"Group\", Type, Amount, TypeCode, TheYear, UseMe) "
               "SELECT d, CAST(substr(d, 6, 2) AS INTEGER), qv_budget_name(code), "
               "CASE WHEN code > 13 THEN 'B' ELSE 'A' END, e, ac, en, g, t, "
-              "qv_budget_amount(code, ind, amt), code, CAST(substr(d, 1, 4) AS INTEGER), 0 FROM "
-              "(SELECT r.Date AS d, r.Entity AS e, r.Account AS ac, r.Enterprise AS en, "
-              "r.\"Group\" AS g, a.Type AS t, a.Indicator AS ind, "
-              "coalesce(r.AmountAdjustment, 0) + coalesce(r.Adjustment, 0) AS amt, "
-              "qv_budget_code(a.Type, a.Indicator, r.Entity, r.Account, "
-              "coalesce(r.AmountAdjustment, 0) + coalesce(r.Adjustment, 0)) AS code "
+              "qv_budget_amount(code, ind, adj, amt), code, CAST(substr(d, 1, 4) AS INTEGER), 0 "
+              "FROM (SELECT r.Date AS d, r.Entity AS e, r.Account AS ac, r.Enterprise AS en, "
+              "r.\"Group\" AS g, a.Type AS t, a.Indicator AS ind, r.Adjustment AS adj, "
+              "r.AmountAdjustment AS amt, qv_budget_code(a.Type, a.Indicator, r.Entity, "
+              "r.Account, r.Adjustment, r.AmountAdjustment) AS code "
               "FROM qvbooks.Records AS r JOIN ") +
               kFirstAccounts +
               " AS a ON a.Entity = r.Entity AND a.Account = r.Account WHERE r.UseMe <> 0)");
@@ -199,7 +218,7 @@ int BudgetTypeCodeOf(const QString& name) {
 }
 
 int BudgetCashFlowCode(const QString& accountType, const QString& indicator, const QString& entity,
-                       const QString& account, double amount) {
+                       const QString& account, qv::basic::Money amount) {
   // The budget's actuals are classed by the same rule as the cash-flow reports.
   CashFlowClassification::Move move;
   move.entity = entity;
@@ -210,7 +229,7 @@ int BudgetCashFlowCode(const QString& accountType, const QString& indicator, con
   return CashFlowClassification::typeCode(move);
 }
 
-double BudgetStoredAmount(int code, const QString& indicator, double amount) {
+qv::basic::Money BudgetStoredAmount(int code, const QString& indicator, qv::basic::Money amount) {
   const bool debitSide = indicator.trimmed() == QLatin1String("DB");
   switch (code) {
     case 10:

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -22,10 +23,10 @@ int BudgetTypeCodeOf(const QString& name);
 // chart, the line's entity and account, and its signed effect on the account (positive when
 // it moves the balance to the account's normal side). Tests in order, the last match wins.
 int BudgetCashFlowCode(const QString& accountType, const QString& indicator, const QString& entity,
-                       const QString& account, double amount);
+                       const QString& account, qv::basic::Money amount);
 // The amount an actual row is stored with: positive for the sold, borrowed-back and
 // paid-in kinds (their effects come negative on the account), as the books give it otherwise.
-double BudgetStoredAmount(int code, const QString& indicator, double amount);
+qv::basic::Money BudgetStoredAmount(int code, const QString& indicator, qv::basic::Money amount);
 
 // The window of actual cash that a budget starting in month m of year Y is compared with: the
 // first day of month m of Y - 2 to the last day of the budget's twelfth month.

@@ -46,7 +46,8 @@ std::vector<ShareSource> readSources(Database& budget) {
     s.typeName = text(rs->field("TypeCodeName"));
     s.type = text(rs->field("Type"));
     s.typeCode = static_cast<int>(rs->field("TypeCode").toInt());
-    s.sum = rs->field("SumOfAmount").toDouble();
+    // A sum of the books' cents, read back to the cent.
+    s.sum = rs->field("SumOfAmount").toMoney();
     out.push_back(s);
   }
   return out;
@@ -92,8 +93,7 @@ void writeShares(Database& budget, const std::vector<Share>& shares) {
         "Insert Into DistributionPercentage (Entity, Account, Enterprise, [Group], TopBottom, "
         "TypeCodeName, Type, TypeCode, UseMe, Percentage) Values (?, ?, ?, ?, ?, ?, ?, ?, True, ?)",
         {v(s.key.entity), v(s.key.account), v(s.key.enterprise), v(s.key.group), v(s.key.topBottom),
-         v(s.key.typeName), v(s.key.type), Value(s.key.typeCode),
-         Value(s.last ? 0.0 : s.percentage)});
+         v(s.key.typeName), v(s.key.type), Value(s.key.typeCode), Value(s.percentage())});
   }
 }
 
@@ -113,9 +113,9 @@ void replaceMonths(Database& budget, const BudgetLineKey& line, bool detailed,
   }
   budget.execute(del, params);
   for (int k = 1; k <= 12; ++k) {
-    const double amount = months[k - 1];
-    if (amount == 0) continue;
-    const std::vector<double> parts = SplitMonth(amount, shares);
+    const qv::basic::Money amount = months[k - 1];
+    if (amount.isZero()) continue;
+    const std::vector<qv::basic::Money> parts = SplitMonth(amount, shares);
     const int m = period.month(k), y = period.year(k);
     for (size_t i = 0; i < shares.size(); ++i) {
       const ShareSource& s = shares[i].key;
@@ -143,26 +143,33 @@ int YearRow(MonthlyDistribution option) {
   return static_cast<int>(option) + 1;
 }
 
+double Share::percentage() const {
+  return last || whole.isZero() ? 0.0 : key.sum.toDouble() / whole.toDouble();
+}
+
 std::vector<Share> SharesOf(const std::vector<ShareSource>& sources) {
   std::vector<Share> shares;
-  double total = 0;
+  qv::basic::Money whole;
   for (const ShareSource& s : sources) {
-    if (s.sum == 0) continue;
-    shares.push_back({s, 0, false});
-    total += s.sum;
+    if (s.sum.isZero()) continue;
+    shares.push_back({s, {}, false});
+    whole += s.sum;
   }
-  if (shares.empty() || Cents(total) == 0) return {};
-  for (Share& s : shares) s.percentage = s.key.sum / total;
+  if (shares.empty() || whole.isZero()) return {};
+  for (Share& s : shares) s.whole = whole;
   shares.back().last = true;
-  shares.back().percentage = 0;
   return shares;
 }
 
-std::vector<double> SplitMonth(double amount, const std::vector<Share>& shares) {
-  std::vector<double> parts;
-  double left = amount;
+std::vector<qv::basic::Money> SplitMonth(qv::basic::Money amount,
+                                         const std::vector<Share>& shares) {
+  std::vector<qv::basic::Money> parts;
+  qv::basic::Money left = amount;
   for (const Share& s : shares) {
-    const double part = s.last ? Cents(left) : Cents(amount * s.percentage);
+    const qv::basic::Money part =
+        s.last || s.whole.isZero()
+            ? left
+            : qv::basic::mulDiv<2>(amount, s.key.sum.units(), s.whole.units());
     parts.push_back(part);
     left -= part;
   }

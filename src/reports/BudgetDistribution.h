@@ -48,20 +48,24 @@ int YearRow(MonthlyDistribution option);
 struct ShareSource {
   QString entity, account, enterprise, group, topBottom, typeName, type;
   int typeCode = 0;
-  double sum = 0;
+  qv::basic::Money sum;
 };
 struct Share {
   ShareSource key;
-  double percentage = 0;  // fraction of the total; the last share takes what is left
-  bool last = false;
+  qv::basic::Money whole;  // the actuals of every share together
+  bool last = false;       // takes what the others leave
+  // The share's fraction of the whole as the work table keeps it (0 for the last).
+  double percentage() const;
 };
 
 // The shares: a sub-account without actuals gets nothing, the last one takes the remainder.
 // Empty when no sub-account has actuals or they add up to 0 (the budget stays on the line).
 std::vector<Share> SharesOf(const std::vector<ShareSource>& sources);
 
-// The rows one month gets: each share's part rounded to cents, the last taking what is left.
-std::vector<double> SplitMonth(double amount, const std::vector<Share>& shares);
+// The rows one month gets: each share's part of the amount (its actuals over the whole)
+// rounded once to the cent, half away from zero, the last taking what is left, so that the
+// rows add up to the month exactly.
+std::vector<qv::basic::Money> SplitMonth(qv::basic::Money amount, const std::vector<Share>& shares);
 
 struct UpdateOutcome {
   bool written = false;

@@ -2,7 +2,7 @@
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
-#include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::reports {
 
@@ -29,12 +29,13 @@ QString BudgetPeriod::monthName(int m) {
   return m >= 1 && m <= 12 ? QString::fromLatin1(names[m - 1]) : QString();
 }
 
-QString AmountCell(double value) {
+QString AmountCell(qv::basic::Money value) {
   return QString::fromStdString(qv::basic::Format(value, "0.00"));
 }
 
-double CellAmount(const QString& text) { return qv::basic::Val(text.toStdString()); }
-
-double Cents(double value) { return qv::shell::RoundCents(qv::basic::CStr(value)); }
+qv::basic::Money CellAmount(const QString& text) {
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
+  return reading ? *reading.figure : qv::basic::Money();
+}
 
 }  // namespace qv::reports

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/basic/Money.h"
+
 namespace qv::reports {
 
 // The twelve months of a budget counted from its first month, and the two years after them:
@@ -22,10 +24,9 @@ struct BudgetPeriod {
   static QString monthName(int month);  // "Jan" .. "Dec"
 };
 
-// "0.00" of an amount cell, and a cell read back as the number its text begins with.
-QString AmountCell(double value);
-double CellAmount(const QString& text);
-// An amount rounded to cents the way every split amount is (half a cent up).
-double Cents(double value);
+// "0.00" of an amount cell, and a cell read back by the amount rule (0 for what it refuses: the
+// cells hold only figures written by the screen).
+QString AmountCell(qv::basic::Money value);
+qv::basic::Money CellAmount(const QString& text);
 
 }  // namespace qv::reports

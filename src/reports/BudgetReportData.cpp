@@ -50,7 +50,7 @@ void fillFrom(Database& budget, const char* source, const char* kind, const Budg
     for (int i = 1; i <= 12; ++i)
       if (period.month(i) == month) index = i;
     if (index == 0) continue;
-    const double amount = rs->field("SumOfAmount").toDouble();
+    const qv::basic::Money amount = rs->field("SumOfAmount").toMoney();
     const bool budgetRow = kind[0] == 'B';
     std::vector<Value> p;
     p.reserve(44);
@@ -61,17 +61,18 @@ void fillFrom(Database& budget, const char* source, const char* kind, const Budg
     p.emplace_back(quarterOf(index));
     p.emplace_back(month);
     p.push_back(rs->field("TheYear"));
-    std::array<double, 32> amounts{};  // B1..B12, A1..A12, BQ1..BQ4, AQ1..AQ4
+    std::array<qv::basic::Money, 32> amounts{};  // B1..B12, A1..A12, BQ1..BQ4, AQ1..AQ4
     amounts[(budgetRow ? 0 : 12) + index - 1] = amount;
     amounts[(budgetRow ? 24 : 28) + quarterOf(index) - 1] = amount;
-    for (double a : amounts) p.emplace_back(a);
+    for (qv::basic::Money a : amounts) p.emplace_back(a);
     budget.execute(insert, p);
   }
 }
 
-double sumOf(Database& db, const std::string& sql, const std::vector<Value>& params) {
+// The budget's sum of cents, read back to the cent.
+qv::basic::Money sumOf(Database& db, const std::string& sql, const std::vector<Value>& params) {
   auto rs = db.openRecordset(sql, params);
-  return rs->EOF() ? 0 : rs->field("Pluses").toDouble();
+  return rs->EOF() ? qv::basic::Money() : rs->field("Pluses").toMoney();
 }
 
 QString quoted(const QString& name, const QString& value) {
@@ -124,8 +125,9 @@ QString NoBudgetMessage() {
   return QStringLiteral("You must create a budget before you can create reports");
 }
 
-double StartingCashProposal(Database& books, Database& budget, const qv::basic::Date& start) {
-  double cash = 0;
+qv::basic::Money StartingCashProposal(Database& books, Database& budget,
+                                      const qv::basic::Date& start) {
+  qv::basic::Money cash;
   for (auto d = books.openRecordset(
            "Select [Transaction] from Details where Entity = 'Cash' and Account = 'Cash' and "
            "Type = 'Beginning'");
@@ -134,7 +136,7 @@ double StartingCashProposal(Database& books, Database& budget, const qv::basic::
         "Select Adjustment, AmountAdjustment from Records where [Transaction] = ? Order By Line",
         {d->field("Transaction")});
     if (line->EOF()) continue;
-    cash += line->field("Adjustment").toDouble() + line->field("AmountAdjustment").toDouble();
+    cash += line->field("Adjustment").toMoney() + line->field("AmountAdjustment").toMoney();
   }
   const std::string day = start.isoText();
   cash +=
@@ -143,7 +145,7 @@ double StartingCashProposal(Database& books, Database& budget, const qv::basic::
   cash -=
       sumOf(budget, "Select Sum(Amount) As Pluses from Budgets where TypeCode > 13 and [Date] < ?",
             {day});
-  return Cents(cash);
+  return cash;
 }
 
 QString StartingCashPrompt() {
@@ -156,9 +158,12 @@ QString StartingCashTitle() {
   return QStringLiteral("This will be your starting cash balance for Budget Reports");
 }
 
-double AcceptedStartingCash(const QString& answer, double current) {
-  if (!qv::basic::IsNumeric(answer.toStdString())) return current;
-  return qv::shell::RoundCents(answer);
+StartingCashAnswer AcceptedStartingCash(const QString& answer, qv::basic::Money current) {
+  if (!qv::basic::IsNumeric(answer.toStdString())) return {current, {}};
+  const qv::shell::AmountReading reading =
+      qv::shell::ReadTypedAmount(answer, QStringLiteral("Starting Cash"));
+  if (!reading) return {current, reading.refusal};
+  return {*reading.figure, {}};
 }
 
 QString BudgetReportStamp(const qv::basic::Date& now) {
@@ -192,7 +197,7 @@ const std::array<BudgetReport, 8>& BudgetReports() {
 
 std::map<int, QString> BudgetReportFormulas(const BudgetReport& report, const QString& company,
                                             const QString& stamp, const QStringList& headers,
-                                            double startingCash) {
+                                            qv::basic::Money startingCash) {
   std::map<int, QString> f;
   for (int e = 0; e <= 26; ++e) f[e] = QString();
   f[0] = quoted(QStringLiteral("Header1"), QString::fromLatin1(report.title) + company);
@@ -209,7 +214,8 @@ std::map<int, QString> BudgetReportFormulas(const BudgetReport& report, const QS
     }
   }
   if (report.budgetOnly)
-    f[26] = QStringLiteral("BC1= ") + QString::fromStdString(qv::basic::Str(startingCash));
+    f[26] =
+        QStringLiteral("BC1= ") + QString::fromStdString(qv::basic::Str(startingCash.toDouble()));
   return f;
 }
 

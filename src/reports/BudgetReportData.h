@@ -26,14 +26,19 @@ bool HasBudget(qv::db::Database& budget);
 QString NoBudgetMessage();
 
 // The opening cash of the bank accounts plus budgeted inflows less budgeted outflows before
-// the budget's first day, rounded to cents. An opening balance without a line adds nothing.
-double StartingCashProposal(qv::db::Database& books, qv::db::Database& budget,
-                            const qv::basic::Date& budgetStart);
+// the budget's first day, to the cent. An opening balance without a line adds nothing.
+qv::basic::Money StartingCashProposal(qv::db::Database& books, qv::db::Database& budget,
+                                      const qv::basic::Date& budgetStart);
 QString StartingCashPrompt();
 QString StartingCashTitle();
-// The starting cash after the input box: the answer rounded to cents, or the current value
-// when the answer is not a number (empty and Cancel included).
-double AcceptedStartingCash(const QString& answer, double current);
+// The starting cash after the input box: the answer to the cent, half away from zero, or the
+// current value when the answer is not a number (empty and Cancel included). An answer too
+// large to be kept to the cent keeps the current value too, with the refusal to tell.
+struct StartingCashAnswer {
+  qv::basic::Money cash;
+  QString refusal;
+};
+StartingCashAnswer AcceptedStartingCash(const QString& answer, qv::basic::Money current);
 
 // "Header2= 'Created on Tuesday,  Dec. 15, 2026 At 10:05 AM'"
 QString BudgetReportStamp(const qv::basic::Date& now);
@@ -54,7 +59,7 @@ const std::array<BudgetReport, 8>& BudgetReports();
 // order.
 std::map<int, QString> BudgetReportFormulas(const BudgetReport& report, const QString& company,
                                             const QString& stamp, const QStringList& headers,
-                                            double startingCash);
+                                            qv::basic::Money startingCash);
 // The twelve ReportHeader texts of CFHeaders in month order.
 QStringList ReportHeaders(qv::db::Database& budget);
 

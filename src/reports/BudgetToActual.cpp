@@ -49,6 +49,7 @@ void SetBudgetToActual(qv::db::Database& budget, const qv::basic::Date& cutOff) 
       "?, True, False)",
       {day, day});
   budget.execute("Delete * from Budgets where [Date] < ?", {day});
+  // The month's actual cash is the query's sum of the books' cents, read back to the cent.
   for (auto rs = budget.openRecordset("Select * from ActualDetails"); !rs->EOF(); rs->MoveNext()) {
     const int m = static_cast<int>(rs->field("TheMonth").toInt());
     const int y = static_cast<int>(rs->field("TheYear").toInt());
@@ -58,8 +59,8 @@ void SetBudgetToActual(qv::db::Database& budget, const qv::basic::Date& cutOff) 
         "?, ?, ?)",
         {Value(m), Value(y), qv::basic::DateSerial(y, m, 1).isoText(), rs->field("TypeCodeName"),
          rs->field("TopBottom"), rs->field("Entity"), rs->field("Account"), rs->field("Enterprise"),
-         rs->field("Group"), rs->field("Type"), rs->field("TypeCode"), rs->field("SumOfAmount"),
-         rs->field("UseMe")});
+         rs->field("Group"), rs->field("Type"), rs->field("TypeCode"),
+         Value(rs->field("SumOfAmount").toMoney()), rs->field("UseMe")});
   }
   guard.commit();
 }

@@ -4,7 +4,6 @@
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
-#include "shell/Module1.h"
 #include "shell/TypedAmount.h"
 
 namespace qv::reports {
@@ -20,8 +19,8 @@ CashFlowBudgetFields::Year CashFlowBudgetFields::NormalisedYear(const QString& t
 
 QString CashFlowBudgetFields::CellText(const QString& typed) {
   const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(typed);
-  const double amount = reading ? qv::shell::RoundCents(qv::basic::CStr(*reading.value)) : 0.0;
-  return QString::fromStdString(qv::basic::Format(amount, "0.00"));
+  return QString::fromStdString(
+      qv::basic::Format(reading ? *reading.figure : qv::basic::Money(), "0.00"));
 }
 
 std::optional<QString> CashFlowBudgetFields::Refusal(const QString& typed) {

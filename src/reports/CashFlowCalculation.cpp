@@ -64,9 +64,9 @@ struct CashFlowRow {
   QString theMonth, typeCodeName, topBottom, entity, account, type;
   Value enterprise, group;
   int moIndex = 0, qIndex = 0;
-  Value amount;
-  std::array<double, 12> m{};
-  std::array<double, 4> q{};
+  Value amount;  // Null on the balance and total rows
+  std::array<qv::basic::Money, 12> m{};
+  std::array<qv::basic::Money, 4> q{};
   int typeCode = 0;
   bool secondary = false, inv = false, capital = false, header = false;
 };
@@ -102,8 +102,8 @@ void insertRow(qv::db::Database& books, const CashFlowRow& row) {
                                row.qIndex,
                                row.amount};
   values.reserve(34);
-  for (double v : row.m) values.emplace_back(v);
-  for (double v : row.q) values.emplace_back(v);
+  for (qv::basic::Money v : row.m) values.emplace_back(v);
+  for (qv::basic::Money v : row.q) values.emplace_back(v);
   values.emplace_back(row.typeCode);
   for (bool flag : {row.secondary, row.inv, row.capital, row.header}) values.emplace_back(flag);
   books.execute(insertSql(), values);
@@ -119,8 +119,6 @@ int monthOf(const Value& date) {
   const std::string text = date.toString();
   return text.size() >= 7 ? std::stoi(text.substr(5, 2)) : 0;
 }
-
-double sumOrZero(const Value& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 std::string monthSums(const char* column, const char* alias, int count) {
   std::string s;
@@ -193,6 +191,8 @@ void CashFlowCalculation::CashTransactionSelection(const CashFlowWindow& window)
   const std::string start = str(window.StartDateText());
   const std::string end = str(window.EndDateText());
   const AccountMap accounts = readAccounts(books_);
+  in_.fill({});
+  out_.fill({});
 
   // The cash moves of the window, all of them in two reads: the shown lines of the cash
   // transactions other than on the cash account itself (a journal entry is one when it has a
@@ -240,14 +240,17 @@ void CashFlowCalculation::CashTransactionSelection(const CashFlowWindow& window)
       row.qIndex = QuarterOfMonthIndex(row.moIndex);
 
       CashFlowClassification::Move move{row.entity, row.account, acct.type, acct.indicator,
-                                        sumOrZero(rs->field("X"))};
+                                        rs->field("X").toMoney()};
       const auto cls = CashFlowClassification::classify(move);
       row.typeCode = cls.typeCode;
       row.typeCodeName = cls.typeCodeName;
       row.topBottom = cls.topBottom;
-      row.amount = cls.reportedAmount;
+      row.amount = Value(cls.reportedAmount);
       row.m[static_cast<size_t>(row.moIndex - 1)] = cls.reportedAmount;
       row.q[static_cast<size_t>(row.qIndex - 1)] = cls.reportedAmount;
+      // Unclassified moves ("A" with code 0) count with the inflows, as their rows do.
+      (row.topBottom == QLatin1String("B") ? out_ : in_)[static_cast<size_t>(row.moIndex)] +=
+          cls.reportedAmount;
       row.secondary = acct.secondary;
       row.inv = acct.inv;
       row.capital = acct.capital;
@@ -258,34 +261,30 @@ void CashFlowCalculation::CashTransactionSelection(const CashFlowWindow& window)
 
 void CashFlowCalculation::CashBalanceRows(const CashFlowWindow& window) {
   const std::string start = str(window.StartDateText());
-  double opening = 0;
+  // The opening cash: sums of the books' cents before the window, read back to the cent.
+  qv::basic::Money opening;
   {
     auto d = books_.openRecordset(
         " Select sum(Adjustment) as D1, sum(AmountAdjustment) as D2 from Details where Entity = "
         "'Cash' and Account = 'Cash' and Date < " +
         start);
-    opening += sumOrZero(d->field("D1")) + sumOrZero(d->field("D2"));
+    opening += d->field("D1").toMoney() + d->field("D2").toMoney();
     auto r = books_.openRecordset(
         " Select sum(Adjustment) as R1, sum(AmountAdjustment) as R2 from Records where Entity = "
         "'Cash' and Account = 'Cash' and Date < " +
         start);
-    opening += sumOrZero(r->field("R1")) + sumOrZero(r->field("R2"));
+    opening += r->field("R1").toMoney() + r->field("R2").toMoney();
   }
 
-  // Inflow and outflow totals, taken before any balance row is added.
-  std::array<double, 13> in{}, out{};
-  for (const bool inflow : {true, false}) {
-    auto rs = books_.openRecordset("Select " + monthSums("M", "Mo", 12) +
-                                   " from CFlow where TopBottom = '" + (inflow ? "A" : "B") + "'");
-    for (int m = 1; m <= 12; ++m)
-      (inflow ? in : out)[static_cast<size_t>(m)] = sumOrZero(rs->field(m - 1));
-  }
+  // Inflow and outflow totals of the cash moves, before any balance row is added.
+  const std::array<qv::basic::Money, 13>& in = in_;
+  const std::array<qv::basic::Money, 13>& out = out_;
 
   cash_[0] = opening;
   for (size_t m = 1; m <= 12; ++m) cash_[m] = cash_[m - 1] + in[m] - out[m];
 
-  std::array<double, 13> beginning{}, ending{};
-  std::array<double, 5> qBeginning{}, qEnding{}, qIn{}, qOut{};
+  std::array<qv::basic::Money, 13> beginning{}, ending{};
+  std::array<qv::basic::Money, 5> qBeginning{}, qEnding{}, qIn{}, qOut{};
   for (size_t m = 1; m <= 12; ++m) {
     beginning[m] = cash_[m - 1];
     ending[m] = cash_[m];
@@ -308,8 +307,8 @@ void CashFlowCalculation::CashBalanceRows(const CashFlowWindow& window) {
 }
 
 void CashFlowCalculation::appendBalanceRows(const QString& account, int typeCode,
-                                            const std::array<double, 13>& month,
-                                            const std::array<double, 5>& quarter) {
+                                            const std::array<qv::basic::Money, 13>& month,
+                                            const std::array<qv::basic::Money, 5>& quarter) {
   for (int m = 1; m <= 12; ++m) {
     CashFlowRow row;
     row.theMonth = QStringLiteral("Jan");

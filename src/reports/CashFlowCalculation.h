@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/basic/Money.h"
+
 #include "reports/CashFlowWindow.h"
 
 namespace qv::db {
@@ -28,18 +30,22 @@ class CashFlowCalculation {
   void Calculate(const CashFlowWindow& window);
 
   // The cash at the end of month m (0: the opening cash) of the last calculation.
-  const std::array<double, 13>& cash() const { return cash_; }
+  const std::array<qv::basic::Money, 13>& cash() const { return cash_; }
 
  private:
   void WriteMonthHeaders(const CashFlowWindow& window);
   void CashTransactionSelection(const CashFlowWindow& window);
   void CashBalanceRows(const CashFlowWindow& window);
   void RecreateSummaryQueries();
-  void appendBalanceRows(const QString& account, int typeCode, const std::array<double, 13>& month,
-                         const std::array<double, 5>& quarter);
+  void appendBalanceRows(const QString& account, int typeCode,
+                         const std::array<qv::basic::Money, 13>& month,
+                         const std::array<qv::basic::Money, 5>& quarter);
 
   qv::db::Database& books_;
-  std::array<double, 13> cash_{};
+  std::array<qv::basic::Money, 13> cash_{};
+  // The inflows and outflows of each month (1 to 12) of the cash moves, summed as they are
+  // written.
+  std::array<qv::basic::Money, 13> in_{}, out_{};
 };
 
 }  // namespace qv::reports

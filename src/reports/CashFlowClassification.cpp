@@ -1,7 +1,5 @@
 #include "reports/CashFlowClassification.h"
 
-#include <cmath>
-
 #include "ledger/SignRule.h"
 
 namespace qv::reports {
@@ -17,7 +15,7 @@ QString postedSide(const CashFlowClassification::Move& move) {
   QString normal = move.indicator.trimmed();
   if (normal != qv::ledger::SideDB && normal != qv::ledger::SideCR)
     normal = typeBegins(move.accountType, u'N') ? qv::ledger::SideCR : qv::ledger::SideDB;
-  return qv::ledger::StoredSide(normal, move.amount);
+  return qv::ledger::StoredSide(normal, move.amount.toDouble());
 }
 
 }  // namespace
@@ -29,7 +27,7 @@ CashFlowClassification::Result CashFlowClassification::classify(const Move& move
   if (typeBegins(type, u'I')) code = Income;
   if (typeBegins(type, u'E')) code = Expense;
   if (move.entity == QLatin1String("Liabilities"))
-    code = move.amount < 0 ? LoansRepaid : MoneyBorrowed;
+    code = move.amount.sign() < 0 ? LoansRepaid : MoneyBorrowed;
   if (account.startsWith(QLatin1String("Cap Sales"))) code = CapitalSales;
   if (account.startsWith(QLatin1String("Cap Pur"))) code = CapitalPurchases;
   if (account.startsWith(QLatin1String("Capital Gain"))) code = CapitalGains;
@@ -51,7 +49,7 @@ CashFlowClassification::Result CashFlowClassification::classify(const Move& move
     case LoansRepaid:
     case OtherAssetsPurchased:
     case NetWorthSharesPurchased:
-      result.reportedAmount = std::fabs(move.amount);
+      result.reportedAmount = move.amount.abs();
       break;
     default:
       result.reportedAmount = move.amount;

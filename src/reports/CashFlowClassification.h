@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/basic/Money.h"
+
 namespace qv::reports {
 
 // The cash-flow line a cash move is reported on, the one classification of cash moves that
@@ -40,7 +42,7 @@ class CashFlowClassification {
     QString account;
     QString accountType;
     QString indicator;
-    double amount = 0;
+    qv::basic::Money amount;
   };
 
   struct Result {
@@ -50,7 +52,7 @@ class CashFlowClassification {
     // The amount as the report shows it on its line: the sold, repaid and paid-in lines and
     // the net-worth withdrawals carry the cash moved as a positive figure; every other line
     // keeps the move's sign (a refund on an income account stays negative under "Income").
-    double reportedAmount = 0;
+    qv::basic::Money reportedAmount;
   };
 
   // The tests in their order, the last match winning: type "I" Income; type "E" Expense;

@@ -42,9 +42,11 @@ TEST(BudgetCashFlowCode, ClassifiesEachKindOfCashMove) {
       {"NetWorth", "DB", "Partnership", "Draws", -400, 12, 400},
   };
   for (const CodeCase& c : cases) {
-    const int code = BudgetCashFlowCode(c.type, c.indicator, c.entity, c.account, c.amount);
+    const auto amount = qv::basic::Money::ofDouble(c.amount);
+    const int code = BudgetCashFlowCode(c.type, c.indicator, c.entity, c.account, amount);
     EXPECT_EQ(code, c.code) << c.account << " " << c.amount;
-    EXPECT_DOUBLE_EQ(BudgetStoredAmount(code, c.indicator, c.amount), c.stored) << c.account;
+    EXPECT_EQ(BudgetStoredAmount(code, c.indicator, amount), qv::basic::Money::ofDouble(c.stored))
+        << c.account;
   }
   EXPECT_EQ(BudgetTypeName(8), "Capital Gain");
   EXPECT_EQ(BudgetTypeName(0), " ");
@@ -56,11 +58,12 @@ TEST(BudgetCashFlowCode, ClassifiesEachKindOfCashMove) {
 // side, which is the normal side of a net-worth account, so its effect is positive.
 TEST(BudgetCashFlowCode, CapitalPaidInOnAReceiptIsAnInflow) {
   const QString side = qv::ledger::LineSideForTab(qv::ledger::Tab::Receipts);
-  const double effect = qv::ledger::SignedEffect(5000, side, QStringLiteral("CR"));
+  const auto effect =
+      qv::basic::Money::ofDouble(qv::ledger::SignedEffect(5000, side, QStringLiteral("CR")));
   const int code = BudgetCashFlowCode("NetWorth", "CR", "Partnership", "Shares", effect);
   EXPECT_EQ(code, 12);
   EXPECT_EQ(BudgetTopBottom(code), "A");
-  EXPECT_DOUBLE_EQ(BudgetStoredAmount(code, "CR", effect), 5000);
+  EXPECT_EQ(BudgetStoredAmount(code, "CR", effect).toString(), "5000.00");
 }
 
 TEST(BudgetWindows, RunFromTwoYearsBeforeToTheTwelfthMonth) {

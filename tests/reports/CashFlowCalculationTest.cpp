@@ -84,11 +84,12 @@ TEST_F(CashFlowCalculationTest, SpreadsIntoWindowMonthsAndQuarters) {
 TEST_F(CashFlowCalculationTest, CashBalancesAndTotals) {
   calc.Calculate(CashFlowWindow(4, 2024));
   const auto& c = calc.cash();
-  EXPECT_DOUBLE_EQ(c[0], 1000);
+  EXPECT_EQ(c[0].toString(), "1000.00");
   // Apr +500, May -80, Jun -500, Jul +2500, Aug +320 (borrowed), Mar -60.
   const double expected[13] = {1000, 1500, 1420, 920,  3420, 3740, 3740,
                                3740, 3740, 3740, 3740, 3740, 3680};
-  for (int m = 0; m <= 12; ++m) EXPECT_DOUBLE_EQ(c[static_cast<size_t>(m)], expected[m]) << m;
+  for (int m = 0; m <= 12; ++m)
+    EXPECT_EQ(c[static_cast<size_t>(m)], qv::basic::Money::ofDouble(expected[m])) << m;
 
   auto line = [&](const char* query, const char* account, const char* column) {
     return cell(std::string("Select ") + column + " from " + query + " where Account = '" +
@@ -110,6 +111,33 @@ TEST_F(CashFlowCalculationTest, CashBalancesAndTotals) {
   EXPECT_EQ(cell("Select Count(*) from MonthHeaders where MoIndex = 12 and TheMonth = 'Mar'"), 1);
 }
 
+// The month totals and the balances are exact sums: receipts of 81.11, 83.64, 364.07, 2.29 and
+// 68.89 are 600.00 in, and the month ends 600.00 up (a sum of doubles gives 599.9999999999999),
+// whether the cents are split over lines or over transactions.
+TEST(CashFlowExactSums, CentsSplitOverLinesAddUp) {
+  TestBooks b;
+  CashFlowCalculation calc{b.db()};
+  calc.RebuildCashFlowTables();
+  int t = b.header("Receipts", "2024-01-05", " ", "Cash", "Cash", "Checking", 600);
+  for (double cents : {81.11, 83.64, 364.07}) b.line(t, "Farm", "Grain Sales", cents);
+  t = b.header("Receipts", "2024-01-06", " ", "Cash", "Cash", "Checking", 71.18);
+  for (double cents : {2.29, 68.89}) b.line(t, "Farm", "Grain Sales", cents);
+  t = b.header("Purchases", "2024-02-05", " ", "Cash", "Cash", "Checking", -0.3);
+  for (double cents : {0.1, 0.2}) b.line(t, "Farm", "Seed", cents);
+  calc.Calculate(CashFlowWindow(1, 2024));
+  EXPECT_EQ(calc.cash()[1].toString(), "600.00");
+  EXPECT_EQ(calc.cash()[2].toString(), "599.70");
+  auto stored = [&](const char* account, const char* column) {
+    return b.number(std::string("Select ") + column + " from CFlow where Account = '" + account +
+                    "' and " + column + " <> 0");
+  };
+  EXPECT_EQ(stored("TOTAL INFLOWS", "M1"), 600.0);  // the very double of 600.00
+  EXPECT_EQ(stored("TOTAL OUTFLOWS", "M2"), 0.3);
+  EXPECT_EQ(stored("Cash at End of Month", "M1"), 600.0);
+  EXPECT_EQ(stored("Cash at End of Month", "M2"), 599.7);
+  EXPECT_EQ(stored("TOTAL INFLOWS", "Q1"), 600.0);
+}
+
 TEST_F(CashFlowCalculationTest, CalculatingAgainHoldsOnlyTheNewWindow) {
   calc.Calculate(CashFlowWindow(4, 2024));
   calc.Calculate(CashFlowWindow(1, 2025));
@@ -121,7 +149,7 @@ TEST_F(CashFlowCalculationTest, CalculatingAgainHoldsOnlyTheNewWindow) {
 TEST_F(CashFlowCalculationTest, EmptyWindowStillAddsTheBalanceRows) {
   calc.Calculate(CashFlowWindow(1, 2030));
   EXPECT_EQ(cell("Select Count(*) from CFlow"), 48);
-  EXPECT_DOUBLE_EQ(calc.cash()[12], calc.cash()[0]);
+  EXPECT_EQ(calc.cash()[12], calc.cash()[0]);
 }
 
 TEST_F(CashFlowCalculationTest, RebuildReplacesAnOlderLayout) {
@@ -147,23 +175,26 @@ TEST(CashFlowSampleTest, EveryMonthEndsAtTheBankBalance) {
   CashFlowCalculation calc(*books);
   calc.RebuildCashFlowTables();
   calc.Calculate(CashFlowWindow(1, 2026));
+  // The bank's balance line by line, in cents.
   auto cashTo = [&](const char* before) {
-    double sum = 0;
+    qv::basic::Money sum;
     for (const char* table : {"Details", "Records"}) {
-      auto rs = books->openRecordset(
-          std::string("Select Sum(Adjustment) + Sum(AmountAdjustment) from ") + table +
-              " where Entity = 'Cash' and Account = 'Cash' and [Date] < ?",
-          {qv::db::Value(before)});
-      sum += rs->field(0).toDouble();
+      auto rs =
+          books->openRecordset(std::string("Select Adjustment, AmountAdjustment from ") + table +
+                                   " where Entity = 'Cash' and Account = 'Cash' and "
+                                   "[Date] < ?",
+                               {qv::db::Value(before)});
+      for (; !rs->EOF(); rs->MoveNext())
+        sum += rs->field("Adjustment").toMoney() + rs->field("AmountAdjustment").toMoney();
     }
-    return sum;
+    return sum.toString();
   };
   const char* const monthEnds[] = {"2026-02-01", "2026-03-01", "2026-04-01", "2026-05-01",
                                    "2026-06-01", "2026-07-01", "2026-08-01", "2026-09-01",
                                    "2026-10-01", "2026-11-01", "2026-12-01", "2027-01-01"};
-  EXPECT_NEAR(calc.cash()[0], cashTo("2026-01-01"), 0.005);
+  EXPECT_EQ(calc.cash()[0].toString(), cashTo("2026-01-01"));
   for (size_t m = 1; m <= 12; ++m)
-    EXPECT_NEAR(calc.cash()[m], cashTo(monthEnds[m - 1]), 0.005) << m;
+    EXPECT_EQ(calc.cash()[m].toString(), cashTo(monthEnds[m - 1])) << m;
   EXPECT_EQ(
       books->openRecordset("Select Count(*) from CFlow where Type = 'DBorCR'")->field(0).toInt(),
       1);

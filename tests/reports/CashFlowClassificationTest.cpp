@@ -23,13 +23,13 @@ class TwelveCodes : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TwelveCodes, ClassifiesTheMove) {
   const Case& c = GetParam();
-  const auto r =
-      C::classify({QString::fromLatin1(c.entity), QString::fromLatin1(c.account),
-                   QString::fromLatin1(c.type), QString::fromLatin1(c.indicator), c.amount});
+  const auto r = C::classify({QString::fromLatin1(c.entity), QString::fromLatin1(c.account),
+                              QString::fromLatin1(c.type), QString::fromLatin1(c.indicator),
+                              qv::basic::Money::ofDouble(c.amount)});
   EXPECT_EQ(r.typeCode, c.code);
   EXPECT_EQ(r.typeCodeName, QString::fromLatin1(c.name));
   EXPECT_EQ(r.topBottom, QString::fromLatin1(c.half));
-  EXPECT_DOUBLE_EQ(r.reportedAmount, c.reported);
+  EXPECT_EQ(r.reportedAmount.toString(), qv::basic::Money::ofDouble(c.reported).toString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -410,6 +410,35 @@ TEST_F(BudgetScreenTest, RefusedPercentagesAndCellsAreNamed) {
   EXPECT_TRUE(s.firstMonthsEditor->isVisible());
 }
 
+// The budget row's editors read amounts as people type them, to the cent half away from zero;
+// spread evenly, the months add up to the total and nothing is left to balance.
+TEST_F(BudgetScreenTest, TypedMonthsReadWholeAndSpreadToTheCent) {
+  post(1, "Purchases", "2026-03-10", "Feed Purchased", 1000);
+  QvBudget& s = generalOn("Feed Purchased");
+  s.firstMonthsGrid->setCell(4, 1);
+  s.Grid1_Click();
+  const std::pair<const char*, const char*> cases[] = {
+      {"12,345.67", "12345.67"}, {"$5", "5.00"},      {"-0", "0.00"},
+      {"2.675", "2.68"},         {"-2.675", "-2.68"}, {"NaN", "0.00"}};
+  for (const auto& [typed, shown] : cases) {
+    s.firstMonthsEditor->setText(QString::fromLatin1(typed));
+    EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 1).toStdString(), shown) << typed;
+  }
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Down);
+  EXPECT_EQ(prompter_.last().text, "\"NaN\" is not an amount.");
+  s.firstMonthsEditor->setText(QStringLiteral("0"));
+  QTest::keyClick(s.firstMonthsEditor, Qt::Key_Down);
+  s.totalGrid->setCell(4, 0);
+  s.Grid4_Click();
+  s.totalEditor->setText(QStringLiteral("100.02"));
+  QTest::keyClick(s.totalEditor, Qt::Key_Up);
+  s.monthlyDistributionOptions[3]->click();  // each month the same: 8.335 -> 8.34
+  EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 1), "8.34");
+  EXPECT_EQ(s.lastMonthsGrid->TextMatrix(4, 5), "8.34");
+  EXPECT_EQ(s.lastMonthsGrid->TextMatrix(4, 6), "8.28");
+  EXPECT_EQ(s.toBalanceBox->text(), "0.00");
+}
+
 }  // namespace
 }  // namespace qv::reports
 

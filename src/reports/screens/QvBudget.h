@@ -83,7 +83,7 @@ class QvBudget : public qv::forms::Form {
   bool DetailedMode = false;
   AccountDistribution AccountDistributionChoice = AccountDistribution::None;
   BudgetLineKey Line;
-  double StartingCash = 0;
+  qv::basic::Money StartingCash;
   QString ReportStampFormula;
 
   // Handlers.
@@ -135,7 +135,7 @@ class QvBudget : public qv::forms::Form {
   void openBudget(bool detailed);
   void LoadBudgetLine();
   void ClearBudgetGrids();
-  void PlaceAmount(int offset, double amount, bool budget);
+  void PlaceAmount(int offset, qv::basic::Money amount, bool budget);
   void FillTwelveMonthTotals();
   void keepLoadedRow();
   bool mayLeaveRow();
@@ -143,7 +143,7 @@ class QvBudget : public qv::forms::Form {
   void setBudgetMonths(const TwelveMonths& months);
   void setMonthCell(int month, const QString& text);
   QString monthCellText(int row, int month) const;
-  double rowTotal(int row) const;
+  qv::basic::Money rowTotal(int row) const;
   void openEditor(int ringCell);
   // False when the editor's text is refused: the message is shown and the editor keeps the focus.
   bool leaveEditor(qv::forms::TextBox* editor);

@@ -269,7 +269,7 @@ void QvBudget::LoadBudgetLine() {
     for (auto rs = budget_->openRecordset(sql, params); !rs->EOF(); rs->MoveNext()) {
       const int offset = Period.offsetOf(static_cast<int>(rs->field("TheYear").toInt()),
                                          static_cast<int>(rs->field("TheMonth").toInt()));
-      PlaceAmount(offset, rs->field("SumOfAmount").toDouble(), kind == 1);
+      PlaceAmount(offset, rs->field("SumOfAmount").toMoney(), kind == 1);
     }
   }
   FillTwelveMonthTotals();
@@ -283,7 +283,7 @@ void QvBudget::ClearBudgetGrids() {
   for (int r = 1; r <= 4; ++r) totalGrid->setTextMatrix(r, 0, QStringLiteral("0.00"));
 }
 
-void QvBudget::PlaceAmount(int offset, double amount, bool budget) {
+void QvBudget::PlaceAmount(int offset, qv::basic::Money amount, bool budget) {
   int row = 0, month = 0;
   if (budget) {
     if (offset >= 0 && offset <= 11) row = 4, month = offset + 1;
@@ -309,8 +309,8 @@ void QvBudget::setMonthCell(int month, const QString& cell) {
       ->setTextMatrix(4, month <= 6 ? month : month - 6, cell);
 }
 
-double QvBudget::rowTotal(int row) const {
-  double total = 0;
+qv::basic::Money QvBudget::rowTotal(int row) const {
+  qv::basic::Money total;
   for (int m = 1; m <= 12; ++m) total += CellAmount(monthCellText(row, m));
   return total;
 }
@@ -364,11 +364,10 @@ void QvBudget::cPrevious_Click() {
 }
 
 void QvBudget::UpdateToBalance() {
-  double t = CellAmount(totalGrid->TextMatrix(4, 0));
-  for (int m = 1; m <= 12; ++m) t -= CellAmount(monthCellText(4, m));
-  toBalanceBox->setText(AmountCell(t));
-  toBalanceBox->setStyleSheet(
-      QString::fromLatin1(CellAmount(toBalanceBox->text()) != 0 ? kRed : kGrey));
+  // Months typed near the largest figure may leave more than a figure holds to balance.
+  const auto t = ToBalance(CellAmount(totalGrid->TextMatrix(4, 0)), budgetMonths());
+  toBalanceBox->setText(t ? AmountCell(*t) : QStringLiteral("Too Large"));
+  toBalanceBox->setStyleSheet(QString::fromLatin1(!t || !t->isZero() ? kRed : kGrey));
 }
 
 // Editing: cell 0 is the 12-month total, 1 to 12 the months.
@@ -450,24 +449,24 @@ void QvBudget::Option1_Click(int index) {
     totalGrid->setTextMatrix(4, 0, QStringLiteral("0.00"));
     setBudgetMonths({});
   } else {
-    // The percentage is read by the amount rule: "abc" or "1e308" is refused, not taken as 0.
-    const qv::shell::AmountReading percent = qv::shell::ReadTypedAmount(changePercentBox->text());
-    const double total = percent ? ChangedTotal(CellAmount(totalGrid->TextMatrix(YearRow(from), 0)),
-                                                changePercentBox->text())
-                                 : 0.0;
-    if (!percent || !qv::shell::keptToTheCent(total)) {
+    // The percentage is read by the rate rule: "abc" or "1e308" is refused, not taken as 0.
+    const qv::shell::RateReading percent = qv::shell::ReadTypedRate(changePercentBox->text());
+    const auto total =
+        percent ? ChangedTotal(CellAmount(totalGrid->TextMatrix(YearRow(from), 0)), *percent.figure)
+                : std::nullopt;
+    if (!total) {
       qv::forms::msgBox(percent ? qv::shell::TooLargeAmountMessage() : percent.refusal);
       changePercentBox->setFocus();
       return;
     }
-    totalGrid->setTextMatrix(4, 0, AmountCell(total));
+    totalGrid->setTextMatrix(4, 0, AmountCell(*total));
   }
   UpdateToBalance();
 }
 
 void QvBudget::Option2_Click(int index) {
   monthlyDistributionOptions[index]->setChecked(false);
-  const double total = CellAmount(totalGrid->TextMatrix(4, 0));
+  const qv::basic::Money total = CellAmount(totalGrid->TextMatrix(4, 0));
   const auto spreadBy = static_cast<MonthlyDistribution>(index);
   if (spreadBy == MonthlyDistribution::EachMonthSame) {
     setBudgetMonths(EachMonthSame(total));
@@ -475,10 +474,13 @@ void QvBudget::Option2_Click(int index) {
     const int row = YearRow(spreadBy);
     TwelveMonths source{};
     for (int m = 1; m <= 12; ++m) source[m - 1] = CellAmount(monthCellText(row, m));
-    const auto spread = LikeYear(source, CellAmount(totalGrid->TextMatrix(row, 0)), total);
+    const qv::basic::Money sourceTotal = CellAmount(totalGrid->TextMatrix(row, 0));
+    const auto spread = LikeYear(source, sourceTotal, total);
     if (!spread) {
       qv::forms::msgBox(
-          QStringLiteral("You can not distribute from here because the total amount is zero"));
+          sourceTotal.isZero()
+              ? QStringLiteral("You can not distribute from here because the total amount is zero")
+              : qv::shell::TooLargeAmountMessage());
       return;
     }
     setBudgetMonths(*spread);

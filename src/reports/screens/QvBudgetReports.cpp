@@ -40,11 +40,14 @@ void QvBudget::cReports_Click() {
 }
 
 void QvBudget::ComputeStartingCash() {
-  const double proposal = StartingCashProposal(
+  const qv::basic::Money proposal = StartingCashProposal(
       *books_, *budget_, qv::basic::DateSerial(Period.startYear, Period.startMonth, 1));
-  const QString answer = qv::forms::inputBox(StartingCashPrompt(), StartingCashTitle(),
-                                             QString::fromStdString(qv::basic::CStr(proposal)));
-  StartingCash = AcceptedStartingCash(answer, StartingCash);
+  const QString answer =
+      qv::forms::inputBox(StartingCashPrompt(), StartingCashTitle(),
+                          QString::fromStdString(qv::basic::CStr(proposal.toDouble())));
+  const StartingCashAnswer accepted = AcceptedStartingCash(answer, StartingCash);
+  if (!accepted.refusal.isEmpty()) qv::forms::msgBox(accepted.refusal);
+  StartingCash = accepted.cash;
   startingCashBox->setText(AmountCell(StartingCash));
 }
 
