@@ -75,10 +75,12 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
     const auto payroll = Database::open(paycheck.store().files().Payroll.toStdString());
     auto books = Database::open(paycheck.store().files().Books.toStdString());
     paycheck.add();
-    paycheck.setPostTransaction(true);
-    paycheck.setPrintCheck(false);
     paycheck.setAccountType(choices.accountType);
     paycheck.setPayFromGroup(choices.account);
+    // Every paycheck of the run is posted and none is printed here (the batch check printing
+    // prints them), whatever the newest check of the group was.
+    paycheck.setPostTransaction(true);
+    paycheck.setPrintCheck(false);
     // The sheets are read before the run writes: inside it the batch database is read and
     // written only through the books' connection.
     const auto batch = store.db();
@@ -171,8 +173,7 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
         PutPayRow(paycheck.lines(grid), l.lineNum, l, asStored);
         paycheck.lines(grid).setCurrent(l.lineNum, 0);
       }
-    for (const BatchPayLine& l : sheet.other) paycheck.recomputeOtherRow(l.lineNum);
-    for (const BatchPayLine& l : sheet.regular) paycheck.recomputeRegularRow(l.lineNum);
+    // Each line is paid as the sheet holds it: the sheet's screen or the import priced it.
     if (const auto& h = pending.h2a) {
       paycheck.setHoursWorked(FormatAmount(h->hoursWorked));
       paycheck.setOverridden(h->overridden);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "payroll/SocialSecurityWages.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -70,7 +71,8 @@ PaycheckAmounts plus(const PaycheckAmounts& a, const PaycheckAmounts& b) {
           a.OtherDeductions + b.OtherDeductions,
           a.FederalTaxable + b.FederalTaxable,
           a.StateTaxable + b.StateTaxable,
-          a.FICATaxable + b.FICATaxable};
+          a.FICATaxable + b.FICATaxable,
+          a.MedicareTaxable + b.MedicareTaxable};
 }
 
 QString money(double value) {
@@ -114,10 +116,17 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
   TaxAmount federal = ComputeFederalTax(w, p.FederalTaxable, manual.Federal, tables);
   if (!take(federal, p.FedTax)) return federal.Message;
   if (auto why = takeLocal(LocalTax::State, p.StateTax, result.StateTaxGroup)) return why;
-  TaxAmount fica = ComputeFicaTax(w, p.FICATaxable, input.Earlier.FICATaxable, manual.Fica, tables);
+  TaxAmount fica =
+      ComputeFicaTax(w, p.MedicareTaxable, input.Earlier.FICATaxable, manual.Fica, tables);
   if (!take(fica, p.FICA)) return fica.Message;
-  TaxAmount medicare = ComputeMedicareTax(w, p.FICATaxable, manual.Medicare, tables);
+  TaxAmount medicare = ComputeMedicareTax(w, p.MedicareTaxable, manual.Medicare, tables);
   if (!take(medicare, p.Medicare)) return medicare.Message;
+  // The social security wages stop where the tax stopped: at the year's wage base.
+  if (const std::optional<TaxTable> table = tables(QStringLiteral("FICA")))
+    p.FICATaxable = SocialSecurityWages(qv::basic::Money::ofDouble(p.MedicareTaxable),
+                                        qv::basic::Money::ofDouble(input.Earlier.FICATaxable),
+                                        qv::basic::Money::ofDouble(table->maxBase))
+                        .toDouble();
   if (auto why = takeLocal(LocalTax::Local1, p.Local1, result.Local1TaxGroup)) return why;
   if (auto why = takeLocal(LocalTax::Local2, p.Local2, result.Local2TaxGroup)) return why;
   TaxAmount eic = ComputeAdvanceEic(w, p.FederalTaxable, manual.Eic, tables);
@@ -167,6 +176,7 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
     if (line.State) p.StateTaxable -= line.Amount;
     if (line.Fica) p.FICATaxable -= line.Amount;
   }
+  p.MedicareTaxable = p.FICATaxable;
 
   // A figure past what a double holds to the cent ("1e308" typed in a cell) is never taxed,
   // stored or posted: the check is refused as every amount box refuses it.
@@ -261,7 +271,7 @@ std::map<QString, QString> PaycheckResult::captions() const {
 
 namespace {
 
-// The thirteen amounts as the sums read them, in the order of the select list.
+// The amounts as the sums read them, in the order of the select list.
 constexpr double PaycheckAmounts::*kStoredAmounts[] = {
     &PaycheckAmounts::RegularEarnings, &PaycheckAmounts::OtherEarnings,
     &PaycheckAmounts::EICTotal,        &PaycheckAmounts::FedTax,
@@ -269,7 +279,7 @@ constexpr double PaycheckAmounts::*kStoredAmounts[] = {
     &PaycheckAmounts::Medicare,        &PaycheckAmounts::Local1,
     &PaycheckAmounts::Local2,          &PaycheckAmounts::OtherDeductions,
     &PaycheckAmounts::FederalTaxable,  &PaycheckAmounts::StateTaxable,
-    &PaycheckAmounts::FICATaxable};
+    &PaycheckAmounts::FICATaxable,     &PaycheckAmounts::MedicareTaxable};
 
 // On or before the check date: before the next day, so a stored time of day counts too.
 std::string dayAfter(const qv::basic::Date& checkDate) {
@@ -285,7 +295,8 @@ PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int
       "Select Sum(RegularEarnings) As R, Sum(OtherEarnings) As O, Sum(EICTotal) As E, "
       "Sum(FedTax) As F, Sum(StateTax) As S, Sum(FICA) As FI, Sum(Medicare) As M, "
       "Sum(Local1) As L1, Sum(Local2) As L2, Sum(OtherDeductions) As D, "
-      "Sum(FederalTaxable) As FT, Sum(StateTaxable) As ST, Sum(FICATaxable) As FIT "
+      "Sum(FederalTaxable) As FT, Sum(StateTaxable) As ST, Sum(FICATaxable) As FIT, "
+      "Sum(MedicareTaxable) As MT "
       "From PayRecord Where TheYear = ? And [Date] < ? And EmployeeID = ?";
   std::vector<qv::db::Value> params{static_cast<long long>(year), dayAfter(checkDate),
                                     static_cast<long long>(employeeId)};
@@ -309,7 +320,8 @@ std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payro
   // adds the others one by one, so does this.
   auto rows = payrollDb.readRows(
       "Select EmployeeID, RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, "
-      "Medicare, Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, FICATaxable "
+      "Medicare, Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, FICATaxable, "
+      "MedicareTaxable "
       "From PayRecord Where TheYear = ? And [Date] < ?",
       {static_cast<long long>(year), dayAfter(checkDate)});
   std::map<long, PaycheckAmounts> sums;

@@ -59,7 +59,7 @@ struct ManualTaxes {
   double Eic = 0;
 };
 
-// The thirteen stored amounts of a paycheck (PayRecord RegularEarnings .. FICATaxable), for the
+// The stored amounts of a paycheck (PayRecord RegularEarnings .. MedicareTaxable), for the
 // check alone or summed over paychecks.
 struct PaycheckAmounts {
   double RegularEarnings = 0;
@@ -74,7 +74,8 @@ struct PaycheckAmounts {
   double OtherDeductions = 0;
   double FederalTaxable = 0;
   double StateTaxable = 0;
-  double FICATaxable = 0;
+  double FICATaxable = 0;      // social security wages: up to the year's wage base
+  double MedicareTaxable = 0;  // the FICA wages without the base
 
   double totalEarnings() const { return RegularEarnings + OtherEarnings + EICTotal; }
   double totalDeductions() const {

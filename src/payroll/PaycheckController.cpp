@@ -684,11 +684,18 @@ void PaycheckController::proposeCheckNumber() {
   const double next = ProposedCheckNumber(*books, *payroll, accountType_, payFromGroup_);
   lastCheckNumber_ = next - 1;
   checkNumber_ = ProposedCheckNumberText(next);
-  // The options of a new check follow the newest check paid from the group.
-  if (const auto newest = store_->newestOfGroup(payFromGroup_)) {
-    printCheck_ = newest->PrintCheck;
-    postTransaction_ = newest->posted();
-  }
+  // The options of a new check follow the newest check paid from the group; a group no check
+  // was paid from yet starts with neither.
+  const auto newest = store_->newestOfGroup(payFromGroup_);
+  printCheck_ = newest && newest->PrintCheck;
+  postTransaction_ = newest && newest->posted();
+}
+
+void PaycheckController::leaveCheckNumber(const QString& typed) {
+  const QString text =
+      qv::basic::IsNumeric(typed.toStdString()) ? typed : ProposedCheckNumberText(lastCheckNumber_);
+  lastCheckNumber_ = std::max(0.0, LineFigure(text) - 1);
+  checkNumber_ = CleanCheckNumber(text);
 }
 
 QString PaycheckController::accountBalance() const {
@@ -733,6 +740,7 @@ PaycheckRecord PaycheckController::recordToStore() const {
   r.Figures.FederalTaxable = fig("Label6");
   r.Figures.StateTaxable = fig("Label7");
   r.Figures.FICATaxable = fig("Label8");
+  r.Figures.MedicareTaxable = LineFigure(FormatAmount(shownFigures_.Period.MedicareTaxable));
   r.EmployeeID = selectedEmployeeId_;
   r.Withholding = withholding_;
   r.TheYear = payrollYear_;
@@ -766,6 +774,9 @@ PaycheckController::UpdateResult PaycheckController::update() {
     return refuse(QStringLiteral("You must choose a Cash or Liability Account before you Update"));
   if (!newCheckMode_ && storedPosition_ < 1)
     return refuse(QStringLiteral("You can not update because there is no record selected."));
+  // The check number is the check's and its posting's reference: never a text read as 0.
+  if (!qv::basic::IsNumeric(CleanCheckNumber(checkNumber_).toStdString()))
+    return refuse(QStringLiteral("The check number must be a number."));
   if (!periodEnd_)
     return refuse(QStringLiteral(
                       "You must enter an ending date for the payroll period before you can update"),

@@ -200,6 +200,9 @@ class PaycheckController {
   void setPayFromGroup(const QString& group);
   const QString& checkNumber() const { return checkNumber_; }
   void setCheckNumber(const QString& text) { checkNumber_ = text; }
+  // The check-number box left: a text that is no number takes the last number used; the last
+  // number used becomes the box's number less one (never below 0); the box is cleaned.
+  void leaveCheckNumber(const QString& typed);
   // The next check number of the pay-from group (a new check only).
   void proposeCheckNumber();
   // The pay-from group's balance in the books, "#0.00".

@@ -54,8 +54,8 @@ struct H2AHoursRow {
   friend bool operator==(const H2AHoursRow&, const H2AHoursRow&) = default;
 };
 
-// The check's figures as the computation left them (PayRecord RegularEarnings .. FICATaxable;
-// MedicareTaxable is always stored as FICATaxable).
+// The check's figures as the computation left them (PayRecord RegularEarnings ..
+// MedicareTaxable).
 struct PaycheckFigures {
   double RegularEarnings = 0;
   double OtherEarnings = 0;
@@ -69,7 +69,8 @@ struct PaycheckFigures {
   double OtherDeductions = 0;
   double FederalTaxable = 0;
   double StateTaxable = 0;
-  double FICATaxable = 0;
+  double FICATaxable = 0;      // social security wages: up to the year's wage base
+  double MedicareTaxable = 0;  // the FICA wages without the base
 
   double totalEarnings() const;
   double totalDeductions() const;

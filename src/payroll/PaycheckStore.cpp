@@ -129,7 +129,7 @@ std::vector<Value> payRecordValues(const PaycheckRecord& r) {
           Value(f.FederalTaxable),
           Value(f.StateTaxable),
           Value(f.FICATaxable),
-          Value(f.FICATaxable),
+          Value(f.MedicareTaxable),
           Value(r.EmployeeID),
           Value(w.FedStatus),
           Value(w.FedAllow),
@@ -273,6 +273,8 @@ PaycheckRecord headerOf(Recordset& rs) {
   f.FederalTaxable = rs.field("FederalTaxable").toDouble();
   f.StateTaxable = rs.field("StateTaxable").toDouble();
   f.FICATaxable = rs.field("FICATaxable").toDouble();
+  const Value medicareWages = rs.field("MedicareTaxable");
+  f.MedicareTaxable = medicareWages.isNull() ? f.FICATaxable : medicareWages.toDouble();
   r.EmployeeID = static_cast<long>(rs.field("EmployeeID").toInt());
   WithholdingSnapshot& w = r.Withholding;
   w.FedStatus = static_cast<int>(rs.field("FedStatus").toInt());
@@ -609,11 +611,13 @@ PaycheckDeleteResult PaycheckStore::remove(long sequence, const qv::ledger::Post
 
     const bool inBooks = transactionInBooks(*books, r->Transaction);
     if (inBooks) {
-      // The guard reads the stored transaction, whatever account the check was paid from.
+      // Only a check cleared on a bank statement holds the delete back: the mark a posting to
+      // a loan gets from the books themselves is no reconciliation.
       auto rs = books->openRecordset(
-          "SELECT Reconciled, RecDate, [Group] FROM Details WHERE [Transaction] = ?",
+          "SELECT Reconciled, RecDate, [Group], Entity FROM Details WHERE [Transaction] = ?",
           {Value(r->Transaction)});
-      if (rs->field("Reconciled").toBool()) {
+      const auto bank = PayFromAccountOf(PayFromCash);
+      if (rs->field("Reconciled").toBool() && bank && text(rs->field("Entity")) == bank->Entity) {
         const auto recDate = dateOf(rs->field("RecDate"));
         return refusedWith<Result>(
             context, ReconciledPaycheckMessage(text(rs->field("Group")),

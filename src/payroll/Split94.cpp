@@ -158,6 +158,9 @@ void RenewSplitWorkTables(qv::db::Database& payroll) {
   qv::db::TransactionGuard transaction(payroll);
   RenewSplit94(payroll);
   RenewSplit94Final(payroll);
+  // The reports of one class read the split's month and quarter queries also when no split
+  // is made: over the empty table they print no amounts.
+  ReplaceSplitPeriodQueries(payroll);
   transaction.commit();
 }
 

@@ -30,7 +30,7 @@ void RenewSplit94(qv::db::Database& payroll);
 void FillSplit94(qv::db::Database& payroll, int year);
 
 // Both split tables renewed (Split94, then Split94Final) in one transaction, as the reports
-// screen does when it opens.
+// screen does when it opens, with the split's month and quarter queries where they are missing.
 void RenewSplitWorkTables(qv::db::Database& payroll);
 // Empties Split94 or Split94Final (their rows are copies of the stored checks' figures).
 void EmptySplitTable(qv::db::Database& payroll, std::string_view name);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "payroll/SocialSecurityWages.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "shell/Module1.h"
@@ -212,8 +213,11 @@ TaxAmount payrollTax(const QString& name, bool exempt, double wages, double manu
   if (exempt || wages <= 0) return result;
   const std::optional<TaxTable> table = tables(name);
   if (!table) return refused(missingTableMessage(name));
-  if (earlierWages && table->maxBase > 0)
-    wages = std::min(wages, std::max(0.0, table->maxBase - *earlierWages));
+  if (earlierWages)
+    wages = SocialSecurityWages(qv::basic::Money::ofDouble(wages),
+                                qv::basic::Money::ofDouble(*earlierWages),
+                                qv::basic::Money::ofDouble(table->maxBase))
+                .toDouble();
   if (wages <= 0) return result;
   const TableTax tax = tableTax(*table, wages, BoundRule::LowerOnly);
   if (tax.Refusal) return refused(*tax.Refusal);

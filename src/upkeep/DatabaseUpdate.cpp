@@ -9,6 +9,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "payroll/SocialSecurityWages.h"
+#include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -275,10 +277,11 @@ void provideFromTemplate(const QString& folder, const QString& name, const QStri
 }
 
 // One company: its books, settings and payroll database brought up to date together. The
-// books are opened first: a folder whose books cannot be read is left untouched. The settings
-// and the books are each changed in one transaction, committed only when both went through.
+// books are opened first: a folder whose books cannot be read is left untouched. The settings,
+// the books and the payroll are each changed in one transaction, committed only when all went
+// through.
 void patchCompany(const QString& folder, const QString& booksPath, Database* templateBooks,
-                  QStringList& copiedIn, QStringList& notes) {
+                  qv::basic::Money wageBase, QStringList& copiedIn, QStringList& notes) {
   auto books = Database::open(booksPath.toStdString());
   books->tableNames();  // a damaged file is refused here, before anything is copied in
   // Without the template the item queries would stay behind the new field.
@@ -301,10 +304,26 @@ void patchCompany(const QString& folder, const QString& booksPath, Database* tem
   DatabaseUpdate::patchCompanyBooks(*books, &bookNotes);
   DatabaseUpdate::takeTemplateQueries(*books, *templateBooks);
   DatabaseUpdate::addLineReconciliation(*books);
+  // Paychecks stored before their social security wages stopped at the wage base.
+  auto payroll =
+      Database::open(FileOps::resolvePath(ProgramFolder::companyFilePath(
+                                              folder, QStringLiteral("CompanyPayroll.MDB")))
+                         .toStdString());
+  qv::db::TransactionGuard payrollSave(*payroll);
+  int restated = 0;
+  if (payroll->hasField("PayRecord", "MedicareTaxable"))
+    restated = qv::payroll::RestateSocialSecurityWages(*payroll, wageBase);
   settingsSave.commit();
   booksSave.commit();
+  payrollSave.commit();
   notes << made;
   for (const QString& n : bookNotes) notes << folder + QStringLiteral(": ") + n;
+  if (restated > 0)
+    notes << folder + QStringLiteral(
+                          ": the social security wages of %1 stored paychecks now stop at the "
+                          "wage base of %2.")
+                          .arg(restated)
+                          .arg(QString::fromStdString(qv::basic::Format(wageBase, "#,##0.00")));
 }
 
 }  // namespace
@@ -961,6 +980,16 @@ DatabaseUpdate::Result DatabaseUpdate::run(const QStringList& folders, const Pro
     templateBooks.reset();
   }
 
+  // The social security wage base the paychecks are computed with (none when the tax tables
+  // cannot be read: then the stored wages are left as they are).
+  qv::basic::Money wageBase;
+  try {
+    wageBase =
+        qv::payroll::FicaWageBase(*Database::open(pathOf(QStringLiteral("QvTaxDescriptions.MDB"))));
+  } catch (const std::exception&) {
+    wageBase = qv::basic::Money();
+  }
+
   bool visited = false;
   for (int i = 0; i < folders.size(); ++i) {
     Company company{folders[i]};
@@ -979,7 +1008,7 @@ DatabaseUpdate::Result DatabaseUpdate::run(const QStringList& folders, const Pro
         // a company is updated whole or left exactly as it was found.
         QStringList copiedIn;
         try {
-          patchCompany(folder, booksPath, templateBooks.get(), copiedIn, company.notes);
+          patchCompany(folder, booksPath, templateBooks.get(), wageBase, copiedIn, company.notes);
           company.status = Status::Updated;
         } catch (const std::exception& e) {
           company.status = Status::Failed;

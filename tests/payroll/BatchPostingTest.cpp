@@ -165,6 +165,56 @@ TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber)
   EXPECT_FALSE(paycheck.newCheckMode());  // left as found
 }
 
+// A sheet is paid as it holds its lines: an hours line and a piece-rate line on one hourly
+// code (8 hours and 10 units at 10.50: 84.00 and 105.00) give a check of 189.00, not the
+// rate rule's price of the last line. And every paycheck of the run is posted and none is
+// marked printed, also when the newest check of the pay-from group was printed and not posted.
+TEST_F(BatchPostingTest, ASheetIsPaidAsItHoldsItsLinesAndEveryCheckIsPostedUnprinted) {
+  payroll()->execute("Update Employees Set HourlyRate = 10.5 Where ID = 3");
+  PaycheckController paycheck(recorder());
+  ASSERT_TRUE(paycheck.startUp());
+  paycheck.setAccountType("Cash");
+  const QString group = paycheck.payFromGroups().value(1);
+  payroll()->execute(
+      "Insert Into PayRecord (Sequence, [Transaction], Reference, [Date], CashAccount, "
+      "CashEntity, EmployeeID, TheYear, PrintCheck) Values (1, 0, 1000, '2026-03-06', ?, 'Cash', "
+      "5, 2026, True)",
+      {group.toStdString()});
+  ASSERT_TRUE(paycheck.startUp());  // the newest check now is that one
+  BatchPayLine hours = fieldWork(8);
+  hours.Rate = 10.5;
+  hours.Amount = 84;
+  BatchPayLine units = fieldWork(0);
+  units.Rate = 10.5;
+  units.Units = 10;
+  units.Amount = 105;
+  sheet(3, 1, {hours, units});
+  sheet(5, 2, {fieldWork(10)});
+  auto s = store();
+  const auto result = BatchPosting::Post(paycheck, s, {mar13, "Cash", group, "1001", mar13});
+  ASSERT_EQ(result.stored(), 2) << told_.join('|').toStdString();
+
+  auto rs =
+      payroll()->openRecordset("Select * from PayRecord where Sequence > 1 order by Sequence");
+  ASSERT_EQ(rs->RecordCount(), 2);
+  EXPECT_EQ(rs->field("RegularEarnings").toMoney(), qv::basic::Money::whole(189));
+  const long long jo = rs->field("Sequence").toInt();
+  for (; !rs->EOF(); rs->MoveNext()) {
+    EXPECT_GT(rs->field("Transaction").toInt(), 0);
+    EXPECT_FALSE(rs->field("PrintCheck").toBool());
+  }
+  std::vector<double> amounts;
+  for (auto l = payroll()->openRecordset(
+           "Select Amount from RegularPay where Sequence = ? order by LineNum", {jo});
+       !l->EOF(); l->MoveNext())
+    amounts.push_back(l->field("Amount").toDouble());
+  EXPECT_EQ(amounts, (std::vector<double>{84, 105}));
+  auto books = qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
+  EXPECT_EQ(
+      books->openRecordset("Select Count(*) from Details where Type = 'Payroll'")->field(0).toInt(),
+      2);
+}
+
 }  // namespace
 
 namespace {
@@ -407,6 +457,8 @@ TEST_F(BatchPostingFaultTest, AnEmployeesLaterSheetsCountTheChecksTheRunKept) {
   // 132,900.00, IRS Publication 15 (2019)): the first check's 100.00 is all under the base
   // (6.20), the second has 50.00 left under it (3.10), the third none (0.00).
   const double dueByPlace[] = {6.20, 3.10, 0.00};
+  // Their social security wages stop where the tax stops: 100.00, the 50.00 left, nothing.
+  const double wagesByPlace[] = {100.00, 50.00, 0.00};
   auto checkFica = [&](size_t expectedChecks) {
     const auto rows = rowsOf(payrollFile(),
                              "SELECT FICATaxable, FICA FROM PayRecord WHERE EmployeeID = ? "
@@ -416,7 +468,7 @@ TEST_F(BatchPostingFaultTest, AnEmployeesLaterSheetsCountTheChecksTheRunKept) {
     std::vector<double> taxes;
     for (size_t i = 1; i < rows.size() && i <= 3; ++i) {
       const std::string& row = rows[i];
-      EXPECT_DOUBLE_EQ(std::stod(row.substr(0, row.find('|'))), 100.00);
+      EXPECT_DOUBLE_EQ(std::stod(row.substr(0, row.find('|'))), wagesByPlace[i - 1]);
       const double tax = std::stod(row.substr(row.find('|') + 1));
       EXPECT_NEAR(tax, dueByPlace[i - 1], 0.001) << "check " << i << " of the run";
       taxes.push_back(tax);

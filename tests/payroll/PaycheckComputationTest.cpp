@@ -102,10 +102,14 @@ TEST_F(PaycheckComputation, EarlierChecksAddToTheYearAndToTheWageBase) {
   // 400 of the base is left: 6.2% x 400 = 24.80; Medicare on all 600.
   EXPECT_DOUBLE_EQ(r.Period.FICA, 24.80);
   EXPECT_DOUBLE_EQ(r.Period.Medicare, 8.70);
+  // The social security wages are the 400 taxed; the Medicare wages all 600.
+  EXPECT_DOUBLE_EQ(r.Period.FICATaxable, 400);
+  EXPECT_DOUBLE_EQ(r.Period.MedicareTaxable, 600);
   const auto c = r.captions();
   EXPECT_EQ(c.at("Label18"), "132500.00");
   EXPECT_EQ(c.at("Label23"), "8239.80");  // the year's most: 6.2% x 132,900
-  EXPECT_EQ(c.at("Label29"), "133100.00");
+  EXPECT_EQ(c.at("Label8"), "400.00");
+  EXPECT_EQ(c.at("Label29"), "132900.00");  // the year's social security wages: the base
   EXPECT_EQ(c.at("Label21"), "5043.81");
   // Year-to-date earnings 132,600; deductions 5,043.81 + 19.78 + 8,239.80 + 8.70 + 70.
   EXPECT_EQ(c.at("Label20"), "132600.00");

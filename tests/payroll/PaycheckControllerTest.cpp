@@ -491,4 +491,45 @@ TEST_F(PaycheckControllerTest, DrivenHiddenTheH2AHoursAreTheChecksOwn) {
   qv::shell::CompanyContext::current().H2AMode = false;
 }
 
+// A check number that is no number is never stored as 0: Update refuses it, and the box's rule
+// on leaving puts the last number used in its place.
+TEST_F(PaycheckControllerTest, ACheckNumberThatIsNoNumberIsNotStored) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  ASSERT_TRUE(p.chooseEmployee(3));
+  ASSERT_TRUE(p.setCheckDate(QStringLiteral("03, 13, 2026")));
+  ASSERT_TRUE(p.setPeriodEndDate(QStringLiteral("03, 13, 2026")));
+  p.setAccountType(QStringLiteral("Cash"));
+  p.setPayFromGroup(p.payFromGroups().value(1));
+  const double proposed = p.checkNumber().toDouble();
+  p.setCheckNumber(QStringLiteral("ABC"));
+  told_.clear();
+  const auto refused = p.update();
+  EXPECT_FALSE(refused.Stored);
+  EXPECT_EQ(told_, QStringList{QStringLiteral("The check number must be a number.")});
+  EXPECT_EQ(payroll()->openRecordset("Select Count(*) from PayRecord")->field(0).toInt(), 0);
+
+  // The box's rule, case by case (the last number used is the proposal less one).
+  struct Case {
+    const char* typed;
+    QString shown;
+  } const cases[] = {
+      {"ABC", QString::number(proposed - 1, 'f', 0)},
+      {"", QString::number(proposed - 1, 'f', 0)},
+      {"  12", QStringLiteral(" 12")},
+      {"1,001", QStringLiteral("1,001")},
+      {"0", QStringLiteral("0")},
+  };
+  for (const Case& c : cases) {
+    p.setPayFromGroup(p.payFromGroups().value(1));  // the proposal again
+    p.leaveCheckNumber(QString::fromLatin1(c.typed));
+    EXPECT_EQ(p.checkNumber(), c.shown) << c.typed;
+  }
+  p.leaveCheckNumber(QStringLiteral("1,001"));
+  told_.clear();
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_EQ(payroll()->openRecordset("Select Reference from PayRecord")->field(0).toDouble(), 1001);
+}
+
 }  // namespace

@@ -121,6 +121,7 @@ class PaycheckFolder : public PayrollFolder {
     f.FederalTaxable = 675;
     f.StateTaxable = 700;
     f.FICATaxable = 600;
+    f.MedicareTaxable = 600;
     return r;
   }
 

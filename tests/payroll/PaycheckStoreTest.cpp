@@ -212,32 +212,50 @@ TEST_F(PaycheckStoreTest, DeleteRemovesTheCheckAndItsTransaction) {
   EXPECT_FALSE(store.remove(saved.Sequence, context()).Done);
 }
 
-TEST_F(PaycheckStoreTest, AReconciledTransactionRefusesTheDeleteOnEveryAccount) {
-  for (const bool loan : {false, true}) {
-    SCOPED_TRACE(loan);
+TEST_F(PaycheckStoreTest, ABankCheckClearedOnAStatementRefusesTheDelete) {
+  PaycheckStore store(files());
+  auto r = fullCheck();
+  const auto saved = store.save(newSave(r, true), context());
+  ASSERT_TRUE(saved.Done);
+  books()->execute(
+      "UPDATE Details SET Reconciled = True, RecDate = #4/2/2024# WHERE "
+      "[Transaction] = ?",
+      {Value(saved.Transaction)});
+  told.clear();
+  const auto deleted = store.remove(saved.Sequence, context());
+  EXPECT_FALSE(deleted.Done);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(
+      told[0].startsWith(QStringLiteral("This transaction has been reconciled for account ") +
+                         r.CashAccount + QStringLiteral("\ron 04/02/2024 You will")));
+  EXPECT_TRUE(store.load(saved.Sequence));
+  EXPECT_EQ(count(*books(), "SELECT Count(*) AS N FROM Details WHERE [Transaction] = " +
+                                std::to_string(saved.Transaction)),
+            1);
+}
+
+// A check paid from a loan is marked reconciled by its own posting (no bank statement clears
+// a loan): it is deleted with its transaction, also when the mark carries a date.
+TEST_F(PaycheckStoreTest, ALoanPaycheckIsDeletedWithItsTransaction) {
+  for (const bool dated : {false, true}) {
+    SCOPED_TRACE(dated);
     PaycheckStore store(files());
     auto r = fullCheck();
-    if (loan) {
-      r.CashEntity = PayFromLiabilities;
-      r.CashAccount = QStringLiteral("Operating Loan");
-    }
+    r.CashEntity = PayFromLiabilities;
+    r.CashAccount = QStringLiteral("Operating Loan");
     const auto saved = store.save(newSave(r, true), context());
-    ASSERT_TRUE(saved.Done);
-    books()->execute(
-        "UPDATE Details SET Reconciled = True, RecDate = #4/2/2024# WHERE "
-        "[Transaction] = ?",
-        {Value(saved.Transaction)});
+    ASSERT_TRUE(saved.Done) << saved.Message.toStdString();
+    const std::string ofIt = " WHERE [Transaction] = " + std::to_string(saved.Transaction);
+    // The posting marked it so.
+    EXPECT_EQ(count(*books(), "SELECT Count(*) AS N FROM Details" + ofIt + " AND Reconciled"), 1);
+    if (dated) books()->execute("UPDATE Details SET RecDate = #4/2/2024#" + ofIt);
     told.clear();
     const auto deleted = store.remove(saved.Sequence, context());
-    EXPECT_FALSE(deleted.Done);
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(
-        told[0].startsWith(QStringLiteral("This transaction has been reconciled for account ") +
-                           r.CashAccount + QStringLiteral("\ron 04/02/2024 You will")));
-    EXPECT_TRUE(store.load(saved.Sequence));
-    EXPECT_EQ(count(*books(), "SELECT Count(*) AS N FROM Details WHERE [Transaction] = " +
-                                  std::to_string(saved.Transaction)),
-              1);
+    EXPECT_TRUE(deleted.Done) << told.join('|').toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    EXPECT_FALSE(store.load(saved.Sequence));
+    EXPECT_EQ(count(*books(), "SELECT Count(*) AS N FROM Details" + ofIt), 0);
+    EXPECT_EQ(count(*books(), "SELECT Count(*) AS N FROM Records" + ofIt), 0);
   }
 }
 

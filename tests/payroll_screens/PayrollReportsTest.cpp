@@ -221,6 +221,30 @@ TEST_F(PayrollReportsTest, AFailedReportIsToldAndTheScreenStays) {
   EXPECT_EQ(sink.requests.size(), 1u);
 }
 
+// One class of labor codes, as Sample Farm ships: no split is made, and the state reports of
+// one class print all the same, with no amounts.
+TEST_F(PayrollReportsTest, WithoutTheSplitTheStateReportsOfOneClassPrintEmpty) {
+  auto db = payroll();
+  for (const char* q : {"941SByMonth", "943SByMonth", "941SByQuarter", "943SByQuarter"})
+    if (db->hasQuery(q)) db->deleteQueryDef(q);
+  db.reset();
+  addCheck(1, "2019-02-01", 2019, "Milking", 500, 30);
+  openScreen();
+  ASSERT_FALSE(screen->splitMode());
+  screen->show();
+  option("Option7")->click();
+  for (int group : {4, 5})
+    for (int period : {0, 1, 2}) {
+      SCOPED_TRACE(group * 10 + period);
+      const std::size_t before = sink.requests.size();
+      screen->familyButtons[group][period]->click();
+      ASSERT_EQ(sink.requests.size(), before + 1) << messages().join(u'\n').toStdString();
+      EXPECT_FALSE(printed().contains(QStringLiteral("500.00"))) << printed().toStdString();
+    }
+  EXPECT_TRUE(messages().filter(QStringLiteral("Error")).isEmpty())
+      << messages().join(u'\n').toStdString();
+}
+
 TEST_F(PayrollReportsTest, SplitReportsPrintEachFormsShare) {
   payroll()->execute(
       "Insert Into LaborCodes (LaborCode, typeofpay, C941, C943) Values ('Office', 'Regular "

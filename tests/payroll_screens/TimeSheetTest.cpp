@@ -86,6 +86,19 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
     ADD_FAILURE() << "no item " << item.toStdString();
   }
   QString label(TimeSheet* s, const char* name) { return child<QLabel>(s, name)->text(); }
+  // A new check of 03/13/2026 for Jo Field, on the check tab, paid from the first bank group.
+  TimeSheet* openNewCheck() {
+    TimeSheet* s = openScreen();
+    if (!s) return nullptr;
+    s->addButton->click();
+    s->checkDateBox->setText("03, 13, 2026");
+    s->periodEndBox->setText("03, 13, 2026");
+    s->idPicker->setListIndex(0);
+    s->tabs->setTab(4);
+    s->accountTypeBox->setListIndex(0);  // Cash
+    s->payFromGroupBox->setListIndex(1);
+    return s;
+  }
 };
 
 TEST_F(TimeSheetTest, TheMenuOpensTheScreenIdle) {
@@ -273,18 +286,52 @@ TEST_F(TimeSheetTest, UpdateStoresAndPostsThePaycheckThenTheStoredCheckIsReloade
       books->openRecordset("Select * from Details where [Transaction] = ?", {transaction})->EOF());
 }
 
+// The check-number box holds a number: letters typed into it give way, on leaving it, to the
+// last number used, which the check and its posting then carry. A pay-from group no check was
+// paid from yet starts with neither "Print Check" nor "Post Transaction".
+TEST_F(TimeSheetTest, TheCheckNumberIsANumberAndANewGroupStartsWithoutTicks) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  const double proposed = s->checkNumberBox->text().toDouble();
+  ASSERT_GT(proposed, 0);
+  s->printCheckBox->setChecked(true);
+  s->postTransactionBox->setChecked(true);
+  // The loan: no check was paid from it.
+  s->accountTypeBox->setListIndex(1);
+  ASSERT_GT(s->payFromGroupBox->ListCount(), 1);
+  s->payFromGroupBox->setListIndex(1);
+  EXPECT_FALSE(s->printCheckBox->isChecked());
+  EXPECT_FALSE(s->postTransactionBox->isChecked());
+  s->accountTypeBox->setListIndex(0);
+  s->payFromGroupBox->setListIndex(1);
+  s->postTransactionBox->setChecked(true);
+
+  s->checkNumberBox->setFocus();
+  s->checkNumberBox->selectAll();
+  QTest::keyClicks(s->checkNumberBox, "ABC");
+  emit s->checkNumberBox->lostFocus();
+  const QString lastUsed = QString::number(proposed - 1, 'f', 0);
+  EXPECT_EQ(s->checkNumberBox->text(), lastUsed);
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  auto rec = open("Sample Farm/CompanyPayroll.MDB")->openRecordset("Select * from PayRecord");
+  ASSERT_FALSE(rec->EOF());
+  EXPECT_EQ(rec->field("Reference").toDouble(), proposed - 1);
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  EXPECT_EQ(books
+                ->openRecordset("Select Reference from Details where [Transaction] = ?",
+                                {rec->field("Transaction")})
+                ->field("Reference")
+                .toString(),
+            lastUsed.toStdString());
+}
+
 // "Print Check" with no check printer chosen for the group: the check is stored, nothing is
 // printed, and the pay record says it was not printed.
 TEST_F(TimeSheetTest, PrintCheckWithoutACheckPrinterRecordsThatNothingWasPrinted) {
-  TimeSheet* s = openScreen();
+  TimeSheet* s = openNewCheck();
   ASSERT_NE(s, nullptr);
-  s->addButton->click();
-  s->checkDateBox->setText("03, 13, 2026");
-  s->periodEndBox->setText("03, 13, 2026");
-  s->idPicker->setListIndex(0);
-  s->tabs->setTab(4);
-  s->accountTypeBox->setListIndex(0);
-  s->payFromGroupBox->setListIndex(1);
   s->printCheckBox->setChecked(true);
   s->updateButton->click();
   auto rec = open("Sample Farm/CompanyPayroll.MDB")->openRecordset("Select * from PayRecord");

@@ -505,5 +505,32 @@ TEST_F(DatabaseUpdateTest, KilledUpdateLeavesEachCompanyWholeOrCurrent) {
   }
 }
 
+// Paychecks stored before the social security wages stopped at the wage base (both wage
+// columns the check's FICA wages) are worked out again in each employee's year-to-date order,
+// with the base of the tax tables the paychecks are computed with (2019: 132,900.00).
+TEST_F(DatabaseUpdateTest, StoredSocialSecurityWagesStopAtTheWageBase) {
+  program.copyFromProgram("QvTaxDescriptions.MDB");
+  program.copyFromProgram("CompanyPayroll.MDB", "Old Farm/CompanyPayroll.MDB");
+  Sql payroll(program.path() / "Old Farm" / "CompanyPayroll.MDB");
+  // 45,000.00 a quarter, stored out of date order.
+  for (const char* row :
+       {"(1, '2019-03-29')", "(3, '2019-09-27')", "(2, '2019-06-28')", "(4, '2019-12-27')"})
+    payroll.run(
+        "INSERT INTO PayRecord (Sequence, [Date], EmployeeID, TheYear, FICATaxable, "
+        "MedicareTaxable) SELECT column1, column2, 1, 2019, 45000, 45000 FROM (VALUES " +
+        std::string(row) + ")");
+  const auto result = update();
+  ASSERT_EQ(company(result, "Old Farm").status, Status::Updated)
+      << company(result, "Old Farm").problem.toStdString();
+  EXPECT_EQ(payroll.one("SELECT group_concat(FICATaxable, ' ') FROM (SELECT FICATaxable FROM "
+                        "PayRecord ORDER BY Sequence)"),
+            "45000.0 45000.0 42900.0 0.0");
+  EXPECT_EQ(payroll.one("SELECT Sum(MedicareTaxable) FROM PayRecord"), "180000.0");
+  EXPECT_TRUE(result.notes.join('|').contains("2 stored paychecks"))
+      << result.notes.join('|').toStdString();
+  // A second update finds nothing more to do.
+  EXPECT_FALSE(update().notes.join('|').contains("stored paychecks"));
+}
+
 }  // namespace
 }  // namespace qv::test

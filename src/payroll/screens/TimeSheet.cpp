@@ -354,6 +354,10 @@ void TimeSheet::buildCheckTab(QWidget* page) {
   });
   connect(checkNumberBox, &TextBox::textEdited, this,
           [this](const QString& text) { paycheck_->setCheckNumber(text); });
+  connect(checkNumberBox, &TextBox::lostFocus, this, [this] {
+    paycheck_->leaveCheckNumber(checkNumberBox->text());
+    setBox(checkNumberBox, paycheck_->checkNumber());
+  });
   int r = 0;
   for (auto [caption, widget] :
        {std::pair{"Choose Account Type -->", static_cast<QWidget*>(accountTypeBox)},
