@@ -321,6 +321,7 @@ KeyedCents plain(const fs::path& dir) {
   const double ssWages = std::min(p.FICATaxable, std::max(0.0, fica.maxBase - earlier.FICATaxable));
   p.FICA = cents(bracketTax(fica, ssWages, 0));
   p.Medicare = cents(bracketTax(medicare, p.FICATaxable, 0));
+  p.FICATaxable = ssWages;  // the social security wages stop where the tax stops
   PaycheckAmounts y = earlier;
   y.RegularEarnings += p.RegularEarnings;
   y.OtherEarnings += p.OtherEarnings;

@@ -75,7 +75,7 @@ PaycheckRecord weekly(int week) {
   f.RegularEarnings = 540.00;
   f.OtherEarnings = 20.00;
   f.FederalTaxable = f.StateTaxable = 560.00;
-  f.FICATaxable = 540.00;
+  f.FICATaxable = f.MedicareTaxable = 540.00;
   f.FedTax = 41.17 + week * 0.01;
   f.StateTax = 22.40;
   f.FICA = 33.48;

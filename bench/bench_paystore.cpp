@@ -106,7 +106,7 @@ PaycheckRecord checkOf(int i) {
   f.FICA = std::round(f.RegularEarnings * 6.2) / 100;
   f.Medicare = std::round(f.RegularEarnings * 1.45) / 100;
   f.OtherDeductions = 20;
-  f.FederalTaxable = f.StateTaxable = f.FICATaxable = f.RegularEarnings;
+  f.FederalTaxable = f.StateTaxable = f.FICATaxable = f.MedicareTaxable = f.RegularEarnings;
   return r;
 }
 
