@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "payroll/PayLineRates.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -19,10 +20,13 @@
 #include "platform/files/FileOps.h"
 #include "shell/Module1.h"
 #include "shell/RunTimeError.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
 using qv::basic::Date;
+using qv::basic::FourPlaces;
+using qv::basic::Money;
 using qv::db::Database;
 using qv::db::DbError;
 using qv::db::FieldInfo;
@@ -36,9 +40,6 @@ namespace {
 std::string s8(const QString& s) { return s.toStdString(); }
 QString q(const Value& v) { return qv::shell::textOf(v); }
 QString blankIfEmpty(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral(" ") : s; }
-
-// A number as the rounding routines read it back exactly.
-std::string exact(double v) { return QString::number(v, 'g', 17).toStdString(); }
 
 FieldInfo field(const char* name, FieldType type, int size = 0) {
   FieldInfo f;
@@ -306,16 +307,25 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
     rates = found->second;
   }
 
-  // The quantity.
+  // The quantity, to the hundredth; a text that is no number counts as none.
   const QString quantityText = fields.at(hours ? 14 : 16);
-  const double quantity = qv::shell::RoundCents(
-      qv::basic::IsNumeric(s8(quantityText)) ? s8(quantityText) : std::string("0"));
-  if (quantity == 0)
+  Money quantity;
+  bool tooLarge = false;
+  if (qv::basic::IsNumeric(s8(quantityText))) {
+    const auto read = qv::shell::ReadTypedAmount(quantityText);
+    tooLarge = !read.figure;
+    quantity = read.figure.value_or(Money());
+  }
+  if (tooLarge) {
+    fail(hours ? QStringLiteral(" The hours on an hourly input are too large")
+               : QStringLiteral(" The units on a piece rate input are too large"));
+  } else if (quantity.isZero()) {
     fail(hours ? QStringLiteral(" The hours on an hourly input are zero")
                : QStringLiteral(" The units on a piece rate input are zero"));
-  else if (quantity < 0)
+  } else if (quantity.sign() < 0) {
     fail(hours ? QStringLiteral(" The hours on an hourly input are negative")
                : QStringLiteral(" The units on a piece rate input are negative"));
+  }
 
   // The labor code and its rate.
   double rate = 0;
@@ -358,6 +368,18 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
   if (!failedFlag && stagedReference.size() > 30)
     fail(QStringLiteral(" Reference ") + reference + QStringLiteral(" is too long"));
 
+  // The line's pay: the quantity at the code's rate, to the cent, as far as a figure holds it.
+  FourPlaces rateFigure;
+  Money amount;
+  if (!failedFlag) {
+    try {
+      rateFigure = FourPlaces::ofDouble(rate);
+      amount = qv::basic::multiply<2>(quantity, rateFigure);
+    } catch (const qv::db::DbError&) {
+      fail(QStringLiteral(" The amount of the line is too large to be kept to the cent"));
+    }
+  }
+
   if (failedFlag) {
     Rejected r;
     r.theLine = (hours ? QStringLiteral("Hours ") : QStringLiteral("Units ")) +
@@ -367,8 +389,6 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
     return r;
   }
 
-  rate = qv::shell::RoundFourPlaces(exact(rate));
-  const double amount = qv::shell::RoundCents(exact(quantity * rate));
   auto& [sheetNo, lastLine] = staging.sheets[employee];
   if (sheetNo == 0) {
     sheetNo = ++staging.lastSheet;
@@ -376,8 +396,13 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
   }
   ++lastLine;
   const Code& lc = c->second;
-  staging.line.run({sheetNo, s8(stagedReference), lc.stored[0], s8(blankIfEmpty(code)), rate,
-                    hours ? quantity : 0.0, hours ? 0.0 : quantity, amount, lc.stored[1],
+  // The quantity stands where the pay rule of the code's pay type reads it (salary and per-unit
+  // pay by the units, the others by the hours), so that the line keeps its amount when it is
+  // priced again.
+  const bool byUnits = PaidByUnits(PayKindOf(lc.pmtType));
+  staging.line.run({sheetNo, s8(stagedReference), lc.stored[0], s8(blankIfEmpty(code)),
+                    Value(rateFigure), byUnits ? Value(Money()) : Value(quantity),
+                    byUnits ? Value(quantity) : Value(Money()), Value(amount), lc.stored[1],
                     lc.stored[2], lc.stored[3], lc.stored[4], Value(!lc.excludeFederal),
                     Value(!lc.excludeState), Value(!lc.excludeFica), lastLine, employee,
                     checkDate.year});
@@ -418,7 +443,10 @@ TimeSheetImport::RunResult TimeSheetImport::Import(const QString& hoursPath,
       continue;
     }
     const QStringList lines = linesOf(file.readAll());
-    if (lines.isEmpty()) continue;
+    if (lines.isEmpty()) {
+      result.emptyFiles << path;
+      continue;
+    }
     const FileKind kind = DetectImportFileKind(lines.first());
     if (kind == FileKind::None) {
       ++result.invalidFiles;

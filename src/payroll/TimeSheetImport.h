@@ -44,8 +44,9 @@ class TimeSheetImport {
   };
   struct RunResult {
     std::vector<Rejected> rejected;
-    int invalidFiles = 0;  // files whose header names no kind ("Invalid Import File")
-    int unreadable = 0;    // files that could not be opened
+    int invalidFiles = 0;    // files whose header names no kind ("Invalid Import File")
+    int unreadable = 0;      // files that could not be opened
+    QStringList emptyFiles;  // files without a line, not even the header
     int staged = 0;
   };
 

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "payroll/PayLineRates.h"
 #include "payroll/PayrollFolder.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/db/Recordset.h"
@@ -194,6 +195,68 @@ TEST_F(TimeSheetImportTest, FilesAreReadHoursFirstAndAnInvalidHeaderContributesN
   EXPECT_EQ(run.invalidFiles, 1);
   EXPECT_EQ(run.staged, 0);
   EXPECT_EQ(imp.failedCount(), 0);
+}
+
+// A quantity no figure holds, or a line whose pay no figure holds, is one more bad line: the
+// import lists it with its reason and stages the rest. A file without a line is told.
+TEST_F(TimeSheetImportTest, AFigureTooLargeRefusesItsLineAloneAndAnEmptyFileIsTold) {
+  const QString h = TimeSheetImport::reasonPrefix(Kind::Hours);
+  const QString hours = writeFile(
+      "hours.txt", header("UnitCode") + "\r\n" + hoursLine("7", "a", "1e308", "Hand").toLatin1() +
+                       "\r\n" + hoursLine("7", "b", "1e20", "Hand").toLatin1() + "\r\n" +
+                       hoursLine("7", "c", "999999999999.99", "Hand").toLatin1() + "\r\n" +
+                       hoursLine("7", "d", "8", "Hand").toLatin1() + "\r\n");
+  const QString empty = writeFile("empty.txt", QByteArray());
+  auto imp = import();
+  const auto run = imp.Import(hours, empty, jan15);
+  EXPECT_EQ(run.staged, 1);
+  ASSERT_EQ(run.rejected.size(), 3u);
+  EXPECT_EQ(run.rejected[0].reason, h + " The hours on an hourly input are too large");
+  EXPECT_EQ(run.rejected[1].reason, h + " The hours on an hourly input are too large");
+  // 999,999,999,999.99 hours at 10.50 is more than a figure holds.
+  EXPECT_EQ(run.rejected[2].reason,
+            h + " The amount of the line is too large to be kept to the cent");
+  EXPECT_EQ(run.emptyFiles, QStringList{empty});
+  EXPECT_EQ(imp.failedCount(), 3);
+  auto rs = open("Farm/QvImportExceptions.MDB")->openRecordset("RegularPay");
+  ASSERT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->field("Reference").toString(), "H7 d");
+  EXPECT_EQ(rs->field("Amount").toMoney(), qv::basic::Money::whole(84));
+}
+
+// The quantity stands where the pay rule of the code's pay type reads it: an hour of salary is
+// one unit of salary, ten pieces on an hourly code ten hours, and the rule prices each line as
+// the import did.
+TEST_F(TimeSheetImportTest, ALineKeepsItsAmountWhenThePayRuleIsRunOnIt) {
+  open("Farm/CompanyPayroll.MDB")->execute("Update Employees Set Salary = 1500 where ID = 7");
+  auto imp = import();
+  ASSERT_FALSE(imp.importLine(hoursLine("7", "s", "1", "Sal"), Kind::Hours, jan15));
+  ASSERT_FALSE(imp.importLine(unitsLine("7", "p", "10", "Hand"), Kind::PieceRate, jan15));
+  ASSERT_FALSE(imp.importLine(hoursLine("7", "h", "8", "Hand"), Kind::Hours, jan15));
+  ASSERT_FALSE(imp.importLine(unitsLine("7", "u", "4", "Pick"), Kind::PieceRate, jan15));
+  struct Expected {
+    double hours, units, amount;
+  } const expected[] = {{0, 1, 1500}, {10, 0, 105}, {8, 0, 84}, {0, 4, 2}};
+  qv::payroll::WithholdingSnapshot wages;
+  wages.HourlyRate = 10.5;
+  wages.Salary = 1500;
+  auto rs = open("Farm/QvImportExceptions.MDB")
+                ->openRecordset("Select * from RegularPay order by LineNum");
+  for (const Expected& e : expected) {
+    ASSERT_FALSE(rs->EOF());
+    SCOPED_TRACE(rs->field("Reference").toString());
+    EXPECT_DOUBLE_EQ(rs->field("Hours").toDouble(), e.hours);
+    EXPECT_DOUBLE_EQ(rs->field("Units").toDouble(), e.units);
+    EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), e.amount);
+    qv::payroll::PayLineCells cells;
+    cells.PayType = QString::fromStdString(rs->field("typeofpay").toString());
+    cells.Rate = QString::number(rs->field("Rate").toDouble());
+    cells.Hours = QString::number(rs->field("Hours").toDouble());
+    cells.Units = QString::number(rs->field("Units").toDouble());
+    EXPECT_EQ(qv::payroll::RecomputePayLine(cells, wages).Cells.Amount,
+              QString::number(e.amount, 'f', 2));
+    rs->MoveNext();
+  }
 }
 
 TEST_F(TimeSheetImportTest, ReplaceRemovesTheEmployeesSheetAndStartsANewOneWithItsDeductions) {

@@ -161,6 +161,52 @@ TEST_F(BatchImportExportTest, AFileWithABadLineIsReviewedFinalizedExportedAndLef
   EXPECT_FALSE(exists("Sample Farm/NewQvImportExceptions.MDB"));
 }
 
+// Hours no figure holds are one more bad line of the review, and an empty file is told.
+TEST_F(BatchImportExportTest, HoursTooLargeAreABadLineAndAnEmptyFileIsTold) {
+  {
+    QFile hours(QString::fromStdString(file("timekeeping/hours.txt")));
+    hours.open(QIODevice::WriteOnly);
+    hours.write(
+        (line({{19, "UnitCode"}}) + "\r\n" +
+         line({{1, "a"},
+               {2, "41"},
+               {3, "c"},
+               {4, "w1"},
+               {5, "e"},
+               {15, "1e308"},
+               {26, "Field Work"}}) +
+         "\r\n" +
+         line({{1, "a"}, {2, "41"}, {3, "c"}, {4, "w2"}, {5, "e"}, {15, "8"}, {26, "Field Work"}}) +
+         "\r\n")
+            .toLatin1());
+    QFile(QString::fromStdString(file("timekeeping/units.txt"))).open(QIODevice::WriteOnly);
+  }
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  screen->dateList->setCurrentRow(0);
+  emit screen->dateList->itemClicked(screen->dateList->item(0));
+  clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+  clickItem(screen->unitsFileList, QStringLiteral("units.txt"));
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  EXPECT_TRUE(messages().contains(QStringLiteral("The import file ") +
+                                  screen->unitsPathLabel->text() +
+                                  QStringLiteral(" is empty: there is nothing to import from it.")))
+      << messages().join(u'|').toStdString();
+  ASSERT_EQ(screen->rejectedList->count(), 1);
+  EXPECT_EQ(screen->rejectedList->item(0)->text(),
+            "Hours a,41,c,w1,e This hour import line will fail is because  The hours on an "
+            "hourly input are too large");
+  screen->finalizeButton->click();
+  qv::payroll::TimeSheetBatchStore batch(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(sheet.has_value());
+  ASSERT_EQ(batch.regularLines(*sheet).size(), 1u);
+  EXPECT_EQ(batch.regularLines(*sheet)[0].Reference, QStringLiteral("H41 w2"));
+}
+
 TEST_F(BatchImportExportTest, ADateOutsideTheBusinessYearAnsweredNoEmptiesTheBox) {
   auto* screen = openScreen();
   ASSERT_NE(screen, nullptr);

@@ -347,6 +347,9 @@ void QvPayrollImport_Export::Command1_Click() {
   for (int i = 0; i < run.invalidFiles; ++i) msgBox(QStringLiteral("Invalid Import File"));
   for (int i = 0; i < run.unreadable; ++i)
     msgBox(QStringLiteral("An import file could not be opened."));
+  for (const QString& path : run.emptyFiles)
+    msgBox(QStringLiteral("The import file ") + path +
+           QStringLiteral(" is empty: there is nothing to import from it."));
   for (const auto& r : run.rejected) rejectedList->addItem(r.listText());
   // The review.
   if (run.rejected.empty()) {
