@@ -8,6 +8,8 @@
 
 namespace qv::reports {
 
+using qv::basic::Money;
+
 const std::vector<FaceSheetLine>& FaceSheetLines() {
   static const std::vector<FaceSheetLine> lines = {
       {3, " 601", "Cash", 0},
@@ -69,19 +71,19 @@ const std::vector<FaceSheetLine>& FaceSheetLines() {
   return lines;
 }
 
-std::vector<std::pair<QString, double>> ReadNetFace1(qv::db::Database& books) {
-  std::vector<std::pair<QString, double>> rows;
+std::vector<std::pair<QString, Money>> ReadNetFace1(qv::db::Database& books) {
+  std::vector<std::pair<QString, Money>> rows;
   auto rs = books.openRecordset("NetFace1");
   for (; !rs->EOF(); rs->MoveNext()) {
     rows.emplace_back(QString::fromStdString(rs->field("TaxLine").toString()),
-                      rs->field("SumofAccountBalance").toDouble());
+                      rs->field("SumofAccountBalance").toMoney());
   }
   return rows;
 }
 
 namespace {
 
-QString formula(const char* name, double amount) {
+QString formula(const char* name, Money amount) {
   return QString::fromLatin1(name) + QStringLiteral("= '") +
          QString::fromStdString(qv::basic::Format(amount, "#0.00")) + QStringLiteral("'");
 }
@@ -91,9 +93,9 @@ QString formula(const char* name, double amount) {
 namespace {
 
 // The formulas of the 55 line values, in the order of FaceSheetLines().
-std::map<int, QString> formulasOf(const std::vector<double>& amounts) {
+std::map<int, QString> formulasOf(const std::vector<Money>& amounts) {
   const auto& lines = FaceSheetLines();
-  std::array<double, 5> totals{};
+  std::array<Money, 5> totals{};
   std::map<int, QString> out;
   for (size_t i = 0; i < lines.size(); ++i) {
     totals[static_cast<size_t>(lines[i].group)] += amounts[i];
@@ -102,9 +104,9 @@ std::map<int, QString> formulasOf(const std::vector<double>& amounts) {
   const char* totalNames[] = {"TotCurrentAssets", "TotNonCur", "TotalCurLiabilities",
                               "TotalNCLiabilities", "TotalEquities"};
   for (int g = 0; g < 5; ++g) out[58 + g] = formula(totalNames[g], totals[static_cast<size_t>(g)]);
-  const double assets = totals[0] + totals[1];
-  const double liabilities = totals[2] + totals[3];
-  const double netWorth = assets - liabilities;
+  const Money assets = totals[0] + totals[1];
+  const Money liabilities = totals[2] + totals[3];
+  const Money netWorth = assets - liabilities;
   out[63] = formula("TotalAssets", assets);
   out[64] = formula("TotalLiabilities", liabilities);
   out[65] = formula("NetWorth", netWorth);
@@ -114,9 +116,9 @@ std::map<int, QString> formulasOf(const std::vector<double>& amounts) {
 
 }  // namespace
 
-std::map<int, QString> FaceSheetFormulas(const std::vector<std::pair<QString, double>>& rows) {
+std::map<int, QString> FaceSheetFormulas(const std::vector<std::pair<QString, Money>>& rows) {
   const auto& lines = FaceSheetLines();
-  std::vector<double> amounts(lines.size(), 0.0);
+  std::vector<Money> amounts(lines.size());
   for (const auto& [taxLine, balance] : rows) {
     for (size_t i = 0; i < lines.size(); ++i) {
       if (taxLine == QLatin1String(lines[i].taxLine)) amounts[i] = balance;
@@ -125,26 +127,26 @@ std::map<int, QString> FaceSheetFormulas(const std::vector<std::pair<QString, do
   return formulasOf(amounts);
 }
 
-std::vector<std::pair<int, double>> ReadFaceMarketNW(qv::db::Database& books) {
-  std::vector<std::pair<int, double>> rows;
+std::vector<std::pair<int, Money>> ReadFaceMarketNW(qv::db::Database& books) {
+  std::vector<std::pair<int, Money>> rows;
   auto rs = books.openRecordset("FaceMarketNW");
   for (; !rs->EOF(); rs->MoveNext()) {
     rows.emplace_back(static_cast<int>(rs->field("TaxLine").toInt()),
-                      rs->field("Amount").toDouble());
+                      rs->field("Amount").toMoney());
   }
   return rows;
 }
 
-std::map<int, QString> MarketFaceSheetFormulas(const std::vector<std::pair<int, double>>& rows) {
+std::map<int, QString> MarketFaceSheetFormulas(const std::vector<std::pair<int, Money>>& rows) {
   const auto& lines = FaceSheetLines();
-  std::vector<double> amounts(lines.size(), 0.0);
+  std::vector<Money> amounts(lines.size());
   for (const auto& [taxLine, amount] : rows) {
     for (size_t i = 0; i < lines.size(); ++i) {
       if (taxLine == QString::fromLatin1(lines[i].taxLine).trimmed().toInt()) amounts[i] = amount;
     }
   }
   auto out = formulasOf(amounts);
-  out[67] = formula("PPriorYr", 0.0);
+  out[67] = formula("PPriorYr", Money());
   return out;
 }
 

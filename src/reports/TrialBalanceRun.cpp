@@ -159,9 +159,10 @@ void fillPreTrialBal(qv::db::Database& books, qv::db::Database& settings,
         "Type, Indicator, Class, TaxSchedule, TaxLine, DB" +
         n + ", CR" + n + ", Balance" + n + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     for (const Row& r : rows) {
-      if (r.sums[4 * w + 3].toDouble() <= 0) continue;  // no posting of the key in the window
+      if (r.sums[4 * w + 3].toInt() <= 0) continue;  // no posting of the key in the window
       std::vector<Value> values = r.attributes;
-      for (size_t i = 0; i < 3; ++i) values.push_back(r.sums[4 * w + i]);
+      // The window's sums of the books' cents, read back to the cent.
+      for (size_t i = 0; i < 3; ++i) values.emplace_back(r.sums[4 * w + i].toMoney());
       settings.execute(insert, values);
     }
   }

@@ -17,8 +17,14 @@ namespace {
 const QString kProgram = QStringLiteral(QV_PROGRAM_DIR);
 
 TEST(MarketFaceSheet, RowsMeetTheirLinesByNumber) {
-  const auto f = qv::reports::MarketFaceSheetFormulas(
-      {{601, 50}, {735, 1000}, {999, 7}, {0, 3}, {801, 2000}, {801, 2500}, {940, 100}});
+  auto m = [](double v) { return qv::basic::Money::ofDouble(v); };
+  const auto f = qv::reports::MarketFaceSheetFormulas({{601, m(50)},
+                                                       {735, m(1000)},
+                                                       {999, m(7)},
+                                                       {0, m(3)},
+                                                       {801, m(2000)},
+                                                       {801, m(2500)},
+                                                       {940, m(100)}});
   EXPECT_EQ(f.at(3), "Cash= '50.00'");
   EXPECT_EQ(f.at(17), "ME= '1000.00'");
   EXPECT_EQ(f.at(29), "AccountsPayable= '2500.00'");  // the later row replaces the earlier

@@ -36,10 +36,12 @@ TEST(SelectionFormulaTest, ListingAndByAccountTemplates) {
                            "Date (2031,10 ,05 )"));
 }
 
+qv::basic::Money figure(double v) { return qv::basic::Money::ofDouble(v); }
+
 TEST(FaceSheetTest, WorkedCase) {
-  const auto f = FaceSheetFormulas({{QStringLiteral(" 601"), 1000},
-                                    {QStringLiteral(" 801"), 400},
-                                    {QStringLiteral(" 940"), 500}});
+  const auto f = FaceSheetFormulas({{QStringLiteral(" 601"), figure(1000)},
+                                    {QStringLiteral(" 801"), figure(400)},
+                                    {QStringLiteral(" 940"), figure(500)}});
   EXPECT_EQ(f.size(), 64u);
   EXPECT_EQ(f.at(58), QStringLiteral("TotCurrentAssets= '1000.00'"));
   EXPECT_EQ(f.at(60), QStringLiteral("TotalCurLiabilities= '400.00'"));
@@ -53,12 +55,12 @@ TEST(FaceSheetTest, WorkedCase) {
 }
 
 TEST(FaceSheetTest, UnknownLinesSkippedLastRowWinsNegativesKeepTheirSign) {
-  const auto f = FaceSheetFormulas({{QStringLiteral("601"), 5},
-                                    {QStringLiteral("  601"), 6},
-                                    {QStringLiteral(" 759"), 7},
-                                    {QStringLiteral(" 732"), 10},
-                                    {QStringLiteral(" 732"), 1234.5},
-                                    {QStringLiteral(" 869"), 2000}});
+  const auto f = FaceSheetFormulas({{QStringLiteral("601"), figure(5)},
+                                    {QStringLiteral("  601"), figure(6)},
+                                    {QStringLiteral(" 759"), figure(7)},
+                                    {QStringLiteral(" 732"), figure(10)},
+                                    {QStringLiteral(" 732"), figure(1234.5)},
+                                    {QStringLiteral(" 869"), figure(2000)}});
   EXPECT_EQ(f.at(3), QStringLiteral("Cash= '0.00'"));
   EXPECT_EQ(f.at(16), QStringLiteral("Vehicles= '1234.50'"));
   EXPECT_EQ(f.at(59), QStringLiteral("TotNonCur= '1234.50'"));

@@ -82,10 +82,10 @@ TEST_F(StatementQueriesTest, TaxStatementsGroupTaxableLinesBySchedule) {
 
 TEST_F(StatementQueriesTest, FaceSheetBalances) {
   const auto rows = ReadNetFace1(books());
-  std::map<QString, double> lines(rows.begin(), rows.end());
-  EXPECT_DOUBLE_EQ(lines.at(QStringLiteral(" 601")), 2700);
-  EXPECT_DOUBLE_EQ(lines.at(QStringLiteral(" 711")), 250);
-  EXPECT_DOUBLE_EQ(lines.at(QStringLiteral(" 940")), -300);
+  std::map<QString, qv::basic::Money> lines(rows.begin(), rows.end());
+  EXPECT_EQ(lines.at(QStringLiteral(" 601")).toString(), "2700.00");
+  EXPECT_EQ(lines.at(QStringLiteral(" 711")).toString(), "250.00");
+  EXPECT_EQ(lines.at(QStringLiteral(" 940")).toString(), "-300.00");
   const auto f = FaceSheetFormulas(rows);
   EXPECT_EQ(f.at(3), QStringLiteral("Cash= '2700.00'"));
   EXPECT_EQ(f.at(63), QStringLiteral("TotalAssets= '2950.00'"));

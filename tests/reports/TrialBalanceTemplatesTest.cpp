@@ -148,7 +148,10 @@ class FaceSheetTemplateTest : public StatementBooks {
     control_.setFormulas(1, QStringLiteral("DateRange= 'Monday,  Mar. 31, 2025'"));
     control_.setFormulas(
         2, QStringLiteral("TimeStamp= 'Created on Wednesday,  Apr. 2, 2025 At 01:05 PM'"));
-    for (const auto& [slot, text] : FaceSheetFormulas(rows)) control_.setFormulas(slot, text);
+    std::vector<std::pair<QString, qv::basic::Money>> figures;
+    for (const auto& [line, amount] : rows)
+      figures.emplace_back(line, qv::basic::Money::ofDouble(amount));
+    for (const auto& [slot, text] : FaceSheetFormulas(figures)) control_.setFormulas(slot, text);
     control_.setFormulas(67, market ? QStringLiteral("PPriorYr= '0.00'") : QString());
     control_.setDataFiles(0, QString::fromStdString(books().path()));
     control_.setRecordSource(QStringLiteral("NetFace1"));

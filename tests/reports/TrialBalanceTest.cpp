@@ -113,6 +113,22 @@ TEST_F(TrialBalanceRunTest, MissingWorkTableIsCreatedAndRestoreGivesThePeriodBac
             std::string::npos);
 }
 
+// A key's figures in the work table are the exact sums of its cents: lines of 0.10 and 0.20 on
+// one key are 0.30 (the double sum is 0.30000000000000004), and the report's columns add up.
+TEST_F(TrialBalanceRunTest, AKeysSumsAreItsCentsAddedExactly) {
+  post(7, "Receipts", day(2025, 3, 15), {"Cash", "Cash", "DB", 0.3, " ", "Undistributed Cash"},
+       {{"Farm", "Sales Crops and Grain", "CR", 0.1, "Corn"},
+        {"Farm", "Sales Crops and Grain", "CR", 0.2, "Corn"}});
+  const auto dates = ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31));
+  RunTrialBalance(books(), settings(), dates);
+  auto rs = settings().openRecordset(
+      "Select CR2, Balance2 from PreTrialBal where Account = 'Sales Crops and Grain' and "
+      "Enterprise = 'Corn'");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("CR2").toDouble(), 0.3);
+  EXPECT_EQ(rs->field("Balance2").toDouble(), 0.3);
+}
+
 // The work table holds, window after window, exactly the rows and figures of the Sum2 query
 // the run pointed at that window, in that query's order.
 TEST_F(TrialBalanceRunTest, WorkTableHoldsTheSum2RowsOfEachWindow) {
