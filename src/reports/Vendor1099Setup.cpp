@@ -146,9 +146,14 @@ void Vendor1099Setup::SetPaymentType(const QString& name, const QString& code) {
 }
 
 QString Vendor1099Setup::NormalisedMinimum(const QString& text) {
-  const std::string t = s(text);
-  const double value = qv::basic::IsNumeric(t) ? qv::shell::typedAmount(text) : 600.0;
-  return QString::fromStdString(qv::basic::Format(value, "0.00"));
+  if (!qv::basic::IsNumeric(s(text))) return QStringLiteral("600.00");
+  const qv::shell::AmountReading minimum = MinimumOf(text);
+  return minimum ? QString::fromStdString(qv::basic::Format(*minimum.figure, "0.00")) : text;
+}
+
+qv::shell::AmountReading Vendor1099Setup::MinimumOf(const QString& text) {
+  return qv::shell::ReadTypedAmount(text,
+                                    QStringLiteral("Minimum Amount for a Vendor to have a 1099"));
 }
 
 }  // namespace qv::reports

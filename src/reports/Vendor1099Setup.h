@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/TypedAmount.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -60,9 +62,12 @@ class Vendor1099Setup {
   // Writes the code to every row of the name.
   void SetPaymentType(const QString& name, const QString& code);
 
-  // The minimum box on leaving: not numeric gives "600.00", otherwise the number (read as a
-  // typed amount) as "0.00".
+  // The minimum box on leaving: not numeric gives "600.00", otherwise the number (read by the
+  // amount rule, to the cent) as "0.00"; a number too large to be kept to the cent stays as
+  // typed, for the report to refuse (MinimumOf).
   static QString NormalisedMinimum(const QString& text);
+  // The minimum of the box's text as the report compares it, or the refusal naming the box.
+  static qv::shell::AmountReading MinimumOf(const QString& text);
 
  private:
   void setUse(const QString& name, bool use1099);

@@ -104,7 +104,7 @@ void Vendor1099Totals::makeQuery(const std::string& name, const std::string& sql
   books_.createQueryDef(name, sql);
 }
 
-Vendor1099Totals::Outcome Vendor1099Totals::Run(int year, double minimum) {
+Vendor1099Totals::Outcome Vendor1099Totals::Run(int year, qv::basic::Money minimum) {
   missing_.clear();
   qv::db::TransactionGuard guard(books_);
   Delete1099Queries();
@@ -138,7 +138,7 @@ Vendor1099Totals::Outcome Vendor1099Totals::Run(int year, double minimum) {
   const std::string min = qv::basic::Format(minimum, "0.00");
   makeQuery("TempRecordsfor1099Final", "Select * from Datafor1099 where Amount >= " + min);
   const bool any =
-      books_.openRecordset("Select Count(*) from Datafor1099 where Amount >= ?", {minimum})
+      books_.openRecordset("Select Count(*) from Datafor1099 where Amount >= ?", {Value(minimum)})
           ->field(0)
           .toInt() > 0;
   guard.commit();
@@ -243,8 +243,10 @@ void Vendor1099Totals::writeVendorRows() {
     books_.execute(
         "Insert Into Datafor1099 (Name, MyAD1, MyAD2, MyAD3, FedID, Amount, PaymentType) Values "
         "(?, ?, ?, ?, ?, ?, ?)",
-        {s(n), s(ad1), s(ad2), s(cityLine), s(v.fedId), totals->field("Amount1099"),
-         s(v.paymentType)});
+        // The vendor's sum of the books' cents, read back to the cent: each stored amount is the
+        // very double of its cents, so the final query's comparison with the minimum is exact.
+        {s(n), s(ad1), s(ad2), s(cityLine), s(v.fedId),
+         Value(totals->field("Amount1099").toMoney()), s(v.paymentType)});
   }
 }
 

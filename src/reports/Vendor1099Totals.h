@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/basic/Money.h"
+
 namespace qv::db {
 class Database;
 }
@@ -26,8 +28,9 @@ class Vendor1099Totals {
 
   explicit Vendor1099Totals(qv::db::Database& books) : books_(books) {}
 
-  // The whole run, as one database transaction.
-  Outcome Run(int year, double minimum);
+  // The whole run, as one database transaction. Each vendor's amount is the sum of its rows read
+  // back to the cent, and qualifies when it is at least the minimum, compared exactly.
+  Outcome Run(int year, qv::basic::Money minimum);
 
   // Names in the totals without a vendor row with a federal ID of more than 8 characters;
   // they are left out of Datafor1099 (the printed form needs the ID and address).

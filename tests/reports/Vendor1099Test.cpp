@@ -93,24 +93,58 @@ TEST_F(Vendor1099Test, TotalsOverAndUnderTheMinimum) {
   const int t = b.header("Receipts", "2024-07-01", "Big Co", "Cash", "Cash", "Checking", 50);
   b.line(t, "Farm", "Seed", -50);
 
-  EXPECT_EQ(totals.Run(2024, 600), Outcome::Ready);
+  EXPECT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::Ready);
   EXPECT_DOUBLE_EQ(amountOf("Big Co"), 600);  // 500 + 150 - 50: each line once
   EXPECT_DOUBLE_EQ(amountOf("Small Co"), 100);
   EXPECT_DOUBLE_EQ(amountOf("Vendor A"), 600);
   EXPECT_DOUBLE_EQ(amountOf("Vendor AB"), -1);
   EXPECT_EQ(b.number("Select Count(*) from TempRecordsfor1099Final"), 2);  // equal qualifies
-  EXPECT_EQ(totals.Run(2024, 600.01), Outcome::NoneQualify);
+  EXPECT_EQ(totals.Run(2024, qv::basic::Money::fromUnits(60001)), Outcome::NoneQualify);
+}
+
+// A vendor's amount is the exact sum of its cents: payments of 81.11, 83.64, 364.07, 2.29 and
+// 68.89 are 600.00 and reach a minimum of 600.00 (a sum of doubles gives 599.9999999999999),
+// and one cent less does not.
+TEST_F(Vendor1099Test, CentsSplitOverPaymentsReachTheMinimumExactly) {
+  vendor("Even Co", " ", "12-3456789", true);
+  vendor("Short Co", " ", "22-3456789", true);
+  templateLine("Even Co", "Farm", "Seed", true);
+  templateLine("Short Co", "Farm", "Seed", true);
+  for (double paid : {81.11, 83.64, 364.07, 2.29, 68.89}) {
+    pay("Even Co", "2024-03-01", "Seed", paid);
+    pay("Short Co", "2024-03-01", "Seed", paid);
+  }
+  const int t = b.header("Receipts", "2024-07-01", "Short Co", "Cash", "Cash", "Checking", 0.01);
+  b.line(t, "Farm", "Seed", -0.01);
+  EXPECT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::Ready);
+  EXPECT_EQ(amountOf("Even Co"), 600.0);  // the very double of 600.00
+  EXPECT_EQ(amountOf("Short Co"), 599.99);
+  EXPECT_EQ(b.number("Select Count(*) from TempRecordsfor1099Final"), 1);
+}
+
+TEST(Vendor1099Minimum, TheBoxReadsByTheAmountRule) {
+  const std::pair<const char*, const char*> shown[] = {
+      {"", "600.00"}, {"abc", "600.00"}, {"NaN", "600.00"}, {"12,345.67", "12345.67"},
+      {"$5", "5.00"}, {"-0", "0.00"},    {"2.675", "2.68"}, {"1e308", "1e308"}};
+  for (const auto& [typed, normal] : shown)
+    EXPECT_EQ(Vendor1099Setup::NormalisedMinimum(QString::fromLatin1(typed)).toStdString(), normal)
+        << typed;
+  EXPECT_EQ(Vendor1099Setup::MinimumOf(QStringLiteral("1e308")).refusal,
+            QStringLiteral("Minimum Amount for a Vendor to have a 1099: The number you entered "
+                           "is too large to be kept to the cent."));
+  EXPECT_EQ(Vendor1099Setup::MinimumOf(QStringLiteral("600.00")).figure,
+            qv::basic::Money::whole(600));
 }
 
 TEST_F(Vendor1099Test, RunsThatFindNothingSaySo) {
-  EXPECT_EQ(totals.Run(2024, 600), Outcome::NoVendors);
+  EXPECT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::NoVendors);
   EXPECT_TRUE(b.db().hasTable("Vendor1099"));
   EXPECT_FALSE(b.db().hasQuery("TempDetails"));
   vendor("Big Co", " ", "12-3456789", true);
-  EXPECT_EQ(totals.Run(2024, 600), Outcome::NoData);
+  EXPECT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::NoData);
   templateLine("Big Co", "Farm", "Seed", false);
   pay("Big Co", "2024-03-01", "Seed", 5000);
-  EXPECT_EQ(totals.Run(2024, 600), Outcome::NoneQualify);
+  EXPECT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::NoneQualify);
 }
 
 TEST_F(Vendor1099Test, AddressBlockAndMissingVendor) {
@@ -121,7 +155,7 @@ TEST_F(Vendor1099Test, AddressBlockAndMissingVendor) {
   pay("Big Co", "2024-03-01", "Seed", 700);
   pay("Plain Co", "2024-03-01", "Seed", 700);
   pay("Short Id", "2024-03-01", "Seed", 700);
-  EXPECT_EQ(totals.Run(2024, 600), Outcome::Ready);
+  EXPECT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::Ready);
   auto rs = b.db().openRecordset("Select * from Datafor1099 Order By MyAD1");
   ASSERT_EQ(rs->RecordCount(), 2);
   EXPECT_EQ(rs->field("Name").toString(), "Big Co");
@@ -189,7 +223,7 @@ TEST_F(Vendor1099Test, PayerBlockAndThe1096Figures) {
   vendor("Big Co", " ", "12-3456789", true);
   templateLine("Big Co", "Farm", "Seed", true);
   pay("Big Co", "2024-03-01", "Seed", 612.5);
-  ASSERT_EQ(totals.Run(2024, 600), Outcome::Ready);
+  ASSERT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::Ready);
   Report1099Payer payer(b.db());
   payer.EnsurePayerInfo();
   auto boxes = payer.Load();
@@ -222,9 +256,10 @@ TEST_F(Vendor1099Test, EachSaveOfThe1099LandsWholeOrNotAtAll) {
       qv::test::runFaultLoop(
           {&b.db()}, [&] { ASSERT_TRUE(sync.Update(QStringLiteral("Big Co"), values).isEmpty()); }),
       1);
-  EXPECT_GT(
-      qv::test::runFaultLoop({&b.db()}, [&] { ASSERT_EQ(totals.Run(2024, 600), Outcome::Ready); }),
-      5);
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&b.db()},
+                [&] { ASSERT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::Ready); }),
+            5);
   Report1099Payer payer(b.db());
   payer.EnsurePayerInfo();
   auto boxes = payer.Load();

@@ -233,6 +233,32 @@ TEST_F(Screens1099Test, RunThatFindsNoVendorsSaysSo) {
   EXPECT_EQ(Screens::find<Report1099>(), nullptr);
 }
 
+// The minimum box reads by the amount rule: a figure it cannot keep to the cent is refused
+// naming the box and nothing is gathered; "$1,000" is a thousand dollars.
+TEST_F(Screens1099Test, TheMinimumIsReadByTheAmountRule) {
+  vendor("Acme Supply", " ");
+  post("Purchases", "2025-03-01", "Acme Supply", "Test Seed", 612.5);
+  openFromMenu();
+  auto* setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  setup->offNamesList->setListIndex(0);
+  setup->yearCombo->setListIndex(0);
+  setup->minimumBox->setText(QStringLiteral("1e308"));
+  setup->reportButton->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], QStringLiteral("Minimum Amount for a Vendor to have a 1099: The number "
+                                          "you entered is too large to be kept to the cent."));
+  EXPECT_EQ(Screens::find<Report1099>(), nullptr);
+  EXPECT_TRUE(setup->calculatingLabel->isHidden());
+  EXPECT_FALSE(books->hasTable("Datafor1099"));
+
+  setup->minimumBox->setText(QStringLiteral("$1,000"));
+  setup->reportButton->click();
+  ASSERT_EQ(messages().size(), 2);
+  EXPECT_EQ(messages()[1], QStringLiteral("There are no Vendors that meet the 1099 criteria"));
+  EXPECT_EQ(setup->minimumBox->text(), QStringLiteral("1000.00"));
+}
+
 TEST_F(Screens1099Test, AFailedOpeningIsToldAndTheMenuStays) {
   auto& menu = Screens::get<qv::shell::QvMenu>();
   menu.showForm();

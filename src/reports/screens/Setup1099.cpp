@@ -312,6 +312,12 @@ void Setup1099::cReport_Click() {
     return;
   }
   Text1_LostFocus();
+  const qv::shell::AmountReading minimum = Vendor1099Setup::MinimumOf(minimumBox->text());
+  if (!minimum) {
+    qv::forms::msgBox(minimum.refusal);
+    minimumBox->setFocus();
+    return;
+  }
   hideAccountLists();
   calculatingLabel->show();
   qv::forms::repaintNow(calculatingLabel);
@@ -323,7 +329,7 @@ void Setup1099::cReport_Click() {
   Vendor1099Totals totals(*books_);
   Vendor1099Totals::Outcome outcome;
   try {
-    outcome = totals.Run(yearCombo->Text().toInt(), qv::shell::typedAmount(minimumBox->text()));
+    outcome = totals.Run(yearCombo->Text().toInt(), *minimum.figure);
   } catch (const std::exception& e) {
     done();
     qv::forms::msgBox(QStringLiteral("The 1099 totals could not be gathered.") + QLatin1Char('\r') +
