@@ -1,5 +1,7 @@
 #include "platform/files/ProgramFolder.h"
 
+#include "platform/basic/ListOrder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -58,10 +60,7 @@ QStringList ProgramFolder::companyFolders(const QString& folder) {
   QDir dir(folder);
   // Hidden entries are left out by not asking for them.
   QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-  });
+  std::sort(names.begin(), names.end(), qv::basic::listsBefore);
   return names;
 }
 

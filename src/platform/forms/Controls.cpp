@@ -43,6 +43,19 @@ QString arrayName(const QString& name, int index) {
   return QStringLiteral("%1(%2)").arg(name).arg(index);
 }
 
+QString withLineBreaks(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+void keepRoomWhenHidden(QWidget* control) {
+  QSizePolicy policy = control->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  control->setSizePolicy(policy);
+}
+
 void repaintNow(QWidget* widget) {
   if (widget) widget->repaint();
 }

@@ -62,6 +62,14 @@ void onArrayClick(const std::vector<W*>& buttons, QObject* context,
     connectGuarded(buttons[i], &QAbstractButton::clicked, context, [handler, i] { handler(i); });
 }
 
+// A text written with carriage returns as its line breaks (as the program's texts are), with
+// the line breaks a label or box shows.
+QString withLineBreaks(const QString& text);
+
+// A control that keeps its room in the layout while it is hidden, so that the controls beside
+// it stay where they are whatever is shown or hidden.
+void keepRoomWhenHidden(QWidget* control);
+
 // Paints a window or control now, before long work starts.
 void repaintNow(QWidget* widget);
 

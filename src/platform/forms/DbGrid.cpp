@@ -2,10 +2,13 @@
 
 #include "platform/forms/HandlerGuard.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/basic/Strings.h"
 #include "platform/db/DbError.h"
@@ -13,6 +16,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Prompter.h"
+#include "platform/forms/TextRoom.h"
 
 namespace qv::forms {
 
@@ -66,6 +70,10 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent) {
   table_->setWordWrap(false);
   connectGuarded(table_, &QTableWidget::currentCellChanged, this,
                  [this](int row, int col, int, int) { userPick(row, col); });
+  watchEvents(table_->viewport(), [this](QEvent* e) {
+    if (e->type() == QEvent::Resize) fitColumns();
+    return false;
+  });
 }
 
 DbGrid::~DbGrid() = default;
@@ -86,6 +94,31 @@ void DbGrid::setDataSource(DataControl* data) {
 void DbGrid::setColumns(const std::vector<Column>& columns) {
   columns_ = columns;
   if (data_ && data_->isOpen()) reload();
+}
+
+void DbGrid::setStretchColumn(int col) {
+  stretch_ = col;
+  fitColumns();
+}
+
+void DbGrid::fitColumns() {
+  if (shown_.empty() || static_cast<int>(shown_.size()) != table_->columnCount()) return;
+  bool fitted = false;
+  for (const Column& c : shown_) fitted = fitted || c.characters > 0;
+  if (!fitted) return;
+  const QFontMetrics cells(table_->font());
+  const QFontMetrics headings(table_->horizontalHeader()->font());
+  std::vector<int> needs;
+  for (int c = 0; c < static_cast<int>(shown_.size()); ++c) {
+    const Column& column = shown_[static_cast<std::size_t>(c)];
+    const int heading = headings.horizontalAdvance(caption(c)) + kCellMargins;
+    const int text = column.characters > 0
+                         ? roomForCharacters(cells, column.characters) + kCellMargins
+                         : table_->columnWidth(c);
+    needs.push_back(column.width == 0 ? 0 : std::max(heading, text));
+  }
+  const std::vector<int> widths = spreadColumns(needs, table_->viewport()->width(), stretch_);
+  for (int c = 0; c < static_cast<int>(widths.size()); ++c) table_->setColumnWidth(c, widths[c]);
 }
 
 int DbGrid::rowCount() const { return table_->rowCount(); }
@@ -145,6 +178,7 @@ void DbGrid::reload() {
   }
   place.restore(records);
   showRecord();
+  fitColumns();
 }
 
 void DbGrid::followRecord() {

@@ -29,6 +29,10 @@ class DbGrid : public QWidget {
     QString caption;  // the field's name when empty
     int width = -1;   // twips; -1 the default width; 0 hides the column
     QString format;   // Format text for numbers and dates
+    // Room for a text of that many characters (TextRoom.h), heading included: the columns of
+    // a grid whose columns give it take that room, and what is left of the grid's width goes
+    // to its stretch column. 0: the width above.
+    int characters = 0;
   };
 
   explicit DbGrid(QWidget* parent = nullptr);
@@ -38,6 +42,8 @@ class DbGrid : public QWidget {
   DataControl* dataSource() const { return data_; }
   // An empty list shows every field.
   void setColumns(const std::vector<Column>& columns);
+  // The column that takes the room left over by the others (see Column::characters).
+  void setStretchColumn(int col);
 
   // The current row among the data rows (0-based, the record's AbsolutePosition); -1 none.
   int Row() const { return row_; }
@@ -65,6 +71,7 @@ class DbGrid : public QWidget {
   // Puts the grid's current row on the data control's record; true when it has one.
   bool showRecord();
   void userPick(int row, int col);
+  void fitColumns();
 
   QTableWidget* table_ = nullptr;
   DataControl* data_ = nullptr;
@@ -73,6 +80,7 @@ class DbGrid : public QWidget {
   int row_ = -1;
   int col_ = 0;
   bool picking_ = false;
+  int stretch_ = -1;
 };
 
 }  // namespace qv::forms

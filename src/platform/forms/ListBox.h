@@ -18,9 +18,10 @@ class ListBox : public QListWidget {
  public:
   explicit ListBox(QWidget* parent = nullptr);
 
-  // Sorted lists keep their items in ascending order without regard to case (a leading blank
-  // sorts before letters and digits, so " Blank" comes first); an item goes after those equal
-  // to it. An explicit index is used only when the list is not sorted.
+  // Sorted lists keep their items in the order a person reads them: without regard to case,
+  // an accented letter beside its plain one (a leading blank sorts before letters and digits,
+  // so " Blank" comes first); an item goes after those equal to it. An explicit index is used
+  // only when the list is not sorted.
   bool Sorted() const { return sorted_; }
   void setSorted(bool sorted) { sorted_ = sorted; }
 

@@ -2,23 +2,26 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/forms/Controls.h"
+
 namespace qv::forms {
 namespace {
 
 // Message texts are written with carriage returns as line breaks; Qt breaks on "\n".
-QString shownText(const QString& text) {
-  QString shown = text;
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return shown;
-}
+QString shownText(const QString& text) { return withLineBreaks(text); }
 
 QMessageBox::StandardButtons standardButtons(Buttons buttons) {
   switch (buttons) {
@@ -126,21 +129,15 @@ class QtPrompter : public Prompter {
  public:
   Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                  DefaultButton defaultButton) override {
-    QMessageBox box(messageIcon(icon), title.isEmpty() ? defaultTitle() : title, shownText(text),
-                    standardButtons(buttons), QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);  // names typed by users must not be read as markup
-    box.setDefaultButton(standardButton(defaultAnswer(buttons, defaultButton)));
+    const auto box = makeMessageBox(text, buttons, icon, title, defaultButton);
     ArrowWhileAsking arrow;
-    return answerOf(box.exec(), buttons);
+    return answerOf(box->exec(), buttons);
   }
 
   QString input(const QString& prompt, const QString& title, const QString& defaultText) override {
-    bool ok = false;
+    const auto box = makeInputBox(prompt, title, defaultText);
     ArrowWhileAsking arrow;
-    QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                         title.isEmpty() ? defaultTitle() : title,
-                                         shownText(prompt), QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    return box->exec() == QDialog::Accepted ? box->textValue() : QString();
   }
 };
 
@@ -210,6 +207,46 @@ Answer defaultAnswer(Buttons buttons, DefaultButton defaultButton) {
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
   return Prompter::current().input(prompt, title, defaultText);
+}
+
+int widthForTitle(const QString& title) {
+  // The window manager draws the title, commonly in a bold face of the desktop's font, beside
+  // the window's icon and its three buttons.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const int decoration = 4 * QFontMetrics(font).height() + 48;
+  return QFontMetrics(font).horizontalAdvance(title) + decoration;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, Buttons buttons, Icon icon,
+                                            const QString& title, DefaultButton defaultButton) {
+  const QString shownTitle = title.isEmpty() ? Prompter::defaultTitle() : title;
+  auto box = std::make_unique<QMessageBox>(messageIcon(icon), shownTitle, shownText(text),
+                                           standardButtons(buttons), QApplication::activeWindow());
+  box->setTextFormat(Qt::PlainText);  // names typed by users must not be read as markup
+  box->setDefaultButton(standardButton(defaultAnswer(buttons, defaultButton)));
+  // The box sizes itself to its text; a row of room keeps it as wide as its title.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(
+        new QSpacerItem(widthForTitle(shownTitle), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
+  return box;
+}
+
+std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString& title,
+                                           const QString& defaultText) {
+  auto box = std::make_unique<QInputDialog>(QApplication::activeWindow());
+  const QString shownTitle = title.isEmpty() ? Prompter::defaultTitle() : title;
+  box->setWindowTitle(shownTitle);
+  box->setLabelText(shownText(prompt));
+  box->setTextValue(defaultText);
+  // The box sizes itself to its prompt: a prompt as wide as the title keeps the title whole.
+  if (auto* label = box->findChild<QLabel*>()) {
+    const int margins = box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                        box->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+    label->setMinimumWidth(widthForTitle(shownTitle) - margins);
+  }
+  return box;
 }
 
 void endProgram(int exitCode) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/basic/MsgBox.h"
+
+class QInputDialog;
+class QMessageBox;
 
 namespace qv::forms {
 
@@ -40,6 +44,15 @@ std::vector<Answer> buttonAnswers(Buttons buttons);
 // The answer of the box's default button (the last button when there are fewer).
 Answer defaultAnswer(Buttons buttons, DefaultButton defaultButton);
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+
+// The program's own boxes as the Qt prompter shows them, at least as wide as their title needs
+// beside the title bar's buttons, so that no title is cut (the tests look at them unshown).
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, Buttons buttons, Icon icon,
+                                            const QString& title, DefaultButton defaultButton);
+std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString& title,
+                                           const QString& defaultText);
+// The width a window needs for its whole title: the text and the title bar's icon and buttons.
+int widthForTitle(const QString& title);
 
 // Thrown by endProgram() once the end handler has run, so that nothing after it executes.
 struct ProgramEnded {

@@ -73,6 +73,20 @@ TEST_F(ListBoxTest, SortedListsInsertCaseBlindWithBlankEntriesFirst) {
   EXPECT_EQ(itemsOf(*combo), (QStringList{" Blank", "Alfalfa", "corn", "Wheat"}));
 }
 
+// An accented letter sorts beside its plain one, not after Z.
+TEST_F(ListBoxTest, SortedListsPutAccentedNamesBesideThePlainOnes) {
+  list->setSorted(true);
+  for (const QString& item : {QStringLiteral("Zimmer"), QStringLiteral("Émile"),
+                              QStringLiteral("Frank"), QStringLiteral("emile")})
+    list->AddItem(item);
+  EXPECT_EQ(itemsOf(*list), (QStringList{"emile", "Émile", "Frank", "Zimmer"}));
+  combo->setSorted(true);
+  for (const QString& item :
+       {QStringLiteral("Ötzi Farm"), QStringLiteral("Pine Ridge"), QStringLiteral("Oak Hill")})
+    combo->AddItem(item);
+  EXPECT_EQ(itemsOf(*combo), (QStringList{"Oak Hill", "Ötzi Farm", "Pine Ridge"}));
+}
+
 TEST_F(ListBoxTest, UnsortedListsKeepTheOrderAndTakeAnIndex) {
   list->AddItem(" Blank");
   list->AddItem(" Load Lookup");

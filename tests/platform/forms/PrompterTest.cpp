@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -248,4 +250,37 @@ TEST(QtPrompter, InputBoxGivesTheTypedTextOrEmptyOnCancel) {
     EXPECT_EQ(inputBox("Group name", "Groups", "Cash"), c.expected);
     EXPECT_EQ(seenTitle, "Groups");
   }
+}
+
+namespace {
+
+// The width a title takes in the bold face a title bar draws it in.
+int titleText(const QString& title) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(title);
+}
+
+}  // namespace
+
+// A box whose prompt is shorter than its title is still as wide as the whole title: the input
+// box of a new tracking number showed "This is... mber.".
+TEST(QtBoxes, AreAsWideAsTheirWholeTitle) {
+  const QString title = QStringLiteral("This is used to set up a new tracking number.");
+  const auto input =
+      qv::forms::makeInputBox(QStringLiteral("Enter a New Tracking Number"), title, QString());
+  input->show();
+  QApplication::processEvents();
+  EXPECT_EQ(input->windowTitle(), title);
+  EXPECT_GE(input->width(), titleText(title) + 100);
+  input->hide();
+
+  const QString longTitle = QStringLiteral("Deleting is Permanent, but can be reversed with Add.");
+  const auto box = qv::forms::makeMessageBox(QStringLiteral("Do you want to Delete Barn ?"),
+                                             qv::forms::Buttons::YesNo, qv::forms::Icon::Critical,
+                                             longTitle, qv::forms::DefaultButton::Second);
+  box->show();
+  QApplication::processEvents();
+  EXPECT_GE(box->width(), titleText(longTitle) + 100);
+  box->hide();
 }
