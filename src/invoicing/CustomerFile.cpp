@@ -1,5 +1,8 @@
 #include "invoicing/CustomerFile.h"
 
+#include <algorithm>
+
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
@@ -28,6 +31,10 @@ std::vector<Customer> CustomerFile::byName() const {
   std::vector<Customer> all;
   auto rs = db_->openRecordset("Select * From Customers Order By Customer, Account");
   for (; !rs->EOF(); rs->MoveNext()) all.push_back(customerOf(*rs));
+  // As a person reads names: an accented letter beside its plain one, not after Z.
+  std::stable_sort(all.begin(), all.end(), [](const Customer& a, const Customer& b) {
+    return qv::basic::listsBefore(a.name, b.name);
+  });
   return all;
 }
 

@@ -1,5 +1,8 @@
 #include "invoicing/TrackingCodes.h"
 
+#include <algorithm>
+
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -21,6 +24,9 @@ std::vector<TrackingCode> TrackingCodes::all() const {
   for (; !rs->EOF(); rs->MoveNext())
     codes.push_back(
         {QString::fromStdString(rs->field("Tracking").toString()), rs->field("Active").toBool()});
+  std::stable_sort(codes.begin(), codes.end(), [](const TrackingCode& a, const TrackingCode& b) {
+    return qv::basic::listsBefore(a.code, b.code);
+  });
   return codes;
 }
 
@@ -29,6 +35,7 @@ QStringList TrackingCodes::active() const {
   auto rs = db_->openRecordset("Select * From Tracking Where Active = True Order By Tracking");
   for (; !rs->EOF(); rs->MoveNext())
     codes << QString::fromStdString(rs->field("Tracking").toString());
+  std::stable_sort(codes.begin(), codes.end(), qv::basic::listsBefore);
   return codes;
 }
 

@@ -8,15 +8,18 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "invoicing/CustomerFile.h"
 #include "invoicing/DocumentStore.h"
 #include "invoicing/InvoiceDatabase.h"
 #include "invoicing/screens/QvSimpleCustomer.h"
 #include "invoicing/screens/QvSimpleInventory.h"
+#include "invoicing/screens/QvSimpleInvoice.h"
 #include "invoicing/screens/QvSimpleInvoiceMenu.h"
 #include "invoicing/screens/QvSimpleOwner.h"
 #include "invoicing/screens/SimpleTrackingNumber.h"
 #include "invoicing_screens/InvoicingScreensFixture.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
@@ -302,6 +305,16 @@ class CustomersTest : public InvoicingScreensTest {
                        qv::basic::Money::whole(2), "No"});
     DocumentStore(invoices()).save(d, true);
   }
+  // Jones, account 1, stored with one document and chosen in the list.
+  QvSimpleCustomer& jonesWithOneDocument() {
+    auto& s = shown<QvSimpleCustomer>();
+    s.addButton->click();
+    addCustomer(s, QStringLiteral("Jones"));
+    document(1, 1);
+    s.cancelButton->click();
+    click(s.customerList, QStringLiteral("Jones - 1"));
+    return s;
+  }
 };
 
 TEST_F(CustomersTest, AddInARowGivesConsecutiveNumbers) {
@@ -353,13 +366,39 @@ TEST_F(CustomersTest, DeleteNamesTheDocumentsAndTakesThem) {
   EXPECT_EQ(s.accountBox->text(), QStringLiteral("0"));
 }
 
-TEST_F(CustomersTest, RenameRewritesItsDocuments) {
+// One document is asked about as one, not as "All 1 Documents".
+TEST_F(CustomersTest, DeleteAsksAboutASingleDocumentInTheSingular) {
+  auto& s = jonesWithOneDocument();
+  prompter_.queueAnswer(Answer::No);
+  s.deleteButton->click();
+  EXPECT_EQ(prompter_.last().text,
+            QStringLiteral("Do you want to Delete Account 1?  The 1 Document associated with this "
+                           "Account will also be deleted.  You may want a printed copy of that "
+                           "document before you delete this account."));
+  EXPECT_EQ(count("Select * From Details"), 1);
+}
+
+// Names are listed as a person reads them: letter case does not count and an accented letter
+// stands beside its plain one, on the customer screen and in the invoice screen's pickers.
+TEST_F(CustomersTest, CustomerListsSortAsAPersonReadsThem) {
+  CustomerFile file(invoices());
+  const QStringList names = {"Zimmer", "Émile", "adams", "Emile", "Öhler", "Oakes"};
+  long account = 0;
+  for (const QString& n : names) ASSERT_TRUE(file.save({++account, n, {}}));
   auto& s = shown<QvSimpleCustomer>();
-  s.addButton->click();
-  addCustomer(s, QStringLiteral("Jones"));
-  document(1, 1);
-  s.cancelButton->click();
-  click(s.customerList, QStringLiteral("Jones - 1"));
+  EXPECT_EQ(lines(s.customerList), (QStringList{"adams - 3", "Emile - 4", "Émile - 2", "Oakes - 6",
+                                                "Öhler - 5", "Zimmer - 1"}));
+  s.exitButton->click();
+  auto& invoice = shown<QvSimpleInvoice>();
+  QStringList picked;
+  for (int i = 0; i < invoice.customerPicker->count(); ++i)
+    picked << invoice.customerPicker->itemText(i);
+  EXPECT_EQ(picked, (QStringList{"adams", "Emile", "Émile", "Oakes", "Öhler", "Zimmer"}));
+  EXPECT_EQ(invoice.finderCustomerPicker->itemText(2), QStringLiteral("Emile"));
+}
+
+TEST_F(CustomersTest, RenameRewritesItsDocuments) {
+  auto& s = jonesWithOneDocument();
   s.entryBoxes[0]->setText(QStringLiteral("Jones Bros"));
   prompter_.queueAnswer(Answer::Yes);
   s.updateButton->click();

@@ -12,6 +12,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/TextRoom.h"
 
 namespace qv::invoicing {
 
@@ -59,6 +60,7 @@ QvSimpleCustomer::QvSimpleCustomer() {
                                         QString::fromLatin1(labels[i])),
                     i + 1, 0);
     grid->addWidget(entryBoxes[i], i + 1, 1);
+    qv::forms::widenForCharacters(entryBoxes[i], 30);
     TextBox* box = entryBoxes[i];
     connect(box, &TextBox::lostFocus, this,
             [box] { box->setText(CustomerFile::cleanedField(box->text())); });
@@ -119,6 +121,7 @@ void QvSimpleCustomer::fillCustomerList() {
     customerList->AddItem(c.name + QStringLiteral(" - ") + QString::number(c.account));
     accountList->AddItem(QString::number(c.account));
   }
+  qv::forms::widenForItems(customerList);
 }
 
 std::optional<long> QvSimpleCustomer::shownAccount() const {
@@ -192,7 +195,11 @@ void QvSimpleCustomer::remove() {
   const long documents = customers_->documentCount(*n);
   QString question =
       QStringLiteral("Do you want to Delete Account ") + number + QStringLiteral("?");
-  if (documents > 0) {
+  if (documents == 1) {
+    question += QStringLiteral(
+        "  The 1 Document associated with this Account will also be deleted.  You may want a "
+        "printed copy of that document before you delete this account.");
+  } else if (documents > 1) {
     question += QStringLiteral(
                     "  All %1 Documents associated with this Account will also be "
                     "deleted.  You may want printed copies of those documents before "

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "invoicing/CustomerFile.h"
 #include "invoicing/DocumentStore.h"
@@ -33,6 +35,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/TextRoom.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
 
@@ -173,15 +176,25 @@ void QvSimpleInvoice::buildHeader() {
   header->addWidget(documentNumberBox, 2, 5);
   for (int i = 0; i < 3; ++i) header->addWidget(addressBoxes[i], 3 + i, 3);
   header->addWidget(trackingLabel, 3, 0);
-  header->addWidget(trackingBox, 3, 1);
-  header->addWidget(trackingPicker, 4, 0, 3, 2);
+  header->addWidget(trackingBox, 3, 1, 1, 2);
   header->addWidget(messageLabel, 6, 2);
   header->addWidget(messageBox, 6, 3, 1, 3);
+  // The tracking pick list is laid over the header when it opens (placeTrackingPicker): it
+  // takes no room of its own.
+
+  // Each box as wide as the longest text its field keeps.
+  qv::forms::widenForCharacters(trackingBox, 50);
+  qv::forms::widenForCharacters(checkBox, 30);
+  for (TextBox* a : addressBoxes) qv::forms::widenForCharacters(a, 30);
 
   checkWidgets_ = {checkLabel, checkBox};
   paymentWidgets_ = {paidLabel, amountPaidBox};
   messageWidgets_ = {messageLabel, messageBox};
-  for (QLabel* l : {dateLabel, numberLabel, accountLabel, nameLabel, trackingLabel}) (void)l;
+  // What one type shows and another hides keeps its room, and so does a customer's address:
+  // the grid and the boxes around them never move under a remembered click.
+  for (const auto* group : {&checkWidgets_, &paymentWidgets_, &messageWidgets_})
+    for (QWidget* w : *group) qv::forms::keepRoomWhenHidden(w);
+  for (TextBox* a : addressBoxes) qv::forms::keepRoomWhenHidden(a);
 }
 
 void QvSimpleInvoice::buildButtons() {
@@ -236,12 +249,14 @@ void QvSimpleInvoice::buildFinder() {
   documentListData->setObjectName(QStringLiteral("Data6"));
   documentListData->setReadOnly(true);
   documentList = makeControl<qv::forms::DbGrid>(finderFrame, QStringLiteral("DBGrid1"));
-  documentList->setColumns({{QStringLiteral("Customer")},
-                            {QStringLiteral("Date"), {}, -1, QStringLiteral("mm/dd/yyyy")},
-                            {QStringLiteral("Document")},
-                            {QStringLiteral("Tracking")},
-                            {QStringLiteral("Total"), {}, -1, QStringLiteral("0.00")},
-                            {QStringLiteral("Type")}});
+  // Each column as wide as the longest text its field keeps; the customer takes what is left.
+  documentList->setColumns({{QStringLiteral("Customer"), {}, -1, {}, 30},
+                            {QStringLiteral("Date"), {}, -1, QStringLiteral("mm/dd/yyyy"), 10},
+                            {QStringLiteral("Document"), {}, -1, {}, 10},
+                            {QStringLiteral("Tracking"), {}, -1, {}, 50},
+                            {QStringLiteral("Total"), {}, -1, QStringLiteral("0.00"), 14},
+                            {QStringLiteral("Type"), {}, -1, {}, 7}});
+  documentList->setStretchColumn(0);
   g->addWidget(documentList, 1, 0, 1, 6);
   finderFrame->hide();
   connect(finderCustomerPicker, &ComboBox::Click, this, [this] { filterByCustomer(); });
@@ -356,12 +371,32 @@ void QvSimpleInvoice::fillCustomerPickers() {
     finderCustomerPicker->AddItem(c.name);
   }
   finderCustomerPicker->setListIndex(0);
+  qv::forms::widenForItems(customerPicker);
+  qv::forms::widenForItems(finderCustomerPicker);
 }
 
 void QvSimpleInvoice::fillTrackingPickList() {
   trackingPicker->Clear();
   trackingPicker->AddItem(QStringLiteral(" Blank"));
   for (const QString& code : TrackingCodes(db_).active()) trackingPicker->AddItem(code);
+}
+
+void QvSimpleInvoice::placeTrackingPicker() {
+  // Over the left part of the header below the tracking box, down to the grid's last line,
+  // and as wide as its longest code needs.
+  const QRect box = trackingBox->geometry();
+  const int left = typeFrame->geometry().left();
+  const int top = box.bottom() + 2;
+  const QFontMetrics metrics(trackingPicker->font());
+  int widest = 0;
+  for (int i = 0; i < trackingPicker->ListCount(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(trackingPicker->List(i)));
+  const int scrollBar = trackingPicker->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int width = std::max(box.right() - left, widest + qv::forms::kCellMargins + scrollBar +
+                                                     2 * trackingPicker->frameWidth());
+  const int bottom = lineGrid->isVisible() ? lineGrid->geometry().bottom() : top + 200;
+  trackingPicker->setGeometry(left, top, std::min(width, entryArea_->width() - left),
+                              std::max(120, bottom - top));
 }
 
 void QvSimpleInvoice::clearDocument() {
@@ -669,6 +704,7 @@ void QvSimpleInvoice::wireHeader() {
       return;
     }
     recalculate();
+    placeTrackingPicker();
     trackingPicker->show();
     trackingPicker->raise();
   });

@@ -66,12 +66,12 @@ class QvSimpleInvoice : public qv::forms::Form {
   qv::forms::TextBox* messageBox;                 // Combo3
   qv::forms::TextBox* documentNumberBox;          // Text7
   // Lines.
-  qv::forms::FlexGrid* lineGrid;          // Grid1
-  qv::forms::TextBox* quantityEditor;     // Text3
-  qv::forms::TextBox* descriptionEditor;  // Text12
-  qv::forms::ListBox* itemPicker;         // List1
-  qv::forms::TextBox* unitsEditor;        // Text4
-  qv::forms::TextBox* perUnitEditor;      // Text5
+  qv::forms::FlexGrid* lineGrid;                 // Grid1
+  qv::forms::TextBox* quantityEditor = nullptr;  // Text3
+  qv::forms::TextBox* descriptionEditor;         // Text12
+  qv::forms::ListBox* itemPicker;                // List1
+  qv::forms::TextBox* unitsEditor;               // Text4
+  qv::forms::TextBox* perUnitEditor;             // Text5
   // Amounts.
   std::vector<qv::forms::TextBox*> totalBoxes;  // Text2(0..3)
   qv::forms::TextBox* rateBox;                  // Text11
@@ -133,6 +133,8 @@ class QvSimpleInvoice : public qv::forms::Form {
   void hideLineEditors();
   void fillCustomerPickers();
   void fillTrackingPickList();
+  void placeTrackingPicker();
+  void fitGridColumns();
   void fillItemPickList();
   void lookUpAccount();
   void lookUpName();

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "invoicing/ItemFile.h"
 #include "invoicing/screens/QvSimpleInvoice.h"
@@ -14,6 +16,7 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/TextRoom.h"
 
 namespace qv::invoicing {
 
@@ -43,20 +46,24 @@ void QvSimpleInvoice::buildGrid() {
   font.setPointSize(12);
   lineGrid->setFont(font);
   const char* headings[] = {"Quantity", "Descriptions", "Units", "Per Unit", "Total", "Taxable"};
-  const int shares[] = {10, 40, 10, 15, 15, 10};
   const FlexGrid::Alignment aligns[] = {FlexGrid::Alignment::Right, FlexGrid::Alignment::Left,
                                         FlexGrid::Alignment::Left,  FlexGrid::Alignment::Right,
                                         FlexGrid::Alignment::Right, FlexGrid::Alignment::Left};
-  // The columns share 94 % of a grid about as wide as the screen's entry area.
-  const int width = qv::forms::toTwips(1000) * 94 / 100;
   for (int c = 0; c < 6; ++c) {
     lineGrid->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
-    lineGrid->setColWidth(c, width * shares[c] / 100);
     lineGrid->setColAlignment(c, aligns[c]);
   }
+  // The columns take the room their texts need and the descriptions what is left, whatever
+  // the width the window gives the grid.
+  qv::forms::watchEvents(lineGrid->table()->viewport(), [this](QEvent* e) {
+    if (e->type() == QEvent::Resize) fitGridColumns();
+    return false;
+  });
+  fitGridColumns();
   for (int r = 0; r <= LineCount; ++r) lineGrid->setRowHeight(r, 360);
   // Ten lines in sight under the headings; the others scroll.
   lineGrid->setFixedHeight(qv::forms::fromTwips(360 * 11) + 4);
+  qv::forms::keepRoomWhenHidden(lineGrid);
   entry->addWidget(lineGrid);
 
   quantityEditor = makeControl<TextBox>(entryArea_, QStringLiteral("Text3"));
@@ -87,6 +94,8 @@ void QvSimpleInvoice::buildGrid() {
     totals->addWidget(totalBoxes[i]);
     amountWidgets_.push_back(l);
     amountWidgets_.push_back(totalBoxes[i]);
+    qv::forms::keepRoomWhenHidden(l);
+    qv::forms::keepRoomWhenHidden(totalBoxes[i]);
   }
   auto* rateLabel = makeControl<QLabel>(entryArea_, QStringLiteral("Label3(4)"),
                                         QStringLiteral("Sales Tax Rate"));
@@ -98,8 +107,32 @@ void QvSimpleInvoice::buildGrid() {
   totals->addWidget(rateBox);
   amountWidgets_.push_back(rateLabel);
   amountWidgets_.push_back(rateBox);
+  qv::forms::keepRoomWhenHidden(rateLabel);
+  qv::forms::keepRoomWhenHidden(rateBox);
   entry->addLayout(totals);
   entry->addStretch();
+}
+
+void QvSimpleInvoice::fitGridColumns() {
+  const QFontMetrics metrics(lineGrid->font());
+  // Amounts as wide as the largest figure a line can hold; descriptions and units as long as
+  // the item file keeps them; the yes or no of Taxable under its heading.
+  const int amount = metrics.horizontalAdvance(QStringLiteral("-0000000000.00"));
+  const int room[] = {amount,
+                      qv::forms::roomForCharacters(metrics, 30),
+                      qv::forms::roomForCharacters(metrics, 12),
+                      amount,
+                      amount,
+                      metrics.horizontalAdvance(QStringLiteral("Yes"))};
+  std::vector<int> needs;
+  for (int c = 0; c < 6; ++c)
+    needs.push_back(std::max(room[c], metrics.horizontalAdvance(lineGrid->TextMatrix(0, c))) +
+                    qv::forms::kCellMargins);
+  const std::vector<int> widths =
+      qv::forms::spreadColumns(needs, lineGrid->table()->viewport()->width(), Descriptions);
+  for (int c = 0; c < 6; ++c) lineGrid->setColWidth(c, qv::forms::toTwips(widths[c]));
+  // An editor open over a cell follows its column.
+  if (quantityEditor && quantityEditor->isVisible()) placeEditors();
 }
 
 void QvSimpleInvoice::wireGrid() {

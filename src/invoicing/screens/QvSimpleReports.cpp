@@ -23,6 +23,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/TextRoom.h"
 #include "platform/report/ReportControl.h"
 #include "shell/ProgramState.h"
 
@@ -124,6 +125,8 @@ QvSimpleReports::QvSimpleReports() : reportControl(std::make_unique<qv::report::
   tg->addWidget(panelHelp);
   tg->addWidget(trackingList);
   tg->addWidget(doneButton);
+  // The panel keeps its room while it is closed: the options beside it never move.
+  qv::forms::keepRoomWhenHidden(trackingFrame);
   trackingFrame->hide();
   grid->addWidget(trackingFrame, 0, 5, 6, 1);
   exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
@@ -150,6 +153,7 @@ void QvSimpleReports::load() {
   due_ = OwnerSettings(db_).dueTerms();
   trackingList->Clear();
   for (const QString& code : TrackingCodes(db_).active()) trackingList->AddItem(code);
+  qv::forms::widenForItems(trackingList);
   startBox->setText(shownDate(Date::today()));
   endBox->setText(shownDate(Date::today()));
   customerBox->Clear();
@@ -157,6 +161,7 @@ void QvSimpleReports::load() {
   for (const Customer& c : CustomerFile(db_).byName())
     customerBox->AddItem(InvoiceReports::customerItem(c.account, c.name));
   customerBox->setListIndex(0);
+  qv::forms::widenForItems(customerBox);
   accountBox->setText(kBlank);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const auto place =

@@ -10,6 +10,7 @@
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
+#include "platform/forms/TextRoom.h"
 
 namespace qv::invoicing {
 
@@ -64,6 +65,8 @@ void SimpleTrackingNumber::refill() {
     stateList->AddItem((c.active ? QStringLiteral("Show - ") : QStringLiteral("Hide - ")) + c.code);
     codeList->AddItem(c.code);
   }
+  qv::forms::widenForItems(stateList);
+  qv::forms::widenForItems(codeList);
 }
 
 void SimpleTrackingNumber::addCode() {
