@@ -228,9 +228,11 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
   const QString what = manifest.holds == ArchiveManifest::Holds::Company
                            ? QStringLiteral("The backup of ") + manifest.company
                            : QStringLiteral("The backup of the program settings");
-  return {true, what + QStringLiteral(" is complete: ") + QString::number(manifest.files.size()) +
-                    QStringLiteral(" databases were written to ") + archive +
-                    QStringLiteral(" and read back without error.")};
+  const auto count = manifest.files.size();
+  return {true, what + QStringLiteral(" is complete: ") + QString::number(count) +
+                    (count == 1 ? QStringLiteral(" database was written to ")
+                                : QStringLiteral(" databases were written to ")) +
+                    archive + QStringLiteral(" and read back without error.")};
 }
 
 namespace {
@@ -373,9 +375,10 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
   } catch (const std::exception& error) {
     return {false, failed(QStringLiteral("Errors detected.  Restore Aborted."), error)};
   }
-  return {true, (company ? QStringLiteral("The company ") + manifest->company
-                         : QStringLiteral("The program settings")) +
-                    QStringLiteral(" was restored from ") + archive + QStringLiteral(".")};
+  return {true, (company ? QStringLiteral("The company ") + manifest->company +
+                               QStringLiteral(" was restored from ")
+                         : QStringLiteral("The program settings were restored from ")) +
+                    archive + QStringLiteral(".")};
 }
 
 }  // namespace qv::backup

@@ -58,8 +58,8 @@ QString restoreFailure(const TransferError& error) {
   if (error.number() == transfer::DiskFull) throw error;
   const int number = error.number() == transfer::InUse ? transfer::AccessError : error.number();
   throw TransferError(number, QStringLiteral("The backup location ") + location +
-                                                 QStringLiteral(" cannot be written: ") +
-                                                 QString::fromStdString(error.what()));
+                                  QStringLiteral(" cannot be written: ") +
+                                  QString::fromStdString(error.what()));
 }
 
 QString inUseOnRestoreMessage(const QString& path) {
@@ -93,6 +93,14 @@ void copySet(const QString& sourceFolder, const QStringList& names, const QStrin
       if (isDatabaseName(name) && QFileInfo::exists(live)) DatabaseReadLock settle(live);
     }
   set.commit();
+}
+
+// What a copy that went through tells the user.
+QString copiedMessage(const QString& entry, const QString& how, const QString& where,
+                      qsizetype files) {
+  return QStringLiteral("Folder ") + entry + how + where + QStringLiteral(": ") +
+         QString::number(files) +
+         (files == 1 ? QStringLiteral(" file was copied.") : QStringLiteral(" files were copied."));
 }
 
 quint64 totalSize(const QString& folder, const QStringList& names) {
@@ -175,10 +183,10 @@ CompanyCopyRule::Outcome CompanyCopyRule::backup(const QString& entry, const QSt
       writingFailed(error, where);
     }
     copySet(source, names, target, false);
+    return {true, copiedMessage(entry, QStringLiteral(" was backed up to "), where, names.size())};
   } catch (const TransferError& error) {
     return {false, backupFailure(error)};
   }
-  return {true, {}};
 }
 
 CompanyCopyRule::Outcome CompanyCopyRule::restore(const QString& entry, const QString& location) {
@@ -210,10 +218,10 @@ CompanyCopyRule::Outcome CompanyCopyRule::restore(const QString& entry, const QS
     const QString busy = firstOpenElsewhere(targets);
     if (!busy.isEmpty()) return {false, inUseOnRestoreMessage(busy)};
     copySet(source, names, target, true);
+    return {true, copiedMessage(entry, QStringLiteral(" was restored from "), where, names.size())};
   } catch (const TransferError& error) {
     return {false, restoreFailure(error)};
   }
-  return {true, {}};
 }
 
 }  // namespace qv::backup

@@ -21,7 +21,7 @@ class CompanyCopyRule {
 
   struct Outcome {
     bool done = false;
-    QString message;  // what went wrong; empty when done
+    QString message;  // what the user is told: what was copied, or what went wrong
   };
   static Outcome backup(const QString& entry, const QString& location);
   static Outcome restore(const QString& entry, const QString& location);

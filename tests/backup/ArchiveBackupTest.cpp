@@ -60,12 +60,26 @@ TEST_F(ArchiveBackupTest, CompanyRoundTripIsByteForByte) {
   EXPECT_EQ(contents(company()), expected);
 }
 
+TEST_F(ArchiveBackupTest, OneDatabaseIsToldInTheSingular) {
+  fs::remove(company() / "CompanyDefault2.MDB");
+  const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+  ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
+  EXPECT_TRUE(outcome.message.contains(" is complete: 1 database was written to "))
+      << outcome.message.toStdString();
+}
+
 TEST_F(ArchiveBackupTest, SettingsRoundTripLeavesTheUtilitysOwnSettings) {
   const auto before = contents(program.path());
-  ASSERT_TRUE(ArchiveBackup::backupSettings(mediaPath()).done);
+  const auto backup = ArchiveBackup::backupSettings(mediaPath());
+  ASSERT_TRUE(backup.done);
+  EXPECT_TRUE(backup.message.startsWith("The backup of the program settings is complete: "))
+      << backup.message.toStdString();
   write(program.path() / "QvLast.MDB", "damaged");
   write(program.path() / "QvFlags.mdb", "changed since");
-  ASSERT_TRUE(ArchiveBackup::restore(archive(), ArchiveManifest::Holds::ProgramSettings).done);
+  const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::ProgramSettings);
+  ASSERT_TRUE(restored.done);
+  // The settings are many: they "were" restored.
+  EXPECT_EQ(restored.message, "The program settings were restored from " + archive() + ".");
   auto after = contents(program.path());
   EXPECT_EQ(after["QvLast.MDB"], before.at("QvLast.MDB"));
   EXPECT_EQ(after["QvFlags.mdb"], "changed since");

@@ -123,6 +123,41 @@ TEST_F(BackupScreensTest, BackupAndRestoreByClicks) {
   EXPECT_EQ(restores->ListIndex(), -1);
 }
 
+// A copy ends with a word of what was copied, and the restore list shows the new copy at once.
+TEST_F(BackupScreensTest, ACopyIsToldAndTheRestoreListFollowsAtOnce) {
+  auto& screen = Screens::get<qv::backup::CompanyCopy>();
+  screen.showForm();
+  auto* backups = child<ListBox>(screen, "List1");
+  auto* restores = child<ListBox>(screen, "List2");
+  child<QLineEdit>(screen, "tSelectedDrive")->setText(mediaPath());
+  ASSERT_TRUE(items(restores).isEmpty());
+  prompter.queueAnswer(Answer::Yes);
+  backups->setListIndex(indexOf(backups, "Sample Farm"));
+  EXPECT_EQ(prompter.last().text,
+            "Folder Sample Farm was backed up to " + mediaPath() + ": 2 files were copied.");
+  EXPECT_EQ(items(restores), QStringList{"Sample Farm"});
+
+  prompter.queueAnswer(Answer::Yes);
+  restores->setListIndex(0);
+  EXPECT_EQ(prompter.last().text,
+            "Folder Sample Farm was restored from " + mediaPath() + ": 2 files were copied.");
+  // A copy that fails says so, and only so.
+  write(media.path() / "Sample Farm" / "CompanyDefault.MDB", "not a database");
+  prompter.queueAnswer(Answer::Yes);
+  restores->setListIndex(0);
+  EXPECT_TRUE(prompter.last().text.contains("Nothing was restored"))
+      << prompter.last().text.toStdString();
+}
+
+// The help text's two paragraphs stand apart on the screen.
+TEST_F(BackupScreensTest, TheRepairHelpKeepsItsParagraphs) {
+  auto& screen = Screens::get<qv::backup::RepairDB>();
+  screen.showForm();
+  const QString shown = child<QLabel>(screen, "Label2")->text();
+  EXPECT_TRUE(shown.contains("leave this program.\n\nThe Default Accounts")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QChar(13)));
+}
+
 TEST_F(BackupScreensTest, NoDiskAndNoLocationAreRefused) {
   auto& screen = Screens::get<qv::backup::CompanyCopy>();
   auto* backups = child<ListBox>(screen, "List1");

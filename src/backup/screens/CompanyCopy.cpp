@@ -236,10 +236,13 @@ void CompanyCopy::backupClicked() {
   labels_[kBackingUp]->show();
   screenBusy();
   const CompanyCopyRule::Outcome outcome = CompanyCopyRule::backup(entry, location);
-  if (!outcome.done) qv::forms::msgBox(outcome.message);
   backupList_->setListIndex(-1);
   setMousePointer(MousePointer::Default);
   screenReady();
+  // The copy just made is one more folder to restore from.
+  locationChanged();
+  qv::forms::msgBox(outcome.message, qv::forms::Buttons::Ok,
+                    outcome.done ? qv::forms::Icon::Information : qv::forms::Icon::None);
 }
 
 void CompanyCopy::restoreClicked() {
@@ -261,13 +264,14 @@ void CompanyCopy::restoreClicked() {
   labels_[kRestoring]->show();
   screenBusy();
   const CompanyCopyRule::Outcome outcome = CompanyCopyRule::restore(entry, location);
-  if (!outcome.done) qv::forms::msgBox(outcome.message);
   restoreList_->setListIndex(-1);
   setMousePointer(MousePointer::Default);
   screenReady();
   // A restored company is one more folder to back up.
   backupList_->Clear();
   for (const QString& e : CompanyCopyRule::backupEntries()) backupList_->AddItem(e);
+  qv::forms::msgBox(outcome.message, qv::forms::Buttons::Ok,
+                    outcome.done ? qv::forms::Icon::Information : qv::forms::Icon::None);
 }
 
 void CompanyCopy::screenBusy() {

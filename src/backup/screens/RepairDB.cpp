@@ -131,7 +131,8 @@ void RepairDB::load() {
     qv::forms::endProgram(0);
   }
   companyList_->setListIndex(0);
-  help_->setText(helpText());
+  // The text breaks its paragraphs with carriage returns.
+  help_->setText(qv::forms::withLineBreaks(helpText()));
   qv::forms::repaintNow(help_);
   company_.clear();
   showSubject(kBlank);
