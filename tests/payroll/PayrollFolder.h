@@ -4,11 +4,14 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/files/ProgramFolder.h"
+#include "support/FaultLoop.h"
 #include "support/TempDir.h"
 
 namespace qv::test {
@@ -38,6 +41,17 @@ class PayrollFolder : public ::testing::Test {
   }
   std::shared_ptr<qv::db::Database> open(const std::string& relative) const {
     return qv::db::Database::open(file(relative));
+  }
+  // The fault loop (qv::test::runFaultLoop) of a save over the files, named relative to the
+  // program folder.
+  long runFaultLoopOn(const std::vector<std::string>& files, const std::function<void()>& save) {
+    std::vector<std::shared_ptr<qv::db::Database>> held;
+    std::vector<qv::db::Database*> dbs;
+    for (const std::string& f : files) {
+      held.push_back(open(f));
+      dbs.push_back(held.back().get());
+    }
+    return qv::test::runFaultLoop(dbs, save);
   }
   // Gives the company its payroll databases from the templates.
   void provideCompanyPayroll() {

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "payroll/ImportLine.h"
 #include "payroll/PayLineRates.h"
 #include "payroll/PayrollFolder.h"
 #include "payroll/TimeSheetBatchStore.h"
@@ -24,13 +25,7 @@ using Kind = TimeSheetImport::FileKind;
 
 const Date jan15{2025, 1, 15};
 
-// A line of an import file: 30 fields, the given ones filled.
-QString line(std::initializer_list<std::pair<int, const char*>> fields) {
-  QStringList f;
-  for (int i = 0; i < 30; ++i) f << QString();
-  for (const auto& [n, text] : fields) f[n - 1] = QString::fromLatin1(text);
-  return f.join(QLatin1Char(','));
-}
+constexpr auto& line = qv::test::importLine;
 QString hoursLine(const char* id, const char* ref, const char* hours, const char* code) {
   return line({{1, "A"}, {2, id}, {3, "C"}, {4, ref}, {5, "E"}, {15, hours}, {26, code}});
 }

@@ -15,12 +15,16 @@ namespace {
 std::atomic<unsigned> counter{0};
 }
 
-TempDir::TempDir() {
+TempDir::TempDir(Where where) {
   std::random_device rd;
+  std::error_code shm;
+  const fs::path base =
+      where == Where::Memory && fs::is_directory("/dev/shm", shm) && ::access("/dev/shm", W_OK) == 0
+          ? fs::path("/dev/shm")
+          : fs::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() /
-                         ("qvtest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                          "-" + std::to_string(rd() % 100000));
+    fs::path candidate = base / ("qvtest-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter++) + "-" + std::to_string(rd() % 100000));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       path_ = candidate;

@@ -9,7 +9,10 @@ namespace qv::test {
 // object goes out of scope.
 class TempDir {
  public:
-  TempDir();
+  // Memory: a folder in memory (/dev/shm, where the system has one), for a test that writes
+  // its files over and over (a fault loop) and has no use for the disk's syncs.
+  enum class Where { Temporary, Memory };
+  explicit TempDir(Where where = Where::Temporary);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
