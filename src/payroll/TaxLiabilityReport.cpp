@@ -1,10 +1,17 @@
 #include "payroll/TaxLiabilityReport.h"
 
-#include <string>
+#include <sqlite3.h>
 
+#include <string>
+#include <vector>
+
+#include "payroll/PaycheckStoreAttach.h"
+#include "payroll/Split94.h"
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "platform/db/Value.h"
 
 namespace qv::payroll {
@@ -17,6 +24,18 @@ constexpr const char* kAccounts =
     "where [Account] = 'Fed W/H Payable' or [Account] = 'FICA W/H Payable' or [Account] = "
     "'Medicare W/H Payable' or [Account] = 'Local Tax W/H Payable' or [Account] = 'State W/H "
     "Payable' Order By [Date], [Account]";
+
+constexpr const char* kPayrollAlias = "qvpayroll";
+
+// A statement in SQLite's own SQL on the attached payroll database, run as one step of the
+// database layer.
+void runOnPayroll(qv::db::Database& db, const std::string& sql, const std::vector<Value>& params) {
+  qv::db::StepFault::point();
+  qv::db::LentStatement s = db.lend(sql);
+  s.bind(params);
+  if (sqlite3_step(s.get()) != SQLITE_DONE)
+    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+}
 
 Value blankWhenEmpty(const Value& v) {
   if (v.isText() && v.text().empty()) return Value(" ");
@@ -51,14 +70,17 @@ QString LCombinedSql() {
 }
 
 int BuildTaxLiabilities(qv::db::Database& books, qv::db::Database& payroll, int year) {
-  books.replaceQueryDef("LRecords", LRecordsSql().toStdString());
-  books.replaceQueryDef("LDetails", LDetailsSql().toStdString());
-  books.replaceQueryDef("LCombined", LCombinedSql().toStdString());
+  // The work table is written through the books' connection, the payroll database attached:
+  // the queries and the rows land in one transaction.
+  const AttachedFiles attached(books, {{QString::fromStdString(payroll.path()), kPayrollAlias}});
+  qv::db::TransactionGuard transaction(books);
+  ReplaceQueryWhenChanged(books, "LRecords", LRecordsSql().toStdString());
+  ReplaceQueryWhenChanged(books, "LDetails", LDetailsSql().toStdString());
+  ReplaceQueryWhenChanged(books, "LCombined", LCombinedSql().toStdString());
 
   const std::string carryForward = qv::basic::Date{year - 1, 12, 31}.isoText();
   int written = 0;
-  qv::db::TransactionGuard transaction(payroll);
-  payroll.execute("Delete * from ImportedTaxLiabilities");
+  runOnPayroll(books, "DELETE FROM qvpayroll.ImportedTaxLiabilities", {});
   for (const char* source : {"LRecords", "LDetails"}) {
     auto rs = books.openRecordset(source);
     for (; !rs->EOF(); rs->MoveNext()) {
@@ -67,10 +89,11 @@ int BuildTaxLiabilities(qv::db::Database& books, qv::db::Database& payroll, int 
       const double amount = rs->field("AmountAdjustment").toDouble();
       Value reporterDate = rs->field("Date");
       if (!theYear.isNull() && theYear.toInt() < year) reporterDate = Value(carryForward);
-      payroll.execute(
-          "Insert Into ImportedTaxLiabilities ([Date], Entity, Account, Enterprise, [Group], "
-          "AmountAdjustment, TheYear, Increases, Decreases, ReporterDate) Values (?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?)",
+      runOnPayroll(
+          books,
+          "INSERT INTO qvpayroll.ImportedTaxLiabilities ([Date], Entity, Account, Enterprise, "
+          "[Group], AmountAdjustment, TheYear, Increases, Decreases, ReporterDate) VALUES (?, ?, "
+          "?, ?, ?, ?, ?, ?, ?, ?)",
           {rs->field("Date"), rs->field("Entity"), rs->field("Account"),
            blankWhenEmpty(rs->field("Enterprise")), blankWhenEmpty(rs->field("Group")), amount,
            theYear, amount > 0 ? amount : 0.0, amount < 0 ? amount : 0.0, reporterDate});

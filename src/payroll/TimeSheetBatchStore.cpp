@@ -419,6 +419,8 @@ int TimeSheetBatchStore::buildHoursAndUnits(const Date& date, const QString& pay
          rs->MoveNext())
       offered[whole(rs->field("Sequence"))] = rs->field("H2Hours").toDouble();
 
+  // In H-2A mode the copy goes into the H-2A hours database, attached: both land together.
+  AttachedH2AHours hours(*database, h2aMode ? h2aDb_ : QString());
   TransactionGuard tx(*database);
   if (database->hasTable("HoursAndUnits")) database->execute("Drop Table HoursAndUnits");
   database->createTable(
@@ -447,30 +449,27 @@ int TimeSheetBatchStore::buildHoursAndUnits(const Date& date, const QString& pay
          rs->field("Units"), rs->field("Rate"), rs->field("Amount"), rs->field("Reference")});
     ++rows;
   }
-  tx.commit();
-  if (!h2aMode) return rows;
-
-  auto hoursDb = Database::open(s8(h2aDb_));
-  TransactionGuard h2tx(*hoursDb);
-  hoursDb->execute("Delete * from HoursAndUnits");
-  long long previous = 0;
-  for (auto rs = database->openRecordset("Select * from HoursAndUnits Order By ID, Sequence");
-       !rs->EOF(); rs->MoveNext()) {
-    const long long employee = whole(rs->field("ID"));
-    Value h2;
-    if (employee != previous) {
-      const auto o = offered.find(whole(rs->field("Sequence")));
-      h2 = o == offered.end() ? 0.0 : o->second;
+  if (hours.attached()) {
+    runSql(*database, "DELETE FROM h2a.HoursAndUnits", {});
+    long long previous = 0;
+    for (auto rs = database->openRecordset("Select * from HoursAndUnits Order By ID, Sequence");
+         !rs->EOF(); rs->MoveNext()) {
+      const long long employee = whole(rs->field("ID"));
+      Value h2;
+      if (employee != previous) {
+        const auto o = offered.find(whole(rs->field("Sequence")));
+        h2 = o == offered.end() ? 0.0 : o->second;
+      }
+      previous = employee;
+      runSql(*database,
+             "INSERT INTO h2a.HoursAndUnits (Sequence, [Date], ID, LaborCode, FirstLast, Hours, "
+             "Units, Rate, Amount, Reference, H2Hours) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {rs->field("Sequence"), rs->field("Date"), rs->field("ID"), rs->field("LaborCode"),
+              rs->field("FirstLast"), rs->field("Hours"), rs->field("Units"), rs->field("Rate"),
+              rs->field("Amount"), rs->field("Reference"), h2});
     }
-    previous = employee;
-    hoursDb->execute(
-        "Insert Into HoursAndUnits (Sequence, [Date], ID, LaborCode, FirstLast, Hours, Units, "
-        "Rate, Amount, Reference, H2Hours) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {rs->field("Sequence"), rs->field("Date"), rs->field("ID"), rs->field("LaborCode"),
-         rs->field("FirstLast"), rs->field("Hours"), rs->field("Units"), rs->field("Rate"),
-         rs->field("Amount"), rs->field("Reference"), h2});
   }
-  h2tx.commit();
+  tx.commit();
   return rows;
 }
 

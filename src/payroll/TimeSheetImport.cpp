@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "payroll/PayLineRates.h"
+#include "payroll/PaycheckStoreAttach.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -467,6 +468,8 @@ TimeSheetImport::RunResult TimeSheetImport::Import(const QString& hoursPath,
 
 namespace {
 
+constexpr const char* kWorkAlias = "qvwork";
+
 // The batch sheet of each employee on the date.
 std::map<long long, long long> batchSheetsOf(Database& batch, const Date& date) {
   std::map<long long, long long> sheets;
@@ -498,18 +501,17 @@ void TimeSheetImport::Finalize(bool replace, const Date& checkDate) {
     staged.push_back(rs->field("EmployeeID").toInt());
 
   std::map<long long, long long> sheets = batchSheetsOf(*batch, checkDate);
-  if (replace) {
-    TransactionGuard wtx(*work);
-    work->execute("Delete * from SequenceDelete");
-    for (long long employee : staged)
-      if (auto s = sheets.find(employee); s != sheets.end())
-        work->execute("Insert Into SequenceDelete (Sequence) Values (?)", {s->second});
-    wtx.commit();
-  }
 
+  // The list of the sheets replaced is kept in the working database: attached, it is written in
+  // the one transaction of the batch.
+  AttachedFiles working(*batch, {{replace ? exceptionsDb_ : QString(), kWorkAlias}});
   AttachedH2AHours hours(*batch, h2aDb_);
   TransactionGuard tx(*batch);
   if (replace) {
+    Rows(*batch, "DELETE FROM qvwork.SequenceDelete").run({});
+    Rows listed(*batch, "INSERT INTO qvwork.SequenceDelete (Sequence) VALUES (?)");
+    for (long long employee : staged)
+      if (auto s = sheets.find(employee); s != sheets.end()) listed.run({s->second});
     for (long long employee : staged)
       if (auto s = sheets.find(employee); s != sheets.end()) {
         deleteSheet(*batch, hours, s->second);

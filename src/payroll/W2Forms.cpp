@@ -49,6 +49,8 @@ Value mark(const Value& flag) { return Value(flag.toBool() ? "X" : " "); }
 }  // namespace
 
 void AddW2PrintNameFields(qv::db::Database& payroll) {
+  // Both fields or neither.
+  qv::db::TransactionGuard transaction(payroll);
   for (const char* name : {"FirstMiddle", "Last"}) {
     if (payroll.hasField("W2PrintReport", name)) continue;
     qv::db::FieldInfo f;
@@ -57,6 +59,7 @@ void AddW2PrintNameFields(qv::db::Database& payroll) {
     f.size = 30;
     payroll.addField("W2PrintReport", f);
   }
+  transaction.commit();
 }
 
 QString W2TemplateName(int year, bool faceSheet) {

@@ -99,13 +99,7 @@ TEST_F(PayrollSaveFaultLoop, EverySaveIsWholeOrNotAtAll) {
   };
   for (const Save& save : saves) {
     SCOPED_TRACE(save.what);
-    std::vector<std::shared_ptr<qv::db::Database>> held;
-    std::vector<qv::db::Database*> files;
-    for (const std::string& f : save.files) {
-      held.push_back(open(f));
-      files.push_back(held.back().get());
-    }
-    EXPECT_GE(qv::test::runFaultLoop(files, save.run), 1);
+    EXPECT_GE(runFaultLoopOn(save.files, save.run), 1);
   }
 }
 

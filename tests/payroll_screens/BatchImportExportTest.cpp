@@ -19,6 +19,7 @@
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
@@ -77,6 +78,12 @@ class BatchImportExportTest : public qv::test::PayrollScreensFolder {
     processDeletes();
     return Screens::find<QvPayrollImport_Export>();
   }
+  // The first date of the list clicked and answered with 03/15/26.
+  void pickTheCheckDate(QvPayrollImport_Export* screen) {
+    prompter_.queueText(QStringLiteral("031526"));
+    screen->dateList->setCurrentRow(0);
+    emit screen->dateList->itemClicked(screen->dateList->item(0));
+  }
   static void clickItem(QListWidget* list, const QString& text) {
     const auto items = list->findItems(text, Qt::MatchExactly);
     ASSERT_FALSE(items.isEmpty()) << text.toStdString();
@@ -100,9 +107,7 @@ TEST_F(BatchImportExportTest, AFileWithABadLineIsReviewedFinalizedExportedAndLef
   EXPECT_EQ(messages().last(), "Choose a Date for the Timesheet First");
 
   // A new date through the list: six digits.
-  prompter_.queueText(QStringLiteral("031526"));
-  screen->dateList->setCurrentRow(0);
-  emit screen->dateList->itemClicked(screen->dateList->item(0));
+  pickTheCheckDate(screen);
   EXPECT_EQ(screen->dateBox->text(), "03, 15, 2026");
 
   clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
@@ -183,9 +188,7 @@ TEST_F(BatchImportExportTest, HoursTooLargeAreABadLineAndAnEmptyFileIsTold) {
   }
   auto* screen = openScreen();
   ASSERT_NE(screen, nullptr);
-  prompter_.queueText(QStringLiteral("031526"));
-  screen->dateList->setCurrentRow(0);
-  emit screen->dateList->itemClicked(screen->dateList->item(0));
+  pickTheCheckDate(screen);
   clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
   clickItem(screen->unitsFileList, QStringLiteral("units.txt"));
   prompter_.queueAnswer(Answer::Yes);
@@ -222,6 +225,77 @@ TEST_F(BatchImportExportTest, ADateOutsideTheBusinessYearAnsweredNoEmptiesTheBox
   const auto before = messages().size();
   screen->dateBox->setText(QStringLiteral("01, 01, 2026"));
   EXPECT_EQ(messages().size(), before);
+}
+
+// A database step failing in the import, the finalize or the delete: the screen tells the
+// failure, nothing of that save is kept, and the screen is back at rest for the next try.
+TEST_F(BatchImportExportTest, AFailedStepIsToldAndTheScreenGoesOn) {
+  using qv::db::StepFault;
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  pickTheCheckDate(screen);
+  clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+  auto failed = [&] {
+    return open("Sample Farm/QvImportExceptions.MDB")
+        ->openRecordset("Select Count(*) from FailedRecords")
+        ->field(0)
+        .toInt();
+  };
+  auto atRest = [&] {
+    EXPECT_TRUE(screen->importButton->isVisibleTo(screen));
+    EXPECT_TRUE(screen->deleteButton->isVisibleTo(screen));
+    EXPECT_TRUE(screen->exitButton->isVisibleTo(screen));
+    EXPECT_FALSE(screen->finalizeButton->isVisibleTo(screen));
+  };
+  auto toldFailure = [&] {
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Run-time error '3000':\r\r")))
+        << messages().last().toStdString();
+  };
+  const qv::basic::Date date{2026, 3, 15};
+  qv::payroll::TimeSheetBatchStore batch(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+
+  // The import: its third step fails, after the staging tables began to empty.
+  prompter_.queueAnswer(Answer::Yes);
+  StepFault::failStep(3);
+  screen->importButton->click();
+  StepFault::disarm();
+  toldFailure();
+  atRest();
+  EXPECT_EQ(failed(), 0);
+  EXPECT_EQ(screen->rejectedList->count(), 0);
+
+  // Again, through; then the finalize fails at the staged line, after the new sheet's header.
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  EXPECT_EQ(failed(), 1);
+  StepFault::failStep(11);
+  screen->finalizeButton->click();
+  StepFault::disarm();
+  toldFailure();
+  atRest();
+  EXPECT_FALSE(batch.findSheet(41, date).has_value());
+
+  // Imported and finalized again: the sheet is there; its delete fails, then goes through.
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  screen->finalizeButton->click();
+  ASSERT_TRUE(batch.findSheet(41, date).has_value());
+  screen->dateBox->setText(QStringLiteral("03, 15, 2026"));
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  StepFault::failStep(4);
+  screen->deleteButton->click();
+  StepFault::disarm();
+  toldFailure();
+  atRest();
+  EXPECT_TRUE(batch.findSheet(41, date).has_value());
+  prompter_.queueAnswer(Answer::Yes);
+  screen->deleteButton->click();
+  EXPECT_FALSE(batch.findSheet(41, date).has_value());
 }
 
 }  // namespace
