@@ -279,12 +279,14 @@ void GatherActualData(Database& books, Database& budget,
 
 void MarkActualWindow(Database& budget, int startMonth, int startYear) {
   const BudgetWindow w = ActualWindow(startMonth, startYear);
+  qv::db::TransactionGuard guard(budget);
   // Only rows whose mark changes are written.
   budget.execute(
       "Update ActualData Set UseMe = IIf([Date] < ? Or [Date] > ?, False, True) Where UseMe <> "
       "IIf([Date] < ? Or [Date] > ?, False, True)",
       {iso(w.start), iso(w.end), iso(w.start), iso(w.end)});
   CreateActualQueries(budget);
+  guard.commit();
 }
 
 void CreateActualQueries(Database& budget) {
@@ -302,6 +304,7 @@ void CreateActualQueries(Database& budget) {
        "SELECT Distinct Entity, TypeCode, TypeCodeName, UseMe From ActualData Where UseMe = True "
        "Order By Entity, TypeCode "},
   }};
+  qv::db::TransactionGuard guard(budget);
   for (const auto& [name, sql] : queries) {
     try {
       budget.deleteQueryDef(name);
@@ -310,6 +313,7 @@ void CreateActualQueries(Database& budget) {
     }
     budget.createQueryDef(name, sql);
   }
+  guard.commit();
 }
 
 }  // namespace qv::reports

@@ -90,8 +90,22 @@ void NormaliseBlankEnterprises(qv::db::Database& books) {
 
 void SetUpReportPeriod(qv::db::Database& books, qv::db::Database& defaults,
                        const ReportPeriod& period) {
+  // The tax tables and the date windows of one period, never of two.
+  qv::db::TransactionGuard save(books);
   CopyTaxYear(books, defaults, period.taxYear);
   DateWindowQueries(books, period.begin, period.end);
+  save.commit();
+}
+
+ReportPeriod ChangeReportPeriod(qv::db::Database& books, qv::db::Database& defaults,
+                                const ReportPeriod& period, const Date& now) {
+  qv::db::TransactionGuard save(books);
+  const ReportPeriod saved = SaveReportPeriod(books, period, now);
+  ReportPeriod setUp = saved;
+  if (setUp.taxYear.isEmpty()) setUp.taxYear = QString::number(now.year);
+  SetUpReportPeriod(books, defaults, setUp);
+  save.commit();
+  return saved;
 }
 
 }  // namespace qv::reports

@@ -41,9 +41,14 @@ ReportPeriod SaveReportPeriod(qv::db::Database& books, ReportPeriod period,
 // Null or empty enterprises of the ledger become one blank.
 void NormaliseBlankEnterprises(qv::db::Database& books);
 
-// Setting up the period: the tax year copied, then the thirteen date-window queries.
+// Setting up the period: the tax year copied, then the thirteen date-window queries, in one
+// transaction.
 void SetUpReportPeriod(qv::db::Database& books, qv::db::Database& defaults,
                        const ReportPeriod& period);
+// "&Save Date Change" whole: the period saved (SaveReportPeriod) and set up, an empty tax year
+// as the year of now, in one transaction. Returns the period as saved.
+ReportPeriod ChangeReportPeriod(qv::db::Database& books, qv::db::Database& defaults,
+                                const ReportPeriod& period, const qv::basic::Date& now);
 
 // A date box's text read as a date (nothing when it is none).
 std::optional<qv::basic::Date> ReadDateText(const QString& text);

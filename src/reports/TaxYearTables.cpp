@@ -50,6 +50,7 @@ void RebuildAccounts2(qv::db::Database& books) {
                         std::make_pair(rs->field("ScheduleName"), rs->field("Order")));
     }
   }
+  qv::db::TransactionGuard guard(books);
   books.execute("Delete * from Accounts2");
   auto rs = books.openRecordset("Accounts");
   for (; !rs->EOF(); rs->MoveNext()) {
@@ -64,6 +65,8 @@ void RebuildAccounts2(qv::db::Database& books) {
          schedule == schedules.end() ? Value(" ") : schedule->second.first,
          schedule == schedules.end() ? Value(" ") : schedule->second.second});
   }
+  rs.reset();
+  guard.commit();
 }
 
 void CopyTaxYear(qv::db::Database& books, qv::db::Database& defaults, const QString& year) {

@@ -8,15 +8,10 @@ namespace qv::reports {
 
 namespace {
 
-using qv::db::DbError;
-
+// The query's new text; the caller holds the transaction its reads of the query share, so that
+// the query stays as it was when they fail.
 void recreate(qv::db::Database& books, const char* name, const std::string& sql) {
-  try {
-    books.deleteQueryDef(name);
-  } catch (const DbError& e) {
-    if (e.number() != qv::db::err::ItemNotFound) throw;
-  }
-  books.createQueryDef(name, sql);
+  books.replaceQueryDef(name, sql);
 }
 
 const char* kLabels[6] = {"Address 1", "Address 2", "City", "State", "ZIP", "Federal ID"};
@@ -30,6 +25,7 @@ const std::array<const char*, 6>& Vendor1099Addresses::Fields() {
 }
 
 QStringList Vendor1099Addresses::FindVendorsToSynchronize() {
+  qv::db::TransactionGuard guard(books_);
   recreate(books_, "TempAddressCheck",
            "Select Distinct VName, VAddress1, VAddress2, VCity, VState, VZIP , VFederalID from "
            "VendorDescription where len(Vtype) > 0 and len(VFederalID) > 1 Order By VName");
@@ -39,12 +35,15 @@ QStringList Vendor1099Addresses::FindVendorsToSynchronize() {
   QStringList names;
   for (int i = 1; i < rows.size(); ++i)
     if (rows[i] == rows[i - 1] && !names.contains(rows[i])) names << rows[i];
+  rs.reset();
+  guard.commit();
   return names;
 }
 
 std::array<QStringList, 6> Vendor1099Addresses::FieldChoices(const QString& name) {
   // The name goes into the saved query as a quoted constant: vendor names hold no apostrophe,
   // and any that did would be doubled.
+  qv::db::TransactionGuard guard(books_);
   recreate(books_, "TempAddressFix",
            "Select * from VendorDescription where VName = " + QuotedLiteral(name));
   std::array<QStringList, 6> choices;
@@ -56,6 +55,7 @@ std::array<QStringList, 6> Vendor1099Addresses::FieldChoices(const QString& name
       choices[k] << (v.isNull() ? QStringLiteral(" ") : QString::fromStdString(v.toString()));
     }
   }
+  guard.commit();
   return choices;
 }
 

@@ -10,7 +10,6 @@ namespace qv::reports {
 
 namespace {
 
-using qv::db::DbError;
 using qv::db::Value;
 
 QString q(const Value& v) { return QString::fromStdString(v.toString()); }
@@ -47,33 +46,29 @@ void Vendor1099Setup::NormaliseVendorFields() {
   guard.commit();
 }
 
+// The lists below re-create the query they read and read it in one transaction: a failed read
+// leaves the query as it was.
 bool Vendor1099Setup::CheckVendorAddresses() {
-  try {
-    books_.deleteQueryDef("TempAddressCheck");
-  } catch (const DbError& e) {
-    if (e.number() != qv::db::err::ItemNotFound) throw;
-  }
-  books_.createQueryDef("TempAddressCheck",
-                        "Select Distinct VName, VAddress1, VAddress2, VCity, VState, VZIP "
-                        ", VFederalID from VendorDescription where len(Vtype) > 0 and "
-                        "len(VFederalID) > 1 Order By VName");
+  qv::db::TransactionGuard guard(books_);
+  books_.replaceQueryDef("TempAddressCheck",
+                         "Select Distinct VName, VAddress1, VAddress2, VCity, VState, VZIP "
+                         ", VFederalID from VendorDescription where len(Vtype) > 0 and "
+                         "len(VFederalID) > 1 Order By VName");
   const QStringList names = column(books_, "Select VName from TempAddressCheck");
+  guard.commit();
   for (int i = 1; i < names.size(); ++i)
     if (names[i] == names[i - 1]) return true;
   return false;
 }
 
 QStringList Vendor1099Setup::Years() {
-  try {
-    books_.deleteQueryDef("TheYear");
-  } catch (const DbError&) {
-    // Missing or not deletable: created again below in any case.
-  }
-  books_.createQueryDef("TheYear",
-                        "Select Date , Year ( [Details]![Date]) as TheYears from Details");
-  return column(books_,
-                "Select Distinct TheYears from TheYear where TheYears > 1998 Order By TheYears "
-                "Desc");
+  qv::db::TransactionGuard guard(books_);
+  books_.replaceQueryDef("TheYear",
+                         "Select Date , Year ( [Details]![Date]) as TheYears from Details");
+  const QStringList years = column(
+      books_, "Select Distinct TheYears from TheYear where TheYears > 1998 Order By TheYears Desc");
+  guard.commit();
+  return years;
 }
 
 QStringList Vendor1099Setup::NamesOffThe1099() {

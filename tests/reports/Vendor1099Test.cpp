@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/Recordset.h"
 #include "reports/CashFlowBooks.h"
 #include "reports/Report1099Payer.h"
@@ -267,6 +269,24 @@ TEST_F(Vendor1099Test, EachSaveOfThe1099LandsWholeOrNotAtAll) {
   EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { payer.Finish(boxes); }), 2);
   EXPECT_EQ(Report1099Payer::Message1096(payer.Finish(boxes)),
             QStringLiteral("For the 1096, Number of Forms =  1 and Total Dollars = 612.50"));
+
+  // The set-up's other writes, and the queries its lists re-create, each whole.
+  const auto line = setup.AccountLines(QStringLiteral("Big Co")).at(0);
+  const std::vector<std::pair<const char*, std::function<void()>>> saves = {
+      {"a key taken off", [&] { setup.SetAccountUse(QStringLiteral("Big Co"), line, false); }},
+      {"the payment type", [&] { setup.SetPaymentType(QStringLiteral("Big Co"), "7"); }},
+      {"the name taken off", [&] { setup.TakeOffThe1099(QStringLiteral("Big Co")); }},
+      {"the address check", [&] { EXPECT_FALSE(setup.CheckVendorAddresses()); }},
+      {"the years", [&] { EXPECT_EQ(setup.Years(), QStringList{QStringLiteral("2024")}); }},
+      {"the names to synchronize", [&] { EXPECT_TRUE(sync.FindVendorsToSynchronize().isEmpty()); }},
+      {"a name's choices", [&] { sync.FieldChoices(QStringLiteral("Big Co")); }},
+  };
+  for (const auto& [what, save] : saves) {
+    SCOPED_TRACE(what);
+    EXPECT_GE(qv::test::runFaultLoop({&b.db()}, save), 1);
+  }
+  EXPECT_EQ(setup.PaymentTypeOf(QStringLiteral("Big Co")), QStringLiteral("7"));
+  EXPECT_TRUE(setup.NamesOnThe1099().isEmpty());
 }
 
 }  // namespace

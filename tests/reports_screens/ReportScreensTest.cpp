@@ -15,6 +15,7 @@
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
@@ -206,6 +207,40 @@ TEST_F(ReportScreensTest, InvalidDateBoxGetsTodayAfterTheMessage) {
   f.DateBox_LostFocus(f.beginDateBox);
   EXPECT_EQ(messages().back(), QStringLiteral("You entered an invalid date."));
   EXPECT_EQ(f.beginDateBox->text(), ShortDateText(qv::basic::Date::today()));
+}
+
+// A database step failing in Save Date Change: the failure is told, the books keep the period,
+// tax tables and date windows they had, and the dates can be saved again.
+TEST_F(ReportScreensTest, AFailedDateChangeIsToldAndLeavesThePeriodAsItWas) {
+  ReportForm& f = openReports(0);
+  const std::string window = query("DetailDBorCR");
+  auto period = [&] {
+    auto rs = books()->openRecordset("Select BeginningDate, EndingDate, MyYear from DateRanges");
+    return rs->field(0).toString() + "|" + rs->field(1).toString() + "|" + rs->field(2).toString();
+  };
+  const std::string saved = period();
+  f.changeDatesButton->click();
+  f.beginDateBox->setText(QStringLiteral("3/1/2026"));
+  f.endDateBox->setText(QStringLiteral("6/30/2026"));
+  // The period's own write goes through; the tax tables' read after it fails.
+  qv::db::StepFault::failStep(3);
+  f.saveDatesButton->click();
+  qv::db::StepFault::disarm();
+  ASSERT_TRUE(qv::db::StepFault::fired());
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().back().startsWith(QStringLiteral("Error = 3000 - Injected failure")))
+      << messages().back().toStdString();
+  EXPECT_EQ(period(), saved);
+  EXPECT_EQ(query("DetailDBorCR"), window);
+  EXPECT_TRUE(f.changeDatesButton->isEnabled());
+  EXPECT_TRUE(f.exitButton->isEnabled());
+
+  f.changeDatesButton->click();
+  f.beginDateBox->setText(QStringLiteral("3/1/2026"));
+  f.endDateBox->setText(QStringLiteral("6/30/2026"));
+  f.saveDatesButton->click();
+  EXPECT_NE(query("DetailDBorCR").find("#2026-03-01# and #2026-06-30#"), std::string::npos);
+  EXPECT_EQ(period().substr(0, 10), "2026-03-01");
 }
 
 // The tax year shows beside the dates and is chosen with them.

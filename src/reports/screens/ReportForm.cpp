@@ -556,13 +556,14 @@ void ReportForm::Command3_Click() {
     setGrey(w, true);
   }
   try {
-    const ReportPeriod saved =
-        SaveReportPeriod(*books_, ReportPeriod{b, e, taxYearCombo->Text()}, Date::now());
+    // The tax year just saved is the one the tables are copied for.
+    const ReportPeriod saved = ChangeReportPeriod(
+        *books_, *defaults_, ReportPeriod{b, e, taxYearCombo->Text()}, Date::now());
     begin_ = saved.begin;
     end_ = saved.end;
-    // The tax year just saved is the one the tables are copied for.
     taxYear_ = saved.taxYear;
-    setUpReportPeriod(taxYear_);
+    if (taxYearCombo->Text().isEmpty()) taxYearCombo->setText(QString::number(Date::today().year));
+    headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
   } catch (const std::exception& ex) {
     showFailure(ex);
   }
