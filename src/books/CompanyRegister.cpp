@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
@@ -72,7 +73,8 @@ bool findCompany(qv::db::Recordset& reg, const QString& name) {
   return !reg.NoMatch();
 }
 
-void sync(qv::db::Recordset& reg, const QStringList& names) {
+void sync(qv::db::Database& registerDb, qv::db::Recordset& reg, const QStringList& names) {
+  qv::db::TransactionGuard save(registerDb);
   for (const QString& name : names) {
     if (findCompany(reg, name)) continue;
     reg.AddNew();
@@ -99,6 +101,7 @@ void sync(qv::db::Recordset& reg, const QStringList& names) {
     reg.Requery();
     if (reg.RecordCount() > 0) reg.MoveFirst();
   }
+  save.commit();
 }
 
 QString normaliseDetail(const QString& text, int length) {

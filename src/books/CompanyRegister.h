@@ -5,8 +5,9 @@
 #include <vector>
 
 namespace qv::db {
+class Database;
 class Recordset;
-}
+}  // namespace qv::db
 
 namespace qv::books {
 
@@ -37,11 +38,12 @@ inline constexpr const char* SettingsTemplate = "CompanyDefault2.MDB";
 // in the order (as the screens' sorted lists show them).
 QStringList companyNames();
 
-// Brings the register in step with the names: a name without a row gains a row holding only
-// the name; a row whose name is not among them is deleted. Names compare without regard to
-// letter case, as the database compares text. Leaves the recordset after its last row, so no
-// row is current. A folder name longer than the register's field is listed but gets no row.
-void sync(qv::db::Recordset& reg, const QStringList& names);
+// Brings the register (reg, a recordset of the register database registerDb) in step with the
+// names: a name without a row gains a row holding only the name; a row whose name is not among
+// them is deleted. Names compare without regard to letter case, as the database compares text.
+// One transaction. Leaves the recordset after its last row, so no row is current. A folder
+// name longer than the register's field is listed but gets no row.
+void sync(qv::db::Database& registerDb, qv::db::Recordset& reg, const QStringList& names);
 
 // Makes the first row whose Company equals the name current; false when there is none (the
 // position is then unchanged).

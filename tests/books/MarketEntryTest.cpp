@@ -204,5 +204,21 @@ TEST_F(MarketEntryTest, NewGroupGoesToTheAccountsTheEntitysRulesLink) {
   EXPECT_EQ(groups().size(), 4u);
 }
 
+TEST_F(MarketEntryTest, AChangedValueAndANewGroupAreWrittenWholeOrNotAtAll) {
+  books().execute(
+      "INSERT INTO Adjustments (EntityUsed, AccountUsed, AccountAdjusted, AccountYes, "
+      "AccountNo) VALUES ('Farm', 'Tractor Dep', 'Tractor', 'Accum Dep', ' ')");
+  const AssetKey key{"Farm", "Tractor", " ", " "};
+  ASSERT_EQ(update(key, 1, 0, 20000), MarketUpdate::Saved);
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { update(key, 2, 0, 21000); }), 4);
+  EXPECT_EQ(lines({"AccountBalance"}, " WHERE Account = 'Tractor'"),
+            (std::vector<std::string>{"21000"}));
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()},
+                [&] { EXPECT_TRUE(AddMarketGroup(books(), "Farm", "Tractor", "JD", "Hrs")); }),
+            3);
+  EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE [Group] = 'JD'"), 3);
+}
+
 }  // namespace
 }  // namespace qv::books::test

@@ -419,6 +419,33 @@ TEST_F(OpeningBooks, ANewGroupIsAskedForAddedAndGivenToTheLinkedAccounts) {
   EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE Account = ' '"), 0);
 }
 
+TEST_F(OpeningBooks, NewEnterprisesAndGroupsAreAddedWholeOrNotAtAll) {
+  books_->execute("DELETE FROM Adjustments");
+  books_->execute(
+      "INSERT INTO Adjustments (EntityUsed, AccountUsed, AccountAdjusted, AccountYes, AccountNo) "
+      "VALUES ('Farm', 'Cap Sales Machinery & Equip', 'Business Mach & Equip', 'Capital Gain', "
+      "'Capital Loss')");
+  // Yes to every question, however often the failing runs ask it.
+  auto yes = [](const QString&, qv::forms::Buttons, qv::forms::Icon, const QString&,
+                qv::forms::DefaultButton) { return Answer::Yes; };
+  EXPECT_GT(qv::test::runFaultLoop(
+                {books_.get()},
+                [&] {
+                  EXPECT_TRUE(qv::books::ConfirmNewEnterprise(*books_, "Farm", "Corn", yes).Added);
+                }),
+            2);
+  EXPECT_GT(qv::test::runFaultLoop({books_.get()},
+                                   [&] {
+                                     EXPECT_EQ(qv::books::ConfirmNewGroup(*books_, "Farm",
+                                                                          "Business Mach & Equip",
+                                                                          "Tractor", "EACH", yes)
+                                                   .Copies.size(),
+                                               3u);
+                                   }),
+            4);
+  EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE [Group] = 'Tractor'"), 4);
+}
+
 TEST_F(OpeningBooks, TheUndistributedCashGroupIsNeverOffered) {
   EXPECT_EQ(qv::books::OpeningGroups(*books_, "Cash", "Cash"), QStringList({"Cash", "Checking"}));
   const QStringList accounts = qv::books::OpeningAccounts(*books_, "Farm");

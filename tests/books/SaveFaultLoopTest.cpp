@@ -117,4 +117,52 @@ TEST(CompanyFaultLoop, ANewCompanyIsMadeWholeOrNotAtAll) {
   qv::files::ProgramFolder::setPath(QString());
 }
 
+// The register brought in step with the folders, a company's details changed and the current
+// company written: each lands whole or not at all.
+TEST(CompanyFaultLoop, TheRegisterIsKeptWholeOrNotAtAll) {
+  qv::test::TempDir program;
+  auto registerDb = Database::open(program.copyFromProgram("1QvDefault.MDB", "QvDefault.MDB"));
+  auto lastDb = Database::open(program.copyFromProgram("1QvLast.MDB", "QvLast.MDB"));
+  registerDb->execute("Delete * From Company");
+  for (const char* name : {"Gone Farm", "Old Farm"})
+    registerDb->execute("Insert Into Company (Company) Values (?)", {qv::db::Value(name)});
+  namespace reg = qv::books::CompanyRegister;
+  const QStringList names{"East Farm", "Old Farm", "West Farm"};
+  EXPECT_GT(qv::test::runFaultLoop({registerDb.get()},
+                                   [&] {
+                                     auto rs = registerDb->openRecordset(reg::TableName);
+                                     reg::sync(*registerDb, *rs, names);
+                                   }),
+            4);
+  auto companies = [&] {
+    QStringList out;
+    for (auto rs = registerDb->openRecordset("Select Company From Company Order By Company");
+         !rs->EOF(); rs->MoveNext())
+      out << QString::fromStdString(rs->field(0).toString());
+    return out;
+  };
+  EXPECT_EQ(companies(), names);
+
+  EXPECT_GT(qv::test::runFaultLoop({registerDb.get(), lastDb.get()},
+                                   [&] {
+                                     auto rs = registerDb->openRecordset(reg::TableName);
+                                     auto last = lastDb->openRecordset("Select * from [Last Path]");
+                                     ASSERT_TRUE(reg::findCompany(*rs, "West Farm"));
+                                     rs->Edit();
+                                     rs->setField("City", qv::db::Value("Ames"));
+                                     qv::books::CommitCompany(*registerDb, *rs, *lastDb, *last,
+                                                              "West Farm", false);
+                                   }),
+            4);
+  EXPECT_FALSE(registerDb->openRecordset("Select * From Company Where City = 'Ames'")->EOF());
+  EXPECT_GT(qv::test::runFaultLoop({lastDb.get()},
+                                   [&] {
+                                     auto last = lastDb->openRecordset("Select * from [Last Path]");
+                                     reg::writeLastPath(*last, "East Farm");
+                                   }),
+            1);
+  EXPECT_EQ(lastDb->openRecordset("Select * from [Last Path]")->field("LastPath").toString(),
+            "East Farm");
+}
+
 }  // namespace

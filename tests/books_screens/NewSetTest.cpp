@@ -22,6 +22,7 @@
 #include "books/screens/BooksScreens.h"
 #include "books/screens/NewSet.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
@@ -390,6 +391,41 @@ TEST_F(NewSetTest, EditSavesTheDetailsAndMakesTheCompanyCurrent) {
   EXPECT_EQ(prompter_.last().text, "You must select a Company before you can edit");
   s->deleteButton->click();
   EXPECT_EQ(prompter_.last().text, "You must select a Company before you can delete");
+}
+
+// A database step failing in the save of a new company: the failure is told, no company and
+// no row is left of it, the entry stays as typed and Update then saves it.
+TEST_F(NewSetTest, AFailedSaveIsToldAndTheEntryCanBeSavedAgain) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->companyBox->setText("Green Acres");
+  s->setBoxText("tCity", "Ames");
+  // The register's own write fails (steps: the Last Path read, the two transactions begun).
+  qv::db::StepFault::failStep(4);
+  s->updateButton->click();
+  qv::db::StepFault::disarm();
+  ASSERT_TRUE(qv::db::StepFault::fired());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().at(0).startsWith("Run-time error '3000':\r\r"))
+      << messages().at(0).toStdString();
+  EXPECT_EQ(entries().count("Green Acres"), 0u);
+  EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm"}));
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  // The entry is open as typed, not left under the notice of a save.
+  EXPECT_TRUE(s->addingCompany());
+  EXPECT_EQ(s->companyBox->text(), "Green Acres");
+  EXPECT_EQ(s->boxText("tCity"), "Ames");
+  EXPECT_TRUE(s->updateButton->isEnabled());
+  EXPECT_FALSE(s->statusLabel->isVisible());
+
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(entries().count("Green Acres"), 1u);
+  EXPECT_EQ(registerField("Green Acres", "City").toString(), "Ames");
+  EXPECT_EQ(lastPath(), "Green Acres");
+  EXPECT_FALSE(s->addingCompany());
 }
 
 TEST_F(NewSetTest, TheSampleFarmCanNotBeDeleted) {

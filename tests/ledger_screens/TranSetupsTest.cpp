@@ -7,6 +7,7 @@
 #include "ledger/screens/TranSetups.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
@@ -239,6 +240,39 @@ TEST_F(TranSetupsTest, ReturnHandsTheVendorBackAndHides) {
   EXPECT_FALSE(returns_[1].setVendor);
   EXPECT_EQ(returns_[1].groupName, QStringLiteral("North Bin"));
   EXPECT_FALSE(s.isVisible());
+}
+
+// A database step failing in the group's add (after the group's own row, among its copies):
+// the failure is told, no row of the group stays, the panel keeps what was typed and its
+// Update then adds the group with every copy.
+TEST_F(TranSetupsTest, AFailedGroupAddIsToldAndTheGroupCanBeAddedAgain) {
+  TranSetups& s = screen();
+  s.tabStrip->setTab(2);
+  s.groupAddButton->click();
+  s.groupEntityList->setListIndex(
+      s.groupEntityList->row(s.groupEntityList->findItems("Farm", Qt::MatchExactly)[0]));
+  s.groupAccountList->setListIndex(
+      s.groupAccountList->row(s.groupAccountList->findItems(kExpense, Qt::MatchExactly)[0]));
+  s.groupNameBox->setText("NorthBin");
+  emit s.groupNameBox->lostFocus();
+  s.groupUnitBox->setText("GROSS");
+  const long before = count("SELECT Count(*) AS n FROM [Group]");
+  qv::db::StepFault::failStep(6);
+  s.groupUpdateButton->click();
+  qv::db::StepFault::disarm();
+  ASSERT_TRUE(qv::db::StepFault::fired());
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Run-time error '3000':\r\r")))
+      << messages().last().toStdString();
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group]"), before);
+  EXPECT_TRUE(s.GroupAddMode);
+  EXPECT_EQ(s.groupNameBox->text(), QStringLiteral("NorthBin"));
+  EXPECT_EQ(s.groupRows().size(), 4u);
+  prompter_.clear();
+  s.groupUpdateButton->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM [Group] WHERE [Group] = 'NorthBin'"), 4);
+  EXPECT_EQ(s.groupRows().size(), 8u);
 }
 
 TEST_F(TranSetupsTest, GroupAddThroughThePanelWithItsCopies) {

@@ -346,7 +346,7 @@ void NewSet::SyncCompanyRegister() {
   companyList->clear();
   const QStringList names = reg::companyNames();
   companyList->addItems(names);
-  reg::sync(*registerRecords, names);
+  reg::sync(*registerDb_, *registerRecords, names);
   showCurrentRow();
 }
 
@@ -498,7 +498,14 @@ void NewSet::cUpdate_Click() {
     }
   }
 
-  saveRow(name);
+  try {
+    saveRow(name);
+  } catch (...) {
+    // Nothing of the save is kept; the entry stays open as typed for another Update.
+    hideNotice();
+    qv::forms::setMousePointer(MousePointer::Default);
+    throw;
+  }
 
   AddingCompany = false;
   EditingCompany = false;
