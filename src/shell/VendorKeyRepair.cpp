@@ -50,6 +50,8 @@ QString VendorKeyRepair::keyOf(const QString& vName, const QString& vType) {
 }
 
 void VendorKeyRepair::run(qv::db::Database& books, QStringList* repairs) {
+  // Every repair or none.
+  qv::db::TransactionGuard guard(books);
   auto note = [&](const QString& line) {
     if (repairs) *repairs << line;
   };
@@ -121,6 +123,7 @@ void VendorKeyRepair::run(qv::db::Database& books, QStringList* repairs) {
     books.execute("Update VendorDescription Set vType = ?, vIndex = ? where rowid = ?",
                   {c.row->type, Value(c.key.toStdString()), Value(c.row->rowid)});
   }
+  guard.commit();
 }
 
 void VendorKeyRepair::run(const QString& booksPath) {

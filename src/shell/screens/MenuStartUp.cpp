@@ -62,6 +62,7 @@ void AddStatementIndexes(const QString& booksPath) {
        "Reconciled",
        {"Group", "Reconciled", "RecDate", "Entity", "Account", "Adjustment"}},
       {"Accounts2", "EntityAccount", {"Entity", "Account"}}};
+  qv::db::TransactionGuard guard(*db);
   for (const Wanted& w : wanted) {
     if (!db->hasTable(w.table)) continue;
     try {
@@ -70,6 +71,7 @@ void AddStatementIndexes(const QString& booksPath) {
       if (e.number() != kIndexExists) throw;
     }
   }
+  guard.commit();
 }
 
 struct FirstRunCopy {
@@ -202,18 +204,16 @@ void MenuStartUp::loadPrinterSettings(const QString& settingsPath) {
 
 void MenuStartUp::DeleteBlankEntities(const QString& booksPath) {
   auto db = Database::open(booksPath.toStdString());
+  qv::db::TransactionGuard guard(*db);
   db->execute("Delete * from Entities where Entity = ''");
   db->execute("Delete * from Entities where Entity = ' '");
+  guard.commit();
 }
 
 void MenuStartUp::recreateTheYear(const QString& booksPath) {
-  auto db = Database::open(booksPath.toStdString());
-  try {
-    db->deleteQueryDef("TheYear");
-  } catch (const DbError&) {
-    // absent or not deletable: the creation below reports what matters
-  }
-  db->createQueryDef("TheYear", theYearSql().toStdString());
+  // The new text in one transaction, the query created when it is missing: a failure never
+  // leaves the books without it.
+  Database::open(booksPath.toStdString())->replaceQueryDef("TheYear", theYearSql().toStdString());
 }
 
 void MenuStartUp::RepairBlankKeys(const QString& booksPath) {
@@ -237,6 +237,7 @@ QString MenuStartUp::reconciledResetSql() {
 
 void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
   auto db = Database::open(booksPath.toStdString());
+  qv::db::TransactionGuard guard(*db);
   // The marks are found by their date: an index on it keeps the start-up as quick on large
   // books as on small ones. Books made before it get it here, once.
   try {
@@ -245,6 +246,7 @@ void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
     if (e.number() != kIndexExists) throw;
   }
   db->execute(reconciledResetSql().toStdString());
+  guard.commit();
 }
 
 MenuStartUpResult MenuStartUp::run() {
