@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/Module1.h"
@@ -245,6 +246,45 @@ void refuseMergedKeys(Database& db, const KeyedTable& t) {
   }
 }
 
+// Another database of the company attached to its books' connection under a name, so that a
+// company's files are updated in one transaction. Made outside a transaction.
+class AttachedFile {
+ public:
+  AttachedFile(Database& books, const std::string& path, const char* name)
+      : db_(books.handle()), name_(name) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, ("ATTACH DATABASE ? AS " + name_).c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(s);
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) throw qv::db::DbError(3024, "Could not find file '" + path + "'.");
+  }
+  ~AttachedFile() {
+    sqlite3_exec(db_, ("DETACH DATABASE " + name_).c_str(), nullptr, nullptr, nullptr);
+  }
+  AttachedFile(const AttachedFile&) = delete;
+  AttachedFile& operator=(const AttachedFile&) = delete;
+
+ private:
+  sqlite3* db_;
+  std::string name_;
+};
+
+// A statement of SQLite's own SQL (Jet SQL names no attached file), as one step of the layer;
+// true when it gave a row.
+bool runStep(Database& db, const std::string& sql) {
+  qv::db::StepFault::point();
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &s, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+  return rc == SQLITE_ROW;
+}
+
 void deleteQuery(Database& db, const char* name) {
   try {
     db.deleteQueryDef(name);
@@ -276,10 +316,13 @@ void provideFromTemplate(const QString& folder, const QString& name, const QStri
                   QStringLiteral(" was missing and was made from the template.");
 }
 
+// The payroll database attached to the books' connection while its company is updated.
+constexpr const char* PayrollSchema = "qvpayroll";
+
 // One company: its books, settings and payroll database brought up to date together. The
-// books are opened first: a folder whose books cannot be read is left untouched. The settings,
-// the books and the payroll are each changed in one transaction, committed only when all went
-// through.
+// books are opened first: a folder whose books cannot be read is left untouched. The settings
+// and the payroll are attached to the books' connection and the three change in one
+// transaction.
 void patchCompany(const QString& folder, const QString& booksPath, Database* templateBooks,
                   qv::basic::Money wageBase, QStringList& copiedIn, QStringList& notes) {
   auto books = Database::open(booksPath.toStdString());
@@ -293,29 +336,26 @@ void patchCompany(const QString& folder, const QString& booksPath, Database* tem
                       QStringLiteral("settings database"), copiedIn, &made);
   provideFromTemplate(folder, QStringLiteral("CompanyPayroll.MDB"),
                       QStringLiteral("payroll database"), copiedIn, &made);
-  auto settings =
-      Database::open(FileOps::resolvePath(ProgramFolder::companyFilePath(
-                                              folder, QStringLiteral("CompanyDefault2.MDB")))
-                         .toStdString());
-  qv::db::TransactionGuard settingsSave(*settings);
-  DatabaseUpdate::ensureBusinessYear(*settings);
-  qv::db::TransactionGuard booksSave(*books);
+  auto companyFile = [&](const char* name) {
+    return FileOps::resolvePath(ProgramFolder::companyFilePath(folder, QString::fromLatin1(name)))
+        .toStdString();
+  };
+  const AttachedFile settings(*books, companyFile("CompanyDefault2.MDB"),
+                              DatabaseUpdate::SettingsSchema);
+  const AttachedFile payroll(*books, companyFile("CompanyPayroll.MDB"), PayrollSchema);
+  qv::db::TransactionGuard save(*books);
+  DatabaseUpdate::ensureBusinessYear(*books);
   QStringList bookNotes;
   DatabaseUpdate::patchCompanyBooks(*books, &bookNotes);
   DatabaseUpdate::takeTemplateQueries(*books, *templateBooks);
   DatabaseUpdate::addLineReconciliation(*books);
-  // Paychecks stored before their social security wages stopped at the wage base.
-  auto payroll =
-      Database::open(FileOps::resolvePath(ProgramFolder::companyFilePath(
-                                              folder, QStringLiteral("CompanyPayroll.MDB")))
-                         .toStdString());
-  qv::db::TransactionGuard payrollSave(*payroll);
+  // Paychecks stored before their social security wages stopped at the wage base. The books
+  // hold no PayRecord: the name finds the attached payroll's table.
   int restated = 0;
-  if (payroll->hasField("PayRecord", "MedicareTaxable"))
-    restated = qv::payroll::RestateSocialSecurityWages(*payroll, wageBase);
-  settingsSave.commit();
-  booksSave.commit();
-  payrollSave.commit();
+  if (runStep(*books, std::string("SELECT 1 FROM pragma_table_info('PayRecord', '") +
+                          PayrollSchema + "') WHERE name = 'MedicareTaxable' COLLATE NOCASE"))
+    restated = qv::payroll::RestateSocialSecurityWages(*books, wageBase);
+  save.commit();
   notes << made;
   for (const QString& n : bookNotes) notes << folder + QStringLiteral(": ") + n;
   if (restated > 0)
@@ -385,19 +425,23 @@ void DatabaseUpdate::patchDefaultsDatabase(Database& defaults) {
   }
 }
 
-void DatabaseUpdate::ensureBusinessYear(Database& settings) {
-  if (!settings.hasTable("BusinessYear")) {
+void DatabaseUpdate::ensureBusinessYear(Database& books) {
+  const std::string table = std::string(SettingsSchema) + ".BusinessYear";
+  if (!runStep(books, std::string("SELECT 1 FROM ") + SettingsSchema +
+                          ".sqlite_master WHERE type = 'table' AND name = 'BusinessYear' COLLATE "
+                          "NOCASE")) {
     qv::db::FieldInfo begin, end;
     begin.name = "BeginDate";
     begin.type = qv::db::FieldType::Date;
     end.name = "EndDate";
     end.type = qv::db::FieldType::Date;
-    settings.createTable("BusinessYear", {begin, end});
+    runStep(books, "CREATE TABLE " + table + " (" + qv::db::sqliteColumnDef(begin) + ", " +
+                       qv::db::sqliteColumnDef(end) + ")");
   }
   // A table without its row is repaired too: every date check needs one.
-  if (!any(settings, "Select * from BusinessYear"))
-    settings.execute(
-        "Insert Into BusinessYear (BeginDate, EndDate) Values (#1/1/2001#, #12/31/2001#)");
+  if (!runStep(books, "SELECT 1 FROM " + table))
+    runStep(books,
+            "INSERT INTO " + table + " (BeginDate, EndDate) VALUES ('2001-01-01', '2001-12-31')");
 }
 
 void DatabaseUpdate::recreateAccountSortQueries(Database& books) {

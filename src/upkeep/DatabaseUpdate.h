@@ -48,7 +48,11 @@ class DatabaseUpdate {
   // Throws std::runtime_error (with the pair named) when a clean-up or rename would turn two
   // stored keys into one; the caller undoes the company's changes.
   static void patchCompanyBooks(qv::db::Database& books, QStringList* notes = nullptr);
-  static void ensureBusinessYear(qv::db::Database& settings);
+  // The settings database (CompanyDefault2.MDB) attached to the books' connection under this
+  // name while its company is updated.
+  static constexpr const char* SettingsSchema = "qvsettings";
+  // The business year table of the settings attached to the books, with its row.
+  static void ensureBusinessYear(qv::db::Database& books);
   static void patchChartTemplates(qv::db::Database& defaults);
   static void patchTemplateBooks(qv::db::Database& templateBooks);
   static void correctDefaultTaxLines(qv::db::Database& defaults);

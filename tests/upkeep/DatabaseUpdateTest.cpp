@@ -8,12 +8,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "platform/db/Database.h"
+#include "platform/db/StepFault.h"
 #include "platform/files/ProgramFolder.h"
+#include "support/FaultLoop.h"
 #include "support/TempDir.h"
 #include "upkeep/DatabaseUpdate.h"
 
@@ -91,6 +97,7 @@ class Sql {
 
 class DatabaseUpdateTest : public ::testing::Test {
  protected:
+  explicit DatabaseUpdateTest(TempDir::Where where = TempDir::Where::Temporary) : program(where) {}
   void SetUp() override {
     program.copyFromProgram("1QvDefault.MDB", "QvDefault.MDB");
     program.copyFromProgram("1QvLast.MDB", "QvLast.MDB");
@@ -530,6 +537,141 @@ TEST_F(DatabaseUpdateTest, StoredSocialSecurityWagesStopAtTheWageBase) {
       << result.notes.join('|').toStdString();
   // A second update finds nothing more to do.
   EXPECT_FALSE(update().notes.join('|').contains("stored paychecks"));
+}
+
+// The fault loops run the update hundreds of times: their program folder is kept in memory.
+class DatabaseUpdateFaultLoop : public DatabaseUpdateTest {
+ protected:
+  DatabaseUpdateFaultLoop() : DatabaseUpdateTest(TempDir::Where::Memory) {}
+};
+
+// Each step of the update, in the one transaction its caller holds, with its 1st, 2nd, 3rd ...
+// database step failing: the file is left as it was.
+TEST_F(DatabaseUpdateFaultLoop, EachStepIsWholeOrNotAtAll) {
+  auto farm = qv::db::Database::open(books("Old Farm").string());
+  auto defaults = qv::db::Database::open((program.path() / "QvDefault.MDB").string());
+  auto model = qv::db::Database::open((program.path() / "CompanyDefault.MDB").string());
+  using Db = qv::db::Database;
+  const std::vector<std::tuple<const char*, Db*, std::function<void()>>> steps = {
+      {"the defaults", defaults.get(), [&] { DatabaseUpdate::patchDefaultsDatabase(*defaults); }},
+      {"the company's books", farm.get(), [&] { DatabaseUpdate::patchCompanyBooks(*farm); }},
+      {"the template's queries", farm.get(),
+       [&] { DatabaseUpdate::takeTemplateQueries(*farm, *model); }},
+      {"the lines' reconciliation", farm.get(),
+       [&] { DatabaseUpdate::addLineReconciliation(*farm); }},
+      {"the default tax lines", defaults.get(),
+       [&] { DatabaseUpdate::correctDefaultTaxLines(*defaults); }},
+      {"the chart templates", defaults.get(),
+       [&] { DatabaseUpdate::patchChartTemplates(*defaults); }},
+      {"the template books", model.get(), [&] { DatabaseUpdate::patchTemplateBooks(*model); }},
+  };
+  for (const auto& [what, db, step] : steps) {
+    SCOPED_TRACE(what);
+    EXPECT_GE(runFaultLoop({db},
+                           [&, db = db, step = step] {
+                             qv::db::TransactionGuard guard(*db);
+                             step();
+                             guard.commit();
+                           }),
+              1);
+  }
+}
+
+// The whole update over two companies, a database step failing at the first, second, middle,
+// last but one and last step of each company (its one transaction over its books and
+// settings), and of the program folder's own databases before and after them: the company the
+// failure met is left all old, every other file as the run left it, and the data version is
+// not recorded.
+TEST_F(DatabaseUpdateFaultLoop,
+       AFailureInACompanyLeavesItOldTheOthersAsRunAndTheVersionUnrecorded) {
+  makeOldFarm("West Farm");
+  const std::vector<std::string> companies = {"Old Farm", "West Farm"};
+  std::vector<std::string> files = {"QvDefault.MDB", "CompanyDefault.MDB", "QvLast.MDB"};
+  for (const std::string& c : companies) {
+    files.push_back(c + "/CompanyDefault.MDB");
+    files.push_back(c + "/CompanyDefault2.MDB");
+  }
+  TempDir store(TempDir::Where::Memory);  // outside the program folder: no company of it
+  const fs::path kept = store.path();
+  for (const std::string& f : files) {
+    fs::create_directories((kept / f).parent_path());
+    fs::copy_file(program.path() / f, kept / f);
+  }
+  auto restore = [&] {
+    for (const std::string& f : files) {
+      fs::copy_file(kept / f, program.path() / f, fs::copy_options::overwrite_existing);
+      fs::remove(program.path() / (f + "-journal"));
+    }
+    for (const std::string& c : companies) fs::remove(program.path() / c / "CompanyPayroll.MDB");
+  };
+  auto images = [&] {
+    std::map<std::string, FileImage> out;
+    for (const std::string& f : files)
+      out[f] = imageOf(*qv::db::Database::open((program.path() / f).string()));
+    return out;
+  };
+  const auto before = images();
+  // The defaults as the update's first transaction leaves them.
+  {
+    auto defaults = qv::db::Database::open((program.path() / "QvDefault.MDB").string());
+    qv::db::TransactionGuard guard(*defaults);
+    DatabaseUpdate::patchDefaultsDatabase(*defaults);
+    guard.commit();
+  }
+  const FileImage defaultsFirst = images()["QvDefault.MDB"];
+  restore();
+
+  // A run that goes through, with the step at which each part of it begins.
+  using qv::db::StepFault;
+  std::vector<long> starts;
+  DatabaseUpdate::Progress progress;
+  progress.label = [&](const QString&) { starts.push_back(StepFault::steps()); };
+  StepFault::failStep(100000000);
+  ASSERT_TRUE(DatabaseUpdate::run(DatabaseUpdate::folders(), progress).versionRecorded);
+  StepFault::disarm();
+  starts.push_back(StepFault::steps());
+  const auto after = images();
+  // Defaults, each company, then the defaults' second part, the template and the version.
+  ASSERT_EQ(starts.size(), companies.size() + 3);
+  std::set<long> failing;
+  for (size_t part = 0; part + 1 < starts.size(); ++part) {
+    const long first = starts[part] + 1, last = starts[part + 1];
+    for (long n : {first, first + 1, (first + last) / 2, last - 1, last})
+      if (n >= first && n <= last) failing.insert(n);
+  }
+  // Every step of the version's own transaction, the last of the run.
+  for (long n = starts.back() - 4; n <= starts.back(); ++n) failing.insert(n);
+
+  for (long n : failing) {
+    SCOPED_TRACE("step " + std::to_string(n));
+    restore();
+    StepFault::failStep(n);
+    const auto result = update();
+    StepFault::disarm();
+    ASSERT_TRUE(StepFault::fired());
+    const auto now = images();
+    EXPECT_FALSE(result.versionRecorded);
+    EXPECT_FALSE(result.problems.isEmpty());
+    EXPECT_NE(DatabaseUpdate::failureMessage(result).indexOf("Injected failure"), -1);
+    EXPECT_TRUE(now.at("QvLast.MDB") == before.at("QvLast.MDB"));
+    const FileImage& defaults = now.at("QvDefault.MDB");
+    EXPECT_TRUE(defaults == before.at("QvDefault.MDB") || defaults == defaultsFirst ||
+                defaults == after.at("QvDefault.MDB"));
+    const FileImage& model = now.at("CompanyDefault.MDB");
+    EXPECT_TRUE(model == before.at("CompanyDefault.MDB") ||
+                model == after.at("CompanyDefault.MDB"));
+    int failed = 0;
+    for (const std::string& c : companies) {
+      const bool updated = company(result, c).status == Status::Updated;
+      if (!updated) ++failed;
+      for (const char* f : {"/CompanyDefault.MDB", "/CompanyDefault2.MDB"})
+        EXPECT_TRUE(now.at(c + f) == (updated ? after : before).at(c + f))
+            << c << f << (updated ? " is not as updated" : " is not as it was");
+    }
+    EXPECT_LE(failed, 1);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(failing.size(), 20u);
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 #include <QPushButton>
 
 #include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/MousePointer.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
+#include "support/FaultLoop.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "upkeep/DatabaseUpdate.h"
+#include "upkeep/DatabaseVerification.h"
 #include "upkeep/screens/FixDataBase.h"
 #include "upkeep/screens/VerifyForm.h"
 
@@ -18,6 +23,7 @@
 namespace qv::test {
 namespace {
 
+using qv::db::StepFault;
 using qv::forms::Answer;
 using qv::forms::ListBox;
 using qv::forms::Screens;
@@ -108,6 +114,63 @@ TEST_F(FixDataBaseTest, ACompanyThatCannotBeMadeWholeStaysNotUpdatedWithTheReaso
   EXPECT_FALSE(menu->findChild<QPushButton*>("Command5")->isEnabled());
 }
 
+// A step failing inside the sample's books: the screen tells it, the company stays as it was,
+// the version is not recorded, and the update run again goes through.
+TEST_F(FixDataBaseTest, AFailedStepIsToldAndTheUpdateRunsAgain) {
+  namespace fs = std::filesystem;
+  const fs::path books = file("Sample Farm/CompanyDefault.MDB");
+  const fs::path kept = file("kept.MDB");
+  fs::copy_file(books, kept);
+  // Where the sample's own transaction begins, counted on a run whose work is then undone.
+  long sampleStarts = 0;
+  {
+    qv::upkeep::DatabaseUpdate::Progress progress;
+    progress.label = [&](const QString& label) {
+      if (label == QStringLiteral("Updating Sample Farm")) sampleStarts = StepFault::steps();
+    };
+    const auto copies = {"QvDefault.MDB", "CompanyDefault.MDB", "QvLast.MDB",
+                         "Sample Farm/CompanyDefault2.MDB"};
+    for (const char* f : copies) fs::copy_file(file(f), file(std::string(f) + ".kept"));
+    StepFault::failStep(1000000);
+    qv::upkeep::DatabaseUpdate::run({QStringLiteral("Sample Farm")}, progress);
+    StepFault::disarm();
+    for (const char* f : copies)
+      fs::copy_file(file(std::string(f) + ".kept"), file(f), fs::copy_options::overwrite_existing);
+    fs::copy_file(kept, books, fs::copy_options::overwrite_existing);
+  }
+  ASSERT_GT(sampleStarts, 0);
+  // The books as the menu's start-up leaves them, which the screen goes back to.
+  Screens::get<qv::shell::QvMenu>().showForm();
+  auto ledger = [&] { return imageOf(*open("Sample Farm/CompanyDefault.MDB")); };
+  const FileImage before = ledger();
+
+  auto& screen = Screens::get<FixDataBase>();
+  screen.showForm();
+  prompter_.queueAnswer(Answer::No);
+  StepFault::failStep(sampleStarts + 5);
+  child<QPushButton>(screen, "Command1")->click();
+  StepFault::disarm();
+  ASSERT_TRUE(StepFault::fired());
+  bool told = false;
+  for (const QString& m : messages())
+    if (m.startsWith(QStringLiteral("The update could not bring every company up to date:")) &&
+        m.contains(QStringLiteral("Sample Farm: Injected failure of database step")))
+      told = true;
+  EXPECT_TRUE(told) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(version(), "1.01.00");
+  EXPECT_TRUE(ledger() == before);
+  ASSERT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+
+  // The update from the menu again: it goes through.
+  prompter_.clear();
+  auto& again = Screens::get<FixDataBase>();
+  again.showForm();
+  EXPECT_EQ(child<ListBox>(again, "List2")->List(0), "Not Updated");
+  prompter_.queueAnswer(Answer::No);
+  child<QPushButton>(again, "Command1")->click();
+  EXPECT_EQ(version(), "1.02.01");
+}
+
 TEST_F(FixDataBaseTest, WindowBoxGoesBackToTheMenu) {
   auto& screen = Screens::get<FixDataBase>();
   screen.showForm();
@@ -159,6 +222,51 @@ TEST_F(UpkeepCheckScreensTest, VerifyAsksBeforeItRepairs) {
                 ->openRecordset("Select count(*) as n from Details where [Transaction] = 9901");
   EXPECT_EQ(rs->field("n").toInt(), 1);
   EXPECT_NE(Screens::find<qv::shell::QvMenu>(), nullptr);
+}
+
+// A database step failing as the repairs are kept: the failure is told, the books keep
+// every row, the screen is back at rest, and Verify then makes the repairs.
+TEST_F(UpkeepCheckScreensTest, AFailedRepairIsToldAndVerifyRunsAgain) {
+  using qv::db::StepFault;
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  for (int t : {9901, 9902})
+    books->execute("Insert Into Details ([Transaction], Type) Values (?, 'Purchases')", {t});
+  auto left = [&] {
+    return books->openRecordset("Select count(*) as n from Details where [Transaction] >= 9901")
+        ->field("n")
+        .toInt();
+  };
+  // The steps the verification takes before it asks, on a run that keeps nothing.
+  long asked = 0;
+  StepFault::failStep(1000000);
+  qv::upkeep::DatabaseVerification::run(*books, false, [&](const QStringList&) {
+    asked = StepFault::steps();
+    return false;
+  });
+  StepFault::disarm();
+  ASSERT_GT(asked, 0);
+
+  auto& screen = Screens::get<qv::upkeep::VerifyForm>();
+  screen.showForm();
+  prompter_.queueAnswer(Answer::No);   // the entire database
+  prompter_.queueAnswer(Answer::Yes);  // make the repairs
+  // The repairs are made before the question and kept by the commit after it: that fails.
+  StepFault::failStep(asked + 1);
+  child<QPushButton>(screen, "cVerify")->click();
+  StepFault::disarm();
+  ASSERT_TRUE(StepFault::fired());
+  EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Run-time error '3000':\r\r")))
+      << messages().last().toStdString();
+  EXPECT_EQ(left(), 2);
+  EXPECT_FALSE(child<QLabel>(screen, "Label3")->isVisible());
+  EXPECT_EQ(qv::forms::mousePointer(), qv::forms::MousePointer::Default);
+  ASSERT_EQ(Screens::find<qv::upkeep::VerifyForm>(), &screen);
+
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::No);
+  prompter_.queueAnswer(Answer::Yes);
+  child<QPushButton>(screen, "cVerify")->click();
+  EXPECT_EQ(left(), 0);
 }
 
 TEST_F(UpkeepCheckScreensTest, CheckListsEveryFolderAndRefusesOnesWithoutBooks) {

@@ -100,15 +100,23 @@ void VerifyForm::verify() {
   stepLabel_->show();
   qv::forms::repaintNow(stepLabel_);
   auto books = openBooks();
-  const auto run = DatabaseVerification::run(*books, vendorsOnly, [](const QStringList& repairs) {
+  DatabaseVerification::Run run;
+  try {
+    run = DatabaseVerification::run(*books, vendorsOnly, [](const QStringList& repairs) {
+      setMousePointer(MousePointer::Default);
+      return qv::forms::msgBox(QStringLiteral("The verification found these repairs to make:") +
+                                   QLatin1Char('\r') + limited(repairs, 30) + QLatin1Char('\r') +
+                                   QStringLiteral("Do you want to make them?"),
+                               qv::forms::Buttons::YesNo, qv::forms::Icon::Question,
+                               QStringLiteral("Verify Database"),
+                               qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+    });
+  } catch (...) {
+    // The failure is told by the handler's guard; the screen is back at rest for another try.
+    stepLabel_->hide();
     setMousePointer(MousePointer::Default);
-    return qv::forms::msgBox(QStringLiteral("The verification found these repairs to make:") +
-                                 QLatin1Char('\r') + limited(repairs, 30) + QLatin1Char('\r') +
-                                 QStringLiteral("Do you want to make them?"),
-                             qv::forms::Buttons::YesNo, qv::forms::Icon::Question,
-                             QStringLiteral("Verify Database"),
-                             qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
-  });
+    throw;
+  }
   stepLabel_->hide();
   setMousePointer(MousePointer::Default);
   if (run.repairs.isEmpty())
