@@ -650,16 +650,22 @@ int jetTextCompare(void*, int n1, const void* p1, int n2, const void* p2) {
   n1 = significant(a, n1);
   n2 = significant(b2, n2);
   int n = n1 < n2 ? n1 : n2;
+  // Only ASCII letters fold, as SQLite's NOCASE does, so both orders agree (and no locale).
+  auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
   for (int i = 0; i < n; ++i) {
-    // Only ASCII letters fold, as SQLite's NOCASE does, so both orders agree.
-    int x = a[i] < 0x80 ? std::tolower(a[i]) : a[i];
-    int y = b2[i] < 0x80 ? std::tolower(b2[i]) : b2[i];
+    if (a[i] == b2[i]) continue;
+    const int x = folded(a[i]), y = folded(b2[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return n1 == n2 ? 0 : n1 < n2 ? -1 : 1;
 }
 
 }  // namespace
+
+bool jetTextEquals(std::string_view a, std::string_view b) {
+  return jetTextCompare(nullptr, static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()),
+                        b.data()) == 0;
+}
 
 bool jetLike(std::string_view value, std::string_view pattern) {
   return likeAt(value, 0, pattern, 0);

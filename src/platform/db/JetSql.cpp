@@ -52,6 +52,13 @@ struct Expr {
   bool atomic = true;    // needs no parentheses as an operand
   std::string text;      // the value of a Text literal
   bool boolean = false;  // a comparison or logical result
+  // Arithmetic SQLite can do itself: `native` gives the value Jet gives whenever every one of
+  // `guards` holds a number (or Null), and `jet` gives it always, through the Jet functions.
+  // Empty `native`: none. The guards are the expression's columns; a literal number or a sum
+  // needs none.
+  std::string native;
+  std::string jet;
+  std::vector<std::string> guards;
 };
 
 // A truth as a value: Jet's True is -1 where SQLite gives 1, so a comparison used as a value
@@ -87,6 +94,60 @@ Expr atom(std::string sql, Expr::Kind kind = Expr::Other) {
   e.sql = std::move(sql);
   e.kind = kind;
   return e;
+}
+
+// ---- arithmetic done by SQLite where it gives Jet's value
+//
+// Jet's "+" also joins texts and moves dates, its "-" gives the days between dates, and both
+// read a text as the number it shows (or refuse it); on two numbers, or a Null, SQLite's own
+// "+" and "-" give the same value of the same type (whole numbers stay whole, an overflow goes
+// to a double), and so does a sign test for Abs. So arithmetic over columns and literal numbers
+// is written twice: SQLite's own, taken when every column holds a number or Null, and the Jet
+// functions' otherwise. A value is a number exactly when it sorts below the empty text (numbers
+// sort before every text and blob; Null compares to nothing), which SQLite tests without a
+// function call.
+
+// An expression SQLite's arithmetic may take, known to be a number or Null: a literal number,
+// or a sum, count or average.
+Expr knownNumber(Expr e) {
+  e.native = e.sql;
+  e.jet = e.sql;
+  return e;
+}
+
+bool hasNative(const Expr& e) { return !e.native.empty() && !e.boolean; }
+
+// Past this length a native form is not repeated inside another (Abs writes its argument twice).
+constexpr size_t kMaxNative = 400;
+
+std::string nativeOperand(const Expr& e) {
+  return e.kind == Expr::Column || e.kind == Expr::Number ? e.native : "(" + e.native + ")";
+}
+
+std::string jetValue(const Expr& e) { return hasNative(e) ? e.jet : value(e); }
+
+// The SQL of an expression with its native form: that form alone when nothing needs testing,
+// else the test of its columns choosing between the two.
+Expr guarded(std::string native, std::string jet, std::vector<std::string> guards) {
+  Expr e;
+  e.native = std::move(native);
+  e.jet = std::move(jet);
+  e.guards = std::move(guards);
+  if (e.guards.empty() || e.native == e.jet) {
+    e.sql = "(" + e.native + ")";
+  } else {
+    std::string test;
+    for (const std::string& g : e.guards) test += (test.empty() ? "" : " AND ") + g + " < ''";
+    e.sql = "(CASE WHEN " + test + " THEN " + e.native + " ELSE " + e.jet + " END)";
+  }
+  return e;
+}
+
+std::vector<std::string> guardsOf(const Expr& a, const Expr& b) {
+  std::vector<std::string> g = a.guards;
+  for (const std::string& x : b.guards)
+    if (std::find(g.begin(), g.end(), x) == g.end()) g.push_back(x);
+  return g;
 }
 
 // Jet functions the translated SQL calls as jet_<name>.
@@ -256,6 +317,24 @@ class Translator {
     Translator& t_;
   };
 
+  // Inside a value (a function's argument, a select's column, a sort or group term, a value
+  // written) a compare serves no index: the NOCASE range that lets one serve a condition is left
+  // out there. A sub-select's own conditions are conditions again.
+  int valueDepth_ = 0;
+  class InValue {
+   public:
+    explicit InValue(Translator& t, bool value = true) : t_(t), saved_(t.valueDepth_) {
+      t_.valueDepth_ = value ? saved_ + 1 : 0;
+    }
+    ~InValue() { t_.valueDepth_ = saved_; }
+    InValue(const InValue&) = delete;
+    InValue& operator=(const InValue&) = delete;
+
+   private:
+    Translator& t_;
+    int saved_;
+  };
+
   bool atNameToken() const {
     return cur().kind == JetTokenKind::Word || cur().kind == JetTokenKind::Name;
   }
@@ -347,6 +426,7 @@ class Translator {
   }
 
   SelectCore parseSelectCore() {
+    InValue conditions(*this, false);
     SelectCore core;
     expectWord("select");
     std::string out = "SELECT ";
@@ -369,7 +449,7 @@ class Translator {
     if (acceptWord("where")) out += " WHERE " + parseExpr().sql;
     if (isWord("group") && isWordAt(1, "by")) {
       p_ += 2;
-      out += " GROUP BY " + parseExprList();
+      out += " GROUP BY " + parseSortTerms();
     }
     if (acceptWord("having")) out += " HAVING " + parseExpr().sql;
     core.sql = out;
@@ -390,7 +470,10 @@ class Translator {
         p_ += 3;
         continue;
       }
-      Expr e = parseExpr();
+      Expr e = [&] {
+        InValue column(*this);
+        return parseExpr();
+      }();
       out += value(e);
       if (acceptWord("as")) {
         if (cur().kind == JetTokenKind::String) {
@@ -411,7 +494,7 @@ class Translator {
     do {
       if (!first) out += ", ";
       first = false;
-      out += value(parseExpr());
+      out += sortTerm();
       if (acceptWord("asc")) {
         out += " ASC";
       } else if (acceptWord("desc")) {
@@ -422,10 +505,30 @@ class Translator {
   }
 
   std::string parseExprList() {
+    InValue values(*this);
     std::string out;
     do {
       if (!out.empty()) out += ", ";
       out += value(parseExpr());
+    } while (acceptOp(","));
+    return out;
+  }
+
+  // A sort or group term. Jet sorts and groups texts without regard to case, as a text column
+  // of the books does by its NOCASE collation; a computed text has none of its own, so it is
+  // given NOCASE (a number is not touched by it).
+  std::string sortTerm() {
+    InValue term(*this);
+    Expr e = parseExpr();
+    if (e.kind == Expr::Other && !e.boolean) return operand(e) + " COLLATE NOCASE";
+    return value(e);
+  }
+
+  std::string parseSortTerms() {
+    std::string out;
+    do {
+      if (!out.empty()) out += ", ";
+      out += sortTerm();
     } while (acceptOp(","));
     return out;
   }
@@ -579,6 +682,7 @@ class Translator {
       if (!sets.empty()) sets += ", ";
       sets += quoteName(parseFieldName());
       expectOp("=");
+      InValue set(*this);
       sets += " = " + value(parseExpr());
     } while (acceptOp(","));
     std::string where;
@@ -946,7 +1050,7 @@ class Translator {
         Expr right = parseConcat();
         std::string compare =
             operand(left) + " " + op + " " + operand(right) + caseBlind(left, right);
-        if (op == "=") compare += nocaseRange(left, right);
+        if (op == "=" && valueDepth_ == 0) compare += nocaseRange(left, right);
         left = truth(compare);
         continue;
       }
@@ -1051,10 +1155,13 @@ class Translator {
   // Two number literals need none of that.
   static Expr arith(const char* fn, const char* op, const Expr& a, const Expr& b) {
     if (a.kind == Expr::Number && b.kind == Expr::Number) {
-      Expr e = compound(a.sql + " " + op + " " + b.sql);  // literals: never truths
+      Expr e = knownNumber(compound(a.sql + " " + op + " " + b.sql));  // literals: never truths
       e.kind = Expr::Number;
       return e;
     }
+    const std::string jet = std::string(fn) + "(" + jetValue(a) + ", " + jetValue(b) + ")";
+    if (hasNative(a) && hasNative(b) && a.native.size() + b.native.size() < kMaxNative)
+      return guarded(nativeOperand(a) + " " + op + " " + nativeOperand(b), jet, guardsOf(a, b));
     return atom(std::string(fn) + "(" + value(a) + ", " + value(b) + ")");
   }
 
@@ -1090,6 +1197,13 @@ class Translator {
     Nested guard(*this);
     if (acceptOp("-")) {
       Expr e = parseUnary();
+      if (hasNative(e) && e.native.size() < kMaxNative) {
+        Expr r =
+            guarded("-" + nativeOperand(e),
+                    "-" + (e.native == e.jet ? nativeOperand(e) : "(" + e.jet + ")"), e.guards);
+        if (e.kind == Expr::Number) r.kind = Expr::Number;
+        return r;
+      }
       Expr r = compound("-" + operand(e));
       if (e.kind == Expr::Number) r.kind = Expr::Number;
       return r;
@@ -1118,7 +1232,7 @@ class Translator {
     switch (t.kind) {
       case JetTokenKind::Number:
         ++p_;
-        return atom(t.text, Expr::Number);
+        return knownNumber(atom(t.text, Expr::Number));
       case JetTokenKind::String: {
         ++p_;
         Expr e = atom(quoteText(t.text), Expr::Text);
@@ -1183,7 +1297,10 @@ class Translator {
       out += "." + quoteName(at(1).text);
       p_ += 2;
     }
-    return atom(out, Expr::Column);
+    Expr column = atom(out, Expr::Column);
+    column.native = column.jet = out;
+    column.guards = {out};
+    return column;
   }
 
   Expr parseCall() {
@@ -1196,6 +1313,7 @@ class Translator {
     if (acceptOp("*")) {
       star = true;
     } else if (!isOp(")")) {
+      InValue arguments(*this);
       do {
         args.push_back(parseExpr());
       } while (acceptOp(","));
@@ -1206,11 +1324,20 @@ class Translator {
       for (const Expr& a : args) s += (s.empty() ? "" : ", ") + value(a);
       return s;
     };
-    if (name == "count") return atom(star ? "count(*)" : "count(" + joined() + ")");
+    if (name == "count") return knownNumber(atom(star ? "count(*)" : "count(" + joined() + ")"));
     if (star) fail("Unexpected '*'");
     if (name == "sum" || name == "avg" || name == "min" || name == "max") {
       if (args.size() != 1) fail("Wrong number of arguments to " + name);
-      return atom(name + "(" + joined() + ")");
+      Expr e = atom(name + "(" + joined() + ")");
+      return name == "sum" || name == "avg" ? knownNumber(e) : e;
+    }
+    if (name == "abs" && args.size() == 1 && hasNative(args[0]) &&
+        args[0].native.size() < kMaxNative) {
+      // A number's distance from zero by its sign: SQLite's abs() refuses the least whole
+      // number and keeps the sign of a negative zero, where Jet gives a double and zero.
+      const std::string& n = args[0].native;
+      return guarded("CASE WHEN " + n + " <= 0 THEN 0 - (" + n + ") ELSE " + n + " END",
+                     "jet_abs(" + jetValue(args[0]) + ")", args[0].guards);
     }
     if (name == "first" || name == "last" || name == "stdev" || name == "var") {
       return atom("jet_" + name + "(" + joined() + ")");

@@ -34,6 +34,10 @@ std::optional<NocaseRange> nocaseRangeOf(std::string_view text);
 // of blanks alone is kept as it is ("", " " and "  " stay apart).
 void registerJetFunctions(sqlite3* db);
 
+// Two texts as the JETTEXT collation compares them ("Asset  " equals "asset"): for a caller
+// that finds in memory what such a compare would find.
+bool jetTextEquals(std::string_view a, std::string_view b);
+
 // The kind of statement, for the layer to route it.
 enum class JetStatementKind {
   Select,

@@ -599,6 +599,68 @@ const Case kActions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Actions, JetSqlRun, ::testing::ValuesIn(kActions));
 
+// "+", "-" and Abs over columns are left to SQLite where its arithmetic gives Jet's value: on
+// every pair of values a column may hold (whole and fractional numbers, the largest and least
+// whole numbers, a negative zero, a number written as text, a word, a date, Null) the
+// translation gives what the Jet functions give, of the same type, or fails where they fail.
+TEST(JetSqlArithmetic, GivesWhatTheJetFunctionsGiveOnEveryKindOfValue) {
+  Book book;
+  book.raw("CREATE TABLE V (Id INTEGER, X)");
+  book.raw(
+      "INSERT INTO V VALUES (1, 5), (2, -3), (3, 2.5), "
+      "(4, 9223372036854775807), (5, -9223372036854775808), (6, -0.0), (7, '7'), (8, 'abc'), "
+      "(9, '2024-01-05'), (10, NULL), (11, 0)");
+  const int kValues = 11;
+  auto outcome = [&](bool jet, const std::string& sql) {
+    try {
+      Rows rows = jet ? book.run(sql) : book.raw(sql);
+      return rows.empty() ? std::string("no row") : rows[0][0];
+    } catch (const std::exception& e) {
+      const std::string what = e.what();
+      return "error: " + what.substr(0, what.find(" in: "));
+    }
+  };
+  struct Form {
+    const char* jet;  // over A.X and B.X
+    const char* functions;
+  };
+  const Form forms[] = {
+      {"A.X + B.X", "jet_add(A.X, B.X)"},
+      {"A.X - B.X", "jet_sub(A.X, B.X)"},
+      {"A.X + B.X - 1", "jet_sub(jet_add(A.X, B.X), 1)"},
+      {"0 - (A.X - B.X)", "jet_sub(0, jet_sub(A.X, B.X))"},
+      {"-(A.X + B.X)", "-(jet_add(A.X, B.X))"},
+      {"Abs(A.X)", "jet_abs(A.X)"},
+      {"Abs(A.X - B.X)", "jet_abs(jet_sub(A.X, B.X))"},
+      {"Abs(A.X) + Abs(B.X)", "jet_add(jet_abs(A.X), jet_abs(B.X))"},
+  };
+  for (const Form& form : forms) {
+    for (int a = 1; a <= kValues; ++a) {
+      for (int b = 1; b <= kValues; ++b) {
+        const std::string where = " FROM V AS A, V AS B WHERE A.Id = " + std::to_string(a) +
+                                  " AND B.Id = " + std::to_string(b);
+        const std::string ours = outcome(true, std::string("Select ") + form.jet + where);
+        EXPECT_EQ(ours, outcome(false, std::string("SELECT ") + form.functions + where))
+            << form.jet << " on values " << a << " and " << b << ": "
+            << translateJetSql(std::string("Select ") + form.jet + where);
+      }
+    }
+  }
+  // A sum (a number or Null) in a sum.
+  EXPECT_EQ(book.run("Select Sum(X) - 1 from V where Id < 4"), Rows{{"3.5"}});
+  EXPECT_EQ(book.run("Select Sum(X) + 1 from V where Id = 10"), Rows{{"NULL"}});
+}
+
+// A computed text sorts and groups without regard to case, as the books' text columns do.
+TEST(JetSqlText, ComputedTextsGroupAndSortCaseBlind) {
+  Book book;
+  EXPECT_EQ(book.run("Select Count(*) as N from Details Group By Entity & '' Order By Count(*)"),
+            (Rows{{"2"}, {"3"}}));
+  EXPECT_EQ(book.run("Select IIf(Amount > 50, 'B', 'a') & '' as K from Details Order By "
+                     "IIf(Amount > 50, 'B', 'a') & '', Transaction"),
+            (Rows{{"a"}, {"a"}, {"a"}, {"B"}, {"B"}}));
+}
+
 TEST(JetSqlConstraints, KeepTheirMeaning) {
   Book book;
   book.run(
