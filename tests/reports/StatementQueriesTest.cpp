@@ -101,5 +101,53 @@ TEST_F(StatementQueriesTest, AccountMissingFromTheChartKeepsItsPostings) {
   EXPECT_NEAR(number("Select Sum(Debits) - Sum(Credits) from Sum2DBorCR"), 0, 1e-9);
 }
 
+// The detailed net worth reads the books once: its rows, column by column and in their order,
+// are those of the form that reads each key's totals twice (the balance-sheet keys, then each
+// entity's income less expenses), kept here as it stood. Keys differ in letter case between the
+// headers and the lines, one account is missing from the chart, a second entity has income and
+// expense of its own.
+TEST_F(StatementQueriesTest, TheDetailedNetWorthInOnePassGivesTheRowsOfTheTwoPassForm) {
+  addAccount("Ranch", "Hay Sales", "Income", "CR", "F");
+  addAccount("Ranch", "Vet", "Expense", "DB", "F");
+  addAccount("Ranch", "Hay Inventory", "Asset", "DB", "F");
+  CopyTaxYear(books(), defaults(), "1999");  // the report chart from the chart
+  post(8, "Receipts", day(2026, 3, 1), {"Cash", "Cash", "DB", 120.25, " ", "Checking"},
+       {{"Ranch", "Hay Sales", "CR", 120.25, " ", "Bale"}});
+  post(9, "Purchases", day(2026, 3, 2), {"Cash", "Cash", "CR", 40.5, " ", "Checking"},
+       {{"Ranch", "Vet", "DB", 40.5}});
+  post(10, "Inv", day(2026, 4, 1), {"RANCH", "hay inventory", "DB", 75, "Hay", "Loft", " ", 30},
+       {{"Ranch", "Hay Sales", "CR", 75}});
+  post(11, "Inv", day(2026, 4, 2), {"ranch", "Hay Inventory", "DB", 5, "hay", "LOFT", " ", 2},
+       {{"Ranch", "Hay Inventory", "CR", 5, "HAY", "loft", " ", 2}});
+  post(12, "Purchases", day(2026, 9, 1), {"Cash", "Cash", "CR", 10, " ", "Checking"},
+       {{"Farm", "No Such Account", "DB", 10, " ", "Shed"}});
+  books().createQueryDef(
+      "TwoPassNetWorth",
+      "SELECT MainIndexer, Indexer, Entity, Account, Enterprise, [Group], Type, Indicator, Class, "
+      "TaxSchedule, TaxLine, AccountBalance, SumofUnitAdjustment AS Units, SumofWeightAdjustment "
+      "AS Weight FROM Sum3DBorCRT UNION ALL SELECT 5 AS MainIndexer, 3 AS Indexer, Entity, "
+      "'Income less Expenses to Date' AS Account, ' ' AS Enterprise, ' ' AS [Group], 'NetWorth' "
+      "AS Type, 'CR' AS Indicator, 'Non-Taxable' AS Class, ' ' AS TaxSchedule, ' ' AS TaxLine, "
+      "Sum(IIf(MainIndexer = 2, AccountBalance, 0 - AccountBalance)) AS AccountBalance, 0 AS "
+      "Units, 0 AS Weight FROM Sum2DBorCRT WHERE MainIndexer < 3 GROUP BY Entity ORDER BY "
+      "Indexer, Entity, Account, Enterprise, [Group]");
+  auto rows = [&](const char* query) {
+    std::vector<std::string> out;
+    auto rs = books().openRecordset(query);
+    for (; !rs->EOF(); rs->MoveNext()) {
+      std::string row;
+      for (const char* column :
+           {"MainIndexer", "Indexer", "Entity", "Account", "Enterprise", "Group", "Type",
+            "Indicator", "Class", "TaxSchedule", "TaxLine", "AccountBalance", "Units", "Weight"})
+        row += rs->field(column).toString() + "|";
+      out.push_back(row);
+    }
+    return out;
+  };
+  const auto expected = rows("TwoPassNetWorth");
+  EXPECT_EQ(expected.size(), 8u);
+  EXPECT_EQ(rows("DetailedNetWorthAfter"), expected);
+}
+
 }  // namespace
 }  // namespace qv::reports::test
