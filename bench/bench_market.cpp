@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,15 +158,16 @@ int main() {
     // Where the rebuild's time goes: its steps one by one, in one transaction as it runs them.
     qv::db::TransactionGuard build(*books);
     if (books->hasTable(qv::books::MarketTable)) books->execute("Drop Table MarketValueStuff");
-    const std::pair<const char*, void (*)(qv::db::Database&)> steps[] = {
-        {"create", qv::books::CreateMarketValueStuff},
-        {"fill from the net worth", qv::books::FillMarketFromNetWorth},
-        {"apply market values", qv::books::ApplyAssetMarketValues},
-        {"add missing items", qv::books::AddMissingAssetLines},
-        {"label", qv::books::LabelMarketLines},
-        {"classify", qv::books::ClassifyMarketLines}};
-    for (const auto& [name, step] : steps)
-      std::printf("  %-28s %8.4f s\n", name, seconds([&] { step(*books); }));
+    std::vector<qv::books::MarketLine> lines;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"create", [&] { qv::books::CreateMarketValueStuff(*books); }},
+        {"fill from the net worth", [&] { lines = qv::books::FillMarketFromNetWorth(*books); }},
+        {"apply market values", [&] { qv::books::ApplyAssetMarketValues(*books, lines); }},
+        {"add missing items", [&] { qv::books::AddMissingAssetLines(*books, lines); }},
+        {"label", [&] { qv::books::LabelMarketLines(lines); }},
+        {"classify", [&] { qv::books::ClassifyMarketLines(*books, lines); }},
+        {"write the lines", [&] { qv::books::WriteMarketLines(*books, lines); }}};
+    for (const auto& [name, step] : steps) std::printf("  %-28s %8.4f s\n", name, seconds(step));
   }
   std::vector<double> ours, theirs;
   for (int run = 0; run < qv::bench::sized(5, 1); ++run) {

@@ -12,7 +12,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowFields.h"
+#include "platform/db/RowReader.h"
 #include "reports/ReportHeadingFormulas.h"
 
 namespace qv::books {
@@ -35,47 +38,18 @@ QString keyPart(const Value& value) {
   return s.trimmed().isEmpty() ? kBlank : s;
 }
 
-struct WorkLine {
-  long long rowId = 0;
-  AssetKey key;
-  QString type;
-  double balance = 0, units = 0, weight = 0;
-};
-
-constexpr const char* kInsertLine =
-    "INSERT INTO MarketValueStuff (MainIndexer, Indexer, Entity, Account, Enterprise, [Group], "
-    "Type, AccountBalance, Units, Weight, Same, AssetStuff, DetailedNW, ShowMe, EAEG, TaxLine) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, True, ?, ?, False, ' ', 0)";
-
-std::vector<WorkLine> readLines(qv::db::Database& books, const std::string& where = {}) {
-  std::vector<WorkLine> lines;
-  auto rs = books.openRecordset(
-      "SELECT rowid AS Id, Entity, Account, Enterprise, [Group], Type, AccountBalance, Units, "
-      "Weight FROM MarketValueStuff" +
-      where + " ORDER BY rowid");
-  for (; !rs->EOF(); rs->MoveNext()) {
-    WorkLine l;
-    l.rowId = rs->field("Id").toInt();
-    l.key = {text(rs->field("Entity")), text(rs->field("Account")), text(rs->field("Enterprise")),
-             text(rs->field("Group"))};
-    l.type = text(rs->field("Type"));
-    l.balance = rs->field("AccountBalance").toDouble();
-    l.units = rs->field("Units").toDouble();
-    l.weight = rs->field("Weight").toDouble();
-    lines.push_back(std::move(l));
-  }
-  return lines;
-}
+std::string textOf(const Value& value) { return value.toString(); }
 
 // A name as the books' look-ups by key compare it: ASCII letters match either case, as the
 // key columns compare a bound value. Look-ups made here in one pass must find what such a query
 // would find.
-std::string compared(const QString& name) {
-  std::string s = name.toStdString();
+std::string compared(const std::string& name) {
+  std::string s = name;
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(c));
   return s;
 }
+std::string compared(const QString& name) { return compared(name.toStdString()); }
 
 std::string comparedKey(const QString& entity, const QString& account) {
   return compared(entity) + '\x1f' + compared(account);
@@ -98,29 +72,137 @@ std::optional<std::string> countedThrough(qv::db::Database& books) {
 
 // An item the books once held and no longer hold (sold or traded: its postings net to nothing)
 // is no asset any more, whatever market value its register row still carries. An item the
-// books never held (entered for its market value alone) is kept.
-bool leftTheBooks(qv::db::Database& books, const AssetKey& key,
-                  const std::optional<std::string>& through) {
-  double amount = 0, units = 0, weight = 0;
-  long long rows = 0;
-  for (const char* table : {"Details", "Records"}) {
-    std::string sql = std::string(
-                          "SELECT Count(*) AS N, Sum(Adjustment + AmountAdjustment) AS A, "
-                          "Sum(UnitAdjustment) AS U, Sum(WeightAdjustment) AS W FROM ") +
-                      table +
-                      " WHERE Entity = ? AND Account = ? AND Enterprise = ? AND [Group] = ?";
-    std::vector<Value> params{v(key.Entity), v(key.Account), v(key.Enterprise), v(key.Group)};
-    if (through) {
-      sql += " AND [Date] <= ?";
-      params.emplace_back(*through);
-    }
-    auto rs = books.openRecordset(sql, params);
-    rows += rs->field("N").toInt();
-    amount += rs->field("A").toDouble();
-    units += rs->field("U").toDouble();
-    weight += rs->field("W").toDouble();
+// books never held (entered for its market value alone) is kept. One read of both tables, the
+// key's rows found through their statement indexes.
+class LeftTheBooks {
+ public:
+  explicit LeftTheBooks(qv::db::Database& books) : books_(books), through_(countedThrough(books)) {
+    const std::string where = std::string(
+                                  " WHERE Entity = ? AND Account = ? AND Enterprise = ? "
+                                  "AND [Group] = ?") +
+                              (through_ ? " AND [Date] <= ?" : "");
+    for (const char* table : {"Details", "Records"})
+      sql_ += std::string(sql_.empty() ? "SELECT * FROM " : ", ") +
+              "(SELECT Count(*) AS N, Sum(Adjustment + AmountAdjustment) AS A, "
+              "Sum(UnitAdjustment) AS U, Sum(WeightAdjustment) AS W FROM " +
+              table + where + ") AS " + table;
   }
-  return rows > 0 && std::fabs(amount) < 0.005 && units == 0 && weight == 0;
+
+  bool operator()(const AssetKey& key) {
+    std::vector<Value> params;
+    for (int table = 0; table < 2; ++table) {
+      for (const QString* part : {&key.Entity, &key.Account, &key.Enterprise, &key.Group})
+        params.push_back(v(*part));
+      if (through_) params.emplace_back(*through_);
+    }
+    auto rows = books_.readRows(sql_, params);
+    rows->next();
+    // The columns in turn: each table's count, amount, units and weight.
+    long long count = 0;
+    double amount = 0, units = 0, weight = 0;
+    for (int at = 0; at < 8; at += 4) {
+      count += rows->value(at).toInt();
+      amount += rows->value(at + 1).toDouble();
+      units += rows->value(at + 2).toDouble();
+      weight += rows->value(at + 3).toDouble();
+    }
+    return count > 0 && std::fabs(amount) < 0.005 && units == 0 && weight == 0;
+  }
+
+ private:
+  qv::db::Database& books_;
+  std::optional<std::string> through_;
+  std::string sql_;
+};
+
+// An asset item as the rebuild reads it.
+struct Item {
+  AssetKey key;  // as stored, or with one blank for an empty part (keyed)
+  double marketValue = 0, units = 0, weight = 0;
+  bool same = false;
+};
+
+// Every asset item in table order, with each item's key as stored (Null parts kept apart) and
+// as the work table keys it.
+struct Items {
+  std::vector<Item> keyed;  // the key parts prepared as the work table's
+  // The first item of each key as stored, by that key compared as a key column compares it
+  // (a part stored Null matches nothing).
+  std::unordered_map<std::string, std::size_t> firstByStoredKey;
+};
+
+Items readItems(qv::db::Database& books) {
+  Items items;
+  auto rows = books.readRows(
+      "SELECT Entity, Account, Enterprise, [Group], Units, Weight, MarketValue, Same FROM "
+      "AssetStuff ORDER BY rowid");
+  qv::db::RowFields row(*rows);
+  while (row.next()) {
+    Item item;
+    const Value parts[] = {row.field("Entity"), row.field("Account"), row.field("Enterprise"),
+                           row.field("Group")};
+    item.key = {keyPart(parts[0]), keyPart(parts[1]), keyPart(parts[2]), keyPart(parts[3])};
+    item.marketValue = row.field("MarketValue").toDouble();
+    item.units = row.field("Units").toDouble();
+    item.weight = row.field("Weight").toDouble();
+    item.same = row.field("Same").toBool();
+    bool stored = true;
+    std::string key;
+    for (const Value& part : parts) {
+      stored = stored && !part.isNull();
+      key += (key.empty() ? "" : "\x1f") + compared(textOf(part));
+    }
+    if (stored) items.firstByStoredKey.emplace(key, items.keyed.size());
+    items.keyed.push_back(std::move(item));
+  }
+  return items;
+}
+
+// The tax line of each entity and account: the first row of the report chart that names them.
+std::unordered_map<std::string, int> chartTaxLines(qv::db::Database& books) {
+  std::unordered_map<std::string, int> taxLines;
+  auto rows = books.readRows("SELECT Entity, Account, TaxLine FROM Accounts2 ORDER BY rowid");
+  qv::db::RowFields row(*rows);
+  while (row.next())
+    taxLines.emplace(comparedKey(text(row.field("Entity")), text(row.field("Account"))),
+                     TaxLineNumber(text(row.field("TaxLine"))));
+  return taxLines;
+}
+
+void classify(MarketLine& line, const std::unordered_map<std::string, int>& taxLines) {
+  // An account missing from the report chart has no tax line: its line sorts first in its
+  // class and reaches no face-sheet line.
+  const auto found = taxLines.find(comparedKey(line.key.Entity, line.key.Account));
+  line.taxLine = found == taxLines.end() ? 0 : found->second;
+  line.mainIndexer = MarketClass(line.type);
+  line.indexer = line.mainIndexer * 1000 + line.taxLine;
+}
+
+void label(MarketLine& line) {
+  const double total = line.balance + line.units + line.weight;
+  line.showMe = total != 0 && line.key.Entity != QLatin1String("Cash");
+  line.label = MarketLabel(line.key);
+}
+
+// The lines of the table in table order, as they stand.
+std::vector<MarketLine> storedLines(qv::db::Database& books) {
+  std::vector<MarketLine> lines;
+  auto rows = books.readRows(
+      "SELECT rowid AS Id, Entity, Account, Enterprise, [Group], Type, AccountBalance, Units, "
+      "Weight FROM MarketValueStuff ORDER BY rowid");
+  qv::db::RowFields row(*rows);
+  while (row.next()) {
+    MarketLine l;
+    l.rowId = row.field("Id").toInt();
+    l.key = {text(row.field("Entity")), text(row.field("Account")), text(row.field("Enterprise")),
+             text(row.field("Group"))};
+    l.type = text(row.field("Type"));
+    l.balance = row.field("AccountBalance").toDouble();
+    l.units = row.field("Units").toDouble();
+    l.weight = row.field("Weight").toDouble();
+    lines.push_back(std::move(l));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -171,84 +253,107 @@ void CreateMarketValueStuff(qv::db::Database& books) {
        FieldInfo{"TaxLine", FieldType::Integer}});
 }
 
-void FillMarketFromNetWorth(qv::db::Database& books) {
-  books.execute("Delete * from MarketValueStuff");
-  auto rs = books.openRecordset("Select * from DetailedNetWorthAfter");
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const AssetKey key{keyPart(rs->field("Entity")), keyPart(rs->field("Account")),
-                       keyPart(rs->field("Enterprise")), keyPart(rs->field("Group"))};
-    if (key.Entity == kBlank || key.Account == kBlank) continue;
-    books.execute(kInsertLine, {Value(rs->field("MainIndexer").toInt()),
-                                Value(rs->field("Indexer").toInt()), v(key.Entity), v(key.Account),
-                                v(key.Enterprise), v(key.Group), v(text(rs->field("Type"))),
-                                Value(CutToCents(rs->field("AccountBalance").toDouble())),
-                                Value(rs->field("Units").toDouble()),
-                                Value(rs->field("Weight").toDouble()), Value(false), Value(true)});
+std::vector<MarketLine> FillMarketFromNetWorth(qv::db::Database& books) {
+  std::vector<MarketLine> lines;
+  auto rows = books.readRows("Select * from DetailedNetWorthAfter");
+  qv::db::RowFields row(*rows);
+  while (row.next()) {
+    MarketLine l;
+    l.key = {keyPart(row.field("Entity")), keyPart(row.field("Account")),
+             keyPart(row.field("Enterprise")), keyPart(row.field("Group"))};
+    if (l.key.Entity == kBlank || l.key.Account == kBlank) continue;
+    l.mainIndexer = row.field("MainIndexer").toInt();
+    l.indexer = row.field("Indexer").toInt();
+    l.type = text(row.field("Type"));
+    l.balance = CutToCents(row.field("AccountBalance").toDouble());
+    l.units = row.field("Units").toDouble();
+    l.weight = row.field("Weight").toDouble();
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+void ApplyAssetMarketValues(qv::db::Database& books, std::vector<MarketLine>& lines) {
+  const Items items = readItems(books);
+  LeftTheBooks left(books);
+  for (MarketLine& line : lines) {
+    // The lines of type "Asset" as a text compare of the books finds them.
+    if (!qv::db::jetTextEquals(line.type.toStdString(), "Asset")) continue;
+    const auto found = items.firstByStoredKey.find(comparedKey(line.key));
+    if (found == items.firstByStoredKey.end()) continue;
+    const Item& item = items.keyed[found->second];
+    if (item.same || left(line.key)) continue;
+    line.units = item.units;
+    line.weight = item.weight;
+    line.balance = item.marketValue;
   }
 }
 
-void ApplyAssetMarketValues(qv::db::Database& books) {
-  const auto through = countedThrough(books);
-  for (const WorkLine& line : readLines(books, " WHERE Type = 'Asset'")) {
-    const auto item =
-        qv::ledger::FindAssetItem(books, qv::ledger::AssetTable::AssetStuff, line.key);
-    if (!item || item->Same) continue;
-    if (leftTheBooks(books, line.key, through)) continue;
-    books.execute(
-        "UPDATE MarketValueStuff SET Units = ?, Weight = ?, AccountBalance = ? WHERE rowid = ?",
-        {Value(item->Units), Value(item->Weight), Value(item->MarketValue), Value(line.rowId)});
-  }
-}
-
-void AddMissingAssetLines(qv::db::Database& books) {
-  const auto through = countedThrough(books);
+void AddMissingAssetLines(qv::db::Database& books, std::vector<MarketLine>& lines) {
+  const Items items = readItems(books);
+  LeftTheBooks left(books);
   std::unordered_set<std::string> keys;
-  for (const WorkLine& line : readLines(books)) keys.insert(comparedKey(line.key));
-  auto rs = books.openRecordset(
-      "SELECT Entity, Account, Enterprise, [Group], Units, Weight, MarketValue FROM AssetStuff "
-      "ORDER BY rowid");
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const AssetKey key{keyPart(rs->field("Entity")), keyPart(rs->field("Account")),
-                       keyPart(rs->field("Enterprise")), keyPart(rs->field("Group"))};
+  for (const MarketLine& line : lines) keys.insert(comparedKey(line.key));
+  for (const Item& item : items.keyed) {
     // An item with no entity or account has no place in a statement.
-    if (key.Entity == kBlank || key.Account == kBlank) continue;
-    if (!keys.insert(comparedKey(key)).second) continue;
-    if (leftTheBooks(books, key, through)) continue;
-    books.execute(kInsertLine,
-                  {Value(0), Value(0), v(key.Entity), v(key.Account), v(key.Enterprise),
-                   v(key.Group), Value("Asset"), Value(rs->field("MarketValue").toDouble()),
-                   Value(rs->field("Units").toDouble()), Value(rs->field("Weight").toDouble()),
-                   Value(true), Value(false)});
+    if (item.key.Entity == kBlank || item.key.Account == kBlank) continue;
+    if (!keys.insert(comparedKey(item.key)).second) continue;
+    if (left(item.key)) continue;
+    MarketLine l;
+    l.key = item.key;
+    l.type = QStringLiteral("Asset");
+    l.balance = item.marketValue;
+    l.units = item.units;
+    l.weight = item.weight;
+    l.assetStuff = true;
+    l.detailedNW = false;
+    lines.push_back(std::move(l));
   }
-  ClassifyMarketLines(books);
+  ClassifyMarketLines(books, lines);
+}
+
+void LabelMarketLines(std::vector<MarketLine>& lines) {
+  for (MarketLine& line : lines) label(line);
+}
+
+void ClassifyMarketLines(qv::db::Database& books, std::vector<MarketLine>& lines) {
+  const auto taxLines = chartTaxLines(books);
+  for (MarketLine& line : lines) classify(line, taxLines);
+}
+
+void WriteMarketLines(qv::db::Database& books, const std::vector<MarketLine>& lines) {
+  books.execute("Delete * from MarketValueStuff");
+  std::size_t at = 0;
+  books.executeRows(
+      "INSERT INTO MarketValueStuff (MainIndexer, Indexer, Entity, Account, Enterprise, [Group], "
+      "Type, AccountBalance, Units, Weight, Same, AssetStuff, DetailedNW, ShowMe, EAEG, TaxLine) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, True, ?, ?, ?, ?, ?)",
+      [&](std::vector<Value>& params) {
+        if (at == lines.size()) return false;
+        const MarketLine& l = lines[at++];
+        params = {Value(l.mainIndexer), Value(l.indexer), v(l.key.Entity),     v(l.key.Account),
+                  v(l.key.Enterprise),  v(l.key.Group),   v(l.type),           Value(l.balance),
+                  Value(l.units),       Value(l.weight),  Value(l.assetStuff), Value(l.detailedNW),
+                  Value(l.showMe),      v(l.label),       Value(l.taxLine)};
+        return true;
+      });
 }
 
 void LabelMarketLines(qv::db::Database& books) {
-  for (const WorkLine& line : readLines(books)) {
-    const double total = line.balance + line.units + line.weight;
-    const bool show = total != 0 && line.key.Entity != QLatin1String("Cash");
+  for (MarketLine& line : storedLines(books)) {
+    label(line);
     books.execute("UPDATE MarketValueStuff SET EAEG = ?, ShowMe = ? WHERE rowid = ?",
-                  {v(MarketLabel(line.key)), Value(show), Value(line.rowId)});
+                  {v(line.label), Value(line.showMe), Value(line.rowId)});
   }
 }
 
 void ClassifyMarketLines(qv::db::Database& books) {
-  // The first row of each entity and account, as a search from the first row finds it.
-  std::unordered_map<std::string, int> taxLines;
-  auto chart = books.openRecordset("SELECT Entity, Account, TaxLine FROM Accounts2 ORDER BY rowid");
-  for (; !chart->EOF(); chart->MoveNext())
-    taxLines.emplace(comparedKey(text(chart->field("Entity")), text(chart->field("Account"))),
-                     TaxLineNumber(text(chart->field("TaxLine"))));
-  chart->Close();
-  for (const WorkLine& line : readLines(books)) {
-    // An account missing from the report chart has no tax line: its line sorts first in its
-    // class and reaches no face-sheet line.
-    const auto found = taxLines.find(comparedKey(line.key.Entity, line.key.Account));
-    const int taxLine = found == taxLines.end() ? 0 : found->second;
-    const int cls = MarketClass(line.type);
+  const auto taxLines = chartTaxLines(books);
+  for (MarketLine& line : storedLines(books)) {
+    classify(line, taxLines);
     books.execute(
         "UPDATE MarketValueStuff SET MainIndexer = ?, Indexer = ?, TaxLine = ? WHERE rowid = ?",
-        {Value(cls), Value(cls * 1000 + taxLine), Value(taxLine), Value(line.rowId)});
+        {Value(line.mainIndexer), Value(line.indexer), Value(line.taxLine), Value(line.rowId)});
   }
 }
 
@@ -275,7 +380,6 @@ void CreateMarketQueries(qv::db::Database& books) {
     books.createQueryDef(name, sql);
   }
 }
-
 void BuildMarketWorkTable(qv::db::Database& books) {
   qv::db::TransactionGuard build(books);
   // The saved queries stand on the table: they go first and come back last.
@@ -283,11 +387,14 @@ void BuildMarketWorkTable(qv::db::Database& books) {
     if (books.hasQuery(name)) books.deleteQueryDef(name);
   if (books.hasTable(MarketTable)) books.execute("Drop Table MarketValueStuff");
   CreateMarketValueStuff(books);
-  FillMarketFromNetWorth(books);
-  ApplyAssetMarketValues(books);
-  AddMissingAssetLines(books);
-  LabelMarketLines(books);
-  ClassifyMarketLines(books);
+  // The lines are made in memory step by step, as the steps would leave them in the table,
+  // and written once.
+  std::vector<MarketLine> lines = FillMarketFromNetWorth(books);
+  ApplyAssetMarketValues(books, lines);
+  AddMissingAssetLines(books, lines);
+  LabelMarketLines(lines);
+  ClassifyMarketLines(books, lines);
+  WriteMarketLines(books, lines);
   CreateMarketQueries(books);
   build.commit();
 }

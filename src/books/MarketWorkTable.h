@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
+#include "ledger/AssetRegister.h"
 #include "platform/basic/Date.h"
 
 namespace qv::db {
 class Database;
-}
-namespace qv::ledger {
-struct AssetKey;
 }
 
 // The market-value work table MarketValueStuff of the company's books: one line per account key
@@ -35,11 +34,31 @@ int MarketClass(const QString& type);
 // it begins with no digit.
 int TaxLineNumber(const QString& taxLine);
 
-// The work table's steps, each on the open books.
+// A line of the work table.
+struct MarketLine {
+  long long rowId = 0;  // its row, once written
+  qv::ledger::AssetKey key;
+  QString type;
+  long long mainIndexer = 0, indexer = 0;
+  double balance = 0, units = 0, weight = 0;
+  bool assetStuff = false, detailedNW = true, showMe = false;
+  QString label;
+  int taxLine = 0;
+};
+
+// The work table's steps. A rebuild makes its lines in memory, step by step as the steps would
+// leave them in the table, and writes each line once; the entry of market values labels and
+// classes the table's lines again in place.
 void CreateMarketValueStuff(qv::db::Database& books);
-void FillMarketFromNetWorth(qv::db::Database& books);
-void ApplyAssetMarketValues(qv::db::Database& books);
-void AddMissingAssetLines(qv::db::Database& books);
+// The book lines of DetailedNetWorthAfter, in its order.
+std::vector<MarketLine> FillMarketFromNetWorth(qv::db::Database& books);
+void ApplyAssetMarketValues(qv::db::Database& books, std::vector<MarketLine>& lines);
+// Adds the lines of the asset items without one, then classes every line.
+void AddMissingAssetLines(qv::db::Database& books, std::vector<MarketLine>& lines);
+void LabelMarketLines(std::vector<MarketLine>& lines);
+void ClassifyMarketLines(qv::db::Database& books, std::vector<MarketLine>& lines);
+// Empties the table and writes the lines into it, in their order.
+void WriteMarketLines(qv::db::Database& books, const std::vector<MarketLine>& lines);
 void LabelMarketLines(qv::db::Database& books);
 void ClassifyMarketLines(qv::db::Database& books);
 void CreateMarketQueries(qv::db::Database& books);
