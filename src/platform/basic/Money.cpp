@@ -70,6 +70,16 @@ std::optional<std::int64_t> unitsOfPrinted(double value, int places, int signifi
 std::optional<std::int64_t> unitsOfDouble(double value, int places) {
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0) return 0;
+  // The common case without printing: a double that is the nearest one to a whole number of
+  // units (a stored figure) is that figure. The units are below 2^53 and 10^places is exact, so
+  // the division gives the nearest double to the figure, and a figure of at most fifteen digits
+  // is what that double shows to fifteen digits.
+  const double scale = static_cast<double>(pow10(places));
+  const double scaled = value * scale;
+  if (std::fabs(scaled) <= static_cast<double>(MaxUnits)) {
+    const auto units = static_cast<std::int64_t>(std::llround(scaled));
+    if (static_cast<double>(units) / scale == value) return units;
+  }
   // Fifteen digits reach the last place of every figure in range.
   return unitsOfPrinted(value, places, 15);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 
@@ -100,6 +101,28 @@ TEST(Money, ReadsADoubleByItsShownDecimalValue) {
                      std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_FALSE(Money::fromDouble(bad).has_value()) << bad;
     EXPECT_THROW(Money::ofDouble(bad), RunTimeError) << bad;
+  }
+}
+
+// A double is read by the decimal value it shows to fifteen digits, however it is read: the
+// figures a database keeps, and doubles that are no such figure.
+TEST(Money, ReadsEveryDoubleAsItsFifteenDigitText) {
+  std::mt19937_64 random(1839);
+  auto shown = [](double v, auto figure) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    return decltype(figure)::fromText(buf);
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const std::int64_t units = static_cast<std::int64_t>(random() % 1000000000000000) *
+                               (random() % 2 ? 1 : -1) /
+                               static_cast<std::int64_t>(1 + (random() % 4) * 1000);
+    double v = static_cast<double>(units) / (i % 2 ? 100.0 : 10000.0);
+    if (i % 5 == 0) v = std::nextafter(v, v > 0 ? 1e300 : -1e300);  // no stored figure
+    if (i % 7 == 0) v = v / 3;                                      // an odd fraction
+    SCOPED_TRACE(v);
+    EXPECT_EQ(Money::fromDouble(v), shown(v, Money()));
+    EXPECT_EQ(FourPlaces::fromDouble(v), shown(v, FourPlaces()));
   }
 }
 
