@@ -4,6 +4,7 @@
 
 #include "platform/basic/Date.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/Money.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/JetSql.h"
 
@@ -451,11 +452,14 @@ FormulaValue dateValue(const ExprNode& n, int y, int m, int d) {
   return FormulaValue::ofDate(date.serial());
 }
 
+// Half away from zero on the decimal value the number shows (2.675 gives 2.68).
 double roundTo(double v, int places) {
+  if (places >= 0 && places <= 8)
+    if (auto units = basic::money::unitsOfDouble(v, places))
+      return static_cast<double>(*units) / static_cast<double>(basic::money::pow10(places));
+  // Beyond what a figure holds: the nearest whole number of the places.
   const double scale = std::pow(10.0, places);
-  const double scaled = v * scale;
-  // Half away from zero, with the representation error of the binary figure taken out.
-  return std::round(scaled + (scaled >= 0 ? 1e-9 : -1e-9)) / scale;
+  return std::round(v * scale) / scale;
 }
 
 QString formatValueWith(const FormulaValue& v, const QString& format) {
@@ -914,7 +918,10 @@ void translateToSql(const ExprNode& node, const SqlEnv& env, std::string& sql,
 }
 
 QString amountInWords(double amount) {
-  const double cents = std::round(std::fabs(amount) * 100);
+  // The amount to the cent, half a cent up, on the decimal value it shows.
+  const auto figure = basic::Money::fromDouble(std::fabs(amount));
+  const double cents =
+      figure ? static_cast<double>(figure->units()) : std::round(std::fabs(amount) * 100);
   long long dollars = static_cast<long long>(cents / 100);
   const int rest = static_cast<int>(cents - static_cast<double>(dollars) * 100);
   static const char* const scales[] = {"", " Thousand", " Million", " Billion", " Trillion"};

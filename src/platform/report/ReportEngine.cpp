@@ -5,9 +5,12 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Statement.h"
@@ -283,14 +286,74 @@ void checkFormulaCycles(const ReportTemplate& t) {
     if (state[i] == 0) visit(i);
 }
 
+// A sum kept as the exact sum of the decimal figures its numbers show (to fifteen digits), so
+// that a running total of amounts never drifts from the sum of what each row shows. A number
+// that is no such figure of at most eight places (a third) leaves the sum to the doubles.
+class DecimalSum {
+ public:
+  void reset() { *this = DecimalSum(); }
+  void add(double v) {
+    doubles_ += v;
+    if (!exact_ || v == 0) return;
+    std::int64_t units = 0;
+    int places = 0;
+    if (!figureOf(v, units, places)) {
+      exact_ = false;
+      return;
+    }
+    if (places > places_) {
+      units_ *= qv::basic::money::pow10(places - places_);
+      places_ = places;
+    }
+    units_ += static_cast<__int128>(units) * qv::basic::money::pow10(places_ - places);
+    // Far beyond any figure: the doubles carry on.
+    if (units_ > kLimit || units_ < -kLimit) exact_ = false;
+  }
+  double value() const {
+    if (!exact_) return doubles_;
+    if (units_ > -kExactDouble && units_ < kExactDouble)
+      return static_cast<double>(static_cast<std::int64_t>(units_)) /
+             static_cast<double>(qv::basic::money::pow10(places_));
+    // The nearest double to the decimal figure, through its text.
+    const bool negative = units_ < 0;
+    __int128 magnitude = negative ? -units_ : units_;
+    std::string digits;
+    for (; magnitude > 0; magnitude /= 10)
+      digits.insert(digits.begin(), char('0' + magnitude % 10));
+    return std::strtod(((negative ? "-" : "") + digits + "e-" + std::to_string(places_)).c_str(),
+                       nullptr);
+  }
+
+ private:
+  static constexpr __int128 kLimit = static_cast<__int128>(1) << 100;
+  static constexpr __int128 kExactDouble = static_cast<__int128>(1) << 53;
+
+  // The figure v is the nearest double to: units of 10^-places, the fewest places that give it.
+  static bool figureOf(double v, std::int64_t& units, int& places) {
+    for (places = 0; places <= 8; ++places) {
+      const double scale = static_cast<double>(qv::basic::money::pow10(places));
+      const double scaled = v * scale;
+      if (!(std::fabs(scaled) <= static_cast<double>(qv::basic::money::MaxUnits))) return false;
+      units = std::llround(scaled);
+      if (static_cast<double>(units) / scale == v) return true;
+    }
+    return false;
+  }
+
+  __int128 units_ = 0;
+  int places_ = 0;
+  bool exact_ = true;
+  double doubles_ = 0;
+};
+
 struct TotalState {
   SummaryKind kind = SummaryKind::Sum;
-  double sum = 0;
+  DecimalSum sum;
   long long count = 0;
   FormulaValue low, high;
 
   void reset() {
-    sum = 0;
+    sum.reset();
     count = 0;
     low = high = FormulaValue();
   }
@@ -298,7 +361,7 @@ struct TotalState {
     if (v.isNull()) return;
     ++count;
     if (kind == SummaryKind::Sum || kind == SummaryKind::Average) {
-      sum += v.toNumber();
+      sum.add(v.toNumber());
     } else if (kind == SummaryKind::Minimum) {
       if (low.isNull() || FormulaValue::compare(v, low) < 0) low = v;
     } else if (kind == SummaryKind::Maximum) {
@@ -308,11 +371,12 @@ struct TotalState {
   FormulaValue value() const {
     switch (kind) {
       case SummaryKind::Sum:
-        return FormulaValue::ofNumber(sum);
+        return FormulaValue::ofNumber(sum.value());
       case SummaryKind::Count:
         return FormulaValue::ofNumber(static_cast<double>(count));
       case SummaryKind::Average:
-        return count ? FormulaValue::ofNumber(sum / static_cast<double>(count)) : FormulaValue();
+        return count ? FormulaValue::ofNumber(sum.value() / static_cast<double>(count))
+                     : FormulaValue();
       case SummaryKind::Minimum:
         return low;
       case SummaryKind::Maximum:

@@ -164,6 +164,15 @@ TEST(Formula, EvaluatesTheLanguage) {
       {"Len (Trim ('  ab  '))", "2"},
       {"UCase ('ab') & LCase ('CD')", "ABcd"},
       {"Round (2.675, 2)", "2.68"},
+      // Half a cent goes up on the decimal value, whatever its binary neighbour.
+      {"Round (-2.675, 2)", "-2.68"},
+      {"Round (1.005, 2)", "1.01"},
+      {"Round (1.004999999999, 2)", "1"},
+      {"Round (1.015, 2)", "1.02"},
+      {"Round (8.345, 2)", "8.35"},
+      {"Round (9050.175, 2)", "9050.18"},
+      {"Round (0.00005, 4)", "0.0001"},
+      {"Round (2.5)", "3"},
       {"Round (-2.5)", "-3"},
       {"Int (-2.5)", "-3"},
       {"Truncate (-2.5)", "-2"},
@@ -172,6 +181,8 @@ TEST(Formula, EvaluatesTheLanguage) {
       {"IIf (1 = 1, 'a', 'b')", "a"},
       {"AmountInWords (1234.5)", "One Thousand Two Hundred Thirty-Four and 50/100"},
       {"AmountInWords (0.07)", "Zero and 07/100"},
+      {"AmountInWords (2.675)", "Two and 68/100"},
+      {"AmountInWords (1.005)", "One and 01/100"},
       {"MonthName (3, True)", "Mar"},
   };
   for (const Case& c : cases) {
