@@ -514,7 +514,8 @@ Outcome ours(const std::string& action, const fs::path& program) {
       std::exit(1);
     }
     o.keyed = printedRegister(sink.lastReport());
-    o.figures = std::to_string(sink.lastReport().recordCount) + "|" + cents(screen.OpeningBalance);
+    o.figures = std::to_string(sink.lastReport().recordCount) + "|" +
+                cents(screen.OpeningBalance.toDouble());
   } else if (action == "reconciliation") {
     // In its parts: the click (the screen built and loaded, its work table made), then the
     // events (polish, layout, the first paint of the window).

@@ -1,7 +1,5 @@
 #include "ledger/BankDeposit.h"
 
-#include <cmath>
-
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
 #include "ledger/TransactionDelete.h"
@@ -14,14 +12,13 @@
 namespace qv::ledger {
 
 using banking::bound;
+using qv::basic::Money;
 using qv::db::Value;
 
 namespace {
 
 constexpr int LineLength = 62;
 const QString Blank = QStringLiteral(" ");
-
-double toCents(double v) { return qv::shell::RoundCents(numberText(v)); }
 
 void overwrite(QString& line, int column, const QString& text) {
   for (int i = 0; i < text.size(); ++i) {
@@ -72,7 +69,7 @@ std::vector<DepositItem> UndepositedItems(qv::db::Database& books) {
     DepositItem item;
     item.Transaction = static_cast<long>(rs->field("Transaction").toInt());
     item.Line = static_cast<int>(rs->field("Line").toInt());
-    item.Amount = rs->field("Expr1").toDouble();
+    item.Amount = rs->field("Expr1").toMoney();
     item.Name = text(rs->field("Name"));
     item.Reference = text(rs->field("Reference"));
     item.Date = banking::storedDate(rs->field("Date"));
@@ -105,8 +102,8 @@ QString NegativeCashMessage() {
 }
 
 DepositFigures DepositTotals(const std::vector<DepositItem>& items,
-                             const std::vector<bool>& selected, double cashDeposited,
-                             double cashReceived) {
+                             const std::vector<bool>& selected, Money cashDeposited,
+                             Money cashReceived) {
   DepositFigures f;
   f.CashDeposited = cashDeposited;
   f.CashReceived = cashReceived;
@@ -121,25 +118,22 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
   const PromptFn& prompt = request.Prompt;
   DepositFigures& f = result.Figures;
   std::vector<bool> all(request.Items.size(), true);
-  for (double cash : {request.CashDeposited, request.CashReceived}) {
-    if (!qv::shell::keptToTheCent(cash)) {
-      prompt(qv::shell::TooLargeAmountMessage() + CR + QStringLiteral("Nothing was saved."),
+  Money cash[2];
+  const std::pair<const QString*, const char*> boxes[2] = {
+      {&request.CashDeposited, "Cash Deposited"}, {&request.CashReceived, "Cash Received"}};
+  for (int i = 0; i < 2; ++i) {
+    const auto reading =
+        qv::shell::ReadTypedAmount(*boxes[i].first, QLatin1String(boxes[i].second));
+    if (!reading || reading.figure->sign() < 0) {
+      prompt(reading ? NegativeCashMessage()
+                     : reading.refusal + CR + QStringLiteral("Nothing was saved."),
              qv::forms::Buttons::Ok, qv::forms::Icon::None, {}, qv::forms::DefaultButton::First);
       result.Outcome = DepositOutcome::BadCashAmount;
       return result;
     }
-    if (cash < 0) {
-      prompt(NegativeCashMessage(), qv::forms::Buttons::Ok, qv::forms::Icon::None, {},
-             qv::forms::DefaultButton::First);
-      result.Outcome = DepositOutcome::BadCashAmount;
-      return result;
-    }
+    cash[i] = *reading.figure;
   }
-  // The figures as the boxes show them: to the cent.
-  f = DepositTotals(request.Items, all, toCents(request.CashDeposited),
-                    toCents(request.CashReceived));
-  f.Subtotal = toCents(f.Subtotal);
-  f.TotalDeposit = toCents(f.CashDeposited + f.Subtotal - f.CashReceived);
+  f = DepositTotals(request.Items, all, cash[0], cash[1]);
 
   auto refuse = [&](DepositOutcome outcome, const QString& message) {
     prompt(message, qv::forms::Buttons::Ok, qv::forms::Icon::None, {},
@@ -147,7 +141,7 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
     result.Outcome = outcome;
     return result;
   };
-  if (f.TotalDeposit == 0)
+  if (f.TotalDeposit.isZero())
     return refuse(DepositOutcome::ZeroTotal,
                   QStringLiteral("The deposit total must not be zero to save"));
   if (request.Account.isEmpty() || request.Account == Blank)
@@ -159,7 +153,7 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
                   QStringLiteral("A deposit must go into a bank account of these books.  ") +
                       request.Account + QStringLiteral(" is not one.") + CR +
                       QStringLiteral("Nothing was saved."));
-  if (f.TotalDeposit < 0)
+  if (f.TotalDeposit.sign() < 0)
     return refuse(DepositOutcome::NegativeTotal,
                   QStringLiteral("The deposit total must not be less than zero to save"));
   if (request.BusinessYearBegin && request.Date < *request.BusinessYearBegin &&
@@ -203,7 +197,7 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
       {Value(n), account, date, Value(f.TotalDeposit), Value(f.TotalDeposit),
        bound(result.Reference), account});
   int line = 0;
-  auto cashLine = [&](const char* group, const char* side, double amount, double adjustment) {
+  auto cashLine = [&](const char* group, const char* side, Money amount, Money adjustment) {
     ++line;
     books.execute(
         "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], DBorCR, "
@@ -212,9 +206,9 @@ DepositResult SaveDeposit(qv::db::Database& books, const DepositRequest& request
         "True, ?, ' ', False)",
         {Value(n), Value(line), Value(group), Value(side), Value(amount), Value(adjustment), date});
   };
-  if (f.CashDeposited != 0) cashLine("Cash", "CR", f.CashDeposited, -f.CashDeposited);
-  if (f.Subtotal != 0) cashLine("Undistributed Cash", "CR", f.Subtotal, -f.Subtotal);
-  if (f.CashReceived != 0) cashLine("Cash", "DB", -f.CashReceived, f.CashReceived);
+  if (!f.CashDeposited.isZero()) cashLine("Cash", "CR", f.CashDeposited, -f.CashDeposited);
+  if (!f.Subtotal.isZero()) cashLine("Undistributed Cash", "CR", f.Subtotal, -f.Subtotal);
+  if (!f.CashReceived.isZero()) cashLine("Cash", "DB", -f.CashReceived, f.CashReceived);
   guard.commit();
   result.Transaction = n;
   return result;

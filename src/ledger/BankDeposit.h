@@ -7,6 +7,7 @@
 
 #include "ledger/LedgerLine.h"
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -20,7 +21,7 @@ namespace qv::ledger {
 struct DepositItem {
   long Transaction = 0;
   int Line = 0;
-  double Amount = 0;
+  qv::basic::Money Amount;
   QString Name;
   QString Reference;
   std::optional<qv::basic::Date> Date;
@@ -35,22 +36,22 @@ QString DepositItemLine(const DepositItem& item);
 QStringList BankAccountList(qv::db::Database& books);
 
 struct DepositFigures {
-  double CashDeposited = 0;
-  double Subtotal = 0;
-  double CashReceived = 0;
-  double TotalDeposit = 0;
+  qv::basic::Money CashDeposited;
+  qv::basic::Money Subtotal;
+  qv::basic::Money CashReceived;
+  qv::basic::Money TotalDeposit;
 };
 // The totals of the screen: the items chosen, the currency added and the cash taken back.
 DepositFigures DepositTotals(const std::vector<DepositItem>& items,
-                             const std::vector<bool>& selected, double cashDeposited,
-                             double cashReceived);
+                             const std::vector<bool>& selected, qv::basic::Money cashDeposited,
+                             qv::basic::Money cashReceived);
 
 struct DepositRequest {
   qv::basic::Date Date;
   QString Reference;  // as typed; cleaned and cut to 30 by the save
   QString Account;    // the bank account (a group of Cash/Cash)
-  double CashDeposited = 0;
-  double CashReceived = 0;
+  // As typed in their boxes; read by the typed-amount rule, which names the box it refuses.
+  QString CashDeposited, CashReceived;
   std::vector<DepositItem> Items;  // the items chosen, in list order
   std::optional<qv::basic::Date> BusinessYearBegin, BusinessYearEnd;
   long LastTransactionNumber = 0;
@@ -64,7 +65,7 @@ enum class DepositOutcome {
   NotABankAccount,
   NegativeTotal,
   OutsideBusinessYear,
-  BadCashAmount  // a cash amount below zero or too large to be kept to the cent
+  BadCashAmount  // a cash amount below zero, no amount, or too large to be kept to the cent
 };
 
 struct DepositResult {

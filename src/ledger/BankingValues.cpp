@@ -13,7 +13,7 @@ qv::db::Value bound(const QString& text) { return qv::db::Value(text.toStdString
 
 qv::db::Value bound(const qv::basic::Date& date) { return qv::db::Value(date.isoText()); }
 
-double sumOrZero(const qv::db::Value& value) { return value.isNull() ? 0.0 : value.toDouble(); }
+qv::basic::Money sumOrZero(const qv::db::Value& value) { return value.toMoney(); }
 
 std::optional<qv::basic::Date> typedDate(const QString& text) {
   QString t = text.trimmed();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 #include "shell/CompanyContext.h"
 
 namespace qv::db {
@@ -30,7 +31,7 @@ std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrin
 // The nine fields of a RegularChecks row, from the header of the transaction being saved.
 struct RegularCheck {
   qv::basic::Date Date;
-  double Amount = 0;
+  qv::basic::Money Amount;
   QString Reference, Name, address1, Address2, CSZ, CheckMemo, Group;
 };
 

@@ -43,13 +43,9 @@ std::vector<JournalRow> EmptyJournalRows() {
   return std::vector<JournalRow>(JournalLineCount, blank);
 }
 
-Money JournalCellAmount(const QString& text) {
-  return qv::shell::ReadTypedAmount(text).figure.value_or(Money());
-}
+Money JournalCellAmount(const QString& text) { return typedCents(text); }
 
-qv::basic::FourPlaces JournalCellFigure(const QString& text) {
-  return qv::shell::ReadTypedRate(text).figure.value_or(qv::basic::FourPlaces());
-}
+qv::basic::FourPlaces JournalCellFigure(const QString& text) { return typedFourPlaces(text); }
 
 namespace {
 

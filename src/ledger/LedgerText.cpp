@@ -3,6 +3,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -10,7 +11,21 @@ double number(const QString& text) { return qv::basic::Val(text.toStdString()); 
 
 qv::basic::Money cents(const QString& text) { return qv::shell::CentsOf(text); }
 
+std::optional<qv::basic::Money> centsOf(const QString& text) {
+  const std::string t = text.toStdString();
+  if (auto exact = qv::basic::Money::fromText(t)) return exact;
+  return qv::basic::Money::fromDouble(qv::basic::Val(t));
+}
+
 qv::basic::FourPlaces fourPlaces(const QString& text) { return qv::shell::FourPlacesOf(text); }
+
+qv::basic::Money typedCents(const QString& text) {
+  return qv::shell::ReadTypedAmount(text).figure.value_or(qv::basic::Money());
+}
+
+qv::basic::FourPlaces typedFourPlaces(const QString& text) {
+  return qv::shell::ReadTypedRate(text).figure.value_or(qv::basic::FourPlaces());
+}
 
 QString numberText(double value) {
   if (value == 0) value = 0;  // a negative zero is written as 0

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "platform/basic/Money.h"
 #include "platform/db/Value.h"
@@ -16,8 +17,15 @@ double number(const QString& text);
 // beyond what an amount holds fails with run-time error 6 (Overflow): the boxes refuse those
 // before a rule reads them.
 qv::basic::Money cents(const QString& text);
+// The same figure, or nothing when it is beyond what an amount holds.
+std::optional<qv::basic::Money> centsOf(const QString& text);
 // The same for units, weights and percents, kept to four places.
 qv::basic::FourPlaces fourPlaces(const QString& text);
+// A cell's figure by the typed-amount rule (cents) and the typed-rate rule (four places), for
+// running totals and shown figures: 0 for a text the rule refuses (no number, too large),
+// which the save then names.
+qv::basic::Money typedCents(const QString& text);
+qv::basic::FourPlaces typedFourPlaces(const QString& text);
 // A double as the language turns it into text (CStr): "10", "-120.5", "33.33".
 QString numberText(double value);
 template <int Places>

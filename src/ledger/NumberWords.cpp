@@ -62,8 +62,14 @@ QString NumberWords::HundredsInWords(const QString& group) const {
 }
 
 QString NumberWords::AmountInWords(double amount) const {
-  if (amount < 0) return QStringLiteral("MINUS ") + AmountInWords(-amount);
-  const long long cents = std::llround(amount * 100);
+  const auto figure = qv::basic::Money::fromDouble(amount);
+  if (!figure) throw std::out_of_range("amount too large to write in words");
+  return AmountInWords(*figure);
+}
+
+QString NumberWords::AmountInWords(qv::basic::Money amount) const {
+  if (amount.sign() < 0) return QStringLiteral("MINUS ") + AmountInWords(-amount);
+  const long long cents = amount.units();
   if (cents >= 100000000000000LL) throw std::out_of_range("amount too large to write in words");
   const long long whole = cents / 100;
   const QString digits = QString::number(whole).rightJustified(12, QLatin1Char(' '));

@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+#include "platform/basic/Money.h"
+
 // The amount of a check in capital-letter English words, the cents as a fraction of 100.
 namespace qv::ledger {
 
@@ -19,9 +21,11 @@ class NumberWords {
   QString HundredsInWords(const QString& group) const;
 
   // AmountInWords: an amount from 0 to 999,999,999,999.99, for example "ONE THOUSAND TWO
-  // HUNDRED THIRTY FOUR AND 56/100" for 1234.56. The amount is taken to the nearest cent first,
-  // so a sum held just below a whole number is written as that number. A negative amount is
-  // written "MINUS " and the words of its size; a trillion or more is std::out_of_range.
+  // HUNDRED THIRTY FOUR AND 56/100" for 1234.56. A negative amount is written "MINUS " and the
+  // words of its size; a trillion or more is std::out_of_range.
+  QString AmountInWords(qv::basic::Money amount) const;
+  // A double is taken to the cent first, half a cent up on the decimal value it shows, so a sum
+  // held just below a whole number is written as that number.
   QString AmountInWords(double amount) const;
 
   const std::array<QString, 20>& OnesWords() const { return ones_; }

@@ -54,20 +54,10 @@ std::optional<QString> inCentsShape(const QString& text) {
 
 }  // namespace
 
-namespace {
-
-// The figure of a program's number text, to the cent; nothing when it is beyond what an amount
-// holds (the posting's own check refuses it as it stands).
-std::optional<Money> centsOfText(const QString& text) {
-  if (auto exact = Money::fromText(text.toStdString())) return exact;
-  return Money::fromDouble(qv::basic::Val(text.toStdString()));
-}
-
-}  // namespace
-
+// A figure beyond what an amount holds stays as it stands: the posting's own check refuses it.
 QString TypedHeaderAmount(const QString& text) {
   if (auto shaped = inCentsShape(text)) return *shaped + QLatin1Char(' ');
-  if (auto figure = centsOfText(text)) return formatMoney(*figure) + QLatin1Char(' ');
+  if (auto figure = centsOf(text)) return formatMoney(*figure) + QLatin1Char(' ');
   return text;
 }
 
@@ -76,7 +66,7 @@ QString TypedCellNumber(const QString& text) {
   bool ok = false;
   text.trimmed().toDouble(&ok);
   if (!ok) return QStringLiteral("0.00");
-  if (auto figure = centsOfText(text)) return formatMoney(*figure);
+  if (auto figure = centsOf(text)) return formatMoney(*figure);
   return text;
 }
 

@@ -307,7 +307,7 @@ bool ItemWriter::next(std::vector<Value>& values, std::size_t at) {
   }
   row[4] = Value(std::move(reference));
   row[5] = Value(std::move(name));
-  item.Amount = rows_.value(amountAt_).toDouble();
+  item.Amount = rows_.value(amountAt_).toMoney();
   row[6] = Value(item.Amount);
   row[7] = rows_.value(transactionAt_);
   if (!row[7].isInt()) keptAsWritten_ = false;
@@ -318,7 +318,6 @@ bool ItemWriter::next(std::vector<Value>& values, std::size_t at) {
   item.Line = static_cast<int>(line);
   row[9] = Value(line);
   // A Double column keeps a whole value as a whole number: negative zero comes back as 0.
-  if (item.Amount == 0) item.Amount = 0.0;
   if (item.RefValue == 0) item.RefValue = 0.0;
   keys_.push_back(
       {item.Indexer, item.RefValue, storedDate, static_cast<std::uint32_t>(keys_.size())});
@@ -414,7 +413,7 @@ std::vector<std::uint32_t> ListReconciliationItems(
     }
     item.Reference = textAt(*sorted, referenceAt);
     item.Name = textAt(*sorted, nameAt);
-    item.Amount = sorted->value(amountAt).toDouble();
+    item.Amount = sorted->value(amountAt).toMoney();
     item.Transaction = static_cast<long>(sorted->value(transactionAt).toInt());
     item.RefValue = sorted->value(refValueAt).toDouble();
     item.Line = static_cast<int>(sorted->value(lineAt).toInt());
@@ -435,14 +434,14 @@ std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, Reconcil
   return items;
 }
 
-double StartingBalance(qv::db::Database& books, const QString& account,
-                       const qv::basic::Date& statementDate) {
+qv::basic::Money StartingBalance(qv::db::Database& books, const QString& account,
+                                 const qv::basic::Date& statementDate) {
   const Value date = bound(statementDate.dateOnly());
   auto headers = books.openRecordset(
       "SELECT Sum (1 * [Adjustment]) AS [Total1]  FROM details where [Entity] ='Cash' and "
       "[Account] = 'Cash' and [Group] = ? and Reconciled = True And [RecDate] < ?",
       {bound(account), date});
-  double balance = banking::sumOrZero(headers->field("Total1"));
+  const qv::basic::Money balance = banking::sumOrZero(headers->field("Total1"));
   if (!HasLineMarks(books)) {
     // Books not yet updated: every reconciled line counts by its own date.
     auto lines = books.openRecordset(
@@ -566,17 +565,17 @@ int FillClearedChecks(qv::db::Database& books, const QString& account,
   for (const Selection& s : selections) {
     auto rs = books.openRecordset(s.sql, s.params);
     for (; !rs->EOF(); rs->MoveNext()) {
-      const double debits = rs->field("Debits").toDouble();
+      const qv::basic::Money debits = rs->field("Debits").toMoney();
       books.execute(
           "INSERT INTO ClearedChecks (Indexer, [Group], [Transaction], [Date], Reference, Amount, "
           "Name, RecDate, Date2, Debits, Credits, Cleared, MySortKey) VALUES (?, ?, ?, ?, ?, ?, "
           "?, ?, ?, ?, ?, ?, ?)",
           {Value(s.indexer), bound(cut30(text(rs->field("Group")))), rs->field("Transaction"),
            rs->field("Date"), bound(cut30(text(rs->field("Reference")))),
-           Value(rs->field("Amount").toDouble()), bound(cut30(text(rs->field("Name")))),
+           Value(rs->field("Amount").toMoney()), bound(cut30(text(rs->field("Name")))),
            s.ownRecDate ? rs->field("RecDate") : statement, rs->field("RecDate"), Value(debits),
-           Value(rs->field("Credits").toDouble()), Value(s.cleared),
-           Value(debits == 0 ? "1" : "2")});
+           Value(rs->field("Credits").toMoney()), Value(s.cleared),
+           Value(debits.isZero() ? "1" : "2")});
       ++rows;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -34,7 +35,7 @@ struct ReconItem {
   std::optional<qv::basic::Date> Date;
   QString Reference;  // cleaned and left-justified in 30 characters
   QString Name;
-  double Amount = 0;
+  qv::basic::Money Amount;
   long Transaction = 0;
   double RefValue = 0;
   int Line = 0;  // 0 for a header; else the line of the transaction on the account
@@ -91,9 +92,10 @@ void PutInListedOrder(std::vector<T>& items, const std::vector<std::uint32_t>& o
 }
 
 // The sum of the account's items cleared on earlier statements and of its opening lines dated
-// before the statement date.
-double StartingBalance(qv::db::Database& books, const QString& account,
-                       const qv::basic::Date& statementDate);
+// before the statement date. Each sum is the database's own, read back to the cent; the sums are
+// added exactly.
+qv::basic::Money StartingBalance(qv::db::Database& books, const QString& account,
+                                 const qv::basic::Date& statementDate);
 // Whether the books keep a line's own mark (Records.RecDate); books not yet updated do not.
 bool HasLineMarks(qv::db::Database& books);
 

@@ -115,8 +115,8 @@ RegisterSource RegisterRows(RegisterKind kind, const QString& group, const Month
   return s;
 }
 
-double RegisterOpeningBalance(qv::db::Database& books, RegisterKind kind, const QString& group,
-                              const qv::basic::Date& start) {
+qv::basic::Money RegisterOpeningBalance(qv::db::Database& books, RegisterKind kind,
+                                        const QString& group, const qv::basic::Date& start) {
   const QString sql =
       QStringLiteral(
           "Select Sum(IIf(IsNull([Adjustment]), 0, [Adjustment]) + "
@@ -129,9 +129,9 @@ double RegisterOpeningBalance(qv::db::Database& books, RegisterKind kind, const 
   return banking::sumOrZero(rs->field("Total1"));
 }
 
-QString RegisterBalanceFormula(double openingBalance) {
+QString RegisterBalanceFormula(qv::basic::Money openingBalance) {
   return QStringLiteral("BeginningBalanceCatcher= '") +
-         QString::fromStdString(qv::basic::Str(openingBalance)) + QStringLiteral("'");
+         QString::fromStdString(qv::basic::Str(openingBalance.toDouble())) + QStringLiteral("'");
 }
 
 QString RegisterTitleFormula(RegisterKind kind, const QString& group) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 #include "platform/db/Value.h"
 
 namespace qv::db {
@@ -38,13 +39,13 @@ RegisterSource RegisterRows(RegisterKind kind, const QString& group, const Month
 
 // The balance before the window's first day, of the same rows the register lists (an opening
 // balance, which the books keep as a line, included), so that a month's opening plus its
-// movements is the next month's opening.
-double RegisterOpeningBalance(qv::db::Database& books, RegisterKind kind, const QString& group,
-                              const qv::basic::Date& start);
+// movements is the next month's opening. The database's sum, read back to the cent.
+qv::basic::Money RegisterOpeningBalance(qv::db::Database& books, RegisterKind kind,
+                                        const QString& group, const qv::basic::Date& start);
 
 // The report's formulas by slot (3 the opening balance, 0 the title, 1 the date range, 2 the
 // time stamp) and its selection formula.
-QString RegisterBalanceFormula(double openingBalance);
+QString RegisterBalanceFormula(qv::basic::Money openingBalance);
 QString RegisterTitleFormula(RegisterKind kind, const QString& group);
 QString RegisterDateRangeFormula(const MonthWindow& window);
 QString RegisterTimeStampFormula(const qv::basic::Date& now);

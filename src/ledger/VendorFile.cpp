@@ -41,7 +41,7 @@ VendorRecord readVendor(const Recordset& rs) {
   v.VPhone1 = nullableText(rs.field("VPhone1"));
   v.VPhone2 = nullableText(rs.field("VPhone2"));
   v.VFAX = nullableText(rs.field("VFAX"));
-  v.VDefault = rs.field("VDefault").toDouble();
+  v.VDefault = rs.field("VDefault").toMoney();
   v.CheckMemo = nullableText(rs.field("CheckMemo"));
   v.Use1099 = rs.field("Use1099").toBool();
   v.PaymentType = nullableText(rs.field("PaymentType"));
@@ -116,11 +116,23 @@ QString keyTakenMessage(const QString& key) {
 
 const QString kNameMissing = QStringLiteral("You must enter a name for the vendor.");
 
-// A default amount past what is kept to the cent would reach every check written from it.
-std::optional<VendorSaveResult> tooLargeDefault(const VendorRecord& vendor, const QString& key) {
-  if (qv::shell::keptToTheCent(vendor.VDefault)) return std::nullopt;
-  return refused(VendorSaveOutcome::AmountTooLarge, key,
-                 qv::shell::TooLargeAmountMessage() + CR + QStringLiteral("Nothing was saved."));
+// A template line's amount or percent past what is kept would reach every check written from
+// it: refused, naming the line and its column.
+std::optional<VendorSaveResult> tooLargeLine(const VendorGridRows& rows, const QString& key) {
+  using qv::shell::AmountRefusal;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const QString line = QStringLiteral("Line %1 ").arg(i + 1);
+    const auto amount = qv::shell::ReadTypedAmount(rows[i].Amount, line + QStringLiteral("Amount"));
+    const auto percent =
+        qv::shell::ReadTypedRate(rows[i].Percent, line + QStringLiteral("Percent"));
+    for (const QString* refusal :
+         {amount.refused == AmountRefusal::TooLarge ? &amount.refusal : nullptr,
+          percent.refused == AmountRefusal::TooLarge ? &percent.refusal : nullptr})
+      if (refusal)
+        return refused(VendorSaveOutcome::AmountTooLarge, key,
+                       *refusal + CR + QStringLiteral("Nothing was saved."));
+  }
+  return std::nullopt;
 }
 
 bool rowEmpty(const DistributionLine& row) { return row.Entity.isEmpty() || row.Account.isEmpty(); }
@@ -143,8 +155,6 @@ long long countVendorsKeyed(Database& books, const QString& key) {
                                 {nullableValue(key)});
   return rs->EOF() ? 0 : rs->field("N").toInt();
 }
-
-double cellNumber(const QString& cell) { return qv::basic::Val(cell.toStdString()); }
 
 }  // namespace
 
@@ -202,8 +212,8 @@ std::vector<VendorLine> loadVendorLines(Database& books, const QString& key) {
     l.Account = nullableText(rs->field("Account"));
     l.Enterprise = nullableText(rs->field("Enterprise"));
     l.Group = nullableText(rs->field("Group"));
-    l.Amount = rs->field("Amount").toDouble();
-    l.Percent = rs->field("Percent").toDouble();
+    l.Amount = rs->field("Amount").toMoney();
+    l.Percent = rs->field("Percent").toFourPlaces();
     l.Balance = rs->field("Balance").toBool();
     l.AccountType = nullableText(rs->field("AccountType"));
     l.Use1099 = rs->field("Use1099").toBool();
@@ -220,8 +230,8 @@ VendorGridRows vendorGridRows(const std::vector<VendorLine>& lines) {
     row.Account = l.Account;
     row.Enterprise = l.Enterprise;
     row.Group = l.Group;
-    row.Amount = QString::fromStdString(qv::basic::CStr(l.Amount));
-    row.Percent = QString::fromStdString(qv::basic::CStr(l.Percent));
+    row.Amount = numberText(l.Amount);
+    row.Percent = numberText(l.Percent);
     row.Balance = l.Balance ? kYes : kNo;
     row.Side = l.AccountType;
     rows.push_back(std::move(row));
@@ -258,8 +268,8 @@ std::vector<VendorLine> templateLinesFromGrid(VendorGridRows rows) {
     l.Account = row.Account;
     l.Enterprise = row.Enterprise;
     l.Group = row.Group;
-    l.Amount = cellNumber(row.Amount);
-    l.Percent = cellNumber(row.Percent);
+    l.Amount = typedCents(row.Amount);
+    l.Percent = typedFourPlaces(row.Percent);
     l.Balance = row.Balance == kYes;
     l.AccountType = row.Side;
     lines.push_back(std::move(l));
@@ -287,7 +297,7 @@ VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
-  if (auto large = tooLargeDefault(vendor, key)) return *large;
+  if (auto large = tooLargeLine(gridRows, key)) return *large;
   if (vendorKeyTaken(books, key)) {
     return refused(VendorSaveOutcome::KeyTaken, key, keyTakenMessage(key));
   }
@@ -318,7 +328,7 @@ VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
-  if (auto large = tooLargeDefault(vendor, key)) return *large;
+  if (auto large = tooLargeLine(gridRows, key)) return *large;
   auto rs = books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?",
                                 {nullableValue(storedKey)});
   if (rs->EOF()) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/basic/Money.h"
+
 #include "ledger/LedgerLine.h"
 
 namespace qv::db {
@@ -31,7 +33,7 @@ struct VendorRecord {
   QString VPhone1;
   QString VPhone2;
   QString VFAX;
-  double VDefault = 0;
+  qv::basic::Money VDefault;
   QString CheckMemo;
   bool Use1099 = false;  // kept by the 1099 setup; the vendor save never changes it
   QString PaymentType;   // "0" for a new vendor; kept on an edit
@@ -44,8 +46,8 @@ struct VendorLine {
   QString Account;
   QString Enterprise;
   QString Group;
-  double Amount = 0;
-  double Percent = 0;  // 25 means 25 %
+  qv::basic::Money Amount;
+  qv::basic::FourPlaces Percent;  // 25 means 25 %
   bool Balance = false;
   QString AccountType;  // normal side of the account, "DB" or "CR"
   bool Use1099 = false;
@@ -88,6 +90,8 @@ void markLastLineBalance(VendorGridRows& rows);
 // What the save stores of the grid rows: the balance-line rule, then rows below the first
 // whose entity or account is empty dropped, an empty first row (entity or account "" or " ")
 // skipped; Line is the row's place after the drop (1 for the first row). Use1099 is false.
+// An amount (cents) or percent (four places) the typed rules refuse counts 0: the saves refuse
+// one too large to hold first.
 std::vector<VendorLine> templateLinesFromGrid(VendorGridRows rows);
 
 enum class VendorSaveOutcome { Saved, KeyTaken, NameMissing, NotFound, AmountTooLarge };

@@ -8,9 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
-#include "platform/basic/Format.h"
-#include "platform/basic/Strings.h"
-#include "shell/Module1.h"
+#include "ledger/LedgerText.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -18,16 +17,13 @@ namespace {
 
 const QString kZero = QStringLiteral("0.00");
 
-double number(const QString& cell) { return qv::basic::Val(cell.toStdString()); }
-
-QString money(double v) { return QString::fromStdString(qv::basic::Format(v, "#0.00")); }
-
-QString plain(double v) { return QString::fromStdString(qv::basic::CStr(v)); }
-
-bool isNumber(const QString& cell) { return qv::basic::IsNumeric(cell.toStdString()); }
-
-// The numeric-cell rule: a text that is not a number becomes "0.00"; the cell is "#0.00".
-QString numericCell(const QString& cell) { return isNumber(cell) ? money(number(cell)) : kZero; }
+// The numeric-cell rule, by the typed-amount rule: a text that is not a number becomes "0.00";
+// the cell is "#0.00"; a figure too large to hold stays as typed, for the save to name.
+QString numericCell(const QString& cell) {
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(cell);
+  if (reading) return formatMoney(*reading.figure);
+  return reading.refused == qv::shell::AmountRefusal::TooLarge ? cell : kZero;
+}
 
 bool exists(qv::db::Database& books, const char* sql, const std::vector<qv::db::Value>& params) {
   return !books.openRecordset(sql, params)->EOF();
@@ -49,11 +45,13 @@ VendorHeader vendorHeader(const VendorRecord& v) {
   return h;
 }
 
-QString vendorHeaderAmount(const QString& amountText, double vendorDefault, bool barterTab) {
-  QString amount = amountText;
-  if (number(amount) == 0) amount = plain(vendorDefault);
-  if (barterTab) amount = kZero;
-  return money(qv::shell::RoundCents(amount.toStdString()));
+QString vendorHeaderAmount(const QString& amountText, qv::basic::Money vendorDefault,
+                           bool barterTab) {
+  std::optional<qv::basic::Money> amount = centsOf(amountText);
+  if (!amount) return amountText;
+  if (amount->isZero()) amount = vendorDefault;
+  if (barterTab) amount = qv::basic::Money();
+  return formatMoney(*amount);
 }
 
 DistributionLines templateGridLines(const std::vector<VendorLine>& lines) {
@@ -134,9 +132,9 @@ void toggleApplyBalance(VendorGridRows& rows, int row) {
 }
 
 QString vendorToBalance(const VendorGridRows& rows, const QString& defaultAmount) {
-  double total = 0;
-  for (const DistributionLine& line : rows) total += number(line.Amount);
-  return money(number(defaultAmount) - total);
+  qv::basic::Money toBalance = typedCents(defaultAmount);
+  for (const DistributionLine& line : rows) toBalance -= typedCents(line.Amount);
+  return formatMoney(toBalance);
 }
 
 void checkVendorLine(qv::db::Database& books, DistributionLine& line) {

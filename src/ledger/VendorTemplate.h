@@ -27,8 +27,10 @@ struct VendorHeader {
 VendorHeader vendorHeader(const VendorRecord& vendor);
 
 // The header amount while adding: the vendor's default when the typed amount reads 0, "0.00"
-// on the Barter tab, then rounded to the cent and shown as "#0.00".
-QString vendorHeaderAmount(const QString& amountText, double vendorDefault, bool barterTab);
+// on the Barter tab, then rounded to the cent and shown as "#0.00". A typed amount too large to
+// hold stays as it is, for the save to name.
+QString vendorHeaderAmount(const QString& amountText, qv::basic::Money vendorDefault,
+                           bool barterTab);
 
 // The grid rows of a vendor's template lines (Grid1 rows below the heading): entity, account,
 // enterprise, group, the stored amount and percent as their plain text, "Yes"/"No", the side;

@@ -213,7 +213,7 @@ void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payrol
                             const PaycheckPrintValues& v) {
   qv::ledger::RegularCheck face;
   if (auto date = qv::ledger::ReadEntryDate(v.CheckDate)) face.Date = *date;
-  face.Amount = v.netCheck();
+  face.Amount = qv::basic::Money::ofDouble(v.netCheck());
   face.Reference = v.CheckNumber;
   face.Name = v.Payee.Name;
   face.address1 = v.Payee.Address1;

@@ -2,6 +2,7 @@
 
 #include "LedgerBooks.h"
 #include "ledger/BankDeposit.h"
+#include "platform/basic/Strings.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
@@ -47,8 +48,8 @@ class BankDepositTest : public LedgerBooks {
     r.Date = qv::basic::Date{2026, 3, 5};
     r.Reference = QStringLiteral("  Slip '12");
     r.Account = QStringLiteral("Checking");
-    r.CashDeposited = cash;
-    r.CashReceived = received;
+    r.CashDeposited = QString::fromStdString(qv::basic::CStr(cash));
+    r.CashReceived = QString::fromStdString(qv::basic::CStr(received));
     r.Items = std::move(items);
     r.BusinessYearBegin = qv::basic::Date{2026, 1, 1};
     r.BusinessYearEnd = qv::basic::Date{2026, 12, 31};
@@ -68,12 +69,12 @@ TEST_F(BankDepositTest, UndepositedFundsListsReceiptsAndCashLines) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].Transaction, 42);
   EXPECT_EQ(items[0].Line, 0);
-  EXPECT_DOUBLE_EQ(items[0].Amount, 25.5);
+  EXPECT_EQ(items[0].Amount, qv::basic::Money::fromUnits(2550));
   EXPECT_EQ(items[0].Name, QStringLiteral("Jones"));
   EXPECT_EQ(items[1].Transaction, 43);
   EXPECT_EQ(items[1].Line, 3);
   EXPECT_EQ(items[1].Reference, QStringLiteral("77"));
-  EXPECT_DOUBLE_EQ(items[1].Amount, 12.0);
+  EXPECT_EQ(items[1].Amount, qv::basic::Money::whole(12));
 }
 
 TEST(DepositItemLine, ColumnsOfTheListLine) {
@@ -81,7 +82,7 @@ TEST(DepositItemLine, ColumnsOfTheListLine) {
   item.Date = qv::basic::Date{2024, 3, 15};
   item.Reference = QStringLiteral("1234");
   item.Name = QStringLiteral("Smith");
-  item.Amount = 1234.5;
+  item.Amount = qv::basic::Money::fromUnits(123450);
   const QString line = DepositItemLine(item);
   EXPECT_EQ(line.size(), 62);
   EXPECT_EQ(line.left(12), QStringLiteral("03, 15  2024"));
@@ -233,7 +234,9 @@ TEST_F(BankDepositTest, RefusedDepositsWriteNothing) {
       {"Checking", 200, -5, DepositOutcome::BadCashAmount,
        "The cash amounts of a deposit must not be less than zero."},
       {"Checking", 1e308, 0, DepositOutcome::BadCashAmount,
-       "The number you entered is too large to be kept to the cent."},
+       "Cash Deposited: The number you entered is too large to be kept to the cent."},
+      {"Checking", 0, 1e308, DepositOutcome::BadCashAmount,
+       "Cash Received: The number you entered is too large to be kept to the cent."},
   };
   for (const Case& c : cases) {
     prompts.shown.clear();

@@ -89,7 +89,7 @@ TEST(RegularChecks, EveryPrintLeavesItsOneCheck) {
   for (int k = 0; k < 2; ++k) {
     RegularCheck check;
     check.Date = qv::basic::Date{2024, 6, 1 + k};
-    check.Amount = 125.5 + k;
+    check.Amount = qv::basic::Money::fromUnits(12550 + 100 * k);
     check.Reference = QString::number(1001 + k);
     check.Name = QStringLiteral("Co-op");
     check.address1 = QStringLiteral("Box 4");

@@ -74,11 +74,19 @@ TEST_F(NumberWordsTest, AmountInWords) {
       // A sum held just below a whole number is still that number.
       {0.1 + 0.2 + 2.7, "THREE AND 00/100"},
       {-25.5, "MINUS TWENTY FIVE AND 50/100"},
+      // Half a cent goes up on the decimal value, whatever the double's binary neighbour.
+      {2.675, "TWO AND 68/100"},
+      {1.005, "ONE AND 01/100"},
+      {-1.005, "MINUS ONE AND 01/100"},
+      {9050.175, "NINE THOUSAND FIFTY AND 18/100"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(words.AmountInWords(c.amount), QString::fromLatin1(c.words)) << c.amount;
   }
   EXPECT_THROW(words.AmountInWords(1000000000000.0), std::out_of_range);
+  EXPECT_THROW(words.AmountInWords(1e308), std::out_of_range);
+  EXPECT_EQ(words.AmountInWords(qv::basic::Money::fromUnits(100)),
+            QStringLiteral("ONE AND 00/100"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace qv::ledger::test {
 namespace {
 
 using qv::basic::Date;
+using qv::basic::Money;
 using qv::db::Value;
 
 class BankBooks : public LedgerBooks {
@@ -104,7 +105,8 @@ TEST_F(BankBooks, StartingBalanceCountsEarlierStatementsAndReconciledLines) {
     double balance;
   } cases[] = {{Date{2026, 1, 31}, 0.0}, {Date{2026, 2, 28}, 1025.0}, {Date{2026, 3, 31}, 932.0}};
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(StartingBalance(books(), QStringLiteral("Checking"), c.statement), c.balance);
+    EXPECT_EQ(StartingBalance(books(), QStringLiteral("Checking"), c.statement),
+              Money::ofDouble(c.balance));
 }
 
 TEST_F(BankBooks, ClearingAndUnclearingAreSavedTogether) {
@@ -212,14 +214,14 @@ TEST_F(BankBooks, AccountNamesAreValuesNeverSql) {
   item(2, "CR", 30.0, "2026-03-20", "2", false, nullptr, "Purchases", "Cash", name);
   item(3, "CR", 99.0, "2026-03-20", "3");  // Checking: a pattern must not reach it
   const QString account = QString::fromUtf8(name);
-  EXPECT_DOUBLE_EQ(StartingBalance(books(), account, Date{2026, 3, 31}), 100.0);
+  EXPECT_EQ(StartingBalance(books(), account, Date{2026, 3, 31}), Money::ofDouble(100.0));
   const auto items = LoadReconciliationItems(books(), ReconciliationMode::NewStatement, account,
                                              Date{2026, 3, 31});
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].Transaction, 2);
   EXPECT_EQ(StatementDateList(books(), account), QStringList{QStringLiteral("03/15/2026")});
-  EXPECT_DOUBLE_EQ(RegisterOpeningBalance(books(), RegisterKind::Check, account, Date{2026, 4, 1}),
-                   70.0);
+  EXPECT_EQ(RegisterOpeningBalance(books(), RegisterKind::Check, account, Date{2026, 4, 1}),
+            Money::whole(70));
   EXPECT_TRUE(RegisterAccountList(books(), RegisterKind::Check).contains(account));
 }
 
@@ -270,26 +272,26 @@ TEST_F(BankBooks, RegisterOpeningPlusMovementsIsTheNextOpening) {
       "' ', 0)");
   line(8, -15.0, "2026-03-20");
   const MonthWindow march = RegisterMonthWindow(Date{2026, 3, 12});
-  const double opening =
+  const Money opening =
       RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Checking"), march.Start);
-  EXPECT_DOUBLE_EQ(opening, 2900.0);
+  EXPECT_EQ(opening, Money::whole(2900));
   const RegisterSource rows = RegisterRows(RegisterKind::Check, QStringLiteral("Checking"), march);
   auto rs = books().openRecordset(rows.Sql.toStdString(), rows.Params);
   std::vector<long> listed;
-  double movement = 0;
+  Money movement;
   for (; !rs->EOF(); rs->MoveNext()) {
     listed.push_back(static_cast<long>(rs->field("Transaction").toInt()));
-    movement += rs->field("Adjustment").toDouble() + rs->field("AmountAdjustment").toDouble();
+    movement += rs->field("Adjustment").toMoney() + rs->field("AmountAdjustment").toMoney();
   }
   EXPECT_EQ(listed, (std::vector<long>{3, 4, 5, 8}));
-  EXPECT_DOUBLE_EQ(movement, -40.0 + 250.0 - 60.0 - 15.0);
-  const double april =
+  EXPECT_EQ(movement, Money::whole(-40 + 250 - 60 - 15));
+  const Money april =
       RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Checking"),
                              RegisterMonthWindow(Date{2026, 4, 2}).Start);
-  EXPECT_DOUBLE_EQ(opening + movement, april);
-  EXPECT_EQ(
-      RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Nowhere"), march.Start),
-      0.0);
+  EXPECT_EQ(opening + movement, april);
+  EXPECT_TRUE(
+      RegisterOpeningBalance(books(), RegisterKind::Check, QStringLiteral("Nowhere"), march.Start)
+          .isZero());
   EXPECT_EQ(RegisterAccountList(books(), RegisterKind::Check),
             (QStringList{QStringLiteral("Cash"), QStringLiteral("Checking")}));
 }
@@ -323,17 +325,18 @@ TEST_F(BankBooks, LoanRegisterListsDrawsAndPayments) {
         static_cast<long>(rs->field("Transaction").toInt()),
         rs->field("Adjustment").toDouble() + rs->field("AmountAdjustment").toDouble());
   EXPECT_EQ(listed, (std::vector<std::pair<long, double>>{{1, 500.0}, {2, -200.0}}));
-  EXPECT_DOUBLE_EQ(RegisterOpeningBalance(books(), RegisterKind::Liability,
-                                          QStringLiteral("Bank Loan"), Date{2026, 4, 1}),
-                   300.0);
+  EXPECT_EQ(RegisterOpeningBalance(books(), RegisterKind::Liability, QStringLiteral("Bank Loan"),
+                                   Date{2026, 4, 1}),
+            Money::whole(300));
   EXPECT_EQ(RegisterAccountList(books(), RegisterKind::Liability),
             QStringList{QStringLiteral("Bank Loan")});
 }
 
 TEST(RegisterFormulas, AsTheReportTakesThem) {
   const MonthWindow w = RegisterMonthWindow(Date{2024, 2, 15});
-  EXPECT_EQ(RegisterBalanceFormula(0.0), QStringLiteral("BeginningBalanceCatcher= ' 0'"));
-  EXPECT_EQ(RegisterBalanceFormula(-12.5), QStringLiteral("BeginningBalanceCatcher= '-12.5'"));
+  EXPECT_EQ(RegisterBalanceFormula(Money()), QStringLiteral("BeginningBalanceCatcher= ' 0'"));
+  EXPECT_EQ(RegisterBalanceFormula(Money::fromUnits(-1250)),
+            QStringLiteral("BeginningBalanceCatcher= '-12.5'"));
   EXPECT_EQ(RegisterTitleFormula(RegisterKind::Check, QStringLiteral("O'Hara Bank")),
             QStringLiteral("Title= 'Check Register for O''Hara Bank'"));
   EXPECT_EQ(RegisterTitleFormula(RegisterKind::Liability, QStringLiteral("Loan")),
@@ -392,10 +395,11 @@ TEST_F(BankBooks, AJournalLineOnTheBankIsClearedOnItsStatementAndStaysCleared) {
   EXPECT_EQ(line.Transaction, charge);
   EXPECT_EQ(line.Line, 2);
   EXPECT_EQ(line.DRorCR, QStringLiteral("CR"));
-  EXPECT_DOUBLE_EQ(line.Amount, 45.0);
+  EXPECT_EQ(line.Amount, Money::whole(45));
   EXPECT_FALSE(line.Cleared);
   // Not yet cleared, it is no part of a later statement's balance.
-  EXPECT_DOUBLE_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}), 1000.0);
+  EXPECT_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}),
+            Money::ofDouble(1000.0));
 
   EXPECT_EQ(SaveReconciliation(books(), {{2, true}, {charge, true, line.Line}}, Date{2026, 2, 28}),
             2);
@@ -408,15 +412,16 @@ TEST_F(BankBooks, AJournalLineOnTheBankIsClearedOnItsStatementAndStaysCleared) {
             (QStringList{QStringLiteral("02/28/2026"), QStringLiteral("01/31/2026")}));
   items = load(ReconciliationMode::OldStatement, Date{2026, 2, 28});
   ASSERT_EQ(items.size(), 2u);
-  double endingBalance = StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 2, 28});
-  EXPECT_DOUBLE_EQ(endingBalance, 1000.0);
+  Money endingBalance = StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 2, 28});
+  EXPECT_EQ(endingBalance, Money::whole(1000));
   for (const ReconItem& i : items) {
     EXPECT_TRUE(i.Cleared) << i.Transaction;
     endingBalance += i.Indexer == 0 ? i.Amount : -i.Amount;
   }
   // The statement balances: the bank's 855.00 with the charge in it; the next opens there.
-  EXPECT_DOUBLE_EQ(endingBalance, 855.0);
-  EXPECT_DOUBLE_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}), 855.0);
+  EXPECT_EQ(endingBalance, Money::whole(855));
+  EXPECT_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}),
+            Money::ofDouble(855.0));
   EXPECT_TRUE(load(ReconciliationMode::NewStatement, Date{2026, 3, 31}).empty());
 
   // Put back among the uncleared items, the line waits for the next statement.
@@ -428,7 +433,8 @@ TEST_F(BankBooks, AJournalLineOnTheBankIsClearedOnItsStatementAndStaysCleared) {
   items = load(ReconciliationMode::NewStatement, Date{2026, 3, 31});
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].Transaction, charge);
-  EXPECT_DOUBLE_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}), 900.0);
+  EXPECT_EQ(StartingBalance(books(), QStringLiteral("Checking"), Date{2026, 3, 31}),
+            Money::ofDouble(900.0));
   // The journal's other line and its header are no items of the bank.
   EXPECT_EQ(count("SELECT * FROM Reconciled1 WHERE [Transaction] = ?", {Value(charge)}), 0);
 }
@@ -594,7 +600,7 @@ std::vector<ReconItem> readBackSorted(qv::db::Database& books) {
     i.Date = banking::storedDate(rs->field("Date"));
     i.Reference = QString::fromStdString(rs->field("Reference").toString());
     i.Name = QString::fromStdString(rs->field("Name").toString());
-    i.Amount = rs->field("Amount").toDouble();
+    i.Amount = rs->field("Amount").toMoney();
     i.Transaction = static_cast<long>(rs->field("Transaction").toInt());
     i.RefValue = rs->field("RefValue").toDouble();
     i.Line = static_cast<int>(rs->field("Line").toInt());
@@ -616,7 +622,7 @@ void expectSameItems(const std::vector<ReconItem>& listed, const std::vector<Rec
     EXPECT_EQ(a.Date, b.Date);
     EXPECT_EQ(a.Reference, b.Reference);
     EXPECT_EQ(a.Name, b.Name);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Amount), std::bit_cast<std::uint64_t>(b.Amount));
+    EXPECT_EQ(a.Amount, b.Amount);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(a.RefValue), std::bit_cast<std::uint64_t>(b.RefValue));
   }
 }

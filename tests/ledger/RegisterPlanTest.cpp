@@ -71,7 +71,7 @@ TEST(RegisterPlan, TheIndexedBalanceKeepsTheTextCompare) {
   qv::test::TempDir dir;
   auto books = Database::open(dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "B.MDB"));
   const Date start{2026, 6, 1};
-  const double before =
+  const qv::basic::Money before =
       RegisterOpeningBalance(*books, RegisterKind::Check, QStringLiteral("Checking"), start);
   struct Header {
     const char* entity;
@@ -85,9 +85,8 @@ TEST(RegisterPlan, TheIndexedBalanceKeepsTheTextCompare) {
         "'Checking', 'DB', ?)",
         {qv::db::Value(++number), qv::db::Value(h.adjustment), qv::db::Value(h.entity),
          qv::db::Value(h.adjustment)});
-  EXPECT_DOUBLE_EQ(
-      RegisterOpeningBalance(*books, RegisterKind::Check, QStringLiteral("Checking"), start),
-      before + 3);
+  EXPECT_EQ(RegisterOpeningBalance(*books, RegisterKind::Check, QStringLiteral("Checking"), start),
+            before + qv::basic::Money::whole(3));
 }
 
 TEST(RegisterPlan, MonthRowsReadThroughIndexes) {

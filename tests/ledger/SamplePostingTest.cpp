@@ -147,8 +147,8 @@ class SamplePostingTest : public ::testing::Test {
     d.Date = dateOf(m->field("Date"));
     d.Reference = textOf(m->field("Reference"));
     d.Account = textOf(m->field("Group"));
-    d.CashDeposited = m->field("CashDeposited").toDouble();
-    d.CashReceived = m->field("CashReceived").toDouble();
+    d.CashDeposited = QString::fromStdString(m->field("CashDeposited").toMoney().toString());
+    d.CashReceived = QString::fromStdString(m->field("CashReceived").toMoney().toString());
     d.LastTransactionNumber = t - 1;
     // The items as the deposit screen lists them, those of the deposit chosen.
     for (const DepositItem& item : UndepositedItems(*posted_))

@@ -175,7 +175,7 @@ TEST_F(SaveFaultLoop, TheCheckRowOfAPrint) {
   auto settings = qv::db::Database::open(dir_.copyFromProgram("CompanyDefault2.MDB"));
   RegularCheck check;
   check.Date = Date{2024, 3, 4};
-  check.Amount = 12.5;
+  check.Amount = qv::basic::Money::fromUnits(1250);
   check.Name = QStringLiteral("Co-op");
   EXPECT_GT(qv::test::runFaultLoop({settings.get()}, [&] { WriteRegularCheck(*settings, check); }),
             2);

@@ -29,7 +29,7 @@ class VendorFileTest : public ::testing::Test {
     v.VState = QStringLiteral("CA");
     v.VZIP = QStringLiteral("93701");
     v.VFederalID = QStringLiteral("12-3456789");
-    v.VDefault = 150;
+    v.VDefault = qv::basic::Money::whole(150);
     v.CheckMemo = QStringLiteral("Acct 7");
     return v;
   }
@@ -123,28 +123,44 @@ TEST_F(VendorFileTest, NewVendorsAreStoredUnderTheirKeys) {
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 5);
 }
 
-// A default amount too large to be kept to the cent is refused, new or edited, and nothing of
-// the vendor is written.
-TEST_F(VendorFileTest, ADefaultAmountTooLargeForTheCentIsRefused) {
-  VendorRecord huge = vendor(QStringLiteral("Huge Feed"));
-  huge.VDefault = 1e308;
-  const auto added = saveNewVendor(*books, huge, {row("Farm", "Feed", "10", "", ""), emptyRow()});
-  EXPECT_FALSE(added.saved());
-  EXPECT_EQ(added.outcome, VendorSaveOutcome::AmountTooLarge);
-  EXPECT_TRUE(added.message.contains(QStringLiteral("Nothing was saved.")));
-  EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 0);
-  EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails"), 0);
+// A template line's amount or percent too large to be kept is refused, new or edited, naming
+// the line and its column, and nothing of the vendor is written. (A default amount too large
+// is refused by the vendor screen, which names its box.)
+TEST_F(VendorFileTest, ALineFigureTooLargeToKeepIsRefused) {
+  for (const char* huge : {"1e308", "12345678901234567890", "99999999999999.99"}) {
+    const auto added = saveNewVendor(*books, vendor(QStringLiteral("Huge Feed")),
+                                     {row("Farm", "Feed", huge, "", ""), emptyRow()});
+    EXPECT_FALSE(added.saved());
+    EXPECT_EQ(added.outcome, VendorSaveOutcome::AmountTooLarge);
+    EXPECT_EQ(added.message,
+              QStringLiteral("Line 1 Amount: The number you entered is too large to be kept to the "
+                             "cent.\rNothing was saved."));
+    EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails"), 0);
+  }
+  const auto percent = saveNewVendor(*books, vendor(QStringLiteral("Huge Feed")),
+                                     {row("Farm", "Feed", "0", "1e12", ""), emptyRow()});
+  EXPECT_EQ(percent.outcome, VendorSaveOutcome::AmountTooLarge);
+  EXPECT_TRUE(percent.message.startsWith(QStringLiteral("Line 1 Percent: ")));
 
   const auto stored = saveNewVendor(*books, vendor(QStringLiteral("Huge Feed")), {emptyRow()});
   ASSERT_TRUE(stored.saved());
   VendorRecord edited = vendor(QStringLiteral("Huge Feed"));
   edited.vIndex = stored.key;
-  edited.VDefault = 92233720368547758.07;
-  const auto refusedEdit = saveEditedVendor(*books, edited, {emptyRow()});
+  edited.VDefault = qv::basic::Money::whole(99);
+  const auto refusedEdit =
+      saveEditedVendor(*books, edited, {row("Farm", "Feed", "1e308", "", ""), emptyRow()});
   EXPECT_EQ(refusedEdit.outcome, VendorSaveOutcome::AmountTooLarge);
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription WHERE VDefault = 150"), 1);
-  edited.VDefault = 99999999999.99;  // kept to the cent: taken
-  EXPECT_TRUE(saveEditedVendor(*books, edited, {emptyRow()}).saved());
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails"), 0);
+  // The largest figure kept to the cent is taken, and read back whole.
+  edited.VDefault = qv::basic::Money::fromText("9999999999999.99").value();
+  EXPECT_TRUE(saveEditedVendor(*books, edited,
+                               {row("Farm", "Feed", "12,345.67", "", ""),
+                                row("Farm", "Feed", "5", "", ""), emptyRow()})
+                  .saved());
+  EXPECT_EQ(findVendorByKey(*books, stored.key)->VDefault, edited.VDefault);
+  EXPECT_EQ(loadVendorLines(*books, stored.key).at(0).Amount, qv::basic::Money::fromUnits(1234567));
 }
 
 TEST_F(VendorFileTest, ATakenKeyIsRefusedWithTheKeyInTheMessage) {
@@ -356,8 +372,8 @@ TEST(VendorTemplateRows, BalanceLineRuleAndDroppedRows) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(lines[i].Line, c.lines[i].line) << c.what;
       EXPECT_EQ(lines[i].Entity, QString::fromLatin1(c.lines[i].entity)) << c.what;
-      EXPECT_DOUBLE_EQ(lines[i].Amount, c.lines[i].amount) << c.what;
-      EXPECT_DOUBLE_EQ(lines[i].Percent, c.lines[i].percent) << c.what;
+      EXPECT_EQ(lines[i].Amount, qv::basic::Money::ofDouble(c.lines[i].amount)) << c.what;
+      EXPECT_EQ(lines[i].Percent, qv::basic::FourPlaces::ofDouble(c.lines[i].percent)) << c.what;
       EXPECT_EQ(lines[i].Balance, c.lines[i].balance) << c.what;
       EXPECT_EQ(lines[i].AccountType, QStringLiteral("DB")) << c.what;
     }
@@ -425,7 +441,7 @@ TEST_F(VendorFileTest, EditRewritesTheLinesAndKeepsThe1099Marks) {
 
   VendorRecord v = *findVendorByKey(*books, QStringLiteral("Smith"));
   v.VAddress1 = QStringLiteral("9 Elm");
-  v.VDefault = 80;
+  v.VDefault = qv::basic::Money::whole(80);
   const auto r = saveEditedVendor(
       *books, v,
       {row("Farm", "Fuel", "5", "0", "No"), row("Farm", "Vet", "0", "0", "No"), emptyRow()});
@@ -438,7 +454,7 @@ TEST_F(VendorFileTest, EditRewritesTheLinesAndKeepsThe1099Marks) {
   EXPECT_TRUE(lines[1].Balance);
   const auto stored = *findVendorByKey(*books, QStringLiteral("Smith"));
   EXPECT_EQ(stored.VAddress1, QStringLiteral("9 Elm"));
-  EXPECT_DOUBLE_EQ(stored.VDefault, 80);
+  EXPECT_EQ(stored.VDefault, qv::basic::Money::whole(80));
   EXPECT_TRUE(stored.Use1099);
   EXPECT_EQ(stored.PaymentType, QStringLiteral("3"));
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 1);

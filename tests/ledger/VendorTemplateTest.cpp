@@ -16,8 +16,8 @@ VendorLine line(const char* account, double amount, double percent, bool balance
   l.Account = QString::fromLatin1(account);
   l.Enterprise = QStringLiteral(" ");
   l.Group = QStringLiteral(" ");
-  l.Amount = amount;
-  l.Percent = percent;
+  l.Amount = qv::basic::Money::ofDouble(amount);
+  l.Percent = qv::basic::FourPlaces::ofDouble(percent);
   l.Balance = balance;
   l.AccountType = QStringLiteral("DB");
   return l;
@@ -55,13 +55,24 @@ TEST(VendorHeaderFill, AmountWhileAdding) {
     bool barter;
     const char* shown;
   } cases[] = {
-      {"0.00", 150, false, "150.00"}, {"", 150, false, "150.00"},    {"80.00", 150, false, "80.00"},
-      {"abc", 12.5, false, "12.50"},  {"0", 150, true, "0.00"},      {"80", 150, true, "0.00"},
-      {"10.006", 0, false, "10.01"},  {"0", 99.994, false, "99.99"}, {"0", 0, false, "0.00"},
+      {"0.00", 150, false, "150.00"},
+      {"", 150, false, "150.00"},
+      {"80.00", 150, false, "80.00"},
+      {"abc", 12.5, false, "12.50"},
+      {"0", 150, true, "0.00"},
+      {"80", 150, true, "0.00"},
+      {"10.006", 0, false, "10.01"},
+      {"0", 99.994, false, "99.99"},
+      {"0", 0, false, "0.00"},
       {"-5", 150, false, "-5.00"},
+      // Half a cent up on the decimal value; a figure too large to hold stays for the save.
+      {"2.675", 0, false, "2.68"},
+      {"-2.675", 0, false, "-2.68"},
+      {"1e308", 150, false, "1e308"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(vendorHeaderAmount(QString::fromLatin1(c.typed), c.vendorDefault, c.barter),
+    EXPECT_EQ(vendorHeaderAmount(QString::fromLatin1(c.typed),
+                                 qv::basic::Money::ofDouble(c.vendorDefault), c.barter),
               QString::fromLatin1(c.shown))
         << c.typed << " " << c.vendorDefault;
   }
@@ -163,7 +174,7 @@ TEST(VendorTemplateApply, AVendorSavedAndChosenForAPurchase) {
   VendorRecord v;
   v.VName = QStringLiteral("Valley Co-op");
   v.vType = QStringLiteral(" ");
-  v.VDefault = 150;
+  v.VDefault = qv::basic::Money::whole(150);
   VendorGridRows grid(4);
   const char* accounts[] = {"Feed", "Fuel", "Vet"};
   for (int i = 0; i < 3; ++i) {
@@ -215,7 +226,7 @@ class VendorChoiceTest : public ::testing::Test {
     v.VCity = QStringLiteral("Tulare");
     v.VState = QStringLiteral("CA");
     v.VZIP = QStringLiteral("93274");
-    v.VDefault = 150;
+    v.VDefault = qv::basic::Money::whole(150);
     VendorGridRows grid(3);
     for (auto& r : grid) {
       r.Enterprise = QStringLiteral(" ");
@@ -427,6 +438,9 @@ TEST(VendorGridRules, ToBalanceOfTheDefaultAmount) {
                       cells("C", "12.5", "0", "No"), DistributionLine{}};
   EXPECT_EQ(vendorToBalance(rows, QStringLiteral("150")), QStringLiteral("117.50"));
   EXPECT_EQ(vendorToBalance(rows, QStringLiteral("")), QStringLiteral("-32.50"));
+  // The default amount is read whole, as its box reads it.
+  EXPECT_EQ(vendorToBalance(rows, QStringLiteral("12,345.67")), QStringLiteral("12313.17"));
+  EXPECT_EQ(vendorToBalance(rows, QStringLiteral("$50")), QStringLiteral("17.50"));
 }
 
 TEST(VendorGridRules, LineCheckAgainstTheChart) {

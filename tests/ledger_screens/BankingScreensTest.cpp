@@ -473,8 +473,13 @@ TEST_F(BankingScreensTest, DepositCashBoxesReadWholeAmountsAndRefuseTheRest) {
   };
   const Refused refused[] = {
       {"1e308", "0",
-       "The number you entered is too large to be kept to the cent.\rNothing was saved."},
-      {"abc", "0", "\"abc\" is not an amount.\rNothing was saved."},
+       "Cash Deposited: The number you entered is too large to be kept to the cent.\rNothing "
+       "was saved."},
+      {"0", "1e308",
+       "Cash Received: The number you entered is too large to be kept to the cent.\rNothing "
+       "was saved."},
+      {"abc", "0", "Cash Deposited: \"abc\" is not an amount.\rNothing was saved."},
+      {"NaN", "0", "Cash Deposited: \"NaN\" is not an amount.\rNothing was saved."},
       {"-40", "0", "The cash amounts of a deposit must not be less than zero.\rNothing was saved."},
       {"100", "-5",
        "The cash amounts of a deposit must not be less than zero.\rNothing was saved."},
@@ -487,6 +492,10 @@ TEST_F(BankingScreensTest, DepositCashBoxesReadWholeAmountsAndRefuseTheRest) {
     EXPECT_EQ(count("SELECT * FROM DepositMain"), 0) << r.deposited;
     EXPECT_TRUE(d.updateButton->isEnabled()) << r.deposited;
   }
+  // "-0" is nothing; a half cent typed goes up.
+  d.cashDepositedBox->setText(QStringLiteral("-0"));
+  d.cashReceivedBox->setText(QStringLiteral("0.005"));
+  EXPECT_EQ(d.totalDepositBox->text(), QStringLiteral("-0.01"));
   d.cashDepositedBox->setText(QStringLiteral("12,345.67"));
   d.cashReceivedBox->setText(QStringLiteral("$5"));
   EXPECT_EQ(d.totalDepositBox->text(), QStringLiteral("12340.67"));

@@ -61,7 +61,7 @@ class TransactionsVendorTest : public qv::test::ShellProgramFolder {
     acme.VCity = QStringLiteral("Ames");
     acme.VState = QStringLiteral("IA");
     acme.VZIP = QStringLiteral("50010");
-    acme.VDefault = 100;
+    acme.VDefault = qv::basic::Money::whole(100);
     const VendorGridRows rows = {templateRow("10.00", "0.00", "No"),
                                  templateRow("0.00", "40.00", "No"),
                                  templateRow("0.00", "0.00", "No"),

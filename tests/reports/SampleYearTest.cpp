@@ -292,8 +292,9 @@ TEST(SampleYearTest, TheCheckRegisterClosesTheYearAtTheTrialBalancesBankBalance)
   auto rs = settings->openRecordset(
       "Select Sum(Balance00) + Sum(Balance11) + Sum(Balance22) from TrialBalData where Entity = "
       "'Cash' and Account = 'Cash' and [Group] = 'Checking'");
-  EXPECT_NEAR(rs->field(0).toDouble(), opening(2027, 1), 0.005);
-  EXPECT_NEAR(opening(2027, 1), 40251.40, 0.005);  // the net-worth statement's cash
+  EXPECT_EQ(rs->field(0).toMoney(), opening(2027, 1));
+  EXPECT_EQ(opening(2027, 1),
+            qv::basic::Money::fromUnits(4025140));  // the net-worth statement's cash
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ QLabel* label(QWidget* parent, const char* name, const char* caption, int left, 
 void reformat(TextBox* box) {
   const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(box->text());
   if (!reading) return;
-  const QString shown = formatMoney(*reading.value);
+  const QString shown = formatMoney(*reading.figure);
   if (shown != box->text()) box->setText(shown);
 }
 
@@ -80,8 +80,8 @@ QFont itemListFont(int listWidth) {
 }
 
 // A box's amount for the running totals: what the amount rule takes, 0 for what it refuses.
-double leadingNumber(const QString& text) {
-  return qv::shell::ReadTypedAmount(text).value.value_or(0.0);
+qv::basic::Money typedFigure(const QString& text) {
+  return qv::shell::ReadTypedAmount(text).figure.value_or(qv::basic::Money());
 }
 
 }  // namespace
@@ -274,11 +274,16 @@ void BankDeposits::DepositTotals() {
   std::vector<bool> selected;
   for (int i = 0; i <= LastItemIndex; ++i)
     selected.push_back(itemList->item(i) && itemList->item(i)->isSelected());
-  const DepositFigures f =
-      qv::ledger::DepositTotals(Items, selected, leadingNumber(cashDepositedBox->text()),
-                                leadingNumber(cashReceivedBox->text()));
-  subtotalBox->setText(formatMoney(f.Subtotal));
-  totalDepositBox->setText(formatMoney(f.TotalDeposit));
+  try {
+    const DepositFigures f =
+        qv::ledger::DepositTotals(Items, selected, typedFigure(cashDepositedBox->text()),
+                                  typedFigure(cashReceivedBox->text()));
+    subtotalBox->setText(formatMoney(f.Subtotal));
+    totalDepositBox->setText(formatMoney(f.TotalDeposit));
+  } catch (const qv::db::DbError&) {
+    // Totals beyond what an amount holds are shown as no figure; Update names the error.
+    totalDepositBox->setText(Blank);
+  }
 }
 
 void BankDeposits::setAddState(bool adding) {
@@ -344,18 +349,8 @@ void BankDeposits::cUpdate_Click() {
   request.Date = *date;
   request.Reference = referenceBox->text();
   request.Account = accountCombo->Text();
-  for (auto [box, cash] : {std::pair{cashDepositedBox, &request.CashDeposited},
-                           std::pair{cashReceivedBox, &request.CashReceived}}) {
-    const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(box->text());
-    if (!reading || *reading.value < 0) {
-      qv::forms::msgBox(reading ? qv::ledger::NegativeCashMessage()
-                                : reading.refusal + QChar(u'\r') +
-                                      QStringLiteral("Nothing was saved."));
-      box->setFocus();
-      return;
-    }
-    *cash = *reading.value;
-  }
+  request.CashDeposited = cashDepositedBox->text();
+  request.CashReceived = cashReceivedBox->text();
   for (int i = 0; i <= LastItemIndex; ++i)
     if (itemList->item(i) && itemList->item(i)->isSelected())
       request.Items.push_back(Items[static_cast<std::size_t>(i)]);
@@ -372,6 +367,10 @@ void BankDeposits::cUpdate_Click() {
                       QString::fromStdString(e.description()) +
                       QStringLiteral(").  Nothing was saved."));
     return;
+  }
+  if (saved.Outcome == DepositOutcome::BadCashAmount) {
+    const qv::shell::AmountReading deposited = qv::shell::ReadTypedAmount(cashDepositedBox->text());
+    (deposited && deposited.figure->sign() >= 0 ? cashReceivedBox : cashDepositedBox)->setFocus();
   }
   if (saved.Outcome != DepositOutcome::Saved) return;
   qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(saved.Transaction);

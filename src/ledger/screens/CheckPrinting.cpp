@@ -1,11 +1,13 @@
 #include "ledger/screens/CheckPrinting.h"
 
 #include "ledger/CheckNumbers.h"
+#include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
 #include "ledger/TransactionSave.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/print/Printer.h"
 #include "platform/print/PrinterDialog.h"
@@ -70,13 +72,14 @@ void PrintTransactionCheck(qv::print::Printer& printer, const NumberWords& words
   printer.CurrentX = 0;
   printer.CurrentY = 0;
 
-  const double checkAmount = qv::basic::Val(utf8(check.Amount));
   // A figure the words cannot say (a trillion or more) leaves the words line blank rather
   // than stopping the save half-way.
   QString amountWords;
   try {
-    amountWords = words.AmountInWords(checkAmount);
+    amountWords = words.AmountInWords(cents(check.Amount));
   } catch (const std::out_of_range&) {
+    amountWords = QStringLiteral(" ");
+  } catch (const qv::db::DbError&) {
     amountWords = QStringLiteral(" ");
   }
   const QString figures =
@@ -131,7 +134,7 @@ bool CheckPrinterChoice(const CheckValues& check, const QString& settingsPath,
   QString dateText = check.Date;
   dateText.replace(QStringLiteral(", "), QStringLiteral("/"));
   if (auto date = qv::basic::parseDate(utf8(dateText))) row.Date = *date;
-  row.Amount = qv::basic::Val(utf8(check.Amount));
+  row.Amount = cents(check.Amount);
   row.Reference = check.Reference;
   row.Name = check.Name;
   row.address1 = check.Address1;

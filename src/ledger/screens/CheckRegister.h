@@ -37,7 +37,7 @@ class CheckRegister : public qv::forms::Form {
   QPushButton *reportButton, *exitButton;
   qv::report::ReportControl& report() { return *report_; }
 
-  double OpeningBalance = 0;
+  qv::basic::Money OpeningBalance;
   QString CompanyBooksPath;
 
   void FillRegisterAccountList();

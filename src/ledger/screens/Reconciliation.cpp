@@ -390,7 +390,7 @@ void Reconciliation::LoadReconciliationItems() {
   std::vector<QStringList> rows;
   std::vector<char> writtenCleared;
   std::map<qv::basic::Date, QString> dates;
-  std::unordered_map<std::uint64_t, QString> amounts;
+  std::unordered_map<std::int64_t, QString> amounts;
   std::map<int, QString> lines;
   const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
   const QStringList cleared{Cleared}, uncleared{Uncleared};
@@ -405,10 +405,10 @@ void Reconciliation::LoadReconciliationItems() {
             d = dates.emplace(*item.Date, banking::formatDate(*item.Date, "mm/dd/yyyy")).first;
           day = d->second;
         }
-        auto amount = amounts.find(std::bit_cast<std::uint64_t>(item.Amount));
+        auto amount = amounts.find(item.Amount.units());
         if (amount == amounts.end())
           amount = amounts
-                       .emplace(std::bit_cast<std::uint64_t>(item.Amount),
+                       .emplace(item.Amount.units(),
                                 QString::fromStdString(qv::basic::Format(item.Amount, "#.00")))
                        .first;
         auto line = lines.find(item.Line);
@@ -436,10 +436,10 @@ void Reconciliation::LoadReconciliationItems() {
 
 void Reconciliation::ShowReconciliationTotals() {
   int deposits = 0, withdrawals = 0;
-  double depositSum = 0, withdrawalSum = 0;
+  qv::basic::Money depositSum, withdrawalSum;
   for (int r = 1; r < unclearedGrid->Rows(); ++r) {
     if (unclearedGrid->TextMatrix(r, 0) != Cleared) continue;
-    const double amount = qv::basic::Val(unclearedGrid->TextMatrix(r, 5).toStdString());
+    const qv::basic::Money amount = cents(unclearedGrid->TextMatrix(r, 5));
     if (unclearedGrid->TextMatrix(r, 1) == QLatin1String("D(DB)")) {
       ++deposits;
       depositSum += amount;
@@ -494,8 +494,8 @@ void Reconciliation::cClear_Click() {
     unclearedGrid->setEnabled(true);
     LoadReconciliationItems();
     const auto date = readDate(statementDateBox->text());
-    StartingBalance =
-        date ? qv::ledger::StartingBalance(*books_, accountCombo->Text(), *date) : 0.0;
+    StartingBalance = date ? qv::ledger::StartingBalance(*books_, accountCombo->Text(), *date)
+                           : qv::basic::Money();
     startingBalanceBox->setText(formatMoney(StartingBalance));
     ShowReconciliationTotals();
   }
@@ -538,7 +538,7 @@ void Reconciliation::cCancel_Click() {
   for (QWidget* w : std::initializer_list<QWidget*>{accountCombo, statementCombo, statementDateBox,
                                                     unclearedGrid})
     w->setEnabled(false);
-  StartingBalance = 0;
+  StartingBalance = qv::basic::Money();
   startingBalanceBox->setText(QStringLiteral("0.00"));
   accountCombo->setListIndex(-1);
   statementCombo->setListIndex(-1);

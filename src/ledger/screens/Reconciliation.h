@@ -49,7 +49,7 @@ class Reconciliation : public qv::forms::Form {
 
   ReconciliationMode Mode = ReconciliationMode::None;
   QString StatementDateText;
-  double StartingBalance = 0;
+  qv::basic::Money StartingBalance;
   int LastClickedRow = 0;
   QString CompanyBooksPath;
   int RepairedPurchaseMarks = 0;  // the purchase rows the repair at load marked reconciled

@@ -61,9 +61,11 @@ std::function<void(const QString&)>& vendorDeletedHandler() {
 
 bool blankOrEmpty(const QString& text) { return text.isEmpty() || text == QStringLiteral(" "); }
 
+// A figure too large to hold stays as typed, for the save to name.
 QString numberCell(const QString& text) {
-  if (!qv::basic::IsNumeric(text.toStdString())) return QStringLiteral("0.00");
-  return formatMoney(qv::shell::typedAmount(text));
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
+  if (reading) return formatMoney(*reading.figure);
+  return reading.refused == qv::shell::AmountRefusal::TooLarge ? text : QStringLiteral("0.00");
 }
 
 // The leaving rule of a vendor box: "#" to "/" where asked, an empty text one blank where
@@ -538,10 +540,9 @@ VendorRecord TranSetups::vendorFromBoxes() const {
   vendor.VPhone1 = phone1Box->text();
   vendor.VPhone2 = phone2Box->text();
   vendor.VFAX = faxBox->text();
-  // A default amount that is not a number is stored as 0.
-  vendor.VDefault = qv::basic::IsNumeric(defaultAmountBox->text().toStdString())
-                        ? qv::shell::typedAmount(defaultAmountBox->text())
-                        : 0.0;
+  // A default amount that is not a number is stored as 0; one too large to hold is refused
+  // before the save (defaultAmountRefusal).
+  vendor.VDefault = typedCents(defaultAmountBox->text());
   vendor.CheckMemo = memoBox->text();
   return vendor;
 }
@@ -1117,7 +1118,19 @@ void TranSetups::sameNameOffer(const VendorRecord& vendor) {
     shareVendorAddress(*books_, vendor);
 }
 
+std::optional<QString> TranSetups::defaultAmountRefusal() const {
+  const qv::shell::AmountReading reading =
+      qv::shell::ReadTypedAmount(defaultAmountBox->text(), QStringLiteral("Default Amount"));
+  if (reading.refused != qv::shell::AmountRefusal::TooLarge) return std::nullopt;
+  return reading.refusal + QChar(u'\r') + QStringLiteral("Nothing was saved.");
+}
+
 void TranSetups::saveNewVendor() {
+  if (auto refusal = defaultAmountRefusal()) {
+    qv::forms::msgBox(*refusal);
+    setEmphasis(vendorAddButton, true);
+    return;
+  }
   VendorRecord vendor = vendorFromBoxes();
   vendor.vIndex = VendorKey;
   DropIncompleteVendorLines();
@@ -1157,9 +1170,13 @@ void TranSetups::saveNewVendor() {
 
 void TranSetups::saveEditedVendor() {
   EditVendorMode = false;
+  const std::optional<QString> defaultRefused = defaultAmountRefusal();
   VendorRecord vendor = vendorFromBoxes();
   DropIncompleteVendorLines();
-  const VendorSaveResult result = qv::ledger::saveEditedVendor(*books_, vendor, vendorGridRows());
+  const VendorSaveResult result =
+      defaultRefused
+          ? VendorSaveResult{qv::ledger::VendorSaveOutcome::AmountTooLarge, {}, *defaultRefused}
+          : qv::ledger::saveEditedVendor(*books_, vendor, vendorGridRows());
   if (result.outcome == qv::ledger::VendorSaveOutcome::AmountTooLarge) {
     // The boxes stay as typed for the amount to be mended.
     qv::forms::msgBox(result.message);

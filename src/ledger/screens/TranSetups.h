@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ledger/GroupFile.h"
 #include "ledger/VendorFile.h"
@@ -170,6 +171,8 @@ class TranSetups : public qv::forms::Form {
   void setVendorTabsEnabled(bool enabled);
   void enableTab(SetupTab tab, bool enabled);
   void setEmphasis(QPushButton* button, bool on);
+  // The refusal of a default amount too large to hold, naming the box; nothing when it holds.
+  std::optional<QString> defaultAmountRefusal() const;
   void saveNewVendor();
   void saveEditedVendor();
   void sameNameOffer(const VendorRecord& vendor);
