@@ -1,5 +1,5 @@
 # cmake -DSOURCE_DIR=<repo> -DFOLDERS=<a,b,...> -DQT_HEADERS=<dir holding QtWidgets/> -P ...
-# Fails when a rules source (src/<folder>/ outside screens/) includes a widget, forms, print or
+# Fails when a rules source (src/<folder>/ outside any screens/) includes a widget, forms, print or
 # screens header: rules are plain code that the screens call, never the other way round.
 string(REPLACE "," ";" folders "${FOLDERS}")
 set(widget_modules QtWidgets QtGui QtPrintSupport)
@@ -8,8 +8,9 @@ foreach(folder ${folders})
   set(root ${SOURCE_DIR}/src/${folder})
   file(GLOB_RECURSE sources ${root}/*.cpp ${root}/*.h)
   foreach(source ${sources})
-    string(FIND "${source}" "${root}/screens/" in_screens)
-    if(in_screens EQUAL 0)
+    # A room of the folder (payroll/setup) keeps its forms in its own screens/.
+    file(RELATIVE_PATH relative ${root} ${source})
+    if(relative MATCHES "(^|/)screens/")
       continue()
     endif()
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")

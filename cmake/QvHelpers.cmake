@@ -46,6 +46,13 @@ function(qv_library name folder)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   qv_build_speed(${name})
+  qv_layer_folder(${name} ${folder})
+endfunction()
+
+# Records that <name> builds the sources of src/<folder>: what the include check follows.
+function(qv_layer_folder name folder)
+  set_property(GLOBAL APPEND PROPERTY QV_LAYER_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY QV_LAYER_FOLDER_${name} ${folder})
 endfunction()
 
 # qv_subsystem(<name> <folder> [DEPS ...])
@@ -54,11 +61,19 @@ endfunction()
 # rules). <name>_screens, when src/<folder>/screens/ holds sources: its forms, over the rules,
 # platform/forms, platform/print and the screens of every subsystem named in DEPS. The rules may
 # not reach a widget: qv_check_rules_libraries() refuses the configuration if one links one.
+# A sub-folder declared before as a subsystem of its own (a room of a large subsystem, such as
+# payroll/paychecks) stays out of <name>: the room is one of DEPS instead.
 function(qv_subsystem name folder)
   cmake_parse_arguments(ARG "" "" "DEPS;SCREEN_DEPS" ${ARGN})
   set(root ${CMAKE_SOURCE_DIR}/src/${folder})
   file(GLOB_RECURSE rules CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.h)
   list(FILTER rules EXCLUDE REGEX "^${root}/screens/")
+  get_property(declared GLOBAL PROPERTY QV_RULES_FOLDERS)
+  foreach(room ${declared})
+    if(room MATCHES "^${folder}/")
+      list(FILTER rules EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${room}/")
+    endif()
+  endforeach()
   file(GLOB_RECURSE screens CONFIGURE_DEPENDS ${root}/screens/*.cpp ${root}/screens/*.h)
   set(rule_cpp ${rules})
   list(FILTER rule_cpp INCLUDE REGEX "\\.cpp$")
@@ -74,6 +89,7 @@ function(qv_subsystem name folder)
   endif()
   set_property(GLOBAL APPEND PROPERTY QV_RULES_LIBRARIES ${name})
   set_property(GLOBAL APPEND PROPERTY QV_RULES_FOLDERS ${folder})
+  qv_layer_folder(${name} ${folder})
   if(NOT screens)
     return()
   endif()
@@ -87,6 +103,7 @@ function(qv_subsystem name folder)
   target_include_directories(${name}_screens PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name}_screens PUBLIC ${screen_deps})
   qv_build_speed(${name}_screens)
+  qv_layer_folder(${name}_screens ${folder}/screens)
 endfunction()
 
 # Collects into <out> every library <target> links, directly or through its dependencies.
@@ -159,4 +176,43 @@ function(qv_test name folder)
   qv_build_speed(${name} TEST)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+# Writes <build>/IncludeLayers.cmake, for each library folder the folders of every library it
+# links, and makes the build run cmake/CheckIncludeLayers.cmake over src/ whenever a source
+# changes: a source may include headers of its own folder and of the libraries it links, never
+# of a library above it (a ledger rule including a payroll header, a paycheck rule including a
+# batch one). Called once every library is declared.
+function(qv_check_include_layers)
+  get_property(libraries GLOBAL PROPERTY QV_LAYER_LIBRARIES)
+  set(text "# Made by qv_check_include_layers(): each library folder and the folders it reaches.\n")
+  set(folders)
+  foreach(lib ${libraries})
+    get_property(folder GLOBAL PROPERTY QV_LAYER_FOLDER_${lib})
+    list(APPEND folders ${folder})
+    qv_link_closure(${lib} closure)
+    set(reach ${folder})
+    foreach(dep ${closure})
+      get_property(dep_folder GLOBAL PROPERTY QV_LAYER_FOLDER_${dep})
+      if(dep_folder)
+        list(APPEND reach ${dep_folder})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES reach)
+    string(APPEND text "set(QV_REACH_${folder} \"${reach}\")\n")
+  endforeach()
+  string(APPEND text "set(QV_LAYER_FOLDERS \"${folders}\")\n")
+  set(layers ${CMAKE_BINARY_DIR}/IncludeLayers.cmake)
+  file(CONFIGURE OUTPUT ${layers} CONTENT "${text}")
+  file(GLOB_RECURSE sources ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+  set(stamp ${CMAKE_BINARY_DIR}/include-layers.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DLAYERS=${layers}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeLayers.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${sources} ${layers} ${CMAKE_SOURCE_DIR}/cmake/CheckIncludeLayers.cmake
+    COMMENT "Checking that no source includes a header of a library above it"
+    VERBATIM)
+  add_custom_target(qv_include_layers ALL DEPENDS ${stamp})
 endfunction()

@@ -50,8 +50,8 @@ QString withoutLeadingBlanks(const QString& text) {
 }
 
 ComboBox* makeCombo(QWidget* parent, const QString& name, ComboBox::Style style) {
-  auto* box = makeControl<ComboBox>(parent, name);
-  box->setComboStyle(style);
+  auto* box = style == ComboBox::Style::DropDownList ? qv::forms::makeChoiceList(parent, name)
+                                                     : makeControl<ComboBox>(parent, name);
   box->setSorted(true);
   box->setMovesOnArrows(true);
   return box;

@@ -3,11 +3,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFont>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/PayrollFiles.h"
@@ -112,52 +110,36 @@ QvPayrollMenu::QvPayrollMenu() {
   setStyleSheet(QStringLiteral("QvPayrollMenu { background-color: #C0C0C0; }"));
 
   // The wait label in the menu's own face.
-  const auto built = qv::shell::QvMenu::buildMenuFrames(*this, frameCaptions(), Messages, Support,
-                                                        VersionFrame, QString());
-  const std::vector<QGroupBox*>& frames = built.boxes;
-  const std::vector<QGridLayout*>& layouts = built.grids;
-  std::vector<int> placed(frames.size(), 0);
-  auto place = [&](QPushButton* button, Frame frame) {
-    button->setMinimumHeight(32);
-    const int n = placed[frame]++;
-    if (frame == Setup)
-      layouts[frame]->addWidget(button, n % 3, n / 3);
-    else
-      layouts[frame]->addWidget(button, n, 0);
-  };
+  auto built = qv::shell::QvMenu::buildMenuFrames(*this, frameCaptions(), Messages, Support,
+                                                  VersionFrame, QString());
+  built.twoColumns = Setup;
   for (const Button& spec : buttons()) {
     const QString name = QString::fromLatin1(spec.name);
     auto* button =
-        makeControl<QPushButton>(frames[spec.frame], name, QString::fromLatin1(spec.caption));
+        makeControl<QPushButton>(built.boxes[spec.frame], name, QString::fromLatin1(spec.caption));
     // A screen not yet part of the program leaves its button unusable.
     button->setEnabled(static_cast<bool>(openerOf(name)));
     connect(button, &QPushButton::clicked, this, [this, name] { buttonClick(name); });
     buttons_[name] = button;
-    place(button, spec.frame);
+    built.placeButton(button, spec.frame);
   }
-  accountingButton = makeControl<QPushButton>(frames[Everyday], QStringLiteral("Command10"),
+  accountingButton = makeControl<QPushButton>(built.boxes[Everyday], QStringLiteral("Command10"),
                                               QStringLiteral("&Accounting System"));
-  place(accountingButton, Everyday);
+  built.placeButton(accountingButton, Everyday);
   connect(accountingButton, &QPushButton::clicked, this, [this] { Command10_Click(); });
   buttons_[accountingButton->objectName()] = accountingButton;
   exitButton =
       makeControl<QPushButton>(versionFrame, QStringLiteral("Command6"), QStringLiteral("E&xit"));
-  place(exitButton, VersionFrame);
+  built.placeButton(exitButton, VersionFrame);
   connect(exitButton, &QPushButton::clicked, this, [this] { Command6_Click(); });
   buttons_[exitButton->objectName()] = exitButton;
 
   h2aModeBox = makeControl<QCheckBox>(versionFrame, QStringLiteral("CheckH2AMode"),
                                       QStringLiteral("H-2A &Worker Support"));
-  layouts[VersionFrame]->addWidget(h2aModeBox, placed[VersionFrame]++, 0);
+  built.place(h2aModeBox, VersionFrame);
   connect(h2aModeBox, &QCheckBox::toggled, this, [this](bool on) { h2aModeChanged(on); });
 
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(frames[Setup], 0, 0);
-  grid->addWidget(frames[Messages], 0, 1);
-  grid->addWidget(frames[Reports], 0, 2);
-  grid->addWidget(frames[Everyday], 1, 0);
-  grid->addWidget(frames[Support], 1, 1);
-  grid->addWidget(frames[VersionFrame], 1, 2);
+  built.arrange(this, {Setup, Messages, Reports}, {Everyday, Support, VersionFrame});
 }
 
 QPushButton* QvPayrollMenu::button(const QString& name) const {

@@ -29,15 +29,19 @@ QGridLayout* gridOf(QWidget* frame) { return ReportPickers::frameGrid(frame); }
 
 // One labelled row of a frame's grid.
 template <class W>
-W* addRow(QWidget* frame, const QString& name, const QString& label, const QString& labelName) {
+W* addRow(QWidget* frame, W* control, const QString& label, const QString& labelName) {
   auto* grid = gridOf(frame);
   const int row = grid->rowCount();
   auto* caption = makeControl<QLabel>(frame, labelName, label);
   caption->setWordWrap(true);
-  W* control = makeControl<W>(frame, name);
   grid->addWidget(caption, row, 0);
   grid->addWidget(control, row, 1);
   return control;
+}
+
+template <class W>
+W* addRow(QWidget* frame, const QString& name, const QString& label, const QString& labelName) {
+  return addRow(frame, makeControl<W>(frame, name), label, labelName);
 }
 
 // The three employee lists (by ID, "First, Last", "Last, First") as labelled rows, their
@@ -124,18 +128,18 @@ void ReportPickers::buildSummary(QWidget* frame) {
   std::tie(summaryIdList, summaryFirstLastList, summaryLastFirstList) =
       addEmployeeRows(frame, {"Combo9", "Combo8", "Combo7"}, QStringLiteral("Employee ID"),
                       QStringLiteral("Label10"), 0);
-  summaryDateList = addRow<ComboBox>(frame, QStringLiteral("Combo10"), QStringLiteral("Date"),
-                                     qv::forms::arrayName(QStringLiteral("Label10"), 3));
-  quarterList = addRow<ComboBox>(frame, QStringLiteral("Combo11"), QStringLiteral("Quarter"),
-                                 qv::forms::arrayName(QStringLiteral("Label10"), 4));
+  summaryDateList =
+      addRow(frame, qv::forms::makeChoiceList(frame, QStringLiteral("Combo10")),
+             QStringLiteral("Date"), qv::forms::arrayName(QStringLiteral("Label10"), 3));
+  quarterList =
+      addRow(frame, qv::forms::makeChoiceList(frame, QStringLiteral("Combo11")),
+             QStringLiteral("Quarter"), qv::forms::arrayName(QStringLiteral("Label10"), 4));
   auto* note = makeControl<QLabel>(frame, QStringLiteral("Label11"),
                                    QStringLiteral("If you choose a Quarter, any date selection is "
                                                   "ignored."));
   gridOf(frame)->addWidget(note, gridOf(frame)->rowCount(), 0, 1, 2);
   for (ComboBox* list : {summaryIdList, summaryFirstLastList, summaryLastFirstList})
     list->setSorted(true);
-  summaryDateList->setComboStyle(ComboBox::Style::DropDownList);
-  quarterList->setComboStyle(ComboBox::Style::DropDownList);
 }
 
 void ReportPickers::buildW2(QWidget* frame) {

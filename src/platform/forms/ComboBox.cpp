@@ -1,5 +1,6 @@
 #include "platform/forms/ComboBox.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -143,6 +144,13 @@ void ComboBox::focusInEvent(QFocusEvent* event) {
 void ComboBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
   emit lostFocus();
+}
+
+ComboBox* makeChoiceList(QWidget* parent, const QString& name) {
+  auto* list = new ComboBox(parent, ComboBox::Style::DropDownList);
+  prepareControl(list, name);
+  list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  return list;
 }
 
 }  // namespace qv::forms

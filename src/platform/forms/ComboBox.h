@@ -72,4 +72,9 @@ class ComboBox : public QComboBox {
   int newIndex_ = -1;
 };
 
+// A choice-only list (DropDownList) made so from the start, named and given the controls'
+// defaults as makeControl does: a list made editable first would make a text field only to
+// throw it away. Its long lists keep the scroll bar that such a list is given.
+ComboBox* makeChoiceList(QWidget* parent, const QString& name);
+
 }  // namespace qv::forms

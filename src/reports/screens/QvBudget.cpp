@@ -88,7 +88,7 @@ void QvBudget::buildStepFrames() {
   auto* g1 = new QGridLayout(optionsFrame);
   toActualLabel = makeControl<QLabel>(optionsFrame, QStringLiteral("Label1"),
                                       QStringLiteral("Update Budget To Actual Prior To This Date"));
-  toActualMonthCombo = makeControl<qv::forms::ComboBox>(optionsFrame, QStringLiteral("Combo2"));
+  toActualMonthCombo = qv::forms::makeChoiceList(optionsFrame, QStringLiteral("Combo2"));
   toActualYearBox = makeControl<qv::forms::TextBox>(optionsFrame, QStringLiteral("Text2"));
   setToActualButton = makeControl<QPushButton>(optionsFrame, QStringLiteral("cUpdateActual"),
                                                QStringLiteral("&Set To Actual"));
@@ -125,12 +125,10 @@ void QvBudget::buildStepFrames() {
       this, QStringLiteral("Frame2"),
       QStringLiteral("2: Choose The Month And Year To Start The Twelve Month Budget"));
   auto* g2 = new QHBoxLayout(startFrame);
-  startMonthCombo = makeControl<qv::forms::ComboBox>(startFrame, QStringLiteral("Combo1"));
+  startMonthCombo = qv::forms::makeChoiceList(startFrame, QStringLiteral("Combo1"));
   startYearBox = makeControl<qv::forms::TextBox>(startFrame, QStringLiteral("Text1"));
   g2->addWidget(startMonthCombo);
   g2->addWidget(startYearBox);
-  for (auto* combo : {startMonthCombo, toActualMonthCombo})
-    combo->setComboStyle(qv::forms::ComboBox::Style::DropDownList);
 
   budgetOrExitFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame3"),
                                              QStringLiteral("3:  Click Budget Or Exit"));

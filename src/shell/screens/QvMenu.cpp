@@ -205,46 +205,57 @@ QvMenu::Frames QvMenu::buildFrames(QWidget* menu, const std::vector<QString>& ca
 
   for (QGroupBox* frame : f.boxes)
     f.grids.push_back(frame->layout() ? nullptr : new QGridLayout(frame));
+  f.placed.assign(f.boxes.size(), 0);
   return f;
+}
+
+void QvMenu::Frames::placeButton(QPushButton* button, int frame) {
+  button->setMinimumHeight(32);
+  place(button, frame);
+}
+
+void QvMenu::Frames::place(QWidget* control, int frame) {
+  const auto i = static_cast<std::size_t>(frame);
+  const int n = placed[i]++;
+  if (frame == twoColumns)
+    grids[i]->addWidget(control, n % 3, n / 3);
+  else
+    grids[i]->addWidget(control, n, 0);
+}
+
+void QvMenu::Frames::arrange(QWidget* menu, const std::array<int, 3>& top,
+                             const std::array<int, 3>& bottom) const {
+  auto* grid = new QGridLayout(menu);
+  for (int column = 0; column < 3; ++column) {
+    const auto c = static_cast<std::size_t>(column);
+    grid->addWidget(boxes[static_cast<std::size_t>(top[c])], 0, column);
+    grid->addWidget(boxes[static_cast<std::size_t>(bottom[c])], 1, column);
+  }
 }
 
 QvMenu::QvMenu() {
   setObjectName(QStringLiteral("QvMenu"));
   setWindowState(Qt::WindowMaximized);
 
-  const Frames built = buildMenuFrames(*this, frameCaptions(), Messages, Support, VersionFrame,
-                                       QStringLiteral("Times New Roman"));
-  const std::vector<QGroupBox*>& frames = built.boxes;
-  const std::vector<QGridLayout*>& frameLayouts = built.grids;
-  std::vector<int> placed(frames.size(), 0);
+  Frames built = buildMenuFrames(*this, frameCaptions(), Messages, Support, VersionFrame,
+                                 QStringLiteral("Times New Roman"));
+  // The set-up frame has two columns of three, the others one column.
+  built.twoColumns = NewBooks;
   for (const Button& spec : buttons()) {
-    auto* button = makeControl<QPushButton>(frames[spec.frame], QString::fromLatin1(spec.name),
-                                            QString::fromLatin1(spec.caption));
-    button->setMinimumHeight(32);
+    auto* button =
+        makeControl<QPushButton>(built.boxes[static_cast<std::size_t>(spec.frame)],
+                                 QString::fromLatin1(spec.name), QString::fromLatin1(spec.caption));
     button->setEnabled(static_cast<bool>(openerOf(spec)));
     connect(button, &QPushButton::clicked, this, [this, &spec] { buttonClick(spec); });
     buttons_[button->objectName()] = button;
-    // The set-up frame has two columns of three, the others one column.
-    const int n = placed[spec.frame]++;
-    if (spec.frame == NewBooks)
-      frameLayouts[spec.frame]->addWidget(button, n % 3, n / 3);
-    else
-      frameLayouts[spec.frame]->addWidget(button, n, 0);
+    built.placeButton(button, spec.frame);
   }
   exitButton =
       makeControl<QPushButton>(versionFrame, QStringLiteral("Command6"), QStringLiteral("E&xit"));
-  exitButton->setMinimumHeight(32);
   connect(exitButton, &QPushButton::clicked, this, [this] { Command6_Click(); });
   buttons_[exitButton->objectName()] = exitButton;
-  frameLayouts[VersionFrame]->addWidget(exitButton, placed[VersionFrame], 0);
-
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(frames[NewBooks], 0, 0);
-  grid->addWidget(frames[Everyday], 1, 0);
-  grid->addWidget(frames[Messages], 0, 1);
-  grid->addWidget(frames[Support], 1, 1);
-  grid->addWidget(frames[Reports], 0, 2);
-  grid->addWidget(frames[VersionFrame], 1, 2);
+  built.placeButton(exitButton, VersionFrame);
+  built.arrange(this, {NewBooks, Messages, Reports}, {Everyday, Support, VersionFrame});
 }
 
 QPushButton* QvMenu::button(const QString& name) const {

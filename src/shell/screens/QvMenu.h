@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -92,6 +93,16 @@ class QvMenu : public qv::forms::Form {
     QLabel* waitLabel = nullptr;
     QLabel* supportLabel = nullptr;
     QLabel* supportContactLabel = nullptr;
+    int twoColumns = -1;      // the frame whose buttons stand in columns of three
+    std::vector<int> placed;  // the controls placed in each frame so far
+
+    // Puts a button in its frame below those placed before, at the menus' button height.
+    void placeButton(QPushButton* button, int frame);
+    // Puts another control in its frame below those placed before.
+    void place(QWidget* control, int frame);
+    // Lays the frames out on the menu in two rows of three, each row given by frame.
+    void arrange(QWidget* menu, const std::array<int, 3>& top,
+                 const std::array<int, 3>& bottom) const;
   };
   static Frames buildFrames(QWidget* menu, const std::vector<QString>& captions, int messages,
                             int support, const QString& waitFace);
