@@ -14,7 +14,10 @@
 #include "invoicing/DocumentStore.h"
 #include "invoicing/ItemFile.h"
 #include "invoicing/screens/QvSimpleCustomer.h"
+#include "invoicing/screens/QvSimpleInventory.h"
 #include "invoicing/screens/QvSimpleInvoice.h"
+#include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "invoicing/screens/QvSimpleOwner.h"
 #include "invoicing/screens/QvSimpleReports.h"
 #include "invoicing/screens/SimpleTrackingNumber.h"
 #include "invoicing_screens/InvoicingScreensFixture.h"
@@ -179,19 +182,49 @@ TEST_F(ScreenRoomTest, TheReportsScreenKeepsItsOptionsInPlaceAndWhole) {
   keepPicture(s, QStringLiteral("QvSimpleReports-tracking"));
 }
 
+// Nothing cut or overlapping on the screen as it is now; a picture of it kept under its name.
+void expectWhole(QWidget& screen, const QString& name) {
+  EXPECT_EQ(faults(layoutFaults(screen)), "") << name.toStdString();
+  keepPicture(screen, name);
+}
+
 TEST_F(ScreenRoomTest, TheSetupScreensShowEveryTextWhole) {
   auto& customers = shown<QvSimpleCustomer>();
   showOnDisplay(customers);
   customers.customerList->setListIndex(0);
   QApplication::processEvents();
-  EXPECT_EQ(faults(layoutFaults(customers)), "");
-  keepPicture(customers, QStringLiteral("QvSimpleCustomer"));
+  expectWhole(customers, QStringLiteral("QvSimpleCustomer"));
   customers.exit();
 
   auto& tracking = shown<SimpleTrackingNumber>();
   showOnDisplay(tracking);
-  EXPECT_EQ(faults(layoutFaults(tracking)), "");
-  keepPicture(tracking, QStringLiteral("SimpleTrackingNumber"));
+  expectWhole(tracking, QStringLiteral("SimpleTrackingNumber"));
+  tracking.hide();
+
+  auto& items = shown<QvSimpleInventory>();
+  showOnDisplay(items);
+  items.itemList->setListIndex(items.itemList->ListCount() - 1);  // the widest item
+  QApplication::processEvents();
+  ASSERT_EQ(items.unitsBox->text(), QStringLiteral("LARGE SQUARE"));
+  expectWhole(items, QStringLiteral("QvSimpleInventory"));
+  items.hide();
+
+  // The owner's headings as long as the file keeps them.
+  std::vector<qv::db::Value> headings;
+  for (int length : {30, 30, 30, 30, 12, 12, 12, 30})
+    headings.emplace_back(widestText(length).toStdString());
+  invoices()->execute(
+      "Update Owner Set OName = ?, OA1 = ?, OA2 = ?, OA3 = ?, OPhone = ?, OFAX = ?, OCell = ?, "
+      "OEMail = ?",
+      headings);
+  auto& owner = shown<QvSimpleOwner>();
+  showOnDisplay(owner);
+  expectWhole(owner, QStringLiteral("QvSimpleOwner"));
+  owner.hide();
+
+  auto& menu = shown<QvSimpleInvoiceMenu>();
+  showOnDisplay(menu);
+  expectWhole(menu, QStringLiteral("QvSimpleInvoiceMenu"));
 }
 
 }  // namespace
