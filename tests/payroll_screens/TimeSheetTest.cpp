@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -286,6 +288,35 @@ TEST_F(TimeSheetTest, UpdateStoresAndPostsThePaycheckThenTheStoredCheckIsReloade
       books->openRecordset("Select * from Details where [Transaction] = ?", {transaction})->EOF());
 }
 
+// A stored check chosen from its list with the mouse loads it: the list is filled when the box
+// takes the focus, not again when its drop-down closes.
+TEST_F(TimeSheetTest, AStoredCheckChosenWithTheMouseIsLoaded) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  s->checkNumberBox->setText("2001");
+  s->updateButton->click();
+  s->cancelButtons[5]->click();
+  s->idPicker->setListIndex(0);
+  ASSERT_TRUE(shownActive(s));
+  QComboBox* picker = s->storedCheckPicker;
+  ASSERT_TRUE(picker->isVisible());
+  picker->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(picker->hasFocus()) << (QApplication::focusWidget()
+                                          ? QApplication::focusWidget()->objectName().toStdString()
+                                          : "none");
+  ASSERT_EQ(picker->count(), 2);
+  if (!picker->view()->isVisible()) picker->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->view()->window()));
+  QAbstractItemView* view = picker->view();
+  const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTest::qWait(20);
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_EQ(picker->currentText(), "On 03, 13, 2026 - Check Number - 2001");
+  EXPECT_EQ(s->periodEndBox->text(), "03, 13, 2026");
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "500.00");
+}
+
 // The check-number box holds a number: letters typed into it give way, on leaving it, to the
 // last number used, which the check and its posting then carry. A pay-from group no check was
 // paid from yet starts with neither "Print Check" nor "Post Transaction".
@@ -348,6 +379,12 @@ TEST_F(TimeSheetTest, TheDatesAreTypedAsSixDigits) {
   prompter_.clear();
   QTest::keyClicks(s->checkDateBox, "023026");
   EXPECT_EQ(prompter_.texts(), QStringList{"You entered an invalid date."});
+  // The six digits that are no date stay as month/day/year, selected for retyping.
+  EXPECT_EQ(s->checkDateBox->text(), "02/30/26");
+  EXPECT_EQ(s->checkDateBox->selectedText(), "02/30/26");
+  s->periodEndBox->selectAll();
+  QTest::keyClicks(s->periodEndBox, "023024");
+  EXPECT_EQ(s->periodEndBox->selectedText(), "02/30/24");
   s->checkDateBox->selectAll();
   QTest::keyClicks(s->checkDateBox, "031526");
   EXPECT_EQ(s->checkDateBox->text(), "03, 15, 2026");

@@ -147,6 +147,7 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   datesLayout->addWidget(periodEndBox, 2, 1);
   qv::forms::SixDigitDateSettings checkDate;
   checkDate.checkOnChange = true;
+  checkDate.splitWhileTyping = true;
   checkDate.accepted = [this](const qv::basic::Date& d) {
     paycheck_->setCheckDate(PaycheckController::dateText(d));
     setBox(yearBox, QString::number(d.year));
@@ -156,6 +157,7 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   connect(checkDateBox, &TextBox::lostFocus, this, [this] { checkDateLeft(); });
   qv::forms::SixDigitDateSettings periodEnd;
   periodEnd.checkOnChange = true;
+  periodEnd.splitWhileTyping = true;
   periodEnd.accepted = [this](const qv::basic::Date& d) {
     paycheck_->setPeriodEndDate(PaycheckController::dateText(d));
   };

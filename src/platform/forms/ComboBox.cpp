@@ -136,14 +136,15 @@ void ComboBox::keyPressEvent(QKeyEvent* event) {
   QComboBox::keyPressEvent(event);
 }
 
+// The box's own drop-down taking the focus and giving it back is no leaving and no coming back.
 void ComboBox::focusInEvent(QFocusEvent* event) {
   QComboBox::focusInEvent(event);
-  emit gotFocus();
+  if (event->reason() != Qt::PopupFocusReason) emit gotFocus();
 }
 
 void ComboBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  emit lostFocus();
+  if (event->reason() != Qt::PopupFocusReason) emit lostFocus();
 }
 
 ComboBox* makeChoiceList(QWidget* parent, const QString& name) {

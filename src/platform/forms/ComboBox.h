@@ -12,7 +12,8 @@ namespace qv::forms {
 // Items go by position (0-based); ListIndex -1 means none chosen (also after AddItem into
 // an empty box: nothing is chosen until the user or code chooses). Click() comes when an item
 // is chosen by the user (also the item already chosen) or by setListIndex() to another
-// item, at once. Sorted insertion as in ListBox.
+// item, at once. gotFocus() and lostFocus() come when the focus comes from or goes to another
+// control, never for the box's own drop-down opening or closing. Sorted insertion as in ListBox.
 class ComboBox : public QComboBox {
   Q_OBJECT
 

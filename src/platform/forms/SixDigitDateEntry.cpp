@@ -76,7 +76,7 @@ void SixDigitDateEntry::onEdited(const QString& text) {
     if (settings_.accepted) settings_.accepted(*date);
     return;
   }
-  if (settings_.keepInvalidText) showSplit(text);
+  if (settings_.keepInvalidText || settings_.splitWhileTyping) showSplit(text);
   invalid(false);
   busy_ = false;
 }

@@ -28,6 +28,9 @@ struct SixDigitDateSettings {
   // Also runs while typing, as soon as the text has `digits` characters; an invalid date
   // there brings the message and selects the whole text.
   bool checkOnChange = false;
+  // While typing, six digits that are no date are shown split as month/day/year ("02/30/24")
+  // before they are selected (leaving the box still brings the fallback).
+  bool splitWhileTyping = false;
   // On taking the focus, digits that are no date yet are split with "/" (nothing else).
   bool splitOnFocus = false;
   // Called with each date accepted.
