@@ -5,6 +5,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -51,8 +52,9 @@ QStringList PaycheckSearch::byCheckNumber(const QString& payrollDbPath, const QS
   const std::string number = typed.trimmed().toStdString();
   if (!qv::basic::IsNumeric(number)) return lines;
   auto db = Database::open(payrollDbPath.toStdString());
+  // The number the whole text holds: "1,001" is check 1001.
   auto pay = db->openRecordset("Select * from PayRecord where Reference = ? Order By Sequence",
-                               {qv::basic::Val(number)});
+                               {qv::shell::typedAmount(typed.trimmed())});
   for (; !pay->EOF(); pay->MoveNext())
     lines << shortDate(pay->field("Date")) + kGap + text(pay->field("CashAccount")) + kGap +
                  employeeName(*db, pay->field("EmployeeID")) + kGap + money(netOf(*pay));

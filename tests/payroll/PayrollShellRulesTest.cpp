@@ -136,6 +136,11 @@ TEST_F(PayrollShellRules, SearchesByCheckNumberAndReference) {
             QStringList({QStringLiteral("3/8/2019  Farm Checking  Ann Smith  $421.75"),
                          QStringLiteral("3/15/2019  Farm Checking  Ann Smith  -$15.50")}));
   EXPECT_TRUE(PaycheckSearch::byCheckNumber(payroll(), QStringLiteral("10x1")).isEmpty());
+  // A number typed with its thousands comma is that number, not the digits before the comma.
+  db->execute(
+      "Insert Into PayRecord (Sequence, Reference, [Date], CashAccount, EmployeeID, "
+      "RegularEarnings) Values (3, 1, #3/1/2019#, 'Farm Checking', 3, 99)");
+  EXPECT_EQ(PaycheckSearch::byCheckNumber(payroll(), QStringLiteral("1,001")).size(), 2);
   EXPECT_EQ(PaycheckSearch::byReference(payroll(), QStringLiteral("week 10")),
             QStringList({QStringLiteral("3/8/2019  Farm Checking  1001  Ann Smith  $421.75")}));
   EXPECT_TRUE(PaycheckSearch::byReference(payroll(), QStringLiteral("Bob's")).isEmpty());
