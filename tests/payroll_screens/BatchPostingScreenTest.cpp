@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/TimeSheetAutoPay.h"
 #include "payroll_screens/PayrollScreensFolder.h"
+#include "platform/basic/Format.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
@@ -124,6 +126,55 @@ TEST_F(BatchPostingScreenTest, TheDatesSheetsArePostedAfterTheChecksAndTheReview
   screen->exitButton->click();
   processDeletes();
   EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+}
+
+// Tabbing through the empty period end leaves it empty without a word (Update then asks for
+// it); a text that is no date still gives the message and today's date.
+TEST_F(BatchPostingScreenTest, AnEmptyPeriodEndLeftByTabStaysEmpty) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shownActive(screen));
+  screen->periodEndBox->clear();
+  screen->periodEndBox->setFocus();
+  ASSERT_TRUE(screen->periodEndBox->hasFocus());
+  const auto before = messages().size();
+  QTest::keyClick(screen->periodEndBox, Qt::Key_Tab);
+  EXPECT_FALSE(screen->periodEndBox->hasFocus());
+  EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+  EXPECT_EQ(screen->periodEndBox->text(), "");
+  screen->periodEndBox->setFocus();
+  QTest::keyClicks(screen->periodEndBox, QStringLiteral("13"));
+  QTest::keyClick(screen->periodEndBox, Qt::Key_Tab);
+  EXPECT_EQ(messages().size(), before + 1);
+  EXPECT_EQ(messages().last(), "You entered an invalid date.");
+  EXPECT_EQ(screen->periodEndBox->text(),
+            QString::fromStdString(qv::basic::Format(qv::basic::Date::today(), "mm, dd, yyyy")));
+}
+
+// The review covers the fields and the buttons: none of them shows through it.
+TEST_F(BatchPostingScreenTest, TheReviewCoversTheFieldsAndTheButtons) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shownActive(screen));
+  screen->dateBox->setListIndex(0);
+  screen->accountBox->setListIndex(0);
+  QTest::keyClicks(screen->periodEndBox, QStringLiteral("031326"));
+  screen->firstCheckBox->setText(QStringLiteral("1001"));
+  screen->updateButton->click();
+  ASSERT_TRUE(screen->reviewFrame->isVisible());
+  const QImage whole = screen->grab().toImage();
+  const QImage review = screen->reviewFrame->grab().toImage();
+  const QPoint origin = screen->reviewFrame->mapTo(screen, QPoint(0, 0));
+  for (QWidget* covered : std::initializer_list<QWidget*>{
+           screen->updateButton, screen->exitButton, screen->firstCheckBox, screen->periodEndBox,
+           screen->dateBox, screen->accountBox}) {
+    SCOPED_TRACE(covered->objectName().toStdString());
+    const QRect area(covered->mapTo(screen, QPoint(0, 0)), covered->size());
+    ASSERT_TRUE(QRect(origin, screen->reviewFrame->size()).contains(area));
+    const QImage seen = whole.copy(area).convertToFormat(QImage::Format_RGB32);
+    const QImage own = review.copy(area.translated(-origin)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(seen == own);
+  }
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ TimeSheetAutoPay::TimeSheetAutoPay() {
   add("Ending Date for Payroll Period", periodEndBox);
   qv::forms::SixDigitDateSettings periodEnd;
   periodEnd.checkOnChange = true;
+  // An empty period end is asked for by Update, not filled in with today's date.
+  periodEnd.emptyLeftAlone = true;
   qv::forms::SixDigitDateEntry::attach(periodEndBox, periodEnd);
   outer->addLayout(fields, 0, 0);
 
@@ -110,6 +112,8 @@ TimeSheetAutoPay::TimeSheetAutoPay() {
       this, QStringLiteral("Frame2"),
       QStringLiteral("Review Your selections.  If all are correct, then click Process.  If you "
                      "need to make changes, click Cancel."));
+  // The review covers the fields and the buttons beneath it.
+  reviewFrame->setAutoFillBackground(true);
   auto* review = new QGridLayout(reviewFrame);
   QLabel** values[] = {&reviewDate,       &reviewAccountType, &reviewAccount,
                        &reviewFirstCheck, &reviewPrint,       &reviewPeriodEnd};

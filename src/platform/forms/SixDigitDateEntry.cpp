@@ -52,6 +52,7 @@ SixDigitDateEntry::SixDigitDateEntry(TextBox* box, Settings settings)
 
 bool SixDigitDateEntry::check() {
   if (busy_) return true;
+  if (settings_.emptyLeftAlone && box_->text().trimmed().isEmpty()) return false;
   busy_ = true;
   auto date = read(box_->text(), settings_.digits);
   if (date) {

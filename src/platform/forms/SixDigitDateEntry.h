@@ -25,6 +25,8 @@ struct SixDigitDateSettings {
   // Puts the focus back into the box, with its text selected, after an invalid date.
   bool focusBackOnInvalid = false;
   bool checkOnLeaving = true;
+  // Leaving the box empty (or blank) is no date typed yet: no message and no fallback.
+  bool emptyLeftAlone = false;
   // Also runs while typing, as soon as the text has `digits` characters; an invalid date
   // there brings the message and selects the whole text.
   bool checkOnChange = false;
