@@ -76,8 +76,9 @@ void TimeSheetBatchSheet::clearPaycheck() {
 }
 
 void TimeSheetBatchSheet::setCheckDate(const std::optional<Date>& date) {
+  // The sheet on screen stays open, edits and all, while the date stays its own.
+  sheetOpen_ = sheetOpen_ && date && loadedFor(employeeId_, date);
   date_ = date;
-  sheetOpen_ = false;
 }
 
 bool TimeSheetBatchSheet::chooseEmployee(const QString& idText) {
@@ -344,7 +345,9 @@ TimeSheetBatchSheet::SaveCheck TimeSheetBatchSheet::checkSave(
     c.incompleteGrid = line->first;
     c.incompleteRow = line->second;
   }
-  c.belowMinimumWage = LineFigure(minimumWageText_) > LineFigure(ratePerHour_);
+  // A sheet without hours (a salary) has no rate per hour to hold against the minimum wage.
+  const bool paidByTheHour = ratePerHour_ != QStringLiteral("ERR");
+  c.belowMinimumWage = paidByTheHour && LineFigure(minimumWageText_) > LineFigure(ratePerHour_);
   return c;
 }
 

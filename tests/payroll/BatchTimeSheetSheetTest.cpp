@@ -132,6 +132,26 @@ TEST_F(BatchTimeSheetSheetTest, TheSavesChecksComeInOrder) {
   EXPECT_TRUE(c.belowMinimumWage);
 }
 
+// A sheet paid without hours (a salary) has no rate per hour to hold against the minimum wage:
+// its save asks no minimum-wage question. Hours below the minimum still ask it.
+TEST_F(BatchTimeSheetSheetTest, ASalariedSheetAsksNoMinimumWageQuestion) {
+  open("Farm/CompanyPayroll.MDB")->execute("Update Employees Set Salary = 1500 where ID = 1");
+  auto s = sheet();
+  s.setCheckDate(jan15);
+  s.chooseEmployee(QStringLiteral("1"));
+  s.setMinimumWageText(QStringLiteral("7.2500"));
+  s.pickPayType(PayGrid::Regular, 1, QStringLiteral("Salary"));
+  s.typeIntoCell(PayGrid::Regular, 1, col::PayUnits, QStringLiteral("1"));
+  ASSERT_EQ(s.lines(PayGrid::Regular).cell(1, col::PayAmount), QStringLiteral("1500.00"));
+  EXPECT_EQ(s.ratePerHour(), QStringLiteral("ERR"));
+  EXPECT_FALSE(s.checkSave({}, {}).belowMinimumWage);
+  s.pickPayType(PayGrid::Regular, 2, QStringLiteral("Hourly"));
+  s.typeIntoCell(PayGrid::Regular, 2, col::PayRate, QStringLiteral("1"));
+  s.typeIntoCell(PayGrid::Regular, 2, col::PayHours, QStringLiteral("300"));
+  EXPECT_EQ(s.ratePerHour(), QStringLiteral("6.0000"));
+  EXPECT_TRUE(s.checkSave({}, {}).belowMinimumWage);
+}
+
 TEST_F(BatchTimeSheetSheetTest, DeleteRemovesTheSheetWithItsHoursAndNothingElse) {
   auto s = sheet(true);
   s.setCheckDate(jan15);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <cstdlib>
 #include <filesystem>
 
@@ -167,6 +169,65 @@ TEST_F(TimeSheetAutoTest, UpdateWithoutAnEmployeeStoresNothing) {
   screen->employeeIdBox->setText(QStringLiteral("   "));
   screen->updateButton->click();
   EXPECT_EQ(messages().last(), "You Must Have A Valid Employee ID Before You Can Update");
+}
+
+// Every heading and figure of the regular-pay grid is shown whole in its column.
+TEST_F(TimeSheetAutoTest, TheGridsColumnsShowTheirTextsWhole) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shownActive(screen));
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->sheet().typeIntoCell(PayGrid::Regular, 1, col::PayRate, QStringLiteral("1000"));
+  screen->regularGrid->refresh();
+  qv::forms::FlexGrid* grid = screen->regularGrid->grid();
+  ASSERT_EQ(grid->TextMatrix(1, col::PayRate), "1000.0000");
+  const QFontMetrics metrics(grid->table()->font());
+  for (int c = 0; c < qv::payroll::PayVisibleColumns; ++c)
+    for (int r : {0, 1}) {
+      const QString text = grid->TextMatrix(r, c);
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_GE(grid->table()->columnWidth(c), metrics.horizontalAdvance(text) + 8);
+    }
+}
+
+// With no employee chosen the caption names the company's folder, not a person.
+TEST_F(TimeSheetAutoTest, WithNoEmployeeTheCaptionNamesNobody) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  const QString loaded = screen->windowTitle();
+  EXPECT_TRUE(loaded.startsWith("Time Sheet Input for ")) << loaded.toStdString();
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  ASSERT_NE(screen->windowTitle(), loaded);
+  screen->employeeIdBox->setText(QStringLiteral("99"));
+  EXPECT_EQ(screen->windowTitle(), loaded);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->updateButton->click();
+  EXPECT_EQ(screen->windowTitle(), loaded);
+}
+
+// A new check date typed while the employee stays in the box loads that employee's sheet of
+// the new date, and Update stores it without a word about the employee.
+TEST_F(TimeSheetAutoTest, ANewDateWithTheSameEmployeeIsStoredByUpdate) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  ASSERT_EQ(screen->sheet().lines(PayGrid::Regular).cell(1, col::PayAmount), "500.00");
+  screen->checkDateBox->setText(QStringLiteral("03, 20, 2026"));
+  EXPECT_EQ(screen->employeeIdBox->text(), "41");
+  EXPECT_EQ(screen->sheet().lines(PayGrid::Regular).cell(1, col::PayAmount), "500.00");
+  const auto before = messages().size();
+  screen->updateButton->click();
+  EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+  qv::payroll::TimeSheetBatchStore store(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  EXPECT_TRUE(store.findSheet(41, qv::basic::Date{2026, 3, 20}).has_value());
+  EXPECT_FALSE(store.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
 }
 
 }  // namespace

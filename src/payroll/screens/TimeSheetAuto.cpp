@@ -47,8 +47,6 @@ using qv::forms::TextBox;
 
 namespace {
 
-const QString kNoEmployeeCaption = QStringLiteral("Time Sheet Input for Dovozizudu Dadovuv");
-
 bool yes(const QString& text, const QString& title) {
   return msgBox(text, Buttons::YesNo, Icon::Critical, title, DefaultButton::Second) == Answer::Yes;
 }
@@ -79,8 +77,7 @@ void TimeSheetAuto::load() {
       PayrollFiles::companyFile(company_, QString::fromLatin1(PayrollFiles::CompanyTimeSheet));
   auto& context = qv::shell::CompanyContext::current();
   h2aDb_ = context.H2AMode ? paths.h2aHoursDb : QString();
-  qv::forms::setCaption(
-      this, QStringLiteral("Time Sheet Input for ") + QDir::toNativeSeparators(companyFolder_));
+  resetCaption();
   {
     // The paycheck's account type, for payroll databases from before it.
     auto payroll = qv::db::Database::open(payrollDb_.toStdString());
@@ -315,6 +312,14 @@ void TimeSheetAuto::checkDateChanged() {
   const auto date = BatchDates::read(checkDateBox->text());
   sheet_->setCheckDate(date);
   yearBox->setText(date ? checkDateBox->text().trimmed().right(4) : QString());
+  // Another date for the employee in the box: that employee's sheet of the new date.
+  if (date && !sheet_->sheetOpen() && sheet_->hasEmployee() &&
+      !employeeIdBox->text().trimmed().isEmpty()) {
+    sheet_->clearPaycheck();
+    sheet_->loadSheet();
+    qv::forms::setCaption(this, employeeCaption() + sheet_->captionSuffix());
+    showSheet();
+  }
 }
 
 void TimeSheetAuto::List1_Click() {
@@ -348,7 +353,21 @@ QString TimeSheetAuto::employeeCaption() const {
          QStringLiteral("  *    Employee Name     ") + sheet_->employeeName();
 }
 
-void TimeSheetAuto::resetCaption() { qv::forms::setCaption(this, kNoEmployeeCaption); }
+// With nobody chosen the caption names the company, as at start-up.
+void TimeSheetAuto::resetCaption() {
+  qv::forms::setCaption(
+      this, QStringLiteral("Time Sheet Input for ") + QDir::toNativeSeparators(companyFolder_));
+}
+
+void TimeSheetAuto::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  // The grids' columns share the tab's width by the screen's units, as on the paycheck screen.
+  if (!regularGrid) return;
+  const int width = tabs->width() - 24;
+  regularGrid->layoutColumns(width);
+  otherGrid->layoutColumns(width);
+  deductionGrid->layoutColumns(width * 6 / 10);
+}
 
 void TimeSheetAuto::employeeIdChanged() {
   if (settingId_) return;

@@ -77,6 +77,7 @@ class TimeSheetAuto : public qv::forms::Form {
  protected:
   void load() override;
   void exitByWindowBox() override { cTSExit_Click(); }
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BatchDateList();
