@@ -582,7 +582,13 @@ PaycheckController::ComputeResult PaycheckController::compute() {
     return result;
   }
   for (const QString& message : computed.MissingTableMessages) tell(message);
-  taxTableMissing_ = computed.TaxTableMissing;
+  // A missing table is told once: the check's copy of its name is blanked, so the computations
+  // that follow skip it, and the check stays refused until it is started again.
+  for (const LocalTax which : computed.MissingTables)
+    (which == LocalTax::State    ? withholding_.StateTaxTable
+     : which == LocalTax::Local1 ? withholding_.Local1Table
+                                 : withholding_.Local2Table) = QStringLiteral(" ");
+  taxTableMissing_ = taxTableMissing_ || computed.TaxTableMissing;
   stateTaxGroup_ = computed.StateTaxGroup;
   local1TaxGroup_ = computed.Local1TaxGroup;
   local2TaxGroup_ = computed.Local2TaxGroup;

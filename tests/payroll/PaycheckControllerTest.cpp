@@ -343,6 +343,34 @@ TEST_F(PaycheckControllerTest, ARefusedComputationBlocksTheUpdate) {
   EXPECT_EQ(count(*payroll(), "Select Count(*) from PayRecord"), 0);
 }
 
+// A tax table the employee names that no longer exists is told once: the paycheck's copy of
+// the name is blanked, so later computations (and Update) do not repeat it, and Update stays
+// refused until the check is started again. The employee's row keeps the name.
+TEST_F(PaycheckControllerTest, AMissingTaxTableIsToldOnceAndUpdateStaysRefused) {
+  payroll()->execute("Update Employees Set StateTaxTable = 'Gone State' Where ID = 3");
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  p.setAccountType("Cash");
+  p.setPayFromGroup(p.payFromGroups().value(1));
+  ASSERT_TRUE(p.chooseEmployee(3));
+  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  told_.clear();
+  ASSERT_TRUE(p.compute().Done);
+  ASSERT_EQ(told_.size(), 1);
+  EXPECT_TRUE(told_[0].startsWith("The Tax Table named Gone State no longer exists."));
+  EXPECT_EQ(p.withholding().StateTaxTable, " ");
+  ASSERT_TRUE(p.compute().Done);
+  EXPECT_EQ(told_.size(), 1);
+  EXPECT_FALSE(p.update().Stored);
+  ASSERT_EQ(told_.size(), 2);
+  EXPECT_TRUE(told_[1].startsWith("You can not Update this Paycheck until the Tax Table problem"));
+  EXPECT_EQ(count(*payroll(), "Select Count(*) from PayRecord"), 0);
+  auto row = payroll()->openRecordset("Select StateTaxTable from Employees where ID = 3");
+  EXPECT_EQ(row->field("StateTaxTable").toString(), "Gone State");
+}
+
 TEST_F(PaycheckControllerTest, UpdateRefusals) {
   PaycheckController p(recorder());
   ASSERT_TRUE(p.startUp());
