@@ -250,6 +250,36 @@ TEST_F(SetupsTest, AddressBoxesBuildTheMailingLines) {
   EXPECT_EQ(screen->mailingLineBoxes[3]->text(), QStringLiteral(" "));
 }
 
+// A box that looks empty holds a blank; typed into, the blank gives way to what is typed, and
+// a box takes no more than it stores: 48854 typed after the blank is the ZIP code 48854.
+TEST_F(SetupsTest, ABoxsBlankGivesWayToWhatIsTyped) {
+  screen->selectPage(Page::NameAddress);
+  screen->countryBox->setListIndex(0);
+  screen->cityBox->setText(QStringLiteral("MASON"));
+  screen->stateBox->setText(QStringLiteral("mi"));
+  screen->stateBox->setEnabled(true);
+  screen->stateBox->setFocus();
+  ASSERT_EQ(screen->zipBox->text(), QStringLiteral(" "));
+  screen->zipBox->setFocus();
+  screen->zipBox->end(false);
+  QTest::keyClicks(screen->zipBox, QStringLiteral("48854"));
+  screen->zipExtensionBox->setFocus();
+  EXPECT_EQ(screen->zipBox->text(), QStringLiteral("48854"));
+  EXPECT_EQ(screen->mailingLineBoxes[0]->text(), QStringLiteral("MASON, MI  48854"));
+  // Left empty, the box holds its blank again; more than it stores cannot be typed.
+  screen->zipExtensionBox->setFocus();
+  screen->firstNameBox->setFocus();
+  EXPECT_EQ(screen->zipExtensionBox->text(), QStringLiteral(" "));
+  screen->zipBox->setFocus();
+  screen->zipBox->selectAll();
+  QTest::keyClicks(screen->zipBox, QStringLiteral("488541"));
+  EXPECT_EQ(screen->zipBox->text(), QStringLiteral("48854"));
+  screen->cityBox->setFocus();
+  screen->cityBox->selectAll();
+  QTest::keyClicks(screen->cityBox, QString(30, u'X'));
+  EXPECT_EQ(screen->cityBox->text(), QString(22, u'X'));
+}
+
 TEST_F(SetupsTest, AZipCodeThatIsNoNumberIsRefusedWithTheFocusBack) {
   screen->selectPage(Page::NameAddress);
   screen->countryBox->setListIndex(0);

@@ -215,23 +215,35 @@ void Setups::buildNameAddressPage() {
   auto* page = makeControl<QGroupBox>(this, QStringLiteral("Frame3"));
   nameAddressPage = page;
   auto* grid = new QGridLayout(page);
-  auto box = [&](const char* name) {
+  // Each box holds one blank while it is empty. An address box's blank gives way to what is
+  // typed when the box takes the focus and comes back when it is left empty, and the box takes
+  // no more characters than the employee's record stores of it. (The name boxes are composed
+  // into the name as they change and keep their blank selected instead.)
+  auto box = [&](const char* name, int maxLength = 0) {
     auto* b = makeControl<TextBox>(page, QString::fromLatin1(name));
     b->setText(kBlank);
+    if (maxLength == 0) return b;
+    b->setMaxLength(maxLength);
+    connect(b, &TextBox::gotFocus, b, [b] {
+      if (b->text() == kBlank) b->setText(QString());
+    });
+    connect(b, &TextBox::lostFocus, b, [b] {
+      if (b->text().isEmpty()) b->setText(kBlank);
+    });
     return b;
   };
   firstNameBox = box("tEmpFirst");
   middleNameBox = box("tEmpMiddle");
   lastNameBox = box("tEmpLast");
-  locationBox = box("tEmpLocation");
-  deliveryBox = box("tEmpDelivery");
-  cityBox = box("tEmpCity");
+  locationBox = box("tEmpLocation", 22);
+  deliveryBox = box("tEmpDelivery", 22);
+  cityBox = box("tEmpCity", 22);
   countryBox = makeControl<ComboBox>(page, QStringLiteral("ComboForeignCountry"));
   stateBox = makeControl<ComboBox>(page, QStringLiteral("ComboEmpState"));
-  zipBox = box("tEmpZIP");
-  zipExtensionBox = box("tEmpZIPExtension");
-  foreignStateBox = box("tForeignState");
-  foreignPostalBox = box("tForeignPostalCode");
+  zipBox = box("tEmpZIP", 5);
+  zipExtensionBox = box("tEmpZIPExtension", 4);
+  foreignStateBox = box("tForeignState", 23);
+  foreignPostalBox = box("tForeignPostalCode", 15);
   numberBoxes[0]->setParent(page);
   int row = 0;
   auto add = [&](const char* caption, QWidget* w) {
