@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ledger/LedgerText.h"
+#include "ledger/NumberWords.h"
 #include "payroll/PaycheckPrint.h"
 #include "payroll/PaycheckRecord.h"
 #include "payroll/PaycheckStoreAttach.h"
@@ -125,6 +126,15 @@ void AddPayrollChecksFields(Database& payroll) {
     f.allowZeroLength = true;
     payroll.addField("PayrollChecks", f);
   }
+  // The check's amount in words, written by the single check's rule.
+  if (!payroll.hasField("PayrollChecks", "AmountWords")) {
+    qv::db::FieldInfo f;
+    f.name = "AmountWords";
+    f.type = qv::db::FieldType::Text;
+    f.size = 255;
+    f.allowZeroLength = true;
+    payroll.addField("PayrollChecks", f);
+  }
 }
 
 QString BatchSkippedMessage(const std::vector<BatchCheckSkipped>& skipped) {
@@ -155,10 +165,15 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
   auto books = Database::open(files.Books.toStdString());
   auto payroll = Database::open(files.Payroll.toStdString());
   auto settings = Database::open(files.Settings.toStdString());
-  if (h2a)
-    EnsurePayrollChecksTable(*Database::open(files.H2AHours.toStdString()), true);
-  else
+  if (h2a) {
+    auto hours = Database::open(files.H2AHours.toStdString());
+    EnsurePayrollChecksTable(*hours, true);
+    AddPayrollChecksFields(*hours);
+  } else {
     AddPayrollChecksFields(*payroll);
+  }
+  qv::ledger::NumberWords words;
+  words.LoadNumberWords();
   const double first = qv::ledger::number(choice.FirstCheck);
   const double last = qv::ledger::number(choice.LastCheck);
   const long year = choice.Date.year;
@@ -208,6 +223,7 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
     for (const char* f : {"Date", "Amount", "Name", "Address1", "Address2", "CSZ", "CheckMemo"})
       check.Stub[f] = header->field(f);
     check.Stub["Reference"] = dbText(reference);
+    check.Stub["AmountWords"] = dbText(words.AmountInWords(header->field("Amount").toDouble()));
     {
       std::string sql = "SELECT ";
       for (size_t i = 0; i < ytdFields().size(); ++i) {

@@ -202,6 +202,7 @@ void EnsurePayrollChecksTable(qv::db::Database& payroll, bool withH2AHours) {
     if (column.withYearToDate) add(std::string(column.name) + "YTD", column.type);
   }
   for (const char* n : {"Address1", "Address2", "CSZ", "CheckMemo"}) add(n, FieldType::Text, 50);
+  add("AmountWords", FieldType::Text, 255);
   if (withH2AHours)
     for (const char* n : {"H2Hours", "H2HoursOffered", "H2HoursYTD", "H2HoursOfferedYTD"})
       add(n, FieldType::Double);

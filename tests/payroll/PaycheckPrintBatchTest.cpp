@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ledger/NumberWords.h"
 #include "payroll/PaycheckChecks.h"
 #include "payroll/PaycheckStoreFixture.h"
 #include "platform/db/Recordset.h"
@@ -151,7 +152,12 @@ TEST_F(PaycheckPrintBatchTest, TheLaserTemplatePrintsOneCheckAPage) {
   const auto& report = sink.lastReport();
   EXPECT_EQ(report.pageCount(), 3);
   const QString text = qv::report::renderText(report);
-  EXPECT_EQ(text.count(QStringLiteral("FIVE HUNDRED FIFTY-FOUR AND 45/100")), 6);
+  // The amount in words as the single check writes it: one rule for both.
+  qv::ledger::NumberWords words;
+  words.LoadNumberWords();
+  ASSERT_EQ(words.AmountInWords(554.45), QStringLiteral("FIVE HUNDRED FIFTY FOUR AND 45/100"));
+  EXPECT_EQ(text.count(QStringLiteral("FIVE HUNDRED FIFTY FOUR AND 45/100")), 6);
+  EXPECT_FALSE(text.contains(QStringLiteral("FIFTY-FOUR")));
   EXPECT_TRUE(text.contains(QStringLiteral("Net Check")));
   EXPECT_TRUE(text.contains(QStringLiteral("1 - Worker 1")));
   EXPECT_TRUE(text.contains(QStringLiteral("Check Number  1002")));
@@ -166,6 +172,7 @@ TEST_F(PaycheckPrintBatchTest, TheLaserTemplatePrintsOneCheckAPage) {
     return qv::report::renderText(sink.lastReport());
   }();
   EXPECT_TRUE(h2aText.contains(QStringLiteral("Hours Offered")));
+  EXPECT_TRUE(h2aText.contains(QStringLiteral("FIVE HUNDRED FIFTY FOUR AND 45/100")));
 }
 
 }  // namespace
