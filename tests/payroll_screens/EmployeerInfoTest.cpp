@@ -103,6 +103,26 @@ TEST_F(EmployeerInfoTest, ARefusedPinShowsTheSubmitterPage) {
   EXPECT_EQ(stored("PIN"), "<none>");
 }
 
+// After a refused Update the boxes show what the steps before the refusal made of them: the
+// city cut to its width, the state as its two-letter code, the submitter EIN of nobody.
+TEST_F(EmployeerInfoTest, ARefusedUpdateShowsWhatTheEarlierStepsMadeOfTheBoxes) {
+  screen->agentTypeBox->setListIndex(0);
+  screen->agentEinBox->setText(QStringLiteral("381234567"));
+  screen->cityBoxes[0]->setText(QString(30, u'C'));
+  screen->stateBoxes[0]->setListIndex(23);
+  ASSERT_EQ(screen->stateBoxes[0]->Text(), QStringLiteral("MI - MICHIGAN"));
+  screen->submitterEinBox->setText(QStringLiteral(" "));
+  screen->pinBox->setText(QStringLiteral("12345"));
+  screen->updateButton->click();
+  ASSERT_EQ(prompter_.texts(),
+            QStringList({QStringLiteral("The Submitter PIN must be 17 Characters Long")}));
+  EXPECT_EQ(screen->cityBoxes[0]->text(), QString(22, u'C'));
+  EXPECT_EQ(screen->stateBoxes[0]->Text(), QStringLiteral("MI"));
+  EXPECT_EQ(screen->submitterEinBox->text(), QStringLiteral("000000000"));
+  EXPECT_EQ(screen->pinBox->text(), QStringLiteral("12345"));
+  EXPECT_EQ(stored("Name"), "<none>");
+}
+
 TEST_F(EmployeerInfoTest, KeyRingsAndFillButtons) {
   screen->stateEinBox->setFocus();
   QTest::keyClick(screen->stateEinBox, Qt::Key_Return);

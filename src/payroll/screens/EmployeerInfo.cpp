@@ -453,8 +453,9 @@ void EmployeerInfo::cEINUpdate_Click() {
   Record::Boxes boxes = readBoxes();
   const auto refusal = Record::update(payrollDb_, boxes);
   if (refusal) {
-    // The boxes show what the checks made of them so far, as after a save.
-    submitterEinBox->setText(boxes.submitterEIN);
+    // The boxes show what the checks made of them so far (cut texts, two-letter states, the
+    // submitter EIN of nobody), as after a save.
+    showBoxes(boxes);
     qv::forms::msgBox(refusal->message);
     if (pages->Tab() != refusal->page) pages->setTab(refusal->page);
     switch (refusal->box) {
