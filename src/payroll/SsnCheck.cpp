@@ -22,12 +22,15 @@ const QString kSsnHeading = QStringLiteral(" ID ** Name ** Social Security Numbe
 const QString kInsHeading = QStringLiteral(" ID ** Name ** INS Number");
 
 // Lists every employee that shares a value of the field with another one.
-void listDuplicates(Database& db, const char* field, int minLength, QStringList& list) {
+void listDuplicates(Database& db, const char* field, int minLength, QStringList& list,
+                    const std::function<void(const QString&)>& progress) {
   const std::string f = field;
+  progress(QStringLiteral("Checking for Duplicates"));
   auto values = db.openRecordset("Select Distinct " + f + " from Employees Order By " + f);
   for (; !values->EOF(); values->MoveNext()) {
     const qv::db::Value value = values->field(f);
     if (value.isNull() || static_cast<int>(value.toString().size()) <= minLength) continue;
+    progress(QStringLiteral("Checking ") + text(value));
     auto same = db.openRecordset(
         "Select ID, FirstLast, " + f + " from Employees where " + f + " = ? Order By ID", {value});
     std::vector<QString> lines;
@@ -89,9 +92,14 @@ void SsnCheck::applyRepairs(const QString& payrollDbPath, const std::vector<Repa
   tx.commit();
 }
 
-SsnCheck::Lists SsnCheck::check(const QString& payrollDbPath) {
+SsnCheck::Lists SsnCheck::check(const QString& payrollDbPath,
+                                const std::function<void(const QString&)>& told) {
+  const auto progress = [&told](const QString& step) {
+    if (told) told(step);
+  };
   auto db = Database::open(payrollDbPath.toStdString());
   Lists lists;
+  progress(QStringLiteral("Checking 11 Digit Numbers"));
   lists.invalid << kSsnHeading << QStringLiteral(" ")
                 << QStringLiteral("Eleven Characters Do Not Meet Acceptable Criteria");
   auto eleven =
@@ -103,6 +111,7 @@ SsnCheck::Lists SsnCheck::check(const QString& payrollDbPath) {
                                     ssn);
   }
   lists.invalid << QStringLiteral(" ") << QStringLiteral("Not 11 Characters Long");
+  progress(QStringLiteral("Adding Numbers <> 11"));
   auto other = db->openRecordset(
       "Select ID, FirstLast, SSN from Employees where len(SSN) <> 11 or SSN Is Null Order By ID");
   for (; !other->EOF(); other->MoveNext())
@@ -110,9 +119,9 @@ SsnCheck::Lists SsnCheck::check(const QString& payrollDbPath) {
                                   text(other->field("SSN")))
                          .trimmed();
   lists.duplicateSsn << kSsnHeading;
-  listDuplicates(*db, "SSN", 0, lists.duplicateSsn);
+  listDuplicates(*db, "SSN", 0, lists.duplicateSsn, progress);
   lists.duplicateIns << kInsHeading;
-  listDuplicates(*db, "INS", 3, lists.duplicateIns);
+  listDuplicates(*db, "INS", 3, lists.duplicateIns, progress);
   return lists;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace qv::payroll {
@@ -32,8 +33,11 @@ class SsnCheck {
   // left as it is.
   static void applyRepairs(const QString& payrollDbPath, const std::vector<Repair>& repairs);
 
-  // The three result lists, with their headings and sections.
-  static Lists check(const QString& payrollDbPath);
+  // The three result lists, with their headings and sections. `progress` is told each step as
+  // it starts ("Checking 11 Digit Numbers", "Adding Numbers <> 11", "Checking for Duplicates",
+  // "Checking " and each value looked for).
+  static Lists check(const QString& payrollDbPath,
+                     const std::function<void(const QString&)>& progress = {});
 
   // The form ddd-dd-dddd with the exclusion rules (no 8 or 9 first, no 000, 00 or 0000 part).
   static bool meetsCriteria(const QString& ssn);

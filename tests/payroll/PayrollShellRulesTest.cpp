@@ -68,8 +68,14 @@ TEST_F(PayrollShellRules, SsnCheckListsWhatItFindsAndStoresNothingByItself) {
   ASSERT_EQ(repairs.size(), 2u);
   EXPECT_EQ(repairs[0].repaired, QStringLiteral("123-45-6789"));  // nine digits
   EXPECT_EQ(repairs[1].repaired, QStringLiteral("123-45-6789"));  // trailing blank trimmed
-  // Unrepaired, the values are listed as they are stored.
-  auto lists = SsnCheck::check(payroll());
+  // Unrepaired, the values are listed as they are stored; each step is told as it starts.
+  QStringList steps;
+  auto lists = SsnCheck::check(payroll(), [&steps](const QString& step) { steps << step; });
+  ASSERT_EQ(steps.size(), 11);
+  EXPECT_EQ(steps.mid(0, 3), QStringList({"Checking 11 Digit Numbers", "Adding Numbers <> 11",
+                                          "Checking for Duplicates"}));
+  EXPECT_TRUE(steps.mid(3, 6).contains("Checking 812-45-6789"));
+  EXPECT_EQ(steps.mid(9), QStringList({"Checking for Duplicates", "Checking A1234"}));
   EXPECT_EQ(lists.invalid, QStringList({QStringLiteral(" ID ** Name ** Social Security Number"),
                                         " ", "Eleven Characters Do Not Meet Acceptable Criteria",
                                         " 3 - Cy    812-45-6789", " ", "Not 11 Characters Long",

@@ -122,8 +122,8 @@ void VerifySSN::cVerify_Click() {
                           qv::forms::Icon::Question, {}, qv::forms::DefaultButton::Second);
     if (answer == qv::forms::Answer::Yes) SsnCheck::applyRepairs(payrollDb_, repairs);
   }
-  progress(QStringLiteral("Checking for Duplicates"));
-  const SsnCheck::Lists lists = SsnCheck::check(payrollDb_);
+  const SsnCheck::Lists lists =
+      SsnCheck::check(payrollDb_, [this](const QString& step) { progress(step); });
   invalidList->addItems(lists.invalid);
   duplicateList->addItems(lists.duplicateSsn);
   duplicateInsList->addItems(lists.duplicateIns);
