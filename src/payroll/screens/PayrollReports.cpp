@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "payroll/PayrollFiles.h"
 #include "payroll/Split94.h"
@@ -714,18 +715,24 @@ void PayrollReports::w2Report(bool oneEmployee) {
   if (!wageBase) return;
   choice.wageBase = *wageBase;
   W2FillResult filled;
+  // The wait window stays up while the rows are written and the layout is asked for, until the
+  // report is about to print; a refusal is told without it.
+  std::optional<qv::forms::WaitWindow> wait;
+  wait.emplace(QStringLiteral("Processing W2 Info"));
   {
     qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
     try {
       filled = FillW2PrintReport(*payroll_, choice);
     } catch (const std::exception& e) {
+      wait.reset();
       qv::forms::setMousePointer(qv::forms::MousePointer::Default);
       qv::shell::showErrorEquals(e);
       return;
     }
-    qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   }
   if (!filled.refusal.isEmpty()) {
+    wait.reset();
+    qv::forms::setMousePointer(qv::forms::MousePointer::Default);
     qv::forms::msgBox(filled.refusal);
     return;
   }
@@ -733,6 +740,8 @@ void PayrollReports::w2Report(bool oneEmployee) {
       qv::forms::msgBox(QString::fromLatin1(W2LayoutQuestion), qv::forms::Buttons::YesNo,
                         qv::forms::Icon::Critical, QString::fromLatin1(W2LayoutTitle),
                         qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+  wait.reset();
+  qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   ReportRun run;
   run.templateName = W2TemplateName(*year, face);
   qv::forms::repaintNow(this);
