@@ -91,6 +91,10 @@ void PaycheckController::tell(const QString& message) const {
             qv::forms::DefaultButton::First);
 }
 
+std::shared_ptr<void> PaycheckController::showWait(const QString& text) const {
+  return waitShown_ ? waitShown_(text) : nullptr;
+}
+
 qv::forms::Answer PaycheckController::ask(const QString& message, qv::forms::Buttons buttons,
                                           qv::forms::Icon icon, const QString& title,
                                           qv::forms::DefaultButton defaultButton) const {
@@ -818,6 +822,7 @@ PaycheckController::UpdateResult PaycheckController::update() {
     return refuse(QStringLiteral(
         "You can not Update this Paycheck until the Tax Table problem is corrected.  This can be "
         "done by adding the appropriate table, or removing the Table from the Employee Setup."));
+  const std::shared_ptr<void> wait = showWait(QStringLiteral("Updating.  Please Wait"));
   // The hours worked are the check's own, also when the check tab was never shown (the batch
   // posting drives the paycheck unseen).
   sumRegularHours();
@@ -951,8 +956,17 @@ bool PaycheckController::deleteStoredCheck() {
           qv::forms::Icon::Critical, QStringLiteral("Deleting is PERMANENT!"),
           qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
     return false;
+  std::shared_ptr<void> wait = showWait(QStringLiteral("Deleting.  Please Wait."));
+  // A refusal is told with the wait window closed.
+  qv::ledger::PostingContext context = postingContext();
+  context.Prompt = [&wait, this](const QString& text, qv::forms::Buttons buttons,
+                                 qv::forms::Icon icon, const QString& title,
+                                 qv::forms::DefaultButton defaultButton) {
+    wait.reset();
+    return ask(text, buttons, icon, title, defaultButton);
+  };
   if (runReads_) runReads_->storing(selectedEmployeeId_);
-  const PaycheckDeleteResult removed = store_->remove(paycheckSequence_, postingContext());
+  const PaycheckDeleteResult removed = store_->remove(paycheckSequence_, context);
   qv::shell::CompanyContext::current().LastTransactionNumber =
       removed.Done ? static_cast<int>(removed.LastTransactionNumber)
                    : qv::shell::CompanyContext::current().LastTransactionNumber;

@@ -78,6 +78,11 @@ class PaycheckController {
   bool startUp();
   // Whether a screen shows the paycheck: only then is the minimum-wage question asked.
   void setVisible(bool visible) { visible_ = visible; }
+  // The wait window of a screen: shown with its text while the object returned lives. Update
+  // keeps "Updating.  Please Wait" up from its first write through the posting and printing,
+  // the delete "Deleting.  Please Wait." until it is done or refused.
+  using WaitShown = std::function<std::shared_ptr<void>(const QString&)>;
+  void setWaitWindow(WaitShown shown) { waitShown_ = std::move(shown); }
   bool visible() const { return visible_; }
 
   // ---- modes
@@ -273,7 +278,10 @@ class PaycheckController {
   PaycheckRecord recordToStore() const;
   void backToEntry();
 
+  std::shared_ptr<void> showWait(const QString& text) const;
+
   Prompt prompt_;
+  WaitShown waitShown_;
   std::unique_ptr<Paths> paths_;
   bool visible_ = false;
   bool h2aMode_ = false;

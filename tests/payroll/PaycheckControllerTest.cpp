@@ -371,6 +371,37 @@ TEST_F(PaycheckControllerTest, AMissingTaxTableIsToldOnceAndUpdateStaysRefused) 
   EXPECT_EQ(row->field("StateTaxTable").toString(), "Gone State");
 }
 
+// Update shows its wait window from the first write to the end, the delete its own; neither
+// is left up.
+TEST_F(PaycheckControllerTest, UpdateAndDeleteShowTheirWaitWindows) {
+  PaycheckController p(recorder());
+  QStringList shown;
+  int up = 0;
+  p.setWaitWindow([&](const QString& text) -> std::shared_ptr<void> {
+    shown << text;
+    ++up;
+    return std::shared_ptr<void>(nullptr, [&up](void*) { --up; });
+  });
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  p.setAccountType("Cash");
+  p.setPayFromGroup(p.payFromGroups().value(1));
+  ASSERT_TRUE(p.chooseEmployee(3));
+  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_TRUE(p.update().Stored);
+  EXPECT_EQ(shown, QStringList{"Updating.  Please Wait"});
+  EXPECT_EQ(up, 0);
+  p.cancel();
+  ASSERT_TRUE(p.chooseEmployee(3));
+  p.listStoredChecks();
+  ASSERT_TRUE(p.loadStoredCheck(1));
+  answer_ = Answer::Yes;
+  ASSERT_TRUE(p.deleteStoredCheck());
+  EXPECT_EQ(shown, QStringList({"Updating.  Please Wait", "Deleting.  Please Wait."}));
+  EXPECT_EQ(up, 0);
+}
+
 TEST_F(PaycheckControllerTest, UpdateRefusals) {
   PaycheckController p(recorder());
   ASSERT_TRUE(p.startUp());

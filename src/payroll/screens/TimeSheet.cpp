@@ -19,6 +19,7 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/MsgForm.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/SixDigitDateEntry.h"
@@ -240,6 +241,9 @@ void TimeSheet::buildGridTabs() {
     paycheck_->pickDeduction(row, item);
   };
   paycheck_ = std::make_unique<PaycheckController>(qv::ledger::banking::ScreenPrompt());
+  paycheck_->setWaitWindow([](const QString& text) -> std::shared_ptr<void> {
+    return std::make_shared<qv::forms::WaitWindow>(text);
+  });
   QWidget* regularPage = tabs->page(PaycheckTab::TimeSheet);
   regularGrid = new PayLineGrid(regularPage, &paycheck_->lines(PayGrid::Regular),
                                 {QStringLiteral("RegPayGrid"), QStringLiteral("TextRegInput"),
