@@ -46,6 +46,12 @@ QString ShowToBalance(DistributionLines& lines, const QString& headerAmount) {
   return formatMoney(cents(headerAmount) - lineTotal(lines));
 }
 
+Money TypedToBalance(const QString& headerAmount, const std::vector<QString>& lineAmounts) {
+  Money toBalance = typedCents(headerAmount);
+  for (const QString& amount : lineAmounts) toBalance -= typedCents(amount);
+  return toBalance;
+}
+
 QString ApplyPercentLines(DistributionLines& lines, const QString& headerAmount) {
   const Money amount = cents(headerAmount);
   for (DistributionLine& line : lines) {

@@ -132,9 +132,9 @@ void toggleApplyBalance(VendorGridRows& rows, int row) {
 }
 
 QString vendorToBalance(const VendorGridRows& rows, const QString& defaultAmount) {
-  qv::basic::Money toBalance = typedCents(defaultAmount);
-  for (const DistributionLine& line : rows) toBalance -= typedCents(line.Amount);
-  return formatMoney(toBalance);
+  std::vector<QString> amounts;
+  for (const DistributionLine& line : rows) amounts.push_back(line.Amount);
+  return formatMoney(TypedToBalance(defaultAmount, amounts));
 }
 
 void checkVendorLine(qv::db::Database& books, DistributionLine& line) {

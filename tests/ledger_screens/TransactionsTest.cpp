@@ -265,6 +265,26 @@ TEST_F(TransactionsScreenTest, TheAmountTakesThousandsCommas) {
   click("RCancel");
 }
 
+// "To Balance" reads each line as its box reads it, while it is typed, and sums the cents
+// exactly: "1,000.00" is a thousand, and one cent over shows as one cent.
+TEST_F(TransactionsScreenTest, ToBalanceReadsTypedLinesWholeAndToTheCent) {
+  screen().tabStrip->setTab(Tab::Receipts);
+  click("RAdd");
+  type("Text1", QStringLiteral("3/4/2026"));
+  type("TextpAmount", QStringLiteral("1,840.20"));
+  emit screen().amountBox->lostFocus();
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("0.00"));
+  setLine(2, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("840.21"));
+  clickCell(1, 6);
+  for (auto [typed, toBalance] :
+       {std::pair{"1,000.00", "-0.01"}, std::pair{"$999.99", "0.00"}, std::pair{"999.985", "0.00"},
+        std::pair{"abc", "999.99"}, std::pair{"1e308", "999.99"}}) {
+    screen().amountEditor->setText(QString::fromLatin1(typed));
+    EXPECT_EQ(screen().toBalanceBox->text(), QString::fromLatin1(toBalance)) << typed;
+  }
+  click("RCancel");
+}
+
 // A line's amount is read by the same rule; a figure too large to be kept to the cent stays as
 // typed and Update refuses it.
 TEST_F(TransactionsScreenTest, ALineAmountTakesThousandsCommasAndOneTooLargeIsRefused) {

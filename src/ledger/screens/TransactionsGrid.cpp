@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ledger/BalanceCheck.h"
 #include "ledger/GroupAddContract.h"
+#include "ledger/LedgerText.h"
 #include "ledger/screens/LookupWindow.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Format.h"
@@ -39,9 +41,8 @@ const QString AddNewGroup = QStringLiteral(" ADD NEW GROUP");
 
 QString q(const Value& v) { return v.isNull() ? QString() : QString::fromStdString(v.toString()); }
 
-double num(const QString& text) { return qv::basic::Val(text.toStdString()); }
-
-QString money(double value, const char* format = "#0.00") {
+template <int Places>
+QString money(qv::basic::Fixed<Places> value, const char* format = "#0.00") {
   return QString::fromStdString(qv::basic::Format(value, format));
 }
 
@@ -351,7 +352,8 @@ void Transactions::amountEditorEntered() {
     return;
   }
   // The line's amount is proposed as the one that balances the transaction.
-  amountEditor->setText(money(num(amountEditor->text()) + num(toBalanceBox->text()), "#0.00 "));
+  amountEditor->setText(
+      money(typedCents(amountEditor->text()) + typedCents(toBalanceBox->text()), "#0.00 "));
   amountEditor->selectAll();
 }
 
@@ -409,12 +411,18 @@ void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {
   }
   distributionGrid->setTextMatrix(row, column, text);
   if (mirrorTab(tab) && distributionGrid->Rows() > 2) {
-    const double v = num(text);
-    if (column == 6 && tab == Tab::Depreciation) {
-      distributionGrid->setTextMatrix(1, 6, money(-std::abs(v)));
-      distributionGrid->setTextMatrix(2, 6, money(std::abs(v)));
+    // The other line mirrors the figure as the amount rule reads it (units and weights to four
+    // places), so that the two lines always balance to the cent.
+    if (column == 6) {
+      const qv::basic::Money v = typedCents(text);
+      if (tab == Tab::Depreciation) {
+        distributionGrid->setTextMatrix(1, 6, money(-v.abs()));
+        distributionGrid->setTextMatrix(2, 6, money(v.abs()));
+      } else {
+        distributionGrid->setTextMatrix(2, 6, money(-v));
+      }
     } else {
-      distributionGrid->setTextMatrix(2, column, money(-v));
+      distributionGrid->setTextMatrix(2, column, money(-typedFourPlaces(text)));
     }
   }
   if (column == 6) ShowToBalance();
@@ -427,7 +435,7 @@ void Transactions::formatGridCell(int row, int col) {
   // name, and any other text that is no number shows 0.00.
   const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
   distributionGrid->setTextMatrix(row, col,
-                                  reading ? money(*reading.value)
+                                  reading ? money(*reading.figure)
                                   : reading.refused == qv::shell::AmountRefusal::TooLarge
                                       ? text
                                       : QStringLiteral("0.00"));
@@ -436,10 +444,10 @@ void Transactions::formatGridCell(int row, int col) {
 }
 
 void Transactions::ShowToBalance() {
-  double sum = 0;
-  for (int r = 1; r < distributionGrid->Rows(); ++r) sum += num(distributionGrid->TextMatrix(r, 6));
-  toBalanceBox->setText(money(qv::shell::RoundCents(amountBox->text()) -
-                              qv::shell::RoundCents(QString::number(sum, 'f', 10))));
+  std::vector<QString> amounts;
+  for (int r = 1; r < distributionGrid->Rows(); ++r)
+    amounts.push_back(distributionGrid->TextMatrix(r, 6));
+  toBalanceBox->setText(formatMoney(TypedToBalance(amountBox->text(), amounts)));
 }
 
 void Transactions::deleteGridLine(int row) {

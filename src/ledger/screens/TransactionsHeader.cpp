@@ -40,10 +40,12 @@ void Transactions::buildHeaderFields() {
   qv::forms::SixDigitDateEntry::attach(dateBox, date);
 
   qv::forms::NumericFieldSettings amount;
-  // Read by the typed-amount rule: "12,345.67" is twelve thousand, not 12.
+  // Read by the typed-amount rule: "12,345.67" is twelve thousand, not 12. Any other text is
+  // read by its leading number ("abc" is 0.00); a figure too large to hold fails with run-time
+  // error 6 and the box keeps it as typed, for Update to name.
   amount.round = [](const QString& text) {
     const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
-    return qv::shell::RoundCents(reading ? numberText(*reading.value) : text);
+    return reading ? *reading.figure : qv::shell::CentsOf(text);
   };
   amount.format = QStringLiteral("#0.00 ");
   // Template lines follow the amount until the user first works on the grid.

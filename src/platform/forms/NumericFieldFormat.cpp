@@ -13,9 +13,16 @@ namespace qv::forms {
 QString NumericFieldFormat::formatted(const QString& typed, const Settings& settings) {
   QString text = typed;
   if (settings.notNumber && !basic::IsNumeric(text.toStdString())) text = *settings.notNumber;
-  double value = settings.round ? settings.round(text) : basic::Val(text.toStdString());
+  const std::string format = settings.format.toStdString();
+  if (settings.round) {
+    // The figure itself is shown: no double between the rounding and the text.
+    qv::basic::Money figure = settings.round(text);
+    if (settings.makePositive) figure = figure.abs();
+    return QString::fromStdString(basic::Format(figure, format));
+  }
+  double value = basic::Val(text.toStdString());
   if (settings.makePositive) value = std::fabs(value);
-  return QString::fromStdString(basic::Format(value, settings.format.toStdString()));
+  return QString::fromStdString(basic::Format(value, format));
 }
 
 NumericFieldFormat* NumericFieldFormat::attach(TextBox* box, Settings settings) {

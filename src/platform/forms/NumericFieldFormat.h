@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/basic/Money.h"
+
 namespace qv::forms {
 
 class TextBox;
@@ -14,9 +16,9 @@ struct NumericFieldSettings {
   // The text that replaces one that is not a number ("0", "0.00", "600"); when not given,
   // the text is read by its leading number (a text without one counts as 0).
   std::optional<QString> notNumber;
-  // Rounds the text to the stored figure (RoundCents, ...); when not given the number is
-  // only read.
-  std::function<double(const QString& text)> round;
+  // The text's figure to the cent, as the amount is kept (CentsOf, the typed-amount rule); when
+  // not given the number is only read and shown by the format.
+  std::function<qv::basic::Money(const QString& text)> round;
   bool makePositive = false;
   QString format = QStringLiteral("#0.00");
   bool rightAligned = true;
@@ -27,7 +29,7 @@ struct NumericFieldSettings {
 // A number box: on leaving, its text is read (or replaced when it is no number), rounded,
 // formatted and shown right-aligned.
 //
-//   NumericFieldFormat::attach(TextpAmount, {.round = RoundCents, .format = "#0.00 "});
+//   NumericFieldFormat::attach(TextpAmount, {.round = CentsOf, .format = "#0.00 "});
 class NumericFieldFormat : public QObject {
   Q_OBJECT
 

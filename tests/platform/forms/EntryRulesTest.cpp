@@ -58,9 +58,11 @@ class EntryRulesTest : public ::testing::Test {
   TextBox* next = nullptr;
 };
 
-// RoundCents as the books compute it: the leading number plus half a cent, cut to cents.
-double roundCents(const QString& text) {
-  return std::floor((qv::basic::Val(text.toStdString()) + 0.005) * 100) / 100;
+// The figure to the cent as the books keep it: a plain decimal by its digits, any other text by
+// its leading number, half a cent away from zero.
+qv::basic::Money roundCents(const QString& text) {
+  if (auto exact = qv::basic::Money::fromText(text.toStdString())) return *exact;
+  return qv::basic::Money::fromDouble(qv::basic::Val(text.toStdString())).value();
 }
 
 }  // namespace
@@ -175,6 +177,12 @@ TEST(NumericFieldRule, FormatsByTheBoxSettings) {
       {"1234", {.round = roundCents, .format = "#0.00 "}, "1234.00 "},
       {"12abc", {.round = roundCents, .format = "#0.00 "}, "12.00 "},
       {"abc", {.round = roundCents, .format = "#0.00 "}, "0.00 "},
+      // The figure is shown as it is, half a cent away from zero on the typed digits.
+      {"2.675", {.round = roundCents, .format = "#0.00 "}, "2.68 "},
+      {"-1.005", {.round = roundCents, .format = "#0.00 "}, "-1.01 "},
+      {"1.00499999999999999", {.round = roundCents, .format = "#0.00 "}, "1.00 "},
+      {"9999999999999.99", {.round = roundCents, .format = "#,##0.00"}, "9,999,999,999,999.99"},
+      {"-7.125", {.round = roundCents, .makePositive = true}, "7.13"},
       {"12.5", {}, "12.50"},
       {".5", {}, "0.50"},
       {"abc", {.notNumber = "600"}, "600.00"},

@@ -92,7 +92,7 @@ TEST_F(HandlerGuardTest, EndOfTheProgramPassesThrough) {
 TEST_F(HandlerGuardTest, HugeAmountLeftInANumberBoxIsToldAndKept) {
   TextBox box;
   NumericFieldSettings settings;
-  settings.round = [](const QString&) -> double { throw qv::db::DbError(6, "Overflow"); };
+  settings.round = [](const QString&) -> qv::basic::Money { throw qv::db::DbError(6, "Overflow"); };
   NumericFieldFormat::attach(&box, settings);
   box.setText(QStringLiteral("1e308"));
   EXPECT_NO_THROW(emit box.lostFocus());
