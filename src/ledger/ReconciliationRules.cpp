@@ -434,6 +434,22 @@ std::vector<ReconItem> LoadReconciliationItems(qv::db::Database& books, Reconcil
   return items;
 }
 
+ClearedTotals SumClearedItems(qv::basic::Money startingBalance,
+                              const std::vector<ClearedItem>& cleared) {
+  ClearedTotals t;
+  for (const ClearedItem& item : cleared) {
+    if (item.Deposit) {
+      ++t.Deposits;
+      t.DepositSum += item.Amount;
+    } else {
+      ++t.Withdrawals;
+      t.WithdrawalSum += item.Amount;
+    }
+  }
+  t.EndingBalance = startingBalance + t.DepositSum - t.WithdrawalSum;
+  return t;
+}
+
 qv::basic::Money StartingBalance(qv::db::Database& books, const QString& account,
                                  const qv::basic::Date& statementDate) {
   const Value date = bound(statementDate.dateOnly());

@@ -96,6 +96,19 @@ void PutInListedOrder(std::vector<T>& items, const std::vector<std::uint32_t>& o
 // added exactly.
 qv::basic::Money StartingBalance(qv::db::Database& books, const QString& account,
                                  const qv::basic::Date& statementDate);
+// The statement's figures of the items cleared on it: how many deposits and withdrawals, their
+// sums and the ending balance (the starting balance plus the deposits less the withdrawals),
+// every sum exact.
+struct ClearedItem {
+  bool Deposit = false;
+  qv::basic::Money Amount;
+};
+struct ClearedTotals {
+  int Deposits = 0, Withdrawals = 0;
+  qv::basic::Money DepositSum, WithdrawalSum, EndingBalance;
+};
+ClearedTotals SumClearedItems(qv::basic::Money startingBalance,
+                              const std::vector<ClearedItem>& cleared);
 // Whether the books keep a line's own mark (Records.RecDate); books not yet updated do not.
 bool HasLineMarks(qv::db::Database& books);
 

@@ -10,9 +10,11 @@
 
 #include "LedgerBooks.h"
 #include "ledger/BalanceCheck.h"
+#include "ledger/BankDeposit.h"
 #include "ledger/LedgerBalance.h"
 #include "ledger/LedgerText.h"
 #include "ledger/PostTransaction.h"
+#include "ledger/ReconciliationRules.h"
 #include "platform/db/Recordset.h"
 
 namespace qv::ledger::test {
@@ -23,7 +25,8 @@ using qv::db::Value;
 
 class MoneyProperty : public LedgerBooks {
  protected:
-  Posting posting(Tab tab, Money header, const std::vector<std::int64_t>& lines) {
+  Posting posting(Tab tab, Money header, const std::vector<std::int64_t>& lines,
+                  const char* group = "Checking") {
     Posting p;
     p.Tab = tab;
     p.Date = QStringLiteral("3/4/2024");
@@ -32,7 +35,7 @@ class MoneyProperty : public LedgerBooks {
     p.Entity = QStringLiteral("Cash");
     p.Account = QStringLiteral("Cash");
     p.Enterprise = QStringLiteral(" ");
-    p.Group = QStringLiteral("Checking");
+    p.Group = QString::fromLatin1(group);
     const QString account =
         tab == Tab::Purchases ? QStringLiteral("Feed") : QStringLiteral("Grain Sales");
     for (std::int64_t cents : lines)
@@ -118,6 +121,112 @@ TEST_F(MoneyProperty, PostedAmountsSumToTheirIntegerSums) {
         CheckTransactionBalance(lines, formatMoney(h->field("Amount").toMoney()));
     EXPECT_TRUE(check.InBalance) << h->field("Transaction").toInt();
   }
+}
+
+// Receipts posted through the rules into undistributed cash, a random choice of them deposited
+// with cash added and taken back, the deposits and checks then cleared on a statement: the
+// deposit's figures, the bank's balance and the statement's ending balance are the integer sums
+// of the same cents, and so is the "To Balance" of lines typed against a header.
+TEST_F(MoneyProperty, DepositedAndReconciledAmountsSumToTheirIntegerSums) {
+  books().execute(
+      "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Cash', 'Cash', 'Checking', "
+      "' ')");
+  std::mt19937_64 random(20260305);
+  PostingContext context;
+  std::int64_t bank = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    // Receipts, and a check or two straight from the bank.
+    for (int n = 0; n < 12; ++n) {
+      const std::int64_t cents = randomCents(random) + 1;
+      const bool check = random() % 4 == 0;
+      const PostingResult r =
+          PostTransaction(books(),
+                          posting(check ? Tab::Purchases : Tab::Receipts, Money::fromUnits(cents),
+                                  {cents}, check ? "Checking" : "Undistributed Cash"),
+                          context);
+      ASSERT_TRUE(r.Done) << r.Message.toStdString();
+      context.LastTransactionNumber = r.Transaction;
+      if (check) bank -= cents;
+    }
+    const std::vector<DepositItem> items = UndepositedItems(books());
+    std::vector<bool> chosen(items.size());
+    std::vector<DepositItem> deposited;
+    std::int64_t subtotal = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      chosen[i] = random() % 3 != 0;
+      if (!chosen[i]) continue;
+      deposited.push_back(items[i]);
+      subtotal += items[i].Amount.units();
+    }
+    const std::int64_t cash = randomCents(random),
+                       received = static_cast<std::int64_t>(random() % 10000);
+    const DepositFigures f =
+        DepositTotals(items, chosen, Money::fromUnits(cash), Money::fromUnits(received));
+    ASSERT_EQ(f.Subtotal.units(), subtotal);
+    ASSERT_EQ(f.TotalDeposit.units(), cash + subtotal - received);
+    if (f.TotalDeposit.sign() <= 0) continue;
+
+    DepositRequest request;
+    request.Date = qv::basic::Date{2024, 3, 5};
+    request.Reference = QStringLiteral("Slip");
+    request.Account = QStringLiteral("Checking");
+    request.CashDeposited = QString::fromStdString(Money::fromUnits(cash).toString());
+    request.CashReceived = QString::fromStdString(Money::fromUnits(received).toString());
+    request.Items = deposited;
+    request.LastTransactionNumber = context.LastTransactionNumber;
+    PromptRecorder prompts;
+    request.Prompt = prompts.fn();
+    const DepositResult saved = SaveDeposit(books(), request);
+    ASSERT_EQ(saved.Outcome, DepositOutcome::Saved);
+    context.LastTransactionNumber = saved.Transaction;
+    EXPECT_EQ(value("SELECT TotalDeposit FROM DepositMain WHERE [Transaction] = ?",
+                    {Value(saved.Transaction)})
+                  .toMoney()
+                  .units(),
+              cash + subtotal - received);
+    bank += cash + subtotal - received;
+    ASSERT_EQ(balance("Cash", "Cash", "Checking").units(), bank);
+  }
+
+  // Every deposit and check cleared on one statement: it ends at the bank's balance.
+  ASSERT_TRUE(PrepareReconStuff(books(), nullptr));
+  const qv::basic::Date statement{2024, 3, 31};
+  const QString account = QStringLiteral("Checking");
+  std::vector<ClearedItem> cleared;
+  for (const ReconItem& item :
+       LoadReconciliationItems(books(), ReconciliationMode::NewStatement, account, statement))
+    cleared.push_back({item.Indexer == 0, item.Amount});
+  const ClearedTotals t = SumClearedItems(StartingBalance(books(), account, statement), cleared);
+  EXPECT_EQ(t.EndingBalance.units(), bank);
+  EXPECT_EQ((t.DepositSum - t.WithdrawalSum).units(), bank);
+
+  // Lines typed against a header: "To Balance" is the header less the lines, to the cent.
+  for (int n = 0; n < 200; ++n) {
+    std::vector<QString> typed;
+    std::int64_t header = randomCents(random), rest = header;
+    for (int i = 0, lines = 1 + static_cast<int>(random() % 8); i < lines; ++i) {
+      const std::int64_t cents = randomCents(random) * (random() % 5 == 0 ? -1 : 1);
+      rest -= cents;
+      typed.push_back(QString::fromStdString(Money::fromUnits(cents).toString()));
+    }
+    EXPECT_EQ(
+        TypedToBalance(QString::fromStdString(Money::fromUnits(header).toString()), typed).units(),
+        rest);
+  }
+}
+
+// A statement's cleared items summed one by one: a large deposit and many cents after it end
+// where the integer sums end (a double sum of them loses cents).
+TEST(ReconciliationTotals, ManySmallItemsAfterALargeOneKeepEveryCent) {
+  std::vector<ClearedItem> cleared{{true, Money::fromUnits(900000000000000)}};
+  for (int i = 0; i < 3000; ++i) cleared.push_back({i % 3 != 0, Money::fromUnits(1)});
+  const ClearedTotals t = SumClearedItems(Money::fromUnits(-12345), cleared);
+  EXPECT_EQ(t.Deposits, 2001);
+  EXPECT_EQ(t.Withdrawals, 1000);
+  EXPECT_EQ(t.DepositSum, Money::fromUnits(900000000002000));
+  EXPECT_EQ(t.WithdrawalSum, Money::fromUnits(1000));
+  EXPECT_EQ(formatMoney(t.EndingBalance), QStringLiteral("8999999999886.55"));
 }
 
 }  // namespace

@@ -435,26 +435,20 @@ void Reconciliation::LoadReconciliationItems() {
 }
 
 void Reconciliation::ShowReconciliationTotals() {
-  int deposits = 0, withdrawals = 0;
-  qv::basic::Money depositSum, withdrawalSum;
+  std::vector<qv::ledger::ClearedItem> cleared;
   for (int r = 1; r < unclearedGrid->Rows(); ++r) {
     if (unclearedGrid->TextMatrix(r, 0) != Cleared) continue;
-    const qv::basic::Money amount = cents(unclearedGrid->TextMatrix(r, 5));
-    if (unclearedGrid->TextMatrix(r, 1) == QLatin1String("D(DB)")) {
-      ++deposits;
-      depositSum += amount;
-    } else {
-      ++withdrawals;
-      withdrawalSum += amount;
-    }
+    cleared.push_back({unclearedGrid->TextMatrix(r, 1) == QLatin1String("D(DB)"),
+                       cents(unclearedGrid->TextMatrix(r, 5))});
   }
-  statementLabels[1]->setText(QStringLiteral("Plus ") + QString::number(deposits) +
+  const qv::ledger::ClearedTotals t = qv::ledger::SumClearedItems(StartingBalance, cleared);
+  statementLabels[1]->setText(QStringLiteral("Plus ") + QString::number(t.Deposits) +
                               QStringLiteral(" Deposits"));
-  statementLabels[3]->setText(QStringLiteral("Minus ") + QString::number(withdrawals) +
+  statementLabels[3]->setText(QStringLiteral("Minus ") + QString::number(t.Withdrawals) +
                               QStringLiteral(" Withdrawals"));
-  depositsBox->setText(formatMoney(depositSum));
-  withdrawalsBox->setText(formatMoney(withdrawalSum));
-  endingBalanceBox->setText(formatMoney(StartingBalance + depositSum - withdrawalSum));
+  depositsBox->setText(formatMoney(t.DepositSum));
+  withdrawalsBox->setText(formatMoney(t.WithdrawalSum));
+  endingBalanceBox->setText(formatMoney(t.EndingBalance));
   unclearedGrid->setCol(0);
   if (LastClickedRow > 0 && LastClickedRow < unclearedGrid->Rows())
     unclearedGrid->setRow(LastClickedRow);
