@@ -19,8 +19,11 @@ namespace {
 
 const QString Blank = QStringLiteral(" ");
 
-// The number's plain decimal text, as the grid is given negated and multiplied values.
-QString plain(double value) { return QString::fromStdString(qv::basic::Str(value)); }
+// The figure's plain decimal text, as the grid is given negated and multiplied values.
+template <int Places>
+QString plain(qv::basic::Fixed<Places> value) {
+  return QString::fromStdString(qv::basic::Str(value.toDouble()));
+}
 
 DistributionLine gridLine(const CapitalLine& l) {
   DistributionLine g;
@@ -37,9 +40,12 @@ DistributionLine gridLine(const CapitalLine& l) {
   return g;
 }
 
-void turn(DistributionLine& g, double factor) {
-  for (QString* cell : {&g.Units, &g.Weights, &g.Amount})
-    *cell = plain(-CapitalValue(*cell) * factor);
+// The line turned around and times the sign factor, each figure rounded once: units and
+// weights to four places, the amount to the cent.
+void turn(DistributionLine& g, qv::basic::FourPlaces factor) {
+  for (QString* cell : {&g.Units, &g.Weights})
+    *cell = plain(-qv::basic::multiply<4>(CapitalFourPlaces(*cell), factor));
+  g.Amount = plain(-qv::basic::multiply<2>(CapitalCents(g.Amount), factor));
 }
 
 }  // namespace
@@ -72,14 +78,14 @@ CapitalPostingPlan PlanCapitalPosting(const CapitalPages& pages, CapitalKind kin
   plan.Stored = LinesToStore(pages, kind);
   for (const StoredCapitalLine& s : plan.Stored) {
     DistributionLine g = gridLine(s.Cells);
-    const double factor = CapitalValue(s.Cells[c::Column10]);
+    const qv::basic::FourPlaces factor = CapitalFourPlaces(s.Cells[c::Column10]);
     switch (s.Page) {
       case c::AssetsPurchased:
         g.Amount = s.Cells[c::Column10];
         break;
       case c::AssetsTraded:
       case c::LoansUsed:
-        turn(g, 1);
+        turn(g, qv::basic::FourPlaces::whole(1));
         break;
       case c::IncomeExpenseItems:
         turn(g, factor);
@@ -92,13 +98,16 @@ CapitalPostingPlan PlanCapitalPosting(const CapitalPages& pages, CapitalKind kin
     }
     plan.Lines.push_back(g);
     if (s.Page == c::AssetsSold) {
-      const double gain = CapitalValue(s.Cells[c::Amount]) - factor;
+      // The sale less its basis (Column10).
+      const qv::basic::Money gain =
+          CapitalCents(s.Cells[c::Amount]) - CapitalCents(s.Cells[c::Column10]);
       DistributionLine result = gridLine(s.Cells);
-      result.Account = gain >= 0 ? QStringLiteral("Capital Gain") : QStringLiteral("Capital Loss");
+      result.Account =
+          gain.sign() >= 0 ? QStringLiteral("Capital Gain") : QStringLiteral("Capital Loss");
       result.Units = QStringLiteral("0.00");
       result.Weights = QStringLiteral("0.00");
       result.Amount = plain(gain);
-      result.Side = gain >= 0 ? QStringLiteral("CR") : QStringLiteral("DB");
+      result.Side = gain.sign() >= 0 ? QStringLiteral("CR") : QStringLiteral("DB");
       plan.Lines.push_back(result);
     }
   }
@@ -153,12 +162,12 @@ std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan) {
 }
 
 std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKind kind,
-                                             double toBalance, const QString& date,
+                                             qv::basic::Money toBalance, const QString& date,
                                              const QStringList& problems,
                                              const CapitalPostingPlan& plan) {
   if (kind == CapitalKind::None)
     return QStringLiteral("You must set up either a purchase or a sale before you can update");
-  if (toBalance != 0) return QStringLiteral("Transaction must balance before you can update");
+  if (!toBalance.isZero()) return QStringLiteral("Transaction must balance before you can update");
   if (!ReadCapitalDate(date)) return QStringLiteral("You entered an invalid date.");
   if (auto text = CapitalTextNotANumber(plan))
     return QStringLiteral("The amount \"") + *text + QStringLiteral("\" is not a number.") +

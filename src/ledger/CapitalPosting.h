@@ -9,6 +9,7 @@
 #include "ledger/LedgerLine.h"
 #include "ledger/PostTransaction.h"
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -73,7 +74,7 @@ std::optional<QString> TooLargeCapitalAmount(const CapitalPostingPlan& plan);
 // number that is no number or too large, what the summary could not
 // work out, a line on an account its entity's chart does not hold. Nothing when it may go on.
 std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKind kind,
-                                             double toBalance, const QString& date,
+                                             qv::basic::Money toBalance, const QString& date,
                                              const QStringList& problems,
                                              const CapitalPostingPlan& plan);
 

@@ -2,8 +2,6 @@
 
 #include "shell/TypedAmount.h"
 
-#include <cmath>
-
 #include "ledger/LedgerText.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -13,6 +11,8 @@
 
 namespace qv::ledger {
 
+using qv::basic::FourPlaces;
+using qv::basic::Money;
 using qv::db::Value;
 namespace c = capital;
 
@@ -20,13 +20,48 @@ QString CapitalAmountText(double value) {
   return QString::fromStdString(qv::basic::Format(value, "#0.00"));
 }
 
+QString CapitalAmountText(Money value) {
+  return QString::fromStdString(qv::basic::Format(value, "#0.00"));
+}
+
+QString CapitalAmountText(FourPlaces value) {
+  return QString::fromStdString(qv::basic::Format(value, "#0.00"));
+}
+
 double CapitalValue(const QString& text) { return qv::shell::typedAmount(text); }
+
+namespace {
+
+// A page text's figure: as the typed-amount rule reads it, else by its leading number.
+template <int Places, typename Reading>
+qv::basic::Fixed<Places> capitalFigure(const QString& text, const Reading& reading) {
+  if (reading) return *reading.figure;
+  if (reading.refused == qv::shell::AmountRefusal::NotAnAmount)
+    return qv::basic::Fixed<Places>::fromDouble(qv::basic::Val(text.toStdString()))
+        .value_or(qv::basic::Fixed<Places>());
+  return qv::basic::Fixed<Places>();
+}
+
+}  // namespace
+
+Money CapitalCents(const QString& text) {
+  return capitalFigure<2>(text, qv::shell::ReadTypedAmount(text));
+}
+
+FourPlaces CapitalFourPlaces(const QString& text) {
+  return capitalFigure<4>(text, qv::shell::ReadTypedRate(text));
+}
 
 namespace {
 
 const QString Blank = QStringLiteral(" ");
 
-double cents(double value) { return qv::shell::RoundCents(CapitalAmountText(value)); }
+// a / b rounded down to a whole number (b above 0).
+__int128 floorDivide(__int128 a, __int128 b) {
+  __int128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
 
 // The asset account of the first rule of the entity and account; nothing when there is none.
 std::optional<QString> assetAccount(qv::db::Database& books, const QString& entity,
@@ -41,7 +76,8 @@ std::optional<QString> assetAccount(qv::db::Database& books, const QString& enti
 }
 
 struct Holding {
-  double amount = 0, units = 0, weight = 0;
+  Money amount;
+  FourPlaces units, weight;
 };
 
 Holding holding(qv::db::Database& books, const QString& entity, const QString& account,
@@ -58,9 +94,9 @@ Holding holding(qv::db::Database& books, const QString& entity, const QString& a
   auto rs = books.openRecordset(sql, params);
   Holding h;
   if (!rs->EOF()) {
-    h.amount = rs->field("A").toDouble();
-    h.units = rs->field("U").toDouble();
-    h.weight = rs->field("W").toDouble();
+    h.amount = rs->field("A").toMoney();
+    h.units = rs->field("U").toFourPlaces();
+    h.weight = rs->field("W").toFourPlaces();
   }
   return h;
 }
@@ -104,16 +140,20 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
       if (adjusted)
         onHand = holding(books, l[c::Entity], *adjusted, l[c::Group], input.EditedTransaction);
       if (l[c::Units] == QLatin1String("0.00")) l[c::Units] = QStringLiteral("1.00");
-      double taken = CapitalValue(l[c::Units]);
+      FourPlaces taken = CapitalFourPlaces(l[c::Units]);
       // An item kept without units (an opening balance's default) is one whole item: trading
       // or selling it takes all of it, and no units off the account.
-      const double heldUnits = onHand.units;
-      if (heldUnits == 0) onHand.units = 1;
+      const FourPlaces heldUnits = onHand.units;
+      if (heldUnits.isZero()) onHand.units = FourPlaces::whole(1);
       if (taken > onHand.units) taken = onHand.units;
-      const double ratio = taken / onHand.units;
-      const double amount = onHand.amount * ratio;
-      l[c::Units] = CapitalAmountText(heldUnits * ratio);
-      l[c::Weight] = CapitalAmountText(onHand.weight * ratio);
+      // The share taken of what is on hand, each figure rounded once.
+      auto share = [&](auto figure) {
+        return qv::basic::mulDiv<decltype(figure)::places>(figure, taken.units(),
+                                                           onHand.units.units());
+      };
+      const Money amount = share(onHand.amount);
+      l[c::Units] = CapitalAmountText(share(heldUnits));
+      l[c::Weight] = CapitalAmountText(share(onHand.weight));
       if (page == c::AssetsTraded) {
         l[c::Amount] = CapitalAmountText(amount);
       } else {
@@ -128,8 +168,8 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
   // Cash.
   s.CashPaid = input.CashPaid;
   s.CashReceived = input.CashReceived;
-  const double paid = CapitalValue(input.CashPaid);
-  const double received = CapitalValue(input.CashReceived);
+  const Money paid = CapitalCents(input.CashPaid);
+  const Money received = CapitalCents(input.CashReceived);
   if (paid > received) {
     s.NetCaption = QStringLiteral("Net Paid");
     s.NetCash = paid - received;
@@ -140,8 +180,8 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
 
   // Loans.
   for (int row = 1; row <= c::RowCount; ++row) {
-    s.Borrowed += CapitalValue(pages.at(c::LoansUsed, row, c::Amount));
-    s.Refinanced += CapitalValue(pages.at(c::RefinancedLoans, row, c::Amount));
+    s.Borrowed += CapitalCents(pages.at(c::LoansUsed, row, c::Amount));
+    s.Refinanced += CapitalCents(pages.at(c::RefinancedLoans, row, c::Amount));
   }
   s.NetLoan = s.Borrowed - s.Refinanced;
 
@@ -149,10 +189,10 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
   for (int row = 1; row <= c::RowCount; ++row) {
     CapitalLine& l = pages.line(c::IncomeExpenseItems, row);
     if (l[c::AccountType] == QLatin1String("DB")) {
-      s.DebitTotal += CapitalValue(l[c::Amount]);
+      s.DebitTotal += CapitalCents(l[c::Amount]);
       l[c::Column10] = purchase ? QStringLiteral("-1.00") : QStringLiteral("1.00");
     } else if (l[c::AccountType] == QLatin1String("CR")) {
-      s.CreditTotal += CapitalValue(l[c::Amount]);
+      s.CreditTotal += CapitalCents(l[c::Amount]);
       l[c::Column10] = sale ? QStringLiteral("-1.00") : QStringLiteral("1.00");
     }
   }
@@ -170,13 +210,14 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
 
   // Assets sold and traded.
   for (int row = 1; row <= c::RowCount; ++row) {
-    s.Sold += CapitalValue(pages.at(c::AssetsSold, row, c::Amount));
-    s.BasisOfSold += CapitalValue(pages.at(c::AssetsSold, row, c::Column10));
-    s.Traded += CapitalValue(pages.at(c::AssetsTraded, row, c::Amount));
+    s.Sold += CapitalCents(pages.at(c::AssetsSold, row, c::Amount));
+    s.BasisOfSold += CapitalCents(pages.at(c::AssetsSold, row, c::Column10));
+    s.Traded += CapitalCents(pages.at(c::AssetsTraded, row, c::Amount));
   }
   s.Gain = s.Sold - s.BasisOfSold;
   if (purchase) s.GainCaption = QStringLiteral("+ Gain");
-  if (sale) s.GainCaption = s.Gain >= 0 ? QStringLiteral("- Gain") : QStringLiteral("+ Loss");
+  if (sale)
+    s.GainCaption = s.Gain.sign() >= 0 ? QStringLiteral("- Gain") : QStringLiteral("+ Loss");
   s.ShowTraded = purchase;
 
   s.TaxBasis = s.NetLoan + s.NetCash - s.Gain + s.Traded + s.NetChange;
@@ -193,7 +234,7 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
     for (int row = 1; row <= c::RowCount; ++row) {
       s.AssetGroups[static_cast<size_t>(row)] = pages.at(page, row, c::Group);
       s.MarketValues[static_cast<size_t>(row)] = pages.at(page, row, c::Amount);
-      s.MarketValueTotal += CapitalValue(pages.at(page, row, c::Amount));
+      s.MarketValueTotal += CapitalCents(pages.at(page, row, c::Amount));
     }
   }
   if (purchase) {
@@ -214,31 +255,37 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
       s.BasisEnabled[static_cast<size_t>(row)] = false;
     }
   }
-  s.BasisTotal = 0;
+  s.BasisTotal = Money();
   for (int row = 1; row <= c::RowCount; ++row)
-    s.BasisTotal += CapitalValue(s.Basis[static_cast<size_t>(row)]);
-  s.ToBalance = cents(s.BasisTotal - s.TaxBasis);
+    s.BasisTotal += CapitalCents(s.Basis[static_cast<size_t>(row)]);
+  s.ToBalance = s.BasisTotal - s.TaxBasis;
   return s;
 }
 
-bool DistributeCapitalBasis(CapitalPages& pages, double taxBasis,
+bool DistributeCapitalBasis(CapitalPages& pages, Money taxBasis,
                             const CapitalSummaryLines& marketValues, CapitalSummaryLines& basis) {
-  double total = 0;
+  Money total;
   int last = 0;
   for (int row = 1; row <= c::RowCount; ++row) {
-    const double v = CapitalValue(marketValues[static_cast<size_t>(row)]);
+    const Money v = CapitalCents(marketValues[static_cast<size_t>(row)]);
     total += v;
-    if (v > 0) last = row;
+    if (v.sign() > 0) last = row;
   }
   // No market value to spread by: the shares are left as they stand and the caller says so.
-  if (total == 0 || last == 0) return false;
-  double given = 0;
+  if (total.isZero() || last == 0) return false;
+  // Whole dollars of the exact share, rounded down; the last line takes what is left.
+  const __int128 whole = static_cast<__int128>(total.units()) * 100;
+  const int sign = whole < 0 ? -1 : 1;
+  Money given;
   for (int row = 1; row < last; ++row) {
-    const double share = CapitalValue(marketValues[static_cast<size_t>(row)]) / total;
-    const QString text = CapitalAmountText(std::floor(share * taxBasis));
+    const Money v = CapitalCents(marketValues[static_cast<size_t>(row)]);
+    const __int128 dollars =
+        floorDivide(static_cast<__int128>(v.units()) * taxBasis.units() * sign, whole * sign);
+    const Money share = Money::whole(static_cast<std::int64_t>(dollars));
+    const QString text = CapitalAmountText(share);
     basis[static_cast<size_t>(row)] = text;
     pages.at(c::AssetsPurchased, row, c::Column10) = text;
-    given += CapitalValue(text);
+    given += share;
   }
   const QString rest = CapitalAmountText(taxBasis - given);
   basis[static_cast<size_t>(last)] = rest;
@@ -246,14 +293,16 @@ bool DistributeCapitalBasis(CapitalPages& pages, double taxBasis,
   return true;
 }
 
-double ApplyBasisShares(CapitalPages& pages, CapitalSummaryLines& basis) {
-  double total = 0;
+Money ApplyBasisShares(CapitalPages& pages, CapitalSummaryLines& basis) {
+  Money total;
   for (int row = 1; row <= c::RowCount; ++row) {
     QString& text = basis[static_cast<size_t>(row)];
-    if (qv::basic::IsNumeric(text.toStdString()) || text.trimmed().isEmpty())
-      text = CapitalAmountText(CapitalValue(text));
+    // A figure too large to hold stays as typed, for the posting to name.
+    if ((qv::basic::IsNumeric(text.toStdString()) || text.trimmed().isEmpty()) &&
+        qv::shell::ReadTypedAmount(text).refused != qv::shell::AmountRefusal::TooLarge)
+      text = CapitalAmountText(CapitalCents(text));
     pages.at(c::AssetsPurchased, row, c::Column10) = text;
-    total += CapitalValue(text);
+    total += CapitalCents(text);
   }
   return total;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ledger/CapitalPages.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -25,31 +26,31 @@ struct CapitalSummaryInput {
   QString CashReceived = QStringLiteral("0.00");  // Text12
   // The transaction being edited: its own ledger lines do not count as assets on hand.
   std::optional<long> EditedTransaction;
-  double PreviousNetChange = 0;       // kept while neither purchase nor sale is chosen
-  CapitalSummaryLines PreviousBasis;  // the basis boxes as they stand
+  qv::basic::Money PreviousNetChange;  // kept while neither purchase nor sale is chosen
+  CapitalSummaryLines PreviousBasis;   // the basis boxes as they stand
 };
 
 struct CapitalSummary {
   QString CashPaid, CashReceived;  // copied unchanged
   QString NetCaption;              // "Net Paid" or "Net Received"
-  double NetCash = 0;
-  double Borrowed = 0, Refinanced = 0, NetLoan = 0;
-  double Sold = 0, BasisOfSold = 0, Gain = 0;
+  qv::basic::Money NetCash;
+  qv::basic::Money Borrowed, Refinanced, NetLoan;
+  qv::basic::Money Sold, BasisOfSold, Gain;
   QString GainCaption;  // "+ Gain", "- Gain" or "+ Loss"
-  double DebitTotal = 0, CreditTotal = 0, NetChange = 0;
+  qv::basic::Money DebitTotal, CreditTotal, NetChange;
   QString IncomeCaption, ExpenseCaption;  // "Income"/"- Expense" or "Expense"/"- Income"
-  double Traded = 0;
+  qv::basic::Money Traded;
   bool ShowTraded = false;
-  double TaxBasis = 0;
+  qv::basic::Money TaxBasis;
   QString TaxBasisCaption;  // "Tax Basis" or "Calculated Basis"
   QString AssetsCaption;    // "Assets Purchased" or "Assets Sold"
   // The asset lines: shown only when a purchase or sale is chosen.
   bool AssetLinesShown = false;
   CapitalSummaryLines AssetGroups, MarketValues, Basis;
   std::array<bool, capital::RowCount + 1> BasisEnabled{};
-  double MarketValueTotal = 0;
-  double BasisTotal = 0;
-  double ToBalance = 0;  // basis total less the tax basis, to the cent
+  qv::basic::Money MarketValueTotal;
+  qv::basic::Money BasisTotal;
+  qv::basic::Money ToBalance;  // basis total less the tax basis
   // What kept the summary from being whole (a line without its asset account, a basis with no
   // market value to spread it by); the Update refuses while any is there.
   QStringList Problems;
@@ -64,18 +65,25 @@ CapitalSummary ComputeCapitalSummary(qv::db::Database& books, CapitalPages& page
 // Spreads the tax basis over the bought assets by their market values, whole amounts but the
 // last, which takes the rest with the cents; the shares go into the basis texts and into
 // Column10 of page 0. False (nothing changed) when no market value is above 0.
-bool DistributeCapitalBasis(CapitalPages& pages, double taxBasis,
+bool DistributeCapitalBasis(CapitalPages& pages, qv::basic::Money taxBasis,
                             const CapitalSummaryLines& marketValues, CapitalSummaryLines& basis);
 
 // The basis boxes as typed: each shown "#0.00" and kept as Column10 of its page-0 line; their
 // total.
-double ApplyBasisShares(CapitalPages& pages, CapitalSummaryLines& basis);
+qv::basic::Money ApplyBasisShares(CapitalPages& pages, CapitalSummaryLines& basis);
 
 // A number of the pages as "#0.00".
 QString CapitalAmountText(double value);
+QString CapitalAmountText(qv::basic::Money value);
+QString CapitalAmountText(qv::basic::FourPlaces value);
 // The number of a page text: a whole number as typed (thousands commas and a dollar sign
 // allowed), else the leading number.
 double CapitalValue(const QString& text);
+// The same number as an exact figure: an amount to the cent, units, weights and the sign
+// factors to four places, each rounded half away from zero. A figure too large to hold counts
+// 0 here; the posting refuses it, naming it.
+qv::basic::Money CapitalCents(const QString& text);
+qv::basic::FourPlaces CapitalFourPlaces(const QString& text);
 
 // The largest amount the pages take: beyond it a double no longer holds the cents.
 inline constexpr double CapitalAmountLimit = 1e13;

@@ -18,6 +18,7 @@
 namespace qv::ledger::test {
 namespace {
 
+using qv::basic::Money;
 using qv::db::Value;
 namespace c = capital;
 
@@ -223,10 +224,10 @@ TEST_P(CapitalSummaryTable, Figures) {
           k.units, k.amount);
   const CapitalSummary s = summary(pages, k.kind, k.paid, k.received);
   EXPECT_TRUE(s.Problems.isEmpty()) << s.Problems.join(" ").toStdString();
-  EXPECT_DOUBLE_EQ(s.TaxBasis, k.taxBasis);
-  EXPECT_DOUBLE_EQ(s.Gain, k.gain);
+  EXPECT_EQ(s.TaxBasis, Money::ofDouble(k.taxBasis));
+  EXPECT_EQ(s.Gain, Money::ofDouble(k.gain));
   EXPECT_EQ(s.GainCaption, k.gainCaption);
-  EXPECT_EQ(s.ToBalance, 0.0);
+  EXPECT_TRUE(s.ToBalance.isZero());
   // Compacted: the entered line is now the first of its page.
   EXPECT_EQ(pages.at(k.page, 1, c::Units), k.lineUnits);
   const int col = k.page == c::AssetsTraded ? c::Amount : c::Column10;
@@ -268,7 +269,7 @@ TEST_F(Capital, AnItemWithoutUnitsIsTradedOrSoldWhole) {
             "0.00");
     const CapitalSummary s = summary(pages, CapitalKind::Purchase, "35000", "0");
     EXPECT_TRUE(s.Problems.isEmpty()) << s.Problems.join(" ").toStdString();
-    EXPECT_DOUBLE_EQ(s.TaxBasis, 60000) << units;  // 35,000 paid and the 25,000 traded
+    EXPECT_EQ(s.TaxBasis, Money::whole(60000)) << units;  // 35,000 paid and the 25,000 traded
     EXPECT_EQ(pages.at(c::AssetsTraded, 1, c::Amount), "25000.00") << units;
     EXPECT_EQ(pages.at(c::AssetsTraded, 1, c::Units), "0.00") << units;
   }
@@ -276,8 +277,8 @@ TEST_F(Capital, AnItemWithoutUnitsIsTradedOrSoldWhole) {
   setLine(sale, c::AssetsSold, 1, "Farm", "Cap Sales Breeding Livestock", "Herd Bull", "0.00",
           "30000.00");
   const CapitalSummary s = summary(sale, CapitalKind::Sale, "0", "30000");
-  EXPECT_DOUBLE_EQ(s.TaxBasis, 25000);
-  EXPECT_DOUBLE_EQ(s.Gain, 5000);
+  EXPECT_EQ(s.TaxBasis, Money::whole(25000));
+  EXPECT_EQ(s.Gain, Money::whole(5000));
   EXPECT_EQ(sale.at(c::AssetsSold, 1, c::Column10), "25000.00");
 }
 
@@ -289,15 +290,15 @@ TEST_F(Capital, CashLoansAndItemsOfTheSummary) {
   setLine(pages, c::IncomeExpenseItems, 2, "Farm", "Feed", " ", "1.00", "100.00", "DB");
   CapitalSummary s = summary(pages, CapitalKind::Purchase, "200", "1200");
   EXPECT_EQ(s.NetCaption, "Net Received");
-  EXPECT_DOUBLE_EQ(s.NetCash, 1000);
-  EXPECT_DOUBLE_EQ(s.NetLoan, 2000);
-  EXPECT_DOUBLE_EQ(s.NetChange, 200);
+  EXPECT_EQ(s.NetCash, Money::whole(1000));
+  EXPECT_EQ(s.NetLoan, Money::whole(2000));
+  EXPECT_EQ(s.NetChange, Money::whole(200));
   EXPECT_EQ(pages.at(c::IncomeExpenseItems, 1, c::Column10), "1.00");
   EXPECT_EQ(pages.at(c::IncomeExpenseItems, 2, c::Column10), "-1.00");
   s = summary(pages, CapitalKind::Sale, "1000", "1000");
   EXPECT_EQ(s.NetCaption, "Net Received");
-  EXPECT_DOUBLE_EQ(s.NetCash, 0);
-  EXPECT_DOUBLE_EQ(s.NetChange, -200);
+  EXPECT_TRUE(s.NetCash.isZero());
+  EXPECT_EQ(s.NetChange, Money::whole(-200));
   EXPECT_EQ(pages.at(c::IncomeExpenseItems, 1, c::Column10), "-1.00");
   EXPECT_EQ(pages.at(c::IncomeExpenseItems, 2, c::Column10), "1.00");
 }
@@ -311,11 +312,15 @@ TEST_F(Capital, TheBasisIsSpreadByMarketValueTheLastLineTakingTheCents) {
   for (const Case& k :
        {Case{{"10", "10", "10"}, 1000, {"333.00", "333.00", "334.00"}},
         Case{{"50", "50"}, 1000.5, {"500.00", "500.50"}}, Case{{"7"}, 999.99, {"999.99"}},
-        Case{{"10", "0", "30"}, 1000, {"250.00", "0.00", "750.00"}}}) {
+        Case{{"10", "0", "30"}, 1000, {"250.00", "0.00", "750.00"}},
+        // Shares worked exactly: 29 % of 100.00 is 29 whole dollars, not 28.
+        Case{{"29", "71"}, 100, {"29.00", "71.00"}},
+        Case{{"1,000.10", "999.90"}, 2000, {"1000.00", "1000.00"}},
+        Case{{"1", "2"}, -1000, {"-334.00", "-666.00"}}}) {
     CapitalPages pages;
     CapitalSummaryLines values, basis;
     for (size_t i = 0; i < k.values.size(); ++i) values[i + 1] = QString::fromUtf8(k.values[i]);
-    ASSERT_TRUE(DistributeCapitalBasis(pages, k.basis, values, basis));
+    ASSERT_TRUE(DistributeCapitalBasis(pages, Money::ofDouble(k.basis), values, basis));
     for (size_t i = 0; i < k.shares.size(); ++i) {
       EXPECT_EQ(basis[i + 1], k.shares[i]) << k.basis << " line " << i + 1;
       EXPECT_EQ(pages.at(c::AssetsPurchased, static_cast<int>(i) + 1, c::Column10), k.shares[i]);
@@ -338,7 +343,7 @@ TEST_F(Capital, ASummaryThatCannotBeWorkedOutSaysSo) {
   s = summary(pages, CapitalKind::Purchase, "1000", "0");
   ASSERT_EQ(s.Problems.size(), 1);
   EXPECT_TRUE(s.Problems[0].contains(QStringLiteral("5000.00")));
-  EXPECT_DOUBLE_EQ(s.ToBalance, -5000);
+  EXPECT_EQ(s.ToBalance, Money::whole(-5000));
 }
 
 TEST_F(Capital, AnEditedTransactionsOwnLinesDoNotCountAsOnHand) {
@@ -364,7 +369,7 @@ TEST_F(Capital, APurchasePostsItsBasisAndTurnsLoansAround) {
   CapitalPages pages = bullPurchase();
   setLine(pages, c::IncomeExpenseItems, 1, "Farm", "Interest", " ", "1.00", "50.00", "DB");
   const CapitalSummary s = summary(pages, CapitalKind::Purchase, "1050", "0");
-  ASSERT_EQ(s.ToBalance, 0);
+  ASSERT_TRUE(s.ToBalance.isZero());
   const CapitalPostingPlan plan =
       PlanCapitalPosting(pages, CapitalKind::Purchase, header("1050", "0"));
   EXPECT_EQ(plan.Tab, Tab::Purchases);
@@ -414,7 +419,8 @@ TEST_F(Capital, TheUpdateRefusesWhatCannotBePosted) {
       PlanCapitalPosting(pages, CapitalKind::Purchase, header("1000", "0"));
   auto refusal = [&](CapitalKind kind, double toBalance, const char* date,
                      const CapitalPostingPlan& p) {
-    return CapitalPostingRefusal(books(), kind, toBalance, QString::fromUtf8(date), s.Problems, p)
+    return CapitalPostingRefusal(books(), kind, Money::ofDouble(toBalance), QString::fromUtf8(date),
+                                 s.Problems, p)
         .value_or(QString());
   };
   EXPECT_EQ(refusal(CapitalKind::None, 0, "03, 15, 2024", plan),

@@ -37,6 +37,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -202,8 +203,10 @@ QWidget* CapitalPurchases::buildCashFrame() {
   for (auto* t : {amountBox, receiptsBox}) {
     t->setMovesOnEnter(false);
     connect(t, &qv::forms::TextBox::lostFocus, this, [t] {
-      if (qv::basic::IsNumeric(t->text().toStdString()))
-        t->setText(CapitalAmountText(CapitalValue(t->text())));
+      // A figure too large to hold stays as typed, for Update to name.
+      const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(t->text());
+      if (qv::basic::IsNumeric(t->text().toStdString()) && reading)
+        t->setText(CapitalAmountText(*reading.figure));
     });
   }
   connect(amountBox, &qv::forms::TextBox::gotFocus, this, [this] {
@@ -817,7 +820,7 @@ void CapitalPurchases::ComputeCapitalSummary() {
     in.PreviousBasis[static_cast<size_t>(i)] = taxBasisBoxes[static_cast<size_t>(i)]->text();
   const CapitalSummary s = qv::ledger::ComputeCapitalSummary(*books_, Pages, in);
   LastSummary = s;
-  auto amount = [](double v) { return CapitalAmountText(v); };
+  auto amount = [](qv::basic::Money v) { return CapitalAmountText(v); };
   cashPaidLabel->setText(s.CashPaid);
   cashReceivedLabel->setText(s.CashReceived);
   netPaidCaption->setText(s.NetCaption);
@@ -868,7 +871,8 @@ void CapitalPurchases::basisLeft() {
   for (int i = 1; i <= c::RowCount; ++i)
     basis[static_cast<size_t>(i)] = taxBasisBoxes[static_cast<size_t>(i)]->text();
   // A sale's basis boxes show the sold assets' basis; nothing of them is kept on page 0.
-  const double total = Kind == CapitalKind::Sale ? 0 : ApplyBasisShares(Pages, basis);
+  const qv::basic::Money total =
+      Kind == CapitalKind::Sale ? qv::basic::Money() : ApplyBasisShares(Pages, basis);
   if (Kind == CapitalKind::Sale) return;
   for (int i = 1; i <= c::RowCount; ++i) {
     auto* box = taxBasisBoxes[static_cast<size_t>(i)];
@@ -878,8 +882,8 @@ void CapitalPurchases::basisLeft() {
 }
 
 void CapitalPurchases::toBalanceChanged() {
-  const double total = CapitalValue(basisTotalBoxes[0]->text());
-  const bool shown = total != 0;
+  const qv::basic::Money total = CapitalCents(basisTotalBoxes[0]->text());
+  const bool shown = !total.isZero();
   basisTotalBoxes[1]->setVisible(shown);
   summaryCaptions[9]->setVisible(shown);
   basisTotalBoxes[1]->setText(CapitalAmountText(total - LastSummary.TaxBasis));
@@ -910,11 +914,10 @@ void CapitalPurchases::cUpdate_Click() {
   }
   const CapitalPostingPlan plan = PlanCapitalPosting(Pages, Kind, headerBoxes());
   // The basis boxes as they stand against the tax basis, shown or not.
-  double basisTotal = 0;
+  qv::basic::Money basisTotal;
   for (int i = 1; i <= c::RowCount; ++i)
-    basisTotal += CapitalValue(taxBasisBoxes[static_cast<size_t>(i)]->text());
-  const double toBalance =
-      qv::shell::RoundCents(CapitalAmountText(basisTotal - LastSummary.TaxBasis));
+    basisTotal += CapitalCents(taxBasisBoxes[static_cast<size_t>(i)]->text());
+  const qv::basic::Money toBalance = basisTotal - LastSummary.TaxBasis;
   if (auto refusal = CapitalPostingRefusal(*books_, Kind, toBalance, dateBox->text(),
                                            LastSummary.Problems, plan)) {
     qv::forms::msgBox(*refusal);
