@@ -2,7 +2,6 @@
 
 #include "shell/TypedAmount.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,19 +60,37 @@ QString MarketKeyPart(const QString& typed) {
   return i == typed.size() ? kBlank : typed.mid(i);
 }
 
-double MarketNumber(const QString& typed) { return qv::shell::typedAmount(typed); }
-
 QString MarketNumberText(const QString& typed) {
-  const double value = qv::basic::IsNumeric(typed.toStdString()) ? MarketNumber(typed) : 0.0;
-  return QString::fromStdString(qv::basic::Format(value, "0.00"));
+  if (!qv::basic::IsNumeric(typed.toStdString())) return QStringLiteral("0.00");
+  const qv::shell::AmountReading value = qv::shell::ReadTypedAmount(typed);
+  return value ? QString::fromStdString(qv::basic::Format(*value.figure, "0.00")) : typed;
+}
+
+MarketReading ReadMarketFigures(const QString& units, const QString& weight,
+                                const QString& marketValue) {
+  MarketReading read;
+  const qv::shell::RateReading u = qv::shell::ReadTypedRate(units, QStringLiteral("Units"));
+  const qv::shell::RateReading w = qv::shell::ReadTypedRate(weight, QStringLiteral("Weight"));
+  const qv::shell::AmountReading m =
+      qv::shell::ReadTypedAmount(marketValue, QStringLiteral("Market Value"));
+  if (!u) {
+    read.refusal = u.refusal;
+  } else if (!w) {
+    read.refusedBox = MarketBox::Weight;
+    read.refusal = w.refusal;
+  } else if (!m) {
+    read.refusedBox = MarketBox::MarketValue;
+    read.refusal = m.refusal;
+  } else {
+    read.figures = MarketFigures{*u.figure, *w.figure, *m.figure};
+  }
+  return read;
 }
 
 MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,
                                const MarketFigures& figures) {
   if (key.Entity == kBlank) return MarketUpdate::NeedsEntity;
   if (key.Account == kBlank) return MarketUpdate::NeedsAccount;
-  for (double figure : {figures.units, figures.weight, figures.marketValue})
-    if (!qv::shell::keptToTheCent(figure)) return MarketUpdate::TooLarge;
 
   qv::db::TransactionGuard save(books);
   auto account =
@@ -89,7 +106,8 @@ MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,
   if (MarketClass(type) != 3) return MarketUpdate::NotAnAsset;
   const bool inventory = !account->EOF() && account->field("Inv").toBool();
   account->Close();
-  const bool nonZero = figures.units != 0 || figures.weight != 0 || figures.marketValue != 0;
+  const bool nonZero =
+      !figures.units.isZero() || !figures.weight.isZero() || !figures.marketValue.isZero();
 
   if (lineExists) {
     auto params = std::vector<Value>{Value(figures.units), Value(figures.weight),
@@ -109,19 +127,20 @@ MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,
   }
 
   if (auto item = qv::ledger::FindAssetItem(books, AssetTable::AssetStuff, key)) {
-    item->Units = figures.units;
-    item->Weight = figures.weight;
-    item->MarketValue = figures.marketValue;
+    item->Units = figures.units.toDouble();
+    item->Weight = figures.weight.toDouble();
+    item->MarketValue = figures.marketValue.toDouble();
     item->Same = inventory;
     qv::ledger::SaveAssetItem(books, AssetTable::AssetStuff, *item,
                               qv::ledger::TransactionOnEdit::Keep);
   } else {
     qv::ledger::AssetItem added;
     added.Key = key;
-    added.Units = figures.units;
-    added.Weight = figures.weight;
-    added.PurchasePrice = figures.marketValue;
-    added.MarketValue = figures.marketValue;
+    // The register keeps its figures as doubles: each is the very double of its figure.
+    added.Units = figures.units.toDouble();
+    added.Weight = figures.weight.toDouble();
+    added.PurchasePrice = figures.marketValue.toDouble();
+    added.MarketValue = figures.marketValue.toDouble();
     added.Same = inventory;
     added.Notes = kBlank;
     qv::ledger::SaveAssetItem(books, AssetTable::AssetStuff, added,

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -19,17 +22,28 @@ namespace qv::books {
 // one blank.
 QString MarketKeyPart(const QString& typed);
 
-// A number box's text once it loses the focus: its value formatted "0.00", "0.00" for a text
-// that is no number.
+// A number box's text once it loses the focus: its value by the amount rule formatted "0.00",
+// "0.00" for a text that is no number; a number too large to be kept to the cent stays as
+// typed, for the Update to refuse.
 QString MarketNumberText(const QString& typed);
-// The value of a number box's text: the number it begins with, 0 when none.
-double MarketNumber(const QString& typed);
 
 struct MarketFigures {
-  double units = 0;
-  double weight = 0;
-  double marketValue = 0;
+  qv::basic::FourPlaces units;
+  qv::basic::FourPlaces weight;
+  qv::basic::Money marketValue;
 };
+
+// The three number boxes as Update reads them: units and weight by the rate rule (four places),
+// the market value by the amount rule (to the cent). A text either rule refuses gives no
+// figures, the refusal naming its box ("Market Value: ...") and which box it is.
+enum class MarketBox { Units, Weight, MarketValue };
+struct MarketReading {
+  std::optional<MarketFigures> figures;
+  MarketBox refusedBox = MarketBox::Units;
+  QString refusal;
+};
+MarketReading ReadMarketFigures(const QString& units, const QString& weight,
+                                const QString& marketValue);
 
 enum class MarketUpdate {
   Saved,
@@ -37,7 +51,6 @@ enum class MarketUpdate {
   NeedsAccount,    // the account is blank
   UnknownAccount,  // a new key whose entity has no such account
   NotAnAsset,      // the key's line or account is no asset
-  TooLarge,        // a figure beyond what a number keeps to the cent (2^53 hundredths)
 };
 
 // Update: the key's work-table line and asset item get the figures (each is added when the key

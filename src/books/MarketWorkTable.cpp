@@ -1,7 +1,6 @@
 #include "books/MarketWorkTable.h"
 
 #include <cctype>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -22,6 +21,8 @@ namespace qv::books {
 
 namespace {
 
+using qv::basic::FourPlaces;
+using qv::basic::Money;
 using qv::db::FieldInfo;
 using qv::db::FieldType;
 using qv::db::Value;
@@ -73,7 +74,9 @@ std::optional<std::string> countedThrough(qv::db::Database& books) {
 // An item the books once held and no longer hold (sold or traded: its postings net to nothing)
 // is no asset any more, whatever market value its register row still carries. An item the
 // books never held (entered for its market value alone) is kept. One read of both tables, the
-// key's rows found through their statement indexes.
+// key's rows found through their statement indexes. What is left is compared exactly, each
+// table's sums read back to the cent (units and weight to four places): units of 0.1 and 0.2
+// sold as 0.3 are none left.
 class LeftTheBooks {
  public:
   explicit LeftTheBooks(qv::db::Database& books) : books_(books), through_(countedThrough(books)) {
@@ -99,14 +102,15 @@ class LeftTheBooks {
     rows->next();
     // The columns in turn: each table's count, amount, units and weight.
     long long count = 0;
-    double amount = 0, units = 0, weight = 0;
+    Money amount;
+    FourPlaces units, weight;
     for (int at = 0; at < 8; at += 4) {
       count += rows->value(at).toInt();
-      amount += rows->value(at + 1).toDouble();
-      units += rows->value(at + 2).toDouble();
-      weight += rows->value(at + 3).toDouble();
+      amount += rows->value(at + 1).toMoney();
+      units += rows->value(at + 2).toFourPlaces();
+      weight += rows->value(at + 3).toFourPlaces();
     }
-    return count > 0 && std::fabs(amount) < 0.005 && units == 0 && weight == 0;
+    return count > 0 && amount.isZero() && units.isZero() && weight.isZero();
   }
 
  private:
@@ -178,9 +182,20 @@ void classify(MarketLine& line, const std::unordered_map<std::string, int>& taxL
   line.indexer = line.mainIndexer * 1000 + line.taxLine;
 }
 
+// Whether a line's balance, units and weight add up to zero, added exactly: the balance to the
+// cent, units and weight to four places. A stored figure beyond what one holds is not zero.
+bool addUpToZero(double balance, double units, double weight) {
+  const auto b = Money::fromDouble(balance);
+  const auto u = FourPlaces::fromDouble(units);
+  const auto w = FourPlaces::fromDouble(weight);
+  if (!b || !u || !w) return false;
+  // In ten-thousandths; the sum of three figures in range is far within 128 bits.
+  return static_cast<__int128>(b->units()) * 100 + u->units() + w->units() == 0;
+}
+
 void label(MarketLine& line) {
-  const double total = line.balance + line.units + line.weight;
-  line.showMe = total != 0 && line.key.Entity != QLatin1String("Cash");
+  line.showMe = !addUpToZero(line.balance, line.units, line.weight) &&
+                line.key.Entity != QLatin1String("Cash");
   line.label = MarketLabel(line.key);
 }
 
@@ -207,7 +222,7 @@ std::vector<MarketLine> storedLines(qv::db::Database& books) {
 
 }  // namespace
 
-double CutToCents(double balance) { return std::floor(balance * 100 + 0.005) / 100; }
+Money BookBalance(const Value& balance) { return balance.toMoney(); }
 
 QString MarketLabel(const AssetKey& key) {
   const auto part = [](const QString& s) { return s == kBlank ? QString() : s; };
@@ -265,7 +280,7 @@ std::vector<MarketLine> FillMarketFromNetWorth(qv::db::Database& books) {
     l.mainIndexer = row.field("MainIndexer").toInt();
     l.indexer = row.field("Indexer").toInt();
     l.type = text(row.field("Type"));
-    l.balance = CutToCents(row.field("AccountBalance").toDouble());
+    l.balance = BookBalance(row.field("AccountBalance")).toDouble();
     l.units = row.field("Units").toDouble();
     l.weight = row.field("Weight").toDouble();
     lines.push_back(std::move(l));

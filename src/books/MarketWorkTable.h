@@ -5,10 +5,12 @@
 
 #include "ledger/AssetRegister.h"
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
-}
+class Value;
+}  // namespace qv::db
 
 // The market-value work table MarketValueStuff of the company's books: one line per account key
 // of the balance sheet, at book value or, for an asset item that carries a market value of its
@@ -19,9 +21,10 @@ namespace qv::books {
 inline constexpr const char* MarketTable = "MarketValueStuff";
 inline constexpr int MarketLabelSize = 120;
 
-// A book balance cut to cents toward minus infinity after adding half a tenth of a cent:
-// 12.345 gives 12.34, -12.345 gives -12.35.
-double CutToCents(double balance);
+// A book line's balance (a sum of the books' amounts) to the cent, half a cent away from zero on
+// its decimal value: 12.345 gives 12.35, -12.345 gives -12.35, and the binary residue of a sum
+// (0.30000000000000004) decides nothing.
+qv::basic::Money BookBalance(const qv::db::Value& balance);
 
 // "Entity * Account * Enterprise * Group", a blank enterprise or group leaving its part empty
 // ("Farm * Tractor *  * "), cut to the field's 120 characters.
@@ -40,7 +43,7 @@ struct MarketLine {
   qv::ledger::AssetKey key;
   QString type;
   long long mainIndexer = 0, indexer = 0;
-  double balance = 0, units = 0, weight = 0;
+  double balance = 0, units = 0, weight = 0;  // as stored: a book balance is to the cent
   bool assetStuff = false, detailedNW = true, showMe = false;
   QString label;
   int taxLine = 0;

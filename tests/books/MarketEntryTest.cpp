@@ -24,7 +24,10 @@ class MarketEntryTest : public MarketBooks {
     BuildMarketWorkTable(books());
   }
   MarketUpdate update(const AssetKey& key, double units, double weight, double value) {
-    return UpdateMarketValue(books(), key, {units, weight, value});
+    return UpdateMarketValue(
+        books(), key,
+        {qv::basic::FourPlaces::ofDouble(units), qv::basic::FourPlaces::ofDouble(weight),
+         qv::basic::Money::ofDouble(value)});
   }
 };
 
@@ -35,7 +38,8 @@ TEST(MarketEntryRules, NumberBoxesAndKeyBoxes) {
   } cases[] = {{"12.5", "12.50"},    {"abc", "0.00"},    {"", "0.00"},     {"-3", "-3.00"},
                {"1,250", "1250.00"}, {"1e3", "1000.00"}, {"12abc", "0.00"}};
   for (const auto& c : cases) EXPECT_EQ(MarketNumberText(c.typed), c.shown) << c.typed;
-  EXPECT_DOUBLE_EQ(MarketNumber("12abc"), 12);
+  EXPECT_EQ(MarketNumberText("1e308"), "1e308");  // left for the Update to refuse
+  EXPECT_EQ(MarketNumberText("2.675"), "2.68");
   EXPECT_EQ(MarketKeyPart(""), " ");
   EXPECT_EQ(MarketKeyPart("Corn"), "Corn");
   EXPECT_EQ(MarketKeyPart(" Corn "), "Corn ");
@@ -127,6 +131,51 @@ TEST_F(MarketEntryTest, ZeroFiguresHideTheLine) {
   EXPECT_EQ(lines({"ShowMe"}, " WHERE Account = 'Tractor'"), (std::vector<std::string>{"-1"}));
 }
 
+// The three boxes read by the amount rules: units and weight to four places, the market value
+// to the cent; what a rule refuses names its box, the first refused box first.
+TEST(MarketEntryRules, FiguresAreReadByTheAmountRules) {
+  const struct {
+    const char* typed;
+    const char* units;  // as units, nullptr: refused
+    const char* value;  // as the market value, nullptr: refused
+  } cases[] = {{"12,345.67", "12345.6700", "12345.67"},
+               {"$5", "5.0000", "5.00"},
+               {"-0", "0.0000", "0.00"},
+               {"2.675", "2.6750", "2.68"},
+               {"0.00005", "0.0001", "0.00"},
+               {"", "0.0000", "0.00"},
+               {"NaN", nullptr, nullptr},
+               {"12abc", nullptr, nullptr},
+               {"1e308", nullptr, nullptr}};
+  for (const auto& c : cases) {
+    const QString typed = QString::fromLatin1(c.typed);
+    const MarketReading asUnits = ReadMarketFigures(typed, "0", "0");
+    const MarketReading asWeight = ReadMarketFigures("0", typed, "0");
+    const MarketReading asValue = ReadMarketFigures("0", "0", typed);
+    ASSERT_EQ(asUnits.figures.has_value(), c.units != nullptr) << c.typed;
+    ASSERT_EQ(asWeight.figures.has_value(), c.units != nullptr) << c.typed;
+    ASSERT_EQ(asValue.figures.has_value(), c.value != nullptr) << c.typed;
+    if (c.units) {
+      EXPECT_EQ(asUnits.figures->units.toString(), c.units) << c.typed;
+      EXPECT_EQ(asWeight.figures->weight.toString(), c.units) << c.typed;
+    } else {
+      EXPECT_EQ(asUnits.refusedBox, MarketBox::Units);
+      EXPECT_TRUE(asUnits.refusal.startsWith("Units: ")) << asUnits.refusal.toStdString();
+      EXPECT_EQ(asWeight.refusedBox, MarketBox::Weight);
+      EXPECT_TRUE(asWeight.refusal.startsWith("Weight: ")) << asWeight.refusal.toStdString();
+    }
+    if (c.value) {
+      EXPECT_EQ(asValue.figures->marketValue.toString(), c.value) << c.typed;
+    } else {
+      EXPECT_EQ(asValue.refusedBox, MarketBox::MarketValue);
+      EXPECT_TRUE(asValue.refusal.startsWith("Market Value: ")) << asValue.refusal.toStdString();
+    }
+  }
+  EXPECT_EQ(ReadMarketFigures("1", "1", "1e308").refusal,
+            "Market Value: The number you entered is too large to be kept to the cent.");
+  EXPECT_EQ(ReadMarketFigures("NaN", "1e308", "1e308").refusedBox, MarketBox::Units);
+}
+
 TEST_F(MarketEntryTest, UpdateRefusals) {
   const auto before = assetRows();
   EXPECT_EQ(update({" ", "Tractor", " ", " "}, 1, 1, 1), MarketUpdate::NeedsEntity);
@@ -135,8 +184,6 @@ TEST_F(MarketEntryTest, UpdateRefusals) {
   EXPECT_EQ(update({"Farm", "O'Brien", " ", " "}, 1, 1, 1), MarketUpdate::UnknownAccount);
   EXPECT_EQ(update({"Liabilities", "Bank Loan", " ", " "}, 1, 1, 1), MarketUpdate::NotAnAsset);
   EXPECT_EQ(update({"Farm", "Retained Earnings", " ", "X"}, 1, 1, 1), MarketUpdate::NotAnAsset);
-  EXPECT_EQ(update({"Farm", "Tractor", " ", " "}, 1, 1, MarketNumber("1e999")),
-            MarketUpdate::TooLarge);
   EXPECT_EQ(assetRows(), before);
   EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), 3);
   EXPECT_EQ(lines({"AccountBalance"}, " WHERE Account = 'Bank Loan'"),

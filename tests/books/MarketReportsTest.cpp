@@ -52,7 +52,8 @@ class MarketReportsTest : public MarketBooks {
     addBookLine({"Liabilities", "Bank Loan", " ", " ", "Liability", 12000.5, 0, 0});
     addBookLine({"Farm", "Retained Earnings", " ", " ", "NetWorth", 4000, 0, 0});
     BuildMarketWorkTable(books());
-    UpdateMarketValue(books(), {"Farm", "Tractor", " ", " "}, {1, 0, 31000});
+    UpdateMarketValue(books(), {"Farm", "Tractor", " ", " "},
+                      {qv::basic::FourPlaces::whole(1), {}, qv::basic::Money::whole(31000)});
     headings_ = MarketHeadingFormulas({2025, 12, 31}, {2026, 1, 5, 9, 30, 0});
   }
   QString print(MarketReport report, const QString& company = QStringLiteral("O'Neil Farm")) {

@@ -12,12 +12,26 @@ namespace {
 using qv::db::Value;
 using qv::ledger::AssetKey;
 
-TEST(MarketRules, BalancesAreCutToCentsTowardMinusInfinity) {
+// A book balance goes to the cent half away from zero on its decimal value, both signs alike;
+// the binary residue of a sum of cents decides nothing.
+TEST(MarketRules, BookBalancesGoToTheCentHalfAwayFromZero) {
   const struct {
-    double in, out;
-  } cases[] = {{12.345, 12.34}, {-12.345, -12.35}, {0.999, 0.99},   {5, 5},
-               {-0.001, -0.01}, {1234.5, 1234.5},  {0.00999, 0.01}, {0, 0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(CutToCents(c.in), c.out) << c.in;
+    double in;
+    const char* out;
+  } cases[] = {{12.345, "12.35"},
+               {-12.345, "-12.35"},
+               {0.999, "1.00"},
+               {5, "5.00"},
+               {-0.001, "0.00"},
+               {1234.5, "1234.50"},
+               {0.00999, "0.01"},
+               {0, "0.00"},
+               {2.675, "2.68"},
+               {-2.675, "-2.68"},
+               {0.1 + 0.2, "0.30"},
+               {10.004999999999999, "10.01"},
+               {9999999999999.99, "9999999999999.99"}};
+  for (const auto& c : cases) EXPECT_EQ(BookBalance(Value(c.in)).toString(), c.out) << c.in;
 }
 
 TEST(MarketRules, LabelsLeaveBlankPartsEmptyAndFitTheirField) {
@@ -80,8 +94,8 @@ TEST_F(MarketWorkTableTest, LinesAndTheirClasses) {
                 "Farm * Feed Inventory * Corn * Bin 1|3|3714|714",
                 "Farm|Retained Earnings| | |NetWorth|4000|0|0|-1|0|-1|-1|"
                 "Farm * Retained Earnings *  * |5|5940|940",
-                "Farm|Stocks| | |Asset|300.12|0|0|-1|0|-1|-1|Farm * Stocks *  * |3|3708|708",
-                "Farm|Tractor| | |Asset|25000|1|0|-1|0|-1|-1|Farm * Tractor *  * |3|3735|735",
+                "Farm|Stocks| | |Asset|300.13|0|0|-1|0|-1|-1|Farm * Stocks *  * |3|3708|708",
+                "Farm|Tractor| | |Asset|25000.01|1|0|-1|0|-1|-1|Farm * Tractor *  * |3|3735|735",
                 "Farm|Tractor| |Old Tractor|Asset|1500|1|0|-1|-1|0|-1|"
                 "Farm * Tractor *  * Old Tractor|3|3735|735",
                 "Farm|Tractor|Hay| |Asset|2|-1|-1|-1|0|-1|0|Farm * Tractor * Hay * |3|3735|735",
@@ -112,6 +126,28 @@ TEST_F(MarketWorkTableTest, ItemsThatLeftTheBooksAreNotCounted) {
   BuildMarketWorkTable(books());
   EXPECT_EQ(lines({"Group", "AccountBalance"}, " where AccountBalance <> 0"),
             (std::vector<std::string>{"Old Tractor|1500"}));
+}
+
+// What an item has left on the books and what a line shows are compared exactly: units of 0.1
+// and 0.2 sold as 0.3 leave nothing (in doubles 0.1 + 0.2 - 0.3 is 5.6e-17), and a line of
+// 0.10, 0.2 units and -0.3 weight adds up to zero.
+TEST_F(MarketWorkTableTest, WhatIsLeftAndWhatIsShownAreComparedExactly) {
+  auto post = [&](long t, double amount, double units) {
+    books().execute(
+        "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], "
+        "AmountAdjustment, UnitAdjustment, WeightAdjustment, [Date]) VALUES (?, 1, 'Farm', "
+        "'Tractor', ' ', 'Split Tractor', ?, ?, 0, #2025-03-01#)",
+        {Value(static_cast<long long>(t)), Value(amount), Value(units)});
+  };
+  post(1, 0.1, 0.1);
+  post(2, 0.2, 0.2);
+  post(3, -0.3, -0.3);
+  addItem({"Farm", "Tractor", " ", "Split Tractor"}, 20000, false, 1);  // no book line
+  addBookLine({"Farm", "Tractor", "Oats", " ", "Asset", 0.1, 0.2, -0.3});
+  BuildMarketWorkTable(books());
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff WHERE [Group] = 'Split Tractor'"), 0);
+  EXPECT_EQ(lines({"Enterprise", "ShowMe"}, " WHERE Enterprise = 'Oats'"),
+            (std::vector<std::string>{"Oats|0"}));
 }
 
 // Keys meet as the books' look-ups by key compare names: letter case does not count.

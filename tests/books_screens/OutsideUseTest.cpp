@@ -358,7 +358,8 @@ TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
           c.stored);
       EXPECT_FALSE(s.MarketAddMode());
     } else {
-      EXPECT_EQ(messages(), QStringList{qv::books::MarketValues::TooLargeMessage});
+      EXPECT_EQ(messages(), QStringList{"Market Value: The number you entered is too large to be "
+                                        "kept to the cent."});
       EXPECT_TRUE(s.MarketAddMode());
       s.cancelButton->click();
     }

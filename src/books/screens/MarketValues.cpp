@@ -297,9 +297,17 @@ void MarketValues::cUpdate_Click() {
   const qv::ledger::AssetKey key{
       MarketKeyPart(entityCombo->Text()), MarketKeyPart(accountCombo->Text()),
       MarketKeyPart(enterpriseCombo->Text()), MarketKeyPart(groupCombo->Text())};
-  const MarketFigures figures{MarketNumber(unitsBox->text()), MarketNumber(weightBox->text()),
-                              MarketNumber(marketValueBox->text())};
-  switch (UpdateMarketValue(*books_, key, figures)) {
+  const MarketReading read =
+      ReadMarketFigures(unitsBox->text(), weightBox->text(), marketValueBox->text());
+  if (!read.figures) {
+    qv::forms::msgBox(read.refusal);
+    (read.refusedBox == MarketBox::Units    ? unitsBox
+     : read.refusedBox == MarketBox::Weight ? weightBox
+                                            : marketValueBox)
+        ->setFocus();
+    return;
+  }
+  switch (UpdateMarketValue(*books_, key, *read.figures)) {
     case MarketUpdate::NeedsEntity:
       qv::forms::msgBox(QString::fromLatin1(NeedsEntityMessage));
       entityCombo->setFocus();
@@ -315,10 +323,6 @@ void MarketValues::cUpdate_Click() {
     case MarketUpdate::NotAnAsset:
       qv::forms::msgBox(QString::fromLatin1(NotAnAssetMessage));
       accountCombo->setFocus();
-      return;
-    case MarketUpdate::TooLarge:
-      qv::forms::msgBox(QString::fromLatin1(TooLargeMessage));
-      marketValueBox->setFocus();
       return;
     case MarketUpdate::Saved:
       break;

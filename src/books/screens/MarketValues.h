@@ -46,7 +46,6 @@ class MarketValues : public qv::forms::Form {
       "You must choose an item in the list before you can edit it";
   static constexpr const char* NotAnAssetMessage =
       "Only asset accounts carry market values.  No update made";
-  static constexpr const char* TooLargeMessage = "A number is too large to be kept.";
   static constexpr const char* GroupExistedMessage = "This group already existed.  No update made";
   static QString unknownAccountMessage(const QString& entity, const QString& account);
 
