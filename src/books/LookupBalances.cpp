@@ -1,7 +1,5 @@
 #include "books/LookupBalances.h"
 
-#include <cmath>
-
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -13,21 +11,11 @@ using qv::db::Value;
 
 QString q(const Value& value) { return QString::fromStdString(value.toString()); }
 
-std::optional<double> rounded(const Value& value) {
-  if (value.isNull()) return std::nullopt;
-  return RoundLookup(value.toDouble());
-}
-
 }  // namespace
 
-double RoundLookup(double value) {
-  if (!std::isfinite(value)) return value;
-  const double magnitude = std::fabs(value);
-  // Past 1e9 the millionths are beyond a double's precision; the cents still are not.
-  const double micros = magnitude < 1e9 ? std::round(magnitude * 1e6) : magnitude * 1e6;
-  const double cents = std::floor(micros / 1e4 + 0.5);
-  const double result = cents / 100.0;
-  return value < 0 && result != 0 ? -result : result;
+std::optional<qv::basic::Money> LookupFigure(const Value& sum) {
+  if (sum.isNull()) return std::nullopt;
+  return sum.toMoney();
 }
 
 QStringList LookupEntities(qv::db::Database& books) {
@@ -57,9 +45,9 @@ std::vector<LookupRow> LookupRows(qv::db::Database& books, LookupKind kind, cons
   auto rs = books.openRecordset(sql, params);
   for (; !rs->EOF(); rs->MoveNext()) {
     rows.push_back({q(rs->field("Entity")), q(rs->field("Account")), q(rs->field("Enterprise")),
-                    q(rs->field("Group")), rounded(rs->field("SumofUnitAdjustment")),
-                    rounded(rs->field("SumofWeightAdjustment")),
-                    rounded(rs->field("AccountBalance"))});
+                    q(rs->field("Group")), LookupFigure(rs->field("SumofUnitAdjustment")),
+                    LookupFigure(rs->field("SumofWeightAdjustment")),
+                    LookupFigure(rs->field("AccountBalance"))});
   }
   return rows;
 }

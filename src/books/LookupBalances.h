@@ -5,9 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/basic/Money.h"
+
 namespace qv::db {
 class Database;
-}
+class Value;
+}  // namespace qv::db
 
 // The figures of the asset and liability look-up window: the balance-sheet rows of
 // Sum4DBorCRT (as the date window last built leaves them), per account key.
@@ -17,16 +20,16 @@ enum class LookupKind { Asset, Liability };
 
 struct LookupRow {
   QString Entity, Account, Enterprise, Group;
-  // Rounded to the cent; nothing where the sum is empty.
-  std::optional<double> Units, Weight, Balance;
+  // To the cent (LookupFigure); nothing where the sum is empty.
+  std::optional<qv::basic::Money> Units, Weight, Balance;
 
   friend bool operator==(const LookupRow&, const LookupRow&) = default;
 };
 
-// To the cent, half a cent away from zero, for the value as it was entered: a binary residue
-// below a millionth (0.28999999999999998 for 0.29, 10.004999999999999 for 10.005) does not
-// decide the cent. The window shows every figure through this one rounding.
-double RoundLookup(double value);
+// A summed figure to the cent, half a cent away from zero on its decimal value (fifteen
+// digits): a binary residue (0.28999999999999998 for 0.29, 10.004999999999999 for 10.005) does
+// not decide the cent. Nothing for Null. The window shows every figure through this one reading.
+std::optional<qv::basic::Money> LookupFigure(const qv::db::Value& sum);
 
 // The entry that lists every entity, first in the window's list.
 inline const QString AllEntities = QStringLiteral("All Entities");

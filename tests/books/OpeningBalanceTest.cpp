@@ -458,19 +458,22 @@ TEST_F(OpeningBooks, TheUndistributedCashGroupIsNeverOffered) {
 // -- The look-up figures ---------------------------------------------------------------------
 
 TEST(LookupRounding, OneWayToTheCentHalfAwayFromZero) {
-  const std::vector<std::pair<double, double>> cases = {{0.28999999999999998, 0.29},
-                                                        {0.29, 0.29},
-                                                        {-10.005, -10.01},
-                                                        {10.005, 10.01},
-                                                        {12.349, 12.35},
-                                                        {1234.5678, 1234.57},
-                                                        {12.344, 12.34},
-                                                        {-0.004, 0},
-                                                        {0, 0},
-                                                        {1e12 + 0.125, 1e12 + 0.13},
-                                                        {-2.675, -2.68}};
+  const std::vector<std::pair<double, double>> cases = {
+      {0.28999999999999998, 0.29},
+      {0.29, 0.29},
+      {-10.005, -10.01},
+      {10.005, 10.01},
+      {12.349, 12.35},
+      {1234.5678, 1234.57},
+      {12.344, 12.34},
+      {-0.004, 0},
+      {0, 0},
+      {1e11 + 0.125, 1e11 + 0.13},  // fifteen digits, as a figure holds
+      {-2.675, -2.68}};
   for (const auto& [value, shown] : cases)
-    EXPECT_DOUBLE_EQ(qv::books::RoundLookup(value), shown) << value;
+    EXPECT_EQ(qv::books::LookupFigure(qv::db::Value(value)), qv::basic::Money::ofDouble(shown))
+        << value;
+  EXPECT_EQ(qv::books::LookupFigure(qv::db::Value()), std::nullopt);
 }
 
 TEST_F(OpeningBooks, TheLookupListsAssetAndLiabilityKeysPerEntity) {
@@ -486,11 +489,11 @@ TEST_F(OpeningBooks, TheLookupListsAssetAndLiabilityKeysPerEntity) {
   const auto assets = qv::books::LookupRows(*books_, LookupKind::Asset);
   ASSERT_EQ(assets.size(), 1u);
   EXPECT_EQ(assets[0].Group, "Tractor");
-  EXPECT_EQ(assets[0].Units, 2);
-  EXPECT_EQ(assets[0].Balance, 3800.01);
+  EXPECT_EQ(assets[0].Units, qv::basic::Money::whole(2));
+  EXPECT_EQ(assets[0].Balance, qv::basic::Money::fromUnits(380001));
   const auto loans = qv::books::LookupRows(*books_, LookupKind::Liability, "Liabilities");
   ASSERT_EQ(loans.size(), 1u);
-  EXPECT_EQ(loans[0].Balance, 0.29);
+  EXPECT_EQ(loans[0].Balance, qv::basic::Money::fromUnits(29));
   EXPECT_TRUE(qv::books::LookupRows(*books_, LookupKind::Asset, "Liabilities").empty());
   EXPECT_TRUE(qv::books::LookupRows(*books_, LookupKind::Asset, "farm").empty());
   EXPECT_EQ(qv::books::LookupEntities(*books_).first(), "All Entities");

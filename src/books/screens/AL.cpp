@@ -37,7 +37,7 @@ QTableWidget* makeGrid(QWidget* parent, const QString& name) {
   return grid;
 }
 
-QString figure(const std::optional<double>& value) {
+QString figure(const std::optional<qv::basic::Money>& value) {
   if (!value) return {};
   return QString::fromStdString(qv::basic::Format(*value, "#0.00"));
 }
