@@ -1,9 +1,6 @@
 #include "books/OpeningBalance.h"
 
-#include "shell/TypedAmount.h"
-
 #include <algorithm>
-#include <cmath>
 
 #include "ledger/GroupFile.h"
 #include "ledger/LedgerText.h"
@@ -14,6 +11,8 @@ namespace qv::books {
 
 namespace {
 
+using qv::basic::FourPlaces;
+using qv::basic::Money;
 using qv::db::Value;
 using qv::ledger::AssetItem;
 using qv::ledger::AssetKey;
@@ -27,7 +26,7 @@ QString otherSide(const QString& side) {
 }
 
 // The sign rule: an amount counts toward the account's normal side when it is posted there.
-double signedBy(double amount, const QString& postedSide, const QString& normalSide) {
+Money signedBy(Money amount, const QString& postedSide, const QString& normalSide) {
   return postedSide == normalSide ? amount : -amount;
 }
 
@@ -46,12 +45,13 @@ const char* BeginningOfKey =
 AssetItem itemOf(const OpeningEntry& e, long transaction) {
   AssetItem item;
   item.Key = e.Key;
-  item.Units = e.Units;
-  item.Weight = e.Weight;
-  item.PurchasePrice = e.PurchasePrice;
-  item.MarketValue = e.MarketValue;
+  // The register keeps its figures as doubles: each is the very double of its figure.
+  item.Units = e.Units.toDouble();
+  item.Weight = e.Weight.toDouble();
+  item.PurchasePrice = e.PurchasePrice.toDouble();
+  item.MarketValue = e.MarketValue.toDouble();
   item.Same = e.Same;
-  item.DepreciationBeginningBalance = e.Depreciation;
+  item.DepreciationBeginningBalance = e.Depreciation.toDouble();
   item.Model = e.Model;
   item.Serial = e.Serial;
   item.ModelYear = e.ModelYear;
@@ -127,16 +127,17 @@ void writeLine(qv::db::Database& books, const OpeningEntry& e, long transaction,
 std::vector<OpeningLine> OpeningLines(const OpeningEntry& e, const OpeningSides& sides) {
   const QString s = sides.Account;
   const QString opposite = otherSide(s);
-  const double p = e.PurchasePrice;
+  const Money p = e.PurchasePrice;
+  const FourPlaces none;
   std::vector<OpeningLine> lines;
   lines.push_back({1, e.Key.Account, e.Units, e.Weight, p, s, s, p, e.Units, e.Weight});
-  lines.push_back({2, YearToDateIncomeAccount, 0, 0, -p, sides.YearToDateIncome, opposite,
-                   signedBy(p, opposite, sides.YearToDateIncome), 0, 0});
-  const double d = e.Depreciation;
-  if (e.AssetMode && d > 0) {
-    lines.push_back({3, e.Key.Account, 0, 0, d, s, opposite, -d, 0, 0});
-    lines.push_back({4, DepreciationAccount, 0, 0, -d, sides.Depreciation, s,
-                     signedBy(d, s, sides.Depreciation), 0, 0});
+  lines.push_back({2, YearToDateIncomeAccount, none, none, -p, sides.YearToDateIncome, opposite,
+                   signedBy(p, opposite, sides.YearToDateIncome), none, none});
+  const Money d = e.Depreciation;
+  if (e.AssetMode && d.sign() > 0) {
+    lines.push_back({3, e.Key.Account, none, none, d, s, opposite, -d, none, none});
+    lines.push_back({4, DepreciationAccount, none, none, -d, sides.Depreciation, s,
+                     signedBy(d, s, sides.Depreciation), none, none});
   }
   return lines;
 }
@@ -194,26 +195,12 @@ long ReadOpeningCounter(qv::db::Database& books) {
   return static_cast<long>(rs->field("Highest").toInt());
 }
 
-std::optional<QString> OpeningFiguresProblem(const OpeningEntry& entry) {
-  for (double value :
-       {entry.Units, entry.Weight, entry.PurchasePrice, entry.MarketValue, entry.Depreciation}) {
-    if (qv::shell::keptToTheCent(value)) continue;
-    return qv::shell::TooLargeAmountMessage() + QChar(u'\r') + QStringLiteral("Nothing was saved.");
-  }
-  return std::nullopt;
-}
-
 PostResult PostOpeningBalance(qv::db::Database& books, const OpeningEntry& entry, long& counter) {
   PostResult result;
-  if (auto problem = OpeningFiguresProblem(entry)) {
-    result.Outcome = PostOutcome::TooLarge;
-    result.Message = *problem;
-    return result;
-  }
   const QString& entity = entry.Key.Entity;
   const auto account = FindOpeningAccount(books, entity, entry.Key.Account);
   const auto income = FindOpeningAccount(books, entity, YearToDateIncomeAccount);
-  const bool depreciates = entry.AssetMode && entry.Depreciation > 0;
+  const bool depreciates = entry.AssetMode && entry.Depreciation.sign() > 0;
   const auto depreciation =
       depreciates ? FindOpeningAccount(books, entity, DepreciationAccount) : std::nullopt;
   for (const auto& [found, name] :

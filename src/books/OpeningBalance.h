@@ -7,6 +7,7 @@
 
 #include "ledger/AssetRegister.h"
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -22,12 +23,12 @@ namespace qv::books {
 struct OpeningEntry {
   qv::ledger::AssetKey Key;
   bool AssetMode = false;  // the account is an asset account (its details are kept as an item)
-  double Units = 0;
-  double Weight = 0;
-  double PurchasePrice = 0;  // the purchase price of an asset, the balance of any other account
-  double MarketValue = 0;
-  bool Same = false;        // the market value follows the purchase price
-  double Depreciation = 0;  // accumulated at the opening; asset mode only
+  qv::basic::FourPlaces Units;
+  qv::basic::FourPlaces Weight;
+  qv::basic::Money PurchasePrice;  // the purchase price of an asset, the balance of any other
+  qv::basic::Money MarketValue;
+  bool Same = false;              // the market value follows the purchase price
+  qv::basic::Money Depreciation;  // accumulated at the opening; asset mode only
   QString Model = QStringLiteral(" ");
   QString Serial = QStringLiteral(" ");
   QString ModelYear = QStringLiteral(" ");
@@ -40,14 +41,14 @@ struct OpeningEntry {
 struct OpeningLine {
   int Line = 0;
   QString Account;
-  double Units = 0;
-  double Weight = 0;
-  double Amount = 0;
+  qv::basic::FourPlaces Units;
+  qv::basic::FourPlaces Weight;
+  qv::basic::Money Amount;
   QString AccountType;  // the account's normal side
   QString DBorCR;       // the side the line is posted on
-  double AmountAdjustment = 0;
-  double UnitAdjustment = 0;
-  double WeightAdjustment = 0;
+  qv::basic::Money AmountAdjustment;
+  qv::basic::FourPlaces UnitAdjustment;
+  qv::basic::FourPlaces WeightAdjustment;
 
   friend bool operator==(const OpeningLine&, const OpeningLine&) = default;
 };
@@ -98,7 +99,7 @@ std::optional<long> FindOpeningTransaction(qv::db::Database& books,
 // in the books (0 when there is none).
 long ReadOpeningCounter(qv::db::Database& books);
 
-enum class PostOutcome { Posted, UnknownAccount, TooLarge };
+enum class PostOutcome { Posted, UnknownAccount };
 
 struct PostResult {
   PostOutcome Outcome = PostOutcome::Posted;
@@ -112,14 +113,8 @@ struct PostResult {
 // of an asset and the key's BegBalStuff row, in one database transaction. A new transaction
 // takes the next number above both the counter and every number stored, and the counter
 // follows it. Refused, writing nothing, when an account a line goes to is not in the entity's
-// chart, or when a number is too large to be kept to the cent (above 2^53 hundredths). A database
-// failure leaves the books and the counter as they were (DbError).
+// chart. A database failure leaves the books and the counter as they were (DbError).
 PostResult PostOpeningBalance(qv::db::Database& books, const OpeningEntry& entry, long& counter);
-
-// Why the entry's figures cannot be posted (a number too large to be kept to the cent, the
-// message PostOpeningBalance gives); nothing when they can. The screen asks it before it adds
-// a new enterprise or group, so that a refused entry adds nothing.
-std::optional<QString> OpeningFiguresProblem(const OpeningEntry& entry);
 
 struct DeleteResult {
   std::optional<long> Transaction;  // the Beginning transaction deleted

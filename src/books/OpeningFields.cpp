@@ -3,7 +3,6 @@
 #include "shell/TypedAmount.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 #include "ledger/LedgerText.h"
 #include "platform/basic/Format.h"
@@ -43,16 +42,35 @@ QString ModelYearMessage() {
 
 QString DepreciationText(const QString& text) {
   if (!qv::basic::IsNumeric(text.toStdString())) return QStringLiteral("0.00");
-  return QString::fromStdString(
-      qv::basic::Format(std::fabs(qv::shell::typedAmount(text)), "#0.00"));
+  const qv::shell::AmountReading depreciation = qv::shell::ReadTypedAmount(text);
+  if (!depreciation) return text;
+  return QString::fromStdString(qv::basic::Format(depreciation.figure->abs(), "#0.00"));
 }
 
 double BoxValue(const QString& text) { return qv::basic::Val(text.toStdString()); }
 
-std::optional<double> ReadOpeningNumber(const QString& text) {
-  if (text.trimmed().isEmpty()) return 0.0;
-  if (!qv::basic::IsNumeric(text.toStdString())) return std::nullopt;
-  return qv::shell::typedAmount(text);
+namespace {
+
+// The reading with the screen's own words for a text that is no number; a number too large
+// keeps the rule's refusal, which names the box.
+template <int Places>
+OpeningFigure<Places> openingFigure(const qv::shell::TypedFigure<Places>& reading,
+                                    const QString& label) {
+  OpeningFigure<Places> read{reading.figure, reading.refusal};
+  if (reading.refused == qv::shell::AmountRefusal::NotAnAmount)
+    read.refusal = QStringLiteral("The ") + label + QStringLiteral(" you entered is not a number.");
+  if (!read.refusal.isEmpty()) read.refusal += QChar(u'\r') + QStringLiteral("Nothing was saved.");
+  return read;
+}
+
+}  // namespace
+
+OpeningFigure<2> ReadOpeningAmount(const QString& text, const QString& label) {
+  return openingFigure(qv::shell::ReadTypedAmount(text, label), label);
+}
+
+OpeningFigure<4> ReadOpeningUnits(const QString& text, const QString& label) {
+  return openingFigure(qv::shell::ReadTypedRate(text, label), label);
 }
 
 QString NumberText(double value) { return QString::fromStdString(qv::basic::Str(value)); }

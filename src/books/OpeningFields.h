@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 // The rules of the opening-balance screen's value boxes when the user leaves them, and the
 // texts the stored values are shown in.
@@ -20,17 +21,26 @@ QString PurchaseDateText(const qv::basic::Date& date);
 bool ModelYearAccepted(const QString& text);
 QString ModelYearMessage();
 
-// Accumulated depreciation as the box shows it after leaving: the magnitude in "#0.00", or
-// "0.00" for a text that is no number.
+// Accumulated depreciation as the box shows it after leaving: the magnitude by the amount rule
+// in "#0.00", "0.00" for a text that is no number; a number too large to be kept to the cent
+// stays as typed, for the Update to refuse.
 QString DepreciationText(const QString& text);
 
-// The numeric value of a box: the number its text begins with, 0 when none.
+// The numeric value of a box: the number its text begins with, 0 when none (the model year).
 double BoxValue(const QString& text);
-// The number a value box holds when it is stored: an empty or blank box is 0; thousands
-// commas and a dollar sign are read as the user meant them ("12,345.67" is 12345.67).
-// Nothing when the text is no number, so that a typing slip is not stored as 0 or as the
-// digits it begins with.
-std::optional<double> ReadOpeningNumber(const QString& text);
+
+// A value box's figure when it is stored: the amount rule reads amounts to the cent, the rate
+// rule units and weight to four places. An empty or blank box is 0; thousands commas and a
+// dollar sign are read as the user meant them ("12,345.67" is 12345.67). A text that is no
+// number is refused, so that a typing slip is not stored as 0 or as the digits it begins with,
+// and so is a number too large to be kept; the refusal names the box by its label.
+template <int Places>
+struct OpeningFigure {
+  std::optional<qv::basic::Fixed<Places>> figure;
+  QString refusal;  // empty when the text was taken
+};
+OpeningFigure<2> ReadOpeningAmount(const QString& text, const QString& label);
+OpeningFigure<4> ReadOpeningUnits(const QString& text, const QString& label);
 // A stored number as the boxes show it: a leading blank in place of the sign when it is not
 // negative.
 QString NumberText(double value);

@@ -78,11 +78,11 @@ OpeningEntry entry(const QString& entity, const QString& account, bool asset, do
   OpeningEntry e;
   e.Key = AssetKey{entity, account, QStringLiteral(" "), group};
   e.AssetMode = asset;
-  e.Units = asset ? 2 : 0;
-  e.PurchasePrice = price;
-  e.MarketValue = price;
+  e.Units = qv::basic::FourPlaces::whole(asset ? 2 : 0);
+  e.PurchasePrice = qv::basic::Money::ofDouble(price);
+  e.MarketValue = e.PurchasePrice;
   e.Same = true;
-  e.Depreciation = depreciation;
+  e.Depreciation = qv::basic::Money::ofDouble(depreciation);
   e.PurchaseDate = {1998, 12, 31};
   return e;
 }
@@ -198,8 +198,8 @@ TEST_F(OpeningBooks, NumbersFollowTheHighestAndARepostKeepsItsNumber) {
   EXPECT_EQ(
       qv::books::PostOpeningBalance(*books_, entry("Cash", "Cash", true, 10), counter_).Transaction,
       60);
-  tractor.Depreciation = 0;
-  tractor.PurchasePrice = 4000;
+  tractor.Depreciation = {};
+  tractor.PurchasePrice = qv::basic::Money::whole(4000);
   const auto again = qv::books::PostOpeningBalance(*books_, tractor, counter_);
   EXPECT_FALSE(again.Added);
   EXPECT_EQ(again.Transaction, 58);
@@ -220,7 +220,7 @@ TEST_F(OpeningBooks, DetailsRoundTripAndTheAssetRegisterKeepsACapitalPurchasesNu
   e.ModelYear = "1998";
   e.UnitOfMeasure = "EACH";
   e.Notes = "bought\r\nused";
-  e.MarketValue = 4500;
+  e.MarketValue = qv::basic::Money::whole(4500);
   e.Same = false;
   // A capital purchase added the key's asset row before.
   qv::ledger::AssetItem bought;
@@ -266,7 +266,7 @@ TEST_F(OpeningBooks, AnAccountMissingFromTheChartRefusesTheSaveAndNamesIt) {
   EXPECT_EQ(count("SELECT Count(*) FROM BegBalStuff"), 0);
   EXPECT_EQ(counter_, 0);
   // Without depreciation the line to it is not written, so nothing is missing.
-  e.Depreciation = 0;
+  e.Depreciation = {};
   EXPECT_EQ(qv::books::PostOpeningBalance(*books_, e, counter_).Outcome, PostOutcome::Posted);
   books_->execute("DELETE FROM Accounts WHERE Entity = 'Farm' AND Account = 'Year To Date Income'");
   e.Key.Group = "Baler";
@@ -276,16 +276,22 @@ TEST_F(OpeningBooks, AnAccountMissingFromTheChartRefusesTheSaveAndNamesIt) {
                   .Message.contains("The account No Such of entity Farm"));
 }
 
-TEST_F(OpeningBooks, NumbersBeyondTheCentsAreRefused) {
-  for (const char* typed : {"1e308", "1e400", "-9.1e13"}) {
-    auto e = entry("Farm", "Business Mach & Equip", true, qv::books::BoxValue(typed));
-    const auto refused = qv::books::PostOpeningBalance(*books_, e, counter_);
-    EXPECT_EQ(refused.Outcome, PostOutcome::TooLarge) << typed;
-    EXPECT_TRUE(refused.Message.contains("too large")) << typed;
-  }
-  EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
-  auto e = entry("Farm", "Business Mach & Equip", true, 90071992547.25);
+// The largest figure is posted whole; a typed number beyond it is refused at the box (see
+// OpeningNumber), and a typed half cent goes up.
+TEST_F(OpeningBooks, TheLargestFigureAndTypedHalfCentsArePostedExactly) {
+  auto e = entry("Farm", "Business Mach & Equip", true, 9999999999999.99);
   EXPECT_EQ(qv::books::PostOpeningBalance(*books_, e, counter_).Outcome, PostOutcome::Posted);
+  EXPECT_EQ(books_->openRecordset("SELECT AmountAdjustment FROM Records WHERE Line = 1")
+                ->field(0)
+                .toMoney(),
+            qv::basic::Money::largest());
+  qv::books::DeleteOpeningBalance(*books_, e.Key);
+  e.PurchasePrice = *qv::books::ReadOpeningAmount("1,000.005", "Amount").figure;
+  e.Depreciation = *qv::books::ReadOpeningAmount("2.675", "Accumulated Depreciation").figure;
+  e.Units = *qv::books::ReadOpeningUnits("1.00005", "Units (Number)").figure;
+  ASSERT_EQ(qv::books::PostOpeningBalance(*books_, e, counter_).Outcome, PostOutcome::Posted);
+  EXPECT_EQ(recordRows(counter_)[0], "1|Business Mach & Equip|1000.01|DB|DB|1000.01|1.0001|0|-1|");
+  EXPECT_EQ(recordRows(counter_)[2], "3|Business Mach & Equip|2.68|DB|CR|-2.68|0|0|-1|");
 }
 
 TEST_F(OpeningBooks, DeleteTakesItsOwnKeyOnlyAndDeletesNothingWhenNothingIsStored) {
@@ -314,7 +320,7 @@ TEST_F(OpeningBooks, TheSaveAndTheDeleteLandWholeOrNotAtAll) {
       qv::test::runFaultLoop(
           {books_.get()}, [&] { qv::books::PostOpeningBalance(*books_, e, counter_); }, counter),
       8);
-  e.Depreciation = 0;
+  e.Depreciation = {};
   EXPECT_GT(
       qv::test::runFaultLoop(
           {books_.get()}, [&] { qv::books::PostOpeningBalance(*books_, e, counter_); }, counter),

@@ -44,12 +44,12 @@ TEST(SampleOpeningTest, EveryOpeningBalanceIsWhatTheRuleWrites) {
     OpeningEntry entry;
     entry.Key = key;
     entry.AssetMode = account->Asset;
-    entry.Units = details->Units;
-    entry.Weight = details->Weight;
-    entry.PurchasePrice = details->PurchasePrice;
-    entry.MarketValue = details->MarketValue;
+    entry.Units = qv::basic::FourPlaces::ofDouble(details->Units);
+    entry.Weight = qv::basic::FourPlaces::ofDouble(details->Weight);
+    entry.PurchasePrice = qv::basic::Money::ofDouble(details->PurchasePrice);
+    entry.MarketValue = qv::basic::Money::ofDouble(details->MarketValue);
     entry.Same = details->Same;
-    entry.Depreciation = details->DepreciationBeginningBalance;
+    entry.Depreciation = qv::basic::Money::ofDouble(details->DepreciationBeginningBalance);
     entry.Model = details->Model;
     entry.Serial = details->Serial;
     entry.ModelYear = details->ModelYear;

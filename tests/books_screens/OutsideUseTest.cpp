@@ -105,7 +105,11 @@ TEST_F(OpeningOutsideTest, AmountsAreReadAsTheUserMeantThemOrRefused) {
   const Case cases[] = {
       {"12,345.67", true, 12345.67},
       {"$1,000", true, 1000},
+      {"$5", true, 5},
+      {"1,000.005", true, 1000.01},  // half a cent goes up
+      {"-2.675", true, -2.68},
       {"-0", true, 0},
+      {"NaN", false, 0},
       {"9999999999999.99", true, 9999999999999.99},
       {"90071992547409.91", false, 0},
       {"1e308", false, 0},

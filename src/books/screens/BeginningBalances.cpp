@@ -436,29 +436,33 @@ bool BeginningBalances::readEntry(OpeningEntry& entry) {
     detailBoxes[3]->setFocus();
     return false;
   }
-  struct Figure {
+  // Units and weight to four places, the amounts to the cent; a refusal names its box.
+  const auto refuse = [](TextBox* box, const QString& refusal) {
+    msgBox(refusal);
+    box->setFocus();
+    return false;
+  };
+  const std::pair<TextBox*, qv::basic::FourPlaces*> units[] = {{figureBoxes[0], &entry.Units},
+                                                               {figureBoxes[1], &entry.Weight}};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto read = ReadOpeningUnits(units[i].first->text(), fieldLabels[4 + i]->text());
+    if (!read.figure) return refuse(units[i].first, read.refusal);
+    *units[i].second = *read.figure;
+  }
+  const struct {
     TextBox* box;
     QLabel* label;
-    double* value;
-  };
-  const Figure figures[] = {{figureBoxes[0], fieldLabels[4], &entry.Units},
-                            {figureBoxes[1], fieldLabels[5], &entry.Weight},
-                            {figureBoxes[2], fieldLabels[6], &entry.PurchasePrice},
-                            {detailBoxes[4], fieldLabels[11], &entry.MarketValue},
-                            {depreciationBox, depreciationLabel, &entry.Depreciation}};
-  for (const Figure& f : figures) {
+    qv::basic::Money* figure;
+  } amounts[] = {{figureBoxes[2], fieldLabels[6], &entry.PurchasePrice},
+                 {detailBoxes[4], fieldLabels[11], &entry.MarketValue},
+                 {depreciationBox, depreciationLabel, &entry.Depreciation}};
+  for (const auto& a : amounts) {
     // Without the asset fields the hidden market value follows the amount: a stale text in it
     // is neither read nor named.
-    if (!AssetMode && f.box == detailBoxes[4]) continue;
-    const std::optional<double> value = ReadOpeningNumber(f.box->text());
-    if (!value) {
-      msgBox(QStringLiteral("The ") + f.label->text() +
-             QStringLiteral(" you entered is not a number.") + QChar(u'\r') +
-             QStringLiteral("Nothing was saved."));
-      f.box->setFocus();
-      return false;
-    }
-    *f.value = *value;
+    if (!AssetMode && a.box == detailBoxes[4]) continue;
+    const auto read = ReadOpeningAmount(a.box->text(), a.label->text());
+    if (!read.figure) return refuse(a.box, read.refusal);
+    *a.figure = *read.figure;
   }
   if (!AssetMode) entry.MarketValue = entry.PurchasePrice;
   entry.Key = key();
@@ -471,10 +475,6 @@ bool BeginningBalances::readEntry(OpeningEntry& entry) {
   entry.PurchaseDate = *date;
   entry.UnitOfMeasure = detailBoxes[5]->text();
   entry.Notes = notesBox->toPlainText();
-  if (const auto problem = OpeningFiguresProblem(entry)) {
-    msgBox(*problem);
-    return false;
-  }
   return true;
 }
 
