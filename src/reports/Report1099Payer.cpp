@@ -84,7 +84,7 @@ Report1099Payer::Totals Report1099Payer::Finish(const Boxes& typed) {
     auto rs = books_.openRecordset(
         "Select Count(PaymentType) As MyCount, Sum(Amount) as MyAmount from TempPrint1099");
     totals.count = rs->field("MyCount").toInt();
-    totals.amount = rs->field("MyAmount").toDouble();
+    totals.amount = rs->field("MyAmount").toMoney();
   }
   guard.commit();
   return totals;

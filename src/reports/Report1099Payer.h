@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/basic/Money.h"
+
 #include <QString>
 #include <array>
 
@@ -30,7 +32,7 @@ class Report1099Payer {
 
   struct Totals {
     long long count = 0;
-    double amount = 0;
+    qv::basic::Money amount;  // the forms' amounts summed, read back to the cent
   };
   // Saves the block (normalised) and re-creates TempPrint1099 over the qualifying vendors, in
   // one transaction; returns the number of forms and their total.
