@@ -182,6 +182,29 @@ TEST_F(ScreenRoomTest, TheReportsScreenKeepsItsOptionsInPlaceAndWhole) {
   keepPicture(s, QStringLiteral("QvSimpleReports-tracking"));
 }
 
+// Add hides the customer list while a new customer is typed: the boxes and the buttons stay
+// where they were, as wide as they were.
+TEST_F(ScreenRoomTest, TheCustomerScreenKeepsItsPlace) {
+  auto& s = shown<QvSimpleCustomer>();
+  showOnDisplay(s);
+  const std::vector<QWidget*> controls = {s.entryBoxes[0], s.entryBoxes[3], s.addButton,
+                                          s.updateButton, s.exitButton};
+  auto places = [&] {
+    std::vector<std::string> all;
+    for (QWidget* w : controls) all.push_back(place(w, s) + " " + std::to_string(w->width()));
+    return all;
+  };
+  const std::vector<std::string> listed = places();
+  s.addButton->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(s.customerList->isHidden());
+  EXPECT_EQ(places(), listed);
+  s.cancelButton->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(s.customerList->isVisible());
+  EXPECT_EQ(places(), listed);
+}
+
 // Nothing cut or overlapping on the screen as it is now; a picture of it kept under its name.
 void expectWhole(QWidget& screen, const QString& name) {
   EXPECT_EQ(faults(layoutFaults(screen)), "") << name.toStdString();

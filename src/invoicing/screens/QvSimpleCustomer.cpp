@@ -72,6 +72,8 @@ QvSimpleCustomer::QvSimpleCustomer() {
   accountList = makeControl<ListBox>(this, QStringLiteral("List2"));
   accountList->hide();
   grid->addWidget(customerList, 1, 2, 5, 1);
+  // Add hides the list while a customer is typed; the boxes and buttons beside it stay put.
+  qv::forms::keepRoomWhenHidden(customerList);
   auto* help = makeControl<QLabel>(this, QStringLiteral("Label2"), instructions());
   help->setWordWrap(true);
   help->setFrameStyle(QFrame::Box | QFrame::Plain);
