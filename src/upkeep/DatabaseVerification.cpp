@@ -18,7 +18,19 @@ using qv::db::Value;
 
 QString str(const Value& v) { return QString::fromStdString(v.toString()); }
 
-void removeOrphans(Database& books, QStringList& repairs) {
+// The highest transaction number a table holds, in the plain number form; empty when none.
+QString lastTransaction(Database& books, const char* table) {
+  auto rs = books.openRecordset(std::string("Select max([Transaction]) as n from ") + table);
+  const Value n = rs->field("n");
+  return n.isNull() ? QString() : DebitCreditCheck::plainNumber(n.toDouble()).trimmed();
+}
+
+void removeOrphans(Database& books, QStringList& repairs,
+                   const DatabaseVerification::Progress& progress) {
+  if (progress) {
+    const QString last = lastTransaction(books, "Details");
+    if (!last.isEmpty()) progress(QStringLiteral("Verifying Transactions"), "Details " + last);
+  }
   for (const QString& t : [&] {
          QStringList numbers;
          auto rs = books.openRecordset(
@@ -34,6 +46,10 @@ void removeOrphans(Database& books, QStringList& repairs) {
     repairs << QStringLiteral("Transaction ") + t + QStringLiteral(" has no lines: deleted");
   books.execute(
       "Delete * from Details where [Transaction] not in (Select [Transaction] from Records)");
+  if (progress) {
+    const QString last = lastTransaction(books, "Records");
+    if (!last.isEmpty()) progress(QStringLiteral("Verifying Transactions"), "Records " + last);
+  }
   std::set<long long> lines;
   {
     auto rs = books.openRecordset(
@@ -174,7 +190,11 @@ QString DatabaseVerification::explanation() {
 }
 
 DatabaseVerification::Run DatabaseVerification::run(
-    Database& books, bool vendorsOnly, const std::function<bool(const QStringList&)>& confirm) {
+    Database& books, bool vendorsOnly, const std::function<bool(const QStringList&)>& confirm,
+    const Progress& progress) {
+  const auto step = [&progress](const char* name) {
+    if (progress) progress(QString::fromLatin1(name), QString());
+  };
   Run result;
   qv::db::TransactionGuard guard(books);
   {
@@ -183,10 +203,13 @@ DatabaseVerification::Run DatabaseVerification::run(
       result.repairs << QString::number(n) + QStringLiteral(" entities without a name deleted");
   }
   books.execute("Delete * from Entities where Trim(Entity) = ''");
+  step("Verifying Vendors");
   qv::shell::VendorKeyRepair::run(books, &result.repairs);
   if (!vendorsOnly) {
-    removeOrphans(books, result.repairs);
+    step("Verifying Transactions");
+    removeOrphans(books, result.repairs, progress);
     cleanBlankKeys(books, result.repairs);
+    step("Verifying Banking Transactions");
     repairDeposits(books, result.repairs);
   }
   if (result.repairs.isEmpty()) return result;  // nothing changed; the guard undoes nothing

@@ -23,9 +23,14 @@ class DatabaseVerification {
     QStringList repairs;  // one line per repair, as the user reads it
     bool kept = false;
   };
-  // confirm gets the list (never empty) and says whether to keep it.
+  // confirm gets the list (never empty) and says whether to keep it. progress is told each
+  // step as it starts: the step ("Verifying Vendors", "Verifying Transactions", "Verifying
+  // Banking Transactions") and, as the headers and lines are gone through, "Details n" and
+  // "Records n" with the last transaction number reached (empty detail: none).
+  using Progress = std::function<void(const QString& step, const QString& detail)>;
   static Run run(qv::db::Database& books, bool vendorsOnly,
-                 const std::function<bool(const QStringList&)>& confirm);
+                 const std::function<bool(const QStringList&)>& confirm,
+                 const Progress& progress = {});
 
   static QString explanation();
 };

@@ -57,6 +57,28 @@ class VerificationTest : public ::testing::Test {
   std::shared_ptr<qv::db::Database> books;
 };
 
+// Each step is told as it starts, and the transaction the headers and the lines have reached.
+TEST_F(VerificationTest, EachStepIsToldAsItStarts) {
+  damage();
+  QStringList told;
+  DatabaseVerification::run(
+      *books, false, [](const QStringList&) { return false; },
+      [&told](const QString& step, const QString& detail) {
+        told << (detail.isEmpty() ? step : step + QStringLiteral(": ") + detail);
+      });
+  ASSERT_GE(told.size(), 5);
+  EXPECT_EQ(told.first(), "Verifying Vendors");
+  EXPECT_EQ(told[1], "Verifying Transactions");
+  EXPECT_TRUE(told[2].startsWith("Verifying Transactions: Details ")) << told[2].toStdString();
+  EXPECT_TRUE(told[3].startsWith("Verifying Transactions: Records ")) << told[3].toStdString();
+  EXPECT_EQ(told.last(), "Verifying Banking Transactions");
+  told.clear();
+  DatabaseVerification::run(
+      *books, true, [](const QStringList&) { return false; },
+      [&told](const QString& step, const QString&) { told << step; });
+  EXPECT_EQ(told, QStringList{"Verifying Vendors"});
+}
+
 TEST_F(VerificationTest, RepairsAreListedAndKeptOnlyWhenAgreed) {
   damage();
   QStringList shown;

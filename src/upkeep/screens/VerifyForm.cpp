@@ -100,23 +100,38 @@ void VerifyForm::verify() {
   stepLabel_->show();
   qv::forms::repaintNow(stepLabel_);
   auto books = openBooks();
+  // Each step shows as it starts, with the transaction it has reached beneath it.
+  const auto progress = [this](const QString& step, const QString& detail) {
+    stepLabel_->setText(step);
+    stepLabel_->show();
+    qv::forms::repaintNow(stepLabel_);
+    progressLabel_->setText(detail);
+    progressLabel_->setVisible(!detail.isEmpty());
+    if (!detail.isEmpty()) qv::forms::repaintNow(progressLabel_);
+  };
   DatabaseVerification::Run run;
   try {
-    run = DatabaseVerification::run(*books, vendorsOnly, [](const QStringList& repairs) {
-      setMousePointer(MousePointer::Default);
-      return qv::forms::msgBox(QStringLiteral("The verification found these repairs to make:") +
-                                   QLatin1Char('\r') + limited(repairs, 30) + QLatin1Char('\r') +
-                                   QStringLiteral("Do you want to make them?"),
-                               qv::forms::Buttons::YesNo, qv::forms::Icon::Question,
-                               QStringLiteral("Verify Database"),
-                               qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
-    });
+    run = DatabaseVerification::run(
+        *books, vendorsOnly,
+        [](const QStringList& repairs) {
+          setMousePointer(MousePointer::Default);
+          return qv::forms::msgBox(QStringLiteral("The verification found these repairs to make:") +
+                                       QLatin1Char('\r') + limited(repairs, 30) +
+                                       QLatin1Char('\r') +
+                                       QStringLiteral("Do you want to make them?"),
+                                   qv::forms::Buttons::YesNo, qv::forms::Icon::Question,
+                                   QStringLiteral("Verify Database"),
+                                   qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+        },
+        progress);
   } catch (...) {
     // The failure is told by the handler's guard; the screen is back at rest for another try.
+    progressLabel_->hide();
     stepLabel_->hide();
     setMousePointer(MousePointer::Default);
     throw;
   }
+  progressLabel_->hide();
   stepLabel_->hide();
   setMousePointer(MousePointer::Default);
   if (run.repairs.isEmpty())
