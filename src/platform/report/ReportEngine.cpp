@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/basic/Date.h"
 #include "platform/basic/Money.h"
@@ -151,7 +153,14 @@ bool isoSerial(const unsigned char* t, int n, double& serial) {
   return true;
 }
 
-FormulaValue readColumn(sqlite3_stmt* s, int i, ColumnKind kind) {
+// The last text read in a column: a text the row before held too (a group's or an account's
+// name, read in its order) is shared with it rather than made again.
+struct LastText {
+  std::string bytes;
+  QString text;
+};
+
+FormulaValue readColumn(sqlite3_stmt* s, int i, ColumnKind kind, LastText& last) {
   switch (sqlite3_column_type(s, i)) {
     case SQLITE_NULL:
       return {};
@@ -166,7 +175,12 @@ FormulaValue readColumn(sqlite3_stmt* s, int i, ColumnKind kind) {
       const int n = sqlite3_column_bytes(s, i);
       double serial = 0;
       if (kind == ColumnKind::Date && isoSerial(t, n, serial)) return FormulaValue::ofDate(serial);
-      return FormulaValue::ofText(QString::fromUtf8(reinterpret_cast<const char*>(t), n));
+      const std::string_view bytes(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+      if (bytes != last.bytes || last.text.isNull()) {
+        last.bytes.assign(bytes);
+        last.text = QString::fromUtf8(bytes.data(), n);
+      }
+      return FormulaValue::ofText(last.text);
     }
   }
 }
@@ -617,6 +631,7 @@ class Layout : public EvalEnv {
     band.section = s.name;
     band.top = top;
     band.height = s.height;
+    band.items.reserve(s.objects.size());
     for (const TemplateObject& o : s.objects) {
       if (o.suppressAlways || (o.suppress && guarded(o.line, *o.suppress).truth())) continue;
       ReportItem item;
@@ -650,6 +665,14 @@ class Layout : public EvalEnv {
 
   QString shown(const TemplateObject& o, const FormulaValue& v) {
     try {
+      // A printed date is formatted once per field: a listing prints the same days again and
+      // again.
+      if (v.kind == FormulaValue::Kind::Date && !o.format.isEmpty()) {
+        auto& days = datesShown_[&o];
+        if (const auto found = days.find(v.number); found != days.end()) return found->second;
+        if (days.size() > 4096) days.clear();
+        return days.emplace(v.number, formatFormulaValue(v, o.format)).first->second;
+      }
       return formatFormulaValue(v, o.format);
     } catch (const std::exception& e) {
       fail(err::FormulaError,
@@ -680,6 +703,7 @@ class Layout : public EvalEnv {
   const FormulaValue* row_ = nullptr;
   long long recordNo_ = 0;
   std::map<const TemplateObject*, int> fontIndex_;
+  std::unordered_map<const TemplateObject*, std::unordered_map<double, QString>> datesShown_;
   const FormulaValue* printedRow_ = nullptr;
   long long printedNo_ = 0;
 };
@@ -1019,11 +1043,13 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
       std::vector<ColumnKind> kinds;
       for (int c = 0; c < width; ++c)
         kinds.push_back(kindOfDeclared(sqlite3_column_decltype(select.get(), c)));
+      std::vector<LastText> last(static_cast<size_t>(width));
       int rc;
       while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::vector<FormulaValue>& block = rows.next();
         for (int c = 0; c < width; ++c)
-          block.push_back(readColumn(select.get(), c, kinds[static_cast<size_t>(c)]));
+          block.push_back(readColumn(select.get(), c, kinds[static_cast<size_t>(c)],
+                                     last[static_cast<size_t>(c)]));
       }
       if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(database->handle()));
     } catch (const std::runtime_error& e) {
