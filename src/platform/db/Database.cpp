@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
@@ -114,11 +116,33 @@ void ensureQueryTable(sqlite3* db) {
 // The view goes without its trailing ORDER BY: views over it (sums, unions, joins) then
 // read it along the indexes instead of sorting it first. Whoever opens the query by name
 // as its whole source gets its order back from the Jet text (see openRecordset).
-void createQueryView(sqlite3* db, const std::string& name, const std::string& sql) {
-  if (hasParameter(sql)) return;
+// The statement that makes the view of a saved query, none for a query with parameters.
+std::optional<std::string> queryViewStatement(const std::string& name, const std::string& sql) {
+  if (hasParameter(sql)) return std::nullopt;
   const size_t order = trailingOrderBy(sql);
   const std::string body = order == std::string::npos ? sql : trim(sql.substr(0, order));
-  execSql(db, "CREATE VIEW " + quoteIdent(name) + " AS " + body);
+  return "CREATE VIEW " + quoteIdent(name) + " AS " + body;
+}
+
+void createQueryView(sqlite3* db, const std::string& name, const std::string& sql) {
+  if (const auto create = queryViewStatement(name, sql)) execSql(db, *create);
+}
+
+// The saved query already holds this text and its view is the one it would be made with: a
+// replacement changes nothing, and nothing is written.
+bool queryHolds(sqlite3* db, const std::string& name, const std::string& jet,
+                const std::string& sql, bool isSelect) {
+  if (!queryTableExists(db)) return false;
+  Stmt q = prepare(db, "SELECT JetSql FROM _QvQueries WHERE Name = ?");
+  bindValue(q.get(), 1, Value(name));
+  if (sqlite3_step(q.get()) != SQLITE_ROW || sqlite3_column_type(q.get(), 0) != SQLITE_TEXT ||
+      columnValue(q.get(), 0).toString() != jet)
+    return false;
+  const std::optional<std::string> create = isSelect ? queryViewStatement(name, sql) : std::nullopt;
+  Stmt v = prepare(db, "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?");
+  bindValue(v.get(), 1, Value(name));
+  if (sqlite3_step(v.get()) != SQLITE_ROW) return !create;
+  return create && columnValue(v.get(), 0).toString() == *create;
 }
 
 bool sortNoCase(const std::string& a, const std::string& b) { return lower(a) < lower(b); }
@@ -740,10 +764,11 @@ void Database::replaceQueryDef(std::string_view name, std::string_view jetSql) {
   const std::string jet = trim(jetSql);
   const std::string sql = translateJetSql(jet);  // a text it cannot read changes nothing
   const bool isSelect = jetStatementKind(jet) == JetStatementKind::Select;
-  TransactionGuard guard(*this);
-  ensureQueryTable(impl_->db);
   // The stored spelling of the name stays, and so does the query's row.
   std::string stored = objectName(impl_->db, "view", n);
+  if (queryHolds(impl_->db, stored.empty() ? n : stored, jet, sql, isSelect)) return;
+  TransactionGuard guard(*this);
+  ensureQueryTable(impl_->db);
   if (!stored.empty()) {
     execSql(impl_->db, "DROP VIEW " + quoteIdent(stored));
   } else {

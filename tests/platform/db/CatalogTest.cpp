@@ -104,3 +104,43 @@ TEST(CatalogTest, AReplacedQueryKeepsItsPlaceAndTakesTheNewText) {
   db->replaceQueryDef("NewOne", "Select * From Details");
   EXPECT_TRUE(db->hasQuery("NewOne"));
 }
+
+// A saved query replaced by the text it already holds is left as it is: the file is not
+// written (no commit to wait for at each start-up); a view made by an older translation of
+// the same text is made again, and a new text is written.
+TEST(CatalogTest, ReplacingAQueryByItsOwnTextWritesNothing) {
+  TempDir dir;
+  auto db = Database::open(dir.copyFromProgram("CompanyDefault.MDB"));
+  auto changes = [&] { return sqlite3_total_changes(db->handle()); };
+  auto viewSql = [&] {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db->handle(), "SELECT sql FROM sqlite_master WHERE name = 'TheYears'", -1,
+                       &s, nullptr);
+    std::string sql = sqlite3_step(s) == SQLITE_ROW
+                          ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0))
+                          : "";
+    sqlite3_finalize(s);
+    return sql;
+  };
+  const char* text = "Select Date, Year([Details]![Date]) as Y from Details";
+  if (db->hasQuery("TheYears")) db->deleteQueryDef("TheYears");
+  db->createQueryDef("TheYears", text);
+  const std::string made = viewSql();
+  const int before = changes();
+  db->replaceQueryDef("theyears", text);
+  EXPECT_EQ(changes(), before);
+  EXPECT_EQ(viewSql(), made);
+
+  // The view as an older translation left it: made again from the text.
+  ASSERT_EQ(sqlite3_exec(db->handle(),
+                         "DROP VIEW TheYears; CREATE VIEW TheYears AS SELECT 1 AS Date, 2 AS Y",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  db->replaceQueryDef("TheYears", text);
+  EXPECT_EQ(viewSql(), made);
+  EXPECT_EQ(db->openRecordset("TheYears")->fieldName(1), "Y");
+
+  db->replaceQueryDef("TheYears", "Select Date from Details");
+  EXPECT_EQ(db->querySql("TheYears"), "Select Date from Details");
+  EXPECT_GT(changes(), before);
+}
