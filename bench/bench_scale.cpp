@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -218,6 +219,20 @@ qv::shell::QvMenu& openMenu() {
   return menu;
 }
 
+// An empty window of a screen's size (every screen here is maximized) and font, shown and
+// painted; with a line of text in it, for the first window of a process (the fonts are found
+// when the first text is laid out).
+void emptyWindow(bool withText = false) {
+  auto* w = new QWidget;
+  w->setWindowState(Qt::WindowMaximized);
+  QFont f(QStringLiteral("Times New Roman"));
+  f.setPointSizeF(8.25);
+  w->setFont(f);
+  if (withText) new QLabel(QStringLiteral("Qv Accounting"), w);
+  w->show();
+  finish(w);
+}
+
 void click(const char* button) {
   Screens::get<qv::shell::QvMenu>().button(QString::fromLatin1(button))->click();
 }
@@ -235,6 +250,32 @@ std::string countOf(const fs::path& file, const std::string& sql) {
   std::string f = firstRow(db, sql);
   sqlite3_close(db);
   return f;
+}
+
+// What the report screen's opening leaves in the books: the tax year's tables, each row of the
+// report chart by all its columns, and the rows of the schedule names and the forms.
+qv::bench::KeyedCents taxYearTables(const fs::path& file) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  sqlite3_stmt* s = nullptr;
+  const char* sql =
+      "SELECT Entity, Class, Account, Type, Indicator, TaxSchedule, TaxLine, ScheduleName, "
+      "\"Order\" FROM Accounts2";
+  check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+  qv::bench::KeyedCents keyed;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string key = "Accounts2";
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      key += "|" + std::string(t ? t : "null");
+    }
+    ++keyed[key];
+  }
+  sqlite3_finalize(s);
+  for (const char* table : {"TaxForms", "TaxScheduleNames"})
+    keyed[table] = std::stoll(firstRow(db, std::string("SELECT count(*) FROM ") + table));
+  sqlite3_close(db);
+  return keyed;
 }
 
 // A work table's balance per key (entity, account, enterprise, group), in cents, with the
@@ -437,9 +478,26 @@ Outcome ours(const std::string& action, const fs::path& program) {
   }
   Outcome o;
   if (action == "menu") {
+    // In its parts, as the reconciliation's below.
     qv::shell::QvMenu* menu = nullptr;
-    o.seconds = seconds([&] { menu = &openMenu(); });
+    QElapsedTimer part;
+    o.seconds = seconds([&] {
+      part.start();
+      menu = &Screens::get<qv::shell::QvMenu>();
+      menu->showForm();
+      o.phases["1 built and loaded"] = part.nsecsElapsed() / 1e9;
+      part.restart();
+      finish(menu);
+      o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
+    });
     o.figures = menu->windowTitle().toStdString();
+    return o;
+  }
+  if (action == "firstwindow") {
+    // Qt's own cost of the first window of a process, taken off the start-up: a window of the
+    // menu's size and font with one line of text, shown and painted as it is.
+    o.seconds = seconds([] { emptyWindow(true); });
+    o.figures = "shown";
     return o;
   }
   openMenu();
@@ -467,12 +525,18 @@ Outcome ours(const std::string& action, const fs::path& program) {
     screen.unloadForm();
     o.figures = countOf(books, "SELECT count(*), max([Transaction]) FROM Details");
   } else if (action == "reports") {
-    o.seconds = seconds([] {
+    QElapsedTimer part;
+    o.seconds = seconds([&] {
+      part.start();
       click("Command9");
+      o.phases["1 click: built and loaded"] = part.nsecsElapsed() / 1e9;
+      part.restart();
       finish(Screens::find<qv::reports::ReportForm>());
+      o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
     });
     o.figures =
         std::to_string(Screens::get<qv::reports::ReportForm>().incomeEntityCombo->ListCount());
+    o.keyed = taxYearTables(books);
   } else if (action == "lookup") {
     qv::books::AL* al = nullptr;
     o.seconds = seconds([&] {
@@ -532,17 +596,12 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.keyed = openedReconciliation(books, screen.RepairedPurchaseMarks);
     o.figures = screen.windowTitle().toStdString();
   } else if (action == "window") {
-    // Qt's own cost of a window, taken off the reconciliation's opening: an empty window of the
-    // screen's size and font in its place (the menu hidden), shown and painted as it is.
+    // Qt's own cost of a window, taken off the opening of a screen from the menu: an empty
+    // window of the screen's size and font in its place (the menu hidden), shown and painted as
+    // it is.
     o.seconds = seconds([] {
       Screens::get<qv::shell::QvMenu>().hideForm();
-      auto* w = new QWidget;
-      w->setWindowState(Qt::WindowMaximized);
-      QFont f(QStringLiteral("Times New Roman"));
-      f.setPointSizeF(8.25);
-      w->setFont(f);
-      w->show();
-      finish(w);
+      emptyWindow();
     });
     o.figures = "shown";
   } else if (action == "statement") {
@@ -672,16 +731,59 @@ Outcome plain(const std::string& action, const fs::path& program) {
     });
     o.figures = firstRow(db, "SELECT count(*), max([Transaction]) FROM Details");
   } else if (action == "reports") {
-    // The report period, the blank enterprises made one blank, the income entities listed.
+    // What the opening writes, as few statements: the period stamped with the company and the
+    // time; the blank enterprises made one blank; the period's tax year copied from the
+    // program's defaults into the books (schedule names, forms, and the report chart made from
+    // the chart with each account's tax line and schedule); the period's six date-window
+    // queries made again (their views as they stand: the same writes); the income entities
+    // listed.
+    const char* const windows[] = {"DetailDBorCR", "DetailDBorCRBT", "DetailDBorCRT",
+                                   "RecordDBorCR", "RecordDBorCRBT", "RecordDBorCRT"};
     timed([&] {
+      exec(db,
+           "UPDATE DateRanges SET WhoAmI = 'Sample Farm', TextTime = strftime('%H:%M', 'now'), "
+           "TextDate = date('now')");
       exec(db, "BEGIN");
       for (const char* t : {"Details", "Records"})
         exec(db, std::string("UPDATE ") + t + " SET Enterprise = ' ' WHERE Enterprise = ''");
+      exec(db, "COMMIT");
+      exec(db, "ATTACH '" + (program / "QvDefault.MDB").string() + "' AS d");
+      exec(db, "BEGIN");
+      exec(db, "DELETE FROM TaxScheduleNames");
+      exec(db,
+           "INSERT INTO TaxScheduleNames (ScheduleName, FormNumber, \"Order\") SELECT "
+           "ScheduleName, FormNumber, \"Order\" FROM d.\"Tax Schedule Names\" WHERE Year = "
+           "(SELECT MyYear FROM DateRanges)");
+      exec(db, "DELETE FROM TaxForms");
+      exec(db,
+           "INSERT INTO TaxForms (Account, FormNumber, TaxLine) SELECT Description, FormNumber, "
+           "Line FROM d.\"Tax Forms\" WHERE Year = (SELECT MyYear FROM DateRanges)");
+      exec(db, "DELETE FROM Accounts2");
+      exec(db,
+           "INSERT INTO Accounts2 (Entity, Class, Account, Type, Indicator, TaxSchedule, "
+           "TaxLine, ScheduleName, \"Order\") SELECT A.Entity, A.Class, A.Account, A.Type, "
+           "A.Indicator, A.\"Tax Schedule\", coalesce((SELECT F.TaxLine FROM TaxForms F WHERE "
+           "F.Account = A.Account AND rtrim(F.FormNumber) = rtrim(A.\"Tax Schedule\") ORDER BY "
+           "F.rowid LIMIT 1), ' '), coalesce((SELECT N.ScheduleName FROM TaxScheduleNames N "
+           "WHERE rtrim(N.FormNumber) = rtrim(A.\"Tax Schedule\") ORDER BY N.rowid LIMIT 1), ' '), "
+           "coalesce((SELECT N.\"Order\" FROM TaxScheduleNames N WHERE rtrim(N.FormNumber) = "
+           "rtrim(A.\"Tax Schedule\") ORDER BY N.rowid LIMIT 1), ' ') FROM Accounts A ORDER BY "
+           "A.rowid");
+      for (const char* view : windows) {
+        const std::string sql =
+            firstRow(db, std::string("SELECT sql FROM sqlite_master WHERE type = 'view' AND "
+                                     "name = '") +
+                             view + "'");
+        exec(db, std::string("DROP VIEW \"") + view + "\"");
+        exec(db, sql);
+        exec(db, std::string("UPDATE _QvQueries SET JetSql = JetSql WHERE Name = '") + view + "'");
+      }
       exec(db, "COMMIT");
       o.figures = firstRow(db,
                            "SELECT count(DISTINCT Entity) + 1 FROM Accounts WHERE Type = "
                            "'Income'");
     });
+    o.keyed = taxYearTables(books);
   } else if (action == "lookup") {
     // Balances per key of the balance-sheet accounts, as the chart types them.
     const std::string perKey =
@@ -935,18 +1037,25 @@ Outcome measure(const char* side, const std::string& action, int transactions) {
 struct Action {
   const char* name;
   const char* what;
+  // An empty window's own cost in the same place (Qt's, which no plain side has), taken off
+  // ours for the ratio; none for an action that opens no new window or whose wait is far
+  // beyond it.
+  const char* floor = nullptr;
+  const char* floorWhat = nullptr;
 };
 
 const Action kActions[] = {
-    {"menu", "open QvMenu (the start-up)"},
+    {"menu", "open QvMenu (the start-up)", "firstwindow",
+     "a first window of its size, one line (Qt's)"},
     {"transactions", "open Transactions with its browse list"},
     {"save", "save one more transaction"},
-    {"reports", "open the report screen"},
+    {"reports", "open the report screen", "window", "an empty window of its size (Qt's own)"},
     {"lookup", "open the look-up window AL"},
     {"market", "open the market-value screen"},
     {"budget", "open the budget screen"},
     {"register", "check register of a month"},
-    {"reconciliation", "open the bank reconciliation"},
+    {"reconciliation", "open the bank reconciliation", "window",
+     "an empty window of its size (Qt's own)"},
     {"statement", "reconciliation: a new statement's items"},
 };
 
@@ -1005,10 +1114,10 @@ int main(int argc, char** argv) {
       oursSeconds.push_back(o.seconds);
       plainSeconds.push_back(p.seconds);
       for (const auto& [key, value] : o.phases) phases[key].push_back(value);
-      if (std::string(a.name) == "reconciliation") {
+      if (a.floor) {
         // The opening beyond what any window of its size costs: an empty one, painted the same
         // way in the same round.
-        windowSeconds.push_back(measure("--ours", "window", transactions).seconds);
+        windowSeconds.push_back(measure("--ours", a.floor, transactions).seconds);
         wholeRatios.push_back(o.seconds / std::max(p.seconds, 1e-6));
         ratios.push_back((o.seconds - windowSeconds.back()) / std::max(p.seconds, 1e-6));
       } else {
@@ -1028,9 +1137,8 @@ int main(int argc, char** argv) {
     for (const auto& [key, values] : phases)
       std::printf("  %-40s %10.3f\n", key.substr(2).c_str(), qv::bench::median(values));
     if (!windowSeconds.empty())
-      std::printf("  %-40s %10.3f  (taken off ours; the whole opening's ratio %.2f)\n",
-                  "an empty window of its size (Qt's own)", qv::bench::median(windowSeconds),
-                  qv::bench::median(wholeRatios));
+      std::printf("  %-40s %10.3f  (taken off ours; the whole opening's ratio %.2f)\n", a.floorWhat,
+                  qv::bench::median(windowSeconds), qv::bench::median(wholeRatios));
     std::fflush(stdout);
   }
   std::error_code ec;
