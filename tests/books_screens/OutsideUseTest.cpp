@@ -370,6 +370,36 @@ TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
   }
 }
 
+// Units and weight read to four places, each refusal naming its box; the units a box shows are
+// stored as shown.
+TEST_F(MarketOutsideTest, UnitsAndWeightAreReadByTheRateRuleAndNamedWhenRefused) {
+  qv::books::MarketValues& s = openMarket();
+  for (auto [box, name] : {std::pair{s.unitsBox, "Units"}, std::pair{s.weightBox, "Weight"}}) {
+    SCOPED_TRACE(name);
+    prompter_.clear();
+    addTractor(s, QStringLiteral("4500"));
+    type(box, QStringLiteral("1e308"));
+    EXPECT_EQ(box->text(), QStringLiteral("1e308"));
+    s.updateButton->click();
+    EXPECT_EQ(messages(), QStringList{QString::fromLatin1(name) +
+                                      ": The number you entered is too large to be kept to the "
+                                      "cent."});
+    EXPECT_EQ(balers(), 0);
+    EXPECT_TRUE(s.MarketAddMode());
+    s.cancelButton->click();
+  }
+  prompter_.clear();
+  addTractor(s, QStringLiteral("4500"));
+  type(s.unitsBox, QStringLiteral("$1,002.675"));
+  EXPECT_EQ(s.unitsBox->text(), QStringLiteral("1002.68"));
+  s.updateButton->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_DOUBLE_EQ(farm_->openRecordset("SELECT Units FROM AssetStuff WHERE [Group] = 'Baler'")
+                       ->field(0)
+                       .toDouble(),
+                   1002.68);
+}
+
 TEST_F(MarketOutsideTest, UpdateWhileAnotherProgramHoldsTheBooksKeepsTheEntry) {
   qv::books::MarketValues& s = openMarket();
   const int rows = s.valuesGrid->rowCount();
