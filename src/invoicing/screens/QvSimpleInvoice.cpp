@@ -140,8 +140,7 @@ void QvSimpleInvoice::buildHeader() {
   QLabel* accountLabel = label(QStringLiteral("Label1(0)"), "Type Account Number");
   accountLookupBox = box("Text15");
   QLabel* nameLabel = label(QStringLiteral("Label1(2)"), "Or Click Customer Name");
-  customerPicker = makeControl<ComboBox>(entryArea_, QStringLiteral("Combo1"));
-  customerPicker->setComboStyle(ComboBox::Style::DropDownList);
+  customerPicker = qv::forms::makeChoiceList(entryArea_, QStringLiteral("Combo1"));
   customerPicker->setMovesOnArrows(true);
   accountBox = box("Text16");
   accountBox->hide();
@@ -230,8 +229,7 @@ void QvSimpleInvoice::buildFinder() {
   g->addWidget(makeControl<QLabel>(finderFrame, QStringLiteral("Label6"),
                                    QStringLiteral("Select a Customer")),
                0, 0);
-  finderCustomerPicker = makeControl<ComboBox>(finderFrame, QStringLiteral("Combo2"));
-  finderCustomerPicker->setComboStyle(ComboBox::Style::DropDownList);
+  finderCustomerPicker = qv::forms::makeChoiceList(finderFrame, QStringLiteral("Combo2"));
   g->addWidget(finderCustomerPicker, 0, 1);
   g->addWidget(makeControl<QLabel>(finderFrame, QStringLiteral("Label7"),
                                    QStringLiteral("Type Tracking Number")),

@@ -104,8 +104,7 @@ Setup1099::Setup1099() {
   }
   paymentTypeFrame->hide();
   side->addWidget(paymentTypeFrame);
-  yearCombo = makeControl<qv::forms::ComboBox>(this, QStringLiteral("ComboYear"));
-  yearCombo->setComboStyle(qv::forms::ComboBox::Style::DropDownList);
+  yearCombo = qv::forms::makeChoiceList(this, QStringLiteral("ComboYear"));
   side->addWidget(sideLabels[1]);
   side->addWidget(yearCombo);
   side->addStretch();
