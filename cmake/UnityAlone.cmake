@@ -36,6 +36,8 @@ set(QV_UNITY_ALONE
     src/ledger/screens/DBandCR.cpp
     src/ledger/screens/Reconciliation.cpp
     src/ledger/screens/TranSetups.cpp
+    src/ledger/screens/TranSetupsGrid.cpp
+    src/ledger/screens/TranSetupsGroups.cpp
     src/ledger/screens/TransactionsCommands.cpp
     src/ledger/screens/TransactionsGrid.cpp
     src/payroll/EmployeeCommands.cpp

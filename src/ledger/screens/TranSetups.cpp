@@ -30,7 +30,6 @@
 
 namespace qv::ledger {
 
-using qv::db::Value;
 using qv::forms::Answer;
 using qv::forms::Buttons;
 using qv::forms::ComboBox;
@@ -40,33 +39,24 @@ using qv::forms::ListBox;
 using qv::forms::makeControl;
 using qv::forms::TextBox;
 
-namespace {
-
-std::function<void(const TranSetups::ReturnValues&)>& returnHandler() {
-  static std::function<void(const TranSetups::ReturnValues&)> handler;
+std::function<void(const TranSetups::ReturnValues&)>& TranSetups::returnHandler() {
+  static std::function<void(const ReturnValues&)> handler;
   return handler;
 }
-std::function<void(const QStringList&)>& pickersHandler() {
+std::function<void(const QStringList&)>& TranSetups::pickersHandler() {
   static std::function<void(const QStringList&)> handler;
   return handler;
 }
-std::function<void(const QString&)>& headerVendorHandler() {
+std::function<void(const QString&)>& TranSetups::headerVendorHandler() {
   static std::function<void(const QString&)> handler;
   return handler;
 }
-std::function<void(const QString&)>& vendorDeletedHandler() {
+std::function<void(const QString&)>& TranSetups::vendorDeletedHandler() {
   static std::function<void(const QString&)> handler;
   return handler;
 }
 
-bool blankOrEmpty(const QString& text) { return text.isEmpty() || text == QStringLiteral(" "); }
-
-// A figure too large to hold stays as typed, for the save to name.
-QString numberCell(const QString& text) {
-  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
-  if (reading) return formatMoney(*reading.figure);
-  return reading.refused == qv::shell::AmountRefusal::TooLarge ? text : QStringLiteral("0.00");
-}
+namespace {
 
 // The leaving rule of a vendor box: "#" to "/" where asked, an empty text one blank where
 // asked, then cut to the field's width.
@@ -556,343 +546,6 @@ void TranSetups::Text13_Change() {
   setVendorGridRows(qv::ledger::vendorGridRows(loadVendorLines(*books_, current_->vIndex)));
 }
 
-// --- the template grid --------------------------------------------------------------
-
-VendorGridRows TranSetups::vendorGridRows() const {
-  VendorGridRows rows;
-  for (int r = 1; r < vendorGrid->Rows(); ++r) {
-    DistributionLine line;
-    line.Entity = vendorGrid->TextMatrix(r, 0);
-    line.Account = vendorGrid->TextMatrix(r, 1);
-    line.Enterprise = vendorGrid->TextMatrix(r, 2);
-    line.Group = vendorGrid->TextMatrix(r, 3);
-    line.Amount = vendorGrid->TextMatrix(r, 4);
-    line.Percent = vendorGrid->TextMatrix(r, 5);
-    line.Balance = vendorGrid->TextMatrix(r, 6);
-    line.Side = vendorGrid->TextMatrix(r, 7);
-    rows.push_back(line);
-  }
-  return rows;
-}
-
-void TranSetups::setVendorGridRows(const VendorGridRows& rows) {
-  vendorGrid->setRows(static_cast<int>(rows.size()) + 1);
-  for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
-    const DistributionLine& line = rows[r - 1];
-    const QString cells[kVendorCols] = {line.Entity, line.Account, line.Enterprise, line.Group,
-                                        line.Amount, line.Percent, line.Balance,    line.Side};
-    for (int c = 0; c < kVendorCols; ++c) vendorGrid->setTextMatrix(r, c, cells[c]);
-  }
-}
-
-void TranSetups::ClearVendorGrid() {
-  vendorGrid->setRows(1);
-  vendorGrid->setRows(3);
-  for (int r = 1; r < 3; ++r)
-    for (int c = 0; c < kVendorCols; ++c) vendorGrid->setTextMatrix(r, c, QString());
-  vendorGrid->update();
-}
-
-void TranSetups::ShowVendorToBalance() {
-  toBalanceBox->setText(vendorToBalance(vendorGridRows(), defaultAmountBox->text()));
-}
-
-void TranSetups::DropIncompleteVendorLines() {
-  const int rows = vendorGrid->Rows();
-  for (int k = 1; k <= rows - 2; ++k) {
-    const int r = rows - k;
-    if (r < 2 || r >= vendorGrid->Rows()) continue;
-    if (vendorGrid->TextMatrix(r, 0).isEmpty() || vendorGrid->TextMatrix(r, 1).isEmpty()) {
-      // The grid keeps at least one row below its heading.
-      if (vendorGrid->Rows() > 2) vendorGrid->RemoveItem(r);
-    }
-  }
-}
-
-void TranSetups::GridVendor_Click() {
-  const int row = vendorGrid->Row();
-  const int col = vendorGrid->Col();
-  if (row < 1) return;
-  VendorCellRow = row;
-  VendorCellCol = col;
-  if (row == vendorGrid->Rows() - 1) vendorGrid->setRows(vendorGrid->Rows() + 1);
-  vendorGrid->setTopRow(row <= 4 ? 1 : row - 3);
-  placeVendorLists();
-  auto preselect = [this, row, col](ListBox* list) {
-    VendorListSyncing = true;
-    const QString cell = vendorGrid->TextMatrix(row, col);
-    for (int i = 0; i < list->ListCount(); ++i) list->setSelected(i, list->List(i) == cell);
-    VendorListSyncing = false;
-    list->show();
-    list->raise();
-    HideVendorPanel();
-    list->setFocus();
-  };
-  switch (col) {
-    case 0:
-      preselect(entityList);
-      break;
-    case 1:
-      AccountPickList();
-      placeVendorList(accountList, vendorListHeight(accountList));
-      preselect(accountList);
-      break;
-    case 2:
-      EnterprisePickList();
-      placeVendorList(enterpriseList, vendorListHeight(enterpriseList));
-      preselect(enterpriseList);
-      break;
-    case 3:
-      GroupPickList();
-      preselect(groupList);
-      break;
-    case 4:
-    case 5: {
-      TextBox* editor = col == 4 ? amountEditor : percentEditor;
-      editor->setText(vendorGrid->TextMatrix(row, col));
-      editor->show();
-      editor->raise();
-      editor->setFocus();
-      editor->selectAll();
-      break;
-    }
-    case 6: {
-      VendorGridRows rows = vendorGridRows();
-      toggleApplyBalance(rows, row);
-      setVendorGridRows(rows);
-      vendorGrid->setRow(row);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-int TranSetups::vendorListHeight(const ListBox* list) {
-  const auto& st = qv::shell::state();
-  return PickListHeight(list->ListCount(), {st.LookupListHeight, st.LookupListRows});
-}
-
-void TranSetups::placeVendorList(ListBox* list, int heightTwips) {
-  const QRect cell = vendorGrid->cellRect(list->parentWidget());
-  const int column = qv::forms::fromTwips(vendorGrid->ColWidth(0));
-  const int index = static_cast<int>(list == entityList       ? 0
-                                     : list == accountList    ? 1
-                                     : list == enterpriseList ? 2
-                                                              : 3);
-  const int bottom = cell.bottom() + 1;
-  const int height = std::min(qv::forms::fromTwips(heightTwips), bottom);
-  list->setGeometry(vendorGrid->x() + index * column, bottom - height, 2 * column, height);
-}
-
-// The click places all four lists with the entity list's height; the account and enterprise
-// lists are placed again by their own entries once filled, the group list keeps its own.
-void TranSetups::placeVendorLists() {
-  for (ListBox* list : {entityList, accountList, enterpriseList})
-    placeVendorList(list, entityListHeight_);
-  placeVendorList(groupList, 900);
-  const QRect cell = vendorGrid->cellRect(amountEditor->parentWidget());
-  amountEditor->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
-  percentEditor->setGeometry(cell.x(), cell.y(), cell.width(), cell.height());
-}
-
-void TranSetups::vendorEditorLeft(int column) {
-  TextBox* editor = column == 4 ? amountEditor : percentEditor;
-  editor->hide();
-  if (VendorCellRow < 1 || VendorCellRow >= vendorGrid->Rows()) return;
-  VendorGridRows rows = vendorGridRows();
-  if (column == 4)
-    vendorAmountEdited(rows, VendorCellRow);
-  else
-    vendorPercentEdited(rows, VendorCellRow);
-  setVendorGridRows(rows);
-  vendorGrid->setColAlignment(4, FlexGrid::Alignment::Right);
-  vendorGrid->setColAlignment(5, FlexGrid::Alignment::Right);
-  if (column == 4) ShowVendorToBalance();
-}
-
-void TranSetups::removeVendorLine() {
-  const int row = vendorGrid->Row();
-  if (row >= 1 && vendorGrid->Rows() > 2) vendorGrid->RemoveItem(row);
-  vendorGrid->setTopRow(vendorGrid->Row() <= 4 ? 1 : vendorGrid->Row() - 4);
-}
-
-void TranSetups::AccountPickList() {
-  accountList->Clear();
-  accountSideList->Clear();
-  accountList->AddItem(QStringLiteral(" Blank"));
-  accountSideList->AddItem(QStringLiteral(" Blank"));
-  VendorLineEntity = vendorGrid->TextMatrix(vendorGrid->Row(), 0);
-  auto accounts =
-      books_->openRecordset("SELECT Account, Type, Indicator FROM AccountSort WHERE Entity = ?",
-                            {dbText(VendorLineEntity)});
-  QString previousType;
-  bool first = true;
-  for (; !accounts->EOF(); accounts->MoveNext()) {
-    const QString type = text(accounts->field("Type"));
-    if (first || type != previousType) {
-      static const std::pair<QChar, const char*> headings[] = {
-          {QLatin1Char('A'), "*******Assets*******"},
-          {QLatin1Char('L'), "*******Liabilities*******"},
-          {QLatin1Char('I'), "*******Income*******"},
-          {QLatin1Char('E'), "*******Expense*******"},
-          {QLatin1Char('N'), "*******Net Worth*******"}};
-      for (const auto& [letter, heading] : headings) {
-        if (type.startsWith(letter)) {
-          accountList->AddItem(QString::fromLatin1(heading));
-          accountSideList->AddItem(QStringLiteral("DB"));
-        }
-      }
-    }
-    first = false;
-    previousType = type;
-    accountList->AddItem(text(accounts->field("Account")));
-    accountSideList->AddItem(text(accounts->field("Indicator")));
-  }
-}
-
-void TranSetups::EnterprisePickList() {
-  enterpriseList->Clear();
-  enterpriseList->AddItem(QStringLiteral(" Blank"));
-  VendorLineEntity = vendorGrid->TextMatrix(vendorGrid->Row(), 0);
-  auto enterprises = books_->openRecordset("SELECT Enterprise FROM EnterpriseSort WHERE Entity = ?",
-                                           {dbText(VendorLineEntity)});
-  for (; !enterprises->EOF(); enterprises->MoveNext())
-    enterpriseList->AddItem(text(enterprises->field("Enterprise")));
-}
-
-void TranSetups::GroupPickList() {
-  groupList->Clear();
-  groupList->AddItem(QStringLiteral(" Blank"));
-  groupList->AddItem(QStringLiteral(" ADD NEW GROUP"));
-  const int row = vendorGrid->Row();
-  VendorLineEntity = vendorGrid->TextMatrix(row, 0);
-  VendorLineAccount = vendorGrid->TextMatrix(row, 1);
-  if (blankOrEmpty(VendorLineEntity)) {
-    qv::forms::msgBox(QStringLiteral("You must select an Entity"));
-    return;
-  }
-  if (blankOrEmpty(VendorLineAccount)) {
-    qv::forms::msgBox(QStringLiteral("You must select an Account"));
-    return;
-  }
-  for (const GroupRow& group : groupsOf(*books_, VendorLineEntity, VendorLineAccount))
-    groupList->AddItem(group.Group);
-}
-
-void TranSetups::DistributionLineCheck() {
-  const int row = vendorGrid->Row();
-  if (row < 1) return;
-  const int column = vendorGrid->Col();
-  VendorGridRows rows = vendorGridRows();
-  checkVendorLine(*books_, rows[row - 1]);
-  setVendorGridRows(rows);
-  vendorGrid->setCell(row, column);
-}
-
-void TranSetups::Listv1_Click() {
-  if (VendorListSyncing) return;
-  const QString chosen = entityList->Text();
-  entityList->hide();
-  ShowVendorPanel();
-  if (chosen == QStringLiteral(" Load Lookup")) {
-    qv::ledger::showLookupWindow();
-    return;
-  }
-  const int row = vendorGrid->Row();
-  if (chosen == QStringLiteral(" Blank")) {
-    removeVendorLine();
-    return;
-  }
-  vendorGrid->setTextMatrix(row, 0, chosen);
-  for (int c : {4, 5}) {
-    const QString cell = vendorGrid->TextMatrix(row, c);
-    vendorGrid->setTextMatrix(row, c, numberCell(cell.isEmpty() ? QStringLiteral("0") : cell));
-    vendorGrid->setColAlignment(c, FlexGrid::Alignment::Right);
-  }
-  if (blankOrEmpty(vendorGrid->TextMatrix(row, 6)))
-    vendorGrid->setTextMatrix(row, 6, QStringLiteral("No"));
-  vendorGrid->setCell(row, 0);
-  DistributionLineCheck();
-}
-
-void TranSetups::Listv2_Click() {
-  if (VendorListSyncing) return;
-  const QString chosen = accountList->Text();
-  if (chosen.startsWith(QLatin1Char('*'))) return;
-  ShowVendorPanel();
-  accountList->hide();
-  if (chosen == QStringLiteral(" Blank")) {
-    removeVendorLine();
-    return;
-  }
-  const int row = vendorGrid->Row();
-  vendorGrid->setTextMatrix(row, 1, chosen);
-  vendorGrid->setTextMatrix(row, 7, accountSideList->List(accountList->ListIndex()));
-  vendorGrid->setCell(row, 1);
-  DistributionLineCheck();
-}
-
-void TranSetups::Listv3_Click() {
-  if (VendorListSyncing) return;
-  ShowVendorPanel();
-  const QString chosen = enterpriseList->Text();
-  const int row = vendorGrid->Row();
-  vendorGrid->setTextMatrix(row, 2, chosen == QStringLiteral(" Blank") ? QString() : chosen);
-  enterpriseList->hide();
-  DistributionLineCheck();
-}
-
-void TranSetups::Listv4_Click() {
-  if (VendorListSyncing) return;
-  ShowVendorPanel();
-  const QString chosen = groupList->Text();
-  const int row = vendorGrid->Row();
-  groupList->hide();
-  if (chosen == QStringLiteral(" ADD NEW GROUP")) {
-    VendorLineEntity = vendorGrid->TextMatrix(row, 0);
-    VendorLineAccount = vendorGrid->TextMatrix(row, 1);
-    vendorGrid->setCell(row, 3);
-    if (blankOrEmpty(VendorLineEntity) || blankOrEmpty(VendorLineAccount)) {
-      vendorGrid->setTextMatrix(row, 3, QStringLiteral(" "));
-      return;
-    }
-    const QString cr = QStringLiteral("\r");
-    const QString typed =
-        qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + VendorLineEntity +
-                                cr + QStringLiteral("and for Account ") + cr + VendorLineAccount,
-                            QStringLiteral("Click Cancel and no group will be added."));
-    LastGroupName = qv::shell::CleanEntryText(typed.left(30));
-    if (LastGroupName.isEmpty()) LastGroupName = QStringLiteral(" ");
-    vendorGrid->setTextMatrix(row, 3, LastGroupName);
-    if (LastGroupName != QStringLiteral(" ")) AddVendorLineGroup();
-    return;
-  }
-  vendorGrid->setTextMatrix(row, 3, chosen == QStringLiteral(" Blank") ? QString() : chosen);
-  DistributionLineCheck();
-}
-
-void TranSetups::AddVendorLineGroup() {
-  if (VendorLineEntity.isEmpty()) return;
-  if (LastGroupName.trimmed().isEmpty()) return;
-  const QString cr = QStringLiteral("\r");
-  const QString units =
-      qv::forms::inputBox(QStringLiteral("Enter the units for Entity") + cr + VendorLineEntity +
-                              cr + QStringLiteral("and Account ") + cr + VendorLineAccount + cr +
-                              QStringLiteral("and Group ") + cr + LastGroupName,
-                          QStringLiteral("Enter units or this may be left blank."))
-          .left(12);
-  qv::forms::setMousePointer(qv::forms::MousePointer::Hourglass);
-  groupAddButton->setEnabled(true);
-  groupAddButton->click();
-  groupEntityBox->setText(VendorLineEntity);
-  groupAccountBox->setText(VendorLineAccount);
-  groupNameBox->setText(LastGroupName);
-  groupUnitBox->setText(units);
-  groupUpdateButton->click();
-  qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-}
-
 // --- vendor panel -------------------------------------------------------------------
 
 void TranSetups::LockVendorInputs() {
@@ -910,6 +563,7 @@ void TranSetups::UnlockVendorInputs() {
 }
 
 namespace {
+
 std::vector<QWidget*> vendorPanelControls(TranSetups& s) {
   return {s.vendorGrid,
           s.vendorNameBox,
@@ -946,6 +600,7 @@ std::vector<QWidget*> vendorPanelControls(TranSetups& s) {
           s.vendorCancelButton,
           s.vendorReturnButton};
 }
+
 }  // namespace
 
 // Only the controls an open list covers make room for it; the grid the list belongs to and the
@@ -1209,143 +864,6 @@ void TranSetups::saveEditedVendor() {
   LockVendorInputs();
   setVendorTabsEnabled(true);
   vendorCombo->setEnabled(true);
-}
-
-// --- group panel --------------------------------------------------------------------
-
-void TranSetups::RefreshGroupGrid() {
-  if (!books_) return;
-  groupRows_ = allGroups(*books_);
-  const QSignalBlocker blocker(groupGrid);
-  const int keep = groupGrid->currentRow();
-  groupGrid->setRowCount(static_cast<int>(groupRows_.size()));
-  for (int r = 0; r < static_cast<int>(groupRows_.size()); ++r) {
-    const GroupRow& row = groupRows_[r];
-    const QString cells[] = {row.Entity, row.Account, row.Group, row.Unit};
-    for (int c = 0; c < 4; ++c) groupGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
-  }
-  if (!groupRows_.empty())
-    groupGrid->setCurrentCell(std::clamp(keep, 0, static_cast<int>(groupRows_.size()) - 1), 0);
-  GroupDBGrid1_RowChange();
-}
-
-void TranSetups::setGroupBoxes(const GroupRow& row) {
-  groupEntityBox->setText(row.Entity);
-  groupAccountBox->setText(row.Account);
-  groupNameBox->setText(row.Group);
-  groupUnitBox->setText(row.Unit);
-}
-
-void TranSetups::GroupDBGrid1_RowChange() {
-  if (GroupAddMode) return;
-  const int r = groupGrid->currentRow();
-  if (r < 0 || r >= static_cast<int>(groupRows_.size())) return;
-  setGroupBoxes(groupRows_[r]);
-}
-
-void TranSetups::setGroupEntry(GroupEntry entry) {
-  const bool browsing = entry == GroupEntry::Browse;
-  groupGrid->setVisible(browsing);
-  groupGrid->setEnabled(browsing);
-  groupEntityList->setVisible(entry == GroupEntry::Add);
-  groupAccountList->hide();
-  groupUnitList->setVisible(!browsing);
-  groupNameBox->setReadOnly(entry != GroupEntry::Add);
-  for (QPushButton* button :
-       {groupAddButton, groupEditButton, groupDeleteButton, groupReturnButton})
-    button->setEnabled(browsing);
-  groupUpdateButton->setEnabled(!browsing);
-  groupCancelButton->setEnabled(!browsing);
-  enableTab(SetupTab::Vendors, browsing);
-  enableTab(SetupTab::Unused, browsing);
-  if (entry != GroupEntry::Edit) setEmphasis(groupAddButton, entry == GroupEntry::Add);
-  if (entry != GroupEntry::Add) setEmphasis(groupEditButton, entry == GroupEntry::Edit);
-}
-
-void TranSetups::cGroupAdd_Click() {
-  GroupAddMode = true;
-  GroupEditMode = false;
-  setGroupBoxes(
-      {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")});
-  setGroupEntry(GroupEntry::Add);
-}
-
-void TranSetups::cGroupEdit_Click() {
-  const int r = groupGrid->currentRow();
-  if (r < 0 || r >= static_cast<int>(groupRows_.size())) return;
-  OldGroupEntity = groupEntityBox->text();
-  OldGroupName = groupNameBox->text();
-  OldGroupUnit = groupUnitBox->text();
-  GroupEditMode = true;
-  GroupAddMode = false;
-  setGroupEntry(GroupEntry::Edit);
-}
-
-void TranSetups::cGroupCancel_Click() {
-  GroupAddMode = false;
-  GroupEditMode = false;
-  setGroupBrowse();
-}
-
-void TranSetups::cGroupUpdate_Click() {
-  if (GroupAddMode) {
-    const QString entity = groupEntityBox->text();
-    const QString account = groupAccountBox->text();
-    const QString group = groupNameBox->text();
-    GroupAlreadyExists = groupExists(*books_, entity, account, group);
-    if (GroupAlreadyExists) return;
-    const GroupAddResult result = addGroup(*books_, entity, account, group, groupUnitBox->text());
-    if (!result.added()) {
-      if (!result.message.isEmpty()) {
-        qv::forms::msgBox(result.message);
-        if (result.outcome == GroupAddOutcome::NoEntity)
-          groupEntityList->setFocus();
-        else if (result.outcome == GroupAddOutcome::NoAccount)
-          groupAccountList->setFocus();
-        else
-          groupNameBox->setFocus();
-      }
-      return;
-    }
-    groupAddButton->setEnabled(true);
-    RefreshGroupGrid();
-    groupCancelButton->click();
-    groupAddButton->click();
-    return;
-  }
-  const int r = groupGrid->currentRow();
-  if (r >= 0 && r < static_cast<int>(groupRows_.size())) {
-    GroupRow old = groupRows_[r];
-    old.Unit = OldGroupUnit;
-    changeGroupUnit(*books_, old, cleanGroupUnit(groupUnitBox->text()));
-  }
-  RefreshGroupGrid();
-  groupCancelButton->setEnabled(true);
-  groupCancelButton->click();
-}
-
-void TranSetups::cGroupDelete_Click() {
-  const int r = groupGrid->currentRow();
-  if (r < 0 || r >= static_cast<int>(groupRows_.size())) return;
-  const GroupRow row = groupRows_[r];
-  OldGroupEntity = row.Entity;
-  OldGroupName = row.Group;
-  OldGroupUnit = row.Unit;
-  deleteGroup(*books_, row,
-              [](const QString& text, Buttons buttons, Icon icon, const QString& title,
-                 qv::forms::DefaultButton defaultButton) {
-                return qv::forms::msgBox(text, buttons, icon, title, defaultButton);
-              });
-  RefreshGroupGrid();
-}
-
-void TranSetups::cGroupReturn_Click() {
-  LockVendorInputs();
-  ReturnValues values;
-  values.fromGroups = true;
-  values.groupName = LastGroupName;
-  if (returnHandler()) returnHandler()(values);
-  hideForm();
 }
 
 void TranSetups::LoadEntityAccounts() {

@@ -159,6 +159,11 @@ class TranSetups : public qv::forms::Form {
   void exitByWindowBox() override;
 
  private:
+  // The handlers the setters above give, one of each for the program.
+  static std::function<void(const ReturnValues&)>& returnHandler();
+  static std::function<void(const QStringList&)>& pickersHandler();
+  static std::function<void(const QString&)>& headerVendorHandler();
+  static std::function<void(const QString&)>& vendorDeletedHandler();
   void buildVendorPanel(QWidget* page);
   void buildGroupPanel(QWidget* page);
   void setVendorGridRows(const VendorGridRows& rows);
