@@ -32,7 +32,9 @@ set(QV_UNITY_ALONE
     src/ledger/VendorFile.cpp
     src/ledger/VendorTemplate.cpp
     src/ledger/screens/CapitalPurchases.cpp
+    src/ledger/screens/CapitalPurchasesControls.cpp
     src/ledger/screens/CapitalPurchasesEntry.cpp
+    src/ledger/screens/CapitalPurchasesPosting.cpp
     src/ledger/screens/DBandCR.cpp
     src/ledger/screens/Reconciliation.cpp
     src/ledger/screens/TranSetups.cpp

@@ -1,6 +1,5 @@
 #include "ledger/screens/Reconciliation.h"
 
-#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGridLayout>
@@ -94,15 +93,6 @@ const char* const HelpTexts[9] = {
     "mistakes.  If you unclear everything on a statement and Update, the report and the date for "
     "that Cash Account disappear."};
 
-// A choice-only list made so from the start: a list made editable first would make a text field
-// only to throw it away. Its long lists keep the scroll bar that such a list is given.
-ComboBox* makeChoiceList(QWidget* parent, const QString& name) {
-  auto* list = new ComboBox(parent, ComboBox::Style::DropDownList);
-  qv::forms::prepareControl(list, name);
-  list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  return list;
-}
-
 }  // namespace
 
 Reconciliation::Reconciliation() : report_(std::make_unique<qv::report::ReportControl>()) {
@@ -130,9 +120,9 @@ void Reconciliation::buildControls() {
       {QStringLiteral("Account to Reconcile"), QStringLiteral("Plus xxx Deposits"),
        QStringLiteral("Statement Date"), QStringLiteral("Minus xxx Withdrawals"),
        QStringLiteral("Starting Balance"), QStringLiteral("Ending Balance")});
-  accountCombo = makeChoiceList(statementFrame, QStringLiteral("Combo1"));
+  accountCombo = qv::forms::makeChoiceList(statementFrame, QStringLiteral("Combo1"));
   statementDateBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text1"));
-  statementCombo = makeChoiceList(statementFrame, QStringLiteral("Combo2"));
+  statementCombo = qv::forms::makeChoiceList(statementFrame, QStringLiteral("Combo2"));
   startingBalanceBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text2"));
   depositsBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text3"));
   withdrawalsBox = makeControl<TextBox>(statementFrame, QStringLiteral("Text4"));
