@@ -2,6 +2,12 @@
 # library or test program compiled eight to a translation unit), the test programs' own code
 # compiled without optimisation (the libraries they test keep theirs), ccache, and lld.
 
+# Release optimises as RelWithDebInfo does (-O2 rather than -O3, which compiles slower and
+# is not what the benchmarks were measured with).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# Compiler stages talk through pipes rather than temporary files.
+add_compile_options(-pipe)
+
 option(QV_UNITY_BUILD "Compile the sources of a target eight to a translation unit" ON)
 set(CMAKE_UNITY_BUILD ${QV_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
