@@ -1,5 +1,6 @@
 # Sources compiled on their own in a unity build (see QvBuildSpeed.cmake): each shares a
-# file-local name with another source of its target. Renaming the name takes a file off the list.
+# file-local name with another source of its target (files are matched by their name, wherever
+# they lie). Renaming the name takes a file off the list.
 set(QV_UNITY_ALONE
     src/backup/CompanyCopyRule.cpp
     src/backup/FileTransfer.cpp
@@ -105,3 +106,20 @@ set(QV_UNITY_ALONE
     tests/platform/forms/TextBoxTest.cpp
     tests/platform/print/ReportPreviewTest.cpp
 )
+
+# Sources of the list above that share no file-local name with each other: each line is
+# compiled as one translation unit. A clash between two of them shows as a "redefinition"
+# error in a unity_alone_<id>_cxx.cxx file: move one of the two out of its line.
+qv_unity_share(CompanyCopyRule.cpp FileTransfer.cpp RepairCompact.cpp)
+qv_unity_share(CapitalAssetDetails.cpp CompanionPostings.cpp DistributionLineWriter.cpp TransactionSave.cpp VendorFile.cpp)
+qv_unity_share(CapitalSummary.cpp VendorTemplate.cpp)
+qv_unity_share(Reconciliation.cpp TransactionsCommands.cpp)
+qv_unity_share(TranSetups.cpp TransactionsGrid.cpp)
+qv_unity_share(PaycheckSearch.cpp PaycheckStore.cpp PayrollStartUp.cpp TimeSheetBatchSheet.cpp TimeSheetImport.cpp Withholding.cpp)
+qv_unity_share(EmployeeEntryRules.cpp PaycheckPrint.cpp Split94Final.cpp SsnCheck.cpp)
+qv_unity_share(EmployeeTimeSheetReport.cpp ReportPickerLists.cpp TimeSheetBatchStore.cpp)
+qv_unity_share(EmployerInfoRecord.cpp PayLineRates.cpp)
+qv_unity_share(Setups.cpp TimeSheetAuto.cpp)
+qv_unity_share(DbGrid.cpp ListBox.cpp)
+qv_unity_share(RecordsetTest.cpp SavedQueryOrderTest.cpp)
+qv_unity_share(DataControlTest.cpp EntryRulesTest.cpp FlexGridTest.cpp ListBoxTest.cpp MsgFormTest.cpp ScreensTest.cpp TabStripTest.cpp TextBoxTest.cpp)
