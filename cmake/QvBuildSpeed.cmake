@@ -53,7 +53,10 @@ endforeach()
 function(qv_build_speed target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   if(ARG_TEST)
-    target_compile_options(${target} PRIVATE -O0)
+    # A test's fixture in an unnamed namespace is the base of the classes its tests make; gcc
+    # warns of that in any source it takes for an included one, which every source of a unity
+    # translation unit is.
+    target_compile_options(${target} PRIVATE -O0 -Wno-subobject-linkage)
   endif()
   get_target_property(sources ${target} SOURCES)
   set(needs_moc FALSE)
