@@ -126,7 +126,7 @@ class CapitalOutsideUseTest : public qv::test::CapitalScreenFixture {
   // The trial balance's own test: every debit of the ledger matched by a credit.
   void expectBooksBalance() {
     auto rs = books()->openRecordset("Select Sum(DB) as D, Sum(CR) as C from PreDBorCR");
-    EXPECT_NEAR(rs->field("D").toDouble(), rs->field("C").toDouble(), 0.001);
+    EXPECT_EQ(rs->field("D").toMoney(), rs->field("C").toMoney());
   }
   std::string said() const { return messages().join(QStringLiteral(" | ")).toStdString(); }
 };
@@ -148,8 +148,8 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
       {".75", false, "0.75", nullptr},
       {"250.05", false, "250.05", nullptr},
       {"$1,200", true, "1200.00", nullptr},
-      {"1e308", true, nullptr, "is too large"},
-      {"99999999999999.99", false, nullptr, "is too large"},
+      {"1e308", true, "1e308", "is too large"},
+      {"99999999999999.99", false, "99999999999999.99", "is too large"},
       {"12abc", true, "12abc", "is not a number"},
       {"1,2,3 x", true, "1,2,3 x", "is not a number"},
       {"abc", false, "0.00", "cannot be spread"},
@@ -258,9 +258,9 @@ TEST_F(CapitalOutsideUseTest, PurchaseSalesEditAndDeleteKeepTheBooksInBalance) {
   QTest::mouseDClick(s.updateButtons[1], Qt::LeftButton);
   QTest::mouseClick(s.updateButtons[1], Qt::LeftButton);
   EXPECT_EQ(count("Select * from Details"), 1);
-  EXPECT_NEAR(
-      value("Select Sum(Amount) from Records where Account = 'Business Mach & Equip'").toDouble(),
-      1000.01, 1e-9);
+  EXPECT_EQ(
+      value("Select Sum(Amount) from Records where Account = 'Business Mach & Equip'").toMoney(),
+      qv::basic::Money::fromUnits(100001));
   for (int i = 0; i < 3 && !s.assetFrame->isHidden(); ++i)
     QTest::mouseClick(s.assetOkButton, Qt::LeftButton);
   EXPECT_EQ(count("Select * from AssetStuff"), 3);

@@ -21,6 +21,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::ledger {
 
@@ -342,9 +343,13 @@ void CapitalPurchases::editorChanged(qv::forms::TextBox* editor, int column) {
   static const QRegularExpression inTheMaking(QStringLiteral("^[0-9]*\\.[0-9]*$"));
   if (CapitalValue(editor->text()) == 0 && !inTheMaking.match(editor->text()).hasMatch())
     editor->setText(QStringLiteral("0"));
+  // The cell shows the figure the amount rule reads; one too large to hold stays as typed, for
+  // Update to name.
   const QString typed = editor->text();
-  const QString cell =
-      qv::basic::IsNumeric(typed.toStdString()) ? CapitalAmountText(CapitalValue(typed)) : typed;
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(typed);
+  const QString cell = qv::basic::IsNumeric(typed.toStdString()) && reading
+                           ? CapitalAmountText(*reading.figure)
+                           : typed;
   writeCell(column, cell);
 }
 
