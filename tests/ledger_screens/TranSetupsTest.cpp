@@ -150,6 +150,40 @@ TEST_F(TranSetupsTest, NewVendorIsStoredUnderItsKeyAndATakenKeyIsRefused) {
   EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 1);
 }
 
+// The default amount reads through the amount rule: one too large to hold is refused, new or
+// edited, naming its box, with nothing of the vendor written; "12,345.67" is read whole.
+TEST_F(TranSetupsTest, ADefaultAmountTooLargeToHoldIsRefusedNamingItsBox) {
+  const QString refusal = QStringLiteral(
+      "Default Amount: The number you entered is too large to be kept to the cent.\r"
+      "Nothing was saved.");
+  TranSetups& s = screen();
+  for (const char* huge : {"1e308", "99999999999999.99"}) {
+    s.vendorAddButton->click();
+    s.vendorNameBox->setText(QStringLiteral("Huge Feed"));
+    s.defaultAmountBox->setText(QString::fromLatin1(huge));
+    setLines({{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
+    s.vendorUpdateButton->click();
+    ASSERT_FALSE(messages().isEmpty()) << huge;
+    EXPECT_EQ(messages().last(), refusal) << huge;
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 0) << huge;
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDetails"), 0) << huge;
+    s.vendorCancelButton->click();
+  }
+  addVendor("Acme Feed", "", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
+  s.vendorCancelButton->click();
+  s.vendorKeyBox->setText(QString());
+  s.vendorKeyBox->setText("Acme Feed");
+  s.vendorEditButton->click();
+  s.defaultAmountBox->setText(QStringLiteral("1e308"));
+  s.vendorUpdateButton->click();
+  EXPECT_EQ(messages().last(), refusal);
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE VDefault = 100"), 1);
+  EXPECT_TRUE(s.EditVendorMode);
+  s.defaultAmountBox->setText(QStringLiteral("12,345.67"));
+  s.vendorUpdateButton->click();
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE VDefault = 12345.67"), 1);
+}
+
 TEST_F(TranSetupsTest, SameNameOfferSharesTheAddress) {
   addVendor("Acme Feed", "", "1 Main", {{"Farm", kExpense, " ", " ", "0", "0", "Yes"}});
   screen().vendorCancelButton->click();
