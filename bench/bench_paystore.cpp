@@ -1,8 +1,8 @@
 // Saving and posting paychecks through the paycheck store (the pay record, its lines and its
 // "Payroll" transaction in the books, one transaction over both files per check) beside the
 // plainest SQLite way to write the same rows: one connection with the payroll database
-// attached, prepared inserts, one transaction per check. The ledger's balances by account and
-// the stored nets by check are compared to the cent; a difference fails the run. Then a batch
+// attached, prepared inserts, one transaction per check. Each paycheck's rows are compared
+// column by column (numbers to the cent); a difference fails the run. Then a batch
 // of checks is gathered by the batch check run and printed to PDF through the laser template,
 // timed in a fresh process' first run.
 //
@@ -156,13 +156,16 @@ void plain(const fs::path& dir, int checks) {
   sqlite3_open((dir / "CompanyDefault.MDB").string().c_str(), &db);
   exec(db, "ATTACH '" + (dir / "CompanyPayroll.MDB").string() + "' AS pay");
   {
-    Stmt pay(db,
-             "INSERT INTO pay.PayRecord (Sequence, [Transaction], Reference, [Date], "
-             "PayrollPeriodEndDate, PayrollPeriodBeginDate, CashAccount, CashEntity, "
-             "RegularEarnings, FedTax, StateTax, FICA, Medicare, OtherDeductions, FederalTaxable, "
-             "StateTaxable, FICATaxable, MedicareTaxable, EmployeeID, PayCycle, TheYear, "
-             "PrintCheck) VALUES (?1, ?1, ?2, '2026-03-13', '2026-03-13', '2026-03-07', "
-             "'Checking', 'Cash', ?3, ?4, ?5, ?6, ?7, ?8, ?3, ?3, ?3, ?3, ?9, 52, 2026, 0)");
+    Stmt pay(
+        db,
+        "INSERT INTO pay.PayRecord (Sequence, [Transaction], Reference, [Date], "
+        "PayrollPeriodEndDate, PayrollPeriodBeginDate, CashAccount, CashEntity, "
+        "RegularEarnings, FedTax, StateTax, FICA, Medicare, OtherDeductions, FederalTaxable, "
+        "StateTaxable, FICATaxable, MedicareTaxable, EmployeeID, PayCycle, TheYear, "
+        "PrintCheck, StateTaxTable, Local1Table, Local2Table) VALUES (?1, ?1, ?2, '2026-03-13', "
+        "'2026-03-13', '2026-03-07', "
+        "'Checking', 'Cash', ?3, ?4, ?5, ?6, ?7, ?8, ?3, ?3, ?3, ?3, ?9, 52, 2026, 0, ' ', ' ', "
+        "' ')");
     Stmt line(db,
               "INSERT INTO pay.RegularPay (Sequence, Reference, typeofpay, LaborCode, Rate, Hours, "
               "Units, Amount, Entity, Account, Enterprise, [Group], ExcludeFederal, ExcludeState, "
@@ -176,13 +179,14 @@ void plain(const fs::path& dir, int checks) {
     Stmt header(db,
                 "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Address1, "
                 "Address2, CSZ, CheckMemo, Amount, Entity, Account, Enterprise, [Group], "
-                "Indicator, DRorCR, Adjustment, Reconciled, Deposited, UseMe) VALUES (?1, "
-                "'Payroll', '2026-03-13', ?2, ?3, ' ', ' ', ' ', ' ', ?4, 'Cash', 'Cash', ' ', "
-                "'Checking', 'DB', 'CR', ?5, 0, -1, 0)");
+                "Indicator, DRorCR, Adjustment, Reconciled, Deposited, UseMe, Note) VALUES (?1, "
+                "'Payroll', '2026-03-13', ?2, ?3, ' ', ' ', ' ', '', ?4, 'Cash', 'Cash', ' ', "
+                "'Checking', 'DB', 'CR', ?5, 0, -1, 0, '')");
     Stmt rec(db,
              "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], "
-             "Units, Weight, Amount, DBorCR, AmountAdjustment) VALUES (?1, ?2, ?3, ?4, ' ', ?5, "
-             "?6, 0, ?7, 'DB', ?8)");
+             "Units, Weight, Amount, DBorCR, AccountType, UnitAdjustment, AmountAdjustment, "
+             "ShowMe, Deposited, [Date], Comment) VALUES (?1, ?2, ?3, ?4, ' ', ?5, ?6, 0, ?7, ?9, "
+             "?9, ?10, ?8, -1, -1, '2026-03-13', ' ')");
     for (int i = 0; i < checks; ++i) {
       const PaycheckRecord r = checkOf(i);
       const PaycheckFigures& f = r.Figures;
@@ -209,8 +213,10 @@ void plain(const fs::path& dir, int checks) {
           .d(5, -f.netCheck())
           .run();
       int ln = 0;
+      // A line on its account's normal side, its units signed by that side.
       auto post = [&](const char* entity, const char* account, const char* group, double units,
                       double amount, double adjustment) {
+        const bool credit = std::string(entity) == "Liabilities";
         rec.n(1, seq)
             .n(2, ++ln)
             .t(3, entity)
@@ -219,6 +225,8 @@ void plain(const fs::path& dir, int checks) {
             .d(6, units)
             .d(7, amount)
             .d(8, adjustment)
+            .t(9, credit ? "CR" : "DB")
+            .d(10, credit ? -units : units)
             .run();
       };
       for (const PayLine& l : r.RegularPay)
@@ -234,25 +242,44 @@ void plain(const fs::path& dir, int checks) {
   sqlite3_close(db);
 }
 
+// Every row a paycheck writes, each column on its own: a row keyed by its table and its place
+// (the check's number, its sequence and line, the transaction and line), a number in cents
+// (whole or fractional, as stored), a text or a Null in the key.
 KeyedCents figuresOf(const fs::path& dir) {
   KeyedCents k;
   sqlite3* db = nullptr;
   sqlite3_open((dir / "CompanyDefault.MDB").string().c_str(), &db);
   exec(db, "ATTACH '" + (dir / "CompanyPayroll.MDB").string() + "' AS pay");
-  auto read = [&](const char* sql, const char* prefix) {
+  auto rows = [&](const char* table, const char* place) {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-      k[std::string(prefix) + reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
-          toCents(sqlite3_column_double(s, 1));
+    const std::string sql = std::string("SELECT ") + place + ", * FROM " + table;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sqlite3_errmsg(db));
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const std::string row =
+          std::string(table) + " " + reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      for (int c = 1; c < sqlite3_column_count(s); ++c) {
+        const std::string cell = row + " " + sqlite3_column_name(s, c);
+        switch (sqlite3_column_type(s, c)) {
+          case SQLITE_NULL:
+            ++k[cell + " Null"];
+            break;
+          case SQLITE_INTEGER:
+          case SQLITE_FLOAT:
+            k[cell] = toCents(sqlite3_column_double(s, c));
+            break;
+          default:
+            ++k[cell + " '" + reinterpret_cast<const char*>(sqlite3_column_text(s, c)) + "'"];
+        }
+      }
+      ++k[std::string(table) + " rows"];
+    }
     sqlite3_finalize(s);
   };
-  read("SELECT Account || '/' || \"Group\", Sum(AmountAdjustment) FROM Records GROUP BY 1",
-       "ledger ");
-  read("SELECT Account || '/' || \"Group\", Sum(Adjustment) FROM Details GROUP BY 1", "header ");
-  read("SELECT Reference, Amount FROM Details", "net ");
-  read("SELECT 'pay', Sum(RegularEarnings) FROM pay.PayRecord", "");
-  read("SELECT 'lines', Sum(Amount) FROM pay.RegularPay", "");
+  rows("pay.PayRecord", "Reference");
+  rows("pay.RegularPay", "Sequence || '/' || LineNum");
+  rows("pay.Deductions", "Sequence || '/' || LineNum");
+  rows("Details", "\"Transaction\"");
+  rows("Records", "\"Transaction\" || '/' || Line");
   sqlite3_close(db);
   return k;
 }
