@@ -116,6 +116,8 @@ QStringList BatchCheckNumbers(Database& payroll, const QString& accountType, con
 }
 
 void AddPayrollChecksFields(Database& payroll) {
+  // The table and every field it lacks, or nothing.
+  qv::db::TransactionGuard guard(payroll);
   EnsurePayrollChecksTable(payroll);
   for (const char* name : {"Address1", "Address2", "CSZ", "CheckMemo"}) {
     if (payroll.hasField("PayrollChecks", name)) continue;
@@ -135,6 +137,7 @@ void AddPayrollChecksFields(Database& payroll) {
     f.allowZeroLength = true;
     payroll.addField("PayrollChecks", f);
   }
+  guard.commit();
 }
 
 QString BatchSkippedMessage(const std::vector<BatchCheckSkipped>& skipped) {

@@ -9,6 +9,7 @@
 #include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
 #include "ledger/PostTransaction.h"
+#include "payroll/PaycheckStoreAttach.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/FieldInfo.h"
@@ -206,8 +207,11 @@ void EnsurePayrollChecksTable(qv::db::Database& payroll, bool withH2AHours) {
   if (withH2AHours)
     for (const char* n : {"H2Hours", "H2HoursOffered", "H2HoursYTD", "H2HoursOfferedYTD"})
       add(n, FieldType::Double);
+  // The table with its index or neither: a table left without it would never get it.
+  qv::db::TransactionGuard guard(payroll);
   payroll.createTable("PayrollChecks", fields);
   payroll.createIndex("PayrollChecks", "PayrollChecks_EmployeeID", {"EmployeeID"}, true);
+  guard.commit();
 }
 
 void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payroll,
@@ -222,7 +226,6 @@ void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payrol
   face.CSZ = v.Payee.CSZ;
   face.CheckMemo = QStringLiteral(" ");  // a paycheck carries no memo
   face.Group = v.PayFromGroup;
-  qv::ledger::WriteRegularCheck(settings, face);
 
   EnsurePayrollChecksTable(payroll);
   std::string columns, marks;
@@ -235,9 +238,13 @@ void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payrol
     }
     std::ranges::move(column.values(v), std::back_inserter(values));
   }
-  qv::db::TransactionGuard guard(payroll);
-  payroll.execute("DELETE FROM PayrollChecks");
-  payroll.execute("INSERT INTO PayrollChecks (" + columns + ") VALUES (" + marks + ")", values);
+  // The check's face and its stub in one transaction: the settings file with the payroll file
+  // attached, whose PayrollChecks the name finds (the settings hold none).
+  const AttachedFiles attached(settings, {{QString::fromStdString(payroll.path()), "qvstubs"}});
+  qv::db::TransactionGuard guard(settings);
+  qv::ledger::WriteRegularCheck(settings, face);
+  settings.execute("DELETE FROM PayrollChecks");
+  settings.execute("INSERT INTO PayrollChecks (" + columns + ") VALUES (" + marks + ")", values);
   guard.commit();
 }
 

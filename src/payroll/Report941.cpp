@@ -70,17 +70,21 @@ const std::vector<QString>& YearQueryTemplates() {
 }
 
 void BuildYearQueries(qv::db::Database& payroll, int year) {
+  // Every query of the one year: a failure leaves them all on the year they had.
+  qv::db::TransactionGuard guard(payroll);
   for (const QString& name : YearQueryTemplates()) {
     // The year is a whole number from the year list, written as a plain number.
     const std::string text =
         "Select * from [" + name.toStdString() + "] Where TheYear = " + std::to_string(year);
     payroll.replaceQueryDef("P" + name.toStdString(), text);
   }
+  guard.commit();
 }
 
 std::vector<std::string> EnsurePayrollReportObjects(qv::db::Database& payroll,
                                                     qv::db::Database& payrollTemplate) {
   std::vector<std::string> added;
+  qv::db::TransactionGuard guard(payroll);
   for (const char* table : {"All940Rates", "W2PrintReport", "ImportedTaxLiabilities"}) {
     if (payroll.hasTable(table) || !payrollTemplate.hasTable(table)) continue;
     payroll.createTable(table, payrollTemplate.fields(table));
@@ -94,6 +98,7 @@ std::vector<std::string> EnsurePayrollReportObjects(qv::db::Database& payroll,
     payroll.createQueryDef(query, payrollTemplate.querySql(query));
     added.emplace_back(query);
   }
+  guard.commit();
   return added;
 }
 

@@ -7,10 +7,12 @@
 #include <functional>
 
 #include "PayrollFolder.h"
+#include "payroll/PaycheckChecks.h"
 #include "payroll/PaycheckPrint.h"
 #include "payroll/PayrollCodes.h"
 #include "payroll/PayrollSettings.h"
 #include "payroll/PayrollStartUp.h"
+#include "payroll/Report941.h"
 #include "payroll/SsnCheck.h"
 #include "payroll/TaxLiabilityGroups.h"
 #include "payroll/UnemploymentRates.h"
@@ -101,6 +103,60 @@ TEST_F(PayrollSaveFaultLoop, EverySaveIsWholeOrNotAtAll) {
     SCOPED_TRACE(save.what);
     EXPECT_GE(runFaultLoopOn(save.files, save.run), 1);
   }
+}
+
+// The check printing's and the payroll reports' work objects of a payroll file made before
+// them: the check table with its index and fields, the single check's face and stub (two
+// files), the report tables and queries, and the queries of a year.
+TEST_F(PayrollSaveFaultLoop, TheWorkObjectsOfChecksAndReportsAreWholeOrNotAtAll) {
+  {
+    auto pay = open("Farm/CompanyPayroll.MDB");
+    pay->execute("Drop Table PayrollChecks");
+    pay->execute("Drop Table W2PrintReport");
+    for (const char* q : {"940ByQuarterPrint", "UnEmploymentByQuarter"}) pay->deleteQueryDef(q);
+  }
+  PaycheckPrintValues check;
+  check.CheckDate = QStringLiteral("01, 10, 2019");
+  check.CheckNumber = QStringLiteral("101");
+  check.EmployeeId = QStringLiteral("1");
+  check.Payee = {QStringLiteral("Ann Hand"), QStringLiteral("1 Elm St"), QStringLiteral(" "),
+                 QStringLiteral("Ames, IA 50010")};
+  check.PayFromGroup = QStringLiteral("Checking");
+  SetStubFigures(check, PaycheckFigures{}, PaycheckFigures{});
+  check.Net.ThisCheck = QStringLiteral("100.00");
+  const std::vector<Save> saves = {
+      {"the check table of an older file",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { AddPayrollChecksFields(*open("Farm/CompanyPayroll.MDB")); }},
+      {"a single check's face and stub",
+       {"Farm/CompanyDefault2.MDB", "Farm/CompanyPayroll.MDB"},
+       [&] {
+         WriteSingleCheckTables(*open("Farm/CompanyDefault2.MDB"), *open("Farm/CompanyPayroll.MDB"),
+                                check);
+       }},
+      {"the report objects of an older file",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] {
+         EXPECT_EQ(EnsurePayrollReportObjects(*open("Farm/CompanyPayroll.MDB"),
+                                              *open("CompanyPayroll.MDB"))
+                       .size(),
+                   3u);
+       }},
+      {"the queries of a year",
+       {"Farm/CompanyPayroll.MDB"},
+       [&] { BuildYearQueries(*open("Farm/CompanyPayroll.MDB"), 2019); }},
+  };
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    EXPECT_GE(runFaultLoopOn(save.files, save.run), 2);
+  }
+  auto pay = open("Farm/CompanyPayroll.MDB");
+  EXPECT_EQ(pay->openRecordset("Select Count(*) from PayrollChecks")->field(0).toInt(), 1);
+  EXPECT_EQ(open("Farm/CompanyDefault2.MDB")
+                ->openRecordset("Select Count(*) from RegularChecks")
+                ->field(0)
+                .toInt(),
+            1);
 }
 
 }  // namespace
