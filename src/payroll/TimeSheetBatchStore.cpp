@@ -390,13 +390,9 @@ std::vector<Date> TimeSheetBatchStore::datesUsedAscending() const {
 }
 
 void TimeSheetBatchStore::RecreateDatesUsed() const {
-  auto database = db();
-  try {
-    database->deleteQueryDef("DatesUsed");
-  } catch (const DbError& e) {
-    if (e.number() != 3265) throw;
-  }
-  database->createQueryDef("DatesUsed", DatesUsedSql);
+  // The new text in one transaction, the query made when it is missing: a failure never
+  // leaves the batch without it.
+  db()->replaceQueryDef("DatesUsed", DatesUsedSql);
 }
 
 bool TimeSheetBatchStore::referenceUsed(const QString& reference) const {

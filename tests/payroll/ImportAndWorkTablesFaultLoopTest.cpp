@@ -128,6 +128,9 @@ TEST_F(ImportAndWorkTablesFaultLoop, TheImportAndTheBatchSheetsAreWholeOrNotAtAl
   EXPECT_EQ(count(sheets, "Select Count(*) from TimeSheets"), 0);
   EXPECT_EQ(count(hours, "Select Count(*) from H2Prelim"), 0);
   EXPECT_EQ(count(work, "Select Count(*) from FailedRecords"), 1);
+  // The list of the dates used, over an older text of it.
+  open(sheets)->replaceQueryDef("DatesUsed", "Select [Date] from TimeSheets");
+  runAll({{"the list of the dates used", {sheets}, [&] { batch().RecreateDatesUsed(); }}});
   // What is left is removed whole too.
   batch().save(BatchSheet{1, kCheckDate, 5, {}, {}, {}}, BatchH2AHours{1, 1, false});
   runAll({{"every sheet deleted", {sheets, hours}, [&] { import().DeleteSheets(std::nullopt); }}});
