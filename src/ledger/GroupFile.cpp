@@ -135,6 +135,8 @@ QString deleteCopyQuestion(const GroupRow& copy) {
 }
 
 int deleteGroup(Database& books, const GroupRow& row, const PromptFn& ask) {
+  // The group and the copies the user agrees to delete go together, or none of them.
+  qv::db::TransactionGuard guard(books);
   GroupRow old;
   {
     auto rs = rowsOfAccount(books, row);
@@ -154,6 +156,8 @@ int deleteGroup(Database& books, const GroupRow& row, const PromptFn& ask) {
     copies->Delete();
     ++deleted;
   }
+  copies->Close();
+  guard.commit();
   return deleted;
 }
 

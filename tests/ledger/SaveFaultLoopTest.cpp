@@ -171,6 +171,38 @@ TEST_F(SaveFaultLoop, AVendorDeletedAndAGroupUnitChanged) {
   EXPECT_EQ(count("SELECT * FROM [Group] WHERE [Group] = 'Cows' AND Unit = 'HD'"), 0);
 }
 
+// A group deleted with the copies the user agrees to lose, and a vendor's address given to
+// every vendor of its name.
+TEST_F(SaveFaultLoop, AGroupDeletedWithItsCopiesAndAnAddressShared) {
+  ASSERT_TRUE(addGroup(books(), QStringLiteral("Farm"),
+                       QStringLiteral("Cap Pur Breeding Livestock"), QStringLiteral("Cows"),
+                       QStringLiteral("HD"))
+                  .added());
+  const long copies = count("SELECT * FROM [Group] WHERE [Group] = 'Cows' AND Unit = 'HD'");
+  ASSERT_GT(copies, 1);
+  const GroupRow row{QStringLiteral("Farm"), QStringLiteral("Cap Pur Breeding Livestock"),
+                     QStringLiteral("Cows"), QStringLiteral("HD")};
+  auto yes = [](const QString&, qv::forms::Buttons, qv::forms::Icon, const QString&,
+                qv::forms::DefaultButton) { return qv::forms::Answer::Yes; };
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] { ASSERT_EQ(deleteGroup(books(), row, yes), copies); }),
+            2);
+  EXPECT_EQ(count("SELECT * FROM [Group] WHERE [Group] = 'Cows' AND Unit = 'HD'"), 0);
+
+  VendorRecord vendor;
+  vendor.VName = QStringLiteral("Co-op");
+  for (const char* extension : {" ", "North", "South"}) {
+    vendor.vType = QString::fromLatin1(extension);
+    ASSERT_TRUE(saveNewVendor(books(), vendor, {DistributionLine{}}).saved());
+  }
+  vendor.VAddress1 = QStringLiteral("1 Main");
+  vendor.VFederalID = QStringLiteral("12-3456789");
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] { ASSERT_EQ(shareVendorAddress(books(), vendor), 3); }),
+            1);
+  EXPECT_EQ(count("SELECT * FROM VendorDescription WHERE VAddress1 = '1 Main'"), 3);
+}
+
 TEST_F(SaveFaultLoop, TheCheckRowOfAPrint) {
   auto settings = qv::db::Database::open(dir_.copyFromProgram("CompanyDefault2.MDB"));
   RegularCheck check;
