@@ -82,12 +82,11 @@ QString quoted(const QString& name, const QString& value) {
 }  // namespace
 
 void CreateRefinedBudgetTable(Database& budget) {
-  try {
-    budget.execute("Drop Table RefinedBudget");
-  } catch (const qv::db::DbError&) {
-    // Not there yet: nothing to drop.
-  }
+  // The empty table in place of the old one, never neither.
+  qv::db::TransactionGuard guard(budget);
+  if (budget.hasTable("RefinedBudget")) budget.execute("Drop Table RefinedBudget");
   budget.execute("Create Table RefinedBudget (" + refinedColumns() + ")");
+  guard.commit();
 }
 
 void PrepareBudgetReportData(Database& budget, const BudgetPeriod& period) {

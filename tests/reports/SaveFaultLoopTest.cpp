@@ -11,6 +11,7 @@
 #include "StatementBooks.h"
 #include "platform/db/Recordset.h"
 #include "reports/BudgetActuals.h"
+#include "reports/BudgetReportData.h"
 #include "reports/DateWindowQueries.h"
 #include "reports/ReportPeriod.h"
 #include "reports/ReportQueries.h"
@@ -38,6 +39,8 @@ class ReportSaveFaultLoop : public StatementBooks {
 };
 
 TEST_F(ReportSaveFaultLoop, EveryWriteOfTheReportScreenIsWholeOrNotAtAll) {
+  // The tax lines of one form of the year: each line copied is one more step of three loops.
+  defaults().execute("Delete * from [Tax Forms] where Year = '2026' and FormNumber <> 'AstF'");
   const ReportPeriod period{day(2026, 1, 1), day(2026, 12, 31), QStringLiteral("2026")};
   ListingChoice listing;
   for (QString* s : {&listing.entity, &listing.account, &listing.enterprise, &listing.group,
@@ -89,6 +92,12 @@ TEST_F(BudgetWindowFaultLoop, TheWindowOfActualsIsMarkedWholeOrNotAtAll) {
   EXPECT_GE(qv::test::runFaultLoop({budget_.get()}, [&] { MarkActualWindow(*budget_, 1, 2025); }),
             2);
   EXPECT_GE(qv::test::runFaultLoop({budget_.get()}, [&] { CreateActualQueries(*budget_); }), 2);
+  // The report's table made again empty, over rows of an earlier report.
+  CreateRefinedBudgetTable(*budget_);
+  budget_->execute("Insert Into RefinedBudget (Entity) Values ('Farm')");
+  EXPECT_GE(qv::test::runFaultLoop({budget_.get()}, [&] { CreateRefinedBudgetTable(*budget_); }),
+            2);
+  EXPECT_EQ(rows("Select * from RefinedBudget", {"Entity"}), std::vector<std::string>{});
   EXPECT_EQ(rows("Select * from ActualGeneralAccounts", {"Account"}),
             (std::vector<std::string>{"Feed"}));
 }
