@@ -7,6 +7,8 @@
 
 namespace qv::ledger {
 
+double number(const QString& text) { return qv::basic::Val(text.toStdString()); }
+
 qv::basic::Money cents(const QString& text) { return qv::shell::CentsOf(text); }
 
 std::optional<qv::basic::Money> centsOf(const QString& text) {

@@ -9,6 +9,10 @@
 // Conversions between the grid's texts, numbers and field values that every ledger rule uses.
 namespace qv::ledger {
 
+// The text-to-number rule: blanks ignored, "." as decimal point, reading stops at the first
+// character that cannot continue a number, no number gives 0 (the payroll's check numbers and
+// printed figures read by it).
+double number(const QString& text);
 // A cell's or box's amount as the rules hold it: its number (blanks ignored, "." as decimal
 // point, reading stops at the first character that cannot continue a number, no number gives
 // 0), rounded half away from zero to the cent on its decimal value ("12.345" is 12.35). A figure
