@@ -21,7 +21,7 @@ namespace {
 QString plain(double v) { return QString::fromStdString(qv::basic::CStr(v)); }
 
 // The sheet's figures go to the paycheck as they are stored.
-QString asStored(int, double v) { return plain(v); }
+QString asStored(int, qv::basic::FourPlaces v) { return plain(v.toDouble()); }
 
 bool fits(const BatchSheet& s) {
   auto inside = [](const auto& lines, int rows) {

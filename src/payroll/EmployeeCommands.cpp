@@ -126,6 +126,12 @@ EmployeeCommands::UpdateResult EmployeeCommands::update(const QString& payrollDb
     return result;
   }
   if (storedId) entry.number = QString::number(*storedId);
+  // A box holding no figure it can keep is refused before the boxes are prepared: preparing
+  // gives a box without a number "0", and nothing may be stored as 0 that was typed otherwise.
+  if (const QString why = EmployeeEntryRules::FigureRefusal(entry); !why.isEmpty()) {
+    result.refusal = why + QStringLiteral("\rThe employee was not saved.");
+    return result;
+  }
   // The forms the questions were asked about, also when no question was asked.
   entry.ssn = EmployeeEntryRules::FormatEmployeeSSN(entry.ssn);
   entry.ins = blanked(entry.ins.trimmed());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "payroll/PaycheckControllerLines.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -44,11 +45,18 @@ void formatNumberBox(QString& text, const char* pattern) {
   text = q(qv::basic::FormatText(s8(text), pattern));
 }
 
-QString formatted(double value, const char* pattern) {
+template <int Places>
+QString formatted(qv::basic::Fixed<Places> value, const char* pattern) {
   return q(qv::basic::Format(value, pattern));
 }
 
-QString plain(double value) { return q(qv::basic::CStr(value)); }
+// An allowance count as it was typed in: "2", "1.5".
+QString plain(qv::basic::FourPlaces value) { return q(qv::basic::CStr(value.toDouble())); }
+
+// A prepared box's figure: by the typed-amount rule, else the number the text begins with (a
+// box that passed FigureRefusal holds one of the two).
+qv::basic::Money amount(const QString& text) { return LineFigure(text); }
+qv::basic::FourPlaces rate(const QString& text) { return LineRate(text); }
 
 // The kept lines take the first places in their order; the places after them are emptied.
 // The map holds, for each place, the place of the line that moves there, or -1.
@@ -171,7 +179,7 @@ QStringList EmployeeEntryRules::NormaliseEmployeeEntries(EmployeeEntry& e) {
   // 1. The number: a whole positive number. A number another employee holds is refused by
   //    the save, never exchanged silently for another.
   if (!numeric(e.number)) e.number = QStringLiteral("1");
-  e.number = formatted(std::fabs(number(e.number)), "0");
+  e.number = q(qv::basic::Format(std::fabs(number(e.number)), "0"));
 
   // 2. Empty boxes.
   for (QString* box :
@@ -257,6 +265,51 @@ QStringList EmployeeEntryRules::NormaliseEmployeeEntries(EmployeeEntry& e) {
   return messages;
 }
 
+QString EmployeeEntryRules::FigureRefusal(const EmployeeEntry& e) {
+  using qv::shell::ReadTypedAmount;
+  using qv::shell::ReadTypedRate;
+  // Each box by the rule of its figure, named as its page labels it; the first refused one.
+  const auto amountBox = [](const QString& text, const QString& box) {
+    return ReadTypedAmount(text, box).refusal;
+  };
+  const auto rateBox = [](const QString& text, const QString& box) {
+    return ReadTypedRate(text, box).refusal;
+  };
+  const std::pair<QString, QString> rates[] = {
+      {e.fedAllow, QStringLiteral("Under 17 W/H Allowances")},
+      {e.hourlyRate, QStringLiteral("Hourly Rate")},
+      {e.ot1, QStringLiteral("1 Ovtime Factor")},
+      {e.ot2, QStringLiteral("2 Ovtime Factor")},
+      {e.salary, QStringLiteral("Salary")},
+      {e.perUnit, QStringLiteral("Rate Per Unit")},
+      {e.stateAllow, QStringLiteral("State Allowances")},
+      {e.local1Allow, QStringLiteral("Local Allowances")},
+      {e.local2Allow, QStringLiteral("Local Allowances")}};
+  for (const auto& [text, box] : rates)
+    if (const QString why = rateBox(text, box); !why.isEmpty()) return why;
+  const std::pair<QString, QString> amounts[] = {
+      {e.fedAdd, QStringLiteral("Adjust +/- Per Check In $ Fed")},
+      {e.stateAdd, QStringLiteral("Additional State Withholding")},
+      {e.local1Add, QStringLiteral("Additional Local Withholding")},
+      {e.local2Add, QStringLiteral("Additional Local Withholding")}};
+  for (const auto& [text, box] : amounts)
+    if (const QString why = amountBox(text, box); !why.isEmpty()) return why;
+  for (int i = 0; i < EmployeeEntry::Lines; ++i) {
+    const QString line = QStringLiteral(" (line %1)").arg(i + 1);
+    const auto& w = e.wageLines[i];
+    for (const QString& why : {rateBox(w.rate, QStringLiteral("Rate") + line),
+                               amountBox(w.hours, QStringLiteral("Hours") + line),
+                               amountBox(w.units, QStringLiteral("Units") + line)})
+      if (!why.isEmpty()) return why;
+    const auto& d = e.deductions[i];
+    for (const QString& why : {amountBox(d.units, QStringLiteral("Deduction Units") + line),
+                               amountBox(d.weight, QStringLiteral("Deduction Weight") + line),
+                               amountBox(d.amount, QStringLiteral("Deduction Amount") + line)})
+      if (!why.isEmpty()) return why;
+  }
+  return {};
+}
+
 std::optional<qv::basic::Date> EmployeeEntryRules::boxDate(const QString& text) {
   QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
@@ -304,25 +357,25 @@ EmployeeRecord EmployeeEntryRules::toRecord(const EmployeeEntry& e) {
   r.countryCode = (e.country + kTwoBlanks).left(2);
   r.countryName = e.country.size() > 5 ? e.country.mid(5) : kBlank;
   r.fedStatus = e.fedStatus < 0 ? EmployeeCodes::DefaultFedStatus : e.fedStatus;
-  r.fedAllow = number(e.fedAllow);
-  r.fedAdd = number(e.fedAdd);
+  r.fedAllow = rate(e.fedAllow);
+  r.fedAdd = amount(e.fedAdd);
   r.exemptFica = e.exemptFica;
   r.eic = e.eic < 0 ? EmployeeCodes::DefaultEic : e.eic;
   r.payCycle = e.payCycle < 0 ? EmployeeCodes::DefaultPayCycle : e.payCycle;
-  r.hourlyRate = number(e.hourlyRate);
-  r.ot1 = number(e.ot1);
-  r.ot2 = number(e.ot2);
-  r.salary = number(e.salary);
-  r.perUnit = number(e.perUnit);
+  r.hourlyRate = rate(e.hourlyRate);
+  r.ot1 = rate(e.ot1);
+  r.ot2 = rate(e.ot2);
+  r.salary = rate(e.salary);
+  r.perUnit = rate(e.perUnit);
   r.stateTaxTable = blanked(e.stateTable);
-  r.stateAllow = number(e.stateAllow);
-  r.stateAdd = number(e.stateAdd);
+  r.stateAllow = rate(e.stateAllow);
+  r.stateAdd = amount(e.stateAdd);
   r.local1TaxTable = blanked(e.local1Table);
-  r.local1Allow = number(e.local1Allow);
-  r.local1Add = number(e.local1Add);
+  r.local1Allow = rate(e.local1Allow);
+  r.local1Add = amount(e.local1Add);
   r.local2TaxTable = blanked(e.local2Table);
-  r.local2Allow = number(e.local2Allow);
-  r.local2Add = number(e.local2Add);
+  r.local2Allow = rate(e.local2Allow);
+  r.local2Add = amount(e.local2Add);
   r.active = e.active;
   r.statutory = e.w2[0];
   r.deceased = e.w2[1];
@@ -334,13 +387,13 @@ EmployeeRecord EmployeeEntryRules::toRecord(const EmployeeEntry& e) {
   for (int i = 0; i < EmployeeEntry::Lines; ++i) {
     const auto& d = e.deductions[i];
     if (d.deduction != kBlank && !d.deduction.isEmpty())
-      r.deductions.push_back({i, d.deduction, number(d.units), number(d.weight), number(d.amount)});
+      r.deductions.push_back({i, d.deduction, amount(d.units), amount(d.weight), amount(d.amount)});
     const auto& w = e.wageLines[i];
     // An emptied labor-code box counts as no labor code: a line without one is not stored.
     if (w.payType != kBlank && !w.payType.isEmpty() && w.laborCode != kBlank &&
         !w.laborCode.isEmpty())
-      r.wageLines.push_back({i, w.payType, w.laborCode, number(w.rate), number(w.hours),
-                             number(w.units), blanked(w.typeofPay)});
+      r.wageLines.push_back({i, w.payType, w.laborCode, rate(w.rate), amount(w.hours),
+                             amount(w.units), blanked(w.typeofPay)});
   }
   return r;
 }

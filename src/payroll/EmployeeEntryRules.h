@@ -58,6 +58,11 @@ class EmployeeEntryRules {
   // moved up, tax tables coded " Blank" removed. Returns the information messages to show.
   static QStringList NormaliseEmployeeEntries(EmployeeEntry& entry);
 
+  // Why the boxes cannot be stored as they are: the first box holding no figure it can keep
+  // ("NaN", "1e308"), named as its page labels it ("Hourly Rate: ..."); empty when every box
+  // holds one. Asked before the boxes are prepared, which give a box without a number "0".
+  static QString FigureRefusal(const EmployeeEntry& entry);
+
   // The record the prepared boxes stand for. Dates that are empty or no date stay unknown.
   static EmployeeRecord toRecord(const EmployeeEntry& entry);
   // The boxes as the load shows a stored employee.

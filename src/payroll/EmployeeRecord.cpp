@@ -12,7 +12,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RowFields.h"
 #include "platform/db/RowReader.h"
-#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -81,25 +80,25 @@ EmployeeRecord employeeOf(const Row& rs) {
   e.countryCode = text(rs, "CountryCode", "  ");
   e.countryName = text(rs, "CountryName");
   e.fedStatus = static_cast<int>(rs.field("FedStatus").toInt());
-  e.fedAllow = rs.field("FedAllow").toDouble();
-  e.fedAdd = rs.field("FedAdd").toDouble();
+  e.fedAllow = rs.field("FedAllow").toFourPlaces();
+  e.fedAdd = rs.field("FedAdd").toMoney();
   e.exemptFica = rs.field("ExemptFICA").toBool();
   e.eic = static_cast<int>(rs.field("EIC").toInt());
   e.payCycle = static_cast<int>(rs.field("PayCycle").toInt());
-  e.hourlyRate = rs.field("HourlyRate").toDouble();
-  e.ot1 = rs.field("OT1").toDouble();
-  e.ot2 = rs.field("OT2").toDouble();
-  e.salary = rs.field("Salary").toDouble();
-  e.perUnit = rs.field("PerUnit").toDouble();
+  e.hourlyRate = rs.field("HourlyRate").toFourPlaces();
+  e.ot1 = rs.field("OT1").toFourPlaces();
+  e.ot2 = rs.field("OT2").toFourPlaces();
+  e.salary = rs.field("Salary").toFourPlaces();
+  e.perUnit = rs.field("PerUnit").toFourPlaces();
   e.stateTaxTable = text(rs, "StateTaxTable");
-  e.stateAllow = rs.field("StateAllow").toDouble();
-  e.stateAdd = rs.field("StateAdd").toDouble();
+  e.stateAllow = rs.field("StateAllow").toFourPlaces();
+  e.stateAdd = rs.field("StateAdd").toMoney();
   e.local1TaxTable = text(rs, "Local1TaxTable");
-  e.local1Allow = rs.field("Local1Allow").toDouble();
-  e.local1Add = rs.field("Local1Add").toDouble();
+  e.local1Allow = rs.field("Local1Allow").toFourPlaces();
+  e.local1Add = rs.field("Local1Add").toMoney();
   e.local2TaxTable = text(rs, "Local2TaxTable");
-  e.local2Allow = rs.field("Local2Allow").toDouble();
-  e.local2Add = rs.field("Local2Add").toDouble();
+  e.local2Allow = rs.field("Local2Allow").toFourPlaces();
+  e.local2Add = rs.field("Local2Add").toMoney();
   e.active = rs.field("Active").toBool();
   e.statutory = rs.field("Statutory").toBool();
   e.deceased = rs.field("Deceased").toBool();
@@ -117,9 +116,9 @@ EmployeeWageLine wageLineOf(const Row& ts) {
   l.lineNum = static_cast<int>(ts.field("LineNum").toInt());
   l.type = text(ts, "Type");
   l.laborCode = text(ts, "LaborCode");
-  l.rate = ts.field("Rate").toDouble();
-  l.hours = ts.field("Hours").toDouble();
-  l.units = ts.field("Units").toDouble();
+  l.rate = ts.field("Rate").toFourPlaces();
+  l.hours = ts.field("Hours").toMoney();
+  l.units = ts.field("Units").toMoney();
   l.typeofPay = text(ts, "typeofpay");
   return l;
 }
@@ -129,9 +128,9 @@ EmployeeDeductionLine deductionOf(const Row& d) {
   EmployeeDeductionLine l;
   l.lineNum = static_cast<int>(d.field("LineNum").toInt());
   l.type = text(d, "Type");
-  l.units = d.field("Units").toDouble();
-  l.weight = d.field("Weight").toDouble();
-  l.amount = d.field("Amount").toDouble();
+  l.units = d.field("Units").toMoney();
+  l.weight = d.field("Weight").toMoney();
+  l.amount = d.field("Amount").toMoney();
   return l;
 }
 
@@ -408,19 +407,6 @@ EmployeeRecord::SaveResult EmployeeRecord::save(const QString& payrollDbPath,
     result.refusal = QStringLiteral("An employee has at most ten wage lines and ten deductions.");
     return result;
   }
-  // A figure past what a double holds to the cent ("1e308" typed in a wage box) is not stored.
-  std::vector<double> figures = {
-      record.fedAllow,  record.fedAdd,      record.hourlyRate, record.ot1,      record.ot2,
-      record.salary,    record.perUnit,     record.stateAllow, record.stateAdd, record.local1Allow,
-      record.local1Add, record.local2Allow, record.local2Add};
-  for (const auto& l : record.wageLines) figures.insert(figures.end(), {l.rate, l.hours, l.units});
-  for (const auto& d : record.deductions)
-    figures.insert(figures.end(), {d.units, d.weight, d.amount});
-  for (double figure : figures)
-    if (!qv::shell::keptToTheCent(figure)) {
-      result.refusal = qv::shell::TooLargeAmountMessage();
-      return result;
-    }
   try {
     auto db = Database::open(s8(payrollDbPath));
     if (const auto message = tooLong(*db, record)) {

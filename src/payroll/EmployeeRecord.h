@@ -7,6 +7,7 @@
 
 #include "payroll/EmployeeCodes.h"
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 namespace qv::db {
 class Database;
@@ -19,9 +20,9 @@ struct EmployeeWageLine {
   int lineNum = 0;  // 0 to 9, the line's place on the employee screen
   QString type = QStringLiteral(" ");
   QString laborCode = QStringLiteral(" ");
-  double rate = 0;
-  double hours = 0;
-  double units = 0;
+  qv::basic::FourPlaces rate;
+  qv::basic::Money hours;  // hours and units to the hundredth
+  qv::basic::Money units;
   QString typeofPay = QStringLiteral(" ");  // the labor code's W-2 category when it was chosen
 
   // "Regular Labor Code" lines are regular pay on a paycheck; every other line is other pay.
@@ -33,9 +34,9 @@ struct EmployeeWageLine {
 struct EmployeeDeductionLine {
   int lineNum = 0;
   QString type = QStringLiteral(" ");  // DefaultDeductions.DeductionName
-  double units = 0;
-  double weight = 0;
-  double amount = 0;
+  qv::basic::Money units;              // units and weight to the hundredth
+  qv::basic::Money weight;
+  qv::basic::Money amount;
   friend bool operator==(const EmployeeDeductionLine&, const EmployeeDeductionLine&) = default;
 };
 
@@ -74,25 +75,25 @@ struct EmployeeRecord {
   QString countryCode = QStringLiteral("US");
   QString countryName = QStringLiteral("UNITED STATES");
   int fedStatus = EmployeeCodes::DefaultFedStatus;
-  double fedAllow = 0;
-  double fedAdd = 0;
+  qv::basic::FourPlaces fedAllow;
+  qv::basic::Money fedAdd;
   bool exemptFica = false;
   int eic = EmployeeCodes::DefaultEic;
   int payCycle = EmployeeCodes::DefaultPayCycle;
-  double hourlyRate = 0;
-  double ot1 = 0;
-  double ot2 = 0;
-  double salary = 0;
-  double perUnit = 0;
+  qv::basic::FourPlaces hourlyRate;
+  qv::basic::FourPlaces ot1;
+  qv::basic::FourPlaces ot2;
+  qv::basic::FourPlaces salary;
+  qv::basic::FourPlaces perUnit;
   QString stateTaxTable = QStringLiteral(" ");
-  double stateAllow = 0;
-  double stateAdd = 0;
+  qv::basic::FourPlaces stateAllow;
+  qv::basic::Money stateAdd;
   QString local1TaxTable = QStringLiteral(" ");
-  double local1Allow = 0;
-  double local1Add = 0;
+  qv::basic::FourPlaces local1Allow;
+  qv::basic::Money local1Add;
   QString local2TaxTable = QStringLiteral(" ");
-  double local2Allow = 0;
-  double local2Add = 0;
+  qv::basic::FourPlaces local2Allow;
+  qv::basic::Money local2Add;
   bool active = true;
   bool statutory = false;
   bool deceased = false;

@@ -2,47 +2,56 @@
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
-#include "shell/Module1.h"
+#include "platform/db/DbError.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
 namespace {
 
-using qv::basic::CStr;
 using qv::basic::Format;
+using qv::basic::FourPlaces;
 using qv::basic::IsNumeric;
-using qv::basic::Val;
-using qv::shell::RoundCents;
-using qv::shell::RoundFourPlaces;
+using qv::basic::Money;
+using qv::basic::multiply;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 std::string s(const QString& text) { return text.toStdString(); }
 
 // The employee's rate of a pay type; none for bonus, payment in kind and unlisted types.
-double defaultRateOf(PayKind kind, const WithholdingSnapshot& w) {
+FourPlaces defaultRateOf(PayKind kind, const WithholdingSnapshot& w) {
   switch (kind) {
     case PayKind::Hourly:
       return w.HourlyRate;
     case PayKind::Overtime1:
-      return w.HourlyRate * w.OT1;
+      return multiply<4>(w.HourlyRate, w.OT1);
     case PayKind::Overtime2:
-      return w.HourlyRate * w.OT2;
+      return multiply<4>(w.HourlyRate, w.OT2);
     case PayKind::PerUnit:
       return w.PerUnit;
     case PayKind::Salary:
       return w.Salary;
     default:
-      return 0;
+      return FourPlaces();
   }
 }
 
-// Hours and units: a text that is not a number reads 0, an unlisted type forces 0; then the
-// cell is rounded to cents and shown with two decimals.
-QString quantityCell(const QString& cell, PayKind kind) {
-  QString text = cell;
-  if (!IsNumeric(s(text))) text = QStringLiteral("0");
-  if (kind == PayKind::None) text = QStringLiteral("0.00");
-  return q(Format(RoundCents(text), "0.00"));
+// A cell's figure as the rule reads it: a text that is not a number reads 0; a number is read
+// by the typed-amount rule (to four places for the rate, to the cent for hours and units); one
+// too large to be kept is refused, named after its column.
+template <int Places>
+std::optional<qv::basic::Fixed<Places>> cellFigure(const QString& text, const char* column,
+                                                   QString& refusal) {
+  if (!IsNumeric(s(text))) return qv::basic::Fixed<Places>();
+  qv::shell::TypedFigure<Places> reading;
+  if constexpr (Places == 4)
+    reading = qv::shell::ReadTypedRate(text, QString::fromLatin1(column));
+  else
+    reading = qv::shell::ReadTypedAmount(text, QString::fromLatin1(column));
+  if (reading.figure) return reading.figure;
+  if (reading.refused == qv::shell::AmountRefusal::NotAnAmount) return qv::basic::Fixed<Places>();
+  if (refusal.isEmpty()) refusal = reading.refusal;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -67,50 +76,63 @@ bool PaidByUnits(PayKind kind) {
 PricedPayLine RecomputePayLine(const PayLineCells& cells, const WithholdingSnapshot& wages) {
   PricedPayLine line;
   line.Cells = cells;
-  PayLineCells& c = line.Cells;
+  PayLineCells c = cells;
   if (c.PayType == QLatin1String(" Blank")) {
     c.LaborCode = QStringLiteral(" ");
     c.PayType = QStringLiteral(" ");
   }
   const PayKind kind = PayKindOf(c.PayType);
+  const bool listed = kind != PayKind::None;
 
-  if (!IsNumeric(s(c.Rate)) || kind == PayKind::None) c.Rate = QStringLiteral("0");
+  QString refusal;
   // A rate that reads anything but 0 is the user's and stays, whatever the pay type.
-  if (Val(s(c.Rate)) == 0) c.Rate = q(CStr(defaultRateOf(kind, wages)));
-  c.Rate = q(Format(RoundFourPlaces(c.Rate), "0.0000"));
-  const double rate = Val(s(c.Rate));
-
-  c.Hours = quantityCell(c.Hours, kind);
-  line.Hours = Val(s(c.Hours));
-  c.Units = quantityCell(c.Units, kind);
-  const double units = Val(s(c.Units));
-
-  line.Product = rate * (PaidByUnits(kind) ? units : line.Hours);
-  c.Amount = q(Format(RoundCents(q(CStr(line.Product))), "0.00"));
+  std::optional<FourPlaces> rate = listed ? cellFigure<4>(c.Rate, "Rate", refusal) : FourPlaces();
+  if (rate && rate->isZero()) rate = defaultRateOf(kind, wages);
+  const std::optional<Money> hours = listed ? cellFigure<2>(c.Hours, "Hours", refusal) : Money();
+  const std::optional<Money> units = listed ? cellFigure<2>(c.Units, "Units", refusal) : Money();
+  if (!rate || !hours || !units) {
+    line.Refusal = refusal;
+    return line;
+  }
+  try {
+    line.Product = multiply<6>(*rate, PaidByUnits(kind) ? *units : *hours);
+  } catch (const qv::db::DbError&) {
+    line.Refusal = QStringLiteral("Amount: ") + qv::shell::TooLargeAmountMessage();
+    return line;
+  }
+  c.Rate = q(Format(*rate, "0.0000"));
+  c.Hours = q(Format(*hours, "0.00"));
+  c.Units = q(Format(*units, "0.00"));
+  c.Amount = q(Format(line.Product.to<2>(), "0.00"));
+  line.Cells = c;
+  line.Hours = *hours;
   return line;
 }
 
-RegularPayTotals RegularPayTotalsOf(const std::vector<RegularPayRow>& rows, double minimumWage) {
+RegularPayTotals RegularPayTotalsOf(const std::vector<RegularPayRow>& rows,
+                                    FourPlaces minimumWage) {
   RegularPayTotals totals;
   for (const RegularPayRow& row : rows) {
     totals.TotalPay += row.Amount;
     totals.TotalHours += row.Hours;
   }
   const QString err = QStringLiteral("ERR");
-  if (totals.TotalHours == 0) {
+  if (totals.TotalHours.isZero()) {
     totals.TotalRegularPay = totals.RatePerHour = totals.ToMinimumWage = err;
     return totals;
   }
-  totals.TotalRegularPay = q(Format(totals.TotalPay, "0.00"));
-  totals.RatePerHour = q(Format(totals.TotalPay / totals.TotalHours, "0.0000"));
-  const double minimumPay = minimumWage * totals.TotalHours;
-  totals.ToMinimumWage =
-      totals.TotalPay < minimumPay ? q(Format(minimumPay - totals.TotalPay, "0.00")) : "0.00";
+  totals.TotalRegularPay = q(Format(totals.TotalPay.to<2>(), "0.00"));
+  totals.RatePerHour =
+      q(Format(qv::basic::ratio<4>(totals.TotalPay, totals.TotalHours.to<6>()), "0.0000"));
+  const LineProduct minimumPay = multiply<6>(minimumWage, totals.TotalHours);
+  totals.ToMinimumWage = totals.TotalPay < minimumPay
+                             ? q(Format((minimumPay - totals.TotalPay).to<2>(), "0.00"))
+                             : QStringLiteral("0.00");
   return totals;
 }
 
-RegularPayTotals RecountRegularRows(RegularRowRecords& amounts, RegularRowRecords& hours,
-                                    double minimumWage) {
+RegularPayTotals RecountRegularRows(RegularRowAmounts& amounts, RegularRowHours& hours,
+                                    FourPlaces minimumWage) {
   std::vector<RegularPayRow> rows;
   for (size_t r = 1; r < amounts.size(); ++r) rows.push_back({amounts[r], hours[r]});
   const RegularPayTotals totals = RegularPayTotalsOf(rows, minimumWage);

@@ -1,7 +1,5 @@
 #include "payroll/PaycheckComputation.h"
 
-#include <cmath>
-
 #include "payroll/SocialSecurityWages.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -13,6 +11,8 @@
 
 namespace qv::payroll {
 
+using qv::basic::Money;
+
 namespace {
 
 bool codeMissing(const QString& cell) {
@@ -23,7 +23,7 @@ bool codeMissing(const QString& cell) {
 // amount. A row with an amount and a labor code is not empty: it is checked, never dropped.
 bool emptyPayRow(const PayLineInput& line) {
   if (!(line.Reference + line.PayType).trimmed().isEmpty()) return false;
-  return line.Amount == 0 || line.LaborCode.trimmed().isEmpty();
+  return line.Amount.isZero() || line.LaborCode.trimmed().isEmpty();
 }
 
 // The last row with an amount that lacks its pay type or labor code; 0 when none.
@@ -34,15 +34,15 @@ int lastIncompleteRow(const std::vector<PayLineInput>& lines, std::vector<int>& 
       blankRows.push_back(line.Row);
       continue;
     }
-    if (line.Amount != 0 && (codeMissing(line.PayType) || codeMissing(line.LaborCode)))
+    if (!line.Amount.isZero() && (codeMissing(line.PayType) || codeMissing(line.LaborCode)))
       row = line.Row;
   }
   return row;
 }
 
-void addPay(const std::vector<PayLineInput>& lines, double& earnings, PaycheckAmounts& period) {
+void addPay(const std::vector<PayLineInput>& lines, Money& earnings, PaycheckAmounts& period) {
   for (const PayLineInput& line : lines) {
-    if (line.Amount == 0 || emptyPayRow(line)) continue;
+    if (line.Amount.isZero() || emptyPayRow(line)) continue;
     earnings += line.Amount;
     if (line.Federal) period.FederalTaxable += line.Amount;
     if (line.State) period.StateTaxable += line.Amount;
@@ -58,29 +58,7 @@ PaycheckResult refusal(PaycheckResult result, const QString& message) {
   return result;
 }
 
-PaycheckAmounts plus(const PaycheckAmounts& a, const PaycheckAmounts& b) {
-  return {a.RegularEarnings + b.RegularEarnings,
-          a.OtherEarnings + b.OtherEarnings,
-          a.EICTotal + b.EICTotal,
-          a.FedTax + b.FedTax,
-          a.StateTax + b.StateTax,
-          a.FICA + b.FICA,
-          a.Medicare + b.Medicare,
-          a.Local1 + b.Local1,
-          a.Local2 + b.Local2,
-          a.OtherDeductions + b.OtherDeductions,
-          a.FederalTaxable + b.FederalTaxable,
-          a.StateTaxable + b.StateTaxable,
-          a.FICATaxable + b.FICATaxable,
-          a.MedicareTaxable + b.MedicareTaxable};
-}
-
-QString money(double value) {
-  // Zero is the commonest figure of a check (no local tax, no credit, no other pay).
-  static const QString zero = QString::fromStdString(qv::basic::Format(0.0, "0.00"));
-  if (value == 0 && !std::signbit(value)) return zero;
-  return QString::fromStdString(qv::basic::Format(value, "0.00"));
-}
+QString money(Money value) { return QString::fromStdString(qv::basic::Format(value, "0.00")); }
 
 }  // namespace
 
@@ -93,11 +71,11 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
   PaycheckAmounts& p = result.Period;
   const WithholdingSnapshot& w = input.Withholding;
   const ManualTaxes& manual = input.Manual;
-  const auto take = [&](const TaxAmount& tax, double& into) {
+  const auto take = [&](const TaxAmount& tax, Money& into) {
     into = tax.Amount;
     return !tax.Refused;
   };
-  const auto takeLocal = [&](LocalTax which, double& into, QString& group) {
+  const auto takeLocal = [&](LocalTax which, Money& into, QString& group) {
     const StateTaxAmount tax = ComputeStateTax(which, w, p.StateTaxable, p.FedTax,
                                                which == LocalTax::State    ? manual.State
                                                : which == LocalTax::Local1 ? manual.Local1
@@ -123,10 +101,8 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
   if (!take(medicare, p.Medicare)) return medicare.Message;
   // The social security wages stop where the tax stopped: at the year's wage base.
   if (const std::optional<TaxTable> table = tables(QStringLiteral("FICA")))
-    p.FICATaxable = SocialSecurityWages(qv::basic::Money::ofDouble(p.MedicareTaxable),
-                                        qv::basic::Money::ofDouble(input.Earlier.FICATaxable),
-                                        qv::basic::Money::ofDouble(table->maxBase))
-                        .toDouble();
+    p.FICATaxable =
+        SocialSecurityWages(p.MedicareTaxable, input.Earlier.FICATaxable, table->maxBase);
   if (auto why = takeLocal(LocalTax::Local1, p.Local1, result.Local1TaxGroup)) return why;
   if (auto why = takeLocal(LocalTax::Local2, p.Local2, result.Local2TaxGroup)) return why;
   TaxAmount eic = ComputeAdvanceEic(w, p.FederalTaxable, manual.Eic, tables);
@@ -162,41 +138,37 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
     return refusal(result, IncompleteOtherPayMessage());
   }
 
-  PaycheckAmounts& p = result.Period;
-  addPay(input.Regular, p.RegularEarnings, p);
-  addPay(input.Other, p.OtherEarnings, p);
-  for (const DeductionInput& line : input.Deductions) {
-    if (line.Name.trimmed().isEmpty()) {
-      result.BlankDeductionRows.push_back(line.Row);
-      continue;
-    }
-    if (line.Amount == 0) continue;
-    p.OtherDeductions += line.Amount;
-    if (line.Federal) p.FederalTaxable -= line.Amount;
-    if (line.State) p.StateTaxable -= line.Amount;
-    if (line.Fica) p.FICATaxable -= line.Amount;
-  }
-  p.MedicareTaxable = p.FICATaxable;
-
-  // A figure past what a double holds to the cent ("1e308" typed in a cell) is never taxed,
-  // stored or posted: the check is refused as every amount box refuses it.
-  const ManualTaxes& m = input.Manual;
-  for (double figure :
-       {p.RegularEarnings, p.OtherEarnings, p.OtherDeductions, p.FederalTaxable, p.StateTaxable,
-        p.FICATaxable, m.Federal, m.State, m.Fica, m.Medicare, m.Local1, m.Local2, m.Eic})
-    if (!qv::shell::keptToTheCent(figure))
-      return refusal(result, qv::shell::TooLargeAmountMessage());
-
-  // A tax database that cannot be read (or a figure out of range) refuses the check like a
-  // missing table: the caller is told, nothing is computed from half the taxes.
+  // A tax database that cannot be read refuses the check like a missing table: the caller is
+  // told, nothing is computed from half the taxes. So does a figure beyond what an amount
+  // holds (sums of lines, or a tax, past 9,999,999,999,999.99).
   try {
+    PaycheckAmounts& p = result.Period;
+    addPay(input.Regular, p.RegularEarnings, p);
+    addPay(input.Other, p.OtherEarnings, p);
+    for (const DeductionInput& line : input.Deductions) {
+      if (line.Name.trimmed().isEmpty()) {
+        result.BlankDeductionRows.push_back(line.Row);
+        continue;
+      }
+      if (line.Amount.isZero()) continue;
+      p.OtherDeductions += line.Amount;
+      if (line.Federal) p.FederalTaxable -= line.Amount;
+      if (line.State) p.StateTaxable -= line.Amount;
+      if (line.Fica) p.FICATaxable -= line.Amount;
+    }
+    p.MedicareTaxable = p.FICATaxable;
     if (const std::optional<QString> why = computeTaxes(input, tables, result))
       return refusal(result, *why);
+    result.Ytd = input.Earlier.plus(p);
+    // The totals are figures too: one past the largest refuses the check here, not when shown.
+    static_cast<void>(result.Period.netCheck());
+    static_cast<void>(result.Ytd.netCheck());
   } catch (const qv::db::DbError& e) {
+    constexpr int Overflow = 6;
+    if (e.number() == Overflow) return refusal(result, qv::shell::TooLargeAmountMessage());
     return refusal(result, QStringLiteral("The tax tables could not be read: %1")
                                .arg(QString::fromStdString(e.description())));
   }
-  result.Ytd = plus(input.Earlier, p);
   return result;
 }
 
@@ -205,7 +177,7 @@ namespace {
 // A caption of the check tab and the figure it shows (the check's, or the year's).
 struct CaptionFigure {
   const char* label;
-  double (*figure)(const PaycheckAmounts& period, const PaycheckAmounts& ytd);
+  Money (*figure)(const PaycheckAmounts& period, const PaycheckAmounts& ytd);
 };
 using A = const PaycheckAmounts&;
 constexpr CaptionFigure kCaptionFigures[] = {
@@ -244,19 +216,16 @@ constexpr CaptionFigure kCaptionFigures[] = {
     {"Label36", [](A p, A) { return p.netCheck(); }},
 };
 
-double shownFigure(const QString& caption) { return qv::basic::Val(caption.toStdString()); }
-
 }  // namespace
 
 QString PaycheckResult::caption(std::string_view label) const {
   for (const CaptionFigure& c : kCaptionFigures)
     if (label == c.label) return money(c.figure(Period, Ytd));
-  // The second year-to-date block repeats the first and takes the difference of the shown
-  // figures, so that it reads as the captions above it add up.
-  if (label == "Label37") return money(shownFigure(caption("Label20")));
+  // The second year-to-date block repeats the first and their difference: the figures are
+  // exact, so it reads as the captions above it add up.
+  if (label == "Label37") return caption("Label20");
   if (label == "Label38") return caption("Label33");
-  if (label == "Label39")
-    return money(shownFigure(caption("Label20")) - shownFigure(caption("Label33")));
+  if (label == "Label39") return money(Ytd.netCheck());
   return QString();
 }
 
@@ -271,8 +240,8 @@ std::map<QString, QString> PaycheckResult::captions() const {
 
 namespace {
 
-// The amounts as the sums read them, in the order of the select list.
-constexpr double PaycheckAmounts::*kStoredAmounts[] = {
+// The amounts as the stored rows hold them, in the order of the select list.
+constexpr Money PaycheckAmounts::*kStoredAmounts[] = {
     &PaycheckAmounts::RegularEarnings, &PaycheckAmounts::OtherEarnings,
     &PaycheckAmounts::EICTotal,        &PaycheckAmounts::FedTax,
     &PaycheckAmounts::StateTax,        &PaycheckAmounts::FICA,
@@ -281,9 +250,21 @@ constexpr double PaycheckAmounts::*kStoredAmounts[] = {
     &PaycheckAmounts::FederalTaxable,  &PaycheckAmounts::StateTaxable,
     &PaycheckAmounts::FICATaxable,     &PaycheckAmounts::MedicareTaxable};
 
+constexpr const char* kStoredAmountColumns =
+    "RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, Medicare, Local1, Local2, "
+    "OtherDeductions, FederalTaxable, StateTaxable, FICATaxable, MedicareTaxable";
+
 // On or before the check date: before the next day, so a stored time of day counts too.
 std::string dayAfter(const qv::basic::Date& checkDate) {
   return qv::basic::DateAdd("d", 1, checkDate.dateOnly()).isoText();
+}
+
+// One stored paycheck's amounts, from the row's columns `first` on, added to the sums: each
+// figure exactly, an empty one as nothing.
+void addStoredAmounts(PaycheckAmounts& sums, qv::db::RowReader& row, int first) {
+  int column = first;
+  for (Money PaycheckAmounts::*amount : kStoredAmounts)
+    sums.*amount += row.value(column++).toMoney();
 }
 
 }  // namespace
@@ -291,50 +272,32 @@ std::string dayAfter(const qv::basic::Date& checkDate) {
 PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int year,
                                const qv::basic::Date& checkDate,
                                std::optional<long> excludeSequence) {
-  std::string sql =
-      "Select Sum(RegularEarnings) As R, Sum(OtherEarnings) As O, Sum(EICTotal) As E, "
-      "Sum(FedTax) As F, Sum(StateTax) As S, Sum(FICA) As FI, Sum(Medicare) As M, "
-      "Sum(Local1) As L1, Sum(Local2) As L2, Sum(OtherDeductions) As D, "
-      "Sum(FederalTaxable) As FT, Sum(StateTaxable) As ST, Sum(FICATaxable) As FIT, "
-      "Sum(MedicareTaxable) As MT "
-      "From PayRecord Where TheYear = ? And [Date] < ? And EmployeeID = ?";
+  std::string sql = std::string("Select ") + kStoredAmountColumns +
+                    " From PayRecord Where TheYear = ? And [Date] < ? And EmployeeID = ?";
   std::vector<qv::db::Value> params{static_cast<long long>(year), dayAfter(checkDate),
                                     static_cast<long long>(employeeId)};
   if (excludeSequence) {
     sql += " And Sequence <> ?";
     params.emplace_back(static_cast<long long>(*excludeSequence));
   }
-  auto sums = payrollDb.openRecordset(sql, params);
+  // Summed here, in cents: the sums are exact whatever the number of paychecks.
+  auto rows = payrollDb.readRows(sql, params);
   PaycheckAmounts a;
-  if (sums->EOF()) return a;
-  int column = 0;
-  for (double PaycheckAmounts::*amount : kStoredAmounts)
-    a.*amount = sums->field(column++).toDouble();
+  while (rows->next()) addStoredAmounts(a, *rows, 0);
   return a;
 }
 
 std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payrollDb, int year,
                                                          const qv::basic::Date& checkDate) {
-  // The rows in stored order, the same rows and order the sums above read one employee's
-  // paychecks in (no index serves the employee's number); a Sum skips an empty amount and
-  // adds the others one by one, so does this.
-  auto rows = payrollDb.readRows(
-      "Select EmployeeID, RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, "
-      "Medicare, Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, FICATaxable, "
-      "MedicareTaxable "
-      "From PayRecord Where TheYear = ? And [Date] < ?",
-      {static_cast<long long>(year), dayAfter(checkDate)});
+  auto rows = payrollDb.readRows(std::string("Select EmployeeID, ") + kStoredAmountColumns +
+                                     " From PayRecord Where TheYear = ? And [Date] < ?",
+                                 {static_cast<long long>(year), dayAfter(checkDate)});
   std::map<long, PaycheckAmounts> sums;
   while (rows->next()) {
     // Only a whole number equals the number the single sums bind.
     const qv::db::Value id = rows->value(0);
     if (!id.isInt()) continue;
-    PaycheckAmounts& a = sums[static_cast<long>(id.toInt())];
-    int column = 1;
-    for (double PaycheckAmounts::*amount : kStoredAmounts) {
-      const qv::db::Value v = rows->value(column++);
-      if (!v.isNull()) a.*amount += v.toDouble();
-    }
+    addStoredAmounts(sums[static_cast<long>(id.toInt())], *rows, 1);
   }
   return sums;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "payroll/PaycheckRecord.h"
 #include "payroll/Withholding.h"
 #include "payroll/WithholdingSnapshot.h"
 #include "platform/basic/Date.h"
@@ -31,7 +32,7 @@ struct PayLineInput {
   QString Reference = QStringLiteral(" ");
   QString PayType = QStringLiteral(" ");
   QString LaborCode = QStringLiteral(" ");
-  double Amount = 0;  // the amount cell's value (the leading number of its text)
+  qv::basic::Money Amount;  // the amount cell's figure
   bool Federal = false;
   bool State = false;
   bool Fica = false;
@@ -41,50 +42,27 @@ struct PayLineInput {
 struct DeductionInput {
   int Row = 0;
   QString Name = QStringLiteral(" ");
-  double Amount = 0;
+  qv::basic::Money Amount;
   bool Federal = false;
   bool State = false;
   bool Fica = false;
 };
 
-// The manual tax boxes of the check tab, each already read and rounded to cents; an amount
-// above 0 replaces the computed one.
+// The manual tax boxes of the check tab, each already read to the cent; an amount above 0
+// replaces the computed one.
 struct ManualTaxes {
-  double Federal = 0;
-  double State = 0;
-  double Fica = 0;
-  double Medicare = 0;
-  double Local1 = 0;
-  double Local2 = 0;
-  double Eic = 0;
+  qv::basic::Money Federal;
+  qv::basic::Money State;
+  qv::basic::Money Fica;
+  qv::basic::Money Medicare;
+  qv::basic::Money Local1;
+  qv::basic::Money Local2;
+  qv::basic::Money Eic;
 };
 
 // The stored amounts of a paycheck (PayRecord RegularEarnings .. MedicareTaxable), for the
 // check alone or summed over paychecks.
-struct PaycheckAmounts {
-  double RegularEarnings = 0;
-  double OtherEarnings = 0;
-  double EICTotal = 0;
-  double FedTax = 0;
-  double StateTax = 0;
-  double FICA = 0;
-  double Medicare = 0;
-  double Local1 = 0;
-  double Local2 = 0;
-  double OtherDeductions = 0;
-  double FederalTaxable = 0;
-  double StateTaxable = 0;
-  double FICATaxable = 0;      // social security wages: up to the year's wage base
-  double MedicareTaxable = 0;  // the FICA wages without the base
-
-  double totalEarnings() const { return RegularEarnings + OtherEarnings + EICTotal; }
-  double totalDeductions() const {
-    return FedTax + StateTax + FICA + Medicare + Local1 + Local2 + OtherDeductions;
-  }
-  double netCheck() const { return totalEarnings() - totalDeductions(); }
-
-  friend bool operator==(const PaycheckAmounts&, const PaycheckAmounts&) = default;
-};
+using PaycheckAmounts = PaycheckFigures;
 
 struct PaycheckInput {
   WithholdingSnapshot Withholding;

@@ -16,6 +16,7 @@
 #include "platform/db/Recordset.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -35,6 +36,8 @@ QString text(const Value& v) {
   return v.isNull() ? QString() : QString::fromStdString(v.toString());
 }
 double number(const Value& v) { return v.isNull() ? 0 : v.toDouble(); }
+using qv::basic::FourPlaces;
+using qv::basic::Money;
 bool isBlankText(const QString& t) { return t.isEmpty() || t == QLatin1String(" "); }
 std::string s8(const QString& t) { return t.toStdString(); }
 
@@ -171,9 +174,14 @@ bool PaycheckController::startUp() {
         tell(
             QStringLiteral("The minimum wage is missing (MinWage holds no row); the "
                            "minimum-wage check uses 0 until it is typed."));
-        minimumWageText_ = FormatAmount(0, 4);
+        minimumWageText_ = FormatRate(FourPlaces());
+      } else if (const auto wage = FourPlaces::fromDouble(number(rs->field("MinWage")))) {
+        minimumWageText_ = FormatRate(*wage);
       } else {
-        minimumWageText_ = FormatAmount(number(rs->field("MinWage")), 4);
+        tell(
+            QStringLiteral("The stored minimum wage is too large to be kept to the cent; the "
+                           "minimum-wage check uses 0 until a minimum wage is typed."));
+        minimumWageText_ = FormatRate(FourPlaces());
       }
     }
     // The pick lists and the pickers.
@@ -240,7 +248,7 @@ void PaycheckController::add() {
   setAccountType(lastCashEntity_);
   setPayFromGroup(lastCashAccount_);
   proposeCheckNumber();
-  rowHours_[0] = 0;
+  rowHours_[0] = {};
   totalRegularPay_ = ratePerHour_ = toMinimumWage_ = QStringLiteral("ERR");
 }
 
@@ -249,8 +257,8 @@ void PaycheckController::cancel() {
   taxTableMissing_ = false;
   dropEmployee();
   clearPaycheck();
-  rowAmounts_[0] = 0;
-  rowHours_[0] = 0;
+  rowAmounts_[0] = {};
+  rowHours_[0] = {};
   totalRegularPay_ = ratePerHour_ = toMinimumWage_ = QStringLiteral("0.00");
   overridden_ = false;
   storedPosition_ = 0;
@@ -399,8 +407,8 @@ const PayLineTable& PaycheckController::lines(PayGrid grid) const {
 }
 
 void PaycheckController::clearPaycheck() {
-  rowAmounts_.fill(0);
-  rowHours_.fill(0);
+  rowAmounts_.fill({});
+  rowHours_.fill({});
   regular_.clear();
   other_.clear();
   deductions_.clear();
@@ -416,6 +424,10 @@ void PaycheckController::putLine(PayGrid grid, int row, const QStringList& cells
 
 void PaycheckController::priceRow(PayLineTable& table, int row) {
   const PricedPayLine priced = PriceRow(table, row, withholding_);
+  if (!priced.Refusal.isEmpty()) {
+    tell(priced.Refusal);
+    return;
+  }
   if (table.kind() != PayGrid::Regular) return;
   rowAmounts_[static_cast<size_t>(row)] = priced.Product;
   rowHours_[static_cast<size_t>(row)] = priced.Hours;
@@ -429,7 +441,7 @@ void PaycheckController::showRegularTotals() {
   // Only the lines of the check on the screen count: not a stored check of the same date, and
   // not lines left over from an earlier employee (clearing the grids clears their records).
   const RegularPayTotals totals =
-      RecountRegularRows(rowAmounts_, rowHours_, LineFigure(minimumWageText_));
+      RecountRegularRows(rowAmounts_, rowHours_, LineRate(minimumWageText_));
   totalRegularPay_ = totals.TotalRegularPay;
   ratePerHour_ = totals.RatePerHour;
   toMinimumWage_ = totals.ToMinimumWage;
@@ -464,6 +476,15 @@ EditorTyping PaycheckController::typeIntoCell(PayGrid grid, int row, int col, co
   return typing;
 }
 
+bool PaycheckController::leaveCell(PayGrid grid, int row, int col) {
+  PayLineTable& table = lines(grid);
+  const CellLeaving leaving = LeaveCell(table, row, col);
+  if (leaving.refusal.isEmpty()) return true;
+  tell(leaving.refusal);
+  if (leaving.priceRow) priceRow(table, row);
+  return false;
+}
+
 QString PaycheckController::checkReference(int row, const QString& typed) {
   if (isBlankText(typed)) return typed;
   const QString cleaned = qv::shell::CleanEntryText(typed);
@@ -476,9 +497,24 @@ QString PaycheckController::checkReference(int row, const QString& typed) {
   return cleaned;
 }
 
+bool PaycheckController::setMinimumWageText(const QString& t) {
+  const qv::shell::RateReading wage = qv::shell::ReadTypedRate(t, QStringLiteral("Minimum Wage"));
+  if (!wage) {
+    tell(wage.refusal);
+    return false;
+  }
+  minimumWageText_ = t;
+  return true;
+}
+
 bool PaycheckController::storeMinimumWage(const QString& t) {
+  const qv::shell::RateReading wage = qv::shell::ReadTypedRate(t, QStringLiteral("Minimum Wage"));
+  if (!wage) {
+    tell(wage.refusal + QStringLiteral("\rThe minimum wage was not stored."));
+    return false;
+  }
   auto tax = Database::open(paths_->tax);
-  if (tax->execute("Update MinWage Set MinWage = ?", {LineFigure(t)}) == 0) {
+  if (tax->execute("Update MinWage Set MinWage = ?", {Value(*wage.figure)}) == 0) {
     tell(QStringLiteral("The minimum wage could not be stored: MinWage holds no row."));
     return false;
   }
@@ -487,13 +523,24 @@ bool PaycheckController::storeMinimumWage(const QString& t) {
 
 // ---- check tab
 
-void PaycheckController::putManualTax(ManualTax box, double amount) {
+void PaycheckController::putManualTax(ManualTax box, Money amount) {
   manualTax_[static_cast<size_t>(box)] = FormatAmount(amount);
 }
 
-void PaycheckController::setManualTax(ManualTax box, const QString& t) {
-  putManualTax(box, qv::shell::RoundCents(t));
+bool PaycheckController::setManualTax(ManualTax box, const QString& t) {
+  static const char* const names[] = {"Federal", "State",   "FICA", "Medicare",
+                                      "Local 1", "Local 2", "EIC"};
+  const qv::shell::AmountReading amount =
+      qv::shell::ReadTypedAmount(t, QStringLiteral("Manual Tax Entry ") +
+                                        QString::fromLatin1(names[static_cast<size_t>(box)]));
+  if (!amount) {
+    // The box keeps the amount it held; nothing is computed from a figure it cannot hold.
+    tell(amount.refusal);
+    return false;
+  }
+  putManualTax(box, *amount.figure);
   compute();
+  return true;
 }
 
 QString PaycheckController::figure(const QString& label) const {
@@ -526,9 +573,9 @@ PaycheckInput PaycheckController::computationInput() const {
       line.PayType = t.cell(r, PayType);
       line.LaborCode = t.cell(r, PayLaborCode);
       line.Amount = t.value(r, PayAmount);
-      line.Federal = t.value(r, PayFederalFlag) != 0;
-      line.State = t.value(r, PayStateFlag) != 0;
-      line.Fica = t.value(r, PayFicaFlag) != 0;
+      line.Federal = !t.value(r, PayFederalFlag).isZero();
+      line.State = !t.value(r, PayStateFlag).isZero();
+      line.Fica = !t.value(r, PayFicaFlag).isZero();
       out.push_back(line);
     }
   };
@@ -540,9 +587,9 @@ PaycheckInput PaycheckController::computationInput() const {
     line.Row = r;
     line.Name = deductions_.cell(r, DeductionName);
     line.Amount = deductions_.value(r, DeductionAmount);
-    line.Federal = deductions_.value(r, DeductionFederalFlag) != 0;
-    line.State = deductions_.value(r, DeductionStateFlag) != 0;
-    line.Fica = deductions_.value(r, DeductionFicaFlag) != 0;
+    line.Federal = !deductions_.value(r, DeductionFederalFlag).isZero();
+    line.State = !deductions_.value(r, DeductionStateFlag).isZero();
+    line.Fica = !deductions_.value(r, DeductionFicaFlag).isZero();
     input.Deductions.push_back(line);
   }
   auto manual = [&](ManualTax box) { return LineFigure(manualTax(box)); };
@@ -564,7 +611,17 @@ PaycheckInput PaycheckController::computationInput() const {
 PaycheckController::ComputeResult PaycheckController::compute() {
   ComputeResult result;
   if (!employee_) return result;
-  const PaycheckInput input = computationInput();
+  PaycheckInput input;
+  try {
+    input = computationInput();
+  } catch (const DbError& e) {
+    // A cell or a stored paycheck of the year holding a figure past what an amount holds.
+    result.Refused = true;
+    result.Message = QStringLiteral("This paycheck can not be computed: ") +
+                     QString::fromStdString(e.description());
+    tell(result.Message);
+    return result;
+  }
   const PaycheckResult computed =
       ComputePaycheck(input, held_ ? heldTaxTables_ : TaxTablesOf(Database::open(paths_->tax)));
   for (int r : computed.BlankRegularRows) regular_.clearRow(r);
@@ -609,7 +666,7 @@ PaycheckController::ComputeResult PaycheckController::compute() {
 // ---- tabs
 
 void PaycheckController::sumRegularHours() {
-  double hours = 0;
+  Money hours;
   for (int r = 1; r < regular_.rows(); ++r)
     if (!regular_.blankRow(r) && IsNumberText(regular_.cell(r, PayHours)))
       hours += regular_.value(r, PayHours);
@@ -641,7 +698,7 @@ PaycheckTab PaycheckController::enterTab(PaycheckTab tab) {
   if (computed.Refused) return computed.Tab;
   sumRegularHours();
   if (visible_ && ratePerHour_ != QLatin1String("ERR") &&
-      LineFigure(minimumWageText_) > LineFigure(ratePerHour_)) {
+      LineRate(minimumWageText_) > LineRate(ratePerHour_)) {
     const auto answer =
         ask(QStringLiteral("You do not meet minimum wage.  Do you want to make changes to meet "
                            "minimum wage?"),
@@ -653,8 +710,8 @@ PaycheckTab PaycheckController::enterTab(PaycheckTab tab) {
 }
 
 void PaycheckController::setHoursOffered(const QString& t) {
-  const double before = LineFigure(hoursOffered_);
-  const double offered = IsNumberText(t) ? qv::shell::RoundCents(t) : 0;
+  const Money before = LineFigure(hoursOffered_);
+  const Money offered = IsNumberText(t) ? LineFigure(t) : Money();
   hoursOffered_ = FormatAmount(offered);
   if (offered != before) overridden_ = true;
 }
@@ -704,7 +761,7 @@ void PaycheckController::proposeCheckNumber() {
 void PaycheckController::leaveCheckNumber(const QString& typed) {
   const QString text =
       qv::basic::IsNumeric(typed.toStdString()) ? typed : ProposedCheckNumberText(lastCheckNumber_);
-  lastCheckNumber_ = std::max(0.0, LineFigure(text) - 1);
+  lastCheckNumber_ = std::max(0.0, qv::basic::Val(text.toStdString()) - 1);
   checkNumber_ = CleanCheckNumber(text);
 }
 
@@ -731,26 +788,13 @@ PaycheckRecord PaycheckController::recordToStore() const {
   PaycheckRecord r;
   r.Sequence = newCheckMode_ ? 0 : paycheckSequence_;
   r.Transaction = newCheckMode_ ? 0 : currentTransaction_;
-  r.Reference = LineFigure(CleanCheckNumber(checkNumber_));
+  r.Reference = qv::shell::typedAmount(CleanCheckNumber(checkNumber_));
   r.Date = checkDate_;
   r.PayrollPeriodEndDate = periodEnd_;
   r.CashAccount = payFromGroup_;
   r.CashEntity = accountType_;
-  auto fig = [&](const char* label) { return LineFigure(figure(QString::fromLatin1(label))); };
-  r.Figures.RegularEarnings = fig("Label17");
-  r.Figures.OtherEarnings = fig("Label16");
-  r.Figures.EICTotal = fig("Label41");
-  r.Figures.FedTax = fig("Label14");
-  r.Figures.StateTax = fig("Label13");
-  r.Figures.FICA = fig("Label12");
-  r.Figures.Medicare = fig("Label11");
-  r.Figures.Local1 = fig("Label10");
-  r.Figures.Local2 = fig("Label9");
-  r.Figures.OtherDeductions = fig("Label30");
-  r.Figures.FederalTaxable = fig("Label6");
-  r.Figures.StateTaxable = fig("Label7");
-  r.Figures.FICATaxable = fig("Label8");
-  r.Figures.MedicareTaxable = LineFigure(FormatAmount(shownFigures_.Period.MedicareTaxable));
+  // The figures of the last computation, as its captions show them.
+  r.Figures = shownFigures_.Period;
   r.EmployeeID = selectedEmployeeId_;
   r.Withholding = withholding_;
   r.TheYear = payrollYear_;
@@ -916,10 +960,10 @@ bool PaycheckController::loadStoredCheck(int position) {
   printCheck_ = stored->PrintCheck;
   postTransaction_ = stored->posted();
   // Shown as the boxes show them: the rate to four places, the rest to cents.
-  const CellNumber payShown = [](int column, double v) {
-    return FormatAmount(v, column == PayRate ? 4 : 2);
+  const CellNumber payShown = [](int column, FourPlaces v) {
+    return column == PayRate ? FormatRate(v) : FormatAmount(v.to<2>());
   };
-  const CellNumber deductionShown = [](int, double v) { return FormatAmount(v); };
+  const CellNumber deductionShown = [](int, FourPlaces v) { return FormatAmount(v.to<2>()); };
   auto payLines = [&](PayLineTable& t, const std::vector<PayLine>& lines) {
     int row = 0;
     for (const PayLine& line : lines) {

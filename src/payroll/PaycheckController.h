@@ -146,6 +146,9 @@ class PaycheckController {
   void pickDeduction(int row, const QString& item);
   // Typing into a cell editor; pay rows are priced when the text reached the cell.
   EditorTyping typeIntoCell(PayGrid grid, int row, int col, const QString& text);
+  // The editor leaves its cell: a text that is no figure the cell can hold is told (naming
+  // the column) and the cell takes back what it held. False when it was refused.
+  bool leaveCell(PayGrid grid, int row, int col);
   // The reference check of a regular-pay reference: cleaned, then warned about when a stored
   // time sheet used it. Returns the cleaned text.
   QString checkReference(int row, const QString& text);
@@ -156,19 +159,22 @@ class PaycheckController {
   const QString& ratePerHour() const { return ratePerHour_; }
   const QString& toMinimumWage() const { return toMinimumWage_; }
   const QString& minimumWageText() const { return minimumWageText_; }
-  // The typed minimum wage, used by the totals from now on.
-  void setMinimumWageText(const QString& text) { minimumWageText_ = text; }
-  // Stores the minimum wage of every company (after the user agreed).
+  // The typed minimum wage, used by the totals from now on; a text that is no rate of four
+  // places is refused, told, and the minimum wage stays as it was (false).
+  bool setMinimumWageText(const QString& text);
+  // Stores the minimum wage of every company (after the user agreed); a text that is no rate
+  // of four places is refused, told, and nothing is stored.
   bool storeMinimumWage(const QString& text);
   // The hours of the regular-pay lines (element 0 of the hours record, kept for the stub).
-  double regularHours() const { return rowHours_[0]; }
+  qv::basic::Money regularHours() const { return rowHours_[0]; }
 
   // ---- the check tab
   const QString& manualTax(ManualTax box) const { return manualTax_[static_cast<size_t>(box)]; }
-  // The box's text rounded to cents; the paycheck is computed again.
-  void setManualTax(ManualTax box, const QString& text);
+  // The box's text read to the cent; the paycheck is computed again. A text that is no amount
+  // (or one too large) is refused, told with the box's name, and the box keeps its amount.
+  bool setManualTax(ManualTax box, const QString& text);
   // Sets a box without computing (a stored check's amounts).
-  void putManualTax(ManualTax box, double amount);
+  void putManualTax(ManualTax box, qv::basic::Money amount);
 
   struct ComputeResult {
     bool Done = false;     // the figures are this paycheck's
@@ -183,6 +189,8 @@ class PaycheckController {
   const std::map<QString, QString>& figures() const;
   QString figure(const QString& label) const;
   bool taxTableMissing() const { return taxTableMissing_; }
+  // The year-to-date figures of the last computation (the earlier checks and this one).
+  const PaycheckAmounts& yearToDate() const { return shownFigures_.Ytd; }
   // The tax groups the last computation found for the state and local tables.
   const QString& stateTaxGroup() const { return stateTaxGroup_; }
   const QString& local1TaxGroup() const { return local1TaxGroup_; }
@@ -288,7 +296,7 @@ class PaycheckController {
   bool newCheckMode_ = false;
   bool taxTableMissing_ = false;
   long lastPaySequence_ = 0;
-  double lastCheckNumber_ = 0;
+  double lastCheckNumber_ = 0;  // a check number, not an amount
   qv::basic::Date defaultCheckDate_;
   QString lastCashAccount_ = QStringLiteral(" ");
   QString lastCashEntity_ = QStringLiteral("Cash");
@@ -329,8 +337,8 @@ class PaycheckController {
   PayLineTable other_{PayGrid::Other};
   PayLineTable deductions_{PayGrid::Deductions};
   QStringList regularCodes_, otherCodes_, deductionNames_;
-  RegularRowRecords rowAmounts_{};
-  RegularRowRecords rowHours_{};
+  RegularRowAmounts rowAmounts_{};
+  RegularRowHours rowHours_{};
   QString totalRegularPay_ = QStringLiteral("0.00");
   QString ratePerHour_ = QStringLiteral("0.00");
   QString toMinimumWage_ = QStringLiteral("0.00");

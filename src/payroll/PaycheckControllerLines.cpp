@@ -45,7 +45,36 @@ bool matchesNumber(const QString& text) {
   return number.match(text).hasMatch();
 }
 
-double readFigure(const QString& text) { return qv::shell::typedAmount(text); }
+using qv::basic::FourPlaces;
+using qv::basic::Money;
+
+// A figure by the typed-amount rule, else the number the text begins with.
+template <int Places>
+qv::basic::Fixed<Places> readFigure(const QString& text) {
+  qv::shell::TypedFigure<Places> reading;
+  if constexpr (Places == 4)
+    reading = qv::shell::ReadTypedRate(text);
+  else
+    reading = qv::shell::ReadTypedAmount(text);
+  if (reading.figure) return *reading.figure;
+  if constexpr (Places == 4)
+    return qv::shell::FourPlacesOf(text);
+  else
+    return qv::shell::CentsOf(text);
+}
+
+// The column headings name the cells in a refusal.
+QString columnName(const PayLineTable& table, int col) {
+  const QStringList heads = PayLineTable::headings(table.kind());
+  return col >= 0 && col < heads.size() ? heads[col] : QString();
+}
+
+// A cell's text as a figure of its column, by the typed-amount rule: four places for a rate.
+QString refusalOf(const PayLineTable& table, int col, const QString& text) {
+  const QString name = columnName(table, col);
+  if (table.isPay() && col == PayRate) return qv::shell::ReadTypedRate(text, name).refusal;
+  return qv::shell::ReadTypedAmount(text, name).refusal;
+}
 
 }  // namespace
 
@@ -58,6 +87,7 @@ PricedPayLine PriceRow(PayLineTable& table, int row, const WithholdingSnapshot& 
   cells.Units = table.cell(row, PayUnits);
   cells.Amount = table.cell(row, PayAmount);
   const PricedPayLine priced = RecomputePayLine(cells, wages);
+  if (!priced.Refusal.isEmpty()) return priced;
   table.setCell(row, PayType, priced.Cells.PayType);
   table.setCell(row, PayLaborCode, priced.Cells.LaborCode);
   table.setCell(row, PayRate, priced.Cells.Rate);
@@ -104,7 +134,7 @@ int PutStandingPayLines(PayLineTable& table, const std::vector<EmployeeWageLine>
     table.setCell(row, PayFederalFlag, flag(!lc || !lc->excludeFederal));
     table.setCell(row, PayStateFlag, flag(!lc || !lc->excludeState));
     table.setCell(row, PayFicaFlag, flag(!lc || !lc->excludeFica));
-    table.setCell(row, PayRate, FormatAmount(line.rate));
+    table.setCell(row, PayRate, FormatRate(line.rate));
     table.setCell(row, PayHours, FormatAmount(line.hours));
     table.setCell(row, PayUnits, FormatAmount(line.units));
     price(row);
@@ -137,9 +167,9 @@ void PutPayRow(PayLineTable& t, int row, const PayLine& l, const CellNumber& num
   t.setCell(row, PayType, l.TypeOfPay);
   t.setCell(row, PayLaborCode, l.LaborCode);
   t.setCell(row, PayRate, number(PayRate, l.Rate));
-  t.setCell(row, PayHours, number(PayHours, l.Hours));
-  t.setCell(row, PayUnits, number(PayUnits, l.Units));
-  t.setCell(row, PayAmount, number(PayAmount, l.Amount));
+  t.setCell(row, PayHours, number(PayHours, l.Hours.to<4>()));
+  t.setCell(row, PayUnits, number(PayUnits, l.Units.to<4>()));
+  t.setCell(row, PayAmount, number(PayAmount, l.Amount.to<4>()));
   t.setCell(row, PayEntity, l.Entity);
   t.setCell(row, PayAccount, l.Account);
   t.setCell(row, PayEnterprise, l.Enterprise);
@@ -155,7 +185,7 @@ PayLine PayRowOf(const PayLineTable& t, int row) {
   l.Reference = reference.isEmpty() ? QStringLiteral(" ") : reference;
   l.TypeOfPay = t.cell(row, PayType);
   l.LaborCode = t.cell(row, PayLaborCode);
-  l.Rate = t.value(row, PayRate);
+  l.Rate = t.rate(row);
   l.Hours = t.value(row, PayHours);
   l.Units = t.value(row, PayUnits);
   l.Amount = t.value(row, PayAmount);
@@ -171,9 +201,9 @@ PayLine PayRowOf(const PayLineTable& t, int row) {
 
 void PutDeductionRow(PayLineTable& t, int row, const DeductionLine& l, const CellNumber& number) {
   t.setCell(row, DeductionName, l.Deduction);
-  t.setCell(row, DeductionUnits, number(DeductionUnits, l.Units));
-  t.setCell(row, DeductionWeight, number(DeductionWeight, l.Weight));
-  t.setCell(row, DeductionAmount, number(DeductionAmount, l.Amount));
+  t.setCell(row, DeductionUnits, number(DeductionUnits, l.Units.to<4>()));
+  t.setCell(row, DeductionWeight, number(DeductionWeight, l.Weight.to<4>()));
+  t.setCell(row, DeductionAmount, number(DeductionAmount, l.Amount.to<4>()));
   t.setCell(row, DeductionEntity, l.Entity);
   t.setCell(row, DeductionAccount, l.Account);
   t.setCell(row, DeductionEnterprise, l.Enterprise);
@@ -205,9 +235,12 @@ bool IsNumberText(const QString& text) {
   return matchesNumber(text);
 }
 
-QString FormatAmount(double value, int decimals) {
-  const char* format = decimals == 4 ? "0.0000" : decimals == 1 ? "0.0" : "0.00";
-  return QString::fromStdString(qv::basic::Format(value, format));
+QString FormatAmount(Money value) {
+  return QString::fromStdString(qv::basic::Format(value, "0.00"));
+}
+
+QString FormatRate(FourPlaces value) {
+  return QString::fromStdString(qv::basic::Format(value, "0.0000"));
 }
 
 const QStringList& PayTypeList() {
@@ -259,13 +292,21 @@ void PayLineTable::setCell(int row, int col, const QString& text) {
   ++revision_;
 }
 
-double LineFigure(const QString& text) {
-  static const CommonTexts<double> common(readFigure);
-  if (const double* known = common.find(text)) return *known;
-  return readFigure(text);
+Money LineFigure(const QString& text) {
+  static const CommonTexts<Money> common(readFigure<2>);
+  if (const Money* known = common.find(text)) return *known;
+  return readFigure<2>(text);
 }
 
-double PayLineTable::value(int row, int col) const { return LineFigure(cell(row, col)); }
+FourPlaces LineRate(const QString& text) {
+  static const CommonTexts<FourPlaces> common(readFigure<4>);
+  if (const FourPlaces* known = common.find(text)) return *known;
+  return readFigure<4>(text);
+}
+
+Money PayLineTable::value(int row, int col) const { return LineFigure(cell(row, col)); }
+
+FourPlaces PayLineTable::rate(int row) const { return LineRate(cell(row, PayRate)); }
 
 void PayLineTable::setCurrent(int row, int col) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
@@ -274,7 +315,7 @@ void PayLineTable::setCurrent(int row, int col) {
   col_ = col;
 }
 
-bool PayLineTable::inUse(int row) const { return value(row, amountColumn()) != 0; }
+bool PayLineTable::inUse(int row) const { return !value(row, amountColumn()).isZero(); }
 
 QString PayLineTable::blankOf(int col) const {
   if (isPay()) {
@@ -293,6 +334,7 @@ void PayLineTable::clearRow(int row) {
 }
 
 void PayLineTable::clear() {
+  typing_ = {};
   for (int r = 1; r < rows_; ++r) clearRow(r);
   setCurrent(rows_ - 1, visibleCols() - 1);
 }
@@ -327,18 +369,18 @@ void PickLaborCode(PayLineTable& table, int row, const QString& item,
   table.setCell(row, PayFicaFlag, flag(!code->excludeFica));
 
   if (!IsNumberText(table.cell(row, PayRate))) table.setCell(row, PayRate, QStringLiteral("0.00"));
-  auto defaultRate = [&](double employeeRate) {
-    table.setCell(row, PayRate, QString::number(employeeRate));
-    if (table.value(row, PayRate) == 0) table.setCell(row, PayRate, QString::number(code->amount));
+  auto defaultRate = [&](FourPlaces employeeRate) {
+    table.setCell(row, PayRate, FormatRate(employeeRate));
+    if (table.rate(row).isZero()) table.setCell(row, PayRate, FormatRate(code->amount));
   };
   if (type == QLatin1String("Hourly")) defaultRate(rates.HourlyRate);
   if (type == QLatin1String("Per Unit")) defaultRate(rates.PerUnit);
   if (!IsNumberText(table.cell(row, PayHours)))
     table.setCell(row, PayHours, QStringLiteral("0.00"));
-  if (table.value(row, PayHours) == 0) table.setCell(row, PayHours, QString::number(code->units));
+  if (table.value(row, PayHours).isZero()) table.setCell(row, PayHours, FormatAmount(code->units));
   if (!IsNumberText(table.cell(row, PayUnits)))
     table.setCell(row, PayUnits, QStringLiteral("0.00"));
-  if (table.value(row, PayUnits) == 0) table.setCell(row, PayUnits, QString::number(code->weight));
+  if (table.value(row, PayUnits).isZero()) table.setCell(row, PayUnits, FormatAmount(code->weight));
   table.setCurrent(row, PayLaborCode);
 }
 
@@ -350,10 +392,9 @@ void PickDeduction(PayLineTable& table, int row, const QString& item,
     for (int c = DeductionUnits; c <= DeductionAmount; ++c)
       table.setCell(row, c, QStringLiteral("0.00"));
   } else {
-    const double values[] = {deduction->units, deduction->weight, deduction->amount};
+    const Money values[] = {deduction->units, deduction->weight, deduction->amount};
     for (int c = DeductionUnits; c <= DeductionAmount; ++c)
-      table.setCell(row, c,
-                    FormatAmount(qv::shell::RoundCents(QString::number(values[c - 1], 'g', 17))));
+      table.setCell(row, c, FormatAmount(values[c - 1]));
     table.setCell(row, DeductionEntity, deduction->key.entity);
     table.setCell(row, DeductionAccount, deduction->key.account);
     table.setCell(row, DeductionEnterprise, deduction->key.enterprise);
@@ -368,32 +409,43 @@ void PickDeduction(PayLineTable& table, int row, const QString& item,
 EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& text) {
   EditorTyping typing;
   table.setCurrent(row, col);
-  if (table.isPay()) {
-    if (col == PayReference) {
-      table.setCell(row, col, text);
-      typing.written = true;
-      return typing;
-    }
-    if (col < PayRate || col > PayUnits) return typing;
-    QString shown = text;
-    if (table.kind() == PayGrid::Regular &&
-        (text == QLatin1String("-") || text == QLatin1String(".")))
-      return typing;  // wait for the rest of the number
-    if (!IsNumberText(text)) {
-      shown = QStringLiteral("0.00");
-      typing.editorText = shown;
-    }
-    table.setCell(row, col, shown.trimmed());
+  const bool figureColumn = table.isPay() ? col >= PayRate && col <= PayUnits
+                                          : col >= DeductionUnits && col <= DeductionAmount;
+  if (table.isPay() && col == PayReference) {
+    table.setCell(row, col, text);
     typing.written = true;
-    typing.priceRow = true;
     return typing;
   }
-  if (col < DeductionUnits || col > DeductionAmount) return typing;
-  table.setCell(
-      row, col,
-      IsNumberText(text) ? FormatAmount(qv::shell::RoundCents(text)) : QStringLiteral("0.00"));
+  if (!figureColumn) return typing;
+  if (table.kind() == PayGrid::Regular &&
+      (text == QLatin1String("-") || text == QLatin1String(".")))
+    return typing;  // wait for the rest of the number
+  PayLineTable::Typing& typed = table.typing();
+  if (typed.row != row || typed.col != col) typed = {row, col, table.cell(row, col)};
+  // A figure is taken as it is typed; anything else waits in the cell, unpriced, for the
+  // editor to leave it (a number being typed may pass through "1e" or "12,").
+  const bool figure = refusalOf(table, col, text).isEmpty();
+  if (table.isPay()) {
+    table.setCell(row, col, text.trimmed());
+    typing.priceRow = figure;
+  } else {
+    table.setCell(row, col, figure ? FormatAmount(LineFigure(text)) : text);
+  }
   typing.written = true;
   return typing;
+}
+
+CellLeaving LeaveCell(PayLineTable& table, int row, int col) {
+  CellLeaving leaving;
+  PayLineTable::Typing& typed = table.typing();
+  if (typed.row != row || typed.col != col) return leaving;
+  const QString before = typed.before;
+  typed = {};
+  leaving.refusal = refusalOf(table, col, table.cell(row, col));
+  if (leaving.refusal.isEmpty()) return leaving;
+  table.setCell(row, col, before);
+  leaving.priceRow = table.isPay();
+  return leaving;
 }
 
 }  // namespace qv::payroll

@@ -75,7 +75,8 @@ class PayLineTable {
   // std::out_of_range outside the table.
   const QString& cell(int row, int col) const;
   void setCell(int row, int col, const QString& text);
-  double value(int row, int col) const;  // the cell read by LineFigure
+  qv::basic::Money value(int row, int col) const;  // the cell read by LineFigure
+  qv::basic::FourPlaces rate(int row) const;       // a pay row's rate cell, read by LineRate
 
   int currentRow() const { return row_; }
   int currentCol() const { return col_; }
@@ -97,6 +98,15 @@ class PayLineTable {
   // Counts every change, so a view knows when to show the table again.
   unsigned long revision() const { return revision_; }
 
+  // The cell an editor is typing into and what it held before the typing began, so that a
+  // refused text can be taken back (row -1: none).
+  struct Typing {
+    int row = -1;
+    int col = -1;
+    QString before;
+  };
+  Typing& typing() { return typing_; }
+
  private:
   PayGrid kind_;
   int rows_;
@@ -106,11 +116,12 @@ class PayLineTable {
   int row_ = 1;
   int col_ = 0;
   unsigned long revision_ = 0;
+  Typing typing_;
 };
 
 // The chosen employee's wage data the rate rules and the picks read.
 struct WageRates {
-  double HourlyRate = 0, OT1 = 0, OT2 = 0, Salary = 0, PerUnit = 0;
+  qv::basic::FourPlaces HourlyRate, OT1, OT2, Salary, PerUnit;
 };
 
 // The pay types of the type lists, in list order.
@@ -132,7 +143,8 @@ void PickDeduction(PayLineTable& table, int row, const QString& item,
                    const std::optional<Deduction>& deduction);
 
 // The rate rule on a pay row: its cells priced with these wages and written back (the current
-// cell stays where it is). The priced line's product and hours are the caller's totals.
+// cell stays where it is). The priced line's product and hours are the caller's totals; a
+// refused line (a figure too large to be kept) is left as it was, for the caller to tell.
 PricedPayLine PriceRow(PayLineTable& table, int row, const WithholdingSnapshot& wages);
 
 // A pick list of these names: sorted without regard to case, " Blank" first.
@@ -158,9 +170,10 @@ void PutStandingDeductions(PayLineTable& table, const std::vector<EmployeeDeduct
 
 // A stored line and a row of its grid, both ways, every column (the hidden ones too). A flag
 // cell reads True only as "1" and is written "1" or "0"; an empty reference reads as one
-// blank. `number` writes a figure of a column: the screens show figures rounded, the batch
-// posting hands them over as they are stored.
-using CellNumber = std::function<QString(int column, double value)>;
+// blank. `number` writes a figure of a column (every figure of a line has at most four places):
+// the screens show figures in their formats, the batch posting hands them over as plain
+// numbers.
+using CellNumber = std::function<QString(int column, qv::basic::FourPlaces value)>;
 void PutPayRow(PayLineTable& table, int row, const PayLine& line, const CellNumber& number);
 PayLine PayRowOf(const PayLineTable& table, int row);
 void PutDeductionRow(PayLineTable& table, int row, const DeductionLine& line,
@@ -172,19 +185,32 @@ struct EditorTyping {
   bool written = false;               // the cell took the text
   bool priceRow = false;              // the row's rate rule runs now
   std::optional<QString> editorText;  // the editor's text is replaced by this
+  QString refusal;                    // the priced line's refusal, for the screen to tell
 };
-// The editor's text typed over a cell of a table, by the editors' number rules: the regular
-// editor waits on a lone "-" or "."; the other-pay editor turns any non-number into "0.00";
-// the deduction editor rounds the cell to cents and keeps the typed text.
+// The editor's text typed over a cell of a table. A figure (by the typed-amount rule: to four
+// places in the rate column, to the cent elsewhere) is taken at once and a pay row priced;
+// the regular editor waits on a lone "-" or "."; any other text is held in the cell as it
+// is typed, unpriced, until the editor is left (LeaveCell).
 EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& text);
+// The editor leaves its cell: a text that is not a figure, or one too large to be kept, is
+// refused with the message returned (naming the column) and the cell takes back what it held
+// before it was typed into; nothing when the cell holds a figure.
+struct CellLeaving {
+  QString refusal;        // empty: the cell's text was taken
+  bool priceRow = false;  // the cell was given back: price the pay row again
+};
+CellLeaving LeaveCell(PayLineTable& table, int row, int col);
 
 // A text that reads wholly as a number (an optional sign, digits, one point).
 bool IsNumberText(const QString& text);
-// "0.00", "0.0000" ... of a value.
-QString FormatAmount(double value, int decimals = 2);
+// "0.00" of an amount, hours or units; "0.0000" of a rate.
+QString FormatAmount(qv::basic::Money value);
+QString FormatRate(qv::basic::FourPlaces value);
 // A pay-line cell's or a paycheck box's figure, by the typed-amount rule: a number typed whole
 // with thousands commas or a dollar sign is read whole ("12,345.67"), any other text by the
-// number it begins with.
-double LineFigure(const QString& text);
+// number it begins with (nothing reads 0). To the cent, or to four places (LineRate). A number
+// too large to be kept fails with Overflow (DbError 6): no cell or box is given one.
+qv::basic::Money LineFigure(const QString& text);
+qv::basic::FourPlaces LineRate(const QString& text);
 
 }  // namespace qv::payroll

@@ -7,11 +7,17 @@
 
 namespace qv::payroll {
 
+using qv::basic::Money;
 using qv::ledger::DistributionLine;
 using qv::ledger::DistributionLines;
-using qv::ledger::numberText;
 
 namespace {
+
+// A figure as the posting's text takes it ("12.5"): its double's text is the figure itself.
+template <int Places>
+QString numberText(qv::basic::Fixed<Places> value) {
+  return qv::ledger::numberText(value.toDouble());
+}
 
 const QString Blank = QStringLiteral(" ");
 const QString Zero = QStringLiteral("0.00");
@@ -19,7 +25,7 @@ const QString LiabilitiesEntity = QStringLiteral("Liabilities");
 
 DistributionLine line(const QString& entity, const QString& account, const QString& enterprise,
                       const QString& group, const QString& units, const QString& weights,
-                      double amount) {
+                      Money amount) {
   DistributionLine l;
   l.Entity = entity;
   l.Account = account;
@@ -31,7 +37,7 @@ DistributionLine line(const QString& entity, const QString& account, const QStri
   return l;
 }
 
-DistributionLine taxLine(const QString& account, const QString& group, double amount) {
+DistributionLine taxLine(const QString& account, const QString& group, Money amount) {
   return line(LiabilitiesEntity, account, Blank, group, Zero, Zero, amount);
 }
 
@@ -51,18 +57,20 @@ DistributionLines PaycheckLedgerLines(const PaycheckRecord& record, const QStrin
                            numberText(p.Units), p.Amount));
   }
   const PaycheckFigures& f = record.Figures;
-  if (f.EICTotal != 0)
+  if (!f.EICTotal.isZero())
     lines.push_back(taxLine(QStringLiteral("FICA W/H Payable"), QStringLiteral("EIC"), f.EICTotal));
-  if (f.FedTax != 0) lines.push_back(taxLine(QStringLiteral("Fed W/H Payable"), Blank, -f.FedTax));
-  if (f.StateTax != 0)
+  if (!f.FedTax.isZero())
+    lines.push_back(taxLine(QStringLiteral("Fed W/H Payable"), Blank, -f.FedTax));
+  if (!f.StateTax.isZero())
     lines.push_back(taxLine(QStringLiteral("State W/H Payable"), stateTaxGroup, -f.StateTax));
-  if (f.FICA != 0) lines.push_back(taxLine(QStringLiteral("FICA W/H Payable"), Blank, -f.FICA));
-  if (f.Medicare != 0)
+  if (!f.FICA.isZero())
+    lines.push_back(taxLine(QStringLiteral("FICA W/H Payable"), Blank, -f.FICA));
+  if (!f.Medicare.isZero())
     lines.push_back(taxLine(QStringLiteral("Medicare W/H Payable"), Blank, -f.Medicare));
-  if (f.Local1 != 0)
+  if (!f.Local1.isZero())
     lines.push_back(taxLine(QStringLiteral("Local Tax W/H Payable"), record.Withholding.Local1Table,
                             -f.Local1));
-  if (f.Local2 != 0)
+  if (!f.Local2.isZero())
     lines.push_back(taxLine(QStringLiteral("Local Tax W/H Payable"), record.Withholding.Local2Table,
                             -f.Local2));
   for (const DeductionLine& d : record.Deductions)

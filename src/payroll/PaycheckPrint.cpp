@@ -9,6 +9,7 @@
 #include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
 #include "ledger/PostTransaction.h"
+#include "payroll/PaycheckControllerLines.h"
 #include "payroll/PaycheckStoreAttach.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
@@ -24,9 +25,14 @@ namespace {
 
 constexpr double Line = 240;
 
-QString money(double v) { return qv::ledger::formatMoney(v); }
+using qv::basic::Money;
 
-StubFigure figure(double thisCheck, double yearToDate) {
+QString money(Money v) { return qv::ledger::formatMoney(v.toDouble()); }
+
+// A stub figure's text ("0.00") as the figure it shows.
+Value shownFigure(const QString& text) { return Value(LineFigure(text)); }
+
+StubFigure figure(Money thisCheck, Money yearToDate) {
   return {money(thisCheck), money(yearToDate)};
 }
 
@@ -49,8 +55,8 @@ const std::vector<StubColumn>& stubColumns() {
   };
   auto figures = [](const char* name, StubFigure V::*field) {
     return StubColumn{name, FieldType::Double, 0, true, [field](const V& v) {
-                        return std::vector<Value>{Value(number((v.*field).ThisCheck)),
-                                                  Value(number((v.*field).YearToDate))};
+                        return std::vector<Value>{shownFigure((v.*field).ThisCheck),
+                                                  shownFigure((v.*field).YearToDate)};
                       }};
   };
   static const std::vector<StubColumn> columns = {
@@ -84,7 +90,7 @@ const std::vector<StubColumn>& stubColumns() {
       {"RegularHours", FieldType::Double, 0, false,
        [](const V& v) { return std::vector<Value>{Value(v.RegularHours)}; }},
       {"RatePerHour", FieldType::Double, 0, false,
-       [](const V& v) { return std::vector<Value>{Value(number(v.RatePerHour))}; }},
+       [](const V& v) { return std::vector<Value>{Value(LineRate(v.RatePerHour))}; }},
       {"EmployeeID", FieldType::Double, 0, false,
        [](const V& v) { return std::vector<Value>{Value(number(v.EmployeeId))}; }},
   };
@@ -99,7 +105,7 @@ QString faceText(const QString& text) {
 
 }  // namespace
 
-double PaycheckPrintValues::netCheck() const { return number(Net.ThisCheck); }
+Money PaycheckPrintValues::netCheck() const { return LineFigure(Net.ThisCheck); }
 
 void SetStubFigures(PaycheckPrintValues& v, const PaycheckFigures& c, const PaycheckFigures& y) {
   v.Regular = figure(c.RegularEarnings, y.RegularEarnings);
@@ -127,8 +133,8 @@ std::vector<CheckPrintItem> CheckAndStubLayout(const PaycheckPrintValues& v,
   auto at = [&](int line, double x, const QString& text, bool bold, bool right = false) {
     items.push_back({text, x, Line * (line + extraLines), bold, right});
   };
-  const double net = v.netCheck();
-  const QString inWords = words.AmountInWords(net);
+  const Money net = v.netCheck();
+  const QString inWords = words.AmountInWords(net.toDouble());
   const QString figures = QString::fromStdString(qv::basic::Format(net, "###,###,###,##0.00"));
   for (int pass = 0; pass < 2; ++pass) {
     const int down = 21 * pass;
@@ -184,7 +190,7 @@ std::vector<CheckPrintItem> CheckAndStubLayout(const PaycheckPrintValues& v,
   return items;
 }
 
-bool PrintableNet(double net) { return net > 0.004; }
+bool PrintableNet(Money net) { return net > Money(); }
 
 void EnsurePayrollChecksTable(qv::db::Database& payroll, bool withH2AHours) {
   if (payroll.hasTable("PayrollChecks")) return;
@@ -218,7 +224,7 @@ void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payrol
                             const PaycheckPrintValues& v) {
   qv::ledger::RegularCheck face;
   if (auto date = qv::ledger::ReadEntryDate(v.CheckDate)) face.Date = *date;
-  face.Amount = qv::basic::Money::ofDouble(v.netCheck());
+  face.Amount = v.netCheck();
   face.Reference = v.CheckNumber;
   face.Name = v.Payee.Name;
   face.address1 = v.Payee.Address1;

@@ -37,13 +37,13 @@ struct PaycheckPrintValues {
   QString StateTaxGroup = QStringLiteral(" ");
   QString Local1TaxGroup = QStringLiteral(" ");
   QString Local2TaxGroup = QStringLiteral(" ");
-  double RegularHours = 0;                      // the check's regular hours
+  qv::basic::Money RegularHours;                // the check's regular hours
   QString RatePerHour = QStringLiteral("ERR");  // the rate box: "0.0000" or "ERR"
   bool H2AMode = false;
-  double H2CheckHoursWorked = 0, H2YearHoursWorked = 0;
-  double H2CheckHoursOffered = 0, H2YearHoursOffered = 0;
+  qv::basic::Money H2CheckHoursWorked, H2YearHoursWorked;
+  qv::basic::Money H2CheckHoursOffered, H2YearHoursOffered;
 
-  double netCheck() const;
+  qv::basic::Money netCheck() const;
 };
 
 // The stub's figures of a check and of its year ("0.00" each; the totals and the net worked
@@ -73,7 +73,7 @@ std::vector<CheckPrintItem> CheckAndStubLayout(const PaycheckPrintValues& values
                                                int extraLines);
 
 // Whether the check may be printed at all: a net of zero or less is no check.
-bool PrintableNet(double net);
+bool PrintableNet(qv::basic::Money net);
 
 // Empties RegularChecks of the settings database and PayrollChecks of the payroll database and
 // leaves the one check in each (each table in one database transaction).

@@ -3,22 +3,37 @@
 #include <cmath>
 
 #include "platform/basic/Strings.h"
-#include "shell/Module1.h"
 
 namespace qv::payroll {
 
 using qv::basic::Date;
 using qv::basic::DateAdd;
 
-double PaycheckFigures::totalEarnings() const { return RegularEarnings + OtherEarnings + EICTotal; }
+using qv::basic::Money;
 
-double PaycheckFigures::totalDeductions() const {
+Money PaycheckFigures::totalEarnings() const { return RegularEarnings + OtherEarnings + EICTotal; }
+
+Money PaycheckFigures::totalDeductions() const {
   return FedTax + StateTax + FICA + Medicare + Local1 + Local2 + OtherDeductions;
 }
 
-double PaycheckFigures::netCheck() const {
-  const double net = totalEarnings() - totalDeductions();
-  return qv::shell::RoundCents(QString::number(net, 'f', 6));
+Money PaycheckFigures::netCheck() const { return totalEarnings() - totalDeductions(); }
+
+PaycheckFigures PaycheckFigures::plus(const PaycheckFigures& b) const {
+  return {RegularEarnings + b.RegularEarnings,
+          OtherEarnings + b.OtherEarnings,
+          EICTotal + b.EICTotal,
+          FedTax + b.FedTax,
+          StateTax + b.StateTax,
+          FICA + b.FICA,
+          Medicare + b.Medicare,
+          Local1 + b.Local1,
+          Local2 + b.Local2,
+          OtherDeductions + b.OtherDeductions,
+          FederalTaxable + b.FederalTaxable,
+          StateTaxable + b.StateTaxable,
+          FICATaxable + b.FICATaxable,
+          MedicareTaxable + b.MedicareTaxable};
 }
 
 Date PayPeriodBeginDate(const Date& end, int payCycle) {

@@ -6,6 +6,7 @@
 
 #include "payroll/WithholdingSnapshot.h"
 #include "platform/basic/Date.h"
+#include "platform/basic/Money.h"
 
 // A stored paycheck as the payroll database keeps it: one PayRecord row, its RegularPay,
 // OtherPay and Deductions lines and, with H-2A support on, its H2Final row. Plain values: the
@@ -18,10 +19,10 @@ struct PayLine {
   QString Reference = QStringLiteral(" ");  // time-sheet reference, one blank when none
   QString TypeOfPay;                        // typeofpay: "Hourly", "Salary", ...
   QString LaborCode;
-  double Rate = 0;
-  double Hours = 0;
-  double Units = 0;
-  double Amount = 0;  // never 0 once stored: a zero line is not kept
+  qv::basic::FourPlaces Rate;
+  qv::basic::Money Hours;  // hours and units to the hundredth
+  qv::basic::Money Units;
+  qv::basic::Money Amount;  // never 0 once stored: a zero line is not kept
   QString Entity, Account, Enterprise, Group;
   bool ExcludeFederal = false;
   bool ExcludeState = false;
@@ -33,10 +34,10 @@ struct PayLine {
 // One deduction line; a flag True means the deduction is taken before that tax (it reduces the
 // taxable base), as in DefaultDeductions.
 struct DeductionLine {
-  QString Deduction;  // stored as given, even when empty
-  double Units = 0;
-  double Weight = 0;
-  double Amount = 0;
+  QString Deduction;       // stored as given, even when empty
+  qv::basic::Money Units;  // units and weight to the hundredth
+  qv::basic::Money Weight;
+  qv::basic::Money Amount;
   QString Entity, Account, Enterprise, Group;
   bool ExemptFederal = false;
   bool ExemptState = false;
@@ -47,8 +48,8 @@ struct DeductionLine {
 
 // The H-2A hours of one paycheck (H2Final).
 struct H2AHoursRow {
-  double HoursWorked = 0;
-  double HoursOffered = 0;  // H2Hours: the hours worked unless typed otherwise
+  qv::basic::Money HoursWorked;   // to the hundredth
+  qv::basic::Money HoursOffered;  // H2Hours: the hours worked unless typed otherwise
   bool Overridden = false;
 
   friend bool operator==(const H2AHoursRow&, const H2AHoursRow&) = default;
@@ -57,25 +58,27 @@ struct H2AHoursRow {
 // The check's figures as the computation left them (PayRecord RegularEarnings ..
 // MedicareTaxable).
 struct PaycheckFigures {
-  double RegularEarnings = 0;
-  double OtherEarnings = 0;
-  double EICTotal = 0;  // advance earned income credit: an addition to pay
-  double FedTax = 0;
-  double StateTax = 0;
-  double FICA = 0;
-  double Medicare = 0;
-  double Local1 = 0;
-  double Local2 = 0;
-  double OtherDeductions = 0;
-  double FederalTaxable = 0;
-  double StateTaxable = 0;
-  double FICATaxable = 0;      // social security wages: up to the year's wage base
-  double MedicareTaxable = 0;  // the FICA wages without the base
+  qv::basic::Money RegularEarnings;
+  qv::basic::Money OtherEarnings;
+  qv::basic::Money EICTotal;  // advance earned income credit: an addition to pay
+  qv::basic::Money FedTax;
+  qv::basic::Money StateTax;
+  qv::basic::Money FICA;
+  qv::basic::Money Medicare;
+  qv::basic::Money Local1;
+  qv::basic::Money Local2;
+  qv::basic::Money OtherDeductions;
+  qv::basic::Money FederalTaxable;
+  qv::basic::Money StateTaxable;
+  qv::basic::Money FICATaxable;      // social security wages: up to the year's wage base
+  qv::basic::Money MedicareTaxable;  // the FICA wages without the base
 
-  double totalEarnings() const;
-  double totalDeductions() const;
-  // The net check, rounded to cents: earnings plus EIC less withholding and deductions.
-  double netCheck() const;
+  qv::basic::Money totalEarnings() const;
+  qv::basic::Money totalDeductions() const;
+  // The net check: earnings plus EIC less withholding and deductions.
+  qv::basic::Money netCheck() const;
+  // The figures of both added up (a check and the earlier checks of its year).
+  PaycheckFigures plus(const PaycheckFigures& other) const;
 
   friend bool operator==(const PaycheckFigures&, const PaycheckFigures&) = default;
 };

@@ -24,6 +24,14 @@ using qv::db::Value;
 using qv::ledger::dbText;
 using qv::ledger::text;
 
+QString NegativeNetCheckMessage(qv::basic::Money net) {
+  return QStringLiteral("The net check of this paycheck would be ") +
+         QString::fromStdString(qv::basic::Format(net, "0.00")) +
+         QStringLiteral(
+             ".  A paycheck can not take money from the employee: lower its deductions or "
+             "taxes, or complete its pay, before you Update.");
+}
+
 namespace {
 
 // The aliases under which the payroll files are attached to the books' connection.
@@ -242,10 +250,10 @@ void writeH2A(Database& books, const PaycheckRecord& r) {
 // as one blank.
 void packLines(PaycheckRecord& r) {
   for (auto* lines : {&r.RegularPay, &r.OtherPay}) {
-    std::erase_if(*lines, [](const PayLine& l) { return l.Amount == 0; });
+    std::erase_if(*lines, [](const PayLine& l) { return l.Amount.isZero(); });
     for (PayLine& l : *lines) l.Reference = storedText(l.Reference);
   }
-  std::erase_if(r.Deductions, [](const DeductionLine& d) { return d.Amount == 0; });
+  std::erase_if(r.Deductions, [](const DeductionLine& d) { return d.Amount.isZero(); });
 }
 
 PaycheckRecord headerOf(Recordset& rs) {
@@ -260,43 +268,43 @@ PaycheckRecord headerOf(Recordset& rs) {
   const QString entity = text(rs.field("CashEntity"));
   r.CashEntity = entity.isEmpty() ? PayFromCash : entity;
   PaycheckFigures& f = r.Figures;
-  f.RegularEarnings = rs.field("RegularEarnings").toDouble();
-  f.OtherEarnings = rs.field("OtherEarnings").toDouble();
-  f.EICTotal = rs.field("EICTotal").toDouble();
-  f.FedTax = rs.field("FedTax").toDouble();
-  f.StateTax = rs.field("StateTax").toDouble();
-  f.FICA = rs.field("FICA").toDouble();
-  f.Medicare = rs.field("Medicare").toDouble();
-  f.Local1 = rs.field("Local1").toDouble();
-  f.Local2 = rs.field("Local2").toDouble();
-  f.OtherDeductions = rs.field("OtherDeductions").toDouble();
-  f.FederalTaxable = rs.field("FederalTaxable").toDouble();
-  f.StateTaxable = rs.field("StateTaxable").toDouble();
-  f.FICATaxable = rs.field("FICATaxable").toDouble();
+  f.RegularEarnings = rs.field("RegularEarnings").toMoney();
+  f.OtherEarnings = rs.field("OtherEarnings").toMoney();
+  f.EICTotal = rs.field("EICTotal").toMoney();
+  f.FedTax = rs.field("FedTax").toMoney();
+  f.StateTax = rs.field("StateTax").toMoney();
+  f.FICA = rs.field("FICA").toMoney();
+  f.Medicare = rs.field("Medicare").toMoney();
+  f.Local1 = rs.field("Local1").toMoney();
+  f.Local2 = rs.field("Local2").toMoney();
+  f.OtherDeductions = rs.field("OtherDeductions").toMoney();
+  f.FederalTaxable = rs.field("FederalTaxable").toMoney();
+  f.StateTaxable = rs.field("StateTaxable").toMoney();
+  f.FICATaxable = rs.field("FICATaxable").toMoney();
   const Value medicareWages = rs.field("MedicareTaxable");
-  f.MedicareTaxable = medicareWages.isNull() ? f.FICATaxable : medicareWages.toDouble();
+  f.MedicareTaxable = medicareWages.isNull() ? f.FICATaxable : medicareWages.toMoney();
   r.EmployeeID = static_cast<long>(rs.field("EmployeeID").toInt());
   WithholdingSnapshot& w = r.Withholding;
   w.FedStatus = static_cast<int>(rs.field("FedStatus").toInt());
-  w.FedAllow = rs.field("FedAllow").toDouble();
-  w.FedAdd = rs.field("FedAdd").toDouble();
+  w.FedAllow = rs.field("FedAllow").toFourPlaces();
+  w.FedAdd = rs.field("FedAdd").toMoney();
   w.ExemptFICA = rs.field("ExemptFICA").toBool();
   w.EIC = static_cast<int>(rs.field("EIC").toInt());
   w.PayCycle = static_cast<int>(rs.field("PayCycle").toInt());
-  w.HourlyRate = rs.field("HourlyRate").toDouble();
-  w.OT1 = rs.field("OT1").toDouble();
-  w.OT2 = rs.field("OT2").toDouble();
-  w.Salary = rs.field("Salary").toDouble();
-  w.PerUnit = rs.field("PerUnit").toDouble();
+  w.HourlyRate = rs.field("HourlyRate").toFourPlaces();
+  w.OT1 = rs.field("OT1").toFourPlaces();
+  w.OT2 = rs.field("OT2").toFourPlaces();
+  w.Salary = rs.field("Salary").toFourPlaces();
+  w.PerUnit = rs.field("PerUnit").toFourPlaces();
   w.StateTaxTable = text(rs.field("StateTaxTable"));
-  w.StateAllow = rs.field("StateAllow").toDouble();
-  w.StateAdd = rs.field("StateAdd").toDouble();
+  w.StateAllow = rs.field("StateAllow").toFourPlaces();
+  w.StateAdd = rs.field("StateAdd").toMoney();
   w.Local1Table = text(rs.field("Local1Table"));
-  w.Local1Allow = rs.field("Local1Allow").toDouble();
-  w.Local1Add = rs.field("Local1Add").toDouble();
+  w.Local1Allow = rs.field("Local1Allow").toFourPlaces();
+  w.Local1Add = rs.field("Local1Add").toMoney();
   w.Local2Table = text(rs.field("Local2Table"));
-  w.Local2Allow = rs.field("Local2Allow").toDouble();
-  w.Local2Add = rs.field("Local2Add").toDouble();
+  w.Local2Allow = rs.field("Local2Allow").toFourPlaces();
+  w.Local2Add = rs.field("Local2Add").toMoney();
   r.TheYear = static_cast<long>(rs.field("TheYear").toInt());
   r.PrintCheck = rs.field("PrintCheck").toBool();
   return r;
@@ -312,10 +320,10 @@ std::vector<PayLine> payLinesOf(Database& payroll, const char* name, long sequen
     l.Reference = text(rs->field("Reference"));
     l.TypeOfPay = text(rs->field("typeofpay"));
     l.LaborCode = text(rs->field("LaborCode"));
-    l.Rate = rs->field("Rate").toDouble();
-    l.Hours = rs->field("Hours").toDouble();
-    l.Units = rs->field("Units").toDouble();
-    l.Amount = rs->field("Amount").toDouble();
+    l.Rate = rs->field("Rate").toFourPlaces();
+    l.Hours = rs->field("Hours").toMoney();
+    l.Units = rs->field("Units").toMoney();
+    l.Amount = rs->field("Amount").toMoney();
     l.Entity = text(rs->field("Entity"));
     l.Account = text(rs->field("Account"));
     l.Enterprise = text(rs->field("Enterprise"));
@@ -335,9 +343,9 @@ std::vector<DeductionLine> deductionLinesOf(Database& payroll, long sequence) {
   for (; !rs->EOF(); rs->MoveNext()) {
     DeductionLine d;
     d.Deduction = text(rs->field("Deduction"));
-    d.Units = rs->field("Units").toDouble();
-    d.Weight = rs->field("Weight").toDouble();
-    d.Amount = rs->field("Amount").toDouble();
+    d.Units = rs->field("Units").toMoney();
+    d.Weight = rs->field("Weight").toMoney();
+    d.Amount = rs->field("Amount").toMoney();
     d.Entity = text(rs->field("Entity"));
     d.Account = text(rs->field("Account"));
     d.Enterprise = text(rs->field("Enterprise"));
@@ -440,7 +448,7 @@ std::optional<PaycheckRecord> PaycheckStore::loadOn(Database& payroll, Database*
   if (h2a) {
     auto rs = h2a->openRecordset("SELECT * FROM H2Final WHERE Sequence = ?", {Value(sequence)});
     if (!rs->EOF())
-      r->H2A = H2AHoursRow{rs->field("HoursWorked").toDouble(), rs->field("H2Hours").toDouble(),
+      r->H2A = H2AHoursRow{rs->field("HoursWorked").toMoney(), rs->field("H2Hours").toMoney(),
                            rs->field("Overridden").toBool()};
   }
   return r;
@@ -467,15 +475,16 @@ std::vector<StoredCheck> PaycheckStore::storedChecks(long employeeId) const {
   return checks;
 }
 
-std::pair<double, double> PaycheckStore::h2aYearHours(long employeeId, long year) const {
-  if (files_.H2AHours.isEmpty()) return {0, 0};
+std::pair<qv::basic::Money, qv::basic::Money> PaycheckStore::h2aYearHours(long employeeId,
+                                                                          long year) const {
+  if (files_.H2AHours.isEmpty()) return {};
   auto h2a = Database::open(files_.H2AHours.toStdString());
   auto rs = h2a->openRecordset(
       "SELECT Sum(HoursWorked) AS W, Sum(H2Hours) AS O FROM H2Final WHERE EmployeeID = ? AND "
       "TheYear = ?",
       {Value(employeeId), Value(year)});
-  if (rs->EOF()) return {0, 0};
-  return {rs->field("W").toDouble(), rs->field("O").toDouble()};
+  if (rs->EOF()) return {};
+  return {rs->field("W").toMoney(), rs->field("O").toMoney()};
 }
 
 std::unique_ptr<AttachedFiles> PaycheckStore::attachTo(Database& books) const {
@@ -517,6 +526,9 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
       return refusedWith<Result>(context, QStringLiteral("You entered an invalid date."));
     const QString payFrom = PayFromRefusal(books, r.CashEntity, r.CashAccount, context.Reads);
     if (!payFrom.isEmpty()) return refusedWith<Result>(context, payFrom);
+    // A check pays the employee: one that would take money from him is no paycheck.
+    if (r.Figures.netCheck() < qv::basic::Money())
+      return refusedWith<Result>(context, NegativeNetCheckMessage(r.Figures.netCheck()));
 
     // Read through the connection that writes: paychecks saved earlier in the caller's
     // transaction count.
@@ -580,8 +592,8 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
           books.openRecordset("SELECT Sum(HoursWorked) AS W, Sum(H2Hours) AS O FROM " +
                                   table(kH2A, "H2Final") + " WHERE EmployeeID = ? AND TheYear = ?",
                               {Value(r.EmployeeID), Value(r.TheYear)});
-      result.H2YearHoursWorked = sums->field("W").toDouble();
-      result.H2YearHoursOffered = sums->field("O").toDouble();
+      result.H2YearHoursWorked = sums->field("W").toMoney();
+      result.H2YearHoursOffered = sums->field("O").toMoney();
     }
     guard.commit();
     result.Done = true;

@@ -59,8 +59,8 @@ struct PaycheckSaveResult {
   long LastTransactionNumber = 0;  // the books' counter after the save
   // With H-2A support on: the check's hours and the employee's hours of the payroll year, the
   // check included (for the stub).
-  double H2YearHoursWorked = 0;
-  double H2YearHoursOffered = 0;
+  qv::basic::Money H2YearHoursWorked;
+  qv::basic::Money H2YearHoursOffered;
 };
 
 struct PaycheckDeleteResult {
@@ -68,6 +68,9 @@ struct PaycheckDeleteResult {
   QString Message;
   long LastTransactionNumber = 0;
 };
+
+// The refusal of a paycheck whose net check would be below nothing.
+QString NegativeNetCheckMessage(qv::basic::Money net);
 
 // One entry of the stored-check picker.
 struct StoredCheck {
@@ -101,7 +104,7 @@ class PaycheckStore {
   // An employee's stored checks, newest date first, then by check number.
   std::vector<StoredCheck> storedChecks(long employeeId) const;
   // The employee's H-2A hours (worked, offered) of a payroll year.
-  std::pair<double, double> h2aYearHours(long employeeId, long year) const;
+  std::pair<qv::basic::Money, qv::basic::Money> h2aYearHours(long employeeId, long year) const;
 
   // Saves a paycheck: refusals first (told through context.Prompt and returned), then in one
   // transaction the pay record, its lines rewritten whole, its H-2A hours and its posting.

@@ -126,9 +126,9 @@ std::optional<LaborCode> PayrollCodes::loadLaborCode(const QString& payrollDbPat
   c.typeofPay = q(rs->field("typeofpay"));
   c.pmtType = q(rs->field("PmtType"));
   readKey(*rs, c.key);
-  c.amount = rs->field("Amount").toDouble();
-  c.units = rs->field("Units").toDouble();
-  c.weight = rs->field("Weight").toDouble();
+  c.amount = rs->field("Amount").toFourPlaces();
+  c.units = rs->field("Units").toMoney();
+  c.weight = rs->field("Weight").toMoney();
   c.excludeFederal = rs->field("ExcludeFederal").toBool();
   c.excludeState = rs->field("ExcludeState").toBool();
   c.excludeFica = rs->field("ExcludeFICA").toBool();
@@ -215,9 +215,9 @@ std::optional<Deduction> PayrollCodes::loadDeduction(const QString& payrollDbPat
   d.active = rs->field("Active").toBool();
   d.typeofDeduction = q(rs->field("TypeofDeduction"));
   readKey(*rs, d.key);
-  d.units = rs->field("Units").toDouble();
-  d.weight = rs->field("Weight").toDouble();
-  d.amount = rs->field("Amount").toDouble();
+  d.units = rs->field("Units").toMoney();
+  d.weight = rs->field("Weight").toMoney();
+  d.amount = rs->field("Amount").toMoney();
   d.exemptFederal = rs->field("ExemptFederal").toBool();
   d.exemptState = rs->field("ExemptState").toBool();
   d.exemptFica = rs->field("ExemptFICA").toBool();

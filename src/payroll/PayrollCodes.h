@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "payroll/PayrollDistribution.h"
+#include "platform/basic/Money.h"
 
 namespace qv::payroll {
 
@@ -15,7 +16,8 @@ struct LaborCode {
   QString typeofPay;
   QString pmtType;
   PayrollDistribution::Key key;
-  double amount = 0, units = 0, weight = 0;
+  qv::basic::FourPlaces amount;    // the default rate
+  qv::basic::Money units, weight;  // the default hours and units
   bool excludeFederal = false, excludeState = false, excludeFica = false;
   bool exemptFed940 = false, exemptState940 = false;
   bool showBox14 = false;
@@ -27,7 +29,7 @@ struct Deduction {
   bool active = true;
   QString typeofDeduction;
   PayrollDistribution::Key key;
-  double units = 0, weight = 0, amount = 0;
+  qv::basic::Money units, weight, amount;
   bool exemptFederal = false, exemptState = false, exemptFica = false;
   bool exemptFed940 = false, exemptState940 = false;
   bool showBox14 = false;

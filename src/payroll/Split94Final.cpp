@@ -2,10 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <QString>
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,36 +10,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
-#include "shell/Module1.h"
 
 namespace qv::payroll {
 
 using qv::db::FieldInfo;
 using qv::db::FieldType;
 
-// RoundCents of the general text form (15 significant digits) of a computed amount. Away from
-// a half cent the text form cannot move the amount across a cent, so the rounding is done on
-// the amount itself; near one, RoundCents reads the text form as it always does.
-double CentsOfAmount(double value) {
-  const double y = (value + 0.005) * 100;
-  if (std::fabs(y) < 1e13) {
-    const double nearest = std::nearbyint(y);
-    if (std::fabs(y - nearest) > 1e-9 * std::max(1.0, std::fabs(y))) return std::floor(y) / 100;
-  }
-  char text[32];
-  const int n = std::snprintf(text, sizeof text, "%.15g", value);
-  return qv::shell::RoundCents(std::string_view(text, static_cast<std::size_t>(n)));
-}
+using qv::basic::Money;
 
 namespace {
-
-double cents(double value) { return CentsOfAmount(value); }
-
-double share941Of(double amount, std::initializer_list<SplitRatio> ratios) {
-  for (const SplitRatio& r : ratios)
-    if (r.base != 0) return cents(amount * (r.part / r.base));
-  return cents(amount);
-}
 
 FieldInfo field(const char* name, FieldType type) {
   FieldInfo f;
@@ -51,19 +27,31 @@ FieldInfo field(const char* name, FieldType type) {
   return f;
 }
 
-// qv_split941(amount, part, base): the 941 share of the amount, part / base of it, or all of it
-// when the base is 0; qv_split943 with the same arguments: the rest, to the cent.
-void split941(sqlite3_context* ctx, int, sqlite3_value** a) {
-  sqlite3_result_double(ctx,
-                        share941Of(sqlite3_value_double(a[0]),
-                                   {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])}}));
-}
-
-void split943(sqlite3_context* ctx, int, sqlite3_value** a) {
-  const double amount = sqlite3_value_double(a[0]);
-  const double share941 =
-      share941Of(amount, {{sqlite3_value_double(a[1]), sqlite3_value_double(a[2])}});
-  sqlite3_result_double(ctx, cents(cents(amount) - share941));
+// qv_split941(amount, part1, base1, part2, base2, ...): the 941 share of the amount by the
+// first ratio whose base is not zero to the cent, or all of it when none is; qv_split943 with
+// the same arguments: the rest. The sums are read as the figures they stand for (a sum of the
+// stored amounts of a check's lines, to the cent); an argument no figure holds fails the fill.
+template <bool Share941>
+void splitShare(sqlite3_context* ctx, int count, sqlite3_value** a) {
+  const auto figure = [&](int i) { return Money::fromDouble(sqlite3_value_double(a[i])); };
+  const std::optional<Money> amount = figure(0);
+  if (!amount) {
+    sqlite3_result_error(ctx, "a figure of the split is too large to be kept to the cent", -1);
+    return;
+  }
+  // The ratios in order; the first with a base is taken.
+  SplitShares shares{*amount, Money()};
+  for (int i = 1; i + 1 < count; i += 2) {
+    const std::optional<Money> part = figure(i), base = figure(i + 1);
+    if (!part || !base) {
+      sqlite3_result_error(ctx, "a figure of the split is too large to be kept to the cent", -1);
+      return;
+    }
+    if (base->isZero()) continue;
+    shares = SplitCheckAmount(*amount, {{*part, *base}});
+    break;
+  }
+  sqlite3_result_double(ctx, (Share941 ? shares.share941 : shares.share943).toDouble());
 }
 
 // Registering a function again would expire every statement the connection keeps prepared.
@@ -74,10 +62,10 @@ void registerRules(sqlite3* db) {
   sqlite3_finalize(probe);
   if (known) return;
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function_v2(db, "qv_split941", 3, flags, nullptr, split941, nullptr, nullptr,
-                             nullptr);
-  sqlite3_create_function_v2(db, "qv_split943", 3, flags, nullptr, split943, nullptr, nullptr,
-                             nullptr);
+  sqlite3_create_function_v2(db, "qv_split941", -1, flags, nullptr, splitShare<true>, nullptr,
+                             nullptr, nullptr);
+  sqlite3_create_function_v2(db, "qv_split943", -1, flags, nullptr, splitShare<false>, nullptr,
+                             nullptr, nullptr);
 }
 
 void run(qv::db::Database& db, const std::string& sql) {
@@ -89,40 +77,41 @@ void run(qv::db::Database& db, const std::string& sql) {
 // Taxable wages are divided by the class parts that count into the base (each line once), so a
 // base earned by one class stays with it; withholdings by the check's wages of each class.
 // When wages of both classes sum to zero, the sizes of the lines decide, then the 941 side.
-// Each check's ratio is chosen once, beside its sums (G.<kind>Part and G.<kind>Of).
+// Each check's candidate ratios are summed once, beside its sums (G.<kind>Part and G.<kind>Of);
+// which of them is taken is decided on the figures, to the cent, by the share functions.
 std::string sharesOf(const char* total, const char* kind) {
-  const std::string args = std::string("G.") + total + ", G." + kind + "Part, G." + kind + "Of)";
+  std::string ratios;
+  if (std::string_view(kind) != "Withheld")
+    ratios += std::string(", G.") + kind + "Part, G." + kind + "Of";
+  ratios += ", G.WagesPart, G.WagesOf, G.SizesPart, G.SizesOf)";
+  const std::string args = std::string("G.") + total + ratios;
   return "qv_split941(" + args + ", qv_split943(" + args;
 }
 
-// The ratio of the withholdings, then a taxable kind's own ratio with the withholdings' one as
-// its fallback, as columns of the per-check sums.
-std::string chosenRatios() {
-  const std::string wages = "Sum(TSTotal) <> 0";
-  const std::string sizes = "Sum(Abs(TS941)) + Sum(Abs(TS943)) <> 0";
-  std::string text = "CASE WHEN " + wages + " THEN Sum(TS941) WHEN " + sizes +
-                     " THEN Sum(Abs(TS941)) ELSE 0 END AS WithheldPart, CASE WHEN " + wages +
-                     " THEN Sum(TSTotal) WHEN " + sizes +
-                     " THEN Sum(Abs(TS941)) + Sum(Abs(TS943)) ELSE 0 END AS WithheldOf";
+// The candidate ratios as columns of the per-check sums: the check's wages of each class, the
+// sizes of its lines, and for each taxable kind its class parts.
+std::string candidateRatios() {
+  std::string text =
+      "Sum(TS941) AS WagesPart, Sum(TSTotal) AS WagesOf, Sum(Abs(TS941)) AS SizesPart, "
+      "Sum(Abs(TS941)) + Sum(Abs(TS943)) AS SizesOf";
   for (const char* kind : {"Fed", "State", "FICA", "Medicare"}) {
     const std::string k = kind;
-    const std::string base =
-        "Sum(CASE WHEN " + k + "941 <> 0 THEN " + k + "941 ELSE " + k + "943 END)";
-    text += ", CASE WHEN " + base + " <> 0 THEN Sum(" + k + "941) WHEN " + wages +
-            " THEN Sum(TS941) WHEN " + sizes + " THEN Sum(Abs(TS941)) ELSE 0 END AS " + k +
-            "Part, CASE WHEN " + base + " <> 0 THEN " + base + " WHEN " + wages +
-            " THEN Sum(TSTotal) WHEN " + sizes + " THEN Sum(Abs(TS941)) + Sum(Abs(TS943)) ELSE 0 " +
-            "END AS " + k + "Of";
+    text += ", Sum(" + k + "941) AS " + k + "Part, Sum(CASE WHEN " + k + "941 <> 0 THEN " + k +
+            "941 ELSE " + k + "943 END) AS " + k + "Of";
   }
   return text;
 }
 
 }  // namespace
 
-SplitShares SplitCheckAmount(double amount, std::initializer_list<SplitRatio> ratios) {
-  SplitShares shares;
-  shares.share941 = share941Of(amount, ratios);
-  shares.share943 = cents(cents(amount) - shares.share941);
+SplitShares SplitCheckAmount(Money amount, std::initializer_list<SplitRatio> ratios) {
+  SplitShares shares{amount, Money()};
+  for (const SplitRatio& r : ratios) {
+    if (r.base.isZero()) continue;
+    shares.share941 = qv::basic::mulDiv<2>(amount, r.part.units(), r.base.units());
+    shares.share943 = amount - shares.share941;
+    break;
+  }
   return shares;
 }
 
@@ -227,7 +216,7 @@ void FillSplit94FinalRows(qv::db::Database& payroll) {
       "Sum(Amount943Other) AS Amount943Other2, TheYear, TheDay, TheMonth, TheQuarter, "
       "OrdinalMonth, "
       "Sum(TS941) AS TS9412, Sum(TS943) AS TS9432, Sum(TSTotal) AS TSTotal2, " +
-      chosenRatios() +
+      candidateRatios() +
       " FROM Split94 GROUP BY Sequence) AS "
       "S JOIN PayRecord AS P ON P.Sequence = S.Sequence) AS G";
   const std::string fill =

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/basic/Money.h"
 #include "platform/db/FieldInfo.h"
 
 namespace qv::db {
@@ -18,22 +19,20 @@ namespace qv::payroll {
 
 // One way to divide a check's amount: the 941 share is amount x part / base.
 struct SplitRatio {
-  double part = 0;
-  double base = 0;
+  qv::basic::Money part;
+  qv::basic::Money base;
 };
 
 struct SplitShares {
-  double share941 = 0;
-  double share943 = 0;
+  qv::basic::Money share941;
+  qv::basic::Money share943;
 };
 
-// Divides an amount by the first ratio whose base is not zero: the 941 share is rounded to
-// cents and the 943 share is the rest of the amount rounded to cents, so the two add up to
-// the amount to the cent. With no usable ratio the whole amount is the 941 share.
-SplitShares SplitCheckAmount(double amount, std::initializer_list<SplitRatio> ratios);
-
-// RoundCents of the general text form of a computed amount, as the split rounds its shares.
-double CentsOfAmount(double value);
+// Divides an amount by the first ratio whose base is not zero: the 941 share is amount x part /
+// base rounded once, half away from zero, to the cent, and the 943 share is the rest of the
+// amount, so the two add up to the amount. With no usable ratio the whole amount is the 941
+// share.
+SplitShares SplitCheckAmount(qv::basic::Money amount, std::initializer_list<SplitRatio> ratios);
 
 const std::vector<qv::db::FieldInfo>& Split94FinalFields();
 // Drops and creates Split94Final empty (every opening of the reports screen).

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/basic/Money.h"
+
 namespace qv::db {
 class Database;
 }
@@ -14,22 +16,22 @@ namespace qv::payroll {
 // One level of a tax table (a Brackets row).
 struct TaxLevel {
   int number = 0;
-  double over = 0;
-  double butNotOver = 0;  // 0: no upper end
-  double flatTax = 0;
-  double taxRate = 0;  // percent
-  double ofExcessOver = 0;
+  qv::basic::Money over;
+  qv::basic::Money butNotOver;  // 0: no upper end
+  qv::basic::Money flatTax;
+  qv::basic::FourPlaces taxRate;  // percent
+  qv::basic::Money ofExcessOver;
 };
 
 // A tax table's header (its Descriptions row) and levels.
 struct TaxTable {
   QString name;
   QString typeofTax;
-  double standardDeduction = 0;
-  double perExemption = 0;
-  double maximumTax = 0;
-  double maxBase = 0;
-  double perExemptionTax = 0;
+  qv::basic::Money standardDeduction;
+  qv::basic::Money perExemption;
+  qv::basic::Money maximumTax;
+  qv::basic::Money maxBase;
+  qv::basic::Money perExemptionTax;
   bool federalOut = false;
   bool roundToDollar = false;
   QString taxEntity;
@@ -43,11 +45,39 @@ struct TaxTable {
 // above But Not Over); else the open level (But Not Over 0) with the highest Over not above the
 // amount. Unused levels are stored as zeros and so are open levels from 0; taking the highest
 // Over keeps them from shadowing the table's real top level. None when no level takes it.
-std::optional<TaxLevel> levelFor(const std::vector<TaxLevel>& levels, double amount);
+std::optional<TaxLevel> levelFor(const std::vector<TaxLevel>& levels, qv::basic::Money amount);
 
-// FlatTax + TaxRate x (amount - OfExcessOver) / 100 of the amount's level; 0 when no level
-// takes it. Not rounded.
-double taxOn(const std::vector<TaxLevel>& levels, double amount);
+// A level's tax on an amount, FlatTax + TaxRate x (amount - OfExcessOver) / 100, kept exact
+// until it is rounded once: a whole number of 10^-8 dollars (cents times a rate of four places
+// in percent) over a whole divisor (the pay periods it is spread over).
+class ExactTax {
+ public:
+  ExactTax() = default;
+  // The level's tax on the amount, for the whole amount (divisor 1).
+  static ExactTax of(const TaxLevel& level, qv::basic::Money amount);
+  // An amount of money as a tax figure.
+  static ExactTax of(qv::basic::Money amount);
+  // A count (allowances, four places) times an amount of money, exactly.
+  static ExactTax of(qv::basic::FourPlaces count, qv::basic::Money amount);
+
+  // The tax spread over `periods` (not 0): the figure divided, not yet rounded.
+  ExactTax per(long periods) const;
+  ExactTax operator+(const ExactTax& other) const;
+  ExactTax operator-(const ExactTax& other) const;
+  int sign() const;
+
+  // Rounded once, half away from zero, to the cent or to the whole dollar.
+  qv::basic::Money cents() const;
+  qv::basic::Money wholeDollars() const;
+
+ private:
+  ExactTax(__int128 units, __int128 divisor) : units_(units), divisor_(divisor) {}
+  __int128 units_ = 0;    // 10^-8 dollars
+  __int128 divisor_ = 1;  // > 0
+};
+
+// The tax of the amount's level, rounded to the cent; 0 when no level takes it.
+qv::basic::Money taxOn(const std::vector<TaxLevel>& levels, qv::basic::Money amount);
 
 // The table of that name in a tax database; none when it has no Descriptions row.
 std::optional<TaxTable> readTaxTable(qv::db::Database& taxDb, const QString& name);

@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
 #include "shell/RunTimeError.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -31,10 +32,14 @@ QStringList pickList(const QString& payrollDb, const char* sql, const char* fiel
   return PickListOf(names);
 }
 
-QString shown(int, double v) { return FormatAmount(v); }
+// A pay row's rate shows four places, every other figure of the grids two.
+QString shownPay(int column, qv::basic::FourPlaces v) {
+  return column == PayRate ? FormatRate(v) : FormatAmount(v.to<2>());
+}
+QString shownDeduction(int, qv::basic::FourPlaces v) { return FormatAmount(v.to<2>()); }
 
 void putPayLine(PayLineTable& t, int row, const BatchPayLine& l) {
-  PutPayRow(t, row, l, shown);
+  PutPayRow(t, row, l, shownPay);
   t.setCurrent(row, PayAmount);
 }
 
@@ -107,8 +112,8 @@ QString TimeSheetBatchSheet::captionSuffix() const {
 }
 
 void TimeSheetBatchSheet::resetRows() {
-  lineAmounts_.fill(0);
-  lineHours_.fill(0);
+  lineAmounts_.fill({});
+  lineHours_.fill({});
 }
 
 void TimeSheetBatchSheet::loadSheet() {
@@ -151,13 +156,13 @@ void TimeSheetBatchSheet::loadStoredLines(const BatchSheet& sheet) {
     if (l.lineNum < 1 || l.lineNum >= regular_.rows()) continue;
     putPayLine(regular_, l.lineNum, l);
     lineHours_[static_cast<size_t>(l.lineNum)] = l.Hours;
-    lineAmounts_[static_cast<size_t>(l.lineNum)] = l.Amount;
+    lineAmounts_[static_cast<size_t>(l.lineNum)] = l.Amount.to<6>();
   }
   for (const BatchPayLine& l : sheet.other)
     if (l.lineNum >= 1 && l.lineNum < other_.rows()) putPayLine(other_, l.lineNum, l);
   for (const BatchDeductionLine& l : sheet.deductions) {
     if (l.lineNum < 1 || l.lineNum >= deductions_.rows()) continue;
-    PutDeductionRow(deductions_, l.lineNum, l, shown);
+    PutDeductionRow(deductions_, l.lineNum, l, shownDeduction);
   }
 }
 
@@ -187,10 +192,10 @@ void TimeSheetBatchSheet::loadStandingLines() {
   PutStandingDeductions(deductions_, e->deductions, paths_.payrollDb);
 }
 
-void TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
-  if (grid == PayGrid::Deductions || row < 1) return;
+QString TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
+  if (grid == PayGrid::Deductions || row < 1) return {};
   PayLineTable& t = lines(grid);
-  if (row >= t.rows()) return;
+  if (row >= t.rows()) return {};
   const int col = t.currentCol();
   WithholdingSnapshot wages;
   wages.HourlyRate = rates_.HourlyRate;
@@ -200,25 +205,30 @@ void TimeSheetBatchSheet::recomputeRow(PayGrid grid, int row) {
   wages.PerUnit = rates_.PerUnit;
   const PricedPayLine priced = PriceRow(t, row, wages);
   t.setCurrent(row, col);
-  if (grid != PayGrid::Regular) return;
+  if (!priced.Refusal.isEmpty() || grid != PayGrid::Regular) return priced.Refusal;
   lineAmounts_[static_cast<size_t>(row)] = priced.Product;
   lineHours_[static_cast<size_t>(row)] = priced.Hours;
   showRegularTotals();
+  return {};
 }
 
 void TimeSheetBatchSheet::showRegularTotals() {
   // The lines on screen count, edited or not: a stored sheet's old figures are not what the
   // user is about to save.
   const RegularPayTotals totals =
-      RecountRegularRows(lineAmounts_, lineHours_, LineFigure(minimumWageText_));
+      RecountRegularRows(lineAmounts_, lineHours_, LineRate(minimumWageText_));
   totalRegularPay_ = totals.TotalRegularPay;
   ratePerHour_ = totals.RatePerHour;
   toMinimumWage_ = totals.ToMinimumWage;
 }
 
-void TimeSheetBatchSheet::setMinimumWageText(const QString& text) {
+QString TimeSheetBatchSheet::setMinimumWageText(const QString& text) {
+  const qv::shell::RateReading wage =
+      qv::shell::ReadTypedRate(text, QStringLiteral("Minimum Wage"));
+  if (!wage) return wage.refusal;
   minimumWageText_ = text;
   showRegularTotals();
+  return {};
 }
 
 void TimeSheetBatchSheet::pickPayType(PayGrid grid, int row, const QString& item) {
@@ -242,8 +252,15 @@ void TimeSheetBatchSheet::pickDeduction(int row, const QString& item) {
 EditorTyping TimeSheetBatchSheet::typeIntoCell(PayGrid grid, int row, int col,
                                                const QString& text) {
   EditorTyping typing = TypeIntoCell(lines(grid), row, col, text);
-  if (typing.priceRow) recomputeRow(grid, row);
+  if (typing.priceRow) typing.refusal = recomputeRow(grid, row);
   return typing;
+}
+
+std::optional<QString> TimeSheetBatchSheet::leaveEditor(PayGrid grid, int row, int col) {
+  const CellLeaving leaving = LeaveCell(lines(grid), row, col);
+  if (leaving.refusal.isEmpty()) return std::nullopt;
+  if (leaving.priceRow) recomputeRow(grid, row);
+  return leaving.refusal;
 }
 
 QString TimeSheetBatchSheet::referenceUsedMessage() {
@@ -252,6 +269,7 @@ QString TimeSheetBatchSheet::referenceUsedMessage() {
 
 std::optional<QString> TimeSheetBatchSheet::leaveRegularEditor(int row, int col,
                                                                const QString& text) {
+  if (const auto refused = leaveEditor(PayGrid::Regular, row, col)) return refused;
   if (emptyOrBlank(text) || row < 1 || row >= regular_.rows()) return std::nullopt;
   std::optional<QString> warning;
   if (col == PayReference) {
@@ -274,7 +292,7 @@ std::optional<QString> TimeSheetBatchSheet::leaveRegularEditor(int row, int col,
 }
 
 void TimeSheetBatchSheet::sumWorkedHours() {
-  double total = 0;
+  qv::basic::Money total;
   for (int r = 1; r < regular_.rows(); ++r)
     if (IsNumberText(regular_.cell(r, PayHours))) total += regular_.value(r, PayHours);
   hoursWorked_ = FormatAmount(total);
@@ -287,10 +305,10 @@ void TimeSheetBatchSheet::setOverridden(bool on) {
   if (!on) hoursOffered_ = hoursWorked_;
 }
 
-void TimeSheetBatchSheet::leaveHoursOffered(const QString& text, double valueOnEntry) {
+void TimeSheetBatchSheet::leaveHoursOffered(const QString& text, qv::basic::Money valueOnEntry) {
   QString t = text.trimmed();
   if (t.isEmpty() || !IsNumberText(t)) t = QStringLiteral("0.00");
-  const double value = qv::shell::RoundCents(t);
+  const qv::basic::Money value = LineFigure(t);
   hoursOffered_ = FormatAmount(value);
   if (value != valueOnEntry) overridden_ = true;
 }
@@ -347,7 +365,7 @@ TimeSheetBatchSheet::SaveCheck TimeSheetBatchSheet::checkSave(
   }
   // A sheet without hours (a salary) has no rate per hour to hold against the minimum wage.
   const bool paidByTheHour = ratePerHour_ != QStringLiteral("ERR");
-  c.belowMinimumWage = paidByTheHour && LineFigure(minimumWageText_) > LineFigure(ratePerHour_);
+  c.belowMinimumWage = paidByTheHour && LineRate(minimumWageText_) > LineRate(ratePerHour_);
   return c;
 }
 

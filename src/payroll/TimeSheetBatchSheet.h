@@ -60,7 +60,8 @@ class TimeSheetBatchSheet {
   void clearPaycheck();
   const WageRates& rates() const { return rates_; }
   // The rate rule on a pay row; for regular pay the totals follow.
-  void recomputeRow(PayGrid grid, int row);
+  // The refusal of a line whose figures cannot be kept (left as it was), or empty.
+  QString recomputeRow(PayGrid grid, int row);
   void pickPayType(PayGrid grid, int row, const QString& item);
   void pickLaborCode(PayGrid grid, int row, const QString& item);
   void pickDeduction(int row, const QString& item);
@@ -69,6 +70,9 @@ class TimeSheetBatchSheet {
   // returns the warning when a stored paycheck or a batch sheet already carries it (a stored
   // paycheck's use stops here, before the totals). Column 4: the hours go into the worked hours.
   std::optional<QString> leaveRegularEditor(int row, int col, const QString& text);
+  // An editor leaves its cell: the refusal of a text that is no figure the cell can hold (the
+  // cell takes back what it held), or nothing.
+  std::optional<QString> leaveEditor(PayGrid grid, int row, int col);
   static QString referenceUsedMessage();
 
   // ---- the code lists (sorted, " Blank" first)
@@ -80,7 +84,9 @@ class TimeSheetBatchSheet {
   const QString& totalRegularPay() const { return totalRegularPay_; }
   const QString& ratePerHour() const { return ratePerHour_; }
   const QString& toMinimumWage() const { return toMinimumWage_; }
-  void setMinimumWageText(const QString& text);
+  // The typed minimum wage for the totals; the refusal of a text that is no rate of four
+  // places (the minimum wage stays as it was), or empty.
+  QString setMinimumWageText(const QString& text);
   const QString& minimumWageText() const { return minimumWageText_; }
 
   // ---- H-2A hours
@@ -92,7 +98,7 @@ class TimeSheetBatchSheet {
   void sumWorkedHours();
   void setOverridden(bool on);
   // The offered box left: a non-number is 0.00; a changed value marks the override.
-  void leaveHoursOffered(const QString& text, double valueOnEntry);
+  void leaveHoursOffered(const QString& text, qv::basic::Money valueOnEntry);
 
   // ---- save
   struct SaveCheck {
@@ -146,8 +152,8 @@ class TimeSheetBatchSheet {
   PayLineTable other_{PayGrid::Other};
   PayLineTable deductions_{PayGrid::Deductions};
   QStringList regularCodes_, otherCodes_, deductionNames_;
-  RegularRowRecords lineAmounts_{};
-  RegularRowRecords lineHours_{};
+  RegularRowAmounts lineAmounts_{};
+  RegularRowHours lineHours_{};
 
   QString totalRegularPay_ = QStringLiteral("0.00");
   QString ratePerHour_ = QStringLiteral("0.00");

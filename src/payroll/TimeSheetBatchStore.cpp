@@ -55,10 +55,10 @@ BatchPayLine payLineOf(const Row& rs) {
   l.Reference = q(rs.field("Reference"));
   l.TypeOfPay = q(rs.field("typeofpay"));
   l.LaborCode = q(rs.field("LaborCode"));
-  l.Rate = rs.field("Rate").toDouble();
-  l.Hours = rs.field("Hours").toDouble();
-  l.Units = rs.field("Units").toDouble();
-  l.Amount = rs.field("Amount").toDouble();
+  l.Rate = rs.field("Rate").toFourPlaces();
+  l.Hours = rs.field("Hours").toMoney();
+  l.Units = rs.field("Units").toMoney();
+  l.Amount = rs.field("Amount").toMoney();
   l.Entity = q(rs.field("Entity"));
   l.Account = q(rs.field("Account"));
   l.Enterprise = q(rs.field("Enterprise"));
@@ -74,9 +74,9 @@ template <typename Row>
 BatchDeductionLine deductionOf(const Row& rs) {
   BatchDeductionLine l;
   l.Deduction = q(rs.field("Deduction"));
-  l.Units = rs.field("Units").toDouble();
-  l.Weight = rs.field("Weight").toDouble();
-  l.Amount = rs.field("Amount").toDouble();
+  l.Units = rs.field("Units").toMoney();
+  l.Weight = rs.field("Weight").toMoney();
+  l.Amount = rs.field("Amount").toMoney();
   l.Entity = q(rs.field("Entity"));
   l.Account = q(rs.field("Account"));
   l.Enterprise = q(rs.field("Enterprise"));
@@ -98,7 +98,7 @@ void insertPayLines(Database& db, const char* table, const std::vector<BatchPayL
   const std::string sql = std::string("Insert Into ") + table + kPayInsert;
   int n = 0;
   for (const BatchPayLine& l : lines) {
-    if (l.Amount == 0) continue;
+    if (l.Amount.isZero()) continue;
     ++n;
     db.execute(sql,
                {sequence, s8(l.Reference.isEmpty() ? QStringLiteral(" ") : l.Reference),
@@ -112,7 +112,7 @@ void insertDeductions(Database& db, const std::vector<BatchDeductionLine>& lines
                       long long sequence, long long employee, int year) {
   int n = 0;
   for (const BatchDeductionLine& l : lines) {
-    if (l.Amount == 0) continue;
+    if (l.Amount.isZero()) continue;
     ++n;
     db.execute(
         "Insert Into Deductions (Sequence, Deduction, Units, Weight, Amount, Entity, Account, "
@@ -292,7 +292,7 @@ std::optional<BatchH2AHours> TimeSheetBatchStore::h2aHours(long long sequence) c
   auto rs = Database::open(s8(h2aDb_))
                 ->openRecordset("Select * from H2Prelim where Sequence = ?", {sequence});
   if (rs->EOF()) return std::nullopt;
-  return BatchH2AHours{rs->field("HoursWorked").toDouble(), rs->field("H2Hours").toDouble(),
+  return BatchH2AHours{rs->field("HoursWorked").toMoney(), rs->field("H2Hours").toMoney(),
                        rs->field("Overridden").toBool()};
 }
 
@@ -319,8 +319,8 @@ void TimeSheetBatchStore::save(const BatchSheet& sheet, const std::optional<Batc
     hours.run(
         "Insert Into h2a.H2Prelim (Sequence, HoursWorked, H2Hours, Overridden, TheYear, "
         "EmployeeID) Values (?, ?, ?, ?, ?, ?)",
-        {s, h2a->hoursWorked, h2a->h2Hours, h2a->overridden ? -1.0 : 0.0, static_cast<double>(year),
-         static_cast<double>(sheet.employeeId)});
+        {s, h2a->hoursWorked.toDouble(), h2a->h2Hours.toDouble(), h2a->overridden ? -1.0 : 0.0,
+         static_cast<double>(year), static_cast<double>(sheet.employeeId)});
   }
   tx.commit();
 }
@@ -409,11 +409,11 @@ int TimeSheetBatchStore::buildHoursAndUnits(const Date& date, const QString& pay
        !rs->EOF(); rs->MoveNext())
     names.emplace(whole(rs->field("ID")), q(rs->field("FirstLast")));
   const bool h2aMode = !h2aDb_.isEmpty();
-  std::map<long long, double> offered;  // H2Prelim by sheet
+  std::map<long long, qv::basic::Money> offered;  // H2Prelim by sheet
   if (h2aMode)
     for (auto rs = Database::open(s8(h2aDb_))->openRecordset("Select * from H2Prelim"); !rs->EOF();
          rs->MoveNext())
-      offered[whole(rs->field("Sequence"))] = rs->field("H2Hours").toDouble();
+      offered[whole(rs->field("Sequence"))] = rs->field("H2Hours").toMoney();
 
   // In H-2A mode the copy goes into the H-2A hours database, attached: both land together.
   AttachedH2AHours hours(*database, h2aMode ? h2aDb_ : QString());
@@ -454,7 +454,7 @@ int TimeSheetBatchStore::buildHoursAndUnits(const Date& date, const QString& pay
       Value h2;
       if (employee != previous) {
         const auto o = offered.find(whole(rs->field("Sequence")));
-        h2 = o == offered.end() ? 0.0 : o->second;
+        h2 = o == offered.end() ? Value(0.0) : Value(o->second);
       }
       previous = employee;
       runSql(*database,

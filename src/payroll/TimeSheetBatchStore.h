@@ -36,8 +36,8 @@ struct BatchDeductionLine : DeductionLine {
 
 // A sheet's H-2A hours (its H2Prelim row).
 struct BatchH2AHours {
-  double hoursWorked = 0;
-  double h2Hours = 0;
+  qv::basic::Money hoursWorked;  // to the hundredth
+  qv::basic::Money h2Hours;
   bool overridden = false;
   friend bool operator==(const BatchH2AHours&, const BatchH2AHours&) = default;
 };

@@ -1,7 +1,6 @@
 #include "payroll/UnemploymentRates.h"
 
 #include <array>
-#include <cmath>
 
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
@@ -20,13 +19,18 @@ const std::array<UnemploymentReport, 4> kReports = {{
     {"940StateAnnualByCode.rpt", " Annual Unemployment Sorted By Employment Code for "},
 }};
 
-QString twoPlaces(double value) { return QString::fromStdString(qv::basic::Format(value, "0.00")); }
+QString twoPlaces(qv::basic::Money value) {
+  return QString::fromStdString(qv::basic::Format(value, "0.00"));
+}
 
 }  // namespace
 
 qv::shell::AmountReading ReadWageLimit(const QString& text) {
   qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
-  if (reading) reading.value = std::fabs(*reading.value);
+  if (reading) {
+    reading.figure = reading.figure->abs();
+    reading.value = reading.figure->toDouble();
+  }
   return reading;
 }
 
@@ -35,8 +39,8 @@ UnemploymentRates LoadUnemploymentRates(qv::db::Database& payroll) {
   rates.stateName = QString::fromLatin1(kChangeMe);
   auto rs = payroll.openRecordset("Select * from All940Rates");
   if (rs->EOF()) return rates;
-  rates.federal = rs->field("Federal").toDouble();
-  rates.state = rs->field("State").toDouble();
+  rates.federal = rs->field("Federal").toMoney();
+  rates.state = rs->field("State").toMoney();
   rates.stateName = QString::fromStdString(rs->field("StateName").toString());
   return rates;
 }
@@ -55,7 +59,7 @@ void SaveUnemploymentRates(qv::db::Database& payroll, const UnemploymentRates& r
 
 QString LimitTextAfterEdit(const QString& text) {
   const qv::shell::AmountReading reading = ReadWageLimit(text);
-  return reading ? twoPlaces(*reading.value) : text;
+  return reading ? twoPlaces(*reading.figure) : text;
 }
 
 QString StateNameAfterEdit(const QString& text) {
@@ -69,11 +73,13 @@ QString UnemploymentTitle(int index, const QString& stateName, const QString& co
   return index == 0 ? caption + company : stateName + caption + company;
 }
 
-QString BaseWageFormula(double limit) { return QStringLiteral("BaseWage= ") + twoPlaces(limit); }
+QString BaseWageFormula(qv::basic::Money limit) {
+  return QStringLiteral("BaseWage= ") + twoPlaces(limit);
+}
 
 QString BaseWageFormula(const QString& limitText) {
   // The report is given a number: what the box holds is read as one, never pasted.
-  return BaseWageFormula(ReadWageLimit(limitText).value.value_or(0.0));
+  return BaseWageFormula(ReadWageLimit(limitText).figure.value_or(qv::basic::Money()));
 }
 
 QString UnemploymentSelection(int year) {

@@ -13,8 +13,8 @@ namespace qv::payroll {
 // The unemployment wage limits and state name of All940Rates, and what the four
 // unemployment reports are given.
 struct UnemploymentRates {
-  double federal = 0;
-  double state = 0;
+  qv::basic::Money federal;
+  qv::basic::Money state;
   QString stateName;
 };
 
@@ -44,7 +44,7 @@ const UnemploymentReport& UnemploymentReportOf(int index);
 // with the state name.
 QString UnemploymentTitle(int index, const QString& stateName, const QString& company);
 // "BaseWage= 7000.00": the limit as a number, whatever the box holds (0 for a refused text).
-QString BaseWageFormula(double limit);
+QString BaseWageFormula(qv::basic::Money limit);
 QString BaseWageFormula(const QString& limitText);
 // "{940ByQuarterPrint.TheYear} = 2019".
 QString UnemploymentSelection(int year);

@@ -13,12 +13,13 @@
 
 namespace qv::payroll {
 
+using qv::basic::Money;
 using qv::db::Value;
 
 namespace {
 
 struct BoxEntry {
-  double amount = 0;
+  Money amount;
   std::string text;
 };
 
@@ -39,7 +40,7 @@ std::map<long, std::vector<BoxEntry>> entries(qv::db::Database& payroll, const c
     QString text = QString::fromStdString(rs->field("Index1").toString());
     if (cut && text.size() > cut) text = text.left(cut);
     byEmployee[static_cast<long>(rs->field("ID").toInt())].push_back(
-        {rs->field(amount).toDouble(), text.toStdString()});
+        {rs->field(amount).toMoney(), text.toStdString()});
   }
   return byEmployee;
 }
@@ -127,10 +128,13 @@ W2FillResult FillW2PrintReport(qv::db::Database& payroll, const W2Choice& choice
       last = n->second.first;
       firstMiddle = n->second.second;
     }
-    const double ficaWages = main->field("SumOfFICATaxable").toDouble();
+    // The year's sums are summed by the saved query over stored figures, each exact to the
+    // cent: read back as the figures they stand for.
+    const auto sum = [&](const char* name) { return main->field(name).toMoney(); };
+    const Money ficaWages = sum("SumOfFICATaxable");
     // Box 3 stops at the social security wage base; Medicare wages (box 5) have none.
-    const double box3 = choice.wageBase > 0 ? std::min(ficaWages, choice.wageBase) : ficaWages;
-    const Value stateWages = main->field("SumOfStateTaxable");
+    const Money box3 = choice.wageBase > Money() ? std::min(ficaWages, choice.wageBase) : ficaWages;
+    const Money stateWages = sum("SumOfStateTaxable");
     // Local wages only for a locality whose tax the employee pays.
     const bool local1 = !isBlank(main->field("Local1TaxTable"));
     const bool local2 = !isBlank(main->field("Local2TaxTable"));
@@ -155,15 +159,15 @@ W2FillResult FillW2PrintReport(qv::db::Database& payroll, const W2Choice& choice
           main->field("Address2"),
           main->field("Address3"),
           main->field("Address4"),
-          main->field("SumOfFederalTaxable").toDouble(),
-          main->field("SumOfFedTax").toDouble(),
+          sum("SumOfFederalTaxable"),
+          sum("SumOfFedTax"),
           box3,
-          main->field("SumOfFICA").toDouble(),
-          main->field("SumOfMedicareTaxable").toDouble(),
-          main->field("SumOfMedicare").toDouble(),
+          sum("SumOfFICA"),
+          sum("SumOfMedicareTaxable"),
+          sum("SumOfMedicare"),
           0,
           0,
-          main->field("SumOfEICTotal").toDouble(),
+          sum("SumOfEICTotal"),
           0,
           0,
           0,
@@ -172,14 +176,14 @@ W2FillResult FillW2PrintReport(qv::db::Database& payroll, const W2Choice& choice
           mark(main->field("PensionPlan")),
           mark(main->field("LegalRep")),
           mark(main->field("DeferredCompensation")),
-          stateWages.toDouble(),
-          main->field("SumOfStateTax").toDouble(),
+          stateWages,
+          sum("SumOfStateTax"),
           main->field("Local1TaxTable"),
           main->field("Local2TaxTable"),
-          local1 ? stateWages.toDouble() : 0.0,
-          local2 ? stateWages.toDouble() : 0.0,
-          main->field("SumOfLocal1").toDouble(),
-          main->field("SumOfLocal2").toDouble(),
+          local1 ? stateWages : Money(),
+          local2 ? stateWages : Money(),
+          sum("SumOfLocal1"),
+          sum("SumOfLocal2"),
       };
       for (const auto* list : {&box13, &box14})
         for (std::size_t slot = 0; slot < 3; ++slot) {

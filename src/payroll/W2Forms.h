@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/basic/Money.h"
+
 namespace qv::db {
 class Database;
 }
@@ -31,7 +33,7 @@ struct W2Choice {
   int year = 0;
   std::optional<long> employeeId;  // nothing: every employee paid in the year
   // The social security wage base of the year, which box 3 may not pass; 0 leaves it open.
-  double wageBase = 0;
+  qv::basic::Money wageBase;
 };
 
 struct W2FillResult {

@@ -1,36 +1,18 @@
 #include "payroll/Withholding.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "payroll/SocialSecurityWages.h"
 #include "platform/basic/Format.h"
-#include "platform/basic/Strings.h"
-#include "shell/Module1.h"
 
 namespace qv::payroll {
 
 namespace {
 
-using qv::basic::CStr;
-using qv::shell::RoundCents;
-using qv::shell::RoundWhole;
+using qv::basic::FourPlaces;
+using qv::basic::Money;
 
-// Amounts enter the bracket conditions as the search filter wrote them: to 15 significant
-// digits, so that an annual amount of whole cents meets a bracket's bound exactly.
-double fifteenDigits(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return std::strtod(text, nullptr);
-}
-
-double roundedCents(double value) { return RoundCents(CStr(value)); }
-double roundedWhole(double value) { return RoundWhole(CStr(value)); }
-
-QString amountText(double value) {
-  return QString::fromStdString(qv::basic::Format(value, "0.00"));
-}
+QString amountText(Money value) { return QString::fromStdString(qv::basic::Format(value, "0.00")); }
 
 TaxAmount refused(const QString& message) {
   TaxAmount tax;
@@ -55,11 +37,11 @@ QString payCycleMessage() {
 // The bracket tax of an amount, or why the table cannot give one. An amount below the first
 // bracket of the table is taxed nothing: no bracket begins there.
 struct TableTax {
-  double Tax = 0;
+  ExactTax Tax;
   std::optional<QString> Refusal;
 };
 
-TableTax tableTax(const TaxTable& table, double amount, BoundRule rule) {
+TableTax tableTax(const TaxTable& table, Money amount, BoundRule rule) {
   TableTax result;
   if (const auto bracket = TaxBracketLookup(table.levels, amount, rule)) {
     result.Tax = bracket->Tax;
@@ -76,10 +58,16 @@ TableTax tableTax(const TaxTable& table, double amount, BoundRule rule) {
   return result;
 }
 
+// The annual amount of a check: its wages times the pay periods less the allowances.
+Money annualOf(const WithholdingSnapshot& w, Money wages, FourPlaces allowances,
+               Money perAllowance) {
+  return wages * w.PayCycle - qv::basic::multiply<2>(allowances, perAllowance);
+}
+
 struct Member {
   const QString& table;
-  double allowances;
-  double additional;
+  FourPlaces allowances;
+  Money additional;
 };
 
 Member memberOf(LocalTax which, const WithholdingSnapshot& w) {
@@ -105,22 +93,26 @@ TaxTableLookup TaxTablesOf(std::shared_ptr<qv::db::Database> taxDb) {
   };
 }
 
-std::optional<BracketTax> TaxBracketLookup(const std::vector<TaxLevel>& levels, double amount,
+std::optional<BracketTax> TaxBracketLookup(const std::vector<TaxLevel>& levels, Money amount,
                                            BoundRule rule) {
-  const double a = fifteenDigits(amount);
   const auto taxOf = [&](const TaxLevel& level) {
-    return BracketTax{level, level.flatTax + level.taxRate * (amount - level.ofExcessOver) / 100};
+    return BracketTax{level, ExactTax::of(level, amount)};
   };
   if (rule == BoundRule::LowerOnly) {
     for (const TaxLevel& level : levels)
-      if (level.over <= a) return taxOf(level);
+      if (level.over <= amount) return taxOf(level);
     return std::nullopt;
   }
-  const double upper = rule == BoundRule::TwoBoundsCentBelow ? fifteenDigits(amount - 0.01) : a;
+  // In whole cents "ButNotOver > A - 0.01" is "ButNotOver >= A": an amount on a bracket's
+  // upper end belongs to that bracket.
+  const auto withinTop = [&](const TaxLevel& level) {
+    return rule == BoundRule::TwoBoundsCentBelow ? level.butNotOver >= amount
+                                                 : level.butNotOver > amount;
+  };
   for (const TaxLevel& level : levels)
-    if (level.over <= a && level.butNotOver > upper) return taxOf(level);
+    if (level.over <= amount && withinTop(level)) return taxOf(level);
   for (const TaxLevel& level : levels)
-    if (level.over <= a && level.butNotOver == 0) return taxOf(level);
+    if (level.over <= amount && level.butNotOver.isZero()) return taxOf(level);
   return std::nullopt;
 }
 
@@ -149,43 +141,43 @@ QString EicTableOf(int eic) {
   return {};
 }
 
-TaxAmount ComputeFederalTax(const WithholdingSnapshot& w, double federalTaxable, double manual,
+TaxAmount ComputeFederalTax(const WithholdingSnapshot& w, Money federalTaxable, Money manual,
                             const TaxTableLookup& tables) {
   TaxAmount result;
-  if (manual > 0) {
-    result.Amount = roundedCents(manual);
+  if (manual > Money()) {
+    result.Amount = manual;
     return result;
   }
-  double tax = 0;
+  ExactTax tax;
   const QString name = FederalTableOf(w.FedStatus);
   if (!name.isEmpty()) {
     const std::optional<TaxTable> table = tables(name);
     if (!table) return refused(missingTableMessage(name));
     if (w.PayCycle <= 0) return refused(payCycleMessage());
-    const double annual = w.PayCycle * federalTaxable - w.FedAllow * table->perExemption;
-    if (annual > 0) {
+    const Money annual = annualOf(w, federalTaxable, w.FedAllow, table->perExemption);
+    if (annual > Money()) {
       const TableTax annualTax = tableTax(*table, annual, BoundRule::TwoBoundsCentBelow);
       if (annualTax.Refusal) return refused(*annualTax.Refusal);
-      tax = annualTax.Tax / w.PayCycle;
+      tax = annualTax.Tax.per(w.PayCycle);
     } else if (const auto bracket =
                    TaxBracketLookup(table->levels, annual, BoundRule::TwoBoundsCentBelow)) {
       // Allowances worth more than the wages leave nothing to tax, except in the nonresident
       // alien tables: the amount added to their wages is built in as levels below 0.
-      tax = std::max(0.0, bracket->Tax) / w.PayCycle;
+      if (bracket->Tax.sign() > 0) tax = bracket->Tax.per(w.PayCycle);
     }
   }
   // A negative extra amount lowers the withholding, never below nothing: a paycheck does not
-  // pay federal tax back.
-  tax = std::max(0.0, tax + w.FedAdd);
-  result.Amount = roundedCents(tax);
+  // pay federal tax back. The tax is rounded once, with the extra amount in it.
+  tax = tax + ExactTax::of(w.FedAdd);
+  result.Amount = tax.sign() > 0 ? tax.cents() : Money();
   return result;
 }
 
-TaxAmount ComputeAdvanceEic(const WithholdingSnapshot& w, double federalTaxable, double manual,
+TaxAmount ComputeAdvanceEic(const WithholdingSnapshot& w, Money federalTaxable, Money manual,
                             const TaxTableLookup& tables) {
   TaxAmount result;
-  if (manual > 0) {
-    result.Amount = roundedCents(manual);
+  if (manual > Money()) {
+    result.Amount = manual;
     return result;
   }
   const QString name = EicTableOf(w.EIC);
@@ -193,58 +185,55 @@ TaxAmount ComputeAdvanceEic(const WithholdingSnapshot& w, double federalTaxable,
   const std::optional<TaxTable> table = tables(name);
   if (!table) return refused(missingTableMessage(name));
   if (w.PayCycle <= 0) return refused(payCycleMessage());
-  const double annual = w.PayCycle * federalTaxable;
-  if (annual <= 0) return result;
+  const Money annual = federalTaxable * w.PayCycle;
+  if (annual <= Money()) return result;
   const TableTax credit = tableTax(*table, annual, BoundRule::TwoBoundsCentBelow);
   if (credit.Refusal) return refused(*credit.Refusal);
-  result.Amount = roundedCents(credit.Tax / w.PayCycle);
+  result.Amount = credit.Tax.per(w.PayCycle).cents();
   return result;
 }
 
 namespace {
 
-TaxAmount payrollTax(const QString& name, bool exempt, double wages, double manual,
-                     const TaxTableLookup& tables, std::optional<double> earlierWages) {
+TaxAmount payrollTax(const QString& name, bool exempt, Money wages, Money manual,
+                     const TaxTableLookup& tables, std::optional<Money> earlierWages) {
   TaxAmount result;
-  if (manual > 0) {
-    result.Amount = roundedCents(manual);
+  if (manual > Money()) {
+    result.Amount = manual;
     return result;
   }
-  if (exempt || wages <= 0) return result;
+  if (exempt || wages <= Money()) return result;
   const std::optional<TaxTable> table = tables(name);
   if (!table) return refused(missingTableMessage(name));
-  if (earlierWages)
-    wages = SocialSecurityWages(qv::basic::Money::ofDouble(wages),
-                                qv::basic::Money::ofDouble(*earlierWages),
-                                qv::basic::Money::ofDouble(table->maxBase))
-                .toDouble();
-  if (wages <= 0) return result;
+  if (earlierWages) wages = SocialSecurityWages(wages, *earlierWages, table->maxBase);
+  if (wages <= Money()) return result;
   const TableTax tax = tableTax(*table, wages, BoundRule::LowerOnly);
   if (tax.Refusal) return refused(*tax.Refusal);
-  result.Amount = roundedCents(tax.Tax);
+  // The wages in cents times the rate, rounded once.
+  result.Amount = tax.Tax.cents();
   return result;
 }
 
 }  // namespace
 
-TaxAmount ComputeFicaTax(const WithholdingSnapshot& w, double ficaTaxable,
-                         double earlierFicaTaxable, double manual, const TaxTableLookup& tables) {
+TaxAmount ComputeFicaTax(const WithholdingSnapshot& w, Money ficaTaxable, Money earlierFicaTaxable,
+                         Money manual, const TaxTableLookup& tables) {
   return payrollTax(QStringLiteral("FICA"), w.ExemptFICA, ficaTaxable, manual, tables,
                     earlierFicaTaxable);
 }
 
-TaxAmount ComputeMedicareTax(const WithholdingSnapshot& w, double ficaTaxable, double manual,
+TaxAmount ComputeMedicareTax(const WithholdingSnapshot& w, Money ficaTaxable, Money manual,
                              const TaxTableLookup& tables) {
   return payrollTax(QStringLiteral("Medicare"), w.ExemptFICA, ficaTaxable, manual, tables,
                     std::nullopt);
 }
 
-StateTaxAmount ComputeStateTax(LocalTax which, const WithholdingSnapshot& w, double stateTaxable,
-                               double fedTax, double manual, const TaxTableLookup& tables) {
+StateTaxAmount ComputeStateTax(LocalTax which, const WithholdingSnapshot& w, Money stateTaxable,
+                               Money fedTax, Money manual, const TaxTableLookup& tables) {
   StateTaxAmount result;
   const Member member = memberOf(which, w);
-  double tax = 0;
-  double credit = 0;
+  ExactTax tax;
+  ExactTax credit;
   bool toDollar = false;
   if (member.table != QLatin1String("") && member.table != QLatin1String(" ")) {
     const std::optional<TaxTable> table = tables(member.table);
@@ -263,28 +252,30 @@ StateTaxAmount ComputeStateTax(LocalTax which, const WithholdingSnapshot& w, dou
         if (result.Group == QLatin1String(" ")) result.Group = table->w2Abr;
       }
       toDollar = table->roundToDollar;
-      if (manual <= 0) {
+      if (manual <= Money()) {
         if (w.PayCycle <= 0) {
           result.Tax = refused(payCycleMessage());
           return result;
         }
-        credit = member.allowances * (table->perExemptionTax / w.PayCycle);
-        double annual = w.PayCycle * stateTaxable - member.allowances * table->perExemption;
-        if (table->federalOut) annual -= w.PayCycle * fedTax;
-        if (annual > 0) {
+        credit = ExactTax::of(member.allowances, table->perExemptionTax).per(w.PayCycle);
+        Money annual = annualOf(w, stateTaxable, member.allowances, table->perExemption);
+        if (table->federalOut) annual -= fedTax * w.PayCycle;
+        if (annual > Money()) {
           const TableTax annualTax = tableTax(*table, annual, BoundRule::TwoBounds);
           if (annualTax.Refusal) {
             result.Tax = refused(*annualTax.Refusal);
             return result;
           }
-          tax = annualTax.Tax / w.PayCycle;
+          tax = annualTax.Tax.per(w.PayCycle);
         }
       }
     }
   }
-  tax = std::max(0.0, tax + member.additional - credit);
-  if (manual > 0) tax = manual;
-  result.Tax.Amount = toDollar ? roundedWhole(tax) : roundedCents(tax);
+  // The tax, the extra amount and the credit are rounded once, to the cent or to the dollar.
+  tax = tax + ExactTax::of(member.additional) - credit;
+  if (tax.sign() < 0) tax = ExactTax();
+  if (manual > Money()) tax = ExactTax::of(manual);
+  result.Tax.Amount = toDollar ? tax.wholeDollars() : tax.cents();
   return result;
 }
 

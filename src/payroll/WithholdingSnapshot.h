@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/basic/Money.h"
+
 namespace qv::payroll {
 
 struct EmployeeRecord;
@@ -12,25 +14,25 @@ struct EmployeeRecord;
 // paycheck is recomputed with the values it was made with.
 struct WithholdingSnapshot {
   int FedStatus = 0;  // 0 exempt, 1 to 6 the federal tables
-  double FedAllow = 0;
-  double FedAdd = 0;  // extra federal withholding per check; may be negative
+  qv::basic::FourPlaces FedAllow;
+  qv::basic::Money FedAdd;  // extra federal withholding per check; may be negative
   bool ExemptFICA = false;
   int EIC = 0;        // advance EIC certificates: 0, 1 or 2
   int PayCycle = 52;  // pay periods a year: 52, 26, 24, 12, 4, 2, 1 or 360
-  double HourlyRate = 0;
-  double OT1 = 0;  // overtime factors of the hourly rate
-  double OT2 = 0;
-  double Salary = 0;
-  double PerUnit = 0;
+  qv::basic::FourPlaces HourlyRate;
+  qv::basic::FourPlaces OT1;  // overtime factors of the hourly rate
+  qv::basic::FourPlaces OT2;
+  qv::basic::FourPlaces Salary;
+  qv::basic::FourPlaces PerUnit;
   QString StateTaxTable = QStringLiteral(" ");  // a tax table's name; one blank: none
-  double StateAllow = 0;
-  double StateAdd = 0;
+  qv::basic::FourPlaces StateAllow;
+  qv::basic::Money StateAdd;
   QString Local1Table = QStringLiteral(" ");
-  double Local1Allow = 0;
-  double Local1Add = 0;
+  qv::basic::FourPlaces Local1Allow;
+  qv::basic::Money Local1Add;
   QString Local2Table = QStringLiteral(" ");
-  double Local2Allow = 0;
-  double Local2Add = 0;
+  qv::basic::FourPlaces Local2Allow;
+  qv::basic::Money Local2Add;
 
   friend bool operator==(const WithholdingSnapshot&, const WithholdingSnapshot&) = default;
 };

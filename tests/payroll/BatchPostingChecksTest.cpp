@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/PayrollFolder.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "platform/db/Recordset.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::basic::Date;
 using qv::payroll::BatchDeductionLine;
@@ -55,13 +58,13 @@ class BatchPostingChecksTest : public qv::test::PayrollFolder {
     l.LaborCode = QString::fromLatin1(code);
     l.Entity = QString::fromLatin1(entity);
     l.Account = QStringLiteral("Labor");
-    l.Amount = 10;
+    l.Amount = 10_m;
     s.regular = {l};
     BatchDeductionLine d;
     d.Deduction = QString::fromLatin1(deduction);
     d.Entity = QStringLiteral("Liabilities");
     d.Account = QStringLiteral("Dues");
-    d.Amount = 1;
+    d.Amount = 1_m;
     s.deductions = {d};
     store.save(s);
   }

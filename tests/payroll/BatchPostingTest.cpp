@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "payroll/Figures.h"
 #include "payroll/PaycheckController.h"
 #include "payroll/SampleFarmFolder.h"
 #include "payroll/TimeSheetBatchStore.h"
@@ -24,6 +25,8 @@
 #include "support/TempDir.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::basic::Date;
 using qv::payroll::BatchDeductionLine;
@@ -76,9 +79,9 @@ class BatchPostingTest : public ::testing::Test {
     BatchPayLine l;
     l.TypeOfPay = QStringLiteral("Hourly");
     l.LaborCode = QString::fromLatin1(code);
-    l.Rate = 12.5;
-    l.Hours = hours;
-    l.Amount = 12.5 * hours;
+    l.Rate = 12.5_r;
+    l.Hours = money(hours);
+    l.Amount = money(12.5 * hours);
     l.Entity = QStringLiteral("Farm");
     l.Account = QStringLiteral("Labor Hired");
     l.Enterprise = QStringLiteral(" ");
@@ -117,7 +120,7 @@ TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber)
   sheet(5, 3, {fieldWork(10)});
   BatchDeductionLine dues;
   dues.Deduction = QStringLiteral("Health Insurance");
-  dues.Amount = 5;
+  dues.Amount = 5_m;
   sheet(6, 4, {}, {dues});  // no pay lines: no paycheck
   PaycheckController paycheck(recorder());
   ASSERT_TRUE(paycheck.startUp());
@@ -182,12 +185,12 @@ TEST_F(BatchPostingTest, ASheetIsPaidAsItHoldsItsLinesAndEveryCheckIsPostedUnpri
       {group.toStdString()});
   ASSERT_TRUE(paycheck.startUp());  // the newest check now is that one
   BatchPayLine hours = fieldWork(8);
-  hours.Rate = 10.5;
-  hours.Amount = 84;
+  hours.Rate = 10.5_r;
+  hours.Amount = 84_m;
   BatchPayLine units = fieldWork(0);
-  units.Rate = 10.5;
-  units.Units = 10;
-  units.Amount = 105;
+  units.Rate = 10.5_r;
+  units.Units = 10_m;
+  units.Amount = 105_m;
   sheet(3, 1, {hours, units});
   sheet(5, 2, {fieldWork(10)});
   auto s = store();
@@ -231,7 +234,7 @@ TEST_F(BatchPostingTest, H2AHoursGoToThePaycheckJustStored) {
   a.date = mar13;
   a.sequence = 11;
   a.regular = {fieldWork(8)};
-  s.save(a, qv::payroll::BatchH2AHours{8, 12, true});
+  s.save(a, qv::payroll::BatchH2AHours{8_m, 12_m, true});
   BatchSheet b = a;
   b.employeeId = 5;
   b.sequence = 12;
@@ -433,7 +436,7 @@ TEST_F(BatchPostingFaultTest, AnEmployeesLaterSheetsCountTheChecksTheRunKept) {
       qv::payroll::TaxTablesOf(qv::db::Database::open(dir_.file("QvTaxDescriptions.MDB")));
   const auto fica = tables(QStringLiteral("FICA"));
   ASSERT_TRUE(fica);
-  ASSERT_EQ(fica->maxBase, 132900);  // the table the figures below were worked from
+  ASSERT_EQ(fica->maxBase, 132900_m);  // the table the figures below were worked from
   // Earlier this year: 150.00 below the wage base.
   payroll()->execute(
       "Insert Into PayRecord (Sequence, EmployeeID, [Date], TheYear, RegularEarnings, "
@@ -513,7 +516,7 @@ void BatchPostingFaultTest::saveSheets() {
     sheet.regular = std::move(regular);
     sheet.deductions = std::move(deductions);
     std::optional<qv::payroll::BatchH2AHours> hours;
-    if (h2a_) hours = qv::payroll::BatchH2AHours{8.0 + seq, 12.0 + seq, seq % 2 == 1};
+    if (h2a_) hours = qv::payroll::BatchH2AHours{8_m + 1_m * seq, 12_m + 1_m * seq, seq % 2 == 1};
     s.save(sheet, hours);
   };
   save(3, 1, {fieldWork(8)}, {});
@@ -521,7 +524,7 @@ void BatchPostingFaultTest::saveSheets() {
   save(5, 3, {fieldWork(10), fieldWork(2)}, {});
   BatchDeductionLine dues;
   dues.Deduction = QStringLiteral("Health Insurance");
-  dues.Amount = 5;
+  dues.Amount = 5_m;
   save(6, 4, {}, {dues});
 }
 

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Recordset.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::basic::Date;
 using qv::payroll::PayGrid;
@@ -158,7 +161,7 @@ TEST_F(BatchTimeSheetSheetTest, DeleteRemovesTheSheetWithItsHoursAndNothingElse)
   s.chooseEmployee(QStringLiteral("12"));
   s.sumWorkedHours();
   EXPECT_EQ(s.hoursWorked(), QStringLiteral("8.00"));
-  s.leaveHoursOffered(QStringLiteral("10"), 8);
+  s.leaveHoursOffered(QStringLiteral("10"), 8_m);
   EXPECT_TRUE(s.overridden());
   s.save();
   s.chooseEmployee(QStringLiteral("1"));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/PayrollFolder.h"
 #include "payroll/TimeSheetBatchDates.h"
 #include "payroll/TimeSheetBatchStore.h"
@@ -11,6 +12,8 @@
 #include "support/FaultLoop.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::basic::Date;
 using qv::payroll::BatchDeductionLine;
@@ -34,9 +37,9 @@ class BatchTimeSheetStoreTest : public qv::test::PayrollFolder {
     BatchPayLine l;
     l.TypeOfPay = QStringLiteral("Hourly");
     l.LaborCode = QString::fromLatin1(code);
-    l.Hours = hours;
-    l.Rate = rate;
-    l.Amount = amount;
+    l.Hours = money(hours);
+    l.Rate = qv::test::figures::rate(rate);
+    l.Amount = money(amount);
     l.Entity = QStringLiteral("Farm");
     l.Account = QStringLiteral("Labor");
     l.Enterprise = QStringLiteral(" ");
@@ -69,7 +72,7 @@ TEST_F(BatchTimeSheetStoreTest, SaveAndLoadRoundTripKeepsOnlyLinesWithAnAmountNu
   in.other = {pay("Bonus", 0, 0, 50)};
   BatchDeductionLine d;
   d.Deduction = QString();  // an empty name on a line with an amount is kept empty
-  d.Amount = 12.5;
+  d.Amount = 12.5_m;
   d.ExemptState = true;
   in.deductions = {d};
   s.save(in);
@@ -84,7 +87,7 @@ TEST_F(BatchTimeSheetStoreTest, SaveAndLoadRoundTripKeepsOnlyLinesWithAnAmountNu
   EXPECT_FALSE(out->regular[0].ExcludeFICA);
   EXPECT_TRUE(out->regular[0].ExcludeFederal);
   EXPECT_EQ(out->regular[1].lineNum, 2);
-  EXPECT_DOUBLE_EQ(out->regular[1].Amount, -20);
+  EXPECT_EQ(out->regular[1].Amount, -20_m);
   ASSERT_EQ(out->other.size(), 1u);
   ASSERT_EQ(out->deductions.size(), 1u);
   EXPECT_EQ(out->deductions[0].Deduction, QString());
@@ -105,7 +108,7 @@ TEST_F(BatchTimeSheetStoreTest, ADatesSheetsAtOnceAreEachAsLoadedInEmployeeOrder
     in.other = {pay("Bonus", 0, 0, 50)};
     BatchDeductionLine d;
     d.Deduction = QStringLiteral("Rent");
-    d.Amount = 12.5 * seq;
+    d.Amount = 12.5_m * seq;
     in.deductions = {d, d};
     s.save(in);
   }
@@ -136,7 +139,7 @@ TEST_F(BatchTimeSheetStoreTest, ADatesSheetsAtOnceAreEachAsLoadedInEmployeeOrder
   }
   EXPECT_TRUE(date[0].regular[0].ExcludeState);  // no value: it counts
   EXPECT_EQ(date[0].regular[0].LaborCode, QStringLiteral("Weed"));
-  EXPECT_EQ(date[1].regular[0].Rate, 10.25);  // sheet 4's lines in their numbers' order
+  EXPECT_EQ(date[1].regular[0].Rate, 10.25_r);  // sheet 4's lines in their numbers' order
   EXPECT_FALSE(date[1].other[0].ExcludeFICA);
   EXPECT_TRUE(date[2].deductions[0].ExemptFICA);
   EXPECT_TRUE(s.loadDate(Date{2025, 3, 1}).empty());
@@ -152,7 +155,7 @@ TEST_F(BatchTimeSheetStoreTest, SavingTwiceKeepsOneSheetWithTheSecondSavesLines)
   first.regular = {pay("Hand", 8, 10, 80), pay("Pick", 1, 10, 10), pay("Hoe", 1, 10, 10)};
   s.save(first);
   BatchSheet second = first;
-  second.regular[0].Amount = 0;  // a line whose amount was cleared goes, the rest move up
+  second.regular[0].Amount = 0_m;  // a line whose amount was cleared goes, the rest move up
   s.save(second);
   EXPECT_EQ(count("Select Count(*) from TimeSheets"), 1);
   const auto out = s.load(1);
@@ -202,10 +205,10 @@ TEST_F(BatchTimeSheetStoreTest, H2AHoursRowIsAddedThenEditedAndGoesWithTheSheet)
   auto s = store(true);
   BatchSheet b = sheet(7, jan15, 1);
   b.regular = {pay("Hand", 8, 10, 80)};
-  s.save(b, BatchH2AHours{8, 10, true});
-  EXPECT_EQ(s.h2aHours(1), (BatchH2AHours{8, 10, true}));
-  s.save(b, BatchH2AHours{8, 8, false});
-  EXPECT_EQ(s.h2aHours(1), (BatchH2AHours{8, 8, false}));
+  s.save(b, BatchH2AHours{8_m, 10_m, true});
+  EXPECT_EQ(s.h2aHours(1), (BatchH2AHours{8_m, 10_m, true}));
+  s.save(b, BatchH2AHours{8_m, 8_m, false});
+  EXPECT_EQ(s.h2aHours(1), (BatchH2AHours{8_m, 8_m, false}));
   auto rs = open("Farm/H2AHours.MDB")->openRecordset("Select * from H2Prelim");
   EXPECT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->field("TheYear").toInt(), 2025);
@@ -219,18 +222,18 @@ TEST_F(BatchTimeSheetStoreTest, ASaveLandsWholeOrNotAtAllInBothFiles) {
   auto s = store(true);
   BatchSheet b = sheet(7, jan15, 1);
   b.regular = {pay("Hand", 8, 10, 80), pay("Pick", 2, 10, 20)};
-  b.deductions = {BatchDeductionLine{QStringLiteral("Dues"), 0, 0, 5}};
-  s.save(b, BatchH2AHours{10, 10, false});
+  b.deductions = {BatchDeductionLine{QStringLiteral("Dues"), 0_m, 0_m, 5_m}};
+  s.save(b, BatchH2AHours{10_m, 10_m, false});
   b.regular.push_back(pay("Hoe", 1, 10, 10));
   auto batch = open("Farm/CompanyTimeSheet.MDB");
   auto hours = open("Farm/H2AHours.MDB");
   EXPECT_GT(qv::test::runFaultLoop({batch.get(), hours.get()},
                                    [&] {
-                                     s.save(b, BatchH2AHours{11, 12, true});
+                                     s.save(b, BatchH2AHours{11_m, 12_m, true});
                                    }),
             5);
   EXPECT_EQ(s.load(1)->regular.size(), 3u);
-  EXPECT_EQ(s.h2aHours(1), (BatchH2AHours{11, 12, true}));
+  EXPECT_EQ(s.h2aHours(1), (BatchH2AHours{11_m, 12_m, true}));
 }
 
 TEST_F(BatchTimeSheetStoreTest, WorksheetHoldsOneRowPerRegularLineOfTheDateWithOfferedHoursOnce) {
@@ -240,10 +243,10 @@ TEST_F(BatchTimeSheetStoreTest, WorksheetHoldsOneRowPerRegularLineOfTheDateWithO
   BatchSheet a = sheet(1, jan15, 1);
   a.regular = {pay("Hand", 8, 10, 80), pay("Pick", 2, 10, 20), pay("Hoe", 1, 10, 10)};
   a.other = {pay("Bonus", 0, 0, 50), pay("Gift", 0, 0, 5)};
-  s.save(a, BatchH2AHours{11, 12, true});
+  s.save(a, BatchH2AHours{11_m, 12_m, true});
   BatchSheet b = sheet(2, jan15, 2);
   b.regular = {pay("Hand", 4, 10, 40)};
-  s.save(b, BatchH2AHours{4, 4, false});
+  s.save(b, BatchH2AHours{4_m, 4_m, false});
   BatchSheet c = sheet(1, feb1, 3);
   c.regular = {pay("Hand", 9, 10, 90)};
   s.save(c);

@@ -10,6 +10,7 @@
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/StepFault.h"
+#include "shell/TypedAmount.h"
 #include "support/FaultLoop.h"
 
 namespace {
@@ -172,6 +173,65 @@ TEST_F(EmployeeCommandsTest, NoNameIsRefusedAndTheStoredEmployeeStays) {
   EmployeeEntry cleared;
   EXPECT_FALSE(EmployeeCommands::update(payroll(), cleared, std::nullopt).saved);
   EXPECT_EQ(db()->openRecordset("Select * from Employees")->RecordCount(), 1);
+}
+
+// Every figure box of the employee is read by the typed-amount rules before the boxes are
+// prepared (which would make a box without a number "0"): a text that holds no figure, or one
+// too large to be kept, is refused by the box's name and nothing is stored; "12,345.67" and
+// "$5" are read whole, "-0" is 0.
+TEST_F(EmployeeCommandsTest, AFigureBoxThatHoldsNoFigureIsRefusedByName) {
+  using qv::shell::NotAnAmountMessage;
+  using qv::shell::TooLargeAmountMessage;
+  struct Case {
+    QString EmployeeEntry::*box;
+    const char* typed;
+    QString refusal;
+  };
+  const Case cases[] = {
+      {&EmployeeEntry::hourlyRate, "1e308", "Hourly Rate: " + TooLargeAmountMessage()},
+      {&EmployeeEntry::fedAdd, "NaN",
+       "Adjust +/- Per Check In $ Fed: " + NotAnAmountMessage(QStringLiteral("NaN"))},
+      {&EmployeeEntry::stateAdd, "12abc",
+       "Additional State Withholding: " + NotAnAmountMessage(QStringLiteral("12abc"))},
+      {&EmployeeEntry::fedAllow, "1.2e19", "Under 17 W/H Allowances: " + TooLargeAmountMessage()},
+      {&EmployeeEntry::salary, "NaN", "Salary: " + NotAnAmountMessage(QStringLiteral("NaN"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EmployeeEntry e = typed("4", "ANN", "LEE");
+    e.*c.box = QString::fromLatin1(c.typed);
+    const auto r = EmployeeCommands::update(payroll(), e, std::nullopt);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal, c.refusal + QStringLiteral("\rThe employee was not saved."));
+    EXPECT_FALSE(EmployeeRecord::load(payroll(), 4));
+  }
+  // The lines too, by their column and line.
+  EmployeeEntry e = typed("4", "ANN", "LEE");
+  e.deductions[2] = {QStringLiteral("Health Insurance"), QStringLiteral("0"), QStringLiteral("0"),
+                     QStringLiteral("NaN")};
+  auto r = EmployeeCommands::update(payroll(), e, std::nullopt);
+  EXPECT_EQ(r.refusal, QStringLiteral("Deduction Amount (line 3): ") +
+                           NotAnAmountMessage(QStringLiteral("NaN")) +
+                           QStringLiteral("\rThe employee was not saved."));
+  e = typed("4", "ANN", "LEE");
+  e.wageLines[0].hours = QStringLiteral("1e308");
+  r = EmployeeCommands::update(payroll(), e, std::nullopt);
+  EXPECT_EQ(r.refusal, QStringLiteral("Hours (line 1): ") + TooLargeAmountMessage() +
+                           QStringLiteral("\rThe employee was not saved."));
+  EXPECT_FALSE(EmployeeRecord::load(payroll(), 4));
+  // Typed whole, and "-0".
+  e = typed("4", "ANN", "LEE");
+  e.salary = QStringLiteral("12,345.67");
+  e.fedAdd = QStringLiteral("$5");
+  e.stateAdd = QStringLiteral("-0");
+  e.wageLines[0].rate = QStringLiteral("$12.34567");
+  r = EmployeeCommands::update(payroll(), e, std::nullopt);
+  ASSERT_TRUE(r.saved) << r.refusal.toStdString();
+  const auto stored = EmployeeRecord::load(payroll(), 4);
+  EXPECT_EQ(stored->salary, *qv::basic::FourPlaces::fromText("12345.67"));
+  EXPECT_EQ(stored->fedAdd, *qv::basic::Money::fromText("5"));
+  EXPECT_EQ(stored->stateAdd, qv::basic::Money());
+  EXPECT_EQ(stored->wageLines[0].rate, *qv::basic::FourPlaces::fromText("12.3457"));
 }
 
 TEST_F(EmployeeCommandsTest, UpdateReplacesTheLinesInOneTransaction) {

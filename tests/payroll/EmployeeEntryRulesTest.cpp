@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/PayrollFolder.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::payroll::EmployeeEntry;
 using qv::payroll::EmployeeEntryRules;
@@ -154,9 +157,9 @@ TEST(EmployeeEntryRulesTest, NumberBoxesAndLengths) {
   EXPECT_EQ(e.umpCode, QString(30, QLatin1Char('U')));
   EXPECT_EQ(e.zip, QStringLiteral("48854"));
   const EmployeeRecord r = Rules::toRecord(e);
-  EXPECT_DOUBLE_EQ(r.ot1, 1.8);
-  EXPECT_DOUBLE_EQ(r.perUnit, 1.2346);
-  EXPECT_DOUBLE_EQ(r.stateAdd, -12.5);
+  EXPECT_EQ(r.ot1, 1.8_r);
+  EXPECT_EQ(r.perUnit, 1.2346_r);
+  EXPECT_EQ(r.stateAdd, -12.5_m);
 }
 
 TEST(EmployeeEntryRulesTest, WageLinesMoveUp) {
@@ -178,7 +181,7 @@ TEST(EmployeeEntryRulesTest, WageLinesMoveUp) {
   ASSERT_EQ(r.wageLines.size(), 3u);
   EXPECT_EQ(r.wageLines[2].lineNum, 2);
   EXPECT_EQ(r.wageLines[2].laborCode, QStringLiteral("Code 5"));
-  EXPECT_DOUBLE_EQ(r.wageLines[2].rate, 6);
+  EXPECT_EQ(r.wageLines[2].rate, 6_r);
 }
 
 TEST(EmployeeEntryRulesTest, DeductionsMoveUpAndAreStoredOnce) {
@@ -197,7 +200,7 @@ TEST(EmployeeEntryRulesTest, DeductionsMoveUpAndAreStoredOnce) {
   EXPECT_EQ(r.deductions[0].lineNum, 0);
   EXPECT_EQ(r.deductions[0].type, QStringLiteral("Health Insurance"));
   EXPECT_EQ(r.deductions[1].lineNum, 1);
-  EXPECT_DOUBLE_EQ(r.deductions[1].amount, 10);
+  EXPECT_EQ(r.deductions[1].amount, 10_m);
   EXPECT_EQ(r.wageLines.size(), 6u);
 }
 
@@ -283,18 +286,18 @@ TEST(EmployeeEntryRulesTest, ShownAndStoredAgain) {
   r.zip = QStringLiteral("48854");
   r.ssn = QStringLiteral("123-45-6789");
   r.fedStatus = 2;
-  r.fedAllow = 2;
-  r.fedAdd = 5;
+  r.fedAllow = 2_r;
+  r.fedAdd = 5_m;
   r.payCycle = 26;
-  r.hourlyRate = 12.5;
-  r.ot1 = 1.5;
+  r.hourlyRate = 12.5_r;
+  r.ot1 = 1.5_r;
   r.stateTaxTable = QStringLiteral("Michigan");
-  r.stateAllow = 2;
+  r.stateAllow = 2_r;
   r.dob = qv::basic::Date{1925, 3, 4};
   r.doh = qv::basic::Date{2019, 4, 1};
-  r.wageLines = {{3, QStringLiteral("Hourly"), QStringLiteral("Field Work"), 12.5, 40, 0,
+  r.wageLines = {{3, QStringLiteral("Hourly"), QStringLiteral("Field Work"), 12.5_r, 40_m, 0_m,
                   QStringLiteral("Regular Labor Code")}};
-  r.deductions = {{0, QStringLiteral("Health Insurance"), 0, 0, 25}};
+  r.deductions = {{0, QStringLiteral("Health Insurance"), 0_m, 0_m, 25_m}};
   Rules::Lists lists;
   lists.stateEntry = [](const QString& code) -> std::optional<QString> {
     if (code == QLatin1String("MI")) return QStringLiteral("MI - MICHIGAN");

@@ -81,7 +81,7 @@ std::vector<FieldCase> cases() {
       {"HourlyRate", [](E& e) { e.hourlyRate = s("7.5"); }, "7.5",
        [](const E& e) { return e.hourlyRate; }, "7.5000"},
       {"OT1", [](E& e) { e.ot1 = s("1.75"); }, "1.8", [](const E& e) { return e.ot1; }, "1.8"},
-      {"OT2", [](E& e) { e.ot2 = s("x"); }, "0", [](const E& e) { return e.ot2; }, "0.0"},
+      {"OT2", [](E& e) { e.ot2 = s(" "); }, "0", [](const E& e) { return e.ot2; }, "0.0"},
       {"Salary", [](E& e) { e.salary = s("500"); }, "500", [](const E& e) { return e.salary; },
        "500.0000"},
       {"PerUnit", [](E& e) { e.perUnit = s("1.23456"); }, "1.2346",
@@ -163,7 +163,7 @@ TEST_F(EmployeeFieldsTest, LinesAreStoredAndShownInTheirForms) {
   e.first = s("ANN");
   e.name = s("ANN");
   e.wageLines[0] = {s("Overtime 1"), s("Overtime"), s("11.25"), s("2.5"), s(""), s("")};
-  e.deductions[4] = {s("Health Insurance"), s("1"), s("x"), s("25.5")};
+  e.deductions[4] = {s("Health Insurance"), s("1"), s(" "), s("25.5")};
   ASSERT_TRUE(EmployeeCommands::update(payroll, e, std::nullopt).saved);
   auto db = open("Farm/CompanyPayroll.MDB");
   auto ts = db->openRecordset("Select * from EmployeeTS where ID = 1");

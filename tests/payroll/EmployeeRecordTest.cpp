@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/StepFault.h"
 #include "support/FaultLoop.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::payroll::EmployeeCodes;
 using qv::payroll::EmployeeDeductionLine;
@@ -52,25 +55,25 @@ class EmployeeRecordTest : public qv::test::PayrollFolder {
     e.countryCode = QStringLiteral("CA");
     e.countryName = QStringLiteral("CANADA");
     e.fedStatus = 6;
-    e.fedAllow = 2.5;
-    e.fedAdd = -12.5;
+    e.fedAllow = 2.5_r;
+    e.fedAdd = -12.5_m;
     e.exemptFica = true;
     e.eic = 2;
     e.payCycle = 360;
-    e.hourlyRate = 7.5;
-    e.ot1 = 1.8;
-    e.ot2 = 2.0;
-    e.salary = 500.25;
-    e.perUnit = 1.2346;
+    e.hourlyRate = 7.5_r;
+    e.ot1 = 1.8_r;
+    e.ot2 = 2.0_r;
+    e.salary = 500.25_r;
+    e.perUnit = 1.2346_r;
     e.stateTaxTable = QStringLiteral("Michigan");
-    e.stateAllow = 3;
-    e.stateAdd = 4.25;
+    e.stateAllow = 3_r;
+    e.stateAdd = 4.25_m;
     e.local1TaxTable = QStringLiteral("Lansing City");
-    e.local1Allow = 1;
-    e.local1Add = 0.5;
+    e.local1Allow = 1_r;
+    e.local1Add = 0.5_m;
     e.local2TaxTable = QStringLiteral("Mason City");
-    e.local2Allow = 2;
-    e.local2Add = 0.75;
+    e.local2Allow = 2_r;
+    e.local2Add = 0.75_m;
     e.active = false;
     e.statutory = true;
     e.deceased = true;
@@ -79,12 +82,12 @@ class EmployeeRecordTest : public qv::test::PayrollFolder {
     e.deferredCompensation = true;
     e.dob = qv::basic::Date{1925, 3, 4};
     e.doh = qv::basic::Date{2019, 11, 30};
-    e.wageLines = {{0, QStringLiteral("Hourly"), QStringLiteral("Field Work"), 7.5, 40, 0,
+    e.wageLines = {{0, QStringLiteral("Hourly"), QStringLiteral("Field Work"), 7.5_r, 40_m, 0_m,
                     QStringLiteral("Regular Labor Code")},
-                   {3, QStringLiteral("Bonus"), QStringLiteral("Harvest Bonus"), 100, 0, 1,
+                   {3, QStringLiteral("Bonus"), QStringLiteral("Harvest Bonus"), 100_r, 0_m, 1_m,
                     QStringLiteral("A Box 13")}};
-    e.deductions = {{0, QStringLiteral("Health Insurance"), 1, 0, 25},
-                    {1, QStringLiteral("Retirement 401k"), 0, 2.5, 10.75}};
+    e.deductions = {{0, QStringLiteral("Health Insurance"), 1_m, 0_m, 25_m},
+                    {1, QStringLiteral("Retirement 401k"), 0_m, 2.5_m, 10.75_m}};
     return e;
   }
 };
@@ -213,15 +216,13 @@ TEST_F(EmployeeRecordTest, UnknownDatesStayEmpty) {
   EXPECT_FALSE(EmployeeRecord::load(payroll(), 3)->dob);
 }
 
-// A wage figure too large to be kept to the cent is refused and nothing is stored.
-TEST_F(EmployeeRecordTest, AFigureTooLargeForCentsIsRefused) {
+// A record holds exact figures: the largest of them goes to the file and comes back as it is.
+TEST_F(EmployeeRecordTest, TheLargestFiguresAreStoredAsTheyAre) {
   EmployeeRecord e = everyField(4);
-  e.hourlyRate = 1e308;
-  const auto r = EmployeeRecord::save(payroll(), e);
-  EXPECT_FALSE(r.saved);
-  EXPECT_EQ(r.refusal,
-            QStringLiteral("The number you entered is too large to be kept to the cent."));
-  EXPECT_FALSE(EmployeeRecord::load(payroll(), 4));
+  e.hourlyRate = qv::basic::FourPlaces::largest();
+  e.fedAdd = -qv::basic::Money::largest();
+  ASSERT_TRUE(EmployeeRecord::save(payroll(), e).saved);
+  EXPECT_EQ(EmployeeRecord::load(payroll(), 4), e);
 }
 
 TEST_F(EmployeeRecordTest, LoadFindsTheExactNumberOnly) {

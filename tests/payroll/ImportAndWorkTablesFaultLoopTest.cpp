@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "payroll/EmployeeTimeSheetReport.h"
+#include "payroll/Figures.h"
 #include "payroll/HoursUnitsReports.h"
 #include "payroll/ImportLine.h"
 #include "payroll/PayrollDetailFixture.h"
@@ -23,6 +24,7 @@
 namespace qv::payroll::test {
 namespace {
 
+using namespace qv::test::figures;
 using qv::basic::Date;
 
 const Date kCheckDate{2008, 3, 14};
@@ -70,10 +72,10 @@ class ImportAndWorkTablesFaultLoop : public qv::test::PayrollDetailFixture {
       s.sequence = n;
       BatchPayLine l;
       l.LaborCode = QStringLiteral("Corn");
-      l.Hours = 8;
-      l.Amount = 80;
+      l.Hours = 8_m;
+      l.Amount = 80_m;
       s.regular = {l};
-      batch().save(s, BatchH2AHours{8, 9, false});
+      batch().save(s, BatchH2AHours{8_m, 9_m, false});
     }
     exceptions_ = TimeSheetImport::EnsureExceptionsDatabase(qfile("Farm"));
     QFile file(qfile("Farm/hours.txt"));
@@ -132,7 +134,7 @@ TEST_F(ImportAndWorkTablesFaultLoop, TheImportAndTheBatchSheetsAreWholeOrNotAtAl
   open(sheets)->replaceQueryDef("DatesUsed", "Select [Date] from TimeSheets");
   runAll({{"the list of the dates used", {sheets}, [&] { batch().RecreateDatesUsed(); }}});
   // What is left is removed whole too.
-  batch().save(BatchSheet{1, kCheckDate, 5, {}, {}, {}}, BatchH2AHours{1, 1, false});
+  batch().save(BatchSheet{1, kCheckDate, 5, {}, {}, {}}, BatchH2AHours{1_m, 1_m, false});
   runAll({{"every sheet deleted", {sheets, hours}, [&] { import().DeleteSheets(std::nullopt); }}});
   EXPECT_EQ(count(hours, "Select Count(*) from H2Prelim"), 0);
 }
@@ -157,7 +159,7 @@ TEST_F(ImportAndWorkTablesFaultLoop, TheReportWorkTablesAreWholeOrNotAtAll) {
       {"the W-2 forms",
        {pay},
        [&] {
-         EXPECT_EQ(FillW2PrintReport(*payroll_, W2Choice{2008, {}, 0}).forms, 2);
+         EXPECT_EQ(FillW2PrintReport(*payroll_, W2Choice{2008, {}, {}}).forms, 2);
        }},
       {"the tax liabilities",
        {pay, books},

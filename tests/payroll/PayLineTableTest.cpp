@@ -51,7 +51,8 @@ TEST(PayLineTable, AClearedRowHoldsItsBlanksWhateverWasWrittenSince) {
 TEST(PayLineTable, TheCommonTextsReadAsEveryOtherText) {
   for (const char* text : {" ", "0.00", "0.0000", "0", "1", "", "12.5", "-1", "1,000.00", "x"}) {
     const QString t = QString::fromLatin1(text);
-    EXPECT_EQ(qv::payroll::LineFigure(t), qv::shell::typedAmount(t)) << text;
+    EXPECT_EQ(qv::payroll::LineFigure(t), qv::basic::Money::ofDouble(qv::shell::typedAmount(t)))
+        << text;
   }
   EXPECT_FALSE(qv::payroll::IsNumberText(QStringLiteral(" ")));
   EXPECT_TRUE(qv::payroll::IsNumberText(QStringLiteral("0.00")));

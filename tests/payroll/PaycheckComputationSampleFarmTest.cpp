@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "payroll/EmployeeRecord.h"
+#include "payroll/Figures.h"
 #include "payroll/PayLineRates.h"
 #include "payroll/PaycheckComputation.h"
 #include "payroll/PayrollCodes.h"
@@ -15,6 +16,8 @@
 #include "support/TempDir.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using namespace qv::payroll;
 
@@ -39,9 +42,9 @@ class SampleFarmPaycheck : public ::testing::Test {
       PayLineCells cells;
       cells.PayType = line.type;
       cells.LaborCode = line.laborCode;
-      cells.Rate = QString::fromStdString(qv::basic::CStr(line.rate));
-      cells.Hours = QString::fromStdString(qv::basic::CStr(line.hours));
-      cells.Units = QString::fromStdString(qv::basic::CStr(line.units));
+      cells.Rate = QString::fromStdString(line.rate.toString());
+      cells.Hours = QString::fromStdString(line.hours.toString());
+      cells.Units = QString::fromStdString(line.units.toString());
       const PricedPayLine priced = RecomputePayLine(cells, in.Withholding);
       const auto code = PayrollCodes::loadLaborCode(payroll, line.laborCode);
       EXPECT_TRUE(code) << line.laborCode.toStdString();
@@ -49,7 +52,7 @@ class SampleFarmPaycheck : public ::testing::Test {
       l.Row = ++row;
       l.PayType = priced.Cells.PayType;
       l.LaborCode = priced.Cells.LaborCode;
-      l.Amount = qv::basic::Val(priced.Cells.Amount.toStdString());
+      l.Amount = *qv::basic::Money::fromText(priced.Cells.Amount.toStdString());
       l.Federal = code && !code->excludeFederal;
       l.State = code && !code->excludeState;
       l.Fica = code && !code->excludeFica;

@@ -235,9 +235,18 @@ TEST_F(PaycheckControllerTest, PicksWriteTheCodeDataAndKeepAChosenPayType) {
   const auto typed = p.typeIntoCell(PayGrid::Deductions, 2, 3, "3.14159");
   EXPECT_FALSE(typed.editorText);
   EXPECT_EQ(p.lines(PayGrid::Deductions).cell(2, 3), "3.14");
-  // A lone minus sign waits in the regular-pay editor.
+  // A lone minus sign waits in the regular-pay editor; in the other-pay editor it is held as
+  // typed, unpriced, and refused by its column when the editor leaves the cell (the cell
+  // takes back what it held).
   EXPECT_FALSE(p.typeIntoCell(PayGrid::Regular, 1, 4, "-").written);
-  EXPECT_EQ(*p.typeIntoCell(PayGrid::Other, 1, 4, "-").editorText, "0.00");
+  const QString before = p.lines(PayGrid::Other).cell(1, 4);
+  const auto minus = p.typeIntoCell(PayGrid::Other, 1, 4, "-");
+  EXPECT_TRUE(minus.written);
+  EXPECT_FALSE(minus.priceRow);
+  EXPECT_FALSE(minus.editorText);
+  EXPECT_FALSE(p.leaveCell(PayGrid::Other, 1, 4));
+  EXPECT_EQ(told_.last(), QStringLiteral("Hours: \"-\" is not an amount."));
+  EXPECT_EQ(p.lines(PayGrid::Other).cell(1, 4), before);
 }
 
 TEST_F(PaycheckControllerTest, TheMinimumWageQuestionOnlyWhenShown) {

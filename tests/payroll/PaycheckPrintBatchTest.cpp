@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/NumberWords.h"
+#include "payroll/Figures.h"
 #include "payroll/PaycheckChecks.h"
 #include "payroll/PaycheckStoreFixture.h"
 #include "platform/db/Recordset.h"
@@ -10,6 +11,8 @@
 #include "platform/report/ReportModel.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using namespace qv::payroll;
 using qv::db::Value;
@@ -34,7 +37,7 @@ class PaycheckPrintBatchTest : public qv::test::PaycheckFolder {
     r.EmployeeID = employee;
     r.Reference = number;
     r.Date = qv::basic::Date{2024, 3, day, 0, 0, 0};
-    if (h2a) r.H2A = H2AHoursRow{3, 5, true};
+    if (h2a) r.H2A = H2AHoursRow{3_m, 5_m, true};
     auto s = newSave(r, post);
     s.Payee.Name = QStringLiteral("Worker %1").arg(employee);
     const auto saved = store.save(s, context());

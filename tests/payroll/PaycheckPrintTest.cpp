@@ -4,10 +4,13 @@
 
 #include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
+#include "payroll/Figures.h"
 #include "payroll/PaycheckStoreFixture.h"
 #include "platform/db/Recordset.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using namespace qv::payroll;
 
@@ -21,7 +24,7 @@ PaycheckPrintValues sampleValues(double net) {
   v.PayFromGroup = QStringLiteral("Checking");
   PaycheckFigures check = qv::test::PaycheckFolder::fullCheck().Figures;
   PaycheckFigures year = check;
-  year.RegularEarnings = 1800;
+  year.RegularEarnings = 1800_m;
   SetStubFigures(v, check, year);
   v.Net.ThisCheck = qv::ledger::formatMoney(net);
   v.StateTaxGroup = QStringLiteral("IA");
@@ -84,10 +87,10 @@ TEST(PaycheckPrintLayout, FaceTwiceAndStubAtTheirLines) {
 TEST(PaycheckPrintLayout, ExtraLinesMoveEverythingAndH2AHoursShow) {
   auto v = sampleValues(100);
   v.H2AMode = true;
-  v.H2CheckHoursWorked = 38;
-  v.H2YearHoursWorked = 113;
-  v.H2CheckHoursOffered = 40;
-  v.H2YearHoursOffered = 120;
+  v.H2CheckHoursWorked = 38_m;
+  v.H2YearHoursWorked = 113_m;
+  v.H2CheckHoursOffered = 40_m;
+  v.H2YearHoursOffered = 120_m;
   const auto plain = CheckAndStubLayout(v, words(), 0);
   const auto lower = CheckAndStubLayout(v, words(), 2);
   ASSERT_EQ(plain.size(), lower.size());
@@ -99,9 +102,10 @@ TEST(PaycheckPrintLayout, ExtraLinesMoveEverythingAndH2AHoursShow) {
 }
 
 TEST(PaycheckPrintLayout, ZeroOrLessIsNoCheck) {
-  EXPECT_FALSE(PrintableNet(0));
-  EXPECT_FALSE(PrintableNet(-12.5));
-  EXPECT_TRUE(PrintableNet(0.01));
+  EXPECT_FALSE(PrintableNet(0_m));
+  EXPECT_FALSE(PrintableNet(-12.5_m));
+  EXPECT_FALSE(PrintableNet(-0.01_m));
+  EXPECT_TRUE(PrintableNet(0.01_m));
 }
 
 class PaycheckPrintTables : public qv::test::PaycheckFolder {};

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/SampleFarmFolder.h"
 #include "platform/db/Database.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::basic::Date;
 using qv::payroll::PaycheckRunReads;
@@ -50,7 +53,7 @@ TEST_F(PaycheckRunReadsTest, TheSumsOfTheRunsStartAndAfreshForAnEmployeePaidInIt
   reads.storing(3);
   pay(5, 3, "2026-03-13", 40);
   EXPECT_EQ(reads.yearToDate(3, 2026, mar13), YearToDateSums(*db_, 3, 2026, mar13));
-  EXPECT_DOUBLE_EQ(reads.yearToDate(3, 2026, mar13).RegularEarnings, 140.8);
+  EXPECT_EQ(reads.yearToDate(3, 2026, mar13).RegularEarnings, 140.8_m);
   EXPECT_EQ(reads.yearToDate(4, 2026, mar13), YearToDateSums(*db_, 4, 2026, mar13));
   // Another check date is read for itself.
   EXPECT_EQ(reads.yearToDate(4, 2026, Date{2026, 1, 8}),

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ledger/PostTransaction.h"
+#include "payroll/Figures.h"
 #include "payroll/PaycheckRecord.h"
 #include "payroll/PaycheckStore.h"
 #include "payroll/PayrollFolder.h"
@@ -56,6 +57,7 @@ class PaycheckFolder : public PayrollFolder {
 
   static qv::payroll::PaycheckRecord fullCheckRecord() {
     using namespace qv::payroll;
+    using namespace qv::test::figures;
     PaycheckRecord r;
     r.Reference = 1005;
     r.Date = qv::basic::Date{2024, 3, 15, 0, 0, 0};
@@ -64,7 +66,7 @@ class PaycheckFolder : public PayrollFolder {
     r.CashEntity = PayFromCash;
     r.EmployeeID = 7;
     r.Withholding.PayCycle = 26;
-    r.Withholding.HourlyRate = 15;
+    r.Withholding.HourlyRate = 15_r;
     r.Withholding.StateTaxTable = QStringLiteral("Iowa");
     r.Withholding.Local1Table = QStringLiteral("Ames");
     r.Withholding.Local2Table = QStringLiteral("School");
@@ -73,9 +75,9 @@ class PaycheckFolder : public PayrollFolder {
     hourly.Reference = QString();
     hourly.TypeOfPay = QStringLiteral("Hourly");
     hourly.LaborCode = QStringLiteral("Field");
-    hourly.Rate = 15;
-    hourly.Hours = 30;
-    hourly.Amount = 450;
+    hourly.Rate = 15_r;
+    hourly.Hours = 30_m;
+    hourly.Amount = 450_m;
     hourly.Entity = QStringLiteral("Farm");
     hourly.Account = QStringLiteral("Labor Hired");
     hourly.Enterprise = QStringLiteral(" ");
@@ -83,24 +85,24 @@ class PaycheckFolder : public PayrollFolder {
     hourly.ExcludeFederal = hourly.ExcludeState = hourly.ExcludeFICA = true;
     PayLine second = hourly;
     second.Reference = QStringLiteral("T-2");
-    second.Hours = 10;
-    second.Amount = 150;
+    second.Hours = 10_m;
+    second.Amount = 150_m;
     PayLine zero = hourly;  // a line with a rate and hours but no amount is not kept
-    zero.Amount = 0;
+    zero.Amount = 0_m;
     r.RegularPay = {hourly, zero, second};
     PayLine bonus = hourly;
     bonus.TypeOfPay = QStringLiteral("Bonus");
-    bonus.Rate = 100;
-    bonus.Hours = 0;
-    bonus.Units = 1;
-    bonus.Amount = 100;
+    bonus.Rate = 100_r;
+    bonus.Hours = 0_m;
+    bonus.Units = 1_m;
+    bonus.Amount = 100_m;
     bonus.Account = QStringLiteral("Bonus Paid");
     bonus.ExcludeFICA = false;
     r.OtherPay = {bonus};
     DeductionLine insurance;
     insurance.Deduction = QStringLiteral("Health");
-    insurance.Units = 1;
-    insurance.Amount = 25;
+    insurance.Units = 1_m;
+    insurance.Amount = 25_m;
     insurance.Entity = QStringLiteral("Liabilities");
     insurance.Account = QStringLiteral("Insurance Payable");
     insurance.Enterprise = QStringLiteral(" ");
@@ -108,20 +110,20 @@ class PaycheckFolder : public PayrollFolder {
     insurance.ExemptFederal = true;
     r.Deductions = {insurance};
     PaycheckFigures& f = r.Figures;
-    f.RegularEarnings = 600;
-    f.OtherEarnings = 100;
-    f.EICTotal = 10;
-    f.FedTax = 50;
-    f.StateTax = 20;
-    f.FICA = 43.40;
-    f.Medicare = 10.15;
-    f.Local1 = 5;
-    f.Local2 = 2;
-    f.OtherDeductions = 25;
-    f.FederalTaxable = 675;
-    f.StateTaxable = 700;
-    f.FICATaxable = 600;
-    f.MedicareTaxable = 600;
+    f.RegularEarnings = 600_m;
+    f.OtherEarnings = 100_m;
+    f.EICTotal = 10_m;
+    f.FedTax = 50_m;
+    f.StateTax = 20_m;
+    f.FICA = 43.40_m;
+    f.Medicare = 10.15_m;
+    f.Local1 = 5_m;
+    f.Local2 = 2_m;
+    f.OtherDeductions = 25_m;
+    f.FederalTaxable = 675_m;
+    f.StateTaxable = 700_m;
+    f.FICATaxable = 600_m;
+    f.MedicareTaxable = 600_m;
     return r;
   }
 

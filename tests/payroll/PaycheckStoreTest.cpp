@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/PaycheckPosting.h"
 #include "payroll/PaycheckStoreFixture.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::db::Value;
 using namespace qv::payroll;
@@ -39,7 +42,7 @@ TEST_F(PaycheckStoreTest, NewPaycheckIsStoredWithItsLinesPackedAndReadBack) {
   ASSERT_EQ(loaded->RegularPay.size(), 2u);
   EXPECT_EQ(loaded->RegularPay[0].Reference, QStringLiteral(" "));
   EXPECT_EQ(loaded->RegularPay[1].Reference, QStringLiteral("T-2"));
-  EXPECT_EQ(loaded->RegularPay[1].Amount, 150);
+  EXPECT_EQ(loaded->RegularPay[1].Amount, 150_m);
   EXPECT_TRUE(loaded->RegularPay[0].ExcludeFICA);
   ASSERT_EQ(loaded->OtherPay.size(), 1u);
   EXPECT_FALSE(loaded->OtherPay[0].ExcludeFICA);
@@ -122,7 +125,7 @@ TEST_F(PaycheckStoreTest, ResavingAPostedCheckRewritesItsLinesAndItsTransaction)
   ASSERT_TRUE(first.Done);
   auto changed = *store.load(first.Sequence);
   changed.RegularPay.pop_back();  // 450 of wages left
-  changed.Figures.RegularEarnings = 450;
+  changed.Figures.RegularEarnings = 450_m;
   changed.Reference = 1010;
   PaycheckSave s = newSave(changed, false);
   s.NewCheck = false;  // a stored check is posted again whatever the box says
@@ -146,8 +149,8 @@ TEST_F(PaycheckStoreTest, ResavingAPostedCheckRewritesItsLinesAndItsTransaction)
 TEST_F(PaycheckStoreTest, RefusedPostingStoresNothingAndKeepsNoNumber) {
   PaycheckStore store(files());
   auto r = fullCheck();
-  r.Figures.FedTax = 60;  // the figures no longer add up to the lines: out of balance
-  r.RegularPay[0].Amount = 500;
+  r.Figures.FedTax = 60_m;  // the figures no longer add up to the lines: out of balance
+  r.RegularPay[0].Amount = 500_m;
   const auto saved = store.save(newSave(r, true), context());
   EXPECT_FALSE(saved.Done);
   EXPECT_FALSE(saved.Message.isEmpty());
@@ -198,7 +201,7 @@ TEST_F(PaycheckStoreTest, LoanPaycheckPostsAsChargeIt) {
 TEST_F(PaycheckStoreTest, DeleteRemovesTheCheckAndItsTransaction) {
   PaycheckStore store(files(true));
   auto r = fullCheck();
-  r.H2A = H2AHoursRow{40, 42, true};
+  r.H2A = H2AHoursRow{40_m, 42_m, true};
   const auto saved = store.save(newSave(r, true), context());
   ASSERT_TRUE(saved.Done) << saved.Message.toStdString();
   EXPECT_EQ(count(*h2a(), "SELECT Count(*) AS N FROM H2Final"), 1);
@@ -271,17 +274,17 @@ TEST_F(PaycheckStoreTest, APaycheckWhoseTransactionLeftTheBooksIsDeletedAlone) {
 
 TEST_F(PaycheckStoreTest, H2AHoursAreKeptPerCheckAndSummedOverTheYear) {
   PaycheckStore store(files(true));
-  double hours[] = {40, 35, 38};
+  const qv::basic::Money hours[] = {40_m, 35_m, 38_m};
   PaycheckSaveResult last;
-  for (double h : hours) {
+  for (qv::basic::Money h : hours) {
     auto r = fullCheck();
-    r.H2A = H2AHoursRow{h, h + 2, false};
+    r.H2A = H2AHoursRow{h, h + 2_m, false};
     last = store.save(newSave(r, false), context());
     ASSERT_TRUE(last.Done);
   }
-  EXPECT_DOUBLE_EQ(last.H2YearHoursWorked, 113);
-  EXPECT_DOUBLE_EQ(last.H2YearHoursOffered, 119);
-  EXPECT_EQ(store.load(3)->H2A, (H2AHoursRow{38, 40, false}));
+  EXPECT_EQ(last.H2YearHoursWorked, 113_m);
+  EXPECT_EQ(last.H2YearHoursOffered, 119_m);
+  EXPECT_EQ(store.load(3)->H2A, (H2AHoursRow{38_m, 40_m, false}));
 }
 
 TEST_F(PaycheckStoreTest, StoredChecksListNewestDateFirstThenByNumber) {
@@ -330,7 +333,7 @@ TEST_F(PaycheckStoreTest, SaveRepostAndDeleteAreAllOrNothingAcrossTheFiles) {
   auto p = payroll();
   auto h = h2a();
   auto r = fullCheck();
-  r.H2A = H2AHoursRow{40, 40, false};
+  r.H2A = H2AHoursRow{40_m, 40_m, false};
   long sequence = 0;
   EXPECT_GT(qv::test::runFaultLoop({b.get(), p.get(), h.get()},
                                    [&] {
@@ -340,9 +343,9 @@ TEST_F(PaycheckStoreTest, SaveRepostAndDeleteAreAllOrNothingAcrossTheFiles) {
             5);
   ASSERT_GT(sequence, 0);
   auto stored = *store.load(sequence);
-  stored.Figures.FedTax = 40;
-  stored.RegularPay[0].Amount = 440;
-  stored.Figures.RegularEarnings = 590;
+  stored.Figures.FedTax = 40_m;
+  stored.RegularPay[0].Amount = 440_m;
+  stored.Figures.RegularEarnings = 590_m;
   PaycheckSave again = newSave(stored, true);
   again.NewCheck = false;
   EXPECT_GT(

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "payroll/Figures.h"
 #include "payroll/Report941Fixture.h"
 #include "payroll/Split94Final.h"
 #include "platform/db/Recordset.h"
-#include "shell/Module1.h"
 
 namespace {
 
@@ -18,6 +18,8 @@ using qv::payroll::FillSplit94Final;
 using qv::payroll::RenewSplit94;
 using qv::payroll::RenewSplit94Final;
 using qv::payroll::SplitCheckAmount;
+using namespace qv::test::figures;
+using qv::basic::Money;
 
 class Split94Test : public qv::test::Report941Fixture {
  protected:
@@ -42,46 +44,47 @@ class Split94Test : public qv::test::Report941Fixture {
 };
 
 struct ShareCase {
-  double amount, part, base;
-  double share941, share943;
+  Money amount, part, base;
+  Money share941, share943;
 };
 
+// A share is the amount times part / base rounded once, half away from zero, to the cent (the
+// figures worked by hand); the 943 share is the rest of the amount.
 TEST(SplitCheckAmount, SharesAddUpToTheAmountToTheCent) {
   const ShareCase cases[] = {
-      {10.00, 333.50, 1000.00, 3.34, 6.66},    // 3.335 rounds up; the rest is 6.66, not 6.67
-      {10.00, 1000.00, 1000.00, 10.00, 0.00},  // all of one class
-      {10.00, 0.00, 1000.00, 0.00, 10.00},    {0.01, 1.0, 3.0, 0.00, 0.01},
-      {100.00, 1.0, 3.0, 33.33, 66.67},       {-25.00, 1.0, 2.0, -12.50, -12.50},
+      // 10.00 x 333.50 / 1,000.00 = 3.335: 3.34; the rest is 6.66, not 6.67.
+      {10.00_m, 333.50_m, 1000.00_m, 3.34_m, 6.66_m},
+      {-10.00_m, 333.50_m, 1000.00_m, -3.34_m, -6.66_m},
+      {10.00_m, 1000.00_m, 1000.00_m, 10.00_m, 0.00_m},  // all of one class
+      {10.00_m, 0.00_m, 1000.00_m, 0.00_m, 10.00_m},
+      {0.01_m, 1_m, 3_m, 0.00_m, 0.01_m},
+      {100.00_m, 1_m, 3_m, 33.33_m, 66.67_m},
+      {-25.00_m, 1_m, 2_m, -12.50_m, -12.50_m},
+      // 0.07 / 2 = 0.035: 0.04 and 0.03, half a cent up on the decimal value.
+      {0.07_m, 1_m, 2_m, 0.04_m, 0.03_m},
+      {-0.07_m, 1_m, 2_m, -0.04_m, -0.03_m},
+      // 2,469,135,780,246.91 / 2 = 1,234,567,890,123.455: sixteen digits, where the general
+      // text form of a double has only fifteen.
+      {2469135780246.91_m, 1_m, 2_m, 1234567890123.46_m, 1234567890123.45_m},
+      // 541.67 x 206.50 / 560.00 = 199.7408...: 199.74.
+      {541.67_m, 206.50_m, 560.00_m, 199.74_m, 341.93_m},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount.toString() + " " + c.part.toString() + "/" + c.base.toString());
     const auto s = SplitCheckAmount(c.amount, {{c.part, c.base}});
-    EXPECT_DOUBLE_EQ(s.share941, c.share941) << c.amount << " " << c.part << "/" << c.base;
-    EXPECT_DOUBLE_EQ(s.share943, c.share943) << c.amount << " " << c.part << "/" << c.base;
-    EXPECT_NEAR(s.share941 + s.share943, c.amount, 1e-9);
+    EXPECT_EQ(s.share941, c.share941);
+    EXPECT_EQ(s.share943, c.share943);
+    EXPECT_EQ(s.share941 + s.share943, c.amount);
   }
 }
 
-TEST(SplitCheckAmount, CentsAreRoundCentsOfTheGeneralTextForm) {
-  // Products and quotients as the split makes them, half cents among them.
-  for (int cents = -20000; cents <= 20000; cents += 7)
-    for (const double ratio : {1.0 / 3.0, 0.5, 0.3335, 2.0 / 7.0, 0.125, 0.999}) {
-      const double amount = cents / 100.0 * ratio;
-      EXPECT_EQ(qv::payroll::CentsOfAmount(amount),
-                qv::shell::RoundCents(QString::number(amount, 'g', 15)))
-          << amount;
-    }
-  for (const double v : {3.335, 0.125, -0.005, -0.006, 1.005, 2.675, 1e9 + 0.005})
-    EXPECT_EQ(qv::payroll::CentsOfAmount(v), qv::shell::RoundCents(QString::number(v, 'g', 15)))
-        << v;
-}
-
 TEST(SplitCheckAmount, WithoutARatioTheNextOneDecidesAndNoneLeavesItOn941) {
-  auto s = SplitCheckAmount(12.00, {{5, 0}, {1, 4}});
-  EXPECT_DOUBLE_EQ(s.share941, 3.00);
-  EXPECT_DOUBLE_EQ(s.share943, 9.00);
-  s = SplitCheckAmount(12.00, {{5, 0}, {0, 0}});
-  EXPECT_DOUBLE_EQ(s.share941, 12.00);
-  EXPECT_DOUBLE_EQ(s.share943, 0.00);
+  auto s = SplitCheckAmount(12.00_m, {{5_m, 0_m}, {1_m, 4_m}});
+  EXPECT_EQ(s.share941, 3.00_m);
+  EXPECT_EQ(s.share943, 9.00_m);
+  s = SplitCheckAmount(12.00_m, {{5_m, 0_m}, {0_m, 0_m}});
+  EXPECT_EQ(s.share941, 12.00_m);
+  EXPECT_EQ(s.share943, 0.00_m);
 }
 
 TEST_F(Split94Test, OneRowPerClassifiedLineWithTheChecksPeriodAndTotals) {

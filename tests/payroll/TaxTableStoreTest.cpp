@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/PayrollFolder.h"
 #include "platform/basic/Date.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::payroll::readTaxTable;
 using qv::payroll::TaxLevel;
@@ -24,14 +27,14 @@ class TaxTableStoreTest : public qv::test::PayrollFolder {
     TaxTable t;
     t.name = QStringLiteral("Ohio");
     t.typeofTax = QStringLiteral("State");
-    t.perExemption = 650;
+    t.perExemption = 650_m;
     t.taxEntity = QStringLiteral("Liabilities");
     t.taxAccount = TaxTableStore::taxAccountOf(t.typeofTax);
     t.taxGroup = QStringLiteral("Ohio");
     t.w2Abr = QStringLiteral("OH");
-    for (int n = 1; n <= 12; ++n) t.levels.push_back({n, 0, 0, 0, 0, 0});
-    t.levels[0] = {1, 0, 5000, 0, 5.125, 0};
-    t.levels[1] = {2, 5000, 0, 256.25, 6.5, 5000};
+    for (int n = 1; n <= 12; ++n) t.levels.push_back({n, 0_m, 0_m, 0_m, 0_r, 0_m});
+    t.levels[0] = {1, 0_m, 5000_m, 0_m, 5.125_r, 0_m};
+    t.levels[1] = {2, 5000_m, 0_m, 256.25_m, 6.5_r, 5000_m};
     return t;
   }
   long rows(const char* table, const char* name) {
@@ -45,13 +48,13 @@ TEST_F(TaxTableStoreTest, WriteReplacesTheTableWholeAndKeepsEveryDecimal) {
   auto db = open("QvTaxDescriptions.MDB");
   TaxTableStore::write(taxDb(), ohio());
   TaxTable changed = ohio();
-  changed.perExemption = 700;
+  changed.perExemption = 700_m;
   qv::test::runFaultLoop({db.get()}, [&] { TaxTableStore::write(taxDb(), changed); });
   EXPECT_EQ(rows("Descriptions", "Ohio"), 1);
   EXPECT_EQ(rows("Brackets", "Ohio"), 12);
   const auto stored = readTaxTable(*db, QStringLiteral("Ohio"));
-  EXPECT_DOUBLE_EQ(stored->perExemption, 700);
-  EXPECT_DOUBLE_EQ(stored->levels[0].taxRate, 5.125);
+  EXPECT_EQ(stored->perExemption, 700_m);
+  EXPECT_EQ(stored->levels[0].taxRate, 5.125_r);
   auto date = db->openRecordset("Select [Date] from Descriptions where TableName = 'Ohio'");
   EXPECT_EQ(date->field("Date").toString(), qv::basic::Date::today().isoText());
 }
@@ -105,7 +108,7 @@ TEST_F(TaxTableStoreTest, InstallingAVersionReplacesTheInstalledTableWhole) {
   EXPECT_EQ(rows("Descriptions", "Federal Single"), 1);
   EXPECT_EQ(rows("Brackets", "Federal Single"), 12);
   const auto table = readTaxTable(*db, QStringLiteral("Federal Single"));
-  EXPECT_DOUBLE_EQ(table->perExemption, 4150);
+  EXPECT_EQ(table->perExemption, 4150_m);
   EXPECT_TRUE(TaxTableStore::versionLines(taxDb()).contains(
       QStringLiteral("Federal         Federal Single     1/1/2018")));
   // Installing it again changes nothing; a version the database lacks changes nothing.

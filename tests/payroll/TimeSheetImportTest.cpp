@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include "payroll/Figures.h"
 #include "payroll/ImportLine.h"
 #include "payroll/PayLineRates.h"
 #include "payroll/PayrollFolder.h"
@@ -15,6 +16,8 @@
 #include "support/FaultLoop.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::basic::Date;
 using qv::payroll::BatchPayLine;
@@ -233,8 +236,8 @@ TEST_F(TimeSheetImportTest, ALineKeepsItsAmountWhenThePayRuleIsRunOnIt) {
     double hours, units, amount;
   } const expected[] = {{0, 1, 1500}, {10, 0, 105}, {8, 0, 84}, {0, 4, 2}};
   qv::payroll::WithholdingSnapshot wages;
-  wages.HourlyRate = 10.5;
-  wages.Salary = 1500;
+  wages.HourlyRate = 10.5_r;
+  wages.Salary = 1500_r;
   auto rs = open("Farm/QvImportExceptions.MDB")
                 ->openRecordset("Select * from RegularPay order by LineNum");
   for (const Expected& e : expected) {
@@ -261,7 +264,7 @@ TEST_F(TimeSheetImportTest, ReplaceRemovesTheEmployeesSheetAndStartsANewOneWithI
   old.date = jan15;
   old.sequence = 1;
   BatchPayLine l;
-  l.Amount = 10;
+  l.Amount = 10_m;
   old.regular = {l, l, l};
   old.other = {l};
   b.save(old);
@@ -300,7 +303,7 @@ TEST_F(TimeSheetImportTest, AppendAddsTheLinesAfterTheSheetsOwnAndLeavesTheRestA
   old.date = jan15;
   old.sequence = 1;
   BatchPayLine l;
-  l.Amount = 10;
+  l.Amount = 10_m;
   old.regular = {l, l, l};
   old.other = {l};
   b.save(old);
@@ -335,7 +338,7 @@ TEST_F(TimeSheetImportTest, DeleteRemovesOneDatesSheetsOrAll) {
     s.date = n == 3 ? Date{2025, 2, 1} : jan15;
     s.sequence = n;
     BatchPayLine l;
-    l.Amount = 1;
+    l.Amount = 1_m;
     s.regular = {l};
     b.save(s);
   }

@@ -6,10 +6,14 @@
 
 #include <optional>
 
+#include "payroll/Figures.h"
 #include "payroll/Report941Fixture.h"
 #include "platform/db/Recordset.h"
 
 namespace {
+
+using namespace qv::test::figures;
+using qv::basic::Money;
 
 using namespace qv::payroll;
 
@@ -30,22 +34,23 @@ TEST(UnemploymentBoxes, LimitsLoseTheirSignAndTakeTwoPlaces) {
 TEST(UnemploymentBoxes, WageLimitsAreReadByTheTypedAmountRule) {
   struct Case {
     const char* typed;
-    std::optional<double> value;
+    std::optional<Money> figure;
     qv::shell::AmountRefusal refused;
   };
   using qv::shell::AmountRefusal;
   const Case cases[] = {
-      {"7000.00", 7000.00, AmountRefusal::None},
-      {"$176,100", 176100.00, AmountRefusal::None},
-      {"-125", 125.00, AmountRefusal::None},
-      {" ", 0.0, AmountRefusal::None},
+      {"7000.00", 7000.00_m, AmountRefusal::None},
+      {"$176,100", 176100.00_m, AmountRefusal::None},
+      {"-125", 125.00_m, AmountRefusal::None},
+      {"-0.005", 0.01_m, AmountRefusal::None},
+      {" ", 0_m, AmountRefusal::None},
       {"12abc", std::nullopt, AmountRefusal::NotAnAmount},
       {"7,000x", std::nullopt, AmountRefusal::NotAnAmount},
       {"1e300", std::nullopt, AmountRefusal::TooLarge},
   };
   for (const Case& c : cases) {
     const qv::shell::AmountReading reading = ReadWageLimit(QString::fromLatin1(c.typed));
-    EXPECT_EQ(reading.value, c.value) << c.typed;
+    EXPECT_EQ(reading.figure, c.figure) << c.typed;
     EXPECT_EQ(reading.refused, c.refused) << c.typed;
   }
   EXPECT_EQ(ReadWageLimit(QStringLiteral("12abc")).refusal,
@@ -55,7 +60,7 @@ TEST(UnemploymentBoxes, WageLimitsAreReadByTheTypedAmountRule) {
 
 TEST(UnemploymentBoxes, FormulasOfTheReports) {
   EXPECT_EQ(BaseWageFormula(QStringLiteral("125.50")), QStringLiteral("BaseWage= 125.50"));
-  EXPECT_EQ(BaseWageFormula(7000.0), QStringLiteral("BaseWage= 7000.00"));
+  EXPECT_EQ(BaseWageFormula(7000_m), QStringLiteral("BaseWage= 7000.00"));
   // Whatever is typed, the report is given a number.
   EXPECT_EQ(BaseWageFormula(QStringLiteral("1); Drop")), QStringLiteral("BaseWage= 0.00"));
   EXPECT_EQ(UnemploymentSelection(2007), QStringLiteral("{940ByQuarterPrint.TheYear} = 2007"));
@@ -70,11 +75,11 @@ TEST(UnemploymentBoxes, FormulasOfTheReports) {
 TEST_F(UnemploymentRatesTest, SaveEditsTheOneRowOrAddsIt) {
   payroll->execute("Delete * from All940Rates");
   EXPECT_EQ(LoadUnemploymentRates(*payroll).stateName, QStringLiteral("Change Me"));
-  SaveUnemploymentRates(*payroll, {7000, 9500, QStringLiteral("Michigan")});
-  SaveUnemploymentRates(*payroll, {7000, 9000, QStringLiteral("Michigan")});
+  SaveUnemploymentRates(*payroll, {7000_m, 9500_m, QStringLiteral("Michigan")});
+  SaveUnemploymentRates(*payroll, {7000_m, 9000_m, QStringLiteral("Michigan")});
   EXPECT_EQ(payroll->openRecordset("All940Rates")->RecordCount(), 1);
   const auto rates = LoadUnemploymentRates(*payroll);
-  EXPECT_DOUBLE_EQ(rates.state, 9000);
+  EXPECT_EQ(rates.state, 9000_m);
   EXPECT_EQ(rates.stateName, QStringLiteral("Michigan"));
 }
 

@@ -78,7 +78,7 @@ TEST_F(W2FormsTest, BoxesOfAnEmployeeOverTheWageBase) {
   pay(1, 2018, 1, 777.00, seq);
   W2Choice choice;
   choice.year = 2019;
-  choice.wageBase = 132900.00;
+  choice.wageBase = *qv::basic::Money::fromText("132900.00");
   const auto result = FillW2PrintReport(*payroll, choice);
   EXPECT_TRUE(result.refusal.isEmpty());
   EXPECT_EQ(result.forms, 1);
@@ -112,7 +112,7 @@ TEST_F(W2FormsTest, UnderTheBaseBox3IsTheTaxableTotalAndNoLocalWagesWithoutALoca
   pay(1, 2019, 2, 1000.00, seq);
   W2Choice choice;
   choice.year = 2019;
-  choice.wageBase = 132900.00;
+  choice.wageBase = *qv::basic::Money::fromText("132900.00");
   FillW2PrintReport(*payroll, choice);
   auto rs = forms();
   EXPECT_DOUBLE_EQ(rs->field("X3").toDouble(), 2000.00);

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "payroll/Figures.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollImport_Export.h"
@@ -27,6 +28,8 @@
 #include "shell/screens/QvMenu.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::forms::Answer;
 using qv::forms::Screens;
@@ -138,7 +141,7 @@ TEST_F(BatchImportExportTest, AFileWithABadLineIsReviewedFinalizedExportedAndLef
   const auto lines = batch.regularLines(*sheet);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Reference, QStringLiteral("H41 w1"));
-  EXPECT_DOUBLE_EQ(lines[0].Amount, 100.0);
+  EXPECT_EQ(lines[0].Amount, 100.0_m);
   EXPECT_EQ(screen->dateList->count(), 2);  // " New Date" and the date now in use
 
   // Export into the folder on show.

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "payroll/Figures.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
@@ -24,6 +25,8 @@
 #include "support/ShippedPaychecks.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::forms::Screens;
 using qv::payroll::QvPayrollMenu;
@@ -58,9 +61,9 @@ class BatchPostingScreenTest : public qv::test::PayrollScreensFolder {
     qv::payroll::BatchPayLine l;
     l.TypeOfPay = QStringLiteral("Hourly");
     l.LaborCode = QStringLiteral("Field Work");
-    l.Rate = 12.5;
-    l.Hours = 8;
-    l.Amount = 100;
+    l.Rate = 12.5_r;
+    l.Hours = 8_m;
+    l.Amount = 100_m;
     l.Entity = QStringLiteral("Farm");
     l.Account = QStringLiteral("Labor Hired");
     l.Enterprise = QStringLiteral(" ");

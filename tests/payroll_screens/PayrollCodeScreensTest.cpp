@@ -194,10 +194,14 @@ TEST_F(PayrollCodeScreensTest, ALaborCodesDefaultsAreReadAsTypedAmounts) {
     QString message;
   };
   for (const Refused& r :
-       {Refused{s->hoursBox, "1e308", qv::shell::TooLargeAmountMessage() + nothingSaved},
+       {Refused{
+            s->hoursBox, "1e308",
+            QStringLiteral("Default Hours: ") + qv::shell::TooLargeAmountMessage() + nothingSaved},
         Refused{s->rateBox, "12 an hour",
-                QStringLiteral("\"12 an hour\" is not an amount.") + nothingSaved},
-        Refused{s->unitsBox, "-1e300", qv::shell::TooLargeAmountMessage() + nothingSaved}}) {
+                QStringLiteral("Default Rate: \"12 an hour\" is not an amount.") + nothingSaved},
+        Refused{s->unitsBox, "-1e300",
+                QStringLiteral("Default Units: ") + qv::shell::TooLargeAmountMessage() +
+                    nothingSaved}}) {
     s->rateBox->setText(QStringLiteral("15"));
     s->hoursBox->setText(QStringLiteral("8"));
     s->unitsBox->setText(QStringLiteral("0"));
@@ -220,22 +224,25 @@ TEST_F(PayrollCodeScreensTest, ADeductionsDefaultsAreReadAsTypedAmounts) {
   s->nameBox->setText(QStringLiteral("Health Insurance"));
   choose(s->distribution->entityBox, QStringLiteral("Farm"));
   choose(s->distribution->accountBox, QStringLiteral("Insurance"));
-  // Leaving a box: an amount shows with two decimals, other text as 0.00, and a figure too
-  // large to be kept stays as typed for the Update to name.
-  for (auto [typed, shown] : {std::pair{"12,345.678", "12345.68"}, std::pair{"$7", "7.00"},
-                              std::pair{"seven", "0.00"}, std::pair{"1e308", "1e308"}}) {
+  // Leaving a box: an amount shows with two decimals; any other text ("seven", a figure too
+  // large to be kept) stays as typed for the Update to name, never wiped to 0.00.
+  for (auto [typed, shown] :
+       {std::pair{"12,345.678", "12345.68"}, std::pair{"$7", "7.00"}, std::pair{"seven", "seven"},
+        std::pair{"NaN", "NaN"}, std::pair{"1e308", "1e308"}}) {
     s->weightBox->setText(QString::fromLatin1(typed));
     emit s->weightBox->lostFocus();
     EXPECT_EQ(s->weightBox->text(), QString::fromLatin1(shown)) << typed;
   }
   s->updateButton->click();
-  EXPECT_EQ(prompter_.texts().last(),
-            qv::shell::TooLargeAmountMessage() + QStringLiteral("\rNothing was saved."));
+  EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Default Weight: ") +
+                                          qv::shell::TooLargeAmountMessage() +
+                                          QStringLiteral("\rNothing was saved."));
   s->weightBox->setText(QStringLiteral("2"));
   s->amountBox->setText(QStringLiteral("25 a month"));
   s->updateButton->click();
-  EXPECT_EQ(prompter_.texts().last(), QStringLiteral("\"25 a month\" is not an amount.\r"
-                                                     "Nothing was saved."));
+  EXPECT_EQ(prompter_.texts().last(),
+            QStringLiteral("Default Amount: \"25 a month\" is not an amount.\r"
+                           "Nothing was saved."));
   EXPECT_TRUE(row("Select * from DefaultDeductions")->EOF());
   EXPECT_EQ(s->nameBox->Text(), QStringLiteral("Health Insurance"));
   s->amountBox->setText(QStringLiteral("1,250.50"));

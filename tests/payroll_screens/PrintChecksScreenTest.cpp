@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "payroll/Figures.h"
 #include "payroll/PaycheckStore.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/PrintChecks.h"
@@ -19,6 +20,8 @@
 #include "support/ShippedPaychecks.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::forms::Screens;
 using namespace qv::payroll;
@@ -46,16 +49,16 @@ class PrintChecksScreenTest : public qv::test::PayrollScreensFolder {
     PayLine l;
     l.TypeOfPay = QStringLiteral("Hourly");
     l.LaborCode = QStringLiteral("Field Work");
-    l.Rate = 11.25;
-    l.Hours = 40;
-    l.Amount = 450;
+    l.Rate = 11.25_r;
+    l.Hours = 40_m;
+    l.Amount = 450_m;
     l.Entity = QStringLiteral("Farm");
     l.Account = QStringLiteral("Labor Hired");
     l.Enterprise = l.Group = QStringLiteral(" ");
     r.RegularPay = {l};
-    r.Figures.RegularEarnings = 450;
-    r.Figures.FedTax = 50;
-    r.Figures.FederalTaxable = r.Figures.StateTaxable = r.Figures.FICATaxable = 450;
+    r.Figures.RegularEarnings = 450_m;
+    r.Figures.FedTax = 50_m;
+    r.Figures.FederalTaxable = r.Figures.StateTaxable = r.Figures.FICATaxable = 450_m;
     PaycheckSave s;
     s.Record = r;
     s.NewCheck = true;

@@ -11,6 +11,7 @@
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
 #include "payroll/EmployeeRecord.h"
+#include "payroll/Figures.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
 #include "payroll/screens/Setups.h"
@@ -22,6 +23,8 @@
 #include "shell/screens/QvMenu.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::forms::ComboBox;
 using qv::forms::Screens;
@@ -86,22 +89,22 @@ class SetupsTest : public qv::test::PayrollScreensFolder {
     r.zip = "48854";
     r.zipExtension = "1234";
     r.fedStatus = 0;  // exempt, yet not statutory
-    r.fedAllow = 2;
-    r.fedAdd = 5;
+    r.fedAllow = 2_r;
+    r.fedAdd = 5_m;
     r.eic = 1;
     r.payCycle = 26;
-    r.hourlyRate = 14;
-    r.ot1 = 1.5;
-    r.ot2 = 2;
+    r.hourlyRate = 14_r;
+    r.ot1 = 1.5_r;
+    r.ot2 = 2_r;
     r.stateTaxTable = "Michigan";
-    r.stateAllow = 2;
-    r.stateAdd = 1.5;
+    r.stateAllow = 2_r;
+    r.stateAdd = 1.5_m;
     r.pensionPlan = true;
     r.dob = qv::basic::Date{1925, 3, 4};
     r.doh = qv::basic::Date{2024, 1, 15};
-    r.wageLines = {{0, "Hourly", "Milking", 14, 40, 0, "Regular Labor Code"},
-                   {1, "Overtime 1", "Overtime", 21, 5, 0, "Regular Labor Code"}};
-    r.deductions = {{3, "Health Insurance", 0, 0, 25}};
+    r.wageLines = {{0, "Hourly", "Milking", 14_r, 40_m, 0_m, "Regular Labor Code"},
+                   {1, "Overtime 1", "Overtime", 21_r, 5_m, 0_m, "Regular Labor Code"}};
+    r.deductions = {{3, "Health Insurance", 0_m, 0_m, 25_m}};
     return r;
   }
   void store(const EmployeeRecord& r) { ASSERT_TRUE(EmployeeRecord::save(payrollDb(), r).saved); }

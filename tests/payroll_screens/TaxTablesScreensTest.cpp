@@ -11,6 +11,7 @@
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
+#include "payroll/Figures.h"
 #include "payroll/TaxBrackets.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
@@ -21,9 +22,12 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::forms::Answer;
 using qv::forms::Screens;
@@ -118,8 +122,8 @@ TEST_F(TaxTablesScreensTest, AddAStateTableWithEveryDecimalOfItsRate) {
   const auto table = stored("Ohios Test");
   ASSERT_TRUE(table);
   EXPECT_EQ(table->levels.size(), 12u);
-  EXPECT_DOUBLE_EQ(table->levels[0].taxRate, 5.125);
-  EXPECT_DOUBLE_EQ(table->levels[1].over, 950);
+  EXPECT_EQ(table->levels[0].taxRate, 5.125_r);
+  EXPECT_EQ(table->levels[1].over, 950_m);
   EXPECT_EQ(table->w2Abr, QStringLiteral("OH"));
   EXPECT_EQ(table->taxGroup, QStringLiteral("Ohio"));
   EXPECT_TRUE(s->tableList->findText(QStringLiteral("Ohios Test")) >= 0);
@@ -134,27 +138,85 @@ TEST_F(TaxTablesScreensTest, AnAmountTheAmountRuleRefusesIsNamedAndNothingIsSave
   auto told = [&] { return prompter_.texts().isEmpty() ? QString() : prompter_.texts().last(); };
   s->perExemptionBox->setText(QStringLiteral("12abc"));
   s->updateButton->click();
-  EXPECT_EQ(told(), QStringLiteral("\"12abc\" is not an amount.\rNothing was saved."));
+  EXPECT_EQ(told(), QStringLiteral("Per Exemption Reduces AGI: \"12abc\" is not an amount.\r"
+                                   "Nothing was saved."));
   EXPECT_FALSE(stored("Refused Test"));
   s->perExemptionBox->setText(QStringLiteral("$1,500.50"));
   s->maxBaseBox->setText(tooLarge);
   s->updateButton->click();
-  EXPECT_EQ(told(), QStringLiteral("The number you entered is too large to be kept to the cent.\r"
-                                   "Nothing was saved."));
+  EXPECT_EQ(told(), QStringLiteral("Max Taxable: The number you entered is too large to be kept "
+                                   "to the cent.\rNothing was saved."));
   EXPECT_FALSE(stored("Refused Test"));
   s->maxBaseBox->setText(QStringLiteral("0"));
   typeCell(s, 2, TaxTableSetup::ButNotOver, tooLarge);
   s->updateButton->click();
-  EXPECT_EQ(told(), QStringLiteral("Level 2: The number you entered is too large to be kept to the "
-                                   "cent.\rNothing was saved."));
+  EXPECT_EQ(told(), QStringLiteral("Level 2 But Not Over: The number you entered is too large to "
+                                   "be kept to the cent.\rNothing was saved."));
   EXPECT_FALSE(stored("Refused Test"));
   typeCell(s, 2, TaxTableSetup::ButNotOver, QStringLiteral("2,000"));
   s->updateButton->click();
   const auto table = stored("Refused Test");
   ASSERT_TRUE(table);
-  EXPECT_DOUBLE_EQ(table->perExemption, 1500.50);
-  EXPECT_DOUBLE_EQ(table->levels[1].butNotOver, 2000);
-  EXPECT_DOUBLE_EQ(table->levels[2].over, 2000);
+  EXPECT_EQ(table->perExemption, 1500.50_m);
+  EXPECT_EQ(table->levels[1].butNotOver, 2000_m);
+  EXPECT_EQ(table->levels[2].over, 2000_m);
+}
+
+// A tax rate cell holds a rate of four places (a percent): "1e308" and "1.2e19", once stored
+// and then read back as nothing, withheld a federal tax of 1.00 without a word; each is
+// refused by its level and column, and nothing is saved.
+TEST_F(TaxTablesScreensTest, ATaxRateTheRateRuleRefusesIsNamedAndNothingIsSaved) {
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  s->nameBox->setText(QStringLiteral("Rate Test"));
+  choose(s->typeBox, QStringLiteral("Medicare"));
+  auto told = [&] { return prompter_.texts().isEmpty() ? QString() : prompter_.texts().last(); };
+  for (const char* typed : {"1e308", "1.2e19", "NaN"}) {
+    SCOPED_TRACE(typed);
+    typeCell(s, 1, TaxTableSetup::TaxRate, QString::fromLatin1(typed));
+    // The cell shows what it cannot take as it was typed, without a run-time error.
+    EXPECT_EQ(s->cellText(1, TaxTableSetup::TaxRate), QString::fromLatin1(typed));
+    s->updateButton->click();
+    const QString why = QString::fromLatin1(typed) == QLatin1String("NaN")
+                            ? qv::shell::NotAnAmountMessage(QStringLiteral("NaN"))
+                            : qv::shell::TooLargeAmountMessage();
+    EXPECT_EQ(told(),
+              QStringLiteral("Level 1 Tax Rate: ") + why + QStringLiteral("\rNothing was saved."));
+    EXPECT_FALSE(stored("Rate Test"));
+  }
+  typeCell(s, 1, TaxTableSetup::TaxRate, QStringLiteral("1.45"));
+  s->updateButton->click();
+  ASSERT_TRUE(stored("Rate Test"));
+  EXPECT_EQ(stored("Rate Test")->levels[0].taxRate, 1.45_r);
+}
+
+// The standard deduction is read whole ("12,345.67" was 12) and copied into the first level;
+// a text that is no amount stays as typed for the Update to name.
+TEST_F(TaxTablesScreensTest, TheStandardDeductionIsReadWholeOrRefusedByName) {
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  s->nameBox->setText(QStringLiteral("Deduction Test"));
+  choose(s->typeBox, QStringLiteral("Medicare"));
+  s->stdDeductionBox->setText(QStringLiteral("12,345.67"));
+  emit s->stdDeductionBox->lostFocus();
+  EXPECT_EQ(s->stdDeductionBox->text(), QStringLiteral("12345.67"));
+  EXPECT_EQ(s->cellText(1, TaxTableSetup::Over), QStringLiteral("12345.67"));
+  for (const char* typed : {"NaN", "1e308"}) {
+    SCOPED_TRACE(typed);
+    s->stdDeductionBox->setText(QString::fromLatin1(typed));
+    emit s->stdDeductionBox->lostFocus();
+    EXPECT_EQ(s->stdDeductionBox->text(), QString::fromLatin1(typed));
+    s->updateButton->click();
+    EXPECT_TRUE(prompter_.texts().last().startsWith(QStringLiteral("Std Deduction: ")))
+        << prompter_.texts().last().toStdString();
+    EXPECT_FALSE(stored("Deduction Test"));
+  }
+  s->stdDeductionBox->setText(QStringLiteral("$5"));
+  emit s->stdDeductionBox->lostFocus();
+  s->updateButton->click();
+  ASSERT_TRUE(stored("Deduction Test"));
+  EXPECT_EQ(stored("Deduction Test")->standardDeduction, 5_m);
+  EXPECT_EQ(stored("Deduction Test")->levels[0].over, 5_m);
 }
 
 TEST_F(TaxTablesScreensTest, ReplacingOrDeletingATableInUseAsksFirstNamingTheEmployees) {
@@ -186,7 +248,7 @@ TEST_F(TaxTablesScreensTest, AClickOnAVersionInstallsIt) {
       QStringLiteral("Federal         Federal Married     1/1/2018"), Qt::MatchExactly);
   ASSERT_EQ(found.size(), 1);
   s->AT_Click(s->availableList->row(found[0]));
-  EXPECT_DOUBLE_EQ(stored("Federal Married")->perExemption, 4150);
+  EXPECT_EQ(stored("Federal Married")->perExemption, 4150_m);
   EXPECT_EQ(s->installedList
                 ->findItems(QStringLiteral("Federal         Federal Married     1/1/2018"),
                             Qt::MatchExactly)

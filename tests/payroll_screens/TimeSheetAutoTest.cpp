@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "payroll/Figures.h"
 #include "payroll/TimeSheetBatchStore.h"
 #include "payroll/screens/PayLineGrid.h"
 #include "payroll/screens/PayrollScreens.h"
@@ -29,6 +30,8 @@
 #include "shell/screens/QvMenu.h"
 
 namespace {
+
+using namespace qv::test::figures;
 
 using qv::forms::Answer;
 using qv::forms::Screens;
@@ -108,7 +111,7 @@ TEST_F(TimeSheetAutoTest, ASheetIsPreparedSavedLoadedBackAndDeleted) {
   const auto seq = store.findSheet(41, qv::basic::Date{2026, 3, 15});
   ASSERT_TRUE(seq.has_value());
   ASSERT_EQ(store.regularLines(*seq).size(), 1u);
-  EXPECT_DOUBLE_EQ(store.regularLines(*seq)[0].Hours, 38.0);
+  EXPECT_EQ(store.regularLines(*seq)[0].Hours, 38_m);
 
   screen->employeeIdBox->setText(QStringLiteral("41"));
   EXPECT_TRUE(screen->windowTitle().endsWith("     Changing Existing TimeSheet"));

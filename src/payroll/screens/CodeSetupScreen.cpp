@@ -136,16 +136,24 @@ bool CodeSetupScreen::accountGiven() const {
              QStringLiteral("You must have an Account before you can update."));
 }
 
-bool CodeSetupScreen::readDefaults(
-    std::initializer_list<std::pair<qv::forms::TextBox*, double*>> boxes) {
-  for (const auto& [box, figure] : boxes) {
-    const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(box->text());
-    if (!reading) {
-      qv::forms::msgBox(reading.refusal + QChar(u'\r') + QStringLiteral("Nothing was saved."));
-      box->setFocus();
+bool CodeSetupScreen::readDefaults(std::initializer_list<DefaultBox> boxes) {
+  for (const DefaultBox& d : boxes) {
+    const QString label = QString::fromLatin1(d.label);
+    QString refusal;
+    if (d.rate) {
+      const qv::shell::RateReading reading = qv::shell::ReadTypedRate(d.box->text(), label);
+      if (reading) *d.rate = *reading.figure;
+      refusal = reading.refusal;
+    } else {
+      const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(d.box->text(), label);
+      if (reading) *d.amount = *reading.figure;
+      refusal = reading.refusal;
+    }
+    if (!refusal.isEmpty()) {
+      qv::forms::msgBox(refusal + QChar(u'\r') + QStringLiteral("Nothing was saved."));
+      d.box->setFocus();
       return false;
     }
-    *figure = *reading.value;
   }
   return true;
 }

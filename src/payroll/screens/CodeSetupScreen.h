@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "payroll/PayrollDistribution.h"
+#include "platform/basic/Money.h"
 #include "platform/forms/Form.h"
 
 class QCheckBox;
@@ -65,9 +66,17 @@ class CodeSetupScreen : public qv::forms::Form {
 
   // The entity and the account an Update needs, in that order; one left blank is told.
   bool accountGiven() const;
-  // The default boxes, read by the typed-amount rule into their figures; the first box it
-  // refuses is told, takes the focus, and false comes back with nothing stored.
-  static bool readDefaults(std::initializer_list<std::pair<qv::forms::TextBox*, double*>> boxes);
+  // A default box, by its label, and the figure it is read into: an amount (hours and units
+  // to the cent too) or a rate of four places.
+  struct DefaultBox {
+    qv::forms::TextBox* box;
+    const char* label;
+    qv::basic::Money* amount = nullptr;
+    qv::basic::FourPlaces* rate = nullptr;
+  };
+  // The default boxes, read by the typed-amount rules into their figures; the first box they
+  // refuse is told by its label, takes the focus, and false comes back with nothing stored.
+  static bool readDefaults(std::initializer_list<DefaultBox> boxes);
   // The last steps before a store: the key accepted and the name cut to its length; then,
   // given the stored spelling of that name (empty when it is new), storing over another stored
   // code only when the user says so (kind: "labor code" or "deduction"), and Show chosen when

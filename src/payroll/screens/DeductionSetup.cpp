@@ -29,12 +29,12 @@ namespace {
 const QString kBlank = QStringLiteral(" ");
 const QString kZero = QStringLiteral("0.00");
 
-// Left holding no number a default box shows 0.00, a number with two decimals; a figure too
-// large to be kept to the cent stays as typed, for the Update to name.
+// Left holding an amount a default box shows it with two decimals; any other text stays as
+// typed ("NaN", a figure too large to be kept to the cent), for the Update to name.
 void showTwoDecimals(TextBox* box) {
   const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(box->text());
-  if (reading.refused == qv::shell::AmountRefusal::TooLarge) return;
-  box->setText(QString::fromStdString(qv::basic::Format(reading.value.value_or(0.0), "0.00")));
+  if (!reading) return;
+  box->setText(QString::fromStdString(qv::basic::Format(*reading.figure, "0.00")));
 }
 
 }  // namespace
@@ -133,7 +133,9 @@ void DeductionSetup::ComboDefaultDeductions_Click() {
   }
   loadedName_ = d->name;
   showStored(d->active, d->key,
-             {{unitsBox, d->units}, {weightBox, d->weight}, {amountBox, d->amount}});
+             {{unitsBox, d->units.toDouble()},
+              {weightBox, d->weight.toDouble()},
+              {amountBox, d->amount.toDouble()}});
   box14_ = d->showBox14;
   federalBox->setChecked(d->exemptFederal);
   stateBox->setChecked(d->exemptState);
@@ -151,7 +153,9 @@ void DeductionSetup::cDeductionsUpdate_Click() {
       !accountGiven())
     return;
   Deduction d;
-  if (!readDefaults({{unitsBox, &d.units}, {weightBox, &d.weight}, {amountBox, &d.amount}}) ||
+  if (!readDefaults({{unitsBox, "Default Units", &d.units},
+                     {weightBox, "Default Weight", &d.weight},
+                     {amountBox, "Default Amount", &d.amount}}) ||
       !keyAndNameReady(nameBox))
     return;
   const auto stored = PayrollCodes::loadDeduction(payrollDb_, nameBox->Text());

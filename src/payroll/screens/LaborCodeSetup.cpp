@@ -126,7 +126,9 @@ void LaborCodeSetup::ComboLaborCode_Click() {
   }
   loadedName_ = code->code;
   showStored(code->active, code->key,
-             {{hoursBox, code->units}, {unitsBox, code->weight}, {rateBox, code->amount}});
+             {{hoursBox, code->units.toDouble()},
+              {unitsBox, code->weight.toDouble()},
+              {rateBox, code->amount.toDouble()}});
   box14Box->setChecked(code->showBox14);
   excludeFederalBox->setChecked(code->excludeFederal);
   excludeStateBox->setChecked(code->excludeState);
@@ -162,7 +164,9 @@ void LaborCodeSetup::cLaborUpdate_Click() {
           QStringLiteral("You must have a PayCalculated By selected before you can update.")))
     return;
   LaborCode c;
-  if (!readDefaults({{rateBox, &c.amount}, {hoursBox, &c.units}, {unitsBox, &c.weight}}) ||
+  if (!readDefaults({{rateBox, "Default Rate", nullptr, &c.amount},
+                     {hoursBox, "Default Hours", &c.units},
+                     {unitsBox, "Default Units", &c.weight}}) ||
       !keyAndNameReady(codeBox))
     return;
   const auto stored = PayrollCodes::loadLaborCode(payrollDb_, codeBox->Text());

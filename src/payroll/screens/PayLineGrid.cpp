@@ -7,6 +7,7 @@
 #include "platform/forms/GridCellEditorSync.h"
 #include "platform/forms/HandlerGuard.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 
 namespace qv::payroll {
@@ -30,6 +31,7 @@ PayLineGrid::PayLineGrid(QWidget* page, PayLineTable* table, const Names& names,
   settings.afterCopy = [this](const QString& text) {
     if (refreshing_ || !hooks_.typed) return;
     const EditorTyping typing = hooks_.typed(editRow_, editCol_, text);
+    if (!typing.refusal.isEmpty()) qv::forms::msgBox(typing.refusal);
     if (typing.editorText && *typing.editorText != editor_->text())
       editor_->setText(*typing.editorText);  // itself a change, handled the same way
     refresh();

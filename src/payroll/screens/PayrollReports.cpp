@@ -116,7 +116,9 @@ constexpr const char* kStateHelp =
     "The report will have State Taxable, State Withholding, and Local Withholding.  The amounts "
     "will be grouped as requested by your button selection.";
 
-QString money(double value) { return QString::fromStdString(qv::basic::Format(value, "0.00")); }
+QString money(qv::basic::Money value) {
+  return QString::fromStdString(qv::basic::Format(value, "0.00"));
+}
 
 }  // namespace
 
@@ -528,12 +530,12 @@ void PayrollReports::load() {
         (qv::files::ProgramFolder::path() + QStringLiteral("/QvTaxDescriptions.MDB"))
             .toStdString());
     auto rs = taxes->openRecordset("Select MaxBase from Descriptions where TableName = 'FICA'");
-    const QString base = rs->EOF() ? money(0) : money(rs->field("MaxBase").toDouble());
+    const QString base = money(rs->EOF() ? qv::basic::Money() : rs->field("MaxBase").toMoney());
     oneW2WageBase->setText(base);
     allW2WageBase->setText(base);
   } catch (const qv::db::DbError&) {
-    oneW2WageBase->setText(money(0));
-    allW2WageBase->setText(money(0));
+    oneW2WageBase->setText(money(qv::basic::Money()));
+    allW2WageBase->setText(money(qv::basic::Money()));
   }
 
   pickers->setDatabases(payrollPath_, booksPath_);
@@ -658,14 +660,14 @@ void PayrollReports::readRates() {
   }
 }
 
-std::optional<double> PayrollReports::wageLimitOf(TextBox* box) {
+std::optional<qv::basic::Money> PayrollReports::wageLimitOf(TextBox* box) {
   const qv::shell::AmountReading reading = ReadWageLimit(box->text());
   if (!reading) {
     qv::forms::msgBox(reading.refusal);
     box->setFocus();
     return std::nullopt;
   }
-  return reading.value;
+  return reading.figure;
 }
 
 void PayrollReports::Command1_Click() {

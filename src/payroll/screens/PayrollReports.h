@@ -142,7 +142,7 @@ class PayrollReports : public qv::forms::Form {
   void unemploymentReport(int index);
   void Command1_Click();
   // A wage limit box read as an amount; a text the rule refuses is told and given the focus.
-  std::optional<double> wageLimitOf(qv::forms::TextBox* box);
+  std::optional<qv::basic::Money> wageLimitOf(qv::forms::TextBox* box);
   void w2Report(bool oneEmployee);
   void cPayrollReport_Click();
 

@@ -42,23 +42,29 @@ const QString kZero = QStringLiteral("0.00");
 constexpr int kLevels = 12;
 constexpr int kRawRole = Qt::UserRole;
 
-bool isNumber(const QString& text) { return qv::basic::IsNumeric(text.toStdString()); }
-double valOf(const QString& text) { return qv::basic::Val(text.trimmed().toStdString()); }
-// An amount of the table as the amount rule reads it; Update names what the rule refuses.
-double amountOf(const QString& text) {
-  return qv::shell::ReadTypedAmount(text).value.value_or(0.0);
+// An amount and a rate of the table as the typed-amount rules read them; Update refuses, by
+// name, what the rules refuse before anything is read.
+qv::basic::Money amountOf(const QString& text) {
+  return qv::shell::ReadTypedAmount(text).figure.value_or(qv::basic::Money());
 }
-constexpr TaxTableSetup::Column kAmountColumns[] = {TaxTableSetup::Over, TaxTableSetup::ButNotOver,
-                                                    TaxTableSetup::FlatTax,
-                                                    TaxTableSetup::OfExcessOver};
+qv::basic::FourPlaces rateOf(const QString& text) {
+  return qv::shell::ReadTypedRate(text).figure.value_or(qv::basic::FourPlaces());
+}
 
-// "0.00" for a number; any other text as it is.
+// "0.00" for an amount ("12,345.67" and "$5" read whole); any other text as it is, for Update
+// to refuse by name.
 QString formatted(const QString& text) {
-  if (text.isEmpty() || !isNumber(text)) return text;
-  return QString::fromStdString(qv::basic::Format(valOf(text), "0.00"));
+  if (text.trimmed().isEmpty()) return text;
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
+  if (!reading) return text;
+  return QString::fromStdString(qv::basic::Format(*reading.figure, "0.00"));
 }
 
 QString numberText(double value) { return QString::fromStdString(qv::basic::CStr(value)); }
+template <int Places>
+QString numberText(qv::basic::Fixed<Places> value) {
+  return numberText(value.toDouble());
+}
 
 TextBox* amountBox(QWidget* parent, const char* name) {
   auto* box = makeControl<TextBox>(parent, QString::fromLatin1(name));
@@ -280,7 +286,7 @@ void TaxTableSetup::editorChanged(const QString& text) {
 
 void TaxTableSetup::stdDeductionLeft() {
   QString text = stdDeductionBox->text();
-  if (!isNumber(text)) text = QStringLiteral("0");
+  if (text.trimmed().isEmpty()) text = QStringLiteral("0");
   text = formatted(text);
   stdDeductionBox->setText(text);
   setCell(1, Over, text);
@@ -480,34 +486,50 @@ TaxTable TaxTableSetup::tableOnScreen() const {
   auto raw = [this](int level, Column c) {
     const QString typed =
         cellOf(levelGrid, rateGrid, excessGrid, level, c)->data(kRawRole).toString();
-    return c == TaxRate ? valOf(typed) : amountOf(typed);
+    return typed;
   };
   for (int n = 1; n <= kLevels; ++n)
-    t.levels.push_back({n, raw(n, Over), raw(n, ButNotOver), raw(n, FlatTax), raw(n, TaxRate),
-                        raw(n, OfExcessOver)});
+    t.levels.push_back({n, amountOf(raw(n, Over)), amountOf(raw(n, ButNotOver)),
+                        amountOf(raw(n, FlatTax)), rateOf(raw(n, TaxRate)),
+                        amountOf(raw(n, OfExcessOver))});
   return t;
 }
 
-// The first amount of the table the amount rule refuses is named (and its box focused).
+// The first amount or rate of the table the typed-amount rules refuse is named (and its box
+// focused).
 bool TaxTableSetup::refusesAnAmount() {
   auto refuse = [](const QString& refusal) {
     qv::forms::msgBox(refusal + QChar(u'\r') + QStringLiteral("Nothing was saved."));
   };
-  for (TextBox* box :
-       {stdDeductionBox, perExemptionBox, maxTaxBox, perExemptionTaxBox, maxBaseBox}) {
-    const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(box->text());
+  const std::pair<TextBox*, const char*> boxes[] = {
+      {stdDeductionBox, "Std Deduction"},
+      {perExemptionBox, "Per Exemption Reduces AGI"},
+      {maxTaxBox, "Max Tax"},
+      {perExemptionTaxBox, "Per Exemption Reduces Tax"},
+      {maxBaseBox, "Max Taxable"}};
+  for (const auto& [box, name] : boxes) {
+    const qv::shell::AmountReading reading =
+        qv::shell::ReadTypedAmount(box->text(), QString::fromLatin1(name));
     if (!reading) {
       refuse(reading.refusal);
       box->setFocus();
       return true;
     }
   }
+  const std::pair<Column, const char*> columns[] = {{Over, "Over"},
+                                                    {ButNotOver, "But Not Over"},
+                                                    {FlatTax, "Flat Tax"},
+                                                    {TaxRate, "Tax Rate"},
+                                                    {OfExcessOver, "Of Excess Over"}};
   for (int level = 1; level <= kLevels; ++level) {
-    for (Column c : kAmountColumns) {
-      const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(
-          cellOf(levelGrid, rateGrid, excessGrid, level, c)->data(kRawRole).toString());
-      if (!reading) {
-        refuse(QStringLiteral("Level %1: ").arg(level) + reading.refusal);
+    for (const auto& [column, name] : columns) {
+      const QString typed =
+          cellOf(levelGrid, rateGrid, excessGrid, level, column)->data(kRawRole).toString();
+      const QString box = QStringLiteral("Level %1 %2").arg(level).arg(QLatin1String(name));
+      const QString refusal = column == TaxRate ? qv::shell::ReadTypedRate(typed, box).refusal
+                                                : qv::shell::ReadTypedAmount(typed, box).refusal;
+      if (!refusal.isEmpty()) {
+        refuse(refusal);
         return true;
       }
     }

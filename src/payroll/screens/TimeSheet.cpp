@@ -221,6 +221,10 @@ void TimeSheet::buildGridTabs() {
     showTotals();
   };
   regular.editorLeft = [this](int row, int col, const QString& text) {
+    if (!paycheck_->leaveCell(PayGrid::Regular, row, col)) {
+      showTotals();
+      return;
+    }
     if (col == PayReference) {
       const QString cleaned = paycheck_->checkReference(row, text);
       if (cleaned != text) regularGrid->editor()->setText(cleaned);
@@ -230,12 +234,18 @@ void TimeSheet::buildGridTabs() {
   other.typed = [this](int row, int col, const QString& text) {
     return paycheck_->typeIntoCell(PayGrid::Other, row, col, text);
   };
+  other.editorLeft = [this](int row, int col, const QString&) {
+    paycheck_->leaveCell(PayGrid::Other, row, col);
+  };
   other.codePicked = [this](int row, const QString& item) {
     paycheck_->pickLaborCode(PayGrid::Other, row, item);
   };
   PayLineGrid::Hooks deductions;
   deductions.typed = [this](int row, int col, const QString& text) {
     return paycheck_->typeIntoCell(PayGrid::Deductions, row, col, text);
+  };
+  deductions.editorLeft = [this](int row, int col, const QString&) {
+    paycheck_->leaveCell(PayGrid::Deductions, row, col);
   };
   deductions.codePicked = [this](int row, const QString& item) {
     paycheck_->pickDeduction(row, item);
@@ -641,7 +651,12 @@ void TimeSheet::manualTaxLeft(ManualTax box) {
 }
 
 void TimeSheet::minimumWageLeft() {
-  paycheck_->setMinimumWageText(minimumWageBox->text());
+  if (!paycheck_->setMinimumWageText(minimumWageBox->text())) {
+    // Refused and told: the box shows the minimum wage still in force.
+    minimumWageEdited_ = false;
+    setBox(minimumWageBox, paycheck_->minimumWageText());
+    return;
+  }
   if (!minimumWageEdited_) return;
   minimumWageEdited_ = false;
   const auto answer = qv::forms::msgBox(
@@ -799,22 +814,7 @@ void TimeSheet::printCheck(const PaycheckRecord& stored, const PaycheckSaveResul
   if (const auto& e = p.employee())
     values.Payee = {e->FirstLast, e->Boxes[2], e->Boxes[3], e->Boxes[4]};
   values.PayFromGroup = stored.CashAccount;
-  auto ytd = [&](const char* label) { return p.figure(QString::fromLatin1(label)).toDouble(); };
-  PaycheckFigures year;
-  year.RegularEarnings = ytd("Label18");
-  year.OtherEarnings = ytd("Label19");
-  year.EICTotal = ytd("Label42");
-  year.FedTax = ytd("Label21");
-  year.StateTax = ytd("Label22");
-  year.FICA = ytd("Label23");
-  year.Medicare = ytd("Label24");
-  year.Local1 = ytd("Label25");
-  year.Local2 = ytd("Label26");
-  year.OtherDeductions = ytd("Label32");
-  year.FederalTaxable = ytd("Label27");
-  year.StateTaxable = ytd("Label28");
-  year.FICATaxable = ytd("Label29");
-  SetStubFigures(values, stored.Figures, year);
+  SetStubFigures(values, stored.Figures, p.yearToDate());
   values.StateTaxGroup = p.stateTaxGroup();
   values.Local1TaxGroup = p.local1TaxGroup();
   values.Local2TaxGroup = p.local2TaxGroup();

@@ -222,6 +222,9 @@ void TimeSheetAuto::load() {
   other.typed = [this](int row, int col, const QString& text) {
     return sheet_->typeIntoCell(PayGrid::Other, row, col, text);
   };
+  other.editorLeft = [this](int row, int col, const QString&) {
+    if (const auto refused = sheet_->leaveEditor(PayGrid::Other, row, col)) msgBox(*refused);
+  };
   other.codePicked = [this](int row, const QString& item) {
     sheet_->pickLaborCode(PayGrid::Other, row, item);
   };
@@ -242,6 +245,9 @@ void TimeSheetAuto::load() {
   deductions.canOpen = [this] { return sheet_->sheetOpen(); };
   deductions.typed = [this](int row, int col, const QString& text) {
     return sheet_->typeIntoCell(PayGrid::Deductions, row, col, text);
+  };
+  deductions.editorLeft = [this](int row, int col, const QString&) {
+    if (const auto refused = sheet_->leaveEditor(PayGrid::Deductions, row, col)) msgBox(*refused);
   };
   deductions.codePicked = [this](int row, const QString& item) {
     sheet_->pickDeduction(row, item);
@@ -286,8 +292,10 @@ void TimeSheetAuto::load() {
   {
     auto tax = qv::db::Database::open(PayrollFiles::taxDatabase().toStdString());
     auto rs = tax->openRecordset("Select * from MinWage");
-    const double wage = rs->EOF() ? 0 : rs->field("MinWage").toDouble();
-    minimumWageBox->setText(QString::fromStdString(qv::basic::Format(wage, "0.0000")));
+    // A stored minimum wage too large to be kept counts as none, until one is typed.
+    const auto wage =
+        qv::basic::FourPlaces::fromDouble(rs->EOF() ? 0.0 : rs->field("MinWage").toDouble());
+    minimumWageBox->setText(FormatRate(wage.value_or(qv::basic::FourPlaces())));
     sheet_->setMinimumWageText(minimumWageBox->text());
   }
   sheet_->clearPaycheck();
@@ -454,7 +462,13 @@ void TimeSheetAuto::hoursOfferedLeft() {
 }
 
 void TimeSheetAuto::minimumWageLeft() {
-  sheet_->setMinimumWageText(minimumWageBox->text());
+  if (const QString refused = sheet_->setMinimumWageText(minimumWageBox->text());
+      !refused.isEmpty()) {
+    minimumWageEdited_ = false;
+    msgBox(refused);
+    minimumWageBox->setText(sheet_->minimumWageText());
+    return;
+  }
   showTotals();
   if (!minimumWageEdited_) return;
   minimumWageEdited_ = false;
@@ -462,7 +476,8 @@ void TimeSheetAuto::minimumWageLeft() {
            QStringLiteral("Minimum Wage for all Employees")))
     return;
   auto tax = qv::db::Database::open(PayrollFiles::taxDatabase().toStdString());
-  if (tax->execute("Update MinWage Set MinWage = ?", {LineFigure(minimumWageBox->text())}) == 0)
+  if (tax->execute("Update MinWage Set MinWage = ?",
+                   {qv::db::Value(LineRate(minimumWageBox->text()))}) == 0)
     msgBox(QStringLiteral("The minimum wage could not be stored: MinWage holds no row."));
 }
 

@@ -102,7 +102,7 @@ class TimeSheetAuto : public qv::forms::Form {
   bool exitInProgress_ = false;
   bool settingId_ = false;
   bool minimumWageEdited_ = false;
-  double offeredOnEntry_ = 0;
+  qv::basic::Money offeredOnEntry_;
 };
 
 }  // namespace qv::payroll
