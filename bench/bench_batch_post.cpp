@@ -91,9 +91,9 @@ void freshCompany(int sheets) {
     qv::payroll::BatchPayLine l;
     l.TypeOfPay = QStringLiteral("Hourly");
     l.LaborCode = QStringLiteral("Field Work");
-    l.Rate = 12.0 + (e % 9) * 0.25;
-    l.Hours = 20 + e % 21;
-    l.Amount = std::floor(l.Rate * l.Hours * 100 + 0.5) / 100;
+    l.Rate = qv::basic::FourPlaces::fromUnits(120000 + (e % 9) * 2500);  // 12.00 + 0.25 steps
+    l.Hours = qv::basic::Money::whole(20 + e % 21);
+    l.Amount = qv::basic::multiply<2>(l.Rate, l.Hours);
     l.Entity = QStringLiteral("Farm");
     l.Account = QStringLiteral("Labor Hired");
     l.Enterprise = QStringLiteral(" ");

@@ -21,7 +21,6 @@
 #include "ledger/PostTransaction.h"
 #include "payroll/PaycheckComputation.h"
 #include "payroll/PaycheckStore.h"
-#include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 
 namespace fs = std::filesystem;
@@ -34,15 +33,18 @@ const int kEmployees = qv::bench::sized(200, 10);
 constexpr int kStoredChecks = 52;
 constexpr int kBenchedEmployee = 1;
 
+using qv::basic::FourPlaces;
+using qv::basic::Money;
+
 WithholdingSnapshot withholding() {
   WithholdingSnapshot w;
   w.FedStatus = 1;
-  w.FedAllow = 2;
+  w.FedAllow = FourPlaces::whole(2);
   w.PayCycle = 52;
-  w.FedAdd = 5;
-  w.HourlyRate = 15;
+  w.FedAdd = Money::whole(5);
+  w.HourlyRate = FourPlaces::whole(15);
   w.StateTaxTable = QStringLiteral("Michigan");
-  w.StateAllow = 1;
+  w.StateAllow = FourPlaces::whole(1);
   return w;
 }
 
@@ -52,20 +54,20 @@ WithholdingSnapshot withholding() {
 PaycheckInput lines() {
   PaycheckInput in;
   in.Withholding = withholding();
-  const auto line = [](int row, const char* type, const char* code, double amount) {
+  const auto line = [](int row, const char* type, const char* code, long long dollars) {
     PayLineInput l;
     l.Row = row;
     l.PayType = QString::fromLatin1(type);
     l.LaborCode = QString::fromLatin1(code);
-    l.Amount = amount;
+    l.Amount = Money::whole(dollars);
     l.Federal = l.State = l.Fica = true;
     return l;
   };
   for (int r = 1; r <= 16; ++r)
     in.Regular.push_back(line(r, "Hourly", r % 2 ? "Field" : "Barn", 150));
   in.Other = {line(1, "Bonus", "Harvest", 100), line(2, "Bonus", "Safety", 50)};
-  in.Deductions = {{1, QStringLiteral("401K"), 100, true, true, false},
-                   {2, QStringLiteral("Uniforms"), 15, false, false, false}};
+  in.Deductions = {{1, QStringLiteral("401K"), Money::whole(100), true, true, false},
+                   {2, QStringLiteral("Uniforms"), Money::whole(15), false, false, false}};
   return in;
 }
 
@@ -80,14 +82,14 @@ PaycheckRecord recordOf(const PaycheckInput& in, const PaycheckResult& r,
   rec.Withholding = in.Withholding;
   const auto put = [](const std::vector<PayLineInput>& from, std::vector<PayLine>& to) {
     for (const PayLineInput& l : from) {
-      if (l.Amount == 0) continue;
+      if (l.Amount.isZero()) continue;
       PayLine p;
       p.TypeOfPay = l.PayType;
       p.LaborCode = l.LaborCode;
       const bool hourly = l.PayType == QLatin1String("Hourly");
-      p.Rate = hourly ? 15 : l.Amount;
-      p.Hours = hourly ? 10 : 0;
-      p.Units = hourly ? 0 : 1;
+      p.Rate = hourly ? FourPlaces::whole(15) : l.Amount.to<4>();
+      p.Hours = Money::whole(hourly ? 10 : 0);
+      p.Units = Money::whole(hourly ? 0 : 1);
       p.Amount = l.Amount;
       p.Entity = QStringLiteral("Farm");
       p.Account = QStringLiteral("Labor Hired");
@@ -103,7 +105,7 @@ PaycheckRecord recordOf(const PaycheckInput& in, const PaycheckResult& r,
   for (const DeductionInput& d : in.Deductions) {
     DeductionLine l;
     l.Deduction = d.Name;
-    l.Units = 1;
+    l.Units = Money::whole(1);
     l.Amount = d.Amount;
     l.Entity = QStringLiteral("Liabilities");
     l.Account = QStringLiteral("Insurance Payable");
@@ -113,23 +115,8 @@ PaycheckRecord recordOf(const PaycheckInput& in, const PaycheckResult& r,
     l.ExemptFICA = d.Fica;
     rec.Deductions.push_back(l);
   }
-  // What the save stores: the captions' figures.
-  const auto c = r.captions();
-  const auto v = [&](const char* label) { return qv::basic::Val(c.at(label).toStdString()); };
-  PaycheckFigures& f = rec.Figures;
-  f.RegularEarnings = v("Label17");
-  f.OtherEarnings = v("Label16");
-  f.EICTotal = v("Label41");
-  f.FedTax = v("Label14");
-  f.StateTax = v("Label13");
-  f.FICA = v("Label12");
-  f.Medicare = v("Label11");
-  f.Local1 = v("Label10");
-  f.Local2 = v("Label9");
-  f.OtherDeductions = v("Label30");
-  f.FederalTaxable = v("Label6");
-  f.StateTaxable = v("Label7");
-  f.FICATaxable = v("Label8");
+  // What the save stores: the computation's figures, as its captions show them.
+  rec.Figures = r.Period;
   return rec;
 }
 
@@ -184,19 +171,19 @@ KeyedCents keyed(const PaycheckAmounts& period, const PaycheckAmounts& ytd) {
   KeyedCents k;
   const auto add = [&](const char* side, const PaycheckAmounts& a) {
     const std::string s = side;
-    k[s + "RegularEarnings"] = toCents(a.RegularEarnings);
-    k[s + "OtherEarnings"] = toCents(a.OtherEarnings);
-    k[s + "EICTotal"] = toCents(a.EICTotal);
-    k[s + "FedTax"] = toCents(a.FedTax);
-    k[s + "StateTax"] = toCents(a.StateTax);
-    k[s + "FICA"] = toCents(a.FICA);
-    k[s + "Medicare"] = toCents(a.Medicare);
-    k[s + "Local1"] = toCents(a.Local1);
-    k[s + "Local2"] = toCents(a.Local2);
-    k[s + "OtherDeductions"] = toCents(a.OtherDeductions);
-    k[s + "FederalTaxable"] = toCents(a.FederalTaxable);
-    k[s + "StateTaxable"] = toCents(a.StateTaxable);
-    k[s + "FICATaxable"] = toCents(a.FICATaxable);
+    k[s + "RegularEarnings"] = a.RegularEarnings.units();
+    k[s + "OtherEarnings"] = a.OtherEarnings.units();
+    k[s + "EICTotal"] = a.EICTotal.units();
+    k[s + "FedTax"] = a.FedTax.units();
+    k[s + "StateTax"] = a.StateTax.units();
+    k[s + "FICA"] = a.FICA.units();
+    k[s + "Medicare"] = a.Medicare.units();
+    k[s + "Local1"] = a.Local1.units();
+    k[s + "Local2"] = a.Local2.units();
+    k[s + "OtherDeductions"] = a.OtherDeductions.units();
+    k[s + "FederalTaxable"] = a.FederalTaxable.units();
+    k[s + "StateTaxable"] = a.StateTaxable.units();
+    k[s + "FICATaxable"] = a.FICATaxable.units();
   };
   add("period.", period);
   add("ytd.", ytd);
@@ -214,15 +201,17 @@ KeyedCents ours(const fs::path& dir) {
   return keyed(r.Period, r.Ytd);
 }
 
-// ---- the plain side
+// ---- the plain side: whole cents and ten-thousandths of a percent in plain integers
 
 struct Bracket {
-  double over, butNotOver, flat, rate, excess;
+  long long over, butNotOver, flat, rate, excess;  // cents; the rate in 1/10,000 of a percent
 };
 struct PlainTable {
-  double perExemption = 0, maxBase = 0;
+  long long perExemption = 0, maxBase = 0;
   std::vector<Bracket> brackets;
 };
+
+long long plainCents(double v) { return std::llround(v * 100); }
 
 PlainTable plainTable(sqlite3* tax, const char* name) {
   PlainTable t;
@@ -231,8 +220,8 @@ PlainTable plainTable(sqlite3* tax, const char* name) {
                      &s, nullptr);
   sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
   if (sqlite3_step(s) == SQLITE_ROW) {
-    t.perExemption = sqlite3_column_double(s, 0);
-    t.maxBase = sqlite3_column_double(s, 1);
+    t.perExemption = plainCents(sqlite3_column_double(s, 0));
+    t.maxBase = plainCents(sqlite3_column_double(s, 1));
   }
   sqlite3_finalize(s);
   sqlite3_prepare_v2(tax,
@@ -241,22 +230,62 @@ PlainTable plainTable(sqlite3* tax, const char* name) {
                      -1, &s, nullptr);
   sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
   while (sqlite3_step(s) == SQLITE_ROW)
-    t.brackets.push_back({sqlite3_column_double(s, 0), sqlite3_column_double(s, 1),
-                          sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
-                          sqlite3_column_double(s, 4)});
+    t.brackets.push_back(
+        {plainCents(sqlite3_column_double(s, 0)), plainCents(sqlite3_column_double(s, 1)),
+         plainCents(sqlite3_column_double(s, 2)), std::llround(sqlite3_column_double(s, 3) * 10000),
+         plainCents(sqlite3_column_double(s, 4))});
   sqlite3_finalize(s);
   return t;
 }
 
-double bracketTax(const PlainTable& t, double a, double below) {
+// The bracket tax of an amount in 1e-8 dollars; `top` takes an amount on a bracket's end into
+// that bracket (federal), else into the next (state).
+__int128 bracketTax(const PlainTable& t, long long a, bool top) {
+  const auto taxOf = [&](const Bracket& b) {
+    return static_cast<__int128>(b.flat) * 1000000 + static_cast<__int128>(b.rate) * (a - b.excess);
+  };
   for (const Bracket& b : t.brackets)
-    if (b.over <= a && b.butNotOver > a - below) return b.flat + b.rate * (a - b.excess) / 100;
+    if (b.over <= a && (top ? b.butNotOver >= a : b.butNotOver > a)) return taxOf(b);
   for (const Bracket& b : t.brackets)
-    if (b.over <= a && b.butNotOver == 0) return b.flat + b.rate * (a - b.excess) / 100;
+    if (b.over <= a && b.butNotOver == 0) return taxOf(b);
   return 0;
 }
 
-double cents(double v) { return std::floor(v * 100 + 0.5) / 100; }
+// n / d to the nearest whole, halves away from zero (d > 0).
+long long halfAway(__int128 n, __int128 d) {
+  const __int128 q = (n < 0 ? -n : n) * 2 + d;
+  const long long whole = static_cast<long long>(q / (2 * d));
+  return n < 0 ? -whole : whole;
+}
+
+struct PlainAmounts {
+  long long RegularEarnings = 0, OtherEarnings = 0, EICTotal = 0, FedTax = 0, StateTax = 0,
+            FICA = 0, Medicare = 0, Local1 = 0, Local2 = 0, OtherDeductions = 0, FederalTaxable = 0,
+            StateTaxable = 0, FICATaxable = 0;
+};
+
+KeyedCents keyed(const PlainAmounts& period, const PlainAmounts& ytd) {
+  KeyedCents k;
+  const auto add = [&](const char* side, const PlainAmounts& a) {
+    const std::string s = side;
+    k[s + "RegularEarnings"] = a.RegularEarnings;
+    k[s + "OtherEarnings"] = a.OtherEarnings;
+    k[s + "EICTotal"] = a.EICTotal;
+    k[s + "FedTax"] = a.FedTax;
+    k[s + "StateTax"] = a.StateTax;
+    k[s + "FICA"] = a.FICA;
+    k[s + "Medicare"] = a.Medicare;
+    k[s + "Local1"] = a.Local1;
+    k[s + "Local2"] = a.Local2;
+    k[s + "OtherDeductions"] = a.OtherDeductions;
+    k[s + "FederalTaxable"] = a.FederalTaxable;
+    k[s + "StateTaxable"] = a.StateTaxable;
+    k[s + "FICATaxable"] = a.FICATaxable;
+  };
+  add("period.", period);
+  add("ytd.", ytd);
+  return k;
+}
 
 KeyedCents plain(const fs::path& dir) {
   sqlite3* payroll = nullptr;
@@ -265,26 +294,24 @@ KeyedCents plain(const fs::path& dir) {
                   nullptr);
   sqlite3_open_v2((dir / "QvTaxDescriptions.MDB").string().c_str(), &tax, SQLITE_OPEN_READONLY,
                   nullptr);
-  PaycheckAmounts earlier;
+  PlainAmounts earlier;
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(payroll,
-                     "SELECT total(RegularEarnings), total(OtherEarnings), total(EICTotal), "
-                     "total(FedTax), total(StateTax), total(FICA), total(Medicare), "
-                     "total(Local1), total(Local2), total(OtherDeductions), "
-                     "total(FederalTaxable), total(StateTaxable), total(FICATaxable) FROM "
-                     "PayRecord WHERE TheYear = ? AND \"Date\" < ? AND EmployeeID = ?",
+                     "SELECT RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, "
+                     "Medicare, Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, "
+                     "FICATaxable FROM PayRecord WHERE TheYear = ? AND \"Date\" < ? AND "
+                     "EmployeeID = ?",
                      -1, &s, nullptr);
   sqlite3_bind_int(s, 1, 2019);
   sqlite3_bind_text(s, 2, "2020-01-01", -1, SQLITE_STATIC);
   sqlite3_bind_int(s, 3, kBenchedEmployee);
-  if (sqlite3_step(s) == SQLITE_ROW) {
-    double* f[] = {&earlier.RegularEarnings, &earlier.OtherEarnings,  &earlier.EICTotal,
-                   &earlier.FedTax,          &earlier.StateTax,       &earlier.FICA,
-                   &earlier.Medicare,        &earlier.Local1,         &earlier.Local2,
-                   &earlier.OtherDeductions, &earlier.FederalTaxable, &earlier.StateTaxable,
-                   &earlier.FICATaxable};
-    for (int i = 0; i < 13; ++i) *f[i] = sqlite3_column_double(s, i);
-  }
+  long long* f[] = {&earlier.RegularEarnings, &earlier.OtherEarnings,  &earlier.EICTotal,
+                    &earlier.FedTax,          &earlier.StateTax,       &earlier.FICA,
+                    &earlier.Medicare,        &earlier.Local1,         &earlier.Local2,
+                    &earlier.OtherDeductions, &earlier.FederalTaxable, &earlier.StateTaxable,
+                    &earlier.FICATaxable};
+  while (sqlite3_step(s) == SQLITE_ROW)
+    for (int i = 0; i < 13; ++i) *f[i] += plainCents(sqlite3_column_double(s, i));
   sqlite3_finalize(s);
   const PlainTable federal = plainTable(tax, "Federal Single");
   const PlainTable michigan = plainTable(tax, "Michigan");
@@ -295,34 +322,42 @@ KeyedCents plain(const fs::path& dir) {
 
   const PaycheckInput in = lines();
   const WithholdingSnapshot& w = in.Withholding;
-  PaycheckAmounts p;
+  const long long cycle = w.PayCycle;
+  PlainAmounts p;
   for (const PayLineInput& l : in.Regular) {
-    p.RegularEarnings += l.Amount;
-    p.FederalTaxable += l.Amount;
-    p.StateTaxable += l.Amount;
-    p.FICATaxable += l.Amount;
+    p.RegularEarnings += l.Amount.units();
+    p.FederalTaxable += l.Amount.units();
+    p.StateTaxable += l.Amount.units();
+    p.FICATaxable += l.Amount.units();
   }
   for (const PayLineInput& l : in.Other) {
-    p.OtherEarnings += l.Amount;
-    p.FederalTaxable += l.Amount;
-    p.StateTaxable += l.Amount;
-    p.FICATaxable += l.Amount;
+    p.OtherEarnings += l.Amount.units();
+    p.FederalTaxable += l.Amount.units();
+    p.StateTaxable += l.Amount.units();
+    p.FICATaxable += l.Amount.units();
   }
   for (const DeductionInput& d : in.Deductions) {
-    p.OtherDeductions += d.Amount;
-    if (d.Federal) p.FederalTaxable -= d.Amount;
-    if (d.State) p.StateTaxable -= d.Amount;
-    if (d.Fica) p.FICATaxable -= d.Amount;
+    p.OtherDeductions += d.Amount.units();
+    if (d.Federal) p.FederalTaxable -= d.Amount.units();
+    if (d.State) p.StateTaxable -= d.Amount.units();
+    if (d.Fica) p.FICATaxable -= d.Amount.units();
   }
-  const double fedAnnual = w.PayCycle * p.FederalTaxable - w.FedAllow * federal.perExemption;
-  p.FedTax = cents(std::max(0.0, bracketTax(federal, fedAnnual, 0.01) / w.PayCycle + w.FedAdd));
-  const double stateAnnual = w.PayCycle * p.StateTaxable - w.StateAllow * michigan.perExemption;
-  p.StateTax = cents(bracketTax(michigan, stateAnnual, 0) / w.PayCycle);
-  const double ssWages = std::min(p.FICATaxable, std::max(0.0, fica.maxBase - earlier.FICATaxable));
-  p.FICA = cents(bracketTax(fica, ssWages, 0));
-  p.Medicare = cents(bracketTax(medicare, p.FICATaxable, 0));
+  // Whole allowances; the extra amount is in the one rounding of the tax.
+  const long long fedAnnual =
+      cycle * p.FederalTaxable - w.FedAllow.units() / 10000 * federal.perExemption;
+  p.FedTax = std::max(0LL, halfAway(bracketTax(federal, fedAnnual, true) +
+                                        static_cast<__int128>(w.FedAdd.units()) * 1000000 * cycle,
+                                    static_cast<__int128>(cycle) * 1000000));
+  const long long stateAnnual =
+      cycle * p.StateTaxable - w.StateAllow.units() / 10000 * michigan.perExemption;
+  p.StateTax = std::max(0LL, halfAway(bracketTax(michigan, stateAnnual, false),
+                                      static_cast<__int128>(cycle) * 1000000));
+  const long long ssWages =
+      std::min(p.FICATaxable, std::max(0LL, fica.maxBase - earlier.FICATaxable));
+  p.FICA = halfAway(bracketTax(fica, ssWages, false), 1000000);
+  p.Medicare = halfAway(bracketTax(medicare, p.FICATaxable, false), 1000000);
   p.FICATaxable = ssWages;  // the social security wages stop where the tax stops
-  PaycheckAmounts y = earlier;
+  PlainAmounts y = earlier;
   y.RegularEarnings += p.RegularEarnings;
   y.OtherEarnings += p.OtherEarnings;
   y.FedTax += p.FedTax;

@@ -30,7 +30,6 @@
 #include "payroll/W2Forms.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shell/Module1.h"
 
 namespace fs = std::filesystem;
 using namespace qv::bench;
@@ -43,15 +42,20 @@ constexpr int kWeeks = 52;
 constexpr int kYear = 2019;
 // A wage base below every employee's social security wages of the year (28,080.00), so that
 // box 3 is held at it on every form.
-constexpr double kWageBase = 20000.00;
+constexpr long long kWageBase = 2000000;  // 20,000.00 in cents
 
-PayLine line(const char* code, double amount, bool fica) {
+using qv::basic::Money;
+
+// An amount given in cents.
+Money cents(long long units) { return Money::fromUnits(units); }
+
+PayLine line(const char* code, long long amount, bool fica) {
   PayLine p;
   p.TypeOfPay = QStringLiteral("Hourly");
   p.LaborCode = QString::fromLatin1(code);
-  p.Rate = 15;
-  p.Hours = amount / 15;
-  p.Amount = amount;
+  p.Rate = qv::basic::FourPlaces::whole(15);
+  p.Hours = qv::basic::mulDiv<2>(cents(amount), 1, 15);
+  p.Amount = cents(amount);
   p.Entity = QStringLiteral("Farm");
   p.Account = QStringLiteral("Labor Hired");
   p.Enterprise = p.Group = QStringLiteral(" ");
@@ -69,18 +73,18 @@ PaycheckRecord weekly(int week) {
   rec.TheYear = kYear;
   rec.CashAccount = QStringLiteral("Checking");
   rec.EmployeeID = 1;
-  rec.RegularPay = {line("Field", 333.50, true), line("Shop", 206.50, true)};
-  rec.OtherPay = {line("Shop", 20.00, false)};
+  rec.RegularPay = {line("Field", 33350, true), line("Shop", 20650, true)};
+  rec.OtherPay = {line("Shop", 2000, false)};
   PaycheckFigures& f = rec.Figures;
-  f.RegularEarnings = 540.00;
-  f.OtherEarnings = 20.00;
-  f.FederalTaxable = f.StateTaxable = 560.00;
-  f.FICATaxable = f.MedicareTaxable = 540.00;
-  f.FedTax = 41.17 + week * 0.01;
-  f.StateTax = 22.40;
-  f.FICA = 33.48;
-  f.Medicare = 7.83;
-  f.Local1 = 5.60;
+  f.RegularEarnings = cents(54000);
+  f.OtherEarnings = cents(2000);
+  f.FederalTaxable = f.StateTaxable = cents(56000);
+  f.FICATaxable = f.MedicareTaxable = cents(54000);
+  f.FedTax = cents(4117 + week);
+  f.StateTax = cents(2240);
+  f.FICA = cents(3348);
+  f.Medicare = cents(783);
+  f.Local1 = cents(560);
   return rec;
 }
 
@@ -142,7 +146,7 @@ KeyedCents ours(const fs::path& dir) {
   const double t1 = seconds([&] { FillSplit94(*payroll, kYear); });
   W2Choice choice;
   choice.year = kYear;
-  choice.wageBase = kWageBase;
+  choice.wageBase = cents(kWageBase);
   const double t2 = seconds([&] { FillW2PrintReport(*payroll, choice); });
   if (std::getenv("QV_BENCH_PARTS")) std::printf("renew %.3f split %.3f w2 %.3f\n", t0, t1, t2);
   KeyedCents k;
@@ -153,14 +157,14 @@ KeyedCents ours(const fs::path& dir) {
       const std::string q = "q" + rs->field("TheQuarter").toString() + "." + f;
       for (const char* col : {"FedTax", "StateTax", "FICATax", "MedicareTax", "Local1Tax", "Fed",
                               "State", "FICA", "TS"})
-        k[q + col] = toCents(rs->field(f + col).toDouble());
+        k[q + col] = rs->field(f + col).toMoney().units();
     }
   }
   auto w2 = payroll->openRecordset("Select * from W2PrintReport");
   for (; !w2->EOF(); w2->MoveNext()) {
     const std::string e = "w2." + w2->field("ControlNumber").toString() + ".";
     for (const char* box : {"X1", "X2", "X3", "X4", "X5", "X6", "X17", "X18", "X201", "X211"})
-      k[e + box] = toCents(w2->field(box).toDouble());
+      k[e + box] = w2->field(box).toMoney().units();
   }
   return k;
 }
@@ -178,15 +182,20 @@ double processorSeconds(const std::function<void()>& work) {
   return now() - start;
 }
 
-double cents(double v) { return qv::shell::RoundCents(QString::number(v, 'g', 15)); }
+// A stored figure (or a sum of a few) in cents.
+long long plainCents(double v) { return std::llround(v * 100); }
 
+// The shares of an amount in cents: amount x part / base, halves away from zero, and the rest.
 struct Share {
-  double s941, s943;
+  long long s941, s943;
 };
-Share share(double amount, double part, double base) {
-  const double whole = cents(amount);
-  const double s941 = base != 0 ? cents(amount * (part / base)) : whole;
-  return {s941, cents(whole - s941)};
+Share share(long long amount, long long part, long long base) {
+  if (base == 0) return {amount, 0};
+  const __int128 n = static_cast<__int128>(amount) * part;
+  const __int128 q =
+      ((n < 0) != (base < 0) ? -1 : 1) * (((n < 0 ? -n : n) * 2 + (base < 0 ? -base : base)) /
+                                          (2 * static_cast<__int128>(base < 0 ? -base : base)));
+  return {static_cast<long long>(q), amount - static_cast<long long>(q)};
 }
 
 KeyedCents plain(const fs::path& dir) {
@@ -209,31 +218,28 @@ KeyedCents plain(const fs::path& dir) {
       "JOIN LaborCodes C ON C.LaborCode = L.LaborCode JOIN PayRecord P ON P.Sequence = "
       "L.Sequence WHERE C.C941 <> 0 OR C.C943 <> 0 GROUP BY L.Sequence";
   sqlite3_prepare_v2(db, checks, -1, &s, nullptr);
-  std::map<std::string, double> sums;
+  std::map<std::string, long long> sums;
+  const auto c = [&](int column) { return plainCents(sqlite3_column_double(s, column)); };
   while (sqlite3_step(s) == SQLITE_ROW) {
     const std::string q = "q" + std::to_string(sqlite3_column_int(s, 0)) + ".";
-    const double wages941 = sqlite3_column_double(s, 9), wages = sqlite3_column_double(s, 10);
+    const long long wages941 = c(9), wages = c(10);
     const auto add = [&](const char* col, Share sh) {
       sums[q + "941" + col] += sh.s941;
       sums[q + "943" + col] += sh.s943;
     };
-    add("FedTax", share(sqlite3_column_double(s, 1), wages941, wages));
-    add("StateTax", share(sqlite3_column_double(s, 2), wages941, wages));
-    add("FICATax", share(sqlite3_column_double(s, 3), wages941, wages));
-    add("MedicareTax", share(sqlite3_column_double(s, 4), wages941, wages));
-    add("Local1Tax", share(sqlite3_column_double(s, 5), wages941, wages));
-    add("Fed", share(sqlite3_column_double(s, 6), sqlite3_column_double(s, 11),
-                     sqlite3_column_double(s, 12)));
-    add("State", share(sqlite3_column_double(s, 7), sqlite3_column_double(s, 13),
-                       sqlite3_column_double(s, 14)));
-    add("FICA", share(sqlite3_column_double(s, 8), sqlite3_column_double(s, 15),
-                      sqlite3_column_double(s, 16)));
+    add("FedTax", share(c(1), wages941, wages));
+    add("StateTax", share(c(2), wages941, wages));
+    add("FICATax", share(c(3), wages941, wages));
+    add("MedicareTax", share(c(4), wages941, wages));
+    add("Local1Tax", share(c(5), wages941, wages));
+    add("Fed", share(c(6), c(11), c(12)));
+    add("State", share(c(7), c(13), c(14)));
+    add("FICA", share(c(8), c(15), c(16)));
     sums[q + "941TS"] += wages941;
     sums[q + "943TS"] += wages - wages941;
   }
   sqlite3_finalize(s);
-  KeyedCents k;
-  for (const auto& [key, v] : sums) k[key] = toCents(v);
+  KeyedCents k(sums.begin(), sums.end());
   const char* w2 =
       "SELECT P.EmployeeID, Sum(FederalTaxable), Sum(FedTax), Sum(FICATaxable), Sum(FICA), "
       "Sum(MedicareTaxable), Sum(Medicare), Sum(StateTaxable), Sum(StateTax), Sum(Local1), "
@@ -242,20 +248,20 @@ KeyedCents plain(const fs::path& dir) {
   sqlite3_prepare_v2(db, w2, -1, &s, nullptr);
   while (sqlite3_step(s) == SQLITE_ROW) {
     const std::string e = "w2." + std::to_string(sqlite3_column_int(s, 0)) + ".";
-    const double state = sqlite3_column_double(s, 7);
+    const long long state = c(7);
     const bool local =
         sqlite3_column_text(s, 10) &&
         std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 10))) != " ";
-    k[e + "X1"] = toCents(sqlite3_column_double(s, 1));
-    k[e + "X2"] = toCents(sqlite3_column_double(s, 2));
-    k[e + "X3"] = toCents(std::min(sqlite3_column_double(s, 3), kWageBase));
-    k[e + "X4"] = toCents(sqlite3_column_double(s, 4));
-    k[e + "X5"] = toCents(sqlite3_column_double(s, 5));
-    k[e + "X6"] = toCents(sqlite3_column_double(s, 6));
-    k[e + "X17"] = toCents(state);
-    k[e + "X18"] = toCents(sqlite3_column_double(s, 8));
-    k[e + "X201"] = toCents(local ? state : 0);
-    k[e + "X211"] = toCents(sqlite3_column_double(s, 9));
+    k[e + "X1"] = c(1);
+    k[e + "X2"] = c(2);
+    k[e + "X3"] = std::min(c(3), kWageBase);
+    k[e + "X4"] = c(4);
+    k[e + "X5"] = c(5);
+    k[e + "X6"] = c(6);
+    k[e + "X17"] = state;
+    k[e + "X18"] = c(8);
+    k[e + "X201"] = local ? state : 0;
+    k[e + "X211"] = c(9);
   }
   sqlite3_finalize(s);
   sqlite3_close(db);
@@ -265,8 +271,8 @@ KeyedCents plain(const fs::path& dir) {
 // The same figures with each table read once: each pay table summed per check by one GROUP BY,
 // PayRecord read once for both the quarters' shares and the W-2 sums, the shares in memory.
 struct CheckLines {
-  double wages941 = 0, wages = 0, fed941 = 0, fed = 0, state941 = 0, state = 0, fica941 = 0,
-         fica = 0;
+  long long wages941 = 0, wages = 0, fed941 = 0, fed = 0, state941 = 0, state = 0, fica941 = 0,
+            fica = 0;
 };
 
 KeyedCents plainOnce(const fs::path& dir) {
@@ -290,9 +296,9 @@ KeyedCents plainOnce(const fs::path& dir) {
     sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) {
       CheckLines& c = lines[sqlite3_column_int64(s, 0)];
-      double* to[] = {&c.wages941, &c.wages, &c.fed941,  &c.fed,
-                      &c.state941, &c.state, &c.fica941, &c.fica};
-      for (int i = 0; i < 8; ++i) *to[i] += sqlite3_column_double(s, i + 1);
+      long long* to[] = {&c.wages941, &c.wages, &c.fed941,  &c.fed,
+                         &c.state941, &c.state, &c.fica941, &c.fica};
+      for (int i = 0; i < 8; ++i) *to[i] += plainCents(sqlite3_column_double(s, i + 1));
     }
     sqlite3_finalize(s);
   }
@@ -303,9 +309,9 @@ KeyedCents plainOnce(const fs::path& dir) {
     local[sqlite3_column_int64(s, 0)] = t && std::string(t) != " ";
   }
   sqlite3_finalize(s);
-  std::map<std::string, double> sums;
+  std::map<std::string, long long> sums;
   struct W2 {
-    double v[9] = {};
+    long long v[9] = {};
   };
   std::map<long long, W2> w2;
   sqlite3_prepare_v2(db,
@@ -317,7 +323,7 @@ KeyedCents plainOnce(const fs::path& dir) {
     const long long employee = sqlite3_column_int64(s, 1);
     if (local.count(employee)) {
       W2& e = w2[employee];
-      for (int i = 0; i < 9; ++i) e.v[i] += sqlite3_column_double(s, 3 + i);
+      for (int i = 0; i < 9; ++i) e.v[i] += plainCents(sqlite3_column_double(s, 3 + i));
     }
     const auto found = lines.find(sqlite3_column_int64(s, 0));
     if (found == lines.end()) continue;
@@ -327,33 +333,33 @@ KeyedCents plainOnce(const fs::path& dir) {
       sums[q + "941" + col] += sh.s941;
       sums[q + "943" + col] += sh.s943;
     };
-    add("FedTax", share(sqlite3_column_double(s, 4), c.wages941, c.wages));
-    add("StateTax", share(sqlite3_column_double(s, 10), c.wages941, c.wages));
-    add("FICATax", share(sqlite3_column_double(s, 6), c.wages941, c.wages));
-    add("MedicareTax", share(sqlite3_column_double(s, 8), c.wages941, c.wages));
-    add("Local1Tax", share(sqlite3_column_double(s, 11), c.wages941, c.wages));
-    add("Fed", share(sqlite3_column_double(s, 3), c.fed941, c.fed));
-    add("State", share(sqlite3_column_double(s, 9), c.state941, c.state));
-    add("FICA", share(sqlite3_column_double(s, 5), c.fica941, c.fica));
+    const auto at = [&](int column) { return plainCents(sqlite3_column_double(s, column)); };
+    add("FedTax", share(at(4), c.wages941, c.wages));
+    add("StateTax", share(at(10), c.wages941, c.wages));
+    add("FICATax", share(at(6), c.wages941, c.wages));
+    add("MedicareTax", share(at(8), c.wages941, c.wages));
+    add("Local1Tax", share(at(11), c.wages941, c.wages));
+    add("Fed", share(at(3), c.fed941, c.fed));
+    add("State", share(at(9), c.state941, c.state));
+    add("FICA", share(at(5), c.fica941, c.fica));
     sums[q + "941TS"] += c.wages941;
     sums[q + "943TS"] += c.wages - c.wages941;
   }
   sqlite3_finalize(s);
   sqlite3_close(db);
-  KeyedCents k;
-  for (const auto& [key, v] : sums) k[key] = toCents(v);
+  KeyedCents k(sums.begin(), sums.end());
   for (const auto& [id, e] : w2) {
     const std::string p = "w2." + std::to_string(id) + ".";
-    k[p + "X1"] = toCents(e.v[0]);
-    k[p + "X2"] = toCents(e.v[1]);
-    k[p + "X3"] = toCents(std::min(e.v[2], kWageBase));
-    k[p + "X4"] = toCents(e.v[3]);
-    k[p + "X5"] = toCents(e.v[4]);
-    k[p + "X6"] = toCents(e.v[5]);
-    k[p + "X17"] = toCents(e.v[6]);
-    k[p + "X18"] = toCents(e.v[7]);
-    k[p + "X201"] = toCents(local.at(id) ? e.v[6] : 0);
-    k[p + "X211"] = toCents(e.v[8]);
+    k[p + "X1"] = e.v[0];
+    k[p + "X2"] = e.v[1];
+    k[p + "X3"] = std::min(e.v[2], kWageBase);
+    k[p + "X4"] = e.v[3];
+    k[p + "X5"] = e.v[4];
+    k[p + "X6"] = e.v[5];
+    k[p + "X17"] = e.v[6];
+    k[p + "X18"] = e.v[7];
+    k[p + "X201"] = local.at(id) ? e.v[6] : 0;
+    k[p + "X211"] = e.v[8];
   }
   return k;
 }

@@ -75,37 +75,41 @@ PaycheckRecord checkOf(int i) {
   r.CashAccount = QStringLiteral("Checking");
   r.EmployeeID = 1 + i % 200;
   r.Withholding.PayCycle = 52;
-  const double hours = 30 + i % 15;
+  using qv::basic::FourPlaces;
+  using qv::basic::Money;
+  using qv::basic::multiply;
+  const Money hours = Money::whole(30 + i % 15);
   PayLine a;
   a.TypeOfPay = QStringLiteral("Hourly");
   a.LaborCode = QStringLiteral("Field Work");
-  a.Rate = 12.5;
+  a.Rate = FourPlaces::fromUnits(125000);  // 12.50
   a.Hours = hours;
-  a.Amount = 12.5 * hours;
+  a.Amount = multiply<2>(a.Rate, hours);
   a.Entity = QStringLiteral("Farm");
   a.Account = QStringLiteral("Labor Hired");
   a.Enterprise = a.Group = QStringLiteral(" ");
   a.ExcludeFederal = a.ExcludeState = a.ExcludeFICA = true;
   PayLine b = a;
-  b.Hours = 5;
-  b.Rate = 18.75;
-  b.Amount = 93.75;
+  b.Hours = Money::whole(5);
+  b.Rate = FourPlaces::fromUnits(187500);  // 18.75
+  b.Amount = multiply<2>(b.Rate, b.Hours);
   r.RegularPay = {a, b};
   DeductionLine d;
   d.Deduction = QStringLiteral("Health");
-  d.Amount = 20;
-  d.Units = 1;
+  d.Amount = Money::whole(20);
+  d.Units = Money::whole(1);
   d.Entity = QStringLiteral("Liabilities");
   d.Account = QStringLiteral("Insurance Payable");
   d.Enterprise = d.Group = QStringLiteral(" ");
   r.Deductions = {d};
   PaycheckFigures& f = r.Figures;
   f.RegularEarnings = a.Amount + b.Amount;
-  f.FedTax = std::round(f.RegularEarnings * 8) / 100;
-  f.StateTax = std::round(f.RegularEarnings * 3) / 100;
-  f.FICA = std::round(f.RegularEarnings * 6.2) / 100;
-  f.Medicare = std::round(f.RegularEarnings * 1.45) / 100;
-  f.OtherDeductions = 20;
+  // 8 %, 3 %, 6.2 % and 1.45 % of the wages, each rounded once.
+  f.FedTax = multiply<2>(f.RegularEarnings, FourPlaces::fromUnits(800));
+  f.StateTax = multiply<2>(f.RegularEarnings, FourPlaces::fromUnits(300));
+  f.FICA = multiply<2>(f.RegularEarnings, FourPlaces::fromUnits(620));
+  f.Medicare = multiply<2>(f.RegularEarnings, FourPlaces::fromUnits(145));
+  f.OtherDeductions = Money::whole(20);
   f.FederalTaxable = f.StateTaxable = f.FICATaxable = f.MedicareTaxable = f.RegularEarnings;
   return r;
 }
@@ -194,23 +198,29 @@ void plain(const fs::path& dir, int checks) {
       exec(db, "BEGIN");
       pay.n(1, seq)
           .d(2, r.Reference)
-          .d(3, f.RegularEarnings)
-          .d(4, f.FedTax)
-          .d(5, f.StateTax)
-          .d(6, f.FICA)
-          .d(7, f.Medicare)
+          .d(3, f.RegularEarnings.toDouble())
+          .d(4, f.FedTax.toDouble())
+          .d(5, f.StateTax.toDouble())
+          .d(6, f.FICA.toDouble())
+          .d(7, f.Medicare.toDouble())
           .d(8, 20)
           .n(9, r.EmployeeID)
           .run();
       int n = 0;
       for (const PayLine& l : r.RegularPay)
-        line.n(1, seq).d(2, l.Rate).d(3, l.Hours).d(4, l.Amount).n(5, ++n).n(6, r.EmployeeID).run();
+        line.n(1, seq)
+            .d(2, l.Rate.toDouble())
+            .d(3, l.Hours.toDouble())
+            .d(4, l.Amount.toDouble())
+            .n(5, ++n)
+            .n(6, r.EmployeeID)
+            .run();
       ded.n(1, seq).n(2, r.EmployeeID).run();
       header.n(1, seq)
           .t(2, CheckNumberText(r.Reference).toStdString())
           .t(3, "Hand " + std::to_string(r.EmployeeID))
-          .d(4, f.netCheck())
-          .d(5, -f.netCheck())
+          .d(4, f.netCheck().toDouble())
+          .d(5, -f.netCheck().toDouble())
           .run();
       int ln = 0;
       // A line on its account's normal side, its units signed by that side.
@@ -230,11 +240,12 @@ void plain(const fs::path& dir, int checks) {
             .run();
       };
       for (const PayLine& l : r.RegularPay)
-        post("Farm", "Labor Hired", " ", l.Hours, l.Amount, l.Amount);
-      post("Liabilities", "Fed W/H Payable", " ", 0, -f.FedTax, f.FedTax);
-      post("Liabilities", "State W/H Payable", " ", 0, -f.StateTax, f.StateTax);
-      post("Liabilities", "FICA W/H Payable", " ", 0, -f.FICA, f.FICA);
-      post("Liabilities", "Medicare W/H Payable", " ", 0, -f.Medicare, f.Medicare);
+        post("Farm", "Labor Hired", " ", l.Hours.toDouble(), l.Amount.toDouble(),
+             l.Amount.toDouble());
+      for (const auto& [account, tax] :
+           {std::pair{"Fed W/H Payable", f.FedTax}, std::pair{"State W/H Payable", f.StateTax},
+            std::pair{"FICA W/H Payable", f.FICA}, std::pair{"Medicare W/H Payable", f.Medicare}})
+        post("Liabilities", account, " ", 0, -tax.toDouble(), tax.toDouble());
       post("Liabilities", "Insurance Payable", " ", -1, -20, 20);
       exec(db, "COMMIT");
     }
