@@ -855,6 +855,12 @@ PaycheckController::UpdateResult PaycheckController::update() {
     return result;
   if (businessYearEnd_ && *checkDate_ > *businessYearEnd_ && !outside("after", *businessYearEnd_))
     return result;
+  // A cell still holding a text no figure is (typed, never left) refuses the check: its line
+  // is neither dropped nor stored with another figure.
+  for (const auto& [grid, tab] : {std::pair{PayGrid::Regular, PaycheckTab::TimeSheet},
+                                  std::pair{PayGrid::Other, PaycheckTab::OtherPay},
+                                  std::pair{PayGrid::Deductions, PaycheckTab::Deductions}})
+    if (const QString why = GridRefusal(lines(grid)); !why.isEmpty()) return refuse(why, tab);
   // The figures stored are this computation's; a refused one stores nothing.
   const ComputeResult computed = compute();
   if (!computed.Done) {

@@ -435,6 +435,18 @@ EditorTyping TypeIntoCell(PayLineTable& table, int row, int col, const QString& 
   return typing;
 }
 
+QString GridRefusal(const PayLineTable& table) {
+  const int first = table.isPay() ? int(PayRate) : int(DeductionUnits);
+  for (int row = 1; row < table.rows(); ++row) {
+    if (table.blankRow(row)) continue;
+    for (int col = first; col <= table.amountColumn(); ++col) {
+      QString refusal = refusalOf(table, col, table.cell(row, col));
+      if (!refusal.isEmpty()) return refusal;
+    }
+  }
+  return {};
+}
+
 CellLeaving LeaveCell(PayLineTable& table, int row, int col) {
   CellLeaving leaving;
   PayLineTable::Typing& typed = table.typing();

@@ -200,6 +200,10 @@ struct CellLeaving {
   bool priceRow = false;  // the cell was given back: price the pay row again
 };
 CellLeaving LeaveCell(PayLineTable& table, int row, int col);
+// The refusal of the first cell of a figure column (rate, hours, units and amount; units,
+// weight and amount of a deduction) whose text is not a figure the column holds, naming the
+// column; empty when every line in use holds figures. A paycheck is not stored past it.
+QString GridRefusal(const PayLineTable& table);
 
 // A text that reads wholly as a number (an optional sign, digits, one point).
 bool IsNumberText(const QString& text);

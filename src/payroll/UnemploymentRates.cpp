@@ -25,12 +25,9 @@ QString twoPlaces(qv::basic::Money value) {
 
 }  // namespace
 
-qv::shell::AmountReading ReadWageLimit(const QString& text) {
-  qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
-  if (reading) {
-    reading.figure = reading.figure->abs();
-    reading.value = reading.figure->toDouble();
-  }
+qv::shell::TypedFigure<2> ReadWageLimit(const QString& text) {
+  qv::shell::TypedFigure<2> reading = qv::shell::ReadTypedAmount(text);
+  if (reading) reading.figure = reading.figure->abs();
   return reading;
 }
 
@@ -58,7 +55,7 @@ void SaveUnemploymentRates(qv::db::Database& payroll, const UnemploymentRates& r
 }
 
 QString LimitTextAfterEdit(const QString& text) {
-  const qv::shell::AmountReading reading = ReadWageLimit(text);
+  const qv::shell::TypedFigure<2> reading = ReadWageLimit(text);
   return reading ? twoPlaces(*reading.figure) : text;
 }
 

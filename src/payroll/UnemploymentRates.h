@@ -26,7 +26,7 @@ void SaveUnemploymentRates(qv::db::Database& payroll, const UnemploymentRates& r
 // A wage limit typed in a box of the reports screen (the unemployment limits, the W-2 wage
 // base): read by the typed-amount rule, which refuses a text that is not an amount (or one too
 // large to be kept to the cent) with its message; a negative limit loses its sign.
-qv::shell::AmountReading ReadWageLimit(const QString& text);
+qv::shell::TypedFigure<2> ReadWageLimit(const QString& text);
 // A limit box on leaving it: an amount is shown without its sign as "0.00" ("1,250" gives
 // "1250.00", "-125" gives "125.00", an empty box "0.00"); a text the rule refuses stays as
 // typed, for the save or the report to refuse.

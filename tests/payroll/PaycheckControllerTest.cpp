@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyContext.h"
+#include "shell/TypedAmount.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -598,6 +599,102 @@ TEST_F(PaycheckControllerTest, ACheckNumberThatIsNoNumberIsNotStored) {
   told_.clear();
   ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
   EXPECT_EQ(payroll()->openRecordset("Select Reference from PayRecord")->field(0).toDouble(), 1001);
+}
+
+// A manual tax box reads by the amount rule: "12,345.67" and "$5" whole, "-0" as nothing; a
+// figure too large to hold ("1e308") or a text no amount is refused naming the box, never
+// with a raw run-time error, and the box keeps the amount it held.
+TEST_F(PaycheckControllerTest, AManualTaxBoxRefusesWhatItCannotHoldNamingTheBox) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.add();
+  ASSERT_TRUE(p.chooseEmployee(3));
+  EXPECT_TRUE(p.setManualTax(ManualTax::State, "12,345.67"));
+  EXPECT_EQ(p.manualTax(ManualTax::State), "12345.67");
+  EXPECT_TRUE(p.setManualTax(ManualTax::Federal, "$5"));
+  EXPECT_EQ(p.manualTax(ManualTax::Federal), "5.00");
+  EXPECT_EQ(p.figure("Label14"), "5.00");
+  const struct {
+    const char* typed;
+    QString told;
+  } refused[] = {
+      {"1e308", QStringLiteral("Manual Tax Entry Federal: ") + qv::shell::TooLargeAmountMessage()},
+      {"NaN", QStringLiteral("Manual Tax Entry Federal: ") +
+                  qv::shell::NotAnAmountMessage(QStringLiteral("NaN"))},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    told_.clear();
+    EXPECT_FALSE(p.setManualTax(ManualTax::Federal, QString::fromLatin1(c.typed)));
+    EXPECT_EQ(told_, QStringList{c.told});
+    EXPECT_EQ(p.manualTax(ManualTax::Federal), "5.00");
+    EXPECT_EQ(p.figure("Label14"), "5.00");
+  }
+  EXPECT_TRUE(p.setManualTax(ManualTax::Federal, "-0"));
+  EXPECT_EQ(p.manualTax(ManualTax::Federal), "0.00");
+}
+
+// The minimum wage is a rate of four places: "1e308" is refused naming the box and the stored
+// minimum wage stays as it was; a rate it holds is stored.
+TEST_F(PaycheckControllerTest, AMinimumWageNoRateHoldsIsNeitherUsedNorStored) {
+  auto tax = qv::db::Database::open(dir_.file("QvTaxDescriptions.MDB"));
+  const double stored = tax->openRecordset("Select MinWage from MinWage")->field(0).toDouble();
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  const QString shown = p.minimumWageText();
+  for (const char* typed : {"1e308", "NaN"}) {
+    SCOPED_TRACE(typed);
+    told_.clear();
+    EXPECT_FALSE(p.storeMinimumWage(QString::fromLatin1(typed)));
+    ASSERT_EQ(told_.size(), 1);
+    EXPECT_TRUE(told_[0].startsWith(QStringLiteral("Minimum Wage: "))) << told_[0].toStdString();
+    EXPECT_FALSE(p.setMinimumWageText(QString::fromLatin1(typed)));
+    EXPECT_EQ(p.minimumWageText(), shown);
+    EXPECT_EQ(tax->openRecordset("Select MinWage from MinWage")->field(0).toDouble(), stored);
+  }
+  EXPECT_TRUE(p.storeMinimumWage(QStringLiteral("$11.25")));
+  EXPECT_EQ(tax->openRecordset("Select MinWage from MinWage")->field(0).toDouble(), 11.25);
+}
+
+// A cell of a grid still holding a text that is no figure when Update is pressed (typed, the
+// editor never left) refuses the check naming the column: the line is neither dropped nor
+// stored with the figure it held before, and nothing is stored or posted.
+TEST_F(PaycheckControllerTest, AGridCellNoFigureHoldsRefusesTheUpdate) {
+  const struct {
+    PayGrid grid;
+    int col;
+    const char* typed;
+    QString told;
+  } cases[] = {
+      {PayGrid::Regular, 4, "1e308",
+       QStringLiteral("Hours: ") + qv::shell::TooLargeAmountMessage()},
+      {PayGrid::Regular, 4, "NaN",
+       QStringLiteral("Hours: ") + qv::shell::NotAnAmountMessage(QStringLiteral("NaN"))},
+      {PayGrid::Deductions, 3, "1e308",
+       QStringLiteral("Amount: ") + qv::shell::TooLargeAmountMessage()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    PaycheckController p(recorder());
+    ASSERT_TRUE(p.startUp());
+    p.add();
+    p.setAccountType("Cash");
+    p.setPayFromGroup(p.payFromGroups().value(1));
+    p.setPostTransaction(true);
+    ASSERT_TRUE(p.chooseEmployee(3));
+    ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+    ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+    p.setCheckNumber("1001");
+    p.typeIntoCell(c.grid, 1, c.col, QString::fromLatin1(c.typed));
+    told_.clear();
+    const auto r = p.update();
+    EXPECT_FALSE(r.Stored);
+    ASSERT_FALSE(told_.isEmpty());
+    EXPECT_EQ(told_.last(), c.told);
+    EXPECT_EQ(count(*payroll(), "Select Count(*) from PayRecord"), 0);
+    auto books = qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
+    EXPECT_EQ(count(*books, "Select Count(*) from Details where Type = 'Payroll'"), 0);
+  }
 }
 
 }  // namespace

@@ -161,6 +161,27 @@ TEST_F(PaycheckStoreTest, RefusedPostingStoresNothingAndKeepsNoNumber) {
   EXPECT_EQ(count(*books(), "SELECT Count(*) AS N FROM Details"), 0);
 }
 
+// A paycheck pays the employee: one whose net would be negative (no pay and a deduction of
+// 65.00) is refused with a message, and nothing is stored or posted.
+TEST_F(PaycheckStoreTest, APaycheckWhoseNetWouldBeNegativeIsRefused) {
+  PaycheckStore store(files());
+  auto r = fullCheck();
+  r.RegularPay.clear();
+  r.OtherPay.clear();
+  r.Deductions[0].Amount = 65_m;
+  r.Figures = {};
+  r.Figures.OtherDeductions = 65_m;
+  ASSERT_EQ(r.Figures.netCheck(), -65_m);
+  const auto saved = store.save(newSave(r, true), context());
+  EXPECT_FALSE(saved.Done);
+  EXPECT_EQ(saved.Message, NegativeNetCheckMessage(-65_m));
+  EXPECT_TRUE(saved.Message.contains(QStringLiteral("-65.00")));
+  EXPECT_EQ(told, QStringList{saved.Message});
+  EXPECT_EQ(count(*payroll(), "SELECT Count(*) AS N FROM PayRecord"), 0);
+  EXPECT_EQ(count(*payroll(), "SELECT Count(*) AS N FROM Deductions"), 0);
+  EXPECT_EQ(count(*books(), "SELECT Count(*) AS N FROM Details"), 0);
+}
+
 TEST_F(PaycheckStoreTest, PayFromAccountsTheBooksDoNotHoldAreRefused) {
   PaycheckStore store(files());
   struct Case {

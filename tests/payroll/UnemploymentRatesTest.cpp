@@ -49,7 +49,7 @@ TEST(UnemploymentBoxes, WageLimitsAreReadByTheTypedAmountRule) {
       {"1e300", std::nullopt, AmountRefusal::TooLarge},
   };
   for (const Case& c : cases) {
-    const qv::shell::AmountReading reading = ReadWageLimit(QString::fromLatin1(c.typed));
+    const qv::shell::TypedFigure<2> reading = ReadWageLimit(QString::fromLatin1(c.typed));
     EXPECT_EQ(reading.figure, c.figure) << c.typed;
     EXPECT_EQ(reading.refused, c.refused) << c.typed;
   }

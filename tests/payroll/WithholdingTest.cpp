@@ -371,6 +371,109 @@ TEST(StateRule, LocalGroupsAreTakenAsStored) {
   EXPECT_EQ(ComputeStateTax(LocalTax::Local2, w, 200_m, {}, {}, only({t})).Group, QString());
 }
 
+// Every tax of the paycheck on a figure that ends in half a cent: the tax is the wages in cents
+// times the rate, rounded once, and half a cent goes up. The figures are worked by hand from
+// the 2019 tables above; the city table is the City of Lansing's 2019 income tax (1 % of a
+// resident's wages after $600 for each exemption, City of Lansing Income Tax Withholding
+// Guidelines 2019), which the shipped tables do not hold.
+TEST_F(ShippedWithholding, HalfACentGoesUpInEveryTax) {
+  const WithholdingSnapshot weekly = employee(1, 0_r, 52);
+  WithholdingSnapshot yearly = employee(1, 0_r, 1);
+  struct PayrollCase {
+    const char* working;
+    const WithholdingSnapshot& w;
+    Money wages;
+    Money earlier;
+    Money fica;
+    Money medicare;
+  };
+  // clang-format off
+  const PayrollCase payrollCases[] = {
+      {"weekly 150.00: social security 9.30; Medicare 1.45% = 2.175", weekly, 150.00_m, 0_m, 9.30_m, 2.18_m},
+      {"weekly 262.50: social security 6.2% = 16.275; Medicare 3.80625", weekly, 262.50_m, 0_m, 16.28_m, 3.81_m},
+      {"weekly 250.00: Medicare 3.625; social security 15.50", weekly, 250.00_m, 0_m, 15.50_m, 3.63_m},
+      {"weekly 1,050.00: Medicare 15.225; social security 65.10", weekly, 1050.00_m, 0_m, 65.10_m, 15.23_m},
+      {"112.50 left of the base of 132,900: 6.2% x 112.50 = 6.975; Medicare on all 500.00",
+       weekly, 500.00_m, 132787.50_m, 6.98_m, 7.25_m},
+      {"a year's wages of 624,150.00: Medicare 9,050.175; social security on the base 8,239.80",
+       yearly, 624150.00_m, 0_m, 8239.80_m, 9050.18_m},
+  };
+  // clang-format on
+  for (const PayrollCase& c : payrollCases) {
+    SCOPED_TRACE(c.working);
+    EXPECT_EQ(ComputeFicaTax(c.w, c.wages, c.earlier, {}, tables).Amount, c.fica);
+    EXPECT_EQ(ComputeMedicareTax(c.w, c.wages, {}, tables).Amount, c.medicare);
+  }
+
+  // clang-format off
+  const FederalCase federalCases[] = {
+      {"weekly married 2: 1,906.75 x 52 = 99,151 - 8,400 = 90,751; $9,086 + 22% x 1 = 9,086.22; "
+       "/ 52 = 174.735", 2, 2_r, 52, 1906.75_m, 0_m, 174.74_m},
+      {"weekly single 2: 3,325.50 x 52 = 172,926 - 8,400 = 164,526; $32,748.50 + 32% x 1 = "
+       "32,748.82; / 52 = 629.785", 1, 2_r, 52, 3325.50_m, 0_m, 629.79_m},
+      {"biweekly married 2: 3,813.75 x 26 = 99,157.50 - 8,400 = 90,757.50; $9,086 + 22% x 7.50 = "
+       "9,087.65; / 26 = 349.525", 2, 2_r, 26, 3813.75_m, 0_m, 349.53_m},
+      {"quarterly single 0: 950.25 x 4 = 3,801; 10% x 1 = 0.10; / 4 = 0.025", 1, 0_r, 4, 950.25_m, 0_m, 0.03_m},
+      {"yearly married 0: 11,800.25; 10% x 0.25 = 0.025", 2, 0_r, 1, 11800.25_m, 0_m, 0.03_m},
+      {"the extra amount in the one rounding: 174.735 + 0.25 = 174.985", 2, 2_r, 52, 1906.75_m, 0.25_m, 174.99_m},
+  };
+  // clang-format on
+  for (const FederalCase& c : federalCases) {
+    SCOPED_TRACE(c.working);
+    EXPECT_EQ(ComputeFederalTax(employee(c.status, c.allowances, c.payCycle, c.extra), c.wages, {},
+                                tables)
+                  .Amount,
+              c.expected);
+  }
+
+  TaxTable lansing = tableOf("Lansing", {level(0_m, 0_m, 0_m, 1_r, 0_m)});
+  lansing.perExemption = 600_m;
+  const TaxTableLookup withCity = [&](const QString& name) -> std::optional<TaxTable> {
+    return name == lansing.name ? std::optional<TaxTable>(lansing) : tables(name);
+  };
+  struct StateCase {
+    const char* working;
+    LocalTax which;
+    const char* table;
+    int payCycle;
+    FourPlaces exemptions;
+    Money wages;
+    Money expected;
+  };
+  // clang-format off
+  const StateCase stateCases[] = {
+      {"Michigan weekly, no exemption: 102.00 x 52 = 5,304; 4.25% = 225.42; / 52 = 4.335",
+       LocalTax::State, "Michigan", 52, 0_r, 102.00_m, 4.34_m},
+      {"Michigan quarterly, 1 exemption: 1,202.00 x 4 = 4,808 - 4,400 = 408; 4.25% = 17.34; / 4 = "
+       "4.335", LocalTax::State, "Michigan", 4, 1_r, 1202.00_m, 4.34_m},
+      {"Michigan monthly, no exemption: 106.00 x 12 = 1,272; 4.25% = 54.06; / 12 = 4.505",
+       LocalTax::State, "Michigan", 12, 0_r, 106.00_m, 4.51_m},
+      {"Lansing weekly, no exemption: 100.50 x 52 = 5,226; 1% = 52.26; / 52 = 1.005",
+       LocalTax::Local1, "Lansing", 52, 0_r, 100.50_m, 1.01_m},
+      {"Lansing quarterly, 1 exemption: 1,000.50 x 4 = 4,002 - 600 = 3,402; 1% = 34.02; / 4 = "
+       "8.505", LocalTax::Local2, "Lansing", 4, 1_r, 1000.50_m, 8.51_m},
+  };
+  // clang-format on
+  for (const StateCase& c : stateCases) {
+    SCOPED_TRACE(c.working);
+    WithholdingSnapshot w = employee(1, 0_r, c.payCycle);
+    const QString table = QString::fromLatin1(c.table);
+    if (c.which == LocalTax::State) {
+      w.StateTaxTable = table;
+      w.StateAllow = c.exemptions;
+    } else if (c.which == LocalTax::Local1) {
+      w.Local1Table = table;
+      w.Local1Allow = c.exemptions;
+    } else {
+      w.Local2Table = table;
+      w.Local2Allow = c.exemptions;
+    }
+    const auto tax = ComputeStateTax(c.which, w, c.wages, {}, {}, withCity);
+    ASSERT_FALSE(tax.Tax.Refused || tax.TableMissing);
+    EXPECT_EQ(tax.Tax.Amount, c.expected);
+  }
+}
+
 }  // namespace
 
 namespace {

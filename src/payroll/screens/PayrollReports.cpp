@@ -661,7 +661,7 @@ void PayrollReports::readRates() {
 }
 
 std::optional<qv::basic::Money> PayrollReports::wageLimitOf(TextBox* box) {
-  const qv::shell::AmountReading reading = ReadWageLimit(box->text());
+  const qv::shell::TypedFigure<2> reading = ReadWageLimit(box->text());
   if (!reading) {
     qv::forms::msgBox(reading.refusal);
     box->setFocus();
