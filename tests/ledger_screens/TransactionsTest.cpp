@@ -26,6 +26,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/FaultLoop.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -128,6 +129,17 @@ TEST_F(TransactionsScreenTest, MenuButtonOpensTheScreenOnPurchases) {
   // Both open-ended ledger queries are there again.
   EXPECT_TRUE(books()->hasQuery("DetailDBorCRT"));
   EXPECT_TRUE(books()->hasQuery("RecordDBorCRT"));
+}
+
+// The load's two open-ended ledger queries are made again together: a failure at any step
+// leaves both as they were.
+TEST_F(TransactionsScreenTest, TheOpenEndedQueriesAreMadeAgainWholeOrNotAtAll) {
+  auto db = books();
+  db->replaceQueryDef("RecordDBorCRT", "SELECT * FROM Records");  // an older text
+  EXPECT_GE(
+      qv::test::runFaultLoop({db.get()}, [&] { Transactions::RecreateYearWindowQueries(*db); }), 2);
+  EXPECT_NE(db->querySql("RecordDBorCRT").find("DBorCR"), std::string::npos);
+  EXPECT_TRUE(db->hasQuery("DetailDBorCRT"));
 }
 
 TEST_F(TransactionsScreenTest, ReceiptsChosenFirstAfterTheLoadIsSetUp) {

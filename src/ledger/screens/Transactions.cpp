@@ -392,19 +392,14 @@ void Transactions::RecreateYearWindowQueries(qv::db::Database& books) {
           "AmountAdjustment]),0) AS DB, IIf([DBorCR]='CR',abs([Adjustment]+["
           "AmountAdjustment]),0) AS CR, [Date], WeightAdjustment, UnitAdjustment ") +
       "From Records " + "ORDER BY Entity, Account, Enterprise, [Group], DBorCR, [Date] ";
+  // Both together, each made when it is missing: a failure leaves the books with the two
+  // they had, and the load tells it.
+  qv::db::TransactionGuard guard(books);
   for (const auto& [name, sql] :
        {std::pair<const char*, const std::string*>{"DetailDBorCRT", &detail},
-        {"RecordDBorCRT", &record}}) {
-    try {
-      books.deleteQueryDef(name);
-    } catch (const qv::db::DbError& error) {
-      if (error.number() != 3265) {
-        qv::forms::msgBox(QStringLiteral("Error Number ") + QString::number(error.number()));
-        qv::forms::endProgram();
-      }
-    }
-    books.createQueryDef(name, *sql);
-  }
+        {"RecordDBorCRT", &record}})
+    books.replaceQueryDef(name, *sql);
+  guard.commit();
 }
 
 void Transactions::load() {
