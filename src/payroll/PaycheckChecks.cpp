@@ -10,6 +10,7 @@
 #include "payroll/PaycheckPrint.h"
 #include "payroll/PaycheckRecord.h"
 #include "payroll/PaycheckStoreAttach.h"
+#include "platform/basic/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
@@ -71,7 +72,11 @@ const std::vector<std::pair<const char*, const char*>>& checkFields() {
   return fields;
 }
 
-double roundedCents(double v) { return std::floor((v + 0.005) * 100) / 100; }
+// An amount per hour to the cent, rounded once half away from zero: the pay over the hours.
+qv::basic::Money perHour(qv::basic::Money pay, double hours) {
+  const auto exactHours = qv::basic::FourPlaces::ofDouble(hours);
+  return qv::basic::mulDiv<2>(pay, 10000, exactHours.units());
+}
 
 struct Candidate {
   double Number = 0;
@@ -273,11 +278,13 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
       check.Stub["H2HoursOffered"] = Value(offered);
       check.Stub["H2HoursYTD"] = Value(hoursYtd);
       check.Stub["H2HoursOfferedYTD"] = Value(offeredYtd);
-      const double pay = c.Pay.at("RegularPay").toDouble() + c.Pay.at("OtherPay").toDouble();
-      if (worked != 0) check.Stub["RatePerHour"] = Value(roundedCents(pay / worked));
-      const double payYtd =
-          check.Stub["RegularPayYTD"].toDouble() + check.Stub["OtherPayYTD"].toDouble();
-      if (hoursYtd != 0) check.Stub["RegularHours"] = Value(roundedCents(payYtd / hoursYtd));
+      const auto pay = c.Pay.at("RegularPay").toMoney() + c.Pay.at("OtherPay").toMoney();
+      if (!qv::basic::FourPlaces::ofDouble(worked).isZero())
+        check.Stub["RatePerHour"] = Value(perHour(pay, worked));
+      const auto payYtd =
+          check.Stub["RegularPayYTD"].toMoney() + check.Stub["OtherPayYTD"].toMoney();
+      if (!qv::basic::FourPlaces::ofDouble(hoursYtd).isZero())
+        check.Stub["RegularHours"] = Value(perHour(payYtd, hoursYtd));
     }
     checks.push_back(std::move(check));
   }

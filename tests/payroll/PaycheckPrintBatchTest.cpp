@@ -31,13 +31,13 @@ class PaycheckPrintBatchTest : public qv::test::PaycheckFolder {
   }
   // A posted check of an employee (or only stored, when post is false).
   PaycheckSaveResult check(long employee, double number, bool post = true, int day = 15,
-                           bool h2a = false) {
+                           bool h2a = false, qv::basic::Money hoursWorked = 3_m) {
     PaycheckStore store(files(h2a));
     auto r = fullCheck();
     r.EmployeeID = employee;
     r.Reference = number;
     r.Date = qv::basic::Date{2024, 3, day, 0, 0, 0};
-    if (h2a) r.H2A = H2AHoursRow{3_m, 5_m, true};
+    if (h2a) r.H2A = H2AHoursRow{hoursWorked, 5_m, true};
     auto s = newSave(r, post);
     s.Payee.Name = QStringLiteral("Worker %1").arg(employee);
     const auto saved = store.save(s, context());
@@ -142,6 +142,15 @@ TEST_F(PaycheckPrintBatchTest, H2AHoursAndRatesGoToTheH2ACopy) {
   // (600 + 100) / 3 hours worked, to the cent; the year's 700 / 40 hours.
   EXPECT_DOUBLE_EQ(stub->field("RatePerHour").toDouble(), 233.33);
   EXPECT_DOUBLE_EQ(stub->field("RegularHours").toDouble(), 17.5);
+}
+
+// 700.00 over 8.96 hours is 78.125 to the tenth of a cent: the half cent goes up.
+TEST_F(PaycheckPrintBatchTest, TheRatePerHourRoundsHalfACentUp) {
+  check(1, 1000, true, 15, true, 8.96_m);
+  RunBatchChecks(batchFiles(true), choice("1000", "1000"));
+  auto stub = h2a()->openRecordset("SELECT * FROM PayrollChecks");
+  ASSERT_FALSE(stub->EOF());
+  EXPECT_EQ(stub->field("RatePerHour").toMoney(), 78.13_m);
 }
 
 TEST_F(PaycheckPrintBatchTest, TheLaserTemplatePrintsOneCheckAPage) {
