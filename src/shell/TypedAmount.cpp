@@ -72,13 +72,7 @@ QString TooLargeAmountMessage() {
 }
 
 AmountReading ReadTypedAmount(const QString& text, const QString& box) {
-  AmountReading reading;
-  static_cast<TypedFigure<2>&>(reading) = readTyped<2>(text, box);
-  if (reading.figure) {
-    const double typed = typedAmount(text);
-    reading.value = typed == 0 ? 0.0 : typed;  // no negative zero
-  }
-  return reading;
+  return readTyped<2>(text, box);
 }
 
 RateReading ReadTypedRate(const QString& text, const QString& box) {

@@ -31,11 +31,7 @@ struct TypedFigure {
   explicit operator bool() const { return figure.has_value(); }
 };
 
-struct AmountReading : TypedFigure<2> {
-  // The typed number as it stands, not yet rounded to the cent (a box that keeps more places).
-  std::optional<double> value;
-};
-
+using AmountReading = TypedFigure<2>;
 using RateReading = TypedFigure<4>;
 
 // The rule of every amount box: an empty text (or blanks) is 0; a number (commas and a dollar

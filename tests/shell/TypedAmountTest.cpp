@@ -55,17 +55,19 @@ TEST(TypedAmount, TakesOrRefusesEachTypedText) {
     const auto reading = ReadTypedAmount(QString::fromLatin1(c.typed));
     switch (c.refused) {
       case Refused::No:
-        ASSERT_TRUE(reading.value.has_value()) << c.typed << ": " << reading.refusal.toStdString();
-        EXPECT_DOUBLE_EQ(*reading.value, c.value) << c.typed;
+        ASSERT_TRUE(reading.figure.has_value()) << c.typed << ": " << reading.refusal.toStdString();
+        EXPECT_EQ(*reading.figure, qv::basic::Money::ofDouble(c.value)) << c.typed;
         EXPECT_TRUE(reading.refusal.isEmpty()) << c.typed;
         break;
       case Refused::NotAnAmount:
-        EXPECT_FALSE(reading.value.has_value()) << c.typed;
+        EXPECT_FALSE(reading.figure.has_value()) << c.typed;
+        EXPECT_EQ(reading.refused, qv::shell::AmountRefusal::NotAnAmount) << c.typed;
         EXPECT_EQ(reading.refusal, qv::shell::NotAnAmountMessage(QString::fromLatin1(c.typed)))
             << c.typed;
         break;
       case Refused::TooLarge:
-        EXPECT_FALSE(reading.value.has_value()) << c.typed;
+        EXPECT_FALSE(reading.figure.has_value()) << c.typed;
+        EXPECT_EQ(reading.refused, qv::shell::AmountRefusal::TooLarge) << c.typed;
         EXPECT_EQ(reading.refusal, qv::shell::TooLargeAmountMessage()) << c.typed;
         break;
     }
