@@ -63,6 +63,18 @@ class PaycheckControllerTest : public ::testing::Test {
         "'555', '123-45-6789', ' ', ?, ' ', ' ', ' ', 52)",
         {static_cast<long long>(id), firstLast, lastFirst, active});
   }
+  // A new check of employee 3 paid from cash for the period ending 03/13/2026, to be posted.
+  void startPostedCheck(PaycheckController& p) {
+    ASSERT_TRUE(p.startUp());
+    p.add();
+    p.setAccountType("Cash");
+    p.setPayFromGroup(p.payFromGroups().value(1));
+    p.setPostTransaction(true);
+    ASSERT_TRUE(p.chooseEmployee(3));
+    ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+    ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+    p.setCheckNumber("1001");
+  }
   PaycheckController::Prompt recorder() {
     return [this](const QString& text, qv::forms::Buttons, qv::forms::Icon, const QString& title,
                   qv::forms::DefaultButton) {
@@ -438,15 +450,7 @@ TEST_F(PaycheckControllerTest, UpdateRefusals) {
 
 TEST_F(PaycheckControllerTest, AStoredCheckIsLoadedStoredAgainAndDeleted) {
   PaycheckController p(recorder());
-  ASSERT_TRUE(p.startUp());
-  p.add();
-  p.setAccountType("Cash");
-  p.setPayFromGroup(p.payFromGroups().value(1));
-  p.setPostTransaction(true);
-  ASSERT_TRUE(p.chooseEmployee(3));
-  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
-  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
-  p.setCheckNumber("1001");
+  ASSERT_NO_FATAL_FAILURE(startPostedCheck(p));
   p.setManualTax(ManualTax::Federal, "12");
   const auto stored = p.update();
   ASSERT_TRUE(stored.Stored);
@@ -676,15 +680,7 @@ TEST_F(PaycheckControllerTest, AGridCellNoFigureHoldsRefusesTheUpdate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     PaycheckController p(recorder());
-    ASSERT_TRUE(p.startUp());
-    p.add();
-    p.setAccountType("Cash");
-    p.setPayFromGroup(p.payFromGroups().value(1));
-    p.setPostTransaction(true);
-    ASSERT_TRUE(p.chooseEmployee(3));
-    ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
-    ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
-    p.setCheckNumber("1001");
+    ASSERT_NO_FATAL_FAILURE(startPostedCheck(p));
     p.typeIntoCell(c.grid, 1, c.col, QString::fromLatin1(c.typed));
     told_.clear();
     const auto r = p.update();
