@@ -63,6 +63,16 @@ class PaycheckControllerTest : public ::testing::Test {
         "'555', '123-45-6789', ' ', ?, ' ', ' ', ' ', 52)",
         {static_cast<long long>(id), firstLast, lastFirst, active});
   }
+  // A new check of employee 3 paid from cash for the period ending 03/13/2026.
+  void startCheck(PaycheckController& p) {
+    ASSERT_TRUE(p.startUp());
+    p.add();
+    p.setAccountType("Cash");
+    p.setPayFromGroup(p.payFromGroups().value(1));
+    ASSERT_TRUE(p.chooseEmployee(3));
+    ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
+    ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  }
   // A new check of employee 3 paid from cash for the period ending 03/13/2026, to be posted.
   void startPostedCheck(PaycheckController& p) {
     ASSERT_TRUE(p.startUp());
@@ -345,13 +355,7 @@ TEST_F(PaycheckControllerTest, DrivenHiddenItStoresAndPostsANewCheck) {
 // A refused computation stores nothing: no figures of an earlier check or employee go out.
 TEST_F(PaycheckControllerTest, ARefusedComputationBlocksTheUpdate) {
   PaycheckController p(recorder());
-  ASSERT_TRUE(p.startUp());
-  p.add();
-  p.setAccountType("Cash");
-  p.setPayFromGroup(p.payFromGroups().value(1));
-  ASSERT_TRUE(p.chooseEmployee(3));
-  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
-  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_NO_FATAL_FAILURE(startCheck(p));
   ASSERT_TRUE(p.compute().Done);  // figures of a complete check on the tab
   p.putLine(PayGrid::Other, 2,
             {" ", " ", "Field Work", "0.0000", "0.00", "1.00", "50.00", "Farm", "Labor Hired", " ",
@@ -371,13 +375,7 @@ TEST_F(PaycheckControllerTest, ARefusedComputationBlocksTheUpdate) {
 TEST_F(PaycheckControllerTest, AMissingTaxTableIsToldOnceAndUpdateStaysRefused) {
   payroll()->execute("Update Employees Set StateTaxTable = 'Gone State' Where ID = 3");
   PaycheckController p(recorder());
-  ASSERT_TRUE(p.startUp());
-  p.add();
-  p.setAccountType("Cash");
-  p.setPayFromGroup(p.payFromGroups().value(1));
-  ASSERT_TRUE(p.chooseEmployee(3));
-  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
-  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_NO_FATAL_FAILURE(startCheck(p));
   told_.clear();
   ASSERT_TRUE(p.compute().Done);
   ASSERT_EQ(told_.size(), 1);
@@ -404,13 +402,7 @@ TEST_F(PaycheckControllerTest, UpdateAndDeleteShowTheirWaitWindows) {
     ++up;
     return std::shared_ptr<void>(nullptr, [&up](void*) { --up; });
   });
-  ASSERT_TRUE(p.startUp());
-  p.add();
-  p.setAccountType("Cash");
-  p.setPayFromGroup(p.payFromGroups().value(1));
-  ASSERT_TRUE(p.chooseEmployee(3));
-  ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
-  ASSERT_TRUE(p.setCheckDate("03, 13, 2026"));
+  ASSERT_NO_FATAL_FAILURE(startCheck(p));
   ASSERT_TRUE(p.update().Stored);
   EXPECT_EQ(shown, QStringList{"Updating.  Please Wait"});
   EXPECT_EQ(up, 0);
