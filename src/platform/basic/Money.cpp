@@ -84,6 +84,54 @@ std::optional<std::int64_t> unitsOfDouble(double value, int places) {
   return unitsOfPrinted(value, places, 15);
 }
 
+std::optional<std::int64_t> exactUnitsOfDouble(double value, int places) {
+  if (!std::isfinite(value)) return std::nullopt;
+  if (value == 0) return 0;
+  const double scale = static_cast<double>(pow10(places));
+  const double scaled = value * scale;
+  if (std::fabs(scaled) <= static_cast<double>(MaxUnits)) {
+    const auto units = static_cast<std::int64_t>(std::llround(scaled));
+    if (static_cast<double>(units) / scale == value) return units;
+  }
+  // Otherwise by its fifteen digits: every one past the last place must be a zero. A large
+  // figure (9,999,999,999,999.99 at four places) may take up to eighteen digits of units.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));  // d.dddddddddddddde+xx
+  const std::string_view printed(buf);
+  const size_t e = printed.find('e');
+  std::string digits;
+  digits += printed[0];
+  digits.append(printed.substr(2, e - 2));
+  const long keep = std::strtol(buf + e + 1, nullptr, 10) + 1 + places;
+  if (keep < 0 || keep > 18) return std::nullopt;
+  std::int64_t units = 0;
+  for (long i = 0; i < keep; ++i) {
+    const bool kept = i < static_cast<long>(digits.size());
+    units = units * 10 + (kept ? digits[static_cast<size_t>(i)] - '0' : 0);
+  }
+  if (keep < static_cast<long>(digits.size()) &&
+      digits.find_first_not_of('0', static_cast<size_t>(keep)) != std::string::npos)
+    return std::nullopt;
+  return value < 0 ? -units : units;
+}
+
+double doubleOfUnits(__int128 units, int places) {
+  constexpr __int128 exactLimit = static_cast<__int128>(1) << 53;
+  if (units < exactLimit && units > -exactLimit)  // both operands exact: one rounding
+    return static_cast<double>(static_cast<std::int64_t>(units)) /
+           static_cast<double>(pow10(places));
+  const bool negative = units < 0;
+  unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-(units + 1)) + 1
+                                         : static_cast<unsigned __int128>(units);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const std::string text = (negative ? "-" : "") + digits + "e-" + std::to_string(places);
+  return std::strtod(text.c_str(), nullptr);  // correctly rounded
+}
+
 std::optional<std::int64_t> unitsOfText(std::string_view text, int places) {
   size_t i = 0, end = text.size();
   while (i < end && text[i] == ' ') ++i;

@@ -44,6 +44,14 @@ std::optional<std::int64_t> unitsOfDouble(double value, int places);
 // number or its value is out of range.
 std::optional<std::int64_t> unitsOfText(std::string_view text, int places);
 
+// The units of a double whose decimal value as it is shown (fifteen significant digits) is a
+// whole number of 10^-places units, with nothing to round; nothing when it has digits beyond
+// them, is not finite, or is out of range. What tells a stored figure from any other double.
+std::optional<std::int64_t> exactUnitsOfDouble(double value, int places);
+
+// The nearest double to units x 10^-places, for a total of any size.
+double doubleOfUnits(__int128 units, int places);
+
 // "-12.34" with exactly places digits after the point ("0.00"; no point when places is 0).
 std::string textOfUnits(std::int64_t units, int places);
 

@@ -693,6 +693,7 @@ void registerJetFunctions(sqlite3* db) {
                              nullptr);
   sqlite3_create_function_v2(db, "jet_var", 1, flags, nullptr, nullptr, spreadStep, varFinal,
                              nullptr);
+  registerExactSum(db);
 }
 
 }  // namespace qv::db

@@ -33,6 +33,8 @@ std::optional<NocaseRange> nocaseRangeOf(std::string_view text);
 // does (case-blind, trailing blanks ignored: "Expense     " = "Expense"), except that a text
 // of blanks alone is kept as it is ("", " " and "  " stay apart).
 void registerJetFunctions(sqlite3* db);
+// sum() of figures exact (see ExactSum.cpp); registered by registerJetFunctions.
+void registerExactSum(sqlite3* db);
 
 // Two texts as the JETTEXT collation compares them ("Asset  " equals "asset"): for a caller
 // that finds in memory what such a compare would find.

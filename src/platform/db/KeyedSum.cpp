@@ -139,8 +139,9 @@ void createFamily(Database& database, sqlite3* db, KeptSumFamilies& families,
   auto add = [&](const char* row, const char* sign) {
     const std::string amount =
         column.empty() ? std::string("1") : "coalesce(" + std::string(row) + "." + col + ", 0)";
-    return "UPDATE " + kept + " SET total = coalesce(total, 0) " + sign + " " + amount +
-           ", corrections = corrections + 1 WHERE " + keyMatch(keys, row) + "; ";
+    // Added exactly (qv_add), as sum() adds: the kept total stays what a fresh sum gives.
+    return "UPDATE " + kept + " SET total = qv_add(coalesce(total, 0), " + sign + "(" + amount +
+           ")), corrections = corrections + 1 WHERE " + keyMatch(keys, row) + "; ";
   };
   std::string updateOf;
   for (const std::string& k : keys) updateOf += (updateOf.empty() ? "" : ", ") + quoteIdent(k);
