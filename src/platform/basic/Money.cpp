@@ -132,6 +132,14 @@ double doubleOfUnits(__int128 units, int places) {
   return std::strtod(text.c_str(), nullptr);  // correctly rounded
 }
 
+double addFigures(double a, double b) {
+  const auto x = exactUnitsOfDouble(a, 4);
+  if (!x) return a + b;
+  const auto y = exactUnitsOfDouble(b, 4);
+  if (!y) return a + b;
+  return doubleOfUnits(static_cast<__int128>(*x) + *y, 4);
+}
+
 std::optional<std::int64_t> unitsOfText(std::string_view text, int places) {
   size_t i = 0, end = text.size();
   while (i < end && text[i] == ' ') ++i;

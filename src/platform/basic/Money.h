@@ -52,6 +52,10 @@ std::optional<std::int64_t> exactUnitsOfDouble(double value, int places);
 // The nearest double to units x 10^-places, for a total of any size.
 double doubleOfUnits(__int128 units, int places);
 
+// a + b exactly when both are figures of at most four places (as exactUnitsOfDouble tells),
+// given as the nearest double to the exact sum (0.10 + 0.20 is 0.30); otherwise the double sum.
+double addFigures(double a, double b);
+
 // "-12.34" with exactly places digits after the point ("0.00"; no point when places is 0).
 std::string textOfUnits(std::int64_t units, int places);
 

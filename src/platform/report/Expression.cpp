@@ -603,13 +603,14 @@ FormulaValue binaryOp(const ExprNode& n, EvalEnv& env) {
   if (op == u"+" && (a.kind == K::Text || b.kind == K::Text))
     return FormulaValue::ofText(a.toText() + b.toText());
   const double x = a.toNumber(), y = b.toNumber();
+  // Figures add and subtract exactly (a total less its parts is zero, not a remainder).
   if (op == u"+") {
     if (a.kind == K::Date || b.kind == K::Date) return FormulaValue::ofDate(x + y);
-    return FormulaValue::ofNumber(x + y);
+    return FormulaValue::ofNumber(basic::money::addFigures(x, y));
   }
   if (op == u"-") {
     if (a.kind == K::Date && b.kind != K::Date) return FormulaValue::ofDate(x - y);
-    return FormulaValue::ofNumber(x - y);
+    return FormulaValue::ofNumber(basic::money::addFigures(x, -y));
   }
   if (op == u"*") return FormulaValue::ofNumber(x * y);
   if (y == 0) evalFail(n, QStringLiteral("division by zero"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportTestSupport.h"
+#include "platform/report/Expression.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 
@@ -51,6 +52,33 @@ TEST(ExactTotals, ARunningTotalOfCentsDoesNotDrift) {
         << c.sum << "\n"
         << renderText(*model).toStdString();
   }
+}
+
+// A formula's figures add and subtract exactly: a total less its parts is zero, shown "0.00",
+// never "-0.00" nor a remainder.
+TEST(ExactTotals, AFormulaAddsAndSubtractsFiguresExactly) {
+  struct NoRow : EvalEnv {
+    FormulaValue field(int) const override { return {}; }
+    FormulaValue formula(int) override { return {}; }
+    FormulaValue total(int) const override { return {}; }
+    int pageNumber() const override { return 1; }
+    long long recordNumber() const override { return 1; }
+  } env;
+  struct Case {
+    const char* formula;
+    double value;
+  } cases[] =
+      {
+          {"0.30 - 0.10 - 0.20", 0.0},      {"0.10 + 0.20", 0.30},
+          {"100.00 - 60.00 - 39.99", 0.01}, {"1840.21 - 1840.20", 0.01},
+          {"1 / 3 + 1 / 3 + 1 / 3", 1.0},  // no figures: a double sum, as before
+      };
+  for (const Case& c : cases) {
+    const FormulaValue v = evaluate(*parseExpression(QString::fromLatin1(c.formula)), env);
+    EXPECT_EQ(v.number, c.value) << c.formula;
+  }
+  const FormulaValue zero = evaluate(*parseExpression(QStringLiteral("0.30 - 0.10 - 0.20")), env);
+  EXPECT_EQ(formatFormulaValue(zero, QStringLiteral("0.00")), QStringLiteral("0.00"));
 }
 
 }  // namespace
