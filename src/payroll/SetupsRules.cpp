@@ -1,10 +1,11 @@
 #include "payroll/SetupsRules.h"
 
+#include "payroll/PaycheckControllerLines.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/RunTimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shell/Module1.h"
 #include "shell/TypedAmount.h"
 
 namespace qv::payroll {
@@ -140,17 +141,21 @@ QString SetupsRules::formatted(const QString& text, const char* pattern) {
 SetupsRules::LineChange SetupsRules::payTypeChosen(const QString& payType, const BaseRates& base) {
   LineChange change;
   const auto rate = [](const QString& text) { return formatted(text, "0.0000"); };
-  const auto overtime = [](const QString& hourly, const QString& factor) {
-    const double product = leadingNumber(hourly) * leadingNumber(factor);
-    const double rounded = qv::shell::RoundFourPlaces(qv::basic::CStr(product));
-    return QString::fromStdString(qv::basic::Format(rounded, "0.0000"));
+  // The hourly rate times the factor, each box read as a pay line's rate cell is, the product
+  // rounded once.
+  const auto overtime = [&change](const QString& hourly, const QString& factor) {
+    try {
+      change.rate = FormatRate(qv::basic::multiply<4>(LineRate(hourly), LineRate(factor)));
+    } catch (const qv::basic::RunTimeError&) {
+      change.refusal = qv::shell::TooLargeAmountMessage();
+    }
   };
   if (payType == QLatin1String("Hourly")) {
     change.rate = rate(base.hourly);
   } else if (payType == QLatin1String("Overtime 1")) {
-    change.rate = overtime(base.hourly, base.overtime1);
+    overtime(base.hourly, base.overtime1);
   } else if (payType == QLatin1String("Overtime 2")) {
-    change.rate = overtime(base.hourly, base.overtime2);
+    overtime(base.hourly, base.overtime2);
   } else if (payType == QLatin1String("Per Unit")) {
     change.rate = rate(base.perUnit);
   } else if (payType == QLatin1String("Salary")) {
