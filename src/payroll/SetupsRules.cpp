@@ -135,7 +135,16 @@ double SetupsRules::leadingNumber(const QString& text) { return qv::basic::Val(s
 
 QString SetupsRules::formatted(const QString& text, const char* pattern) {
   if (!qv::basic::IsNumeric(s8(text))) return text;
-  return QString::fromStdString(qv::basic::Format(qv::shell::typedAmount(text.trimmed()), pattern));
+  // The figure the box holds, by the amount rule for a pattern of cents and by the rate rule for
+  // the others; one too large to be kept stays as typed, for the save to refuse by its name.
+  const bool cents = std::string_view(pattern).ends_with(".00");
+  std::optional<qv::basic::FourPlaces> figure;
+  if (cents) {
+    if (const auto amount = qv::shell::ReadTypedAmount(text).figure) figure = amount->to<4>();
+  } else {
+    figure = qv::shell::ReadTypedRate(text).figure;
+  }
+  return figure ? QString::fromStdString(qv::basic::Format(*figure, pattern)) : text;
 }
 
 SetupsRules::LineChange SetupsRules::payTypeChosen(const QString& payType, const BaseRates& base) {

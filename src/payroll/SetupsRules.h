@@ -68,7 +68,8 @@ class SetupsRules {
   // The number a box's text begins with, 0 without one: the employee number looked up.
   static double leadingNumber(const QString& text);
   // The text in the pattern ("0.00", "0.0", "0.0000") when it is a number, read as a typed
-  // amount ("1,500" is 1500); as it is when not.
+  // amount ("1,500" is 1500) to the cent for "0.00", to four places otherwise; as it is when it
+  // is no number or one too large to be kept.
   static QString formatted(const QString& text, const char* pattern);
 
   // Tidies the stored state and local table names of every employee (an empty text, "Blank"

@@ -169,6 +169,31 @@ TEST_F(PayrollStartUpTest, H2AHoursAreBuiltFromBothLineTablesAndOnlyOnce) {
   EXPECT_FALSE(PayrollStartUp::H2AHoursMissing(PayrollPaths::of(QStringLiteral("Farm"))));
 }
 
+// A check's hours worked are its lines' hours, each to the hundredth, added exactly.
+TEST_F(PayrollStartUpTest, H2AHoursAreTheExactSumOfTheLinesHours) {
+  provideCompanyPayroll();
+  auto pay = open("Farm/CompanyPayroll.MDB");
+  int line = 0;
+  for (double hours : {0.1, 0.2, 0.005, 1.115})
+    pay->execute(
+        "Insert Into RegularPay (Sequence, LineNum, Hours, TheYear, ID) Values (5, ?, ?, 2019, 3)",
+        {++line, hours});
+  for (int n = 0; n < 10; ++n)
+    pay->execute(
+        "Insert Into RegularPay (Sequence, LineNum, Hours, TheYear, ID) Values (6, ?, 0.1, 2019, "
+        "3)",
+        {++line});
+  PayrollStartUp::BuildH2AHours(PayrollPaths::of(QStringLiteral("Farm")));
+  auto fin = open("Farm/H2AHours.MDB")->openRecordset("Select * from H2Final Order By Sequence");
+  ASSERT_FALSE(fin->EOF());
+  EXPECT_EQ(fin->field("HoursWorked").toDouble(), 1.43);  // 0.10 + 0.20 + 0.01 + 1.12
+  EXPECT_EQ(fin->field("H2Hours").toDouble(), 1.43);
+  fin->MoveNext();
+  ASSERT_FALSE(fin->EOF());
+  EXPECT_EQ(fin->field("HoursWorked").toDouble(), 1.0);
+  EXPECT_EQ(fin->field("H2Hours").toDouble(), 1.0);
+}
+
 TEST_F(PayrollStartUpTest, AFailedH2ABuildLeavesNoHalfFilledDatabase) {
   provideCompanyPayroll();
   open("Farm/CompanyPayroll.MDB")

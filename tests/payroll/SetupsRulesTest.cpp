@@ -142,4 +142,30 @@ TEST_F(SetupsRulesTest, AnOvertimeRateIsTheExactProductRoundedOnce) {
   }
 }
 
+// A number box takes its pattern from the figure its text holds, rounded once: to the cent for
+// "0.00", to four places for the rates; a figure too large to be kept stays as typed.
+TEST_F(SetupsRulesTest, ANumberBoxShowsItsFigureInItsPattern) {
+  const struct {
+    const char *typed, *pattern, *shown;
+  } cases[] = {
+      {"7.129", "0.00", "7.13"},
+      {"2.675", "0.00", "2.68"},
+      {"-2.675", "0.00", "-2.68"},
+      {"2.6749999999999999", "0.00", "2.67"},
+      {"12,345.675", "0.00", "12345.68"},
+      {"$5", "0.00", "5.00"},
+      {"-0", "0.00", "0.00"},
+      {"1e308", "0.00", "1e308"},
+      {"NaN", "0.00", "NaN"},
+      {"1.23456789012345678", "0.0000", "1.2346"},
+      {"1.249", "0.0", "1.2"},
+      {"2", "0.0", "2.0"},
+      {"1e308", "0.0000", "1e308"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SetupsRules::formatted(QString::fromLatin1(c.typed), c.pattern).toStdString(),
+              c.shown)
+        << c.typed << " " << c.pattern;
+}
+
 }  // namespace
