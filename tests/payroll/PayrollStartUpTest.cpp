@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <random>
 
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Recordset.h"
@@ -192,6 +194,38 @@ TEST_F(PayrollStartUpTest, H2AHoursAreTheExactSumOfTheLinesHours) {
   ASSERT_FALSE(fin->EOF());
   EXPECT_EQ(fin->field("HoursWorked").toDouble(), 1.0);
   EXPECT_EQ(fin->field("H2Hours").toDouble(), 1.0);
+}
+
+// Random hours in hundredths on many lines of many checks: each check's hours worked equal
+// the integer sum of its lines' hundredths.
+TEST_F(PayrollStartUpTest, H2AHoursOfRandomLinesAreTheirIntegerSums) {
+  provideCompanyPayroll();
+  auto pay = open("Farm/CompanyPayroll.MDB");
+  std::mt19937 random(20190101);
+  std::uniform_int_distribution<long long> hundredths(-5000, 500000);
+  std::map<long long, long long> sums;  // sequence -> hundredths
+  {
+    qv::db::TransactionGuard tx(*pay);
+    for (long long sequence = 1; sequence <= 40; ++sequence)
+      for (int line = 1; line <= 25; ++line) {
+        const long long h = hundredths(random);
+        sums[sequence] += h;
+        pay->execute(
+            "Insert Into RegularPay (Sequence, LineNum, Hours, TheYear, ID) Values (?, ?, ?, "
+            "2019, 3)",
+            {sequence, line, qv::basic::Money::fromUnits(h)});
+      }
+    tx.commit();
+  }
+  PayrollStartUp::BuildH2AHours(PayrollPaths::of(QStringLiteral("Farm")));
+  auto fin = open("Farm/H2AHours.MDB")->openRecordset("Select * from H2Final Order By Sequence");
+  for (const auto& [sequence, sum] : sums) {
+    ASSERT_FALSE(fin->EOF());
+    EXPECT_EQ(fin->field("Sequence").toInt(), sequence);
+    EXPECT_EQ(fin->field("HoursWorked").toMoney().units(), sum) << sequence;
+    EXPECT_EQ(fin->field("H2Hours").toMoney().units(), sum) << sequence;
+    fin->MoveNext();
+  }
 }
 
 TEST_F(PayrollStartUpTest, AFailedH2ABuildLeavesNoHalfFilledDatabase) {
