@@ -15,6 +15,7 @@
 #include <QTest>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
@@ -117,10 +118,23 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
     const char* query;   // of the stored lines
     const char* stored;  // the query's row, its fields joined by one blank
   };
-  // Each case on a new check of Jo Field: `prepare` readies row 1 of the grid on its tab.
+  // A figure column of a grid and its heading.
+  struct FigureColumn {
+    int col;
+    const char* name;
+  };
+  // Each case on a new check of Jo Field, `prepare` readying row 1 of the grid on its tab: first
+  // "1e308" and "NaN" in every figure column, each refused naming it, then the given cases.
   void typeEachCellCase(TimeSheet* s, qv::payroll::PayLineGrid* grid, int tab,
                         const std::function<void()>& prepare,
-                        std::initializer_list<CellCase> cases) {
+                        const std::vector<FigureColumn>& figures,
+                        std::initializer_list<CellCase> given) {
+    std::vector<CellCase> cases;
+    for (const FigureColumn& f : figures) {
+      cases.push_back({f.col, "1e308", tooLarge(f.name)});
+      cases.push_back({f.col, "NaN", notAnAmount(f.name, "NaN")});
+    }
+    cases.insert(cases.end(), given.begin(), given.end());
     auto payroll = open("Sample Farm/CompanyPayroll.MDB");
     for (const CellCase& c : cases) {
       SCOPED_TRACE(std::string("column ") + std::to_string(c.col) + " typed " + c.typed);
@@ -154,6 +168,10 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
       for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? " " : "") + rs->field(i).toString();
     }
     return out;
+  }
+  // The figure columns of the two pay grids.
+  static std::vector<FigureColumn> payFigures() {
+    return {{3, "Rate"}, {4, "Hours"}, {5, "Units"}};
   }
   static QString tooLarge(const char* column) {
     return QString::fromLatin1(column) + QStringLiteral(": ") + qv::shell::TooLargeAmountMessage();
@@ -480,14 +498,8 @@ TEST_F(TimeSheetTest, EachRegularPayCellRefusesWhatNoFigureHolds) {
   TimeSheet* s = openScreen();
   ASSERT_NE(s, nullptr);
   const char* line = "Select Rate, Hours, Units, Amount from RegularPay";
-  typeEachCellCase(s, s->regularGrid, 1, [] {},
-                   {{3, "1e308", tooLarge("Rate")},
-                    {3, "NaN", notAnAmount("Rate", "NaN")},
-                    {4, "1e308", tooLarge("Hours")},
-                    {4, "NaN", notAnAmount("Hours", "NaN")},
-                    {5, "1e308", tooLarge("Units")},
-                    {5, "NaN", notAnAmount("Units", "NaN")},
-                    // 12.50 an hour: 154,320.875 goes up to the cent.
+  typeEachCellCase(s, s->regularGrid, 1, [] {}, payFigures(),
+                   {// 12.50 an hour: 154,320.875 goes up to the cent.
                     {4, "12,345.67", {}, line, "12.5 12345.67 0 154320.88"},
                     {3, "$5", {}, line, "5 40 0 200"},
                     {5, "12,345.67", {}, line, "12.5 40 12345.67 500"},
@@ -508,14 +520,8 @@ TEST_F(TimeSheetTest, EachOtherPayCellRefusesWhatNoFigureHolds) {
     ASSERT_EQ(s->otherGrid->grid()->TextMatrix(1, 6), "30.00");
   };
   const char* line = "Select Rate, Hours, Units, Amount from OtherPay";
-  typeEachCellCase(s, s->otherGrid, 2, meals,
-                   {{3, "1e308", tooLarge("Rate")},
-                    {3, "NaN", notAnAmount("Rate", "NaN")},
-                    {4, "1e308", tooLarge("Hours")},
-                    {4, "NaN", notAnAmount("Hours", "NaN")},
-                    {5, "1e308", tooLarge("Units")},
-                    {5, "NaN", notAnAmount("Units", "NaN")},
-                    {5, "12,345.67", {}, line, "6 0 12345.67 74074.02"},
+  typeEachCellCase(s, s->otherGrid, 2, meals, payFigures(),
+                   {{5, "12,345.67", {}, line, "6 0 12345.67 74074.02"},
                     {3, "$5", {}, line, "5 0 5 25"},
                     {4, "12,345.67", {}, line, "6 12345.67 5 30"},
                     {4, "-0", {}, line, "6 0 5 30"},
@@ -529,13 +535,8 @@ TEST_F(TimeSheetTest, EachDeductionCellRefusesWhatNoFigureHolds) {
   const char* line = "Select Units, Weight, Amount from Deductions";
   typeEachCellCase(s, s->deductionGrid, 3,
                    [&] { ASSERT_EQ(s->deductionGrid->grid()->TextMatrix(1, 3), "25.00"); },
-                   {{1, "1e308", tooLarge("Units")},
-                    {1, "NaN", notAnAmount("Units", "NaN")},
-                    {2, "1e308", tooLarge("Weight")},
-                    {2, "NaN", notAnAmount("Weight", "NaN")},
-                    {3, "1e308", tooLarge("Amount")},
-                    {3, "NaN", notAnAmount("Amount", "NaN")},
-                    {1, "12,345.67", {}, line, "12345.67 0 25"},
+                   {{1, "Units"}, {2, "Weight"}, {3, "Amount"}},
+                   {{1, "12,345.67", {}, line, "12345.67 0 25"},
                     {2, "12,345.67", {}, line, "0 12345.67 25"},
                     {3, "$5", {}, line, "0 0 5"},
                     {2, "-0", {}, line, "0 0 25"},
