@@ -1,7 +1,7 @@
 #include "ledger/CheckNumbers.h"
 
 #include "ledger/LedgerText.h"
-#include "platform/basic/Strings.h"
+#include "platform/basic/RunTimeError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
@@ -23,8 +23,18 @@ long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
   if (header->EOF()) return 0;
   const Value reference = header->field("Reference");
   if (reference.isNull()) return 1;
-  // A Long takes the rounded value half to even, as the original's assignment does.
-  return static_cast<long>(qv::basic::RoundBankers(qv::shell::RoundCents(reference.toString()), 0));
+  // The number to the cent, then whole: a Long takes the rounded value half to even, as the
+  // original's assignment does. A number no figure keeps is no check number to go on from.
+  qv::basic::Money cents;
+  try {
+    cents = qv::shell::CentsOf(reference.toString());
+  } catch (const qv::basic::RunTimeError&) {
+    return 0;
+  }
+  long whole = static_cast<long>(cents.units() / 100);
+  const long rest = static_cast<long>(cents.abs().units() % 100);
+  if (rest > 50 || (rest == 50 && whole % 2 != 0)) whole += cents.sign();
+  return whole;
 }
 
 std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrinterRow>& table,

@@ -28,17 +28,8 @@ QString LineSideForLine(Tab tab, const QString& lineSide, const QString& entity)
   return entity == QStringLiteral("Liabilities") ? SideCR : SideDB;
 }
 
-double SignedEffect(double value, const QString& side, const QString& normalSide) {
-  if (value == 0) return 0;
-  return side == normalSide ? value : -value;
-}
-
 QString StoredSide(const QString& side, qv::basic::Money amount) {
   return amount.sign() < 0 ? OtherSide(side) : side;
-}
-
-QString StoredSide(const QString& side, double amount) {
-  return amount < 0 ? OtherSide(side) : side;
 }
 
 bool SetHeaderSide(Tab tab, const QString& amountText, HeaderSide& header) {

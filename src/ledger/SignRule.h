@@ -30,12 +30,9 @@ qv::basic::Fixed<Places> SignedEffect(qv::basic::Fixed<Places> value, const QStr
                                       const QString& normalSide) {
   return side == normalSide ? value : -value;
 }
-// The same for a figure read at a boundary (a report's row).
-double SignedEffect(double value, const QString& side, const QString& normalSide);
 
 // The side stored with a row: its posting side, or the other side when the amount is negative.
 QString StoredSide(const QString& side, qv::basic::Money amount);
-QString StoredSide(const QString& side, double amount);
 
 // The three header values the save fills from the tab and the header amount.
 struct HeaderSide {

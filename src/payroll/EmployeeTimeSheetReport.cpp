@@ -11,6 +11,8 @@
 
 namespace qv::payroll {
 
+using qv::basic::FourPlaces;
+using qv::basic::Money;
 using qv::db::Database;
 using qv::db::Value;
 
@@ -107,6 +109,8 @@ void EmployeeTimeSheetReport::FillCheckDetailLines(Database& payroll) {
       "Insert Into EmployeeDetailsforReport (Indexer1, Sequence, Reference, typeofpay, "
       "LaborCode, Rate, HR, Units, Amount, Additions, Deductions) "
       "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  // Each figure to its places, as the lines are shown: the report's sums are the lines' sums.
+  const Money none;
   for (auto checks = payroll.openRecordset(Query); !checks->EOF(); checks->MoveNext()) {
     const Value sequence = checks->field("Sequence");
     for (int kind = 0; kind < 2; ++kind) {
@@ -114,21 +118,21 @@ void EmployeeTimeSheetReport::FillCheckDetailLines(Database& payroll) {
                                                    : "Select * from OtherPay where Sequence = ?",
                                          {sequence});
       for (; !lines->EOF(); lines->MoveNext()) {
-        const double amount = lines->field("Amount").toDouble();
+        const Money amount = lines->field("Amount").toMoney();
         payroll.execute(insert, {lines->field("LineNum").toInt() + kind * 100, sequence,
                                  lines->field("Reference"), lines->field("typeofpay"),
-                                 lines->field("LaborCode"), lines->field("Rate").toDouble(),
-                                 lines->field("Hours").toDouble(), lines->field("Units").toDouble(),
-                                 amount, amount, 0.0});
+                                 lines->field("LaborCode"), lines->field("Rate").toFourPlaces(),
+                                 lines->field("Hours").toMoney(), lines->field("Units").toMoney(),
+                                 amount, amount, none});
       }
     }
     auto deductions =
         payroll.openRecordset("Select * from Deductions where Sequence = ?", {sequence});
     for (; !deductions->EOF(); deductions->MoveNext()) {
-      const double amount = deductions->field("Amount").toDouble();
+      const Money amount = deductions->field("Amount").toMoney();
       payroll.execute(insert, {deductions->field("LineNum").toInt() + 200, sequence, " ", " ",
-                               deductions->field("Deduction"), 0.0, 0.0,
-                               deductions->field("Units").toDouble(), amount, 0.0, -amount});
+                               deductions->field("Deduction"), FourPlaces(), none,
+                               deductions->field("Units").toMoney(), amount, none, -amount});
     }
   }
   transaction.commit();
@@ -152,7 +156,7 @@ void EmployeeTimeSheetReport::copyToH2A(Database& payroll, Database& h2aHours, D
     const Value hours = offered->EOF() ? first->field("HR") : offered->field("H2Hours");
     h2aReport.execute(
         "Update EmployeeDetailsforReport Set H2Hours = ? where Indexer1 = 1 And Sequence = ?",
-        {hours.toDouble(), first->field("Sequence")});
+        {hours.toMoney(), first->field("Sequence")});
   }
   const std::string checks = sql.toStdString();
   copyRows(payroll, checks, {}, h2aReport, "PayRecord", {});

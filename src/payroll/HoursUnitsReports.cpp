@@ -64,7 +64,7 @@ long HoursUnitsReports::extract(Database& payroll, long year) {
       payroll.execute(insert, {checks->field("Sequence").toDouble(), date,
                                checks->field("EmployeeID").toDouble(), lines->field("LaborCode"),
                                name, month, month ? quarterOf(month) : 0, lines->field("TheYear"),
-                               lines->field("Hours").toDouble(), lines->field("Units").toDouble()});
+                               lines->field("Hours").toMoney(), lines->field("Units").toMoney()});
       ++rows;
     }
   }
@@ -121,11 +121,11 @@ void HoursUnitsReports::fillHoursOffered(Database& payroll, Database& h2aHours) 
     const Value sequence = rows->field("Sequence");
     auto final =
         h2aHours.openRecordset("Select H2Hours from H2Final where Sequence = ?", {sequence});
-    double offered;
+    qv::basic::Money offered;
     if (final->EOF())
-      offered = rows->field("Hours").toDouble();
-    else
-      offered = sequence.toDouble() != lastCheck ? final->field("H2Hours").toDouble() : 0.0;
+      offered = rows->field("Hours").toMoney();
+    else if (sequence.toDouble() != lastCheck)
+      offered = final->field("H2Hours").toMoney();
     lastCheck = sequence.toDouble();
     std::vector<Value> values;
     for (const char* name : {"Sequence", "Date", "ID", "LaborCode", "FirstLast", "Mnth", "Qtr",

@@ -120,12 +120,12 @@ QString CleanCheckNumber(const QString& text) {
   return t;
 }
 
-double PayFromBalance(qv::db::Database& books, const QString& accountType, const QString& group) {
+qv::basic::Money PayFromBalance(qv::db::Database& books, const QString& accountType,
+                                const QString& group) {
   const auto account = PayFromAccountOf(accountType);
-  if (!account) return 0;
+  if (!account) return {};
   return qv::ledger::LedgerGroupBalanceValue(books, account->Entity, account->Account, std::nullopt,
-                                             group)
-      .toDouble();
+                                             group);
 }
 
 }  // namespace qv::payroll

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/basic/Money.h"
+
 namespace qv::db {
 class Database;
 }
@@ -57,6 +59,7 @@ QString CleanCheckNumber(const QString& text);
 
 // The group's balance in the books: Details.Adjustment plus Records.AmountAdjustment over the
 // account type's account and the group; 0 for a type without an account.
-double PayFromBalance(qv::db::Database& books, const QString& accountType, const QString& group);
+qv::basic::Money PayFromBalance(qv::db::Database& books, const QString& accountType,
+                                const QString& group);
 
 }  // namespace qv::payroll

@@ -1,7 +1,6 @@
 #include "payroll/PaycheckChecks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 
@@ -19,6 +18,7 @@
 namespace qv::payroll {
 
 using qv::basic::Date;
+using qv::basic::Money;
 using qv::db::Database;
 using qv::db::Value;
 using qv::ledger::dbText;
@@ -72,11 +72,9 @@ const std::vector<std::pair<const char*, const char*>>& checkFields() {
   return fields;
 }
 
-// An amount per hour to the cent, rounded once half away from zero: the pay over the hours.
-qv::basic::Money perHour(qv::basic::Money pay, double hours) {
-  const auto exactHours = qv::basic::FourPlaces::ofDouble(hours);
-  return qv::basic::mulDiv<2>(pay, 10000, exactHours.units());
-}
+// An amount per hour to the cent, rounded once half away from zero: the pay over the hours
+// (hours to the hundredth, not 0).
+Money perHour(Money pay, Money hours) { return qv::basic::mulDiv<2>(pay, 100, hours.units()); }
 
 struct Candidate {
   double Number = 0;
@@ -231,7 +229,7 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
     for (const char* f : {"Date", "Amount", "Name", "Address1", "Address2", "CSZ", "CheckMemo"})
       check.Stub[f] = header->field(f);
     check.Stub["Reference"] = dbText(reference);
-    check.Stub["AmountWords"] = dbText(words.AmountInWords(header->field("Amount").toDouble()));
+    check.Stub["AmountWords"] = dbText(words.AmountInWords(header->field("Amount").toMoney()));
     {
       std::string sql = "SELECT ";
       for (size_t i = 0; i < ytdFields().size(); ++i) {
@@ -247,44 +245,42 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
     check.Stub["RatePerHour"] = Value(0.0);
     if (h2a) {
       auto hoursDb = Database::open(files.H2AHours.toStdString());
-      double worked = 0, offered = 0;
+      // Hours to the hundredth, as the check keeps them.
+      Money worked, offered;
       {
         auto row =
             hoursDb->openRecordset("SELECT * FROM H2Final WHERE Sequence = ?", {Value(c.Sequence)});
         if (!row->EOF()) {
-          worked = row->field("HoursWorked").toDouble();
-          offered = row->field("H2Hours").toDouble();
+          worked = row->field("HoursWorked").toMoney();
+          offered = row->field("H2Hours").toMoney();
         }
       }
-      double yearWorked = 0, yearOffered = 0;
+      Money yearWorked, yearOffered;
       {
         auto sums = hoursDb->openRecordset(
             "SELECT Sum(HoursWorked) AS W, Sum(H2Hours) AS O FROM H2Final WHERE EmployeeID = ? "
             "AND TheYear = ?",
             {Value(c.EmployeeID), Value(year)});
-        yearWorked = sums->field("W").toDouble();
-        yearOffered = sums->field("O").toDouble();
+        yearWorked = sums->field("W").toMoney();
+        yearOffered = sums->field("O").toMoney();
       }
-      double lineHours = 0;
+      Money hoursYtd;  // the pay lines' hours of the year
       for (const char* t : {"RegularPay", "OtherPay"}) {
         auto sum = payroll->openRecordset(
             std::string("SELECT Sum(Hours) AS H FROM ") + t + " WHERE ID = ? AND TheYear = ?",
             {Value(c.EmployeeID), Value(year)});
-        lineHours += sum->field("H").toDouble();
+        hoursYtd += sum->field("H").toMoney();
       }
-      const double hoursYtd = lineHours;
-      const double offeredYtd = hoursYtd + (yearOffered - yearWorked);
+      const Money offeredYtd = hoursYtd + (yearOffered - yearWorked);
       check.Stub["H2Hours"] = Value(worked);
       check.Stub["H2HoursOffered"] = Value(offered);
       check.Stub["H2HoursYTD"] = Value(hoursYtd);
       check.Stub["H2HoursOfferedYTD"] = Value(offeredYtd);
-      const auto pay = c.Pay.at("RegularPay").toMoney() + c.Pay.at("OtherPay").toMoney();
-      if (!qv::basic::FourPlaces::ofDouble(worked).isZero())
-        check.Stub["RatePerHour"] = Value(perHour(pay, worked));
-      const auto payYtd =
+      const Money pay = c.Pay.at("RegularPay").toMoney() + c.Pay.at("OtherPay").toMoney();
+      if (!worked.isZero()) check.Stub["RatePerHour"] = Value(perHour(pay, worked));
+      const Money payYtd =
           check.Stub["RegularPayYTD"].toMoney() + check.Stub["OtherPayYTD"].toMoney();
-      if (!qv::basic::FourPlaces::ofDouble(hoursYtd).isZero())
-        check.Stub["RegularHours"] = Value(perHour(payYtd, hoursYtd));
+      if (!hoursYtd.isZero()) check.Stub["RegularHours"] = Value(perHour(payYtd, hoursYtd));
     }
     checks.push_back(std::move(check));
   }

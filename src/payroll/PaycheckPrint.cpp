@@ -27,7 +27,7 @@ constexpr double Line = 240;
 
 using qv::basic::Money;
 
-QString money(Money v) { return qv::ledger::formatMoney(v.toDouble()); }
+QString money(Money v) { return qv::ledger::formatMoney(v); }
 
 // A stub figure's text ("0.00") as the figure it shows.
 Value shownFigure(const QString& text) { return Value(LineFigure(text)); }
@@ -134,7 +134,7 @@ std::vector<CheckPrintItem> CheckAndStubLayout(const PaycheckPrintValues& v,
     items.push_back({text, x, Line * (line + extraLines), bold, right});
   };
   const Money net = v.netCheck();
-  const QString inWords = words.AmountInWords(net.toDouble());
+  const QString inWords = words.AmountInWords(net);
   const QString figures = QString::fromStdString(qv::basic::Format(net, "###,###,###,##0.00"));
   for (int pass = 0; pass < 2; ++pass) {
     const int down = 21 * pass;

@@ -1,5 +1,6 @@
 #include "payroll/PaycheckSearch.h"
 
+#include "payroll/PaycheckStore.h"
 #include "platform/basic/Date.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
@@ -21,12 +22,8 @@ QString shortDate(const qv::db::Value& v) {
   return date ? QString::fromStdString(qv::basic::Format(*date, "Short Date")) : text(v);
 }
 
-double netOf(const Recordset& pay) {
-  auto f = [&](const char* name) { return pay.field(name).toDouble(); };
-  return PaycheckSearch::netPay(f("RegularEarnings"), f("OtherEarnings"), f("EICTotal"),
-                                f("FedTax"), f("StateTax"), f("FICA"), f("Medicare"), f("Local1"),
-                                f("Local2"), f("OtherDeductions"));
-}
+// The net check of the stored figures, to the cent.
+qv::basic::Money netOf(const Recordset& pay) { return StoredFiguresOf(pay).netCheck(); }
 
 // The employee's display name; an employee no longer on file shows as such.
 QString employeeName(Database& db, const qv::db::Value& id) {
@@ -35,17 +32,13 @@ QString employeeName(Database& db, const qv::db::Value& id) {
   return text(rs->field("FirstLast"));
 }
 
-QString money(double amount) { return QString::fromStdString(qv::basic::Format(amount, "$0.00")); }
+QString money(qv::basic::Money amount) {
+  return QString::fromStdString(qv::basic::Format(amount, "$0.00"));
+}
 
 const QString kGap = QStringLiteral("  ");
 
 }  // namespace
-
-double PaycheckSearch::netPay(double regular, double other, double eic, double fed, double state,
-                              double fica, double medicare, double local1, double local2,
-                              double deductions) {
-  return regular + other + eic - fed - state - fica - medicare - local1 - local2 - deductions;
-}
 
 QStringList PaycheckSearch::byCheckNumber(const QString& payrollDbPath, const QString& typed) {
   QStringList lines;

@@ -15,11 +15,6 @@ class PaycheckSearch {
   // "m/d/yyyy  <paying group>  <check number>  <employee>  $<net pay>"; empty when no line
   // carries the reference.
   static QStringList byReference(const QString& payrollDbPath, const QString& typed);
-
-  // Earnings less withholding and deductions, in this order.
-  static double netPay(double regular, double other, double eic, double fed, double state,
-                       double fica, double medicare, double local1, double local2,
-                       double deductions);
 };
 
 }  // namespace qv::payroll

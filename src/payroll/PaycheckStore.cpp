@@ -24,6 +24,26 @@ using qv::db::Value;
 using qv::ledger::dbText;
 using qv::ledger::text;
 
+PaycheckFigures StoredFiguresOf(const Recordset& rs) {
+  PaycheckFigures f;
+  f.RegularEarnings = rs.field("RegularEarnings").toMoney();
+  f.OtherEarnings = rs.field("OtherEarnings").toMoney();
+  f.EICTotal = rs.field("EICTotal").toMoney();
+  f.FedTax = rs.field("FedTax").toMoney();
+  f.StateTax = rs.field("StateTax").toMoney();
+  f.FICA = rs.field("FICA").toMoney();
+  f.Medicare = rs.field("Medicare").toMoney();
+  f.Local1 = rs.field("Local1").toMoney();
+  f.Local2 = rs.field("Local2").toMoney();
+  f.OtherDeductions = rs.field("OtherDeductions").toMoney();
+  f.FederalTaxable = rs.field("FederalTaxable").toMoney();
+  f.StateTaxable = rs.field("StateTaxable").toMoney();
+  f.FICATaxable = rs.field("FICATaxable").toMoney();
+  const Value medicareWages = rs.field("MedicareTaxable");
+  f.MedicareTaxable = medicareWages.isNull() ? f.FICATaxable : medicareWages.toMoney();
+  return f;
+}
+
 QString NegativeNetCheckMessage(qv::basic::Money net) {
   return QStringLiteral("The net check of this paycheck would be ") +
          QString::fromStdString(qv::basic::Format(net, "0.00")) +
@@ -267,22 +287,7 @@ PaycheckRecord headerOf(Recordset& rs) {
   r.CashAccount = text(rs.field("CashAccount"));
   const QString entity = text(rs.field("CashEntity"));
   r.CashEntity = entity.isEmpty() ? PayFromCash : entity;
-  PaycheckFigures& f = r.Figures;
-  f.RegularEarnings = rs.field("RegularEarnings").toMoney();
-  f.OtherEarnings = rs.field("OtherEarnings").toMoney();
-  f.EICTotal = rs.field("EICTotal").toMoney();
-  f.FedTax = rs.field("FedTax").toMoney();
-  f.StateTax = rs.field("StateTax").toMoney();
-  f.FICA = rs.field("FICA").toMoney();
-  f.Medicare = rs.field("Medicare").toMoney();
-  f.Local1 = rs.field("Local1").toMoney();
-  f.Local2 = rs.field("Local2").toMoney();
-  f.OtherDeductions = rs.field("OtherDeductions").toMoney();
-  f.FederalTaxable = rs.field("FederalTaxable").toMoney();
-  f.StateTaxable = rs.field("StateTaxable").toMoney();
-  f.FICATaxable = rs.field("FICATaxable").toMoney();
-  const Value medicareWages = rs.field("MedicareTaxable");
-  f.MedicareTaxable = medicareWages.isNull() ? f.FICATaxable : medicareWages.toMoney();
+  r.Figures = StoredFiguresOf(rs);
   r.EmployeeID = static_cast<long>(rs.field("EmployeeID").toInt());
   WithholdingSnapshot& w = r.Withholding;
   w.FedStatus = static_cast<int>(rs.field("FedStatus").toInt());

@@ -24,7 +24,8 @@
 //   if (!r.Done) ...;                // refused: r.Message was told, nothing was stored
 namespace qv::db {
 class Database;
-}
+class Recordset;
+}  // namespace qv::db
 
 namespace qv::payroll {
 
@@ -71,6 +72,10 @@ struct PaycheckDeleteResult {
 
 // The refusal of a paycheck whose net check would be below nothing.
 QString NegativeNetCheckMessage(qv::basic::Money net);
+
+// The figures of the current PayRecord row, each read to the cent; a Null MedicareTaxable (a
+// check stored before the field) is the FICA wages.
+PaycheckFigures StoredFiguresOf(const qv::db::Recordset& payRecord);
 
 // One entry of the stored-check picker.
 struct StoredCheck {

@@ -188,7 +188,7 @@ void fillHours(Database& lines, Database& hours, const char* table, long& counte
   const std::string lookUp = std::string("Select * from ") + table + " where Sequence = ?";
   for (; !rs->EOF(); rs->MoveNext()) {
     const qv::db::Value sequence = rs->field("Sequence");
-    const double lineHours = rs->field("Hours").toDouble();
+    const qv::basic::Money lineHours = rs->field("Hours").toMoney();  // to the hundredth
     auto row = hours.openRecordset(lookUp, {sequence});
     if (row->EOF()) {
       row->AddNew();
@@ -199,8 +199,8 @@ void fillHours(Database& lines, Database& hours, const char* table, long& counte
       row->setField("EmployeeID", rs->field("ID"));
     } else {
       row->Edit();
-      row->setField("HoursWorked", row->field("HoursWorked").toDouble() + lineHours);
-      row->setField("H2Hours", row->field("H2Hours").toDouble() + lineHours);
+      row->setField("HoursWorked", row->field("HoursWorked").toMoney() + lineHours);
+      row->setField("H2Hours", row->field("H2Hours").toMoney() + lineHours);
     }
     row->Update();
     row->Close();

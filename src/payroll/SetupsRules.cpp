@@ -1,10 +1,11 @@
 #include "payroll/SetupsRules.h"
 
+#include "payroll/PaycheckControllerLines.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/RunTimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shell/Module1.h"
 #include "shell/TypedAmount.h"
 
 namespace qv::payroll {
@@ -134,23 +135,36 @@ double SetupsRules::leadingNumber(const QString& text) { return qv::basic::Val(s
 
 QString SetupsRules::formatted(const QString& text, const char* pattern) {
   if (!qv::basic::IsNumeric(s8(text))) return text;
-  return QString::fromStdString(qv::basic::Format(qv::shell::typedAmount(text.trimmed()), pattern));
+  // The figure the box holds, by the amount rule for a pattern of cents and by the rate rule for
+  // the others; one too large to be kept stays as typed, for the save to refuse by its name.
+  const bool cents = std::string_view(pattern).ends_with(".00");
+  std::optional<qv::basic::FourPlaces> figure;
+  if (cents) {
+    if (const auto amount = qv::shell::ReadTypedAmount(text).figure) figure = amount->to<4>();
+  } else {
+    figure = qv::shell::ReadTypedRate(text).figure;
+  }
+  return figure ? QString::fromStdString(qv::basic::Format(*figure, pattern)) : text;
 }
 
 SetupsRules::LineChange SetupsRules::payTypeChosen(const QString& payType, const BaseRates& base) {
   LineChange change;
   const auto rate = [](const QString& text) { return formatted(text, "0.0000"); };
-  const auto overtime = [](const QString& hourly, const QString& factor) {
-    const double product = leadingNumber(hourly) * leadingNumber(factor);
-    const double rounded = qv::shell::RoundFourPlaces(qv::basic::CStr(product));
-    return QString::fromStdString(qv::basic::Format(rounded, "0.0000"));
+  // The hourly rate times the factor, each box read as a pay line's rate cell is, the product
+  // rounded once.
+  const auto overtime = [&change](const QString& hourly, const QString& factor) {
+    try {
+      change.rate = FormatRate(qv::basic::multiply<4>(LineRate(hourly), LineRate(factor)));
+    } catch (const qv::basic::RunTimeError&) {
+      change.refusal = qv::shell::TooLargeAmountMessage();
+    }
   };
   if (payType == QLatin1String("Hourly")) {
     change.rate = rate(base.hourly);
   } else if (payType == QLatin1String("Overtime 1")) {
-    change.rate = overtime(base.hourly, base.overtime1);
+    overtime(base.hourly, base.overtime1);
   } else if (payType == QLatin1String("Overtime 2")) {
-    change.rate = overtime(base.hourly, base.overtime2);
+    overtime(base.hourly, base.overtime2);
   } else if (payType == QLatin1String("Per Unit")) {
     change.rate = rate(base.perUnit);
   } else if (payType == QLatin1String("Salary")) {

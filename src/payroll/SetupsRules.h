@@ -58,16 +58,18 @@ class SetupsRules {
     std::optional<QString> rate;
     std::optional<QString> units;
     bool blanked = false;  // " Blank": the whole line is emptied
+    QString refusal;       // an overtime rate no rate holds: the rate is left as it is
   };
   struct BaseRates {
     QString hourly, overtime1, overtime2, salary, perUnit;
   };
   static LineChange payTypeChosen(const QString& payType, const BaseRates& base);
 
-  // The typed number a box reads as: a leading number, 0 without one.
+  // The number a box's text begins with, 0 without one: the employee number looked up.
   static double leadingNumber(const QString& text);
   // The text in the pattern ("0.00", "0.0", "0.0000") when it is a number, read as a typed
-  // amount ("1,500" is 1500); as it is when not.
+  // amount ("1,500" is 1500) to the cent for "0.00", to four places otherwise; as it is when it
+  // is no number or one too large to be kept.
   static QString formatted(const QString& text, const char* pattern);
 
   // Tidies the stored state and local table names of every employee (an empty text, "Blank"

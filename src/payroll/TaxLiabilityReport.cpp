@@ -86,7 +86,9 @@ int BuildTaxLiabilities(qv::db::Database& books, qv::db::Database& payroll, int 
     for (; !rs->EOF(); rs->MoveNext()) {
       const Value theYear = rs->field("TheYear");
       if (!theYear.isNull() && theYear.toInt() > year) continue;
-      const double amount = rs->field("AmountAdjustment").toDouble();
+      // The books' figure, to the cent: less than half a cent is neither an increase nor a
+      // decrease.
+      const qv::basic::Money amount = rs->field("AmountAdjustment").toMoney();
       Value reporterDate = rs->field("Date");
       if (!theYear.isNull() && theYear.toInt() < year) reporterDate = Value(carryForward);
       runOnPayroll(
@@ -96,7 +98,8 @@ int BuildTaxLiabilities(qv::db::Database& books, qv::db::Database& payroll, int 
           "?, ?, ?, ?, ?, ?, ?, ?)",
           {rs->field("Date"), rs->field("Entity"), rs->field("Account"),
            blankWhenEmpty(rs->field("Enterprise")), blankWhenEmpty(rs->field("Group")), amount,
-           theYear, amount > 0 ? amount : 0.0, amount < 0 ? amount : 0.0, reporterDate});
+           theYear, amount.sign() > 0 ? amount : qv::basic::Money(),
+           amount.sign() < 0 ? amount : qv::basic::Money(), reporterDate});
       ++written;
     }
   }

@@ -183,9 +183,8 @@ AttachedH2AHours::~AttachedH2AHours() {
   sqlite3_free(e);
 }
 
-void AttachedH2AHours::run(const std::string& sql, const std::vector<double>& numbers) const {
-  if (!db_) return;
-  runSql(*db_, sql, std::vector<Value>(numbers.begin(), numbers.end()));
+void AttachedH2AHours::run(const std::string& sql, const std::vector<Value>& values) const {
+  if (db_) runSql(*db_, sql, values);
 }
 
 TimeSheetBatchStore::TimeSheetBatchStore(QString batchDb, QString h2aHoursDb)
@@ -314,13 +313,11 @@ void TimeSheetBatchStore::save(const BatchSheet& sheet, const std::optional<Batc
   insertPayLines(*database, "OtherPay", sheet.other, seq, sheet.employeeId, year);
   insertDeductions(*database, sheet.deductions, seq, sheet.employeeId, year);
   if (h2aMode) {
-    const auto s = static_cast<double>(seq);
-    hours.run("Delete From h2a.H2Prelim Where Sequence = ?", {s});
+    hours.run("Delete From h2a.H2Prelim Where Sequence = ?", {seq});
     hours.run(
         "Insert Into h2a.H2Prelim (Sequence, HoursWorked, H2Hours, Overridden, TheYear, "
         "EmployeeID) Values (?, ?, ?, ?, ?, ?)",
-        {s, h2a->hoursWorked.toDouble(), h2a->h2Hours.toDouble(), h2a->overridden ? -1.0 : 0.0,
-         static_cast<double>(year), static_cast<double>(sheet.employeeId)});
+        {seq, h2a->hoursWorked, h2a->h2Hours, h2a->overridden, year, sheet.employeeId});
   }
   tx.commit();
 }
@@ -331,7 +328,7 @@ void TimeSheetBatchStore::remove(long long sequence) {
   TransactionGuard tx(*database);
   database->execute("Delete * from TimeSheets where Sequence = ?", {sequence});
   deleteLines(*database, sequence);
-  hours.run("Delete From h2a.H2Prelim Where Sequence = ?", {static_cast<double>(sequence)});
+  hours.run("Delete From h2a.H2Prelim Where Sequence = ?", {sequence});
   tx.commit();
 }
 

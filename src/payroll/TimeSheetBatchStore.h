@@ -10,6 +10,7 @@
 #include "payroll/PaycheckRecord.h"
 #include "payroll/PaycheckStoreAttach.h"
 #include "platform/basic/Date.h"
+#include "platform/db/Value.h"
 
 struct sqlite3;
 
@@ -144,8 +145,8 @@ class AttachedH2AHours {
   AttachedH2AHours(const AttachedH2AHours&) = delete;
   AttachedH2AHours& operator=(const AttachedH2AHours&) = delete;
   bool attached() const { return db_ != nullptr; }
-  // Runs a statement in plain SQL with whole-number, number or text parameters bound.
-  void run(const std::string& sql, const std::vector<double>& numbers) const;
+  // Runs a statement in plain SQL with its parameters bound.
+  void run(const std::string& sql, const std::vector<qv::db::Value>& values) const;
 
  private:
   qv::db::Database* db_ = nullptr;

@@ -100,7 +100,7 @@ struct Code {
   QString pmtType;
   QString entity, account, enterprise, group;
   std::vector<Value> stored;  // pay type, then entity, account, enterprise, group, as staged
-  double amount = 0;
+  FourPlaces amount;          // the per-unit rate
   bool excludeFederal = false, excludeState = false, excludeFica = false;
 };
 
@@ -114,7 +114,7 @@ std::map<QString, Code> laborCodes(Database& payroll) {
     c.account = q(rs->field("Account"));
     c.enterprise = q(rs->field("Enterprise"));
     c.group = q(rs->field("Group"));
-    c.amount = rs->field("Amount").toDouble();
+    c.amount = rs->field("Amount").toFourPlaces();
     c.excludeFederal = rs->field("ExcludeFederal").toBool();
     c.excludeState = rs->field("ExcludeState").toBool();
     c.excludeFica = rs->field("ExcludeFICA").toBool();
@@ -239,7 +239,7 @@ namespace {
 // sheets and their last line numbers, and the prepared inserts.
 struct Staging {
   Database& work;
-  std::map<long long, std::array<double, 4>> employees;  // hourly, OT1, OT2, salary
+  std::map<long long, std::array<FourPlaces, 4>> employees;  // hourly, OT1, OT2, salary
   std::map<QString, Code> codes;
   std::map<long long, std::pair<long long, int>> sheets;  // employee -> staged sheet, last line
   long long lastSheet = 0;
@@ -259,8 +259,8 @@ Staging* openStaging(Database& work, Database& payroll, std::unique_ptr<Staging>
   for (auto rs = payroll.openRecordset("Select ID, HourlyRate, OT1, OT2, Salary from Employees");
        !rs->EOF(); rs->MoveNext())
     staging.employees[rs->field("ID").toInt()] = {
-        rs->field("HourlyRate").toDouble(), rs->field("OT1").toDouble(),
-        rs->field("OT2").toDouble(), rs->field("Salary").toDouble()};
+        rs->field("HourlyRate").toFourPlaces(), rs->field("OT1").toFourPlaces(),
+        rs->field("OT2").toFourPlaces(), rs->field("Salary").toFourPlaces()};
   staging.codes = laborCodes(payroll);
   for (auto rs = work.openRecordset(
            "Select TimeSheets.EmployeeID, TimeSheets.Sequence, Max(RegularPay.LineNum) as Last "
@@ -298,7 +298,7 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
 
   // The employee.
   long long employee = 0;
-  std::array<double, 4> rates{0, 0, 0, 0};
+  std::array<FourPlaces, 4> rates{};
   const auto found = wholeNumber(fieldTwo) ? staging.employees.find(fieldTwo.trimmed().toLongLong())
                                            : staging.employees.end();
   if (found == staging.employees.end()) {
@@ -328,8 +328,10 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
                : QStringLiteral(" The units on a piece rate input are negative"));
   }
 
-  // The labor code and its rate.
-  double rate = 0;
+  // The labor code and its rate: an overtime rate is the hourly rate times the factor, rounded
+  // once to four places.
+  FourPlaces rate;
+  std::optional<std::pair<FourPlaces, FourPlaces>> overtime;  // the hourly rate and the factor
   const auto c = staging.codes.find(code.toCaseFolded());
   if (c == staging.codes.end()) {
     fail(QStringLiteral("  Labor Code ") + code + QStringLiteral(" Not Valid."));
@@ -341,23 +343,24 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
     const QString hourlyText = QStringLiteral(" Employee Hourly Pay Rate for ") + zero;
     const auto [hourly, ot1, ot2, salary] = rates;
     if (pmt == QLatin1String("Hourly")) {
-      if (hourly == 0) fail(hourlyText);
+      if (hourly.isZero()) fail(hourlyText);
       rate = hourly;
     } else if (pmt == QLatin1String("Overtime 1") || pmt == QLatin1String("Overtime 2")) {
       const bool one = pmt == QLatin1String("Overtime 1");
-      const double factor = one ? ot1 : ot2;
-      if (hourly == 0)
+      const FourPlaces factor = one ? ot1 : ot2;
+      if (hourly.isZero())
         fail(hourlyText);
-      else if (factor == 0)
+      else if (factor.isZero())
         fail((one ? QStringLiteral(" Employee Overtime1 Rate for ")
                   : QStringLiteral(" Employee Overtime2 Rate for ")) +
              zero);
-      rate = hourly * factor;
+      else
+        overtime = {hourly, factor};
     } else if (pmt == QLatin1String("Salary")) {
-      if (salary == 0) fail(QStringLiteral(" Employee Salary Rate for ") + zero);
+      if (salary.isZero()) fail(QStringLiteral(" Employee Salary Rate for ") + zero);
       rate = salary;
     } else if (pmt == QLatin1String("Per Unit")) {
-      if (c->second.amount == 0) fail(QStringLiteral(" Per Unit Rate for ") + zero);
+      if (c->second.amount.isZero()) fail(QStringLiteral(" Per Unit Rate for ") + zero);
       rate = c->second.amount;
     } else {
       fail(QStringLiteral(" Labor Code ") + code + QStringLiteral(" Pay Type is invalid"));
@@ -370,12 +373,11 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
     fail(QStringLiteral(" Reference ") + reference + QStringLiteral(" is too long"));
 
   // The line's pay: the quantity at the code's rate, to the cent, as far as a figure holds it.
-  FourPlaces rateFigure;
   Money amount;
   if (!failedFlag) {
     try {
-      rateFigure = FourPlaces::ofDouble(rate);
-      amount = qv::basic::multiply<2>(quantity, rateFigure);
+      if (overtime) rate = qv::basic::multiply<4>(overtime->first, overtime->second);
+      amount = qv::basic::multiply<2>(quantity, rate);
     } catch (const qv::db::DbError&) {
       fail(QStringLiteral(" The amount of the line is too large to be kept to the cent"));
     }
@@ -401,8 +403,8 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
   // pay by the units, the others by the hours), so that the line keeps its amount when it is
   // priced again.
   const bool byUnits = PaidByUnits(PayKindOf(lc.pmtType));
-  staging.line.run({sheetNo, s8(stagedReference), lc.stored[0], s8(blankIfEmpty(code)),
-                    Value(rateFigure), byUnits ? Value(Money()) : Value(quantity),
+  staging.line.run({sheetNo, s8(stagedReference), lc.stored[0], s8(blankIfEmpty(code)), Value(rate),
+                    byUnits ? Value(Money()) : Value(quantity),
                     byUnits ? Value(quantity) : Value(Money()), Value(amount), lc.stored[1],
                     lc.stored[2], lc.stored[3], lc.stored[4], Value(!lc.excludeFederal),
                     Value(!lc.excludeState), Value(!lc.excludeFica), lastLine, employee,
@@ -484,7 +486,7 @@ std::map<long long, long long> batchSheetsOf(Database& batch, const Date& date) 
 void deleteSheet(Database& batch, const AttachedH2AHours& hours, long long sequence) {
   for (const char* table : {"TimeSheets", "Deductions", "OtherPay", "RegularPay"})
     batch.execute(std::string("Delete * from ") + table + " where Sequence = ?", {sequence});
-  hours.run("DELETE FROM h2a.H2Prelim WHERE Sequence = ?", {static_cast<double>(sequence)});
+  hours.run("DELETE FROM h2a.H2Prelim WHERE Sequence = ?", {sequence});
 }
 
 }  // namespace
@@ -536,7 +538,7 @@ void TimeSheetImport::Finalize(bool replace, const Date& checkDate) {
     const long long seq = ++next;
     sheets[employee] = seq;
     // A row of an earlier sheet of this number must not pass to the new one.
-    hours.run("DELETE FROM h2a.H2Prelim WHERE Sequence = ?", {static_cast<double>(seq)});
+    hours.run("DELETE FROM h2a.H2Prelim WHERE Sequence = ?", {seq});
     batch->execute("Insert Into TimeSheets (EmployeeID, DateUsed, Sequence) Values (?, ?, ?)",
                    {employee, isoDate(checkDate), seq});
     for (auto rs =
@@ -547,9 +549,9 @@ void TimeSheetImport::Finalize(bool replace, const Date& checkDate) {
       if (d == defaults.end()) continue;
       std::vector<Value> row = {seq,
                                 s8(name),
-                                rs->field("Units").toDouble(),
-                                rs->field("Weight").toDouble(),
-                                rs->field("Amount").toDouble(),
+                                rs->field("Units").toMoney(),
+                                rs->field("Weight").toMoney(),
+                                rs->field("Amount").toMoney(),
                                 employee,
                                 checkDate.year,
                                 rs->field("LineNum").toInt() + 1};

@@ -15,7 +15,7 @@ QString postedSide(const CashFlowClassification::Move& move) {
   QString normal = move.indicator.trimmed();
   if (normal != qv::ledger::SideDB && normal != qv::ledger::SideCR)
     normal = typeBegins(move.accountType, u'N') ? qv::ledger::SideCR : qv::ledger::SideDB;
-  return qv::ledger::StoredSide(normal, move.amount.toDouble());
+  return qv::ledger::StoredSide(normal, move.amount);
 }
 
 }  // namespace

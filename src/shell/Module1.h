@@ -16,19 +16,12 @@ QString CleanEntryText(const QString& text);
 // The text's number rounded half away from zero on its decimal value (2.175 gives 2.18, -2.175
 // gives -2.18): a plain decimal text is read digit by digit, any other by qv::basic::Val and
 // the figure it shows. A result beyond what a figure holds fails with qv::db::DbError 6
-// (overflow). The Round functions give the exact figure's double, for the database; a number
-// past fifteen digits comes back from them as it is, and only one out of a double's range fails.
+// (overflow). To the cent, to the whole dollar (in cents) and to four places.
 qv::basic::Money CentsOf(std::string_view text);
 qv::basic::Money CentsOf(const QString& text);
 qv::basic::Money WholeDollarsOf(std::string_view text);
 qv::basic::FourPlaces FourPlacesOf(std::string_view text);
 qv::basic::FourPlaces FourPlacesOf(const QString& text);
-double RoundCents(std::string_view text);
-double RoundCents(const QString& text);
-double RoundWhole(std::string_view text);
-double RoundWhole(const QString& text);
-double RoundFourPlaces(std::string_view text);
-double RoundFourPlaces(const QString& text);
 
 // Switch the program-wide PayrollMode on and off.
 void SetPayrollMode();

@@ -41,6 +41,11 @@ TEST_F(CheckNumbers, TheNewestTransactionOnTheBankAccountDecides) {
       {6, "Purchases", Value(), 1},  // no reference at all
       {7, "Purchases", Value("1250.5"), 1250},
       {8, "Purchases", Value("1251.5"), 1252},
+      {9, "Purchases", Value("1252.495"), 1252},  // 1252.50 to the cent, then half to even
+      {10, "Purchases", Value("-3.5"), -4},
+      {11, "Purchases", Value("12345678901234567890"), 0},  // no check number a figure keeps
+      {12, "Purchases", Value("1e400"), 0},
+      {13, "Purchases", Value("1252"), 1252},
   };
   for (const auto& c : cases) {
     addHeader(c.transaction, c.type, "Checking", c.reference);

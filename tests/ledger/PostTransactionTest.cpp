@@ -82,7 +82,7 @@ TEST(TypedFigures, EachTextReadsAsTheFormattingGivesIt) {
   };
   auto header = [&](const QString& t) {
     if (tooLarge(t)) return t;
-    return QString::fromStdString(qv::basic::Format(qv::shell::RoundCents(t), "#0.00 "));
+    return QString::fromStdString(qv::basic::Format(qv::shell::CentsOf(t), "#0.00 "));
   };
   std::vector<QString> texts;
   for (const char* t : {"0",

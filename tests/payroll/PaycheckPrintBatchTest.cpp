@@ -153,6 +153,25 @@ TEST_F(PaycheckPrintBatchTest, TheRatePerHourRoundsHalfACentUp) {
   EXPECT_EQ(stub->field("RatePerHour").toMoney(), 78.13_m);
 }
 
+// The H-2A hours are read to the hundredth, as the check keeps them, and added exactly: a row
+// stored with part of a hundredth gives the stub the hours the check shows, and the rate per
+// hour is the pay over those hours.
+TEST_F(PaycheckPrintBatchTest, TheH2AHoursAreReadToTheHundredthAndAddedExactly) {
+  check(1, 990, true, 1, true);
+  check(1, 995, true, 8, true);
+  const auto saved = check(1, 1000, true, 15, true);
+  h2a()->execute("UPDATE H2Final SET HoursWorked = 0.125 WHERE Sequence = ?",
+                 {Value(saved.Sequence)});
+  RunBatchChecks(batchFiles(true), choice("1000", "1000"));
+  auto stub = h2a()->openRecordset("SELECT * FROM PayrollChecks");
+  ASSERT_FALSE(stub->EOF());
+  EXPECT_EQ(stub->field("H2Hours").toDouble(), 0.13);
+  EXPECT_EQ(stub->field("H2HoursYTD").toDouble(), 120);
+  // The pay lines' 120 hours with the 15 offered less the 6.13 worked.
+  EXPECT_EQ(stub->field("H2HoursOfferedYTD").toDouble(), 128.87);
+  EXPECT_EQ(stub->field("RatePerHour").toMoney(), 5384.62_m);  // 700 / 0.13
+}
+
 TEST_F(PaycheckPrintBatchTest, TheLaserTemplatePrintsOneCheckAPage) {
   for (long e = 1; e <= 3; ++e) check(e, 999 + e);
   const auto r = RunBatchChecks(batchFiles(), choice("1000", "1002"));

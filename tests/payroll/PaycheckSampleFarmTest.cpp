@@ -165,12 +165,13 @@ TEST_F(PaycheckSampleFarmTest, TheQuarterOfTheBusinessYearHasFigures) {
   ASSERT_FALSE(rs->EOF());
   EXPECT_EQ(rs->field("TheQuarter").toInt(), 1);
   EXPECT_EQ(rs->field("Checks").toInt(), 20);
-  const double gross =
-      shipped->openRecordset("Select Sum(RegularEarnings + OtherEarnings) from PayRecord")
-          ->field(0)
-          .toDouble();
-  EXPECT_GT(gross, 0);
-  EXPECT_NEAR(rs->field("GrossWages").toDouble(), gross, 0.005);
+  // The quarter's gross wages are the whole sum of every check's cents.
+  qv::basic::Money gross;
+  for (auto pay = shipped->openRecordset("Select RegularEarnings, OtherEarnings from PayRecord");
+       !pay->EOF(); pay->MoveNext())
+    gross += pay->field(0).toMoney() + pay->field(1).toMoney();
+  EXPECT_GT(gross, qv::basic::Money());
+  EXPECT_EQ(rs->field("GrossWages").toMoney(), gross);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ledger/PostingReads.h"
+#include "payroll/Figures.h"
 #include "payroll/PayFromAccount.h"
 #include "payroll/PaycheckStoreFixture.h"
 
 namespace {
 
 using namespace qv::payroll;
+using namespace qv::test::figures;
 using qv::db::Value;
 
 class PaycheckPayFromTest : public qv::test::PaycheckFolder {
@@ -108,11 +110,14 @@ TEST_F(PaycheckPayFromTest, AProposedNumberIsNeverOneAlreadyUsed) {
 }
 
 TEST_F(PaycheckPayFromTest, TheBalanceOfTheGroupInTheBooks) {
-  EXPECT_EQ(PayFromBalance(*books(), PayFromCash, QStringLiteral("Checking")), 0);
+  EXPECT_EQ(PayFromBalance(*books(), PayFromCash, QStringLiteral("Checking")), 0_m);
   header(1, "Receipts", "1", 1000);
   header(2, "Purchases", "2", -1123.45);
-  EXPECT_NEAR(PayFromBalance(*books(), PayFromCash, QStringLiteral("Checking")), -123.45, 1e-9);
-  EXPECT_EQ(PayFromBalance(*books(), QStringLiteral("Other"), QStringLiteral("Checking")), 0);
+  EXPECT_EQ(PayFromBalance(*books(), PayFromCash, QStringLiteral("Checking")), -123.45_m);
+  EXPECT_EQ(PayFromBalance(*books(), QStringLiteral("Other"), QStringLiteral("Checking")), 0_m);
+  // The cents of many checks add up to their whole sum.
+  for (int n = 3; n < 13; ++n) header(n, "Purchases", std::to_string(n).c_str(), -0.1);
+  EXPECT_EQ(PayFromBalance(*books(), PayFromCash, QStringLiteral("Checking")), -124.45_m);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "payroll/PayrollSummaryReport.h"
 #include "payroll/WorkersCompReport.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/QtPrinting.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportModel.h"
@@ -71,6 +72,17 @@ class PayrollDetailReportsTest : public qv::test::PayrollDetailFixture {
     QStringList out;
     for (auto rs = payroll_->openRecordset(sql); !rs->EOF(); rs->MoveNext())
       out << QString::fromStdString(rs->field(0).toString());
+    return out;
+  }
+  // Every row of the query, its fields joined by one blank.
+  QStringList rows(const char* sql) {
+    QStringList out;
+    for (auto rs = payroll_->openRecordset(sql); !rs->EOF(); rs->MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs->fieldCount(); ++i)
+        fields << QString::fromStdString(rs->field(i).toString());
+      out << fields.join(u' ');
+    }
     return out;
   }
 
@@ -357,6 +369,36 @@ TEST_F(PayrollDetailReportsTest, HoursAndUnitsExtractionAndPeriodReports) {
   HoursUnitsReports::printPeriod(control_, context_, HoursUnitsReports::Period::PayDate,
                                  QStringLiteral("2008"));
   EXPECT_TRUE(printed().contains(QStringLiteral("Jan. 2, 2009")));
+}
+
+// The work tables hold each stored figure of a line to its places, half away from zero (rates
+// to four places, hours, units and amounts to the cent), and a deduction's negation exactly:
+// the lines a report shows add up to the totals it prints.
+TEST_F(PayrollDetailReportsTest, TheWorkTablesHoldEveryFigureToItsPlaces) {
+  check({.sequence = 5, .date = "2011-05-06", .theYear = 2011, .employee = 1, .regular = 95.75});
+  payLine(5, 1, "Corn", 7.755, 2.345, 12.34565, 95.745, 2011);
+  payLine(5, 2, "Corn", 0.005, 0.005, -1.23455, -0.005, 2011);
+  payLine(5, 3, "Corn", 0.005, 0, 1, 0.005, 2011);
+  for (const char* values :
+       {"5, 1, 'Union', 1.115, 1.005, 2011", "5, 2, 'Refund', 0, -2.675, 2011"})
+    payroll_->execute(
+        std::string("Insert Into Deductions (Sequence, LineNum, Deduction, Units, Amount, "
+                    "TheYear) Values (") +
+        values + ")");
+  payroll_->replaceQueryDef("EmployeePayReport", "Select * from PayRecord where Sequence = 5");
+  EmployeeTimeSheetReport::FillCheckDetailLines(*payroll_);
+  EXPECT_EQ(rows("Select Indexer1, Rate, HR, Units, Amount, Additions, Deductions from "
+                 "EmployeeDetailsforReport Order By Indexer1"),
+            (QStringList{"1 12.3457 7.76 2.35 95.75 95.75 0", "2 -1.2346 0.01 0.01 -0.01 -0.01 0",
+                         "3 1 0.01 0 0.01 0.01 0", "201 0 0 1.12 1.01 0 -1.01",
+                         "202 0 0 0 -2.68 0 2.68"}));
+
+  EXPECT_EQ(HoursUnitsReports::extract(*payroll_, 2011), 3);
+  EXPECT_EQ(rows("Select Hours, Units from HoursAndUnits Order By Hours, Units"),
+            (QStringList{"0.01 0", "0.01 0.01", "7.76 2.35"}));
+  HoursUnitsReports::printPeriod(control_, context_, HoursUnitsReports::Period::Year,
+                                 QStringLiteral("2011"));
+  EXPECT_EQ(lineWith(QStringLiteral("Report Total")), QStringLiteral("Report Total 3 7.78 2.36"));
 }
 
 // A check of other pay alone adds no row, a time-sheet line without hours or units adds one; the

@@ -152,6 +152,49 @@ TEST_F(PayrollShellRules, SearchesByCheckNumberAndReference) {
   EXPECT_TRUE(PaycheckSearch::byReference(payroll(), QStringLiteral("Bob's")).isEmpty());
 }
 
+// The net pay a search shows is the check's own: each stored figure read to the cent, then
+// added exactly, as the paycheck reads them back.
+TEST_F(PayrollShellRules, TheSearchesShowTheNetPayOfTheStoredFiguresToTheCent) {
+  addEmployee(3, "Ann Smith", Value("123-45-6789"));
+  auto db = open("Farm/CompanyPayroll.MDB");
+  const struct {
+    const char* figures;  // RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA,
+                          // Medicare, Local1, Local2, OtherDeductions
+    const char* net;
+  } cases[] = {
+      // Figures stored with part of a cent go to the cent first: 0.01 and 0.01, 1.01 and 1.01.
+      {"0.014, 0.014, 0, 0, 0, 0, 0, 0, 0, 0", "$0.02"},
+      {"1.005, 1.005, 0, 0, 0, 0, 0, 0, 0, 0", "$2.02"},
+      {"0.3, 0, 0, 0.1, 0.2, 0, 0, 0, 0, 0", "$0.00"},
+      {"1000.10, 0.20, 0.30, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07", "$1000.32"},
+      {"9999999999999.99, 0, 0, 0, 0, 0, 0, 0, 0, 9999999999999.98", "$0.01"},
+      {"12.345, 0, 0, 0, 0, 0, 0, 0, 0, 12.355", "-$0.01"},
+  };
+  long sequence = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.figures);
+    ++sequence;
+    db->execute(
+        "Insert Into PayRecord (Sequence, Reference, [Date], CashAccount, EmployeeID, "
+        "RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, Medicare, Local1, "
+        "Local2, OtherDeductions) Values (" +
+        std::to_string(sequence) + ", " + std::to_string(sequence) +
+        ", #3/8/2019#, 'Farm Checking', 3, " + c.figures + ")");
+    db->execute("Insert Into RegularPay (Sequence, LineNum, Reference) Values (?, 1, ?)",
+                {Value(sequence), Value("net " + std::to_string(sequence))});
+    const std::string net = c.net;
+    EXPECT_EQ(PaycheckSearch::byCheckNumber(payroll(), QString::number(sequence))
+                  .join(u'|')
+                  .toStdString(),
+              "3/8/2019  Farm Checking  Ann Smith  " + net);
+    EXPECT_EQ(PaycheckSearch::byReference(payroll(),
+                                          QString::fromStdString("net " + std::to_string(sequence)))
+                  .join(u'|')
+                  .toStdString(),
+              "3/8/2019  Farm Checking  " + std::to_string(sequence) + "  Ann Smith  " + net);
+  }
+}
+
 TEST_F(PayrollShellRules, H2AModeIsOneRowOfTheSharedTaxDatabase) {
   const QString tax = qfile("QvTaxDescriptions.MDB");
   EXPECT_FALSE(PayrollSettings::readH2AMode(tax));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <random>
 
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Recordset.h"
@@ -167,6 +169,63 @@ TEST_F(PayrollStartUpTest, H2AHoursAreBuiltFromBothLineTablesAndOnlyOnce) {
   EXPECT_EQ(pre->field("EmployeeID").toInt(), 9);
   EXPECT_DOUBLE_EQ(pre->field("HoursWorked").toDouble(), 7);
   EXPECT_FALSE(PayrollStartUp::H2AHoursMissing(PayrollPaths::of(QStringLiteral("Farm"))));
+}
+
+// A check's hours worked are its lines' hours, each to the hundredth, added exactly.
+TEST_F(PayrollStartUpTest, H2AHoursAreTheExactSumOfTheLinesHours) {
+  provideCompanyPayroll();
+  auto pay = open("Farm/CompanyPayroll.MDB");
+  int line = 0;
+  for (double hours : {0.1, 0.2, 0.005, 1.115})
+    pay->execute(
+        "Insert Into RegularPay (Sequence, LineNum, Hours, TheYear, ID) Values (5, ?, ?, 2019, 3)",
+        {++line, hours});
+  for (int n = 0; n < 10; ++n)
+    pay->execute(
+        "Insert Into RegularPay (Sequence, LineNum, Hours, TheYear, ID) Values (6, ?, 0.1, 2019, "
+        "3)",
+        {++line});
+  PayrollStartUp::BuildH2AHours(PayrollPaths::of(QStringLiteral("Farm")));
+  auto fin = open("Farm/H2AHours.MDB")->openRecordset("Select * from H2Final Order By Sequence");
+  ASSERT_FALSE(fin->EOF());
+  EXPECT_EQ(fin->field("HoursWorked").toDouble(), 1.43);  // 0.10 + 0.20 + 0.01 + 1.12
+  EXPECT_EQ(fin->field("H2Hours").toDouble(), 1.43);
+  fin->MoveNext();
+  ASSERT_FALSE(fin->EOF());
+  EXPECT_EQ(fin->field("HoursWorked").toDouble(), 1.0);
+  EXPECT_EQ(fin->field("H2Hours").toDouble(), 1.0);
+}
+
+// Random hours in hundredths on many lines of many checks: each check's hours worked equal
+// the integer sum of its lines' hundredths.
+TEST_F(PayrollStartUpTest, H2AHoursOfRandomLinesAreTheirIntegerSums) {
+  provideCompanyPayroll();
+  auto pay = open("Farm/CompanyPayroll.MDB");
+  std::mt19937 random(20190101);
+  std::uniform_int_distribution<long long> hundredths(-5000, 500000);
+  std::map<long long, long long> sums;  // sequence -> hundredths
+  {
+    qv::db::TransactionGuard tx(*pay);
+    for (long long sequence = 1; sequence <= 40; ++sequence)
+      for (int line = 1; line <= 25; ++line) {
+        const long long h = hundredths(random);
+        sums[sequence] += h;
+        pay->execute(
+            "Insert Into RegularPay (Sequence, LineNum, Hours, TheYear, ID) Values (?, ?, ?, "
+            "2019, 3)",
+            {sequence, line, qv::basic::Money::fromUnits(h)});
+      }
+    tx.commit();
+  }
+  PayrollStartUp::BuildH2AHours(PayrollPaths::of(QStringLiteral("Farm")));
+  auto fin = open("Farm/H2AHours.MDB")->openRecordset("Select * from H2Final Order By Sequence");
+  for (const auto& [sequence, sum] : sums) {
+    ASSERT_FALSE(fin->EOF());
+    EXPECT_EQ(fin->field("Sequence").toInt(), sequence);
+    EXPECT_EQ(fin->field("HoursWorked").toMoney().units(), sum) << sequence;
+    EXPECT_EQ(fin->field("H2Hours").toMoney().units(), sum) << sequence;
+    fin->MoveNext();
+  }
 }
 
 TEST_F(PayrollStartUpTest, AFailedH2ABuildLeavesNoHalfFilledDatabase) {

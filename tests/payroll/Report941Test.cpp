@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "payroll/Figures.h"
 #include "payroll/Report941Fixture.h"
 #include "platform/db/Recordset.h"
 
 namespace {
 
+using namespace qv::test::figures;
 using qv::payroll::BuildYearQueries;
 using qv::payroll::HasBothLaborClasses;
 using qv::payroll::PayrollYears;
@@ -86,15 +88,15 @@ TEST_F(Report941Test, QuarterFiguresOfTheChosenPayrollYearOnly) {
   EXPECT_EQ(rs->field("Checks").toInt(), 2);
   EXPECT_DOUBLE_EQ(rs->field("GrossWages").toDouble(), 1400.00);
   EXPECT_DOUBLE_EQ(rs->field("SumOfFICATaxable").toDouble(), 1400.00);
-  EXPECT_NEAR(rs->field("SumOfFedTax").toDouble(), 130.10, 1e-9);
-  EXPECT_NEAR(rs->field("SumOfFICA").toDouble(), 86.80, 1e-9);
-  EXPECT_NEAR(rs->field("SumOfMedicare").toDouble(), 20.30, 1e-9);
-  EXPECT_NEAR(rs->field("SumOfStateTax").toDouble(), 42.00, 1e-9);
-  EXPECT_NEAR(rs->field("SumOfLocal1").toDouble(), 9.00, 1e-9);
+  EXPECT_EQ(rs->field("SumOfFedTax").toMoney(), 130.10_m);
+  EXPECT_EQ(rs->field("SumOfFICA").toMoney(), 86.80_m);
+  EXPECT_EQ(rs->field("SumOfMedicare").toMoney(), 20.30_m);
+  EXPECT_EQ(rs->field("SumOfStateTax").toMoney(), 42.00_m);
+  EXPECT_EQ(rs->field("SumOfLocal1").toMoney(), 9.00_m);
   rs->MoveNext();
   EXPECT_EQ(rs->field("TheQuarter").toInt(), 2);
-  EXPECT_NEAR(rs->field("GrossWages").toDouble(), 250.50, 1e-9);
-  EXPECT_NEAR(rs->field("SumOfEICTotal").toDouble(), 4.00, 1e-9);
+  EXPECT_EQ(rs->field("GrossWages").toMoney(), 250.50_m);
+  EXPECT_EQ(rs->field("SumOfEICTotal").toMoney(), 4.00_m);
   rs->MoveNext();
   EXPECT_TRUE(rs->EOF());
 
@@ -103,13 +105,13 @@ TEST_F(Report941Test, QuarterFiguresOfTheChosenPayrollYearOnly) {
   auto days = payroll->openRecordset("Select * from P941ByDay");
   EXPECT_EQ(days->RecordCount(), 3);
   auto year = payroll->openRecordset("Select * from P941ByYear");
-  EXPECT_NEAR(year->field("SumOfFederalTaxable").toDouble(), 1650.50, 1e-9);
+  EXPECT_EQ(year->field("SumOfFederalTaxable").toMoney(), 1650.50_m);
 
   // Another year re-creates every wrapper for it.
   BuildYearQueries(*payroll, 2018);
   auto q = payroll->openRecordset("Select * from P941ByQuarter");
   EXPECT_EQ(q->RecordCount(), 1);
-  EXPECT_NEAR(q->field("SumOfFedTax").toDouble(), 20.0, 1e-9);
+  EXPECT_EQ(q->field("SumOfFedTax").toMoney(), 20.0_m);
   EXPECT_TRUE(payroll->hasQuery("PUnEmploymentByQuarter"));
 }
 

@@ -8,6 +8,7 @@
 #include "payroll/EmployeeEntryRules.h"
 #include "payroll/PayrollFolder.h"
 #include "platform/db/Recordset.h"
+#include "shell/TypedAmount.h"
 
 namespace {
 
@@ -98,6 +99,73 @@ TEST_F(SetupsRulesTest, PayTypeRatesComeFromTheBaseRates) {
     EXPECT_EQ(change.units.value_or(QString()), QString(c.units)) << c.type;
     EXPECT_EQ(change.blanked, std::string(c.type) == " Blank") << c.type;
   }
+}
+
+// An overtime rate is the hourly rate times the factor, each box read by the typed-rate rule
+// ("12,345.67" and "$5" whole, else the number the text begins with), multiplied exactly and
+// rounded once to four places, half away from zero. A product no rate holds leaves the line's
+// rate as it is, and says so.
+TEST_F(SetupsRulesTest, AnOvertimeRateIsTheExactProductRoundedOnce) {
+  const struct {
+    const char *hourly, *factor, *rate;
+  } cases[] = {
+      {"12.3456", "1.5", "18.5184"},
+      {"10.0001", "1.5", "15.0002"},    // 15.00015: half goes up
+      {"-12.3455", "1.5", "-18.5183"},  // -18.51825: away from zero
+      {"6979922363.5117", "1.5", "10469883545.2676"},
+      {"8049744.5009", "1.3333", "10732724.3430"},
+      {"12,345.67", "1.5", "18518.5050"},
+      {"$5", "2", "10.0000"},
+      {"7.5 an hour", "1.5", "11.2500"},
+      {"", "1.5", "0.0000"},
+      {"NaN", "1.5", "0.0000"},
+      {"-0", "1.5", "0.0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.hourly) + " x " + c.factor);
+    for (const char* type : {"Overtime 1", "Overtime 2"}) {
+      SetupsRules::BaseRates base;
+      base.hourly = QString::fromLatin1(c.hourly);
+      (std::string(type) == "Overtime 1" ? base.overtime1 : base.overtime2) =
+          QString::fromLatin1(c.factor);
+      const auto change = SetupsRules::payTypeChosen(QString::fromLatin1(type), base);
+      EXPECT_EQ(change.rate.value_or(QStringLiteral("unchanged")).toStdString(), c.rate);
+      EXPECT_TRUE(change.refusal.isEmpty());
+    }
+  }
+  for (const char* hourly : {"1e308", "99999999999.9999"}) {
+    SCOPED_TRACE(hourly);
+    const auto change = SetupsRules::payTypeChosen(
+        QStringLiteral("Overtime 1"), {QString::fromLatin1(hourly), QStringLiteral("1.5")});
+    EXPECT_FALSE(change.rate.has_value());
+    EXPECT_EQ(change.refusal, qv::shell::TooLargeAmountMessage());
+  }
+}
+
+// A number box takes its pattern from the figure its text holds, rounded once: to the cent for
+// "0.00", to four places for the rates; a figure too large to be kept stays as typed.
+TEST_F(SetupsRulesTest, ANumberBoxShowsItsFigureInItsPattern) {
+  const struct {
+    const char *typed, *pattern, *shown;
+  } cases[] = {
+      {"7.129", "0.00", "7.13"},
+      {"2.675", "0.00", "2.68"},
+      {"-2.675", "0.00", "-2.68"},
+      {"2.6749999999999999", "0.00", "2.67"},
+      {"12,345.675", "0.00", "12345.68"},
+      {"$5", "0.00", "5.00"},
+      {"-0", "0.00", "0.00"},
+      {"1e308", "0.00", "1e308"},
+      {"NaN", "0.00", "NaN"},
+      {"1.23456789012345678", "0.0000", "1.2346"},
+      {"1.249", "0.0", "1.2"},
+      {"2", "0.0", "2.0"},
+      {"1e308", "0.0000", "1e308"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SetupsRules::formatted(QString::fromLatin1(c.typed), c.pattern).toStdString(),
+              c.shown)
+        << c.typed << " " << c.pattern;
 }
 
 }  // namespace

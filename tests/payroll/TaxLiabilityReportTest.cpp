@@ -84,6 +84,32 @@ TEST_F(TaxLiabilityReportTest, HeadersCountByTheAmountTheBooksHold) {
   EXPECT_DOUBLE_EQ(rs->field("Decreases").toDouble(), -120);
 }
 
+// Each liability is the books' figure to the cent: a header's two effects are added exactly, a
+// figure stored with part of a cent goes half away from zero, and the sides follow the cent.
+TEST_F(TaxLiabilityReportTest, EachLiabilityIsToTheCent) {
+  header(20, "2019-01-10", "Fed W/H Payable", Value(0.1), Value(0.2));
+  header(21, "2019-01-11", "Fed W/H Payable", Value(-0.7), Value(0.1));
+  line(22, "2019-01-12", "State W/H Payable", -2.675);
+  line(23, "2019-01-13", "State W/H Payable", 1.005);
+  line(24, "2019-01-14", "State W/H Payable", 0.004);
+  line(25, "2019-01-15", "State W/H Payable", -0.004);
+  BuildTaxLiabilities(*books, *payroll, 2019);
+  const struct {
+    double amount, increases, decreases;
+  } expected[] = {{0.3, 0.3, 0},   {-0.6, 0, -0.6}, {-2.68, 0, -2.68},
+                  {1.01, 1.01, 0}, {0, 0, 0},       {0, 0, 0}};
+  auto rs = payroll->openRecordset("Select * from ImportedTaxLiabilities Order By [Date]");
+  for (const auto& e : expected) {
+    ASSERT_FALSE(rs->EOF());
+    SCOPED_TRACE(rs->field("Date").toString());
+    EXPECT_EQ(rs->field("AmountAdjustment").toDouble(), e.amount);
+    EXPECT_EQ(rs->field("Increases").toDouble(), e.increases);
+    EXPECT_EQ(rs->field("Decreases").toDouble(), e.decreases);
+    rs->MoveNext();
+  }
+  EXPECT_TRUE(rs->EOF());
+}
+
 TEST_F(TaxLiabilityReportTest, NoMovementGivesAnEmptyTable) {
   payroll->execute(
       "Insert Into ImportedTaxLiabilities (Account, AmountAdjustment) Values ('Fed W/H "

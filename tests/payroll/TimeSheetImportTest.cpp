@@ -172,6 +172,54 @@ TEST_F(TimeSheetImportTest, OvertimeRateIsTheHourlyRateTimesTheFactor) {
   EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 126.0);
 }
 
+// An overtime rate is the hourly rate times the factor, both of four places, multiplied exactly
+// and rounded once to four places, half away from zero; the amount is the hours times that rate,
+// rounded once to the cent.
+TEST_F(TimeSheetImportTest, OvertimeRatesAreExactProductsRoundedOnce) {
+  const struct {
+    const char *hourly, *factor, *hours, *rate, *amount;
+  } cases[] = {
+      {"12.3456", "1.5", "8", "18.5184", "148.15"},
+      {"10.0001", "1.5", "1", "15.0002", "15.00"},     // 15.00015: half goes up
+      {"-12.3455", "1.5", "1", "-18.5183", "-18.52"},  // -18.51825: away from zero
+      {"6979922363.5117", "1.5", "1", "10469883545.2676", "10469883545.27"},
+      {"-6979922363.5117", "1.5", "1", "-10469883545.2676", "-10469883545.27"},
+      {"8049744.5009", "1.3333", "0.5", "10732724.3430", "5366362.17"},
+      {"12.34565", "1.5", "2", "18.5186", "37.04"},  // the stored rate is read to four places
+  };
+  auto p = open("Farm/CompanyPayroll.MDB");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.hourly) + " x " + c.factor);
+    p->execute("Update Employees Set HourlyRate = ?, OT1 = ? where ID = 7",
+               {qv::db::Value(c.hourly), qv::db::Value(c.factor)});
+    auto imp = import();
+    imp.Import(QString(), QString(), jan15);  // the staging tables emptied
+    ASSERT_FALSE(imp.importLine(hoursLine("7", "r", c.hours, "OT"), Kind::Hours, jan15));
+    auto rs = open("Farm/QvImportExceptions.MDB")->openRecordset("RegularPay");
+    EXPECT_EQ(rs->field("Rate").toFourPlaces().toString(), c.rate);
+    EXPECT_EQ(rs->field("Amount").toMoney().toString(), c.amount);
+    EXPECT_EQ(rs->field("Rate").toDouble(), rs->field("Rate").toFourPlaces().toDouble());
+    EXPECT_EQ(rs->field("Amount").toDouble(), rs->field("Amount").toMoney().toDouble());
+  }
+}
+
+// The standing deductions a new sheet is given are their figures to the cent.
+TEST_F(TimeSheetImportTest, ANewSheetsStandingDeductionsAreToTheCent) {
+  open("Farm/CompanyPayroll.MDB")
+      ->execute(
+          "Update EmployeeDeductions Set Units = 1.005, Weight = -2.675, Amount = 5.555 "
+          "where ID = 7 And LineNum = 0");
+  auto imp = import();
+  ASSERT_FALSE(imp.importLine(hoursLine("7", "a", "8", "Hand"), Kind::Hours, jan15));
+  imp.Finalize(true, jan15);
+  auto rs = open("Farm/CompanyTimeSheet.MDB")
+                ->openRecordset("Select Units, Weight, Amount from Deductions Order By LineNum");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("Units").toDouble(), 1.01);
+  EXPECT_EQ(rs->field("Weight").toDouble(), -2.68);
+  EXPECT_EQ(rs->field("Amount").toDouble(), 5.56);
+}
+
 TEST_F(TimeSheetImportTest, FilesAreReadHoursFirstAndAnInvalidHeaderContributesNothing) {
   const QString hours = writeFile(
       "hours.txt", header("UnitCode") + "\r\n" + hoursLine("7", "a", "8", "Hand").toLatin1() +

@@ -20,6 +20,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 
 namespace {
@@ -373,6 +374,14 @@ TEST_F(SetupsTest, PayTypesFillTheLineFromTheBaseRates) {
   EXPECT_EQ(screen->lineRateBoxes[0]->text(), QStringLiteral("0.0000"));
   EXPECT_EQ(screen->lineHoursBoxes[0]->text(), QStringLiteral("0.00"));
   EXPECT_EQ(screen->payTypeBoxes[0]->ListCount(), 8);
+  // An overtime rate no rate holds is told, naming the line's rate, and the rate stays.
+  screen->hourlyRateBox->setText(QStringLiteral("99999999999.9999"));
+  screen->lineRateBoxes[0]->setText(QStringLiteral("11.2500"));
+  prompter_.clear();
+  choose(screen->payTypeBoxes[0], QStringLiteral("Overtime 1"));
+  EXPECT_EQ(prompter_.texts(),
+            QStringList{QStringLiteral("Rate (line 1): ") + qv::shell::TooLargeAmountMessage()});
+  EXPECT_EQ(screen->lineRateBoxes[0]->text(), QStringLiteral("11.2500"));
 }
 
 TEST_F(SetupsTest, ALaborCodeShowsItsTypeOfPayAndBlankEmptiesTheLine) {

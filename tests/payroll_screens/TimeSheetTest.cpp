@@ -13,9 +13,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
+#include "payroll/PaycheckStore.h"
 #include "payroll/screens/PayLineGrid.h"
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/screens/QvPayrollMenu.h"
@@ -27,6 +31,7 @@
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyContext.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 
 namespace {
@@ -91,7 +96,10 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
   // A new check of 03/13/2026 for Jo Field, on the check tab, paid from the first bank group.
   TimeSheet* openNewCheck() {
     TimeSheet* s = openScreen();
-    if (!s) return nullptr;
+    if (s) startNewCheck(s);
+    return s;
+  }
+  void startNewCheck(TimeSheet* s) {
     s->addButton->click();
     s->checkDateBox->setText("03, 13, 2026");
     s->periodEndBox->setText("03, 13, 2026");
@@ -99,7 +107,78 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
     s->tabs->setTab(4);
     s->accountTypeBox->setListIndex(0);  // Cash
     s->payFromGroupBox->setListIndex(1);
-    return s;
+  }
+
+  // A text typed into a cell of a paycheck's grid, then Update: the refusal told (naming the
+  // column) with nothing stored, or the check stored with what the query reads of its lines.
+  struct CellCase {
+    int col;
+    const char* typed;
+    QString told;        // empty: the check is stored
+    const char* query;   // of the stored lines
+    const char* stored;  // the query's row, its fields joined by one blank
+  };
+  // A figure column of a grid and its heading.
+  struct FigureColumn {
+    int col;
+    const char* name;
+  };
+  // Each case on a new check of Jo Field, `prepare` readying row 1 of the grid on its tab: first
+  // "1e308" and "NaN" in every figure column, each refused naming it, then the given cases.
+  void typeEachCellCase(TimeSheet* s, qv::payroll::PayLineGrid* grid, int tab,
+                        const std::function<void()>& prepare,
+                        const std::vector<FigureColumn>& figures,
+                        std::initializer_list<CellCase> given) {
+    std::vector<CellCase> cases;
+    for (const FigureColumn& f : figures) {
+      cases.push_back({f.col, "1e308", tooLarge(f.name)});
+      cases.push_back({f.col, "NaN", notAnAmount(f.name, "NaN")});
+    }
+    cases.insert(cases.end(), given.begin(), given.end());
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    for (const CellCase& c : cases) {
+      SCOPED_TRACE(std::string("column ") + std::to_string(c.col) + " typed " + c.typed);
+      startNewCheck(s);
+      s->tabs->setTab(tab);
+      prepare();
+      grid->clickCell(1, c.col);
+      ASSERT_TRUE(grid->editor()->isVisible());
+      grid->editor()->selectAll();
+      QTest::keyClicks(grid->editor(), QString::fromLatin1(c.typed));
+      prompter_.clear();
+      s->updateButton->click();
+      if (!c.told.isEmpty()) {
+        EXPECT_EQ(prompter_.texts(), QStringList{c.told});
+        EXPECT_EQ(rowsOf(*payroll, "Select Count(*) from PayRecord"), "0");
+      } else {
+        EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+        EXPECT_EQ(rowsOf(*payroll, "Select Count(*) from PayRecord"), "1");
+        EXPECT_EQ(rowsOf(*payroll, c.query), c.stored);
+      }
+      s->cancelButtons[5]->click();
+      for (const char* table : {"PayRecord", "RegularPay", "OtherPay", "Deductions"})
+        payroll->execute(std::string("Delete From ") + table);
+    }
+  }
+  // The rows of a query, each its fields joined by one blank, the rows by "|".
+  static std::string rowsOf(qv::db::Database& db, const char* sql) {
+    std::string out;
+    for (auto rs = db.openRecordset(sql); !rs->EOF(); rs->MoveNext()) {
+      if (!out.empty()) out += '|';
+      for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? " " : "") + rs->field(i).toString();
+    }
+    return out;
+  }
+  // The figure columns of the two pay grids.
+  static std::vector<FigureColumn> payFigures() {
+    return {{3, "Rate"}, {4, "Hours"}, {5, "Units"}};
+  }
+  static QString tooLarge(const char* column) {
+    return QString::fromLatin1(column) + QStringLiteral(": ") + qv::shell::TooLargeAmountMessage();
+  }
+  static QString notAnAmount(const char* column, const char* text) {
+    return QString::fromLatin1(column) + QStringLiteral(": ") +
+           qv::shell::NotAnAmountMessage(QString::fromLatin1(text));
   }
 };
 
@@ -409,6 +488,59 @@ TEST_F(TimeSheetTest, ATabNeedsACheckDate) {
   s->tabs->setTab(2);
   EXPECT_EQ(s->tabs->Tab(), 0);
   EXPECT_EQ(prompter_.texts(), QStringList{"You must have a date before you can continue"});
+}
+
+// Each figure cell of the regular-pay grid reads by the amount rule (four places in the rate):
+// a text no figure holds refuses Update naming its column and nothing is stored; "12,345.67"
+// and "$5" are read whole; "-0" is nothing, and a line of no pay is not kept (here the check's
+// only pay: its net would be below nothing, and it is refused).
+TEST_F(TimeSheetTest, EachRegularPayCellRefusesWhatNoFigureHolds) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  const char* line = "Select Rate, Hours, Units, Amount from RegularPay";
+  typeEachCellCase(s, s->regularGrid, 1, [] {}, payFigures(),
+                   {// 12.50 an hour: 154,320.875 goes up to the cent.
+                    {4, "12,345.67", {}, line, "12.5 12345.67 0 154320.88"},
+                    {3, "$5", {}, line, "5 40 0 200"},
+                    {5, "12,345.67", {}, line, "12.5 40 12345.67 500"},
+                    {5, "-0", {}, line, "12.5 40 0 500"},
+                    {4, "-0", qv::payroll::NegativeNetCheckMessage(qv::basic::Money::whole(-25))}});
+}
+
+// The same on the other-pay grid, on a line of meals paid in kind at 6.00 a unit for 5 units.
+TEST_F(TimeSheetTest, EachOtherPayCellRefusesWhatNoFigureHolds) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  const auto meals = [&] {
+    s->otherGrid->clickCell(1, 1);
+    pick(s->otherGrid->codeList(), "Meals");
+    s->otherGrid->clickCell(1, 3);
+    s->otherGrid->editor()->selectAll();
+    QTest::keyClicks(s->otherGrid->editor(), "6");
+    ASSERT_EQ(s->otherGrid->grid()->TextMatrix(1, 6), "30.00");
+  };
+  const char* line = "Select Rate, Hours, Units, Amount from OtherPay";
+  typeEachCellCase(s, s->otherGrid, 2, meals, payFigures(),
+                   {{5, "12,345.67", {}, line, "6 0 12345.67 74074.02"},
+                    {3, "$5", {}, line, "5 0 5 25"},
+                    {4, "12,345.67", {}, line, "6 12345.67 5 30"},
+                    {4, "-0", {}, line, "6 0 5 30"},
+                    {5, "-0", {}, "Select Count(*) from OtherPay", "0"}});
+}
+
+// The same on the deduction grid, on the standing health insurance of 25.00.
+TEST_F(TimeSheetTest, EachDeductionCellRefusesWhatNoFigureHolds) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  const char* line = "Select Units, Weight, Amount from Deductions";
+  typeEachCellCase(s, s->deductionGrid, 3,
+                   [&] { ASSERT_EQ(s->deductionGrid->grid()->TextMatrix(1, 3), "25.00"); },
+                   {{1, "Units"}, {2, "Weight"}, {3, "Amount"}},
+                   {{1, "12,345.67", {}, line, "12345.67 0 25"},
+                    {2, "12,345.67", {}, line, "0 12345.67 25"},
+                    {3, "$5", {}, line, "0 0 5"},
+                    {2, "-0", {}, line, "0 0 25"},
+                    {3, "-0", {}, "Select Count(*) from Deductions", "0"}});
 }
 
 }  // namespace

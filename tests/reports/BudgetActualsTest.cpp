@@ -59,7 +59,7 @@ TEST(BudgetCashFlowCode, ClassifiesEachKindOfCashMove) {
 TEST(BudgetCashFlowCode, CapitalPaidInOnAReceiptIsAnInflow) {
   const QString side = qv::ledger::LineSideForTab(qv::ledger::Tab::Receipts);
   const auto effect =
-      qv::basic::Money::ofDouble(qv::ledger::SignedEffect(5000, side, QStringLiteral("CR")));
+      qv::ledger::SignedEffect(qv::basic::Money::whole(5000), side, QStringLiteral("CR"));
   const int code = BudgetCashFlowCode("NetWorth", "CR", "Partnership", "Shares", effect);
   EXPECT_EQ(code, 12);
   EXPECT_EQ(BudgetTopBottom(code), "A");

@@ -40,69 +40,74 @@ TEST(CleanEntryText, ReturnsTheTextWithoutApostrophesAndLeadingBlanks) {
 
 struct RoundCase {
   const char* text;
-  double expected;
+  const char* expected;  // the exact figure
 };
 
 // Half a cent goes away from zero on the decimal value, wherever the double of it lies.
-TEST(RoundCents, HalfACentAwayFromZeroOnTheDecimalValue) {
+TEST(CentsOf, HalfACentAwayFromZeroOnTheDecimalValue) {
   const RoundCase cases[] = {
-      {"1.005", 1.01},
-      {"1.255", 1.26},
-      {"2.675", 2.68},
-      {"2.175", 2.18},
-      {"16.275", 16.28},
-      {"9050.175", 9050.18},
-      {"19.995", 20.00},
-      {"-3.005", -3.01},
-      {"-2.175", -2.18},
-      {"-3.006", -3.01},
-      {"-0.004", 0.0},
-      {"1,234.50", 1.00},
-      {"", 0.0},
-      {"abc", 0.0},
-      {"$5.00", 0.0},
-      {"0.1", 0.1},
-      {"0.30000000000000004", 0.3},
-      {"1 000", 1000.0},
-      {" 12 .5 ", 12.5},
-      {"3.5 kg", 3.5},
-      {"12.344", 12.34},
-      {"12.345", 12.35},
-      {"-12.35", -12.35},
-      {"100", 100.0},
-      {"&H10", 16.0},
-      {"&O17", 15.0},
-      {"1E2", 100.0},
-      {"1d-2", 0.01},
-      {"- 2.5", -2.5},
+      {"1.005", "1.01"},
+      {"1.255", "1.26"},
+      {"2.675", "2.68"},
+      {"2.175", "2.18"},
+      {"16.275", "16.28"},
+      {"9050.175", "9050.18"},
+      {"19.995", "20.00"},
+      {"-3.005", "-3.01"},
+      {"-2.175", "-2.18"},
+      {"-3.006", "-3.01"},
+      {"-0.004", "0.00"},
+      {"1,234.50", "1.00"},
+      {"", "0.00"},
+      {"abc", "0.00"},
+      {"$5.00", "0.00"},
+      {"0.1", "0.10"},
+      {"0.30000000000000004", "0.30"},
+      {"1 000", "1000.00"},
+      {" 12 .5 ", "12.50"},
+      {"3.5 kg", "3.50"},
+      {"12.344", "12.34"},
+      {"12.345", "12.35"},
+      {"-12.35", "-12.35"},
+      {"100", "100.00"},
+      {"&H10", "16.00"},
+      {"&O17", "15.00"},
+      {"1E2", "100.00"},
+      {"1d-2", "0.01"},
+      {"- 2.5", "-2.50"},
   };
   for (const RoundCase& c : cases) {
-    EXPECT_EQ(RoundCents(QString::fromUtf8(c.text)), c.expected) << "text: [" << c.text << "]";
-    EXPECT_EQ(RoundCents(std::string_view(c.text)), c.expected) << "text: [" << c.text << "]";
+    EXPECT_EQ(CentsOf(QString::fromUtf8(c.text)).toString(), c.expected)
+        << "text: [" << c.text << "]";
+    EXPECT_EQ(CentsOf(std::string_view(c.text)).toString(), c.expected)
+        << "text: [" << c.text << "]";
   }
 }
 
-TEST(RoundWhole, HalfAwayFromZero) {
+TEST(WholeDollarsOf, HalfAwayFromZero) {
   const RoundCase cases[] = {
-      {"2.5", 3.0}, {"-2.5", -3.0}, {"-1.5", -2.0}, {"-2.51", -3.0}, {"-0.5", -1.0},
-      {"0.5", 1.0}, {"2.49", 2.0},  {"", 0.0},      {"7", 7.0},      {"1 000.4", 1000.0},
+      {"2.5", "3.00"},   {"-2.5", "-3.00"},      {"-1.5", "-2.00"}, {"-2.51", "-3.00"},
+      {"-0.5", "-1.00"}, {"0.5", "1.00"},        {"2.49", "2.00"},  {"", "0.00"},
+      {"7", "7.00"},     {"1 000.4", "1000.00"},
   };
   for (const RoundCase& c : cases) {
-    EXPECT_EQ(RoundWhole(QString::fromUtf8(c.text)), c.expected) << "text: [" << c.text << "]";
+    EXPECT_EQ(WholeDollarsOf(c.text).toString(), c.expected) << "text: [" << c.text << "]";
   }
 }
 
-TEST(RoundFourPlaces, HalfTheFourthPlaceAwayFromZero) {
+TEST(FourPlacesOf, HalfTheFourthPlaceAwayFromZero) {
   const RoundCase cases[] = {
-      {"1.23455", 1.2346}, {"0.33335", 0.3334}, {"-1.23456", -1.2346}, {"-1.23455", -1.2346},
-      {"7.25", 7.25},      {"", 0.0},           {"0.00004", 0.0},
+      {"1.23455", "1.2346"},   {"0.33335", "0.3334"}, {"-1.23456", "-1.2346"},
+      {"-1.23455", "-1.2346"}, {"7.25", "7.2500"},    {"", "0.0000"},
+      {"0.00004", "0.0000"},
   };
   for (const RoundCase& c : cases) {
-    EXPECT_EQ(RoundFourPlaces(QString::fromUtf8(c.text)), c.expected) << "text: [" << c.text << "]";
+    EXPECT_EQ(FourPlacesOf(QString::fromUtf8(c.text)).toString(), c.expected)
+        << "text: [" << c.text << "]";
   }
 }
 
-TEST(RoundCents, GivesTheExactFigure) {
+TEST(CentsOf, GivesTheExactFigure) {
   EXPECT_EQ(qv::shell::CentsOf(QStringLiteral("2.175")).units(), 218);
   EXPECT_EQ(qv::shell::CentsOf(QStringLiteral("-0.005")).units(), -1);
   EXPECT_EQ(qv::shell::CentsOf(QStringLiteral("3.5 kg")).units(), 350);
@@ -112,16 +117,16 @@ TEST(RoundCents, GivesTheExactFigure) {
   EXPECT_THROW(qv::shell::CentsOf(QStringLiteral("10000000000000")), qv::db::DbError);
 }
 
-TEST(RoundCents, ResultOutOfRangeIsAnOverflowFailure) {
+TEST(CentsOf, ResultOutOfRangeIsAnOverflowFailure) {
   try {
-    RoundCents(QStringLiteral("1E308"));
+    CentsOf(QStringLiteral("1E308"));
     FAIL() << "no failure";
   } catch (const qv::db::DbError& e) {
     EXPECT_EQ(e.number(), 6);
   }
   for (const char* text : {"1E400", "-1E400"}) {
     try {
-      RoundWhole(QString::fromLatin1(text));
+      WholeDollarsOf(text);
       FAIL() << "no failure for " << text;
     } catch (const qv::db::DbError& e) {
       EXPECT_EQ(e.number(), 6) << text;

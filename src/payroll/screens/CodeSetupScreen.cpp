@@ -109,13 +109,13 @@ void CodeSetupScreen::startNew() {
 
 void CodeSetupScreen::showStored(
     bool active, const PayrollDistribution::Key& key,
-    std::initializer_list<std::pair<qv::forms::TextBox*, double>> defaults) {
+    std::initializer_list<std::pair<qv::forms::TextBox*, qv::basic::FourPlaces>> defaults) {
   showOption->setChecked(false);
   hideOption->setChecked(false);
   (active ? showOption : hideOption)->setChecked(true);
   distribution->showKey(key);
   for (const auto& [box, value] : defaults)
-    box->setText(QString::fromStdString(qv::basic::CStr(value)));
+    box->setText(QString::fromStdString(qv::basic::CStr(value.toDouble())));
 }
 
 void CodeSetupScreen::clearStored(std::initializer_list<qv::forms::TextBox*> defaults,

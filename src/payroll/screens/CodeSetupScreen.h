@@ -58,8 +58,9 @@ class CodeSetupScreen : public qv::forms::Form {
   // A name that is not stored: no account, Show chosen, the other boxes as they were.
   void startNew();
   // A stored code: Show or Hide, its account and its defaults as plain numbers (7.5, 0).
-  void showStored(bool active, const PayrollDistribution::Key& key,
-                  std::initializer_list<std::pair<qv::forms::TextBox*, double>> defaults);
+  void showStored(
+      bool active, const PayrollDistribution::Key& key,
+      std::initializer_list<std::pair<qv::forms::TextBox*, qv::basic::FourPlaces>> defaults);
   // Show and Hide off, the account boxes one blank, the defaults "0.00", nothing ticked.
   void clearStored(std::initializer_list<qv::forms::TextBox*> defaults,
                    std::initializer_list<QCheckBox*> ticks);

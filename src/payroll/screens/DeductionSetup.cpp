@@ -133,9 +133,9 @@ void DeductionSetup::ComboDefaultDeductions_Click() {
   }
   loadedName_ = d->name;
   showStored(d->active, d->key,
-             {{unitsBox, d->units.toDouble()},
-              {weightBox, d->weight.toDouble()},
-              {amountBox, d->amount.toDouble()}});
+             {{unitsBox, d->units.to<4>()},
+              {weightBox, d->weight.to<4>()},
+              {amountBox, d->amount.to<4>()}});
   box14_ = d->showBox14;
   federalBox->setChecked(d->exemptFederal);
   stateBox->setChecked(d->exemptState);

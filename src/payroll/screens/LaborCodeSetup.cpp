@@ -125,10 +125,9 @@ void LaborCodeSetup::ComboLaborCode_Click() {
     return;
   }
   loadedName_ = code->code;
-  showStored(code->active, code->key,
-             {{hoursBox, code->units.toDouble()},
-              {unitsBox, code->weight.toDouble()},
-              {rateBox, code->amount.toDouble()}});
+  showStored(
+      code->active, code->key,
+      {{hoursBox, code->units.to<4>()}, {unitsBox, code->weight.to<4>()}, {rateBox, code->amount}});
   box14Box->setChecked(code->showBox14);
   excludeFederalBox->setChecked(code->excludeFederal);
   excludeStateBox->setChecked(code->excludeState);

@@ -1118,6 +1118,8 @@ void Setups::payTypeChosen(int line) {
   const auto change = SetupsRules::payTypeChosen(
       payTypeBoxes[line]->Text(), {hourlyRateBox->text(), overtime1Box->text(),
                                    overtime2Box->text(), salaryBox->text(), perUnitBox->text()});
+  if (!change.refusal.isEmpty())
+    qv::forms::msgBox(QStringLiteral("Rate (line %1): ").arg(line + 1) + change.refusal);
   if (change.rate) lineRateBoxes[line]->setText(*change.rate);
   if (change.units) lineUnitsBoxes[line]->setText(*change.units);
   if (change.blanked) {
