@@ -513,10 +513,16 @@ Outcome ours(const std::string& action, const fs::path& program) {
     click("Command5");
     auto& screen = Screens::get<qv::ledger::Transactions>();
     finish(&screen);
+    gStatementRuns.clear();  // the save's own statements, not the opening's
     qv::ledger::PostingResult r;
+    QElapsedTimer part;
     o.seconds = seconds([&] {
+      part.start();
       r = screen.post(qv::bench::purchase(QStringLiteral("Chemicals")));
+      o.phases["1 posted, the list and balance shown"] = part.nsecsElapsed() / 1e9;
+      part.restart();
       finish(&screen);
+      o.phases["2 painted"] = part.nsecsElapsed() / 1e9;
     });
     if (!r.Done) {
       std::fprintf(stderr, "not saved: %s\n", prompter.last().text.toStdString().c_str());
@@ -584,6 +590,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     // In its parts: the click (the screen built and loaded, its work table made), then the
     // events (polish, layout, the first paint of the window).
     QElapsedTimer part;
+    gStatementRuns.clear();  // the opening's own statements, not the start-up's
     o.seconds = seconds([&] {
       part.start();
       click("Command11");
@@ -792,14 +799,26 @@ Outcome plain(const std::string& action, const fs::path& program) {
         "4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
         "sum(AmountAdjustment) FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY S.Entity, "
         "S.Account, S.Enterprise, S.\"Group\"";
-    auto side = [&](const char* type) {
-      return firstRow(db, "SELECT count(*), round(coalesce(sum(round(bal, 2)), 0), 2) FROM (" +
-                              perKey +
-                              ") AS K WHERE trim((SELECT A.Type FROM Accounts A WHERE "
-                              "A.Entity = K.Entity AND A.Account = K.Account)) = '" +
-                              type + "'");
-    };
-    timed([&] { o.figures = side("Asset") + "|" + side("Liability"); });
+    // Both grids in one pass over the postings, as the window reads them.
+    const std::string sides =
+        "SELECT T.IsAsset, count(*), round(coalesce(sum(round(T.bal, 2)), 0), 2) FROM (SELECT "
+        "K.bal, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = K.Entity AND A.Account = "
+        "K.Account)) = 'Asset' AS IsAsset, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = "
+        "K.Entity AND A.Account = K.Account)) AS Type FROM (" +
+        perKey + ") AS K) AS T WHERE T.Type IN ('Asset', 'Liability') GROUP BY T.IsAsset";
+    timed([&] {
+      std::map<int, std::string> side{{0, "0|0.00"}, {1, "0|0.00"}};
+      sqlite3_stmt* s = nullptr;
+      check(sqlite3_prepare_v2(db, sides.c_str(), -1, &s, nullptr), db, sides.c_str());
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%lld|%.2f", sqlite3_column_int64(s, 1),
+                      sqlite3_column_double(s, 2));
+        side[sqlite3_column_int(s, 0)] = buf;
+      }
+      sqlite3_finalize(s);
+      o.figures = side[1] + "|" + side[0];
+    });
   } else if (action == "market") {
     // The to-date balances of every key but income and expense, as the chart types them, into
     // a work table, with the asset items that have no line of their own.

@@ -25,31 +25,42 @@ QStringList LookupEntities(qv::db::Database& books) {
   return entities;
 }
 
-std::vector<LookupRow> LookupRows(qv::db::Database& books, LookupKind kind, const QString& entity) {
-  // The balance-sheet part of the query, typed by the chart itself: the statements' copy of
-  // the chart (Accounts2) is refreshed only by the report screen, and a company that has not
-  // opened it yet would show no balance at all.
+LookupBalanceSheet LookupBalanceSheetRows(qv::db::Database& books, const QString& entity) {
+  // The balance-sheet part of the statement base (the rows Sum4DBorCRT takes from Sum3DBorCRT;
+  // its other part, the period's income and expense, has no row here), read once for both
+  // grids: each part is a full pass over the postings. Typed by the chart itself: the
+  // statements' copy of the chart (Accounts2) is refreshed only by the report screen, and a
+  // company that has not opened it yet would show no balance at all.
+  const std::string type = "Trim(IIf(IsNull(A.Type), S.Type, A.Type))";
   std::string sql =
       "SELECT S.Entity, S.Account, S.Enterprise, S.[Group], S.SumofUnitAdjustment, "
-      "S.SumofWeightAdjustment, S.AccountBalance FROM Sum4DBorCRT AS S LEFT JOIN Accounts AS A "
-      "ON (S.Entity = A.Entity AND S.Account = A.Account) WHERE S.MainIndexer > 2 AND "
-      "Trim(IIf(IsNull(A.Type), S.Type, A.Type)) = ?";
-  std::vector<Value> params{Value(kind == LookupKind::Asset ? "Asset" : "Liability")};
+      "S.SumofWeightAdjustment, S.AccountBalance, IIf(" +
+      type +
+      " = 'Asset', 1, 0) AS IsAsset FROM Sum3DBorCRT AS S LEFT JOIN Accounts AS A ON (S.Entity = "
+      "A.Entity AND S.Account = A.Account) WHERE (" +
+      type + " = 'Asset' Or " + type + " = 'Liability')";
+  std::vector<Value> params;
   if (!entity.isEmpty() && entity != AllEntities) {
     // Entities are told apart by their exact spelling ("Farm" and "farm" are two).
     sql += " AND StrComp(S.Entity, ?, 0) = 0";
     params.emplace_back(entity.toStdString());
   }
   sql += " ORDER BY S.Entity, S.Account, S.Enterprise, S.[Group]";
-  std::vector<LookupRow> rows;
+  LookupBalanceSheet sheet;
   auto rs = books.openRecordset(sql, params);
   for (; !rs->EOF(); rs->MoveNext()) {
-    rows.push_back({q(rs->field("Entity")), q(rs->field("Account")), q(rs->field("Enterprise")),
+    (rs->field("IsAsset").toBool() ? sheet.Assets : sheet.Liabilities)
+        .push_back({q(rs->field("Entity")), q(rs->field("Account")), q(rs->field("Enterprise")),
                     q(rs->field("Group")), LookupFigure(rs->field("SumofUnitAdjustment")),
                     LookupFigure(rs->field("SumofWeightAdjustment")),
                     LookupFigure(rs->field("AccountBalance"))});
   }
-  return rows;
+  return sheet;
+}
+
+std::vector<LookupRow> LookupRows(qv::db::Database& books, LookupKind kind, const QString& entity) {
+  LookupBalanceSheet sheet = LookupBalanceSheetRows(books, entity);
+  return std::move(kind == LookupKind::Asset ? sheet.Assets : sheet.Liabilities);
 }
 
 }  // namespace qv::books

@@ -42,4 +42,10 @@ QStringList LookupEntities(qv::db::Database& books);
 std::vector<LookupRow> LookupRows(qv::db::Database& books, LookupKind kind,
                                   const QString& entity = {});
 
+// Both grids' rows, read in one pass over the books.
+struct LookupBalanceSheet {
+  std::vector<LookupRow> Assets, Liabilities;
+};
+LookupBalanceSheet LookupBalanceSheetRows(qv::db::Database& books, const QString& entity = {});
+
 }  // namespace qv::books

@@ -504,6 +504,16 @@ TEST_F(OpeningBooks, TheLookupListsAssetAndLiabilityKeysPerEntity) {
   EXPECT_TRUE(qv::books::LookupRows(*books_, LookupKind::Asset, "farm").empty());
   EXPECT_EQ(qv::books::LookupEntities(*books_).first(), "All Entities");
   EXPECT_TRUE(qv::books::LookupEntities(*books_).contains("Farm"));
+  // Both grids read in one pass hold the rows each kind reads alone.
+  for (const QString& entity : {QString(), QStringLiteral("Liabilities"), QStringLiteral("Farm")}) {
+    const auto sheet = qv::books::LookupBalanceSheetRows(*books_, entity);
+    EXPECT_EQ(sheet.Assets, qv::books::LookupRows(*books_, LookupKind::Asset, entity))
+        << entity.toStdString();
+    EXPECT_EQ(sheet.Liabilities, qv::books::LookupRows(*books_, LookupKind::Liability, entity))
+        << entity.toStdString();
+  }
+  EXPECT_EQ(qv::books::LookupBalanceSheetRows(*books_).Assets.size(), 1u);
+  EXPECT_EQ(qv::books::LookupBalanceSheetRows(*books_).Liabilities.size(), 1u);
 }
 
 }  // namespace

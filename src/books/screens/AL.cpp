@@ -125,8 +125,9 @@ void AL::load() {
 }
 
 void AL::readFigures(const QString& entity) {
-  fill(assetsGrid, LookupRows(*books_, LookupKind::Asset, entity));
-  fill(liabilitiesGrid, LookupRows(*books_, LookupKind::Liability, entity));
+  const LookupBalanceSheet sheet = LookupBalanceSheetRows(*books_, entity);
+  fill(assetsGrid, sheet.Assets);
+  fill(liabilitiesGrid, sheet.Liabilities);
 }
 
 void AL::setColumnWidths() {
