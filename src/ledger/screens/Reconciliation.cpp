@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -163,13 +164,17 @@ void Reconciliation::buildControls() {
   buttonsHelpFrame = makeControl<QGroupBox>(
       this, QStringLiteral("Frame3"), QStringLiteral("The Buttons Used in Reconciliation are:"));
   auto* f3 = new QGridLayout(buttonsHelpFrame);
+  // Grey boxes by their palette: a style sheet per box would give every box (and its
+  // scroll bars) the style-sheet style, which each layout and paint then goes through.
+  QPalette helpPalette = buttonsHelpFrame->palette();
+  helpPalette.setColor(QPalette::Base, QColor(192, 192, 192));
   for (int i = 0; i < 9; ++i) {
     auto* t = makeControl<QPlainTextEdit>(buttonsHelpFrame,
                                           qv::forms::arrayName(QStringLiteral("Text6"), i));
     t->setProperty("index", i);
     t->setReadOnly(true);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
+    t->setPalette(helpPalette);
     buttonHelpTexts.push_back(t);
     f3->addWidget(t, i / 3, i % 3);
   }
@@ -180,7 +185,9 @@ void Reconciliation::buildControls() {
   big.setPointSize(24);
   big.setBold(true);
   exitingLabel->setFont(big);
-  exitingLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+  QPalette red = exitingLabel->palette();
+  red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  exitingLabel->setPalette(red);
   exitingLabel->hide();
   layout->addWidget(exitingLabel);
   cutOffDateBox = makeControl<TextBox>(this, QStringLiteral("Text7"));
