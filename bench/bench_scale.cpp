@@ -187,15 +187,22 @@ void fillBooks(int transactions) {
 }
 
 // A fresh program folder holding a fresh copy of the books, the books' file out of the page
-// cache: the next process meets them as after a restart of the machine.
-void freshBooks(int transactions) {
+// cache: the next process meets them as after a restart of the machine. Cached: the whole file
+// in the page cache instead, so that the next process reads nothing from the disk.
+void freshBooks(int transactions, bool cached = false) {
   makeProgramFolder(programDir());
   const fs::path books = booksIn(programDir());
   fs::copy_file(keptBooks(transactions), books, fs::copy_options::overwrite_existing);
   const int fd = ::open(books.string().c_str(), O_RDONLY);
   if (fd >= 0) {
     ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (cached) {
+      std::vector<char> buffer(1 << 20);
+      while (::read(fd, buffer.data(), buffer.size()) > 0) {
+      }
+    } else {
+      ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    }
     ::close(fd);
   }
 }
@@ -443,6 +450,36 @@ qv::bench::KeyedCents openedReconciliation(const fs::path& books, long long repa
   return keyed;
 }
 
+// What a listing leaves in the work table, read from the file once a side is done: each
+// item's row by its transaction and line (its texts and marks as one number, its amount in
+// cents, its reference's number in hundredths), and the count of rows. The rows' order in the
+// table is no part of it: the listing is read back sorted.
+void keyWorkTable(qv::bench::KeyedCents& keyed, const fs::path& books) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(books.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  sqlite3_stmt* s = nullptr;
+  const char* sql =
+      "SELECT \"Transaction\", Line, Indexer, Reconciled, DRorCR, Date, Reference, Name, Amount, "
+      "RefValue FROM ReconStuff";
+  check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+  long long rows = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    ++rows;
+    auto text = [&](int c) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      return std::string(t ? t : "null");
+    };
+    const std::string item = "table " + text(0) + "|" + text(1) + "|";
+    keyed[item + "texts"] =
+        textsKey(text(2) + "|" + text(3) + "|" + text(4), text(5) + "|" + text(6), text(7));
+    keyed[item + "amount"] = qv::bench::toCents(sqlite3_column_double(s, 8));
+    keyed[item + "refvalue"] = qv::bench::toCents(sqlite3_column_double(s, 9));
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  keyed["table rows"] = rows;
+}
+
 // A listed reconciliation item as both sides key it.
 struct StatementItem {
   long long transaction, line, side, date, amount, cleared;
@@ -642,6 +679,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     }
     o.keyed["rows"] = grid.Rows() - 1;
     o.keyed["start"] = printedCents(screen.startingBalanceBox->text());
+    keyWorkTable(o.keyed, books);
     o.figures = std::to_string(grid.Rows() - 1) + "|" + cents(total) + "|" +
                 screen.startingBalanceBox->text().toStdString();
   } else {
@@ -962,21 +1000,30 @@ Outcome plain(const std::string& action, const fs::path& program) {
     o.keyed = openedReconciliation(books, repaired);
   } else if (action == "statement") {
     // The uncleared items up to the statement date, the bank's headers and its journal lines,
-    // in the screen's order (deposits first, then by the reference's number and the date; every
-    // reference of these books is a number), and the balance the statement starts from: the
+    // written into the work table as the listing writes them (the work table stays in the
+    // books): its side's order (deposits first), the reference left-justified in 30 characters
+    // and the number it reads as (every reference of these books is a number), the name cut at
+    // 30, in the item query's order; read back in the table's order (deposits first, then by
+    // the reference's number and the date); and the balance the statement starts from: the
     // headers cleared before its date, the opening lines before it and the lines cleared before
     // it.
-    const char* items =
-        "SELECT * FROM (SELECT \"Transaction\", 0 AS Line, DRorCR, Date, Amount, Reference FROM "
-        "Details WHERE "
-        "Entity = 'Cash' AND Account = 'Cash' AND \"Group\" = 'Checking' AND Reconciled = 0 AND "
-        "Date < '2026-07-01' UNION ALL SELECT r.\"Transaction\", r.Line, CASE WHEN "
-        "r.AmountAdjustment < 0 THEN 'CR' ELSE 'DB' END, r.Date, abs(r.AmountAdjustment), "
-        "d.Reference FROM Records r JOIN Details d ON d.\"Transaction\" = r.\"Transaction\" WHERE "
-        "r.Entity = 'Cash' AND r.Account = 'Cash' AND r.\"Group\" = 'Checking' AND d.Type <> "
-        "'Beginning' AND (r.RecDate IS NULL OR r.RecDate = '1940-01-01') AND r.Date < "
-        "'2026-07-01') ORDER BY CASE WHEN DRorCR = 'DB' THEN 0 ELSE 1 END, CAST(trim(Reference) "
-        "AS REAL), Date";
+    const std::string fill =
+        "INSERT INTO ReconStuff (Indexer, Reconciled, DRorCR, Date, Reference, Name, Amount, "
+        "\"Transaction\", RefValue, Line) SELECT CASE WHEN DRorCR = 'DB' COLLATE BINARY THEN 0 "
+        "ELSE 1 END, 0, DRorCR, Date, substr(coalesce(Reference, '') || '" +
+        std::string(30, ' ') +
+        "', 1, 30), substr(coalesce(Name, ''), 1, 30), Amount, \"Transaction\", "
+        "CAST(trim(Reference) AS REAL), Line FROM (SELECT \"Transaction\", 0 AS Line, DRorCR, "
+        "Date, Amount, Reference, Name FROM Details WHERE Entity = 'Cash' AND Account = 'Cash' AND "
+        "\"Group\" = 'Checking' AND Reconciled = 0 AND Date < '2026-07-01' UNION ALL SELECT "
+        "r.\"Transaction\", r.Line, CASE WHEN r.AmountAdjustment < 0 THEN 'CR' ELSE 'DB' END, "
+        "r.Date, abs(r.AmountAdjustment), d.Reference, d.Name FROM Records r JOIN Details d ON "
+        "d.\"Transaction\" = r.\"Transaction\" WHERE r.Entity = 'Cash' AND r.Account = 'Cash' "
+        "AND r.\"Group\" = 'Checking' AND d.Type <> 'Beginning' AND (r.RecDate IS NULL OR "
+        "r.RecDate = '1940-01-01') AND r.Date < '2026-07-01') ORDER BY Reference, Date";
+    const char* listed =
+        "SELECT \"Transaction\", Line, Indexer, Date, Amount FROM ReconStuff ORDER BY Indexer, "
+        "RefValue, Date";
     const char* start =
         "SELECT (SELECT coalesce(sum(Adjustment), 0) FROM Details WHERE Entity = 'Cash' AND "
         "Account = 'Cash' AND \"Group\" = 'Checking' AND Reconciled = -1 AND RecDate < "
@@ -990,16 +1037,18 @@ Outcome plain(const std::string& action, const fs::path& program) {
     std::vector<StatementItem> rows;
     double total = 0, balance = 0;
     timed([&] {
+      exec(db, "BEGIN");
+      exec(db, "DELETE FROM ReconStuff");
+      exec(db, fill);
+      exec(db, "COMMIT");
       sqlite3_stmt* s = nullptr;
-      check(sqlite3_prepare_v2(db, items, -1, &s, nullptr), db, items);
+      check(sqlite3_prepare_v2(db, listed, -1, &s, nullptr), db, listed);
       while (sqlite3_step(s) == SQLITE_ROW) {
         const char* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
-        const char* side = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
         const double amount = sqlite3_column_double(s, 4);
         total += std::round(amount * 100) / 100;
         rows.push_back(
-            {sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1),
-             side && std::string(side) == "DB" ? 0 : 1,
+            {sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
              iso ? std::atoll(iso) * 10000 + std::atoll(iso + 5) * 100 + std::atoll(iso + 8) : 0,
              qv::bench::toCents(amount), 0});
       }
@@ -1012,6 +1061,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
     for (const StatementItem& item : rows) keyStatementItem(o.keyed, ++row, item);
     o.keyed["rows"] = row;
     o.keyed["start"] = qv::bench::toCents(balance);
+    keyWorkTable(o.keyed, books);
     o.figures = std::to_string(rows.size()) + "|" + cents(total) + "|" + cents(balance);
   } else {
     std::fprintf(stderr, "no action %s\n", action.c_str());
@@ -1047,8 +1097,9 @@ Outcome runChild(const QStringList& args) {
   return o;
 }
 
-Outcome measure(const char* side, const std::string& action, int transactions) {
-  freshBooks(transactions);
+Outcome measure(const char* side, const std::string& action, int transactions,
+                bool cached = false) {
+  freshBooks(transactions, cached);
   return runChild({QString::fromLatin1(side), QString::fromStdString(action),
                    QString::fromStdString(programDir().string())});
 }
@@ -1061,6 +1112,9 @@ struct Action {
   // beyond it.
   const char* floor = nullptr;
   const char* floorWhat = nullptr;
+  // Also timed with the books' file in the page cache, both sides reading nothing from the
+  // disk: the work beyond the reads, on a line of its own.
+  bool cachedToo = false;
 };
 
 const Action kActions[] = {
@@ -1075,7 +1129,7 @@ const Action kActions[] = {
     {"register", "check register of a month"},
     {"reconciliation", "open the bank reconciliation", "window",
      "an empty window of its size (Qt's own)"},
-    {"statement", "reconciliation: a new statement's items"},
+    {"statement", "reconciliation: a new statement's items", nullptr, nullptr, true},
 };
 
 }  // namespace
@@ -1125,6 +1179,7 @@ int main(int argc, char** argv) {
     if (!only.empty() && std::find(only.begin(), only.end(), a.name) == only.end()) continue;
     // The sides in turn, each in a fresh process on fresh books; the ratio taken per round.
     std::vector<double> ratios, oursSeconds, plainSeconds, windowSeconds, wholeRatios;
+    std::vector<double> cachedRatios, cachedOurs, cachedPlain;
     std::map<std::string, std::vector<double>> phases;
     Outcome p, o;
     for (int round = 0; round < gRounds; ++round) {
@@ -1142,7 +1197,16 @@ int main(int argc, char** argv) {
       } else {
         ratios.push_back(o.seconds / std::max(p.seconds, 1e-6));
       }
-      const bool agree = p.figures == o.figures && qv::bench::sameFigures(a.name, o.keyed, p.keyed);
+      bool agree = p.figures == o.figures && qv::bench::sameFigures(a.name, o.keyed, p.keyed);
+      if (a.cachedToo) {
+        const Outcome pc = measure("--plain", a.name, transactions, true);
+        const Outcome oc = measure("--ours", a.name, transactions, true);
+        cachedPlain.push_back(pc.seconds);
+        cachedOurs.push_back(oc.seconds);
+        cachedRatios.push_back(oc.seconds / std::max(pc.seconds, 1e-6));
+        agree = agree && pc.figures == oc.figures && oc.figures == o.figures &&
+                qv::bench::sameFigures(a.name, oc.keyed, pc.keyed);
+      }
       same = same && agree;
       if (!agree)
         std::printf("%s: figures DIFFER, ours %s, plain %s\n", a.name, o.figures.c_str(),
@@ -1155,6 +1219,12 @@ int main(int argc, char** argv) {
     // Where our side's seconds went (medians), and an empty window's own cost: no ratio.
     for (const auto& [key, values] : phases)
       std::printf("  %-40s %10.3f\n", key.substr(2).c_str(), qv::bench::median(values));
+    if (!cachedRatios.empty())
+      std::printf("  %-40s %10.3f %10.3f %6.2f %6.2f %6.2f\n", "the books in the page cache",
+                  qv::bench::median(cachedOurs), qv::bench::median(cachedPlain),
+                  *std::min_element(cachedRatios.begin(), cachedRatios.end()),
+                  qv::bench::median(cachedRatios),
+                  *std::max_element(cachedRatios.begin(), cachedRatios.end()));
     if (!windowSeconds.empty())
       std::printf("  %-40s %10.3f  (taken off ours; the whole opening's ratio %.2f)\n", a.floorWhat,
                   qv::bench::median(windowSeconds), qv::bench::median(wholeRatios));
