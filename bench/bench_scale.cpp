@@ -565,6 +565,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       std::fprintf(stderr, "not saved: %s\n", prompter.last().text.toStdString().c_str());
       std::exit(1);
     }
+    o.keyed["balance shown"] = printedCents(screen.accountBalanceBox->text());
     screen.unloadForm();
     o.figures = countOf(books, "SELECT count(*), max([Transaction]) FROM Details");
   } else if (action == "reports") {
@@ -694,6 +695,31 @@ Outcome ours(const std::string& action, const fs::path& program) {
 
 // --- the plain side: the fewest SQLite statements giving the same figures ------------------
 
+// What opening Transactions reads: the tab's count, its newest transactions with the newest
+// one's lines, the defaults and the balance of the proposed cash account.
+const char* const kTransactionsOpening[] = {
+    "SELECT count(*) FROM Details WHERE Type = 'Purchases'",
+    "SELECT [Transaction] FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC "
+    "LIMIT 40",
+    "SELECT * FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC LIMIT 40",
+    "SELECT [Transaction] FROM Details ORDER BY [Transaction] DESC LIMIT 1",
+    "SELECT * FROM Details ORDER BY [Date] DESC LIMIT 1",
+    "SELECT * FROM Records WHERE [Transaction] = (SELECT max([Transaction]) FROM Details "
+    "WHERE Type = 'Purchases') ORDER BY Line",
+    "SELECT sum(Adjustment) FROM Details WHERE Entity = 'Cash' AND Account = 'Cash' AND "
+    "Enterprise = ' ' AND [Group] = 'Checking'",
+    "SELECT sum(AmountAdjustment) FROM Records WHERE Entity = 'Cash' AND Account = 'Cash' "
+    "AND Enterprise = ' ' AND [Group] = 'Checking'",
+};
+
+// The look-up window's balances per key (opening Transactions loads the window too).
+const char* const kLookupPerKey =
+    "SELECT S.Entity, S.Account, sum(S.b) AS bal FROM (SELECT Entity, Account, Enterprise, "
+    "\"Group\", sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details GROUP BY 1, 2, 3, "
+    "4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
+    "sum(AmountAdjustment) FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY S.Entity, "
+    "S.Account, S.Enterprise, S.\"Group\"";
+
 // What the budget screen gathers, written out as set statements (the classification as SQL).
 void plainBudget(sqlite3* db) {
   exec(db, "BEGIN");
@@ -739,29 +765,32 @@ Outcome plain(const std::string& action, const fs::path& program) {
       exec(db, "COMMIT");
     });
   } else if (action == "transactions") {
-    // The tab's count, its newest transaction with its lines, the defaults and the balance of
-    // the proposed cash account.
-    const char* const reads[] = {
-        "SELECT count(*) FROM Details WHERE Type = 'Purchases'",
-        "SELECT [Transaction] FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC "
-        "LIMIT 40",
-        "SELECT * FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC LIMIT 40",
-        "SELECT [Transaction] FROM Details ORDER BY [Transaction] DESC LIMIT 1",
-        "SELECT * FROM Details ORDER BY [Date] DESC LIMIT 1",
-        "SELECT * FROM Records WHERE [Transaction] = (SELECT max([Transaction]) FROM Details "
-        "WHERE Type = 'Purchases') ORDER BY Line",
-        "SELECT sum(Adjustment) FROM Details WHERE Entity = 'Cash' AND Account = 'Cash' AND "
-        "Enterprise = ' ' AND [Group] = 'Checking'",
-        "SELECT sum(AmountAdjustment) FROM Records WHERE Entity = 'Cash' AND Account = 'Cash' "
-        "AND Enterprise = ' ' AND [Group] = 'Checking'",
-    };
     timed([&] {
-      o.figures = firstRow(db, reads[0]);
-      for (const char* sql : reads) firstRow(db, sql);
+      o.figures = firstRow(db, kTransactionsOpening[0]);
+      for (const char* sql : kTransactionsOpening) firstRow(db, sql);
     });
   } else if (action == "save") {
+    // From where the opened screen leaves the books, as ours starts (its opening untimed): the
+    // opening's reads done, the cash account's balance known. Then what the save must do
+    // beyond the two rows: the next number, the line's account in the chart (a line to an
+    // account the chart lacks is refused), no companion rule for it (a rule would add its
+    // lines); and what the screen shows after it: the tab's newest transactions and the new
+    // one's line, and the balance moved by the check.
+    for (const char* sql : kTransactionsOpening) firstRow(db, sql);
+    auto sumOf = [&](const char* sql) {
+      const std::string t = firstRow(db, sql);
+      return t == "null" ? 0.0 : std::stod(t);
+    };
+    const double balance = sumOf(kTransactionsOpening[6]) + sumOf(kTransactionsOpening[7]);
+    std::string chart, companions;
     timed([&] {
       exec(db, "BEGIN");
+      chart = firstRow(db,
+                       "SELECT Indicator FROM Accounts WHERE Entity = 'Farm' AND Account = "
+                       "'Chemicals'");
+      companions = firstRow(db,
+                            "SELECT count(*) FROM Adjustments WHERE EntityUsed = 'Farm' AND "
+                            "AccountUsed = 'Chemicals'");
       exec(db,
            "INSERT INTO Details (\"Transaction\", Type, Date, Name, Amount, Entity, Account, "
            "Enterprise, \"Group\", Indicator, DRorCR, Adjustment) SELECT max(\"Transaction\") + "
@@ -773,8 +802,16 @@ Outcome plain(const std::string& action, const fs::path& program) {
            "max(\"Transaction\"), 1, 'Farm', 'Chemicals', ' ', ' ', 100, 'DB', 100, 100, -1, "
            "'2026-06-01' FROM Details");
       exec(db, "COMMIT");
+      firstRow(db, kTransactionsOpening[2]);
+      firstRow(db, kTransactionsOpening[5]);
     });
+    if (chart.empty() || companions != "0") {
+      std::fprintf(stderr, "the plain save's line account: %s, companion rules %s\n", chart.c_str(),
+                   companions.c_str());
+      std::exit(1);
+    }
     o.figures = firstRow(db, "SELECT count(*), max([Transaction]) FROM Details");
+    o.keyed["balance shown"] = qv::bench::toCents(balance - 100);
   } else if (action == "reports") {
     // What the opening writes, as few statements: the period stamped with the company and the
     // time; the blank enterprises made one blank; the period's tax year copied from the
@@ -831,12 +868,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
     o.keyed = taxYearTables(books);
   } else if (action == "lookup") {
     // Balances per key of the balance-sheet accounts, as the chart types them.
-    const std::string perKey =
-        "SELECT S.Entity, S.Account, sum(S.b) AS bal FROM (SELECT Entity, Account, Enterprise, "
-        "\"Group\", sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details GROUP BY 1, 2, 3, "
-        "4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
-        "sum(AmountAdjustment) FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY S.Entity, "
-        "S.Account, S.Enterprise, S.\"Group\"";
+    const std::string perKey = kLookupPerKey;
     // Both grids in one pass over the postings, as the window reads them.
     const std::string sides =
         "SELECT T.IsAsset, count(*), round(coalesce(sum(round(T.bal, 2)), 0), 2) FROM (SELECT "
@@ -1121,7 +1153,7 @@ const Action kActions[] = {
     {"menu", "open QvMenu (the start-up)", "firstwindow",
      "a first window of its size, one line (Qt's)"},
     {"transactions", "open Transactions with its browse list"},
-    {"save", "save one more transaction"},
+    {"save", "save one more transaction", nullptr, nullptr, true},
     {"reports", "open the report screen", "window", "an empty window of its size (Qt's own)"},
     {"lookup", "open the look-up window AL"},
     {"market", "open the market-value screen"},
