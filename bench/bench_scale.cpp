@@ -63,11 +63,21 @@
 
 namespace fs = std::filesystem;
 using qv::bench::check;
-using qv::bench::seconds;
 using qv::forms::FlexGrid;
 using qv::forms::Screens;
 
 namespace {
+
+// The processor time (every thread's) a child spends in what it times: where the machine is
+// loaded, the wall times of both sides wait for it, the processor times do not.
+double gProcessorSeconds = 0;
+
+double seconds(const std::function<void()>& work) {
+  const double cpu = qv::bench::processorSeconds();
+  const double wall = qv::bench::seconds(work);
+  gProcessorSeconds += qv::bench::processorSeconds() - cpu;
+  return wall;
+}
 
 fs::path workDir() { return fs::temp_directory_path() / "qv_bench_scale"; }
 int gTransactions = qv::bench::sized(1000000, 2000);
@@ -147,6 +157,7 @@ void makeProgramFolder(const fs::path& dir) {
 
 struct Outcome {
   double seconds = 0;
+  double processorSeconds = 0;  // of what was timed
   std::string figures;          // the figures shown in the table, compared as they stand
   qv::bench::KeyedCents keyed;  // figures per key, compared key by key (the register's rows)
   std::map<std::string, double> phases;  // where our side's seconds went, printed only
@@ -1118,13 +1129,17 @@ Outcome runChild(const QStringList& args) {
   const QStringList lines = out.split(QLatin1Char('\n'));
   const QString last = lines.last();
   const qsizetype tab = last.indexOf(QLatin1Char('\t'));
-  Outcome o{last.left(tab).toDouble(), last.mid(tab + 1).toStdString(), {}};
+  Outcome o;
+  o.seconds = last.left(tab).toDouble();
+  o.figures = last.mid(tab + 1).toStdString();
   for (const QString& line : lines) {
     const QStringList parts = line.split(QLatin1Char('\t'));
     if (parts.size() == 3 && parts[0] == QLatin1String("K"))
       o.keyed[parts[1].toStdString()] = parts[2].toLongLong();
     if (parts.size() == 3 && parts[0] == QLatin1String("P"))
       o.phases[parts[1].toStdString()] = parts[2].toDouble();
+    if (parts.size() == 2 && parts[0] == QLatin1String("C"))
+      o.processorSeconds = parts[1].toDouble();
   }
   return o;
 }
@@ -1185,6 +1200,7 @@ int main(int argc, char** argv) {
         std::string(argv[1]) == "--ours" ? ours(argv[2], argv[3]) : plain(argv[2], argv[3]);
     for (const auto& [key, value] : o.keyed) std::printf("K\t%s\t%lld\n", key.c_str(), value);
     for (const auto& [key, value] : o.phases) std::printf("P\t%s\t%.6f\n", key.c_str(), value);
+    std::printf("C\t%.6f\n", gProcessorSeconds);
     std::printf("%.6f\t%s\n", o.seconds, o.figures.c_str());
     std::fflush(stdout);
     std::_Exit(0);  // the screens' teardown is not what is timed
@@ -1212,6 +1228,7 @@ int main(int argc, char** argv) {
     // The sides in turn, each in a fresh process on fresh books; the ratio taken per round.
     std::vector<double> ratios, oursSeconds, plainSeconds, windowSeconds, wholeRatios;
     std::vector<double> cachedRatios, cachedOurs, cachedPlain;
+    std::vector<double> cpuRatios, cpuOurs, cpuPlain;
     std::map<std::string, std::vector<double>> phases;
     Outcome p, o;
     for (int round = 0; round < gRounds; ++round) {
@@ -1220,15 +1237,21 @@ int main(int argc, char** argv) {
       oursSeconds.push_back(o.seconds);
       plainSeconds.push_back(p.seconds);
       for (const auto& [key, value] : o.phases) phases[key].push_back(value);
+      double oursCpu = o.processorSeconds;
       if (a.floor) {
         // The opening beyond what any window of its size costs: an empty one, painted the same
         // way in the same round.
-        windowSeconds.push_back(measure("--ours", a.floor, transactions).seconds);
+        const Outcome w = measure("--ours", a.floor, transactions);
+        windowSeconds.push_back(w.seconds);
         wholeRatios.push_back(o.seconds / std::max(p.seconds, 1e-6));
         ratios.push_back((o.seconds - windowSeconds.back()) / std::max(p.seconds, 1e-6));
+        oursCpu -= w.processorSeconds;
       } else {
         ratios.push_back(o.seconds / std::max(p.seconds, 1e-6));
       }
+      cpuOurs.push_back(oursCpu);
+      cpuPlain.push_back(p.processorSeconds);
+      cpuRatios.push_back(oursCpu / std::max(p.processorSeconds, 1e-6));
       bool agree = p.figures == o.figures && qv::bench::sameFigures(a.name, o.keyed, p.keyed);
       if (a.cachedToo) {
         const Outcome pc = measure("--plain", a.name, transactions, true);
@@ -1251,6 +1274,10 @@ int main(int argc, char** argv) {
     // Where our side's seconds went (medians), and an empty window's own cost: no ratio.
     for (const auto& [key, values] : phases)
       std::printf("  %-40s %10.3f\n", key.substr(2).c_str(), qv::bench::median(values));
+    std::printf("  %-40s %10.3f %10.3f %6.2f %6.2f %6.2f\n", "processor time",
+                qv::bench::median(cpuOurs), qv::bench::median(cpuPlain),
+                *std::min_element(cpuRatios.begin(), cpuRatios.end()), qv::bench::median(cpuRatios),
+                *std::max_element(cpuRatios.begin(), cpuRatios.end()));
     if (!cachedRatios.empty())
       std::printf("  %-40s %10.3f %10.3f %6.2f %6.2f %6.2f\n", "the books in the page cache",
                   qv::bench::median(cachedOurs), qv::bench::median(cachedPlain),
