@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <bit>
 #include <cstdint>
@@ -229,6 +230,10 @@ void Reconciliation::load() {
     f.setPointSize(12);
     g->setFont(f);
   }
+  // The window takes the size it is shown at before the help texts are set, so that each box
+  // lays its text out once, at its own width, and not first at a default size.
+  if (const QScreen* shownOn = screen()) setGeometry(shownOn->availableGeometry());
+  layout()->activate();
   SetReconciliationHelpTexts();
   const QString company = banking::ReadCurrentCompany();
   setWindowTitle(company + QStringLiteral(" - Reconciliation"));
