@@ -19,8 +19,8 @@
 #include "BenchPaychecks.h"
 #include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
-#include "payroll/PaycheckComputation.h"
-#include "payroll/PaycheckStore.h"
+#include "payroll/paychecks/PaycheckComputation.h"
+#include "payroll/paychecks/PaycheckStore.h"
 #include "platform/db/Database.h"
 
 namespace fs = std::filesystem;
