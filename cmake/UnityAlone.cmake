@@ -53,6 +53,10 @@ set(QV_UNITY_ALONE
     src/payroll/employees/SetupsRules.cpp
     src/payroll/employees/SsnCheck.cpp
     src/payroll/employees/screens/Setups.cpp
+    src/payroll/employees/screens/SetupsAddressPage.cpp
+    src/payroll/employees/screens/SetupsKeys.cpp
+    src/payroll/employees/screens/SetupsPayPages.cpp
+    src/payroll/employees/screens/SetupsTaxPages.cpp
     src/payroll/paychecks/PayLineRates.cpp
     src/payroll/paychecks/PaycheckController.cpp
     src/payroll/paychecks/PaycheckPrint.cpp
@@ -118,7 +122,7 @@ qv_unity_share(PaycheckSearch.cpp PayrollStartUp.cpp TimeSheetBatchSheet.cpp Tim
 qv_unity_share(EmployeeEntryRules.cpp Split94Final.cpp SsnCheck.cpp)
 qv_unity_share(EmployeeTimeSheetReport.cpp ReportPickerLists.cpp TimeSheetBatchStore.cpp)
 qv_unity_share(EmployerInfoRecord.cpp PayLineRates.cpp)
-qv_unity_share(Setups.cpp TimeSheetAuto.cpp)
+qv_unity_share(Setups.cpp SetupsAddressPage.cpp SetupsKeys.cpp SetupsPayPages.cpp SetupsTaxPages.cpp)
 qv_unity_share(DbGrid.cpp ListBox.cpp)
 qv_unity_share(DataControlTest.cpp EntryRulesTest.cpp FlexGridTest.cpp ListBoxTest.cpp MsgFormTest.cpp ScreensTest.cpp TabStripTest.cpp TextBoxTest.cpp)
 qv_unity_share(RecordsetTest.cpp SavedQueryOrderTest.cpp)
