@@ -59,6 +59,8 @@ set(QV_UNITY_ALONE
     src/payroll/employees/screens/SetupsTaxPages.cpp
     src/payroll/paychecks/PayLineRates.cpp
     src/payroll/paychecks/PaycheckController.cpp
+    src/payroll/paychecks/PaycheckControllerCompute.cpp
+    src/payroll/paychecks/PaycheckControllerStore.cpp
     src/payroll/paychecks/PaycheckPrint.cpp
     src/payroll/paychecks/PaycheckSearch.cpp
     src/payroll/paychecks/PaycheckStore.cpp
@@ -122,6 +124,7 @@ qv_unity_share(PaycheckSearch.cpp PayrollStartUp.cpp TimeSheetBatchSheet.cpp Tim
 qv_unity_share(EmployeeEntryRules.cpp Split94Final.cpp SsnCheck.cpp)
 qv_unity_share(EmployeeTimeSheetReport.cpp ReportPickerLists.cpp TimeSheetBatchStore.cpp)
 qv_unity_share(EmployerInfoRecord.cpp PayLineRates.cpp)
+qv_unity_share(PaycheckController.cpp PaycheckControllerCompute.cpp PaycheckControllerStore.cpp)
 qv_unity_share(Setups.cpp SetupsAddressPage.cpp SetupsKeys.cpp SetupsPayPages.cpp SetupsTaxPages.cpp)
 qv_unity_share(DbGrid.cpp ListBox.cpp)
 qv_unity_share(DataControlTest.cpp EntryRulesTest.cpp FlexGridTest.cpp ListBoxTest.cpp MsgFormTest.cpp ScreensTest.cpp TabStripTest.cpp TextBoxTest.cpp)
