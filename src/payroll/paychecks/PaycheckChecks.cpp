@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "ledger/CheckNumbers.h"
 #include "ledger/LedgerText.h"
 #include "ledger/NumberWords.h"
 #include "payroll/paychecks/PaycheckPrint.h"
@@ -204,7 +205,7 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
   }
 
   struct Check {
-    std::map<std::string, Value> Face;  // the books' header
+    qv::ledger::RegularCheckRow Face;  // the books' header
     std::map<std::string, Value> Stub;
   };
   std::vector<Check> checks;
@@ -221,10 +222,9 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
       continue;
     }
     Check check;
-    for (const char* f :
-         {"Date", "Amount", "Name", "Address1", "Address2", "CSZ", "Group", "CheckMemo"})
-      check.Face[f] = header->field(f);
-    check.Face["Reference"] = dbText(reference);
+    check.Face = {header->field("Date"), header->field("Amount"),    dbText(reference),
+                  header->field("Name"), header->field("Address1"),  header->field("Address2"),
+                  header->field("CSZ"),  header->field("CheckMemo"), header->field("Group")};
     check.Stub = c.Pay;
     for (const char* f : {"Date", "Amount", "Name", "Address1", "Address2", "CSZ", "CheckMemo"})
       check.Stub[f] = header->field(f);
@@ -292,25 +292,8 @@ BatchCheckResult RunBatchChecks(const BatchCheckFiles& files, const BatchCheckCh
     settings->execute("DELETE FROM RegularChecks");
     settings->execute("DELETE FROM PayrollChecks");  // the settings hold none: the stubs' file
     for (const Check& check : checks) {
-      settings->execute(
-          "INSERT INTO RegularChecks ([Date], Amount, Name, address1, Address2, CSZ, Reference, "
-          "[Group], CheckMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          {check.Face.at("Date"), check.Face.at("Amount"), check.Face.at("Name"),
-           check.Face.at("Address1"), check.Face.at("Address2"), check.Face.at("CSZ"),
-           check.Face.at("Reference"), check.Face.at("Group"), check.Face.at("CheckMemo")});
-      std::string columns, marks;
-      std::vector<Value> values;
-      for (const auto& [name, value] : check.Stub) {
-        if (!columns.empty()) {
-          columns += ", ";
-          marks += ", ";
-        }
-        columns += "[" + name + "]";
-        marks += "?";
-        values.push_back(value);
-      }
-      settings->execute("INSERT INTO PayrollChecks (" + columns + ") VALUES (" + marks + ")",
-                        values);
+      qv::ledger::InsertRegularCheck(*settings, check.Face);
+      InsertPayrollCheck(*settings, {check.Stub.begin(), check.Stub.end()});
     }
     guard.commit();
   }

@@ -1,9 +1,8 @@
 #include "payroll/paychecks/PaycheckPrint.h"
 
-#include <algorithm>
 #include <functional>
-#include <iterator>
 #include <string>
+#include <utility>
 
 #include "ledger/CheckNumbers.h"
 #include "ledger/LedgerText.h"
@@ -234,15 +233,11 @@ void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payrol
   face.Group = v.PayFromGroup;
 
   EnsurePayrollChecksTable(payroll);
-  std::string columns, marks;
-  std::vector<Value> values;
+  std::vector<std::pair<std::string, Value>> stub;
   for (const StubColumn& column : stubColumns()) {
-    for (const char* year : {"", "YTD"}) {
-      if (*year && !column.withYearToDate) continue;
-      columns += (columns.empty() ? "[" : ", [") + std::string(column.name) + year + "]";
-      marks += marks.empty() ? "?" : ", ?";
-    }
-    std::ranges::move(column.values(v), std::back_inserter(values));
+    std::vector<Value> values = column.values(v);
+    stub.emplace_back(column.name, std::move(values.at(0)));
+    if (column.withYearToDate) stub.emplace_back(std::string(column.name) + "YTD", values.at(1));
   }
   // The check's face and its stub in one transaction: the settings file with the payroll file
   // attached, whose PayrollChecks the name finds (the settings hold none).
@@ -250,8 +245,20 @@ void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payrol
   qv::db::TransactionGuard guard(settings);
   qv::ledger::WriteRegularCheck(settings, face);
   settings.execute("DELETE FROM PayrollChecks");
-  settings.execute("INSERT INTO PayrollChecks (" + columns + ") VALUES (" + marks + ")", values);
+  InsertPayrollCheck(settings, stub);
   guard.commit();
+}
+
+void InsertPayrollCheck(qv::db::Database& db,
+                        const std::vector<std::pair<std::string, Value>>& stub) {
+  std::string columns, marks;
+  std::vector<Value> values;
+  for (const auto& [name, value] : stub) {
+    columns += (columns.empty() ? "[" : ", [") + name + "]";
+    marks += marks.empty() ? "?" : ", ?";
+    values.push_back(value);
+  }
+  db.execute("INSERT INTO PayrollChecks (" + columns + ") VALUES (" + marks + ")", values);
 }
 
 void RecordCheckPrinted(qv::db::Database& payroll, long sequence, bool printed) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "payroll/paychecks/PaycheckRecord.h"
 #include "payroll/paychecks/PaycheckStore.h"
+#include "platform/db/Value.h"
 
 namespace qv::db {
 class Database;
@@ -79,6 +82,11 @@ bool PrintableNet(qv::basic::Money net);
 // leaves the one check in each (each table in one database transaction).
 void WriteSingleCheckTables(qv::db::Database& settings, qv::db::Database& payroll,
                             const PaycheckPrintValues& values);
+
+// Adds one row to PayrollChecks, each value in its named column, in the caller's transaction:
+// the single check's stub and each stub of a batch.
+void InsertPayrollCheck(qv::db::Database& db,
+                        const std::vector<std::pair<std::string, qv::db::Value>>& stub);
 
 // PayrollChecks made when an older company's database has none (the H-2A hours database's copy
 // with its four hour fields).
