@@ -125,8 +125,7 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   datesFrame = makeControl<QGroupBox>(page, QStringLiteral("Frame2"),
                                       QStringLiteral("Dates and Check Numbers"));
   auto* datesLayout = new QGridLayout(datesFrame);
-  storedCheckPicker = makeControl<ComboBox>(datesFrame, QStringLiteral("Combo4"));
-  storedCheckPicker->setComboStyle(ComboBox::Style::DropDownList);
+  storedCheckPicker = qv::forms::makeChoiceList(datesFrame, QStringLiteral("Combo4"));
   storedSequenceList = makeControl<ComboBox>(datesFrame, QStringLiteral("Combo5"));
   storedSequenceList->hide();
   connect(storedCheckPicker, &ComboBox::gotFocus, this, [this] { listStoredChecks(); });

@@ -131,8 +131,7 @@ PayrollReports::PayrollReports() {
       makeControl<QLabel>(this, QStringLiteral("Label43"), QStringLiteral("Year for Report --->"));
   // The year is chosen from the list only: a typed year could name a year of no paychecks,
   // or differ from the one the prepared data holds.
-  yearBox = makeControl<ComboBox>(this, QStringLiteral("Combo6"));
-  yearBox->setComboStyle(ComboBox::Style::DropDownList);
+  yearBox = qv::forms::makeChoiceList(this, QStringLiteral("Combo6"));
   connect(yearBox, &ComboBox::Click, this, [this] { Combo6_Click(); });
 
   optionMenu =

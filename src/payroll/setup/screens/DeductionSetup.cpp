@@ -47,8 +47,7 @@ DeductionSetup::DeductionSetup()
     : CodeSetupScreen(QStringLiteral("DeductionSetup"), QStringLiteral("Deduction Setup")) {
   nameBox = makeControl<ComboBox>(this, QStringLiteral("ComboDefaultDeductions"));
   nameBox->setMovesOnArrows(true);
-  typeBox = makeControl<ComboBox>(this, QStringLiteral("ComboTypeofDeduction"));
-  typeBox->setComboStyle(ComboBox::Style::DropDownList);
+  typeBox = qv::forms::makeChoiceList(this, QStringLiteral("ComboTypeofDeduction"));
   explanationLabel = makeControl<QLabel>(this, QStringLiteral("Label23"));
   explanationLabel->setWordWrap(true);
   auto* frame = makeControl<QGroupBox>(this, QStringLiteral("Frame1"),

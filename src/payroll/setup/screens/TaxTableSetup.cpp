@@ -97,8 +97,7 @@ TaxTableSetup::TaxTableSetup() {
   setWindowState(Qt::WindowMaximized);
   setWindowTitle(QStringLiteral("Tax Table Setup"));
 
-  tableList = makeControl<ComboBox>(this, QStringLiteral("ComboTaxTable"));
-  tableList->setComboStyle(ComboBox::Style::DropDownList);
+  tableList = qv::forms::makeChoiceList(this, QStringLiteral("ComboTaxTable"));
   nameBox = makeControl<TextBox>(this, QStringLiteral("tTableName"));
   nameBox->setMovesOnEnter(false);
   nameBox->setBlankWhenEmptied(false);
