@@ -22,7 +22,7 @@ bool codeMissing(const QString& cell) {
 // A pay row nobody filled in: no reference and no pay type, and no labor code beside an
 // amount. A row with an amount and a labor code is not empty: it is checked, never dropped.
 bool emptyPayRow(const PayLineInput& line) {
-  if (!(line.Reference + line.PayType).trimmed().isEmpty()) return false;
+  if (!(line.Reference + line.TypeOfPay).trimmed().isEmpty()) return false;
   return line.Amount.isZero() || line.LaborCode.trimmed().isEmpty();
 }
 
@@ -34,7 +34,7 @@ int lastIncompleteRow(const std::vector<PayLineInput>& lines, std::vector<int>& 
       blankRows.push_back(line.Row);
       continue;
     }
-    if (!line.Amount.isZero() && (codeMissing(line.PayType) || codeMissing(line.LaborCode)))
+    if (!line.Amount.isZero() && (codeMissing(line.TypeOfPay) || codeMissing(line.LaborCode)))
       row = line.Row;
   }
   return row;
@@ -44,9 +44,10 @@ void addPay(const std::vector<PayLineInput>& lines, Money& earnings, PaycheckAmo
   for (const PayLineInput& line : lines) {
     if (line.Amount.isZero() || emptyPayRow(line)) continue;
     earnings += line.Amount;
-    if (line.Federal) period.FederalTaxable += line.Amount;
-    if (line.State) period.StateTaxable += line.Amount;
-    if (line.Fica) period.FICATaxable += line.Amount;
+    // The stored flags' names say "exclude"; True counts the amount into the base.
+    if (line.ExcludeFederal) period.FederalTaxable += line.Amount;
+    if (line.ExcludeState) period.StateTaxable += line.Amount;
+    if (line.ExcludeFICA) period.FICATaxable += line.Amount;
   }
 }
 
@@ -76,11 +77,12 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
     return !tax.Refused;
   };
   const auto takeLocal = [&](LocalTax which, Money& into, QString& group) {
-    const StateTaxAmount tax = ComputeStateTax(which, w, p.StateTaxable, p.FedTax,
-                                               which == LocalTax::State    ? manual.State
-                                               : which == LocalTax::Local1 ? manual.Local1
-                                                                           : manual.Local2,
-                                               tables);
+    const StateTaxAmount tax =
+        ComputeStateTax(which, w, p.StateTaxable, p.FedTax,
+                        which == LocalTax::State    ? manual[ManualTax::State]
+                        : which == LocalTax::Local1 ? manual[ManualTax::Local1]
+                                                    : manual[ManualTax::Local2],
+                        tables);
     group = tax.Group;
     if (tax.TableMissing) {
       result.TaxTableMissing = true;
@@ -91,13 +93,14 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
     return tax.Tax.Refused ? std::optional<QString>(tax.Tax.Message) : std::nullopt;
   };
 
-  TaxAmount federal = ComputeFederalTax(w, p.FederalTaxable, manual.Federal, tables);
+  TaxAmount federal = ComputeFederalTax(w, p.FederalTaxable, manual[ManualTax::Federal], tables);
   if (!take(federal, p.FedTax)) return federal.Message;
   if (auto why = takeLocal(LocalTax::State, p.StateTax, result.StateTaxGroup)) return why;
-  TaxAmount fica =
-      ComputeFicaTax(w, p.MedicareTaxable, input.Earlier.FICATaxable, manual.Fica, tables);
+  TaxAmount fica = ComputeFicaTax(w, p.MedicareTaxable, input.Earlier.FICATaxable,
+                                  manual[ManualTax::Fica], tables);
   if (!take(fica, p.FICA)) return fica.Message;
-  TaxAmount medicare = ComputeMedicareTax(w, p.MedicareTaxable, manual.Medicare, tables);
+  TaxAmount medicare =
+      ComputeMedicareTax(w, p.MedicareTaxable, manual[ManualTax::Medicare], tables);
   if (!take(medicare, p.Medicare)) return medicare.Message;
   // The social security wages stop where the tax stopped: at the year's wage base.
   if (const std::optional<TaxTable> table = tables(QStringLiteral("FICA")))
@@ -105,7 +108,7 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
         SocialSecurityWages(p.MedicareTaxable, input.Earlier.FICATaxable, table->maxBase);
   if (auto why = takeLocal(LocalTax::Local1, p.Local1, result.Local1TaxGroup)) return why;
   if (auto why = takeLocal(LocalTax::Local2, p.Local2, result.Local2TaxGroup)) return why;
-  TaxAmount eic = ComputeAdvanceEic(w, p.FederalTaxable, manual.Eic, tables);
+  TaxAmount eic = ComputeAdvanceEic(w, p.FederalTaxable, manual[ManualTax::Eic], tables);
   if (!take(eic, p.EICTotal)) return eic.Message;
 
   return std::nullopt;
@@ -146,15 +149,15 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
     addPay(input.Regular, p.RegularEarnings, p);
     addPay(input.Other, p.OtherEarnings, p);
     for (const DeductionInput& line : input.Deductions) {
-      if (line.Name.trimmed().isEmpty()) {
+      if (line.Deduction.trimmed().isEmpty()) {
         result.BlankDeductionRows.push_back(line.Row);
         continue;
       }
       if (line.Amount.isZero()) continue;
       p.OtherDeductions += line.Amount;
-      if (line.Federal) p.FederalTaxable -= line.Amount;
-      if (line.State) p.StateTaxable -= line.Amount;
-      if (line.Fica) p.FICATaxable -= line.Amount;
+      if (line.ExemptFederal) p.FederalTaxable -= line.Amount;
+      if (line.ExemptState) p.StateTaxable -= line.Amount;
+      if (line.ExemptFICA) p.FICATaxable -= line.Amount;
     }
     p.MedicareTaxable = p.FICATaxable;
     if (const std::optional<QString> why = computeTaxes(input, tables, result))

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,39 +26,34 @@ class Database;
 // gathers the inputs, shows the messages and the captions.
 namespace qv::payroll {
 
-// A line of regular or other pay as the computation reads it. Row is the grid row (1 ..);
-// the flags are the hidden columns: true counts the amount into that taxable base.
-struct PayLineInput {
+// A line of regular or other pay as the computation reads it: the line as it is stored, of
+// which the computation reads the reference, type of pay, labor code, amount and the three
+// flags (True counts the amount into that taxable base), and its grid row (1 ..).
+struct PayLineInput : PayLine {
   int Row = 0;
-  QString Reference = QStringLiteral(" ");
-  QString PayType = QStringLiteral(" ");
-  QString LaborCode = QStringLiteral(" ");
-  qv::basic::Money Amount;  // the amount cell's figure
-  bool Federal = false;
-  bool State = false;
-  bool Fica = false;
 };
 
-// A deduction line; a flag true takes the amount out of that taxable base (pre-tax).
-struct DeductionInput {
+// A deduction line as it is stored, of which the computation reads the name, the amount and
+// the three flags (True takes the amount out of that taxable base: pre-tax), and its grid row.
+struct DeductionInput : DeductionLine {
   int Row = 0;
-  QString Name = QStringLiteral(" ");
-  qv::basic::Money Amount;
-  bool Federal = false;
-  bool State = false;
-  bool Fica = false;
 };
 
-// The manual tax boxes of the check tab, each already read to the cent; an amount above 0
-// replaces the computed one.
-struct ManualTaxes {
-  qv::basic::Money Federal;
-  qv::basic::Money State;
-  qv::basic::Money Fica;
-  qv::basic::Money Medicare;
-  qv::basic::Money Local1;
-  qv::basic::Money Local2;
-  qv::basic::Money Eic;
+// The seven manual tax boxes, in the order of the check tab.
+enum class ManualTax { Federal, State, Fica, Medicare, Local1, Local2, Eic };
+constexpr int ManualTaxCount = 7;
+
+// The manual tax boxes of the check tab by box, each already read to the cent; an amount above
+// 0 replaces the computed one.
+class ManualTaxes {
+ public:
+  qv::basic::Money& operator[](ManualTax box) { return amounts_[static_cast<size_t>(box)]; }
+  const qv::basic::Money& operator[](ManualTax box) const {
+    return amounts_[static_cast<size_t>(box)];
+  }
+
+ private:
+  std::array<qv::basic::Money, ManualTaxCount> amounts_{};
 };
 
 // The stored amounts of a paycheck (PayRecord RegularEarnings .. MedicareTaxable), for the

@@ -56,10 +56,6 @@ struct PaycheckEmployeeShown {
   std::array<QString, 8> Boxes;  // Text1 .. Text8
 };
 
-// The seven manual tax boxes, in the order of the check tab.
-enum class ManualTax { Federal, State, Fica, Medicare, Local1, Local2, Eic };
-constexpr int ManualTaxCount = 7;
-
 // The tabs of the paycheck.
 enum class PaycheckTab { Employee = 0, TimeSheet = 1, OtherPay = 2, Deductions = 3, Check = 4 };
 

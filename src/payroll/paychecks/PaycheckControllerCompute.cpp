@@ -219,12 +219,12 @@ PaycheckInput PaycheckController::computationInput() const {
       PayLineInput line;
       line.Row = r;
       line.Reference = t.cell(r, PayReference);
-      line.PayType = t.cell(r, PayType);
+      line.TypeOfPay = t.cell(r, PayType);
       line.LaborCode = t.cell(r, PayLaborCode);
       line.Amount = t.value(r, PayAmount);
-      line.Federal = !t.value(r, PayFederalFlag).isZero();
-      line.State = !t.value(r, PayStateFlag).isZero();
-      line.Fica = !t.value(r, PayFicaFlag).isZero();
+      line.ExcludeFederal = t.flag(r, PayFederalFlag);
+      line.ExcludeState = t.flag(r, PayStateFlag);
+      line.ExcludeFICA = t.flag(r, PayFicaFlag);
       out.push_back(line);
     }
   };
@@ -234,17 +234,17 @@ PaycheckInput PaycheckController::computationInput() const {
     if (deductions_.blankRow(r)) continue;
     DeductionInput line;
     line.Row = r;
-    line.Name = deductions_.cell(r, DeductionName);
+    line.Deduction = deductions_.cell(r, DeductionName);
     line.Amount = deductions_.value(r, DeductionAmount);
-    line.Federal = !deductions_.value(r, DeductionFederalFlag).isZero();
-    line.State = !deductions_.value(r, DeductionStateFlag).isZero();
-    line.Fica = !deductions_.value(r, DeductionFicaFlag).isZero();
+    line.ExemptFederal = deductions_.flag(r, DeductionFederalFlag);
+    line.ExemptState = deductions_.flag(r, DeductionStateFlag);
+    line.ExemptFICA = deductions_.flag(r, DeductionFicaFlag);
     input.Deductions.push_back(line);
   }
-  auto manual = [&](ManualTax box) { return LineFigure(manualTax(box)); };
-  input.Manual = {manual(ManualTax::Federal),  manual(ManualTax::State),  manual(ManualTax::Fica),
-                  manual(ManualTax::Medicare), manual(ManualTax::Local1), manual(ManualTax::Local2),
-                  manual(ManualTax::Eic)};
+  for (int i = 0; i < ManualTaxCount; ++i) {
+    const auto box = static_cast<ManualTax>(i);
+    input.Manual[box] = LineFigure(manualTax(box));
+  }
   if (checkDate_ && selectedEmployeeId_ != 0 && runReads_ && newCheckMode_) {
     input.Earlier = runReads_->yearToDate(selectedEmployeeId_, payrollYear_, *checkDate_);
   } else if (checkDate_ && selectedEmployeeId_ != 0) {

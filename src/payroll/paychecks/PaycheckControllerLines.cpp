@@ -152,9 +152,9 @@ PayLine PayRowOf(const PayLineTable& t, int row) {
   l.Account = t.cell(row, PayAccount);
   l.Enterprise = t.cell(row, PayEnterprise);
   l.Group = t.cell(row, PayGroup);
-  l.ExcludeFederal = t.cell(row, PayFederalFlag) == QLatin1String("1");
-  l.ExcludeState = t.cell(row, PayStateFlag) == QLatin1String("1");
-  l.ExcludeFICA = t.cell(row, PayFicaFlag) == QLatin1String("1");
+  l.ExcludeFederal = t.flag(row, PayFederalFlag);
+  l.ExcludeState = t.flag(row, PayStateFlag);
+  l.ExcludeFICA = t.flag(row, PayFicaFlag);
   return l;
 }
 
@@ -182,9 +182,9 @@ DeductionLine DeductionRowOf(const PayLineTable& t, int row) {
   d.Account = t.cell(row, DeductionAccount);
   d.Enterprise = t.cell(row, DeductionEnterprise);
   d.Group = t.cell(row, DeductionGroup);
-  d.ExemptFederal = t.cell(row, DeductionFederalFlag) == QLatin1String("1");
-  d.ExemptState = t.cell(row, DeductionStateFlag) == QLatin1String("1");
-  d.ExemptFICA = t.cell(row, DeductionFicaFlag) == QLatin1String("1");
+  d.ExemptFederal = t.flag(row, DeductionFederalFlag);
+  d.ExemptState = t.flag(row, DeductionStateFlag);
+  d.ExemptFICA = t.flag(row, DeductionFicaFlag);
   return d;
 }
 

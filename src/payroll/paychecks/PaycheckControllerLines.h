@@ -78,6 +78,9 @@ class PayLineTable {
   void setCell(int row, int col, const QString& text);
   qv::basic::Money value(int row, int col) const;  // the cell read by LineFigure
   qv::basic::FourPlaces rate(int row) const;       // a pay row's rate cell, read by LineRate
+  // A flag cell (the hidden columns of a pay or deduction row): True only as "1", as the
+  // flags are written ("1" or "0").
+  bool flag(int row, int col) const { return cell(row, col) == QLatin1String("1"); }
 
   int currentRow() const { return row_; }
   int currentCol() const { return col_; }

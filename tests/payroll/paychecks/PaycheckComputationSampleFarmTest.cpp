@@ -50,21 +50,26 @@ class SampleFarmPaycheck : public ::testing::Test {
       EXPECT_TRUE(code) << line.laborCode.toStdString();
       PayLineInput l;
       l.Row = ++row;
-      l.PayType = priced.Cells.PayType;
+      l.TypeOfPay = priced.Cells.PayType;
       l.LaborCode = priced.Cells.LaborCode;
       l.Amount = *qv::basic::Money::fromText(priced.Cells.Amount.toStdString());
-      l.Federal = code && !code->excludeFederal;
-      l.State = code && !code->excludeState;
-      l.Fica = code && !code->excludeFica;
+      l.ExcludeFederal = code && !code->excludeFederal;
+      l.ExcludeState = code && !code->excludeState;
+      l.ExcludeFICA = code && !code->excludeFica;
       in.Regular.push_back(l);
     }
     row = 0;
     for (const EmployeeDeductionLine& line : employee->deductions) {
       const auto deduction = PayrollCodes::loadDeduction(payroll, line.type);
       EXPECT_TRUE(deduction) << line.type.toStdString();
-      in.Deductions.push_back({++row, line.type, line.amount, deduction && deduction->exemptFederal,
-                               deduction && deduction->exemptState,
-                               deduction && deduction->exemptFica});
+      DeductionInput d;
+      d.Row = ++row;
+      d.Deduction = line.type;
+      d.Amount = line.amount;
+      d.ExemptFederal = deduction && deduction->exemptFederal;
+      d.ExemptState = deduction && deduction->exemptState;
+      d.ExemptFICA = deduction && deduction->exemptFica;
+      in.Deductions.push_back(d);
     }
     return ComputePaycheck(in, tables);
   }

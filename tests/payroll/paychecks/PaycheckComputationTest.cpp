@@ -18,6 +18,7 @@ namespace {
 
 using qv::payroll::ComputePaycheck;
 using qv::payroll::DeductionInput;
+using qv::payroll::ManualTax;
 using qv::payroll::PaycheckGrid;
 using qv::payroll::PaycheckInput;
 using qv::payroll::PaycheckResult;
@@ -30,15 +31,22 @@ using qv::basic::Money;
 PayLineInput pay(int row, const char* type, const char* code, Money amount, bool flags = true) {
   PayLineInput l;
   l.Row = row;
-  l.PayType = QString::fromLatin1(type);
+  l.TypeOfPay = QString::fromLatin1(type);
   l.LaborCode = QString::fromLatin1(code);
   l.Amount = amount;
-  l.Federal = l.State = l.Fica = flags;
+  l.ExcludeFederal = l.ExcludeState = l.ExcludeFICA = flags;
   return l;
 }
 
 DeductionInput deduction(int row, const char* name, Money amount, bool fed, bool state, bool fica) {
-  return {row, QString::fromLatin1(name), amount, fed, state, fica};
+  DeductionInput d;
+  d.Row = row;
+  d.Deduction = QString::fromLatin1(name);
+  d.Amount = amount;
+  d.ExemptFederal = fed;
+  d.ExemptState = state;
+  d.ExemptFICA = fica;
+  return d;
 }
 
 class PaycheckComputation : public ::testing::Test {
@@ -182,8 +190,8 @@ TEST_F(PaycheckComputation, AFigureTooLargeForCentsRefusesTheCheck) {
   EXPECT_EQ(r.Message, qv::shell::TooLargeAmountMessage());
   EXPECT_EQ(r.Period.netCheck(), 0_m);
   in = weekly();
-  in.Manual.Federal = largest;
-  in.Manual.State = 1_m;
+  in.Manual[ManualTax::Federal] = largest;
+  in.Manual[ManualTax::State] = 1_m;
   r = ComputePaycheck(in, tables);
   EXPECT_TRUE(r.Refused);
   EXPECT_EQ(r.Message, qv::shell::TooLargeAmountMessage());
@@ -207,7 +215,7 @@ TEST_F(PaycheckComputation, EmptyRowsAreResetAndBlankPicksCountAsFilled) {
 TEST_F(PaycheckComputation, FlagsDecideTheBasesAndNegativeBasesPassThrough) {
   PaycheckInput in = weekly();
   in.Regular = {pay(1, "Hourly", "Field", 500_m)};
-  in.Regular[0].State = false;
+  in.Regular[0].ExcludeState = false;
   in.Other = {};
   in.Deductions = {deduction(1, "Health", 600_m, true, false, true)};
   const auto r = ComputePaycheck(in, tables);
@@ -222,8 +230,8 @@ TEST_F(PaycheckComputation, FlagsDecideTheBasesAndNegativeBasesPassThrough) {
 
 TEST_F(PaycheckComputation, ManualAmountsAndTheAdvanceCredit) {
   PaycheckInput in = weekly();
-  in.Manual.Federal = 35_m;
-  in.Manual.Eic = 20_m;
+  in.Manual[ManualTax::Federal] = 35_m;
+  in.Manual[ManualTax::Eic] = 20_m;
   const auto r = ComputePaycheck(in, tables);
   EXPECT_EQ(r.Period.FedTax, 35_m);
   EXPECT_EQ(r.Period.EICTotal, 20_m);
