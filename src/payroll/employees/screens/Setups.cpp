@@ -32,10 +32,6 @@
 
 namespace qv::payroll {
 
-using qv::forms::arrayName;
-using qv::forms::ComboBox;
-using qv::forms::makeControl;
-using qv::forms::TextBox;
 using namespace setups;
 
 QString Setups::caption(const QString& company) {
@@ -153,6 +149,15 @@ Setups::Setups() : reportControl_(std::make_unique<qv::report::ReportControl>())
 }
 
 Setups::~Setups() = default;
+
+void Setups::headPage(QWidget* page, QGridLayout* grid, int copy, int nameColumns) {
+  numberBoxes[copy]->setParent(page);
+  nameBoxes[copy]->setParent(page);
+  grid->addWidget(label(page, "Employee Number"), 0, 0);
+  grid->addWidget(numberBoxes[copy], 0, 1);
+  grid->addWidget(label(page, "Name"), 0, 2);
+  grid->addWidget(nameBoxes[copy], 0, 3, 1, nameColumns);
+}
 
 void Setups::load() {
   company_ = qv::ledger::banking::ReadCurrentCompany();

@@ -9,6 +9,7 @@
 #include "platform/forms/Form.h"
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -176,6 +177,9 @@ class Setups : public qv::forms::Form {
   void buildDeductionsPage();
   void buildNewHireFrame();
   void connectKeyRings();
+  // The copies (1 to 3) of the number and name boxes at the head of a page, in its grid's first
+  // row.
+  void headPage(QWidget* page, QGridLayout* grid, int copy, int nameColumns = 1);
 
   void pageSwitch(Page page);
   void selectStatus(int fedStatus);

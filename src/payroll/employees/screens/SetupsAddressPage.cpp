@@ -20,10 +20,6 @@
 
 namespace qv::payroll {
 
-using qv::forms::arrayName;
-using qv::forms::ComboBox;
-using qv::forms::makeControl;
-using qv::forms::TextBox;
 using namespace setups;
 
 namespace {

@@ -19,10 +19,6 @@
 
 namespace qv::payroll {
 
-using qv::forms::arrayName;
-using qv::forms::ComboBox;
-using qv::forms::makeControl;
-using qv::forms::TextBox;
 using namespace setups;
 
 namespace {
@@ -39,12 +35,7 @@ void Setups::buildWagesPage() {
   wagesPage = makeControl<QGroupBox>(this, QStringLiteral("Frame14"),
                                      QStringLiteral("Time Sheet and Wage Setup"));
   auto* grid = new QGridLayout(wagesPage);
-  numberBoxes[2]->setParent(wagesPage);
-  nameBoxes[2]->setParent(wagesPage);
-  grid->addWidget(label(wagesPage, "Employee Number"), 0, 0);
-  grid->addWidget(numberBoxes[2], 0, 1);
-  grid->addWidget(label(wagesPage, "Name"), 0, 2);
-  grid->addWidget(nameBoxes[2], 0, 3, 1, 3);
+  headPage(wagesPage, grid, 2, 3);
   auto number = [&](QWidget* parent, const QString& name, const QString& text) {
     auto* b = makeControl<TextBox>(parent, name);
     b->setBlankWhenEmptied(false);
@@ -122,12 +113,7 @@ void Setups::buildDeductionsPage() {
   deductionsPage = makeControl<QGroupBox>(this, QStringLiteral("Frame10"),
                                           QStringLiteral("Deductions from Pay"));
   auto* grid = new QGridLayout(deductionsPage);
-  numberBoxes[3]->setParent(deductionsPage);
-  nameBoxes[3]->setParent(deductionsPage);
-  grid->addWidget(label(deductionsPage, "Employee Number"), 0, 0);
-  grid->addWidget(numberBoxes[3], 0, 1);
-  grid->addWidget(label(deductionsPage, "Name"), 0, 2);
-  grid->addWidget(nameBoxes[3], 0, 3);
+  headPage(deductionsPage, grid, 3);
   const char* const heads[] = {"Type of Deduction", "Units", "Weight", "Amount"};
   for (int c = 0; c < 4; ++c) grid->addWidget(label(deductionsPage, heads[c]), 1, c);
   for (int i = 0; i < Lines; ++i) {

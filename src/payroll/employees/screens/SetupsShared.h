@@ -1,14 +1,23 @@
 #pragma once
 
 // What the sources of the employee screen (Setups*.cpp) share: the texts its boxes start with
-// and go back to, and the small helpers every page builds with. Private to those sources.
+// and go back to, the forms layer's names they use, and the small helpers every page builds
+// with. Private to those sources.
 
 #include <QLabel>
 #include <QString>
 
 #include "platform/basic/Strings.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/TextBox.h"
 
 namespace qv::payroll::setups {
+
+using qv::forms::arrayName;
+using qv::forms::ComboBox;
+using qv::forms::makeControl;
+using qv::forms::TextBox;
 
 inline const QString kBlank = QStringLiteral(" ");
 inline const QString kTwoBlanks = QStringLiteral("  ");

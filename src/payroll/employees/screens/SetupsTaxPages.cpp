@@ -23,10 +23,6 @@
 
 namespace qv::payroll {
 
-using qv::forms::arrayName;
-using qv::forms::ComboBox;
-using qv::forms::makeControl;
-using qv::forms::TextBox;
 using namespace setups;
 
 namespace {
@@ -246,12 +242,7 @@ void Setups::buildStateLocalPage() {
   stateLocalPage = makeControl<QGroupBox>(this, QStringLiteral("Frame7"),
                                           QStringLiteral("State and Local Tax Setup"));
   auto* grid = new QGridLayout(stateLocalPage);
-  numberBoxes[1]->setParent(stateLocalPage);
-  nameBoxes[1]->setParent(stateLocalPage);
-  grid->addWidget(label(stateLocalPage, "Employee Number"), 0, 0);
-  grid->addWidget(numberBoxes[1], 0, 1);
-  grid->addWidget(label(stateLocalPage, "Name"), 0, 2);
-  grid->addWidget(nameBoxes[1], 0, 3);
+  headPage(stateLocalPage, grid, 1);
   auto table = [&](const char* name) {
     auto* b = makeControl<ComboBox>(stateLocalPage, QString::fromLatin1(name));
     b->setText(kBlank);
