@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ledger/PostTransaction.h"
-#include "payroll/PaycheckStore.h"
+#include "payroll/paychecks/PaycheckStore.h"
 
 // Helpers the paycheck benchmarks share: plain SQL on the payroll file and the checks they
 // store through the program's own save.

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
-#include "payroll/TimeSheetImport.h"
+#include "payroll/batch/TimeSheetImport.h"
 #include "platform/basic/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"

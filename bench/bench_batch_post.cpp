@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "BenchTiming.h"
-#include "payroll/BatchPosting.h"
-#include "payroll/PaycheckController.h"
-#include "payroll/TimeSheetBatchStore.h"
+#include "payroll/batch/BatchPosting.h"
+#include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/paychecks/PaycheckController.h"
 #include "platform/db/Database.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyContext.h"

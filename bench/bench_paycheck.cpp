@@ -19,8 +19,8 @@
 #include "BenchPaychecks.h"
 #include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
-#include "payroll/PaycheckComputation.h"
-#include "payroll/PaycheckStore.h"
+#include "payroll/paychecks/PaycheckComputation.h"
+#include "payroll/paychecks/PaycheckStore.h"
 #include "platform/db/Database.h"
 
 namespace fs = std::filesystem;
@@ -57,17 +57,24 @@ PaycheckInput lines() {
   const auto line = [](int row, const char* type, const char* code, long long dollars) {
     PayLineInput l;
     l.Row = row;
-    l.PayType = QString::fromLatin1(type);
+    l.TypeOfPay = QString::fromLatin1(type);
     l.LaborCode = QString::fromLatin1(code);
     l.Amount = Money::whole(dollars);
-    l.Federal = l.State = l.Fica = true;
+    l.ExcludeFederal = l.ExcludeState = l.ExcludeFICA = true;
     return l;
   };
   for (int r = 1; r <= 16; ++r)
     in.Regular.push_back(line(r, "Hourly", r % 2 ? "Field" : "Barn", 150));
   in.Other = {line(1, "Bonus", "Harvest", 100), line(2, "Bonus", "Safety", 50)};
-  in.Deductions = {{1, QStringLiteral("401K"), Money::whole(100), true, true, false},
-                   {2, QStringLiteral("Uniforms"), Money::whole(15), false, false, false}};
+  const auto deduction = [](int row, const char* name, long long dollars, bool preTax) {
+    DeductionInput d;
+    d.Row = row;
+    d.Deduction = QString::fromLatin1(name);
+    d.Amount = Money::whole(dollars);
+    d.ExemptFederal = d.ExemptState = preTax;
+    return d;
+  };
+  in.Deductions = {deduction(1, "401K", 100, true), deduction(2, "Uniforms", 15, false)};
   return in;
 }
 
@@ -84,9 +91,9 @@ PaycheckRecord recordOf(const PaycheckInput& in, const PaycheckResult& r,
     for (const PayLineInput& l : from) {
       if (l.Amount.isZero()) continue;
       PayLine p;
-      p.TypeOfPay = l.PayType;
+      p.TypeOfPay = l.TypeOfPay;
       p.LaborCode = l.LaborCode;
-      const bool hourly = l.PayType == QLatin1String("Hourly");
+      const bool hourly = l.TypeOfPay == QLatin1String("Hourly");
       p.Rate = hourly ? FourPlaces::whole(15) : l.Amount.to<4>();
       p.Hours = Money::whole(hourly ? 10 : 0);
       p.Units = Money::whole(hourly ? 0 : 1);
@@ -94,9 +101,9 @@ PaycheckRecord recordOf(const PaycheckInput& in, const PaycheckResult& r,
       p.Entity = QStringLiteral("Farm");
       p.Account = QStringLiteral("Labor Hired");
       p.Enterprise = p.Group = QStringLiteral(" ");
-      p.ExcludeFederal = l.Federal;
-      p.ExcludeState = l.State;
-      p.ExcludeFICA = l.Fica;
+      p.ExcludeFederal = l.ExcludeFederal;
+      p.ExcludeState = l.ExcludeState;
+      p.ExcludeFICA = l.ExcludeFICA;
       to.push_back(p);
     }
   };
@@ -104,15 +111,15 @@ PaycheckRecord recordOf(const PaycheckInput& in, const PaycheckResult& r,
   put(in.Other, rec.OtherPay);
   for (const DeductionInput& d : in.Deductions) {
     DeductionLine l;
-    l.Deduction = d.Name;
+    l.Deduction = d.Deduction;
     l.Units = Money::whole(1);
     l.Amount = d.Amount;
     l.Entity = QStringLiteral("Liabilities");
     l.Account = QStringLiteral("Insurance Payable");
     l.Enterprise = l.Group = QStringLiteral(" ");
-    l.ExemptFederal = d.Federal;
-    l.ExemptState = d.State;
-    l.ExemptFICA = d.Fica;
+    l.ExemptFederal = d.ExemptFederal;
+    l.ExemptState = d.ExemptState;
+    l.ExemptFICA = d.ExemptFICA;
     rec.Deductions.push_back(l);
   }
   // What the save stores: the computation's figures, as its captions show them.
@@ -338,9 +345,9 @@ KeyedCents plain(const fs::path& dir) {
   }
   for (const DeductionInput& d : in.Deductions) {
     p.OtherDeductions += d.Amount.units();
-    if (d.Federal) p.FederalTaxable -= d.Amount.units();
-    if (d.State) p.StateTaxable -= d.Amount.units();
-    if (d.Fica) p.FICATaxable -= d.Amount.units();
+    if (d.ExemptFederal) p.FederalTaxable -= d.Amount.units();
+    if (d.ExemptState) p.StateTaxable -= d.Amount.units();
+    if (d.ExemptFICA) p.FICATaxable -= d.Amount.units();
   }
   // Whole allowances; the extra amount is in the one rounding of the tax.
   const long long fedAnnual =

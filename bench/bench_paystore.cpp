@@ -17,8 +17,8 @@
 #include <string>
 
 #include "BenchTiming.h"
-#include "payroll/PaycheckChecks.h"
-#include "payroll/PaycheckStore.h"
+#include "payroll/paychecks/PaycheckChecks.h"
+#include "payroll/paychecks/PaycheckStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"

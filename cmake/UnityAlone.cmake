@@ -43,37 +43,43 @@ set(QV_UNITY_ALONE
     src/ledger/screens/TranSetupsGroups.cpp
     src/ledger/screens/TransactionsCommands.cpp
     src/ledger/screens/TransactionsGrid.cpp
-    src/payroll/EmployeeCommands.cpp
-    src/payroll/EmployeeEntryRules.cpp
-    src/payroll/EmployeeRecord.cpp
-    src/payroll/EmployeeTimeSheetReport.cpp
-    src/payroll/EmployerInfoRecord.cpp
-    src/payroll/PayLineRates.cpp
-    src/payroll/PaycheckController.cpp
-    src/payroll/PaycheckPrint.cpp
-    src/payroll/PaycheckSearch.cpp
-    src/payroll/PaycheckStore.cpp
-    src/payroll/PayrollCodes.cpp
-    src/payroll/PayrollDistribution.cpp
-    src/payroll/PayrollStartUp.cpp
-    src/payroll/ReportPickerLists.cpp
-    src/payroll/SetupsRules.cpp
-    src/payroll/Split94Final.cpp
-    src/payroll/SsnCheck.cpp
-    src/payroll/TaxTableStore.cpp
-    src/payroll/TimeSheetBatchSheet.cpp
-    src/payroll/TimeSheetBatchStore.cpp
-    src/payroll/TimeSheetImport.cpp
-    src/payroll/Withholding.cpp
-    src/payroll/screens/DeductionSetup.cpp
-    src/payroll/screens/DistributionBoxes.cpp
-    src/payroll/screens/EmployeerInfo.cpp
-    src/payroll/screens/LaborCodeSetup.cpp
-    src/payroll/screens/ReportPickers.cpp
-    src/payroll/screens/ReportPickersReports.cpp
-    src/payroll/screens/Setups.cpp
-    src/payroll/screens/TaxTableSetup.cpp
-    src/payroll/screens/TimeSheetAuto.cpp
+    src/payroll/batch/TimeSheetBatchSheet.cpp
+    src/payroll/batch/TimeSheetBatchStore.cpp
+    src/payroll/batch/TimeSheetImport.cpp
+    src/payroll/batch/screens/TimeSheetAuto.cpp
+    src/payroll/employees/EmployeeCommands.cpp
+    src/payroll/employees/EmployeeEntryRules.cpp
+    src/payroll/employees/EmployeeRecord.cpp
+    src/payroll/employees/SetupsRules.cpp
+    src/payroll/employees/SsnCheck.cpp
+    src/payroll/employees/screens/Setups.cpp
+    src/payroll/employees/screens/SetupsAddressPage.cpp
+    src/payroll/employees/screens/SetupsKeys.cpp
+    src/payroll/employees/screens/SetupsPayPages.cpp
+    src/payroll/employees/screens/SetupsTaxPages.cpp
+    src/payroll/paychecks/PayLineRates.cpp
+    src/payroll/paychecks/PaycheckController.cpp
+    src/payroll/paychecks/PaycheckControllerCompute.cpp
+    src/payroll/paychecks/PaycheckControllerStore.cpp
+    src/payroll/paychecks/PaycheckPrint.cpp
+    src/payroll/paychecks/PaycheckSearch.cpp
+    src/payroll/paychecks/PaycheckStore.cpp
+    src/payroll/paychecks/Withholding.cpp
+    src/payroll/reports/EmployeeTimeSheetReport.cpp
+    src/payroll/reports/ReportPickerLists.cpp
+    src/payroll/reports/Split94Final.cpp
+    src/payroll/reports/screens/ReportPickers.cpp
+    src/payroll/reports/screens/ReportPickersReports.cpp
+    src/payroll/setup/EmployerInfoRecord.cpp
+    src/payroll/setup/PayrollCodes.cpp
+    src/payroll/setup/PayrollDistribution.cpp
+    src/payroll/setup/PayrollStartUp.cpp
+    src/payroll/setup/TaxTableStore.cpp
+    src/payroll/setup/screens/DeductionSetup.cpp
+    src/payroll/setup/screens/DistributionBoxes.cpp
+    src/payroll/setup/screens/EmployeerInfo.cpp
+    src/payroll/setup/screens/LaborCodeSetup.cpp
+    src/payroll/setup/screens/TaxTableSetup.cpp
     src/platform/basic/Format.cpp
     src/platform/db/Recordset.cpp
     src/platform/forms/DbGrid.cpp
@@ -87,11 +93,11 @@ set(QV_UNITY_ALONE
     tests/books_screens/VisibilityTest.cpp
     tests/data/ProgramDatabasesTest.cpp
     tests/ledger_screens/TransactionsVendorTest.cpp
-    tests/payroll/BatchTimeSheetStoreTest.cpp
-    tests/payroll/PaycheckSampleFarmTest.cpp
-    tests/payroll/TaxBracketsTest.cpp
-    tests/payroll/TimeSheetImportTest.cpp
-    tests/payroll_screens/ReportPickersTest.cpp
+    tests/payroll/batch/BatchTimeSheetStoreTest.cpp
+    tests/payroll/batch/TimeSheetImportTest.cpp
+    tests/payroll/paychecks/PaycheckSampleFarmTest.cpp
+    tests/payroll/setup/TaxBracketsTest.cpp
+    tests/payroll_screens/reports/ReportPickersTest.cpp
     tests/platform/db/RecordsetTest.cpp
     tests/platform/db/SavedQueryOrderTest.cpp
     tests/platform/files/ProgramFolderTest.cpp
@@ -118,7 +124,8 @@ qv_unity_share(PaycheckSearch.cpp PayrollStartUp.cpp TimeSheetBatchSheet.cpp Tim
 qv_unity_share(EmployeeEntryRules.cpp Split94Final.cpp SsnCheck.cpp)
 qv_unity_share(EmployeeTimeSheetReport.cpp ReportPickerLists.cpp TimeSheetBatchStore.cpp)
 qv_unity_share(EmployerInfoRecord.cpp PayLineRates.cpp)
-qv_unity_share(Setups.cpp TimeSheetAuto.cpp)
+qv_unity_share(PaycheckController.cpp PaycheckControllerCompute.cpp PaycheckControllerStore.cpp)
+qv_unity_share(Setups.cpp SetupsAddressPage.cpp SetupsKeys.cpp SetupsPayPages.cpp SetupsTaxPages.cpp)
 qv_unity_share(DbGrid.cpp ListBox.cpp)
 qv_unity_share(DataControlTest.cpp EntryRulesTest.cpp FlexGridTest.cpp ListBoxTest.cpp MsgFormTest.cpp ScreensTest.cpp TabStripTest.cpp TextBoxTest.cpp)
 qv_unity_share(RecordsetTest.cpp SavedQueryOrderTest.cpp)

@@ -50,13 +50,19 @@ std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrin
 void WriteRegularCheck(qv::db::Database& settings, const RegularCheck& check) {
   qv::db::TransactionGuard guard(settings);
   settings.execute("Delete * from RegularChecks");
+  InsertRegularCheck(settings,
+                     {Value(check.Date.isoText()), Value(check.Amount), dbText(check.Reference),
+                      dbText(check.Name), dbText(check.address1), dbText(check.Address2),
+                      dbText(check.CSZ), dbText(check.CheckMemo), dbText(check.Group)});
+  guard.commit();
+}
+
+void InsertRegularCheck(qv::db::Database& settings, const RegularCheckRow& row) {
   settings.execute(
       "INSERT INTO RegularChecks ([Date], Amount, Reference, Name, address1, Address2, CSZ, "
       "CheckMemo, [Group]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {Value(check.Date.isoText()), Value(check.Amount), dbText(check.Reference),
-       dbText(check.Name), dbText(check.address1), dbText(check.Address2), dbText(check.CSZ),
-       dbText(check.CheckMemo), dbText(check.Group)});
-  guard.commit();
+      {row.Date, row.Amount, row.Reference, row.Name, row.address1, row.Address2, row.CSZ,
+       row.CheckMemo, row.Group});
 }
 
 }  // namespace qv::ledger

@@ -6,6 +6,7 @@
 
 #include "platform/basic/Date.h"
 #include "platform/basic/Money.h"
+#include "platform/db/Value.h"
 #include "shell/CompanyContext.h"
 
 namespace qv::db {
@@ -38,5 +39,14 @@ struct RegularCheck {
 // Empties RegularChecks of the settings database and adds the one check, in one database
 // transaction, so the table never holds half of a print.
 void WriteRegularCheck(qv::db::Database& settings, const RegularCheck& check);
+
+// The nine fields of a RegularChecks row as they are stored: a check printed from a stored
+// transaction keeps its header's values as they are (a Null stays Null).
+struct RegularCheckRow {
+  qv::db::Value Date, Amount, Reference, Name, address1, Address2, CSZ, CheckMemo, Group;
+};
+
+// Adds one row to RegularChecks, in the caller's transaction (a batch adds a row per check).
+void InsertRegularCheck(qv::db::Database& settings, const RegularCheckRow& row);
 
 }  // namespace qv::ledger

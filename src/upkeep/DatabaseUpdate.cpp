@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 
-#include "payroll/SocialSecurityWages.h"
+#include "payroll/paychecks/SocialSecurityWages.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"

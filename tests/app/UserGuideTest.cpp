@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/QvAcct/ProgramScreens.h"
-#include "payroll/screens/QvPayrollMenu.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"

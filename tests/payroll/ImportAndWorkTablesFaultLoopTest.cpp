@@ -7,17 +7,17 @@
 #include <QFile>
 #include <functional>
 
-#include "payroll/EmployeeTimeSheetReport.h"
 #include "payroll/Figures.h"
-#include "payroll/HoursUnitsReports.h"
-#include "payroll/ImportLine.h"
-#include "payroll/PayrollDetailFixture.h"
-#include "payroll/Split94.h"
-#include "payroll/Split94Final.h"
-#include "payroll/TaxLiabilityReport.h"
-#include "payroll/TimeSheetBatchStore.h"
-#include "payroll/TimeSheetImport.h"
-#include "payroll/W2Forms.h"
+#include "payroll/batch/ImportLine.h"
+#include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/batch/TimeSheetImport.h"
+#include "payroll/reports/EmployeeTimeSheetReport.h"
+#include "payroll/reports/HoursUnitsReports.h"
+#include "payroll/reports/PayrollDetailFixture.h"
+#include "payroll/reports/Split94.h"
+#include "payroll/reports/Split94Final.h"
+#include "payroll/reports/TaxLiabilityReport.h"
+#include "payroll/reports/W2Forms.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
@@ -28,12 +28,6 @@ using namespace qv::test::figures;
 using qv::basic::Date;
 
 const Date kCheckDate{2008, 3, 14};
-
-struct Save {
-  const char* what;
-  std::vector<std::string> files;  // relative to the program folder
-  std::function<void()> run;
-};
 
 // Two employees with stored checks of 2008 (one of them in H-2A hours), labor codes of both
 // 941 and 943 classes, an employer, a withholding movement in the books, and batch sheets.

@@ -42,6 +42,13 @@ class PayrollFolder : public ::testing::Test {
   std::shared_ptr<qv::db::Database> open(const std::string& relative) const {
     return qv::db::Database::open(file(relative));
   }
+  // One save a fault loop runs: what it is, the files it writes (named relative to the program
+  // folder) and the run.
+  struct Save {
+    const char* what;
+    std::vector<std::string> files;
+    std::function<void()> run;
+  };
   // The fault loop (qv::test::runFaultLoop) of a save over the files, named relative to the
   // program folder.
   long runFaultLoopOn(const std::vector<std::string>& files, const std::function<void()>& save) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "payroll/PaycheckSearch.h"
 #include "payroll/PayrollFolder.h"
-#include "payroll/PayrollSettings.h"
-#include "payroll/SsnCheck.h"
-#include "payroll/TaxLiabilityGroups.h"
+#include "payroll/employees/SsnCheck.h"
+#include "payroll/paychecks/PaycheckSearch.h"
+#include "payroll/setup/PayrollSettings.h"
+#include "payroll/setup/TaxLiabilityGroups.h"
 #include "platform/db/Recordset.h"
 
 namespace {
@@ -208,7 +208,7 @@ TEST_F(PayrollShellRules, H2AModeIsOneRowOfTheSharedTaxDatabase) {
 
 }  // namespace
 
-#include "payroll/PayrollCodes.h"
+#include "payroll/setup/PayrollCodes.h"
 
 namespace {
 

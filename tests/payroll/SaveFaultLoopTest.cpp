@@ -7,15 +7,15 @@
 #include <functional>
 
 #include "PayrollFolder.h"
-#include "payroll/PaycheckChecks.h"
-#include "payroll/PaycheckPrint.h"
-#include "payroll/PayrollCodes.h"
-#include "payroll/PayrollSettings.h"
-#include "payroll/PayrollStartUp.h"
-#include "payroll/Report941.h"
-#include "payroll/SsnCheck.h"
-#include "payroll/TaxLiabilityGroups.h"
-#include "payroll/UnemploymentRates.h"
+#include "payroll/employees/SsnCheck.h"
+#include "payroll/paychecks/PaycheckChecks.h"
+#include "payroll/paychecks/PaycheckPrint.h"
+#include "payroll/reports/Report941.h"
+#include "payroll/reports/UnemploymentRates.h"
+#include "payroll/setup/PayrollCodes.h"
+#include "payroll/setup/PayrollSettings.h"
+#include "payroll/setup/PayrollStartUp.h"
+#include "payroll/setup/TaxLiabilityGroups.h"
 #include "platform/db/Recordset.h"
 #include "support/FaultLoop.h"
 
@@ -40,12 +40,6 @@ class PayrollSaveFaultLoop : public qv::test::PayrollFolder {
   QString payroll() const { return qfile("Farm/CompanyPayroll.MDB"); }
   QString books() const { return qfile("Farm/CompanyDefault.MDB"); }
   QString tax() const { return qfile("QvTaxDescriptions.MDB"); }
-};
-
-struct Save {
-  const char* what;
-  std::vector<std::string> files;  // relative to the program folder
-  std::function<void()> run;
 };
 
 TEST_F(PayrollSaveFaultLoop, EverySaveIsWholeOrNotAtAll) {

@@ -11,10 +11,10 @@
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
+#include "payroll/employees/screens/VerifySSN.h"
+#include "payroll/paychecks/screens/PayrollSearch.h"
 #include "payroll/screens/PayrollScreens.h"
-#include "payroll/screens/PayrollSearch.h"
-#include "payroll/screens/QvPayrollMenu.h"
-#include "payroll/screens/VerifySSN.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Prompter.h"

@@ -10,7 +10,7 @@
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
 #include "payroll/screens/PayrollScreens.h"
-#include "payroll/screens/QvPayrollMenu.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"

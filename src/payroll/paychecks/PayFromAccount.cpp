@@ -1,0 +1,131 @@
+#include "payroll/paychecks/PayFromAccount.h"
+
+#include "ledger/LedgerBalance.h"
+#include "ledger/LedgerText.h"
+#include "ledger/PostingReads.h"
+#include "ledger/RegisterRules.h"
+#include "payroll/paychecks/PaycheckRecord.h"
+#include "platform/basic/Format.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+namespace qv::payroll {
+
+using qv::db::Value;
+using qv::ledger::dbText;
+
+std::optional<PayFromAccount> PayFromAccountOf(const QString& accountType) {
+  if (accountType == PayFromCash) return PayFromAccount{PayFromCash, PayFromCash};
+  if (accountType == PayFromLiabilities)
+    return PayFromAccount{PayFromLiabilities, QStringLiteral("Principle Payable - ST")};
+  return std::nullopt;
+}
+
+QStringList PayFromGroups(qv::db::Database& books, const QString& accountType) {
+  QStringList groups{QStringLiteral(" ")};
+  if (accountType.trimmed().isEmpty()) return groups;
+  const auto kind = accountType == PayFromLiabilities ? qv::ledger::RegisterKind::Liability
+                                                      : qv::ledger::RegisterKind::Check;
+  groups += qv::ledger::RegisterAccountList(books, kind);
+  return groups;
+}
+
+bool PayFromGroupInBooks(qv::db::Database& books, const QString& accountType, const QString& group,
+                         qv::ledger::PostingReads* reads) {
+  const auto account = PayFromAccountOf(accountType);
+  if (!account || group.trimmed().isEmpty()) return false;
+  if (account->Entity == PayFromCash && group == QStringLiteral("Undistributed Cash")) return false;
+  const auto read = [&] {
+    return !books
+                .openRecordset(
+                    "SELECT [Group] FROM [Group] WHERE Entity = ? AND Account = ? AND [Group] = ?",
+                    {dbText(account->Entity), dbText(account->Account), dbText(group)})
+                ->EOF();
+  };
+  return reads ? reads->groupHeld(account->Entity, account->Account, group, read) : read();
+}
+
+QString PayFromRefusal(qv::db::Database& books, const QString& accountType, const QString& group,
+                       qv::ledger::PostingReads* reads) {
+  if (group.trimmed().isEmpty())
+    return QStringLiteral("You must choose a Cash or Liability Account before you Update");
+  if (!PayFromAccountOf(accountType))
+    return QStringLiteral("The account type \"") + accountType +
+           QStringLiteral("\" is neither Cash nor Liabilities.  Choose one from the list.");
+  if (!PayFromGroupInBooks(books, accountType, group, reads))
+    return QStringLiteral("The books hold no ") + accountType + QStringLiteral(" account \"") +
+           group + QStringLiteral("\".  Choose one from the list.");
+  return {};
+}
+
+double LastBooksCheckNumber(qv::db::Database& books, const QString& accountType,
+                            const QString& group) {
+  const auto account = PayFromAccountOf(accountType);
+  if (!account) return 0;
+  auto last = books.openRecordset(
+      "SELECT Max([Transaction]) AS LastCheck FROM Details WHERE Entity = ? AND Account = ? AND "
+      "[Group] = ? AND Type <> 'Banking'",
+      {dbText(account->Entity), dbText(account->Account), dbText(group)});
+  if (last->EOF() || last->field("LastCheck").isNull()) return 0;
+  const long transaction = static_cast<long>(last->field("LastCheck").toInt());
+  if (transaction == 0) return 0;
+  auto header = books.openRecordset("SELECT Reference FROM Details WHERE [Transaction] = ?",
+                                    {Value(transaction)});
+  if (header->EOF()) return 0;
+  return qv::ledger::number(qv::ledger::text(header->field("Reference")));
+}
+
+namespace {
+
+bool checkNumberUsed(qv::db::Database& books, qv::db::Database& payroll,
+                     const PayFromAccount& account, const QString& group, double number) {
+  if (!payroll
+           .openRecordset("SELECT Sequence FROM PayRecord WHERE CashAccount = ? AND Reference = ?",
+                          {dbText(group), Value(number)})
+           ->EOF())
+    return true;
+  return !books
+              .openRecordset(
+                  "SELECT [Transaction] FROM Details WHERE Entity = ? AND Account = ? AND "
+                  "[Group] = ? AND Trim(Reference) = ? AND Type <> 'Banking'",
+                  {dbText(account.Entity), dbText(account.Account), dbText(group),
+                   dbText(CheckNumberText(number))})
+              ->EOF();
+}
+
+}  // namespace
+
+double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
+                           const QString& accountType, const QString& group) {
+  const auto account = PayFromAccountOf(accountType);
+  if (!account || group.trimmed().isEmpty()) return 1;
+  double next = LastBooksCheckNumber(books, accountType, group) + 1;
+  // The newest check of the group need not carry the highest number: a number in use further
+  // back is passed over rather than given twice.
+  for (int guard = 0; guard < 100000 && checkNumberUsed(books, payroll, *account, group, next);
+       ++guard)
+    next += 1;
+  return next;
+}
+
+QString ProposedCheckNumberText(double number) {
+  const QString digits = CheckNumberText(number);
+  return number < 0 ? digits : QStringLiteral(" ") + digits;
+}
+
+QString CleanCheckNumber(const QString& text) {
+  QString t = text;
+  if (t.startsWith(QLatin1Char(' '))) t.remove(0, 1);
+  if (t.isEmpty() || t == QStringLiteral(" ")) t = QStringLiteral("1");
+  return t;
+}
+
+qv::basic::Money PayFromBalance(qv::db::Database& books, const QString& accountType,
+                                const QString& group) {
+  const auto account = PayFromAccountOf(accountType);
+  if (!account) return {};
+  return qv::ledger::LedgerGroupBalanceValue(books, account->Entity, account->Account, std::nullopt,
+                                             group);
+}
+
+}  // namespace qv::payroll

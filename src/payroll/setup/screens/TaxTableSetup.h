@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "payroll/setup/TaxBrackets.h"
+#include "platform/forms/Form.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace qv::forms {
+class ComboBox;
+class TextBox;
+}  // namespace qv::forms
+
+namespace qv::payroll {
+
+// The tax tables every company shares: a pick list of the tables, the header of the chosen
+// table and its twelve levels in a six-column grid. Tables are added and edited here and
+// stored whole by Update; the level grid takes typing only while adding or editing, and a
+// typed rate is stored with every decimal typed.
+class TaxTableSetup : public qv::forms::Form {
+  Q_OBJECT
+
+ public:
+  enum class Mode { Viewing, Adding, Editing };
+  // The columns of the level grid as one table.
+  enum Column { Level, Over, ButNotOver, FlatTax, TaxRate, OfExcessOver };
+
+  TaxTableSetup();
+
+  qv::forms::ComboBox* tableList;  // ComboTaxTable
+  qv::forms::TextBox* nameBox;     // tTableName
+  qv::forms::ComboBox* typeBox;    // ComboTypeofTax
+  QLineEdit* entityBox;            // TextTaxEntity
+  QLineEdit* accountBox;           // TextTaxAccount
+  qv::forms::ComboBox* groupBox;   // ComboTaxGroup
+  QLabel* stateLabel;              // Label4(3)
+  qv::forms::ComboBox* stateBox;   // W2Abr
+  qv::forms::TextBox* stdDeductionBox;
+  qv::forms::TextBox* perExemptionBox;
+  qv::forms::TextBox* maxTaxBox;
+  qv::forms::TextBox* maxBaseBox;
+  QGroupBox* adjustmentsFrame;  // Frame1
+  qv::forms::TextBox* perExemptionTaxBox;
+  QCheckBox* reduceAgiBox;     // CheckReduceAGIFederal
+  QCheckBox* roundDollarsBox;  // CheckRoundDollars
+  QTableWidget* levelGrid;     // Grid1
+  QTableWidget* rateGrid;      // Grid2
+  QTableWidget* excessGrid;    // Grid3
+  QLineEdit* cellEditor;       // tGridFill
+  QPushButton* addButton;
+  QPushButton* editButton;
+  QPushButton* updateButton;
+  QPushButton* cancelButton;
+  QPushButton* deleteButton;
+  QPushButton* exitButton;
+
+  Mode mode() const { return mode_; }
+  // The text a cell shows, and the value Update stores for it.
+  QString cellText(int level, Column column) const;
+  // Starts typing into a cell of the typed columns, as a click on it does.
+  void clickCell(int level, Column column);
+
+  void ComboTaxTable_Click();
+  void ComboTypeofTax_Click();
+  void ComboTaxGroup_Click();
+  void cTaxTableAdd_Click();
+  void cTaxTableEdit_Click();
+  void cTaxTableUpdate_Click();
+  void cTaxTableCancel_Click();
+  void cTaxTableDelete_Click();
+  void cTaxTableExit_Click();
+
+ protected:
+  void load() override;
+  bool entryInProgress() const override { return mode_ != Mode::Viewing; }
+  void exitByWindowBox() override;
+
+ private:
+  void TaxTablePickList();
+  void FillTaxGroupList();
+  void applyTypeRules();
+  void showTable(const TaxTable& table);
+  void setCell(int level, Column column, const QString& typed);
+  void ClearTaxBrackets();
+  void stdDeductionLeft();
+  void stateCodeLeft();
+  void editorChanged(const QString& text);
+  void setMode(Mode mode);
+  bool tableChosen() const;
+  TaxTable tableOnScreen() const;
+  bool refusesAnAmount();
+
+  Mode mode_ = Mode::Viewing;
+  int editRow_ = 0;
+  Column editColumn_ = ButNotOver;
+  QString taxDb_;
+};
+
+}  // namespace qv::payroll

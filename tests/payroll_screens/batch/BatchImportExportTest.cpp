@@ -1,0 +1,304 @@
+// The import/export screen as a user meets it: from the payroll menu, a new check date, a
+// time-sheet file with a bad line shown with its reason, Finalize into batch sheets, the
+// export files, Delete, and Exit with the working database compacted.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "payroll/Figures.h"
+#include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/batch/screens/QvPayrollImport_Export.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
+#include "payroll_screens/PayrollScreensFolder.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/StepFault.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
+#include "shell/screens/QvMenu.h"
+
+namespace {
+
+using namespace qv::test::figures;
+
+using qv::forms::Answer;
+using qv::forms::Screens;
+using qv::payroll::QvPayrollImport_Export;
+using qv::payroll::QvPayrollMenu;
+using qv::test::processDeletes;
+
+QString line(std::initializer_list<std::pair<int, const char*>> fields) {
+  QStringList f;
+  for (int i = 0; i < 30; ++i) f << QString();
+  for (const auto& [n, text] : fields) f[n - 1] = QString::fromLatin1(text);
+  return f.join(QLatin1Char(','));
+}
+
+class BatchImportExportTest : public qv::test::PayrollScreensFolder {
+ protected:
+  void SetUp() override {
+    PayrollScreensFolder::SetUp();
+    installBatchFiles();
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    payroll->execute(
+        "Insert Into Employees (ID, [First], Middle, [Last], FirstLast, HourlyRate, OT1, OT2, "
+        "Salary, PerUnit, Active, StateTaxTable, Local1TaxTable, Local2TaxTable) Values (41, "
+        "'Jo', ' ', 'Field', 'Jo Field', 12.5, 1.5, 2, 0, 0, True, ' ', ' ', ' ')");
+    std::filesystem::create_directory(file("timekeeping"));
+    QFile hours(QString::fromStdString(file("timekeeping/hours.txt")));
+    hours.open(QIODevice::WriteOnly);
+    hours.write(
+        (line({{19, "UnitCode"}}) + "\r\n" +
+         line({{1, "a"}, {2, "41"}, {3, "c"}, {4, "w1"}, {5, "e"}, {15, "8"}, {26, "Field Work"}}) +
+         "\r\n" +
+         line({{1, "a"}, {2, "77"}, {3, "c"}, {4, "w2"}, {5, "e"}, {15, "8"}, {26, "Field Work"}}) +
+         "\r\n")
+            .toLatin1());
+    hours.close();
+    QvPayrollImport_Export::setImportExportStartFolder(QString::fromStdString(file("timekeeping")));
+    qv::payroll::registerPayrollScreens();
+  }
+  void TearDown() override {
+    QvPayrollImport_Export::setImportExportStartFolder(QString());
+    PayrollScreensFolder::TearDown();
+  }
+  QvPayrollImport_Export* openScreen() {
+    qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command18"))->click();
+    processDeletes();
+    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command17"))->click();
+    processDeletes();
+    return Screens::find<QvPayrollImport_Export>();
+  }
+  // The first date of the list clicked and answered with 03/15/26.
+  void pickTheCheckDate(QvPayrollImport_Export* screen) {
+    prompter_.queueText(QStringLiteral("031526"));
+    screen->dateList->setCurrentRow(0);
+    emit screen->dateList->itemClicked(screen->dateList->item(0));
+  }
+  static void clickItem(QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+    list->setCurrentItem(items.first());
+    emit list->itemClicked(items.first());
+  }
+};
+
+TEST_F(BatchImportExportTest, AFileWithABadLineIsReviewedFinalizedExportedAndLeft) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->exportPathLabel->text(),
+            QDir::toNativeSeparators(QString::fromStdString(file("timekeeping"))));
+  EXPECT_TRUE(screen->replaceOption->isChecked());
+  EXPECT_EQ(screen->hoursFileList->count(), 1);
+  EXPECT_TRUE(screen->hoursPathLabel->text().isEmpty());
+  EXPECT_TRUE(exists("Sample Farm/QvImportExceptions.MDB"));
+
+  // Import refuses without a date.
+  screen->importButton->click();
+  EXPECT_EQ(messages().last(), "Choose a Date for the Timesheet First");
+
+  // A new date through the list: six digits.
+  pickTheCheckDate(screen);
+  EXPECT_EQ(screen->dateBox->text(), "03, 15, 2026");
+
+  clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+  EXPECT_EQ(screen->hoursPathLabel->text(),
+            QString::fromStdString(file("timekeeping")) + QStringLiteral("/hours.txt"));
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  EXPECT_TRUE(messages().contains(QStringLiteral("Do you want to import from ") +
+                                  screen->exportPathLabel->text() + QStringLiteral("?")));
+  EXPECT_TRUE(messages().last().startsWith("There are record(s) that will fail"));
+  EXPECT_TRUE(screen->rejectedFrame->isVisibleTo(screen));
+  ASSERT_EQ(screen->rejectedList->count(), 1);
+  EXPECT_EQ(screen->rejectedList->item(0)->text(),
+            "Hours a,77,c,w2,e This hour import line will fail is because  Employee ID 77 is "
+            "invalid");
+  clickItem(screen->rejectedList, screen->rejectedList->item(0)->text());
+  EXPECT_EQ(screen->rejectedTextLabel->text(), screen->rejectedList->item(0)->text());
+  EXPECT_TRUE(screen->finalizeButton->isVisibleTo(screen));
+  EXPECT_FALSE(screen->exitButton->isVisibleTo(screen));
+
+  screen->finalizeButton->click();
+  EXPECT_FALSE(screen->rejectedFrame->isVisibleTo(screen));
+  EXPECT_TRUE(screen->exitButton->isVisibleTo(screen));
+  qv::payroll::TimeSheetBatchStore batch(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(sheet.has_value());
+  const auto lines = batch.regularLines(*sheet);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Reference, QStringLiteral("H41 w1"));
+  EXPECT_EQ(lines[0].Amount, 100.0_m);
+  EXPECT_EQ(screen->dateList->count(), 2);  // " New Date" and the date now in use
+
+  // Export into the folder on show.
+  prompter_.queueAnswer(Answer::Yes);
+  screen->exportButton->click();
+  QFile employees(QString::fromStdString(file("timekeeping/QvExpEmp.txt")));
+  ASSERT_TRUE(employees.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(employees.readAll().contains("41,Jo, ,Field,Jo Field,12.5,1.5,2,0,0\r\n"));
+  EXPECT_TRUE(exists("timekeeping/QvExpLab.txt"));
+  EXPECT_TRUE(exists("timekeeping/QvExpPmt.txt"));
+
+  // Delete the date's sheets, answering No first.
+  prompter_.queueAnswer(Answer::No);
+  screen->deleteButton->click();
+  EXPECT_EQ(messages().last(), "Do you want to delete all group timesheet entries dated 3/15/26?");
+  EXPECT_TRUE(batch.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+  prompter_.queueAnswer(Answer::Yes);
+  screen->deleteButton->click();
+  EXPECT_FALSE(batch.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+
+  screen->exitButton->click();
+  processDeletes();
+  EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+  EXPECT_TRUE(exists("Sample Farm/QvImportExceptions.MDB"));
+  EXPECT_FALSE(exists("Sample Farm/NewQvImportExceptions.MDB"));
+}
+
+// Hours no figure holds are one more bad line of the review, and an empty file is told.
+TEST_F(BatchImportExportTest, HoursTooLargeAreABadLineAndAnEmptyFileIsTold) {
+  {
+    QFile hours(QString::fromStdString(file("timekeeping/hours.txt")));
+    hours.open(QIODevice::WriteOnly);
+    hours.write(
+        (line({{19, "UnitCode"}}) + "\r\n" +
+         line({{1, "a"},
+               {2, "41"},
+               {3, "c"},
+               {4, "w1"},
+               {5, "e"},
+               {15, "1e308"},
+               {26, "Field Work"}}) +
+         "\r\n" +
+         line({{1, "a"}, {2, "41"}, {3, "c"}, {4, "w2"}, {5, "e"}, {15, "8"}, {26, "Field Work"}}) +
+         "\r\n")
+            .toLatin1());
+    QFile(QString::fromStdString(file("timekeeping/units.txt"))).open(QIODevice::WriteOnly);
+  }
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  pickTheCheckDate(screen);
+  clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+  clickItem(screen->unitsFileList, QStringLiteral("units.txt"));
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  EXPECT_TRUE(messages().contains(QStringLiteral("The import file ") +
+                                  screen->unitsPathLabel->text() +
+                                  QStringLiteral(" is empty: there is nothing to import from it.")))
+      << messages().join(u'|').toStdString();
+  ASSERT_EQ(screen->rejectedList->count(), 1);
+  EXPECT_EQ(screen->rejectedList->item(0)->text(),
+            "Hours a,41,c,w1,e This hour import line will fail is because  The hours on an "
+            "hourly input are too large");
+  screen->finalizeButton->click();
+  qv::payroll::TimeSheetBatchStore batch(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(sheet.has_value());
+  ASSERT_EQ(batch.regularLines(*sheet).size(), 1u);
+  EXPECT_EQ(batch.regularLines(*sheet)[0].Reference, QStringLiteral("H41 w2"));
+}
+
+TEST_F(BatchImportExportTest, ADateOutsideTheBusinessYearAnsweredNoEmptiesTheBox) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("123125"));
+  prompter_.queueAnswer(Answer::No);
+  screen->dateList->setCurrentRow(0);
+  emit screen->dateList->itemClicked(screen->dateList->item(0));
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().last(),
+            "The Date you have entered is before 01, 01, 2026\rDo you want to use this date ?");
+  EXPECT_EQ(screen->dateBox->text(), QString());
+  // The first day of the year asks nothing.
+  const auto before = messages().size();
+  screen->dateBox->setText(QStringLiteral("01, 01, 2026"));
+  EXPECT_EQ(messages().size(), before);
+}
+
+// A database step failing in the import, the finalize or the delete: the screen tells the
+// failure, nothing of that save is kept, and the screen is back at rest for the next try.
+TEST_F(BatchImportExportTest, AFailedStepIsToldAndTheScreenGoesOn) {
+  using qv::db::StepFault;
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  pickTheCheckDate(screen);
+  clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+  auto failed = [&] {
+    return open("Sample Farm/QvImportExceptions.MDB")
+        ->openRecordset("Select Count(*) from FailedRecords")
+        ->field(0)
+        .toInt();
+  };
+  auto atRest = [&] {
+    EXPECT_TRUE(screen->importButton->isVisibleTo(screen));
+    EXPECT_TRUE(screen->deleteButton->isVisibleTo(screen));
+    EXPECT_TRUE(screen->exitButton->isVisibleTo(screen));
+    EXPECT_FALSE(screen->finalizeButton->isVisibleTo(screen));
+  };
+  auto toldFailure = [&] {
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Run-time error '3000':\r\r")))
+        << messages().last().toStdString();
+  };
+  const qv::basic::Date date{2026, 3, 15};
+  qv::payroll::TimeSheetBatchStore batch(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+
+  // The import: its third step fails, after the staging tables began to empty.
+  prompter_.queueAnswer(Answer::Yes);
+  StepFault::failStep(3);
+  screen->importButton->click();
+  StepFault::disarm();
+  toldFailure();
+  atRest();
+  EXPECT_EQ(failed(), 0);
+  EXPECT_EQ(screen->rejectedList->count(), 0);
+
+  // Again, through; then the finalize fails at the staged line, after the new sheet's header.
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  EXPECT_EQ(failed(), 1);
+  StepFault::failStep(11);
+  screen->finalizeButton->click();
+  StepFault::disarm();
+  toldFailure();
+  atRest();
+  EXPECT_FALSE(batch.findSheet(41, date).has_value());
+
+  // Imported and finalized again: the sheet is there; its delete fails, then goes through.
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  screen->finalizeButton->click();
+  ASSERT_TRUE(batch.findSheet(41, date).has_value());
+  screen->dateBox->setText(QStringLiteral("03, 15, 2026"));
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  StepFault::failStep(4);
+  screen->deleteButton->click();
+  StepFault::disarm();
+  toldFailure();
+  atRest();
+  EXPECT_TRUE(batch.findSheet(41, date).has_value());
+  prompter_.queueAnswer(Answer::Yes);
+  screen->deleteButton->click();
+  EXPECT_FALSE(batch.findSheet(41, date).has_value());
+}
+
+}  // namespace

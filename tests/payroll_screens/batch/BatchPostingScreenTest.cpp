@@ -1,0 +1,183 @@
+// The batch posting screen as a user meets it: from the payroll menu, Update with nothing
+// chosen, a first check number that is no number, the review, Process, and Exit.
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "payroll/Figures.h"
+#include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/batch/screens/TimeSheetAutoPay.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
+#include "payroll_screens/PayrollScreensFolder.h"
+#include "platform/basic/Format.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "shell/screens/QvMenu.h"
+#include "support/ShippedPaychecks.h"
+
+namespace {
+
+using namespace qv::test::figures;
+
+using qv::forms::Screens;
+using qv::payroll::QvPayrollMenu;
+using qv::payroll::TimeSheetAutoPay;
+using qv::test::processDeletes;
+
+class BatchPostingScreenTest : public qv::test::PayrollScreensFolder {
+ protected:
+  void SetUp() override {
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
+                 "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"});
+    if (!exists("Sample Farm/CompanyPayroll.MDB"))
+      dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+    qv::test::clearShippedPaychecks(
+        *qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB")));
+    std::filesystem::remove(file("Sample Farm/CompanyTimeSheet.MDB"));
+    dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    payroll->execute("Delete * from Employees where ID = 41");
+    payroll->execute(
+        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (41, "
+        "'Jo Field', 'Field Jo', '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, "
+        "12.5, 1.5)");
+    qv::payroll::TimeSheetBatchStore store(
+        QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+    qv::payroll::BatchSheet s;
+    s.employeeId = 41;
+    s.date = qv::basic::Date{2026, 3, 13};
+    s.sequence = 1;
+    qv::payroll::BatchPayLine l;
+    l.TypeOfPay = QStringLiteral("Hourly");
+    l.LaborCode = QStringLiteral("Field Work");
+    l.Rate = 12.5_r;
+    l.Hours = 8_m;
+    l.Amount = 100_m;
+    l.Entity = QStringLiteral("Farm");
+    l.Account = QStringLiteral("Labor Hired");
+    l.Enterprise = QStringLiteral(" ");
+    l.Group = QStringLiteral(" ");
+    s.regular = {l};
+    store.save(s);
+    qv::payroll::registerPayrollScreens();
+  }
+  TimeSheetAutoPay* openScreen() {
+    qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command18"))->click();
+    processDeletes();
+    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command12"))->click();
+    processDeletes();
+    return Screens::find<TimeSheetAutoPay>();
+  }
+};
+
+TEST_F(BatchPostingScreenTest, TheDatesSheetsArePostedAfterTheChecksAndTheReview) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->windowTitle(), "Batch Payroll Check Printing for Sample Farm");
+  EXPECT_EQ(screen->accountTypeBox->Text(), "Cash");
+  EXPECT_EQ(screen->accountBox->ListIndex(), -1);
+  ASSERT_EQ(screen->dateBox->ListCount(), 1);
+  EXPECT_EQ(screen->dateBox->List(0), "3/13/2026");
+
+  screen->updateButton->click();
+  EXPECT_TRUE(messages().contains("You must select a date before you can update"));
+  EXPECT_TRUE(messages().contains("You must select an Account before you can update"));
+  EXPECT_TRUE(messages().contains(
+      "You must enter the date for the end of the payroll period before you can update"));
+  EXPECT_FALSE(screen->reviewFrame->isVisibleTo(screen));
+
+  screen->dateBox->setListIndex(0);
+  ASSERT_GT(screen->accountBox->ListCount(), 0);
+  screen->accountBox->setListIndex(0);
+  screen->periodEndBox->clear();
+  QTest::keyClicks(screen->periodEndBox, QStringLiteral("031326"));
+  EXPECT_EQ(screen->periodEndBox->text(), "03, 13, 2026");
+  screen->firstCheckBox->setText(QStringLiteral("abc"));
+  const auto before = messages().size();
+  screen->updateButton->click();
+  EXPECT_EQ(messages().size(), before + 1);
+  EXPECT_EQ(messages().last(), "The 1st Check Number must be a number before you can update");
+
+  screen->firstCheckBox->setText(QStringLiteral("1001"));
+  screen->updateButton->click();
+  ASSERT_TRUE(screen->reviewFrame->isVisibleTo(screen));
+  EXPECT_EQ(screen->reviewPrint->text(), "Use Batch Check Printing");
+  EXPECT_EQ(screen->reviewFirstCheck->text(), "1001");
+  screen->processButton->click();
+  EXPECT_FALSE(screen->reviewFrame->isVisibleTo(screen));
+  EXPECT_EQ(screen->firstCheckBox->text(), "1002");
+  EXPECT_EQ(screen->dateBox->ListCount(), 0);
+  auto rs = open("Sample Farm/CompanyPayroll.MDB")
+                ->openRecordset("Select * from PayRecord where EmployeeID = 41");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("Reference").toDouble(), 1001);
+  EXPECT_GT(rs->field("Transaction").toInt(), 0);
+
+  screen->exitButton->click();
+  processDeletes();
+  EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+}
+
+// Tabbing through the empty period end leaves it empty without a word (Update then asks for
+// it); a text that is no date still gives the message and today's date.
+TEST_F(BatchPostingScreenTest, AnEmptyPeriodEndLeftByTabStaysEmpty) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shownActive(screen));
+  screen->periodEndBox->clear();
+  screen->periodEndBox->setFocus();
+  ASSERT_TRUE(screen->periodEndBox->hasFocus());
+  const auto before = messages().size();
+  QTest::keyClick(screen->periodEndBox, Qt::Key_Tab);
+  EXPECT_FALSE(screen->periodEndBox->hasFocus());
+  EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+  EXPECT_EQ(screen->periodEndBox->text(), "");
+  screen->periodEndBox->setFocus();
+  QTest::keyClicks(screen->periodEndBox, QStringLiteral("13"));
+  QTest::keyClick(screen->periodEndBox, Qt::Key_Tab);
+  EXPECT_EQ(messages().size(), before + 1);
+  EXPECT_EQ(messages().last(), "You entered an invalid date.");
+  EXPECT_EQ(screen->periodEndBox->text(),
+            QString::fromStdString(qv::basic::Format(qv::basic::Date::today(), "mm, dd, yyyy")));
+}
+
+// The review covers the fields and the buttons: none of them shows through it.
+TEST_F(BatchPostingScreenTest, TheReviewCoversTheFieldsAndTheButtons) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shownActive(screen));
+  screen->dateBox->setListIndex(0);
+  screen->accountBox->setListIndex(0);
+  QTest::keyClicks(screen->periodEndBox, QStringLiteral("031326"));
+  screen->firstCheckBox->setText(QStringLiteral("1001"));
+  screen->updateButton->click();
+  ASSERT_TRUE(screen->reviewFrame->isVisible());
+  const QImage whole = screen->grab().toImage();
+  const QImage review = screen->reviewFrame->grab().toImage();
+  const QPoint origin = screen->reviewFrame->mapTo(screen, QPoint(0, 0));
+  for (QWidget* covered : std::initializer_list<QWidget*>{
+           screen->updateButton, screen->exitButton, screen->firstCheckBox, screen->periodEndBox,
+           screen->dateBox, screen->accountBox}) {
+    SCOPED_TRACE(covered->objectName().toStdString());
+    const QRect area(covered->mapTo(screen, QPoint(0, 0)), covered->size());
+    ASSERT_TRUE(QRect(origin, screen->reviewFrame->size()).contains(area));
+    const QImage seen = whole.copy(area).convertToFormat(QImage::Format_RGB32);
+    const QImage own = review.copy(area.translated(-origin)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(seen == own);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The batch time-sheet screen as a user meets it: from the payroll menu, a new check date, an
+// employee's sheet from the standing lines, Update, the sheet loaded back, Delete, Exit.
+
+#include "payroll/batch/screens/TimeSheetAuto.h"
+#include "payroll_screens/PayrollScreensFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <cstdlib>
+#include <filesystem>
+
+#include "payroll/Figures.h"
+#include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/paychecks/screens/PayLineGrid.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/ReportPainter.h"
+#include "platform/report/KeepingReportSink.h"
+#include "platform/report/ReportModel.h"
+#include "shell/screens/QvMenu.h"
+
+namespace {
+
+using namespace qv::test::figures;
+
+using qv::forms::Answer;
+using qv::forms::Screens;
+using qv::payroll::PayGrid;
+using qv::payroll::QvPayrollMenu;
+using qv::payroll::TimeSheetAuto;
+using qv::test::processDeletes;
+namespace col = qv::payroll;
+
+class TimeSheetAutoTest : public qv::test::PayrollScreensFolder {
+ protected:
+  void SetUp() override {
+    PayrollScreensFolder::SetUp();
+    installBatchFiles();
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    payroll->execute("Delete * from Employees where ID = 41");
+    payroll->execute(
+        "Insert Into Employees (ID, [First], Middle, [Last], FirstLast, HourlyRate, OT1, OT2, "
+        "Salary, PerUnit, Active, StateTaxTable, Local1TaxTable, Local2TaxTable) Values (41, "
+        "'Jo', ' ', 'Field', 'Jo Field', 12.5, 1.5, 2, 0, 0, True, ' ', ' ', ' ')");
+    payroll->execute(
+        "Insert Into EmployeeTS (ID, LineNum, typeofpay, Type, LaborCode, Rate, Hours, Units) "
+        "Values (41, 0, 'Regular Labor Code', 'Hourly', 'Field Work', 0, 40, 0)");
+    qv::payroll::registerPayrollScreens();
+  }
+  TimeSheetAuto* openScreen() {
+    qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QStringLiteral("Command18"))->click();
+    processDeletes();
+    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command11"))->click();
+    processDeletes();
+    return Screens::find<TimeSheetAuto>();
+  }
+  static void pickNewDate(TimeSheetAuto* screen) {
+    screen->dateList->setListIndex(0);  // a selection is a click
+  }
+};
+
+TEST_F(TimeSheetAutoTest, ASheetIsPreparedSavedLoadedBackAndDeleted) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(exists("Sample Farm/CompanyTimeSheet.MDB"));
+  EXPECT_EQ(screen->dateList->ListCount(), 1);  // " New Date" alone
+  EXPECT_EQ(screen->tabs->Tab(), int(TimeSheetAuto::Tab::TimeSheet));
+  // No sheet open: the other tabs lead back to the time sheet.
+  screen->tabs->setTab(int(TimeSheetAuto::Tab::OtherPay));
+  EXPECT_EQ(screen->tabs->Tab(), int(TimeSheetAuto::Tab::TimeSheet));
+
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  EXPECT_EQ(screen->checkDateBox->text(), "03, 15, 2026");
+  EXPECT_EQ(screen->yearBox->text(), "2026");
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  EXPECT_EQ(screen->employeeNameBox->text(), "Jo Field");
+  EXPECT_TRUE(screen->windowTitle().endsWith("      Adding New TimeSheet"));
+  const auto& lines = screen->sheet().lines(PayGrid::Regular);
+  EXPECT_EQ(lines.cell(1, col::PayLaborCode), "Field Work");
+  EXPECT_EQ(lines.cell(1, col::PayAmount), "500.00");
+  EXPECT_EQ(screen->regularGrid->grid()->TextMatrix(1, col::PayAmount), "500.00");
+  EXPECT_EQ(screen->totalRegularPayBox->text(), "500.00");
+  EXPECT_EQ(screen->ratePerHourBox->text(), "12.5000");
+
+  // An ID with a trailing blank keeps the edits made since it was loaded.
+  screen->sheet().typeIntoCell(PayGrid::Regular, 1, col::PayHours, QStringLiteral("38"));
+  {
+    const QSignalBlocker block(screen->employeeIdBox);
+    screen->employeeIdBox->setText(QStringLiteral("41 "));
+  }
+  screen->updateButton->click();
+  EXPECT_EQ(screen->employeeIdBox->text(), " ");
+  EXPECT_EQ(screen->employeeNameBox->text(), " ");
+  EXPECT_EQ(screen->checkDateBox->text(), "03, 15, 2026");
+  EXPECT_EQ(screen->dateList->ListCount(), 2);
+  qv::payroll::TimeSheetBatchStore store(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto seq = store.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(seq.has_value());
+  ASSERT_EQ(store.regularLines(*seq).size(), 1u);
+  EXPECT_EQ(store.regularLines(*seq)[0].Hours, 38_m);
+
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  EXPECT_TRUE(screen->windowTitle().endsWith("     Changing Existing TimeSheet"));
+  EXPECT_EQ(lines.cell(1, col::PayAmount), "475.00");
+
+  prompter_.queueAnswer(Answer::No);
+  screen->deleteButtons[1]->click();
+  EXPECT_EQ(messages().last(), "Do you want to delete this timesheet ?");
+  EXPECT_TRUE(store.load(*seq).has_value());
+  prompter_.queueAnswer(Answer::Yes);
+  screen->deleteButtons[1]->click();
+  EXPECT_FALSE(store.load(*seq).has_value());
+  EXPECT_EQ(screen->employeeNameBox->text(), " ");
+
+  screen->deleteButtons[1]->click();
+  EXPECT_EQ(messages().last(),
+            "You can not delete because you have not selected an existing timesheet");
+
+  // The worksheet needs a listed date.
+  screen->dateList->setListIndex(-1);
+  screen->worksheetButton->click();
+  EXPECT_EQ(messages().last(),
+            "You must select a date for the report.  The Check Date is the date used to generate "
+            "the report.");
+
+  screen->exitButtons[2]->click();
+  processDeletes();
+  EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+}
+
+TEST_F(TimeSheetAutoTest, TheWorksheetPrintsTheDatesRegularLines) {
+  qv::report::KeepingReportSink sink;
+  dir_.copyFromProgram("HrandUnitUP.rpt");
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->updateButton->click();
+  ASSERT_EQ(screen->dateList->ListCount(), 2);
+  screen->dateList->setListIndex(1);
+  screen->worksheetButton->click();
+  ASSERT_FALSE(sink.requests.empty()) << messages().join(QStringLiteral("|")).toStdString();
+  EXPECT_TRUE(sink.lastRequest().templatePath.endsWith(QStringLiteral("HrandUnitUP.rpt")));
+  const QString text = qv::report::renderText(sink.lastReport());
+  EXPECT_TRUE(text.contains(QStringLiteral("Jo Field"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Field Work"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("500.00"))) << text.toStdString();
+  const char* look = std::getenv("QV_BATCH_WORKSHEET_PDF");
+  EXPECT_TRUE(qv::print::renderPdf(sink.lastReport(), look
+                                                          ? QString::fromLocal8Bit(look)
+                                                          : QString::fromStdString(file("w.pdf"))));
+}
+
+TEST_F(TimeSheetAutoTest, UpdateWithoutAnEmployeeStoresNothing) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  screen->employeeIdBox->setText(QStringLiteral("   "));
+  screen->updateButton->click();
+  EXPECT_EQ(messages().last(), "You Must Have A Valid Employee ID Before You Can Update");
+}
+
+// Every heading and figure of the regular-pay grid is shown whole in its column.
+TEST_F(TimeSheetAutoTest, TheGridsColumnsShowTheirTextsWhole) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shownActive(screen));
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->sheet().typeIntoCell(PayGrid::Regular, 1, col::PayRate, QStringLiteral("1000"));
+  screen->regularGrid->refresh();
+  qv::forms::FlexGrid* grid = screen->regularGrid->grid();
+  ASSERT_EQ(grid->TextMatrix(1, col::PayRate), "1000.0000");
+  const QFontMetrics metrics(grid->table()->font());
+  for (int c = 0; c < qv::payroll::PayVisibleColumns; ++c)
+    for (int r : {0, 1}) {
+      const QString text = grid->TextMatrix(r, c);
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_GE(grid->table()->columnWidth(c), metrics.horizontalAdvance(text) + 8);
+    }
+}
+
+// With no employee chosen the caption names the company's folder, not a person.
+TEST_F(TimeSheetAutoTest, WithNoEmployeeTheCaptionNamesNobody) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  const QString loaded = screen->windowTitle();
+  EXPECT_TRUE(loaded.startsWith("Time Sheet Input for ")) << loaded.toStdString();
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  ASSERT_NE(screen->windowTitle(), loaded);
+  screen->employeeIdBox->setText(QStringLiteral("99"));
+  EXPECT_EQ(screen->windowTitle(), loaded);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->updateButton->click();
+  EXPECT_EQ(screen->windowTitle(), loaded);
+}
+
+// A new check date typed while the employee stays in the box loads that employee's sheet of
+// the new date, and Update stores it without a word about the employee.
+TEST_F(TimeSheetAutoTest, ANewDateWithTheSameEmployeeIsStoredByUpdate) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  ASSERT_EQ(screen->sheet().lines(PayGrid::Regular).cell(1, col::PayAmount), "500.00");
+  screen->checkDateBox->setText(QStringLiteral("03, 20, 2026"));
+  EXPECT_EQ(screen->employeeIdBox->text(), "41");
+  EXPECT_EQ(screen->sheet().lines(PayGrid::Regular).cell(1, col::PayAmount), "500.00");
+  const auto before = messages().size();
+  screen->updateButton->click();
+  EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+  qv::payroll::TimeSheetBatchStore store(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  EXPECT_TRUE(store.findSheet(41, qv::basic::Date{2026, 3, 20}).has_value());
+  EXPECT_FALSE(store.findSheet(41, qv::basic::Date{2026, 3, 15}).has_value());
+}
+
+}  // namespace

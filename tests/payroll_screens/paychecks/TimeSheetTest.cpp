@@ -1,0 +1,546 @@
+// The paycheck screen as a user meets it: from the payroll menu, a Sample Farm employee, hours,
+// other pay and deductions, and the check tab's figures.
+
+#include "payroll/paychecks/screens/TimeSheet.h"
+#include "payroll_screens/PayrollScreensFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "books/screens/ChangeCompany.h"
+#include "books/screens/QvPrinterSetUp.h"
+#include "payroll/paychecks/PaycheckStore.h"
+#include "payroll/paychecks/screens/PayLineGrid.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TextBox.h"
+#include "shell/CompanyContext.h"
+#include "shell/TypedAmount.h"
+#include "shell/screens/QvMenu.h"
+
+namespace {
+
+using qv::forms::Answer;
+using qv::forms::ListBox;
+using qv::forms::Screens;
+using qv::forms::TextBox;
+using qv::payroll::QvPayrollMenu;
+using qv::payroll::TimeSheet;
+using qv::test::processDeletes;
+
+class TimeSheetTest : public qv::test::PayrollScreensFolder {
+ protected:
+  void SetUp() override {
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB", "CompanyPayroll.MDB"});
+    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord"})
+      payroll->execute(std::string("Delete From ") + table);
+    payroll->execute(
+        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (3, "
+        "'Jo Field', 'Field Jo', '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, "
+        "12.5, 1.5)");
+    payroll->execute(
+        "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+        "Values (3, 0, 'Hourly', 'Field Work', 0, 40, 0, 'Regular Labor Code')");
+    payroll->execute(
+        "Insert Into EmployeeDeductions (ID, LineNum, Type, Units, Weight, Amount) Values (3, 0, "
+        "'Health Insurance', 0, 0, 25)");
+    payroll->execute(
+        "Insert Into LaborCodes (LaborCode, Active, typeofpay, PmtType, Entity, Account, "
+        "Enterprise, [Group], Amount, Units, Weight, ExcludeFederal, ExcludeState, ExcludeFICA) "
+        "Values ('Meals', True, 'Other', 'Payment in Kind', 'Farm', 'Labor Hired', ' ', ' ', 6, "
+        "0, 5, False, True, False)");
+    qv::payroll::registerPayrollScreens();
+    openPayrollMenu();
+  }
+  TimeSheet* openScreen() {
+    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command18"))->click();
+    processDeletes();
+    return Screens::find<TimeSheet>();
+  }
+  template <class W>
+  W* child(TimeSheet* s, const char* name) {
+    W* w = s->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void pick(ListBox* list, const QString& item) {
+    ASSERT_TRUE(list->isVisible()) << list->objectName().toStdString();
+    for (int i = 0; i < list->ListCount(); ++i)
+      if (list->List(i) == item) {
+        list->setListIndex(i);
+        return;
+      }
+    ADD_FAILURE() << "no item " << item.toStdString();
+  }
+  QString label(TimeSheet* s, const char* name) { return child<QLabel>(s, name)->text(); }
+  // A new check of 03/13/2026 for Jo Field, on the check tab, paid from the first bank group.
+  TimeSheet* openNewCheck() {
+    TimeSheet* s = openScreen();
+    if (s) startNewCheck(s);
+    return s;
+  }
+  void startNewCheck(TimeSheet* s) {
+    s->addButton->click();
+    s->checkDateBox->setText("03, 13, 2026");
+    s->periodEndBox->setText("03, 13, 2026");
+    s->idPicker->setListIndex(0);
+    s->tabs->setTab(4);
+    s->accountTypeBox->setListIndex(0);  // Cash
+    s->payFromGroupBox->setListIndex(1);
+  }
+
+  // A text typed into a cell of a paycheck's grid, then Update: the refusal told (naming the
+  // column) with nothing stored, or the check stored with what the query reads of its lines.
+  struct CellCase {
+    int col;
+    const char* typed;
+    QString told;        // empty: the check is stored
+    const char* query;   // of the stored lines
+    const char* stored;  // the query's row, its fields joined by one blank
+  };
+  // A figure column of a grid and its heading.
+  struct FigureColumn {
+    int col;
+    const char* name;
+  };
+  // Each case on a new check of Jo Field, `prepare` readying row 1 of the grid on its tab: first
+  // "1e308" and "NaN" in every figure column, each refused naming it, then the given cases.
+  void typeEachCellCase(TimeSheet* s, qv::payroll::PayLineGrid* grid, int tab,
+                        const std::function<void()>& prepare,
+                        const std::vector<FigureColumn>& figures,
+                        std::initializer_list<CellCase> given) {
+    std::vector<CellCase> cases;
+    for (const FigureColumn& f : figures) {
+      cases.push_back({f.col, "1e308", tooLarge(f.name)});
+      cases.push_back({f.col, "NaN", notAnAmount(f.name, "NaN")});
+    }
+    cases.insert(cases.end(), given.begin(), given.end());
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    for (const CellCase& c : cases) {
+      SCOPED_TRACE(std::string("column ") + std::to_string(c.col) + " typed " + c.typed);
+      startNewCheck(s);
+      s->tabs->setTab(tab);
+      prepare();
+      grid->clickCell(1, c.col);
+      ASSERT_TRUE(grid->editor()->isVisible());
+      grid->editor()->selectAll();
+      QTest::keyClicks(grid->editor(), QString::fromLatin1(c.typed));
+      prompter_.clear();
+      s->updateButton->click();
+      if (!c.told.isEmpty()) {
+        EXPECT_EQ(prompter_.texts(), QStringList{c.told});
+        EXPECT_EQ(rowsOf(*payroll, "Select Count(*) from PayRecord"), "0");
+      } else {
+        EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+        EXPECT_EQ(rowsOf(*payroll, "Select Count(*) from PayRecord"), "1");
+        EXPECT_EQ(rowsOf(*payroll, c.query), c.stored);
+      }
+      s->cancelButtons[5]->click();
+      for (const char* table : {"PayRecord", "RegularPay", "OtherPay", "Deductions"})
+        payroll->execute(std::string("Delete From ") + table);
+    }
+  }
+  // The rows of a query, each its fields joined by one blank, the rows by "|".
+  static std::string rowsOf(qv::db::Database& db, const char* sql) {
+    std::string out;
+    for (auto rs = db.openRecordset(sql); !rs->EOF(); rs->MoveNext()) {
+      if (!out.empty()) out += '|';
+      for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? " " : "") + rs->field(i).toString();
+    }
+    return out;
+  }
+  // The figure columns of the two pay grids.
+  static std::vector<FigureColumn> payFigures() {
+    return {{3, "Rate"}, {4, "Hours"}, {5, "Units"}};
+  }
+  static QString tooLarge(const char* column) {
+    return QString::fromLatin1(column) + QStringLiteral(": ") + qv::shell::TooLargeAmountMessage();
+  }
+  static QString notAnAmount(const char* column, const char* text) {
+    return QString::fromLatin1(column) + QStringLiteral(": ") +
+           qv::shell::NotAnAmountMessage(QString::fromLatin1(text));
+  }
+};
+
+TEST_F(TimeSheetTest, TheMenuOpensTheScreenIdle) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_FALSE(Screens::isLoaded<QvPayrollMenu>());
+  EXPECT_TRUE(s->addButton->isVisible());
+  EXPECT_FALSE(s->cancelButtons[5]->isVisible());
+  EXPECT_FALSE(s->tabs->TabEnabled(1));
+  EXPECT_EQ(s->datesFrame->title(), "Select the Date and Check to Edit or Delete");
+  EXPECT_EQ(s->minimumWageBox->text(), "7.2500");
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(0, 6), "Amount");
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(99, 3), "0.0000");
+  EXPECT_EQ(s->idPicker->ListCount(), 1);
+}
+
+TEST_F(TimeSheetTest, AUserEntersAPaycheckAndSeesTheFigures) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  EXPECT_EQ(s->datesFrame->title(), "Enter the Dates for Check and End of Pay Period");
+  EXPECT_TRUE(s->checkDateBox->isVisible());
+  s->checkDateBox->setFocus();
+  s->checkDateBox->selectAll();
+  QTest::keyClicks(s->checkDateBox, "031526");
+  EXPECT_EQ(s->checkDateBox->text(), "03, 15, 2026");
+  EXPECT_EQ(s->yearBox->text(), "2026");
+  s->periodEndBox->setText("03, 15, 2026");
+
+  s->typedIdBox->setFocus();
+  s->typedIdBox->selectAll();
+  QTest::keyClicks(s->typedIdBox, "3");
+  QTest::keyClick(s->typedIdBox, Qt::Key_Return);
+  EXPECT_EQ(s->employeeBoxes[1]->text(), "Jo Field");
+  EXPECT_EQ(s->windowTitle(), "Time Sheet Entry for ID ** 3 ** Name ** Jo Field");
+  EXPECT_TRUE(s->tabs->TabEnabled(4));
+  auto* reg = s->regularGrid->grid();
+  EXPECT_EQ(reg->TextMatrix(1, 2), "Field Work");
+  EXPECT_EQ(reg->TextMatrix(1, 6), "500.00");
+
+  // Two hours of overtime on row 2: pay type, code, then the hours typed.
+  s->tabs->setTab(1);
+  s->regularGrid->clickCell(2, 1);
+  pick(s->regularGrid->typeList(), "Overtime 1");
+  s->regularGrid->clickCell(2, 2);
+  pick(s->regularGrid->codeList(), "Field Work");
+  EXPECT_EQ(reg->TextMatrix(2, 1), "Overtime 1");
+  s->regularGrid->clickCell(2, 4);
+  ASSERT_TRUE(s->regularGrid->editor()->isVisible());
+  s->regularGrid->editor()->selectAll();
+  QTest::keyClicks(s->regularGrid->editor(), "4");
+  EXPECT_EQ(reg->TextMatrix(2, 3), "18.7500");
+  EXPECT_EQ(reg->TextMatrix(2, 6), "75.00");
+  EXPECT_EQ(s->totalRegularPayBox->text(), "575.00");
+
+  // Other pay: a click on the pay type opens the labor codes; the code decides the type.
+  s->tabs->setTab(2);
+  s->otherGrid->clickCell(1, 1);
+  pick(s->otherGrid->codeList(), "Meals");
+  auto* other = s->otherGrid->grid();
+  EXPECT_EQ(other->TextMatrix(1, 1), "Payment in Kind");
+  EXPECT_EQ(other->TextMatrix(1, 5), "5.00");  // the code's default units
+  s->otherGrid->clickCell(1, 3);               // payment in kind takes no default rate: it is typed
+  s->otherGrid->editor()->selectAll();
+  QTest::keyClicks(s->otherGrid->editor(), "6");
+  EXPECT_EQ(other->TextMatrix(1, 6), "30.00");
+  EXPECT_EQ(other->TextMatrix(1, 12), "0");
+
+  // The standing deduction is there.
+  s->tabs->setTab(3);
+  EXPECT_EQ(s->deductionGrid->grid()->TextMatrix(1, 0), "Health Insurance");
+  EXPECT_EQ(s->deductionGrid->grid()->TextMatrix(1, 3), "25.00");
+
+  prompter_.clear();
+  s->tabs->setTab(4);
+  EXPECT_EQ(s->tabs->Tab(), 4);
+  EXPECT_EQ(label(s, "Label17"), "575.00");
+  EXPECT_EQ(label(s, "Label16"), "30.00");
+  EXPECT_EQ(label(s, "Label30"), "25.00");
+  EXPECT_EQ(label(s, "Label6"), "580.00");  // 575 + 30 - 25 pre-tax
+  EXPECT_EQ(label(s, "Label7"), "550.00");  // meals are left out of the state base
+  EXPECT_EQ(s->hoursWorkedBox->text(), "44.00");
+
+  auto* fed = s->manualTaxBoxes[0];
+  fed->selectAll();
+  QTest::keyClicks(fed, "20");
+  emit fed->lostFocus();
+  EXPECT_EQ(fed->text(), "20.00");
+  EXPECT_EQ(label(s, "Label14"), "20.00");
+  // Social security and Medicare on the 580.00 FICA wages: 6.2 % and 1.45 %.
+  EXPECT_EQ(label(s, "Label12"), "35.96");
+  EXPECT_EQ(label(s, "Label11"), "8.41");
+  EXPECT_EQ(label(s, "Label36"), "515.63");  // 575 + 30 - 25 - 20 - 35.96 - 8.41
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+}
+
+TEST_F(TimeSheetTest, ATypedIdOfNoActiveEmployeeChoosesNobody) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->typedIdBox->setFocus();
+  s->typedIdBox->selectAll();
+  QTest::keyClicks(s->typedIdBox, "5");
+  QTest::keyClick(s->typedIdBox, Qt::Key_Return);
+  EXPECT_EQ(prompter_.last().text,
+            "There is no active employee with the ID 5; no employee is selected.");
+  EXPECT_EQ(s->employeeBoxes[0]->text(), " ");
+  EXPECT_FALSE(s->tabs->TabEnabled(1));
+}
+
+TEST_F(TimeSheetTest, CancelReturnsToTheFirstTabWithTheGridsBlank) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->idPicker->setListIndex(0);
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "500.00");
+  s->tabs->setTab(3);
+  s->cancelButtons[3]->click();
+  EXPECT_EQ(s->tabs->Tab(), 0);
+  EXPECT_FALSE(s->tabs->TabEnabled(3));
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "0.00");
+  EXPECT_EQ(s->totalRegularPayBox->text(), "0.00");
+  EXPECT_TRUE(s->addButton->isVisible());
+}
+
+TEST_F(TimeSheetTest, ExitGoesBackToThePayrollMenu) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->exitButtons[1]->click();
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<TimeSheet>());
+  EXPECT_TRUE(Screens::isLoaded<QvPayrollMenu>());
+}
+
+TEST_F(TimeSheetTest, UpdateStoresAndPostsThePaycheckThenTheStoredCheckIsReloadedAndDeleted) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->checkDateBox->setText("03, 13, 2026");
+  s->periodEndBox->setText("03, 13, 2026");
+  s->idPicker->setListIndex(0);
+  ASSERT_EQ(s->employeeBoxes[0]->text(), "3");
+  s->tabs->setTab(4);
+  s->accountTypeBox->setListIndex(0);  // Cash
+  ASSERT_GT(s->payFromGroupBox->ListCount(), 1);
+  s->payFromGroupBox->setListIndex(1);
+  const QString group = s->payFromGroupBox->Text();
+  EXPECT_TRUE(s->postTransactionBox->isEnabled());
+  s->postTransactionBox->setChecked(true);
+  s->checkNumberBox->setText("2001");
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+  auto rec = payroll->openRecordset("Select * from PayRecord");
+  ASSERT_FALSE(rec->EOF());
+  EXPECT_EQ(rec->field("Reference").toDouble(), 2001);
+  EXPECT_EQ(rec->field("CashAccount").toString(), group.toStdString());
+  const long long transaction = rec->field("Transaction").toInt();
+  EXPECT_GT(transaction, 0);
+  // Ready for the next check: first tab, nobody chosen, the next number proposed.
+  EXPECT_EQ(s->tabs->Tab(), 0);
+  EXPECT_EQ(s->employeeBoxes[0]->text(), " ");
+  EXPECT_EQ(s->checkNumberBox->text(), " 2002");
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "0.00");
+
+  // The stored check again, from the picker.
+  s->cancelButtons[5]->click();
+  s->idPicker->setListIndex(0);
+  emit s->storedCheckPicker->gotFocus();
+  ASSERT_EQ(s->storedCheckPicker->ListCount(), 2);
+  EXPECT_EQ(s->storedCheckPicker->List(1), "On 03, 13, 2026 - Check Number - 2001");
+  s->storedCheckPicker->setListIndex(1);
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "500.00");
+  EXPECT_EQ(s->periodEndBox->text(), "03, 13, 2026");
+  EXPECT_TRUE(s->postTransactionBox->isChecked());
+  EXPECT_FALSE(s->postTransactionBox->isEnabled());
+  prompter_.queueAnswer(Answer::Yes);
+  s->deleteButtons[2]->click();
+  EXPECT_EQ(prompter_.last().text, "Do you want to delete this transaction ?");
+  EXPECT_TRUE(payroll->openRecordset("Select * from PayRecord")->EOF());
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  EXPECT_TRUE(
+      books->openRecordset("Select * from Details where [Transaction] = ?", {transaction})->EOF());
+}
+
+// A stored check chosen from its list with the mouse loads it: the list is filled when the box
+// takes the focus, not again when its drop-down closes.
+TEST_F(TimeSheetTest, AStoredCheckChosenWithTheMouseIsLoaded) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  s->checkNumberBox->setText("2001");
+  s->updateButton->click();
+  s->cancelButtons[5]->click();
+  s->idPicker->setListIndex(0);
+  ASSERT_TRUE(shownActive(s));
+  QComboBox* picker = s->storedCheckPicker;
+  ASSERT_TRUE(picker->isVisible());
+  picker->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(picker->hasFocus()) << (QApplication::focusWidget()
+                                          ? QApplication::focusWidget()->objectName().toStdString()
+                                          : "none");
+  ASSERT_EQ(picker->count(), 2);
+  if (!picker->view()->isVisible()) picker->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->view()->window()));
+  QAbstractItemView* view = picker->view();
+  const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTest::qWait(20);
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_EQ(picker->currentText(), "On 03, 13, 2026 - Check Number - 2001");
+  EXPECT_EQ(s->periodEndBox->text(), "03, 13, 2026");
+  EXPECT_EQ(s->regularGrid->grid()->TextMatrix(1, 6), "500.00");
+}
+
+// The check-number box holds a number: letters typed into it give way, on leaving it, to the
+// last number used, which the check and its posting then carry. A pay-from group no check was
+// paid from yet starts with neither "Print Check" nor "Post Transaction".
+TEST_F(TimeSheetTest, TheCheckNumberIsANumberAndANewGroupStartsWithoutTicks) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  const double proposed = s->checkNumberBox->text().toDouble();
+  ASSERT_GT(proposed, 0);
+  s->printCheckBox->setChecked(true);
+  s->postTransactionBox->setChecked(true);
+  // The loan: no check was paid from it.
+  s->accountTypeBox->setListIndex(1);
+  ASSERT_GT(s->payFromGroupBox->ListCount(), 1);
+  s->payFromGroupBox->setListIndex(1);
+  EXPECT_FALSE(s->printCheckBox->isChecked());
+  EXPECT_FALSE(s->postTransactionBox->isChecked());
+  s->accountTypeBox->setListIndex(0);
+  s->payFromGroupBox->setListIndex(1);
+  s->postTransactionBox->setChecked(true);
+
+  s->checkNumberBox->setFocus();
+  s->checkNumberBox->selectAll();
+  QTest::keyClicks(s->checkNumberBox, "ABC");
+  emit s->checkNumberBox->lostFocus();
+  const QString lastUsed = QString::number(proposed - 1, 'f', 0);
+  EXPECT_EQ(s->checkNumberBox->text(), lastUsed);
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  auto rec = open("Sample Farm/CompanyPayroll.MDB")->openRecordset("Select * from PayRecord");
+  ASSERT_FALSE(rec->EOF());
+  EXPECT_EQ(rec->field("Reference").toDouble(), proposed - 1);
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  EXPECT_EQ(books
+                ->openRecordset("Select Reference from Details where [Transaction] = ?",
+                                {rec->field("Transaction")})
+                ->field("Reference")
+                .toString(),
+            lastUsed.toStdString());
+}
+
+// "Print Check" with no check printer chosen for the group: the check is stored, nothing is
+// printed, and the pay record says it was not printed.
+TEST_F(TimeSheetTest, PrintCheckWithoutACheckPrinterRecordsThatNothingWasPrinted) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  s->printCheckBox->setChecked(true);
+  s->updateButton->click();
+  auto rec = open("Sample Farm/CompanyPayroll.MDB")->openRecordset("Select * from PayRecord");
+  ASSERT_FALSE(rec->EOF());
+  EXPECT_FALSE(rec->field("PrintCheck").toBool());
+  EXPECT_TRUE(s->printCheckBox->isChecked());  // the option stays for the next check
+}
+
+TEST_F(TimeSheetTest, TheDatesAreTypedAsSixDigits) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  s->checkDateBox->selectAll();
+  prompter_.clear();
+  QTest::keyClicks(s->checkDateBox, "023026");
+  EXPECT_EQ(prompter_.texts(), QStringList{"You entered an invalid date."});
+  // The six digits that are no date stay as month/day/year, selected for retyping.
+  EXPECT_EQ(s->checkDateBox->text(), "02/30/26");
+  EXPECT_EQ(s->checkDateBox->selectedText(), "02/30/26");
+  s->periodEndBox->selectAll();
+  QTest::keyClicks(s->periodEndBox, "023024");
+  EXPECT_EQ(s->periodEndBox->selectedText(), "02/30/24");
+  s->checkDateBox->selectAll();
+  QTest::keyClicks(s->checkDateBox, "031526");
+  EXPECT_EQ(s->checkDateBox->text(), "03, 15, 2026");
+  EXPECT_EQ(s->checkDateShown->text(), "03, 15, 2026");
+  // The check tab's own date box moves the check date and the payroll year.
+  s->idPicker->setListIndex(0);
+  s->changeDateBox->selectAll();
+  QTest::keyClicks(s->changeDateBox, "010225");
+  EXPECT_EQ(s->changeDateBox->text(), "01/02/25");
+  EXPECT_EQ(s->checkDateBox->text(), "01, 02, 2025");
+  EXPECT_EQ(s->yearBox->text(), "2025");
+  EXPECT_EQ(s->paycheck().payrollYear(), 2025);
+}
+
+// No check date: no tab but the first.
+TEST_F(TimeSheetTest, ATabNeedsACheckDate) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->idPicker->setListIndex(0);  // idle: choosing shows the employee, no date yet
+  ASSERT_TRUE(s->tabs->TabEnabled(1));
+  prompter_.clear();
+  s->tabs->setTab(2);
+  EXPECT_EQ(s->tabs->Tab(), 0);
+  EXPECT_EQ(prompter_.texts(), QStringList{"You must have a date before you can continue"});
+}
+
+// Each figure cell of the regular-pay grid reads by the amount rule (four places in the rate):
+// a text no figure holds refuses Update naming its column and nothing is stored; "12,345.67"
+// and "$5" are read whole; "-0" is nothing, and a line of no pay is not kept (here the check's
+// only pay: its net would be below nothing, and it is refused).
+TEST_F(TimeSheetTest, EachRegularPayCellRefusesWhatNoFigureHolds) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  const char* line = "Select Rate, Hours, Units, Amount from RegularPay";
+  typeEachCellCase(s, s->regularGrid, 1, [] {}, payFigures(),
+                   {// 12.50 an hour: 154,320.875 goes up to the cent.
+                    {4, "12,345.67", {}, line, "12.5 12345.67 0 154320.88"},
+                    {3, "$5", {}, line, "5 40 0 200"},
+                    {5, "12,345.67", {}, line, "12.5 40 12345.67 500"},
+                    {5, "-0", {}, line, "12.5 40 0 500"},
+                    {4, "-0", qv::payroll::NegativeNetCheckMessage(qv::basic::Money::whole(-25))}});
+}
+
+// The same on the other-pay grid, on a line of meals paid in kind at 6.00 a unit for 5 units.
+TEST_F(TimeSheetTest, EachOtherPayCellRefusesWhatNoFigureHolds) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  const auto meals = [&] {
+    s->otherGrid->clickCell(1, 1);
+    pick(s->otherGrid->codeList(), "Meals");
+    s->otherGrid->clickCell(1, 3);
+    s->otherGrid->editor()->selectAll();
+    QTest::keyClicks(s->otherGrid->editor(), "6");
+    ASSERT_EQ(s->otherGrid->grid()->TextMatrix(1, 6), "30.00");
+  };
+  const char* line = "Select Rate, Hours, Units, Amount from OtherPay";
+  typeEachCellCase(s, s->otherGrid, 2, meals, payFigures(),
+                   {{5, "12,345.67", {}, line, "6 0 12345.67 74074.02"},
+                    {3, "$5", {}, line, "5 0 5 25"},
+                    {4, "12,345.67", {}, line, "6 12345.67 5 30"},
+                    {4, "-0", {}, line, "6 0 5 30"},
+                    {5, "-0", {}, "Select Count(*) from OtherPay", "0"}});
+}
+
+// The same on the deduction grid, on the standing health insurance of 25.00.
+TEST_F(TimeSheetTest, EachDeductionCellRefusesWhatNoFigureHolds) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  const char* line = "Select Units, Weight, Amount from Deductions";
+  typeEachCellCase(s, s->deductionGrid, 3,
+                   [&] { ASSERT_EQ(s->deductionGrid->grid()->TextMatrix(1, 3), "25.00"); },
+                   {{1, "Units"}, {2, "Weight"}, {3, "Amount"}},
+                   {{1, "12,345.67", {}, line, "12345.67 0 25"},
+                    {2, "12,345.67", {}, line, "0 12345.67 25"},
+                    {3, "$5", {}, line, "0 0 5"},
+                    {2, "-0", {}, line, "0 0 25"},
+                    {3, "-0", {}, "Select Count(*) from Deductions", "0"}});
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The tax-table screen and the version installer as a user meets them.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "books/screens/ChangeCompany.h"
+#include "books/screens/QvPrinterSetUp.h"
+#include "payroll/Figures.h"
+#include "payroll/screens/PayrollScreens.h"
+#include "payroll/setup/TaxBrackets.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
+#include "payroll/setup/screens/QvTaxTableMaintenance.h"
+#include "payroll/setup/screens/TaxTableSetup.h"
+#include "payroll_screens/PayrollScreensFolder.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
+#include "shell/TypedAmount.h"
+#include "shell/screens/QvMenu.h"
+
+namespace {
+
+using namespace qv::test::figures;
+
+using qv::forms::Answer;
+using qv::forms::Screens;
+using qv::payroll::QvPayrollMenu;
+using qv::payroll::QvTaxTableMaintenance;
+using qv::payroll::TaxTableSetup;
+using qv::test::processDeletes;
+
+class TaxTablesScreensTest : public qv::test::PayrollScreensFolder {
+ protected:
+  void SetUp() override {
+    PayrollScreensFolder::SetUp();
+    installWith({"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB",
+                 "QvTaxUpdates.MDB"});
+    std::filesystem::remove(file("Sample Farm/CompanyPayroll.MDB"));
+    qv::payroll::registerPayrollScreens();
+    openPayrollMenu();
+  }
+  template <class Screen>
+  Screen* press(const char* button) {
+    Screens::find<QvPayrollMenu>()->button(QString::fromLatin1(button))->click();
+    processDeletes();
+    Screen* screen = Screens::find<Screen>();
+    screen->show();
+    screen->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+    return screen;
+  }
+  void choose(qv::forms::ComboBox* box, const QString& item) {
+    for (int i = 0; i < box->ListCount(); ++i)
+      if (box->List(i) == item) {
+        box->setListIndex(i);
+        return;
+      }
+    ADD_FAILURE() << "no item " << item.toStdString();
+  }
+  void typeCell(TaxTableSetup* s, int level, TaxTableSetup::Column column, const QString& text) {
+    s->clickCell(level, column);
+    s->cellEditor->selectAll();
+    QTest::keyClicks(s->cellEditor, text);
+  }
+  std::optional<qv::payroll::TaxTable> stored(const char* name) {
+    return qv::payroll::readTaxTable(*open("QvTaxDescriptions.MDB"), QString::fromLatin1(name));
+  }
+  void employeeUsing(const std::string& table) {
+    open("Sample Farm/CompanyPayroll.MDB")
+        ->execute(
+            "Insert Into Employees (ID, FirstLast, SSN, StateTaxTable, Local1TaxTable, "
+            "Local2TaxTable) Values (4, 'Ann Smith', '123-45-6789', ?, ' ', ' ')",
+            {table});
+  }
+};
+
+TEST_F(TaxTablesScreensTest, ChoosingATableShowsItAndItsLevels) {
+  auto* s = press<TaxTableSetup>("Command4");
+  EXPECT_EQ(s->tableList->List(0), QStringLiteral(" Blank"));
+  choose(s->tableList, QStringLiteral("Federal Single"));
+  EXPECT_EQ(s->typeBox->Text(), QStringLiteral("Federal"));
+  EXPECT_EQ(s->perExemptionBox->text(), QStringLiteral("4200.00"));
+  EXPECT_EQ(s->cellText(2, TaxTableSetup::Over), QStringLiteral("13500.00"));
+  EXPECT_EQ(s->cellText(7, TaxTableSetup::TaxRate), QStringLiteral("37.00"));
+  EXPECT_TRUE(s->stateBox->isHidden());
+  // No typing into the levels while only viewing.
+  s->clickCell(1, TaxTableSetup::TaxRate);
+  EXPECT_TRUE(s->cellEditor->isHidden());
+}
+
+TEST_F(TaxTablesScreensTest, AddAStateTableWithEveryDecimalOfItsRate) {
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  EXPECT_EQ(s->mode(), TaxTableSetup::Mode::Adding);
+  s->nameBox->setText(QStringLiteral("Ohio's Test"));
+  choose(s->typeBox, QStringLiteral("State"));
+  EXPECT_EQ(s->accountBox->text(), QStringLiteral("State W/H Payable"));
+  EXPECT_FALSE(s->stateBox->isHidden());
+  s->groupBox->setText(QStringLiteral("Ohio"));
+  // Without a state code Update refuses.
+  s->updateButton->click();
+  EXPECT_EQ(prompter_.texts().last(),
+            QStringLiteral("You must select a State Abreviation before you can save"));
+  choose(s->stateBox, QStringLiteral("OH"));
+  s->perExemptionBox->setText(QStringLiteral("650"));
+  typeCell(s, 1, TaxTableSetup::ButNotOver, QStringLiteral("950"));
+  EXPECT_EQ(s->cellText(1, TaxTableSetup::ButNotOver), QStringLiteral("950.00"));
+  EXPECT_EQ(s->cellText(2, TaxTableSetup::Over), QStringLiteral("950.00"));
+  EXPECT_EQ(s->cellText(2, TaxTableSetup::OfExcessOver), QStringLiteral("950.00"));
+  typeCell(s, 1, TaxTableSetup::TaxRate, QStringLiteral("5.125"));
+  EXPECT_EQ(s->cellText(1, TaxTableSetup::TaxRate), QStringLiteral("5.13"));
+  EXPECT_EQ(s->cellEditor->text(), QStringLiteral("5.125"));
+  s->updateButton->click();
+  EXPECT_EQ(s->mode(), TaxTableSetup::Mode::Viewing);
+  const auto table = stored("Ohios Test");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->levels.size(), 12u);
+  EXPECT_EQ(table->levels[0].taxRate, 5.125_r);
+  EXPECT_EQ(table->levels[1].over, 950_m);
+  EXPECT_EQ(table->w2Abr, QStringLiteral("OH"));
+  EXPECT_EQ(table->taxGroup, QStringLiteral("Ohio"));
+  EXPECT_TRUE(s->tableList->findText(QStringLiteral("Ohios Test")) >= 0);
+}
+
+TEST_F(TaxTablesScreensTest, AnAmountTheAmountRuleRefusesIsNamedAndNothingIsSaved) {
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  s->nameBox->setText(QStringLiteral("Refused Test"));
+  choose(s->typeBox, QStringLiteral("Medicare"));
+  const QString tooLarge = QStringLiteral("99999999999999999999");
+  auto told = [&] { return prompter_.texts().isEmpty() ? QString() : prompter_.texts().last(); };
+  s->perExemptionBox->setText(QStringLiteral("12abc"));
+  s->updateButton->click();
+  EXPECT_EQ(told(), QStringLiteral("Per Exemption Reduces AGI: \"12abc\" is not an amount.\r"
+                                   "Nothing was saved."));
+  EXPECT_FALSE(stored("Refused Test"));
+  s->perExemptionBox->setText(QStringLiteral("$1,500.50"));
+  s->maxBaseBox->setText(tooLarge);
+  s->updateButton->click();
+  EXPECT_EQ(told(), QStringLiteral("Max Taxable: The number you entered is too large to be kept "
+                                   "to the cent.\rNothing was saved."));
+  EXPECT_FALSE(stored("Refused Test"));
+  s->maxBaseBox->setText(QStringLiteral("0"));
+  typeCell(s, 2, TaxTableSetup::ButNotOver, tooLarge);
+  s->updateButton->click();
+  EXPECT_EQ(told(), QStringLiteral("Level 2 But Not Over: The number you entered is too large to "
+                                   "be kept to the cent.\rNothing was saved."));
+  EXPECT_FALSE(stored("Refused Test"));
+  typeCell(s, 2, TaxTableSetup::ButNotOver, QStringLiteral("2,000"));
+  s->updateButton->click();
+  const auto table = stored("Refused Test");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->perExemption, 1500.50_m);
+  EXPECT_EQ(table->levels[1].butNotOver, 2000_m);
+  EXPECT_EQ(table->levels[2].over, 2000_m);
+}
+
+// A tax rate cell holds a rate of four places (a percent): "1e308" and "1.2e19", once stored
+// and then read back as nothing, withheld a federal tax of 1.00 without a word; each is
+// refused by its level and column, and nothing is saved.
+TEST_F(TaxTablesScreensTest, ATaxRateTheRateRuleRefusesIsNamedAndNothingIsSaved) {
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  s->nameBox->setText(QStringLiteral("Rate Test"));
+  choose(s->typeBox, QStringLiteral("Medicare"));
+  auto told = [&] { return prompter_.texts().isEmpty() ? QString() : prompter_.texts().last(); };
+  for (const char* typed : {"1e308", "1.2e19", "NaN"}) {
+    SCOPED_TRACE(typed);
+    typeCell(s, 1, TaxTableSetup::TaxRate, QString::fromLatin1(typed));
+    // The cell shows what it cannot take as it was typed, without a run-time error.
+    EXPECT_EQ(s->cellText(1, TaxTableSetup::TaxRate), QString::fromLatin1(typed));
+    s->updateButton->click();
+    const QString why = QString::fromLatin1(typed) == QLatin1String("NaN")
+                            ? qv::shell::NotAnAmountMessage(QStringLiteral("NaN"))
+                            : qv::shell::TooLargeAmountMessage();
+    EXPECT_EQ(told(),
+              QStringLiteral("Level 1 Tax Rate: ") + why + QStringLiteral("\rNothing was saved."));
+    EXPECT_FALSE(stored("Rate Test"));
+  }
+  typeCell(s, 1, TaxTableSetup::TaxRate, QStringLiteral("1.45"));
+  s->updateButton->click();
+  ASSERT_TRUE(stored("Rate Test"));
+  EXPECT_EQ(stored("Rate Test")->levels[0].taxRate, 1.45_r);
+}
+
+// The standard deduction is read whole ("12,345.67" was 12) and copied into the first level;
+// a text that is no amount stays as typed for the Update to name.
+TEST_F(TaxTablesScreensTest, TheStandardDeductionIsReadWholeOrRefusedByName) {
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  s->nameBox->setText(QStringLiteral("Deduction Test"));
+  choose(s->typeBox, QStringLiteral("Medicare"));
+  s->stdDeductionBox->setText(QStringLiteral("12,345.67"));
+  emit s->stdDeductionBox->lostFocus();
+  EXPECT_EQ(s->stdDeductionBox->text(), QStringLiteral("12345.67"));
+  EXPECT_EQ(s->cellText(1, TaxTableSetup::Over), QStringLiteral("12345.67"));
+  for (const char* typed : {"NaN", "1e308"}) {
+    SCOPED_TRACE(typed);
+    s->stdDeductionBox->setText(QString::fromLatin1(typed));
+    emit s->stdDeductionBox->lostFocus();
+    EXPECT_EQ(s->stdDeductionBox->text(), QString::fromLatin1(typed));
+    s->updateButton->click();
+    EXPECT_TRUE(prompter_.texts().last().startsWith(QStringLiteral("Std Deduction: ")))
+        << prompter_.texts().last().toStdString();
+    EXPECT_FALSE(stored("Deduction Test"));
+  }
+  s->stdDeductionBox->setText(QStringLiteral("$5"));
+  emit s->stdDeductionBox->lostFocus();
+  s->updateButton->click();
+  ASSERT_TRUE(stored("Deduction Test"));
+  EXPECT_EQ(stored("Deduction Test")->standardDeduction, 5_m);
+  EXPECT_EQ(stored("Deduction Test")->levels[0].over, 5_m);
+}
+
+TEST_F(TaxTablesScreensTest, ReplacingOrDeletingATableInUseAsksFirstNamingTheEmployees) {
+  employeeUsing("Michigan");
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  s->nameBox->setText(QStringLiteral("Michigan"));
+  choose(s->typeBox, QStringLiteral("Medicare"));
+  s->updateButton->click();  // No, the default
+  EXPECT_TRUE(prompter_.texts().last().contains(QStringLiteral("4 Ann Smith")));
+  EXPECT_EQ(stored("Michigan")->typeofTax, QStringLiteral("State"));
+  s->cancelButton->click();
+  choose(s->tableList, QStringLiteral("Michigan"));
+  s->deleteButton->click();  // No, the default
+  EXPECT_EQ(prompter_.last().title, QStringLiteral("Deleting is PERMANENT!"));
+  EXPECT_TRUE(prompter_.last().text.contains(QStringLiteral("4 Ann Smith")));
+  EXPECT_TRUE(stored("Michigan"));
+  choose(s->tableList, QStringLiteral("Michigan"));
+  prompter_.queueAnswer(Answer::Yes);
+  s->deleteButton->click();
+  EXPECT_FALSE(stored("Michigan"));
+}
+
+TEST_F(TaxTablesScreensTest, AClickOnAVersionInstallsIt) {
+  auto* s = press<QvTaxTableMaintenance>("Command13");
+  EXPECT_EQ(s->availableList->item(0)->text(),
+            QStringLiteral("Type of Tax Table and Tax Table Name and Date"));
+  const auto found = s->availableList->findItems(
+      QStringLiteral("Federal         Federal Married     1/1/2018"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  s->AT_Click(s->availableList->row(found[0]));
+  EXPECT_EQ(stored("Federal Married")->perExemption, 4150_m);
+  EXPECT_EQ(s->installedList
+                ->findItems(QStringLiteral("Federal         Federal Married     1/1/2018"),
+                            Qt::MatchExactly)
+                .size(),
+            1);
+  s->AT_Click(0);  // the heading installs nothing
+  EXPECT_TRUE(prompter_.texts().isEmpty());
+  s->exitButton->click();
+  processDeletes();
+  EXPECT_TRUE(Screens::isLoaded<QvPayrollMenu>());
+}
+
+}  // namespace
