@@ -8,6 +8,7 @@
 #include "platform/report/ReportControl.h"
 #include "reports/BudgetActuals.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::reports {
 
