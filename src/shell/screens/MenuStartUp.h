@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+namespace qv::db {
+class Database;
+}
 
 namespace qv::shell {
 
@@ -85,6 +90,8 @@ class MenuStartUp {
 
  private:
   void writeLastPath(const QString& company);
+
+  std::shared_ptr<qv::db::Database> last_;  // QvLast.MDB while the start-up reads it
 };
 
 }  // namespace qv::shell
