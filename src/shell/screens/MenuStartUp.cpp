@@ -249,7 +249,15 @@ bool MenuStartUp::CheckDataVersion() {
       endWith(versionMessage());
     }
     outOfDate = order < 0;
-    // Kept for the start-up's next reads of the file (the current company), which share it.
+    // The current company of the same row, for the company context: the row is read once.
+    if (table->hasField("LastPath")) {
+      const qv::db::Value company = table->field("LastPath");
+      lastPath_ = company.isNull()
+                      ? std::optional<QString>()
+                      : std::optional<QString>(QString::fromStdString(company.toString()));
+      lastPathRead_ = true;
+    }
+    // Kept for the start-up's next use of the file (a company gone), which shares it.
     last_ = std::move(db);
   } catch (const DbError& e) {
     endWith(QString::number(e.number()));
@@ -334,7 +342,8 @@ MenuStartUpResult MenuStartUp::run() {
   CompanyFolders::removeUnfinished();
 
   try {
-    CompanyContext& context = CompanyContext::renew();
+    CompanyContext& context =
+        lastPathRead_ ? CompanyContext::renewFrom(lastPath_) : CompanyContext::renew();
     // The menu can not start without a recorded company.
     if (!context.hasCompany()) throw DbError(InvalidUseOfNull, "Invalid use of Null");
     r.companyName = context.company();
@@ -373,10 +382,14 @@ MenuStartUpResult MenuStartUp::run() {
   // One connection to the books for every step below (each step's open hands it back), so
   // that the file is opened and its schema read once, not once a step.
   std::shared_ptr<Database> books;
+  // The repairs in one transaction: the books are locked and their pages checked once, not
+  // once a repair, and what they mend lands with one commit.
+  std::optional<qv::db::TransactionGuard> repairs;
   try {
     r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
     state().PayrollDatabasePath = CompanyContext::current().payrollPath();
     books = Database::open(r.booksPath.toStdString());
+    repairs.emplace(*books);
     DeleteBlankEntities(r.booksPath);
   } catch (const DbError& e) {
     if (e.number() == qv::db::err::InvalidPath) qv::forms::msgBox(newCompanyMessage());
@@ -391,6 +404,7 @@ MenuStartUpResult MenuStartUp::run() {
     RepairBlankKeys(r.booksPath);
     ReconciledMarkReset(r.booksPath);
     AddStatementIndexes(r.booksPath);
+    repairs->commit();
   } catch (const DbError& e) {
     endWithStandardReport(e.number(), QString::fromStdString(e.description()));
   }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace qv::db {
 class Database;
@@ -92,6 +93,9 @@ class MenuStartUp {
   void writeLastPath(const QString& company);
 
   std::shared_ptr<qv::db::Database> last_;  // QvLast.MDB while the start-up reads it
+  // Its LastPath as the data-version check read it (none when Null).
+  bool lastPathRead_ = false;
+  std::optional<QString> lastPath_;
 };
 
 }  // namespace qv::shell
