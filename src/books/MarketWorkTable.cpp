@@ -75,21 +75,10 @@ std::optional<std::string> countedThrough(qv::db::Database& books) {
   return date->dateOnly().isoText();
 }
 
-// A number or Null the engine gives, as the database layer reads it.
-Value numberAt(sqlite3_stmt* s, int column) {
-  switch (sqlite3_column_type(s, column)) {
-    case SQLITE_NULL:
-      return Value();
-    case SQLITE_INTEGER:
-      return Value(static_cast<long long>(sqlite3_column_int64(s, column)));
-    case SQLITE_FLOAT:
-      return Value(sqlite3_column_double(s, column));
-    default: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-      return Value(
-          std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
-    }
-  }
+// A sum the engine gives (Null when no row was summed), as a figure of the layer.
+Value sumAt(sqlite3_stmt* s, int column) {
+  if (sqlite3_column_type(s, column) == SQLITE_NULL) return Value();
+  return Value(sqlite3_column_double(s, column));
 }
 
 // An item the books once held and no longer hold (sold or traded: its postings net to nothing)
@@ -132,10 +121,10 @@ class LeftTheBooks {
       s.bind(params);
       if (sqlite3_step(s.get()) != SQLITE_ROW)
         throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(books_.handle()));
-      count += numberAt(s.get(), 0).toInt();
-      amount += numberAt(s.get(), 1).toMoney();
-      units += numberAt(s.get(), 2).toFourPlaces();
-      weight += numberAt(s.get(), 3).toFourPlaces();
+      count += sqlite3_column_int64(s.get(), 0);
+      amount += sumAt(s.get(), 1).toMoney();
+      units += sumAt(s.get(), 2).toFourPlaces();
+      weight += sumAt(s.get(), 3).toFourPlaces();
     }
     return count > 0 && amount.isZero() && units.isZero() && weight.isZero();
   }

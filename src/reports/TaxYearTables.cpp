@@ -25,6 +25,17 @@ std::string nameKey(const Value& v) {
   return QString::fromStdString(v.toString()).toCaseFolded().toStdString();
 }
 
+// One insert for each row read, with the row's fields in their order, by one statement
+// prepared once.
+void insertEach(qv::db::Database& books, qv::db::RowReader& rows, const char* insert) {
+  books.executeRows(insert, [&](std::vector<Value>& params) {
+    if (!rows.next()) return false;
+    params.clear();
+    for (int c = 0; c < rows.columnCount(); ++c) params.push_back(rows.value(c));
+    return true;
+  });
+}
+
 }  // namespace
 
 QStringList TaxYearList(qv::db::Database& defaults) {
@@ -97,27 +108,10 @@ void CopyTaxYear(qv::db::Database& books, qv::db::Database& defaults, const QStr
       "select Description, FormNumber, Line from [Tax Forms] where Year = ? Order By rowid", {y});
   qv::db::TransactionGuard guard(books);
   books.execute("Delete * from TaxScheduleNames");
-  {
-    qv::db::RowFields row(*names);
-    books.executeRows(
-        "INSERT INTO TaxScheduleNames (ScheduleName, FormNumber, [Order]) VALUES (?, ?, ?)",
-        [&](std::vector<Value>& params) {
-          if (!row.next()) return false;
-          params = {row.field("ScheduleName"), row.field("FormNumber"), row.field("Order")};
-          return true;
-        });
-  }
+  insertEach(books, *names,
+             "INSERT INTO TaxScheduleNames (ScheduleName, FormNumber, [Order]) VALUES (?, ?, ?)");
   books.execute("Delete * from TaxForms");
-  {
-    qv::db::RowFields row(*forms);
-    books.executeRows(
-        "INSERT INTO TaxForms (Account, FormNumber, TaxLine) VALUES (?, ?, ?)",
-        [&](std::vector<Value>& params) {
-          if (!row.next()) return false;
-          params = {row.field("Description"), row.field("FormNumber"), row.field("Line")};
-          return true;
-        });
-  }
+  insertEach(books, *forms, "INSERT INTO TaxForms (Account, FormNumber, TaxLine) VALUES (?, ?, ?)");
   RebuildAccounts2(books);
   guard.commit();
 }
