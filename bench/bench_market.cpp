@@ -169,20 +169,17 @@ int main() {
         {"write the lines", [&] { qv::books::WriteMarketLines(*books, lines); }}};
     for (const auto& [name, step] : steps) std::printf("  %-28s %8.4f s\n", name, seconds(step));
   }
-  std::vector<double> ours, theirs;
-  for (int run = 0; run < qv::bench::sized(5, 1); ++run) {
-    theirs.push_back(seconds([&] { plain(books->handle()); }));
-    ours.push_back(seconds([&] { qv::books::BuildMarketWorkTable(*books); }));
-  }
+  // The sides in turn, round after round; the ratio taken per round, with processor time.
+  const qv::bench::Ratios r = qv::bench::interleaved(
+      qv::bench::sized(5, 1), [&] { qv::books::BuildMarketWorkTable(*books); },
+      [&] { plain(books->handle()); });
   const long long lines = count(*books, "MarketValueStuff");
   const long long plainLines = count(*books, "PlainMarket");
   const bool same =
       qv::bench::sameFigures("market work table", keyedLines(*books, "MarketValueStuff"),
                              keyedLines(*books, "PlainMarket"));
-  const double a = qv::bench::median(ours);
-  const double b = qv::bench::median(theirs);
-  std::printf("market work table: %lld lines (plain %lld), %.3f s against %.3f s: %.2fx\n", lines,
-              plainLines, a, b, a / b);
+  std::printf("market work table: %lld lines (plain %lld)\n", lines, plainLines);
+  qv::bench::printRatios("market work table", r, 2.0);
   books.reset();
   if (!std::getenv("QV_BENCH_KEEP")) fs::remove_all(dir);
   return same && lines == plainLines ? 0 : 1;

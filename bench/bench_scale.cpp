@@ -59,6 +59,7 @@
 #include "reports/screens/ReportForm.h"
 #include "reports/screens/ReportsScreens.h"
 #include "shell/ProgramState.h"
+#include "shell/screens/MenuStartUp.h"
 #include "shell/screens/QvMenu.h"
 
 namespace fs = std::filesystem;
@@ -541,6 +542,14 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.figures = menu->windowTitle().toStdString();
     return o;
   }
+  if (action == "startup") {
+    // The start-up the menu's load runs, alone: the current company read and the books
+    // repaired, with no window made.
+    qv::shell::MenuStartUpResult r;
+    o.seconds = seconds([&] { r = qv::shell::MenuStartUp().run(); });
+    o.figures = qv::shell::QvMenu::caption(r.companyName).toStdString();
+    return o;
+  }
   if (action == "firstwindow") {
     // Qt's own cost of the first window of a process, taken off the start-up: a window of the
     // menu's size and font with one line of text, shown and painted as it is.
@@ -824,24 +833,22 @@ Outcome plain(const std::string& action, const fs::path& program) {
     o.figures = firstRow(db, "SELECT count(*), max([Transaction]) FROM Details");
     o.keyed["balance shown"] = qv::bench::toCents(balance - 100);
   } else if (action == "reports") {
-    // What the opening writes, as few statements: the period stamped with the company and the
-    // time; the blank enterprises made one blank; the period's tax year copied from the
-    // program's defaults into the books (schedule names, forms, and the report chart made from
-    // the chart with each account's tax line and schedule); the period's six date-window
-    // queries made again (their views as they stand: the same writes); the income entities
-    // listed.
+    // What the opening writes, as few statements, in one transaction as the opening writes
+    // it: the period stamped with the company and the time; the blank enterprises made one
+    // blank; the period's tax year copied from the program's defaults into the books (schedule
+    // names, forms, and the report chart made from the chart with each account's tax line and
+    // schedule); the period's six date-window queries made again (their views as they stand:
+    // the same writes); the income entities listed.
     const char* const windows[] = {"DetailDBorCR", "DetailDBorCRBT", "DetailDBorCRT",
                                    "RecordDBorCR", "RecordDBorCRBT", "RecordDBorCRT"};
     timed([&] {
+      exec(db, "ATTACH '" + (program / "QvDefault.MDB").string() + "' AS d");
+      exec(db, "BEGIN");
       exec(db,
            "UPDATE DateRanges SET WhoAmI = 'Sample Farm', TextTime = strftime('%H:%M', 'now'), "
            "TextDate = date('now')");
-      exec(db, "BEGIN");
       for (const char* t : {"Details", "Records"})
         exec(db, std::string("UPDATE ") + t + " SET Enterprise = ' ' WHERE Enterprise = ''");
-      exec(db, "COMMIT");
-      exec(db, "ATTACH '" + (program / "QvDefault.MDB").string() + "' AS d");
-      exec(db, "BEGIN");
       exec(db, "DELETE FROM TaxScheduleNames");
       exec(db,
            "INSERT INTO TaxScheduleNames (ScheduleName, FormNumber, \"Order\") SELECT "
@@ -1162,11 +1169,16 @@ struct Action {
   // Also timed with the books' file in the page cache, both sides reading nothing from the
   // disk: the work beyond the reads, on a line of its own.
   bool cachedToo = false;
+  // The program's own work of the action without its window, timed in a fresh process of its
+  // own, beside the same plain side: what of the action is the program's and not Qt's.
+  const char* own = nullptr;
+  const char* ownWhat = nullptr;
 };
 
 const Action kActions[] = {
     {"menu", "open QvMenu (the start-up)", "firstwindow",
-     "a first window of its size, one line (Qt's)"},
+     "a first window of its size, one line (Qt's)", false, "startup",
+     "the start-up's reads and repairs alone, no window"},
     {"transactions", "open Transactions with its browse list"},
     {"save", "save one more transaction", nullptr, nullptr, true},
     {"reports", "open the report screen", "window", "an empty window of its size (Qt's own)"},
@@ -1229,6 +1241,7 @@ int main(int argc, char** argv) {
     std::vector<double> ratios, oursSeconds, plainSeconds, windowSeconds, wholeRatios;
     std::vector<double> cachedRatios, cachedOurs, cachedPlain;
     std::vector<double> cpuRatios, cpuOurs, cpuPlain;
+    std::vector<double> ownRatios, ownSeconds;
     std::map<std::string, std::vector<double>> phases;
     Outcome p, o;
     for (int round = 0; round < gRounds; ++round) {
@@ -1262,6 +1275,12 @@ int main(int argc, char** argv) {
         agree = agree && pc.figures == oc.figures && oc.figures == o.figures &&
                 qv::bench::sameFigures(a.name, oc.keyed, pc.keyed);
       }
+      if (a.own) {
+        const Outcome own = measure("--ours", a.own, transactions);
+        ownSeconds.push_back(own.seconds);
+        ownRatios.push_back(own.seconds / std::max(p.seconds, 1e-6));
+        agree = agree && own.figures == p.figures;
+      }
       same = same && agree;
       if (!agree)
         std::printf("%s: figures DIFFER, ours %s, plain %s\n", a.name, o.figures.c_str(),
@@ -1287,6 +1306,11 @@ int main(int argc, char** argv) {
     if (!windowSeconds.empty())
       std::printf("  %-40s %10.3f  (taken off ours; the whole opening's ratio %.2f)\n", a.floorWhat,
                   qv::bench::median(windowSeconds), qv::bench::median(wholeRatios));
+    if (!ownSeconds.empty())
+      std::printf(
+          "  %-40s %10.3f  (its ratio min %.2f median %.2f max %.2f)\n", a.ownWhat,
+          qv::bench::median(ownSeconds), *std::min_element(ownRatios.begin(), ownRatios.end()),
+          qv::bench::median(ownRatios), *std::max_element(ownRatios.begin(), ownRatios.end()));
     std::fflush(stdout);
   }
   std::error_code ec;

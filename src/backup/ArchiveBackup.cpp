@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -354,11 +355,29 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
                          QStringLiteral(" is open in another program (Qv Accounting?).") + CR +
                          QStringLiteral("Close that program and try again.  Restore Aborted.")};
     StagedFiles set(target);
-    for (const QString& name : names) {
-      const QString staged = set.stage(name);
-      reader.extract(name.toStdString(), QFile::encodeName(staged).toStdString());
-      checkDatabaseFile(staged, name);
+    // Each database is checked on a thread of its own, from the memory it was just written
+    // into, while the disk takes it and the next entries are read; the restore goes on only
+    // when every file is on the disk and every check is done. What fails is told as the files
+    // taken one by one would tell it: a file that is no database before what failed after it.
+    std::vector<std::future<void>> checks;
+    std::size_t entry = 0;
+    try {
+      for (; entry < static_cast<std::size_t>(names.size()); ++entry) {
+        const QString& name = names[static_cast<qsizetype>(entry)];
+        const QString staged = set.stage(name);
+        const std::string path = QFile::encodeName(staged).toStdString();
+        reader.extract(name.toStdString(), path, qv::archive::ZipReader::Flush::Later);
+        checks.push_back(
+            std::async(std::launch::async, [staged, name] { checkDatabaseFile(staged, name); }));
+        if (const int rc = qv::files::step::syncFile(path))
+          throw qv::archive::ArchiveError("The file " + path +
+                                          " could not be written: " + std::strerror(rc));
+      }
+    } catch (...) {
+      for (std::size_t before = 0; before < entry; ++before) checks[before].get();
+      throw;
     }
+    for (auto& check : checks) check.get();
     // A save cut off in a file about to be replaced is rolled back first: its journal must
     // never meet the restored file.
     for (const QString& path : targets)

@@ -268,6 +268,8 @@ void checkDatabaseFile(const QString& path, const QString& shownName) {
   if (opened != SQLITE_OK) {
     problem = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open");
   } else {
+    // The check reads every page: mapped, they are read in place, not copied in one by one.
+    sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
       problem = QString::fromUtf8(sqlite3_errmsg(db));

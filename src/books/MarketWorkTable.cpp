@@ -1,11 +1,14 @@
 #include "books/MarketWorkTable.h"
 
+#include <array>
 #include <cctype>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "ledger/AssetRegister.h"
 #include "platform/db/Database.h"
@@ -15,6 +18,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RowFields.h"
 #include "platform/db/RowReader.h"
+#include "platform/db/StepFault.h"
 #include "reports/ReportHeadingFormulas.h"
 
 namespace qv::books {
@@ -71,6 +75,12 @@ std::optional<std::string> countedThrough(qv::db::Database& books) {
   return date->dateOnly().isoText();
 }
 
+// A sum the engine gives (Null when no row was summed), as a figure of the layer.
+Value sumAt(sqlite3_stmt* s, int column) {
+  if (sqlite3_column_type(s, column) == SQLITE_NULL) return Value();
+  return Value(sqlite3_column_double(s, column));
+}
+
 // An item the books once held and no longer hold (sold or traded: its postings net to nothing)
 // is no asset any more, whatever market value its register row still carries. An item the
 // books never held (entered for its market value alone) is kept. One read of both tables, the
@@ -80,35 +90,41 @@ std::optional<std::string> countedThrough(qv::db::Database& books) {
 class LeftTheBooks {
  public:
   explicit LeftTheBooks(qv::db::Database& books) : books_(books), through_(countedThrough(books)) {
+    // "Not ([Date] > ?)" is "[Date] <= ?", a Null date included; so written, the engine reads a
+    // key's rows through the index of its four key parts rather than through one of its group
+    // and date, which holds every row of a blank group.
     const std::string where = std::string(
                                   " WHERE Entity = ? AND Account = ? AND Enterprise = ? "
                                   "AND [Group] = ?") +
-                              (through_ ? " AND [Date] <= ?" : "");
+                              (through_ ? " AND Not ([Date] > ?)" : "");
+    // Each table's sums by a statement of its own, translated once; the connection keeps it
+    // prepared for every item.
     for (const char* table : {"Details", "Records"})
-      sql_ += std::string(sql_.empty() ? "SELECT * FROM " : ", ") +
-              "(SELECT Count(*) AS N, Sum(Adjustment + AmountAdjustment) AS A, "
-              "Sum(UnitAdjustment) AS U, Sum(WeightAdjustment) AS W FROM " +
-              table + where + ") AS " + table;
+      sql_.push_back(qv::db::translateJetSql(
+          std::string("SELECT Count(*) AS N, Sum(Adjustment + AmountAdjustment) AS A, "
+                      "Sum(UnitAdjustment) AS U, Sum(WeightAdjustment) AS W FROM ") +
+          table + where));
   }
 
   bool operator()(const AssetKey& key) {
     std::vector<Value> params;
-    for (int table = 0; table < 2; ++table) {
-      for (const QString* part : {&key.Entity, &key.Account, &key.Enterprise, &key.Group})
-        params.push_back(v(*part));
-      if (through_) params.emplace_back(*through_);
-    }
-    auto rows = books_.readRows(sql_, params);
-    rows->next();
+    for (const QString* part : {&key.Entity, &key.Account, &key.Enterprise, &key.Group})
+      params.push_back(v(*part));
+    if (through_) params.emplace_back(*through_);
     // The columns in turn: each table's count, amount, units and weight.
     long long count = 0;
     Money amount;
     FourPlaces units, weight;
-    for (int at = 0; at < 8; at += 4) {
-      count += rows->value(at).toInt();
-      amount += rows->value(at + 1).toMoney();
-      units += rows->value(at + 2).toFourPlaces();
-      weight += rows->value(at + 3).toFourPlaces();
+    for (const std::string& sql : sql_) {
+      qv::db::StepFault::point();
+      qv::db::LentStatement s = books_.lend(sql);
+      s.bind(params);
+      if (sqlite3_step(s.get()) != SQLITE_ROW)
+        throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(books_.handle()));
+      count += sqlite3_column_int64(s.get(), 0);
+      amount += sumAt(s.get(), 1).toMoney();
+      units += sumAt(s.get(), 2).toFourPlaces();
+      weight += sumAt(s.get(), 3).toFourPlaces();
     }
     return count > 0 && amount.isZero() && units.isZero() && weight.isZero();
   }
@@ -116,7 +132,7 @@ class LeftTheBooks {
  private:
   qv::db::Database& books_;
   std::optional<std::string> through_;
-  std::string sql_;
+  std::vector<std::string> sql_;
 };
 
 // An asset item as the rebuild reads it.
@@ -271,30 +287,48 @@ void CreateMarketValueStuff(qv::db::Database& books) {
 std::vector<MarketLine> FillMarketFromNetWorth(qv::db::Database& books) {
   std::vector<MarketLine> lines;
   auto rows = books.readRows("Select * from DetailedNetWorthAfter");
-  qv::db::RowFields row(*rows);
-  while (row.next()) {
+  // The columns found by name once, for every row.
+  enum { Entity, Account, Enterprise, Group, MainIndexer, Indexer, Type, Balance, Units, Weight };
+  std::array<int, 10> at{};
+  const char* const names[] = {"Entity",  "Account", "Enterprise",     "Group", "MainIndexer",
+                               "Indexer", "Type",    "AccountBalance", "Units", "Weight"};
+  for (std::size_t i = 0; i < at.size(); ++i) at[i] = rows->column(names[i]);
+  auto field = [&](int column) { return rows->value(at[static_cast<std::size_t>(column)]); };
+  while (rows->next()) {
     MarketLine l;
-    l.key = {keyPart(row.field("Entity")), keyPart(row.field("Account")),
-             keyPart(row.field("Enterprise")), keyPart(row.field("Group"))};
+    l.key = {keyPart(field(Entity)), keyPart(field(Account)), keyPart(field(Enterprise)),
+             keyPart(field(Group))};
     if (l.key.Entity == kBlank || l.key.Account == kBlank) continue;
-    l.mainIndexer = row.field("MainIndexer").toInt();
-    l.indexer = row.field("Indexer").toInt();
-    l.type = text(row.field("Type"));
-    l.balance = BookBalance(row.field("AccountBalance")).toDouble();
-    l.units = row.field("Units").toDouble();
-    l.weight = row.field("Weight").toDouble();
+    l.mainIndexer = field(MainIndexer).toInt();
+    l.indexer = field(Indexer).toInt();
+    l.type = text(field(Type));
+    l.balance = BookBalance(field(Balance)).toDouble();
+    l.units = field(Units).toDouble();
+    l.weight = field(Weight).toDouble();
     lines.push_back(std::move(l));
   }
   return lines;
 }
 
-void ApplyAssetMarketValues(qv::db::Database& books, std::vector<MarketLine>& lines) {
-  const Items items = readItems(books);
-  LeftTheBooks left(books);
-  for (MarketLine& line : lines) {
+namespace {
+
+// Each line's key as the books' look-ups compare it, made once for both steps below.
+std::vector<std::string> comparedKeys(const std::vector<MarketLine>& lines) {
+  std::vector<std::string> keys;
+  keys.reserve(lines.size());
+  for (const MarketLine& line : lines) keys.push_back(comparedKey(line.key));
+  return keys;
+}
+
+// The two steps over the asset items, on items read once and one look-up of what left the
+// books; keys holds the compared key of each line.
+void applyMarketValues(std::vector<MarketLine>& lines, const std::vector<std::string>& keys,
+                       const Items& items, LeftTheBooks& left) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    MarketLine& line = lines[i];
     // The lines of type "Asset" as a text compare of the books finds them.
     if (!qv::db::jetTextEquals(line.type.toStdString(), "Asset")) continue;
-    const auto found = items.firstByStoredKey.find(comparedKey(line.key));
+    const auto found = items.firstByStoredKey.find(keys[i]);
     if (found == items.firstByStoredKey.end()) continue;
     const Item& item = items.keyed[found->second];
     if (item.same || left(line.key)) continue;
@@ -304,11 +338,9 @@ void ApplyAssetMarketValues(qv::db::Database& books, std::vector<MarketLine>& li
   }
 }
 
-void AddMissingAssetLines(qv::db::Database& books, std::vector<MarketLine>& lines) {
-  const Items items = readItems(books);
-  LeftTheBooks left(books);
-  std::unordered_set<std::string> keys;
-  for (const MarketLine& line : lines) keys.insert(comparedKey(line.key));
+void addMissingLines(std::vector<MarketLine>& lines, const std::vector<std::string>& lineKeys,
+                     const Items& items, LeftTheBooks& left) {
+  std::unordered_set<std::string> keys(lineKeys.begin(), lineKeys.end());
   for (const Item& item : items.keyed) {
     // An item with no entity or account has no place in a statement.
     if (item.key.Entity == kBlank || item.key.Account == kBlank) continue;
@@ -324,6 +356,18 @@ void AddMissingAssetLines(qv::db::Database& books, std::vector<MarketLine>& line
     l.detailedNW = false;
     lines.push_back(std::move(l));
   }
+}
+
+}  // namespace
+
+void ApplyAssetMarketValues(qv::db::Database& books, std::vector<MarketLine>& lines) {
+  LeftTheBooks left(books);
+  applyMarketValues(lines, comparedKeys(lines), readItems(books), left);
+}
+
+void AddMissingAssetLines(qv::db::Database& books, std::vector<MarketLine>& lines) {
+  LeftTheBooks left(books);
+  addMissingLines(lines, comparedKeys(lines), readItems(books), left);
   ClassifyMarketLines(books, lines);
 }
 
@@ -405,8 +449,14 @@ void BuildMarketWorkTable(qv::db::Database& books) {
   // The lines are made in memory step by step, as the steps would leave them in the table,
   // and written once.
   std::vector<MarketLine> lines = FillMarketFromNetWorth(books);
-  ApplyAssetMarketValues(books, lines);
-  AddMissingAssetLines(books, lines);
+  // The asset items and the lines' keys are made once for both of their steps; the lines are
+  // classed once, at the end (classing them also before the labels, as the steps alone do, gives
+  // the same).
+  const Items items = readItems(books);
+  const std::vector<std::string> keys = comparedKeys(lines);
+  LeftTheBooks left(books);
+  applyMarketValues(lines, keys, items, left);
+  addMissingLines(lines, keys, items, left);
   LabelMarketLines(lines);
   ClassifyMarketLines(books, lines);
   WriteMarketLines(books, lines);

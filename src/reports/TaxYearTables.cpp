@@ -5,6 +5,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowFields.h"
+#include "platform/db/RowReader.h"
 
 namespace qv::reports {
 
@@ -23,6 +25,17 @@ std::string nameKey(const Value& v) {
   return QString::fromStdString(v.toString()).toCaseFolded().toStdString();
 }
 
+// One insert for each row read, with the row's fields in their order, by one statement
+// prepared once.
+void insertEach(qv::db::Database& books, qv::db::RowReader& rows, const char* insert) {
+  books.executeRows(insert, [&](std::vector<Value>& params) {
+    if (!rows.next()) return false;
+    params.clear();
+    for (int c = 0; c < rows.columnCount(); ++c) params.push_back(rows.value(c));
+    return true;
+  });
+}
+
 }  // namespace
 
 QStringList TaxYearList(qv::db::Database& defaults) {
@@ -33,58 +46,72 @@ QStringList TaxYearList(qv::db::Database& defaults) {
 }
 
 void RebuildAccounts2(qv::db::Database& books) {
+  // Each table read once, in table order, and the report chart written by one statement
+  // prepared once.
   std::map<std::pair<std::string, std::string>, Value> lines;
   {
-    auto rs = books.openRecordset("TaxForms");
-    for (; !rs->EOF(); rs->MoveNext()) {
+    auto rows = books.readRows("Select Account, FormNumber, TaxLine from TaxForms Order By rowid");
+    qv::db::RowFields row(*rows);
+    while (row.next()) {
       // The first row found for a name and code gives the line.
-      lines.emplace(std::make_pair(nameKey(rs->field("Account")), codeKey(rs->field("FormNumber"))),
-                    rs->field("TaxLine"));
+      lines.emplace(std::make_pair(nameKey(row.field("Account")), codeKey(row.field("FormNumber"))),
+                    row.field("TaxLine"));
     }
   }
   std::map<std::string, std::pair<Value, Value>> schedules;
   {
-    auto rs = books.openRecordset("TaxScheduleNames");
-    for (; !rs->EOF(); rs->MoveNext()) {
-      schedules.emplace(codeKey(rs->field("FormNumber")),
-                        std::make_pair(rs->field("ScheduleName"), rs->field("Order")));
+    auto rows = books.readRows(
+        "Select FormNumber, ScheduleName, [Order] from TaxScheduleNames Order By rowid");
+    qv::db::RowFields row(*rows);
+    while (row.next()) {
+      schedules.emplace(codeKey(row.field("FormNumber")),
+                        std::make_pair(row.field("ScheduleName"), row.field("Order")));
     }
   }
   qv::db::TransactionGuard guard(books);
   books.execute("Delete * from Accounts2");
-  auto rs = books.openRecordset("Accounts");
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const Value code = rs->field("Tax Schedule");
-    const auto line = lines.find({nameKey(rs->field("Account")), codeKey(code)});
-    const auto schedule = schedules.find(codeKey(code));
-    books.execute(
+  {
+    auto rows = books.readRows(
+        "Select Entity, Class, Account, Type, Indicator, [Tax Schedule] from Accounts Order By "
+        "rowid");
+    qv::db::RowFields row(*rows);
+    books.executeRows(
         "INSERT INTO Accounts2 (Entity, Class, Account, Type, Indicator, TaxSchedule, TaxLine, "
         "ScheduleName, [Order]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {rs->field("Entity"), rs->field("Class"), rs->field("Account"), rs->field("Type"),
-         rs->field("Indicator"), code, line == lines.end() ? Value(" ") : line->second,
-         schedule == schedules.end() ? Value(" ") : schedule->second.first,
-         schedule == schedules.end() ? Value(" ") : schedule->second.second});
+        [&](std::vector<Value>& params) {
+          if (!row.next()) return false;
+          const Value code = row.field("Tax Schedule");
+          const auto line = lines.find({nameKey(row.field("Account")), codeKey(code)});
+          const auto schedule = schedules.find(codeKey(code));
+          params = {row.field("Entity"),
+                    row.field("Class"),
+                    row.field("Account"),
+                    row.field("Type"),
+                    row.field("Indicator"),
+                    code,
+                    line == lines.end() ? Value(" ") : line->second,
+                    schedule == schedules.end() ? Value(" ") : schedule->second.first,
+                    schedule == schedules.end() ? Value(" ") : schedule->second.second};
+          return true;
+        });
   }
-  rs.reset();
   guard.commit();
 }
 
 void CopyTaxYear(qv::db::Database& books, qv::db::Database& defaults, const QString& year) {
   const Value y(year.toStdString());
-  auto names = defaults.openRecordset("select * from [Tax Schedule Names] where Year = ?", {y});
-  auto forms = defaults.openRecordset("select * from [Tax Forms] where Year = ?", {y});
+  auto names = defaults.readRows(
+      "select ScheduleName, FormNumber, [Order] from [Tax Schedule Names] where Year = ? Order "
+      "By rowid",
+      {y});
+  auto forms = defaults.readRows(
+      "select Description, FormNumber, Line from [Tax Forms] where Year = ? Order By rowid", {y});
   qv::db::TransactionGuard guard(books);
   books.execute("Delete * from TaxScheduleNames");
-  for (; !names->EOF(); names->MoveNext()) {
-    books.execute(
-        "INSERT INTO TaxScheduleNames (ScheduleName, FormNumber, [Order]) VALUES (?, ?, ?)",
-        {names->field("ScheduleName"), names->field("FormNumber"), names->field("Order")});
-  }
+  insertEach(books, *names,
+             "INSERT INTO TaxScheduleNames (ScheduleName, FormNumber, [Order]) VALUES (?, ?, ?)");
   books.execute("Delete * from TaxForms");
-  for (; !forms->EOF(); forms->MoveNext()) {
-    books.execute("INSERT INTO TaxForms (Account, FormNumber, TaxLine) VALUES (?, ?, ?)",
-                  {forms->field("Description"), forms->field("FormNumber"), forms->field("Line")});
-  }
+  insertEach(books, *forms, "INSERT INTO TaxForms (Account, FormNumber, TaxLine) VALUES (?, ?, ?)");
   RebuildAccounts2(books);
   guard.commit();
 }

@@ -36,6 +36,13 @@ CompanyContext& CompanyContext::renew() {
   return context;
 }
 
+CompanyContext& CompanyContext::renewFrom(const std::optional<QString>& lastPath) {
+  ++readCount();
+  CompanyContext& context = current();
+  context.setCompany(lastPath.value_or(QString()), lastPath.has_value());
+  return context;
+}
+
 CompanyContext& CompanyContext::renewAs(const QString& company) {
   CompanyContext& context = current();
   context.setCompany(company, true);

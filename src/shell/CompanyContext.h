@@ -41,6 +41,9 @@ class CompanyContext {
   // for; the printer settings and the last transaction number stay until their owners load
   // the new company's (the menu's start-up, the transaction screens' load).
   static CompanyContext& renew();
+  // The same from a LastPath the start-up has just read with QvLast.MDB's one row (for its
+  // data version), so that the file's row is read once.
+  static CompanyContext& renewFrom(const std::optional<QString>& lastPath);
   // Makes the named company the current one without reading QvLast.MDB (the caller has just
   // written it there).
   static CompanyContext& renewAs(const QString& company);

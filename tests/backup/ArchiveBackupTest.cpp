@@ -28,6 +28,37 @@ class ArchiveBackupTest : public BackupFolders {
     for (const auto& [name, text] : entries) sources.push_back({name, {}, text});
     qv::archive::writeZip((media.path() / "MyBack.Zip").string(), sources);
   }
+  // An archive of the company's two databases, the first with the given bytes, whose last
+  // entry is stored as it is, so that one of its bytes can be changed: the last entry fails
+  // its checksum.
+  void writeWithDamagedLast(const std::string& first) {
+    const std::string manifest =
+        companyManifest() + "File=CompanyDefault.MDB\nFile=CompanyDefault2.MDB\n";
+    const std::string last = bytes(company() / "CompanyDefault2.MDB");
+    ASSERT_GT(last.size(), 1000u);
+    const fs::path path = media.path() / "MyBack.Zip";
+    fs::remove(path);
+    int code = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    const std::pair<const char*, const std::string*> entries[] = {{"QvBackup.manifest", &manifest},
+                                                                  {"CompanyDefault.MDB", &first},
+                                                                  {"CompanyDefault2.MDB", &last}};
+    for (const auto& [name, text] : entries) {
+      zip_source_t* source = zip_source_buffer(za, text->data(), text->size(), 0);
+      const zip_int64_t index = zip_file_add(za, name, source, ZIP_FL_ENC_UTF_8);
+      ASSERT_GE(index, 0);
+      ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
+                                         text == &last ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0),
+                0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+    std::string data = bytes(path);
+    const std::size_t at = data.rfind(last.substr(0, 100));
+    ASSERT_NE(at, std::string::npos);
+    data[at + 500] = static_cast<char>(data[at + 500] ^ 0x20);
+    write(path, data);
+  }
   static std::string companyManifest() {
     return "Kind=Qv Accounting backup\nHolds=Company\nCompany=Sample Farm\nWritten=2026-12-01 "
            "10:00:00\nDataVersion=1.02.01\n";
@@ -236,35 +267,7 @@ TEST_F(ArchiveBackupTest, WhatACutOffBackupLeftGoesWithTheNext) {
 }
 
 TEST_F(ArchiveBackupTest, AnEntryDamagedPastTheFirstRestoresNothing) {
-  // An archive of the company's two databases whose last entry is stored as it is, so that one
-  // of its bytes can be changed: the first entry is whole, the last one fails its checksum.
-  const std::string manifest =
-      companyManifest() + "File=CompanyDefault.MDB\nFile=CompanyDefault2.MDB\n";
-  const std::string first = bytes(company() / "CompanyDefault.MDB");
-  const std::string last = bytes(company() / "CompanyDefault2.MDB");
-  ASSERT_GT(last.size(), 1000u);
-  const fs::path path = media.path() / "MyBack.Zip";
-  fs::remove(path);
-  int code = 0;
-  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(za, nullptr);
-  const std::pair<const char*, const std::string*> entries[] = {{"QvBackup.manifest", &manifest},
-                                                                {"CompanyDefault.MDB", &first},
-                                                                {"CompanyDefault2.MDB", &last}};
-  for (const auto& [name, text] : entries) {
-    zip_source_t* source = zip_source_buffer(za, text->data(), text->size(), 0);
-    const zip_int64_t index = zip_file_add(za, name, source, ZIP_FL_ENC_UTF_8);
-    ASSERT_GE(index, 0);
-    ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
-                                       text == &last ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0),
-              0);
-  }
-  ASSERT_EQ(zip_close(za), 0);
-  std::string data = bytes(path);
-  const std::size_t at = data.rfind(last.substr(0, 100));
-  ASSERT_NE(at, std::string::npos);
-  data[at + 500] = static_cast<char>(data[at + 500] ^ 0x20);
-  write(path, data);
+  writeWithDamagedLast(bytes(company() / "CompanyDefault.MDB"));
 
   // Over the company's books, and where the company has no folder yet.
   const auto books = contents(company());
@@ -277,6 +280,26 @@ TEST_F(ArchiveBackupTest, AnEntryDamagedPastTheFirstRestoresNothing) {
   fs::remove_all(company());
   outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
   EXPECT_FALSE(outcome.done);
+  EXPECT_FALSE(fs::exists(company()));
+}
+
+// The files are checked while the next ones are read; what the restore tells is what taking
+// them one by one meets first: the first file is no database, though the last is damaged too.
+TEST_F(ArchiveBackupTest, AFileThatIsNoDatabaseIsToldBeforeADamagedOneAfterIt) {
+  writeWithDamagedLast("not a database at all, but as long as a page of one " +
+                       std::string(4096, 'x'));
+  const auto books = contents(company());
+  for (bool folder : {true, false}) {
+    if (!folder) fs::remove_all(company());
+    const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(outcome.message.contains("CompanyDefault.MDB is not a database of this program"))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("Nothing was restored")) << outcome.message.toStdString();
+    if (folder) {
+      EXPECT_EQ(contents(company()), books);
+    }
+  }
   EXPECT_FALSE(fs::exists(company()));
 }
 

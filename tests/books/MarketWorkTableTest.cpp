@@ -128,6 +128,30 @@ TEST_F(MarketWorkTableTest, ItemsThatLeftTheBooksAreNotCounted) {
             (std::vector<std::string>{"Old Tractor|1500"}));
 }
 
+// What an item has left is counted to the end of the report period (12/31/2025 in these
+// books): an item sold after it is still held at the period's end, and a posting without a
+// date is counted on no day.
+TEST_F(MarketWorkTableTest, WhatLeftTheBooksIsCountedToThePeriodsEnd) {
+  auto post = [&](long t, const char* group, double amount, double units, const Value& date) {
+    books().execute(
+        "INSERT INTO Records ([Transaction], Line, Entity, Account, Enterprise, [Group], "
+        "AmountAdjustment, UnitAdjustment, WeightAdjustment, [Date]) VALUES (?, 1, 'Farm', "
+        "'Tractor', ' ', ?, ?, ?, 0, ?)",
+        {Value(static_cast<long long>(t)), Value(group), Value(amount), Value(units), date});
+  };
+  post(1, "Sold Later", 30000, 1, Value("2025-03-01"));
+  post(2, "Sold Later", -30000, -1, Value("2026-02-01"));
+  post(3, "Undated Sale", 20000, 1, Value("2025-03-01"));
+  post(4, "Undated Sale", -20000, -1, Value());
+  post(5, "Sold", 10000, 1, Value("2025-03-01"));
+  post(6, "Sold", -10000, -1, Value("2025-12-31"));
+  for (const char* group : {"Sold Later", "Undated Sale", "Sold"})
+    addItem({"Farm", "Tractor", " ", group}, 500, false, 1);  // no book lines
+  BuildMarketWorkTable(books());
+  EXPECT_EQ(lines({"Group", "AccountBalance"}),
+            (std::vector<std::string>{"Sold Later|500", "Undated Sale|500"}));
+}
+
 // What an item has left on the books and what a line shows are compared exactly: units of 0.1
 // and 0.2 sold as 0.3 leave nothing (in doubles 0.1 + 0.2 - 0.3 is 5.6e-17), and a line of
 // 0.10, 0.2 units and -0.3 weight adds up to zero.

@@ -127,7 +127,7 @@ std::string ZipReader::readText(const std::string& name) const {
   return text;
 }
 
-void ZipReader::extract(const std::string& name, const std::string& targetPath) const {
+void ZipReader::extract(const std::string& name, const std::string& targetPath, Flush flush) const {
   std::uint64_t declared = 0;
   for (const ZipEntry& e : entries_)
     if (e.name == name) declared = e.size;
@@ -142,15 +142,28 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath) 
   };
   std::error_code ec;
   try {
-    std::uint64_t written = 0;
+    std::uint64_t written = 0, handed = 0;
     readEntry(name, [&](const char* data, std::size_t n) {
       // Never more than the archive's directory says the entry holds.
       written += n;
       if (written > declared)
         throw ArchiveError("The entry " + name + " of " + path_ + " is longer than it says.");
       if (const int rc = qv::files::step::write(out, data, n)) throw failed(rc);
+      // The disk writes what is written while the rest is inflated (a hint: the flush that
+      // follows is what makes the file durable).
+      constexpr std::uint64_t kRun = 8 << 20;
+      if (flush == Flush::Later && written - handed >= kRun) {
+        ::sync_file_range(out, static_cast<off_t>(handed), static_cast<off_t>(written - handed),
+                          SYNC_FILE_RANGE_WRITE);
+        handed = written;
+      }
     });
-    if (const int rc = qv::files::step::sync(out)) throw failed(rc);
+    if (flush == Flush::Now) {
+      if (const int rc = qv::files::step::sync(out)) throw failed(rc);
+    } else if (written > handed) {
+      ::sync_file_range(out, static_cast<off_t>(handed), static_cast<off_t>(written - handed),
+                        SYNC_FILE_RANGE_WRITE);
+    }
   } catch (...) {
     ::close(out);
     fs::remove(targetPath, ec);

@@ -47,9 +47,13 @@ class ZipReader {
   bool has(const std::string& name) const;
   // The whole entry as text (for small entries).
   std::string readText(const std::string& name) const;
+  // How an extraction leaves its file: flushed to the disk (Now), or with the disk's writing
+  // started as the file is written, for the caller to flush (Later).
+  enum class Flush { Now, Later };
   // Writes the entry into a new file at targetPath (which must not exist), checking its
   // checksum; a failed extraction leaves no file.
-  void extract(const std::string& name, const std::string& targetPath) const;
+  void extract(const std::string& name, const std::string& targetPath,
+               Flush flush = Flush::Now) const;
   // Reads every entry to its end, so that each checksum is checked.
   void verifyAll() const;
 

@@ -253,6 +253,16 @@ void ReportForm::buildControls() {
   connect(incomeCancelButton, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(incomeCreateButton, &QPushButton::clicked, this, [this] { Command5_Click(); });
 
+  layout->addStretch();
+
+  connect(exitButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(changeDatesButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(saveDatesButton, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+void ReportForm::buildTransactionPanels() {
+  if (listingFrame) return;
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
   // Transaction listing.
   listingFrame = makeControl<QGroupBox>(
       this, QStringLiteral("Frame3"),
@@ -311,7 +321,7 @@ void ReportForm::buildControls() {
   lp->addWidget(listingReportButton, 1, 4);
   lp->addWidget(listingCancelButton, 2, 4);
   listingFrame->hide();
-  layout->addWidget(listingFrame);
+  layout->insertWidget(layout->count() - 1, listingFrame);
   connect(listingEntityCombo, &ComboBox::Click, this, [this] { Combo5_Click(); });
   connect(listingAccountCombo, &ComboBox::Click, this, [this] { Combo6_Click(); });
   connect(journalButton, &QPushButton::clicked, this, [this] { cTrPrint(true); });
@@ -346,14 +356,12 @@ void ReportForm::buildControls() {
   fp->addWidget(byAccountCreateButton, 0, 2);
   fp->addWidget(byAccountCancelButton, 1, 2);
   byAccountFrame->hide();
-  layout->addWidget(byAccountFrame);
+  layout->insertWidget(layout->count() - 1, byAccountFrame);
   connect(byAccountCreateButton, &QPushButton::clicked, this, [this] { cCreate_Click(); });
   connect(byAccountCancelButton, &QPushButton::clicked, this, [this] { cCancel_Click(); });
-  layout->addStretch();
-
-  connect(exitButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(changeDatesButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(saveDatesButton, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  // As an opening leaves them.
+  for (ComboBox* box : {listingAccountCombo, listingEnterpriseCombo, listingGroupCombo})
+    fillBlankRow(box, {});
 }
 
 void ReportForm::load() {
@@ -361,8 +369,14 @@ void ReportForm::load() {
   defaults_ = qv::db::Database::open(
       qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath("QvDefault.MDB"))
           .toStdString());
-  for (ComboBox* box : {listingAccountCombo, listingEnterpriseCombo, listingGroupCombo})
-    fillBlankRow(box, {});
+  // The transaction reports' panels are made for the screen that shows them (their many
+  // boxes cost more to make than the rest of the screen); the statements never do.
+  if (listingFrame) {
+    for (ComboBox* box : {listingAccountCombo, listingEnterpriseCombo, listingGroupCombo})
+      fillBlankRow(box, {});
+  } else if (st.ReportMode != 0) {
+    buildTransactionPanels();
+  }
 
   taxYearCombo->Clear();
   for (const QString& year : TaxYearList(*defaults_)) taxYearCombo->AddItem(year);
@@ -375,6 +389,9 @@ void ReportForm::load() {
   booksPath_ = company.booksPath();
   books_ = qv::db::Database::open(booksPath_.toStdString());
 
+  // What the opening writes (the period, its stamp, the blank enterprises, the tax year and
+  // the date windows) lands together, with one commit.
+  qv::db::TransactionGuard opening(*books_);
   ReportPeriod period = ReadReportPeriod(*books_);
   if (IsTemplatePeriod(period)) {
     // A company that never set its report period starts at its business year.
@@ -410,6 +427,7 @@ void ReportForm::load() {
     ByAccountQueries(*books_, *ReadDateText(beginDateBox->text()),
                      *ReadDateText(endDateBox->text()));
   }
+  opening.commit();
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const auto place =
@@ -662,6 +680,7 @@ void ReportForm::Option_Click(int index) {
   if (!reportOptions[static_cast<size_t>(index)]->isChecked() && index != 16 && index != 19) return;
   switch (index) {
     case 5:
+      buildTransactionPanels();
       byAccountFrame->hide();
       listingFrame->show();
       setOption(5, false);
@@ -678,6 +697,7 @@ void ReportForm::Option_Click(int index) {
       hideForm();
       return;
     case 16:
+      buildTransactionPanels();
       setOption(16, true);
       listingFrame->hide();
       byAccountFrame->show();

@@ -54,18 +54,20 @@ class ReportForm : public qv::forms::Form {
   QLabel* changingDatesLabel;                     // Changing Dates
   std::vector<QGroupBox*> reportFrames;           // 0 to 7
   std::array<QRadioButton*, 21> reportOptions{};  // reportOptions(1) to reportOptions(20)
-  // Transaction listing panel.
-  QGroupBox* listingFrame;
-  qv::forms::ComboBox *listingEntityCombo, *listingAccountCombo, *listingEnterpriseCombo,
-      *listingGroupCombo, *vendorCombo, *referenceCombo, *commentCombo;
-  qv::forms::TextBox *vendorBox, *referenceBox, *commentBox;
+  // Transaction listing panel and transactions-by-account panel: made when the screen opens
+  // for the transaction reports (or one of their options is taken), none before.
+  QGroupBox* listingFrame = nullptr;
+  qv::forms::ComboBox *listingEntityCombo = nullptr, *listingAccountCombo = nullptr,
+                      *listingEnterpriseCombo = nullptr, *listingGroupCombo = nullptr,
+                      *vendorCombo = nullptr, *referenceCombo = nullptr, *commentCombo = nullptr;
+  qv::forms::TextBox *vendorBox = nullptr, *referenceBox = nullptr, *commentBox = nullptr;
   std::vector<QCheckBox*> typeChecks;  // 0 to 14
-  QPushButton *journalButton, *listingReportButton, *listingCancelButton;
-  // Transactions-by-account panel.
-  QGroupBox* byAccountFrame;
+  QPushButton *journalButton = nullptr, *listingReportButton = nullptr,
+              *listingCancelButton = nullptr;
+  QGroupBox* byAccountFrame = nullptr;
   std::vector<qv::forms::ComboBox*> filterCombos;  // 0 to 7
   std::vector<QLabel*> filterCaptions;             // 0 to 7
-  QPushButton *byAccountCreateButton, *byAccountCancelButton;
+  QPushButton *byAccountCreateButton = nullptr, *byAccountCancelButton = nullptr;
   // Income-by-enterprise panel (reportFrames(7)).
   std::vector<QLabel*> incomeLabels;
   qv::forms::ComboBox *incomeEntityCombo, *incomeEnterpriseCombo;
@@ -107,6 +109,7 @@ class ReportForm : public qv::forms::Form {
 
  private:
   void buildControls();
+  void buildTransactionPanels();
   void setUpReportPeriod(const QString& taxYear);
   void ensureDates();
   std::pair<qv::basic::Date, qv::basic::Date> takeDates();

@@ -1,14 +1,19 @@
 #include "shell/screens/MenuStartUp.h"
 
+#include <dirent.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/PendingReplacements.h"
 #include "platform/files/ProgramFolder.h"
@@ -36,6 +41,32 @@ using qv::files::ProgramFolder;
 const QChar CR(u'\r');
 constexpr int kIndexExists = 3375;
 
+struct WantedIndex {
+  const char* table;
+  const char* name;
+  std::vector<std::string> fields;
+};
+
+// Makes the indexes the books lack; those they hold are found in one read of the file's
+// catalog, not by a failed creation each.
+void EnsureIndexes(Database& db, const std::vector<WantedIndex>& wanted) {
+  std::set<std::string> held;  // "table_name", as the file names an index, case-blind
+  for (auto rows = db.readRows("SELECT name FROM sqlite_master WHERE type = 'index'");
+       rows->next();)
+    held.insert(QString::fromStdString(rows->value(0).toString()).toLower().toStdString());
+  for (const WantedIndex& w : wanted) {
+    if (held.count(QString::fromLatin1(w.table).toLower().toStdString() + '_' +
+                   QString::fromLatin1(w.name).toLower().toStdString()) ||
+        !db.hasTable(w.table))
+      continue;
+    try {
+      db.createIndex(w.table, w.name, w.fields, false);
+    } catch (const DbError& e) {
+      if (e.number() != kIndexExists) throw;
+    }
+  }
+}
+
 // Books made before the statements', the register's and the reconciliation's covering indexes
 // get them here, once.
 void AddStatementIndexes(const QString& booksPath) {
@@ -47,30 +78,17 @@ void AddStatementIndexes(const QString& booksPath) {
     return {"Entity",     "Account",          "Enterprise",       "Group",          side,    "Date",
             "Adjustment", "AmountAdjustment", "WeightAdjustment", "UnitAdjustment", "Amount"};
   };
-  struct Wanted {
-    const char* table;
-    const char* name;
-    std::vector<std::string> fields;
-  };
-  const Wanted wanted[] = {
-      {"Details", "Statement", postings("DRorCR")},
-      {"Records", "Statement", postings("DBorCR")},
-      {"Details",
-       "Register",
-       {"Group", "Date", "Entity", "Account", "Amount", "Adjustment", "AmountAdjustment"}},
-      {"Details",
-       "Reconciled",
-       {"Group", "Reconciled", "RecDate", "Entity", "Account", "Adjustment"}},
-      {"Accounts2", "EntityAccount", {"Entity", "Account"}}};
   qv::db::TransactionGuard guard(*db);
-  for (const Wanted& w : wanted) {
-    if (!db->hasTable(w.table)) continue;
-    try {
-      db->createIndex(w.table, w.name, w.fields, false);
-    } catch (const DbError& e) {
-      if (e.number() != kIndexExists) throw;
-    }
-  }
+  EnsureIndexes(
+      *db, {{"Details", "Statement", postings("DRorCR")},
+            {"Records", "Statement", postings("DBorCR")},
+            {"Details",
+             "Register",
+             {"Group", "Date", "Entity", "Account", "Amount", "Adjustment", "AmountAdjustment"}},
+            {"Details",
+             "Reconciled",
+             {"Group", "Reconciled", "RecDate", "Entity", "Account", "Adjustment"}},
+            {"Accounts2", "EntityAccount", {"Entity", "Account"}}});
   guard.commit();
 }
 
@@ -86,6 +104,40 @@ constexpr FirstRunCopy kFirstRunCopies[] = {
     {"1PrinterLines.MDB", "PrinterLines.MDB"},
     {"Sample Farm/2CompanyDefault.MDB", "Sample Farm/CompanyDefault.MDB"},
     {"Sample Farm/2CompanyDefault2.MDB", "Sample Farm/CompanyDefault2.MDB"},
+};
+
+// A folder's names, read once, looked up as FileOps::resolvePath finds a name: the exact name,
+// else the first in name order that differs from it in letter case alone.
+class FolderNames {
+ public:
+  explicit FolderNames(const QString& folder) : folder_(folder) {
+    // The names alone: no entry's details are read.
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String("..")) names_ << name;
+      }
+      ::closedir(dir);
+    }
+    names_.sort();
+  }
+
+  QString find(const QString& name) const {
+    if (names_.contains(name)) return name;
+    for (const QString& entry : names_)
+      if (QString::compare(entry, name, Qt::CaseInsensitive) == 0) return entry;
+    return {};
+  }
+  QString path(const QString& name) const { return folder_ + QLatin1Char('/') + name; }
+  void renamed(const QString& from, const QString& to) {
+    names_.removeOne(from);
+    names_.append(to);
+    names_.sort();
+  }
+
+ private:
+  QString folder_;
+  QStringList names_;
 };
 
 QString lastDbPath() { return FileOps::resolvePath(ProgramFolder::filePath("QvLast.MDB")); }
@@ -143,14 +195,29 @@ int MenuStartUp::compareVersions(const QString& stored, const QString& program) 
 }
 
 void MenuStartUp::renameFirstRunCopies(const QString& programFolder) {
+  // Each folder's names are read once for all its look-ups (the copies are missing at every
+  // start after the first).
+  FolderNames program(programFolder);
+  std::optional<FolderNames> sample;
   for (const FirstRunCopy& pair : kFirstRunCopies) {
-    const QString copy = FileOps::resolvePath(programFolder + QLatin1Char('/') + pair.copy);
-    if (!QFileInfo(copy).isFile()) continue;
+    const QString copyName = QString::fromLatin1(pair.copy);
+    const qsizetype slash = copyName.lastIndexOf(QLatin1Char('/'));
+    FolderNames* folder = &program;
+    if (slash >= 0) {
+      if (!sample) {
+        const QString name = program.find(copyName.left(slash));
+        if (name.isEmpty()) continue;
+        sample.emplace(programFolder + QLatin1Char('/') + name);
+      }
+      folder = &*sample;
+    }
+    const QString copy = folder->find(copyName.mid(slash + 1));
+    if (copy.isEmpty() || !QFileInfo(folder->path(copy)).isFile()) continue;
     // The working file goes beside the copy; a working file of any letter case is kept.
-    const QString working = QFileInfo(copy).absolutePath() + QLatin1Char('/') +
-                            QFileInfo(QString::fromLatin1(pair.working)).fileName();
-    if (QFileInfo::exists(FileOps::resolvePath(working))) continue;
-    FileOps::renameFile(copy, working);
+    const QString working = QFileInfo(QString::fromLatin1(pair.working)).fileName();
+    if (!folder->find(working).isEmpty()) continue;
+    if (FileOps::renameFile(folder->path(copy), folder->path(working)))
+      folder->renamed(copy, working);
   }
 }
 
@@ -182,6 +249,16 @@ bool MenuStartUp::CheckDataVersion() {
       endWith(versionMessage());
     }
     outOfDate = order < 0;
+    // The current company of the same row, for the company context: the row is read once.
+    if (table->hasField("LastPath")) {
+      const qv::db::Value company = table->field("LastPath");
+      lastPath_ = company.isNull()
+                      ? std::optional<QString>()
+                      : std::optional<QString>(QString::fromStdString(company.toString()));
+      lastPathRead_ = true;
+    }
+    // Kept for the start-up's next use of the file (a company gone), which shares it.
+    last_ = std::move(db);
   } catch (const DbError& e) {
     endWith(QString::number(e.number()));
   }
@@ -265,7 +342,8 @@ MenuStartUpResult MenuStartUp::run() {
   CompanyFolders::removeUnfinished();
 
   try {
-    CompanyContext& context = CompanyContext::renew();
+    CompanyContext& context =
+        lastPathRead_ ? CompanyContext::renewFrom(lastPath_) : CompanyContext::renew();
     // The menu can not start without a recorded company.
     if (!context.hasCompany()) throw DbError(InvalidUseOfNull, "Invalid use of Null");
     r.companyName = context.company();
@@ -291,6 +369,7 @@ MenuStartUpResult MenuStartUp::run() {
     }
     r.companyName = sample;
   }
+  last_.reset();
 
   refuseUnsettled(ProgramFolder::companyPath(r.companyName));
   r.settingsPath = companyFile(r.companyName, "CompanyDefault2.MDB");
@@ -300,12 +379,18 @@ MenuStartUpResult MenuStartUp::run() {
     endWithErrorEquals(e);
   }
 
+  // One connection to the books for every step below (each step's open hands it back), so
+  // that the file is opened and its schema read once, not once a step.
   std::shared_ptr<Database> books;
+  // The repairs in one transaction: the books are locked and their pages checked once, not
+  // once a repair, and what they mend lands with one commit.
+  std::optional<qv::db::TransactionGuard> repairs;
   try {
     r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
     state().PayrollDatabasePath = CompanyContext::current().payrollPath();
-    DeleteBlankEntities(r.booksPath);
     books = Database::open(r.booksPath.toStdString());
+    repairs.emplace(*books);
+    DeleteBlankEntities(r.booksPath);
   } catch (const DbError& e) {
     if (e.number() == qv::db::err::InvalidPath) qv::forms::msgBox(newCompanyMessage());
     endWithErrorEquals(e);
@@ -315,11 +400,11 @@ MenuStartUpResult MenuStartUp::run() {
   // with the standard error report.
   try {
     recreateTheYear(r.booksPath);
-    books.reset();
     if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
     RepairBlankKeys(r.booksPath);
     ReconciledMarkReset(r.booksPath);
     AddStatementIndexes(r.booksPath);
+    repairs->commit();
   } catch (const DbError& e) {
     endWithStandardReport(e.number(), QString::fromStdString(e.description()));
   }

@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <optional>
+
+namespace qv::db {
+class Database;
+}
 
 namespace qv::shell {
 
@@ -85,6 +91,11 @@ class MenuStartUp {
 
  private:
   void writeLastPath(const QString& company);
+
+  std::shared_ptr<qv::db::Database> last_;  // QvLast.MDB while the start-up reads it
+  // Its LastPath as the data-version check read it (none when Null).
+  bool lastPathRead_ = false;
+  std::optional<QString> lastPath_;
 };
 
 }  // namespace qv::shell
