@@ -138,6 +138,22 @@ std::string Date::isoText() const {
 }
 
 std::string Date::isoDateTimeText() const {
+  if (year >= 0 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99 &&
+      hour >= 0 && hour <= 99 && minute >= 0 && minute <= 99 && second >= 0 && second <= 99) {
+    // Written digit by digit: dates are written for every row stored.
+    std::string text = "0000-00-00 00:00:00";
+    auto put = [&text](size_t at, int value, int width) {
+      for (int i = width - 1; i >= 0; --i, value /= 10)
+        text[at + static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
+    put(11, hour, 2);
+    put(14, minute, 2);
+    put(17, second, 2);
+    return text;
+  }
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
                 second);

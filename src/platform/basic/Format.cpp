@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/basic/RunTimeError.h"
@@ -402,8 +404,22 @@ std::string formatDateToken(const Date& d, const std::string& code, bool minute,
   return {};
 }
 
+// A format's tokens, read once per format text: the same few formats are met for every row
+// shown or stored. Kept per thread, and only so many, since a format may be any text; nothing
+// kept is ever dropped, so what a caller holds stays good.
+const std::vector<DateToken>* keptTokens(std::string_view format) {
+  thread_local std::unordered_map<std::string, std::vector<DateToken>> kept;
+  const std::string key(format);
+  if (auto found = kept.find(key); found != kept.end()) return &found->second;
+  if (kept.size() >= 256) return nullptr;
+  return &kept.emplace(key, dateTokens(format)).first->second;
+}
+
 std::string formatDateWith(const Date& d, std::string_view format) {
-  std::vector<DateToken> tokens = dateTokens(format);
+  std::vector<DateToken> own;
+  const std::vector<DateToken>* kept = keptTokens(format);
+  if (!kept) own = dateTokens(format);
+  const std::vector<DateToken>& tokens = kept ? *kept : own;
   bool twelveHour = false;
   for (const DateToken& t : tokens) {
     if (t.token == "am/pm" || t.token == "a/p" || t.token == "ampm") twelveHour = true;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
 namespace qv::basic {
 namespace {
 
@@ -64,6 +69,21 @@ TEST(Str, LeadingBlankForNonNegative) {
   for (const C& c : cases) {
     EXPECT_EQ(Str(c.value), c.str) << c.value;
     EXPECT_EQ(CStr(c.value), c.cstr) << c.value;
+  }
+}
+
+// Figures of up to four places are written without printing; they read as the printed form.
+TEST(Str, AFigureReadsAsItsFifteenDigits) {
+  std::mt19937_64 random(1216);
+  std::uniform_int_distribution<long long> units(-999999999999999, 999999999999999);
+  for (int i = 0; i < 20000; ++i) {
+    const long long u = i < 10 ? (i - 5) * 7 : units(random) / (i % 2 ? 1 : 100000000);
+    const double value = static_cast<double>(u) / 10000.0;
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.15g", value);
+    EXPECT_EQ(Val(CStr(value)), value) << u;
+    EXPECT_EQ(std::strtod(printed, nullptr), std::strtod(CStr(value).c_str(), nullptr)) << u;
+    EXPECT_EQ(CStr(value).find('E'), std::string::npos) << u;
   }
 }
 
