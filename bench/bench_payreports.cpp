@@ -412,6 +412,6 @@ int main() {
   std::sort(cpu.begin(), cpu.end());
   std::printf("%-40s ratio min %.2f median %.2f max %.2f\n", "processor time, same rounds",
               cpu.front(), cpu[cpu.size() / 2], cpu.back());
-  fs::remove_all(dir);
+  if (!std::getenv("QV_BENCH_KEEP")) fs::remove_all(dir);
   return same ? 0 : 1;
 }
