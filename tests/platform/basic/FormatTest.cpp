@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "platform/db/DbError.h"
 
@@ -62,6 +63,20 @@ TEST(FormatNumber, TheProgramsFormats) {
   };
   for (const C& c : cases) {
     EXPECT_EQ(Format(c.value, c.format), c.text) << c.value << " with \"" << c.format << '"';
+  }
+}
+
+// A figure shown with its own places reads as the number format gives its double.
+TEST(FormatNumber, AFigureWithItsOwnPlacesIsItsText) {
+  std::mt19937_64 random(1216);
+  std::uniform_int_distribution<long long> units(-999999999999999, 999999999999999);
+  for (int i = 0; i < 5000; ++i) {
+    const long long u = i < 20 ? i - 10 : units(random) / (i % 3 ? 1 : 1000000);
+    const Money m = Money::fromUnits(u);
+    EXPECT_EQ(Format(m, "0.00"), Format(m.toDouble(), "0.00")) << u;
+    const FourPlaces f = FourPlaces::fromUnits(u);
+    EXPECT_EQ(Format(f, "0.0000"), Format(f.toDouble(), "0.0000")) << u;
+    EXPECT_EQ(Format(m, "#,##0.00"), Format(m.toDouble(), "#,##0.00")) << u;
   }
 }
 
