@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,24 @@ std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
+}
+
+// What is read once from a format text and kept for the next call with the same text: the same
+// few formats are met for every row shown or printed. Kept per thread, and only so many, since
+// a format may be any text; nothing kept is ever dropped, so a reference handed out stays good
+// (past the limit the parse is made into `spare`).
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+template <typename T>
+using KeptParses = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+template <typename T, typename Make>
+const T& kept(KeptParses<T>& parses, std::string_view text, T& spare, Make make) {
+  if (auto found = parses.find(text); found != parses.end()) return found->second;
+  if (parses.size() >= 256) return spare = make();
+  return parses.emplace(std::string(text), make()).first->second;
 }
 
 // Splits at ";" outside quotes and escapes.
@@ -66,8 +85,32 @@ std::string namedDateFormat(const std::string& name) {
 
 // The digits of |value| rounded half away from zero at the given decimals, worked on the
 // 15-digit decimal form of the double (so 1.005 shows as 1.01 and 2.675 as 2.68).
+// A figure of up to four places (the double nearest to its ten-thousandths): rounded on its
+// units, as its fifteen digits are those units.
+bool roundedFigureDigits(double value, int decimals, std::string& whole, std::string& fraction) {
+  const double scaled = std::fabs(value) * 10000.0;
+  if (!(scaled < 1e15) || decimals > 8) return false;
+  const long long units = std::llround(scaled);
+  if (static_cast<double>(units) / 10000.0 != std::fabs(value)) return false;
+  // Rounded once, half away from zero on the magnitude, to the places shown (at most four).
+  const int places = decimals < 4 ? decimals : 4;
+  long long divisor = 1;
+  for (int i = places; i < 4; ++i) divisor *= 10;
+  const long long kept = (units + divisor / 2) / divisor;
+  std::string digits = std::to_string(kept);
+  if (static_cast<int>(digits.size()) <= places)
+    digits.insert(0, static_cast<size_t>(places + 1) - digits.size(), '0');
+  whole = digits.substr(0, digits.size() - static_cast<size_t>(places));
+  fraction = digits.substr(digits.size() - static_cast<size_t>(places));
+  fraction.append(static_cast<size_t>(decimals - places), '0');
+  const size_t nz = whole.find_first_not_of('0');
+  whole = nz == std::string::npos ? "" : whole.substr(nz);
+  return true;
+}
+
 void roundedDigits(double value, int decimals, std::string& whole, std::string& fraction) {
   if (!std::isfinite(value)) throw RunTimeError(kOverflow, "Overflow");  // a percent of 1e307
+  if (roundedFigureDigits(value, decimals, whole, fraction)) return;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
   std::string s = buf;
@@ -228,8 +271,14 @@ std::string renderInteger(const std::vector<Item>& items, std::string digits, bo
   return out;
 }
 
+const NumberPattern& patternOf(std::string_view section, NumberPattern& spare) {
+  thread_local KeptParses<NumberPattern> parses;
+  return kept(parses, section, spare, [&] { return parseNumberPattern(section); });
+}
+
 std::string formatNumberSection(double value, std::string_view section) {
-  NumberPattern p = parseNumberPattern(section);
+  NumberPattern spare;
+  const NumberPattern& p = patternOf(section, spare);
   if (p.percent) value *= 100;
   int decimals = 0, minDecimals = 0;
   for (size_t i = 0; i < p.fracPart.size(); ++i) {
@@ -298,7 +347,8 @@ std::string formatNumberSection(double value, std::string_view section) {
 }
 
 bool roundsToZero(double value, std::string_view section) {
-  NumberPattern p = parseNumberPattern(section);
+  NumberPattern spare;
+  const NumberPattern& p = patternOf(section, spare);
   int decimals = 0;
   for (const Item& it : p.fracPart) decimals += it.kind != Item::Literal;
   if (p.percent) value *= 100;
@@ -404,22 +454,11 @@ std::string formatDateToken(const Date& d, const std::string& code, bool minute,
   return {};
 }
 
-// A format's tokens, read once per format text: the same few formats are met for every row
-// shown or stored. Kept per thread, and only so many, since a format may be any text; nothing
-// kept is ever dropped, so what a caller holds stays good.
-const std::vector<DateToken>* keptTokens(std::string_view format) {
-  thread_local std::unordered_map<std::string, std::vector<DateToken>> kept;
-  const std::string key(format);
-  if (auto found = kept.find(key); found != kept.end()) return &found->second;
-  if (kept.size() >= 256) return nullptr;
-  return &kept.emplace(key, dateTokens(format)).first->second;
-}
-
 std::string formatDateWith(const Date& d, std::string_view format) {
-  std::vector<DateToken> own;
-  const std::vector<DateToken>* kept = keptTokens(format);
-  if (!kept) own = dateTokens(format);
-  const std::vector<DateToken>& tokens = kept ? *kept : own;
+  thread_local KeptParses<std::vector<DateToken>> parses;
+  std::vector<DateToken> spare;
+  const std::vector<DateToken>& tokens =
+      kept(parses, format, spare, [&] { return dateTokens(format); });
   bool twelveHour = false;
   for (const DateToken& t : tokens) {
     if (t.token == "am/pm" || t.token == "a/p" || t.token == "ampm") twelveHour = true;
@@ -490,17 +529,59 @@ bool isDateFormat(std::string_view format) {
   return false;
 }
 
+namespace {
+
+// How a format shows a number, read once per format text.
+struct NumberFormatPlan {
+  enum class Kind { General, YesNo, TrueFalse, OnOff, Date, Number } kind = Kind::Number;
+  std::vector<std::string> parts;  // the number format's sections
+};
+
+NumberFormatPlan planOf(std::string_view format) {
+  NumberFormatPlan plan;
+  using K = NumberFormatPlan::Kind;
+  const std::string name = lower(format);
+  if (format.empty() || name == "general number") {
+    plan.kind = K::General;
+  } else if (name == "yes/no") {
+    plan.kind = K::YesNo;
+  } else if (name == "true/false") {
+    plan.kind = K::TrueFalse;
+  } else if (name == "on/off") {
+    plan.kind = K::OnOff;
+  } else if (isDateFormat(format)) {
+    plan.kind = K::Date;
+  } else {
+    const std::string named = namedNumberFormat(name);
+    plan.parts = sections(named.empty() ? std::string(format) : named);
+  }
+  return plan;
+}
+
+}  // namespace
+
 std::string Format(double value, std::string_view format) {
   // The language holds no infinite or undefined number: the step that made one overflowed.
   if (!std::isfinite(value)) throw RunTimeError(kOverflow, "Overflow");
-  std::string name = lower(format);
-  if (format.empty() || name == "general number") return plainNumber(value);
-  if (name == "yes/no") return value != 0 ? "Yes" : "No";
-  if (name == "true/false") return value != 0 ? "True" : "False";
-  if (name == "on/off") return value != 0 ? "On" : "Off";
-  if (isDateFormat(format)) return Format(Date::fromSerial(value), format);
-  std::string named = namedNumberFormat(name);
-  std::vector<std::string> parts = sections(named.empty() ? std::string(format) : named);
+  thread_local KeptParses<NumberFormatPlan> plans;
+  NumberFormatPlan spare;
+  const NumberFormatPlan& plan = kept(plans, format, spare, [&] { return planOf(format); });
+  using K = NumberFormatPlan::Kind;
+  switch (plan.kind) {
+    case K::General:
+      return plainNumber(value);
+    case K::YesNo:
+      return value != 0 ? "Yes" : "No";
+    case K::TrueFalse:
+      return value != 0 ? "True" : "False";
+    case K::OnOff:
+      return value != 0 ? "On" : "Off";
+    case K::Date:
+      return Format(Date::fromSerial(value), format);
+    case K::Number:
+      break;
+  }
+  const std::vector<std::string>& parts = plan.parts;
   if (value == 0 && parts.size() >= 3 && !parts[2].empty()) {
     return formatNumberSection(0, parts[2]);
   }

@@ -80,6 +80,30 @@ TEST(FormatNumber, AFigureWithItsOwnPlacesIsItsText) {
   }
 }
 
+// A figure of four places rounds to fewer once, half away from zero on its decimal value, as
+// the exact figures round (2.175 shows 2.18 and -0.0050 shows -0.01), whatever the format has
+// read before.
+TEST(FormatNumber, AFigureRoundsOnceHalfAwayFromZero) {
+  std::mt19937_64 random(20261216);
+  std::uniform_int_distribution<long long> units(-99999999999, 99999999999);
+  for (int i = 0; i < 20000; ++i) {
+    long long u = units(random);
+    if (i % 4 == 0) u = u / 100 * 100 + 50;     // an exact half cent
+    if (i % 8 == 1) u = u / 1000 * 1000 + 500;  // an exact half dime
+    const double value = FourPlaces::fromUnits(u).toDouble();
+    const FourPlaces figure = FourPlaces::fromUnits(u);
+    EXPECT_EQ(Format(value, "0.000"), figure.to<3>().toString()) << u;
+    EXPECT_EQ(Format(value, "0.00"), figure.to<2>().toString()) << u;
+    EXPECT_EQ(Format(value, "0.0"), figure.to<1>().toString()) << u;
+    const std::string whole = figure.to<0>().toString();
+    EXPECT_EQ(Format(value, "0"), whole == "-0" ? "0" : whole) << u;
+  }
+  EXPECT_EQ(Format(2.175, "0.00"), "2.18");
+  EXPECT_EQ(Format(-0.005, "0.00"), "-0.01");
+  EXPECT_EQ(Format(-0.004, "0.00"), "0.00");
+  EXPECT_EQ(Format(0.4449, "0.00"), "0.44");
+}
+
 TEST(FormatNumber, HugeAndTinyValuesShowTheirDigits) {
   EXPECT_EQ(Format(1e20, "#,##0"), "100,000,000,000,000,000,000");
   const std::string max = Format(1.7976931348623157e308, "0.00");
