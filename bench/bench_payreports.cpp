@@ -25,6 +25,7 @@
 #include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PaycheckStore.h"
+#include "payroll/reports/ReportWorkTables.h"
 #include "payroll/reports/Split94.h"
 #include "payroll/reports/Split94Final.h"
 #include "payroll/reports/W2Forms.h"
@@ -167,6 +168,24 @@ KeyedCents ours(const fs::path& dir) {
       k[e + box] = w2->field(box).toMoney().units();
   }
   return k;
+}
+
+// The split's steps as FillSplit94 takes them, each timed: the lines' table emptied and
+// filled, the checks' table emptied, reckoned from the lines and written, the queries, the
+// commit.
+void printSplitParts(const fs::path& dir) {
+  auto payroll = qv::db::Database::open((dir / "CompanyPayroll.MDB").string());
+  qv::db::TransactionGuard transaction(*payroll);
+  const double lines = seconds([&] { FillSplit94Rows(*payroll, kYear); });
+  const double checks =
+      seconds([&] { FillSplit94FinalRows(*payroll, CheckTotalsFrom::CopiesOnLines); });
+  const double queries = seconds([&] {
+    ReplaceQueryWhenChanged(*payroll, "Group1Split94", Group1Split94Sql());
+    ReplaceSplitPeriodQueries(*payroll);
+  });
+  const double commit = seconds([&] { transaction.commit(); });
+  std::printf("split's steps: lines %.3f checks %.3f queries %.3f commit %.3f\n", lines, checks,
+              queries, commit);
 }
 
 // ---- the plain side: one statement for the lines per check, one for the W-2 sums
@@ -412,6 +431,8 @@ int main() {
   std::sort(cpu.begin(), cpu.end());
   std::printf("%-40s ratio min %.2f median %.2f max %.2f\n", "processor time, same rounds",
               cpu.front(), cpu[cpu.size() / 2], cpu.back());
+  if (std::getenv("QV_BENCH_PARTS"))
+    for (int round = 0; round < rounds; ++round) printSplitParts(dir);
   if (!std::getenv("QV_BENCH_KEEP")) fs::remove_all(dir);
   return same ? 0 : 1;
 }

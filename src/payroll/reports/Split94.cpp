@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "platform/db/StepFault.h"
 
 namespace qv::payroll {
 
@@ -26,6 +27,7 @@ FieldInfo field(const char* name, FieldType type) {
 
 void run(qv::db::Database& db, const std::string& sql, const std::vector<qv::db::Value>& params) {
   qv::db::Statement s(db.handle(), sql);
+  qv::db::StepFault::point();
   s.bind(params);
   if (sqlite3_step(s.get()) != SQLITE_DONE)
     throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
@@ -135,14 +137,18 @@ void RenewSplitWorkTables(qv::db::Database& payroll) {
   transaction.commit();
 }
 
+void FillSplit94Rows(qv::db::Database& payroll, int year) {
+  EmptySplitTable(payroll, "Split94");
+  run(payroll, kFill, {year});
+}
+
 void FillSplit94(qv::db::Database& payroll, int year) {
   // Both work tables and their queries in one transaction: the split per check is made from
   // the lines just written, the reports never see one table of the new year beside one of the
   // old, and the file is synced once.
   qv::db::TransactionGuard transaction(payroll);
-  EmptySplitTable(payroll, "Split94");
-  run(payroll, kFill, {year});
-  FillSplit94FinalRows(payroll);
+  FillSplit94Rows(payroll, year);
+  FillSplit94FinalRows(payroll, CheckTotalsFrom::CopiesOnLines);
   ReplaceQueryWhenChanged(payroll, "Group1Split94", Group1Split94Sql());
   ReplaceSplitPeriodQueries(payroll);
   transaction.commit();

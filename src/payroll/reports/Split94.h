@@ -23,6 +23,9 @@ void RenewSplit94(qv::db::Database& payroll);
 // per-check sums, and ends with the split per check (Split94Final and its queries), both
 // tables in one transaction. A line whose check is not stored gives no row.
 void FillSplit94(qv::db::Database& payroll, int year);
+// The rows of Split94 alone, emptied and filled with the lines of the year, inside the
+// transaction the caller holds.
+void FillSplit94Rows(qv::db::Database& payroll, int year);
 
 // Both split tables renewed (Split94, then Split94Final) in one transaction, as the reports
 // screen does when it opens, with the split's month and quarter queries where they are missing.

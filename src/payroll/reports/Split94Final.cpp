@@ -2,14 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "payroll/reports/ReportWorkTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "platform/db/StepFault.h"
 
 namespace qv::payroll {
 
@@ -27,79 +33,319 @@ FieldInfo field(const char* name, FieldType type) {
   return f;
 }
 
-// qv_split941(amount, part1, base1, part2, base2, ...): the 941 share of the amount by the
-// first ratio whose base is not zero to the cent, or all of it when none is; qv_split943 with
-// the same arguments: the rest. The sums are read as the figures they stand for (a sum of the
-// stored amounts of a check's lines, to the cent); an argument no figure holds fails the fill.
-template <bool Share941>
-void splitShare(sqlite3_context* ctx, int count, sqlite3_value** a) {
-  const auto figure = [&](int i) { return Money::fromDouble(sqlite3_value_double(a[i])); };
-  const std::optional<Money> amount = figure(0);
-  if (!amount) {
-    sqlite3_result_error(ctx, "a figure of the split is too large to be kept to the cent", -1);
-    return;
+[[noreturn]] void tooLarge() {
+  throw qv::db::DbError(qv::db::err::Unexpected,
+                        "a figure of the split is too large to be kept to the cent");
+}
+
+// A check's date as its first line holds it, kept to be written again as it was read.
+class Cell {
+ public:
+  explicit Cell(sqlite3_value* v = nullptr) {
+    if (!v) return;
+    type_ = sqlite3_value_type(v);
+    if (type_ == SQLITE_TEXT || type_ == SQLITE_BLOB)
+      text_.assign(static_cast<const char*>(sqlite3_value_blob(v)),
+                   static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    else if (type_ == SQLITE_INTEGER)
+      integer_ = sqlite3_value_int64(v);
+    else if (type_ == SQLITE_FLOAT)
+      number_ = sqlite3_value_double(v);
   }
-  // The ratios in order; the first with a base is taken.
-  SplitShares shares{*amount, Money()};
-  for (int i = 1; i + 1 < count; i += 2) {
-    const std::optional<Money> part = figure(i), base = figure(i + 1);
-    if (!part || !base) {
-      sqlite3_result_error(ctx, "a figure of the split is too large to be kept to the cent", -1);
-      return;
+  void bind(sqlite3_stmt* s, int index) const {
+    switch (type_) {
+      case SQLITE_NULL:
+        sqlite3_bind_null(s, index);
+        break;
+      case SQLITE_INTEGER:
+        sqlite3_bind_int64(s, index, integer_);
+        break;
+      case SQLITE_FLOAT:
+        sqlite3_bind_double(s, index, number_);
+        break;
+      case SQLITE_TEXT:
+        sqlite3_bind_text(s, index, text_.data(), static_cast<int>(text_.size()), SQLITE_STATIC);
+        break;
+      default:
+        sqlite3_bind_blob(s, index, text_.data(), static_cast<int>(text_.size()), SQLITE_STATIC);
     }
-    if (base->isZero()) continue;
-    shares = SplitCheckAmount(*amount, {{*part, *base}});
-    break;
   }
-  sqlite3_result_double(ctx, (Share941 ? shares.share941 : shares.share943).toDouble());
-}
 
-// Registering a function again would expire every statement the connection keeps prepared.
-void registerRules(sqlite3* db) {
-  sqlite3_stmt* probe = nullptr;
-  const bool known = sqlite3_prepare_v2(db, "SELECT qv_split941(0, 0, 0), qv_split943(0, 0, 0)", -1,
-                                        &probe, nullptr) == SQLITE_OK;
-  sqlite3_finalize(probe);
-  if (known) return;
-  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function_v2(db, "qv_split941", -1, flags, nullptr, splitShare<true>, nullptr,
-                             nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qv_split943", -1, flags, nullptr, splitShare<false>, nullptr,
-                             nullptr, nullptr);
-}
+ private:
+  int type_ = SQLITE_NULL;
+  std::int64_t integer_ = 0;
+  double number_ = 0;
+  std::string text_;
+};
 
-void run(qv::db::Database& db, const std::string& sql) {
-  qv::db::Statement s(db.handle(), sql);
-  if (sqlite3_step(s.get()) != SQLITE_DONE)
-    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
-}
-
-// Taxable wages are divided by the class parts that count into the base (each line once), so a
-// base earned by one class stays with it; withholdings by the check's wages of each class.
-// When wages of both classes sum to zero, the sizes of the lines decide, then the 941 side.
-// Each check's candidate ratios are summed once, beside its sums (G.<kind>Part and G.<kind>Of);
-// which of them is taken is decided on the figures, to the cent, by the share functions.
-std::string sharesOf(const char* total, const char* kind) {
-  std::string ratios;
-  if (std::string_view(kind) != "Withheld")
-    ratios += std::string(", G.") + kind + "Part, G." + kind + "Of";
-  ratios += ", G.WagesPart, G.WagesOf, G.SizesPart, G.SizesOf)";
-  const std::string args = std::string("G.") + total + ratios;
-  return "qv_split941(" + args + ", qv_split943(" + args;
-}
-
-// The candidate ratios as columns of the per-check sums: the check's wages of each class, the
-// sizes of its lines, and for each taxable kind its class parts.
-std::string candidateRatios() {
-  std::string text =
-      "Sum(TS941) AS WagesPart, Sum(TSTotal) AS WagesOf, Sum(Abs(TS941)) AS SizesPart, "
-      "Sum(Abs(TS941)) + Sum(Abs(TS943)) AS SizesOf";
-  for (const char* kind : {"Fed", "State", "FICA", "Medicare"}) {
-    const std::string k = kind;
-    text += ", Sum(" + k + "941) AS " + k + "Part, Sum(CASE WHEN " + k + "941 <> 0 THEN " + k +
-            "941 ELSE " + k + "943 END) AS " + k + "Of";
+// A check's period or total as its first line holds it: Null, a whole number or a double, as
+// those columns hold (any other value is kept as the number it reads as).
+class Number {
+ public:
+  explicit Number(sqlite3_value* v = nullptr) {
+    if (!v) return;
+    type_ = sqlite3_value_type(v);
+    if (type_ == SQLITE_INTEGER) {
+      integer_ = sqlite3_value_int64(v);
+    } else if (type_ != SQLITE_NULL) {
+      type_ = SQLITE_FLOAT;
+      number_ = sqlite3_value_double(v);
+    }
   }
-  return text;
+  void bind(sqlite3_stmt* s, int index) const {
+    if (type_ == SQLITE_INTEGER)
+      sqlite3_bind_int64(s, index, integer_);
+    else if (type_ == SQLITE_FLOAT)
+      sqlite3_bind_double(s, index, number_);
+    else
+      sqlite3_bind_null(s, index);
+  }
+  // As the engine reads it as a number: Null is 0.
+  double number() const {
+    return type_ == SQLITE_INTEGER ? static_cast<double>(integer_) : number_;
+  }
+
+ private:
+  int type_ = SQLITE_NULL;
+  union {
+    std::int64_t integer_;
+    double number_ = 0;
+  };
+};
+
+// A sum of a check's lines as the engine's Sum makes it: every figure added exactly, in
+// ten-thousandths, and given as the nearest double to the total; Null when every value is Null.
+class Total {
+ public:
+  static constexpr int Places = 4;
+  void add(std::int64_t units) {
+    if (__builtin_add_overflow(units_, units, &units_)) tooLarge();
+    counted_ = true;
+  }
+  bool isNull() const { return !counted_; }
+  double value() const { return qv::basic::money::doubleOfUnits(units_, Places); }
+  void bind(sqlite3_stmt* s, int index) const {
+    if (counted_)
+      sqlite3_bind_double(s, index, value());
+    else
+      sqlite3_bind_null(s, index);
+  }
+
+ private:
+  std::int64_t units_ = 0;
+  bool counted_ = false;
+};
+
+// The columns of the lines read, in the order of linesSql.
+enum LineColumn {
+  kSequence,
+  kDate,
+  kTheYear,                          // then TheDay, TheMonth, TheQuarter, OrdinalMonth
+  kAmount941Regular = kTheYear + 5,  // then Amount941Other, Amount943Regular, Amount943Other
+  kTS941 = kAmount941Regular + 4,
+  kTS943,
+  kTSTotal,
+  kFed941,  // then Fed943, State941, State943, FICA941, FICA943, Medicare941, Medicare943
+  kCheckTotalsAt = kFed941 + 8,  // the check's totals, in the order of CheckTotal
+};
+constexpr int kPeriods = kAmount941Regular - kTheYear;
+constexpr int kFigures = kCheckTotalsAt - kAmount941Regular;  // the figures of a line summed
+constexpr int kSums = kFed941 - kAmount941Regular;            // those written as their sums
+constexpr int kKinds = 4;                                     // Fed, State, FICA, Medicare
+
+// The stored check's totals, each divided into its two shares.
+enum CheckTotal {
+  kFederalTaxable,  // then StateTaxable, FICATaxable, MedicareTaxable: one of each kind
+  kFedTax = kFederalTaxable + kKinds,
+  kStateTax,
+  kFICA,
+  kMedicare,
+  kLocal1,
+  kLocal2,
+  kEICTotal,
+  kOtherDeductions,
+  kCheckTotals
+};
+
+constexpr const char* kTotalsNames[kCheckTotals] = {
+    "FederalTaxable", "StateTaxable", "FICATaxable", "MedicareTaxable",
+    "FedTax",         "StateTax",     "FICA",        "Medicare",
+    "Local1",         "Local2",       "EICTotal",    "OtherDeductions"};
+
+// Each line of Split94 with its check's totals, from the stored check (a line whose check is
+// not stored counts into no check) or from the copies the line carries.
+std::string linesSql(CheckTotalsFrom from) {
+  std::string sql =
+      "SELECT S.Sequence, S.[Date], S.TheYear, S.TheDay, S.TheMonth, S.TheQuarter, "
+      "S.OrdinalMonth, S.Amount941Regular, S.Amount941Other, S.Amount943Regular, "
+      "S.Amount943Other, S.TS941, S.TS943, S.TSTotal, S.Fed941, S.Fed943, S.State941, "
+      "S.State943, S.FICA941, S.FICA943, S.Medicare941, S.Medicare943";
+  const char* holder = from == CheckTotalsFrom::StoredChecks ? "P." : "S.";
+  for (const char* name : kTotalsNames) sql += std::string(", ") + holder + name;
+  sql += " FROM Split94 AS S";
+  if (from == CheckTotalsFrom::StoredChecks)
+    sql += " JOIN PayRecord AS P ON P.Sequence = S.Sequence";
+  return sql;
+}
+
+constexpr int kFinalColumns = 1 + kPeriods + kSums + 3 * kCheckTotals;
+// The checks go into Split94Final this many to an insert (the last few in one insert of their
+// own): each statement run carries the work of a batch.
+constexpr int kChecksPerInsert = 16;
+
+std::string insertSql(int checks) {
+  std::string sql =
+      "INSERT INTO Split94Final ([Date], TheYear, TheDay, TheMonth, TheQuarter, OrdinalMonth, "
+      "Amount941Regular, Amount941Other, Amount943Regular, Amount943Other, TS941, TS943, "
+      "TSTotal";
+  for (const char* name : kTotalsNames) sql += std::string(", ") + name;
+  for (const char* name : {"Fed", "State", "FICA", "Medicare", "FedTax", "StateTax", "FICATax",
+                           "MedicareTax", "Local1Tax", "Local2Tax", "EICTotal", "OtherDeductions"})
+    sql += std::string(", ") + name + "941, " + name + "943";
+  sql += ") VALUES ";
+  for (int c = 0; c < checks; ++c) {
+    sql += c ? ", (?" : "(?";
+    for (int i = 1; i < kFinalColumns; ++i) sql += ", ?";
+    sql += ")";
+  }
+  return sql;
+}
+
+// A line's summed figures in ten-thousandths, Null apart.
+struct LineFigures {
+  bool present[kFigures];
+  double value[kFigures];
+  std::int64_t units[kFigures];
+
+  explicit LineFigures(sqlite3_stmt* s) {
+    // A line holds the same amount in most of its columns: each value is read once.
+    double last = 0;
+    std::int64_t lastUnits = 0;
+    for (int i = 0; i < kFigures; ++i) {
+      sqlite3_value* v = sqlite3_column_value(s, kAmount941Regular + i);
+      present[i] = sqlite3_value_type(v) != SQLITE_NULL;
+      value[i] = sqlite3_value_double(v);
+      if (value[i] != 0 && value[i] != last) {
+        const std::optional<std::int64_t> u =
+            qv::basic::money::unitsOfDouble(value[i], Total::Places);
+        if (!u) tooLarge();
+        last = value[i];
+        lastUnits = *u;
+      }
+      units[i] = value[i] == 0 ? 0 : lastUnits;
+    }
+  }
+  void addTo(Total& t, int column) const {
+    const int i = column - kAmount941Regular;
+    if (present[i]) t.add(units[i]);
+  }
+  void addSizeTo(Total& t, int column) const {
+    const int i = column - kAmount941Regular;
+    if (present[i]) t.add(units[i] < 0 ? -units[i] : units[i]);
+  }
+  // Of the two classes' columns of a kind, the one that holds the line's part of the base: the
+  // 941 column when it is not zero.
+  int holder(int column941) const {
+    const int i = column941 - kAmount941Regular;
+    return present[i] && value[i] != 0 ? column941 : column941 + 1;
+  }
+};
+
+// One check of the split: what its first line carries, and the sums of its lines.
+struct CheckSplit {
+  Cell date;
+  Number period[kPeriods];
+  Number totals[kCheckTotals];
+  Total sums[kSums];
+  // Each line's size, per class: the last way to divide a check whose wages sum to zero.
+  Total sizes941, sizes943;
+  // For each taxable kind: the 941 part of the lines that count into its base, and all of
+  // them (each line once).
+  Total kindPart[kKinds], kindOf[kKinds];
+
+  void add(const LineFigures& line) {
+    for (int i = 0; i < kSums; ++i) line.addTo(sums[i], kAmount941Regular + i);
+    line.addSizeTo(sizes941, kTS941);
+    line.addSizeTo(sizes943, kTS943);
+    for (int k = 0; k < kKinds; ++k) {
+      line.addTo(kindPart[k], kFed941 + 2 * k);
+      line.addTo(kindOf[k], line.holder(kFed941 + 2 * k));
+    }
+  }
+};
+
+// One way to divide a check's figure: the 941 share is amount x part / base, both as the
+// check's sums read to the cent (nothing when a sum is beyond what a figure holds).
+struct Candidate {
+  std::optional<Money> part, base;
+
+  Candidate(double p, double b) : part(Money::fromDouble(p)), base(Money::fromDouble(b)) {}
+  Candidate(const Total& p, const Total& b)
+      : Candidate(p.isNull() ? 0 : p.value(), b.isNull() ? 0 : b.value()) {}
+};
+
+// The figure divided by the first candidate whose base is not zero; all of it on the 941 side
+// when none is.
+SplitShares divide(const Number& amount, std::initializer_list<const Candidate*> candidates) {
+  const std::optional<Money> whole = Money::fromDouble(amount.number());
+  if (!whole) tooLarge();
+  for (const Candidate* c : candidates) {
+    if (!c->part || !c->base) tooLarge();
+    if (!c->base->isZero()) return SplitCheckAmount(*whole, {{*c->part, *c->base}});
+  }
+  return {*whole, Money()};
+}
+
+// Binds a check's row of Split94Final after the first `at` values of the insert.
+void bindCheck(sqlite3_stmt* insert, int at, const CheckSplit& check) {
+  check.date.bind(insert, ++at);
+  for (const Number& n : check.period) n.bind(insert, ++at);
+  for (const Total& t : check.sums) t.bind(insert, ++at);
+  for (const Number& n : check.totals) n.bind(insert, ++at);
+  const auto put = [&](SplitShares s) {
+    sqlite3_bind_double(insert, ++at, s.share941.toDouble());
+    sqlite3_bind_double(insert, ++at, s.share943.toDouble());
+  };
+  // Taxable wages are divided by the class parts that count into the base, so a base earned
+  // by one class stays with it; withholdings by the check's wages of each class. When wages of
+  // both classes sum to zero, the sizes of the lines decide (a Null size in either class leaves
+  // no base, as the sum of the two is Null), then the 941 side.
+  const Candidate wages(check.sums[kTS941 - kAmount941Regular],
+                        check.sums[kTSTotal - kAmount941Regular]);
+  const Candidate bySize(check.sizes941.isNull() ? 0 : check.sizes941.value(),
+                         check.sizes941.isNull() || check.sizes943.isNull()
+                             ? 0
+                             : check.sizes941.value() + check.sizes943.value());
+  for (int k = 0; k < kKinds; ++k) {
+    const Candidate kind(check.kindPart[k], check.kindOf[k]);
+    put(divide(check.totals[kFederalTaxable + k], {&kind, &wages, &bySize}));
+  }
+  for (int t = kFedTax; t < kCheckTotals; ++t) put(divide(check.totals[t], {&wages, &bySize}));
+}
+
+// The checks' rows, in their order.
+void writeChecks(qv::db::Database& db, const std::vector<const CheckSplit*>& checks) {
+  const auto run = [&db](const qv::db::Statement& insert) {
+    qv::db::StepFault::point();
+    if (sqlite3_step(insert.get()) != SQLITE_DONE)
+      throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+    sqlite3_reset(insert.get());
+  };
+  const std::size_t whole = checks.size() - checks.size() % kChecksPerInsert;
+  if (whole > 0) {
+    qv::db::Statement batch(db.handle(), insertSql(kChecksPerInsert));
+    for (std::size_t i = 0; i < whole; i += kChecksPerInsert) {
+      for (int c = 0; c < kChecksPerInsert; ++c)
+        bindCheck(batch.get(), c * kFinalColumns, *checks[i + static_cast<std::size_t>(c)]);
+      run(batch);
+    }
+  }
+  if (whole < checks.size()) {
+    qv::db::Statement rest(db.handle(), insertSql(static_cast<int>(checks.size() - whole)));
+    for (std::size_t i = whole; i < checks.size(); ++i)
+      bindCheck(rest.get(), static_cast<int>(i - whole) * kFinalColumns, *checks[i]);
+    run(rest);
+  }
 }
 
 }  // namespace
@@ -194,54 +440,48 @@ std::string SplitPeriodQuerySql(const char* form, const char* period) {
 
 void FillSplit94Final(qv::db::Database& payroll) {
   qv::db::TransactionGuard transaction(payroll);
-  FillSplit94FinalRows(payroll);
+  FillSplit94FinalRows(payroll, CheckTotalsFrom::StoredChecks);
   ReplaceSplitPeriodQueries(payroll);
   transaction.commit();
 }
 
-void FillSplit94FinalRows(qv::db::Database& payroll) {
-  registerRules(payroll.handle());
-  // The per-check sums of Group1Split94, with the bases it does not carry: each line's amount
-  // counted once into the bases it counts into, and the sizes of the lines of each class. One
-  // pass over Split94; every row of a check carries the same date, period and check totals,
-  // so they are taken as they stand rather than summed or compared.
-  const std::string checks =
-      "(SELECT S.*, P.EICTotal AS EICTotal, P.FedTax AS FedTax, P.StateTax AS StateTax, "
-      "P.FICA AS FICA, P.Medicare AS Medicare, P.Local1 AS Local1, P.Local2 AS Local2, "
-      "P.OtherDeductions AS OtherDeductions, P.FederalTaxable AS FederalTaxable, "
-      "P.StateTaxable AS StateTaxable, P.FICATaxable AS FICATaxable, P.MedicareTaxable AS "
-      "MedicareTaxable FROM "
-      "(SELECT Sequence, [Date], Sum(Amount941Regular) AS Amount941Regular2, "
-      "Sum(Amount941Other) AS Amount941Other2, Sum(Amount943Regular) AS Amount943Regular2, "
-      "Sum(Amount943Other) AS Amount943Other2, TheYear, TheDay, TheMonth, TheQuarter, "
-      "OrdinalMonth, "
-      "Sum(TS941) AS TS9412, Sum(TS943) AS TS9432, Sum(TSTotal) AS TSTotal2, " +
-      candidateRatios() +
-      " FROM Split94 GROUP BY Sequence) AS "
-      "S JOIN PayRecord AS P ON P.Sequence = S.Sequence) AS G";
-  const std::string fill =
-      "INSERT INTO Split94Final ([Date], Amount941Regular, Amount941Other, Amount943Regular, "
-      "Amount943Other, TS941, TS943, TSTotal, TheYear, TheDay, TheMonth, TheQuarter, "
-      "OrdinalMonth, FederalTaxable, StateTaxable, FICATaxable, MedicareTaxable, FedTax, "
-      "StateTax, FICA, Medicare, Local1, Local2, EICTotal, OtherDeductions, "
-      "Fed941, Fed943, State941, State943, FICA941, FICA943, Medicare941, Medicare943, "
-      "FedTax941, FedTax943, StateTax941, StateTax943, FICATax941, FICATax943, MedicareTax941, "
-      "MedicareTax943, Local1Tax941, Local1Tax943, Local2Tax941, Local2Tax943, "
-      "OtherDeductions941, OtherDeductions943, EICTotal941, EICTotal943) "
-      "SELECT G.[Date], G.Amount941Regular2, G.Amount941Other2, G.Amount943Regular2, "
-      "G.Amount943Other2, G.TS9412, G.TS9432, G.TSTotal2, G.TheYear, G.TheDay, G.TheMonth, "
-      "G.TheQuarter, G.OrdinalMonth, G.FederalTaxable, G.StateTaxable, G.FICATaxable, "
-      "G.MedicareTaxable, G.FedTax, G.StateTax, G.FICA, G.Medicare, G.Local1, G.Local2, "
-      "G.EICTotal, G.OtherDeductions, " +
-      sharesOf("FederalTaxable", "Fed") + ", " + sharesOf("StateTaxable", "State") + ", " +
-      sharesOf("FICATaxable", "FICA") + ", " + sharesOf("MedicareTaxable", "Medicare") + ", " +
-      sharesOf("FedTax", "Withheld") + ", " + sharesOf("StateTax", "Withheld") + ", " +
-      sharesOf("FICA", "Withheld") + ", " + sharesOf("Medicare", "Withheld") + ", " +
-      sharesOf("Local1", "Withheld") + ", " + sharesOf("Local2", "Withheld") + ", " +
-      sharesOf("OtherDeductions", "Withheld") + ", " + sharesOf("EICTotal", "Withheld") + " FROM " +
-      checks;
+void FillSplit94FinalRows(qv::db::Database& payroll, CheckTotalsFrom from) {
   EmptySplitTable(payroll, "Split94Final");
-  run(payroll, fill);
+  std::deque<CheckSplit> checks;
+  // The checks in the order of their sequence numbers.
+  std::map<double, CheckSplit*> order;
+  qv::db::Statement lines(payroll.handle(), linesSql(from));
+  sqlite3_stmt* s = lines.get();
+  qv::db::StepFault::point();
+  int rc;
+  CheckSplit* check = nullptr;
+  double sequence = 0;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    if (sqlite3_column_type(s, kSequence) == SQLITE_NULL) continue;  // of no stored check
+    // A check's lines mostly come one after another.
+    if (!check || sqlite3_column_double(s, kSequence) != sequence) {
+      sequence = sqlite3_column_double(s, kSequence);
+      CheckSplit*& found = order[sequence];
+      if (!found) {
+        // Every line of a check carries the same date, period and check totals: its first
+        // line's are taken.
+        found = &checks.emplace_back();
+        found->date = Cell(sqlite3_column_value(s, kDate));
+        for (int i = 0; i < kPeriods; ++i)
+          found->period[i] = Number(sqlite3_column_value(s, kTheYear + i));
+        for (int i = 0; i < kCheckTotals; ++i)
+          found->totals[i] = Number(sqlite3_column_value(s, kCheckTotalsAt + i));
+      }
+      check = found;
+    }
+    check->add(LineFigures(s));
+  }
+  if (rc != SQLITE_DONE)
+    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(payroll.handle()));
+  std::vector<const CheckSplit*> inOrder;
+  inOrder.reserve(order.size());
+  for (const auto& [seq, c] : order) inOrder.push_back(c);
+  writeChecks(payroll, inOrder);
 }
 
 void ReplaceSplitPeriodQueries(qv::db::Database& payroll) {

@@ -14,8 +14,10 @@ namespace qv::payroll {
 
 // The 941/943 split per check: each check of Group1Split94 (the per-check sums of Split94)
 // has its taxable wages, withholdings, other deductions and advance EIC divided into a 941
-// share and a 943 share, one row of Split94Final per check, and the four queries that total
-// the shares per month and quarter are re-created.
+// share and a 943 share, one row of Split94Final per check in the order of the checks'
+// sequence numbers, and the four queries that total the shares per month and quarter are
+// re-created. The sums are exact, as the engine's Sum makes them; the shares are taken of the
+// figures to the cent.
 
 // One way to divide a check's amount: the 941 share is amount x part / base.
 struct SplitRatio {
@@ -40,8 +42,11 @@ void RenewSplit94Final(qv::db::Database& payroll);
 // Refills Split94Final from Group1Split94 and re-creates 941SByMonth, 943SByMonth,
 // 941SByQuarter and 943SByQuarter.
 void FillSplit94Final(qv::db::Database& payroll);
+// Where each check's totals are read: from the stored check, or from the copies its lines
+// carry (the same, while the lines are those just made from the stored checks).
+enum class CheckTotalsFrom { StoredChecks, CopiesOnLines };
 // The rows of Split94Final alone, inside the transaction the caller holds.
-void FillSplit94FinalRows(qv::db::Database& payroll);
+void FillSplit94FinalRows(qv::db::Database& payroll, CheckTotalsFrom from);
 // Re-creates the four split queries whose text is not the current one.
 void ReplaceSplitPeriodQueries(qv::db::Database& payroll);
 
