@@ -7,10 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <bit>
 #include <cstdint>
 #include <map>
@@ -29,6 +29,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/MsgForm.h"
 #include "platform/forms/Prompter.h"
+#include "platform/forms/ReadOnlyTextBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "platform/report/ReportControl.h"
@@ -165,16 +166,14 @@ void Reconciliation::buildControls() {
   buttonsHelpFrame = makeControl<QGroupBox>(
       this, QStringLiteral("Frame3"), QStringLiteral("The Buttons Used in Reconciliation are:"));
   auto* f3 = new QGridLayout(buttonsHelpFrame);
-  // Grey boxes by their palette: a style sheet per box would give every box (and its
-  // scroll bars) the style-sheet style, which each layout and paint then goes through.
+  // Grey boxes by their palette: a style sheet per box would give every box the style-sheet
+  // style, which each layout and paint then goes through.
   QPalette helpPalette = buttonsHelpFrame->palette();
   helpPalette.setColor(QPalette::Base, QColor(192, 192, 192));
   for (int i = 0; i < 9; ++i) {
-    auto* t = makeControl<QPlainTextEdit>(buttonsHelpFrame,
-                                          qv::forms::arrayName(QStringLiteral("Text6"), i));
+    auto* t = makeControl<qv::forms::ReadOnlyTextBox>(
+        buttonsHelpFrame, qv::forms::arrayName(QStringLiteral("Text6"), i));
     t->setProperty("index", i);
-    t->setReadOnly(true);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setPalette(helpPalette);
     buttonHelpTexts.push_back(t);
     f3->addWidget(t, i / 3, i % 3);
@@ -230,11 +229,22 @@ void Reconciliation::load() {
     f.setPointSize(12);
     g->setFont(f);
   }
-  // The window takes the size it is shown at before the help texts are set, so that each box
-  // lays its text out once, at its own width, and not first at a default size.
-  if (const QScreen* shownOn = screen()) setGeometry(shownOn->availableGeometry());
-  layout()->activate();
+  // The opening shows the help panel alone. The panels and the help texts are set before the
+  // window takes the size it is shown at (maximized: the screen's room less the window's
+  // frame), so that the window is laid out once, at that size, and each help text once, at its
+  // box's width. A panel shown while the window is laid out at no size yet would be laid out
+  // at that size first: the help panel is shown only when an earlier opening hid it.
+  statementFrame->hide();
+  unclearedFrame->hide();
+  if (buttonsHelpFrame->isHidden()) buttonsHelpFrame->show();
   SetReconciliationHelpTexts();
+  create();
+  if (const QScreen* shownOn = screen()) {
+    QRect room = shownOn->availableGeometry();
+    if (const QWindow* window = windowHandle()) room = room.marginsRemoved(window->frameMargins());
+    setGeometry(room);
+  }
+  layout()->activate();
   const QString company = banking::ReadCurrentCompany();
   setWindowTitle(company + QStringLiteral(" - Reconciliation"));
   CompanyBooksPath = banking::CompanyBooksPath(company);
@@ -263,9 +273,6 @@ void Reconciliation::load() {
   clearButton->setEnabled(false);
   cancelButton->setEnabled(false);
   updateButton->setEnabled(false);
-  statementFrame->hide();
-  unclearedFrame->hide();
-  buttonsHelpFrame->show();
 }
 
 void Reconciliation::onUnload() { books_.reset(); }
@@ -287,7 +294,7 @@ void Reconciliation::closeEvent(QCloseEvent* event) {
 
 void Reconciliation::SetReconciliationHelpTexts() {
   for (int i = 0; i < 9; ++i)
-    buttonHelpTexts[static_cast<std::size_t>(i)]->setPlainText(QString::fromLatin1(HelpTexts[i]));
+    buttonHelpTexts[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(HelpTexts[i]));
 }
 
 void Reconciliation::enableButtons(std::initializer_list<QPushButton*> enabled,

@@ -9,7 +9,6 @@
 
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace qv::db {
@@ -18,6 +17,7 @@ class Database;
 namespace qv::forms {
 class ComboBox;
 class FlexGrid;
+class ReadOnlyTextBox;
 class TextBox;
 }  // namespace qv::forms
 namespace qv::report {
@@ -40,7 +40,7 @@ class Reconciliation : public qv::forms::Form {
   qv::forms::ComboBox *accountCombo, *statementCombo;
   qv::forms::TextBox *statementDateBox, *startingBalanceBox, *depositsBox, *withdrawalsBox,
       *endingBalanceBox, *cutOffDateBox;
-  std::vector<QPlainTextEdit*> buttonHelpTexts;  // the nine help texts
+  std::vector<qv::forms::ReadOnlyTextBox*> buttonHelpTexts;  // the nine help texts
   qv::forms::FlexGrid *unclearedGrid, *clearedMarksGrid;
   QPushButton *newStatementButton, *oldStatementButton, *clearButton, *reportButton, *cancelButton,
       *updateButton, *goButton, *exitButton;

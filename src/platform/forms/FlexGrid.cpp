@@ -273,7 +273,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   headingCells_ = new FlexGridHeadings(cells_, this);
   auto* table = new FlexGridTable(this);
   table_ = table;
-  table_->setModel(cells_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(table_);
@@ -299,7 +298,6 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   // The fixed rows: a second view of the same cells laid over the room left above the
   // table's rows, so that headings stay in sight when the lines scroll.
   headings_ = new QTableView(table_);
-  headings_->setModel(headingCells_);
   headings_->setItemDelegate(table_->itemDelegate());
   headings_->horizontalHeader()->hide();
   headings_->verticalHeader()->hide();
@@ -329,6 +327,35 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
 }
 
 FlexGrid::~FlexGrid() = default;
+
+void FlexGrid::attachViews() const {
+  if (viewsAttached_) return;
+  viewsAttached_ = true;
+  auto* self = const_cast<FlexGrid*>(this);
+  table_->setModel(cells_);
+  headings_->setModel(headingCells_);
+  // Only what differs from the views' defaults: a long list is not measured row by row.
+  for (int c = 0; c < Cols(); ++c) self->applyColWidth(c);
+  for (int r = 0; r < Rows(); ++r)
+    if (rowHeights_[static_cast<std::size_t>(r)] != DefaultRowHeight) self->applyRowHeight(r);
+  self->layoutHeadings();
+  self->showCurrent();
+}
+
+QTableView* FlexGrid::table() const {
+  attachViews();
+  return table_;
+}
+
+QTableView* FlexGrid::headingView() const {
+  attachViews();
+  return headings_;
+}
+
+void FlexGrid::showEvent(QShowEvent* event) {
+  attachViews();
+  QWidget::showEvent(event);
+}
 
 int FlexGrid::Rows() const { return cells_->rows(); }
 
@@ -394,6 +421,7 @@ void FlexGrid::setCell(int row, int col) {
 }
 
 void FlexGrid::showCurrent() {
+  if (!viewsAttached_) return;
   QSignalBlocker block(table_);
   if (row_ < Rows() && col_ < Cols()) table_->setCurrentIndex(cells_->index(row_, col_));
 }
@@ -435,6 +463,7 @@ void FlexGrid::setColWidth(int col, int twips) {
 }
 
 void FlexGrid::applyColWidth(int col) {
+  if (!viewsAttached_) return;
   const int width = fromTwips(colWidths_[static_cast<std::size_t>(col)]);
   table_->setColumnWidth(col, width);
   headings_->setColumnWidth(col, width);
@@ -453,6 +482,7 @@ void FlexGrid::setRowHeight(int row, int twips) {
 }
 
 void FlexGrid::applyRowHeight(int row) {
+  if (!viewsAttached_) return;
   // A fixed row's height in the headings' view is laid out with the headings.
   table_->setRowHeight(row, fromTwips(rowHeights_[static_cast<std::size_t>(row)]));
 }
@@ -461,6 +491,7 @@ void FlexGrid::layoutHeadings(int rowsToCheck) {
   // The table hides exactly the fixed rows. Only the first rows can be wrong: those that were
   // fixed before (`rowsToCheck`) and the one a row added or removed among them moved.
   headingCells_->setRows(std::min(fixedRows_, Rows()));
+  if (!viewsAttached_) return;
   const int check = std::min(Rows(), std::max(rowsToCheck, fixedRows_ + 1));
   int height = 0;
   for (int r = 0; r < check; ++r) {
@@ -516,6 +547,7 @@ void FlexGrid::setColAlignment(int col, Alignment alignment) {
 }
 
 int FlexGrid::TopRow() const {
+  attachViews();
   const int row = table_->rowAt(0);
   return row < 0 ? std::min(fixedRows_, Rows() - 1) : row;
 }
@@ -523,6 +555,7 @@ int FlexGrid::TopRow() const {
 void FlexGrid::setTopRow(int row) {
   checkRow(row);
   if (row < fixedRows_) row = std::min(fixedRows_, Rows() - 1);
+  attachViews();
   table_->doItemsLayout();  // the scroll range must know every row before it moves
   table_->verticalScrollBar()->setValue(table_->verticalHeader()->sectionPosition(row));
 }
@@ -530,6 +563,7 @@ void FlexGrid::setTopRow(int row) {
 QRect FlexGrid::cellRect(const QWidget* parent) const {
   // The whole cell with its grid line, as the cell's column and row take it up; fixed rows
   // are in the headings' view.
+  attachViews();
   const QTableView* view = row_ < fixedRows_ ? headings_ : table_;
   const QRect cell(view->columnViewportPosition(col_), view->rowViewportPosition(row_),
                    view->columnWidth(col_), view->rowHeight(row_));
@@ -615,6 +649,7 @@ bool FlexGrid::userKey(int key, Qt::KeyboardModifiers modifiers) {
   }
   if (row >= fixedRows_ && col >= fixedCols_) {
     setCell(row, col);
+    attachViews();
     table_->scrollTo(cells_->index(row, col));
   }
   return true;

@@ -27,6 +27,8 @@ class FlexGridHeadings;
 // - Out-of-range rows and columns throw std::out_of_range.
 // - Fixed rows stay in place at the top while the other rows scroll under them; TopRow is
 //   the first non-fixed row in sight.
+// - The views are given the cells when the grid is first shown or a view is asked for: a grid
+//   that stays hidden (a twin that only keeps texts) costs no more than its cells.
 class FlexGrid : public QWidget {
   Q_OBJECT
 
@@ -98,8 +100,8 @@ class FlexGrid : public QWidget {
   void cancelKey() { keyCancelled_ = true; }
 
   // The table of the non-fixed rows, and the view that shows the fixed rows above it.
-  QTableView* table() const { return table_; }
-  QTableView* headingView() const { return headings_; }
+  QTableView* table() const;
+  QTableView* headingView() const;
 
  signals:
   void Click();
@@ -112,6 +114,9 @@ class FlexGrid : public QWidget {
   friend class FlexGridTable;
   friend class FlexGridDelegate;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // Gives the views the cells and the shape kept so far; until then only the cells change.
+  void attachViews() const;
   void layoutHeadings(int rowsToCheck = 0);
   void checkRow(int row) const;
   void checkCol(int col) const;
@@ -135,6 +140,7 @@ class FlexGrid : public QWidget {
   int mouseRow_ = -1;
   int mouseCol_ = -1;
   bool keyCancelled_ = false;
+  mutable bool viewsAttached_ = false;
   std::vector<int> colWidths_;
   std::vector<int> rowHeights_;
   std::vector<Alignment> colAlignments_;

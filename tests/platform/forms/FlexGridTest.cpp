@@ -440,3 +440,34 @@ TEST_F(FlexGridTest, AColumnKeepsItsAlignmentWhenTheListIsFilledAgain) {
   }
   EXPECT_EQ(grid->ColAlignment(6), FlexGrid::Alignment::Right);
 }
+
+// A grid filled and shaped while its window is hidden shows that shape when it is first shown.
+TEST(FlexGridHidden, AGridShapedBeforeItIsShownShowsItsShape) {
+  QWidget window;
+  window.resize(600, 300);
+  auto* hidden = makeControl<FlexGrid>(&window, "Grid2");
+  hidden->setGeometry(10, 10, 560, 260);
+  hidden->setCols(3);
+  hidden->setRows(30);
+  hidden->setFixedRows(1);
+  hidden->setColWidth(0, 2000);
+  hidden->setColWidth(2, 1);
+  hidden->setRowHeight(2, 600);
+  for (int r = 0; r < 30; ++r) hidden->setTextMatrix(r, 1, QString::number(r));
+  hidden->setRow(5);
+  hidden->setCol(1);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  QTableView* table = hidden->table();
+  ASSERT_EQ(table->model()->rowCount(), 30);
+  EXPECT_EQ(table->columnWidth(0), fromTwips(2000));
+  EXPECT_EQ(table->columnWidth(2), fromTwips(1));
+  EXPECT_EQ(table->rowHeight(2), fromTwips(600));
+  EXPECT_EQ(table->rowHeight(3), fromTwips(FlexGrid::DefaultRowHeight));
+  EXPECT_TRUE(table->isRowHidden(0));  // the fixed row is shown as a heading
+  EXPECT_TRUE(hidden->headingView()->isVisible());
+  EXPECT_EQ(table->currentIndex().row(), 5);
+  EXPECT_EQ(table->currentIndex().column(), 1);
+  EXPECT_EQ(hidden->TextMatrix(29, 1), "29");
+}
