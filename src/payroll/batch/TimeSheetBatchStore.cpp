@@ -150,12 +150,7 @@ std::vector<Date> datesOf(Database& db, const char* query) {
 }
 
 FieldInfo field(const char* name, FieldType type, int size = 0) {
-  FieldInfo f;
-  f.name = name;
-  f.type = type;
-  f.size = size;
-  f.required = false;
-  return f;
+  return qv::db::makeField(name, type, size);
 }
 
 }  // namespace

@@ -43,12 +43,7 @@ QString q(const Value& v) { return qv::shell::textOf(v); }
 QString blankIfEmpty(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral(" ") : s; }
 
 FieldInfo field(const char* name, FieldType type, int size = 0) {
-  FieldInfo f;
-  f.name = name;
-  f.type = type;
-  f.size = size;
-  f.required = false;
-  return f;
+  return qv::db::makeField(name, type, size);
 }
 
 std::vector<FieldInfo> payLineFields() {

@@ -18,12 +18,7 @@ using qv::db::FieldType;
 
 namespace {
 
-FieldInfo field(const char* name, FieldType type) {
-  FieldInfo f;
-  f.name = name;
-  f.type = type;
-  return f;
-}
+FieldInfo field(const char* name, FieldType type) { return qv::db::makeField(name, type); }
 
 void run(qv::db::Database& db, const std::string& sql, const std::vector<qv::db::Value>& params) {
   qv::db::Statement s(db.handle(), sql);

@@ -26,12 +26,7 @@ using qv::basic::Money;
 
 namespace {
 
-FieldInfo field(const char* name, FieldType type) {
-  FieldInfo f;
-  f.name = name;
-  f.type = type;
-  return f;
-}
+FieldInfo field(const char* name, FieldType type) { return qv::db::makeField(name, type); }
 
 [[noreturn]] void tooLarge() {
   throw qv::db::DbError(qv::db::err::Unexpected,

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/db/Value.h"
 
@@ -18,6 +19,15 @@ struct FieldInfo {
   bool allowZeroLength = true;
   std::optional<Value> defaultValue;
 };
+
+// A field of a name and type, the rest as a new field of the engine has them.
+inline FieldInfo makeField(std::string name, FieldType type, int size = 50) {
+  FieldInfo f;
+  f.name = std::move(name);
+  f.type = type;
+  f.size = size;
+  return f;
+}
 
 // The SQLite column definition for a field (declared type, collation, size check, default).
 // Declared types are the engine's names ("TEXT(30)", "YESNO", "LONG", "DOUBLE", "DATETIME",
