@@ -170,21 +170,22 @@ KeyedCents ours(const fs::path& dir) {
   return k;
 }
 
-// The split's steps as FillSplit94 takes them, each timed: the lines' table emptied and
-// filled, the checks' table emptied, reckoned from the lines and written, the queries, the
-// commit.
+// The split's steps as FillSplit94 takes them, each timed: the two tables emptied, the pay
+// tables read and both tables' rows reckoned and written, the queries, the commit.
 void printSplitParts(const fs::path& dir) {
   auto payroll = qv::db::Database::open((dir / "CompanyPayroll.MDB").string());
   qv::db::TransactionGuard transaction(*payroll);
-  const double lines = seconds([&] { FillSplit94Rows(*payroll, kYear); });
-  const double checks =
-      seconds([&] { FillSplit94FinalRows(*payroll, CheckTotalsFrom::CopiesOnLines); });
+  const double empty = seconds([&] {
+    EmptySplitTable(*payroll, "Split94");
+    EmptySplitTable(*payroll, "Split94Final");
+  });
+  const double rows = seconds([&] { FillSplitTablesFromPay(*payroll, kYear); });
   const double queries = seconds([&] {
     ReplaceQueryWhenChanged(*payroll, "Group1Split94", Group1Split94Sql());
     ReplaceSplitPeriodQueries(*payroll);
   });
   const double commit = seconds([&] { transaction.commit(); });
-  std::printf("split's steps: lines %.3f checks %.3f queries %.3f commit %.3f\n", lines, checks,
+  std::printf("split's steps: empty %.3f rows %.3f queries %.3f commit %.3f\n", empty, rows,
               queries, commit);
 }
 

@@ -138,12 +138,13 @@ void FillSplit94Rows(qv::db::Database& payroll, int year) {
 }
 
 void FillSplit94(qv::db::Database& payroll, int year) {
-  // Both work tables and their queries in one transaction: the split per check is made from
-  // the lines just written, the reports never see one table of the new year beside one of the
-  // old, and the file is synced once.
+  // Both work tables and their queries in one transaction: the reports never see one table of
+  // the new year beside one of the old, and the file is synced once. Both tables' rows come
+  // from one read of the pay tables: the split per check needs no second read of the lines.
   qv::db::TransactionGuard transaction(payroll);
-  FillSplit94Rows(payroll, year);
-  FillSplit94FinalRows(payroll, CheckTotalsFrom::CopiesOnLines);
+  EmptySplitTable(payroll, "Split94");
+  EmptySplitTable(payroll, "Split94Final");
+  FillSplitTablesFromPay(payroll, year);
   ReplaceQueryWhenChanged(payroll, "Group1Split94", Group1Split94Sql());
   ReplaceSplitPeriodQueries(payroll);
   transaction.commit();

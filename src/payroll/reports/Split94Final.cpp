@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "payroll/reports/ReportWorkTables.h"
@@ -212,14 +214,28 @@ struct LineFigures {
   double value[kFigures];
   std::int64_t units[kFigures];
 
+  // As the lines' table holds them.
   explicit LineFigures(sqlite3_stmt* s) {
-    // A line holds the same amount in most of its columns: each value is read once.
-    double last = 0;
-    std::int64_t lastUnits = 0;
     for (int i = 0; i < kFigures; ++i) {
       sqlite3_value* v = sqlite3_column_value(s, kAmount941Regular + i);
       present[i] = sqlite3_value_type(v) != SQLITE_NULL;
       value[i] = sqlite3_value_double(v);
+    }
+    reckonUnits();
+  }
+  // A line that holds its amount in the columns that are on and 0 in the others.
+  LineFigures(double amount, const bool (&on)[kFigures]) {
+    for (int i = 0; i < kFigures; ++i) {
+      present[i] = true;
+      value[i] = on[i] ? amount : 0;
+    }
+    reckonUnits();
+  }
+  void reckonUnits() {
+    // A line holds the same amount in most of its columns: each value is reckoned once.
+    double last = 0;
+    std::int64_t lastUnits = 0;
+    for (int i = 0; i < kFigures; ++i) {
       if (value[i] != 0 && value[i] != last) {
         const std::optional<std::int64_t> u =
             qv::basic::money::unitsOfDouble(value[i], Total::Places);
@@ -341,6 +357,197 @@ void writeChecks(qv::db::Database& db, const std::vector<const CheckSplit*>& che
       bindCheck(rest.get(), static_cast<int>(i - whole) * kFinalColumns, *checks[i]);
     run(rest);
   }
+}
+
+// ---- both tables in one read of the pay tables
+
+// A stored check as the split copies it onto its lines and into its row: its date, its period
+// and its totals, each total as stored (for the lines) and as read as a number (for the row).
+struct StoredCheck {
+  Cell date;
+  Number period[kPeriods];
+  Cell copies[kCheckTotals];
+  Number totals[kCheckTotals];
+};
+
+// The stored checks' columns the split copies, in the order of StoredCheck: the year asked
+// for, then the day, month, quarter and month of the quarter of the check's date.
+constexpr const char* kChecksSql =
+    "SELECT Sequence, [Date], ?1, CAST(substr([Date], 9, 2) AS INTEGER), "
+    "CAST(substr([Date], 6, 2) AS INTEGER), (CAST(substr([Date], 6, 2) AS INTEGER) + 2) / 3, "
+    "(CAST(substr([Date], 6, 2) AS INTEGER) + 2) % 3 + 1, FederalTaxable, StateTaxable, "
+    "FICATaxable, MedicareTaxable, FedTax, StateTax, FICA, Medicare, Local1, Local2, EICTotal, "
+    "OtherDeductions FROM PayRecord";
+
+StoredCheck storedCheck(sqlite3_stmt* s) {
+  StoredCheck c;
+  c.date = Cell(sqlite3_column_value(s, 1));
+  for (int i = 0; i < kPeriods; ++i) c.period[i] = Number(sqlite3_column_value(s, 2 + i));
+  for (int i = 0; i < kCheckTotals; ++i) {
+    sqlite3_value* v = sqlite3_column_value(s, 2 + kPeriods + i);
+    c.copies[i] = Cell(v);
+    c.totals[i] = Number(v);
+  }
+  return c;
+}
+
+// The stored checks a year's lines belong to: those of the year read at once, any other one
+// looked up by its sequence number when a line names it. A line matches the check whose
+// sequence number equals its own, as the engine compares them.
+class StoredChecks {
+ public:
+  StoredChecks(qv::db::Database& db, int year)
+      : db_(db), byNumber_(db.handle(), std::string(kChecksSql) + " WHERE Sequence = ?2") {
+    sqlite3_bind_int(byNumber_.get(), 1, year);
+    qv::db::Statement ofYear(db.handle(), std::string(kChecksSql) + " WHERE TheYear = ?1");
+    sqlite3_stmt* s = ofYear.get();
+    sqlite3_bind_int(s, 1, year);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      if (sqlite3_column_type(s, 0) == SQLITE_INTEGER)
+        ofYear_.emplace(sqlite3_column_int64(s, 0), storedCheck(s));
+    if (rc != SQLITE_DONE) fault();
+  }
+
+  // The check of a line's sequence number; nothing when no check is stored under it.
+  const StoredCheck* find(sqlite3_value* sequence) {
+    const int type = sqlite3_value_type(sequence);
+    if (type == SQLITE_NULL) return nullptr;
+    if (type == SQLITE_INTEGER) {
+      const auto found = ofYear_.find(sqlite3_value_int64(sequence));
+      if (found != ofYear_.end()) return &found->second;
+    }
+    sqlite3_stmt* s = byNumber_.get();
+    sqlite3_reset(s);
+    sqlite3_bind_value(s, 2, sequence);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return nullptr;
+    if (rc != SQLITE_ROW) fault();
+    return &others_.emplace_back(storedCheck(s));
+  }
+
+ private:
+  [[noreturn]] void fault() {
+    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db_.handle()));
+  }
+
+  qv::db::Database& db_;
+  qv::db::Statement byNumber_;
+  std::unordered_map<std::int64_t, StoredCheck> ofYear_;
+  std::deque<StoredCheck> others_;
+};
+
+// A classified pay line of the year: which columns of its row hold its amount.
+struct PayLineSplit {
+  Cell sequence;
+  Cell amount;  // Null read as 0
+  const StoredCheck* check = nullptr;
+  bool other = false;  // of OtherPay
+  bool c941 = false, c943 = false;
+  bool excludeFederal = false, excludeState = false, excludeFICA = false;
+
+  // The columns of the figures (in the order of LineColumn) that hold the amount.
+  void figuresOn(bool (&on)[kFigures]) const {
+    const bool in[kFigures] = {c941 && !other,
+                               c941 && other,
+                               c943 && !other,
+                               c943 && other,
+                               c941,
+                               c943,
+                               true,
+                               c941 && excludeFederal,
+                               c943 && excludeFederal,
+                               c941 && excludeState,
+                               c943 && excludeState,
+                               c941 && excludeFICA,
+                               c943 && excludeFICA,
+                               c941 && excludeFICA,
+                               c943 && excludeFICA};
+    std::copy(std::begin(in), std::end(in), std::begin(on));
+  }
+};
+
+// The lines' table's columns as a line's row fills them: the line's figures, its year and its
+// check's period, the advance EIC's two sides by the FICA flag, the check's totals.
+constexpr int kLineColumns = 1 + 1 + kFigures + kPeriods + 2 + kCheckTotals;
+constexpr int kLinesPerInsert = 16;
+
+std::string lineInsertSql(int lines) {
+  std::string sql =
+      "INSERT INTO Split94 (Sequence, [Date], Amount941Regular, Amount941Other, "
+      "Amount943Regular, Amount943Other, TS941, TS943, TSTotal, Fed941, Fed943, State941, "
+      "State943, FICA941, FICA943, Medicare941, Medicare943, TheYear, TheDay, TheMonth, "
+      "TheQuarter, OrdinalMonth, EIC941, EIC943";
+  for (const char* name : kTotalsNames) sql += std::string(", ") + name;
+  sql += ") VALUES ";
+  for (int l = 0; l < lines; ++l) {
+    sql += l ? ", (?" : "(?";
+    for (int i = 1; i < kLineColumns; ++i) sql += ", ?";
+    sql += ")";
+  }
+  return sql;
+}
+
+void bindLine(sqlite3_stmt* insert, int at, const PayLineSplit& line) {
+  line.sequence.bind(insert, ++at);
+  line.check->date.bind(insert, ++at);
+  bool on[kFigures];
+  line.figuresOn(on);
+  const auto amountOr0 = [&](bool holds) {
+    if (holds)
+      line.amount.bind(insert, ++at);
+    else
+      sqlite3_bind_int(insert, ++at, 0);
+  };
+  for (bool holds : on) amountOr0(holds);
+  for (const Number& n : line.check->period) n.bind(insert, ++at);
+  amountOr0(line.c941 && line.excludeFICA);
+  amountOr0(line.c943 && line.excludeFICA);
+  for (const Cell& c : line.check->copies) c.bind(insert, ++at);
+}
+
+// Writes the lines' rows in the order they are given, a batch to an insert.
+class LineWriter {
+ public:
+  explicit LineWriter(qv::db::Database& db)
+      : db_(db), batch_(db.handle(), lineInsertSql(kLinesPerInsert)) {}
+  void add(PayLineSplit line) {
+    pending_[count_++] = std::move(line);
+    if (count_ == kLinesPerInsert) flush(batch_);
+  }
+  void finish() {
+    if (count_ == 0) return;
+    qv::db::Statement rest(db_.handle(), lineInsertSql(count_));
+    flush(rest);
+  }
+
+ private:
+  void flush(const qv::db::Statement& insert) {
+    for (int l = 0; l < count_; ++l) bindLine(insert.get(), l * kLineColumns, pending_[l]);
+    qv::db::StepFault::point();
+    if (sqlite3_step(insert.get()) != SQLITE_DONE)
+      throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db_.handle()));
+    sqlite3_reset(insert.get());
+    count_ = 0;
+  }
+
+  qv::db::Database& db_;
+  qv::db::Statement batch_;
+  PayLineSplit pending_[kLinesPerInsert];
+  int count_ = 0;
+};
+
+// The classified lines of a pay table of the year, in the order the table holds them. A flag
+// counts as set only when it holds True (one without a value is not set).
+std::string payLinesSql(const char* table) {
+  return std::string(
+             "SELECT X.Sequence, IFNULL(X.Amount, 0), CASE WHEN C.C941 THEN 1 ELSE 0 END, "
+             "CASE WHEN C.C943 THEN 1 ELSE 0 END, CASE WHEN X.ExcludeFederal THEN 1 ELSE 0 END, "
+             "CASE WHEN X.ExcludeState THEN 1 ELSE 0 END, "
+             "CASE WHEN X.ExcludeFICA THEN 1 ELSE 0 END FROM ") +
+         table +
+         " AS X CROSS JOIN LaborCodes AS C WHERE C.LaborCode = X.LaborCode AND X.TheYear = ?1 "
+         "AND (C.C941 OR C.C943)";
 }
 
 }  // namespace
@@ -476,6 +683,62 @@ void FillSplit94FinalRows(qv::db::Database& payroll, CheckTotalsFrom from) {
   std::vector<const CheckSplit*> inOrder;
   inOrder.reserve(order.size());
   for (const auto& [seq, c] : order) inOrder.push_back(c);
+  writeChecks(payroll, inOrder);
+}
+
+void FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
+  StoredChecks stored(payroll, year);
+  LineWriter lines(payroll);
+  // The checks in the order of their sequence numbers, each made from its first line's check.
+  std::map<double, CheckSplit> checks;
+  // The regular pay's lines, then the other pay's.
+  for (const bool other : {false, true}) {
+    qv::db::Statement read(payroll.handle(), payLinesSql(other ? "OtherPay" : "RegularPay"));
+    sqlite3_stmt* s = read.get();
+    sqlite3_bind_int(s, 1, year);
+    qv::db::StepFault::point();
+    int rc;
+    double sequence = 0;
+    CheckSplit* check = nullptr;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      PayLineSplit line;
+      line.check = stored.find(sqlite3_column_value(s, 0));
+      if (!line.check) continue;  // of no stored check
+      line.sequence = Cell(sqlite3_column_value(s, 0));
+      line.amount = Cell(sqlite3_column_value(s, 1));
+      line.other = other;
+      line.c941 = sqlite3_column_int(s, 2);
+      line.c943 = sqlite3_column_int(s, 3);
+      line.excludeFederal = sqlite3_column_int(s, 4);
+      line.excludeState = sqlite3_column_int(s, 5);
+      line.excludeFICA = sqlite3_column_int(s, 6);
+      bool on[kFigures];
+      line.figuresOn(on);
+      const LineFigures figures(sqlite3_column_double(s, 1), on);
+      // A check's lines mostly come one after another.
+      const double number = sqlite3_column_double(s, 0);
+      if (!check || number != sequence) {
+        sequence = number;
+        const auto [at, made] = checks.try_emplace(number);
+        check = &at->second;
+        if (made) {
+          check->date = line.check->date;
+          std::copy(std::begin(line.check->period), std::end(line.check->period),
+                    std::begin(check->period));
+          std::copy(std::begin(line.check->totals), std::end(line.check->totals),
+                    std::begin(check->totals));
+        }
+      }
+      check->add(figures);
+      lines.add(std::move(line));
+    }
+    if (rc != SQLITE_DONE)
+      throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(payroll.handle()));
+  }
+  lines.finish();
+  std::vector<const CheckSplit*> inOrder;
+  inOrder.reserve(checks.size());
+  for (const auto& [number, c] : checks) inOrder.push_back(&c);
   writeChecks(payroll, inOrder);
 }
 

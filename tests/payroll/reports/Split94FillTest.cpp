@@ -313,4 +313,22 @@ TEST_F(Split94FillTest, TheSplitPerCheckOnItsOwnWritesTheRowsTheStatementWrote) 
   expectSame(checks, rowsOf("Split94Final"));
 }
 
+// Lines of the year whose check is stored under another year, a labor code typed in another
+// case, a flag without a value: the fill finds the same checks and classes as the statements.
+TEST_F(Split94FillTest, LinesFindTheirChecksAndCodesAsTheStatementsDo) {
+  addCheck({21, 2, "2018-12-28", 2018, {{false, "Office", 44.00}, {true, "milking", 6.00}}});
+  payroll->execute("Update RegularPay Set TheYear = 2019 Where Sequence = 21");
+  payroll->execute("Update OtherPay Set TheYear = 2019 Where Sequence = 21");
+  payroll->execute("Update RegularPay Set ExcludeFICA = Null Where Sequence = 7 And LineNum = 1");
+  referenceLines();
+  referenceChecks();
+  const Table lines = rowsOf("Split94"), checks = rowsOf("Split94Final");
+  ASSERT_EQ(lines.rows.size(), 17u);
+  ASSERT_EQ(checks.rows.size(), 6u);
+
+  qv::payroll::FillSplit94(*payroll, 2019);
+  expectSame(lines, rowsOf("Split94"));
+  expectSame(checks, rowsOf("Split94Final"));
+}
+
 }  // namespace
