@@ -144,7 +144,10 @@ void FillSplit94(qv::db::Database& payroll, int year) {
   qv::db::TransactionGuard transaction(payroll);
   EmptySplitTable(payroll, "Split94");
   EmptySplitTable(payroll, "Split94Final");
-  FillSplitTablesFromPay(payroll, year);
+  if (!FillSplitTablesFromPay(payroll, year)) {
+    FillSplit94Rows(payroll, year);
+    FillSplit94FinalRows(payroll, CheckTotalsFrom::CopiesOnLines);
+  }
   ReplaceQueryWhenChanged(payroll, "Group1Split94", Group1Split94Sql());
   ReplaceSplitPeriodQueries(payroll);
   transaction.commit();

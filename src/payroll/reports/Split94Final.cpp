@@ -537,17 +537,88 @@ class LineWriter {
   int count_ = 0;
 };
 
-// The classified lines of a pay table of the year, in the order the table holds them. A flag
-// counts as set only when it holds True (one without a value is not set).
+// A pay line's labor code as the split matches codes: text without regard to the case of
+// ASCII letters, compared up to a first NUL character and of the same length; bytes exactly.
+// Nothing for a code without a value, which matches none.
+std::optional<std::string> codeKey(sqlite3_value* code) {
+  const int type = sqlite3_value_type(code);
+  if (type != SQLITE_TEXT && type != SQLITE_BLOB) return std::nullopt;
+  const auto* bytes = static_cast<const char*>(sqlite3_value_blob(code));
+  const std::size_t size = static_cast<std::size_t>(sqlite3_value_bytes(code));
+  std::string key(1, type == SQLITE_TEXT ? 't' : 'b');
+  if (type == SQLITE_BLOB) return key.append(bytes, size);
+  std::size_t at = 0;
+  for (; at < size && bytes[at] != '\0'; ++at)
+    key += bytes[at] >= 'A' && bytes[at] <= 'Z' ? static_cast<char>(bytes[at] + ('a' - 'A'))
+                                                : bytes[at];
+  if (at < size) key += '\0' + std::to_string(size);
+  return key;
+}
+
+struct CodeClass {
+  bool c941 = false, c943 = false;
+};
+
+// The labor codes of a 941 or a 943 class. A flag counts as set only when it holds True (one
+// without a value is not set).
+std::unordered_map<std::string, CodeClass> classifiedCodes(qv::db::Database& db) {
+  std::unordered_map<std::string, CodeClass> codes;
+  qv::db::Statement read(db.handle(),
+                         "SELECT LaborCode, CASE WHEN C941 THEN 1 ELSE 0 END, CASE WHEN C943 "
+                         "THEN 1 ELSE 0 END FROM LaborCodes WHERE C941 OR C943");
+  sqlite3_stmt* s = read.get();
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+    if (const auto key = codeKey(sqlite3_column_value(s, 0)))
+      codes[*key] = {sqlite3_column_int(s, 1) != 0, sqlite3_column_int(s, 2) != 0};
+  if (rc != SQLITE_DONE)
+    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+  return codes;
+}
+
+// The lines of a pay table of the year, in the order the table holds them.
 std::string payLinesSql(const char* table) {
   return std::string(
-             "SELECT X.Sequence, IFNULL(X.Amount, 0), CASE WHEN C.C941 THEN 1 ELSE 0 END, "
-             "CASE WHEN C.C943 THEN 1 ELSE 0 END, CASE WHEN X.ExcludeFederal THEN 1 ELSE 0 END, "
-             "CASE WHEN X.ExcludeState THEN 1 ELSE 0 END, "
-             "CASE WHEN X.ExcludeFICA THEN 1 ELSE 0 END FROM ") +
-         table +
-         " AS X CROSS JOIN LaborCodes AS C WHERE C.LaborCode = X.LaborCode AND X.TheYear = ?1 "
-         "AND (C.C941 OR C.C943)";
+             "SELECT Sequence, IFNULL(Amount, 0), LaborCode, CASE WHEN ExcludeFederal THEN 1 "
+             "ELSE 0 END, CASE WHEN ExcludeState THEN 1 ELSE 0 END, CASE WHEN ExcludeFICA THEN "
+             "1 ELSE 0 END FROM ") +
+         table + " WHERE TheYear = ?1";
+}
+
+// Whether a unique index of the table (of all its rows) holds the column alone, with the
+// collation given when one is.
+bool uniqueIndexOn(sqlite3* db, const char* table, const char* column, const char* collation) {
+  qv::db::Statement indexes(
+      db, "SELECT name FROM pragma_index_list(?1) WHERE \"unique\" AND NOT partial");
+  sqlite3_bind_text(indexes.get(), 1, table, -1, SQLITE_STATIC);
+  qv::db::Statement keys(db, "SELECT name, coll FROM pragma_index_xinfo(?1) WHERE key");
+  while (sqlite3_step(indexes.get()) == SQLITE_ROW) {
+    sqlite3_reset(keys.get());
+    sqlite3_bind_value(keys.get(), 1, sqlite3_column_value(indexes.get(), 0));
+    int count = 0;
+    bool matches = false;
+    while (sqlite3_step(keys.get()) == SQLITE_ROW) {
+      ++count;
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(keys.get(), 0));
+      const auto* coll = reinterpret_cast<const char*>(sqlite3_column_text(keys.get(), 1));
+      matches = name && sqlite3_stricmp(name, column) == 0 &&
+                (!collation || (coll && sqlite3_stricmp(coll, collation) == 0));
+    }
+    if (count == 1 && matches) return true;
+  }
+  return false;
+}
+
+// Whether a line matches at most one check and one labor code, the code compared without
+// regard to case, as the read once takes it.
+bool matchesAreUnique(sqlite3* db) {
+  const char* collation = nullptr;
+  if (sqlite3_table_column_metadata(db, "main", "LaborCodes", "LaborCode", nullptr, &collation,
+                                    nullptr, nullptr, nullptr) != SQLITE_OK ||
+      !collation || sqlite3_stricmp(collation, "NOCASE") != 0)
+    return false;
+  return uniqueIndexOn(db, "PayRecord", "Sequence", nullptr) &&
+         uniqueIndexOn(db, "LaborCodes", "LaborCode", "NOCASE");
 }
 
 }  // namespace
@@ -686,7 +757,9 @@ void FillSplit94FinalRows(qv::db::Database& payroll, CheckTotalsFrom from) {
   writeChecks(payroll, inOrder);
 }
 
-void FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
+bool FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
+  if (!matchesAreUnique(payroll.handle())) return false;
+  const auto codes = classifiedCodes(payroll);
   StoredChecks stored(payroll, year);
   LineWriter lines(payroll);
   // The checks in the order of their sequence numbers, each made from its first line's check.
@@ -701,17 +774,20 @@ void FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
     double sequence = 0;
     CheckSplit* check = nullptr;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const auto key = codeKey(sqlite3_column_value(s, 2));
+      const auto code = key ? codes.find(*key) : codes.end();
+      if (code == codes.end()) continue;  // of no class
       PayLineSplit line;
       line.check = stored.find(sqlite3_column_value(s, 0));
       if (!line.check) continue;  // of no stored check
       line.sequence = Cell(sqlite3_column_value(s, 0));
       line.amount = Cell(sqlite3_column_value(s, 1));
       line.other = other;
-      line.c941 = sqlite3_column_int(s, 2);
-      line.c943 = sqlite3_column_int(s, 3);
-      line.excludeFederal = sqlite3_column_int(s, 4);
-      line.excludeState = sqlite3_column_int(s, 5);
-      line.excludeFICA = sqlite3_column_int(s, 6);
+      line.c941 = code->second.c941;
+      line.c943 = code->second.c943;
+      line.excludeFederal = sqlite3_column_int(s, 3);
+      line.excludeState = sqlite3_column_int(s, 4);
+      line.excludeFICA = sqlite3_column_int(s, 5);
       bool on[kFigures];
       line.figuresOn(on);
       const LineFigures figures(sqlite3_column_double(s, 1), on);
@@ -740,6 +816,7 @@ void FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
   inOrder.reserve(checks.size());
   for (const auto& [number, c] : checks) inOrder.push_back(&c);
   writeChecks(payroll, inOrder);
+  return true;
 }
 
 void ReplaceSplitPeriodQueries(qv::db::Database& payroll) {

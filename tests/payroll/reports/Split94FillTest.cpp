@@ -331,4 +331,19 @@ TEST_F(Split94FillTest, LinesFindTheirChecksAndCodesAsTheStatementsDo) {
   expectSame(checks, rowsOf("Split94Final"));
 }
 
+// Where labor codes are not held unique, a line of a code stored twice counts once for each,
+// as the statements count it.
+TEST_F(Split94FillTest, ALineOfACodeStoredTwiceCountsForBoth) {
+  payroll->execute("Drop Index LaborCodes_LaborCode On LaborCodes");
+  addLaborCode("OFFICE", false, true);
+  referenceLines();
+  referenceChecks();
+  const Table lines = rowsOf("Split94"), checks = rowsOf("Split94Final");
+  ASSERT_EQ(lines.rows.size(), 22u);
+
+  qv::payroll::FillSplit94(*payroll, 2019);
+  expectSame(lines, rowsOf("Split94"));
+  expectSame(checks, rowsOf("Split94Final"));
+}
+
 }  // namespace
