@@ -190,6 +190,25 @@ constexpr int kFinalColumns = 1 + kPeriods + kSums + 3 * kCheckTotals;
 // own): each statement run carries the work of a batch.
 constexpr int kChecksPerInsert = 16;
 
+// The column list's end and the parameters of rows of an insert that writes several at once.
+std::string valuesOf(int rows, int columns) {
+  std::string sql = ") VALUES ";
+  for (int r = 0; r < rows; ++r) {
+    sql += r ? ", (?" : "(?";
+    for (int i = 1; i < columns; ++i) sql += ", ?";
+    sql += ")";
+  }
+  return sql;
+}
+
+// Runs an insert whose values are bound, and makes it ready for the next.
+void runInsert(qv::db::Database& db, const qv::db::Statement& insert) {
+  qv::db::StepFault::point();
+  if (sqlite3_step(insert.get()) != SQLITE_DONE)
+    throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
+  sqlite3_reset(insert.get());
+}
+
 std::string insertSql(int checks) {
   std::string sql =
       "INSERT INTO Split94Final ([Date], TheYear, TheDay, TheMonth, TheQuarter, OrdinalMonth, "
@@ -199,13 +218,7 @@ std::string insertSql(int checks) {
   for (const char* name : {"Fed", "State", "FICA", "Medicare", "FedTax", "StateTax", "FICATax",
                            "MedicareTax", "Local1Tax", "Local2Tax", "EICTotal", "OtherDeductions"})
     sql += std::string(", ") + name + "941, " + name + "943";
-  sql += ") VALUES ";
-  for (int c = 0; c < checks; ++c) {
-    sql += c ? ", (?" : "(?";
-    for (int i = 1; i < kFinalColumns; ++i) sql += ", ?";
-    sql += ")";
-  }
-  return sql;
+  return sql + valuesOf(checks, kFinalColumns);
 }
 
 // A line's summed figures in ten-thousandths, Null apart.
@@ -336,26 +349,20 @@ void bindCheck(sqlite3_stmt* insert, int at, const CheckSplit& check) {
 
 // The checks' rows, in their order.
 void writeChecks(qv::db::Database& db, const std::vector<const CheckSplit*>& checks) {
-  const auto run = [&db](const qv::db::Statement& insert) {
-    qv::db::StepFault::point();
-    if (sqlite3_step(insert.get()) != SQLITE_DONE)
-      throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db.handle()));
-    sqlite3_reset(insert.get());
-  };
   const std::size_t whole = checks.size() - checks.size() % kChecksPerInsert;
   if (whole > 0) {
     qv::db::Statement batch(db.handle(), insertSql(kChecksPerInsert));
     for (std::size_t i = 0; i < whole; i += kChecksPerInsert) {
       for (int c = 0; c < kChecksPerInsert; ++c)
         bindCheck(batch.get(), c * kFinalColumns, *checks[i + static_cast<std::size_t>(c)]);
-      run(batch);
+      runInsert(db, batch);
     }
   }
   if (whole < checks.size()) {
     qv::db::Statement rest(db.handle(), insertSql(static_cast<int>(checks.size() - whole)));
     for (std::size_t i = whole; i < checks.size(); ++i)
       bindCheck(rest.get(), static_cast<int>(i - whole) * kFinalColumns, *checks[i]);
-    run(rest);
+    runInsert(db, rest);
   }
 }
 
@@ -479,13 +486,7 @@ std::string lineInsertSql(int lines) {
       "State943, FICA941, FICA943, Medicare941, Medicare943, TheYear, TheDay, TheMonth, "
       "TheQuarter, OrdinalMonth, EIC941, EIC943";
   for (const char* name : kTotalsNames) sql += std::string(", ") + name;
-  sql += ") VALUES ";
-  for (int l = 0; l < lines; ++l) {
-    sql += l ? ", (?" : "(?";
-    for (int i = 1; i < kLineColumns; ++i) sql += ", ?";
-    sql += ")";
-  }
-  return sql;
+  return sql + valuesOf(lines, kLineColumns);
 }
 
 void bindLine(sqlite3_stmt* insert, int at, const PayLineSplit& line) {
@@ -524,10 +525,7 @@ class LineWriter {
  private:
   void flush(const qv::db::Statement& insert) {
     for (int l = 0; l < count_; ++l) bindLine(insert.get(), l * kLineColumns, pending_[l]);
-    qv::db::StepFault::point();
-    if (sqlite3_step(insert.get()) != SQLITE_DONE)
-      throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(db_.handle()));
-    sqlite3_reset(insert.get());
+    runInsert(db_, insert);
     count_ = 0;
   }
 

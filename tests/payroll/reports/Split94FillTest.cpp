@@ -275,6 +275,19 @@ class Split94FillTest : public qv::test::Report941Fixture {
     return t;
   }
 
+  // The year's fill writes both tables as the statements write them, with so many rows.
+  void expectTheStatementsRows(std::size_t lineRows, std::size_t checkRows) {
+    referenceLines();
+    referenceChecks();
+    const Table lines = rowsOf("Split94"), checks = rowsOf("Split94Final");
+    ASSERT_EQ(lines.rows.size(), lineRows);
+    ASSERT_EQ(checks.rows.size(), checkRows);
+
+    qv::payroll::FillSplit94(*payroll, 2019);
+    expectSame(lines, rowsOf("Split94"));
+    expectSame(checks, rowsOf("Split94Final"));
+  }
+
   static void expectSame(const Table& expected, const Table& seen) {
     ASSERT_EQ(seen.columns, expected.columns);
     ASSERT_EQ(seen.rows.size(), expected.rows.size());
@@ -320,15 +333,7 @@ TEST_F(Split94FillTest, LinesFindTheirChecksAndCodesAsTheStatementsDo) {
   payroll->execute("Update RegularPay Set TheYear = 2019 Where Sequence = 21");
   payroll->execute("Update OtherPay Set TheYear = 2019 Where Sequence = 21");
   payroll->execute("Update RegularPay Set ExcludeFICA = Null Where Sequence = 7 And LineNum = 1");
-  referenceLines();
-  referenceChecks();
-  const Table lines = rowsOf("Split94"), checks = rowsOf("Split94Final");
-  ASSERT_EQ(lines.rows.size(), 17u);
-  ASSERT_EQ(checks.rows.size(), 6u);
-
-  qv::payroll::FillSplit94(*payroll, 2019);
-  expectSame(lines, rowsOf("Split94"));
-  expectSame(checks, rowsOf("Split94Final"));
+  expectTheStatementsRows(17, 6);
 }
 
 // Where labor codes are not held unique, a line of a code stored twice counts once for each,
@@ -336,14 +341,7 @@ TEST_F(Split94FillTest, LinesFindTheirChecksAndCodesAsTheStatementsDo) {
 TEST_F(Split94FillTest, ALineOfACodeStoredTwiceCountsForBoth) {
   payroll->execute("Drop Index LaborCodes_LaborCode On LaborCodes");
   addLaborCode("OFFICE", false, true);
-  referenceLines();
-  referenceChecks();
-  const Table lines = rowsOf("Split94"), checks = rowsOf("Split94Final");
-  ASSERT_EQ(lines.rows.size(), 22u);
-
-  qv::payroll::FillSplit94(*payroll, 2019);
-  expectSame(lines, rowsOf("Split94"));
-  expectSame(checks, rowsOf("Split94Final"));
+  expectTheStatementsRows(22, 5);
 }
 
 }  // namespace
