@@ -134,7 +134,8 @@ void RenewSplitWorkTables(qv::db::Database& payroll) {
 
 void FillSplit94Rows(qv::db::Database& payroll, int year) {
   EmptySplitTable(payroll, "Split94");
-  run(payroll, kFill, {year});
+  const std::vector<qv::db::Value> params{qv::db::Value(year)};
+  run(payroll, kFill, params);
 }
 
 void FillSplit94(qv::db::Database& payroll, int year) {
