@@ -82,6 +82,35 @@ class FileStepFaults : public BackupFolders {
     return n;
   }
   void settle(const fs::path& folder) { StagedFiles::finishPending(q(folder)); }
+  // The company backed up, a row added, then the archive restored with each of its file
+  // steps failing in turn: the books stay as they were or are the backup's, whole. Returns the
+  // steps of the restore that went through.
+  long archiveRestoreWithEachStepFailing() {
+    EXPECT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+    const Files backedUp = wholeFiles(company());
+    addRow(company() / "CompanyDefault.MDB");
+    const Files live = wholeFiles(company());
+    const QString archive = q(media.path() / "MyBack.Zip");
+    const long steps = loop(
+        [&] {
+          for (const auto& [name, data] : live) write(company() / name, data);
+        },
+        [&] {
+          const auto o = ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company);
+          return Result{o.done, o.message};
+        },
+        [&](long n, const Result& run) {
+          if (!run.done) {
+            EXPECT_TRUE(run.message.contains("Restore Aborted")) << run.message.toStdString();
+            EXPECT_EQ(wholeFiles(company()), live) << "step " << n;
+          }
+          settle(company());
+          const Files now = wholeFiles(company());
+          EXPECT_TRUE(now == live || now == backedUp) << "step " << n;
+        });
+    EXPECT_EQ(wholeFiles(company()), backedUp);
+    return steps;
+  }
   // contents(), read in one go: for books of many megabytes.
   static Files wholeFiles(const fs::path& folder) {
     Files files;
@@ -124,32 +153,7 @@ TEST_F(FileStepFaults, ArchiveBackup) {
   EXPECT_GE(steps, 3);  // the new archive synced, renamed, its folder synced
 }
 
-TEST_F(FileStepFaults, ArchiveRestore) {
-  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
-  const Files backedUp = contents(company());
-  addRow(company() / "CompanyDefault.MDB");
-  const Files live = contents(company());
-  const QString archive = q(media.path() / "MyBack.Zip");
-  const long steps = loop(
-      [&] {
-        for (const auto& [name, data] : live) write(company() / name, data);
-      },
-      [&] {
-        const auto o = ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company);
-        return Result{o.done, o.message};
-      },
-      [&](long n, const Result& run) {
-        if (!run.done) {
-          EXPECT_TRUE(run.message.contains("Restore Aborted")) << run.message.toStdString();
-          EXPECT_EQ(contents(company()), live) << "step " << n;
-        }
-        settle(company());
-        const Files now = contents(company());
-        EXPECT_TRUE(now == live || now == backedUp) << "step " << n;
-      });
-  EXPECT_GT(steps, 10);
-  EXPECT_EQ(contents(company()), backedUp);
-}
+TEST_F(FileStepFaults, ArchiveRestore) { EXPECT_GT(archiveRestoreWithEachStepFailing(), 10); }
 
 // Books long enough that the restore flushes them on a thread while it writes them: a flush
 // that fails there is told as any other failure, and nothing is replaced.
@@ -164,30 +168,8 @@ TEST_F(FileStepFaults, ArchiveRestoreOfBooksFlushedWhileWritten) {
             SQLITE_OK);
   sqlite3_close(c);
   ASSERT_GT(fs::file_size(company() / "CompanyDefault.MDB"), 10u << 20);
-  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
-  const Files backedUp = wholeFiles(company());
-  addRow(company() / "CompanyDefault.MDB");
-  const Files live = wholeFiles(company());
-  const QString archive = q(media.path() / "MyBack.Zip");
-  const long steps = loop(
-      [&] {
-        for (const auto& [name, data] : live) write(company() / name, data);
-      },
-      [&] {
-        const auto o = ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company);
-        return Result{o.done, o.message};
-      },
-      [&](long n, const Result& run) {
-        if (!run.done) {
-          EXPECT_TRUE(run.message.contains("Restore Aborted")) << run.message.toStdString();
-          EXPECT_EQ(wholeFiles(company()), live) << "step " << n;
-        }
-        settle(company());
-        const Files now = wholeFiles(company());
-        EXPECT_TRUE(now == live || now == backedUp) << "step " << n;
-      });
-  EXPECT_GT(steps, 20);  // a write for each megabyte, and the flushes on the way
-  EXPECT_EQ(wholeFiles(company()), backedUp);
+  // A write for each megabyte, and the flushes on the way.
+  EXPECT_GT(archiveRestoreWithEachStepFailing(), 20);
 }
 
 TEST_F(FileStepFaults, CompanyCopyBackupAndRestore) {
