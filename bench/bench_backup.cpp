@@ -9,6 +9,7 @@
 //
 //   bench_backup [transactions=1000000] [rounds=3]
 #include <sqlite3.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QCoreApplication>
@@ -154,7 +155,9 @@ int main(int argc, char** argv) {
   const long long transactions =
       argc > 1 ? std::atoll(argv[1]) : qv::bench::sized(1000000LL, 200LL);
   const int rounds = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(3, 1);
-  const fs::path root = fs::temp_directory_path() / "qv_bench_backup";
+  // A folder of its own: another run (the tests' small one among them) may go at the same time.
+  const fs::path root =
+      fs::temp_directory_path() / ("qv_bench_backup-" + std::to_string(::getpid()));
   const fs::path program = root / "program";
   const fs::path company = program / "Bench Farm";
   const fs::path media = root / "media";

@@ -105,6 +105,8 @@ std::optional<ArchiveManifest::Checked> foundWhole(int fd, const QString& path,
   if (fd < 0) return std::nullopt;
   try {
     const auto sum = qv::archive::checksumOf(fd, QFile::encodeName(path).toStdString());
+    // What the restore asks of a marked file, and the check in full.
+    checkDatabaseOpens(path, name);
     checkDatabaseFile(path, name);
     return ArchiveManifest::Checked{name, sum.size, sum.crc};
   } catch (const std::exception&) {

@@ -396,6 +396,23 @@ TEST_F(ArchiveBackupTest, TheBackupMarksEachDatabaseItFoundWholeWithTheBytesItCh
   EXPECT_EQ(contents(company()), whole);
 }
 
+// A database longer than its pages is whole to the engine, but not what a marked file must be:
+// it goes unmarked, and is checked in full and restored as it is.
+TEST_F(ArchiveBackupTest, ADatabaseLongerThanItsPagesIsCheckedInFullAndRestored) {
+  write(company() / "CompanyDefault2.MDB",
+        bytes(company() / "CompanyDefault2.MDB") + std::string(4096, 'x'));
+  const auto before = contents(company());
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const auto manifest = ArchiveBackup::readManifest(archive(), nullptr);
+  ASSERT_TRUE(manifest);
+  ASSERT_EQ(manifest->checked.size(), 1);
+  EXPECT_EQ(manifest->checked.front().file, "CompanyDefault.MDB");
+  fs::remove_all(company());
+  const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  ASSERT_TRUE(restored.done) << restored.message.toStdString();
+  EXPECT_EQ(contents(company()), before);
+}
+
 // A mark vouches only for the bytes it names: anything else is checked in full, and a file
 // whose bytes it names must still open as a database of its full length.
 TEST_F(ArchiveBackupTest, AMarkThatIsNotTheEntrysGetsTheFullCheck) {
