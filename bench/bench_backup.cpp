@@ -9,6 +9,7 @@
 //
 //   bench_backup [transactions=1000000] [rounds=3]
 #include <sqlite3.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QCoreApplication>
@@ -154,7 +155,9 @@ int main(int argc, char** argv) {
   const long long transactions =
       argc > 1 ? std::atoll(argv[1]) : qv::bench::sized(1000000LL, 200LL);
   const int rounds = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(3, 1);
-  const fs::path root = fs::temp_directory_path() / "qv_bench_backup";
+  // A folder of its own: another run (the tests' small one among them) may go at the same time.
+  const fs::path root =
+      fs::temp_directory_path() / ("qv_bench_backup-" + std::to_string(::getpid()));
   const fs::path program = root / "program";
   const fs::path company = program / "Bench Farm";
   const fs::path media = root / "media";
@@ -181,33 +184,42 @@ int main(int argc, char** argv) {
   std::vector<double> backupRatios, restoreRatios;
   for (int round = 0; round < rounds; ++round) {
     fs::remove(theirs);
+    double cpu = qv::bench::processorSeconds();
     const double zipTime = seconds([&] {
       plainZip(theirs, company, {"CompanyDefault.MDB", "CompanyDefault2.MDB"});
     });
+    const double zipCpu = qv::bench::processorSeconds() - cpu;
+    cpu = qv::bench::processorSeconds();
     const double backupTime = seconds([&] {
       const auto outcome = qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
       if (!outcome.done) die(outcome.message.toStdString());
     });
+    const double backupCpu = qv::bench::processorSeconds() - cpu;
     if (checksums(ours) != checksums(theirs)) die("the two archives hold different files");
 
     const fs::path unzipped = plain / "out";
     fs::remove_all(unzipped);
     fs::create_directories(unzipped);
+    cpu = qv::bench::processorSeconds();
     const double unzipTime = seconds([&] { plainUnzip(theirs, unzipped); });
+    const double unzipCpu = qv::bench::processorSeconds() - cpu;
     fs::remove_all(company);
+    cpu = qv::bench::processorSeconds();
     const double restoreTime = seconds([&] {
       const auto outcome = qv::backup::ArchiveBackup::restore(
           QString::fromStdString(ours.string()), qv::backup::ArchiveManifest::Holds::Company);
       if (!outcome.done) die(outcome.message.toStdString());
     });
+    const double restoreCpu = qv::bench::processorSeconds() - cpu;
     for (const auto& [name, data] : books) {
       if (bytes(company / name) != data) die("the restore changed " + name);
       if (bytes(unzipped / name) != data) die("the plain extraction changed " + name);
     }
     std::printf(
-        "round %d: backup %.2fs, libzip %.2fs (%.2fx); restore %.2fs, libzip %.2fs (%.2fx)\n",
-        round + 1, backupTime, zipTime, backupTime / zipTime, restoreTime, unzipTime,
-        restoreTime / unzipTime);
+        "round %d: backup %.2fs, libzip %.2fs (%.2fx, processor %.2fs against %.2fs); restore "
+        "%.3fs, libzip %.3fs (%.2fx, processor %.3fs against %.3fs)\n",
+        round + 1, backupTime, zipTime, backupTime / zipTime, backupCpu, zipCpu, restoreTime,
+        unzipTime, restoreTime / unzipTime, restoreCpu, unzipCpu);
     backupRatios.push_back(backupTime / zipTime);
     restoreRatios.push_back(restoreTime / unzipTime);
   }

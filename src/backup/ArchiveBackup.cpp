@@ -1,9 +1,12 @@
 #include "backup/ArchiveBackup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +83,37 @@ QString failed(const QString& what, const std::exception& error) {
   return what + QStringLiteral("  ") + QString::fromStdString(error.what());
 }
 
+// Files held open until the archive is written. They are not closed sooner: closing a
+// descriptor of a database drops every lock this process holds on it, the read locks that
+// keep saves out of the copy among them.
+struct HeldFiles {
+  std::vector<int> fds;
+  HeldFiles() = default;
+  HeldFiles(const HeldFiles&) = delete;
+  HeldFiles& operator=(const HeldFiles&) = delete;
+  ~HeldFiles() {
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+  }
+};
+
+// The mark of a database found whole, with the size and checksum of the bytes checked; nullopt
+// for a file that is no whole database (it is archived all the same, and checked in full when
+// it is restored).
+std::optional<ArchiveManifest::Checked> foundWhole(int fd, const QString& path,
+                                                   const QString& name) {
+  if (fd < 0) return std::nullopt;
+  try {
+    const auto sum = qv::archive::checksumOf(fd, QFile::encodeName(path).toStdString());
+    // What the restore asks of a marked file, and the check in full.
+    checkDatabaseOpens(path, name);
+    checkDatabaseFile(path, name);
+    return ArchiveManifest::Checked{name, sum.size, sum.crc};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 QString ArchiveManifest::text() const {
@@ -89,7 +123,18 @@ QString ArchiveManifest::text() const {
   t += QStringLiteral("Written=") + written + QLatin1Char('\n');
   t += QStringLiteral("DataVersion=") + dataVersion + QLatin1Char('\n');
   for (const QString& f : files) t += QStringLiteral("File=") + f + QLatin1Char('\n');
+  for (const Checked& c : checked)
+    t += QStringLiteral("Checked=") + QString::number(c.size) + QLatin1Char(' ') +
+         QStringLiteral("%1").arg(c.crc, 8, 16, QLatin1Char('0')) + QLatin1Char(' ') + c.file +
+         QLatin1Char('\n');
   return t;
+}
+
+const ArchiveManifest::Checked* ArchiveManifest::checkedAs(const QString& file, quint64 size,
+                                                           quint32 crc) const {
+  for (const Checked& c : checked)
+    if (c.file == file && c.size == size && c.crc == crc) return &c;
+  return nullptr;
 }
 
 std::optional<ArchiveManifest> ArchiveManifest::parse(const QString& text) {
@@ -119,6 +164,20 @@ std::optional<ArchiveManifest> ArchiveManifest::parse(const QString& text) {
       m.dataVersion = value;
     } else if (key == QLatin1String("File")) {
       m.files << value;
+    } else if (key == QLatin1String("Checked")) {
+      // "size crc name"; a mark that cannot be read is no mark (the file is checked in full).
+      const qsizetype first = value.indexOf(QLatin1Char(' '));
+      const qsizetype second = first < 0 ? -1 : value.indexOf(QLatin1Char(' '), first + 1);
+      bool sized = false, summed = false;
+      Checked c;
+      if (second > first + 1) {
+        c.size = value.left(first).toULongLong(&sized);
+        const QString crc = value.mid(first + 1, second - first - 1);
+        c.crc = crc.toUInt(&summed, 16);
+        summed = summed && crc.size() == 8;
+        c.file = value.mid(second + 1);
+      }
+      if (sized && summed && !c.file.isEmpty()) m.checked << c;
     }
   }
   if (!kind || !holds) return std::nullopt;
@@ -188,7 +247,6 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     manifest.written = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     manifest.dataVersion = dataVersion();
     std::vector<qv::archive::ZipSource> sources;
-    sources.push_back({manifestName().toStdString(), {}, manifest.text().toStdString()});
     // Each database stays under its read lock until the archive is written.
     std::vector<std::unique_ptr<DatabaseReadLock>> locks;
     for (const QString& name : manifest.files) {
@@ -196,7 +254,25 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
       locks.push_back(std::make_unique<DatabaseReadLock>(path));
       sources.push_back({name.toStdString(), QFile::encodeName(path).toStdString(), {}});
     }
+    // While the archive deflates them, each database is checked whole on a thread of its own,
+    // under the same lock, so the bytes checked are the bytes archived. The manifest comes last
+    // and marks each database found whole with the size and checksum of those bytes.
+    HeldFiles held;
+    std::vector<std::future<std::optional<ArchiveManifest::Checked>>> checks;
+    for (const QString& name : manifest.files) {
+      const QString path = QDir(sourceFolder).filePath(name);
+      held.fds.push_back(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+      checks.push_back(std::async(std::launch::async, [fd = held.fds.back(), path, name] {
+        return foundWhole(fd, path, name);
+      }));
+    }
+    sources.push_back({manifestName().toStdString(), {}, {}, [&manifest, &checks] {
+                         for (auto& check : checks)
+                           if (const auto mark = check.get()) manifest.checked << *mark;
+                         return manifest.text().toStdString();
+                       }});
     qv::archive::writeZip(QFile::encodeName(fresh).toStdString(), sources);
+    checks.clear();
     locks.clear();
     // On the disk, and read back in full, before the new archive replaces the old one.
     namespace step = qv::files::step;
@@ -292,7 +368,7 @@ QString refusedMessage(const QString& archive, const QString& why) {
 
 bool sameBackup(const ArchiveManifest& a, const ArchiveManifest& b) {
   return a.holds == b.holds && a.company == b.company && a.written == b.written &&
-         a.files == b.files;
+         a.files == b.files && a.checked == b.checked;
 }
 
 }  // namespace
@@ -322,6 +398,7 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
       company ? ProgramFolder::companyPath(manifest->company) : ProgramFolder::path();
   try {
     QStringList names;
+    std::vector<bool> vouched;  // found whole by the backup, and these are the bytes it checked
     quint64 bytes = 0;
     for (const auto& entry : reader.entries()) {
       const QString name = QString::fromStdString(entry.name);
@@ -339,6 +416,7 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
       // The utility's own settings stay as they are.
       if (!company && name.compare(BackupSettings::fileName(), Qt::CaseInsensitive) == 0) continue;
       names << name;
+      vouched.push_back(manifest->checkedAs(name, entry.size, entry.crc) != nullptr);
       bytes += entry.size;
     }
     for (const QString& listed : manifest->files)
@@ -359,6 +437,8 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
     // into, while the disk takes it and the next entries are read; the restore goes on only
     // when every file is on the disk and every check is done. What fails is told as the files
     // taken one by one would tell it: a file that is no database before what failed after it.
+    // A database the backup found whole, whose bytes the archive's checksum has just vouched
+    // for, need only open as one of its full length; any other is checked page by page.
     std::vector<std::future<void>> checks;
     std::size_t entry = 0;
     try {
@@ -367,8 +447,13 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
         const QString staged = set.stage(name);
         const std::string path = QFile::encodeName(staged).toStdString();
         reader.extract(name.toStdString(), path, qv::archive::ZipReader::Flush::Later);
-        checks.push_back(
-            std::async(std::launch::async, [staged, name] { checkDatabaseFile(staged, name); }));
+        checks.push_back(std::async(std::launch::async, [staged, name, whole = vouched[entry]] {
+          if (whole) {
+            checkDatabaseOpens(staged, name);
+          } else {
+            checkDatabaseFile(staged, name);
+          }
+        }));
         if (const int rc = qv::files::step::syncFile(path))
           throw qv::archive::ArchiveError("The file " + path +
                                           " could not be written: " + std::strerror(rc));

@@ -14,7 +14,19 @@ struct ArchiveManifest {
   QString written;      // when, "yyyy-MM-dd hh:mm:ss"
   QString dataVersion;  // the installation's data version then
   QStringList files;
+  // The databases the backup found whole as it archived them, with the size and checksum of
+  // the bytes it found whole: a restore that reads those bytes back (the archive checks each
+  // entry's checksum as it is read) need not check them page by page again.
+  struct Checked {
+    QString file;
+    quint64 size = 0;
+    quint32 crc = 0;
+    bool operator==(const Checked&) const = default;
+  };
+  QList<Checked> checked;
 
+  // The mark of a file whose entry has that size and checksum, or nullptr.
+  const Checked* checkedAs(const QString& file, quint64 size, quint32 crc) const;
   QString text() const;
   // Nullopt when the text is not a manifest of this program's backups.
   static std::optional<ArchiveManifest> parse(const QString& text);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
@@ -259,33 +260,67 @@ bool StagedFiles::finishPending(const QString& folder) {
   }
 }
 
-void checkDatabaseFile(const QString& path, const QString& shownName) {
-  sqlite3* db = nullptr;
-  const QString notOne = QStringLiteral("The file ") + shownName +
-                         QStringLiteral(" is not a database of this program");
-  const int opened = sqlite3_open_v2(native(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  QString problem;
-  if (opened != SQLITE_OK) {
-    problem = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open");
-  } else {
-    // The check reads every page: mapped, they are read in place, not copied in one by one.
-    sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
-      problem = QString::fromUtf8(sqlite3_errmsg(db));
-    } else {
-      const int rc = sqlite3_step(s);
-      const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(s, 0) : nullptr;
-      if (!text || std::strcmp(reinterpret_cast<const char*>(text), "ok") != 0)
-        problem = text ? QString::fromUtf8(reinterpret_cast<const char*>(text))
-                       : QString::fromUtf8(sqlite3_errmsg(db));
-      sqlite3_finalize(s);
-    }
+namespace {
+
+// The first row's text of a statement, or nullopt with the engine's message in problem.
+std::optional<QString> firstText(sqlite3* db, const char* sql, QString* problem) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+    *problem = QString::fromUtf8(sqlite3_errmsg(db));
+    return std::nullopt;
   }
+  const int rc = sqlite3_step(s);
+  const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(s, 0) : nullptr;
+  std::optional<QString> row;
+  if (text) {
+    row = QString::fromUtf8(reinterpret_cast<const char*>(text));
+  } else {
+    *problem = QString::fromUtf8(sqlite3_errmsg(db));
+  }
+  sqlite3_finalize(s);
+  return row;
+}
+
+// Opens the file read-only and runs a check on it, which returns what is wrong or an empty
+// text; throws TransferError (transfer::NotADatabase) saying which file is not a database.
+template <class Check>
+void checkDatabase(const QString& path, const QString& shownName, Check&& check) {
+  sqlite3* db = nullptr;
+  const int opened = sqlite3_open_v2(native(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const QString problem =
+      opened != SQLITE_OK ? QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot open") : check(db);
   sqlite3_close_v2(db);
   if (!problem.isEmpty())
     throw TransferError(transfer::NotADatabase,
-                        notOne + QStringLiteral(" (") + problem + QStringLiteral(")."));
+                        QStringLiteral("The file ") + shownName +
+                            QStringLiteral(" is not a database of this program (") + problem +
+                            QStringLiteral(")."));
+}
+
+}  // namespace
+
+void checkDatabaseFile(const QString& path, const QString& shownName) {
+  checkDatabase(path, shownName, [](sqlite3* db) {
+    // The check reads every page: mapped, they are read in place, not copied in one by one.
+    sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+    QString problem;
+    const auto result = firstText(db, "PRAGMA quick_check", &problem);
+    return result && *result != QLatin1String("ok") ? *result : problem;
+  });
+}
+
+void checkDatabaseOpens(const QString& path, const QString& shownName) {
+  checkDatabase(path, shownName, [&path](sqlite3* db) {
+    QString problem;
+    const auto pageSize = firstText(db, "PRAGMA page_size", &problem);
+    const auto pages = pageSize ? firstText(db, "PRAGMA page_count", &problem) : std::nullopt;
+    if (!pages || !firstText(db, "SELECT count(*) FROM sqlite_master", &problem)) return problem;
+    struct stat st;
+    if (::stat(native(path).c_str(), &st) != 0) return systemText(errno);
+    if (pageSize->toULongLong() * pages->toULongLong() != static_cast<quint64>(st.st_size))
+      return QStringLiteral("its length is not that of its pages");
+    return QString();
+  });
 }
 
 bool isRegularFile(const QString& path) {

@@ -97,6 +97,10 @@ class StagedFiles {
 // Opens a file as a database of the engine and checks it page by page; throws TransferError
 // (transfer::NotADatabase) saying which file is not one.
 void checkDatabaseFile(const QString& path, const QString& shownName);
+// Opens a file as a database of the engine and reads its header and its schema: the file must
+// be as long as the pages its header counts. For bytes known to be those of a whole database
+// (read back against the checksum of bytes found whole); throws as checkDatabaseFile does.
+void checkDatabaseOpens(const QString& path, const QString& shownName);
 // True for a plain file (not a link, a folder or a device).
 bool isRegularFile(const QString& path);
 // Throws TransferError 61 when the folder's file system has less than `bytes` free.

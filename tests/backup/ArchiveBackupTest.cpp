@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <QString>
 #include <filesystem>
@@ -313,6 +317,208 @@ TEST_F(ArchiveBackupTest, ForeignLettersInNames) {
   const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
   ASSERT_TRUE(restored.done) << restored.message.toStdString();
   EXPECT_EQ(bytes(program.path() / "Ferme Éloïse" / "Données Éloïse.MDB"), books);
+}
+
+std::uint32_t crcOf(const std::string& data) {
+  return static_cast<std::uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+std::string crcText(const std::string& data) {
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", crcOf(data));
+  return crc;
+}
+
+std::string checkedLine(const std::string& name, const std::string& data) {
+  return "Checked=" + std::to_string(data.size()) + " " + crcText(data) + " " + name + "\n";
+}
+
+// The books with the root page of their details' table overwritten: the file opens, its
+// schema reads, but its pages do not hold together.
+std::string withDamagedTable(const fs::path& books) {
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(books.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(c,
+                     "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                     "sqlite_master WHERE name = 'Details'",
+                     -1, &s, nullptr);
+  long long root = 0, pageSize = 0;
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    root = sqlite3_column_int64(s, 0);
+    pageSize = sqlite3_column_int64(s, 1);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(c);
+  std::ifstream in(books, std::ios::binary);
+  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_GT(root, 1);
+  EXPECT_GT(pageSize, 0);
+  const std::size_t at = static_cast<std::size_t>((root - 1) * pageSize);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(pageSize) && at + i < data.size(); ++i)
+    data[at + i] = static_cast<char>(0xA5 ^ (i * 7));
+  return data;
+}
+
+TEST_F(ArchiveBackupTest, TheBackupMarksEachDatabaseItFoundWholeWithTheBytesItChecked) {
+  write(company() / "Broken.MDB", "not a database, archived as it is");
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const auto manifest = ArchiveBackup::readManifest(archive(), nullptr);
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(manifest->files,
+            QStringList({"Broken.MDB", "CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+  qv::archive::ZipReader reader((media.path() / "MyBack.Zip").string());
+  QStringList marked;
+  for (const auto& entry : reader.entries()) {
+    const QString name = QString::fromStdString(entry.name);
+    if (manifest->checkedAs(name, entry.size, entry.crc)) marked << name;
+  }
+  EXPECT_EQ(marked, QStringList({"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+  const std::string books = bytes(company() / "CompanyDefault.MDB");
+  ASSERT_TRUE(manifest->checkedAs("CompanyDefault.MDB", books.size(), crcOf(books)));
+
+  // What the backup found no database is checked in full, and refused.
+  const auto before = contents(company());
+  const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  EXPECT_FALSE(outcome.done);
+  EXPECT_TRUE(outcome.message.contains("Broken.MDB is not a database of this program"))
+      << outcome.message.toStdString();
+  EXPECT_EQ(contents(company()), before);
+
+  // Without it, the marked databases come back byte for byte.
+  fs::remove(company() / "Broken.MDB");
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const auto whole = contents(company());
+  fs::remove_all(company());
+  const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  ASSERT_TRUE(restored.done) << restored.message.toStdString();
+  EXPECT_EQ(contents(company()), whole);
+}
+
+// A database longer than its pages is whole to the engine, but not what a marked file must be:
+// it goes unmarked, and is checked in full and restored as it is.
+TEST_F(ArchiveBackupTest, ADatabaseLongerThanItsPagesIsCheckedInFullAndRestored) {
+  write(company() / "CompanyDefault2.MDB",
+        bytes(company() / "CompanyDefault2.MDB") + std::string(4096, 'x'));
+  const auto before = contents(company());
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const auto manifest = ArchiveBackup::readManifest(archive(), nullptr);
+  ASSERT_TRUE(manifest);
+  ASSERT_EQ(manifest->checked.size(), 1);
+  EXPECT_EQ(manifest->checked.front().file, "CompanyDefault.MDB");
+  fs::remove_all(company());
+  const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  ASSERT_TRUE(restored.done) << restored.message.toStdString();
+  EXPECT_EQ(contents(company()), before);
+}
+
+// A mark vouches only for the bytes it names: anything else is checked in full, and a file
+// whose bytes it names must still open as a database of its full length.
+TEST_F(ArchiveBackupTest, AMarkThatIsNotTheEntrysGetsTheFullCheck) {
+  const std::string books = bytes(company() / "CompanyDefault.MDB");
+  const std::string damaged = withDamagedTable(company() / "CompanyDefault.MDB");
+  const std::string listed = companyManifest() + "File=CompanyDefault.MDB\n";
+  struct Case {
+    const char* what;
+    std::string mark;  // the manifest's mark of the entry
+    std::string data;  // the entry
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"no mark: an archive of an older backup", "", damaged, "not a database of this program"},
+      {"the mark of the bytes before the damage", checkedLine("CompanyDefault.MDB", books), damaged,
+       "not a database of this program"},
+      {"another size", "Checked=1 " + crcText(damaged) + " CompanyDefault.MDB\n", damaged,
+       "not a database of this program"},
+      {"the mark of another file", checkedLine("CompanyDefault2.MDB", damaged), damaged,
+       "not a database of this program"},
+      {"marked, but no database", checkedLine("CompanyDefault.MDB", "not a database at all"),
+       "not a database at all", "not a database of this program"},
+      {"marked, but cut short",
+       checkedLine("CompanyDefault.MDB", books.substr(0, books.size() / 2)),
+       books.substr(0, books.size() / 2), "not a database of this program"},
+      {"marked, with bytes after its pages",
+       checkedLine("CompanyDefault.MDB", books + std::string(4096, 'x')),
+       books + std::string(4096, 'x'), "its length is not that of its pages"},
+  };
+  const auto before = contents(company());
+  for (const Case& c : cases) {
+    makeArchive({{"QvBackup.manifest", listed + c.mark}, {"CompanyDefault.MDB", c.data}});
+    const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+    EXPECT_FALSE(outcome.done) << c.what;
+    EXPECT_TRUE(outcome.message.contains(c.says))
+        << c.what << ": " << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("Nothing was restored")) << c.what;
+    EXPECT_EQ(contents(company()), before) << c.what;
+  }
+  // The same archive with the whole books: restored.
+  makeArchive({{"QvBackup.manifest", listed + checkedLine("CompanyDefault.MDB", books)},
+               {"CompanyDefault.MDB", books}});
+  EXPECT_TRUE(ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company).done);
+}
+
+// The archive's checksum is what ties the restored bytes to those the backup checked: a
+// marked entry damaged in the archive fails it, and nothing is restored.
+TEST_F(ArchiveBackupTest, AMarkedEntryDamagedInTheArchiveRestoresNothing) {
+  const std::string books = bytes(company() / "CompanyDefault.MDB");
+  const std::string last = bytes(company() / "CompanyDefault2.MDB");
+  const std::string manifest =
+      companyManifest() + "File=CompanyDefault.MDB\nFile=CompanyDefault2.MDB\n" +
+      checkedLine("CompanyDefault.MDB", books) + checkedLine("CompanyDefault2.MDB", last);
+  const fs::path path = media.path() / "MyBack.Zip";
+  int code = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(za, nullptr);
+  const std::pair<const char*, const std::string*> entries[] = {{"CompanyDefault.MDB", &books},
+                                                                {"CompanyDefault2.MDB", &last},
+                                                                {"QvBackup.manifest", &manifest}};
+  for (const auto& [name, text] : entries) {
+    const zip_int64_t index =
+        zip_file_add(za, name, zip_source_buffer(za, text->data(), text->size(), 0), 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+  }
+  ASSERT_EQ(zip_close(za), 0);
+  std::string data = bytes(path);
+  const std::size_t at = data.find(last.substr(0, 100));
+  ASSERT_NE(at, std::string::npos);
+  data[at + 600] = static_cast<char>(data[at + 600] ^ 0x10);
+  write(path, data);
+
+  const auto before = contents(company());
+  const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  EXPECT_FALSE(outcome.done);
+  EXPECT_TRUE(outcome.message.startsWith("Errors detected.  Restore Aborted."))
+      << outcome.message.toStdString();
+  EXPECT_TRUE(outcome.message.contains("damaged")) << outcome.message.toStdString();
+  EXPECT_EQ(contents(company()), before);
+}
+
+TEST_F(ArchiveBackupTest, TheManifestKeepsItsMarksAndTakesNoBrokenOne) {
+  ArchiveManifest m;
+  m.company = "Ferme Éloïse";
+  m.written = "2026-12-01 10:00:00";
+  m.files = {"Données Éloïse.MDB", "B.MDB"};
+  m.checked = {{"Données Éloïse.MDB", 123456789012ULL, 0x0a1b2c3du}, {"B.MDB", 0, 0}};
+  const auto back = ArchiveManifest::parse(m.text());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->checked, m.checked);
+  EXPECT_TRUE(back->checkedAs("Données Éloïse.MDB", 123456789012ULL, 0x0a1b2c3du));
+  EXPECT_FALSE(back->checkedAs("Données Éloïse.MDB", 123456789012ULL, 0x0a1b2c3eu));
+  EXPECT_FALSE(back->checkedAs("Données Éloïse.MDB", 123456789013ULL, 0x0a1b2c3du));
+  EXPECT_TRUE(m.text().contains("\nChecked=123456789012 0a1b2c3d Données Éloïse.MDB\n"))
+      << m.text().toStdString();
+
+  const QString broken[] = {
+      "Checked=12 0a1b2c3d",       "Checked=12 0a1b2c3 B.MDB",   "Checked=twelve 0a1b2c3d B.MDB",
+      "Checked=12 0a1b2c3g B.MDB", "Checked=-12 0a1b2c3d B.MDB", "Checked=",
+      "Checked=12  B.MDB"};
+  for (const QString& line : broken) {
+    const auto read = ArchiveManifest::parse(QString::fromStdString(companyManifest()) + line);
+    ASSERT_TRUE(read) << line.toStdString();
+    EXPECT_TRUE(read->checked.isEmpty()) << line.toStdString();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "backup/ArchiveBackup.h"
@@ -81,6 +82,47 @@ class FileStepFaults : public BackupFolders {
     return n;
   }
   void settle(const fs::path& folder) { StagedFiles::finishPending(q(folder)); }
+  // The company backed up, a row added, then the archive restored with each of its file
+  // steps failing in turn: the books stay as they were or are the backup's, whole. Returns the
+  // steps of the restore that went through.
+  long archiveRestoreWithEachStepFailing() {
+    EXPECT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+    const Files backedUp = wholeFiles(company());
+    addRow(company() / "CompanyDefault.MDB");
+    const Files live = wholeFiles(company());
+    const QString archive = q(media.path() / "MyBack.Zip");
+    const long steps = loop(
+        [&] {
+          for (const auto& [name, data] : live) write(company() / name, data);
+        },
+        [&] {
+          const auto o = ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company);
+          return Result{o.done, o.message};
+        },
+        [&](long n, const Result& run) {
+          if (!run.done) {
+            EXPECT_TRUE(run.message.contains("Restore Aborted")) << run.message.toStdString();
+            EXPECT_EQ(wholeFiles(company()), live) << "step " << n;
+          }
+          settle(company());
+          const Files now = wholeFiles(company());
+          EXPECT_TRUE(now == live || now == backedUp) << "step " << n;
+        });
+    EXPECT_EQ(wholeFiles(company()), backedUp);
+    return steps;
+  }
+  // contents(), read in one go: for books of many megabytes.
+  static Files wholeFiles(const fs::path& folder) {
+    Files files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      if (!e.is_regular_file()) continue;
+      std::string data(static_cast<std::size_t>(e.file_size()), '\0');
+      std::ifstream(e.path(), std::ios::binary)
+          .read(data.data(), static_cast<std::streamsize>(data.size()));
+      files[e.path().filename().string()] = std::move(data);
+    }
+    return files;
+  }
 };
 
 TEST_F(FileStepFaults, ArchiveBackup) {
@@ -111,31 +153,23 @@ TEST_F(FileStepFaults, ArchiveBackup) {
   EXPECT_GE(steps, 3);  // the new archive synced, renamed, its folder synced
 }
 
-TEST_F(FileStepFaults, ArchiveRestore) {
-  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
-  const Files backedUp = contents(company());
-  addRow(company() / "CompanyDefault.MDB");
-  const Files live = contents(company());
-  const QString archive = q(media.path() / "MyBack.Zip");
-  const long steps = loop(
-      [&] {
-        for (const auto& [name, data] : live) write(company() / name, data);
-      },
-      [&] {
-        const auto o = ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company);
-        return Result{o.done, o.message};
-      },
-      [&](long n, const Result& run) {
-        if (!run.done) {
-          EXPECT_TRUE(run.message.contains("Restore Aborted")) << run.message.toStdString();
-          EXPECT_EQ(contents(company()), live) << "step " << n;
-        }
-        settle(company());
-        const Files now = contents(company());
-        EXPECT_TRUE(now == live || now == backedUp) << "step " << n;
-      });
-  EXPECT_GT(steps, 10);
-  EXPECT_EQ(contents(company()), backedUp);
+TEST_F(FileStepFaults, ArchiveRestore) { EXPECT_GT(archiveRestoreWithEachStepFailing(), 10); }
+
+// Books long enough that the restore flushes them on a thread while it writes them: a flush
+// that fails there is told as any other failure, and nothing is replaced.
+TEST_F(FileStepFaults, ArchiveRestoreOfBooksFlushedWhileWritten) {
+  sqlite3* c = nullptr;
+  ASSERT_EQ(sqlite3_open((company() / "CompanyDefault.MDB").c_str(), &c), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(c,
+                         "CREATE TABLE Ballast (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                         "SELECT i + 1 FROM n WHERE i < 12) "
+                         "INSERT INTO Ballast SELECT randomblob(1000000) FROM n;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(c);
+  ASSERT_GT(fs::file_size(company() / "CompanyDefault.MDB"), 10u << 20);
+  // A write for each megabyte, and the flushes on the way.
+  EXPECT_GT(archiveRestoreWithEachStepFailing(), 20);
 }
 
 TEST_F(FileStepFaults, CompanyCopyBackupAndRestore) {

@@ -4,13 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <system_error>
 
 #include "platform/files/FileSteps.h"
 
@@ -30,7 +36,104 @@ std::string openMessage(int code) {
   return text;
 }
 
+// The source of an entry whose text is made when the archive is written (zip_close reads
+// the entries in order, each when it comes to it).
+struct LateText {
+  std::function<std::string()> make;
+  std::string text;
+  bool made = false;
+  std::size_t at = 0;
+  std::time_t when = std::time(nullptr);
+};
+
+zip_int64_t lateTextSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* late = static_cast<LateText*>(state);
+  auto made = [late]() -> const std::string& {
+    if (!late->made) {
+      late->text = late->make();
+      late->made = true;
+    }
+    return late->text;
+  };
+  if (command == ZIP_SOURCE_OPEN || command == ZIP_SOURCE_STAT) {
+    try {
+      made();
+    } catch (...) {
+      return -1;
+    }
+  }
+  switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    case ZIP_SOURCE_OPEN:
+      made();
+      late->at = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const std::string& text = made();
+      const std::size_t n = std::min<std::size_t>(length, text.size() - late->at);
+      std::memcpy(data, text.data() + late->at, n);
+      late->at += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) return -1;
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = made().size();
+      st->mtime = late->when;
+      st->comp_method = ZIP_CM_STORE;
+      st->encryption_method = ZIP_EM_NONE;
+      st->valid |=
+          ZIP_STAT_SIZE | ZIP_STAT_MTIME | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: {
+      if (length < sizeof(int) * 2) return -1;
+      int* codes = static_cast<int*>(data);
+      codes[0] = ZIP_ER_OPNOTSUPP;
+      codes[1] = 0;
+      return sizeof(int) * 2;
+    }
+    case ZIP_SOURCE_FREE:
+      delete late;
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+zip_source_t* lateSource(zip_t* za, const std::function<std::string()>& make) {
+  auto late = std::make_unique<LateText>();
+  late->make = make;
+  zip_source_t* source = zip_source_function(za, lateTextSource, late.get());
+  if (source) late.release();
+  return source;
+}
+
 }  // namespace
+
+FileChecksum checksumOf(int fd, const std::string& shownPath) {
+  FileChecksum sum;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  std::vector<unsigned char> buffer(1 << 20);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw ArchiveError("The file " + shownPath + " could not be read: " + std::strerror(errno));
+    }
+    if (n == 0) break;
+    crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
+    at += n;
+    sum.size += static_cast<std::uint64_t>(n);
+  }
+  sum.crc = static_cast<std::uint32_t>(crc);
+  return sum;
+}
 
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
   std::error_code ec;
@@ -45,9 +148,10 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
     throw ArchiveError(text);
   };
   for (const ZipSource& source : sources) {
-    zip_source_t* data = source.filePath.empty()
-                             ? zip_source_buffer(za, source.text.data(), source.text.size(), 0)
-                             : zip_source_file(za, source.filePath.c_str(), 0, -1);
+    zip_source_t* data =
+        !source.filePath.empty() ? zip_source_file(za, source.filePath.c_str(), 0, -1)
+        : source.lateText        ? lateSource(za, source.lateText)
+                                 : zip_source_buffer(za, source.text.data(), source.text.size(), 0);
     if (!data) fail("The file " + source.filePath + " could not be read");
     const zip_int64_t index =
         zip_file_add(za, source.name.c_str(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -143,6 +247,16 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
   std::error_code ec;
   try {
     std::uint64_t written = 0, handed = 0;
+    // With Later, what is written so far is also flushed on a thread while the rest is
+    // inflated, one flush at a time, so the caller's flush at the end finds little left. A
+    // flush that fails fails the extraction: the system tells a write error only once, and the
+    // caller's flush would not hear of it.
+    std::future<int> flushing;
+    int flushError = 0;
+    auto flushed = [&] {
+      if (!flushing.valid()) return;
+      if (const int rc = flushing.get()) flushError = rc;
+    };
     readEntry(name, [&](const char* data, std::size_t n) {
       // Never more than the archive's directory says the entry holds.
       written += n;
@@ -156,8 +270,19 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
         ::sync_file_range(out, static_cast<off_t>(handed), static_cast<off_t>(written - handed),
                           SYNC_FILE_RANGE_WRITE);
         handed = written;
+        if (!flushing.valid() ||
+            flushing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+          flushed();
+          try {
+            flushing = std::async(std::launch::async, [out] { return qv::files::step::sync(out); });
+          } catch (const std::system_error&) {
+            // No thread to spare: the caller's flush does it all.
+          }
+        }
       }
     });
+    flushed();
+    if (flushError) throw failed(flushError);
     if (flush == Flush::Now) {
       if (const int rc = qv::files::step::sync(out)) throw failed(rc);
     } else if (written > handed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,8 +28,21 @@ struct ZipEntry {
 struct ZipSource {
   std::string name;      // the entry's name in the archive
   std::string filePath;  // read from this file, or
-  std::string text;      // this text when filePath is empty
+  std::string text;      // this text when filePath is empty, or
+  // the text this makes when the archive comes to the entry, after every entry before it was
+  // written (a manifest that tells what was learnt while they were read). It must not throw.
+  std::function<std::string()> lateText = {};
 };
+
+// A file's size and its checksum (CRC-32) as an archive records them.
+struct FileChecksum {
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+};
+// Reads an open file from its start to its end; throws ArchiveError when it cannot be read.
+// The descriptor stays open: closing a file of a database would drop this process's locks
+// on it.
+FileChecksum checksumOf(int fd, const std::string& shownPath);
 
 // Writes a new zip archive at path, deflated at zip's usual level. The path must not exist;
 // nothing is left under it when writing fails.
@@ -48,7 +62,7 @@ class ZipReader {
   // The whole entry as text (for small entries).
   std::string readText(const std::string& name) const;
   // How an extraction leaves its file: flushed to the disk (Now), or with the disk's writing
-  // started as the file is written, for the caller to flush (Later).
+  // and flushing started as the file is written, for the caller to flush at the end (Later).
   enum class Flush { Now, Later };
   // Writes the entry into a new file at targetPath (which must not exist), checking its
   // checksum; a failed extraction leaves no file.

@@ -10,9 +10,10 @@
 namespace qv::files {
 
 namespace {
+// Atomic: a file may be flushed on a thread while its writing goes on.
 long target = 0;
-long taken = 0;
-bool hit = false;
+std::atomic<long> taken = 0;
+std::atomic<bool> hit = false;
 bool killing = false;
 int injected = EIO;
 
