@@ -143,8 +143,6 @@ void FillSplit94(qv::db::Database& payroll, int year) {
   // the new year beside one of the old, and the file is synced once. Both tables' rows come
   // from one read of the pay tables: the split per check needs no second read of the lines.
   qv::db::TransactionGuard transaction(payroll);
-  EmptySplitTable(payroll, "Split94");
-  EmptySplitTable(payroll, "Split94Final");
   if (!FillSplitTablesFromPay(payroll, year)) {
     FillSplit94Rows(payroll, year);
     FillSplit94FinalRows(payroll, CheckTotalsFrom::CopiesOnLines);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "payroll/reports/ReportWorkTables.h"
@@ -186,9 +187,6 @@ std::string linesSql(CheckTotalsFrom from) {
 }
 
 constexpr int kFinalColumns = 1 + kPeriods + kSums + 3 * kCheckTotals;
-// The checks go into Split94Final this many to an insert (the last few in one insert of their
-// own): each statement run carries the work of a batch.
-constexpr int kChecksPerInsert = 16;
 
 // The column list's end and the parameters of rows of an insert that writes several at once.
 std::string valuesOf(int rows, int columns) {
@@ -347,24 +345,71 @@ void bindCheck(sqlite3_stmt* insert, int at, const CheckSplit& check) {
   for (int t = kFedTax; t < kCheckTotals; ++t) put(divide(check.totals[t], {&wages, &bySize}));
 }
 
-// The checks' rows, in their order.
-void writeChecks(qv::db::Database& db, const std::vector<const CheckSplit*>& checks) {
-  const std::size_t whole = checks.size() - checks.size() % kChecksPerInsert;
-  if (whole > 0) {
-    qv::db::Statement batch(db.handle(), insertSql(kChecksPerInsert));
-    for (std::size_t i = 0; i < whole; i += kChecksPerInsert) {
-      for (int c = 0; c < kChecksPerInsert; ++c)
-        bindCheck(batch.get(), c * kFinalColumns, *checks[i + static_cast<std::size_t>(c)]);
-      runInsert(db, batch);
-    }
+// Rows written a batch to an insert (the last few in one insert of their own), in the order
+// they are given: each statement run carries the work of a batch.
+template <class Row>
+class BatchedInsert {
+ public:
+  static constexpr int RowsPerInsert = 16;
+  using Sql = std::string (*)(int rows);
+  using Bind = void (*)(sqlite3_stmt* insert, int at, const Row& row);
+
+  BatchedInsert(qv::db::Database& db, Sql sql, int columns, Bind bind)
+      : db_(db), sql_(sql), columns_(columns), bind_(bind) {}
+  void add(Row row) {
+    pending_[count_++] = std::move(row);
+    if (count_ < RowsPerInsert) return;
+    if (!batch_) batch_ = qv::db::Statement(db_.handle(), sql_(RowsPerInsert));
+    flush(batch_);
   }
-  if (whole < checks.size()) {
-    qv::db::Statement rest(db.handle(), insertSql(static_cast<int>(checks.size() - whole)));
-    for (std::size_t i = whole; i < checks.size(); ++i)
-      bindCheck(rest.get(), static_cast<int>(i - whole) * kFinalColumns, *checks[i]);
-    runInsert(db, rest);
+  void finish() {
+    if (count_ == 0) return;
+    qv::db::Statement rest(db_.handle(), sql_(count_));
+    flush(rest);
   }
-}
+
+ private:
+  void flush(const qv::db::Statement& insert) {
+    for (int r = 0; r < count_; ++r) bind_(insert.get(), r * columns_, pending_[r]);
+    runInsert(db_, insert);
+    count_ = 0;
+  }
+
+  qv::db::Database& db_;
+  Sql sql_;
+  int columns_;
+  Bind bind_;
+  qv::db::Statement batch_;
+  Row pending_[RowsPerInsert];
+  int count_ = 0;
+};
+
+// The checks of a split in the order of their sequence numbers. A check's lines mostly come
+// one after another, so the last check found is tried first.
+class ChecksInOrder {
+ public:
+  // The check of a sequence number, and whether it was made just now.
+  std::pair<CheckSplit*, bool> at(double sequence) {
+    if (last_ && sequence == lastSequence_) return {last_, false};
+    const auto [found, made] = checks_.try_emplace(sequence);
+    last_ = &found->second;
+    lastSequence_ = sequence;
+    return {last_, made};
+  }
+  // Their rows, in their order.
+  void write(qv::db::Database& db) const {
+    BatchedInsert<const CheckSplit*> insert(
+        db, insertSql, kFinalColumns,
+        [](sqlite3_stmt* s, int at, const CheckSplit* const& check) { bindCheck(s, at, *check); });
+    for (const auto& [sequence, check] : checks_) insert.add(&check);
+    insert.finish();
+  }
+
+ private:
+  std::map<double, CheckSplit> checks_;
+  CheckSplit* last_ = nullptr;
+  double lastSequence_ = 0;
+};
 
 // ---- both tables in one read of the pay tables
 
@@ -477,7 +522,6 @@ struct PayLineSplit {
 // The lines' table's columns as a line's row fills them: the line's figures, its year and its
 // check's period, the advance EIC's two sides by the FICA flag, the check's totals.
 constexpr int kLineColumns = 1 + 1 + kFigures + kPeriods + 2 + kCheckTotals;
-constexpr int kLinesPerInsert = 16;
 
 std::string lineInsertSql(int lines) {
   std::string sql =
@@ -506,34 +550,6 @@ void bindLine(sqlite3_stmt* insert, int at, const PayLineSplit& line) {
   amountOr0(line.c943 && line.excludeFICA);
   for (const Cell& c : line.check->copies) c.bind(insert, ++at);
 }
-
-// Writes the lines' rows in the order they are given, a batch to an insert.
-class LineWriter {
- public:
-  explicit LineWriter(qv::db::Database& db)
-      : db_(db), batch_(db.handle(), lineInsertSql(kLinesPerInsert)) {}
-  void add(PayLineSplit line) {
-    pending_[count_++] = std::move(line);
-    if (count_ == kLinesPerInsert) flush(batch_);
-  }
-  void finish() {
-    if (count_ == 0) return;
-    qv::db::Statement rest(db_.handle(), lineInsertSql(count_));
-    flush(rest);
-  }
-
- private:
-  void flush(const qv::db::Statement& insert) {
-    for (int l = 0; l < count_; ++l) bindLine(insert.get(), l * kLineColumns, pending_[l]);
-    runInsert(db_, insert);
-    count_ = 0;
-  }
-
-  qv::db::Database& db_;
-  qv::db::Statement batch_;
-  PayLineSplit pending_[kLinesPerInsert];
-  int count_ = 0;
-};
 
 // A pay line's labor code as the split matches codes: text without regard to the case of
 // ASCII letters, compared up to a first NUL character and of the same length; bytes exactly.
@@ -718,50 +734,38 @@ void FillSplit94Final(qv::db::Database& payroll) {
 
 void FillSplit94FinalRows(qv::db::Database& payroll, CheckTotalsFrom from) {
   EmptySplitTable(payroll, "Split94Final");
-  std::deque<CheckSplit> checks;
-  // The checks in the order of their sequence numbers.
-  std::map<double, CheckSplit*> order;
+  ChecksInOrder checks;
   qv::db::Statement lines(payroll.handle(), linesSql(from));
   sqlite3_stmt* s = lines.get();
   qv::db::StepFault::point();
   int rc;
-  CheckSplit* check = nullptr;
-  double sequence = 0;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     if (sqlite3_column_type(s, kSequence) == SQLITE_NULL) continue;  // of no stored check
-    // A check's lines mostly come one after another.
-    if (!check || sqlite3_column_double(s, kSequence) != sequence) {
-      sequence = sqlite3_column_double(s, kSequence);
-      CheckSplit*& found = order[sequence];
-      if (!found) {
-        // Every line of a check carries the same date, period and check totals: its first
-        // line's are taken.
-        found = &checks.emplace_back();
-        found->date = Cell(sqlite3_column_value(s, kDate));
-        for (int i = 0; i < kPeriods; ++i)
-          found->period[i] = Number(sqlite3_column_value(s, kTheYear + i));
-        for (int i = 0; i < kCheckTotals; ++i)
-          found->totals[i] = Number(sqlite3_column_value(s, kCheckTotalsAt + i));
-      }
-      check = found;
+    const auto [check, made] = checks.at(sqlite3_column_double(s, kSequence));
+    if (made) {
+      // Every line of a check carries the same date, period and check totals: its first
+      // line's are taken.
+      check->date = Cell(sqlite3_column_value(s, kDate));
+      for (int i = 0; i < kPeriods; ++i)
+        check->period[i] = Number(sqlite3_column_value(s, kTheYear + i));
+      for (int i = 0; i < kCheckTotals; ++i)
+        check->totals[i] = Number(sqlite3_column_value(s, kCheckTotalsAt + i));
     }
     check->add(LineFigures(s));
   }
   if (rc != SQLITE_DONE)
     throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(payroll.handle()));
-  std::vector<const CheckSplit*> inOrder;
-  inOrder.reserve(order.size());
-  for (const auto& [seq, c] : order) inOrder.push_back(c);
-  writeChecks(payroll, inOrder);
+  checks.write(payroll);
 }
 
 bool FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
   if (!matchesAreUnique(payroll.handle())) return false;
+  EmptySplitTable(payroll, "Split94");
+  EmptySplitTable(payroll, "Split94Final");
   const auto codes = classifiedCodes(payroll);
   StoredChecks stored(payroll, year);
-  LineWriter lines(payroll);
-  // The checks in the order of their sequence numbers, each made from its first line's check.
-  std::map<double, CheckSplit> checks;
+  BatchedInsert<PayLineSplit> lines(payroll, lineInsertSql, kLineColumns, bindLine);
+  ChecksInOrder checks;
   // The regular pay's lines, then the other pay's.
   for (const bool other : {false, true}) {
     qv::db::Statement read(payroll.handle(), payLinesSql(other ? "OtherPay" : "RegularPay"));
@@ -769,8 +773,6 @@ bool FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
     sqlite3_bind_int(s, 1, year);
     qv::db::StepFault::point();
     int rc;
-    double sequence = 0;
-    CheckSplit* check = nullptr;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
       const auto key = codeKey(sqlite3_column_value(s, 2));
       const auto code = key ? codes.find(*key) : codes.end();
@@ -788,32 +790,23 @@ bool FillSplitTablesFromPay(qv::db::Database& payroll, int year) {
       line.excludeFICA = sqlite3_column_int(s, 5);
       bool on[kFigures];
       line.figuresOn(on);
-      const LineFigures figures(sqlite3_column_double(s, 1), on);
-      // A check's lines mostly come one after another.
-      const double number = sqlite3_column_double(s, 0);
-      if (!check || number != sequence) {
-        sequence = number;
-        const auto [at, made] = checks.try_emplace(number);
-        check = &at->second;
-        if (made) {
-          check->date = line.check->date;
-          std::copy(std::begin(line.check->period), std::end(line.check->period),
-                    std::begin(check->period));
-          std::copy(std::begin(line.check->totals), std::end(line.check->totals),
-                    std::begin(check->totals));
-        }
+      // Each check is made from its first line's stored check.
+      const auto [check, made] = checks.at(sqlite3_column_double(s, 0));
+      if (made) {
+        check->date = line.check->date;
+        std::copy(std::begin(line.check->period), std::end(line.check->period),
+                  std::begin(check->period));
+        std::copy(std::begin(line.check->totals), std::end(line.check->totals),
+                  std::begin(check->totals));
       }
-      check->add(figures);
+      check->add(LineFigures(sqlite3_column_double(s, 1), on));
       lines.add(std::move(line));
     }
     if (rc != SQLITE_DONE)
       throw qv::db::DbError(qv::db::err::Unexpected, sqlite3_errmsg(payroll.handle()));
   }
   lines.finish();
-  std::vector<const CheckSplit*> inOrder;
-  inOrder.reserve(checks.size());
-  for (const auto& [number, c] : checks) inOrder.push_back(&c);
-  writeChecks(payroll, inOrder);
+  checks.write(payroll);
   return true;
 }
 

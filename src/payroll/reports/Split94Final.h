@@ -47,11 +47,11 @@ void FillSplit94Final(qv::db::Database& payroll);
 enum class CheckTotalsFrom { StoredChecks, CopiesOnLines };
 // The rows of Split94Final alone, inside the transaction the caller holds.
 void FillSplit94FinalRows(qv::db::Database& payroll, CheckTotalsFrom from);
-// Both tables' rows, into the emptied tables, inside the transaction the caller holds: the
+// Both tables emptied and filled, inside the transaction the caller holds: the
 // year's classified pay lines and their checks read once, each line's row of Split94 and each
 // check's row of Split94Final reckoned from them, as the lines' fill and the split per check
-// over its rows make them. False, with nothing written, where a line could match two checks or
-// two labor codes (their numbers and codes are not held unique).
+// over its rows make them. False, with nothing emptied or written, where a line could match two
+// checks or two labor codes (their numbers and codes are not held unique).
 bool FillSplitTablesFromPay(qv::db::Database& payroll, int year);
 // Re-creates the four split queries whose text is not the current one.
 void ReplaceSplitPeriodQueries(qv::db::Database& payroll);
