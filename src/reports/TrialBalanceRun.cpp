@@ -9,6 +9,7 @@
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldInfo.h"
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
 #include "reports/ReportHeadingFormulas.h"
@@ -40,10 +41,7 @@ void createPreTrialBal(qv::db::Database& settings) {
   using qv::db::FieldInfo;
   using qv::db::FieldType;
   auto field = [](const char* name, FieldType type, int size = 0) {
-    FieldInfo f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
+    FieldInfo f = qv::db::makeField(name, type, size);
     if (type == FieldType::Double) f.defaultValue = Value(0);
     return f;
   };

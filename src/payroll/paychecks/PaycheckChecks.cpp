@@ -125,21 +125,13 @@ void AddPayrollChecksFields(Database& payroll) {
   EnsurePayrollChecksTable(payroll);
   for (const char* name : {"Address1", "Address2", "CSZ", "CheckMemo"}) {
     if (payroll.hasField("PayrollChecks", name)) continue;
-    qv::db::FieldInfo f;
-    f.name = name;
-    f.type = qv::db::FieldType::Text;
-    f.size = 50;  // as wide as the books' address lines they are copied from
-    f.allowZeroLength = true;
-    payroll.addField("PayrollChecks", f);
+    // As wide as the books' address lines they are copied from.
+    payroll.addField("PayrollChecks", qv::db::makeField(name, qv::db::FieldType::Text, 50));
   }
   // The check's amount in words, written by the single check's rule.
   if (!payroll.hasField("PayrollChecks", "AmountWords")) {
-    qv::db::FieldInfo f;
-    f.name = "AmountWords";
-    f.type = qv::db::FieldType::Text;
-    f.size = 255;
-    f.allowZeroLength = true;
-    payroll.addField("PayrollChecks", f);
+    payroll.addField("PayrollChecks",
+                     qv::db::makeField("AmountWords", qv::db::FieldType::Text, 255));
   }
   guard.commit();
 }

@@ -197,11 +197,7 @@ void EnsurePayrollChecksTable(qv::db::Database& payroll, bool withH2AHours) {
   using qv::db::FieldType;
   std::vector<FieldInfo> fields;
   auto add = [&](const std::string& name, FieldType type, int size = 0) {
-    FieldInfo f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    fields.push_back(f);
+    fields.push_back(qv::db::makeField(name, type, size));
   };
   for (const StubColumn& column : stubColumns()) {
     add(column.name, column.type, column.size);

@@ -19,11 +19,7 @@ namespace {
 
 std::vector<FieldInfo> workTableFields() {
   auto field = [](const char* name, FieldType type, int size = 50) {
-    FieldInfo f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
+    return qv::db::makeField(name, type, size);
   };
   return {field("Sequence", FieldType::Double),    field("Date", FieldType::Date),
           field("ID", FieldType::Double),          field("LaborCode", FieldType::Text, 30),

@@ -29,13 +29,7 @@ namespace {
 
 std::string path8(const QString& path) { return path.toStdString(); }
 
-FieldInfo dateField(const char* name) {
-  FieldInfo f;
-  f.name = name;
-  f.type = FieldType::Date;
-  f.required = false;
-  return f;
-}
+FieldInfo dateField(const char* name) { return qv::db::makeField(name, FieldType::Date); }
 
 QString plain(double number) { return QString::fromStdString(qv::basic::Str(number)); }
 
