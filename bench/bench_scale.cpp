@@ -889,11 +889,10 @@ Outcome plain(const std::string& action, const fs::path& program) {
     const std::string perKey = kLookupPerKey;
     // Both grids in one pass over the postings, as the window reads them.
     const std::string sides =
-        "SELECT T.IsAsset, count(*), round(coalesce(sum(round(T.bal, 2)), 0), 2) FROM (SELECT "
-        "K.bal, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = K.Entity AND A.Account = "
-        "K.Account)) = 'Asset' AS IsAsset, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = "
-        "K.Entity AND A.Account = K.Account)) AS Type FROM (" +
-        perKey + ") AS K) AS T WHERE T.Type IN ('Asset', 'Liability') GROUP BY T.IsAsset";
+        "SELECT T.Type = 'Asset', count(*), round(coalesce(sum(round(T.bal, 2)), 0), 2) FROM "
+        "(SELECT K.bal, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = K.Entity AND "
+        "A.Account = K.Account)) AS Type FROM (" +
+        perKey + ") AS K) AS T WHERE T.Type IN ('Asset', 'Liability') GROUP BY 1";
     timed([&] {
       std::map<int, std::string> side{{0, "0|0.00"}, {1, "0|0.00"}};
       sqlite3_stmt* s = nullptr;
