@@ -889,11 +889,10 @@ Outcome plain(const std::string& action, const fs::path& program) {
     const std::string perKey = kLookupPerKey;
     // Both grids in one pass over the postings, as the window reads them.
     const std::string sides =
-        "SELECT T.IsAsset, count(*), round(coalesce(sum(round(T.bal, 2)), 0), 2) FROM (SELECT "
-        "K.bal, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = K.Entity AND A.Account = "
-        "K.Account)) = 'Asset' AS IsAsset, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = "
-        "K.Entity AND A.Account = K.Account)) AS Type FROM (" +
-        perKey + ") AS K) AS T WHERE T.Type IN ('Asset', 'Liability') GROUP BY T.IsAsset";
+        "SELECT T.Type = 'Asset', count(*), round(coalesce(sum(round(T.bal, 2)), 0), 2) FROM "
+        "(SELECT K.bal, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = K.Entity AND "
+        "A.Account = K.Account)) AS Type FROM (" +
+        perKey + ") AS K) AS T WHERE T.Type IN ('Asset', 'Liability') GROUP BY 1";
     timed([&] {
       std::map<int, std::string> side{{0, "0|0.00"}, {1, "0|0.00"}};
       sqlite3_stmt* s = nullptr;
@@ -1158,6 +1157,23 @@ Outcome measure(const char* side, const std::string& action, int transactions,
                    QString::fromStdString(programDir().string())});
 }
 
+// One line of the table: each side's seconds and their ratio, round by round; printed as the
+// medians of the seconds and the lowest, median and highest ratio.
+struct Series {
+  std::vector<double> ours, plain, ratios;
+  void add(double oursSeconds, double plainSeconds, double ratio) {
+    ours.push_back(oursSeconds);
+    plain.push_back(plainSeconds);
+    ratios.push_back(ratio);
+  }
+  double least() const { return *std::min_element(ratios.begin(), ratios.end()); }
+  double most() const { return *std::max_element(ratios.begin(), ratios.end()); }
+  void print(const std::string& label, const std::string& tail = {}) const {
+    std::printf("%-42s %10.3f %10.3f %6.2f %6.2f %6.2f%s\n", label.c_str(), qv::bench::median(ours),
+                qv::bench::median(plain), least(), qv::bench::median(ratios), most(), tail.c_str());
+  }
+};
+
 struct Action {
   const char* name;
   const char* what;
@@ -1238,17 +1254,13 @@ int main(int argc, char** argv) {
   for (const Action& a : kActions) {
     if (!only.empty() && std::find(only.begin(), only.end(), a.name) == only.end()) continue;
     // The sides in turn, each in a fresh process on fresh books; the ratio taken per round.
-    std::vector<double> ratios, oursSeconds, plainSeconds, windowSeconds, wholeRatios;
-    std::vector<double> cachedRatios, cachedOurs, cachedPlain;
-    std::vector<double> cpuRatios, cpuOurs, cpuPlain;
-    std::vector<double> ownRatios, ownSeconds;
+    Series wall, cpu, cached, own;
+    std::vector<double> windowSeconds, wholeRatios;
     std::map<std::string, std::vector<double>> phases;
     Outcome p, o;
     for (int round = 0; round < gRounds; ++round) {
       p = measure("--plain", a.name, transactions);
       o = measure("--ours", a.name, transactions);
-      oursSeconds.push_back(o.seconds);
-      plainSeconds.push_back(p.seconds);
       for (const auto& [key, value] : o.phases) phases[key].push_back(value);
       double oursCpu = o.processorSeconds;
       if (a.floor) {
@@ -1257,60 +1269,44 @@ int main(int argc, char** argv) {
         const Outcome w = measure("--ours", a.floor, transactions);
         windowSeconds.push_back(w.seconds);
         wholeRatios.push_back(o.seconds / std::max(p.seconds, 1e-6));
-        ratios.push_back((o.seconds - windowSeconds.back()) / std::max(p.seconds, 1e-6));
+        wall.add(o.seconds, p.seconds,
+                 (o.seconds - windowSeconds.back()) / std::max(p.seconds, 1e-6));
         oursCpu -= w.processorSeconds;
       } else {
-        ratios.push_back(o.seconds / std::max(p.seconds, 1e-6));
+        wall.add(o.seconds, p.seconds, o.seconds / std::max(p.seconds, 1e-6));
       }
-      cpuOurs.push_back(oursCpu);
-      cpuPlain.push_back(p.processorSeconds);
-      cpuRatios.push_back(oursCpu / std::max(p.processorSeconds, 1e-6));
+      cpu.add(oursCpu, p.processorSeconds, oursCpu / std::max(p.processorSeconds, 1e-6));
       bool agree = p.figures == o.figures && qv::bench::sameFigures(a.name, o.keyed, p.keyed);
       if (a.cachedToo) {
         const Outcome pc = measure("--plain", a.name, transactions, true);
         const Outcome oc = measure("--ours", a.name, transactions, true);
-        cachedPlain.push_back(pc.seconds);
-        cachedOurs.push_back(oc.seconds);
-        cachedRatios.push_back(oc.seconds / std::max(pc.seconds, 1e-6));
+        cached.add(oc.seconds, pc.seconds, oc.seconds / std::max(pc.seconds, 1e-6));
         agree = agree && pc.figures == oc.figures && oc.figures == o.figures &&
                 qv::bench::sameFigures(a.name, oc.keyed, pc.keyed);
       }
       if (a.own) {
-        const Outcome own = measure("--ours", a.own, transactions);
-        ownSeconds.push_back(own.seconds);
-        ownRatios.push_back(own.seconds / std::max(p.seconds, 1e-6));
-        agree = agree && own.figures == p.figures;
+        const Outcome alone = measure("--ours", a.own, transactions);
+        own.add(alone.seconds, p.seconds, alone.seconds / std::max(p.seconds, 1e-6));
+        agree = agree && alone.figures == p.figures;
       }
       same = same && agree;
       if (!agree)
         std::printf("%s: figures DIFFER, ours %s, plain %s\n", a.name, o.figures.c_str(),
                     p.figures.c_str());
     }
-    std::printf("%-42s %10.3f %10.3f %6.2f %6.2f %6.2f  %s\n", a.what,
-                qv::bench::median(oursSeconds), qv::bench::median(plainSeconds),
-                *std::min_element(ratios.begin(), ratios.end()), qv::bench::median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()), o.figures.c_str());
+    wall.print(a.what, "  " + o.figures);
     // Where our side's seconds went (medians), and an empty window's own cost: no ratio.
     for (const auto& [key, values] : phases)
       std::printf("  %-40s %10.3f\n", key.substr(2).c_str(), qv::bench::median(values));
-    std::printf("  %-40s %10.3f %10.3f %6.2f %6.2f %6.2f\n", "processor time",
-                qv::bench::median(cpuOurs), qv::bench::median(cpuPlain),
-                *std::min_element(cpuRatios.begin(), cpuRatios.end()), qv::bench::median(cpuRatios),
-                *std::max_element(cpuRatios.begin(), cpuRatios.end()));
-    if (!cachedRatios.empty())
-      std::printf("  %-40s %10.3f %10.3f %6.2f %6.2f %6.2f\n", "the books in the page cache",
-                  qv::bench::median(cachedOurs), qv::bench::median(cachedPlain),
-                  *std::min_element(cachedRatios.begin(), cachedRatios.end()),
-                  qv::bench::median(cachedRatios),
-                  *std::max_element(cachedRatios.begin(), cachedRatios.end()));
+    cpu.print("  processor time");
+    if (!cached.ratios.empty()) cached.print("  the books in the page cache");
     if (!windowSeconds.empty())
       std::printf("  %-40s %10.3f  (taken off ours; the whole opening's ratio %.2f)\n", a.floorWhat,
                   qv::bench::median(windowSeconds), qv::bench::median(wholeRatios));
-    if (!ownSeconds.empty())
-      std::printf(
-          "  %-40s %10.3f  (its ratio min %.2f median %.2f max %.2f)\n", a.ownWhat,
-          qv::bench::median(ownSeconds), *std::min_element(ownRatios.begin(), ownRatios.end()),
-          qv::bench::median(ownRatios), *std::max_element(ownRatios.begin(), ownRatios.end()));
+    if (!own.ratios.empty())
+      std::printf("  %-40s %10.3f  (its ratio min %.2f median %.2f max %.2f)\n", a.ownWhat,
+                  qv::bench::median(own.ours), own.least(), qv::bench::median(own.ratios),
+                  own.most());
     std::fflush(stdout);
   }
   std::error_code ec;

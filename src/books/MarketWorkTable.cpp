@@ -1,6 +1,5 @@
 #include "books/MarketWorkTable.h"
 
-#include <array>
 #include <cctype>
 #include <optional>
 #include <string>
@@ -287,24 +286,18 @@ void CreateMarketValueStuff(qv::db::Database& books) {
 std::vector<MarketLine> FillMarketFromNetWorth(qv::db::Database& books) {
   std::vector<MarketLine> lines;
   auto rows = books.readRows("Select * from DetailedNetWorthAfter");
-  // The columns found by name once, for every row.
-  enum { Entity, Account, Enterprise, Group, MainIndexer, Indexer, Type, Balance, Units, Weight };
-  std::array<int, 10> at{};
-  const char* const names[] = {"Entity",  "Account", "Enterprise",     "Group", "MainIndexer",
-                               "Indexer", "Type",    "AccountBalance", "Units", "Weight"};
-  for (std::size_t i = 0; i < at.size(); ++i) at[i] = rows->column(names[i]);
-  auto field = [&](int column) { return rows->value(at[static_cast<std::size_t>(column)]); };
-  while (rows->next()) {
+  qv::db::RowFields row(*rows);
+  while (row.next()) {
     MarketLine l;
-    l.key = {keyPart(field(Entity)), keyPart(field(Account)), keyPart(field(Enterprise)),
-             keyPart(field(Group))};
+    l.key = {keyPart(row.field("Entity")), keyPart(row.field("Account")),
+             keyPart(row.field("Enterprise")), keyPart(row.field("Group"))};
     if (l.key.Entity == kBlank || l.key.Account == kBlank) continue;
-    l.mainIndexer = field(MainIndexer).toInt();
-    l.indexer = field(Indexer).toInt();
-    l.type = text(field(Type));
-    l.balance = BookBalance(field(Balance)).toDouble();
-    l.units = field(Units).toDouble();
-    l.weight = field(Weight).toDouble();
+    l.mainIndexer = row.field("MainIndexer").toInt();
+    l.indexer = row.field("Indexer").toInt();
+    l.type = text(row.field("Type"));
+    l.balance = BookBalance(row.field("AccountBalance")).toDouble();
+    l.units = row.field("Units").toDouble();
+    l.weight = row.field("Weight").toDouble();
     lines.push_back(std::move(l));
   }
   return lines;

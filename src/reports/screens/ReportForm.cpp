@@ -359,6 +359,10 @@ void ReportForm::buildTransactionPanels() {
   layout->insertWidget(layout->count() - 1, byAccountFrame);
   connect(byAccountCreateButton, &QPushButton::clicked, this, [this] { cCreate_Click(); });
   connect(byAccountCancelButton, &QPushButton::clicked, this, [this] { cCancel_Click(); });
+  blankListingLimits();
+}
+
+void ReportForm::blankListingLimits() {
   // As an opening leaves them.
   for (ComboBox* box : {listingAccountCombo, listingEnterpriseCombo, listingGroupCombo})
     fillBlankRow(box, {});
@@ -371,12 +375,10 @@ void ReportForm::load() {
           .toStdString());
   // The transaction reports' panels are made for the screen that shows them (their many
   // boxes cost more to make than the rest of the screen); the statements never do.
-  if (listingFrame) {
-    for (ComboBox* box : {listingAccountCombo, listingEnterpriseCombo, listingGroupCombo})
-      fillBlankRow(box, {});
-  } else if (st.ReportMode != 0) {
+  if (listingFrame)
+    blankListingLimits();
+  else if (st.ReportMode != 0)
     buildTransactionPanels();
-  }
 
   taxYearCombo->Clear();
   for (const QString& year : TaxYearList(*defaults_)) taxYearCombo->AddItem(year);

@@ -110,6 +110,7 @@ class ReportForm : public qv::forms::Form {
  private:
   void buildControls();
   void buildTransactionPanels();
+  void blankListingLimits();
   void setUpReportPeriod(const QString& taxYear);
   void ensureDates();
   std::pair<qv::basic::Date, qv::basic::Date> takeDates();
