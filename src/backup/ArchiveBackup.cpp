@@ -130,11 +130,8 @@ QString ArchiveManifest::text() const {
   return t;
 }
 
-const ArchiveManifest::Checked* ArchiveManifest::checkedAs(const QString& file, quint64 size,
-                                                           quint32 crc) const {
-  for (const Checked& c : checked)
-    if (c.file == file && c.size == size && c.crc == crc) return &c;
-  return nullptr;
+bool ArchiveManifest::checkedAs(const QString& file, quint64 size, quint32 crc) const {
+  return checked.contains(Checked{file, size, crc});
 }
 
 std::optional<ArchiveManifest> ArchiveManifest::parse(const QString& text) {
@@ -413,7 +410,7 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
       // The utility's own settings stay as they are.
       if (!company && name.compare(BackupSettings::fileName(), Qt::CaseInsensitive) == 0) continue;
       names << name;
-      vouched.push_back(manifest->checkedAs(name, entry.size, entry.crc) != nullptr);
+      vouched.push_back(manifest->checkedAs(name, entry.size, entry.crc));
       bytes += entry.size;
     }
     for (const QString& listed : manifest->files)
