@@ -15,11 +15,11 @@
 #include <QCoreApplication>
 #include <QString>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -97,11 +97,15 @@ std::map<std::string, std::uint32_t> checksums(const fs::path& archive) {
   return sums;
 }
 
-template <class F>
-double seconds(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The wall time of a piece of work, and the processor time of every thread of this process.
+struct Timed {
+  double wall = 0, processor = 0;
+};
+
+Timed timed(const std::function<void()>& work) {
+  const double cpu = qv::bench::processorSeconds();
+  const double wall = qv::bench::seconds(work);
+  return {wall, qv::bench::processorSeconds() - cpu};
 }
 
 // The plain side of a backup: the files added to a new archive, deflated at level 6.
@@ -184,33 +188,25 @@ int main(int argc, char** argv) {
   std::vector<double> backupRatios, restoreRatios;
   for (int round = 0; round < rounds; ++round) {
     fs::remove(theirs);
-    double cpu = qv::bench::processorSeconds();
-    const double zipTime = seconds([&] {
+    const Timed zip = timed([&] {
       plainZip(theirs, company, {"CompanyDefault.MDB", "CompanyDefault2.MDB"});
     });
-    const double zipCpu = qv::bench::processorSeconds() - cpu;
-    cpu = qv::bench::processorSeconds();
-    const double backupTime = seconds([&] {
+    const Timed backup = timed([&] {
       const auto outcome = qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
       if (!outcome.done) die(outcome.message.toStdString());
     });
-    const double backupCpu = qv::bench::processorSeconds() - cpu;
     if (checksums(ours) != checksums(theirs)) die("the two archives hold different files");
 
     const fs::path unzipped = plain / "out";
     fs::remove_all(unzipped);
     fs::create_directories(unzipped);
-    cpu = qv::bench::processorSeconds();
-    const double unzipTime = seconds([&] { plainUnzip(theirs, unzipped); });
-    const double unzipCpu = qv::bench::processorSeconds() - cpu;
+    const Timed unzip = timed([&] { plainUnzip(theirs, unzipped); });
     fs::remove_all(company);
-    cpu = qv::bench::processorSeconds();
-    const double restoreTime = seconds([&] {
+    const Timed restore = timed([&] {
       const auto outcome = qv::backup::ArchiveBackup::restore(
           QString::fromStdString(ours.string()), qv::backup::ArchiveManifest::Holds::Company);
       if (!outcome.done) die(outcome.message.toStdString());
     });
-    const double restoreCpu = qv::bench::processorSeconds() - cpu;
     for (const auto& [name, data] : books) {
       if (bytes(company / name) != data) die("the restore changed " + name);
       if (bytes(unzipped / name) != data) die("the plain extraction changed " + name);
@@ -218,10 +214,10 @@ int main(int argc, char** argv) {
     std::printf(
         "round %d: backup %.2fs, libzip %.2fs (%.2fx, processor %.2fs against %.2fs); restore "
         "%.3fs, libzip %.3fs (%.2fx, processor %.3fs against %.3fs)\n",
-        round + 1, backupTime, zipTime, backupTime / zipTime, backupCpu, zipCpu, restoreTime,
-        unzipTime, restoreTime / unzipTime, restoreCpu, unzipCpu);
-    backupRatios.push_back(backupTime / zipTime);
-    restoreRatios.push_back(restoreTime / unzipTime);
+        round + 1, backup.wall, zip.wall, backup.wall / zip.wall, backup.processor, zip.processor,
+        restore.wall, unzip.wall, restore.wall / unzip.wall, restore.processor, unzip.processor);
+    backupRatios.push_back(backup.wall / zip.wall);
+    restoreRatios.push_back(restore.wall / unzip.wall);
   }
   summary("backup", backupRatios);
   summary("restore", restoreRatios);

@@ -130,11 +130,8 @@ QString ArchiveManifest::text() const {
   return t;
 }
 
-const ArchiveManifest::Checked* ArchiveManifest::checkedAs(const QString& file, quint64 size,
-                                                           quint32 crc) const {
-  for (const Checked& c : checked)
-    if (c.file == file && c.size == size && c.crc == crc) return &c;
-  return nullptr;
+bool ArchiveManifest::checkedAs(const QString& file, quint64 size, quint32 crc) const {
+  return checked.contains(Checked{file, size, crc});
 }
 
 std::optional<ArchiveManifest> ArchiveManifest::parse(const QString& text) {
@@ -247,21 +244,18 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     manifest.written = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     manifest.dataVersion = dataVersion();
     std::vector<qv::archive::ZipSource> sources;
-    // Each database stays under its read lock until the archive is written.
+    // Each database stays under its read lock until the archive is written. While the archive
+    // deflates them, each is checked whole on a thread of its own, under the same lock, so the
+    // bytes checked are the bytes archived. The manifest comes last and marks each database
+    // found whole with the size and checksum of those bytes.
     std::vector<std::unique_ptr<DatabaseReadLock>> locks;
-    for (const QString& name : manifest.files) {
-      const QString path = QDir(sourceFolder).filePath(name);
-      locks.push_back(std::make_unique<DatabaseReadLock>(path));
-      sources.push_back({name.toStdString(), QFile::encodeName(path).toStdString(), {}});
-    }
-    // While the archive deflates them, each database is checked whole on a thread of its own,
-    // under the same lock, so the bytes checked are the bytes archived. The manifest comes last
-    // and marks each database found whole with the size and checksum of those bytes.
     HeldFiles held;
     std::vector<std::future<std::optional<ArchiveManifest::Checked>>> checks;
     for (const QString& name : manifest.files) {
       const QString path = QDir(sourceFolder).filePath(name);
-      held.fds.push_back(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+      locks.push_back(std::make_unique<DatabaseReadLock>(path));
+      sources.push_back({name.toStdString(), QFile::encodeName(path).toStdString(), {}});
+      held.fds.push_back(::open(sources.back().filePath.c_str(), O_RDONLY | O_CLOEXEC));
       checks.push_back(std::async(std::launch::async, [fd = held.fds.back(), path, name] {
         return foundWhole(fd, path, name);
       }));
@@ -416,7 +410,7 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
       // The utility's own settings stay as they are.
       if (!company && name.compare(BackupSettings::fileName(), Qt::CaseInsensitive) == 0) continue;
       names << name;
-      vouched.push_back(manifest->checkedAs(name, entry.size, entry.crc) != nullptr);
+      vouched.push_back(manifest->checkedAs(name, entry.size, entry.crc));
       bytes += entry.size;
     }
     for (const QString& listed : manifest->files)

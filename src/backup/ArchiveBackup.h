@@ -25,8 +25,8 @@ struct ArchiveManifest {
   };
   QList<Checked> checked;
 
-  // The mark of a file whose entry has that size and checksum, or nullptr.
-  const Checked* checkedAs(const QString& file, quint64 size, quint32 crc) const;
+  // Whether a file whose entry has that size and checksum is marked.
+  bool checkedAs(const QString& file, quint64 size, quint32 crc) const;
   QString text() const;
   // Nullopt when the text is not a manifest of this program's backups.
   static std::optional<ArchiveManifest> parse(const QString& text);

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <iterator>
 
 #include "backup/ArchiveBackup.h"
 #include "backup/FileTransfer.h"
@@ -32,6 +33,29 @@ class ArchiveBackupTest : public BackupFolders {
     for (const auto& [name, text] : entries) sources.push_back({name, {}, text});
     qv::archive::writeZip((media.path() / "MyBack.Zip").string(), sources);
   }
+  // An archive made by hand with libzip, entry by entry in the order given, each deflated or
+  // stored as it is (so that one of its bytes can be changed).
+  struct RawEntry {
+    const char* name;
+    const std::string* data;
+    bool stored;
+  };
+  void writeRawArchive(std::initializer_list<RawEntry> entries) {
+    const fs::path path = media.path() / "MyBack.Zip";
+    fs::remove(path);
+    int code = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    for (const RawEntry& e : entries) {
+      zip_source_t* source = zip_source_buffer(za, e.data->data(), e.data->size(), 0);
+      const zip_int64_t index = zip_file_add(za, e.name, source, ZIP_FL_ENC_UTF_8);
+      ASSERT_GE(index, 0);
+      ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
+                                         e.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0),
+                0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+  }
   // An archive of the company's two databases, the first with the given bytes, whose last
   // entry is stored as it is, so that one of its bytes can be changed: the last entry fails
   // its checksum.
@@ -40,23 +64,10 @@ class ArchiveBackupTest : public BackupFolders {
         companyManifest() + "File=CompanyDefault.MDB\nFile=CompanyDefault2.MDB\n";
     const std::string last = bytes(company() / "CompanyDefault2.MDB");
     ASSERT_GT(last.size(), 1000u);
+    writeRawArchive({{"QvBackup.manifest", &manifest, false},
+                     {"CompanyDefault.MDB", &first, false},
+                     {"CompanyDefault2.MDB", &last, true}});
     const fs::path path = media.path() / "MyBack.Zip";
-    fs::remove(path);
-    int code = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    ASSERT_NE(za, nullptr);
-    const std::pair<const char*, const std::string*> entries[] = {{"QvBackup.manifest", &manifest},
-                                                                  {"CompanyDefault.MDB", &first},
-                                                                  {"CompanyDefault2.MDB", &last}};
-    for (const auto& [name, text] : entries) {
-      zip_source_t* source = zip_source_buffer(za, text->data(), text->size(), 0);
-      const zip_int64_t index = zip_file_add(za, name, source, ZIP_FL_ENC_UTF_8);
-      ASSERT_GE(index, 0);
-      ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
-                                         text == &last ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0),
-                0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
     std::string data = bytes(path);
     const std::size_t at = data.rfind(last.substr(0, 100));
     ASSERT_NE(at, std::string::npos);
@@ -466,20 +477,10 @@ TEST_F(ArchiveBackupTest, AMarkedEntryDamagedInTheArchiveRestoresNothing) {
   const std::string manifest =
       companyManifest() + "File=CompanyDefault.MDB\nFile=CompanyDefault2.MDB\n" +
       checkedLine("CompanyDefault.MDB", books) + checkedLine("CompanyDefault2.MDB", last);
+  writeRawArchive({{"CompanyDefault.MDB", &books, true},
+                   {"CompanyDefault2.MDB", &last, true},
+                   {"QvBackup.manifest", &manifest, true}});
   const fs::path path = media.path() / "MyBack.Zip";
-  int code = 0;
-  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(za, nullptr);
-  const std::pair<const char*, const std::string*> entries[] = {{"CompanyDefault.MDB", &books},
-                                                                {"CompanyDefault2.MDB", &last},
-                                                                {"QvBackup.manifest", &manifest}};
-  for (const auto& [name, text] : entries) {
-    const zip_int64_t index =
-        zip_file_add(za, name, zip_source_buffer(za, text->data(), text->size(), 0), 0);
-    ASSERT_GE(index, 0);
-    ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
-  }
-  ASSERT_EQ(zip_close(za), 0);
   std::string data = bytes(path);
   const std::size_t at = data.find(last.substr(0, 100));
   ASSERT_NE(at, std::string::npos);

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "backup/ArchiveBackup.h"
@@ -87,9 +86,9 @@ class FileStepFaults : public BackupFolders {
   // steps of the restore that went through.
   long archiveRestoreWithEachStepFailing() {
     EXPECT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
-    const Files backedUp = wholeFiles(company());
+    const Files backedUp = contents(company());
     addRow(company() / "CompanyDefault.MDB");
-    const Files live = wholeFiles(company());
+    const Files live = contents(company());
     const QString archive = q(media.path() / "MyBack.Zip");
     const long steps = loop(
         [&] {
@@ -102,26 +101,14 @@ class FileStepFaults : public BackupFolders {
         [&](long n, const Result& run) {
           if (!run.done) {
             EXPECT_TRUE(run.message.contains("Restore Aborted")) << run.message.toStdString();
-            EXPECT_EQ(wholeFiles(company()), live) << "step " << n;
+            EXPECT_EQ(contents(company()), live) << "step " << n;
           }
           settle(company());
-          const Files now = wholeFiles(company());
+          const Files now = contents(company());
           EXPECT_TRUE(now == live || now == backedUp) << "step " << n;
         });
-    EXPECT_EQ(wholeFiles(company()), backedUp);
+    EXPECT_EQ(contents(company()), backedUp);
     return steps;
-  }
-  // contents(), read in one go: for books of many megabytes.
-  static Files wholeFiles(const fs::path& folder) {
-    Files files;
-    for (const auto& e : fs::directory_iterator(folder)) {
-      if (!e.is_regular_file()) continue;
-      std::string data(static_cast<std::size_t>(e.file_size()), '\0');
-      std::ifstream(e.path(), std::ios::binary)
-          .read(data.data(), static_cast<std::streamsize>(data.size()));
-      files[e.path().filename().string()] = std::move(data);
-    }
-    return files;
   }
 };
 

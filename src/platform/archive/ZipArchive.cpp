@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "platform/files/FileSteps.h"
@@ -40,24 +41,17 @@ std::string openMessage(int code) {
 // the entries in order, each when it comes to it).
 struct LateText {
   std::function<std::string()> make;
-  std::string text;
-  bool made = false;
+  std::optional<std::string> text;  // made when the archive first comes to the entry
   std::size_t at = 0;
   std::time_t when = std::time(nullptr);
 };
 
 zip_int64_t lateTextSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
   auto* late = static_cast<LateText*>(state);
-  auto made = [late]() -> const std::string& {
-    if (!late->made) {
-      late->text = late->make();
-      late->made = true;
-    }
-    return late->text;
-  };
-  if (command == ZIP_SOURCE_OPEN || command == ZIP_SOURCE_STAT) {
+  if ((command == ZIP_SOURCE_OPEN || command == ZIP_SOURCE_STAT || command == ZIP_SOURCE_READ) &&
+      !late->text) {
     try {
-      made();
+      late->text = late->make();
     } catch (...) {
       return -1;
     }
@@ -67,11 +61,10 @@ zip_int64_t lateTextSource(void* state, void* data, zip_uint64_t length, zip_sou
       return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
                                             ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     case ZIP_SOURCE_OPEN:
-      made();
       late->at = 0;
       return 0;
     case ZIP_SOURCE_READ: {
-      const std::string& text = made();
+      const std::string& text = *late->text;
       const std::size_t n = std::min<std::size_t>(length, text.size() - late->at);
       std::memcpy(data, text.data() + late->at, n);
       late->at += n;
@@ -83,7 +76,7 @@ zip_int64_t lateTextSource(void* state, void* data, zip_uint64_t length, zip_sou
       if (length < sizeof(zip_stat_t)) return -1;
       auto* st = static_cast<zip_stat_t*>(data);
       zip_stat_init(st);
-      st->size = made().size();
+      st->size = late->text->size();
       st->mtime = late->when;
       st->comp_method = ZIP_CM_STORE;
       st->encryption_method = ZIP_EM_NONE;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -27,9 +26,14 @@ class BackupFolders : public ::testing::Test {
   }
   void TearDown() override { qv::files::ProgramFolder::setPath({}); }
 
+  // Read in one go: some books are many megabytes, and some tests read them at every step.
   static std::string bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string data;
+    if (!in) return data;
+    data.resize(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0).read(data.data(), static_cast<std::streamsize>(data.size()));
+    return data;
   }
   static void write(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
