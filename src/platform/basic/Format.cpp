@@ -1,7 +1,9 @@
 #include "platform/basic/Format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -83,31 +85,27 @@ std::string namedDateFormat(const std::string& name) {
   return {};
 }
 
-// The digits of |value| rounded half away from zero at the given decimals, worked on the
-// 15-digit decimal form of the double (so 1.005 shows as 1.01 and 2.675 as 2.68).
 // A figure of up to four places (the double nearest to its ten-thousandths): rounded on its
 // units, as its fifteen digits are those units.
 bool roundedFigureDigits(double value, int decimals, std::string& whole, std::string& fraction) {
-  const double scaled = std::fabs(value) * 10000.0;
-  if (!(scaled < 1e15) || decimals > 8) return false;
-  const long long units = std::llround(scaled);
-  if (static_cast<double>(units) / 10000.0 != std::fabs(value)) return false;
+  if (decimals > 8) return false;
+  const auto units = money::figureUnits(std::fabs(value), 4);
+  if (!units) return false;
   // Rounded once, half away from zero on the magnitude, to the places shown (at most four).
-  const int places = decimals < 4 ? decimals : 4;
-  long long divisor = 1;
-  for (int i = places; i < 4; ++i) divisor *= 10;
-  const long long kept = (units + divisor / 2) / divisor;
-  std::string digits = std::to_string(kept);
-  if (static_cast<int>(digits.size()) <= places)
-    digits.insert(0, static_cast<size_t>(places + 1) - digits.size(), '0');
-  whole = digits.substr(0, digits.size() - static_cast<size_t>(places));
-  fraction = digits.substr(digits.size() - static_cast<size_t>(places));
+  const int places = std::min(decimals, 4);
+  const auto shown =
+      static_cast<std::int64_t>(money::divideRounded(*units, money::pow10(4 - places)));
+  const std::string digits = money::textOfUnits(shown, places);  // "12.34", "0.05", "7"
+  const size_t point = digits.find('.');
+  whole = digits.substr(0, point);
+  if (whole == "0") whole.clear();
+  fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
   fraction.append(static_cast<size_t>(decimals - places), '0');
-  const size_t nz = whole.find_first_not_of('0');
-  whole = nz == std::string::npos ? "" : whole.substr(nz);
   return true;
 }
 
+// The digits of |value| rounded half away from zero at the given decimals, worked on the
+// 15-digit decimal form of the double (so 1.005 shows as 1.01 and 2.675 as 2.68).
 void roundedDigits(double value, int decimals, std::string& whole, std::string& fraction) {
   if (!std::isfinite(value)) throw RunTimeError(kOverflow, "Overflow");  // a percent of 1e307
   if (roundedFigureDigits(value, decimals, whole, fraction)) return;

@@ -54,32 +54,41 @@ __int128 divideRounded(__int128 numerator, __int128 denominator) {
   return negative ? -q : q;
 }
 
-// The digits of |value| written to `significant` digits, and where the point stands.
-std::optional<std::int64_t> unitsOfPrinted(double value, int places, int significant) {
+// The digits of |value| written to `significant` digits; gives the power of ten of the first.
+long printedDigits(double value, int significant, std::string& digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));  // d.ddde+xx
   const std::string_view printed(buf);
   const size_t e = printed.find('e');
-  std::string digits;
-  digits += printed[0];
+  digits.assign(1, printed[0]);
   digits.append(printed.substr(2, e - 2));
-  const long exponent = std::strtol(buf + e + 1, nullptr, 10);
+  return std::strtol(buf + e + 1, nullptr, 10);
+}
+
+// The digits of |value| written to `significant` digits, and where the point stands.
+std::optional<std::int64_t> unitsOfPrinted(double value, int places, int significant) {
+  std::string digits;
+  const long exponent = printedDigits(value, significant, digits);
   return unitsOfDigits(value < 0, digits, exponent + 1, places);
+}
+
+std::optional<std::int64_t> figureUnits(double value, int places) {
+  // The units are below 2^53 and 10^places is exact, so the division gives the nearest double
+  // to the figure, and a figure of at most fifteen digits is what that double shows to fifteen
+  // digits.
+  const double scale = static_cast<double>(pow10(places));
+  const double scaled = value * scale;
+  if (!(std::fabs(scaled) <= static_cast<double>(MaxUnits))) return std::nullopt;
+  const auto units = static_cast<std::int64_t>(std::llround(scaled));
+  if (static_cast<double>(units) / scale != value) return std::nullopt;
+  return units;
 }
 
 std::optional<std::int64_t> unitsOfDouble(double value, int places) {
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0) return 0;
-  // The common case without printing: a double that is the nearest one to a whole number of
-  // units (a stored figure) is that figure. The units are below 2^53 and 10^places is exact, so
-  // the division gives the nearest double to the figure, and a figure of at most fifteen digits
-  // is what that double shows to fifteen digits.
-  const double scale = static_cast<double>(pow10(places));
-  const double scaled = value * scale;
-  if (std::fabs(scaled) <= static_cast<double>(MaxUnits)) {
-    const auto units = static_cast<std::int64_t>(std::llround(scaled));
-    if (static_cast<double>(units) / scale == value) return units;
-  }
+  // The common case without printing: a stored figure.
+  if (auto units = figureUnits(value, places)) return units;
   // Fifteen digits reach the last place of every figure in range.
   return unitsOfPrinted(value, places, 15);
 }
@@ -87,22 +96,11 @@ std::optional<std::int64_t> unitsOfDouble(double value, int places) {
 std::optional<std::int64_t> exactUnitsOfDouble(double value, int places) {
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0) return 0;
-  const double scale = static_cast<double>(pow10(places));
-  const double scaled = value * scale;
-  if (std::fabs(scaled) <= static_cast<double>(MaxUnits)) {
-    const auto units = static_cast<std::int64_t>(std::llround(scaled));
-    if (static_cast<double>(units) / scale == value) return units;
-  }
+  if (auto units = figureUnits(value, places)) return units;
   // Otherwise by its fifteen digits: every one past the last place must be a zero. A large
   // figure (9,999,999,999,999.99 at four places) may take up to eighteen digits of units.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));  // d.dddddddddddddde+xx
-  const std::string_view printed(buf);
-  const size_t e = printed.find('e');
   std::string digits;
-  digits += printed[0];
-  digits.append(printed.substr(2, e - 2));
-  const long keep = std::strtol(buf + e + 1, nullptr, 10) + 1 + places;
+  const long keep = printedDigits(value, 15, digits) + 1 + places;
   if (keep < 0 || keep > 18) return std::nullopt;
   std::int64_t units = 0;
   for (long i = 0; i < keep; ++i) {

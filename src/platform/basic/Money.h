@@ -35,6 +35,11 @@ std::int64_t checkedUnits(__int128 units);
 // numerator / denominator rounded half away from zero (denominator not 0).
 __int128 divideRounded(__int128 numerator, __int128 denominator);
 
+// The units of a double that is the nearest one to a whole number of 10^-places units in range
+// (a stored figure), told without printing; nothing for any other double, which may still show
+// as a figure to fifteen digits.
+std::optional<std::int64_t> figureUnits(double value, int places);
+
 // The decimal value of a double as it is shown, to fifteen significant digits, in units of
 // 10^-places, rounded half away from zero; nothing when not finite or out of range.
 std::optional<std::int64_t> unitsOfDouble(double value, int places);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/basic/Money.h"
+
 namespace qv::basic {
 
 namespace {
@@ -148,36 +150,21 @@ bool IsNumeric(std::string_view text) {
 
 namespace {
 
-// The number with 15 significant digits, as the original prints a Double; leadingZero says
-// whether a fraction below 1 gets its "0" in front of the point.
 // A figure of at most four places (an amount, a rate, a count) written without printing: the
 // double nearest to a whole number of ten-thousandths shows that number to fifteen digits.
 bool figureText(double value, bool leadingZero, std::string& out) {
-  const double scaled = value * 10000.0;
-  if (!(std::fabs(scaled) < 1e15)) return false;
-  const long long units = std::llround(scaled);
-  if (static_cast<double>(units) / 10000.0 != value) return false;
-  const unsigned long long magnitude =
-      units < 0 ? static_cast<unsigned long long>(-units) : static_cast<unsigned long long>(units);
-  const std::string whole = std::to_string(magnitude / 10000);
-  unsigned long long fraction = magnitude % 10000;
-  out.clear();
-  if (units < 0) out += '-';
-  if (whole != "0" || fraction == 0 || leadingZero) out += whole;
-  if (fraction != 0) {
-    int places = 4;
-    while (fraction % 10 == 0) {
-      fraction /= 10;
-      --places;
-    }
-    const std::string digits = std::to_string(fraction);
-    out += '.';
-    out.append(static_cast<size_t>(places) - digits.size(), '0');
-    out += digits;
-  }
+  const auto units = money::figureUnits(value, 4);
+  if (!units) return false;
+  out = money::textOfUnits(*units, 4);  // "-0.5000", "12.0000"
+  out.erase(out.find_last_not_of('0') + 1);
+  if (out.back() == '.') out.pop_back();
+  const size_t at = out[0] == '-' ? 1 : 0;
+  if (!leadingZero && out.compare(at, 2, "0.") == 0) out.erase(at, 1);
   return true;
 }
 
+// The number with 15 significant digits, as the original prints a Double; leadingZero says
+// whether a fraction below 1 gets its "0" in front of the point.
 std::string numberText(double value, bool leadingZero) {
   if (std::isnan(value)) return "NaN";
   if (value == 0) return "0";

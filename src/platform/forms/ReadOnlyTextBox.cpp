@@ -46,8 +46,12 @@ void ReadOnlyTextBox::setText(const QString& text) {
 }
 
 int ReadOnlyTextBox::textWidthFor(int boxWidth) const {
+  return std::max(1, boxWidth - chromeWidth());
+}
+
+int ReadOnlyTextBox::chromeWidth() const {
   const QMargins margins = contentsMargins();
-  return std::max(1, boxWidth - margins.left() - margins.right() - 2 * TextMargin);
+  return margins.left() + margins.right() + 2 * TextMargin;
 }
 
 int ReadOnlyTextBox::chromeHeight() const {
@@ -88,9 +92,7 @@ QSize ReadOnlyTextBox::sizeHint() const { return UsualSize; }
 
 QSize ReadOnlyTextBox::minimumSizeHint() const {
   const QFontMetrics metrics(font());
-  const QMargins margins = contentsMargins();
-  return QSize(margins.left() + margins.right() + 2 * TextMargin +
-                   FewCharacters * metrics.averageCharWidth(),
+  return QSize(chromeWidth() + FewCharacters * metrics.averageCharWidth(),
                chromeHeight() + metrics.height());
 }
 

@@ -50,6 +50,8 @@ class ReadOnlyTextBox : public QFrame {
   // text or the font changed.
   const QTextLayout& laidOut(int textWidth) const;
   int textWidthFor(int boxWidth) const;
+  // The frame and the margins around the text, across and down.
+  int chromeWidth() const;
   int chromeHeight() const;
 
   QString text_;

@@ -57,13 +57,7 @@ TEST(ExactTotals, ARunningTotalOfCentsDoesNotDrift) {
 // A formula's figures add and subtract exactly: a total less its parts is zero, shown "0.00",
 // never "-0.00" nor a remainder.
 TEST(ExactTotals, AFormulaAddsAndSubtractsFiguresExactly) {
-  struct NoRow : EvalEnv {
-    FormulaValue field(int) const override { return {}; }
-    FormulaValue formula(int) override { return {}; }
-    FormulaValue total(int) const override { return {}; }
-    int pageNumber() const override { return 1; }
-    long long recordNumber() const override { return 1; }
-  } env;
+  testing::NoRow env(1, 1);
   struct Case {
     const char* formula;
     double value;

@@ -11,14 +11,7 @@ namespace {
 
 using testing::failureOf;
 using testing::makeLedger;
-
-struct NoRow : EvalEnv {
-  FormulaValue field(int) const override { return {}; }
-  FormulaValue formula(int) override { return {}; }
-  FormulaValue total(int) const override { return {}; }
-  int pageNumber() const override { return 1; }
-  long long recordNumber() const override { return 0; }
-};
+using testing::NoRow;
 
 QString shown(const QString& formula) {
   NoRow env;

@@ -6,12 +6,27 @@
 #include <string>
 
 #include "platform/db/Database.h"
+#include "platform/report/Expression.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportTemplate.h"
 #include "support/TempDir.h"
 
 namespace qv::report::testing {
+
+// What a formula is worked in when it reads no row: every field, formula and total Null.
+struct NoRow : EvalEnv {
+  explicit NoRow(int page = 1, long long record = 0) : page_(page), record_(record) {}
+  FormulaValue field(int) const override { return {}; }
+  FormulaValue formula(int) override { return {}; }
+  FormulaValue total(int) const override { return {}; }
+  int pageNumber() const override { return page_; }
+  long long recordNumber() const override { return record_; }
+
+ private:
+  int page_;
+  long long record_;
+};
 
 // A copy of the books template with a small ledger in Details: two bank groups, receipts and
 // purchases, a name with an apostrophe, a row outside the year, one row not marked UseMe.

@@ -128,13 +128,7 @@ TEST(PassedFormula, ReadsTheTwoFormsAndRefusesTheRest) {
 }
 
 TEST(Formula, EvaluatesTheLanguage) {
-  struct NoRow : EvalEnv {
-    FormulaValue field(int) const override { return {}; }
-    FormulaValue formula(int) override { return {}; }
-    FormulaValue total(int) const override { return {}; }
-    int pageNumber() const override { return 3; }
-    long long recordNumber() const override { return 0; }
-  } env;
+  testing::NoRow env(3);
   struct Case {
     const char* formula;
     const char* shown;
