@@ -12,6 +12,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backup/BackupSettings.h"
@@ -419,13 +420,18 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
     // Each entry is read once, into its staging file: its checksum is checked as it is read,
     // and a damaged entry throws before any staged file takes a target's place.
     checkRoomFor(QFileInfo(target).isDir() ? target : ProgramFolder::path(), bytes);
+    // The folder is taken before its files are looked at, and held until every file is in
+    // place: the accounting program opens none of them meanwhile.
+    std::optional<FolderTaken> taken;
+    try {
+      if (QFileInfo(target).isDir()) taken.emplace(target);
+    } catch (const FolderInUse&) {
+      return {false, inUseOnRestoreMessage(target)};
+    }
     QStringList targets;
     for (const QString& name : names) targets << QDir(target).filePath(name);
     const QString busy = firstOpenElsewhere(targets);
-    if (!busy.isEmpty())
-      return {false, QStringLiteral("The file ") + QFileInfo(busy).fileName() +
-                         QStringLiteral(" is open in another program (Qv Accounting?).") + CR +
-                         QStringLiteral("Close that program and try again.  Restore Aborted.")};
+    if (!busy.isEmpty()) return {false, inUseOnRestoreMessage(busy)};
     StagedFiles set(target);
     // Each database is checked on a thread of its own, from the memory it was just written
     // into, while the disk takes it and the next entries are read; the restore goes on only

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backup/BackupSettings.h"
@@ -60,12 +61,6 @@ QString restoreFailure(const TransferError& error) {
   throw TransferError(number, QStringLiteral("The backup location ") + location +
                                   QStringLiteral(" cannot be written: ") +
                                   QString::fromStdString(error.what()));
-}
-
-QString inUseOnRestoreMessage(const QString& path) {
-  return QStringLiteral("The file ") + QFileInfo(path).fileName() +
-         QStringLiteral(" is open in another program (Qv Accounting?).") + CR +
-         QStringLiteral("Close that program and try again.  Restore Aborted.");
 }
 
 // Copies the files into folder as one set, each database under its read lock. A restore takes
@@ -213,6 +208,14 @@ CompanyCopyRule::Outcome CompanyCopyRule::restore(const QString& entry, const QS
                                                         QStringLiteral(" is not a plain file."));
     checkRoomFor(QFileInfo(target).isDir() ? target : ProgramFolder::path(),
                  totalSize(source, names));
+    // The folder is taken before its files are looked at, and held until every file is in
+    // place: the accounting program opens none of them meanwhile.
+    std::optional<FolderTaken> taken;
+    try {
+      if (QFileInfo(target).isDir()) taken.emplace(target);
+    } catch (const FolderInUse&) {
+      return {false, inUseOnRestoreMessage(target)};
+    }
     QStringList targets;
     for (const QString& name : names) targets << QDir(target).filePath(name);
     const QString busy = firstOpenElsewhere(targets);

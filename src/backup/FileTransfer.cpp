@@ -157,6 +157,28 @@ void copyBytes(const QString& source, const QString& target) {
   }
 }
 
+FolderInUse::FolderInUse(const QString& folder)
+    : TransferError(transfer::InUse, QStringLiteral("The files of ") + folder +
+                                         QStringLiteral(" are open in another program.")),
+      folder_(folder) {}
+
+QString inUseOnRestoreMessage(const QString& what) {
+  const QFileInfo info(what);
+  const QString shown = info.isDir() ? QStringLiteral("The files of ") + info.fileName() +
+                                           QStringLiteral(" are open")
+                                     : QStringLiteral("The file ") + info.fileName() +
+                                           QStringLiteral(" is open");
+  return shown + QStringLiteral(" in another program (Qv Accounting?).") + QChar(13) +
+         QStringLiteral("Close that program and try again.  Restore Aborted.");
+}
+
+FolderTaken::FolderTaken(const QString& folder)
+    : hold_(qv::files::FolderLock::tryTake(native(folder), qv::files::FolderLock::Mode::Exclusive)) {
+  if (hold_) return;
+  if (errno == EWOULDBLOCK) throw FolderInUse(folder);
+  fail(errno, QStringLiteral("Cannot open the folder ") + folder);
+}
+
 bool openElsewhere(const QString& path) {
   struct stat wanted;
   if (::stat(QFile::encodeName(path).constData(), &wanted) != 0) return false;
@@ -198,6 +220,7 @@ StagedFiles::StagedFiles(const QString& folder) : impl_(std::make_unique<Impl>()
       return;
     }
   } catch (const qv::files::FileError& error) {
+    if (error.error() == EBUSY) throw FolderInUse(impl_->folder);
     rethrow(error);
   }
   const QFileInfo info(impl_->folder);

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/files/FolderLock.h"
+
 namespace qv::backup {
 
 // A failed file operation, with the number the backup utility's messages tell apart:
@@ -60,6 +62,32 @@ class DatabaseReadLock {
 // disk; a failed copy leaves no target. Throws TransferError.
 void copyBytes(const QString& source, const QString& target);
 
+// Another process has the folder whose files were to be replaced: the accounting program with
+// a database of it open, or another run of this utility.
+class FolderInUse : public TransferError {
+ public:
+  explicit FolderInUse(const QString& folder);
+  const QString& folder() const { return folder_; }
+
+ private:
+  QString folder_;
+};
+
+// What the utility tells when a company's files (or the program folder's) are open in the
+// accounting program: `what` is the file or the folder in the way.
+QString inUseOnRestoreMessage(const QString& what);
+
+// A folder taken for the whole of a run that replaces files of it (the folder's lock,
+// exclusively): no other process has a file of it open meanwhile, and the accounting program
+// opens none of them until the run lets it go. Throws FolderInUse when another process has it.
+class FolderTaken {
+ public:
+  explicit FolderTaken(const QString& folder);
+
+ private:
+  qv::files::FolderLock::Hold hold_;
+};
+
 // True when another process of the machine holds the file open (the accounting program does
 // for every database of the company it shows).
 bool openElsewhere(const QString& path);
@@ -74,6 +102,7 @@ QString firstOpenElsewhere(const QStringList& paths);
 // written into a hidden work folder beside it, which takes the folder's name at the commit.
 class StagedFiles {
  public:
+  // Throws FolderInUse when another process has the folder.
   explicit StagedFiles(const QString& folder);
   ~StagedFiles();
   StagedFiles(const StagedFiles&) = delete;

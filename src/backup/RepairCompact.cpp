@@ -11,15 +11,21 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
 #include "backup/FileTransfer.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
 
 namespace qv::backup {
 
 namespace {
+
+// The collations and functions the accounting program gives its connections, which its
+// indexes and views use: without them an index of the books cannot be read, checked or made.
+void registerEngineRules(sqlite3* db) { qv::db::registerJetFunctions(db); }
 
 // Opens a database file as it is, without creating it.
 struct Connection {
@@ -30,6 +36,7 @@ struct Connection {
       throw std::runtime_error(text);
     }
     sqlite3_busy_timeout(db, 5000);
+    registerEngineRules(db);
   }
   ~Connection() { sqlite3_close_v2(db); }
   std::vector<std::string> column(const std::string& sql) const {
@@ -187,6 +194,7 @@ RepairCompact::Recovery RepairCompact::recover(const QString& damaged, const QSt
     sqlite3_close_v2(to);
     throw std::runtime_error(text);
   }
+  registerEngineRules(to);
   try {
     exec(to, "BEGIN");
     for (const SchemaItem& item : schema) {
@@ -285,6 +293,25 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
   auto report = [&](Step step, const File& file, const std::exception& error) {
     if (events.failed) events.failed(step, file, QString::fromStdString(error.what()));
   };
+  if (table.empty()) return;
+  std::optional<FolderTaken> taken;
+  try {
+    taken.emplace(QFileInfo(table.front().fullPath).absolutePath());
+  } catch (const TransferError& error) {
+    const QString reason =
+        error.number() == transfer::InUse
+            ? QStringLiteral("the files of ") +
+                  QFileInfo(QFileInfo(table.front().fullPath).absolutePath()).fileName() +
+                  QStringLiteral(" are open in another program (Qv Accounting?): nothing was "
+                                 "repaired or compacted.  Close that program and try again")
+            : QString::fromStdString(error.what());
+    if (events.refused) {
+      events.refused(reason);
+    } else if (events.failed) {
+      events.failed(Step::Repair, table.front(), reason);
+    }
+    return;
+  }
   // A file that failed its repair step was told once and is passed over by the compaction.
   std::set<QString> passedOver;
   for (const File& file : table) {

@@ -30,8 +30,13 @@ class RepairCompact {
     std::function<void(Step, const File&, const QString& reason)> failed;
     // A damaged file was repaired; the text says what was recovered.
     std::function<void(const File&, const QString& recovered)> repaired;
+    // Another program has the folder's files open: nothing of it was touched. When not set,
+    // this is told as the first file's failed repair.
+    std::function<void(const QString& reason)> refused;
   };
-  // Runs both passes over the table; the events tell each step and each failure.
+  // Runs both passes over the table, with the folder taken for the whole run (FolderTaken):
+  // the accounting program opens none of its files until every one is done. The events tell
+  // each step and each failure.
   static void run(const std::vector<File>& table, const Events& events);
 
   // What a repair recovered from a damaged file.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/StepFault.h"
+#include "platform/files/ReplacementSet.h"
 
 namespace qv::db {
 
@@ -50,6 +52,27 @@ constexpr int kBusyTimeoutMs = 750;
 
 [[noreturn]] void inUse(const std::string& path) {
   throwError(err::FileInUse, "Could not use '" + path + "'; file already in use.");
+}
+
+// The folder's lock, shared, for a connection to a file of it: the backup utility replaces no
+// file of a folder while a program has one open, and nothing of a folder it is replacing files
+// of is opened. What a replacement cut off left in the folder is put in order first.
+qv::files::FolderLock::Hold holdFolderOf(const std::string& path) {
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  try {
+    return qv::files::ReplacementSet::use(folder);
+  } catch (const qv::files::FileError& e) {
+    if (e.error() == EBUSY)
+      throwError(err::HeldByBackup,
+                 "The backup utility (QvBackup) is working on the files of " + folder +
+                     " (a restore, a compaction or a repair).  Nothing was read or saved.  Wait "
+                     "until it has finished, then try again.");
+    // A folder that cannot be opened to be locked is opened as before; one whose files could
+    // not be put in order is not opened at all.
+    if (e.error() != EINVAL) return {};
+    throwError(err::FileInUse, "Could not use '" + path + "'; " + e.what());
+  }
 }
 
 [[noreturn]] void itemNotFound() {
@@ -192,9 +215,10 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
   const std::string key = canonicalKey(path);
   std::lock_guard<std::mutex> lock(registryMutex);
   if (auto live = registered(key)) return live;
+  auto impl = std::make_unique<Impl>();
+  impl->folderHold = holdFolderOf(path);
   // An empty file would read as an empty database; the original engine refuses it.
   if (fs::file_size(path, ec) == 0) notADatabase(path);
-  auto impl = std::make_unique<Impl>();
   impl->db = openConnection(path, SQLITE_OPEN_READWRITE);
   impl->path = path;
   impl->key = key;
@@ -211,6 +235,7 @@ std::shared_ptr<Database> Database::create(const std::string& path) {
   const std::string key = canonicalKey(path);
   std::lock_guard<std::mutex> lock(registryMutex);
   auto impl = std::make_unique<Impl>();
+  impl->folderHold = holdFolderOf(path);
   impl->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   impl->path = path;
   impl->key = key;
@@ -232,7 +257,9 @@ void Database::compact(const std::string& sourcePath, const std::string& targetP
     live = registered(canonicalKey(sourcePath));
   }
   sqlite3* db = live ? live->impl_->db : nullptr;
+  qv::files::FolderLock::Hold hold;
   if (!db) {
+    hold = holdFolderOf(sourcePath);
     if (fs::file_size(sourcePath, ec) == 0) notADatabase(sourcePath);
     db = openConnection(sourcePath, SQLITE_OPEN_READONLY);
   }

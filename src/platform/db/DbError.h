@@ -33,6 +33,9 @@ inline constexpr int FieldCannotBeNull = 3314;
 inline constexpr int TableExists = 3010;
 inline constexpr int TableDoesNotExist = 3376;
 inline constexpr int FieldExists = 3191;  // cannot define field more than once
+// The backup utility is replacing files of the database's folder (a restore, a compaction):
+// nothing of the folder may be opened until it has finished.
+inline constexpr int HeldByBackup = 3734;
 inline constexpr int Unexpected = 3000;
 }  // namespace err
 

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/files/FolderLock.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 
@@ -167,6 +168,9 @@ struct KeptStatement {
 };
 
 struct Database::Impl {
+  // The folder's lock, held while the connection is open (made first, so it goes last, after
+  // the connection has closed).
+  qv::files::FolderLock::Hold folderHold;
   sqlite3* db = nullptr;
   std::string path;  // as given to open/create
   std::string key;   // canonical path, key of the open-file registry

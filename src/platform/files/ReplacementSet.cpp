@@ -1,16 +1,13 @@
 #include "platform/files/ReplacementSet.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/files/FileSteps.h"
 
@@ -26,8 +23,6 @@ constexpr const char* kCommit = "commit";
 constexpr const char* kRollBack = "rollback";
 // The engine's files beside a database of the same name.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
-// How long a settle waits for another process's commit (renames only) to end.
-constexpr auto kCommitWait = std::chrono::seconds(10);
 
 std::string join(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '/') return folder + name;
@@ -222,12 +217,6 @@ ReplacementSet::Settled recover(const std::string& folder) {
   return ReplacementSet::Settled::RolledBack;
 }
 
-int openFolder(const std::string& folder) {
-  return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-bool tryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
-
 }  // namespace
 
 const char* ReplacementSet::manifestName() { return kManifest; }
@@ -238,50 +227,50 @@ bool ReplacementSet::pending(const std::string& folder) {
 
 ReplacementSet::Settled ReplacementSet::settle(const std::string& folder) {
   if (!pending(folder)) return Settled::Nothing;
-  const int fd = openFolder(folder);
-  if (fd < 0) return Settled::Nothing;
-  if (!tryLock(fd)) {
-    // Another process works on a set here. Before its commit its staged files are apart and
-    // every live file is whole; during its commit (renames only) it is waited for.
-    Manifest m;
-    if (!readManifest(folder, m) || m.phase == kStaging) {
-      ::close(fd);
-      return Settled::Busy;
+  // Another process that has the folder is either working on a set here, whose staged files
+  // are apart and every live file whole until its commit, or has the folder's files open,
+  // which it took only once what was left was settled.
+  const FolderLock::Hold hold = FolderLock::tryTake(folder, FolderLock::Mode::Exclusive);
+  if (!hold) return Settled::Busy;
+  return recover(folder);
+}
+
+FolderLock::Hold ReplacementSet::use(const std::string& folder) {
+  const auto busy = [&] {
+    return FileError(EBUSY, "Another program is replacing files of the folder " + folder + ".");
+  };
+  // A set this process is working on is its own affair: its files are opened as they are.
+  if (FolderLock::heldHere(folder, FolderLock::Mode::Exclusive))
+    return FolderLock::tryTake(folder, FolderLock::Mode::Shared);
+  // A record is looked for again once the lock is held: a run may have taken the folder, and
+  // been cut off, between the look and the lock.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (pending(folder)) {
+      // Left by a run that was cut off: put in order by whoever takes the folder first.
+      if (const FolderLock::Hold alone = FolderLock::tryTake(folder, FolderLock::Mode::Exclusive))
+        recover(folder);
+      else if (FolderLock::heldElsewhereExclusively(folder))
+        throw busy();
     }
-    const auto until = std::chrono::steady_clock::now() + kCommitWait;
-    bool locked = false;
-    while (!(locked = tryLock(fd)) && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!locked) {
-      ::close(fd);
-      return Settled::Busy;
+    FolderLock::Hold hold = FolderLock::tryTake(folder, FolderLock::Mode::Shared);
+    if (!hold) {
+      if (errno == EWOULDBLOCK) throw busy();
+      fail(errno, "Cannot open the folder " + folder);
     }
+    if (!pending(folder)) return hold;
   }
-  try {
-    const Settled done = recover(folder);
-    ::close(fd);
-    return done;
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
+  throw FileError(EINVAL, "The record of an unfinished replacement in " + folder +
+                              " cannot be put in order (" + kManifest +
+                              "): another program holds the folder.");
 }
 
 ReplacementSet::ReplacementSet(const std::string& folder) : folder_(folder) {
-  lock_ = openFolder(folder);
-  if (lock_ < 0) fail(errno, "Cannot open the folder " + folder);
-  if (!tryLock(lock_)) {
-    ::close(lock_);
-    lock_ = -1;
-    throw FileError(EBUSY, "The folder " + folder + " is being worked on by another program.");
+  lock_ = FolderLock::tryTake(folder, FolderLock::Mode::Exclusive);
+  if (!lock_) {
+    if (errno != EWOULDBLOCK) fail(errno, "Cannot open the folder " + folder);
+    throw FileError(EBUSY, "The folder " + folder + " is in use by another program.");
   }
-  try {
-    recover(folder_);
-  } catch (...) {
-    ::close(lock_);
-    lock_ = -1;
-    throw;
-  }
+  recover(folder_);
 }
 
 ReplacementSet::~ReplacementSet() {
@@ -292,7 +281,6 @@ ReplacementSet::~ReplacementSet() {
       // left for the next settle
     }
   }
-  if (lock_ >= 0) ::close(lock_);
 }
 
 std::string ReplacementSet::path(const std::string& name) const { return join(folder_, name); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FolderLock.h"
+
 namespace qv::files {
 
 // A file step that failed, with its errno and a text that says what and where.
@@ -31,10 +33,15 @@ class FileError : public std::runtime_error {
 // target still waiting was changed since (work done on it is never overwritten): then the set
 // is rolled back to the old files, keeping any that was changed since its replacement. A set
 // that another process is working on now is left to it.
+//
+// A set holds the folder's lock (FolderLock) exclusively from its making to its end, so that no
+// other process has a file of the folder open while its files are read, staged and replaced;
+// use() is how a program takes the folder to work on its files in place.
 class ReplacementSet {
  public:
   // Settles what an earlier run left in the folder, then takes the folder for this set.
-  // Throws FileError when another process works on a set in the folder.
+  // Throws FileError EBUSY when another process has the folder (a file of it open, or a set of
+  // its own).
   explicit ReplacementSet(const std::string& folder);
   // A set not committed takes its staged files and its manifest away.
   ~ReplacementSet();
@@ -49,7 +56,13 @@ class ReplacementSet {
   void commit();
 
   enum class Settled { Nothing, Removed, Finished, RolledBack, Busy };
+  // Busy when another process has the folder: what it left is settled by whoever takes it next.
   static Settled settle(const std::string& folder);
+  // Takes the folder to open and change its files in place: a shared hold of its lock, once
+  // what an earlier run left is settled. Throws FileError EBUSY while another process replaces
+  // files of it (the hold is then not taken), and as settle() does when what was left cannot be
+  // put in order.
+  static FolderLock::Hold use(const std::string& folder);
   // True when the folder holds what a set left (a manifest).
   static bool pending(const std::string& folder);
 
@@ -68,7 +81,7 @@ class ReplacementSet {
   std::string path(const std::string& name) const;
 
   std::string folder_;
-  int lock_ = -1;
+  FolderLock::Hold lock_;
   std::vector<Entry> entries_;
   bool committed_ = false;
 };

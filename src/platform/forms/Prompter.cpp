@@ -8,12 +8,17 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/forms/Controls.h"
 
@@ -139,6 +144,30 @@ class QtPrompter : public Prompter {
     ArrowWhileAsking arrow;
     return box->exec() == QDialog::Accepted ? box->textValue() : QString();
   }
+
+  bool waitFor(const QString& text, const std::function<bool()>& ready) override {
+    if (ready()) return true;
+    QDialog window;
+    window.setObjectName(QStringLiteral("WaitFor"));
+    window.setWindowTitle(Prompter::defaultTitle());
+    window.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(shownText(text), &window);
+    label->setWordWrap(true);
+    label->setMinimumWidth(420);
+    layout->addWidget(label);
+    auto* end = new QPushButton(QStringLiteral("&End"), &window);
+    end->setObjectName(QStringLiteral("End"));
+    layout->addWidget(end, 0, Qt::AlignHCenter);
+    QObject::connect(end, &QPushButton::clicked, &window, &QDialog::reject);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+      if (ready()) window.accept();
+    });
+    poll.start(250);
+    ArrowWhileAsking arrow;
+    return window.exec() == QDialog::Accepted;
+  }
 };
 
 QtPrompter& qtPrompter() {
@@ -169,6 +198,11 @@ EndHandler currentHandler = &programEndHandler;
 }  // namespace
 
 Prompter& Prompter::current() { return installed ? *installed : qtPrompter(); }
+
+bool Prompter::waitFor(const QString&, const std::function<bool()>& ready) {
+  while (!ready()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return true;
+}
 
 void Prompter::install(Prompter* prompter) { installed = prompter; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,10 @@ class Prompter {
   // The typed text, or an empty text when the user cancels (as the original input box does).
   virtual QString input(const QString& prompt, const QString& title = {},
                         const QString& defaultText = {}) = 0;
+  // Waits until `ready` gives true, telling the user what the program waits for, with a way to
+  // end the wait (the program's prompter shows a window with an End button and asks `ready`
+  // again and again). True when ready, false when the user chose End.
+  virtual bool waitFor(const QString& text, const std::function<bool()>& ready);
 
   static Prompter& current();
   // Installs a prompter (not owned); nullptr restores the program's Qt prompter.

@@ -1,6 +1,8 @@
 #include "platform/forms/ScriptedPrompter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace qv::forms {
 namespace {
@@ -96,6 +98,35 @@ QString ScriptedPrompter::input(const QString& promptText, const QString& title,
   prompts_.push_back(prompt);
   if (hook_) hook_(prompt);
   return prompt.typed;
+}
+
+bool ScriptedPrompter::waitFor(const QString& text, const std::function<bool()>& ready) {
+  Prompt prompt;
+  prompt.kind = Kind::Wait;
+  prompt.text = text;
+  prompt.title = defaultTitle();
+  prompt.answer = Answer::Ok;
+  bool ended = false;
+  if (!queue_.empty()) {
+    if (const Answer* answer = std::get_if<Answer>(&queue_.front()); answer && *answer == Answer::Cancel) {
+      queue_.pop_front();
+      ended = true;
+      prompt.answer = Answer::Cancel;
+    }
+  }
+  prompts_.push_back(prompt);
+  if (hook_) hook_(prompts_.back());
+  if (ended) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitLimitMs());
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > until) {
+      errors_ << QStringLiteral("a wait did not end: %1").arg(text);
+      prompts_.back().answer = Answer::Cancel;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 QStringList ScriptedPrompter::texts() const {

@@ -22,9 +22,13 @@ namespace qv::forms {
 //   and the record says so. A queued entry of the wrong kind, or an answer that is not one of
 //   the box's buttons, is a script error: the default is given and the error is listed in
 //   errors().
+// - A wait (waitFor) is recorded with its text; the hook runs once, then `ready` is asked every
+//   few milliseconds until it gives true, when the wait ends as the program's does. A queued
+//   Answer::Cancel ends the wait at once, as the user's End does. A wait that does not end
+//   within waitLimit() is a script error and ends as End.
 class ScriptedPrompter : public Prompter {
  public:
-  enum class Kind { Message, Input };
+  enum class Kind { Message, Input, Wait };
 
   struct Prompt {
     Kind kind = Kind::Message;
@@ -49,6 +53,8 @@ class ScriptedPrompter : public Prompter {
                  DefaultButton defaultButton = DefaultButton::First) override;
   QString input(const QString& prompt, const QString& title = {},
                 const QString& defaultText = {}) override;
+  bool waitFor(const QString& text, const std::function<bool()>& ready) override;
+  static constexpr int waitLimitMs() { return 60000; }
 
   const std::vector<Prompt>& prompts() const { return prompts_; }
   // The texts of every message and input prompt, in order.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/PendingReplacements.h"
 #include "platform/files/ProgramFolder.h"
+#include "platform/files/ReplacementSet.h"
 #include "platform/forms/Prompter.h"
 #include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
@@ -40,6 +42,15 @@ using qv::files::ProgramFolder;
 
 const QChar CR(u'\r');
 constexpr int kIndexExists = 3375;
+constexpr int kDiskFull = 3035;
+
+// The disk was found full: the start-up goes no further and changes nothing (what it had begun
+// is rolled back on the way out).
+struct DiskFull {};
+
+void stopWhenDiskFull(const DbError& e) {
+  if (e.number() == kDiskFull) throw DiskFull{};
+}
 
 struct WantedIndex {
   const char* table;
@@ -153,6 +164,7 @@ QString companyFile(const QString& company, const char* fileName) {
 }
 
 [[noreturn]] void endWithErrorEquals(const DbError& e) {
+  stopWhenDiskFull(e);
   endWith(errorEqualsMessage(e.number(), QString::fromStdString(e.description())));
 }
 
@@ -190,6 +202,49 @@ QString MenuStartUp::theYearSql() {
 
 void MenuStartUp::showLockDownMessage() { qv::forms::msgBox(lockDownMessage()); }
 
+QString MenuStartUp::diskFullMessage(const QString& company) {
+  const QString books =
+      company.isEmpty() ? QStringLiteral("the books") : QStringLiteral("the books of ") + company;
+  return QStringLiteral("The disk that holds the program's files is full: the program cannot "
+                        "open ") +
+         books + QStringLiteral(" until there is room on it.  Nothing was changed.") + CR +
+         QStringLiteral("Free some space on the disk (delete or move files you no longer need), "
+                        "then start the program again.  Close the program with Exit.");
+}
+
+QString MenuStartUp::waitMessage(const QString& folder) {
+  const QString what =
+      QDir::cleanPath(folder) == QDir::cleanPath(ProgramFolder::path())
+          ? QStringLiteral("the program's settings (") + QDir::cleanPath(folder) +
+                QStringLiteral(")")
+          : QStringLiteral("the company ") + QFileInfo(folder).fileName();
+  return QStringLiteral("The backup utility (QvBackup) is working on the files of ") + what +
+         QStringLiteral(": a restore, a compaction or a repair.") + CR +
+         QStringLiteral("The program opens them when it has finished, and waits until then.  "
+                        "Choose End to end the program instead.");
+}
+
+void MenuStartUp::takeFolder(const QString& folder) {
+  // A folder that is not there holds nothing to take: the steps below tell what is missing.
+  if (!QFileInfo(folder).isDir()) return;
+  const std::string native = QFile::encodeName(folder).toStdString();
+  for (;;) {
+    try {
+      held_.push_back(qv::files::ReplacementSet::use(native));
+      return;
+    } catch (const qv::files::FileError& e) {
+      if (e.error() != EBUSY)
+        endWith(PendingReplacements::failureMessage({folder, QString::fromLocal8Bit(e.what())}));
+    }
+    // Waited for while the backup utility is at work, however long it takes: its files are
+    // never opened half replaced. It lets the folder go when it ends, or when it is killed.
+    if (!qv::forms::Prompter::current().waitFor(waitMessage(folder), [&native] {
+          return !qv::files::FolderLock::heldElsewhereExclusively(native);
+        }))
+      qv::forms::endProgram();
+  }
+}
+
 int MenuStartUp::compareVersions(const QString& stored, const QString& program) {
   return QString::compare(stored, program, Qt::CaseSensitive);
 }
@@ -226,7 +281,10 @@ bool MenuStartUp::CheckDataVersion() {
   bool outOfDate = false;
   try {
     auto db = Database::open(lastDbPath().toStdString());
+    // The field and its first value land together, or neither does.
+    std::optional<qv::db::TransactionGuard> adding;
     if (!hasFieldExactly(*db, "Last Path", "DataBaseVersion")) {
+      adding.emplace(*db);
       FieldInfo field;
       field.name = "DataBaseVersion";
       field.type = FieldType::Text;
@@ -236,11 +294,13 @@ bool MenuStartUp::CheckDataVersion() {
     auto table = db->openRecordset("Last Path");
     qv::db::Value stored = table->field("DataBaseVersion");
     if (stored.isNull()) {
+      if (!adding) adding.emplace(*db);
       table->Edit();
       table->setField("DataBaseVersion", qv::db::Value(" "));
       table->Update();
       stored = qv::db::Value(" ");
     }
+    if (adding) adding->commit();
     const int order = compareVersions(QString::fromStdString(stored.toString()),
                                       QString::fromLatin1(DataVersion));
     if (order > 0) {
@@ -260,6 +320,7 @@ bool MenuStartUp::CheckDataVersion() {
     // Kept for the start-up's next use of the file (a company gone), which shares it.
     last_ = std::move(db);
   } catch (const DbError& e) {
+    stopWhenDiskFull(e);
     endWith(QString::number(e.number()));
   }
   return outOfDate;
@@ -328,8 +389,22 @@ void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
 
 MenuStartUpResult MenuStartUp::run() {
   MenuStartUpResult r;
-  // Before any file of the program folder or of a company is opened: a restore or a
-  // compaction of the backup utility that was cut off is finished or taken back.
+  try {
+    steps(r);
+  } catch (const DiskFull&) {
+    // Whatever the start-up had begun was rolled back on the way here.
+    r.diskFull = true;
+  }
+  last_.reset();
+  held_.clear();
+  return r;
+}
+
+void MenuStartUp::steps(MenuStartUpResult& r) {
+  // Before any file of the program folder is opened: it is taken (waiting while the backup
+  // utility replaces files of it), and a restore or a compaction that was cut off there is
+  // finished or taken back; then the same for the company folders nobody has now.
+  takeFolder(ProgramFolder::path());
   const auto unsettled = PendingReplacements::settleProgramFolder();
   auto refuseUnsettled = [&](const QString& folder) {
     for (const auto& failure : unsettled)
@@ -372,6 +447,7 @@ MenuStartUpResult MenuStartUp::run() {
   last_.reset();
 
   refuseUnsettled(ProgramFolder::companyPath(r.companyName));
+  takeFolder(ProgramFolder::companyPath(r.companyName));
   r.settingsPath = companyFile(r.companyName, "CompanyDefault2.MDB");
   try {
     loadPrinterSettings(r.settingsPath);
@@ -406,9 +482,9 @@ MenuStartUpResult MenuStartUp::run() {
     AddStatementIndexes(r.booksPath);
     repairs->commit();
   } catch (const DbError& e) {
+    stopWhenDiskFull(e);
     endWithStandardReport(e.number(), QString::fromStdString(e.description()));
   }
-  return r;
 }
 
 }  // namespace qv::shell

@@ -3,6 +3,9 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "platform/files/FolderLock.h"
 
 namespace qv::db {
 class Database;
@@ -20,6 +23,8 @@ struct MenuStartUpResult {
   QString booksPath;     // <program folder>/<company>/CompanyDefault.MDB
   QString settingsPath;  // <program folder>/<company>/CompanyDefault2.MDB
   bool outOfDate = false;
+  // The disk was found full: the start-up changed nothing, and the menu offers only Exit.
+  bool diskFull = false;
 };
 
 // The start-up of the accounting program: everything the main menu's load does before the
@@ -33,10 +38,13 @@ struct MenuStartUpResult {
 //   ... version texts with ProgramVersionText, arrow pointer, show and repaint ...
 //   if (r.outOfDate) { disable the 20 buttons; MenuStartUp::showLockDownMessage(); }
 //
-// run() works on the program folder of qv::files::ProgramFolder. Before it opens any file it
-// settles what a restore or a compaction cut off left in the program folder and the company
-// folders (qv::files::PendingReplacements), ending the program when the program folder or the
-// current company cannot be put in order. It renames the first-run
+// run() works on the program folder of qv::files::ProgramFolder. Before it opens any file of the
+// program folder, and again before any of the current company's, it takes that folder
+// (qv::files::ReplacementSet::use): while the backup utility replaces files of it, the user is
+// told what the program waits for and may end it instead; what a restore or a compaction cut off
+// left is finished or taken back, and the program ends when that cannot be done. The other
+// company folders are settled when nobody has them (qv::files::PendingReplacements). A disk
+// found full on the way ends the start-up with nothing changed (diskFull). It renames the first-run
 // copies, checks the data version, makes the company context (CompanyContext::renew), loads the
 // printer settings into it, deletes blank entities, re-creates the
 // saved query TheYear, repairs the vendor keys when the data is up to date, gives empty
@@ -75,6 +83,10 @@ class MenuStartUp {
 
   // The message of the lock-down, which the menu shows after it has disabled its buttons.
   static void showLockDownMessage();
+  // Told when the disk is full at start-up; the menu then offers only Exit.
+  static QString diskFullMessage(const QString& company);
+  // Told while the program waits for the backup utility to finish with a folder's files.
+  static QString waitMessage(const QString& folder);
 
   // Message texts.
   static QString versionMessage();
@@ -91,6 +103,11 @@ class MenuStartUp {
 
  private:
   void writeLastPath(const QString& company);
+  void steps(MenuStartUpResult& r);
+  // Takes the folder for the start-up's reads and writes (see run()).
+  void takeFolder(const QString& folder);
+
+  std::vector<qv::files::FolderLock::Hold> held_;  // the folders the start-up works in
 
   std::shared_ptr<qv::db::Database> last_;  // QvLast.MDB while the start-up reads it
   // Its LastPath as the data-version check read it (none when Null).

@@ -277,7 +277,17 @@ void QvMenu::load() {
   qv::forms::setMousePointer(MousePointer::Arrow);
   show();
   qv::forms::repaintNow(this);
-  if (startUp_.outOfDate) lockDown();
+  if (startUp_.diskFull) {
+    closeDown();
+  } else if (startUp_.outOfDate) {
+    lockDown();
+  }
+}
+
+void QvMenu::closeDown() {
+  for (const auto& [name, b] : buttons_)
+    if (b != exitButton) b->setEnabled(false);
+  qv::forms::msgBox(MenuStartUp::diskFullMessage(startUp_.companyName));
 }
 
 void QvMenu::lockDown() {

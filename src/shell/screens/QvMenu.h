@@ -147,6 +147,8 @@ class QvMenu : public qv::forms::Form {
  private:
   void buttonClick(const Button& spec);
   void lockDown();
+  // The disk was full at start-up: only Exit is offered, and the user is told why.
+  void closeDown();
   static Opener openerOf(const Button& spec);
 
   std::map<QString, QPushButton*> buttons_;
