@@ -19,8 +19,7 @@
 #include "backup/RepairCompact.h"
 #include "platform/files/FileSteps.h"
 #include "shell/ProgramState.h"
-#include "support/TempDir.h"
-#include "support/shell/ShellProgramFolder.h"
+#include "backup_screens/CompanyFiles.h"
 
 namespace qv::test {
 namespace {
@@ -28,25 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using qv::backup::ArchiveBackup;
 using qv::backup::ArchiveManifest;
-
-const char* const kFiles[] = {"CompanyDefault.MDB", "CompanyDefault2.MDB", "CompanyPayroll.MDB"};
-
-std::string bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-long long count(const fs::path& db, const char* sql) {
-  sqlite3* c = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
-  sqlite3_stmt* s = nullptr;
-  long long n = -1;
-  if (sqlite3_prepare_v2(c, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-    n = sqlite3_column_int64(s, 0);
-  sqlite3_finalize(s);
-  sqlite3_close(c);
-  return n;
-}
 
 // Runs work in a child killed when it reaches file step n; false when it went through.
 bool killedAt(long n, const std::function<void()>& work) {
@@ -61,55 +41,8 @@ bool killedAt(long n, const std::function<void()>& work) {
   return WIFSIGNALED(status);
 }
 
-class KilledFileWork : public ShellProgramFolder {
+class KilledFileWork : public CompanyFiles {
  protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    dir_.copyFromProgram("CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
-  }
-  fs::path company() const { return dir_.path() / "Sample Farm"; }
-  QString mediaPath() const { return QString::fromStdString(media.path().string()); }
-
-  // Work done since the backup: one row in a table of its own in each database.
-  void workSince() {
-    for (const char* name : kFiles) {
-      sqlite3* c = nullptr;
-      ASSERT_EQ(sqlite3_open((company() / name).c_str(), &c), SQLITE_OK);
-      sqlite3_exec(c, "CREATE TABLE Since (x); INSERT INTO Since VALUES (1);", nullptr, nullptr,
-                   nullptr);
-      sqlite3_close(c);
-    }
-  }
-  void save() {
-    saved.clear();
-    for (const char* name : kFiles) saved[name] = bytes(company() / name);
-  }
-  void lay() {
-    qv::shell::resetState();
-    for (const auto& [name, data] : saved)
-      std::ofstream(company() / name, std::ios::binary | std::ios::trunc) << data;
-  }
-  // How many of the databases carry the work done since the backup.
-  int withWorkSince() {
-    int n = 0;
-    for (const char* name : kFiles)
-      n += count(company() / name, "SELECT count(*) FROM sqlite_master WHERE name = 'Since'") == 1;
-    return n;
-  }
-  // Anything beside the company's databases and the engine's own files.
-  std::vector<std::string> leftBehind() {
-    std::vector<std::string> extra;
-    for (const auto& e : fs::directory_iterator(company())) {
-      const std::string name = e.path().filename().string();
-      bool known = false;
-      for (const char* f : kFiles) known = known || name == f;
-      if (!known) extra.push_back(name);
-    }
-    for (const auto& e : fs::directory_iterator(dir_.path()))
-      if (e.path().filename().string()[0] == '.') extra.push_back(e.path().filename().string());
-    return extra;
-  }
   // The accounting program starts on the folder and opens the menu.
   void startUp(long n) {
     qv::shell::resetState();
@@ -117,16 +50,13 @@ class KilledFileWork : public ShellProgramFolder {
     ASSERT_TRUE(r) << "killed at step " << n << ": the start-up ended the program";
     EXPECT_EQ(r->companyName, "Sample Farm");
   }
-
-  std::map<std::string, std::string> saved;
-  TempDir media;
 };
 
 TEST_F(KilledFileWork, ARestoreKilledAtEachStepIsWholeWhenTheAccountingProgramStarts) {
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
   ASSERT_TRUE(qv::backup::CompanyCopyRule::backup("Sample Farm", mediaPath()).done);
   workSince();
-  save();
+  keep();
   const QString archive = mediaPath() + "/MyBack.Zip";
   struct Restore {
     const char* what;
@@ -161,9 +91,9 @@ TEST_F(KilledFileWork, ARestoreKilledAtEachStepIsWholeWhenTheAccountingProgramSt
 
 TEST_F(KilledFileWork, ACompactionKilledAtEachStepLosesNothingWhenTheAccountingProgramStarts) {
   const fs::path books = company() / "CompanyDefault.MDB";
-  const long long records = count(books, "SELECT count(*) FROM Records");
+  const long long records = firstFigure(books, "SELECT count(*) FROM Records");
   ASSERT_GT(records, 0);
-  save();
+  keep();
   int killed = 0;
   for (long n = 1; n < 300; ++n) {
     lay();
@@ -174,9 +104,9 @@ TEST_F(KilledFileWork, ACompactionKilledAtEachStepLosesNothingWhenTheAccountingP
       break;
     ++killed;
     startUp(n);
-    EXPECT_EQ(count(books, "SELECT count(*) FROM Records"), records) << "killed at step " << n;
-    for (const char* name : kFiles)
-      EXPECT_GT(count(company() / name, "SELECT count(*) FROM sqlite_master"), 0)
+    EXPECT_EQ(firstFigure(books, "SELECT count(*) FROM Records"), records) << "killed at step " << n;
+    for (const char* name : kCompanyFiles)
+      EXPECT_GT(firstFigure(company() / name, "SELECT count(*) FROM sqlite_master"), 0)
           << name << ", killed at step " << n;
     const auto extra = leftBehind();
     EXPECT_TRUE(extra.empty()) << "killed at step " << n << ": "

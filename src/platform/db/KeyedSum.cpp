@@ -7,6 +7,7 @@
 // Writes of another connection are not seen by the triggers: PRAGMA data_version tells of
 // them, and then every kept sum is dropped.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -166,6 +167,8 @@ void createFamily(Database& database, sqlite3* db, KeptSumFamilies& families,
 // (raised by every write in rollback-journal mode), its size and its time of last write.
 struct FileStamp {
   std::array<unsigned char, 8> counters{};
+  // The file itself: one put in its place (a restore, a compaction) is never taken for it.
+  std::uintmax_t device = 0, inode = 0;
   std::uintmax_t size = 0;
   std::filesystem::file_time_type written{};
   bool operator==(const FileStamp&) const = default;
@@ -178,6 +181,10 @@ std::optional<FileStamp> stampOf(const std::string& path) {
   for (const char* side : {"-journal", "-wal"})
     if (fs::exists(path + side, ec)) return std::nullopt;
   FileStamp stamp;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  stamp.device = static_cast<std::uintmax_t>(st.st_dev);
+  stamp.inode = static_cast<std::uintmax_t>(st.st_ino);
   stamp.size = fs::file_size(path, ec);
   if (ec) return std::nullopt;
   stamp.written = fs::last_write_time(path, ec);

@@ -15,6 +15,7 @@ long target = 0;
 std::atomic<long> taken = 0;
 std::atomic<bool> hit = false;
 bool killing = false;
+bool stopping = false;
 int injected = EIO;
 
 void arm(long n) {
@@ -27,6 +28,7 @@ void arm(long n) {
 void FileFault::failStep(long n, int error) {
   arm(n);
   killing = false;
+  stopping = false;
   injected = error;
   armed_.store(n > 0, std::memory_order_relaxed);
 }
@@ -34,6 +36,14 @@ void FileFault::failStep(long n, int error) {
 void FileFault::killAtStep(long n) {
   arm(n);
   killing = true;
+  stopping = false;
+  armed_.store(n > 0, std::memory_order_relaxed);
+}
+
+void FileFault::stopAtStep(long n) {
+  arm(n);
+  killing = false;
+  stopping = true;
   armed_.store(n > 0, std::memory_order_relaxed);
 }
 
@@ -48,6 +58,10 @@ bool FileFault::count() {
   hit = true;
   armed_.store(false, std::memory_order_relaxed);
   if (killing) ::kill(::getpid(), SIGKILL);
+  if (stopping) {
+    ::kill(::getpid(), SIGSTOP);
+    return false;
+  }
   errno = injected;
   return true;
 }

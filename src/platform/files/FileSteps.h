@@ -17,6 +17,9 @@ class FileFault {
   static void failStep(long n, int error = 5 /* EIO */);
   // The process is killed (SIGKILL) when it reaches the nth step, before taking it.
   static void killAtStep(long n);
+  // The process stops (SIGSTOP) when it reaches the nth step, before taking it, as a program
+  // stalled in the middle of its work; sent SIGCONT, it takes the step and goes on.
+  static void stopAtStep(long n);
   // No step fails any more; the count is kept.
   static void disarm();
   // Steps taken since failStep or killAtStep, the failed one included.

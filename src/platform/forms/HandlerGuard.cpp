@@ -52,6 +52,12 @@ QString runTimeErrorText(int number, const QString& description) {
 void reportFailure(std::exception_ptr error) {
   const RunTimeFailure failure = failureOf(error);
   try {
+    // Files the backup utility is working on are no fault of the program's: the user is told
+    // what to wait for, in the words of the layer.
+    if (failure.number == qv::db::err::HeldByBackup) {
+      msgBox(failure.description);
+      return;
+    }
     msgBox(runTimeErrorText(failure.number, failure.description));
   } catch (const ProgramEnded&) {
     throw;

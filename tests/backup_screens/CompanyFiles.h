@@ -1,0 +1,106 @@
+#pragma once
+
+// The sample company's three databases in a program folder laid out for the accounting
+// program's start-up, with a folder standing for the backup media: what the tests of the backup
+// utility's work meeting the accounting program look at.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/ProgramState.h"
+#include "support/TempDir.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::test {
+
+inline const char* const kCompanyFiles[] = {"CompanyDefault.MDB", "CompanyDefault2.MDB",
+                                            "CompanyPayroll.MDB"};
+
+inline std::string fileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first figure of a statement read on a connection of its own; -1 when it cannot be read.
+inline long long firstFigure(const std::filesystem::path& db, const std::string& sql) {
+  sqlite3* c = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(c);
+    return -1;
+  }
+  sqlite3_stmt* s = nullptr;
+  long long n = -1;
+  if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    n = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  sqlite3_close(c);
+  return n;
+}
+
+class CompanyFiles : public ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    dir_.copyFromProgram("CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+  }
+  std::filesystem::path company() const { return dir_.path() / "Sample Farm"; }
+  QString companyPath() const { return QString::fromStdString(company().string()); }
+  QString mediaPath() const { return QString::fromStdString(media.path().string()); }
+
+  // Work done since the backup: one row in a table of its own in each database.
+  void workSince() {
+    for (const char* name : kCompanyFiles) {
+      sqlite3* c = nullptr;
+      ASSERT_EQ(sqlite3_open((company() / name).c_str(), &c), SQLITE_OK);
+      sqlite3_exec(c, "CREATE TABLE Since (x); INSERT INTO Since VALUES (1);", nullptr, nullptr,
+                   nullptr);
+      sqlite3_close(c);
+    }
+  }
+  // How many of the databases carry the work done since the backup.
+  int withWorkSince() {
+    int n = 0;
+    for (const char* name : kCompanyFiles)
+      n += firstFigure(company() / name,
+                       "SELECT count(*) FROM sqlite_master WHERE name = 'Since'") == 1;
+    return n;
+  }
+  // The databases' bytes now, to be laid again before each run.
+  void keep() {
+    kept.clear();
+    for (const char* name : kCompanyFiles) kept[name] = fileBytes(company() / name);
+  }
+  void lay() {
+    qv::shell::resetState();
+    for (const auto& [name, data] : kept)
+      std::ofstream(company() / name, std::ios::binary | std::ios::trunc) << data;
+  }
+  // Anything beside the company's databases, and hidden leftovers in the program folder.
+  std::vector<std::string> leftBehind() {
+    std::vector<std::string> extra;
+    for (const auto& e : std::filesystem::directory_iterator(company())) {
+      const std::string name = e.path().filename().string();
+      bool known = false;
+      for (const char* f : kCompanyFiles) known = known || name == f;
+      if (!known) extra.push_back(name);
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      if (e.path().filename().string()[0] == '.') extra.push_back(e.path().filename().string());
+    return extra;
+  }
+
+  std::map<std::string, std::string> kept;
+  TempDir media;
+};
+
+}  // namespace qv::test

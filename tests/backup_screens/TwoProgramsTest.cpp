@@ -1,0 +1,277 @@
+// The accounting program and the backup utility on one company at once. The utility's
+// compaction, archive restore and company copy restore are stopped at each of their file steps
+// (a program stalled, not killed), and the accounting program saves in between: the save is
+// refused with the layer's message, or made and kept; never reported made and then lost. The
+// utility finds the company's books open in the accounting program and leaves every file as it
+// was, told once. The accounting program's start-up waits while a restore is stalled, tells
+// what it waits for, and opens the company's files only when they are whole.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+#include "backup/ArchiveBackup.h"
+#include "backup/CompanyCopyRule.h"
+#include "backup/RepairCompact.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/files/FileSteps.h"
+#include "platform/files/ReplacementSet.h"
+#include "shell/screens/MenuStartUp.h"
+#include "backup_screens/CompanyFiles.h"
+
+namespace qv::test {
+namespace {
+
+using qv::backup::ArchiveBackup;
+using qv::backup::ArchiveManifest;
+using qv::db::Database;
+using qv::db::DbError;
+using qv::db::Value;
+
+// The backup utility as a second program: a child that runs the work and stops when it
+// reaches file step n, as a program stalled in the middle of it.
+class Utility {
+ public:
+  // True when it stopped at the step; false when the work ended before it.
+  bool stopAt(long n, const std::function<void()>& work) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      qv::files::FileFault::stopAtStep(n);
+      work();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid_, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) return true;
+    pid_ = 0;
+    return false;
+  }
+  // Runs the work to its end in a child; its exit code.
+  int run(const std::function<int()>& work) {
+    const pid_t child = fork();
+    if (child == 0) _exit(work());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void goOn() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGCONT);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  void resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+  }
+  void reap() {
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  ~Utility() { kill(); }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+class TwoPrograms : public CompanyFiles {
+ protected:
+  std::filesystem::path books() const { return company() / "CompanyDefault.MDB"; }
+
+  // A save of the accounting program through its database layer: true when it was made. A
+  // save refused must be refused for the backup utility's work, with the layer's message.
+  bool save(const std::string& mark) {
+    try {
+      Database::open(books().string())
+          ->execute("Insert Into Entities (Entity) Values (?)", {Value(mark)});
+      return true;
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), qv::db::err::HeldByBackup) << e.description();
+      EXPECT_NE(e.description().find("The backup utility (QvBackup) is working on the files of"),
+                std::string::npos)
+          << e.description();
+      return false;
+    }
+  }
+  bool saved(const std::string& mark) {
+    return firstFigure(books(), "SELECT count(*) FROM Entities WHERE Entity = '" + mark + "'") ==
+           1;
+  }
+
+  std::function<void()> compaction() {
+    return [this] {
+      qv::backup::RepairCompact::run(qv::backup::RepairCompact::fileTable(companyPath()), {});
+    };
+  }
+  struct Restore {
+    const char* what;
+    std::function<void()> run;
+  };
+  std::vector<Restore> restores() {
+    const QString archive = mediaPath() + "/MyBack.Zip";
+    return {{"archive restore",
+             [archive] { ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company); }},
+            {"company copy restore",
+             [this] { qv::backup::CompanyCopyRule::restore("Sample Farm", mediaPath()); }}};
+  }
+
+  Utility utility;
+};
+
+TEST_F(TwoPrograms, ASaveWhileACompactionWorksIsRefusedAndNoSaveIsLost) {
+  keep();
+  int stopped = 0;
+  for (long n = 1; n < 300; ++n) {
+    lay();
+    if (!utility.stopAt(n, compaction())) break;
+    ++stopped;
+    const std::string during = "During " + std::to_string(n);
+    EXPECT_FALSE(save(during)) << "a save made while the compaction is at step " << n;
+    utility.goOn();
+    EXPECT_FALSE(saved(during)) << "step " << n;
+    const std::string after = "After " + std::to_string(n);
+    EXPECT_TRUE(save(after)) << "step " << n;
+    EXPECT_TRUE(saved(after)) << "step " << n;
+    EXPECT_TRUE(leftBehind().empty()) << "step " << n << ": " << leftBehind().front();
+  }
+  EXPECT_GT(stopped, 10);
+}
+
+TEST_F(TwoPrograms, ASaveWhileARestoreWorksIsRefusedAndTheRestoredBooksTakeTheNextOne) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  ASSERT_TRUE(qv::backup::CompanyCopyRule::backup("Sample Farm", mediaPath()).done);
+  workSince();
+  keep();
+  for (const Restore& restore : restores()) {
+    int stopped = 0;
+    for (long n = 1; n < 300; ++n) {
+      lay();
+      if (!utility.stopAt(n, restore.run)) break;
+      ++stopped;
+      EXPECT_FALSE(save("During")) << restore.what << ", step " << n;
+      utility.goOn();
+      EXPECT_EQ(withWorkSince(), 0) << restore.what << ", step " << n << ": not restored";
+      EXPECT_TRUE(save("After")) << restore.what << ", step " << n;
+      EXPECT_TRUE(saved("After")) << restore.what << ", step " << n;
+      EXPECT_FALSE(saved("During")) << restore.what << ", step " << n;
+    }
+    EXPECT_GT(stopped, 10) << restore.what;
+  }
+}
+
+TEST_F(TwoPrograms, BooksOpenInTheAccountingProgramAreNotCompactedOrRestoredOver) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  ASSERT_TRUE(qv::backup::CompanyCopyRule::backup("Sample Farm", mediaPath()).done);
+  workSince();
+  // A screen of the accounting program has the books open.
+  const auto held = Database::open(books().string());
+  keep();
+  // The compaction tells it once and touches nothing.
+  EXPECT_EQ(utility.run([&] {
+              int told = 0;
+              qv::backup::RepairCompact::Events events;
+              events.refused = [&](const QString& reason) {
+                told += reason.contains("open in another program (Qv Accounting?)") ? 1 : 100;
+              };
+              events.failed = [&](auto, auto&, auto&) { told += 100; };
+              events.starting = [&](auto, auto&) { told += 100; };
+              qv::backup::RepairCompact::run(qv::backup::RepairCompact::fileTable(companyPath()),
+                                             events);
+              return told;
+            }),
+            1);
+  // Each restore refuses with the message of a file open in another program.
+  const QString archive = mediaPath() + "/MyBack.Zip";
+  const std::function<qv::backup::ArchiveBackup::Outcome()> attempts[] = {
+      [&] { return ArchiveBackup::restore(archive, ArchiveManifest::Holds::Company); },
+      [&] {
+        const auto o = qv::backup::CompanyCopyRule::restore("Sample Farm", mediaPath());
+        return qv::backup::ArchiveBackup::Outcome{o.done, o.message};
+      }};
+  for (const auto& attempt : attempts)
+    EXPECT_EQ(utility.run([&] {
+                const auto outcome = attempt();
+                return !outcome.done &&
+                               outcome.message.contains("open in another program (Qv Accounting?)")
+                           ? 0
+                           : 1;
+              }),
+              0);
+  for (const char* name : kCompanyFiles)
+    EXPECT_EQ(fileBytes(company() / name), kept[name]) << name;
+  // The accounting program's save goes on and is kept.
+  held->execute("Insert Into Entities (Entity) Values ('Kept')");
+  EXPECT_TRUE(saved("Kept"));
+  EXPECT_EQ(withWorkSince(), 3);
+}
+
+TEST_F(TwoPrograms, TheStartUpWaitsForAStalledRestoreAndOpensOnlyWholeFiles) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  workSince();
+  keep();
+  const auto restore = restores().front().run;
+  enum class Then { GoesOn, IsKilled, UserEnds };
+  for (const Then then : {Then::GoesOn, Then::IsKilled, Then::UserEnds}) {
+    int waited = 0;
+    // Every step for the wait that ends well; every third for the others, which the kills at
+    // every step of the restore already meet from the other side.
+    const long stride = then == Then::GoesOn ? 1 : 3;
+    for (long n = 1; n < 300; n += stride) {
+      lay();
+      if (!utility.stopAt(n, restore)) break;
+      const std::string trace = "step " + std::to_string(n) + ", case " +
+                                std::to_string(static_cast<int>(then));
+      prompter_.clear();
+      end_.reset();
+      end_ = std::make_unique<qv::forms::EndRecorder>();
+      int waits = 0;
+      prompter_.setHook([&](const qv::forms::ScriptedPrompter::Prompt& p) {
+        if (p.kind != qv::forms::ScriptedPrompter::Kind::Wait) return;
+        ++waits;
+        // What the user reads, while the folder is as the stalled utility left it.
+        EXPECT_TRUE(p.text.contains("is working on the files of the company Sample Farm"))
+            << p.text.toStdString();
+        if (then == Then::GoesOn) utility.resume();
+        if (then == Then::IsKilled) utility.kill();
+      });
+      if (then == Then::UserEnds) prompter_.queueAnswer(qv::forms::Answer::Cancel);
+      const auto started = runStartUp();
+      prompter_.setHook({});
+      if (then == Then::GoesOn) utility.reap();
+      if (then == Then::UserEnds) {
+        EXPECT_FALSE(started.has_value()) << trace;
+        EXPECT_TRUE(ended()) << trace;
+        // Nothing of the company was opened: the utility finds its folder as it left it.
+        utility.goOn();
+      } else {
+        ASSERT_TRUE(started.has_value()) << trace << ": " << messages().join("|").toStdString();
+        EXPECT_EQ(started->companyName, "Sample Farm") << trace;
+      }
+      waited += waits > 0;
+      const int work = withWorkSince();
+      if (then == Then::GoesOn) {
+        EXPECT_EQ(work, 0) << trace;
+      } else {
+        EXPECT_TRUE(work == 0 || work == 3) << trace << ": a mix, " << work << " of 3 new";
+      }
+      EXPECT_TRUE(leftBehind().empty()) << trace << ": " << leftBehind().front();
+      EXPECT_FALSE(qv::files::ReplacementSet::pending(company().string())) << trace;
+    }
+    EXPECT_GT(waited, 10 / stride) << static_cast<int>(then);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
