@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "backup/RepairCompact.h"
+#include "platform/db/Database.h"
+#include "platform/db/IndexedUpdate.h"
 #include "platform/files/FileSteps.h"
 #include "support/backup/BackupFolders.h"
 
@@ -66,6 +68,32 @@ TEST_F(RepairCompactTest, EveryFileIsCheckedBeforeAnyIsCompacted) {
   EXPECT_EQ(rows(company() / "CompanyDefault.MDB", "SELECT count(*) FROM Records"), records);
   for (const auto& e : fs::directory_iterator(company()))
     EXPECT_NE(e.path().filename().string().rfind("New", 0), 0u) << e.path();
+}
+
+TEST_F(RepairCompactTest, BooksWhoseIndexesUseTheProgramsOwnCompareAreCompactedNotRepaired) {
+  const fs::path books = company() / "CompanyDefault.MDB";
+  {
+    // What opening the bank reconciliation leaves in the books: an index of its own rows whose
+    // condition compares text as the accounting program does.
+    auto db = qv::db::Database::open(books.string());
+    qv::db::updateThroughIndex(*db, "Details", "PurchaseReconMarks", {"Transaction"},
+                               "Reconciled = True",
+                               "Reconciled = False and RecDate <> #1/1/1940# and Type = "
+                               "'Purchases'");
+  }
+  const char* index =
+      "SELECT count(*) FROM sqlite_master WHERE name = 'Details_PurchaseReconMarks' AND sql "
+      "LIKE '%JETTEXT%'";
+  ASSERT_EQ(rows(books, index), 1);
+  const auto told = runAndTell();
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [](const std::string& t) {
+                            return t.rfind("repaired", 0) == 0 || t.rfind("failed", 0) == 0;
+                          }),
+            0)
+      << (reasons.empty() ? "" : reasons.front());
+  EXPECT_EQ(rows(books, index), 1);
+  EXPECT_FALSE(fs::exists(company() / "CompanyDefault.MDB.damaged"));
 }
 
 TEST_F(RepairCompactTest, CompactingGivesSpaceBack) {

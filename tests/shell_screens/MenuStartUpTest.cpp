@@ -5,7 +5,9 @@
 #include <QFile>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -15,6 +17,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/MenuStartUp.h"
 #include "shell/screens/PrinterSettingsLoader.h"
+#include "support/FullDisk.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -595,4 +598,50 @@ TEST_F(StartUp, RunningAgainPicksUpAChangedCompany) {
       "/Other Farm/CompanyPayroll.MDB"));
 }
 
+// A disk with no room left: wherever the start-up first has to write, it stops there, tells
+// the user, and leaves every file as it was; the program does not end.
+TEST_F(StartUp, AFullDiskStopsTheStartUpWithNothingChanged) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    QString company;  // as far as the start-up read it
+  };
+  const Case cases[] = {
+      {"the data version to write",
+       [&] { setLastPath(std::string("Sample Farm"), std::nullopt); }, QString()},
+      {"a blank entity to delete",
+       [&] { open(books())->execute("Insert Into Entities (Entity) Values (' ')"); },
+       QStringLiteral("Sample Farm")},
+  };
+  const fs::path folder = fs::path(file("QvLast.MDB")).parent_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    qv::shell::CompanyContext::forget();
+    std::map<std::string, std::string> before;
+    for (const char* name : {"QvLast.MDB", "Sample Farm/CompanyDefault.MDB",
+                             "Sample Farm/CompanyDefault2.MDB"})
+      before[name] = contentsOf(folder / name);
+    prompter_.clear();
+    std::optional<qv::shell::MenuStartUpResult> r;
+    {
+      qv::test::FullDisk full;
+      r = runStartUp();
+      EXPECT_GT(qv::test::FullDisk::refused(), 0);
+    }
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->diskFull);
+    EXPECT_FALSE(ended());
+    EXPECT_EQ(messages(), QStringList());  // told by the menu, which then offers only Exit
+    EXPECT_TRUE(MenuStartUp::diskFullMessage(c.company).contains("Nothing was changed."));
+    for (const auto& [name, bytes] : before)
+      EXPECT_EQ(contentsOf(folder / name), bytes) << name;
+    // With room again the next start does its work.
+    const auto again = runStartUp();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_FALSE(again->diskFull);
+  }
+}
+
 }  // namespace
+

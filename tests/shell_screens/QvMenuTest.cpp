@@ -17,6 +17,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/HelpForm.h"
 #include "shell/screens/QvMenu.h"
+#include "support/FullDisk.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -227,6 +228,21 @@ TEST_F(QvMenuTest, LockDownLeavesOnlyExitWhileTheOtherFourScreensAreMissing) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(enabledButtons(*menu), (std::set<QString>{"Command6"}));
   EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(QvMenuTest, AFullDiskAtStartUpLeavesOnlyExitAndSaysWhy) {
+  open("Sample Farm/CompanyDefault.MDB")->execute("Insert Into Entities (Entity) Values (' ')");
+  giveEveryButtonAStandIn();
+  QvMenu* menu = nullptr;
+  {
+    qv::test::FullDisk full;
+    menu = showMenu();
+  }
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_FALSE(ended());
+  EXPECT_EQ(enabledButtons(*menu), (std::set<QString>{"Command6"}));
+  EXPECT_EQ(messages(), QStringList{qv::shell::MenuStartUp::diskFullMessage("Sample Farm")});
 }
 
 TEST_F(QvMenuTest, UpToDateDataGivesEveryButtonWithAScreen) {

@@ -126,4 +126,38 @@ TEST_F(StartUpRepairsFaultLoop, AStartUpFailingAtAnyStepEndsAndTheNextStartRepai
   }
 }
 
+// What the start-up itself writes: the data version (with its field, when the file has none),
+// the current company when the recorded one is gone, and the run's repairs as a whole. Each
+// failed step leaves the files as they were.
+TEST_F(StartUpRepairsFaultLoop, TheStartUpsOwnWritesAreWholeOrNotAtAll) {
+  auto held = open(books());
+  auto last = open("QvLast.MDB");
+  // The run: a failure ends the program, and neither file holds half of it.
+  EXPECT_GT(qv::test::runFaultLoop({held.get(), last.get()}, [&] { runStartUp(); }), 20);
+  EXPECT_EQ(repaired(), whole());
+  // The current company recorded.
+  EXPECT_GE(qv::test::runFaultLoop({last.get()},
+                                   [&] { MenuStartUp::writeLastPath(QStringLiteral("Other")); }),
+            1);
+  // The data version of a file without its field: the field and its first value together.
+  last->deleteTable("Last Path");
+  qv::db::FieldInfo lastPath;
+  lastPath.name = "LastPath";
+  lastPath.size = 50;
+  last->createTable("Last Path", {lastPath});
+  last->execute("Insert Into [Last Path] (LastPath) Values ('Sample Farm')");
+  ASSERT_FALSE(last->hasField("Last Path", "DataBaseVersion"));
+  EXPECT_GE(qv::test::runFaultLoop({last.get()},
+                                   [&] {
+                                     try {
+                                       MenuStartUp startUp;
+                                       startUp.CheckDataVersion();
+                                     } catch (const qv::forms::ProgramEnded&) {
+                                     }
+                                   }),
+            2);
+  EXPECT_EQ(last->openRecordset("Last Path")->field("DataBaseVersion"), Value(" "));
+}
+
 }  // namespace
+

@@ -74,6 +74,9 @@ class MenuStartUp {
   // smaller. Negative, 0 or positive.
   static int compareVersions(const QString& stored, const QString& program);
 
+  // Records the company as the current one (LastPath of QvLast.MDB). Throws qv::db::DbError.
+  static void writeLastPath(const QString& company);
+
   // The start-up's clean-ups on a company's books. They throw qv::db::DbError.
   static void DeleteBlankEntities(const QString& booksPath);
   static void recreateTheYear(const QString& booksPath);
@@ -102,7 +105,6 @@ class MenuStartUp {
   virtual void loadPrinterSettings(const QString& settingsPath);
 
  private:
-  void writeLastPath(const QString& company);
   void steps(MenuStartUpResult& r);
   // Takes the folder for the start-up's reads and writes (see run()).
   void takeFolder(const QString& folder);
