@@ -11,6 +11,7 @@
 #include "platform/forms/Screens.h"
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
+#include "support/OtherProgram.h"
 
 namespace qv::test {
 namespace {
@@ -160,6 +161,38 @@ TEST_F(VisibilityTest, TheKeyboardChoosesCompaniesButSwitchesNoAccount) {
   QTest::keyClick(s.accountLines, Qt::Key_Down);
   QTest::keyClick(s.accountLines, Qt::Key_Down);
   EXPECT_EQ(rows(*books(), "Accounts", {"Account", "Visible"}), before);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The backup utility at work on a company's files: choosing the company opens nothing and says
+// why; the screen stays as it was, and the company opens once the utility is done. And while the
+// screen has the company's books, the utility cannot take them from under it.
+TEST_F(VisibilityTest, ACompanyTheBackupUtilityIsWorkingOnIsNotOpened) {
+  AccountVisibility& s = screen();
+  const std::string acme = (dir_.path() / "Acme").string();
+  {
+    OtherProgram backup(acme, qv::files::FolderLock::Mode::Exclusive);
+    ASSERT_TRUE(backup.took());
+    prompter_.clear();
+    click(s.companyList, "Acme");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().at(0).contains(
+        "The backup utility (QvBackup) is working on the files of " + QString::fromStdString(acme)))
+        << messages().at(0).toStdString();
+    EXPECT_TRUE(Screens::isLoaded<AccountVisibility>());
+    EXPECT_TRUE(lines(s.entityList).isEmpty());
+  }
+  prompter_.clear();
+  click(s.companyList, "Sample Farm");
+  click(s.companyList, "Acme");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_FALSE(lines(s.entityList).isEmpty());
+  EXPECT_FALSE(OtherProgram(acme, qv::files::FolderLock::Mode::Exclusive).took());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/files/FileSteps.h"
 #include "platform/files/ReplacementSet.h"
+#include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,52 +25,7 @@ using qv::files::FileError;
 using qv::files::FolderLock;
 using qv::files::ReplacementSet;
 using Mode = FolderLock::Mode;
-
-// Another program: a child that takes the folder in the mode, says so, and holds it until it is
-// told to go (or is killed).
-class OtherProgram {
- public:
-  OtherProgram(const std::string& folder, Mode mode) {
-    if (pipe(ready_) != 0 || pipe(go_) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const FolderLock::Hold hold = FolderLock::tryTake(folder, mode);
-      const char said = hold ? 'y' : 'n';
-      (void)!::write(ready_[1], &said, 1);
-      char c;
-      (void)!::read(go_[0], &c, 1);
-      _exit(0);
-    }
-    char said = 'n';
-    (void)!::read(ready_[0], &said, 1);
-    took_ = said == 'y';
-  }
-  ~OtherProgram() {
-    if (pid_ > 0) {
-      end();
-    }
-    for (int fd : {ready_[0], ready_[1], go_[0], go_[1]}) ::close(fd);
-  }
-  bool took() const { return took_; }
-  void end() {
-    if (pid_ <= 0) return;
-    (void)!::write(go_[1], "g", 1);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-
- private:
-  int ready_[2] = {-1, -1};
-  int go_[2] = {-1, -1};
-  pid_t pid_ = 0;
-  bool took_ = false;
-};
+using qv::test::OtherProgram;
 
 class FolderLockTest : public ::testing::Test {
  protected:

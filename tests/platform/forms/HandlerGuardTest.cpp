@@ -11,6 +11,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/HandlerGuard.h"
 #include "platform/forms/NumericFieldFormat.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "platform/forms/TextBox.h"
@@ -69,6 +70,15 @@ TEST_F(HandlerGuardTest, ButtonErrorIsToldAndTheScreenGoesOn) {
   EXPECT_NO_THROW(screen.save->click());
   EXPECT_EQ(screen.saves, 2);
   EXPECT_EQ(prompter_.texts().size(), 2);
+}
+
+TEST_F(HandlerGuardTest, FilesTheBackupUtilityIsWorkingOnAreToldInTheLayersWordsAlone) {
+  const QString said = QStringLiteral(
+      "The backup utility (QvBackup) is working on the files of /p/Acme (a restore, a compaction "
+      "or a repair).  Nothing was read or saved.  Wait until it has finished, then try again.");
+  EXPECT_FALSE(runGuarded(
+      [&] { throw qv::db::DbError(qv::db::err::HeldByBackup, said.toStdString()); }));
+  EXPECT_EQ(prompter_.texts(), QStringList{said});
 }
 
 TEST_F(HandlerGuardTest, ErrorOfAMouseClickAndOfLeavingABoxIsTold) {
