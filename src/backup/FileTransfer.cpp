@@ -164,16 +164,16 @@ FolderInUse::FolderInUse(const QString& folder)
 
 QString inUseOnRestoreMessage(const QString& what) {
   const QFileInfo info(what);
-  const QString shown = info.isDir() ? QStringLiteral("The files of ") + info.fileName() +
-                                           QStringLiteral(" are open")
-                                     : QStringLiteral("The file ") + info.fileName() +
-                                           QStringLiteral(" is open");
+  const QString shown =
+      info.isDir() ? QStringLiteral("The files of ") + info.fileName() + QStringLiteral(" are open")
+                   : QStringLiteral("The file ") + info.fileName() + QStringLiteral(" is open");
   return shown + QStringLiteral(" in another program (Qv Accounting?).") + QChar(13) +
          QStringLiteral("Close that program and try again.  Restore Aborted.");
 }
 
 FolderTaken::FolderTaken(const QString& folder)
-    : hold_(qv::files::FolderLock::tryTake(native(folder), qv::files::FolderLock::Mode::Exclusive)) {
+    : hold_(
+          qv::files::FolderLock::tryTake(native(folder), qv::files::FolderLock::Mode::Exclusive)) {
   if (hold_) return;
   if (errno == EWOULDBLOCK) throw FolderInUse(folder);
   fail(errno, QStringLiteral("Cannot open the folder ") + folder);

@@ -302,8 +302,9 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
         error.number() == transfer::InUse
             ? QStringLiteral("the files of ") +
                   QFileInfo(QFileInfo(table.front().fullPath).absolutePath()).fileName() +
-                  QStringLiteral(" are open in another program (Qv Accounting?): nothing was "
-                                 "repaired or compacted.  Close that program and try again")
+                  QStringLiteral(
+                      " are open in another program (Qv Accounting?): nothing was "
+                      "repaired or compacted.  Close that program and try again")
             : QString::fromStdString(error.what());
     if (events.refused) {
       events.refused(reason);

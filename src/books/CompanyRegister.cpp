@@ -1,6 +1,7 @@
 #include "books/CompanyRegister.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -8,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/FolderLock.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyFolders.h"
 
@@ -204,6 +206,14 @@ RemoveResult removeCompanyFolder(const QString& name, bool deleteFiles, QString*
            .isEmpty() ||
       (!deleteFiles && !folder.entryList(inside).isEmpty()))
     return fail(QStringLiteral("The folder still holds files or folders"));
+  // Nobody else may have the company's files while they go: the backup utility at work on them,
+  // or another run of this program with its books open.
+  const qv::files::FolderLock::Hold alone = qv::files::FolderLock::tryTake(
+      QFile::encodeName(path).toStdString(), qv::files::FolderLock::Mode::Exclusive);
+  if (!alone)
+    return fail(QStringLiteral(
+        "Its files are in use by another program (the backup utility QvBackup, or Qv Accounting "
+        "in another window).  Close that program and try again."));
   // The folder leaves the company list first, under a hidden name: a delete cut short leaves a
   // hidden folder, which the next start removes, never a company without its books.
   const QString work = QString::fromLatin1(qv::shell::CompanyFolders::DeleteWorkPrefix) +

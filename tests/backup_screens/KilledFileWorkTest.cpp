@@ -17,9 +17,9 @@
 #include "backup/ArchiveBackup.h"
 #include "backup/CompanyCopyRule.h"
 #include "backup/RepairCompact.h"
+#include "backup_screens/CompanyFiles.h"
 #include "platform/files/FileSteps.h"
 #include "shell/ProgramState.h"
-#include "backup_screens/CompanyFiles.h"
 
 namespace qv::test {
 namespace {
@@ -104,7 +104,8 @@ TEST_F(KilledFileWork, ACompactionKilledAtEachStepLosesNothingWhenTheAccountingP
       break;
     ++killed;
     startUp(n);
-    EXPECT_EQ(firstFigure(books, "SELECT count(*) FROM Records"), records) << "killed at step " << n;
+    EXPECT_EQ(firstFigure(books, "SELECT count(*) FROM Records"), records)
+        << "killed at step " << n;
     for (const char* name : kCompanyFiles)
       EXPECT_GT(firstFigure(company() / name, "SELECT count(*) FROM sqlite_master"), 0)
           << name << ", killed at step " << n;

@@ -7,8 +7,8 @@
 // what it waits for, and opens the company's files only when they are whole.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +19,12 @@
 #include "backup/ArchiveBackup.h"
 #include "backup/CompanyCopyRule.h"
 #include "backup/RepairCompact.h"
+#include "backup_screens/CompanyFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/FileSteps.h"
 #include "platform/files/ReplacementSet.h"
 #include "shell/screens/MenuStartUp.h"
-#include "backup_screens/CompanyFiles.h"
 
 namespace qv::test {
 namespace {
@@ -106,8 +106,7 @@ class TwoPrograms : public CompanyFiles {
     }
   }
   bool saved(const std::string& mark) {
-    return firstFigure(books(), "SELECT count(*) FROM Entities WHERE Entity = '" + mark + "'") ==
-           1;
+    return firstFigure(books(), "SELECT count(*) FROM Entities WHERE Entity = '" + mark + "'") == 1;
   }
 
   std::function<void()> compaction() {
@@ -180,17 +179,16 @@ TEST_F(TwoPrograms, BooksOpenInTheAccountingProgramAreNotCompactedOrRestoredOver
   keep();
   // The compaction tells it once and touches nothing.
   EXPECT_EQ(utility.run([&] {
-              int told = 0;
-              qv::backup::RepairCompact::Events events;
-              events.refused = [&](const QString& reason) {
-                told += reason.contains("open in another program (Qv Accounting?)") ? 1 : 100;
-              };
-              events.failed = [&](auto, auto&, auto&) { told += 100; };
-              events.starting = [&](auto, auto&) { told += 100; };
-              qv::backup::RepairCompact::run(qv::backup::RepairCompact::fileTable(companyPath()),
-                                             events);
-              return told;
-            }),
+    int told = 0;
+    qv::backup::RepairCompact::Events events;
+    events.refused = [&](const QString& reason) {
+      told += reason.contains("open in another program (Qv Accounting?)") ? 1 : 100;
+    };
+    events.failed = [&](auto, auto&, auto&) { told += 100; };
+    events.starting = [&](auto, auto&) { told += 100; };
+    qv::backup::RepairCompact::run(qv::backup::RepairCompact::fileTable(companyPath()), events);
+    return told;
+  }),
             1);
   // Each restore refuses with the message of a file open in another program.
   const QString archive = mediaPath() + "/MyBack.Zip";
@@ -202,15 +200,13 @@ TEST_F(TwoPrograms, BooksOpenInTheAccountingProgramAreNotCompactedOrRestoredOver
       }};
   for (const auto& attempt : attempts)
     EXPECT_EQ(utility.run([&] {
-                const auto outcome = attempt();
-                return !outcome.done &&
-                               outcome.message.contains("open in another program (Qv Accounting?)")
-                           ? 0
-                           : 1;
-              }),
+      const auto outcome = attempt();
+      return !outcome.done && outcome.message.contains("open in another program (Qv Accounting?)")
+                 ? 0
+                 : 1;
+    }),
               0);
-  for (const char* name : kCompanyFiles)
-    EXPECT_EQ(fileBytes(company() / name), kept[name]) << name;
+  for (const char* name : kCompanyFiles) EXPECT_EQ(fileBytes(company() / name), kept[name]) << name;
   // The accounting program's save goes on and is kept.
   held->execute("Insert Into Entities (Entity) Values ('Kept')");
   EXPECT_TRUE(saved("Kept"));
@@ -231,8 +227,8 @@ TEST_F(TwoPrograms, TheStartUpWaitsForAStalledRestoreAndOpensOnlyWholeFiles) {
     for (long n = 1; n < 300; n += stride) {
       lay();
       if (!utility.stopAt(n, restore)) break;
-      const std::string trace = "step " + std::to_string(n) + ", case " +
-                                std::to_string(static_cast<int>(then));
+      const std::string trace =
+          "step " + std::to_string(n) + ", case " + std::to_string(static_cast<int>(then));
       prompter_.clear();
       end_.reset();
       end_ = std::make_unique<qv::forms::EndRecorder>();

@@ -26,6 +26,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
+#include "support/OtherProgram.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -541,6 +542,28 @@ TEST_F(NewSetTest, AFolderThatCanNotBeRemovedKeepsItsRow) {
   EXPECT_TRUE(fs::exists(dir_.path() / "Acme" / "CompanyDefault.MDB"));
   EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
   EXPECT_FALSE(s->statusLabel->isVisible());
+}
+
+TEST_F(NewSetTest, ACompanyAnotherProgramHasOpenIsNotDeleted) {
+  makeCompany("Acme");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  for (const auto mode :
+       {qv::files::FolderLock::Mode::Shared, qv::files::FolderLock::Mode::Exclusive}) {
+    qv::test::OtherProgram other((dir_.path() / "Acme").string(), mode);
+    ASSERT_TRUE(other.took());
+    prompter_.clear();
+    choose(s->companyList, "Acme");
+    prompter_.queueAnswer(Answer::Yes);
+    prompter_.queueAnswer(Answer::Yes);
+    s->deleteButton->click();
+    EXPECT_TRUE(prompter_.last().text.startsWith("The Company named Acme could not be deleted."))
+        << prompter_.last().text.toStdString();
+    EXPECT_TRUE(prompter_.last().text.contains("in use by another program"));
+    EXPECT_EQ(entries("Acme"),
+              (std::set<std::string>{"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+    EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Acme"}));
+  }
 }
 
 TEST_F(NewSetTest, ExitWithAnExistingCurrentCompanyChangesNothing) {

@@ -607,8 +607,8 @@ TEST_F(StartUp, AFullDiskStopsTheStartUpWithNothingChanged) {
     QString company;  // as far as the start-up read it
   };
   const Case cases[] = {
-      {"the data version to write",
-       [&] { setLastPath(std::string("Sample Farm"), std::nullopt); }, QString()},
+      {"the data version to write", [&] { setLastPath(std::string("Sample Farm"), std::nullopt); },
+       QString()},
       {"a blank entity to delete",
        [&] { open(books())->execute("Insert Into Entities (Entity) Values (' ')"); },
        QStringLiteral("Sample Farm")},
@@ -619,8 +619,8 @@ TEST_F(StartUp, AFullDiskStopsTheStartUpWithNothingChanged) {
     c.arrange();
     qv::shell::CompanyContext::forget();
     std::map<std::string, std::string> before;
-    for (const char* name : {"QvLast.MDB", "Sample Farm/CompanyDefault.MDB",
-                             "Sample Farm/CompanyDefault2.MDB"})
+    for (const char* name :
+         {"QvLast.MDB", "Sample Farm/CompanyDefault.MDB", "Sample Farm/CompanyDefault2.MDB"})
       before[name] = contentsOf(folder / name);
     prompter_.clear();
     std::optional<qv::shell::MenuStartUpResult> r;
@@ -634,8 +634,7 @@ TEST_F(StartUp, AFullDiskStopsTheStartUpWithNothingChanged) {
     EXPECT_FALSE(ended());
     EXPECT_EQ(messages(), QStringList());  // told by the menu, which then offers only Exit
     EXPECT_TRUE(MenuStartUp::diskFullMessage(c.company).contains("Nothing was changed."));
-    for (const auto& [name, bytes] : before)
-      EXPECT_EQ(contentsOf(folder / name), bytes) << name;
+    for (const auto& [name, bytes] : before) EXPECT_EQ(contentsOf(folder / name), bytes) << name;
     // With room again the next start does its work.
     const auto again = runStartUp();
     ASSERT_TRUE(again.has_value());
@@ -644,4 +643,3 @@ TEST_F(StartUp, AFullDiskStopsTheStartUpWithNothingChanged) {
 }
 
 }  // namespace
-

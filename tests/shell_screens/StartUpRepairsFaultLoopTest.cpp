@@ -160,4 +160,3 @@ TEST_F(StartUpRepairsFaultLoop, TheStartUpsOwnWritesAreWholeOrNotAtAll) {
 }
 
 }  // namespace
-

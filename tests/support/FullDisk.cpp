@@ -69,12 +69,25 @@ int shimShmUnmap(sqlite3_file* f, int deleteFlag) {
   return innerOf(f)->pMethods->xShmUnmap(innerOf(f), deleteFlag);
 }
 
-const sqlite3_io_methods shimMethods = {
-    2,           shimClose,         shimRead,           shimWrite,
-    shimTruncate, shimSync,         shimFileSize,       shimLock,
-    shimUnlock,  shimCheckReservedLock, shimFileControl, shimSectorSize,
-    shimDeviceCharacteristics, shimShmMap, shimShmLock, shimShmBarrier,
-    shimShmUnmap, nullptr,          nullptr};
+const sqlite3_io_methods shimMethods = {2,
+                                        shimClose,
+                                        shimRead,
+                                        shimWrite,
+                                        shimTruncate,
+                                        shimSync,
+                                        shimFileSize,
+                                        shimLock,
+                                        shimUnlock,
+                                        shimCheckReservedLock,
+                                        shimFileControl,
+                                        shimSectorSize,
+                                        shimDeviceCharacteristics,
+                                        shimShmMap,
+                                        shimShmLock,
+                                        shimShmBarrier,
+                                        shimShmUnmap,
+                                        nullptr,
+                                        nullptr};
 
 int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   auto* file = reinterpret_cast<ShimFile*>(f);

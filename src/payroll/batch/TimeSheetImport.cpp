@@ -19,6 +19,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/StepFault.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/ReplacementSet.h"
 #include "shell/Module1.h"
 #include "shell/RunTimeError.h"
 #include "shell/TypedAmount.h"
@@ -197,6 +198,10 @@ void TimeSheetImport::CompactExceptionsDatabase(const QString& companyFolder) {
   const QString path =
       qv::files::FileOps::resolvePath(dir.filePath(QString::fromLatin1(ExceptionsFile)));
   if (!QFile::exists(path)) return;
+  // The company's folder is held while its file is replaced: the backup utility replaces no
+  // file of it meanwhile.
+  const qv::files::FolderLock::Hold held =
+      qv::files::ReplacementSet::use(QFile::encodeName(companyFolder).toStdString());
   Database::open(s8(path))->execute("Delete * from FailedRecords");
   const QString fresh = dir.filePath(QString::fromLatin1(CompactedFile));
   // A file left by an exit that stopped half-way is only an unfinished copy.

@@ -14,9 +14,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
-#include "platform/files/FolderLock.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Value.h"
+#include "platform/files/FolderLock.h"
 
 namespace qv::db::detail {
 

@@ -108,7 +108,8 @@ bool ScriptedPrompter::waitFor(const QString& text, const std::function<bool()>&
   prompt.answer = Answer::Ok;
   bool ended = false;
   if (!queue_.empty()) {
-    if (const Answer* answer = std::get_if<Answer>(&queue_.front()); answer && *answer == Answer::Cancel) {
+    if (const Answer* answer = std::get_if<Answer>(&queue_.front());
+        answer && *answer == Answer::Cancel) {
       queue_.pop_front();
       ended = true;
       prompt.answer = Answer::Cancel;

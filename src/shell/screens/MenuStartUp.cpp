@@ -205,23 +205,25 @@ void MenuStartUp::showLockDownMessage() { qv::forms::msgBox(lockDownMessage()); 
 QString MenuStartUp::diskFullMessage(const QString& company) {
   const QString books =
       company.isEmpty() ? QStringLiteral("the books") : QStringLiteral("the books of ") + company;
-  return QStringLiteral("The disk that holds the program's files is full: the program cannot "
-                        "open ") +
+  return QStringLiteral(
+             "The disk that holds the program's files is full: the program cannot "
+             "open ") +
          books + QStringLiteral(" until there is room on it.  Nothing was changed.") + CR +
-         QStringLiteral("Free some space on the disk (delete or move files you no longer need), "
-                        "then start the program again.  Close the program with Exit.");
+         QStringLiteral(
+             "Free some space on the disk (delete or move files you no longer need), "
+             "then start the program again.  Close the program with Exit.");
 }
 
 QString MenuStartUp::waitMessage(const QString& folder) {
-  const QString what =
-      QDir::cleanPath(folder) == QDir::cleanPath(ProgramFolder::path())
-          ? QStringLiteral("the program's settings (") + QDir::cleanPath(folder) +
-                QStringLiteral(")")
-          : QStringLiteral("the company ") + QFileInfo(folder).fileName();
+  const QString what = QDir::cleanPath(folder) == QDir::cleanPath(ProgramFolder::path())
+                           ? QStringLiteral("the program's settings (") + QDir::cleanPath(folder) +
+                                 QStringLiteral(")")
+                           : QStringLiteral("the company ") + QFileInfo(folder).fileName();
   return QStringLiteral("The backup utility (QvBackup) is working on the files of ") + what +
          QStringLiteral(": a restore, a compaction or a repair.") + CR +
-         QStringLiteral("The program opens them when it has finished, and waits until then.  "
-                        "Choose End to end the program instead.");
+         QStringLiteral(
+             "The program opens them when it has finished, and waits until then.  "
+             "Choose End to end the program instead.");
 }
 
 void MenuStartUp::takeFolder(const QString& folder) {

@@ -76,8 +76,8 @@ TEST_F(HandlerGuardTest, FilesTheBackupUtilityIsWorkingOnAreToldInTheLayersWords
   const QString said = QStringLiteral(
       "The backup utility (QvBackup) is working on the files of /p/Acme (a restore, a compaction "
       "or a repair).  Nothing was read or saved.  Wait until it has finished, then try again.");
-  EXPECT_FALSE(runGuarded(
-      [&] { throw qv::db::DbError(qv::db::err::HeldByBackup, said.toStdString()); }));
+  EXPECT_FALSE(
+      runGuarded([&] { throw qv::db::DbError(qv::db::err::HeldByBackup, said.toStdString()); }));
   EXPECT_EQ(prompter_.texts(), QStringList{said});
 }
 
