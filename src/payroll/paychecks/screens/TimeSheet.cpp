@@ -549,11 +549,6 @@ void TimeSheet::hideEvent(QHideEvent* event) {
   if (paycheck_) paycheck_->setVisible(false);
 }
 
-void TimeSheet::resizeEvent(QResizeEvent* event) {
-  Form::resizeEvent(event);
-  layGrids();
-}
-
 void TimeSheet::layGrids() {
   // The measures of the tab control in twips: W its width, H its height, T its top; places on
   // the tab are measured from its top-left corner, the pages lie below its tab row.
@@ -562,7 +557,7 @@ void TimeSheet::layGrids() {
   const double t = qv::forms::toTwips(tabs->y());
   const QPoint page = tabs->page(PaycheckTab::Employee)->parentWidget()->mapTo(tabs, QPoint());
   auto px = [](double twips) { return qv::forms::fromTwips(static_cast<int>(std::lround(twips))); };
-  auto onPage = [&](double twips) { return px(twips) - page.x(); };
+  auto onPage = [&](double twips) { return std::max(0, px(twips) - page.x()); };
   const int top = std::max(0, px(t + 0.1 * h) - page.y());
 
   // The pay grids from 0.01 W over 0.98 W; the deduction grid from 0.2 W over 0.6 W.
@@ -603,7 +598,7 @@ void TimeSheet::layGrids() {
   // the first two end where Frame4 begins, so that no frame lies over another.
   auto* employee = static_cast<QGridLayout*>(tabs->page(PaycheckTab::Employee)->layout());
   const QMargins m = employee->contentsMargins();
-  employee->setContentsMargins(std::max(0, onPage(0.01 * w)), m.top(), m.right(), m.bottom());
+  employee->setContentsMargins(onPage(0.01 * w), m.top(), m.right(), m.bottom());
   for (QWidget* frame : {static_cast<QWidget*>(employeeFrame), static_cast<QWidget*>(datesFrame)})
     frame->setFixedWidth(px(0.01 * w + 0.605 * payWidth) - px(0.01 * w));
   shownFrame->setFixedWidth(px(0.395 * payWidth));

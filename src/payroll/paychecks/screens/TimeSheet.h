@@ -100,7 +100,6 @@ class TimeSheet : public qv::forms::Form {
   void exitByWindowBox() override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildEmployeeTab(QWidget* page);

@@ -234,6 +234,8 @@ void TaxTableSetup::load() {
     // The rows follow the font, so that no figure is cut.
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
   }
+  // Every level in sight: the heading and twelve rows.
+  band_->setMinimumHeight(levelsHeight());
   layBand();
   taxDb_ = PayrollFiles::taxDatabase();
   TaxTablePickList();
@@ -254,17 +256,18 @@ void TaxTableSetup::load() {
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
+int TaxTableSetup::levelsHeight() const {
+  return rateGrid->horizontalHeader()->sizeHint().height() +
+         kLevels * rateGrid->verticalHeader()->defaultSectionSize();
+}
+
 void TaxTableSetup::layBand() {
   // W is the window's width in twips; the band is laid out at B = 0.63 W from 0.01 W on.
   const double w = qv::forms::toTwips(width());
   const double b = 0.63 * w;
   auto px = [](double twips) { return qv::forms::fromTwips(static_cast<int>(std::lround(twips))); };
   const int left = px(0.01 * w) - band_->x();
-  // Every level in sight: the heading and twelve rows, and no more.
-  const int rows = rateGrid->horizontalHeader()->sizeHint().height() +
-                   kLevels * rateGrid->verticalHeader()->defaultSectionSize();
-  band_->setMinimumHeight(rows);
-  const int height = std::min(band_->height(), rows);
+  const int height = std::min(band_->height(), levelsHeight());
   const struct {
     QTableWidget* grid;
     std::vector<double> columns;  // parts of B

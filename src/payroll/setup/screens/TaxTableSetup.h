@@ -85,6 +85,7 @@ class TaxTableSetup : public qv::forms::Form {
  private:
   void TaxTablePickList();
   void layBand();
+  int levelsHeight() const;  // the heading and the twelve levels
   void leave();
   void FillTaxGroupList();
   void applyTypeRules();
