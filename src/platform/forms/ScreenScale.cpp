@@ -28,7 +28,8 @@ double screenHeightRatio(const QWidget* widget) {
 }
 
 int scaledPointSize(double points, double ratio) {
-  // A hair over the whole number counts as it: 9 x 1.3333 is 12, not 11.
+  // A product that falls a hair under a whole number by the doubles' rounding counts as it:
+  // 9 points at 1024 over 768 is 12, not 11.
   return std::max(1, static_cast<int>(std::floor(points * ratio + 1e-9)));
 }
 
