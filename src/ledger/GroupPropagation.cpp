@@ -65,7 +65,19 @@ void visit(Database& books, const std::vector<Rule>& rules, Column column, const
   }
 }
 
+void ruleColumnPasses(Database& books, const std::vector<Rule>& rules, const GroupRow& group,
+                      PropagationResult& result) {
+  for (Column column : {Used, Adjusted, Yes, No})
+    visit(books, rules, column, group.Account, group, result);
+}
+
 }  // namespace
+
+PropagationResult GroupRuleColumnPasses(Database& books, const GroupRow& group) {
+  PropagationResult result;
+  ruleColumnPasses(books, readRules(books), group, result);
+  return result;
+}
 
 PropagationResult GroupPropagation(Database& books, const GroupRow& group) {
   PropagationResult result;
@@ -77,10 +89,7 @@ PropagationResult GroupPropagation(Database& books, const GroupRow& group) {
       break;
     }
   }
-  visit(books, rules, Used, group.Account, group, result);
-  visit(books, rules, Adjusted, group.Account, group, result);
-  visit(books, rules, Yes, group.Account, group, result);
-  visit(books, rules, No, group.Account, group, result);
+  ruleColumnPasses(books, rules, group, result);
   if (result.LinkedAdjustedAccount != kBlank) {
     visit(books, rules, Adjusted, result.LinkedAdjustedAccount, group, result);
   }

@@ -27,4 +27,10 @@ struct PropagationResult {
 // any letter case) is left as it is. One level deep; nothing is asked or shown.
 PropagationResult GroupPropagation(qv::db::Database& books, const GroupRow& group);
 
+// The four rule-column passes of GroupPropagation alone (AccountUsed, AccountAdjusted,
+// AccountYes, AccountNo, each over every rule in table order), without the follow-up pass
+// through the first rule's adjusted account: the copies the payroll code screens make of a new
+// group. Each copy takes group.Unit; LinkedAdjustedAccount stays one blank.
+PropagationResult GroupRuleColumnPasses(qv::db::Database& books, const GroupRow& group);
+
 }  // namespace qv::ledger

@@ -12,11 +12,14 @@ namespace qv::upkeep {
 
 namespace {
 
+using qv::basic::FourPlaces;
 using qv::basic::Money;
 using qv::db::Database;
 using qv::db::Value;
 
 QString str(const Value& v) { return QString::fromStdString(v.toString()); }
+
+const FourPlaces kOneCent = Money::fromUnits(1).to<4>();
 
 // The highest transaction number a table holds, in the plain number form; empty when none.
 QString lastTransaction(Database& books, const char* table) {
@@ -219,7 +222,7 @@ DatabaseVerification::Run DatabaseVerification::run(
   return result;
 }
 
-QString DebitCreditCheck::plainNumber(Money value) { return plainNumber(value.toDouble()); }
+QString DebitCreditCheck::plainNumber(FourPlaces value) { return plainNumber(value.toDouble()); }
 
 QString DebitCreditCheck::plainNumber(double value) {
   QString t = QString::number(value, 'g', 15);
@@ -245,13 +248,14 @@ DebitCreditCheck::Result DebitCreditCheck::run(
     return !chart.count({e.toLower(), a.toLower()});
   };
   // What a row posts on its side: the stored adjustments are signed against the account's
-  // normal side, so their sizes are what it posts.
+  // normal side, so their sizes are what it posts. The stored figures are summed as they stand,
+  // to four places, and rounded nowhere: lines of 33.335, 33.335 and 33.33 make 100.
   auto posted = [](const Value& adjustment, const Value& amountAdjustment) {
-    return adjustment.toMoney().abs() + amountAdjustment.toMoney().abs();
+    return adjustment.toFourPlaces().abs() + amountAdjustment.toFourPlaces().abs();
   };
   struct Line {
     bool debit;
-    Money amount;
+    FourPlaces amount;
     Value entity, account;
   };
   std::map<long long, std::vector<Line>> lines;
@@ -278,8 +282,8 @@ DebitCreditCheck::Result DebitCreditCheck::run(
     const long long number = rs->field("Transaction").toInt();
     const QString type = str(rs->field("Type"));
     bool bad = missing(rs->field("Entity"), rs->field("Account"));
-    Money debit, credit;
-    const Money header = posted(rs->field("Adjustment"), rs->field("AmountAdjustment"));
+    FourPlaces debit, credit;
+    const FourPlaces header = posted(rs->field("Adjustment"), rs->field("AmountAdjustment"));
     (str(rs->field("DRorCR")) == QLatin1String("DB") ? debit : credit) = header;
     if (progress) progress(number, highest);
     for (const Line& l : lines[number]) {
@@ -290,8 +294,9 @@ DebitCreditCheck::Result DebitCreditCheck::run(
                          QStringLiteral("   ") + type + QStringLiteral("   ") +
                          str(rs->field("Date")) + QStringLiteral("   D ") + plainNumber(debit) +
                          QStringLiteral("   C ") + plainNumber(credit);
-    // One cent out is out of balance, however the cents are split over the lines.
-    (debit == credit ? result.balanced : result.unbalanced) << line;
+    // Less than a cent apart is balanced: what is left is the stored figures' own fractions
+    // of a cent. A whole cent out is out of balance, however the cents are split.
+    ((debit - credit).abs() < kOneCent ? result.balanced : result.unbalanced) << line;
     if (bad)
       result.badAccounts << QStringLiteral("Transaction  ") + plainNumber(double(number)) +
                                 QStringLiteral(" in ") + type;

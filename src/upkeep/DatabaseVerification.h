@@ -50,7 +50,7 @@ class DebitCreditCheck {
   // The plain number form of the original run time: a blank before a number that is not
   // negative, no rounding and no fixed decimals.
   static QString plainNumber(double value);
-  static QString plainNumber(qv::basic::Money value);
+  static QString plainNumber(qv::basic::FourPlaces value);
 };
 
 }  // namespace qv::upkeep

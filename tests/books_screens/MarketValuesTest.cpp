@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "books/MarketWorkTable.h"
@@ -17,6 +20,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "reports/screens/ReportForm.h"
 #include "shell/ProgramState.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::test {
 namespace {
@@ -154,6 +158,67 @@ TEST_F(MarketValuesTest, EditChangesTheChosenRow) {
                   "31000"),
             1);
   EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff"), 3);
+}
+
+// The grid's cells change in place: what is typed goes to that work-table line only, read by
+// the rate rule (units, weight) or the amount rule (market value); a refused text is told and
+// the cell keeps its figure.
+TEST_F(MarketValuesTest, CellsTakeTypingAndWriteTheirLineOnly) {
+  standardBooks();
+  MarketValues& s = screen();
+  QTableWidget* table = s.valuesGrid->table();
+  // Typed into a cell and left with Enter, or by a click on another row.
+  auto type = [&](int row, int col, const QString& text, int leaveFor = -1) {
+    table->setFocus();
+    table->setCurrentCell(row, col);
+    QTest::keyClick(table, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : table->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    if (!editor) return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    if (leaveFor < 0)
+      QTest::keyClick(editor, Qt::Key_Return);
+    else
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                        table->visualItemRect(table->item(leaveFor, 0)).center());
+    // The editor hands its text over once it has closed.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    return true;
+  };
+  ASSERT_TRUE(type(1, 3, "31,000.50"));
+  EXPECT_EQ(s.valuesGrid->cellText(1, 3), "31000.50");
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff WHERE Account = 'Tractor' AND "
+                  "AccountBalance = 31000.5"),
+            1);
+  ASSERT_TRUE(type(0, 1, "2.5"));
+  EXPECT_EQ(s.valuesGrid->cellText(0, 1), "2.50");
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff WHERE Account = 'Stocks' AND Units = "
+                  "2.5"),
+            1);
+  // Nothing reaches the asset items: the next visit starts from the books again.
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
+  ASSERT_TRUE(type(0, 2, "12abc"));
+  EXPECT_EQ(messages().last(), "Weight: " + qv::shell::NotAnAmountMessage(QStringLiteral("12abc")));
+  EXPECT_EQ(s.valuesGrid->cellText(0, 2), "0.00");
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff WHERE Weight <> 0"), 0);
+  // Left for another row: the row typed into is written, and the grid stays on the new row.
+  ASSERT_TRUE(type(0, 3, "350", 1));
+  EXPECT_EQ(s.valuesGrid->cellText(0, 3), "350.00");
+  EXPECT_EQ(count("SELECT Count(*) FROM MarketValueStuff WHERE Account = 'Stocks' AND "
+                  "AccountBalance = 350"),
+            1);
+  EXPECT_EQ(s.valuesGrid->Row(), 1);
+  EXPECT_EQ(s.accountCombo->Text(), "Tractor");
+  // Edit takes the boxes from the line as it now stands.
+  s.valuesGrid->setRow(1);
+  s.editButton->click();
+  EXPECT_EQ(s.marketValueBox->text(), "31000.5");
+  // While an item is entered the grid takes no typing.
+  s.cancelButton->click();
+  s.addButton->click();
+  EXPECT_FALSE(s.valuesGrid->isEnabled());
 }
 
 TEST_F(MarketValuesTest, EditWithNothingToChooseSaysSo) {

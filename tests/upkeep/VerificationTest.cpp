@@ -215,8 +215,9 @@ TEST_F(VerificationTest, DebitsAndCredits) {
   EXPECT_EQ(DebitCreditCheck::plainNumber(7), " 7");
 }
 
-// The check is exact in cents: one cent out is out of balance, however the cents are split over
-// the lines, and the stored signs do not matter.
+// The check is exact: the stored figures are summed as they stand, and one cent out is out of
+// balance, however the cents are split over the lines; less than a cent apart is balanced, and
+// the stored signs do not matter.
 TEST_F(VerificationTest, OneCentOutIsOutHoweverTheCentsAreSplit) {
   struct Case {
     const char* header;              // the header's AmountAdjustment (credit)
@@ -235,6 +236,13 @@ TEST_F(VerificationTest, OneCentOutIsOutHoweverTheCentsAreSplit) {
       {"-100", {"0.01", "0.01", "0.01", "0.01", "99.95"}, false},
       {"-1234567.89", {"1000000", "234567.88", "0.01"}, true},
       {"-1234567.89", {"1000000", "234567.88"}, false},
+      // Figures stored with a fraction of a cent: no line is rounded before the sum.
+      {"-100", {"33.335", "33.335", "33.33"}, true},
+      {"-100", {"60", "40.005"}, true},
+      {"-100", {"60", "39.9901"}, true},
+      {"-100", {"60", "40.0099"}, true},
+      {"-100", {"60", "40.01"}, false},
+      {"-100.005", {"100.015"}, false},
   };
   long number = 9600;
   for (const Case& c : cases) {
@@ -266,6 +274,13 @@ TEST_F(VerificationTest, OneCentOutIsOutHoweverTheCentsAreSplit) {
   // The totals are shown in plain number form as before.
   EXPECT_TRUE(std::any_of(r.unbalanced.begin(), r.unbalanced.end(), [](const QString& l) {
     return l.startsWith("Transaction   9600   ") && l.endsWith("   D  99.99   C  100");
+  }));
+  // The sums as stored: 33.335 + 33.335 + 33.33 is 100, not 100.01; 60 + 40.005 is 100.005.
+  EXPECT_TRUE(std::any_of(r.balanced.begin(), r.balanced.end(), [](const QString& l) {
+    return l.startsWith("Transaction   9611   ") && l.endsWith("   D  100   C  100");
+  }));
+  EXPECT_TRUE(std::any_of(r.balanced.begin(), r.balanced.end(), [](const QString& l) {
+    return l.startsWith("Transaction   9612   ") && l.endsWith("   D  100.005   C  100");
   }));
 }
 

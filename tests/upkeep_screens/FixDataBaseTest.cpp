@@ -298,7 +298,9 @@ TEST_F(UpkeepCheckScreensTest, CheckListsOneCentOutAsOutOfBalance) {
     std::vector<const char*> lines;
   } cases[] = {{9801, "-100", {"60", "39.99"}},
                {9802, "-1840.20", {"1840.21"}},
-               {9803, "-100", {"60", "40"}}};
+               {9803, "-100", {"60", "40"}},
+               {9804, "-100", {"33.335", "33.335", "33.33"}},
+               {9805, "-100", {"60", "40.005"}}};
   for (const auto& c : cases) {
     books->execute(
         "Insert Into Details ([Transaction], Type, [Date], Entity, Account, DRorCR, "
@@ -331,6 +333,9 @@ TEST_F(UpkeepCheckScreensTest, CheckListsOneCentOutAsOutOfBalance) {
   EXPECT_TRUE(listed("List3", 9802));
   EXPECT_FALSE(listed("List2", 9802));
   EXPECT_TRUE(listed("List2", 9803));
+  // Figures stored with fractions of a cent are summed as they stand.
+  EXPECT_TRUE(listed("List2", 9804));
+  EXPECT_TRUE(listed("List2", 9805));
   EXPECT_EQ(child<ListBox>(screen, "List3")->ListCount(), 2);
 }
 

@@ -29,6 +29,7 @@
 #include "platform/forms/TextBox.h"
 #include "reports/screens/CFlowScreens.h"
 #include "reports/screens/ReportForm.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/ErrorEquals.h"
 
 namespace qv::books {
@@ -75,9 +76,34 @@ void MarketValues::buildControls() {
   layout->addWidget(gridCaption);
   valuesData = new qv::forms::DataControl(this);
   valuesData->setObjectName(QStringLiteral("Data1"));
-  valuesData->setReadOnly(true);
   valuesGrid = makeControl<qv::forms::DbGrid>(this, QStringLiteral("DBGrid1"));
   valuesGrid->setDataSource(valuesData);
+  // A cell changed in place goes to that work-table line only (the statements printed next
+  // show it; the next visit rebuilds the line from the books and the asset items). Units and
+  // weight are read by the rate rule, the market value by the amount rule.
+  valuesGrid->setAllowUpdate(true, [](int col, const QString& text) {
+    qv::forms::DbGrid::CellReading cell;
+    auto take = [&cell](const auto& reading) {
+      if (reading)
+        cell.value = qv::db::Value(*reading.figure);
+      else
+        cell.refusal = reading.refusal;
+    };
+    switch (col) {
+      case 1:
+        take(qv::shell::ReadTypedRate(text, QStringLiteral("Units")));
+        break;
+      case 2:
+        take(qv::shell::ReadTypedRate(text, QStringLiteral("Weight")));
+        break;
+      case 3:
+        take(qv::shell::ReadTypedAmount(text, QStringLiteral("Market Value")));
+        break;
+      default:  // the line's label; an emptied one is one blank, as the books keep texts
+        cell.value = qv::db::Value(text.isEmpty() ? std::string(" ") : text.toStdString());
+    }
+    return cell;
+  });
   layout->addWidget(valuesGrid, 1);
   connect(valuesGrid, &qv::forms::DbGrid::RowColChange, this, [this] { DBGrid1_RowColChange(); });
   // The grid has read the rows by the time this runs: the figures stand to the right.

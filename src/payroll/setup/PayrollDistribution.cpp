@@ -1,7 +1,10 @@
 #include "payroll/setup/PayrollDistribution.h"
 
+#include "ledger/GroupFile.h"
+#include "ledger/GroupPropagation.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "shell/Module1.h"
 
 namespace qv::payroll {
 
@@ -86,6 +89,27 @@ QStringList PayrollDistribution::groups(const QString& booksDbPath, const QStrin
                         {s8(entity), s8(account)});
   for (; !rs->EOF(); rs->MoveNext()) list << q(rs->field("Group"));
   return list;
+}
+
+PayrollDistribution::NewGroup PayrollDistribution::addGroup(const QString& booksDbPath,
+                                                            const QString& entity,
+                                                            const QString& account,
+                                                            const QString& answer,
+                                                            const QString& units) {
+  NewGroup result{qv::shell::CleanEntryText(answer)};
+  if (result.name == QLatin1String(" ")) return result;
+  auto db = Database::open(s8(booksDbPath));
+  qv::db::TransactionGuard save(*db);
+  if (qv::ledger::groupExists(*db, entity, account, result.name)) return result;
+  // The unit column holds twelve characters; a longer answer keeps its first twelve. A
+  // cancelled units box is an empty unit, never a missing one.
+  const QString unit = units.isEmpty() ? QStringLiteral("") : units.left(12);
+  qv::ledger::insertGroup(*db, {entity.left(30), account.left(30), result.name,
+                                unit.isEmpty() ? QStringLiteral(" ") : unit});
+  qv::ledger::GroupRuleColumnPasses(*db, {entity.left(30), account.left(30), result.name, unit});
+  save.commit();
+  result.added = true;
+  return result;
 }
 
 std::optional<QString> PayrollDistribution::keyRefusal(const QString& booksDbPath, const Key& k) {

@@ -31,6 +31,19 @@ class PayrollDistribution {
   // sound. Enterprise and group may be one blank.
   static std::optional<QString> keyRefusal(const QString& booksDbPath, const Key& key);
 
+  // The new-group dialogue's add (answer as typed, already cut to 30 characters): the name is
+  // the answer through CleanEntryText. Nothing is written when the name is one blank or the
+  // account has a group of that name already (as the books compare names). Otherwise the
+  // group's own row, with the units answer as its unit (one blank when empty), and copies of it
+  // on every account the adjustment rules link by their four account columns, each with the
+  // units answer as typed (empty when it was). One transaction.
+  struct NewGroup {
+    QString name;  // what the group box shows afterwards
+    bool added = false;
+  };
+  static NewGroup addGroup(const QString& booksDbPath, const QString& entity,
+                           const QString& account, const QString& answer, const QString& units);
+
   static const QString& addNewGroup();  // " ADD NEW GROUP"
   static const QString& blankRow();     // " Blank"
   static bool isHeading(const QString& row) { return row.startsWith(u'*'); }

@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,6 +54,29 @@ struct Place {
   long position;
 };
 
+// The editor of a cell: what is typed goes to the record when the editor is left, and the
+// cell shows what the record then holds.
+class CellWriter : public QStyledItemDelegate {
+ public:
+  CellWriter(DbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return;
+    const QString text = line->text();
+    const int row = index.row(), col = index.column();
+    // Told after the editor is gone: a message box would take its focus away while it closes.
+    QMetaObject::invokeMethod(
+        grid_,
+        [grid = QPointer<DbGrid>(grid_), row, col, text] {
+          if (grid) runGuarded([&] { grid->writeCell(row, col, text); });
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  DbGrid* grid_;
+};
+
 }  // namespace
 
 DbGrid::DbGrid(QWidget* parent) : QWidget(parent) {
@@ -77,6 +103,63 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent) {
 }
 
 DbGrid::~DbGrid() = default;
+
+void DbGrid::setAllowUpdate(bool allow, CellReader reader) {
+  allowUpdate_ = allow;
+  reader_ = std::move(reader);
+  table_->setItemDelegate(allow ? new CellWriter(this) : new QStyledItemDelegate(table_));
+  table_->setEditTriggers(allow ? QAbstractItemView::DoubleClicked |
+                                      QAbstractItemView::EditKeyPressed |
+                                      QAbstractItemView::AnyKeyPressed
+                                : QAbstractItemView::NoEditTriggers);
+}
+
+bool DbGrid::writeCell(int row, int col, const QString& text) {
+  if (!allowUpdate_ || !data_ || !data_->isOpen() || row < 0 || row >= table_->rowCount() ||
+      col < 0 || col >= static_cast<int>(shown_.size()))
+    return false;
+  db::Recordset& records = data_->Recordset();
+  const Column& column = shown_[static_cast<std::size_t>(col)];
+  const int index = fieldIndex(records, column.field);
+  const db::FieldInfo info = records.fieldInfo(index);
+  CellReading reading;
+  if (reader_) {
+    reading = reader_(col, text);
+  } else {
+    try {
+      reading.value = DataControl::fieldValue(text, info.type);
+    } catch (const db::DbError& error) {
+      reading.refusal = QString::fromStdString(error.description());
+    }
+  }
+  // A refused text never reached the cell: it still shows what the record holds.
+  if (!reading.value) {
+    msgBox(reading.refusal, Buttons::Ok, Icon::Exclamation);
+    return false;
+  }
+  // The editor may have been left for another row: that row's record is written, and the
+  // grid stays where the user went.
+  const int current = row_;
+  if (row != current) {
+    setRow(row);
+    if (row_ != row) return false;  // the record left could not be saved
+  }
+  bool written = false;
+  try {
+    if (data_->ReadOnly()) throw db::DbError(db::err::ReadOnly, "Database or object is read-only.");
+    records.Edit();
+    records.setField(records.fieldName(index), *reading.value);
+    records.Update();
+    written = true;
+    if (QTableWidgetItem* cell = table_->item(row, col))
+      cell->setText(DataControl::displayText(records.field(index), info.type, column.format));
+  } catch (const db::DbError& error) {
+    if (records.editMode() != db::Recordset::EditMode::None) records.CancelUpdate();
+    msgBox(QString::fromStdString(error.description()), Buttons::Ok, Icon::Exclamation);
+  }
+  if (current >= 0 && current != row) setRow(current);
+  return written;
+}
 
 void DbGrid::setDataSource(DataControl* data) {
   if (data_) data_->disconnect(this);

@@ -2,7 +2,11 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <vector>
+
+#include "platform/db/Value.h"
 
 class QTableWidget;
 
@@ -11,7 +15,8 @@ namespace qv::forms {
 class DataControl;
 
 // The data-bound browse grid: the rows of a data control's recordset, one line each, with a
-// heading line of captions. It only shows (cells are not edited in place).
+// heading line of captions. It only shows, unless its cells are allowed to change in place
+// (setAllowUpdate).
 //
 // - Columns are the recordset's fields in order, or the ones given to setColumns() (field,
 //   caption, width in twips, Format text).
@@ -20,6 +25,11 @@ class DataControl;
 // - A row picked by the user (click or arrow keys) moves the data control to that record (its
 //   bound controls follow). RowColChange() comes whenever the current row or column changes
 //   while the data control has a current record: by the user, and when the data control moves.
+// - With AllowUpdate a double click, F2 or a key typed on a cell opens an editor over it; when
+//   the editor is left (Enter, another cell, the focus elsewhere) the text is read into the
+//   field's value and written to that row's record at once. A text the reader refuses, or a
+//   value the database refuses, is told and the cell keeps what the record holds. Rows are
+//   neither added nor deleted through the grid.
 class DbGrid : public QWidget {
   Q_OBJECT
 
@@ -35,8 +45,22 @@ class DbGrid : public QWidget {
     int characters = 0;
   };
 
+  // A cell's text as the value its field is to get, or why it is refused.
+  struct CellReading {
+    std::optional<db::Value> value;
+    QString refusal;
+  };
+  // col is the grid's column; without a reader a text is read as a bound control's text is.
+  using CellReader = std::function<CellReading(int col, const QString& text)>;
+
   explicit DbGrid(QWidget* parent = nullptr);
   ~DbGrid() override;
+
+  bool AllowUpdate() const { return allowUpdate_; }
+  void setAllowUpdate(bool allow, CellReader reader = {});
+  // What leaving a cell's editor does: the text read and written to the row's record; false,
+  // with the refusal told, when it was not written.
+  bool writeCell(int row, int col, const QString& text);
 
   void setDataSource(DataControl* data);
   DataControl* dataSource() const { return data_; }
@@ -81,6 +105,8 @@ class DbGrid : public QWidget {
   int col_ = 0;
   bool picking_ = false;
   int stretch_ = -1;
+  bool allowUpdate_ = false;
+  CellReader reader_;
 };
 
 }  // namespace qv::forms

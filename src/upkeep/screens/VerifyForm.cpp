@@ -1,5 +1,6 @@
 #include "upkeep/screens/VerifyForm.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
@@ -219,13 +220,19 @@ void CheckDBorCR::inspect() {
   progressLabel_->show();
   qv::forms::repaintNow(progressLabel_);
   auto db = qv::db::Database::open(books.toStdString());
-  const auto result = DebitCreditCheck::run(*db, [this](long long number, long long highest) {
-    if (number % 500 != 0 && number != highest) return;
-    progressLabel_->setText(QStringLiteral(" Inspecting Number ") +
-                            DebitCreditCheck::plainNumber(double(number)) + QStringLiteral(" of ") +
-                            DebitCreditCheck::plainNumber(double(highest)));
-    qv::forms::repaintNow(progressLabel_);
-  });
+  QElapsedTimer sinceShown;
+  sinceShown.start();
+  const auto result =
+      DebitCreditCheck::run(*db, [this, &sinceShown](long long number, long long highest) {
+        // The transaction reached is shown as often as an eye can follow it (not every
+        // five hundredth number: the numbers may have gaps), and the last one always.
+        if (number != highest && sinceShown.elapsed() < 40) return;
+        progressLabel_->setText(
+            QStringLiteral(" Inspecting Number ") + DebitCreditCheck::plainNumber(double(number)) +
+            QStringLiteral(" of ") + DebitCreditCheck::plainNumber(double(highest)));
+        qv::forms::repaintNow(progressLabel_);
+        sinceShown.restart();
+      });
   for (const QString& l : result.balanced) balancedList_->AddItem(l);
   for (const QString& l : result.unbalanced) unbalancedList_->AddItem(l);
   for (const QString& l : result.badAccounts) badAccountList_->AddItem(l);

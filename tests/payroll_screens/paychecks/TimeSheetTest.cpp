@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
@@ -33,6 +35,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace {
 
@@ -541,6 +544,151 @@ TEST_F(TimeSheetTest, EachDeductionCellRefusesWhatNoFigureHolds) {
                     {3, "$5", {}, line, "0 0 5"},
                     {2, "-0", {}, line, "0 0 25"},
                     {3, "-0", {}, "Select Count(*) from Deductions", "0"}});
+}
+
+}  // namespace
+
+namespace {
+
+// Twips to the layer's pixels, unrounded: what a figure of the layout should come to.
+double px(double twips) { return twips * 96 / 1440; }
+
+// The paycheck screen laid out on a 1280 x 1024 display. W, H and T are the tab control's
+// width, height and top in twips, and places on the tab are measured from its corner.
+class TimeSheetLayoutTest : public TimeSheetTest {
+ protected:
+  TimeSheet* openLaidOut() {
+    TimeSheet* s = openNewCheck();
+    if (!s) return nullptr;
+    qv::test::showOnDisplay(*s);
+    w = qv::forms::toTwips(s->tabs->width());
+    h = qv::forms::toTwips(s->tabs->height());
+    t = qv::forms::toTwips(s->tabs->y());
+    u = 0.9 * 0.98 * w / 7;
+    d = 0.9 * 0.6 * w / 5;
+    return s;
+  }
+  static QRect onTab(TimeSheet* s, const QWidget* widget) {
+    return QRect(widget->mapTo(s->tabs, QPoint()), widget->size());
+  }
+  const qv::test::OnDisplayScreen display_;
+  double w = 0, h = 0, t = 0, u = 0, d = 0;
+};
+
+TEST_F(TimeSheetLayoutTest, TheGridsStandByTheTabsMeasuresAndGrowWithTheScreen) {
+  TimeSheet* s = openLaidOut();
+  ASSERT_NE(s, nullptr);
+  const struct {
+    qv::payroll::PayLineGrid* grid;
+    int tab;
+    double left, width;
+  } grids[] = {{s->regularGrid, 1, 0.01 * w, 0.98 * w},
+               {s->otherGrid, 2, 0.01 * w, 0.98 * w},
+               {s->deductionGrid, 3, 0.2 * w, 0.6 * w}};
+  // Each grid's font is its design size times the screen's height over the design's 768.
+  const int design = QApplication::font(s->regularGrid->grid()).pointSize();
+  for (const auto& g : grids) {
+    s->tabs->setTab(g.tab);
+    QApplication::processEvents();
+    qv::forms::FlexGrid* grid = g.grid->grid();
+    SCOPED_TRACE(grid->objectName().toStdString());
+    const QRect place = onTab(s, grid);
+    EXPECT_NEAR(place.left(), px(g.left), 1);
+    EXPECT_NEAR(place.width(), px(g.width), 1);
+    EXPECT_NEAR(place.top(), px(t + 0.1 * h), 1);
+    EXPECT_EQ(grid->font().pointSize(), design * qv::test::kDisplayHeight / 768);
+    EXPECT_EQ(g.grid->editor()->font().pointSize(), grid->font().pointSize());
+    // The rows grew with the font: no heading or figure is cut.
+    EXPECT_GE(qv::forms::fromTwips(grid->RowHeight(1)), QFontMetrics(grid->font()).height());
+    QStringList cut;
+    for (const QString& f : qv::test::layoutFaults(*s))
+      if (f.contains(grid->objectName())) cut << f;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+  }
+  // Column widths in units of the grid's width.
+  const double payFactors[] = {1, 1.1, 1.3, 1, 1, 1, 1};
+  for (int c = 0; c < 7; ++c) {
+    EXPECT_NEAR(s->regularGrid->grid()->ColWidth(c), payFactors[c] * u, 16) << c;
+    EXPECT_NEAR(s->otherGrid->grid()->ColWidth(c), payFactors[c] * u, 16) << c;
+  }
+  for (int c = 7; c < 14; ++c) EXPECT_LE(s->regularGrid->grid()->ColWidth(c), 1);
+  EXPECT_NEAR(s->deductionGrid->grid()->ColWidth(0), 2 * d, 16);
+  for (int c = 1; c < 4; ++c) EXPECT_NEAR(s->deductionGrid->grid()->ColWidth(c), d, 16) << c;
+  // Other pay and deductions show every row.
+  for (auto* g : {s->otherGrid, s->deductionGrid})
+    EXPECT_GE(g->grid()->height(), g->allRowsHeight());
+
+  // The employee tab's frames: Frame4 from 0.01 W + 0.605 x 0.98 W over 0.395 x 0.98 W, the
+  // other two from 0.01 W up to it.
+  s->tabs->setTab(0);
+  QApplication::processEvents();
+  EXPECT_NEAR(onTab(s, s->employeeFrame).left(), px(0.01 * w), 1);
+  EXPECT_NEAR(onTab(s, s->datesFrame).left(), px(0.01 * w), 1);
+  EXPECT_NEAR(onTab(s, s->shownFrame).left(), px(0.01 * w + 0.605 * 0.98 * w), 1);
+  EXPECT_NEAR(onTab(s, s->shownFrame).width(), px(0.395 * 0.98 * w), 1);
+  EXPECT_EQ(onTab(s, s->employeeFrame).right() + 1, onTab(s, s->shownFrame).left());
+  qv::test::keepPicture(*s, QStringLiteral("TimeSheet"));
+}
+
+// The lists open at their column's left as the tab measures it (the pay columns' lefts taken
+// without the grid's own left), and at the nine-row rule's top; the editors on the clicked row.
+TEST_F(TimeSheetLayoutTest, PickListsAndEditorsOpenWhereTheTabsMeasuresPlaceThem) {
+  TimeSheet* s = openLaidOut();
+  ASSERT_NE(s, nullptr);
+  s->tabs->setTab(1);
+  QApplication::processEvents();
+  qv::payroll::PayLineGrid* regular = s->regularGrid;
+  qv::forms::FlexGrid* reg = regular->grid();
+  ASSERT_EQ(reg->TopRow(), 1);
+  const int rowPx = qv::forms::fromTwips(reg->RowHeight(1));
+  // The top of a row on the tab, read from the clicked cell (rows are all one height).
+  auto rowTopOnTab = [&](int row, int clicked) {
+    return reg->cellRect(s->tabs).top() - (clicked - row) * rowPx;
+  };
+  regular->clickCell(3, 2);
+  ASSERT_TRUE(regular->codeList()->isVisible());
+  EXPECT_NEAR(onTab(s, regular->codeList()).left(), px(2.1 * u), 1);
+  EXPECT_EQ(onTab(s, regular->codeList()).top(), rowTopOnTab(1, 3));  // just under the heading
+  EXPECT_NEAR(regular->codeList()->height(), reg->height() / 2, 1);
+  EXPECT_NEAR(regular->codeList()->width(), px(1.5 * u), 1);
+  qv::test::keepPicture(*s, QStringLiteral("TimeSheetCodes"));
+  regular->typeList()->hide();
+  regular->clickCell(15, 1);
+  ASSERT_TRUE(regular->typeList()->isVisible());
+  EXPECT_NEAR(onTab(s, regular->typeList()).left(), px(u), 1);
+  EXPECT_EQ(onTab(s, regular->typeList()).top(), rowTopOnTab(10, 15));  // at row 10
+  regular->typeList()->hide();
+  regular->clickCell(4, 4);
+  ASSERT_TRUE(regular->editor()->isVisible());
+  EXPECT_NEAR(onTab(s, regular->editor()).left(), px(4.4 * u), 1);
+  EXPECT_EQ(onTab(s, regular->editor()).top(), reg->cellRect(s->tabs).top());
+  EXPECT_NEAR(regular->editor()->width(), px(1.1 * u), 1);
+
+  s->tabs->setTab(2);
+  QApplication::processEvents();
+  qv::payroll::PayLineGrid* other = s->otherGrid;
+  other->clickCell(3, 1);  // the pay type's column opens the codes
+  ASSERT_TRUE(other->codeList()->isVisible());
+  EXPECT_NEAR(onTab(s, other->codeList()).left(), px(2.1 * u), 1);
+  EXPECT_EQ(other->codeList()->y(), other->grid()->y() + 3 * other->grid()->height() / 20);
+  qv::test::keepPicture(*s, QStringLiteral("TimeSheetOther"));
+  other->codeList()->hide();
+
+  s->tabs->setTab(3);
+  QApplication::processEvents();
+  qv::payroll::PayLineGrid* deductions = s->deductionGrid;
+  deductions->clickCell(2, 0);
+  ASSERT_TRUE(deductions->codeList()->isVisible());
+  EXPECT_NEAR(onTab(s, deductions->codeList()).left(), px(0.2 * w), 1);
+  EXPECT_EQ(deductions->codeList()->y(),
+            deductions->grid()->y() + 2 * deductions->grid()->height() / 20);
+  EXPECT_NEAR(deductions->codeList()->width(), px(1.9 * d), 1);
+  deductions->codeList()->hide();
+  deductions->clickCell(2, 2);
+  ASSERT_TRUE(deductions->editor()->isVisible());
+  qv::test::keepPicture(*s, QStringLiteral("TimeSheetDeductions"));
+  EXPECT_NEAR(onTab(s, deductions->editor()).left(), px(0.2 * w + 3 * d), 1);
+  EXPECT_NEAR(deductions->editor()->width(), px(1.1 * d), 1);
 }
 
 }  // namespace

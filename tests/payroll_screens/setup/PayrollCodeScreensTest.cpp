@@ -97,6 +97,60 @@ TEST_F(PayrollCodeScreensTest, AddALaborCodeWithANewGroup) {
             "Hours");
 }
 
+// A new group goes to the accounts its account's adjustment rules name, in the rules' four
+// account columns only: no further pass through the adjusted account of the first rule found.
+// The group's own row gets one blank for units left empty, each copy the empty answer itself.
+TEST_F(PayrollCodeScreensTest, ANewGroupGoesOnlyToTheAccountsItsRulesName) {
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  books->execute("Delete * from Adjustments");
+  const char* rules[][5] = {
+      // EntityUsed, AccountUsed, AccountAdjusted, AccountYes, AccountNo
+      {"Farm", "Labor Hired", "Wages Payable", "Crew A", "Crew B"},
+      // adjusts the same account, without naming Labor Hired: reached only by a further pass
+      {"Farm", "Custom Hire", "Wages Payable", "Crew C", "Crew D"},
+      // another entity's rule naming the account still links it
+      {"Shop", "Parts", "Labor Hired", "Crew E", "Crew F"},
+  };
+  for (const auto& r : rules)
+    books->execute(
+        "Insert Into Adjustments (EntityUsed, AccountUsed, AccountAdjusted, AccountYes, "
+        "AccountNo) Values (?, ?, ?, ?, ?)",
+        {r[0], r[1], r[2], r[3], r[4]});
+  books->execute(
+      "Insert Into [Group] (Entity, Account, [Group], Unit) Values ('Farm', 'Crew B', "
+      "'MILKERS', 'Hd')");
+
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
+  ASSERT_NE(s, nullptr);
+  pickLaborAccount(s->distribution);
+  prompter_.queueText(QStringLiteral("  Milkers"));
+  prompter_.queueText(QString());  // Cancel: no units
+  choose(s->distribution->groupBox, QStringLiteral(" ADD NEW GROUP"));
+  EXPECT_EQ(s->distribution->groupBox->Text(), QStringLiteral("Milkers"));
+
+  auto rows = books->openRecordset(
+      "Select Entity, Account, Unit from [Group] where [Group] = 'Milkers' Order By rowid");
+  std::vector<std::string> added;
+  for (; !rows->EOF(); rows->MoveNext())
+    added.push_back(rows->field("Entity").toString() + "/" + rows->field("Account").toString() +
+                    "/[" +
+                    (rows->field("Unit").isNull() ? "null" : rows->field("Unit").toString()) + "]");
+  // Crew B holds MILKERS already (the books compare names without letter case): it is left.
+  EXPECT_EQ(added, (std::vector<std::string>{"Farm/Crew B/[Hd]", "Farm/Labor Hired/[ ]",
+                                             "Farm/Wages Payable/[]", "Farm/Crew A/[]",
+                                             "Farm/Parts/[]", "Farm/Crew E/[]", "Farm/Crew F/[]"}));
+
+  // A name the account has under other capitals adds nothing, and the box shows it as typed.
+  prompter_.queueText(QStringLiteral("MILKERS"));
+  prompter_.queueText(QStringLiteral("Hd"));
+  choose(s->distribution->groupBox, QStringLiteral(" ADD NEW GROUP"));
+  EXPECT_EQ(s->distribution->groupBox->Text(), QStringLiteral("MILKERS"));
+  EXPECT_EQ(books->openRecordset("Select Count(*) as N from [Group] where [Group] = 'Milkers'")
+                ->field("N")
+                .toInt(),
+            7);
+}
+
 TEST_F(PayrollCodeScreensTest, AHeadingOrAnUnaddedGroupIsNeverStoredAsTheKey) {
   LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
   s->codeBox->setText(QStringLiteral("Harvest"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,10 +22,12 @@
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace {
 
@@ -90,9 +94,81 @@ TEST_F(TaxTablesScreensTest, ChoosingATableShowsItAndItsLevels) {
   EXPECT_EQ(s->cellText(2, TaxTableSetup::Over), QStringLiteral("13500.00"));
   EXPECT_EQ(s->cellText(7, TaxTableSetup::TaxRate), QStringLiteral("37.00"));
   EXPECT_TRUE(s->stateBox->isHidden());
-  // No typing into the levels while only viewing.
+  EXPECT_FALSE(s->typeBox->isEnabled());
+  EXPECT_FALSE(s->entityBox->isEnabled());
+}
+
+// From the opening until the first Cancel the level grid takes typing, and Update saves what
+// was typed into the table shown; after Cancel it is locked until Add or Edit.
+TEST_F(TaxTablesScreensTest, TheLevelsTakeTypingUntilTheFirstCancel) {
+  auto* s = press<TaxTableSetup>("Command4");
+  EXPECT_TRUE(s->rateGrid->isEnabled());
+  EXPECT_FALSE(s->cancelButton->isEnabled());
+  EXPECT_FALSE(s->adjustmentsFrame->isEnabled());
+  choose(s->tableList, QStringLiteral("Federal Single"));
+  typeCell(s, 7, TaxTableSetup::TaxRate, QStringLiteral("36.5"));
+  EXPECT_EQ(s->cellText(7, TaxTableSetup::TaxRate), QStringLiteral("36.50"));
+  typeCell(s, 3, TaxTableSetup::ButNotOver, QStringLiteral("50000"));
+  EXPECT_EQ(s->cellText(4, TaxTableSetup::Over), QStringLiteral("50000.00"));
+  // Leaving now would lose the typing: Exit asks, and No (the default) stays.
+  s->exitButton->click();
+  EXPECT_EQ(prompter_.last().buttons, qv::forms::Buttons::YesNo);
+  EXPECT_TRUE(Screens::find<TaxTableSetup>() == s && s->isVisible());
+  s->updateButton->click();
+  const auto table = stored("Federal Single");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->levels[6].taxRate, 36.5_r);
+  EXPECT_EQ(table->levels[2].butNotOver, 50000_m);
+  EXPECT_EQ(table->levels[3].over, 50000_m);
+  // Update ran Cancel: the levels are locked now.
+  EXPECT_FALSE(s->rateGrid->isEnabled());
   s->clickCell(1, TaxTableSetup::TaxRate);
   EXPECT_TRUE(s->cellEditor->isHidden());
+  s->addButton->click();
+  EXPECT_TRUE(s->rateGrid->isEnabled());
+  s->cancelButton->click();
+  EXPECT_FALSE(s->rateGrid->isEnabled());
+  prompter_.clear();
+  s->exitButton->click();  // nothing typed since: no question
+  processDeletes();
+  EXPECT_TRUE(prompter_.prompts().empty());
+  EXPECT_EQ(Screens::find<TaxTableSetup>(), nullptr);
+}
+
+// The level band as the screen lays it out on a 1280 x 1024 display: the three grids side by
+// side from 0.01 of the window's width on, at B = 0.63 of the width (Level 0.08 B, each other
+// column 0.18 B), their fonts grown with the screen's height over the design's 768, every
+// heading and level whole.
+TEST_F(TaxTablesScreensTest, TheLevelBandKeepsItsProportionsAndGrowsWithTheScreen) {
+  const qv::test::OnDisplayScreen display;
+  auto* s = press<TaxTableSetup>("Command4");
+  qv::test::showOnDisplay(*s);
+  const double w = qv::forms::toTwips(s->width());
+  const double b = 0.63 * w;
+  auto px = [](double twips) { return twips * 96 / 1440; };
+  auto left = [&](const QWidget* g) { return g->mapTo(s, QPoint(0, 0)).x(); };
+  EXPECT_NEAR(left(s->levelGrid), px(0.01 * w), 1);
+  EXPECT_NEAR(s->levelGrid->width(), px(0.26 * b), 1);
+  EXPECT_NEAR(s->rateGrid->width(), px(0.54 * b), 1);
+  EXPECT_NEAR(s->excessGrid->width(), px(0.18 * b), 1);
+  EXPECT_EQ(left(s->rateGrid), left(s->levelGrid) + s->levelGrid->width());
+  EXPECT_EQ(left(s->excessGrid), left(s->rateGrid) + s->rateGrid->width());
+  EXPECT_NEAR(s->levelGrid->columnWidth(0), px(0.08 * b), 1);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(s->rateGrid->columnWidth(c), px(0.18 * b), 1);
+  EXPECT_NEAR(s->excessGrid->columnWidth(0), px(0.18 * b), 1);
+  // The band spans 0.98 B: about 0.62 of the window.
+  EXPECT_NEAR(left(s->excessGrid) + s->excessGrid->width() - left(s->levelGrid), px(0.98 * b), 2);
+  const int design = QApplication::font(s->rateGrid).pointSize();
+  for (const QWidget* g : {s->levelGrid, s->rateGrid, s->excessGrid})
+    EXPECT_EQ(g->font().pointSize(), design * qv::test::kDisplayHeight / 768);
+  choose(s->tableList, QStringLiteral("Federal Single"));
+  s->clickCell(5, TaxTableSetup::FlatTax);
+  EXPECT_NEAR(s->cellEditor->width(), px(0.18 * b), 1);
+  qv::test::keepPicture(*s, QStringLiteral("TaxTableSetup"));
+  QStringList faults;
+  for (const QString& f : qv::test::layoutFaults(*s, {s->cellEditor}))
+    if (f.contains(QLatin1String("Grid"))) faults << f;
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TaxTablesScreensTest, AddAStateTableWithEveryDecimalOfItsRate) {

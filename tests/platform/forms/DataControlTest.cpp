@@ -292,3 +292,31 @@ TEST_F(DataControlTest, ABoundComboShowsItsFieldAndSavesTheChosenItem) {
   EXPECT_EQ(stored("Seed", "Balance"), Value(100.5));
   EXPECT_EQ(combo->Text(), "Bank");
 }
+
+// A grid whose cells change in place writes a typed cell to its row's record at once, read as a
+// bound box's text is read; a text no number field takes is told and written nowhere, and a
+// read-only data control keeps its records.
+TEST_F(DataControlTest, ACellChangedInPlaceIsWrittenToItsRecord) {
+  ScriptedPrompter prompter;
+  ScopedPrompter installed(prompter);
+  auto* grid = makeControl<DbGrid>(&window, "DBGrid1");
+  window.layout()->addWidget(grid);
+  grid->setDataSource(data);
+  grid->setColumns({{"Account", {}, -1, {}}, {"Balance", {}, -1, "0.00"}});
+  data->Refresh();
+  EXPECT_FALSE(grid->writeCell(1, 1, "75"));  // not allowed yet
+  grid->setAllowUpdate(true);
+  grid->setRow(2);
+  EXPECT_TRUE(grid->writeCell(1, 1, "75.25"));
+  EXPECT_EQ(stored("Bank", "Balance"), Value(75.25));
+  EXPECT_EQ(grid->cellText(1, 1), "75.25");
+  EXPECT_EQ(grid->Row(), 2);  // the grid stays where the user went
+  EXPECT_TRUE(prompter.prompts().empty());
+  EXPECT_FALSE(grid->writeCell(1, 1, "lots"));
+  EXPECT_EQ(prompter.prompts().size(), 1u);
+  EXPECT_EQ(stored("Bank", "Balance"), Value(75.25));
+  data->setReadOnly(true);
+  EXPECT_FALSE(grid->writeCell(0, 0, "Petty Cash"));
+  EXPECT_EQ(stored("Cash", "Balance"), Value(100.5));
+  EXPECT_EQ(grid->cellText(0, 0), "Cash");
+}

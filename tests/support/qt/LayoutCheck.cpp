@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/forms/ScreenScale.h"
+
 namespace qv::test {
 
 namespace {
@@ -174,6 +176,9 @@ bool isControl(const QWidget* w) {
 }
 
 }  // namespace
+
+OnDisplayScreen::OnDisplayScreen() { qv::forms::setScreenHeightForLayout(kDisplayHeight); }
+OnDisplayScreen::~OnDisplayScreen() { qv::forms::setScreenHeightForLayout(0); }
 
 void showOnDisplay(QWidget& window) {
   const bool maximised = window.windowState() & Qt::WindowMaximized;

@@ -12,6 +12,15 @@ namespace qv::test {
 constexpr int kDisplayWidth = 1280;
 constexpr int kDisplayHeight = 1024;
 
+// For its life, screens scale what grows with the screen (grid fonts) as on that display.
+class OnDisplayScreen {
+ public:
+  OnDisplayScreen();
+  ~OnDisplayScreen();
+  OnDisplayScreen(const OnDisplayScreen&) = delete;
+  OnDisplayScreen& operator=(const OnDisplayScreen&) = delete;
+};
+
 // Shows a screen as it opens on that display (maximised screens fill it, the others keep their
 // own size) and lays it out, so that every control has its final place.
 void showOnDisplay(QWidget& window);

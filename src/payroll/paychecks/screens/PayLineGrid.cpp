@@ -1,6 +1,9 @@
 #include "payroll/paychecks/screens/PayLineGrid.h"
 
+#include <QFontMetrics>
 #include <QSignalBlocker>
+#include <QTableView>
+#include <algorithm>
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
@@ -8,6 +11,7 @@
 #include "platform/forms/HandlerGuard.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Prompter.h"
+#include "platform/forms/ScreenScale.h"
 #include "platform/forms/TextBox.h"
 
 namespace qv::payroll {
@@ -107,6 +111,39 @@ void PayLineGrid::layoutColumns(int width) {
   for (int c = table_->visibleCols(); c < table_->cols(); ++c) grid_->setColWidth(c, 1);
 }
 
+void PayLineGrid::scaleToScreen(double ratio) {
+  for (QWidget* w : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(editor_),
+                     static_cast<QWidget*>(typeList_), static_cast<QWidget*>(codeList_)})
+    if (w) qv::forms::scaleFontToScreen(w, ratio);
+  const int rowHeight = std::max(FlexGrid::DefaultRowHeight,
+                                 qv::forms::toTwips(QFontMetrics(grid_->font()).height() + 6));
+  for (int r = 0; r < grid_->Rows(); ++r) grid_->setRowHeight(r, rowHeight);
+}
+
+int PayLineGrid::allRowsHeight() const {
+  int height = 0;
+  for (int r = 0; r < grid_->Rows(); ++r) height += qv::forms::fromTwips(grid_->RowHeight(r));
+  return height + 2 * grid_->table()->frameWidth();
+}
+
+void PayLineGrid::setColumnLefts(std::vector<int> pixels) { columnLefts_ = std::move(pixels); }
+
+int PayLineGrid::rowTop(int row) const {
+  const QTableView* view = grid_->table();
+  return view->viewport()->mapTo(grid_, QPoint(0, view->rowViewportPosition(row))).y();
+}
+
+int PayLineGrid::listTop(int row) const {
+  const int topRow = grid_->TopRow();
+  int top = 0;
+  if (row - topRow < 9) {
+    top = table_->kind() == PayGrid::Regular ? rowTop(topRow) : row * grid_->height() / 20;
+  } else {
+    top = rowTop(std::min(topRow + 9, grid_->Rows() - 1));
+  }
+  return grid_->y() + top;
+}
+
 void PayLineGrid::clickCell(int row, int col) {
   if (row < 1 || row >= table_->rows()) return;
   if (hooks_.clicked) hooks_.clicked(row, col);
@@ -121,20 +158,42 @@ void PayLineGrid::clickCell(int row, int col) {
     if (col == PayType && typeList_ && table_->kind() == PayGrid::Regular)
       return openList(typeList_);
     if (col == PayLaborCode) return openList(codeList_);
-    if (col == PayReference || (col >= PayRate && col <= PayUnits)) return editorSync_->open();
+    if (col == PayReference || (col >= PayRate && col <= PayUnits)) return openEditor(col);
     return;
   }
   if (col == DeductionName) return openList(codeList_);
-  if (col >= DeductionUnits && col <= DeductionAmount) editorSync_->open();
+  if (col >= DeductionUnits && col <= DeductionAmount) openEditor(col);
+}
+
+void PayLineGrid::openEditor(int col) {
+  editorSync_->open();
+  // On the clicked row, at its column's left as the screen places it.
+  if (col < static_cast<int>(columnLefts_.size()))
+    editor_->move(columnLefts_[static_cast<std::size_t>(col)], editor_->y());
 }
 
 void PayLineGrid::openList(ListBox* list) {
-  const QRect cell = grid_->cellRect(list->parentWidget());
   const int height = grid_->height() / 2;
-  // The list opens under the clicked row, inside the grid.
-  int top = cell.bottom();
-  if (top + height > grid_->geometry().bottom()) top = grid_->geometry().bottom() - height;
-  list->setGeometry(cell.left(), std::max(grid_->y(), top), list->width(), height);
+  const int col = list == typeList_ ? static_cast<int>(PayType)
+                  : table_->isPay() ? static_cast<int>(PayLaborCode)
+                                    : static_cast<int>(DeductionName);
+  int left = 0;
+  int top = 0;
+  if (col < static_cast<int>(columnLefts_.size())) {
+    left = columnLefts_[static_cast<std::size_t>(col)];
+    top = listTop(editRow_);
+    // Never past the bottom of the tab, where it would be cut off.
+    if (const QWidget* page = list->parentWidget())
+      top = std::max(0, std::min(top, page->height() - height));
+  } else {
+    const QRect cell = grid_->cellRect(list->parentWidget());
+    left = cell.left();
+    // The list opens under the clicked row, inside the grid.
+    top = cell.bottom();
+    if (top + height > grid_->geometry().bottom()) top = grid_->geometry().bottom() - height;
+    top = std::max(grid_->y(), top);
+  }
+  list->setGeometry(left, top, list->width(), height);
   {
     const QSignalBlocker quiet(list);
     list->setListIndex(-1);

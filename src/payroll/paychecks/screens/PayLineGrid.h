@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "payroll/paychecks/PaycheckControllerLines.h"
 
@@ -66,6 +67,22 @@ class PayLineGrid : public QObject {
   // Lays the grid out over `width` pixels: column widths by the screen's units, hidden columns
   // out of sight.
   void layoutColumns(int width);
+  // The grid's font grown by the screen's ratio (its design size times the ratio, cut to whole
+  // points), with its rows, editor and lists to match, so that no figure is cut.
+  void scaleToScreen(double ratio);
+  // The height that shows every row, the heading included.
+  int allRowsHeight() const;
+
+  // Where the editor and the lists open, as the paycheck screen places them: the left edge of
+  // each visible column's editor or list, in the page's pixels; the editor lies on the clicked
+  // row, the lists' top follows the nine-row rule (listTop). Without lefts the editor and the
+  // lists open at the clicked cell.
+  void setColumnLefts(std::vector<int> pixels);
+  // The lists' top in the page's pixels for a click on `row`: when the row lies fewer than
+  // nine rows below the first row in sight, the top of that first row (regular pay) or the
+  // grid's top plus the row number times a twentieth of the grid's height (other pay,
+  // deductions); otherwise the top of the row nine below the first row in sight.
+  int listTop(int row) const;
 
   // What a click on a cell does: the editor or the column's list opens over the cell.
   void clickCell(int row, int col);
@@ -75,10 +92,15 @@ class PayLineGrid : public QObject {
 
  private:
   void openList(qv::forms::ListBox* list);
+  void openEditor(int col);
   void listPicked(qv::forms::ListBox* list);
+
+  // The top of a row in the grid's pixels, as the rows lie scrolled now.
+  int rowTop(int row) const;
 
   PayLineTable* table_;
   Hooks hooks_;
+  std::vector<int> columnLefts_;
   qv::forms::FlexGrid* grid_ = nullptr;
   qv::forms::TextBox* editor_ = nullptr;
   qv::forms::GridCellEditorSync* editorSync_ = nullptr;

@@ -1,6 +1,7 @@
 #include "payroll/paychecks/screens/TimeSheet.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "ledger/NumberWords.h"
 #include "ledger/screens/BankingScreenSupport.h"
@@ -21,6 +24,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/MsgForm.h"
 #include "platform/forms/Prompter.h"
+#include "platform/forms/ScreenScale.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
@@ -198,6 +202,19 @@ void TimeSheet::buildEmployeeTab(QWidget* page) {
   grid->addWidget(datesFrame, 1, 0);
   grid->addWidget(shownFrame, 0, 1, 2, 1);
   grid->addLayout(buttons, 2, 0, 1, 2);
+  // Frame4 stands where Frame1 and Frame2 end (layGrids gives their widths).
+  grid->setHorizontalSpacing(0);
+  grid->setColumnStretch(2, 1);
+}
+
+QBoxLayout* TimeSheet::gridRow(PayLineGrid* grid) {
+  // The grid's own row on its tab: layGrids gives it its left.
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(grid->grid());
+  row->addStretch();
+  gridRows_[grid] = row;
+  return row;
 }
 
 void TimeSheet::buildGridTabs() {
@@ -259,7 +276,7 @@ void TimeSheet::buildGridTabs() {
                                  QStringLiteral("ListRegType"), QStringLiteral("ListRegCode")},
                                 regular);
   auto* regularLayout = new QVBoxLayout(regularPage);
-  regularLayout->addWidget(regularGrid->grid(), 1);
+  regularLayout->addLayout(gridRow(regularGrid), 1);
   auto* totals = new QGridLayout;
   auto box = [&](const char* name, const char* caption, int column) {
     auto* b = makeControl<TextBox>(regularPage, QString::fromLatin1(name));
@@ -286,7 +303,7 @@ void TimeSheet::buildGridTabs() {
                                QStringLiteral("ListOtherType"), QStringLiteral("ListOtherCode")},
                               other);
   auto* otherLayout = new QVBoxLayout(otherPage);
-  otherLayout->addWidget(otherGrid->grid(), 1);
+  otherLayout->addLayout(gridRow(otherGrid), 1);
 
   QWidget* deductionPage = tabs->page(PaycheckTab::Deductions);
   deductionGrid =
@@ -295,7 +312,7 @@ void TimeSheet::buildGridTabs() {
                        QString(), QStringLiteral("ListDeductions")},
                       deductions);
   auto* deductionLayout = new QVBoxLayout(deductionPage);
-  deductionLayout->addWidget(deductionGrid->grid(), 1);
+  deductionLayout->addLayout(gridRow(deductionGrid), 1);
 
   // One Cancel on every tab; item 0 stands on none.
   cancelButtons = qv::forms::makeControlArray<QPushButton>(
@@ -305,8 +322,15 @@ void TimeSheet::buildGridTabs() {
   cancelRow->addWidget(cancelButtons[1]);
   cancelButtons[2]->setParent(otherPage);
   otherLayout->addWidget(cancelButtons[2]);
+  otherLayout->addStretch();
   cancelButtons[3]->setParent(deductionPage);
   deductionLayout->addWidget(cancelButtons[3]);
+  deductionLayout->addStretch();
+  // The grids are placed by the tab's measures once the tab has its size.
+  qv::forms::watchEvents(tabs->page(PaycheckTab::Employee)->parentWidget(), [this](QEvent* e) {
+    if (e->type() == QEvent::Resize) layGrids();
+    return false;
+  });
   qv::forms::onArrayClick(cancelButtons, this, [this](int index) { cTSCancel_Click(index); });
 }
 
@@ -470,6 +494,10 @@ void TimeSheet::buildCheckTab(QWidget* page) {
 
 void TimeSheet::load() {
   qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
+  // The grids' fonts grow with the screen, as the rest of the window does.
+  const double ratio = qv::forms::screenHeightRatio(this);
+  for (PayLineGrid* g : {regularGrid, otherGrid, deductionGrid}) g->scaleToScreen(ratio);
+  layGrids();
   if (!paycheck_->startUp()) {
     qv::forms::setMousePointer(qv::forms::MousePointer::Default);
     unloadForm();
@@ -521,13 +549,59 @@ void TimeSheet::hideEvent(QHideEvent* event) {
   if (paycheck_) paycheck_->setVisible(false);
 }
 
-void TimeSheet::resizeEvent(QResizeEvent* event) {
-  Form::resizeEvent(event);
-  // The grids' columns share the tab's width by the screen's units.
-  const int width = tabs->width() - 24;
-  regularGrid->layoutColumns(width);
-  otherGrid->layoutColumns(width);
-  deductionGrid->layoutColumns(width * 6 / 10);
+void TimeSheet::layGrids() {
+  // The measures of the tab control in twips: W its width, H its height, T its top; places on
+  // the tab are measured from its top-left corner, the pages lie below its tab row.
+  const double w = qv::forms::toTwips(tabs->width());
+  const double h = qv::forms::toTwips(tabs->height());
+  const double t = qv::forms::toTwips(tabs->y());
+  const QPoint page = tabs->page(PaycheckTab::Employee)->parentWidget()->mapTo(tabs, QPoint());
+  auto px = [](double twips) { return qv::forms::fromTwips(static_cast<int>(std::lround(twips))); };
+  auto onPage = [&](double twips) { return std::max(0, px(twips) - page.x()); };
+  const int top = std::max(0, px(t + 0.1 * h) - page.y());
+
+  // The pay grids from 0.01 W over 0.98 W; the deduction grid from 0.2 W over 0.6 W.
+  const double payWidth = 0.98 * w;
+  const double deductionWidth = 0.6 * w;
+  const struct {
+    PayLineGrid* grid;
+    double left, width;
+  } grids[] = {{regularGrid, 0.01 * w, payWidth},
+               {otherGrid, 0.01 * w, payWidth},
+               {deductionGrid, 0.2 * w, deductionWidth}};
+  for (const auto& g : grids) {
+    QWidget* grid = g.grid->grid();
+    auto* layout = grid->parentWidget()->layout();
+    const QMargins m = layout->contentsMargins();
+    layout->setContentsMargins(m.left(), top, m.right(), m.bottom());
+    gridRows_.at(g.grid)->setContentsMargins(std::max(0, onPage(g.left) - m.left()), 0, 0, 0);
+    grid->setFixedWidth(px(g.width));
+    g.grid->layoutColumns(px(g.width));
+  }
+  // Other pay and deductions show all their rows at once.
+  for (PayLineGrid* g : {otherGrid, deductionGrid}) g->grid()->setMaximumHeight(g->allRowsHeight());
+
+  // Where the editors and lists open: the pay columns' running left edges (u = 0.9 of the
+  // grid's width over 7) taken on the tab, without the grid's own left; the deduction columns'
+  // (d = 0.9 of the grid's width over 5) from the grid's left.
+  const double u = 0.9 * payWidth / 7;
+  std::vector<int> payLefts;
+  for (double k : {0.0, 1.0, 2.1, 3.4, 4.4, 5.4, 6.4}) payLefts.push_back(onPage(k * u));
+  regularGrid->setColumnLefts(payLefts);
+  otherGrid->setColumnLefts(payLefts);
+  const double d = 0.9 * deductionWidth / 5;
+  const double l = 0.2 * w;
+  deductionGrid->setColumnLefts(
+      {onPage(l), onPage(l + 2 * d), onPage(l + 3 * d), onPage(l + 4 * d)});
+
+  // Frame1 and Frame2 from 0.01 W, Frame4 from 0.01 W + 0.605 x 0.98 W over 0.395 x 0.98 W;
+  // the first two end where Frame4 begins, so that no frame lies over another.
+  auto* employee = static_cast<QGridLayout*>(tabs->page(PaycheckTab::Employee)->layout());
+  const QMargins m = employee->contentsMargins();
+  employee->setContentsMargins(onPage(0.01 * w), m.top(), m.right(), m.bottom());
+  for (QWidget* frame : {static_cast<QWidget*>(employeeFrame), static_cast<QWidget*>(datesFrame)})
+    frame->setFixedWidth(px(0.01 * w + 0.605 * payWidth) - px(0.01 * w));
+  shownFrame->setFixedWidth(px(0.395 * payWidth));
 }
 
 bool TimeSheet::entryInProgress() const {

@@ -9,6 +9,7 @@
 #include "payroll/paychecks/PaycheckController.h"
 #include "platform/forms/Form.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -99,12 +100,15 @@ class TimeSheet : public qv::forms::Form {
   void exitByWindowBox() override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildEmployeeTab(QWidget* page);
   void buildGridTabs();
   void buildCheckTab(QWidget* page);
+  // Places the grids, the editors' and lists' column lefts and the employee frames by the
+  // tab's measures.
+  void layGrids();
+  QBoxLayout* gridRow(PayLineGrid* grid);
   void fillPickers();
   void employeeChosen(bool chosen);
   void typedIdLeft();
@@ -126,6 +130,7 @@ class TimeSheet : public qv::forms::Form {
   bool focusMoves() const { return isVisible(); }
 
   std::unique_ptr<PaycheckController> paycheck_;
+  std::map<PayLineGrid*, QBoxLayout*> gridRows_;
   bool settingTab_ = false;
   bool minimumWageEdited_ = false;
   QString lastTypedId_;

@@ -1,7 +1,5 @@
 #include "payroll/setup/screens/DistributionBoxes.h"
 
-#include "ledger/GroupAddContract.h"
-#include "platform/db/Database.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Prompter.h"
@@ -150,11 +148,9 @@ void DistributionBoxes::groupChosen() {
                               QStringLiteral("and Account ") + cr + account + cr +
                               QStringLiteral("and Group ") + cr + group,
                           QStringLiteral("Enter units or this may be left blank."));
-  auto db = qv::db::Database::open(books_.toStdString());
-  const qv::ledger::GroupAddResult result =
-      qv::ledger::addGroup(*db, entity, account, group, units.isEmpty() ? kBlank : units);
+  const D::NewGroup added = D::addGroup(books_, entity, account, group, units);
   groupBox->setListIndex(-1);
-  groupBox->setText(result.row.Group);
+  groupBox->setText(added.name);
 }
 
 bool DistributionBoxes::required(ComboBox* box, const QString& message) {

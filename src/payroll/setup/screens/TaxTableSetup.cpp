@@ -1,6 +1,7 @@
 #include "payroll/setup/screens/TaxTableSetup.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "payroll/setup/PayrollFiles.h"
 #include "payroll/setup/TaxTableStore.h"
@@ -23,6 +27,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
+#include "platform/forms/ScreenScale.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/Module1.h"
@@ -81,8 +86,13 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& heading
   g->setColumnCount(static_cast<int>(headings.size()));
   g->setHorizontalHeaderLabels(headings);
   g->verticalHeader()->hide();
-  // The three grids read as one table: each fills its share of the band.
-  g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // The three grids read as one table: side by side, without frames of their own, their
+  // columns as wide as the band's proportions make them (layBand).
+  g->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  g->horizontalHeader()->setMinimumSectionSize(0);
+  g->setFrameShape(QFrame::NoFrame);
+  g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::NoSelection);
   for (int r = 0; r < kLevels; ++r)
@@ -105,7 +115,11 @@ TaxTableSetup::TaxTableSetup() {
   entityBox = makeControl<QLineEdit>(this, QStringLiteral("TextTaxEntity"));
   entityBox->setText(QStringLiteral("Liabilities"));
   accountBox = makeControl<QLineEdit>(this, QStringLiteral("TextTaxAccount"));
-  for (QLineEdit* shown : {entityBox, accountBox}) shown->setReadOnly(true);
+  // The type decides them: they are shown, never typed into.
+  for (QLineEdit* shown : {entityBox, accountBox}) {
+    shown->setReadOnly(true);
+    shown->setEnabled(false);
+  }
   groupBox = makeControl<ComboBox>(this, QStringLiteral("ComboTaxGroup"));
   stateLabel = makeControl<QLabel>(this, qv::forms::arrayName(QStringLiteral("Label4"), 3),
                                    QStringLiteral("State Abreviation (2 Chr)"));
@@ -134,6 +148,8 @@ TaxTableSetup::TaxTableSetup() {
   for (int r = 0; r < kLevels; ++r) levelGrid->item(r, 0)->setText(numberText(r + 1).prepend(u' '));
   cellEditor = makeControl<QLineEdit>(rateGrid->viewport(), QStringLiteral("tGridFill"));
   cellEditor->hide();
+  stateLabel->hide();
+  stateBox->hide();
 
   addButton =
       makeControl<QPushButton>(this, QStringLiteral("cTaxTableAdd"), QStringLiteral("&Add"));
@@ -173,18 +189,20 @@ TaxTableSetup::TaxTableSetup() {
   addRow(QStringLiteral("Max Taxable"), maxBaseBox, 0);
   header->addWidget(adjustmentsFrame, row, 2, 1, 2);
 
-  auto* band = new QHBoxLayout;
-  band->setSpacing(0);
-  band->addWidget(levelGrid, 26);
-  band->addWidget(rateGrid, 54);
-  band->addWidget(excessGrid, 18);
+  // The grids stand in the band at the places layBand gives them.
+  band_ = new QWidget(this);
+  for (QTableWidget* g : {levelGrid, rateGrid, excessGrid}) g->setParent(band_);
+  qv::forms::watchEvents(band_, [this](QEvent* e) {
+    if (e->type() == QEvent::Resize) layBand();
+    return false;
+  });
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b :
        {addButton, editButton, updateButton, cancelButton, deleteButton, exitButton})
     buttons->addWidget(b);
   auto* main = new QVBoxLayout(this);
   main->addLayout(header);
-  main->addLayout(band, 1);
+  main->addWidget(band_, 1);
   main->addLayout(buttons);
 
   connect(tableList, &ComboBox::Click, this, [this] { ComboTaxTable_Click(); });
@@ -197,7 +215,11 @@ TaxTableSetup::TaxTableSetup() {
           [this](int r, int c) { clickCell(r + 1, static_cast<Column>(ButNotOver + c)); });
   connect(cellEditor, &QLineEdit::textChanged, this,
           [this](const QString& t) { editorChanged(t); });
-  connect(cellEditor, &QLineEdit::editingFinished, cellEditor, &QLineEdit::hide);
+  // The editor goes when it loses the focus (Enter keeps it: there is no moving between cells).
+  qv::forms::watchEvents(cellEditor, [this](QEvent* e) {
+    if (e->type() == QEvent::FocusOut) cellEditor->hide();
+    return false;
+  });
   connect(addButton, &QPushButton::clicked, this, [this] { cTaxTableAdd_Click(); });
   connect(editButton, &QPushButton::clicked, this, [this] { cTaxTableEdit_Click(); });
   connect(updateButton, &QPushButton::clicked, this, [this] { cTaxTableUpdate_Click(); });
@@ -207,6 +229,14 @@ TaxTableSetup::TaxTableSetup() {
 }
 
 void TaxTableSetup::load() {
+  for (QTableWidget* g : {levelGrid, rateGrid, excessGrid}) {
+    qv::forms::scaleFontToScreen(g, qv::forms::screenHeightRatio(this));
+    // The rows follow the font, so that no figure is cut.
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+  }
+  // Every level in sight: the heading and twelve rows.
+  band_->setMinimumHeight(levelsHeight());
+  layBand();
   taxDb_ = PayrollFiles::taxDatabase();
   TaxTablePickList();
   stateBox->Clear();
@@ -216,9 +246,47 @@ void TaxTableSetup::load() {
   typeBox->AddItem(kBlank);
   for (const QString& type : TaxTableStore::taxTypes()) typeBox->AddItem(type);
   ClearTaxBrackets();
-  cTaxTableCancel_Click();
+  // Viewing, as the screen opens: the level grid takes typing until the first Cancel, and what
+  // is typed there is what Update saves of the table shown.
+  setMode(Mode::Viewing);
+  rateGrid->setEnabled(true);
+  adjustmentsFrame->setEnabled(false);
   cancelButton->setEnabled(false);
+  levelsTyped_ = false;
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+}
+
+int TaxTableSetup::levelsHeight() const {
+  return rateGrid->horizontalHeader()->sizeHint().height() +
+         kLevels * rateGrid->verticalHeader()->defaultSectionSize();
+}
+
+void TaxTableSetup::layBand() {
+  // W is the window's width in twips; the band is laid out at B = 0.63 W from 0.01 W on.
+  const double w = qv::forms::toTwips(width());
+  const double b = 0.63 * w;
+  auto px = [](double twips) { return qv::forms::fromTwips(static_cast<int>(std::lround(twips))); };
+  const int left = px(0.01 * w) - band_->x();
+  const int height = std::min(band_->height(), levelsHeight());
+  const struct {
+    QTableWidget* grid;
+    std::vector<double> columns;  // parts of B
+  } grids[] = {{levelGrid, {0.08, 0.18}}, {rateGrid, {0.18, 0.18, 0.18}}, {excessGrid, {0.18}}};
+  int x = left;
+  double edge = 0.01 * w;  // where the next grid starts, in twips
+  for (const auto& g : grids) {
+    double columnEdge = edge;
+    for (std::size_t c = 0; c < g.columns.size(); ++c) {
+      const double next = columnEdge + g.columns[c] * b;
+      g.grid->setColumnWidth(static_cast<int>(c), px(next) - px(columnEdge));
+      columnEdge = next;
+    }
+    const int gridWidth = px(columnEdge) - px(edge);
+    g.grid->setGeometry(x, 0, gridWidth, height);
+    x += gridWidth;
+    edge = columnEdge;
+  }
+  cellEditor->setFixedWidth(px(0.18 * b));
 }
 
 void TaxTableSetup::TaxTablePickList() {
@@ -261,12 +329,14 @@ void TaxTableSetup::ClearTaxBrackets() {
 }
 
 void TaxTableSetup::clickCell(int level, Column column) {
-  // The levels take typing only while a table is being added or edited.
-  if (mode_ == Mode::Viewing || column < ButNotOver || column > TaxRate) return;
+  // The levels take typing from the opening until the first Cancel, and while a table is
+  // being added or edited.
+  if (!rateGrid->isEnabled() || column < ButNotOver || column > TaxRate) return;
   editRow_ = level;
   editColumn_ = column;
   const QRect place = rateGrid->visualItemRect(rateGrid->item(level - 1, column - ButNotOver));
-  cellEditor->setGeometry(place);
+  cellEditor->move(place.topLeft());
+  cellEditor->setFixedHeight(place.height());
   const QSignalBlocker quiet(cellEditor);
   cellEditor->setText(
       cellOf(levelGrid, rateGrid, excessGrid, level, column)->data(kRawRole).toString());
@@ -276,6 +346,7 @@ void TaxTableSetup::clickCell(int level, Column column) {
 }
 
 void TaxTableSetup::editorChanged(const QString& text) {
+  if (mode_ == Mode::Viewing) levelsTyped_ = true;
   setCell(editRow_, editColumn_, text);
   if (editColumn_ == ButNotOver && editRow_ < kLevels) {
     setCell(editRow_ + 1, Over, text);
@@ -331,6 +402,7 @@ void TaxTableSetup::showTable(const TaxTable& t) {
     setCell(level.number, TaxRate, numberText(level.taxRate));
     setCell(level.number, OfExcessOver, numberText(level.ofExcessOver));
   }
+  levelsTyped_ = false;
 }
 
 void TaxTableSetup::ComboTaxTable_Click() {
@@ -620,18 +692,25 @@ void TaxTableSetup::cTaxTableCancel_Click() {
   typeBox->setListIndex(0);
   typeBox->setText(kBlank);
   applyTypeRules();
+  levelsTyped_ = false;
 }
 
 void TaxTableSetup::cTaxTableExit_Click() {
   if (mode_ != Mode::Viewing) return;
+  // Levels typed while a table is only viewed are saved by Update alone: leaving asks first.
+  if (levelsTyped_ &&
+      qv::forms::msgBox(leaveEntryQuestion(), qv::forms::Buttons::YesNo, qv::forms::Icon::Question,
+                        {}, qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
+    return;
+  leave();
+}
+
+void TaxTableSetup::leave() {
   qv::forms::Screens::get<QvPayrollMenu>().showForm();
   unloadForm();
 }
 
-void TaxTableSetup::exitByWindowBox() {
-  // The window box has asked already when an entry was going on.
-  setMode(Mode::Viewing);
-  cTaxTableExit_Click();
-}
+// The window box has asked already when an entry was going on.
+void TaxTableSetup::exitByWindowBox() { leave(); }
 
 }  // namespace qv::payroll

@@ -22,8 +22,8 @@ namespace qv::payroll {
 
 // The tax tables every company shares: a pick list of the tables, the header of the chosen
 // table and its twelve levels in a six-column grid. Tables are added and edited here and
-// stored whole by Update; the level grid takes typing only while adding or editing, and a
-// typed rate is stored with every decimal typed.
+// stored whole by Update; the level grid takes typing from the opening until the first Cancel
+// and while adding or editing, and a typed rate is stored with every decimal typed.
 class TaxTableSetup : public qv::forms::Form {
   Q_OBJECT
 
@@ -79,11 +79,14 @@ class TaxTableSetup : public qv::forms::Form {
 
  protected:
   void load() override;
-  bool entryInProgress() const override { return mode_ != Mode::Viewing; }
+  bool entryInProgress() const override { return mode_ != Mode::Viewing || levelsTyped_; }
   void exitByWindowBox() override;
 
  private:
   void TaxTablePickList();
+  void layBand();
+  int levelsHeight() const;  // the heading and the twelve levels
+  void leave();
   void FillTaxGroupList();
   void applyTypeRules();
   void showTable(const TaxTable& table);
@@ -97,7 +100,9 @@ class TaxTableSetup : public qv::forms::Form {
   TaxTable tableOnScreen() const;
   bool refusesAnAmount();
 
+  QWidget* band_ = nullptr;  // holds Grid1, Grid2 and Grid3
   Mode mode_ = Mode::Viewing;
+  bool levelsTyped_ = false;  // levels typed while only viewing, not yet saved
   int editRow_ = 0;
   Column editColumn_ = ButNotOver;
   QString taxDb_;
