@@ -40,13 +40,13 @@ void Transactions::buildHeaderFields() {
   qv::forms::SixDigitDateEntry::attach(dateBox, date);
 
   qv::forms::NumericFieldSettings amount;
-  // Read by the typed-amount rule: "12,345.67" is twelve thousand, not 12. Any other text is
-  // read by its leading number ("abc" is 0.00); a figure too large to hold fails with run-time
-  // error 6 and the box keeps it as typed, for Update to name.
-  amount.round = [](const QString& text) {
-    const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
-    return reading ? *reading.figure : qv::shell::CentsOf(text);
+  // Read by the typed-amount rule: "12,345.67" is twelve thousand, not 12. A text that is no
+  // amount ("abc", "12abc") or too large to be kept to the cent is named when the box is left
+  // and stays as typed, for Update to refuse.
+  amount.refusal = [](const QString& text) {
+    return qv::shell::ReadTypedAmount(text, QStringLiteral("Amount")).refusal;
   };
+  amount.round = [](const QString& text) { return *qv::shell::ReadTypedAmount(text).figure; };
   amount.format = QStringLiteral("#0.00 ");
   // Template lines follow the amount until the user first works on the grid.
   amount.then = [this] {
