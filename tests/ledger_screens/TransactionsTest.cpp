@@ -336,6 +336,23 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
   click("RCancel");
 }
 
+// A line's group list reads as the vendor list does: an accented letter beside its plain one.
+TEST_F(TransactionsScreenTest, TheGroupListReadsAsNamesAreRead) {
+  for (const char* group : {"Zeller Field", "\xC3\x89tang Field", "east field"})
+    books()->execute(
+        "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Partnership', 'Shares', ?, "
+        "' ')",
+        {qv::db::Value(std::string(group))});
+  screen().tabStrip->setTab(Tab::Receipts);
+  click("RAdd");
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("0"));
+  clickCell(1, 3);
+  EXPECT_EQ(entries(control<QListWidget>("List4")),
+            (QStringList{" ", " ADD NEW GROUP", "east field", QString::fromUtf8("Étang Field"),
+                         "Zeller Field"}));
+  click("RCancel");
+}
+
 // "To Balance" reads each line as its box reads it, while it is typed, and sums the cents
 // exactly: "1,000.00" is a thousand, and one cent over shows as one cent.
 TEST_F(TransactionsScreenTest, ToBalanceReadsTypedLinesWholeAndToTheCent) {

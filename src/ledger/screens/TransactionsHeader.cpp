@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -9,12 +10,14 @@
 #include "ledger/VendorTemplate.h"
 
 #include "ledger/screens/Transactions.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/NumericFieldFormat.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/TextRoom.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/TypedAmount.h"
@@ -76,8 +79,10 @@ void Transactions::buildHeaderFields() {
   // The picker hands its text to the hidden key box, whose every change applies the vendor.
   connect(vendorCombo, &QComboBox::editTextChanged, this,
           [this](const QString& text) { vendorKeyBox->setText(text); });
-  connect(vendorCombo, &QComboBox::activated, this,
-          [this](int index) { vendorKeyBox->setText(vendorCombo->itemText(index)); });
+  connect(vendorCombo, &QComboBox::activated, this, [this](int index) {
+    vendorKeyBox->setText(vendorCombo->itemText(index));
+    showVendorFromItsStart();
+  });
   connect(vendorKeyBox, &QLineEdit::textChanged, this, [this] { ApplyVendorChoice(); });
   // The vendor picker walks the header with its arrow keys instead of its list: Down and Enter
   // go to the next field, Up to the previous one.
@@ -133,16 +138,22 @@ void Transactions::ReloadVendorPicker(const QStringList& keys) {
   vendorsInFileOrder_ = true;
   QStringList entries = keys;
   entries << kNoVendor << kAddNewVendor;
-  // The list stays in text order, letters case-blind: the two blank-led entries come first.
-  std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
+  // The list is in the order names are read in (the two blank-led entries first), and as wide
+  // as its longest name.
+  qv::basic::sortForLists(entries);
   // Refilling the list must not count as a choice: the shown text stays.
   const QSignalBlocker block(vendorCombo);
   const QString shown = vendorCombo->currentText();
   vendorCombo->clear();
   vendorCombo->addItems(entries);
   vendorCombo->setEditText(shown);
+  qv::forms::widenForItems(vendorCombo);
+  showVendorFromItsStart();
+}
+
+void Transactions::showVendorFromItsStart() {
+  // A chosen name is shown from its first letter, not scrolled to its end.
+  if (QLineEdit* line = vendorCombo->lineEdit()) line->setCursorPosition(0);
 }
 
 void Transactions::LoadVendorPickers() {
