@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
@@ -351,6 +352,29 @@ TEST_F(TransactionsScreenTest, TheGroupListReadsAsNamesAreRead) {
             (QStringList{" ", " ADD NEW GROUP", "east field", QString::fromUtf8("Étang Field"),
                          "Zeller Field"}));
   click("RCancel");
+}
+
+// The Calculator button starts the desktop's calculator, as the journal and budget screens
+// do, and says so when the computer has none.
+TEST_F(TransactionsScreenTest, TheCalculatorIsTheDesktops) {
+  QStringList started;
+  bool found = true;
+  qv::forms::setProgramStarter([&](const QString& program) {
+    started << program;
+    return found;
+  });
+  screen().showForm();
+  click("cCalculator");
+  EXPECT_EQ(started, QStringList{qv::forms::calculatorPrograms().first()});
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  started.clear();
+  found = false;
+  click("cCalculator");
+  qv::forms::setProgramStarter({});
+  EXPECT_EQ(started, qv::forms::calculatorPrograms());
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().last(), qv::forms::noCalculatorMessage());
+  EXPECT_TRUE(messages().last().contains(QStringLiteral("galculator")));
 }
 
 // "To Balance" reads each line as its box reads it, while it is typed, and sums the cents

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -29,6 +28,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
@@ -911,9 +911,7 @@ void Transactions::cQClean_Click() {
   distributionGrid->setCell(1, 1);
 }
 
-void Transactions::cCalculator_Click() {
-  QProcess::startDetached(QStringLiteral("C:\\WINDOWS\\CALC.EXE"), {});
-}
+void Transactions::cCalculator_Click() { qv::forms::startCalculator(); }
 
 void Transactions::cExit_Click() {
   qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
