@@ -17,7 +17,6 @@
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
-#include "platform/forms/TextRoom.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/TypedAmount.h"
@@ -147,7 +146,10 @@ void Transactions::ReloadVendorPicker(const QStringList& keys) {
   vendorCombo->clear();
   vendorCombo->addItems(entries);
   vendorCombo->setEditText(shown);
-  qv::forms::widenForItems(vendorCombo);
+  // An editable box measures its longest item only in its size hint, not in its minimum.
+  vendorCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  vendorCombo->setMinimumWidth(0);
+  vendorCombo->setMinimumWidth(vendorCombo->sizeHint().width());
   showVendorFromItsStart();
 }
 
