@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "books/EntityChart.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -23,7 +24,7 @@ std::vector<AccountShown> ReadAccountVisibility(qv::db::Database& books, const Q
         const int byType = QString::compare(trimTrailingBlanks(a.Type), trimTrailingBlanks(b.Type),
                                             Qt::CaseInsensitive);
         if (byType != 0) return byType < 0;
-        return QString::compare(a.Account, b.Account, Qt::CaseInsensitive) < 0;
+        return qv::basic::listsBefore(a.Account, b.Account);
       });
   return accounts;
 }

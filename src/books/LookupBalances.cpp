@@ -1,5 +1,6 @@
 #include "books/LookupBalances.h"
 
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -22,6 +23,7 @@ QStringList LookupEntities(qv::db::Database& books) {
   QStringList entities{AllEntities};
   auto rs = books.openRecordset("Select * from Entities Order By Entity");
   for (; !rs->EOF(); rs->MoveNext()) entities << q(rs->field("Entity"));
+  qv::basic::sortForLists(entities, 1);
   return entities;
 }
 

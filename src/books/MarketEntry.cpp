@@ -11,6 +11,7 @@
 #include "ledger/GroupFile.h"
 #include "ledger/LedgerText.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -40,6 +41,8 @@ QStringList column(qv::db::Database& books, const std::string& sql,
   QStringList out;
   auto rs = books.openRecordset(sql, params);
   for (; !rs->EOF(); rs->MoveNext()) out << QString::fromStdString(rs->field(0).toString());
+  // Every list here is one of names, in the order they are read in.
+  qv::basic::sortForLists(out);
   return out;
 }
 

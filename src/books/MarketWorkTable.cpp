@@ -469,8 +469,7 @@ qv::basic::Date MarketAsOfDate(qv::db::Database& books) {
 MarketHeadings MarketHeadingFormulas(const qv::basic::Date& asOf, const qv::basic::Date& now) {
   return {
       QStringLiteral("DateRange= 'As of ") + qv::reports::HeadingDate(asOf) + QStringLiteral("'"),
-      QStringLiteral("TimeStamp= 'Created on ") + qv::reports::HeadingDate(now) +
-          QStringLiteral(" At ") + qv::reports::HeadingTime(now) + QStringLiteral("'")};
+      qv::reports::TimeStampFormula(now)};
 }
 
 }  // namespace qv::books

@@ -4,6 +4,7 @@
 
 #include "ledger/GroupFile.h"
 #include "ledger/LedgerText.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -169,6 +170,7 @@ QStringList OpeningEnterprises(qv::db::Database& books, const QString& entity) {
       "Select Enterprise from Enterprises where Entity = ? and Visible = True order by Enterprise",
       {v(entity)});
   for (; !rs->EOF(); rs->MoveNext()) names << q(rs->field("Enterprise"));
+  qv::basic::sortForLists(names);
   return names;
 }
 

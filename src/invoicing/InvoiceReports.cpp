@@ -89,6 +89,13 @@ InvoiceReports::StatementMonth InvoiceReports::statementMonth(const Date& anyDay
   return m;
 }
 
+namespace {
+
+// The account of a walk-in sale, made for no customer: it owes nothing and gets no statement.
+constexpr long kNoCustomer = 0;
+
+}  // namespace
+
 InvoiceReports::StatementMonth InvoiceReports::runStatements(const Date& anyDay,
                                                              const DueTerms& terms,
                                                              std::optional<long> account) {
@@ -111,7 +118,7 @@ InvoiceReports::StatementMonth InvoiceReports::runStatements(const Date& anyDay,
   const auto halfACent = qv::basic::FourPlaces::fromUnits(50);
   const Value carriedDate = day(qv::basic::DateAdd("d", -1, m.first));
   for (const auto& [a, owed] : balances) {
-    if (owed.abs() <= halfACent) continue;
+    if (a == kNoCustomer || owed.abs() <= halfACent) continue;
     const qv::basic::Money balance = owed.to<2>();
     auto c = db_->openRecordset("Select * From Customers Where Account = ?", {Value(a)});
     // A balance of an account no longer on file still shows, under its documents' name.
@@ -142,7 +149,8 @@ InvoiceReports::StatementMonth InvoiceReports::runStatements(const Date& anyDay,
       "Insert Into PStatement (Account, Customer, CAddress1, CAddress2, CAddress3, [Date], "
       "Document, Type, Total, [Check], Charge, Payment) Select Account, Customer, CAddress1, "
       "CAddress2, CAddress3, [Date], Document, Type, Total, [Check], Charge, Payment From "
-      "Statement Where UseMe = True");
+      "Statement Where UseMe = True And Account <> ?",
+      {Value(kNoCustomer)});
   if (account) db_->execute("Delete * From PStatement Where Account <> ?", {Value(*account)});
   guard.commit();
   return m;

@@ -50,7 +50,8 @@ class InvoiceReports {
   static StatementMonth statementMonth(const qv::basic::Date& anyDay, const DueTerms& terms);
   // Empties and refills PStatement: a carried-forward row per customer whose balance before
   // the month, summed exactly, is more than half a cent either way (carried to the cent),
-  // then every document of the month; of one account or all.
+  // then every document of the month; of one account or all. A walk-in sale (account 0, no
+  // customer) is left out: it is paid when it is made and there is nobody to send it to.
   StatementMonth runStatements(const qv::basic::Date& anyDay, const DueTerms& terms,
                                std::optional<long> account);
 

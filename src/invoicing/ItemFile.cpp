@@ -2,6 +2,7 @@
 
 #include "invoicing/DocumentStore.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -32,6 +33,8 @@ std::vector<Item> ItemFile::list(const QString& prefix) const {
                             {text(likePrefixPattern(prefix))});
   std::vector<Item> items;
   for (; !rs->EOF(); rs->MoveNext()) items.push_back(itemOf(*rs));
+  // Picked from as names are read, whatever order they were added in.
+  qv::basic::sortForLists(items, [](const Item& i) { return i.description; });
   return items;
 }
 

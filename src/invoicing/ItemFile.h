@@ -27,7 +27,7 @@ class ItemFile {
   explicit ItemFile(std::shared_ptr<qv::db::Database> db);
 
   // Every item, or those whose description begins with the text (letter case ignored, the
-  // text taken literally); one blank means every item. In file order.
+  // text taken literally); one blank means every item. In the order names are read in.
   std::vector<Item> list(const QString& prefix = QStringLiteral(" ")) const;
   std::optional<Item> find(const QString& description) const;
   // Adds the item, or changes the one of that description (which takes the new letter case).

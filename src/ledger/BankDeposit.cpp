@@ -5,6 +5,7 @@
 #include "ledger/TransactionDelete.h"
 #include "ledger/TransactionSave.h"
 #include "platform/db/Database.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
 #include "shell/TypedAmount.h"
@@ -89,11 +90,9 @@ QString DepositItemLine(const DepositItem& item) {
 }
 
 QStringList BankAccountList(qv::db::Database& books) {
-  QStringList groups;
-  auto rs =
-      books.openRecordset("select * from Groupsort where Entity = 'Cash' and Account = 'Cash'");
-  for (; !rs->EOF(); rs->MoveNext()) groups << text(rs->field("Group"));
-  return groups;
+  return qv::db::namesForList(
+      books.openRecordset("select * from Groupsort where Entity = 'Cash' and Account = 'Cash'"),
+      "Group");
 }
 
 QString NegativeCashMessage() {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
@@ -83,6 +84,12 @@ std::vector<GroupRow> allGroups(Database& books) {
   std::vector<GroupRow> rows;
   auto rs = books.openRecordset("GroupSort");
   for (; !rs->EOF(); rs->MoveNext()) rows.push_back(readRow(*rs));
+  qv::basic::sortRunsForLists(
+      rows,
+      [](const GroupRow& a, const GroupRow& b) {
+        return a.Entity == b.Entity && a.Account == b.Account;
+      },
+      [](const GroupRow& g) { return g.Group; });
   return rows;
 }
 
@@ -92,6 +99,7 @@ std::vector<GroupRow> groupsOf(Database& books, const QString& entity, const QSt
       books.openRecordset("SELECT * FROM [Group] WHERE Entity = ? AND Account = ? ORDER BY [Group]",
                           {nullableValue(entity), nullableValue(account)});
   for (; !rs->EOF(); rs->MoveNext()) rows.push_back(readRow(*rs));
+  qv::basic::sortForLists(rows, [](const GroupRow& g) { return g.Group; });
   return rows;
 }
 

@@ -10,6 +10,7 @@
 #include "ledger/SignRule.h"
 #include "ledger/TransactionSave.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -79,13 +80,19 @@ JournalTotalsResult JournalTotals(const std::vector<JournalRow>& rows) {
 
 QStringList JournalAccountList(qv::db::Database& books, const QString& entity) {
   QStringList items{QStringLiteral(" Blank")};
-  auto rs = books.openRecordset(
-      "SELECT Account, Type FROM Accounts WHERE Entity = ? ORDER BY Type, Account",
-      {bound(entity)});
+  std::vector<std::pair<QString, QString>> accounts;  // type, account
+  for (auto rs = books.openRecordset(
+           "SELECT Account, Type FROM Accounts WHERE Entity = ? ORDER BY Type, Account",
+           {bound(entity)});
+       !rs->EOF(); rs->MoveNext())
+    accounts.emplace_back(text(rs->field("Type")), text(rs->field("Account")));
+  // Under each type heading the accounts as names are read.
+  qv::basic::sortRunsForLists(
+      accounts, [](const auto& a, const auto& b) { return a.first == b.first; },
+      [](const auto& a) { return a.second; });
   QString lastType;
   bool first = true;
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const QString type = text(rs->field("Type"));
+  for (const auto& [type, account] : accounts) {
     if (first || type != lastType) {
       const QChar letter = type.isEmpty() ? QChar() : type.at(0).toUpper();
       if (letter == u'A') items << QStringLiteral("*******Assets*******");
@@ -96,7 +103,7 @@ QStringList JournalAccountList(qv::db::Database& books, const QString& entity) {
     }
     first = false;
     lastType = type;
-    items << text(rs->field("Account"));
+    items << account;
   }
   return items;
 }
@@ -105,6 +112,7 @@ QStringList JournalEnterpriseList(qv::db::Database& books, const QString& entity
   QStringList items{QStringLiteral(" Blank")};
   auto rs = books.openRecordset("SELECT * FROM EnterpriseSort WHERE Entity = ?", {bound(entity)});
   for (; !rs->EOF(); rs->MoveNext()) items << text(rs->field("Enterprise"));
+  qv::basic::sortForLists(items, 1);
   return items;
 }
 
@@ -114,6 +122,7 @@ QStringList JournalGroupList(qv::db::Database& books, const QString& entity,
   auto rs = books.openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
                                 {bound(entity), bound(account)});
   for (; !rs->EOF(); rs->MoveNext()) items << text(rs->field("Group"));
+  qv::basic::sortForLists(items, 2);
   return items;
 }
 
@@ -126,6 +135,7 @@ QStringList JournalEntityList(qv::db::Database& books) {
     if (entity == QLatin1String("Cash") || entity == QLatin1String("Liabilities")) continue;
     items << entity;
   }
+  qv::basic::sortForLists(items, 1);
   return items;
 }
 

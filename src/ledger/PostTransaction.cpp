@@ -146,12 +146,13 @@ long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContex
 
 // A figure beyond what the books keep is refused, whoever posts it, with the box or cell that
 // holds it: the header amount (to the cent), and a line's units, weight and percent (to four
-// places) and amount (to the cent).
-std::optional<QString> tooLargeRefusal(const Posting& p) {
+// places) and amount (to the cent). So is a header amount that is no amount at all ("abc"),
+// which the amount box keeps as typed.
+std::optional<QString> figureRefusal(const Posting& p) {
   using qv::shell::AmountRefusal;
   const QString nothing = CR + NothingPosted;
   const auto header = qv::shell::ReadTypedAmount(p.Amount, QStringLiteral("Amount"));
-  if (header.refused == AmountRefusal::TooLarge) return header.refusal + nothing;
+  if (!header) return header.refusal + nothing;
   for (size_t i = 0; i < p.Lines.size(); ++i) {
     const DistributionLine& line = p.Lines[i];
     const QString cell = QStringLiteral("Line %1 ").arg(i + 1);
@@ -205,7 +206,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
     if (auto refusal = notANumberRefusal(given)) return refused(context.Prompt, *refusal);
   }
   // Before any figure is read: a figure too large to hold is named, not read.
-  if (auto refusal = tooLargeRefusal(p)) return refused(context.Prompt, *refusal);
+  if (auto refusal = figureRefusal(p)) return refused(context.Prompt, *refusal);
   if (!given.Typed) {
     if (auto refusal = nothingPostedRefusal(p)) return refused(context.Prompt, *refusal);
   }

@@ -14,6 +14,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
 #include "platform/db/IndexedUpdate.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowReader.h"
 #include "platform/report/ReportControl.h"
@@ -73,11 +74,10 @@ bool PrepareReconStuff(qv::db::Database& books, QString* failure) {
 }
 
 QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode) {
-  QStringList accounts;
-  auto rs = books.openRecordset(mode == ReconciliationMode::NewStatement ? "Unreconciled3"
-                                                                         : "Reconciled3");
-  for (; !rs->EOF(); rs->MoveNext()) accounts << text(rs->field("Group"));
-  return accounts;
+  return qv::db::namesForList(
+      books.openRecordset(mode == ReconciliationMode::NewStatement ? "Unreconciled3"
+                                                                   : "Reconciled3"),
+      "Group");
 }
 
 QStringList StatementDateList(qv::db::Database& books, const QString& account) {

@@ -3,6 +3,7 @@
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -95,6 +96,7 @@ QStringList RegisterAccountList(qv::db::Database& books, RegisterKind kind) {
     if (group == QLatin1String("Undistributed Cash")) continue;
     groups << group;
   }
+  qv::basic::sortForLists(groups);
   return groups;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/BudgetLineChoice.h"
 
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -64,19 +65,22 @@ QStringList EntityChoices(qv::db::Database& budget, const QString& typeName) {
 
 QStringList AccountChoices(qv::db::Database& budget, const QString& entity,
                            const QString& typeName) {
-  QStringList out;
-  QString listed = QStringLiteral(" ");
+  std::vector<std::pair<QString, QString>> accounts;  // type, account
   for (auto rs = budget.openRecordset(
            "Select * from BudgetAccounts where Entity = ? and TypeCodeName = ? Order By Account",
            {v(entity), v(typeName)});
-       !rs->EOF(); rs->MoveNext()) {
-    const QString type = text(rs->field("Type"));
+       !rs->EOF(); rs->MoveNext())
+    accounts.emplace_back(text(rs->field("Type")), text(rs->field("Account")));
+  qv::basic::sortForLists(accounts, [](const auto& a) { return a.second; });
+  QStringList out;
+  QString listed = QStringLiteral(" ");
+  for (const auto& [type, account] : accounts) {
     if (type != listed) {
       listed = type;
       const QString h = heading(type);
       if (!h.isEmpty()) out << h;
     }
-    out << text(rs->field("Account"));
+    out << account;
   }
   return out;
 }
@@ -87,6 +91,7 @@ QStringList EnterpriseChoices(qv::db::Database& books, const QString& entity) {
                 "Select Enterprise from Enterprises where Entity = ? and Visible = True Order By "
                 "Enterprise",
                 {v(entity)}, "Enterprise");
+  qv::basic::sortForLists(out, 1);
   return out;
 }
 
@@ -95,6 +100,7 @@ QStringList GroupChoices(qv::db::Database& books, const QString& entity, const Q
   out << column(books,
                 "Select [Group] from [Group] where Entity = ? and Account = ? Order By [Group]",
                 {v(entity), v(account)}, "Group");
+  qv::basic::sortForLists(out, 1);
   return out;
 }
 

@@ -19,11 +19,28 @@ HeadingFormulas ReportHeadingFormulas(const qv::basic::Date& begin, const qv::ba
   h.endDateRange = QStringLiteral("DateRange= '") + HeadingDate(end) + QStringLiteral("'");
   h.periodRange = QStringLiteral("DateRange= ' ") + HeadingDate(begin) + QStringLiteral(" To ") +
                   HeadingDate(end) + QStringLiteral("'");
-  h.timeStamp = QStringLiteral("TimeStamp= 'Created on ") + HeadingDate(now) +
-                QStringLiteral(" At ") + HeadingTime(now) + QStringLiteral("'");
+  h.timeStamp = TimeStampFormula(now);
   h.blankRange = QStringLiteral("DateRange= ' '");
   return h;
 }
+
+QString TimeStampFormula(const qv::basic::Date& now) {
+  return QStringLiteral("TimeStamp= 'Created on ") + HeadingDate(now) + QStringLiteral(" At ") +
+         HeadingTime(now) + QStringLiteral("'");
+}
+
+namespace {
+
+std::function<qv::basic::Date()>& stampClock() {
+  static std::function<qv::basic::Date()> clock;
+  return clock;
+}
+
+}  // namespace
+
+qv::basic::Date StampMoment() { return stampClock() ? stampClock()() : qv::basic::Date::now(); }
+
+void setStampClock(std::function<qv::basic::Date()> clock) { stampClock() = std::move(clock); }
 
 QString TitleFormula(const QString& caption, const QString& company) {
   return QStringLiteral("Title= ") + qv::report::quotedFormulaText(caption + company);

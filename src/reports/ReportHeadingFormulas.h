@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "platform/basic/Date.h"
 
@@ -20,6 +21,12 @@ struct HeadingFormulas {
 
 HeadingFormulas ReportHeadingFormulas(const qv::basic::Date& begin, const qv::basic::Date& end,
                                       const qv::basic::Date& now);
+// "TimeStamp= 'Created on <date> At <time>'".
+QString TimeStampFormula(const qv::basic::Date& now);
+// The moment a report is printed, which its time stamp names (not when its screen opened): the
+// clock's now; tests give a clock of their own, an empty one puts the real one back.
+qv::basic::Date StampMoment();
+void setStampClock(std::function<qv::basic::Date()> clock);
 
 // "Title= '<caption><company>'" with the company's apostrophes doubled.
 QString TitleFormula(const QString& caption, const QString& company);

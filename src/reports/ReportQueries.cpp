@@ -1,5 +1,6 @@
 #include "reports/ReportQueries.h"
 
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
@@ -126,35 +127,49 @@ void CreateTranByAcct(qv::db::Database& books, const std::array<QString, 8>& fil
   RecreateQuery(books, "TranByAcct", TranByAcctText(filters));
 }
 
+namespace {
+
+// A list the query orders by name, put in the order names are read in.
+QStringList inListOrder(bool ordered, QStringList names) {
+  if (ordered) qv::basic::sortForLists(names);
+  return names;
+}
+
+}  // namespace
+
 QStringList IncomeEntityList(qv::db::Database& books) {
   return column(books, "Select * from Entities", {}, "Entity", notBlank);
 }
 
 QStringList EnterprisesOf(qv::db::Database& books, const QString& entity, bool ordered) {
-  return column(books,
-                std::string("Select Enterprise from Enterprises where Entity = ?") +
-                    (ordered ? " Order By Enterprise" : ""),
-                {Value(entity.toStdString())}, "Enterprise", any);
+  return inListOrder(ordered,
+                     column(books,
+                            std::string("Select Enterprise from Enterprises where Entity = ?") +
+                                (ordered ? " Order By Enterprise" : ""),
+                            {Value(entity.toStdString())}, "Enterprise", any));
 }
 
 QStringList AccountsOf(qv::db::Database& books, const QString& entity, bool ordered) {
-  return column(books,
-                std::string("Select Account From Accounts where Entity = ?") +
-                    (ordered ? " Order By Account" : ""),
-                {Value(entity.toStdString())}, "Account", notBlank);
+  return inListOrder(ordered, column(books,
+                                     std::string("Select Account From Accounts where Entity = ?") +
+                                         (ordered ? " Order By Account" : ""),
+                                     {Value(entity.toStdString())}, "Account", notBlank));
 }
 
 QStringList GroupsOf(qv::db::Database& books, const QString& entity, const QString& account,
                      bool ordered) {
-  return column(books,
-                std::string("Select * from [Group] where Entity = ? and Account = ?") +
-                    (ordered ? " Order By [Group]" : ""),
-                {Value(entity.toStdString()), Value(account.toStdString())}, "Group", any);
+  return inListOrder(
+      ordered, column(books,
+                      std::string("Select * from [Group] where Entity = ? and Account = ?") +
+                          (ordered ? " Order By [Group]" : ""),
+                      {Value(entity.toStdString()), Value(account.toStdString())}, "Group", any));
 }
 
 QStringList PayeeNames(qv::db::Database& books) {
-  return column(books, "Select Distinct Name from Details where Name <> ' ' Order By Name", {},
-                "Name", namedPayee);
+  return inListOrder(true, column(books,
+                                  "Select Distinct Name from Details where Name <> ' ' Order By "
+                                  "Name",
+                                  {}, "Name", namedPayee));
 }
 
 QStringList LineComments(qv::db::Database& books) {

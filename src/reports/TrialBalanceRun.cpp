@@ -229,6 +229,16 @@ void RestoreReportWindows(qv::db::Database& books, const Date& begin, const Date
   guard.commit();
 }
 
+QString BeforePeriodFormula(const TrialBalanceDates& dates) {
+  // A report that starts the year has no days before its period: the heading says so rather
+  // than naming the year start as a window of its own.
+  if (dates.startsAtYearStart)
+    return QStringLiteral("BeforePeriod= 'None: the period starts ") + dates.Text5() +
+           QStringLiteral("'");
+  return QStringLiteral("BeforePeriod= '") + dates.Text5() + QStringLiteral(" Through ") +
+         dates.Text6() + QStringLiteral("'");
+}
+
 std::map<int, QString> TrialBalanceFormulas(const QString& company, const TrialBalanceDates& dates,
                                             const QString& myDate1, const QString& myDate2,
                                             const Date& now) {
@@ -237,8 +247,7 @@ std::map<int, QString> TrialBalanceFormulas(const QString& company, const TrialB
           {1, h.periodRange},
           {2, h.timeStamp},
           {3, QStringLiteral("BegYr= '") + dates.Text7() + QStringLiteral("'")},
-          {4, QStringLiteral("BeforePeriod= '") + dates.Text5() + QStringLiteral(" Through ") +
-                  dates.Text6() + QStringLiteral("'")},
+          {4, BeforePeriodFormula(dates)},
           {5, QStringLiteral("AfterPeriod= '") + myDate1 + QStringLiteral(" Through ") + myDate2 +
                   QStringLiteral("'")}};
 }

@@ -43,6 +43,8 @@ void RunTrialBalance(qv::db::Database& books, qv::db::Database& settings,
 void RestoreReportWindows(qv::db::Database& books, const qv::basic::Date& begin,
                           const qv::basic::Date& end);
 
+// The heading of the before-period columns: its window, or that it has none.
+QString BeforePeriodFormula(const TrialBalanceDates& dates);
 // Formulas 0 to 5 of the trial-balance templates.
 std::map<int, QString> TrialBalanceFormulas(const QString& company, const TrialBalanceDates& dates,
                                             const QString& myDate1, const QString& myDate2,

@@ -1,5 +1,6 @@
 #include "reports/Vendor1099Addresses.h"
 
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/ReportQueries.h"
@@ -35,6 +36,7 @@ QStringList Vendor1099Addresses::FindVendorsToSynchronize() {
   QStringList names;
   for (int i = 1; i < rows.size(); ++i)
     if (rows[i] == rows[i - 1] && !names.contains(rows[i])) names << rows[i];
+  qv::basic::sortForLists(names);
   rs.reset();
   guard.commit();
   return names;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -423,6 +424,82 @@ TEST_F(InvoiceScreenTest, GridKeysScrollAndBlankPick) {
   s.descriptionEditor->setText(QStringLiteral("hau"));
   EXPECT_EQ(lines(s.itemPicker), (QStringList{" Blank", "Hauling"}));
   EXPECT_EQ(cell(s, 4, QvSimpleInvoice::Descriptions), QStringLiteral(" "));
+}
+
+// Tab walks a line's cells as Enter does, and Shift+Tab back: the focus stays on the line
+// being entered, so no Enter meant for the line reaches Update.
+TEST_F(InvoiceScreenTest, TabWalksTheLineAndStoresNothing) {
+  auto& s = screen();
+  s.addButton->click();
+  auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, static_cast<Qt::Key>(k), m);
+  };
+  auto at = [&s](int line, int column) { return s.editLine() == line && s.editColumn() == column; };
+  s.openCell(1, QvSimpleInvoice::Quantity);
+  QTest::keyClicks(s.quantityEditor, QStringLiteral("3"));
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(at(1, QvSimpleInvoice::Descriptions));
+  EXPECT_TRUE(s.descriptionEditor->hasFocus());
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Quantity), QStringLiteral("3.00"));
+  key(Qt::Key_Return);
+  EXPECT_TRUE(at(2, QvSimpleInvoice::Quantity));
+  EXPECT_TRUE(s.quantityEditor->hasFocus());
+  key(Qt::Key_Tab, Qt::ShiftModifier);  // back to the line above
+  EXPECT_TRUE(at(1, QvSimpleInvoice::Descriptions));
+  key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_TRUE(at(1, QvSimpleInvoice::Quantity));
+  // Units and Per Unit go on along the line with Tab and Enter alike.
+  s.openCell(1, QvSimpleInvoice::Units);
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(at(1, QvSimpleInvoice::PerUnit));
+  EXPECT_TRUE(s.perUnitEditor->hasFocus());
+  QTest::keyClicks(s.perUnitEditor, QStringLiteral("4"));
+  key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_TRUE(at(1, QvSimpleInvoice::Units));
+  key(Qt::Key_Return);
+  EXPECT_TRUE(at(1, QvSimpleInvoice::PerUnit));
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(at(2, QvSimpleInvoice::Quantity));
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("12.00"));
+  key(Qt::Key_Return);
+  key(Qt::Key_Return);
+  EXPECT_TRUE(at(3, QvSimpleInvoice::Quantity));
+  // Nothing was stored by a key; Update is reached by its own click.
+  EXPECT_EQ(s.mode(), Mode::Adding);
+  EXPECT_EQ(count("Select * From Details"), 0);
+  s.updateButton->click();
+  EXPECT_EQ(count("Select * From Details"), 1);
+  EXPECT_EQ(value("Select Total From Records Where Document = 1"), "12");
+}
+
+// The item picker and its list open on the line being entered, whichever line that is.
+TEST_F(InvoiceScreenTest, TheItemPickerOpensOnTheLineBeingEntered) {
+  auto& s = screen();
+  s.addButton->click();
+  QApplication::processEvents();
+  QWidget* area = s.descriptionEditor->parentWidget();
+  auto cellRect = [&](int line, int column) {
+    const int row = s.lineGrid->Row(), col = s.lineGrid->Col();
+    s.lineGrid->setCell(line, column);
+    const QRect r = s.lineGrid->cellRect(area);
+    s.lineGrid->setCell(row, col);
+    return r;
+  };
+  for (int line : {1, 2, 5, 10, 15}) {
+    SCOPED_TRACE(line);
+    s.openCell(line, QvSimpleInvoice::Descriptions);
+    const QRect description = cellRect(line, QvSimpleInvoice::Descriptions);
+    EXPECT_EQ(s.descriptionEditor->geometry(), description);
+    ASSERT_TRUE(s.itemPicker->isVisible());
+    const QRect list = s.itemPicker->geometry();
+    // Under the line or over it, never over the line itself.
+    EXPECT_TRUE(list.top() > description.bottom() || list.bottom() < description.top());
+    EXPECT_GE(list.height(), 40);
+    s.openCell(line, QvSimpleInvoice::Quantity);
+    EXPECT_EQ(s.quantityEditor->geometry(), cellRect(line, QvSimpleInvoice::Quantity));
+  }
 }
 
 TEST_F(InvoiceScreenTest, TrackingPickAndPaymentKeys) {

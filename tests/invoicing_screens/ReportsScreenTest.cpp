@@ -179,6 +179,38 @@ class SampleFarmMonth : public InvoicingScreensTest {
   qv::report::KeepingReportSink sink_;
 };
 
+// A cash slip rung up for nobody, as a walk-in buyer's, gets no statement: only customers with
+// documents in the month are sent one.
+TEST_F(ReportsScreenTest, AWalkInCashSlipGetsNoStatement) {
+  ItemFile(invoices())
+      .save({QStringLiteral("Hay"), QStringLiteral("Bale"), qv::basic::Money::whole(4),
+             QStringLiteral("No")});
+  invoices()->execute("Delete * From Details");
+  doc(DocumentType::Charge, 1, Date::today(), 10, " ");
+  {
+    auto& inv = shown<QvSimpleInvoice>();
+    inv.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inv));
+    inv.addButton->click();
+    inv.openCell(1, QvSimpleInvoice::Quantity);
+    inv.quantityEditor->setText(QStringLiteral("3"));
+    QTest::keyClick(inv.quantityEditor, Qt::Key_Return);
+    inv.itemPicker->setListIndex(1);
+    inv.updateButton->click();
+    inv.cancelButton->click();
+    inv.exitButton->click();
+    processDeletes();
+  }
+  ASSERT_EQ(count("Select * From Details Where Account = 0 And Type = 'Cash'"), 1);
+  auto& s = screen();
+  s.reportOptions[0]->click();
+  EXPECT_EQ(count("Select * From PStatement Where Account = 0"), 0);
+  EXPECT_EQ(count("Select * From PStatement Where Account = 1"), 1);
+  const QString text = qv::report::renderText(sink_.lastReport());
+  EXPECT_EQ(text.count(QStringLiteral("Please pay by")), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Jones"))) << text.toStdString();
+}
+
 TEST_F(SampleFarmMonth, FromSetUpToStatement) {
   invoices()->execute("Delete * From Details");
   {

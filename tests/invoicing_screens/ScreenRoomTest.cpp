@@ -101,7 +101,8 @@ TEST_F(ScreenRoomTest, TheInvoiceScreenShowsEveryTextWhole) {
   s.trackingBox->setText(widestText(50));
   s.checkBox->setText(widestText(30));
   s.openCell(1, QvSimpleInvoice::Descriptions);
-  s.pickItem(1);  // the widest item: its description, units and price
+  // The widest item: its description, units and price.
+  s.pickItem(static_cast<int>(lines(s.itemPicker).indexOf(widestText(30))));
   s.lineGrid->setTextMatrix(1, QvSimpleInvoice::Quantity, QStringLiteral("99999.99"));
   s.recalculate();
   QApplication::processEvents();

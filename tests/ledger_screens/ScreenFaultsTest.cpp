@@ -93,7 +93,9 @@ TEST_F(ScreenFaultsTest, HugeAmountLeftInTheAmountBoxIsToldAndTheEntryStays) {
   typeReceipt(QStringLiteral("1e308"));
   EXPECT_NO_THROW(emit screen().amountBox->lostFocus());
   ASSERT_FALSE(messages().isEmpty());
-  EXPECT_EQ(messages()[0], QStringLiteral("Run-time error '6':\r\rOverflow"));
+  EXPECT_EQ(messages()[0], QStringLiteral("Amount: The number you entered is too large to be "
+                                          "kept to the cent."));
+  EXPECT_EQ(screen().amountBox->text(), QStringLiteral("1e308"));
   EXPECT_TRUE(state().TransactionAddMode);
   EXPECT_EQ(screen().nameBox->text(), QStringLiteral("Smith"));
   // The user mends the amount and the receipt is saved.

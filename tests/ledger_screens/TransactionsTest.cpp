@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include "ledger/GridLayout.h"
 #include "ledger/screens/LedgerScreens.h"
@@ -18,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
@@ -275,6 +277,104 @@ TEST_F(TransactionsScreenTest, TheAmountTakesThousandsCommas) {
     EXPECT_EQ(screen().amountBox->text(), QString::fromLatin1(shown)) << typed;
   }
   click("RCancel");
+}
+
+// The amount box reads by the typed-amount rule, as a user meets it on Purchases: what is no
+// amount, or too large to be kept to the cent, is named when the box is left and stays as
+// typed; Update refuses it and posts nothing.
+TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
+  screen().showForm();
+  screen().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen()));
+  screen().tabStrip->setTab(Tab::Purchases);
+  click("RAdd");
+  screen().groupCombo->setEditText(QStringLiteral("Checking"));
+  type("Text1", QStringLiteral("3/5/2026"));
+  auto* box = control<qv::forms::TextBox>("TextpAmount");
+  const QString tooLarge =
+      QStringLiteral("Amount: The number you entered is too large to be kept to the cent.");
+  const struct {
+    const char* typed;
+    const char* shown;
+    QString told;  // empty: nothing told
+  } cases[] = {
+      {"abc", "abc", QStringLiteral("Amount: \"abc\" is not an amount.")},
+      {"12abc", "12abc", QStringLiteral("Amount: \"12abc\" is not an amount.")},
+      {"1e308", "1e308", tooLarge},
+      {"12,345.67", "12345.67 ", QString()},
+      {"40", "40.00 ", QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const qsizetype before = messages().size();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    if (c.told.isEmpty()) {
+      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+    } else {
+      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
+      EXPECT_EQ(messages().last(), c.told);
+    }
+  }
+  setLine(1, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
+          QStringLiteral("40"));
+  for (const char* typed : {"abc", "12abc"}) {
+    box->setText(QString::fromLatin1(typed));
+    click("RUpdate");
+    EXPECT_EQ(messages().last(), QStringLiteral("Amount: \"") + QString::fromLatin1(typed) +
+                                     QStringLiteral("\" is not an amount.\rNothing was posted."));
+    EXPECT_EQ(count("SELECT * FROM Details"), 0);
+    EXPECT_TRUE(state().TransactionAddMode);
+  }
+  box->setText(QStringLiteral("40.00 "));
+  click("RUpdate");
+  EXPECT_EQ(count("SELECT * FROM Details WHERE Amount = 40"), 1)
+      << messages().join(u'|').toStdString();
+  click("RCancel");
+}
+
+// A line's group list reads as the vendor list does: an accented letter beside its plain one.
+TEST_F(TransactionsScreenTest, TheGroupListReadsAsNamesAreRead) {
+  for (const char* group : {"Zeller Field", "\xC3\x89tang Field", "east field"})
+    books()->execute(
+        "INSERT INTO [Group] (Entity, Account, [Group], Unit) VALUES ('Partnership', 'Shares', ?, "
+        "' ')",
+        {qv::db::Value(std::string(group))});
+  screen().tabStrip->setTab(Tab::Receipts);
+  click("RAdd");
+  setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("0"));
+  clickCell(1, 3);
+  EXPECT_EQ(entries(control<QListWidget>("List4")),
+            (QStringList{" ", " ADD NEW GROUP", "east field", QString::fromUtf8("Étang Field"),
+                         "Zeller Field"}));
+  click("RCancel");
+}
+
+// The Calculator button starts the desktop's calculator, as the journal and budget screens
+// do, and says so when the computer has none.
+TEST_F(TransactionsScreenTest, TheCalculatorIsTheDesktops) {
+  QStringList started;
+  bool found = true;
+  qv::forms::setProgramStarter([&](const QString& program) {
+    started << program;
+    return found;
+  });
+  screen().showForm();
+  click("cCalculator");
+  EXPECT_EQ(started, QStringList{qv::forms::calculatorPrograms().first()});
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  started.clear();
+  found = false;
+  click("cCalculator");
+  qv::forms::setProgramStarter({});
+  EXPECT_EQ(started, qv::forms::calculatorPrograms());
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().last(), qv::forms::noCalculatorMessage());
+  EXPECT_TRUE(messages().last().contains(QStringLiteral("galculator")));
 }
 
 // "To Balance" reads each line as its box reads it, while it is typed, and sums the cents
@@ -742,7 +842,6 @@ TEST_F(TransactionsScreenTest, HeaderFieldsArePutInShapeOnLeaving) {
       {"Text1", "030426", "03, 04, 2026"},
       {"Text1", "1/5/25", "01, 05, 2025"},
       {"TextpAmount", "12.5", "12.50 "},
-      {"TextpAmount", "abc", "0.00 "},
       {"TextpName", "  O'Brien", "OBrien"},
       {"TextpAddress1", "", " "},
       {"TextpCSZ", "123456789012345678901234567890XYZ", "123456789012345678901234567890"},

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "ledger/VendorFile.h"
 #include "ledger/screens/LedgerScreens.h"
@@ -19,6 +21,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/LayoutCheck.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::ledger {
@@ -280,6 +283,43 @@ TEST_F(TransactionsVendorTest, PickerIsFilledFromATidiedVendorFile) {
   QApplication::sendEvent(screen().vendorCombo, &down);
   EXPECT_EQ(screen().vendorCombo->currentText(), QStringLiteral(" "));
   EXPECT_EQ(screen().nameBox->text(), QStringLiteral(" "));
+  screen().cancelButton->click();
+}
+
+// The picker lists names as the vendors screen does: an accented letter beside its plain one,
+// not after Z; and a chosen name is shown from its first letter, the box as wide as its
+// longest name.
+TEST_F(TransactionsVendorTest, PickerListsNamesAsTheyAreReadAndShowsThemWhole) {
+  const QString emile = QString::fromUtf8("Émile Grain & Fertilizer Co-op");
+  for (const QString& name :
+       {QStringLiteral("Zeller Trucking"), emile, QStringLiteral("Evans Hardware")}) {
+    VendorRecord v;
+    v.VName = name;
+    v.vType = QStringLiteral(" ");
+    ASSERT_TRUE(saveNewVendor(*books(), v, {{}}).saved()) << name.toStdString();
+  }
+  screen().showForm();
+  qv::test::showOnDisplay(screen());
+  EXPECT_EQ(entries(screen().vendorCombo),
+            (QStringList{" ", " ADD NEW VENDOR", "Acme Feed", "beta Seed", emile, "Evans Hardware",
+                         "Zeller Trucking"}));
+  // The Setup screen's picker reads alike.
+  auto& setups = qv::forms::Screens::get<TranSetups>();
+  QStringList setupNames;
+  for (int i = 0; i < setups.vendorCombo->ListCount(); ++i)
+    setupNames << setups.vendorCombo->List(i);
+  EXPECT_EQ(setupNames.indexOf(emile) + 1, setupNames.indexOf(QStringLiteral("Evans Hardware")));
+  addPurchase();
+  QComboBox* picker = screen().vendorCombo;
+  const int row = picker->findText(emile);
+  ASSERT_GE(row, 0);
+  picker->setCurrentIndex(row);
+  emit picker->activated(row);
+  EXPECT_EQ(screen().nameBox->text(), emile);
+  ASSERT_NE(picker->lineEdit(), nullptr);
+  EXPECT_EQ(picker->lineEdit()->cursorPosition(), 0);
+  EXPECT_GE(picker->lineEdit()->width(),
+            picker->lineEdit()->fontMetrics().horizontalAdvance(emile));
   screen().cancelButton->click();
 }
 

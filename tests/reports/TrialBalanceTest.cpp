@@ -201,6 +201,25 @@ TEST(TrialBalanceFormulasTest, SixFormulas) {
   EXPECT_EQ(f.at(5), QStringLiteral("AfterPeriod= '3/1/25 Through 3/31/25'"));
 }
 
+// The before-period heading names its window, or says that a period starting the year has
+// none (not "1/1/26 Through 1/1/26", which reads as a day of its own).
+TEST(TrialBalanceFormulasTest, AnEmptyBeforePeriodIsHeadedSo) {
+  const std::pair<qv::basic::Date, const char*> cases[] = {
+      {day(2026, 1, 1), "BeforePeriod= 'None: the period starts 1/1/26'"},
+      {day(2026, 1, 2), "BeforePeriod= '1/1/26 Through 1/1/26'"},
+      {day(2026, 3, 1), "BeforePeriod= '1/1/26 Through 2/28/26'"},
+  };
+  for (const auto& [start, heading] : cases) {
+    const auto dates = ComputeTrialBalanceDates(day(2025, 1, 1), start, day(2026, 12, 31));
+    EXPECT_EQ(BeforePeriodFormula(dates).toStdString(), heading);
+    EXPECT_EQ(TrialBalanceFormulas(QStringLiteral("Farm"), dates, QStringLiteral("a"),
+                                   QStringLiteral("b"), start)
+                  .at(4)
+                  .toStdString(),
+              heading);
+  }
+}
+
 // A failure anywhere in the run, the commit of the second file included, leaves both files as
 // they were: the books keep the windows the report screen gave them.
 TEST_F(TrialBalanceRunTest, ARunLandsInBothFilesOrInNeither) {

@@ -23,6 +23,7 @@
 #include "platform/print/PrinterDialog.h"
 #include "platform/report/ReportControl.h"
 #include "reports/FaceSheet.h"
+#include "reports/ReportHeadingFormulas.h"
 #include "reports/ReportPeriod.h"
 #include "reports/screens/ReportForm.h"
 #include "reports/screens/ReportsScreens.h"
@@ -326,6 +327,36 @@ TEST_F(ReportScreensTest, ADoubleClickedOptionPrintsOnce) {
   send(QEvent::MouseButtonPress, 20000);
   send(QEvent::MouseButtonRelease, 20080);
   EXPECT_EQ(sink_.requests.size(), 2u);
+}
+
+// Each report is stamped with the moment it is printed, not the moment its screen opened; the
+// trial balance of a period that starts the year heads its empty before-period window so.
+TEST_F(ReportScreensTest, EveryReportIsStampedAsItIsPrinted) {
+  qv::basic::Date clock{2026, 3, 4, 9, 15, 0};
+  qv::reports::setStampClock([&clock] { return clock; });
+  ReportForm& f = openReports(0);
+  clock = qv::basic::Date{2026, 3, 4, 16, 40, 0};
+  f.reportOptions[2]->click();
+  EXPECT_EQ(last().formulas.at(2),
+            QStringLiteral("TimeStamp= 'Created on Wednesday,  Mar. 4, 2026 At 04:40 PM'"));
+  clock = qv::basic::Date{2026, 3, 5, 8, 2, 0};
+  f.reportOptions[4]->click();
+  EXPECT_EQ(last().formulas.at(2),
+            QStringLiteral("TimeStamp= 'Created on Thursday,  Mar. 5, 2026 At 08:02 AM'"));
+
+  f.reportOptions[15]->click();
+  auto* tb = qv::forms::Screens::find<TrialBalance>();
+  ASSERT_NE(tb, nullptr);
+  ASSERT_EQ(tb->startDateBox->text(), QStringLiteral("1/1/2026"));
+  clock = qv::basic::Date{2026, 3, 5, 11, 30, 0};
+  tb->generalButton->click();
+  EXPECT_EQ(last().formulas.at(2),
+            QStringLiteral("TimeStamp= 'Created on Thursday,  Mar. 5, 2026 At 11:30 AM'"));
+  EXPECT_EQ(last().formulas.at(4),
+            QStringLiteral("BeforePeriod= 'None: the period starts 1/1/26'"));
+  tb->doneButton->click();
+  qv::test::processDeletes();
+  qv::reports::setStampClock({});
 }
 
 TEST_F(ReportScreensTest, FaceSheetPassesItsLinesOnceOnly) {

@@ -15,6 +15,7 @@
 #include "reports_screens/ReportsScreensFixture.h"
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
+#include "support/qt/LayoutCheck.h"
 #include "support/qt/PrintedLayout.h"
 
 namespace qv::test {
@@ -153,6 +154,16 @@ TEST_F(Screens1099Test, AVendorWithoutAccountsGetsAHint) {
   EXPECT_EQ(setup->offAccountsList->ListCount() + setup->onAccountsList->ListCount(), 0);
   EXPECT_TRUE(hint->isVisible());
   EXPECT_EQ(hint->text(), Setup1099::noAccountsHint());
+  // The hint can be read: whole, and under no other control.
+  showOnDisplay(*setup);
+  EXPECT_EQ(layoutFaults(*setup).join(u'\n').toStdString(), "");
+  for (const char* button : {"cReport", "cExit"}) {
+    const QWidget* b = setup->findChild<QWidget*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(hint->geometry().intersects(b->geometry())) << button;
+  }
+  EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+  keepPicture(*setup, QStringLiteral("Setup1099-hint"));
   setup->offNamesList->setListIndex(acme);
   EXPECT_FALSE(hint->isVisible());
 }

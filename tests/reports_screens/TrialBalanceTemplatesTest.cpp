@@ -11,6 +11,7 @@
 #include "reports/screens/TrialBalance.h"
 #include "reports_screens/ReportsScreensFixture.h"
 #include "shell/ProgramState.h"
+#include "support/qt/PrintedLayout.h"
 
 namespace qv::test {
 namespace {
@@ -89,6 +90,29 @@ TEST_F(ShippedTrialBalanceTemplatesTest, GeneralAndDetailedPrintFromTheScreenAnd
     EXPECT_EQ(totals[4], totals[5]);
     EXPECT_TRUE(text.contains(QStringLiteral("512.25")));
     EXPECT_FALSE(text.contains(QStringLiteral("Out of Balance")));
+  }
+  tb->doneButton->click();
+  processDeletes();
+}
+
+// A period that starts the year: the printed heading of the before-period columns says there
+// are none, whole and clear of its neighbours.
+TEST_F(ShippedTrialBalanceTemplatesTest, APeriodStartingTheYearHeadsItsEmptyWindow) {
+  ReportForm& f = openReports();
+  f.reportOptions[15]->click();
+  auto* tb = Screens::find<TrialBalance>();
+  ASSERT_NE(tb, nullptr);
+  ASSERT_EQ(tb->startDateBox->text(), QStringLiteral("1/1/2026"));
+  const size_t before = sink.reports.size();
+  tb->generalButton->click();
+  tb->detailedButton->click();
+  ASSERT_EQ(sink.reports.size(), before + 2);
+  for (size_t i = before; i < sink.reports.size(); ++i) {
+    const QString text = sink.text(i);
+    EXPECT_TRUE(text.contains(QStringLiteral("None: the period starts 1/1/26")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1/1/26 Through 1/1/26")));
+    EXPECT_EQ(PrintedLayoutFaults(*sink.reports.at(i)).join(u'\n').toStdString(), "");
   }
   tb->doneButton->click();
   processDeletes();

@@ -438,8 +438,9 @@ void MarketValues::Option_Click(MarketReport report) {
   if (!option->isChecked()) return;
   qv::forms::repaintNow(this);
   try {
+    // Stamped as it is printed, not as the screen opened.
     PrintMarketReport(reportControl, *books_, report, qv::files::ProgramFolder::path(), company_,
-                      headings_);
+                      MarketHeadingFormulas(asOf_, qv::reports::StampMoment()));
   } catch (const std::exception& e) {
     showFailure(e);
   }

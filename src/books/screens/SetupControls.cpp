@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "books/EntityChart.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/FileOps.h"
@@ -44,10 +45,7 @@ QListWidget* makeShowHideList(QWidget* parent, const QString& name) {
 }
 
 void fillLines(QListWidget* list, std::vector<ShowHideRow> rows, bool sorted) {
-  if (sorted)
-    std::stable_sort(rows.begin(), rows.end(), [](const ShowHideRow& a, const ShowHideRow& b) {
-      return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
+  if (sorted) qv::basic::sortForLists(rows, [](const ShowHideRow& r) { return r.first; });
   list->clear();
   for (const ShowHideRow& row : rows) {
     auto* item = new QListWidgetItem(row.first, list);

@@ -145,6 +145,8 @@ class QvSimpleInvoice : public qv::forms::Form {
   bool store();
   void printDocument();
   void gridClicked();
+  bool lineEditorKey(qv::forms::TextBox* editor, int key, bool shift);
+  void openNextLine();
   void placeEditors();
   void showTodayInDateBox();
   InvoiceLines gridLines() const;

@@ -29,10 +29,6 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 
-bool isEnterOrDown(int key) {
-  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
-}
-
 }  // namespace
 
 void QvSimpleInvoice::buildGrid() {
@@ -150,43 +146,70 @@ void QvSimpleInvoice::wireGrid() {
           [this] { lineGrid->setCell(editLine_, Quantity); });
   connect(descriptionEditor, &TextBox::textChanged, this, [this] { fillItemPickList(); });
   connect(itemPicker, &ListBox::Click, this, [this] { pickItem(itemPicker->ListIndex()); });
-  qv::forms::watchEvents(quantityEditor, [this](QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (isEnterOrDown(key)) {
+  // Tab and Shift+Tab walk the line's cells as Enter and Up do: the focus never leaves the
+  // line for a button while an editor still holds what was typed.
+  for (TextBox* editor : {quantityEditor, descriptionEditor, unitsEditor, perUnitEditor}) {
+    qv::forms::watchEvents(editor, [this, editor](QEvent* e) {
+      if (e->type() != QEvent::KeyPress) return false;
+      const auto* key = static_cast<QKeyEvent*>(e);
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+      return lineEditorKey(editor, key->key(), key->modifiers() & Qt::ShiftModifier);
+    });
+  }
+}
+
+bool QvSimpleInvoice::lineEditorKey(TextBox* editor, int key, bool shift) {
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  const bool tab = key == Qt::Key_Tab && !shift;
+  const bool backTab = key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift);
+  const bool forward = enter || tab || key == Qt::Key_Down;
+  const bool back = backTab || key == Qt::Key_Up;
+  if (editor == quantityEditor) {
+    if (forward) {
       openCell(editLine_, Descriptions);
-      return true;
+    } else if (!back) {
+      return false;
+    } else if (editLine_ == 1) {
+      quantityEditor->hide();
+      messageBox->setFocus();
+    } else {
+      openCell(editLine_ - 1, Descriptions);
     }
-    if (key == Qt::Key_Up) {
-      if (editLine_ == 1) {
-        quantityEditor->hide();
-        messageBox->setFocus();
-      } else {
-        openCell(editLine_ - 1, Descriptions);
-      }
-      return true;
-    }
-    return false;
-  });
-  qv::forms::watchEvents(descriptionEditor, [this](QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (isEnterOrDown(key)) {
-      if (editLine_ < LineCount) {
-        openCell(editLine_ + 1, Quantity);
-      } else {
-        descriptionEditor->hide();
-        itemPicker->hide();
-        dateBox->setFocus();
-      }
-      return true;
-    }
-    if (key == Qt::Key_Up) {
+    return true;
+  }
+  if (editor == descriptionEditor) {
+    if (forward) {
+      openNextLine();
+    } else if (back) {
       openCell(editLine_, Quantity);
-      return true;
+    } else {
+      return false;
     }
-    return false;
-  });
+    return true;
+  }
+  // Units and Per Unit have no arrow keys of their own; Enter and Tab go on along the line.
+  const bool units = editor == unitsEditor;
+  if (enter || tab) {
+    if (units)
+      openCell(editLine_, PerUnit);
+    else
+      openNextLine();
+    return true;
+  }
+  if (backTab) {
+    openCell(editLine_, units ? Descriptions : Units);
+    return true;
+  }
+  return false;
+}
+
+void QvSimpleInvoice::openNextLine() {
+  if (editLine_ < LineCount) {
+    openCell(editLine_ + 1, Quantity);
+    return;
+  }
+  hideLineEditors();
+  dateBox->setFocus();
 }
 
 void QvSimpleInvoice::hideLineEditors() {
@@ -297,24 +320,29 @@ void QvSimpleInvoice::gridClicked() {
 }
 
 void QvSimpleInvoice::placeEditors() {
-  for (TextBox* e : {quantityEditor, unitsEditor, perUnitEditor}) {
-    const int column = e == quantityEditor ? Quantity : e == unitsEditor ? Units : PerUnit;
-    const int row = lineGrid->Row();
-    const int col = lineGrid->Col();
-    lineGrid->setCell(editLine_, column);
-    e->setGeometry(lineGrid->cellRect(entryArea_));
-    lineGrid->setCell(row, col);
-  }
-  // The item picker opens at the top of the grid, whichever line is edited.
   const int row = lineGrid->Row();
-  const int top = lineGrid->TopRow();
-  lineGrid->setCell(top, Descriptions);
-  const QRect first = lineGrid->cellRect(entryArea_);
-  lineGrid->setCell(row, editColumn_);
-  descriptionEditor->setGeometry(first);
+  const int col = lineGrid->Col();
+  auto cellOf = [this](int column) {
+    lineGrid->setCell(editLine_, column);
+    return lineGrid->cellRect(entryArea_);
+  };
+  quantityEditor->setGeometry(cellOf(Quantity));
+  unitsEditor->setGeometry(cellOf(Units));
+  perUnitEditor->setGeometry(cellOf(PerUnit));
+  // The item picker opens on the line being entered, its list under the line, or over it
+  // when the grid has more room above.
+  const QRect description = cellOf(Descriptions);
+  lineGrid->setCell(row, col);
+  descriptionEditor->setGeometry(description);
   const QRect gridRect = lineGrid->geometry();
-  itemPicker->setGeometry(first.left(), first.bottom() + 1, first.width(),
-                          std::max(40, gridRect.bottom() - first.bottom()));
+  const int below = gridRect.bottom() - description.bottom();
+  const int above = description.top() - gridRect.top();
+  if (below >= above)
+    itemPicker->setGeometry(description.left(), description.bottom() + 1, description.width(),
+                            std::max(40, below));
+  else
+    itemPicker->setGeometry(description.left(), gridRect.top(), description.width(),
+                            std::max(40, above - 1));
 }
 
 void QvSimpleInvoice::pickItem(int index) {
@@ -337,11 +365,7 @@ void QvSimpleInvoice::pickItem(int index) {
     lineGrid->setTextMatrix(editLine_, Taxable, item->taxable);
   }
   recalculate();
-  if (editLine_ < LineCount) {
-    openCell(editLine_ + 1, Quantity);
-  } else {
-    dateBox->setFocus();
-  }
+  openNextLine();
 }
 
 }  // namespace qv::invoicing

@@ -23,6 +23,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
@@ -129,12 +130,11 @@ void CapitalPurchases::load() {
   // The cash accounts a purchase is paid from.
   cashAccountCombos[0]->clear();
   {
-    auto rs = books_->openRecordset("Select * from GroupSort where Entity = ? and Account = ?",
-                                    {Value("Cash"), Value("Cash")});
-    for (; !rs->EOF(); rs->MoveNext()) {
-      const QString group = text(rs->field("Group"));
+    for (const QString& group : qv::db::namesForList(
+             books_->openRecordset("Select * from GroupSort where Entity = ? and Account = ?",
+                                   {Value("Cash"), Value("Cash")}),
+             "Group"))
       if (group != QLatin1String("Undistributed Cash")) cashAccountCombos[0]->addItem(group);
-    }
   }
   cashAccountCombos[0]->setCurrentIndex(-1);
 

@@ -11,6 +11,7 @@
 #include "ledger/GroupAddContract.h"
 #include "ledger/screens/CapitalPurchases.h"
 #include "ledger/screens/LookupWindow.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -142,9 +143,22 @@ void CapitalPurchases::fillList(QListWidget* list, const QStringList& fixed, con
   for (const std::string& p : params) bound.emplace_back(p);
   // Names reach the query as bound values only.
   auto rs = books_->openRecordset(sql, bound);
-  for (; !rs->EOF(); rs->MoveNext()) {
-    list->addItem(QString::fromStdString(rs->field(field).toString()));
-    if (sides) sides->addItem(QString::fromStdString(rs->field("Indicator").toString()));
+  struct Row {
+    QString type, name, side;
+  };
+  std::vector<Row> rows;
+  const bool typed = rs->hasField("Type");
+  for (; !rs->EOF(); rs->MoveNext())
+    rows.push_back({typed ? QString::fromStdString(rs->field("Type").toString()) : QString(),
+                    QString::fromStdString(rs->field(field).toString()),
+                    sides ? QString::fromStdString(rs->field("Indicator").toString()) : QString()});
+  // As names are read, within each type where the query lists them by type.
+  qv::basic::sortRunsForLists(
+      rows, [](const Row& a, const Row& b) { return a.type == b.type; },
+      [](const Row& r) { return r.name; });
+  for (const Row& r : rows) {
+    list->addItem(r.name);
+    if (sides) sides->addItem(r.side);
   }
 }
 

@@ -13,8 +13,10 @@
 #include "ledger/VendorTemplate.h"
 #include "ledger/screens/LookupWindow.h"
 #include "ledger/screens/PickListKeys.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
@@ -220,13 +222,24 @@ void TranSetups::AccountPickList() {
   accountList->AddItem(QStringLiteral(" Blank"));
   accountSideList->AddItem(QStringLiteral(" Blank"));
   VendorLineEntity = vendorGrid->TextMatrix(vendorGrid->Row(), 0);
-  auto accounts =
-      books_->openRecordset("SELECT Account, Type, Indicator FROM AccountSort WHERE Entity = ?",
-                            {dbText(VendorLineEntity)});
+  struct AccountRow {
+    QString type, account, indicator;
+  };
+  std::vector<AccountRow> rows;
+  for (auto accounts = books_->openRecordset(
+           "SELECT Account, Type, Indicator FROM AccountSort WHERE Entity = ?",
+           {dbText(VendorLineEntity)});
+       !accounts->EOF(); accounts->MoveNext())
+    rows.push_back({text(accounts->field("Type")), text(accounts->field("Account")),
+                    text(accounts->field("Indicator"))});
+  // Under each type heading the accounts as names are read.
+  qv::basic::sortRunsForLists(
+      rows, [](const AccountRow& a, const AccountRow& b) { return a.type == b.type; },
+      [](const AccountRow& a) { return a.account; });
   QString previousType;
   bool first = true;
-  for (; !accounts->EOF(); accounts->MoveNext()) {
-    const QString type = text(accounts->field("Type"));
+  for (const AccountRow& row : rows) {
+    const QString& type = row.type;
     if (first || type != previousType) {
       static const std::pair<QChar, const char*> headings[] = {
           {QLatin1Char('A'), "*******Assets*******"},
@@ -243,8 +256,8 @@ void TranSetups::AccountPickList() {
     }
     first = false;
     previousType = type;
-    accountList->AddItem(text(accounts->field("Account")));
-    accountSideList->AddItem(text(accounts->field("Indicator")));
+    accountList->AddItem(row.account);
+    accountSideList->AddItem(row.indicator);
   }
 }
 
@@ -252,10 +265,11 @@ void TranSetups::EnterprisePickList() {
   enterpriseList->Clear();
   enterpriseList->AddItem(QStringLiteral(" Blank"));
   VendorLineEntity = vendorGrid->TextMatrix(vendorGrid->Row(), 0);
-  auto enterprises = books_->openRecordset("SELECT Enterprise FROM EnterpriseSort WHERE Entity = ?",
-                                           {dbText(VendorLineEntity)});
-  for (; !enterprises->EOF(); enterprises->MoveNext())
-    enterpriseList->AddItem(text(enterprises->field("Enterprise")));
+  for (const QString& enterprise : qv::db::namesForList(
+           books_->openRecordset("SELECT Enterprise FROM EnterpriseSort WHERE Entity = ?",
+                                 {dbText(VendorLineEntity)}),
+           "Enterprise"))
+    enterpriseList->AddItem(enterprise);
 }
 
 void TranSetups::GroupPickList() {

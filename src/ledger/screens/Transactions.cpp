@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -24,10 +23,12 @@
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
@@ -88,6 +89,7 @@ void Transactions::ApplyReturnedVendor(const QString& vendor) {
   if (state().TransactionEditMode) vendorKeyBox->clear();
   vendorCombo->setEditText(vendor);
   vendorKeyBox->setText(vendor);
+  showVendorFromItsStart();
 }
 
 QString Transactions::browseType(Tab tab) {
@@ -510,21 +512,22 @@ void Transactions::onUnload() {
 
 void Transactions::fillLiabilityAccounts() {
   accountCombo->clear();
-  auto rs = books_->openRecordset("Select * from AccountSort2 where Entity = 'Liabilities'");
-  for (; !rs->EOF(); rs->MoveNext()) accountCombo->addItem(q(rs->field("Account")));
+  accountCombo->addItems(qv::db::namesForList(
+      books_->openRecordset("Select * from AccountSort2 where Entity = 'Liabilities'"), "Account"));
   enterpriseCombo->clear();
-  rs = books_->openRecordset("Select * from EnterpriseSort where Entity = 'Liabilities'");
-  for (; !rs->EOF(); rs->MoveNext()) enterpriseCombo->addItem(q(rs->field("Enterprise")));
+  enterpriseCombo->addItems(qv::db::namesForList(
+      books_->openRecordset("Select * from EnterpriseSort where Entity = 'Liabilities'"),
+      "Enterprise"));
 }
 
 void Transactions::fillHeaderGroupList(const QString& entity, const QString& account) {
   const QString keep = groupCombo->currentText();
   groupCombo->clear();
   groupCombo->addItem(QStringLiteral("ADD NEW GROUP"));
-  auto rs = books_->openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
-                                  {entity.toStdString(), account.toStdString()});
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const QString group = q(rs->field("Group"));
+  for (const QString& group : qv::db::namesForList(
+           books_->openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
+                                 {entity.toStdString(), account.toStdString()}),
+           "Group")) {
     if (entity == QLatin1String("Cash") && group == QLatin1String("Undistributed Cash")) continue;
     groupCombo->addItem(group);
   }
@@ -908,9 +911,7 @@ void Transactions::cQClean_Click() {
   distributionGrid->setCell(1, 1);
 }
 
-void Transactions::cCalculator_Click() {
-  QProcess::startDetached(QStringLiteral("C:\\WINDOWS\\CALC.EXE"), {});
-}
+void Transactions::cCalculator_Click() { qv::forms::startCalculator(); }
 
 void Transactions::cExit_Click() {
   qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);

@@ -158,6 +158,7 @@ class Transactions : public qv::forms::Form {
   // The vendor file changed on the vendors screen: the picker lists these keys, and vendors
   // are looked up in the file's own order from now on.
   void ReloadVendorPicker(const QStringList& keys);
+  void showVendorFromItsStart();
   // The change of vendorKeyBox: fills the header (and, while adding, the lines) from the vendor.
   void ApplyVendorChoice();
   // A vendor was saved on the vendors screen while adding: its name fills the header.

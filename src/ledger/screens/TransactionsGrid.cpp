@@ -15,9 +15,11 @@
 #include "ledger/screens/LookupWindow.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
@@ -164,31 +166,43 @@ void Transactions::fillKeyList(int column) {
       // Books made before the tab's own query: the whole chart of the entity.
       rs = books_->openRecordset("SELECT * FROM AccountSort WHERE Entity = ?", {entity});
     }
+    struct AccountRow {
+      QString type, account, indicator;
+    };
+    std::vector<AccountRow> accounts;
+    for (; !rs->EOF(); rs->MoveNext())
+      accounts.push_back(
+          {q(rs->field("Type")), q(rs->field("Account")), q(rs->field("Indicator"))});
+    // Under each type heading the accounts as names are read.
+    qv::basic::sortRunsForLists(
+        accounts, [](const AccountRow& a, const AccountRow& b) { return a.type == b.type; },
+        [](const AccountRow& a) { return a.account; });
     QString lastType;
     bool first = true;
-    for (; !rs->EOF(); rs->MoveNext()) {
-      const QString type = q(rs->field("Type"));
-      if (first || type != lastType) {
-        accountList->addItem(typeHeading(type));
+    for (const AccountRow& a : accounts) {
+      if (first || a.type != lastType) {
+        accountList->addItem(typeHeading(a.type));
         accountSides_.push_back(QStringLiteral("DB"));
       }
       first = false;
-      lastType = type;
-      accountList->addItem(q(rs->field("Account")));
-      accountSides_.push_back(q(rs->field("Indicator")));
+      lastType = a.type;
+      accountList->addItem(a.account);
+      accountSides_.push_back(a.indicator);
     }
   } else if (column == 2) {
     enterpriseList->clear();
     enterpriseList->addItem(Blank);
-    auto rs = books_->openRecordset("SELECT * FROM EnterpriseSort WHERE Entity = ?", {entity});
-    for (; !rs->EOF(); rs->MoveNext()) enterpriseList->addItem(q(rs->field("Enterprise")));
+    enterpriseList->addItems(qv::db::namesForList(
+        books_->openRecordset("SELECT * FROM EnterpriseSort WHERE Entity = ?", {entity}),
+        "Enterprise"));
   } else if (column == 3) {
     groupList->clear();
     groupList->addItem(QStringLiteral(" "));
     groupList->addItem(AddNewGroup);
-    auto rs = books_->openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
-                                    {entity, account});
-    for (; !rs->EOF(); rs->MoveNext()) groupList->addItem(q(rs->field("Group")));
+    groupList->addItems(qv::db::namesForList(
+        books_->openRecordset("SELECT * FROM GroupSort WHERE Entity = ? AND Account = ?",
+                              {entity, account}),
+        "Group"));
   }
 }
 

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "ledger/VendorTemplate.h"
 
 #include "ledger/screens/Transactions.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/NumericFieldFormat.h"
@@ -40,13 +42,13 @@ void Transactions::buildHeaderFields() {
   qv::forms::SixDigitDateEntry::attach(dateBox, date);
 
   qv::forms::NumericFieldSettings amount;
-  // Read by the typed-amount rule: "12,345.67" is twelve thousand, not 12. Any other text is
-  // read by its leading number ("abc" is 0.00); a figure too large to hold fails with run-time
-  // error 6 and the box keeps it as typed, for Update to name.
-  amount.round = [](const QString& text) {
-    const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
-    return reading ? *reading.figure : qv::shell::CentsOf(text);
+  // Read by the typed-amount rule: "12,345.67" is twelve thousand, not 12. A text that is no
+  // amount ("abc", "12abc") or too large to be kept to the cent is named when the box is left
+  // and stays as typed, for Update to refuse.
+  amount.refusal = [](const QString& text) {
+    return qv::shell::ReadTypedAmount(text, QStringLiteral("Amount")).refusal;
   };
+  amount.round = [](const QString& text) { return *qv::shell::ReadTypedAmount(text).figure; };
   amount.format = QStringLiteral("#0.00 ");
   // Template lines follow the amount until the user first works on the grid.
   amount.then = [this] {
@@ -76,8 +78,10 @@ void Transactions::buildHeaderFields() {
   // The picker hands its text to the hidden key box, whose every change applies the vendor.
   connect(vendorCombo, &QComboBox::editTextChanged, this,
           [this](const QString& text) { vendorKeyBox->setText(text); });
-  connect(vendorCombo, &QComboBox::activated, this,
-          [this](int index) { vendorKeyBox->setText(vendorCombo->itemText(index)); });
+  connect(vendorCombo, &QComboBox::activated, this, [this](int index) {
+    vendorKeyBox->setText(vendorCombo->itemText(index));
+    showVendorFromItsStart();
+  });
   connect(vendorKeyBox, &QLineEdit::textChanged, this, [this] { ApplyVendorChoice(); });
   // The vendor picker walks the header with its arrow keys instead of its list: Down and Enter
   // go to the next field, Up to the previous one.
@@ -133,16 +137,25 @@ void Transactions::ReloadVendorPicker(const QStringList& keys) {
   vendorsInFileOrder_ = true;
   QStringList entries = keys;
   entries << kNoVendor << kAddNewVendor;
-  // The list stays in text order, letters case-blind: the two blank-led entries come first.
-  std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
+  // The list is in the order names are read in (the two blank-led entries first), and as wide
+  // as its longest name.
+  qv::basic::sortForLists(entries);
   // Refilling the list must not count as a choice: the shown text stays.
   const QSignalBlocker block(vendorCombo);
   const QString shown = vendorCombo->currentText();
   vendorCombo->clear();
   vendorCombo->addItems(entries);
   vendorCombo->setEditText(shown);
+  // An editable box measures its longest item only in its size hint, not in its minimum.
+  vendorCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  vendorCombo->setMinimumWidth(0);
+  vendorCombo->setMinimumWidth(vendorCombo->sizeHint().width());
+  showVendorFromItsStart();
+}
+
+void Transactions::showVendorFromItsStart() {
+  // A chosen name is shown from its first letter, not scrolled to its end.
+  if (QLineEdit* line = vendorCombo->lineEdit()) line->setCursorPosition(0);
 }
 
 void Transactions::LoadVendorPickers() {

@@ -132,6 +132,11 @@ EmployeeCommands::UpdateResult EmployeeCommands::update(const QString& payrollDb
     result.refusal = why + QStringLiteral("\rThe employee was not saved.");
     return result;
   }
+  if (EmployeeEntryRules::stateMissing(entry)) {
+    result.refusal = EmployeeEntryRules::noStateMessage();
+    result.stateMissing = true;
+    return result;
+  }
   // The forms the questions were asked about, also when no question was asked.
   entry.ssn = EmployeeEntryRules::FormatEmployeeSSN(entry.ssn);
   entry.ins = blanked(entry.ins.trimmed());

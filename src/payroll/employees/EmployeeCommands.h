@@ -34,15 +34,16 @@ class EmployeeCommands {
 
   struct UpdateResult {
     bool saved = false;
-    long long id = 0;      // the number stored
-    QStringList messages;  // information messages of the preparation, to show in order
-    QString refusal;       // why nothing was stored; empty when saved
+    long long id = 0;           // the number stored
+    QStringList messages;       // information messages of the preparation, to show in order
+    QString refusal;            // why nothing was stored; empty when saved
+    bool stateMissing = false;  // refused for a US address without its state
   };
   // Stores the screen's employee once its questions were answered Yes: prepares the boxes in
-  // place, refuses an employee without a name, and writes it in one transaction. `storedId`
-  // is the stored employee the screen shows (none in add mode): its rows are replaced, and
-  // it keeps its number whatever the number box holds, so that no typed text can reach
-  // another employee's rows.
+  // place, refuses an employee without a name or a US address without its state, and writes it in
+  // one transaction. `storedId` is the stored employee the screen shows (none in add mode): its
+  // rows are replaced, and it keeps its number whatever the number box holds, so that no typed text
+  // can reach another employee's rows.
   static UpdateResult update(const QString& payrollDbPath, EmployeeEntry& entry,
                              std::optional<long long> storedId);
   static QString noNameMessage();

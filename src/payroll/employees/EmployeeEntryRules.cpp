@@ -265,6 +265,19 @@ QStringList EmployeeEntryRules::NormaliseEmployeeEntries(EmployeeEntry& e) {
   return messages;
 }
 
+bool EmployeeEntryRules::stateMissing(const EmployeeEntry& e) {
+  if (e.country.left(2) != QLatin1String("US") || !e.state.trimmed().isEmpty()) return false;
+  for (const QString* box : {&e.location, &e.delivery, &e.city, &e.zip})
+    if (!box->trimmed().isEmpty()) return true;
+  return false;
+}
+
+QString EmployeeEntryRules::noStateMessage() {
+  return QStringLiteral(
+      "A US address needs its state: choose it in \"US State\" on page 1.\rThe employee was "
+      "not saved.");
+}
+
 QString EmployeeEntryRules::FigureRefusal(const EmployeeEntry& e) {
   using qv::shell::ReadTypedAmount;
   using qv::shell::ReadTypedRate;

@@ -62,6 +62,10 @@ class EmployeeEntryRules {
   // ("NaN", "1e308"), named as its page labels it ("Hourly Rate: ..."); empty when every box
   // holds one. Asked before the boxes are prepared, which give a box without a number "0".
   static QString FigureRefusal(const EmployeeEntry& entry);
+  // Whether the boxes hold a US address without its state: the country is the US and a
+  // delivery, location, city or ZIP code is given, but no state. The W-2 needs the state.
+  static bool stateMissing(const EmployeeEntry& entry);
+  static QString noStateMessage();
 
   // The record the prepared boxes stand for. Dates that are empty or no date stay unknown.
   static EmployeeRecord toRecord(const EmployeeEntry& entry);

@@ -2,9 +2,11 @@
 
 #include "payroll/employees/LineFigures.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/RunTimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 #include "shell/TypedAmount.h"
 
@@ -55,17 +57,16 @@ std::vector<SetupsRules::LaborChoice> SetupsRules::laborCodeChoices(const QStrin
            db->openRecordset("Select * from LaborCodes where Active = True order by LaborCode");
        !rs->EOF(); rs->MoveNext())
     list.push_back({q(rs->field("LaborCode")), q(rs->field("typeofpay"))});
+  qv::basic::sortForLists(list, [](const LaborChoice& c) { return c.code; });
   return list;
 }
 
 QStringList SetupsRules::deductionChoices(const QString& payrollDbPath) {
-  QStringList list;
   auto db = Database::open(s8(payrollDbPath));
-  for (auto rs = db->openRecordset(
-           "Select * from DefaultDeductions where Active = True order by Deductionname");
-       !rs->EOF(); rs->MoveNext())
-    list << q(rs->field("DeductionName"));
-  return list;
+  return qv::db::namesForList(
+      db->openRecordset(
+          "Select * from DefaultDeductions where Active = True order by Deductionname"),
+      "DeductionName");
 }
 
 SetupsRules::TaxTableChoices SetupsRules::taxTableChoices(const QString& taxDbPath) {

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 
 namespace qv::payroll {
@@ -99,13 +100,11 @@ std::vector<Date> BatchCheckDates(Database& payroll) {
 }
 
 QStringList BatchCheckAccounts(Database& payroll, const QString& accountType) {
-  QStringList accounts;
-  if (accountType != PayFromCash && accountType != PayFromLiabilities) return accounts;
+  if (accountType != PayFromCash && accountType != PayFromLiabilities) return {};
   auto rs = payroll.openRecordset(
       "SELECT DISTINCT CashAccount FROM PayRecord WHERE CashEntity = ? ORDER BY CashAccount",
       {dbText(accountType)});
-  for (; !rs->EOF(); rs->MoveNext()) accounts << text(rs->field("CashAccount"));
-  return accounts;
+  return qv::db::namesForList(rs, "CashAccount");
 }
 
 QStringList BatchCheckNumbers(Database& payroll, const QString& accountType, const QString& account,

@@ -7,6 +7,7 @@
 
 #include "payroll/employees/LineFigures.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "shell/Module1.h"
 #include "shell/TypedAmount.h"
@@ -57,9 +58,7 @@ PricedPayLine PriceRow(PayLineTable& table, int row, const WithholdingSnapshot& 
 }
 
 QStringList PickListOf(QStringList names) {
-  std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
+  qv::basic::sortForLists(names);
   names.prepend(BlankItem());
   return names;
 }

@@ -1,6 +1,7 @@
 #include "payroll/reports/ReportPickerLists.h"
 
 #include "platform/basic/Format.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -70,10 +71,14 @@ std::vector<PickerEmployee> ReportPickerLists::employeesInStoredOrder() const {
   return employees("Employees");
 }
 std::vector<PickerEmployee> ReportPickerLists::employeesByFirstLast() const {
-  return employees("Select * from Employees Order By FirstLast");
+  std::vector<PickerEmployee> list = employees("Select * from Employees Order By FirstLast");
+  qv::basic::sortForLists(list, [](const PickerEmployee& e) { return e.firstLast; });
+  return list;
 }
 std::vector<PickerEmployee> ReportPickerLists::employeesByLastFirst() const {
-  return employees("Select * from Employees Order By LastFirst");
+  std::vector<PickerEmployee> list = employees("Select * from Employees Order By LastFirst");
+  qv::basic::sortForLists(list, [](const PickerEmployee& e) { return e.lastFirst; });
+  return list;
 }
 std::vector<PickerEmployee> ReportPickerLists::activeEmployees() const {
   return employees("Select * from Employees where Active = True");
@@ -123,6 +128,7 @@ QStringList ReportPickerLists::bankGroups(const QString& booksDbPath) {
     // An exact compare: only the group of that very name holds undeposited money.
     if (group != QStringLiteral("Undistributed Cash")) groups << group;
   }
+  qv::basic::sortForLists(groups);
   return groups;
 }
 

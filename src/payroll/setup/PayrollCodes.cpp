@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 
 namespace qv::payroll {
@@ -16,10 +17,8 @@ QString q(const Value& v) { return QString::fromStdString(v.toString()); }
 QString blankIfEmpty(const QString& s) { return s.isEmpty() ? QStringLiteral(" ") : s; }
 
 QStringList names(const QString& payrollDbPath, const char* sql, const char* field) {
-  QStringList list;
   auto db = Database::open(s8(payrollDbPath));
-  for (auto rs = db->openRecordset(sql); !rs->EOF(); rs->MoveNext()) list << q(rs->field(field));
-  return list;
+  return qv::db::namesForList(db->openRecordset(sql), field);
 }
 
 void readKey(const qv::db::Recordset& rs, PayrollDistribution::Key& key) {

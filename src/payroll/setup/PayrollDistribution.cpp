@@ -2,6 +2,7 @@
 
 #include "ledger/GroupFile.h"
 #include "ledger/GroupPropagation.h"
+#include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/Module1.h"
@@ -58,16 +59,21 @@ QStringList PayrollDistribution::entities(const QString& booksDbPath) {
 QStringList PayrollDistribution::accountList(const QString& booksDbPath, const QString& entity) {
   QStringList list = {blankRow()};
   auto db = Database::open(s8(booksDbPath));
-  auto rs = db->openRecordset("Select * from AccountSort where Entity = ?", {s8(entity)});
+  std::vector<std::pair<QString, QString>> accounts;  // type, account
+  for (auto rs = db->openRecordset("Select * from AccountSort where Entity = ?", {s8(entity)});
+       !rs->EOF(); rs->MoveNext())
+    accounts.emplace_back(q(rs->field("Type")), q(rs->field("Account")));
+  qv::basic::sortRunsForLists(
+      accounts, [](const auto& a, const auto& b) { return a.first == b.first; },
+      [](const auto& a) { return a.second; });
   QString previous;
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const QString type = q(rs->field("Type"));
+  for (const auto& [type, account] : accounts) {
     if (type != previous) {
       const QString heading = headingOf(type);
       if (!heading.isEmpty()) list << heading;
     }
     previous = type;
-    list << q(rs->field("Account"));
+    list << account;
   }
   return list;
 }
@@ -77,6 +83,7 @@ QStringList PayrollDistribution::enterpriseList(const QString& booksDbPath, cons
   auto db = Database::open(s8(booksDbPath));
   auto rs = db->openRecordset("Select * from EnterpriseSort where Entity = ?", {s8(entity)});
   for (; !rs->EOF(); rs->MoveNext()) list << q(rs->field("Enterprise"));
+  qv::basic::sortForLists(list, 1);
   return list;
 }
 
@@ -88,6 +95,7 @@ QStringList PayrollDistribution::groups(const QString& booksDbPath, const QStrin
       db->openRecordset("Select * from [Group] where Entity = ? and Account = ? Order By [Group]",
                         {s8(entity), s8(account)});
   for (; !rs->EOF(); rs->MoveNext()) list << q(rs->field("Group"));
+  qv::basic::sortForLists(list);
   return list;
 }
 

@@ -22,10 +22,23 @@ bool startProgram(const QString& program) {
 
 void setProgramStarter(ProgramStarter start) { starter() = std::move(start); }
 
+const QStringList& calculatorPrograms() {
+  static const QStringList programs = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                       QStringLiteral("galculator"), QStringLiteral("mate-calc"),
+                                       QStringLiteral("xcalc")};
+  return programs;
+}
+
+QString noCalculatorMessage() {
+  return QStringLiteral("No calculator was found on this computer.") + QChar(u'\r') +
+         QStringLiteral("Install one of these to use the Calculator button: ") +
+         calculatorPrograms().join(QStringLiteral(", ")) + QStringLiteral(".");
+}
+
 void startCalculator() {
-  for (const char* program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"})
-    if (startProgram(QString::fromLatin1(program))) return;
-  msgBox(QStringLiteral("No calculator program could be started."));
+  for (const QString& program : calculatorPrograms())
+    if (startProgram(program)) return;
+  msgBox(noCalculatorMessage());
 }
 
 }  // namespace qv::forms

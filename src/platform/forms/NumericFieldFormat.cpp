@@ -6,6 +6,7 @@
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
+#include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 
 namespace qv::forms {
@@ -38,6 +39,12 @@ NumericFieldFormat::NumericFieldFormat(TextBox* box, Settings settings)
 }
 
 void NumericFieldFormat::apply() {
+  if (settings_.refusal) {
+    if (const QString why = settings_.refusal(box_->text()); !why.isEmpty()) {
+      msgBox(why);
+      return;
+    }
+  }
   box_->setText(formatted(box_->text(), settings_));
   if (settings_.rightAligned) box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (settings_.then) settings_.then();

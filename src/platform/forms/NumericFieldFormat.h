@@ -16,8 +16,12 @@ struct NumericFieldSettings {
   // The text that replaces one that is not a number ("0", "0.00", "600"); when not given,
   // the text is read by its leading number (a text without one counts as 0).
   std::optional<QString> notNumber;
-  // The text's figure to the cent, as the amount is kept (CentsOf, the typed-amount rule); when
-  // not given the number is only read and shown by the format.
+  // Why the text is refused ("\"abc\" is not an amount."); empty when it is taken. A refused
+  // text is told to the user and stays in the box as typed, unformatted, and `then` does not
+  // run. When not given, every text is taken.
+  std::function<QString(const QString& text)> refusal;
+  // The text's figure to the cent, as the amount is kept (the typed-amount rule); when not
+  // given the number is only read and shown by the format.
   std::function<qv::basic::Money(const QString& text)> round;
   bool makePositive = false;
   QString format = QStringLiteral("#0.00");
@@ -26,8 +30,8 @@ struct NumericFieldSettings {
   std::function<void()> then;
 };
 
-// A number box: on leaving, its text is read (or replaced when it is no number), rounded,
-// formatted and shown right-aligned.
+// A number box: on leaving, its text is read (or replaced when it is no number, or refused with
+// a message), rounded, formatted and shown right-aligned.
 //
 //   NumericFieldFormat::attach(TextpAmount, {.round = CentsOf, .format = "#0.00 "});
 class NumericFieldFormat : public QObject {

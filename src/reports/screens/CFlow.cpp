@@ -22,6 +22,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/report/ReportControl.h"
 #include "reports/CashFlowCalculation.h"
+#include "reports/ReportHeadingFormulas.h"
 #include "reports/Vendor1099Setup.h"
 #include "reports/screens/CFlowScreens.h"
 #include "shell/screens/QvMenu.h"
@@ -214,16 +215,9 @@ void CFlow::Command2_Click() {
 }
 
 void CFlow::ReportHeadingFormulas() {
-  const QLocale english(QLocale::English);
-  const QDateTime now = QDateTime::currentDateTime();
   dateRange_ = QStringLiteral("DateRange= ") +
                qv::report::quotedFormulaText(QStringLiteral("Beginning  ") +
                                              englishDate(window_->startDate()));
-  timeStamp_ =
-      QStringLiteral("TimeStamp= ") +
-      qv::report::quotedFormulaText(QStringLiteral("Created on ") + englishDate(now.date()) +
-                                    QStringLiteral(" At ") +
-                                    english.toString(now.time(), QStringLiteral("hh:mm AP")));
 }
 
 void CFlow::Command3_Click() {
@@ -269,7 +263,7 @@ void CFlow::printReport(CashFlowReport chosen) {
   report.setFormulas(
       0, QStringLiteral("Title= ") + qv::report::quotedFormulaText(titleOf(chosen) + company_));
   report.setFormulas(1, dateRange_);
-  report.setFormulas(2, timeStamp_);
+  report.setFormulas(2, qv::reports::TimeStampFormula(qv::reports::StampMoment()));
   if (monthly) MonthHeadingFormulas();
   report.setDataFiles(0, booksPath_);
   try {

@@ -64,7 +64,6 @@ class CFlow : public qv::forms::Form {
   void printReport(CashFlowReport report);
 
   QString DateRange() const { return dateRange_; }
-  QString TimeStamp() const { return timeStamp_; }
 
  protected:
   void load() override;
@@ -80,7 +79,7 @@ class CFlow : public qv::forms::Form {
   QString booksPath_;
   std::shared_ptr<qv::db::Database> books_;
   std::optional<CashFlowWindow> window_;  // of the last calculation
-  QString dateRange_, timeStamp_;
+  QString dateRange_;
 };
 
 }  // namespace qv::reports

@@ -534,7 +534,7 @@ void ReportForm::setUpReportPeriod(const QString& taxYear) {
   const ReportPeriod period{*ReadDateText(beginDateBox->text()), *ReadDateText(endDateBox->text()),
                             taxYear.isEmpty() ? thisYear : taxYear};
   SetUpReportPeriod(*books_, *defaults_, period);
-  headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
+  headings_ = ReportHeadingFormulas(begin_, end_, StampMoment());
 }
 
 void ReportForm::DateBox_LostFocus(TextBox* box) {
@@ -583,7 +583,7 @@ void ReportForm::Command3_Click() {
     end_ = saved.end;
     taxYear_ = saved.taxYear;
     if (taxYearCombo->Text().isEmpty()) taxYearCombo->setText(QString::number(Date::today().year));
-    headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
+    headings_ = ReportHeadingFormulas(begin_, end_, StampMoment());
   } catch (const std::exception& ex) {
     showFailure(ex);
   }
@@ -617,7 +617,8 @@ bool ReportForm::runReport(const QString& templateName, const QString& source, c
   reportControl.setDataFiles(0, booksPath_);
   reportControl.setFormulas(0, TitleFormula(title, company_));
   reportControl.setFormulas(1, range);
-  reportControl.setFormulas(2, headings_.timeStamp);
+  // Stamped as it is printed, not as the screen opened or the period was set.
+  reportControl.setFormulas(2, TimeStampFormula(StampMoment()));
   reportControl.setSelectionFormula(selection);
   bool printed = true;
   try {
@@ -670,7 +671,7 @@ void ReportForm::beginningBalances() {
   const auto [b, e] = takeDates();
   begin_ = b;
   end_ = e;
-  headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
+  headings_ = ReportHeadingFormulas(begin_, end_, StampMoment());
   runReport(QStringLiteral("TransactionsBeginning.rpt"), QStringLiteral("Details"),
             QStringLiteral("Beginning Balances for "), headings_.blankRange,
             QStringLiteral("{Details.Type} = 'Beginning'"));
@@ -784,7 +785,7 @@ void ReportForm::cTrPrint(bool journal) {
     const auto [b, e] = takeDates();
     begin_ = b;
     end_ = e;
-    headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
+    headings_ = ReportHeadingFormulas(begin_, end_, StampMoment());
     runReport(
         journal ? QStringLiteral("GeneralJournal.rpt") : QStringLiteral("TransactionsNoNotes.rpt"),
         journal ? QStringLiteral("JournalLines") : QStringLiteral("Details"),
@@ -874,7 +875,7 @@ void ReportForm::cCreate_Click() {
     const auto [b, e] = takeDates();
     begin_ = b;
     end_ = e;
-    headings_ = ReportHeadingFormulas(begin_, end_, Date::now());
+    headings_ = ReportHeadingFormulas(begin_, end_, StampMoment());
     runReport(QStringLiteral("TranByAcct.rpt"), QStringLiteral("TranByAcct"),
               QStringLiteral("Transaction Listing By Account for "), headings_.periodRange,
               ByAccountSelectionFormula(begin_, end_));

@@ -125,7 +125,8 @@ Setup1099::Setup1099() {
   accountsHint = makeControl<QLabel>(this, QStringLiteral("AccountsHint"), noAccountsHint());
   accountsHint->setWordWrap(true);
   accountsHint->hide();
-  grid->addWidget(accountsHint, 5, 0, 1, 3);
+  // Under the empty lists it explains, on a row of its own above the buttons.
+  grid->addWidget(accountsHint, 4, 0, 1, 3);
   hideAccountLists();
 
   calculatingLabel =
@@ -136,7 +137,7 @@ Setup1099::Setup1099() {
   calculatingLabel->setAlignment(Qt::AlignCenter);
   calculatingLabel->setStyleSheet(QStringLiteral("background-color: #800000; color: white;"));
   calculatingLabel->hide();
-  grid->addWidget(calculatingLabel, 4, 0, 1, 4);
+  grid->addWidget(calculatingLabel, 5, 0, 1, 4);
 
   auto* buttons = new QHBoxLayout;
   reportButton =
@@ -144,7 +145,7 @@ Setup1099::Setup1099() {
   exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
   buttons->addWidget(reportButton);
   buttons->addWidget(exitButton);
-  grid->addLayout(buttons, 5, 0, 1, 4);
+  grid->addLayout(buttons, 6, 0, 1, 4);
 
   connect(offNamesList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
   connect(onNamesList, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });

@@ -241,7 +241,7 @@ void TrialBalance::cCalc_Click() {
                                          ? QStringLiteral("/TrialBalance4.rpt")
                                          : QStringLiteral("/TrialBalance3.rpt")));
     for (const auto& [slot, text] : TrialBalanceFormulas(company_, dates, startDateBox->text(),
-                                                         endDateBox->text(), Date::now()))
+                                                         endDateBox->text(), StampMoment()))
       reportControl.setFormulas(slot, text);
     reportControl.setDataFiles(0, settingsPath_);
     reportControl.setRecordSource(QStringLiteral("TrialBalData"));

@@ -134,6 +134,7 @@ TEST_F(EmployeeCommandsTest, UpdateKeepsTheStoredNumberWhateverTheBoxHolds) {
   store("9", "BOB", "KAY", "223-45-6789");
   EmployeeEntry e = EmployeeEntryRules::fromRecord(*EmployeeRecord::load(payroll(), 4));
   e.city = QStringLiteral("MASON");
+  e.state = QStringLiteral("MI - MICHIGAN");
   e.number = QStringLiteral("9");  // the box is not the user's to change outside Add
   const auto r = EmployeeCommands::update(payroll(), e, 4);
   ASSERT_TRUE(r.saved) << r.refusal.toStdString();

@@ -135,6 +135,37 @@ TEST(EmployeeEntryRulesTest, MailingLines) {
   }
 }
 
+TEST(EmployeeEntryRulesTest, AUsAddressNeedsItsState) {
+  struct Case {
+    const char* country;
+    const char* state;
+    const char* city;
+    const char* zip;
+    bool missing;
+  };
+  const Case cases[] = {
+      {"US - UNITED STATES", "  ", "MASON", "48854", true},
+      {"US - UNITED STATES", "", " ", "48854", true},
+      {"US - UNITED STATES", "  ", "MASON", " ", true},
+      {"US - UNITED STATES", "MI - MICHIGAN", "MASON", "48854", false},
+      {"US - UNITED STATES", "  ", " ", " ", false},  // no address at all
+      {"CA - CANADA", "  ", "TORONTO", " ", false},
+      {"  ", "  ", "MASON", "48854", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.country) + "/" + c.state + "/" + c.city + "/" + c.zip);
+    EmployeeEntry e = named();
+    e.country = QString::fromLatin1(c.country);
+    e.state = QString::fromLatin1(c.state);
+    e.city = QString::fromLatin1(c.city);
+    e.zip = QString::fromLatin1(c.zip);
+    EXPECT_EQ(Rules::stateMissing(e), c.missing);
+  }
+  EmployeeEntry delivered = named();
+  delivered.delivery = QStringLiteral("4120 COUNTY ROAD 12");
+  EXPECT_TRUE(Rules::stateMissing(delivered));
+}
+
 TEST(EmployeeEntryRulesTest, NumberBoxesAndLengths) {
   EmployeeEntry e = named();
   e.fedAdd = kBlank;

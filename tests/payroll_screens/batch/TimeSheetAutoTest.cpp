@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +195,34 @@ TEST_F(TimeSheetAutoTest, TheGridsColumnsShowTheirTextsWhole) {
       SCOPED_TRACE(text.toStdString());
       EXPECT_GE(grid->table()->columnWidth(c), metrics.horizontalAdvance(text) + 8);
     }
+}
+
+// The grids open at their first line, not scrolled down to the last line's Amount cell; so
+// does each sheet chosen or cleared afterwards.
+TEST_F(TimeSheetAutoTest, TheGridsOpenAtTheirFirstLine) {
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shownActive(screen));
+  auto atFirstLine = [&](const char* when) {
+    SCOPED_TRACE(when);
+    QApplication::processEvents();
+    for (qv::payroll::PayLineGrid* g :
+         {screen->regularGrid, screen->otherGrid, screen->deductionGrid}) {
+      qv::forms::FlexGrid* grid = g->grid();
+      SCOPED_TRACE(grid->objectName().toStdString());
+      EXPECT_EQ(grid->TopRow(), 1);
+      EXPECT_EQ(grid->Row(), 1);
+      EXPECT_EQ(grid->table()->verticalScrollBar()->value(),
+                grid->table()->verticalScrollBar()->minimum());
+    }
+  };
+  atFirstLine("opened");
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  atFirstLine("a new date");
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->updateButton->click();
+  atFirstLine("after Update");
 }
 
 // With no employee chosen the caption names the company's folder, not a person.

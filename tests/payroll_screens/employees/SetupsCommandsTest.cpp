@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -181,6 +182,68 @@ TEST_F(SetupsCommandsTest, AnEmployeeWithoutANameIsNotAdded) {
   EXPECT_EQ(messages().last(), QStringLiteral("You must have a Name before you can Update."));
   EXPECT_EQ(count("Select * from Employees"), 4);
   EXPECT_FALSE(s->addMode());
+}
+
+// The country picked from its list with the mouse, as a user does it: the US gives the state
+// box, enabled and with the focus, as leaving the country box does.
+TEST_F(SetupsCommandsTest, TheUsPickedWithTheMouseOpensTheStateBox) {
+  s->addButton->click();
+  type(s->firstNameBox, QStringLiteral("anna"));
+  type(s->cityBox, QStringLiteral("mason"));
+  ComboBox* country = s->countryBox;
+  auto pick = [&](const QString& item) {
+    const int row = country->findText(item);
+    ASSERT_GE(row, 0) << item.toStdString();
+    country->setFocus(Qt::MouseFocusReason);
+    country->showPopup();
+    QAbstractItemView* view = country->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    view->scrollTo(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(row, 0)).center());
+    QTest::qWait(20);
+  };
+  pick(QStringLiteral("CA - CANADA"));
+  EXPECT_FALSE(s->stateBox->isEnabled());
+  EXPECT_TRUE(s->foreignStateBox->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), s->foreignStateBox);
+  pick(QStringLiteral("US - UNITED STATES"));
+  EXPECT_EQ(country->Text(), QStringLiteral("US - UNITED STATES"));
+  EXPECT_TRUE(s->stateBox->isEnabled());
+  EXPECT_TRUE(s->zipBox->isEnabled());
+  EXPECT_FALSE(s->foreignStateBox->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), s->stateBox);
+}
+
+// A US address without its state is refused with a word, and the entry stays for the state to
+// be given; the W-2 address then carries it.
+TEST_F(SetupsCommandsTest, AUsAddressWithoutAStateIsRefused) {
+  s->addButton->click();
+  type(s->firstNameBox, QStringLiteral("anna"));
+  type(s->lastNameBox, QStringLiteral("kowalski"));
+  type(s->cityBox, QStringLiteral("mason"));
+  type(s->zipBox, QStringLiteral("48854"));
+  s->updateButton->click();
+  EXPECT_EQ(messages().last(),
+            QStringLiteral("A US address needs its state: choose it in \"US State\" on page "
+                           "1.\rThe employee was not saved."));
+  EXPECT_EQ(count("Select * from Employees"), 4);
+  EXPECT_TRUE(s->addMode());
+  EXPECT_EQ(s->page(), Page::NameAddress);
+  EXPECT_TRUE(s->stateBox->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), s->stateBox);
+  EXPECT_EQ(s->cityBox->text(), QStringLiteral("MASON"));
+  QTest::keyClicks(s->stateBox, QStringLiteral("mi"));
+  s->zipBox->setFocus();  // leaving the state box
+  s->updateButton->click();
+  EXPECT_EQ(employee(5, "State"), "MI");
+  EXPECT_EQ(employee(5, "Address1"), "MASON, MI  48854");
+  // An employee without any address is no US address without a state (Add keeps the city).
+  s->addButton->click();
+  type(s->firstNameBox, QStringLiteral("bo"));
+  type(s->cityBox, QStringLiteral(" "));
+  s->updateButton->click();
+  EXPECT_EQ(count("Select * from Employees"), 6);
 }
 
 TEST_F(SetupsCommandsTest, EditingAnEmployeeKeepsItsNumberAndRewritesItsRows) {

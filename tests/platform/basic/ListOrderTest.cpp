@@ -48,4 +48,30 @@ TEST(ListOrder, PlainTextsKeepTheCaseBlindOrder) {
     }
 }
 
+// The one rule every list of names is put in order by, whatever order its query gave.
+TEST(ListOrder, ListsOfNamesAreSortedByTheOneRule) {
+  QStringList names = {" Blank", " ADD NEW GROUP", "Zeller", "Élevage", "barn", "Eagle"};
+  qv::basic::sortForLists(names, 2);  // the leading entries stay
+  EXPECT_EQ(joined(names), " Blank |  ADD NEW GROUP | barn | Eagle | Élevage | Zeller");
+  QStringList all = {"Zeller", " ", "Émile", "Emile", "emile"};
+  qv::basic::sortForLists(all);
+  EXPECT_EQ(joined(all), "  | Emile | emile | Émile | Zeller");
+
+  // Rows by their names; rows of one name keep the order they came in.
+  std::vector<std::pair<QString, int>> rows = {{"Öhler", 1}, {"Oakes", 2}, {"Öhler", 3}};
+  qv::basic::sortForLists(rows, [](const auto& r) { return r.first; });
+  EXPECT_EQ(rows, (std::vector<std::pair<QString, int>>{{"Oakes", 2}, {"Öhler", 1}, {"Öhler", 3}}));
+
+  // Rows under headings: each run in name order, the runs where they were.
+  std::vector<std::pair<QString, QString>> accounts = {
+      {"Income", "Zinc"}, {"Income", "Élevage"}, {"Expense", "Wages"}, {"Expense", "Émondage"}};
+  qv::basic::sortRunsForLists(
+      accounts, [](const auto& a, const auto& b) { return a.first == b.first; },
+      [](const auto& a) { return a.second; });
+  EXPECT_EQ(accounts, (std::vector<std::pair<QString, QString>>{{"Income", "Élevage"},
+                                                                {"Income", "Zinc"},
+                                                                {"Expense", "Émondage"},
+                                                                {"Expense", "Wages"}}));
+}
+
 }  // namespace

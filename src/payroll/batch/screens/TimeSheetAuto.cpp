@@ -306,7 +306,7 @@ void TimeSheetAuto::load() {
   checkDateBox->setText(QStringLiteral(" "));
   employeeNameBox->setText(QStringLiteral(" "));
   sheet_->store().RecreateDatesUsed();
-  showSheet();
+  showNewSheet();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
@@ -326,7 +326,7 @@ void TimeSheetAuto::checkDateChanged() {
     sheet_->clearPaycheck();
     sheet_->loadSheet();
     qv::forms::setCaption(this, employeeCaption() + sheet_->captionSuffix());
-    showSheet();
+    showNewSheet();
   }
 }
 
@@ -388,7 +388,7 @@ void TimeSheetAuto::employeeIdChanged() {
   QString caption = employeeCaption();
   if (sheet_->sheetOpen()) caption += sheet_->captionSuffix();
   qv::forms::setCaption(this, caption);
-  showSheet();
+  showNewSheet();
   if (sheet_->sheetOpen() && !sheet_->newSheet()) warnIncompleteLines();
 }
 
@@ -396,7 +396,7 @@ void TimeSheetAuto::employeeIdEntered() {
   if (sheet_->checkDate()) return;
   msgBox(QStringLiteral("Choose a Date for the Timesheet First"));
   sheet_->clearPaycheck();
-  showSheet();
+  showNewSheet();
   checkDateBox->setFocus();
 }
 
@@ -411,10 +411,10 @@ void TimeSheetAuto::employeeIdLeft() {
     sheet_->clearPaycheck();
     sheet_->loadSheet();
     qv::forms::setCaption(this, employeeCaption() + sheet_->captionSuffix());
-    showSheet();
+    showNewSheet();
   } else {
     sheet_->clearPaycheck();
-    showSheet();
+    showNewSheet();
   }
   if (checkDateBox->text() == QLatin1String(" ")) {
     resetCaption();
@@ -454,6 +454,17 @@ void TimeSheetAuto::showSheet() {
   deductionGrid->refresh();
   showTotals();
   showHours();
+}
+
+void TimeSheetAuto::showNewSheet() {
+  // A sheet just loaded or cleared is shown from its first line: the cleared grids leave their
+  // current cell on their last line, and the grid would open scrolled down to it.
+  for (PayGrid grid : {PayGrid::Regular, PayGrid::Other, PayGrid::Deductions}) {
+    PayLineTable& table = sheet_->lines(grid);
+    if (table.currentRow() == table.rows() - 1) table.setCurrent(1, 0);
+  }
+  showSheet();
+  for (PayLineGrid* grid : {regularGrid, otherGrid, deductionGrid}) grid->grid()->setTopRow(1);
 }
 
 void TimeSheetAuto::hoursOfferedLeft() {
@@ -530,7 +541,7 @@ void TimeSheetAuto::cTSUpdate_Click() {
   resetCaption();
   tabs->setTab(Tab::TimeSheet);
   BatchDateList();
-  showSheet();
+  showNewSheet();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }
 
@@ -541,7 +552,7 @@ void TimeSheetAuto::cTSCancel_Click() {
   settingId_ = false;
   employeeNameBox->setText(QStringLiteral(" "));
   resetCaption();
-  showSheet();
+  showNewSheet();
   employeeIdBox->setFocus();
 }
 
@@ -564,7 +575,7 @@ void TimeSheetAuto::cTSDelete_Click() {
   settingId_ = false;
   employeeNameBox->setText(QStringLiteral(" "));
   resetCaption();
-  showSheet();
+  showNewSheet();
 }
 
 void TimeSheetAuto::cTSHRUnit_Click() {

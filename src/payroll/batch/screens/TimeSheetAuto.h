@@ -87,6 +87,7 @@ class TimeSheetAuto : public qv::forms::Form {
   void employeeIdLeft();
   void tabClicked();
   void showSheet();
+  void showNewSheet();
   void showTotals();
   void showHours();
   void warnIncompleteLines();

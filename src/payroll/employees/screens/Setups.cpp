@@ -405,6 +405,15 @@ void Setups::cEUpdate_Click() {
   }
   const auto result = EmployeeCommands::update(payrollDb_, entry, stored);
   qv::forms::setMousePointer(MousePointer::Default);
+  if (result.stateMissing) {
+    // The entry stays as typed, for the state to be given.
+    qv::forms::msgBox(result.refusal);
+    numberBoxes[0]->setEnabled(addMode_);
+    selectPage(Page::NameAddress);
+    stateBox->setEnabled(true);
+    stateBox->setFocus();
+    return;
+  }
   for (const QString& message : result.messages)
     qv::forms::msgBox(message, qv::forms::Buttons::Ok, qv::forms::Icon::Information);
   if (!result.saved && !result.refusal.isEmpty()) qv::forms::msgBox(result.refusal);

@@ -161,6 +161,9 @@ void Setups::buildNameAddressPage() {
   countryBox->setSorted(false);
   stateBox->setSorted(false);
   connect(countryBox, &ComboBox::Click, this, [this] { countryChosen(); });
+  // A country the user picks from the list is taken as leaving the box takes it: its state
+  // box (or foreign state) enabled and given the focus.
+  connect(countryBox, &QComboBox::activated, this, [this] { countryLeft(); });
   connect(countryBox, &ComboBox::lostFocus, this, [this] { countryLeft(); });
   connect(stateBox, &ComboBox::gotFocus, this, [this] {
     if (stateBox->Text().isEmpty()) stateBox->setText(kBlank);

@@ -405,7 +405,7 @@ void PayrollReports::buildDetailReports() {
     context.programFolder = qv::files::ProgramFolder::path();
     context.company = company_;
     context.payrollDataFile = payrollPath_;
-    context.timeStampFormula = timeStamp_;
+    context.timeStampFormula = timeStampFormula();
     context.h2aMode = qv::shell::CompanyContext::current().H2AMode;
     context.h2aHoursFile =
         PayrollFiles::companyFile(company_, QString::fromLatin1(PayrollFiles::H2AHours));
@@ -452,6 +452,10 @@ std::optional<int> PayrollReports::reportYear() const {
   return static_cast<int>(qv::basic::Val(yearBox->Text().toStdString()));
 }
 
+QString PayrollReports::timeStampFormula() {
+  return qv::reports::TimeStampFormula(qv::reports::StampMoment());
+}
+
 QString PayrollReports::titleFormula(const QString& text) {
   return QStringLiteral("Title= ") + qv::report::quotedFormulaText(text);
 }
@@ -462,7 +466,7 @@ PayrollReports::ReportRun PayrollReports::standardRun(const QString& templateNam
   run.templateName = templateName;
   run.formulas[0] = titleFormula(titleText + company_);
   run.formulas[1] = dateRange_;
-  run.formulas[2] = timeStamp_;
+  run.formulas[2] = timeStampFormula();
   return run;
 }
 
@@ -549,8 +553,6 @@ void PayrollReports::load() {
         qv::report::windowPlacementFor(screen->geometry().width(), screen->geometry().height());
     reportControl.setWindow(place.left, place.top, place.width, place.height);
   }
-  const auto now = qv::basic::Date::now();
-  timeStamp_ = qv::reports::ReportHeadingFormulas(now, now, now).timeStamp;
   readRates();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
   if (!hasPaychecks_) {

@@ -82,7 +82,8 @@ class PayrollReports : public qv::forms::Form {
   const QString& companyName() const { return company_; }
   const QString& payrollDataFile() const { return payrollPath_; }
   const QString& booksDataFile() const { return booksPath_; }
-  const QString& timeStampFormula() const { return timeStamp_; }
+  // Each report is stamped as it is printed, not as the screen opened.
+  static QString timeStampFormula();
   const QString& dateRangeFormula() const { return dateRange_; }
   bool splitMode() const { return splitMode_; }
   bool hasPaychecks() const { return hasPaychecks_; }
@@ -174,7 +175,6 @@ class PayrollReports : public qv::forms::Form {
   std::shared_ptr<qv::db::Database> payroll_;
   bool splitMode_ = false;
   bool hasPaychecks_ = false;
-  QString timeStamp_;
   QString dateRange_;
   std::array<QGroupBox*, ReportFrameCount> frames_{};
   std::map<QString, QRadioButton*> options_;

@@ -22,6 +22,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
+#include "platform/db/NameLists.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
@@ -466,9 +467,8 @@ void TaxTableSetup::FillTaxGroupList() {
         "Select Distinct TaxGroup from Descriptions where TaxEntity = 'Liabilities' and "
         "TaxAccount = ? and TaxGroup <> ' ' Order By TaxGroup",
         {accountBox->text().toStdString()});
-    for (; !rs->EOF(); rs->MoveNext())
-      if (!rs->field("TaxGroup").isNull())
-        groupBox->AddItem(QString::fromStdString(rs->field("TaxGroup").toString()));
+    for (const QString& group : qv::db::namesForList(rs, "TaxGroup"))
+      if (!group.isNull()) groupBox->AddItem(group);
     return;
   }
   groupBox->setListIndex(0);
