@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchTiming.h"
+#include "BenchBooks.h"
 #include "payroll/batch/TimeSheetImport.h"
 #include "platform/basic/Money.h"
 #include "platform/db/Database.h"
@@ -220,23 +220,8 @@ qv::bench::KeyedTexts stagedRows(const std::string& workPath, const std::string&
   qv::bench::KeyedTexts rows;
   sqlite3* db = nullptr;
   sqlite3_open_v2(workPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  for (const std::string& sql : {"SELECT 'line ' || ID || '/' || LineNum, * FROM " + pay,
-                                 "SELECT 'sheet ' || EmployeeID, * FROM " + sheets}) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sqlite3_errmsg(db));
-    const int n = sqlite3_column_count(s);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      std::string row;
-      for (int c = 1; c < n; ++c) {
-        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        row += std::string(sqlite3_column_name(s, c)) + "=" +
-               std::to_string(sqlite3_column_type(s, c)) + ":" + (v ? v : "") + " ";
-      }
-      const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      if (!rows.emplace(key, row).second) die("two staged rows of " + key);
-    }
-    sqlite3_finalize(s);
-  }
+  qv::bench::keyedRows(db, "SELECT 'line ' || ID || '/' || LineNum, * FROM " + pay, rows);
+  qv::bench::keyedRows(db, "SELECT 'sheet ' || EmployeeID, * FROM " + sheets, rows);
   sqlite3_close(db);
   return rows;
 }

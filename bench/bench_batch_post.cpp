@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBooks.h"
 #include "BenchPaychecks.h"
 #include "BenchTiming.h"
 #include "payroll/batch/BatchPosting.h"
@@ -488,23 +489,8 @@ std::vector<std::string> tablesOf(sqlite3* db) {
 qv::bench::KeyedTexts rowsOf(const fs::path& file) {
   qv::bench::KeyedTexts rows;
   sqlite3* db = openFile(file);
-  for (const std::string& table : tablesOf(db)) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT rowid, * FROM " + quoted(table)).c_str(), -1, &s,
-                           nullptr) != SQLITE_OK)
-      die(sqlite3_errmsg(db));
-    const int n = sqlite3_column_count(s);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      std::string row;
-      for (int c = 1; c < n; ++c) {
-        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        row += std::string(sqlite3_column_name(s, c)) + "=" +
-               std::to_string(sqlite3_column_type(s, c)) + ":" + (v ? v : "") + " ";
-      }
-      rows[table + " " + std::to_string(sqlite3_column_int64(s, 0))] = row;
-    }
-    sqlite3_finalize(s);
-  }
+  for (const std::string& table : tablesOf(db))
+    qv::bench::keyedRows(db, "SELECT '" + table + " ' || rowid, * FROM " + quoted(table), rows);
   sqlite3_close(db);
   return rows;
 }

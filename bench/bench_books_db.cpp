@@ -195,22 +195,9 @@ std::map<std::string, std::string> ledgerRows(const fs::path& file) {
   std::map<std::string, std::string> rows;
   sqlite3* db = nullptr;
   check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
-  for (const char* sql : {"SELECT 'Details ' || \"Transaction\", * FROM Details",
-                          "SELECT 'Records ' || \"Transaction\" || '/' || Line, * FROM Records"}) {
-    sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, "read back");
-    const int n = sqlite3_column_count(s);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      std::string row;
-      for (int c = 1; c < n; ++c) {
-        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        row += std::string(sqlite3_column_name(s, c)) + "=" +
-               std::to_string(sqlite3_column_type(s, c)) + ":" + (v ? v : "") + " ";
-      }
-      rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = row;
-    }
-    sqlite3_finalize(s);
-  }
+  qv::bench::keyedRows(db, "SELECT 'Details ' || \"Transaction\", * FROM Details", rows);
+  qv::bench::keyedRows(db, "SELECT 'Records ' || \"Transaction\" || '/' || Line, * FROM Records",
+                       rows);
   sqlite3_close(db);
   return rows;
 }

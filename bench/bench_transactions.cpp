@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -122,7 +123,7 @@ void unloadScreens() {
 
 // --- the figures of the loaded screen ----------------------------------------------------
 
-using Figures = std::map<std::string, std::string>;
+using Figures = qv::bench::KeyedTexts;
 
 std::string text(const QString& s) { return s.toStdString(); }
 
@@ -504,26 +505,6 @@ Outcome inFreshProcess(const char* mode, const fs::path& dir) {
   return o;
 }
 
-// Every figure of either side, told where the other lacks it or holds another.
-bool sameFigures(const Figures& ours, const Figures& plain) {
-  int told = 0;
-  auto tellOne = [&](const std::string& key, const std::string& o, const std::string& p) {
-    if (++told <= 20)
-      std::printf("  figure %s differs: ours \"%s\", plain \"%s\"\n", key.c_str(), o.c_str(),
-                  p.c_str());
-  };
-  for (const auto& [key, value] : ours) {
-    const auto it = plain.find(key);
-    if (it == plain.end())
-      tellOne(key, value, "(none)");
-    else if (it->second != value)
-      tellOne(key, value, it->second);
-  }
-  for (const auto& [key, value] : plain)
-    if (!ours.count(key)) tellOne(key, "(none)", value);
-  return told == 0;
-}
-
 // --- the growth, without a plain side ------------------------------------------------------
 
 // The loads after the first one of a run (what the first read is taken up while the books are
@@ -561,18 +542,15 @@ double timePostings(int count, const std::string& farmAccount,
   return s;
 }
 
-// One growth measure: the same work on the empty books and on the big books in turn, round
+// One growth measure: the same work on the big books and on the empty books in turn, round
 // after round, the ratio big / empty per round.
-struct Growth {
-  std::vector<double> empty, big, ratios;
-  void print(const char* what, double goal) const {
-    std::printf("%-44s empty %8.4f s  big %8.4f s  ratio min %.2f median %.2f max %.2f", what,
-                median(empty), median(big), *std::min_element(ratios.begin(), ratios.end()),
-                median(ratios), *std::max_element(ratios.begin(), ratios.end()));
-    if (goal > 0) std::printf("  (goal < %.1fx) %s", goal, median(ratios) < goal ? "ok" : "OVER");
-    std::printf("\n");
-  }
-};
+void printGrowth(const char* what, const qv::bench::Rounds& rounds, double goal) {
+  const qv::bench::Ratios r = rounds.ratios();
+  std::printf("%-44s empty %8.4f s  big %8.4f s  ratio min %.2f median %.2f max %.2f", what,
+              r.plain, r.ours, r.min, r.median, r.max);
+  if (goal > 0) std::printf("  (goal < %.1fx) %s", goal, r.median < goal ? "ok" : "OVER");
+  std::printf("\n");
+}
 
 void inFolder(const fs::path& dir) {
   qv::files::ProgramFolder::setPath(QString::fromStdString(dir.string()));
@@ -619,35 +597,25 @@ int main(int argc, char** argv) {
               withCommas(transactions).c_str(), kLinesPer, fill);
 
   // (a) The first load in a fresh process, against the plain reads of its figures.
-  std::vector<double> ours, plain, ratios, oursCpu, plainCpu, cpuRatios;
+  qv::bench::Rounds firstLoads;
   bool agree = true;
+  std::size_t figures = 0;
   for (int r = 0; r < rounds; ++r) {
     const Outcome o = inFreshProcess(kOursMode, bigDir);
     const Outcome p = inFreshProcess(kPlainMode, bigDir);
-    if (!sameFigures(o.figures, p.figures) || o.figures.size() < 20) agree = false;
-    ours.push_back(o.seconds);
-    plain.push_back(p.seconds);
-    ratios.push_back(o.seconds / std::max(p.seconds, 1e-9));
-    oursCpu.push_back(o.cpu);
-    plainCpu.push_back(p.cpu);
-    cpuRatios.push_back(o.cpu / std::max(p.cpu, 1e-9));
+    if (!qv::bench::sameTexts("a figure", o.figures, p.figures) || o.figures.size() < 20)
+      agree = false;
+    figures = o.figures.size();
+    firstLoads.add(o.seconds, p.seconds, o.cpu, p.cpu);
   }
   if (!agree) {
     std::fprintf(stderr, "the two sides' figures of the loaded screen differ\n");
     fs::remove_all(root);
     return 1;
   }
-  qv::bench::Ratios first;
-  first.min = *std::min_element(ratios.begin(), ratios.end());
-  first.max = *std::max_element(ratios.begin(), ratios.end());
-  first.median = median(ratios);
-  first.ours = median(ours);
-  first.plain = median(plain);
-  first.cpuMedian = median(cpuRatios);
-  first.oursCpu = median(oursCpu);
-  first.plainCpu = median(plainCpu);
-  std::printf("(a) %zu figures of the loaded screen agree on both sides\n",
-              inFreshProcess(kPlainMode, bigDir).figures.size());
+  const qv::bench::Ratios first = firstLoads.ratios();
+  std::printf("(a) %zu figures of the loaded screen agree on both sides in each of %d rounds\n",
+              figures, rounds);
   qv::bench::printRatios("    first load, fresh process", first, 2.0);
   if (!qEnvironmentVariableIsEmpty("QV_BENCH_PARTS")) {
     std::vector<double> built;
@@ -658,23 +626,17 @@ int main(int argc, char** argv) {
   // The growth: empty books against the big books, in turn.
   const std::string farmAccount = qv::bench::farmExpenseAccounts().front();
   const int rulePostings = std::max(1, postings / 10);
-  Growth loads, posts, rules;
+  qv::bench::Rounds loads, posts, rules;
+  auto onBoth = [&](qv::bench::Rounds& growth, const std::function<double()>& work) {
+    inFolder(bigDir);
+    const double big = work();
+    inFolder(emptyDir);
+    growth.add(big, work());
+  };
   for (int r = 0; r < rounds; ++r) {
-    inFolder(emptyDir);
-    loads.empty.push_back(laterLoads());
-    inFolder(bigDir);
-    loads.big.push_back(laterLoads());
-    loads.ratios.push_back(loads.big.back() / loads.empty.back());
-    inFolder(emptyDir);
-    posts.empty.push_back(timePostings(postings, farmAccount, prompter));
-    inFolder(bigDir);
-    posts.big.push_back(timePostings(postings, farmAccount, prompter));
-    posts.ratios.push_back(posts.big.back() / posts.empty.back());
-    inFolder(emptyDir);
-    rules.empty.push_back(timePostings(rulePostings, kRuleAccount, prompter));
-    inFolder(bigDir);
-    rules.big.push_back(timePostings(rulePostings, kRuleAccount, prompter));
-    rules.ratios.push_back(rules.big.back() / rules.empty.back());
+    onBoth(loads, laterLoads);
+    onBoth(posts, [&] { return timePostings(postings, farmAccount, prompter); });
+    onBoth(rules, [&] { return timePostings(rulePostings, kRuleAccount, prompter); });
   }
   const long postedEmpty = countRows(booksIn(emptyDir), "Details");
   const long postedBig = countRows(booksIn(bigDir), "Details") - transactions;
@@ -690,8 +652,8 @@ int main(int argc, char** argv) {
   if (!prompter.errors().isEmpty())
     std::fprintf(stderr, "prompter: %s\n", prompter.errors().join("; ").toStdString().c_str());
   std::printf("growth, big books over empty books (no plain side), %d rounds:\n", rounds);
-  loads.print("    later loads of a run", 2.0);
-  posts.print(("    post " + withCommas(postings)).c_str(), 1.5);
-  rules.print(("    post " + withCommas(rulePostings) + " on a ruled account").c_str(), 0);
+  printGrowth("    later loads of a run", loads, 2.0);
+  printGrowth(("    post " + withCommas(postings)).c_str(), posts, 1.5);
+  printGrowth(("    post " + withCommas(rulePostings) + " on a ruled account").c_str(), rules, 0);
   return 0;
 }
