@@ -12,7 +12,7 @@
 // the first one of a run, posting through the posting contract post(Posting), and posting on
 // an account that an adjustment rule follows, each on empty books and on the big books.
 //
-//   bench_transactions [rounds=5] [postings=1000]
+//   bench_transactions [rounds=5] [postings=300]
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -575,7 +575,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == kBuiltMode) return oursChild(1, argv, argv[2], false);
   if (argc > 2 && std::string(argv[1]) == kPlainMode) return plainChild(argv[2]);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : qv::bench::sized(5, 1);
-  const int postings = argc > 2 ? std::max(1, std::atoi(argv[2])) : qv::bench::sized(1000, 20);
+  const int postings = argc > 2 ? std::max(1, std::atoi(argv[2])) : qv::bench::sized(300, 20);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
 
