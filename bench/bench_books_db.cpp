@@ -257,5 +257,7 @@ int main(int argc, char** argv) {
   qv::bench::printRatios("(a) write through Recordset", write, 3.0);
   qv::bench::printRatios("(b) balance of one account key", balance, 1.5);
   qv::bench::printRatios("(c) trial-balance GROUP BY over all lines", trial, 1.5);
+  db.reset();
+  fs::remove_all(dir);
   return 0;
 }
