@@ -22,6 +22,29 @@ inline void check(int rc, sqlite3* db, const char* what) {
   }
 }
 
+// The rows of a statement whose first column is each row's key, added to `rows`: the other
+// columns of a row told by their names, their types and their texts, the image by which two
+// sides' rows are compared. A statement that fails, or two rows of one key, end the benchmark.
+inline void keyedRows(sqlite3* db, const std::string& sql, KeyedTexts& rows) {
+  sqlite3_stmt* s = nullptr;
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
+  const int n = sqlite3_column_count(s);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string row;
+    for (int c = 1; c < n; ++c) {
+      const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      row += std::string(sqlite3_column_name(s, c)) + "=" +
+             std::to_string(sqlite3_column_type(s, c)) + ":" + (v ? v : "") + " ";
+    }
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    if (!rows.emplace(key ? key : "", row).second) {
+      std::fprintf(stderr, "two rows of the key %s: %s\n", key ? key : "", sql.c_str());
+      std::exit(1);
+    }
+  }
+  sqlite3_finalize(s);
+}
+
 // Eight expense accounts of Sample Farm's farm chart, as the benches' purchase lines spread
 // over them.
 inline const std::vector<std::string>& farmExpenseAccounts() {

@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PaycheckStore.h"
@@ -46,6 +48,66 @@ inline void copyChecksToEmployees(sqlite3* db, int checks, int employees) {
     }
     exec(db, "DROP TABLE c");
   }
+}
+
+// --- a paycheck's taxes worked plainly: whole cents and ten-thousandths of a percent in plain
+// integers, from the tax database's own tables
+
+struct PlainBracket {
+  long long over, butNotOver, flat, rate, excess;  // cents; the rate in 1/10,000 of a percent
+};
+
+struct PlainTaxTable {
+  long long perExemption = 0, maxBase = 0;
+  std::vector<PlainBracket> brackets;
+};
+
+inline long long plainCents(double v) { return std::llround(v * 100); }
+
+// A table of the tax database (Descriptions and Brackets) by its name; empty when missing.
+inline PlainTaxTable plainTaxTable(sqlite3* tax, const char* name) {
+  PlainTaxTable t;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(tax, "SELECT PerExemption, MaxBase FROM Descriptions WHERE TableName = ?", -1,
+                     &s, nullptr);
+  sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    t.perExemption = plainCents(sqlite3_column_double(s, 0));
+    t.maxBase = plainCents(sqlite3_column_double(s, 1));
+  }
+  sqlite3_finalize(s);
+  sqlite3_prepare_v2(tax,
+                     "SELECT Over, ButNotOver, FlatTax, TaxRate, OfExcessOver FROM Brackets "
+                     "WHERE TableName = ? ORDER BY BracketNumber",
+                     -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    t.brackets.push_back(
+        {plainCents(sqlite3_column_double(s, 0)), plainCents(sqlite3_column_double(s, 1)),
+         plainCents(sqlite3_column_double(s, 2)), std::llround(sqlite3_column_double(s, 3) * 10000),
+         plainCents(sqlite3_column_double(s, 4))});
+  sqlite3_finalize(s);
+  return t;
+}
+
+// The bracket tax of an amount of cents, in millionths of a cent; `top` takes an amount on a
+// bracket's end into that bracket (federal), else into the next (state).
+inline __int128 plainBracketTax(const PlainTaxTable& t, long long a, bool top) {
+  const auto taxOf = [&](const PlainBracket& b) {
+    return static_cast<__int128>(b.flat) * 1000000 + static_cast<__int128>(b.rate) * (a - b.excess);
+  };
+  for (const PlainBracket& b : t.brackets)
+    if (b.over <= a && (top ? b.butNotOver >= a : b.butNotOver > a)) return taxOf(b);
+  for (const PlainBracket& b : t.brackets)
+    if (b.over <= a && b.butNotOver == 0) return taxOf(b);
+  return 0;
+}
+
+// n / d to the nearest whole, halves away from zero (d > 0).
+inline long long roundHalfAway(__int128 n, __int128 d) {
+  const __int128 q = (n < 0 ? -n : n) * 2 + d;
+  const long long whole = static_cast<long long>(q / (2 * d));
+  return n < 0 ? -whole : whole;
 }
 
 }  // namespace qv::bench

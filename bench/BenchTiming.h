@@ -77,6 +77,51 @@ inline Ratios interleaved(int rounds, const std::function<void()>& ours,
   return out;
 }
 
+// The same rounds taken one at a time, for a caller that has work of its own between them
+// (the two sides' figures compared after each round, untimed): run() times one round of each
+// side, wall and processor time, and ratios() gives what interleaved() gives.
+struct Rounds {
+  std::vector<double> ours, plain, oursCpu, plainCpu;
+
+  void add(double oursSeconds, double plainSeconds, double oursProcessor = 0,
+           double plainProcessor = 0) {
+    ours.push_back(oursSeconds);
+    plain.push_back(plainSeconds);
+    oursCpu.push_back(oursProcessor);
+    plainCpu.push_back(plainProcessor);
+  }
+
+  void run(const std::function<void()>& oursWork, const std::function<void()>& plainWork) {
+    double cpu = processorSeconds();
+    const double o = seconds(oursWork);
+    const double oc = processorSeconds() - cpu;
+    cpu = processorSeconds();
+    const double p = seconds(plainWork);
+    add(o, p, oc, processorSeconds() - cpu);
+  }
+
+  Ratios ratios() const {
+    std::vector<double> r, rc;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      r.push_back(ours[i] / std::max(plain[i], 1e-9));
+      if (plainCpu[i] > 0) rc.push_back(oursCpu[i] / plainCpu[i]);
+    }
+    Ratios out;
+    if (r.empty()) return out;
+    out.min = *std::min_element(r.begin(), r.end());
+    out.max = *std::max_element(r.begin(), r.end());
+    out.median = median(r);
+    out.ours = median(ours);
+    out.plain = median(plain);
+    if (!rc.empty()) {
+      out.cpuMedian = median(rc);
+      out.oursCpu = median(oursCpu);
+      out.plainCpu = median(plainCpu);
+    }
+    return out;
+  }
+};
+
 inline void printRatios(const char* what, const Ratios& r, double goal) {
   std::printf(
       "%-40s ours %8.4f s  plain %8.4f s  ratio min %.2f median %.2f max %.2f  (goal < %.1fx) %s\n",
@@ -108,6 +153,32 @@ inline bool sameFigures(const char* what, const KeyedCents& ours, const KeyedCen
   }
   for (const auto& [key, cents] : plain)
     if (!ours.count(key)) tell(key, "none", std::to_string(cents).c_str());
+  if (told)
+    std::printf("  %s: %d keys differ (of %zu ours, %zu plain)\n", what, told, ours.size(),
+                plain.size());
+  return told == 0;
+}
+
+// Texts by key (a row's columns, a screen's boxes), compared key by key: every key of either
+// side that the other lacks or holds with another text is told. True when they agree.
+using KeyedTexts = std::map<std::string, std::string>;
+
+inline bool sameTexts(const char* what, const KeyedTexts& ours, const KeyedTexts& plain) {
+  int told = 0;
+  auto tell = [&](const std::string& key, const std::string& o, const std::string& p) {
+    if (++told <= 10)
+      std::printf("  %s differs at %s: ours \"%s\", plain \"%s\"\n", what, key.c_str(), o.c_str(),
+                  p.c_str());
+  };
+  for (const auto& [key, text] : ours) {
+    auto it = plain.find(key);
+    if (it == plain.end())
+      tell(key, text, "(none)");
+    else if (it->second != text)
+      tell(key, text, it->second);
+  }
+  for (const auto& [key, text] : plain)
+    if (!ours.count(key)) tell(key, "(none)", text);
   if (told)
     std::printf("  %s: %d keys differ (of %zu ours, %zu plain)\n", what, told, ours.size(),
                 plain.size());

@@ -2,9 +2,10 @@
 // line checked against the employees and the labor codes, priced and staged per employee),
 // beside the plainest SQLite way to stage the same rows: read the file, split, price from
 // in-memory tables and insert every staged column, and a sheet per employee, into tables made
-// as the staging tables are, with prepared statements in one transaction. Both sides'
-// staged amounts are compared per employee to the cent; a difference fails the run. The sides
-// are interleaved and the ratios of every round printed with their min, median and max.
+// as the staging tables are, with prepared statements in one transaction. After each round
+// both sides' staged rows are read back and compared column by column (type and text), each
+// pay line keyed by its employee and line, each sheet by its employee; a difference fails the
+// run. The sides run in turn; the ratio is taken per round and told as its min, median, max.
 //
 //   bench_batch [lines=10000] [employees=200] [rounds=5]
 #include <sqlite3.h>
@@ -22,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchTiming.h"
+#include "BenchBooks.h"
 #include "payroll/batch/TimeSheetImport.h"
 #include "platform/basic/Money.h"
 #include "platform/db/Database.h"
@@ -58,42 +59,55 @@ QString fileLine(int n, long long employee, double quantity, const char* code, b
   return f.join(QLatin1Char(','));
 }
 
-// The plain side: the employees' rates and the codes read once, each line split and priced,
-// and staged as the import stages it: every column of a staged pay line into a table made as
-// the work file's RegularPay is (its columns, types and indexes), and one time sheet per
-// employee into a table made as its TimeSheets is, with prepared statements in one
-// transaction.
+// The plain side: the employees' rates and the codes read once, each line split and priced
+// by its code's pay type (hourly, overtime at the hourly rate times the factor to four places,
+// per unit at the code's rate; per-unit quantities stand as units, the others as hours), to
+// the cent, half a cent away from zero, and staged as the import stages it: every column of a
+// staged pay line into a table made as the work file's RegularPay is (its columns, types and
+// indexes), and one time sheet per employee into a table made as its TimeSheets is, with
+// prepared statements in one transaction.
 struct PlainCode {
-  std::string typeofpay, entity, account, enterprise, group;
+  std::string pmtType, entity, account, enterprise, group;
+  double amount = 0;
+  bool federal = true, state = true, fica = true;  // the pay is taxed: the code excludes none
 };
 
-qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::string& workPath,
-                                  const QString& file) {
+struct PlainRates {
+  double hourly = 0, ot1 = 0, ot2 = 0, salary = 0;
+};
+
+std::string columnText(sqlite3_stmt* s, int c) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+  const std::string text = t ? t : "";
+  return text.empty() ? std::string(" ") : text;  // an empty text is staged as one blank
+}
+
+double places(double v, double scale) { return std::round(v * scale) / scale; }
+
+// The plain side's count of staged lines.
+int plainImport(const std::string& payrollPath, const std::string& workPath, const QString& file) {
   sqlite3* payroll = nullptr;
   sqlite3* work = nullptr;
   sqlite3_open(payrollPath.c_str(), &payroll);
   sqlite3_open(workPath.c_str(), &work);
-  std::map<long long, double> rates;
+  std::map<long long, PlainRates> rates;
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(payroll, "SELECT ID, HourlyRate, OT1 FROM Employees", -1, &s, nullptr);
-  std::map<long long, double> ot1;
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    rates[sqlite3_column_int64(s, 0)] = sqlite3_column_double(s, 1);
-    ot1[sqlite3_column_int64(s, 0)] = sqlite3_column_double(s, 2);
-  }
+  sqlite3_prepare_v2(payroll, "SELECT ID, HourlyRate, OT1, OT2, Salary FROM Employees", -1, &s,
+                     nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    rates[sqlite3_column_int64(s, 0)] = {sqlite3_column_double(s, 1), sqlite3_column_double(s, 2),
+                                         sqlite3_column_double(s, 3), sqlite3_column_double(s, 4)};
   sqlite3_finalize(s);
   std::map<std::string, PlainCode> codes;
   sqlite3_prepare_v2(payroll,
-                     "SELECT LaborCode, typeofpay, Entity, Account, Enterprise, \"Group\" FROM "
-                     "LaborCodes",
+                     "SELECT LaborCode, PmtType, Entity, Account, Enterprise, \"Group\", Amount, "
+                     "ExcludeFederal, ExcludeState, ExcludeFICA FROM LaborCodes",
                      -1, &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    auto text = [&](int c) {
-      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-      return std::string(t ? t : "");
-    };
-    codes[text(0)] = {text(1), text(2), text(3), text(4), text(5)};
-  }
+  while (sqlite3_step(s) == SQLITE_ROW)
+    codes[columnText(s, 0)] = {
+        columnText(s, 1),          columnText(s, 2),          columnText(s, 3),
+        columnText(s, 4),          columnText(s, 5),          sqlite3_column_double(s, 6),
+        !sqlite3_column_int(s, 7), !sqlite3_column_int(s, 8), !sqlite3_column_int(s, 9)};
   sqlite3_finalize(s);
   exec(work, "BEGIN");
   exec(work, "DELETE FROM PlainPay");
@@ -106,26 +120,31 @@ qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::str
       work,
       "INSERT INTO PlainPay (Sequence, Reference, typeofpay, LaborCode, Rate, Hours, Units, "
       "Amount, Entity, Account, Enterprise, \"Group\", ExcludeFederal, ExcludeState, ExcludeFICA, "
-      "LineNum, ID, TheYear) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, 2026)",
+      "LineNum, ID, TheYear) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2026)",
       -1, &s, nullptr);
   QFile f(file);
   f.open(QIODevice::ReadOnly);
   const QList<QByteArray> lines = f.readAll().split('\n');
-  qv::bench::KeyedCents cents;
+  int staged = 0;
   std::map<long long, std::pair<long long, int>> sheets;  // employee: sheet, last line
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArray l = lines[i].trimmed();
     if (l.isEmpty()) continue;
     const QList<QByteArray> fields = l.split(',');
     const long long id = fields[1].toLongLong();
-    const double hours = fields[14].toDouble();
+    const double quantity = places(fields[14].toDouble(), 100);
     const std::string code = fields[25].toStdString();
-    const std::string reference = fields[3].toStdString();
-    double rate = rates[id];
-    if (code == "Overtime") rate *= ot1[id];
-    if (code == "Picking") rate = 0.5;
+    const std::string reference = "H" + std::to_string(id) + " " + fields[3].toStdString();
+    const PlainCode& c = codes.at(code);
+    const PlainRates& r = rates.at(id);
+    double rate = r.hourly;
+    if (c.pmtType == "Overtime 1") rate = places(r.hourly * r.ot1, 10000);
+    if (c.pmtType == "Overtime 2") rate = places(r.hourly * r.ot2, 10000);
+    if (c.pmtType == "Salary") rate = r.salary;
+    if (c.pmtType == "Per Unit") rate = c.amount;
+    const bool byUnits = c.pmtType == "Salary" || c.pmtType == "Per Unit";
     // Priced to the cent, half a cent away from zero on the decimal value.
-    const double amount = qv::basic::Money::ofDouble(hours * rate).toDouble();
+    const double amount = qv::basic::Money::ofDouble(quantity * rate).toDouble();
     auto [at, made] = sheets.try_emplace(id, static_cast<long long>(sheets.size()) + 1, 0);
     if (made) {
       sqlite3_bind_int64(sheet, 1, id);
@@ -134,30 +153,33 @@ qv::bench::KeyedCents plainImport(const std::string& payrollPath, const std::str
       sqlite3_step(sheet);
       sqlite3_reset(sheet);
     }
-    const PlainCode& c = codes[code];
     sqlite3_bind_int64(s, 1, at->second.first);
     sqlite3_bind_text(s, 2, reference.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 3, c.typeofpay.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 3, c.pmtType.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(s, 4, code.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(s, 5, rate);
-    sqlite3_bind_double(s, 6, hours);
-    sqlite3_bind_double(s, 7, amount);
-    sqlite3_bind_text(s, 8, c.entity.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 9, c.account.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 10, c.enterprise.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 11, c.group.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_int(s, 12, ++at->second.second);
-    sqlite3_bind_int64(s, 13, id);
+    sqlite3_bind_double(s, 6, byUnits ? 0.0 : quantity);
+    sqlite3_bind_double(s, 7, byUnits ? quantity : 0.0);
+    sqlite3_bind_double(s, 8, amount);
+    sqlite3_bind_text(s, 9, c.entity.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 10, c.account.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 11, c.enterprise.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 12, c.group.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int(s, 13, c.federal ? -1 : 0);
+    sqlite3_bind_int(s, 14, c.state ? -1 : 0);
+    sqlite3_bind_int(s, 15, c.fica ? -1 : 0);
+    sqlite3_bind_int(s, 16, ++at->second.second);
+    sqlite3_bind_int64(s, 17, id);
     sqlite3_step(s);
     sqlite3_reset(s);
-    cents[std::to_string(id)] += std::llround(amount * 100);
+    ++staged;
   }
   sqlite3_finalize(s);
   sqlite3_finalize(sheet);
   exec(work, "COMMIT");
   sqlite3_close(work);
   sqlite3_close(payroll);
-  return cents;
+  return staged;
 }
 
 // A table made as another of the same file is: its statement and its indexes' under a new name.
@@ -191,26 +213,17 @@ void copySchema(sqlite3* db, const std::string& table, const std::string& copy) 
   for (const std::string& sql : made) exec(db, sql);
 }
 
-qv::bench::KeyedCents stagedCents(const std::string& workPath) {
-  qv::bench::KeyedCents cents;
-  auto db = qv::db::Database::open(workPath);
-  for (auto rs = db->openRecordset("Select ID, Amount from RegularPay"); !rs->EOF(); rs->MoveNext())
-    cents[std::to_string(rs->field("ID").toInt())] +=
-        std::llround(rs->field("Amount").toDouble() * 100);
-  return cents;
-}
-
-bool same(const qv::bench::KeyedCents& a, const qv::bench::KeyedCents& b) {
-  bool ok = a.size() == b.size();
-  for (const auto& [key, value] : a) {
-    const auto other = b.find(key);
-    if (other == b.end() || other->second != value) {
-      std::fprintf(stderr, "employee %s: ours %lld plain %lld\n", key.c_str(), value,
-                   other == b.end() ? -1 : other->second);
-      ok = false;
-    }
-  }
-  return ok;
+// Every staged row of a side, column by column (its type and its text): the pay lines keyed by
+// employee and line, the sheets by employee.
+qv::bench::KeyedTexts stagedRows(const std::string& workPath, const std::string& pay,
+                                 const std::string& sheets) {
+  qv::bench::KeyedTexts rows;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(workPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  qv::bench::keyedRows(db, "SELECT 'line ' || ID || '/' || LineNum, * FROM " + pay, rows);
+  qv::bench::keyedRows(db, "SELECT 'sheet ' || EmployeeID, * FROM " + sheets, rows);
+  sqlite3_close(db);
+  return rows;
 }
 
 }  // namespace
@@ -241,9 +254,9 @@ int main(int argc, char** argv) {
     for (int c = 0; c < 4; ++c)
       payroll->execute(
           "Insert Into LaborCodes (LaborCode, typeofpay, PmtType, Entity, Account, Enterprise, "
-          "[Group], Amount) Values (?, 'Regular Labor Code', ?, 'Farm', 'Labor Hired', ' ', ' ', "
-          "?)",
-          {kCodes[c], pmt[c], c == 3 ? 0.5 : 0.0});
+          "[Group], Amount, ExcludeFICA) Values (?, 'Regular Labor Code', ?, 'Farm', "
+          "'Labor Hired', ' ', ' ', ?, ?)",
+          {kCodes[c], pmt[c], c == 3 ? 0.5 : 0.0, c == 3});
     tx.commit();
   }
   const QString file = QString::fromStdString((root / "hours.txt").string());
@@ -268,17 +281,29 @@ int main(int argc, char** argv) {
   qv::payroll::TimeSheetImport import(
       QString::fromStdString(payrollPath),
       QString::fromStdString((root / "Farm" / "CompanyTimeSheet.MDB").string()), work);
-  qv::bench::KeyedCents plain;
   const qv::basic::Date date{2026, 3, 15};
-  const auto ratios = qv::bench::interleaved(
-      rounds,
-      [&] {
-        const auto run = import.Import(file, QString(), date);
-        if (!run.rejected.empty())
-          die("lines were rejected: " + run.rejected[0].reason.toStdString());
-      },
-      [&] { plain = plainImport(payrollPath, work.toStdString(), file); });
-  if (!same(stagedCents(work.toStdString()), plain)) die("the staged amounts differ");
+  qv::bench::Rounds rs;
+  std::size_t compared = 0;
+  for (int r = 0; r < rounds; ++r) {
+    qv::payroll::TimeSheetImport::RunResult run;
+    int plainStaged = 0;
+    rs.run([&] { run = import.Import(file, QString(), date); },
+           [&] { plainStaged = plainImport(payrollPath, work.toStdString(), file); });
+    if (!run.rejected.empty()) die("lines were rejected: " + run.rejected[0].reason.toStdString());
+    if (run.staged != plainStaged || run.staged != lines)
+      die("lines staged: ours " + std::to_string(run.staged) + ", plain " +
+          std::to_string(plainStaged) + ", of " + std::to_string(lines));
+    // Every column of every staged line and sheet, both sides.
+    const auto ours = stagedRows(work.toStdString(), "RegularPay", "TimeSheets");
+    const auto plain = stagedRows(work.toStdString(), "PlainPay", "PlainSheets");
+    if (!qv::bench::sameTexts("a staged row", ours, plain) ||
+        ours.size() != static_cast<std::size_t>(lines + std::min(lines, employees)))
+      die("the staged rows differ");
+    compared = ours.size();
+  }
+  const qv::bench::Ratios ratios = rs.ratios();
+  std::printf("%zu staged rows agree on both sides, column by column, in each of %d rounds\n",
+              compared, rounds);
   char what[80];
   std::snprintf(what, sizeof what, "import of %d lines", lines);
   qv::bench::printRatios(what, ratios, 3.0);

@@ -1,14 +1,15 @@
 // The posting of one date's batch sheets as paychecks, as the batch posting screen runs it
 // (each sheet through the paycheck controller: computed, stored with its lines, posted to the
-// books and removed from the batch database, the date in one transaction), beside the plainest
-// SQLite way to make the same change: every row the run removed or wrote, in every file of the
-// company (read from copies taken before and after the run), deleted and inserted with
-// prepared statements in one transaction over copies of the files as the run found them. Both
-// sides' files must then hold the same rows, table by table, and the net pay per employee and
-// posted amounts per account are compared to the cent; a difference fails the run. Since the
-// plain side replays what the run wrote, it computes no paycheck and its figures cannot differ:
-// it is the write floor of the run (what any program writing these rows must pay), and the
-// compare checks the replay, not the paychecks.
+// books and removed from the batch database, the date in one transaction), beside a plain
+// side that works the same paychecks itself from the same tables: the date's sheets and their
+// lines read from the batch file, each employee's withholding from the employee file, the
+// year's social security wages so far from the stored checks, the federal, FICA and Medicare
+// tables from the tax database, the chart's sides from the books; each check's taxes worked
+// in whole cents, then its pay record and lines, its transaction and distribution lines
+// written and the sheet removed, with prepared statements on one connection holding the three
+// files, in one transaction. Both sides start from copies of the same files; after each round
+// every table of every file of the company is compared row by row, column by column (type and
+// text), a difference failing the run.
 //
 //   bench_batch_post [sheets=500] [rounds=3]
 #include <sqlite3.h>
@@ -17,15 +18,15 @@
 #include <QCoreApplication>
 #include <QString>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "BenchBooks.h"
+#include "BenchPaychecks.h"
 #include "BenchTiming.h"
 #include "payroll/batch/BatchPosting.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
@@ -54,7 +55,13 @@ const fs::path program = QV_PROGRAM_DIR;
 
 fs::path company() { return root / "Sample Farm"; }
 
-// A fresh company: Sample Farm's books and payroll codes, the employees, and one sheet each.
+const qv::basic::Date kDate{2026, 3, 13};
+constexpr const char* kDateText = "2026-03-13";
+constexpr const char* kPeriodBegin = "2026-03-07";  // a week back from the period's end, and a day
+constexpr long long kFirstCheck = 1001;
+
+// A fresh company: Sample Farm's books and payroll codes, the employees (single and married,
+// with allowances, some with an extra amount withheld), and one sheet each.
 void freshCompany(int sheets) {
   qv::shell::CompanyContext::forget();
   fs::remove_all(root);
@@ -76,9 +83,11 @@ void freshCompany(int sheets) {
     for (int e = 1; e <= sheets; ++e)
       payroll->execute(
           "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
-          "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (?, "
-          "?, ?, '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, ?, 1.5)",
-          {e, "Worker " + std::to_string(e), "Worker " + std::to_string(e), 12.0 + (e % 9) * 0.25});
+          "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1, FedStatus, "
+          "FedAllow, FedAdd) Values (?, ?, ?, '1 Lane', '555', '123-45-6789', ' ', True, ' ', "
+          "' ', ' ', 52, ?, 1.5, ?, ?, ?)",
+          {e, "Worker " + std::to_string(e), "Worker " + std::to_string(e), 12.0 + (e % 9) * 0.25,
+           1 + e % 2, e % 3, e % 4 == 0 ? 5.0 : 0.0});
     tx.commit();
   }
   qv::payroll::TimeSheetBatchStore store(
@@ -86,13 +95,13 @@ void freshCompany(int sheets) {
   for (int e = 1; e <= sheets; ++e) {
     qv::payroll::BatchSheet s;
     s.employeeId = e;
-    s.date = qv::basic::Date{2026, 3, 13};
+    s.date = kDate;
     s.sequence = e;
     qv::payroll::BatchPayLine l;
     l.TypeOfPay = QStringLiteral("Hourly");
     l.LaborCode = QStringLiteral("Field Work");
     l.Rate = qv::basic::FourPlaces::fromUnits(120000 + (e % 9) * 2500);  // 12.00 + 0.25 steps
-    l.Hours = qv::basic::Money::whole(20 + e % 21);
+    l.Hours = qv::basic::Money::whole(20 + e % 41);
     l.Amount = qv::basic::multiply<2>(l.Rate, l.Hours);
     l.Entity = QStringLiteral("Farm");
     l.Account = QStringLiteral("Labor Hired");
@@ -103,19 +112,363 @@ void freshCompany(int sheets) {
   }
 }
 
-// What the run changed in one table of one file: the rows it removed or rewrote (by rowid) and
-// the rows it wrote, with their values, read from the files before and after the run.
-struct TableChange {
-  std::string table;
-  std::vector<std::string> columns;
-  std::vector<long long> removed;
-  std::vector<std::vector<sqlite3_value*>> written;  // rowid first
+sqlite3* openFile(const fs::path& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) die("cannot open " + file.string());
+  return db;
+}
+
+// --- the plain side -------------------------------------------------------------------------
+
+// One prepared statement; bound by position, stepped once per row.
+struct Stmt {
+  sqlite3* db;
+  sqlite3_stmt* s = nullptr;
+  Stmt(sqlite3* d, const std::string& sql) : db(d) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+      die(sql + ": " + sqlite3_errmsg(db));
+  }
+  ~Stmt() { sqlite3_finalize(s); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  bool row() { return sqlite3_step(s) == SQLITE_ROW; }
+  void done() {
+    if (sqlite3_step(s) != SQLITE_DONE) die(sqlite3_errmsg(db));
+    sqlite3_reset(s);
+  }
+  std::string text(int c) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+    return t ? t : "";
+  }
+  long long whole(int c) const { return sqlite3_column_int64(s, c); }
+  double real(int c) const { return sqlite3_column_double(s, c); }
+  void bind(int i, long long v) { sqlite3_bind_int64(s, i, v); }
+  void bind(int i, int v) { sqlite3_bind_int64(s, i, v); }
+  void bind(int i, double v) { sqlite3_bind_double(s, i, v); }
+  void bind(int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  void bind(int i, const char* v) { sqlite3_bind_text(s, i, v, -1, SQLITE_TRANSIENT); }
+  void money(int i, long long cents) {
+    sqlite3_bind_double(s, i, static_cast<double>(cents) / 100);
+  }
 };
 
-struct FileChange {
-  std::string name;
-  std::vector<TableChange> tables;
+// An employee's withholding, as the pay record keeps it beside the check.
+struct PlainEmployee {
+  std::string name, address1, address2, stateTable, local1Table, local2Table;
+  long long fedStatus = 0, eic = 0, payCycle = 0, exemptFica = 0;
+  double fedAllow = 0, fedAdd = 0, hourly = 0, ot1 = 0, ot2 = 0, salary = 0, perUnit = 0;
+  double stateAllow = 0, stateAdd = 0, local1Allow = 0, local1Add = 0, local2Allow = 0,
+         local2Add = 0;
 };
+
+struct PlainLine {
+  std::string typeOfPay, laborCode, entity, account, enterprise, group;
+  double rate = 0, hours = 0, units = 0;
+  long long cents = 0;
+  long long federal = 0, state = 0, fica = 0;  // the stored flags: -1 counts the pay in
+};
+
+struct PlainSheet {
+  long long sequence = 0, employee = 0;
+  std::vector<PlainLine> lines;
+};
+
+// One distribution line of a check's transaction.
+struct PlainPosting {
+  std::string entity, account, enterprise, group;
+  double units = 0;
+  long long cents = 0;
+};
+
+const char* const kFederalTables[] = {"",
+                                      "Federal Single",
+                                      "Federal Married",
+                                      "Federal Single NRA",
+                                      "Federal HOH",
+                                      "Federal Married NRA",
+                                      "Federal NRA HOH"};
+
+// Works and writes the date's paychecks on the books' connection (the payroll and batch files
+// attached), in one transaction.
+void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
+  std::map<std::string, qv::bench::PlainTaxTable> tables;
+  auto table = [&](const char* name) -> const qv::bench::PlainTaxTable& {
+    auto found = tables.find(name);
+    if (found == tables.end())
+      found = tables.emplace(name, qv::bench::plainTaxTable(tax, name)).first;
+    return found->second;
+  };
+  const qv::bench::PlainTaxTable& fica = table("FICA");
+  const qv::bench::PlainTaxTable& medicare = table("Medicare");
+
+  exec(db, "BEGIN");
+  // The date's sheets, in the run's order, with their lines.
+  std::vector<PlainSheet> sheets;
+  {
+    Stmt s(db,
+           "SELECT Sequence, EmployeeID FROM batch.TimeSheets WHERE DateUsed = ? ORDER BY "
+           "EmployeeID, Sequence");
+    s.bind(1, kDateText);
+    while (s.row()) sheets.push_back({s.whole(0), s.whole(1), {}});
+  }
+  {
+    Stmt other(db,
+               "SELECT (SELECT count(*) FROM batch.OtherPay WHERE Sequence IN (SELECT Sequence "
+               "FROM batch.TimeSheets WHERE DateUsed = ?)) + (SELECT count(*) FROM "
+               "batch.Deductions WHERE Sequence IN (SELECT Sequence FROM batch.TimeSheets WHERE "
+               "DateUsed = ?))");
+    other.bind(1, kDateText);
+    other.bind(2, kDateText);
+    if (other.row() && other.whole(0) != 0) die("the plain side works regular pay lines only");
+  }
+  Stmt lines(db,
+             "SELECT typeofpay, LaborCode, Rate, Hours, Units, Amount, Entity, Account, "
+             "Enterprise, \"Group\", ExcludeFederal, ExcludeState, ExcludeFICA FROM "
+             "batch.RegularPay WHERE Sequence = ? ORDER BY LineNum");
+  for (PlainSheet& sheet : sheets) {
+    lines.bind(1, sheet.sequence);
+    while (lines.row())
+      sheet.lines.push_back({lines.text(0), lines.text(1), lines.text(6), lines.text(7),
+                             lines.text(8), lines.text(9), lines.real(2), lines.real(3),
+                             lines.real(4), qv::bench::plainCents(lines.real(5)), lines.whole(10),
+                             lines.whole(11), lines.whole(12)});
+    sqlite3_reset(lines.s);
+  }
+  // Each account's side in the chart, which signs its lines.
+  std::map<std::string, std::string> sides;
+  for (Stmt s(db, "SELECT Entity || '|' || Account, Indicator FROM Accounts"); s.row();)
+    sides[s.text(0)] = s.text(1);
+  Stmt employee(db,
+                "SELECT FirstLast, address1, Address2, FedStatus, FedAllow, FedAdd, ExemptFICA, "
+                "EIC, PayCycle, HourlyRate, OT1, OT2, Salary, PerUnit, StateTaxTable, "
+                "StateAllow, StateAdd, Local1TaxTable, Local1Allow, Local1Add, Local2TaxTable, "
+                "Local2Allow, Local2Add FROM pay.Employees WHERE ID = ?");
+  Stmt earlier(db,
+               "SELECT total(FICATaxable) FROM pay.PayRecord WHERE EmployeeID = ? AND TheYear = "
+               "2026 AND \"Date\" < ?");
+  long long sequence = 0, transaction = 0;
+  for (Stmt s(db, "SELECT max(Sequence) FROM pay.PayRecord"); s.row();) sequence = s.whole(0);
+  for (Stmt s(db, "SELECT max(\"Transaction\") FROM Details"); s.row();) transaction = s.whole(0);
+
+  Stmt payRecord(
+      db,
+      "INSERT INTO pay.PayRecord (Sequence, \"Transaction\", Reference, \"Date\", "
+      "PayrollPeriodEndDate, PayrollPeriodBeginDate, CashAccount, CashEntity, RegularEarnings, "
+      "OtherEarnings, EICTotal, FedTax, StateTax, FICA, Medicare, Local1, Local2, "
+      "OtherDeductions, FederalTaxable, StateTaxable, FICATaxable, MedicareTaxable, EmployeeID, "
+      "FedStatus, FedAllow, FedAdd, ExemptFICA, EIC, PayCycle, HourlyRate, OT1, OT2, Salary, "
+      "PerUnit, StateTaxTable, StateAllow, StateAdd, Local1Table, Local1Allow, Local1Add, "
+      "Local2Table, Local2Allow, Local2Add, TheYear, PrintCheck) VALUES (?, ?, ?, ?, ?, ?, ?, "
+      "'Cash', ?, 0, 0, ?, 0, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+      "?, ?, ?, ?, ?, ?, ?, ?, 2026, 0)");
+  Stmt payLine(db,
+               "INSERT INTO pay.RegularPay (Sequence, Reference, typeofpay, LaborCode, Rate, "
+               "Hours, Units, Amount, Entity, Account, Enterprise, \"Group\", ExcludeFederal, "
+               "ExcludeState, ExcludeFICA, LineNum, ID, TheYear) VALUES (?, ' ', ?, ?, ?, ?, ?, "
+               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2026)");
+  Stmt header(db,
+              "INSERT INTO Details (\"Transaction\", Type, \"Date\", Reference, Name, Address1, "
+              "Address2, CSZ, CheckMemo, Amount, Entity, Account, Enterprise, \"Group\", "
+              "Indicator, DRorCR, Adjustment, Deposited, Note) VALUES (?, 'Payroll', ?, ?, ?, ?, "
+              "?, ' ', '', ?, 'Cash', 'Cash', ' ', ?, 'DB', 'CR', ?, -1, '')");
+  Stmt record(db,
+              "INSERT INTO Records (\"Transaction\", Line, Entity, Account, Enterprise, "
+              "\"Group\", Units, Amount, AccountType, DBorCR, UnitAdjustment, AmountAdjustment, "
+              "ShowMe, Deposited, \"Date\", Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "-1, -1, ?, ' ')");
+  Stmt removeSheet(db, "DELETE FROM batch.TimeSheets WHERE Sequence = ?");
+  Stmt removeRegular(db, "DELETE FROM batch.RegularPay WHERE Sequence = ?");
+  Stmt removeOther(db, "DELETE FROM batch.OtherPay WHERE Sequence = ?");
+  Stmt removeDeductions(db, "DELETE FROM batch.Deductions WHERE Sequence = ?");
+
+  long long check = kFirstCheck;
+  for (const PlainSheet& sheet : sheets) {
+    PlainEmployee e;
+    employee.bind(1, sheet.employee);
+    if (!employee.row()) die("no employee " + std::to_string(sheet.employee));
+    e.name = employee.text(0);
+    e.address1 = employee.text(1);
+    e.address2 = employee.text(2);
+    e.fedStatus = employee.whole(3);
+    e.fedAllow = employee.real(4);
+    e.fedAdd = employee.real(5);
+    e.exemptFica = employee.whole(6);
+    e.eic = employee.whole(7);
+    e.payCycle = employee.whole(8);
+    e.hourly = employee.real(9);
+    e.ot1 = employee.real(10);
+    e.ot2 = employee.real(11);
+    e.salary = employee.real(12);
+    e.perUnit = employee.real(13);
+    e.stateTable = employee.text(14);
+    e.stateAllow = employee.real(15);
+    e.stateAdd = employee.real(16);
+    e.local1Table = employee.text(17);
+    e.local1Allow = employee.real(18);
+    e.local1Add = employee.real(19);
+    e.local2Table = employee.text(20);
+    e.local2Allow = employee.real(21);
+    e.local2Add = employee.real(22);
+    sqlite3_reset(employee.s);
+    if (e.stateTable.find_first_not_of(' ') != std::string::npos ||
+        e.local1Table.find_first_not_of(' ') != std::string::npos ||
+        e.local2Table.find_first_not_of(' ') != std::string::npos || e.eic != 0)
+      die("the plain side works federal, FICA and Medicare withholding only");
+    earlier.bind(1, sheet.employee);
+    earlier.bind(2, kDateText);
+    const long long ficaSoFar = earlier.row() ? qv::bench::plainCents(earlier.real(0)) : 0;
+    sqlite3_reset(earlier.s);
+
+    // The check's pay and its taxes, in whole cents.
+    long long gross = 0, federalTaxable = 0, stateTaxable = 0, ficaTaxable = 0;
+    for (const PlainLine& l : sheet.lines) {
+      gross += l.cents;
+      if (l.federal) federalTaxable += l.cents;
+      if (l.state) stateTaxable += l.cents;
+      if (l.fica) ficaTaxable += l.cents;
+    }
+    const long long cycle = e.payCycle;
+    long long fedTax = 0;
+    if (e.fedStatus >= 1 && e.fedStatus <= 6) {
+      const qv::bench::PlainTaxTable& federal = table(kFederalTables[e.fedStatus]);
+      // Whole allowances; the extra amount is in the one rounding of the tax.
+      const long long annual =
+          cycle * federalTaxable - static_cast<long long>(e.fedAllow) * federal.perExemption;
+      fedTax = std::max(
+          0LL, qv::bench::roundHalfAway(
+                   qv::bench::plainBracketTax(federal, annual, true) +
+                       static_cast<__int128>(qv::bench::plainCents(e.fedAdd)) * 1000000 * cycle,
+                   static_cast<__int128>(cycle) * 1000000));
+    }
+    const long long medicareTaxable = ficaTaxable;
+    const long long ssWages = std::min(ficaTaxable, std::max(0LL, fica.maxBase - ficaSoFar));
+    const long long ficaTax =
+        qv::bench::roundHalfAway(qv::bench::plainBracketTax(fica, ssWages, false), 1000000);
+    const long long medicareTax = qv::bench::roundHalfAway(
+        qv::bench::plainBracketTax(medicare, medicareTaxable, false), 1000000);
+    const long long net = gross - fedTax - ficaTax - medicareTax;
+
+    ++sequence;
+    ++transaction;
+    int i = 0;
+    payRecord.bind(++i, sequence);
+    payRecord.bind(++i, transaction);
+    payRecord.bind(++i, static_cast<double>(check));
+    payRecord.bind(++i, kDateText);
+    payRecord.bind(++i, kDateText);
+    payRecord.bind(++i, kPeriodBegin);
+    payRecord.bind(++i, payFrom);
+    payRecord.money(++i, gross);
+    payRecord.money(++i, fedTax);
+    payRecord.money(++i, ficaTax);
+    payRecord.money(++i, medicareTax);
+    payRecord.money(++i, federalTaxable);
+    payRecord.money(++i, stateTaxable);
+    payRecord.money(++i, ssWages);
+    payRecord.money(++i, medicareTaxable);
+    payRecord.bind(++i, sheet.employee);
+    payRecord.bind(++i, e.fedStatus);
+    payRecord.bind(++i, e.fedAllow);
+    payRecord.bind(++i, e.fedAdd);
+    payRecord.bind(++i, e.exemptFica);
+    payRecord.bind(++i, e.eic);
+    payRecord.bind(++i, e.payCycle);
+    for (const double v : {e.hourly, e.ot1, e.ot2, e.salary, e.perUnit}) payRecord.bind(++i, v);
+    payRecord.bind(++i, e.stateTable);
+    payRecord.bind(++i, e.stateAllow);
+    payRecord.bind(++i, e.stateAdd);
+    payRecord.bind(++i, e.local1Table);
+    payRecord.bind(++i, e.local1Allow);
+    payRecord.bind(++i, e.local1Add);
+    payRecord.bind(++i, e.local2Table);
+    payRecord.bind(++i, e.local2Allow);
+    payRecord.bind(++i, e.local2Add);
+    payRecord.done();
+
+    std::vector<PlainPosting> postings;
+    int lineNum = 0;
+    for (const PlainLine& l : sheet.lines) {
+      int k = 0;
+      payLine.bind(++k, sequence);
+      payLine.bind(++k, l.typeOfPay);
+      payLine.bind(++k, l.laborCode);
+      payLine.bind(++k, l.rate);
+      payLine.bind(++k, l.hours);
+      payLine.bind(++k, l.units);
+      payLine.money(++k, l.cents);
+      payLine.bind(++k, l.entity);
+      payLine.bind(++k, l.account);
+      payLine.bind(++k, l.enterprise);
+      payLine.bind(++k, l.group);
+      payLine.bind(++k, l.federal);
+      payLine.bind(++k, l.state);
+      payLine.bind(++k, l.fica);
+      payLine.bind(++k, ++lineNum);
+      payLine.bind(++k, sheet.employee);
+      payLine.done();
+      postings.push_back({l.entity, l.account, l.enterprise, l.group, l.hours, l.cents});
+    }
+    for (const auto& [account, cents] :
+         {std::pair{"Fed W/H Payable", fedTax}, std::pair{"FICA W/H Payable", ficaTax},
+          std::pair{"Medicare W/H Payable", medicareTax}})
+      if (cents != 0) postings.push_back({"Liabilities", account, " ", " ", 0, -cents});
+
+    header.bind(1, transaction);
+    header.bind(2, kDateText);
+    header.bind(3, std::to_string(check));
+    header.bind(4, e.name);
+    header.bind(5, e.address1);
+    header.bind(6, e.address2.empty() ? std::string(" ") : e.address2);
+    header.money(7, net);
+    header.bind(8, payFrom);
+    header.money(9, -net);
+    header.done();
+    int line = 0;
+    for (const PlainPosting& p : postings) {
+      // A line on its account's own side raises the account; on the other side it lowers it.
+      const std::string& side = sides.at(p.entity + "|" + p.account);
+      const std::string lineSide = p.cents < 0 ? "CR" : "DB";
+      const double sign = side == lineSide ? 1.0 : -1.0;
+      int k = 0;
+      record.bind(++k, transaction);
+      record.bind(++k, ++line);
+      record.bind(++k, p.entity);
+      record.bind(++k, p.account);
+      record.bind(++k, p.enterprise);
+      record.bind(++k, p.group);
+      record.bind(++k, p.units);
+      record.money(++k, p.cents);
+      record.bind(++k, side);
+      record.bind(++k, lineSide);
+      record.bind(++k, sign * std::abs(p.units));
+      record.money(++k, static_cast<long long>(sign) * std::llabs(p.cents));
+      record.bind(++k, kDateText);
+      record.done();
+    }
+    for (Stmt* remove : {&removeSheet, &removeRegular, &removeOther, &removeDeductions}) {
+      remove->bind(1, sheet.sequence);
+      remove->done();
+    }
+    ++check;
+  }
+  exec(db, "COMMIT");
+}
+
+// Works and writes the date's paychecks into the company folder `dir`, as the run does.
+void plainPost(const fs::path& dir, const fs::path& taxFile, const std::string& payFrom) {
+  sqlite3* db = openFile(dir / "CompanyDefault.MDB");
+  exec(db, "ATTACH DATABASE '" + (dir / "CompanyPayroll.MDB").string() + "' AS pay");
+  exec(db, "ATTACH DATABASE '" + (dir / "CompanyTimeSheet.MDB").string() + "' AS batch");
+  sqlite3* tax = nullptr;
+  sqlite3_open_v2(taxFile.string().c_str(), &tax, SQLITE_OPEN_READONLY, nullptr);
+  plainWork(db, tax, payFrom);
+  sqlite3_close(tax);
+  sqlite3_close(db);
+}
+
+// --- the comparison --------------------------------------------------------------------------
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
@@ -132,172 +485,46 @@ std::vector<std::string> tablesOf(sqlite3* db) {
   return out;
 }
 
-// Every row of a table by rowid, as text (the image two sides are compared by), and its values.
-struct TableRows {
-  std::vector<std::string> columns;
-  std::map<long long, std::string> text;
-  std::map<long long, std::vector<sqlite3_value*>> values;
-};
-
-TableRows rowsOf(sqlite3* db, const std::string& table, bool keepValues) {
-  TableRows t;
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, ("SELECT rowid, * FROM " + quoted(table)).c_str(), -1, &s, nullptr) !=
-      SQLITE_OK)
-    die(sqlite3_errmsg(db));
-  const int n = sqlite3_column_count(s);
-  for (int c = 1; c < n; ++c) t.columns.emplace_back(sqlite3_column_name(s, c));
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    const long long rowid = sqlite3_column_int64(s, 0);
-    std::string row;
-    for (int c = 1; c < n; ++c) {
-      const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-      row += std::to_string(sqlite3_column_type(s, c)) + ":" + (v ? v : "") + "|";
-    }
-    t.text[rowid] = row;
-    if (keepValues)
-      for (int c = 0; c < n; ++c)
-        t.values[rowid].push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
-  }
-  sqlite3_finalize(s);
-  return t;
+// Every row of every table of a file by table and rowid, column by column (type and text).
+qv::bench::KeyedTexts rowsOf(const fs::path& file) {
+  qv::bench::KeyedTexts rows;
+  sqlite3* db = openFile(file);
+  for (const std::string& table : tablesOf(db))
+    qv::bench::keyedRows(db, "SELECT '" + table + " ' || rowid, * FROM " + quoted(table), rows);
+  sqlite3_close(db);
+  return rows;
 }
 
-sqlite3* openFile(const fs::path& file) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) die("cannot open " + file.string());
-  return db;
-}
-
-// The rows the run wrote and removed, file by file, from copies of the files taken before it.
-std::vector<FileChange> changesOf(const fs::path& before, const fs::path& after) {
-  std::vector<FileChange> out;
-  for (const auto& e : fs::directory_iterator(after)) {
+// Both sides' files hold the same rows, file by file; the rows compared.
+std::size_t compareCompanies(const fs::path& ours, const fs::path& plain) {
+  std::size_t compared = 0;
+  for (const auto& e : fs::directory_iterator(ours)) {
     if (e.path().extension() != ".MDB") continue;
-    sqlite3* a = openFile(e.path());
-    sqlite3* b = openFile(before / e.path().filename());
-    if (tablesOf(a) != tablesOf(b)) die("the run changed the tables of " + e.path().string());
-    FileChange f;
-    f.name = e.path().filename().string();
-    for (const std::string& table : tablesOf(a)) {
-      const TableRows was = rowsOf(b, table, false);
-      TableRows now = rowsOf(a, table, true);
-      TableChange c;
-      c.table = table;
-      c.columns = now.columns;
-      for (const auto& [rowid, row] : was.text) {
-        const auto it = now.text.find(rowid);
-        if (it == now.text.end() || it->second != row) c.removed.push_back(rowid);
-      }
-      for (auto& [rowid, row] : now.text) {
-        const auto it = was.text.find(rowid);
-        if (it == was.text.end() || it->second != row)
-          c.written.push_back(std::move(now.values[rowid]));
-        else
-          for (sqlite3_value* v : now.values[rowid]) sqlite3_value_free(v);
-      }
-      if (!c.removed.empty() || !c.written.empty()) f.tables.push_back(std::move(c));
-    }
-    sqlite3_close(a);
-    sqlite3_close(b);
-    if (!f.tables.empty()) out.push_back(std::move(f));
+    const std::string name = e.path().filename().string();
+    const auto a = rowsOf(e.path());
+    const auto b = rowsOf(plain / name);
+    if (!qv::bench::sameTexts(name.c_str(), a, b)) die("the two sides' " + name + " differ");
+    compared += a.size();
   }
-  return out;
+  return compared;
 }
 
-void freeChanges(std::vector<FileChange>& changes) {
-  for (FileChange& f : changes)
-    for (TableChange& t : f.tables)
-      for (auto& row : t.written)
-        for (sqlite3_value* v : row) sqlite3_value_free(v);
-  changes.clear();
-}
-
-// The plain side: the same rows removed and written into copies of the files as they were
-// before the run, with prepared statements, in one transaction over the files (attached to one
-// connection and committed once, as the run commits).
-void writePlain(const fs::path& folder, const std::vector<FileChange>& changes) {
-  sqlite3* db = openFile(folder / "CompanyDefault.MDB");
-  std::vector<std::string> schemas;
-  for (size_t i = 0; i < changes.size(); ++i) {
-    const std::string schema = "f" + std::to_string(i);
-    exec(db, "ATTACH DATABASE '" + (folder / changes[i].name).string() + "' AS " + schema);
-    schemas.push_back(schema);
-  }
-  exec(db, "BEGIN");
-  for (size_t i = 0; i < changes.size(); ++i) {
-    for (const TableChange& t : changes[i].tables) {
-      const std::string name = schemas[i] + "." + quoted(t.table);
-      sqlite3_stmt* del = nullptr;
-      sqlite3_prepare_v2(db, ("DELETE FROM " + name + " WHERE rowid = ?").c_str(), -1, &del,
-                         nullptr);
-      for (const long long rowid : t.removed) {
-        sqlite3_bind_int64(del, 1, rowid);
-        if (sqlite3_step(del) != SQLITE_DONE) die(sqlite3_errmsg(db));
-        sqlite3_reset(del);
-      }
-      sqlite3_finalize(del);
-      std::string cols = "rowid", marks = "?";
-      for (const std::string& c : t.columns) {
-        cols += ", " + quoted(c);
-        marks += ", ?";
-      }
-      sqlite3_stmt* ins = nullptr;
-      if (sqlite3_prepare_v2(
-              db, ("INSERT INTO " + name + " (" + cols + ") VALUES (" + marks + ")").c_str(), -1,
-              &ins, nullptr) != SQLITE_OK)
-        die(sqlite3_errmsg(db));
-      for (const auto& row : t.written) {
-        for (size_t c = 0; c < row.size(); ++c)
-          sqlite3_bind_value(ins, static_cast<int>(c + 1), row[c]);
-        if (sqlite3_step(ins) != SQLITE_DONE) die(sqlite3_errmsg(db));
-        sqlite3_reset(ins);
-      }
-      sqlite3_finalize(ins);
-    }
-  }
-  exec(db, "COMMIT");
-  sqlite3_close(db);
-}
-
-// Both sides' files hold the same rows, table by table.
-void compareFiles(const fs::path& ours, const fs::path& plain,
-                  const std::vector<FileChange>& changes) {
-  for (const FileChange& f : changes) {
-    sqlite3* a = openFile(ours / f.name);
-    sqlite3* b = openFile(plain / f.name);
-    for (const std::string& table : tablesOf(a))
-      if (rowsOf(a, table, false).text != rowsOf(b, table, false).text)
-        die("the two sides' " + table + " of " + f.name + " differ");
-    sqlite3_close(a);
-    sqlite3_close(b);
-  }
-}
-
-qv::bench::KeyedCents cents(const fs::path& payroll, const fs::path& books) {
+// The pay records' figures per employee and the posted amounts per account, for the tally.
+qv::bench::KeyedCents postedCents(const fs::path& dir) {
   qv::bench::KeyedCents out;
-  sqlite3* db = nullptr;
-  sqlite3_open(payroll.string().c_str(), &db);
+  sqlite3* db = openFile(dir / "CompanyPayroll.MDB");
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT EmployeeID, RegularEarnings, FICA, FedTax FROM PayRecord", -1, &s,
-                     nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    const std::string id = std::to_string(sqlite3_column_int64(s, 0));
-    out["pay " + id] += std::llround(sqlite3_column_double(s, 1) * 100);
-    out["fica " + id] += std::llround(sqlite3_column_double(s, 2) * 100);
-    out["fed " + id] += std::llround(sqlite3_column_double(s, 3) * 100);
-  }
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  sqlite3_open(books.string().c_str(), &db);
   sqlite3_prepare_v2(db,
-                     "SELECT Entity || '/' || Account, Sum(Amount) FROM Records WHERE "
-                     "[Transaction] IN (SELECT [Transaction] FROM Details WHERE Type = 'Payroll') "
-                     "GROUP BY Entity, Account",
+                     "SELECT count(*), total(RegularEarnings), total(FedTax), total(FICA), "
+                     "total(Medicare) FROM PayRecord",
                      -1, &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW)
-    out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] +=
-        std::llround(sqlite3_column_double(s, 1) * 100);
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    out["checks"] = sqlite3_column_int64(s, 0);
+    out["gross"] = qv::bench::toCents(sqlite3_column_double(s, 1));
+    out["federal"] = qv::bench::toCents(sqlite3_column_double(s, 2));
+    out["fica"] = qv::bench::toCents(sqlite3_column_double(s, 3));
+    out["medicare"] = qv::bench::toCents(sqlite3_column_double(s, 4));
+  }
   sqlite3_finalize(s);
   sqlite3_close(db);
   return out;
@@ -312,9 +539,9 @@ int main(int argc, char** argv) {
   root = fs::temp_directory_path() / ("qv-bench-batch-post-" + std::to_string(::getpid()));
   const fs::path plainDir =
       fs::temp_directory_path() / ("qv-bench-batch-post-plain-" + std::to_string(::getpid()));
-  const fs::path beforeDir =
-      fs::temp_directory_path() / ("qv-bench-batch-post-before-" + std::to_string(::getpid()));
-  std::vector<double> ours, plain, ratios;
+  qv::bench::Rounds rs;
+  std::size_t compared = 0;
+  qv::bench::KeyedCents tally;
   for (int r = 0; r < rounds; ++r) {
     freshCompany(sheets);
     qv::payroll::PaycheckController paycheck([](const QString& text, qv::forms::Buttons,
@@ -328,53 +555,34 @@ int main(int argc, char** argv) {
     const QString group = paycheck.payFromGroups().value(1);
     qv::payroll::TimeSheetBatchStore store(
         QString::fromStdString((company() / "CompanyTimeSheet.MDB").string()));
-    qv::payroll::BatchPosting::Result result;
-    // The files as the run finds them, for the plain side.
-    fs::remove_all(beforeDir);
-    fs::copy(company(), beforeDir, fs::copy_options::recursive);
-    const std::clock_t cpuBefore = std::clock();
-    ours.push_back(qv::bench::seconds([&] {
-      result = qv::payroll::BatchPosting::Post(
-          paycheck, store,
-          {qv::basic::Date{2026, 3, 13}, QStringLiteral("Cash"), group, QStringLiteral("1001"),
-           qv::basic::Date{2026, 3, 13}});
-    }));
-    const double oursCpu = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
-    if (result.stored() != sheets) die("not every sheet was posted");
-    // The plain side: the rows the run removed and wrote, into copies of the files as they were.
-    std::vector<FileChange> changes = changesOf(beforeDir, company());
+    // The plain side starts from the files as the run finds them.
     fs::remove_all(plainDir);
-    fs::copy(beforeDir, plainDir, fs::copy_options::recursive);
-    plain.push_back(qv::bench::seconds([&] { writePlain(plainDir, changes); }));
-    compareFiles(company(), plainDir, changes);
-    if (r == 0) {
-      for (const FileChange& f : changes)
-        for (const TableChange& t : f.tables)
-          std::fprintf(stderr, "  %s %s: %zu removed, %zu written\n", f.name.c_str(),
-                       t.table.c_str(), t.removed.size(), t.written.size());
-    }
-    freeChanges(changes);
-    ratios.push_back(ours.back() / std::max(plain.back(), 1e-9));
-    std::fprintf(stderr, "  round %d: ours %.4f s (cpu %.4f s), plain %.4f s\n", r + 1, ours.back(),
-                 oursCpu, plain.back());
-    const auto a = cents(company() / "CompanyPayroll.MDB", company() / "CompanyDefault.MDB");
-    const auto b = cents(plainDir / "CompanyPayroll.MDB", plainDir / "CompanyDefault.MDB");
-    if (a != b || a.empty()) die("the two sides' figures differ");
+    fs::copy(company(), plainDir, fs::copy_options::recursive);
+    qv::payroll::BatchPosting::Result result;
+    rs.run(
+        [&] {
+          result = qv::payroll::BatchPosting::Post(
+              paycheck, store,
+              {kDate, QStringLiteral("Cash"), group, QString::number(kFirstCheck), kDate});
+        },
+        [&] { plainPost(plainDir, root / "QvTaxDescriptions.MDB", group.toStdString()); });
+    if (result.stored() != sheets) die("not every sheet was posted");
+    compared = compareCompanies(company(), plainDir);
+    tally = postedCents(company());
+    if (tally != postedCents(plainDir) || tally["checks"] != sheets)
+      die("the two sides' paychecks differ");
   }
-  qv::bench::Ratios r;
-  r.min = *std::min_element(ratios.begin(), ratios.end());
-  r.max = *std::max_element(ratios.begin(), ratios.end());
-  r.median = qv::bench::median(ratios);
-  r.ours = qv::bench::median(ours);
-  r.plain = qv::bench::median(plain);
+  std::printf(
+      "%d paychecks of %.2f gross, %.2f federal, %.2f FICA, %.2f Medicare withheld: %zu rows "
+      "of the company's files agree on both sides, column by column\n",
+      sheets, tally["gross"] / 100.0, tally["federal"] / 100.0, tally["fica"] / 100.0,
+      tally["medicare"] / 100.0, compared);
   char what[80];
-  // The plain side writes the rows ours wrote: a floor of the writing, not a second reckoning
-  // of the paychecks, so its figures agree by making.
-  std::snprintf(what, sizeof what, "posting of %d sheets (beside its write floor)", sheets);
-  qv::bench::printRatios(what, r, 3.0);
+  std::snprintf(what, sizeof what, "posting of %d sheets", sheets);
+  qv::bench::printRatios(what, rs.ratios(), 3.0);
   qv::shell::CompanyContext::forget();
+  if (std::getenv("QV_BENCH_KEEP")) return 0;
   fs::remove_all(root);
   fs::remove_all(plainDir);
-  fs::remove_all(beforeDir);
   return 0;
 }

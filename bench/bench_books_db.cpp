@@ -1,9 +1,17 @@
 // Times the database layer against the raw SQLite C API on a books database holding
 // 100,000 transactions of three lines each:
-//   (a) writing the transactions through Recordset AddNew/Update,
-//   (b) the balance of one account key (header adjustments plus line amount adjustments),
-//   (c) a trial-balance GROUP BY over every line.
-// Each measurement is the median of several runs; the ratio is layer time / raw time.
+//   (a) writing the transactions through Recordset AddNew/Update, beside the same rows written
+//       with one bound INSERT per table (BenchBooks.h) in one transaction; each side writes a
+//       fresh file of its own, and both files are read back and compared row by row, column by
+//       column (type and text), a difference failing the run;
+//   (b) the balance of one account key (header adjustments plus line amount adjustments), each
+//       side on its own file: two sums on the key indexes;
+//   (c) a trial-balance GROUP BY over every line, each side on its own file, compared key by
+//       key (sum to the cent and line count).
+// The sides run in turn, round after round; the ratio (layer time / raw time) is taken per
+// round and told as its minimum, median and maximum.
+//
+//   bench_books_db [write rounds=3]   (each read runs three times as many rounds)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -11,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,10 +54,13 @@ fs::path freshBooks(const fs::path& dir, const char* name) {
   return target;
 }
 
+// The rows the raw side writes (BenchBooks.h's purchases, as the transaction screen's save
+// writes them), through the record layer: one AddNew/Update per row, in one transaction.
 void writeThroughLayer(const fs::path& file) {
   auto db = Database::open(file.string());
   qv::db::TransactionGuard guard(*db);
   qv::bench::emptyLedger(db->handle());
+  const std::map<std::string, std::string> sides = qv::bench::chartSides(db->handle(), "Farm");
   auto details = db->openRecordset("Details");
   auto records = db->openRecordset("Records");
   for (int t = 1; t <= transactions(); ++t) {
@@ -67,22 +79,29 @@ void writeThroughLayer(const fs::path& file) {
     details->setField("Indicator", "DB");
     details->setField("DRorCR", "CR");
     details->setField("Adjustment", -300.0);
+    for (const char* blank : {"Address1", "Address2", "CSZ"}) details->setField(blank, " ");
+    details->setField("CheckMemo", "");
+    details->setField("Deposited", true);
+    details->setField("Note", "");
     details->Update();
     for (int l = 1; l <= kLinesPer; ++l) {
+      const std::string account = lineAccount(t, l);
+      const std::string& side = sides.at(account);
       records->AddNew();
       records->setField("Transaction", t);
       records->setField("Line", l);
       records->setField("Entity", "Farm");
-      records->setField("Account", lineAccount(t, l));
+      records->setField("Account", account);
       records->setField("Enterprise", " ");
       records->setField("Group", " ");
       records->setField("Amount", 100.0);
       records->setField("DBorCR", "DB");
-      records->setField("AmountAdjustment", 100.0);
-      records->setField("Adjustment", 100.0);
+      records->setField("AmountAdjustment", side != "DB" ? -100.0 : 100.0);
       records->setField("ShowMe", true);
-      records->setField("AccountType", "DB");
       records->setField("Date", date);
+      records->setField("AccountType", side);
+      records->setField("Comment", " ");
+      records->setField("Deposited", true);
       records->Update();
     }
   }
@@ -170,43 +189,60 @@ qv::bench::KeyedCents trialRaw(sqlite3* db) {
   return keyed;
 }
 
-void report(const char* what, double layer, double raw, double goal) {
-  const double ratio = layer / raw;
-  std::printf("%-44s layer %9.4f s  raw %9.4f s  ratio %5.2fx  (goal <= %.1fx) %s\n", what, layer,
-              raw, ratio, goal, ratio <= goal ? "ok" : "OVER");
+// Every row of the ledger's two tables, column by column (its type and its text), keyed by the
+// transaction and line: what the two sides' files are compared by.
+std::map<std::string, std::string> ledgerRows(const fs::path& file) {
+  std::map<std::string, std::string> rows;
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  qv::bench::keyedRows(db, "SELECT 'Details ' || \"Transaction\", * FROM Details", rows);
+  qv::bench::keyedRows(db, "SELECT 'Records ' || \"Transaction\" || '/' || Line, * FROM Records",
+                       rows);
+  sqlite3_close(db);
+  return rows;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : qv::bench::sized(3, 1);
+  const int readRounds = std::max(3, runs * 3);
   const fs::path dir = fs::temp_directory_path() / "qv_bench_books";
   fs::create_directories(dir);
+  const fs::path layerBooks = dir / "Layer.MDB";
+  const fs::path rawBooks = dir / "Raw.MDB";
 
-  std::vector<double> layerWrite, rawWrite;
-  for (int i = 0; i < runs; ++i) {
-    fs::path a = freshBooks(dir, "Layer.MDB");
-    layerWrite.push_back(seconds([&] { writeThroughLayer(a); }));
-    fs::path b = freshBooks(dir, "Raw.MDB");
-    rawWrite.push_back(seconds([&] { writeRaw(b); }));
+  // (a) Each side writes fresh books of its own; both files are read back and compared row by
+  // row, column by column.
+  bool same = true;
+  qv::bench::Rounds writes;
+  for (int r = 0; r < runs; ++r) {
+    freshBooks(dir, "Layer.MDB");
+    freshBooks(dir, "Raw.MDB");
+    writes.run([&] { writeThroughLayer(layerBooks); }, [&] { writeRaw(rawBooks); });
+    const auto layerRows = ledgerRows(layerBooks);
+    const auto rawRows = ledgerRows(rawBooks);
+    same = qv::bench::sameTexts("the written rows", layerRows, rawRows) &&
+           layerRows.size() == static_cast<std::size_t>(transactions()) * (1 + kLinesPer) && same;
+  }
+  const qv::bench::Ratios write = writes.ratios();
+  if (!same) {
+    std::fprintf(stderr, "the two sides wrote different rows\n");
+    return 1;
   }
 
-  // The layer and the raw API read the same file.
-  const fs::path books = dir / "Layer.MDB";
-  auto db = Database::open(books.string());
+  // (b) and (c): each side reads the books it wrote.
+  auto db = Database::open(layerBooks.string());
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(books.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-
-  std::vector<double> layerBalance, rawBalance, layerTrial, rawTrial;
+  check(sqlite3_open_v2(rawBooks.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), raw,
+        "open raw");
   double b1 = 0, b2 = 0;
   qv::bench::KeyedCents t1, t2;
-  for (int i = 0; i < runs * 3; ++i) {
-    layerBalance.push_back(seconds([&] { b1 = balanceThroughLayer(*db); }));
-    rawBalance.push_back(
-        seconds([&] { b2 = rawSum(raw, kBalanceDetailsRaw) + rawSum(raw, kBalanceRecordsRaw); }));
-    layerTrial.push_back(seconds([&] { t1 = trialThroughLayer(*db); }));
-    rawTrial.push_back(seconds([&] { t2 = trialRaw(raw); }));
-  }
+  const qv::bench::Ratios balance = qv::bench::interleaved(
+      readRounds, [&] { b1 = balanceThroughLayer(*db); },
+      [&] { b2 = rawSum(raw, kBalanceDetailsRaw) + rawSum(raw, kBalanceRecordsRaw); });
+  const qv::bench::Ratios trial = qv::bench::interleaved(
+      readRounds, [&] { t1 = trialThroughLayer(*db); }, [&] { t2 = trialRaw(raw); });
   sqlite3_close(raw);
   const bool sameTrial = qv::bench::sameFigures("trial balance", t1, t2);
   if (qv::bench::toCents(b1) != qv::bench::toCents(b2) || !sameTrial || t1.empty()) {
@@ -215,10 +251,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("%d transactions of %d lines each, median of %d runs\n", transactions(), kLinesPer,
-              runs);
-  report("(a) write through Recordset", median(layerWrite), median(rawWrite), 3.0);
-  report("(b) balance of one account key", median(layerBalance), median(rawBalance), 1.5);
-  report("(c) trial-balance GROUP BY over all lines", median(layerTrial), median(rawTrial), 1.5);
+  std::printf("%d transactions of %d lines each; %d rounds of the write, %d of each read\n",
+              transactions(), kLinesPer, runs, readRounds);
+  std::printf("(a) every row of both files agrees, column by column\n");
+  qv::bench::printRatios("(a) write through Recordset", write, 3.0);
+  qv::bench::printRatios("(b) balance of one account key", balance, 1.5);
+  qv::bench::printRatios("(c) trial-balance GROUP BY over all lines", trial, 1.5);
+  db.reset();
+  fs::remove_all(dir);
   return 0;
 }

@@ -210,61 +210,6 @@ KeyedCents ours(const fs::path& dir) {
 
 // ---- the plain side: whole cents and ten-thousandths of a percent in plain integers
 
-struct Bracket {
-  long long over, butNotOver, flat, rate, excess;  // cents; the rate in 1/10,000 of a percent
-};
-struct PlainTable {
-  long long perExemption = 0, maxBase = 0;
-  std::vector<Bracket> brackets;
-};
-
-long long plainCents(double v) { return std::llround(v * 100); }
-
-PlainTable plainTable(sqlite3* tax, const char* name) {
-  PlainTable t;
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(tax, "SELECT PerExemption, MaxBase FROM Descriptions WHERE TableName = ?", -1,
-                     &s, nullptr);
-  sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
-  if (sqlite3_step(s) == SQLITE_ROW) {
-    t.perExemption = plainCents(sqlite3_column_double(s, 0));
-    t.maxBase = plainCents(sqlite3_column_double(s, 1));
-  }
-  sqlite3_finalize(s);
-  sqlite3_prepare_v2(tax,
-                     "SELECT Over, ButNotOver, FlatTax, TaxRate, OfExcessOver FROM Brackets "
-                     "WHERE TableName = ? ORDER BY BracketNumber",
-                     -1, &s, nullptr);
-  sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
-  while (sqlite3_step(s) == SQLITE_ROW)
-    t.brackets.push_back(
-        {plainCents(sqlite3_column_double(s, 0)), plainCents(sqlite3_column_double(s, 1)),
-         plainCents(sqlite3_column_double(s, 2)), std::llround(sqlite3_column_double(s, 3) * 10000),
-         plainCents(sqlite3_column_double(s, 4))});
-  sqlite3_finalize(s);
-  return t;
-}
-
-// The bracket tax of an amount in 1e-8 dollars; `top` takes an amount on a bracket's end into
-// that bracket (federal), else into the next (state).
-__int128 bracketTax(const PlainTable& t, long long a, bool top) {
-  const auto taxOf = [&](const Bracket& b) {
-    return static_cast<__int128>(b.flat) * 1000000 + static_cast<__int128>(b.rate) * (a - b.excess);
-  };
-  for (const Bracket& b : t.brackets)
-    if (b.over <= a && (top ? b.butNotOver >= a : b.butNotOver > a)) return taxOf(b);
-  for (const Bracket& b : t.brackets)
-    if (b.over <= a && b.butNotOver == 0) return taxOf(b);
-  return 0;
-}
-
-// n / d to the nearest whole, halves away from zero (d > 0).
-long long halfAway(__int128 n, __int128 d) {
-  const __int128 q = (n < 0 ? -n : n) * 2 + d;
-  const long long whole = static_cast<long long>(q / (2 * d));
-  return n < 0 ? -whole : whole;
-}
-
 struct PlainAmounts {
   long long RegularEarnings = 0, OtherEarnings = 0, EICTotal = 0, FedTax = 0, StateTax = 0,
             FICA = 0, Medicare = 0, Local1 = 0, Local2 = 0, OtherDeductions = 0, FederalTaxable = 0,
@@ -320,10 +265,10 @@ KeyedCents plain(const fs::path& dir) {
   while (sqlite3_step(s) == SQLITE_ROW)
     for (int i = 0; i < 13; ++i) *f[i] += plainCents(sqlite3_column_double(s, i));
   sqlite3_finalize(s);
-  const PlainTable federal = plainTable(tax, "Federal Single");
-  const PlainTable michigan = plainTable(tax, "Michigan");
-  const PlainTable fica = plainTable(tax, "FICA");
-  const PlainTable medicare = plainTable(tax, "Medicare");
+  const PlainTaxTable federal = plainTaxTable(tax, "Federal Single");
+  const PlainTaxTable michigan = plainTaxTable(tax, "Michigan");
+  const PlainTaxTable fica = plainTaxTable(tax, "FICA");
+  const PlainTaxTable medicare = plainTaxTable(tax, "Medicare");
   sqlite3_close(tax);
   sqlite3_close(payroll);
 
@@ -352,17 +297,18 @@ KeyedCents plain(const fs::path& dir) {
   // Whole allowances; the extra amount is in the one rounding of the tax.
   const long long fedAnnual =
       cycle * p.FederalTaxable - w.FedAllow.units() / 10000 * federal.perExemption;
-  p.FedTax = std::max(0LL, halfAway(bracketTax(federal, fedAnnual, true) +
-                                        static_cast<__int128>(w.FedAdd.units()) * 1000000 * cycle,
-                                    static_cast<__int128>(cycle) * 1000000));
+  p.FedTax =
+      std::max(0LL, roundHalfAway(plainBracketTax(federal, fedAnnual, true) +
+                                      static_cast<__int128>(w.FedAdd.units()) * 1000000 * cycle,
+                                  static_cast<__int128>(cycle) * 1000000));
   const long long stateAnnual =
       cycle * p.StateTaxable - w.StateAllow.units() / 10000 * michigan.perExemption;
-  p.StateTax = std::max(0LL, halfAway(bracketTax(michigan, stateAnnual, false),
-                                      static_cast<__int128>(cycle) * 1000000));
+  p.StateTax = std::max(0LL, roundHalfAway(plainBracketTax(michigan, stateAnnual, false),
+                                           static_cast<__int128>(cycle) * 1000000));
   const long long ssWages =
       std::min(p.FICATaxable, std::max(0LL, fica.maxBase - earlier.FICATaxable));
-  p.FICA = halfAway(bracketTax(fica, ssWages, false), 1000000);
-  p.Medicare = halfAway(bracketTax(medicare, p.FICATaxable, false), 1000000);
+  p.FICA = roundHalfAway(plainBracketTax(fica, ssWages, false), 1000000);
+  p.Medicare = roundHalfAway(plainBracketTax(medicare, p.FICATaxable, false), 1000000);
   p.FICATaxable = ssWages;  // the social security wages stop where the tax stops
   PlainAmounts y = earlier;
   y.RegularEarnings += p.RegularEarnings;

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,6 @@
 #include "platform/report/ReportModel.h"
 
 namespace fs = std::filesystem;
-using qv::bench::median;
-using qv::bench::seconds;
 
 namespace {
 
@@ -147,58 +147,194 @@ void writeTemplate(const fs::path& path, const std::string& text) {
   f.write(text.c_str());
 }
 
-struct Figures {
-  long long rows = 0;
-  double total = 0;
-  int pages = 0;
-};
+// Every figure a report prints, by key: each detail line's date, number and amount (by its
+// place in the print, with the group and account it is printed under), each account's count
+// and sum, each group's sum, the report's count and sum. Amounts in cents.
+using Figures = qv::bench::KeyedTexts;
 
-// The report footer's count and sum, as printed.
-Figures reportFigures(const qv::report::ReportModel& m) {
+// A printed amount ("#,##0.00;(#,##0.00)" or "0.00") in cents.
+long long printedCents(const QString& text) {
+  QString t = text.trimmed();
+  const bool negative = t.startsWith(QLatin1Char('(')) || t.startsWith(QLatin1Char('-'));
+  t.remove(QLatin1Char(',')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+  t.remove(QLatin1Char('-'));
+  const long long cents = qv::bench::toCents(t.toDouble());
+  return negative ? -cents : cents;
+}
+
+// A printed date (mm/dd/yyyy) as the books store it (yyyy-mm-dd).
+std::string isoOfPrinted(const QString& text) {
+  const QStringList p = text.trimmed().split(QLatin1Char('/'));
+  if (p.size() != 3) return text.toStdString();
+  return (p[2] + QLatin1Char('-') + p[0] + QLatin1Char('-') + p[1]).toStdString();
+}
+
+std::string lineKey(std::size_t i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "line %07zu", i);
+  return buf;
+}
+
+std::string lineFigures(const std::string& under, const std::string& date, long long number,
+                        long long cents) {
+  return under + "|" + date + "|" + std::to_string(number) + "|" + std::to_string(cents);
+}
+
+void totalFigures(Figures& f, long long rows, long long cents) {
+  f["total"] = std::to_string(rows) + "|" + std::to_string(cents);
+}
+
+// What the finished report printed, read from its pages. The listing's detail items are the
+// date, number, reference, name, account and amount; the statement's the date, number, name
+// and amount, printed under their group's header and before their account's footer.
+Figures reportFigures(const qv::report::ReportModel& m, bool listing) {
   Figures f;
-  f.pages = m.pageCount();
-  for (const auto& band : m.pages.back().bands) {
-    if (band.section != QStringLiteral("ReportFooter")) continue;
-    f.rows = band.items.at(0).text.toLongLong();
-    f.total = band.items.at(1).text.toDouble();
+  std::string group;
+  std::vector<std::string> pending;  // the account's lines not yet keyed: their figures
+  std::size_t line = 0;
+  for (const auto& page : m.pages) {
+    for (const auto& band : page.bands) {
+      const auto& items = band.items;
+      if (band.section == QStringLiteral("GroupHeader1")) {
+        group = items.at(0).text.toStdString();
+      } else if (band.section == QStringLiteral("Detail")) {
+        const std::string date = isoOfPrinted(items.at(0).text);
+        const long long number = items.at(1).text.toLongLong();
+        const long long cents = printedCents(items.back().text);
+        if (listing)
+          f[lineKey(line++)] = lineFigures(items.at(4).text.toStdString(), date, number, cents);
+        else
+          pending.push_back(date + "|" + std::to_string(number) + "|" + std::to_string(cents));
+      } else if (band.section == QStringLiteral("GroupFooter2")) {
+        const std::string account = items.at(0).text.toStdString();
+        for (const std::string& p : pending) f[lineKey(line++)] = group + "/" + account + "|" + p;
+        pending.clear();
+        f["account " + group + "/" + account] =
+            items.at(1).text.toStdString() + "|" + std::to_string(printedCents(items.at(2).text));
+      } else if (band.section == QStringLiteral("GroupFooter1")) {
+        f["group " + group] = std::to_string(printedCents(items.at(1).text));
+      } else if (band.section == QStringLiteral("ReportFooter")) {
+        totalFigures(f, items.at(0).text.toLongLong(), printedCents(items.at(1).text));
+      }
+    }
   }
   return f;
 }
 
-// The raw side: the same rows, the same columns, the same sort and sums.
-Figures rawQuery(sqlite3* db, const char* sql, const std::vector<std::string>& params,
-                 bool grouped) {
+// The plain side's reads: a statement, its text parameters bound, stepped through.
+sqlite3_stmt* prepared(sqlite3* db, const char* sql, const std::vector<std::string>& params) {
   sqlite3_stmt* s = nullptr;
   check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, "prepare raw");
   for (size_t i = 0; i < params.size(); ++i)
     sqlite3_bind_text(s, static_cast<int>(i) + 1, params[i].c_str(), -1, SQLITE_TRANSIENT);
-  Figures f;
-  std::vector<double> sums;  // by group and account, in order
-  std::string lastGroup, lastAccount;
-  size_t bytes = 0;
+  return s;
+}
+
+// What the plain side gathers while the clock runs; turned into keyed figures after.
+struct Gathered {
+  struct Line {
+    int under;  // the account (listing) or the group and account (statement) it is printed in
+    std::string date;
+    long long number, cents;
+  };
+  std::vector<std::string> unders;  // names of the accounts, or of the groups and accounts
+  std::vector<Line> lines;
+  std::vector<std::pair<long long, long long>> sums;  // each account's count and cents
+  long long rows = 0, cents = 0;
+};
+
+long long amountCents(sqlite3_stmt* s, int c) {
+  return qv::bench::toCents(sqlite3_column_double(s, c));
+}
+
+// (a) The listing's rows, with the columns it prints, in its order, and their count and sum.
+Gathered plainListing(sqlite3* db, const char* sql, const std::vector<std::string>& params) {
+  Gathered g;
+  sqlite3_stmt* s = prepared(db, sql, params);
+  std::map<std::string, int> accounts;
   while (sqlite3_step(s) == SQLITE_ROW) {
-    const int columns = sqlite3_column_count(s);
-    for (int c = 0; c < columns - 1; ++c) {
-      sqlite3_column_text(s, c);
-      bytes += static_cast<size_t>(sqlite3_column_bytes(s, c));
-    }
-    const double amount = sqlite3_column_double(s, columns - 1);
-    f.total += amount;
-    ++f.rows;
-    if (grouped) {
-      const char* group = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      const char* account = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-      if (sums.empty() || lastGroup != group || lastAccount != account) {
-        lastGroup = group;
-        lastAccount = account;
-        sums.push_back(0);
-      }
-      sums.back() += amount;
-    }
+    sqlite3_column_text(s, 2);  // the reference and the name are printed, not figures
+    sqlite3_column_text(s, 3);
+    const std::string account = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
+    const auto [at, made] = accounts.try_emplace(account, static_cast<int>(g.unders.size()));
+    if (made) g.unders.push_back(account);
+    const long long cents = amountCents(s, 5);
+    g.lines.push_back({at->second, reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                       sqlite3_column_int64(s, 1), cents});
+    g.cents += cents;
+    ++g.rows;
   }
-  if (bytes == 0 && f.rows > 0) std::exit(1);
   sqlite3_finalize(s);
-  f.total = std::round(f.total * 100) / 100;
+  return g;
+}
+
+// (b) Only sums are printed: each group's and account's count and sum from one GROUP BY, the
+// groups' and the report's sums added from them.
+Gathered plainTotals(sqlite3* db) {
+  Gathered g;
+  sqlite3_stmt* s = prepared(db,
+                             "SELECT \"Group\", Account, count(*), sum(Amount) FROM Details "
+                             "GROUP BY \"Group\", Account",
+                             {});
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    g.unders.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + "/" +
+                       reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    const long long rows = sqlite3_column_int64(s, 2), cents = amountCents(s, 3);
+    g.sums.emplace_back(rows, cents);
+    g.rows += rows;
+    g.cents += cents;
+  }
+  sqlite3_finalize(s);
+  return g;
+}
+
+// (c) Every line printed: all rows in the statement's order with the columns it prints, the
+// sums added as the rows pass.
+Gathered plainStatement(sqlite3* db) {
+  Gathered g;
+  sqlite3_stmt* s = prepared(db,
+                             "SELECT \"Group\", Account, \"Date\", \"Transaction\", Name, Amount "
+                             "FROM Details ORDER BY \"Group\", Account, \"Date\"",
+                             {});
+  std::string group, account;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const char* gr = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const char* ac = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    if (g.unders.empty() || group != gr || account != ac) {
+      group = gr;
+      account = ac;
+      g.unders.push_back(group + "/" + account);
+      g.sums.emplace_back(0, 0);
+    }
+    sqlite3_column_text(s, 4);  // the name is printed, not a figure
+    const long long cents = amountCents(s, 5);
+    g.lines.push_back({static_cast<int>(g.unders.size()) - 1,
+                       reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                       sqlite3_column_int64(s, 3), cents});
+    ++g.sums.back().first;
+    g.sums.back().second += cents;
+    g.cents += cents;
+    ++g.rows;
+  }
+  sqlite3_finalize(s);
+  return g;
+}
+
+Figures plainFigures(const Gathered& g) {
+  Figures f;
+  for (std::size_t i = 0; i < g.lines.size(); ++i) {
+    const auto& l = g.lines[i];
+    f[lineKey(i)] =
+        lineFigures(g.unders[static_cast<std::size_t>(l.under)], l.date, l.number, l.cents);
+  }
+  std::map<std::string, long long> groups;
+  for (std::size_t i = 0; i < g.sums.size(); ++i) {
+    f["account " + g.unders[i]] =
+        std::to_string(g.sums[i].first) + "|" + std::to_string(g.sums[i].second);
+    groups[g.unders[i].substr(0, g.unders[i].find('/'))] += g.sums[i].second;
+  }
+  for (const auto& [group, cents] : groups) f["group " + group] = std::to_string(cents);
+  totalFigures(f, g.rows, g.cents);
   return f;
 }
 
@@ -206,16 +342,16 @@ struct Case {
   const char* name;
   fs::path tpl;
   QString selection;
-  const char* rawSql;
-  std::vector<std::string> rawParams;
-  bool grouped;
+  std::function<Gathered()> plain;
+  bool listing;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // An argument "a", "b" or "c" runs that case alone.
-  const std::string only = argc > 1 ? argv[1] : "";
+  // An argument "a", "b" or "c" runs that case alone; a second the rounds.
+  const std::string only = argc > 1 && std::string(argv[1]) != "all" ? argv[1] : "";
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : kRuns;
   const fs::path dir = fs::temp_directory_path() / "qv_bench_reports";
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -226,35 +362,29 @@ int main(int argc, char** argv) {
   writeTemplate(dir / "Statement.rpt", statement(false));
   writeTemplate(dir / "StatementLines.rpt", statement(true));
 
-  const std::vector<Case> cases = {
-      {"(a) 50-page listing, one group's year of 100,000 lines",
-       dir / "Register.rpt",
-       QStringLiteral("{Details.Group} = 'Group 07' And {Details.Date} >= Date (2024,01 ,01 ) And "
-                      "{Details.Date}  <= Date (2024,12 ,31 )"),
-       "SELECT \"Date\", \"Transaction\", Reference, Name, Account, Amount FROM Details "
-       "WHERE \"Group\" = ? AND \"Date\" >= ? AND \"Date\" <= ? ORDER BY \"Date\", \"Transaction\"",
-       {"Group 07", "2024-01-01", "2024-12-31"},
-       false},
-      {"(b) grouped statement, totals of all 100,000 lines",
-       dir / "Statement.rpt",
-       QString(),
-       "SELECT \"Group\", Account, \"Date\", \"Transaction\", Name, Amount FROM Details "
-       "ORDER BY \"Group\", Account, \"Date\"",
-       {},
-       true},
-      {"(c) grouped statement printing all 100,000 lines",
-       dir / "StatementLines.rpt",
-       QString(),
-       "SELECT \"Group\", Account, \"Date\", \"Transaction\", Name, Amount FROM Details "
-       "ORDER BY \"Group\", Account, \"Date\"",
-       {},
-       true},
-  };
-
   auto database = qv::db::Database::open(books.string());
   sqlite3* raw = nullptr;
   check(sqlite3_open_v2(books.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), raw,
         "open raw");
+
+  const std::vector<Case> cases = {
+      {"(a) 50-page listing, one group's year of 100,000 lines", dir / "Register.rpt",
+       QStringLiteral("{Details.Group} = 'Group 07' And {Details.Date} >= Date (2024,01 ,01 ) And "
+                      "{Details.Date}  <= Date (2024,12 ,31 )"),
+       [&] {
+         return plainListing(
+             raw,
+             "SELECT \"Date\", \"Transaction\", Reference, Name, Account, Amount FROM Details "
+             "WHERE \"Group\" = ? AND \"Date\" >= ? AND \"Date\" <= ? ORDER BY \"Date\", "
+             "\"Transaction\"",
+             {"Group 07", "2024-01-01", "2024-12-31"});
+       },
+       true},
+      {"(b) grouped statement, totals of all 100,000 lines", dir / "Statement.rpt", QString(),
+       [&] { return plainTotals(raw); }, false},
+      {"(c) grouped statement printing all 100,000 lines", dir / "StatementLines.rpt", QString(),
+       [&] { return plainStatement(raw); }, false},
+  };
 
   qv::report::KeepingReportSink sink;
   qv::report::ReportControl control;
@@ -262,35 +392,31 @@ int main(int argc, char** argv) {
   control.setRecordSource(QStringLiteral("Details"));
   control.setFormulas(0, QStringLiteral("Title= 'Bench Farm'"));
 
-  std::printf("Reports over %d ledger lines (median of %d runs)\n", kLines, kRuns);
+  std::printf("Reports over %d ledger lines, %d rounds\n", kLines, rounds);
   bool ok = true;
   for (const Case& c : cases) {
     if (!only.empty() && std::string(c.name).substr(1, only.size()) != only) continue;
     control.setReportFileName(QString::fromStdString(c.tpl.string()));
     control.setSelectionFormula(c.selection);
-    std::vector<double> reportTimes, rawTimes;
-    Figures reported, plain;
-    for (int run = 0; run < kRuns; ++run) {
-      rawTimes.push_back(seconds([&] { plain = rawQuery(raw, c.rawSql, c.rawParams, c.grouped); }));
-      reportTimes.push_back(seconds([&] {
-        control.PrintReport();
-        reported = reportFigures(*control.lastReport());
-      }));
+    qv::bench::Rounds rs;
+    int pages = 0;
+    std::size_t figures = 0;
+    for (int round = 0; round < rounds; ++round) {
+      Gathered plain;
+      rs.run([&] { control.PrintReport(); }, [&] { plain = c.plain(); });
+      const auto report = control.lastReport();
+      pages = report->pageCount();
+      const Figures printed = reportFigures(*report, c.listing);
+      const Figures worked = plainFigures(plain);
+      figures = printed.size();
+      const bool same = qv::bench::sameTexts("a figure", printed, worked) && printed.size() > 1;
+      ok = ok && same;
       sink.requests.clear();
       sink.reports.clear();
     }
-    const bool same = reported.rows == plain.rows &&
-                      qv::bench::toCents(reported.total) == qv::bench::toCents(plain.total);
-    ok = ok && same;
-    const double r = median(reportTimes), q = median(rawTimes);
-    const double rBest = *std::min_element(reportTimes.begin(), reportTimes.end());
-    const double qBest = *std::min_element(rawTimes.begin(), rawTimes.end());
-    std::printf(
-        "%s\n  rows %lld, total %.2f, %d pages\n  median: report %.1f ms, raw SQLite %.1f ms, "
-        "ratio %.2fx; best runs: %.1f / %.1f ms, ratio %.2fx%s\n",
-        c.name, reported.rows, reported.total, reported.pages, r * 1000, q * 1000, r / q,
-        rBest * 1000, qBest * 1000, rBest / qBest, same ? "" : "  FIGURES DIFFER");
-    if (!same) std::printf("  raw: rows %lld, total %.2f\n", plain.rows, plain.total);
+    std::printf("%s: %d pages, %zu figures compared%s\n", c.name, pages, figures,
+                ok ? "" : "  FIGURES DIFFER");
+    qv::bench::printRatios("   report / plain", rs.ratios(), 2.0);
   }
   sqlite3_close(raw);
   fs::remove_all(dir);
