@@ -3,8 +3,9 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -49,52 +50,14 @@ void run(sqlite3* db, const std::string& sql, const std::string& text = {}) {
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db);
 }
 
-QString argText(sqlite3_value* v) {
-  const auto* t = sqlite3_value_text(v);
-  return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-}
-
-// A line's effect on its account: its two adjustments summed to the cent (an empty one is 0).
-// Nothing when a stored figure is beyond what a figure holds.
-std::optional<qv::basic::Money> effectOf(sqlite3_value* adjustment, sqlite3_value* amount) {
-  qv::basic::Money effect;
-  for (sqlite3_value* v : {adjustment, amount}) {
-    if (sqlite3_value_type(v) == SQLITE_NULL) continue;
-    const auto figure = qv::basic::Money::fromDouble(sqlite3_value_double(v));
-    if (!figure) return std::nullopt;
-    effect += *figure;
-  }
-  return effect;
-}
-
-void tooLarge(sqlite3_context* ctx) { sqlite3_result_error(ctx, "Overflow", -1); }
-
-void codeFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
-  const auto effect = effectOf(a[4], a[5]);
-  if (!effect) return tooLarge(ctx);
-  sqlite3_result_int(
-      ctx, BudgetCashFlowCode(argText(a[0]), argText(a[1]), argText(a[2]), argText(a[3]), *effect));
-}
-
-void amountFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
-  const auto effect = effectOf(a[2], a[3]);
-  if (!effect) return tooLarge(ctx);
-  sqlite3_result_double(
-      ctx, BudgetStoredAmount(sqlite3_value_int(a[0]), argText(a[1]), *effect).toDouble());
-}
-
 void nameFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
   const QByteArray name = BudgetTypeName(sqlite3_value_int(a[0])).toUtf8();
   sqlite3_result_text(ctx, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
 }
 
-// The classification is one C++ rule; the set-based statements call it per row.
+// The budget lines' names come from the one table of names.
 void registerRules(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function_v2(db, "qv_budget_code", 6, flags, nullptr, codeFunction, nullptr,
-                             nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qv_budget_amount", 4, flags, nullptr, amountFunction, nullptr,
-                             nullptr, nullptr);
   sqlite3_create_function_v2(db, "qv_budget_name", 1, flags, nullptr, nameFunction, nullptr,
                              nullptr, nullptr);
 }
@@ -118,48 +81,170 @@ class AttachedBooks {
 
 std::string iso(const qv::basic::Date& d) { return d.isoText(); }
 
-// The cash lines: shown lines of the five cash types but their bank side, and the bank side
-// of a charge; never a line without entity or account.
-constexpr const char* kCashLine =
-    "Entity <> ' ' And Account <> ' ' And ((ShowMe = True And Entity <> 'Cash' And "
-    "[Transaction] In (Select [Transaction] From Details Where UseMe = True)) Or (Entity = "
-    "'Cash' And [Transaction] In (Select [Transaction] From Details Where Type = 'Charge It')))";
-constexpr const char* kCashType =
-    "Type In ('Receipts', 'Purchases', 'CapitalP', 'CapitalS', 'Payroll')";
+// The cash lines, read straight from the books: shown lines of the five cash types but their
+// bank side, and the bank side of a charge; never a line without entity or account; only
+// lines whose account is in the chart (its first row per key). Texts compare as the books'
+// Jet statements compare them (case-blind, trailing blanks ignored).
+constexpr const char* kCashLines =
+    "SELECT r.Date, r.Entity, r.Account, r.Enterprise, r.\"Group\", r.Adjustment, "
+    "r.AmountAdjustment, a.Type, a.Indicator FROM qvbooks.Records AS r JOIN qvbooks.Details AS h "
+    "ON h.\"Transaction\" = r.\"Transaction\" JOIN (SELECT Entity, Account, Type, Indicator, "
+    "min(rowid) FROM qvbooks.Accounts GROUP BY Entity, Account) AS a ON a.Entity = r.Entity AND "
+    "a.Account = r.Account WHERE r.Entity <> ' ' COLLATE JETTEXT AND r.Account <> ' ' COLLATE "
+    "JETTEXT AND ((r.ShowMe = -1 AND r.Entity <> 'Cash' COLLATE JETTEXT AND h.Type COLLATE "
+    "JETTEXT IN ('Receipts', 'Purchases', 'CapitalP', 'CapitalS', 'Payroll')) OR (r.Entity = "
+    "'Cash' COLLATE JETTEXT AND h.Type = 'Charge It' COLLATE JETTEXT))";
 
 void markBooks(Database& books) {
-  // Only rows whose mark changes are written, so a second opening writes nothing.
-  books.execute(std::string("Update Details Set UseMe = IIf(") + kCashType +
-                ", True, False) Where UseMe <> IIf(" + kCashType + ", True, False)");
   books.replaceEmptyText("Details", "Enterprise", " ");
   books.replaceEmptyText("Records", "Enterprise", " ");
   books.replaceEmptyText("Details", "Group", " ");
   books.replaceEmptyText("Records", "Group", " ");
-  books.execute(std::string("Update Records Set UseMe = IIf(") + kCashLine +
-                ", True, False) Where UseMe <> IIf(" + kCashLine + ", True, False)");
 }
 
-// The first chart row of each account key.
-constexpr const char* kFirstAccounts =
-    "(SELECT Entity, Account, Type, Indicator, min(rowid) FROM qvbooks.Accounts "
-    "GROUP BY Entity, Account)";
+// A column's value as the key and the row keep it: its kind and its bytes.
+void appendValue(std::string& key, sqlite3_stmt* s, int column) {
+  const int kind = sqlite3_column_type(s, column);
+  key.push_back(static_cast<char>('0' + kind));
+  if (kind != SQLITE_NULL) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    key.append(text, static_cast<size_t>(sqlite3_column_bytes(s, column)));
+  }
+  key.push_back('\0');
+}
+
+// One actual row: the cash lines of one day and sub-account whose effects fall on the same
+// side of zero (the side decides the cash-flow type), their effects summed exactly.
+struct ActualRow {
+  std::string date;  // the key's first part: the date's kind and bytes
+  bool nullDate = false;
+  std::string entity, account, enterprise, group, type, indicator;
+  bool below = false;
+  qv::basic::Money effect;
+  int code = 0;
+};
+
+std::string textOf(sqlite3_stmt* s, int column) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+// A line's effect on its account: its two adjustments summed to the cent (an empty one is 0).
+qv::basic::Money effectOf(sqlite3_stmt* s, int adjustment, int amount) {
+  qv::basic::Money effect;
+  for (int c : {adjustment, amount})
+    if (sqlite3_column_type(s, c) != SQLITE_NULL)
+      effect += qv::basic::Money::ofDouble(sqlite3_column_double(s, c));
+  return effect;
+}
+
+// The actual rows are what every reader of ActualData sums (by month, window and line): the
+// lines of one day, sub-account and cash-flow type are one row with their sum, so that the
+// table holds what the budget shows, not a copy of every line of the books.
+std::vector<ActualRow> gatherRows(sqlite3* db) {
+  std::vector<ActualRow> rows;
+  std::unordered_map<std::string, size_t> at;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, kCashLines, -1, &s, nullptr) != SQLITE_OK) fail(db);
+  std::string key;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    qv::basic::Money effect;
+    try {
+      effect = effectOf(s, 5, 6);
+    } catch (...) {
+      sqlite3_finalize(s);
+      throw;
+    }
+    key.clear();
+    for (int c = 0; c < 5; ++c) appendValue(key, s, c);
+    key.push_back(effect.sign() < 0 ? '-' : '+');
+    auto [it, added] = at.try_emplace(key, rows.size());
+    if (added) {
+      ActualRow row;
+      row.nullDate = sqlite3_column_type(s, 0) == SQLITE_NULL;
+      row.date = textOf(s, 0);
+      row.entity = textOf(s, 1);
+      row.account = textOf(s, 2);
+      row.enterprise = textOf(s, 3);
+      row.group = textOf(s, 4);
+      row.type = textOf(s, 7);
+      row.indicator = textOf(s, 8);
+      row.below = effect.sign() < 0;
+      rows.push_back(std::move(row));
+    }
+    try {
+      rows[it->second].effect += effect;
+    } catch (...) {
+      sqlite3_finalize(s);
+      throw;
+    }
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) fail(db);
+  return rows;
+}
 
 void copyActualRows(sqlite3* db) {
   run(db, "DELETE FROM ActualData");
-  // Lines whose account is not in the chart are left out.
-  run(db, std::string(
-              "INSERT INTO ActualData (Date, TheMonth, TypeCodeName, TopBottom, Entity, Account, "
-              "Enterprise, \"Group\", Type, Amount, TypeCode, TheYear, UseMe) "
-              "SELECT d, CAST(substr(d, 6, 2) AS INTEGER), qv_budget_name(code), "
-              "CASE WHEN code > 13 THEN 'B' ELSE 'A' END, e, ac, en, g, t, "
-              "qv_budget_amount(code, ind, adj, amt), code, CAST(substr(d, 1, 4) AS INTEGER), 0 "
-              "FROM (SELECT r.Date AS d, r.Entity AS e, r.Account AS ac, r.Enterprise AS en, "
-              "r.\"Group\" AS g, a.Type AS t, a.Indicator AS ind, r.Adjustment AS adj, "
-              "r.AmountAdjustment AS amt, qv_budget_code(a.Type, a.Indicator, r.Entity, "
-              "r.Account, r.Adjustment, r.AmountAdjustment) AS code "
-              "FROM qvbooks.Records AS r JOIN ") +
-              kFirstAccounts +
-              " AS a ON a.Entity = r.Entity AND a.Account = r.Account WHERE r.UseMe <> 0)");
+  std::vector<ActualRow> rows = gatherRows(db);
+  // The cash-flow type of each row by the one rule, from its account's type and side and its
+  // lines' side of zero; rows of a day and sub-account that meet in one type are one row.
+  std::unordered_map<std::string, size_t> merged;
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ActualRow& row = rows[i];
+    const auto side = row.below ? qv::basic::Money::fromUnits(-1) : qv::basic::Money();
+    row.code = BudgetCashFlowCode(
+        QString::fromStdString(row.type), QString::fromStdString(row.indicator),
+        QString::fromStdString(row.entity), QString::fromStdString(row.account), side);
+    std::string key = row.date;
+    for (const std::string* t : {&row.entity, &row.account, &row.enterprise, &row.group}) {
+      key.push_back('\0');
+      key += *t;
+    }
+    key += '\0' + std::to_string(row.code) + (row.nullDate ? "n" : "");
+    auto [it, added] = merged.try_emplace(key, i);
+    if (added)
+      kept.push_back(i);
+    else
+      rows[it->second].effect += row.effect;
+  }
+  sqlite3_stmt* s = nullptr;
+  const char* insert =
+      "INSERT INTO ActualData (Date, TheMonth, TypeCodeName, TopBottom, Entity, Account, "
+      "Enterprise, \"Group\", Type, Amount, TypeCode, TheYear, UseMe) VALUES (?1, CAST(substr(?1, "
+      "6, 2) AS INTEGER), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, CAST(substr(?1, 1, 4) AS INTEGER), "
+      "0)";
+  if (sqlite3_prepare_v2(db, insert, -1, &s, nullptr) != SQLITE_OK) fail(db);
+  auto text = [&](int n, const std::string& t) {
+    sqlite3_bind_text(s, n, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+  };
+  for (size_t i : kept) {
+    const ActualRow& row = rows[i];
+    const QByteArray name = BudgetTypeName(row.code).toUtf8();
+    const QString indicator = QString::fromStdString(row.indicator);
+    if (row.nullDate)
+      sqlite3_bind_null(s, 1);
+    else
+      text(1, row.date);
+    sqlite3_bind_text(s, 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, row.code > 13 ? "B" : "A", 1, SQLITE_STATIC);
+    text(4, row.entity);
+    text(5, row.account);
+    text(6, row.enterprise);
+    text(7, row.group);
+    text(8, row.type);
+    sqlite3_bind_double(s, 9, BudgetStoredAmount(row.code, indicator, row.effect).toDouble());
+    sqlite3_bind_int(s, 10, row.code);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+      sqlite3_finalize(s);
+      fail(db);
+    }
+  }
+  sqlite3_finalize(s);
 }
 
 // The nine selections of budget lines, in order; each account gets a row per code.
