@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ledger/SignRule.h"
 #include "reports/BudgetActuals.h"
 #include "reports/BudgetFixture.h"
@@ -147,17 +149,19 @@ TEST_F(BudgetActualsTest, OneRowPerDaySubAccountAndType) {
   post(5, "Purchases", "2024-04-02", {{"Farm", "Feed", 7}});
   post(6, "Charge it", "2024-04-02", {{"Farm", "Feed", 3}, {"cash", "Cash", 3}});
   GatherActualData(*books_, *budget_);
-  EXPECT_EQ(rows("Select * from ActualData Order By Date, Entity, Account, Enterprise, TypeCode",
-                 {"Date", "Entity", "Account", "Enterprise", "TypeCode", "Amount"}),
+  auto gathered = rows("Select * from ActualData",
+                       {"Date", "Entity", "Account", "Enterprise", "TypeCode", "Amount"});
+  std::sort(gathered.begin(), gathered.end());
+  EXPECT_EQ(gathered,
             (std::vector<std::string>{
-                "2024-04-01|farm|feed| |14|1",
                 "2024-04-01|Farm|Feed| |14|235.93",
                 "2024-04-01|Farm|Feed|W|14|364.07",
-                "2024-04-01|Liabilities|Bank Loan| |4|2500",
                 "2024-04-01|Liabilities|Bank Loan| |16|1000",
-                "2024-04-02|cash|Cash| |22|3",  // the charge's bank side, under its own key
+                "2024-04-01|Liabilities|Bank Loan| |4|2500",
+                "2024-04-01|farm|feed| |14|1",
                 "2024-04-02|Cash|Cash| |22|0",
                 "2024-04-02|Farm|Feed| |14|7",
+                "2024-04-02|cash|Cash| |22|3",  // the charge's bank side, under its own key
             }));
 }
 
