@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchBudget.h"
 #include "BenchPosting.h"
 #include "BenchTiming.h"
 #include "books/screens/AL.h"
@@ -321,6 +322,50 @@ qv::bench::KeyedCents keyedBalances(const fs::path& file, const std::string& tab
   return keyed;
 }
 
+long long textsKey(const std::string& reference, const std::string& name, const std::string& type);
+
+// The rows a save wrote, read from the file once a side is done: the newest transaction's
+// header and lines, every column by its name (a text by its bytes, a number in
+// ten-thousandths), so that a column one side writes and the other leaves is told.
+qv::bench::KeyedCents newTransactionRows(const fs::path& file) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  qv::bench::KeyedCents keyed;
+  for (const char* sql :
+       {"SELECT * FROM Details WHERE \"Transaction\" = (SELECT max(\"Transaction\") FROM "
+        "Details)",
+        "SELECT * FROM Records WHERE \"Transaction\" = (SELECT max(\"Transaction\") FROM "
+        "Details) ORDER BY Line"}) {
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+    const std::string table = std::string(sql).find("Records") < 20 ? "line " : "header ";
+    long long row = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      ++row;
+      for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        const std::string key = table + std::to_string(row) + " " + sqlite3_column_name(s, c);
+        switch (sqlite3_column_type(s, c)) {
+          case SQLITE_NULL:
+            keyed[key + " null"] = 1;
+            break;
+          case SQLITE_INTEGER:
+          case SQLITE_FLOAT:
+            keyed[key] = std::llround(sqlite3_column_double(s, c) * 10000);
+            break;
+          default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            keyed[key + " text"] = textsKey(t ? t : "", "", "");
+          }
+        }
+      }
+    }
+    sqlite3_finalize(s);
+    keyed[table + "rows"] = row;
+  }
+  sqlite3_close(db);
+  return keyed;
+}
+
 const char* const kActualFigures = "SELECT count(*), round(sum(Amount), 2) FROM ActualData";
 const char* const kReconDate = "06/30/2026";
 const char* const kRegisterDate = "06/01/2026";
@@ -585,6 +630,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       std::fprintf(stderr, "not saved: %s\n", prompter.last().text.toStdString().c_str());
       std::exit(1);
     }
+    o.keyed = newTransactionRows(books);
     o.keyed["balance shown"] = printedCents(screen.accountBalanceBox->text());
     screen.unloadForm();
     o.figures = countOf(books, "SELECT count(*), max([Transaction]) FROM Details");
@@ -630,6 +676,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       finish(Screens::find<qv::reports::QvBudget>());
     });
     o.figures = countOf(program / "Sample Farm" / "QvBudget.MDB", kActualFigures);
+    o.keyed = qv::bench::budgetFigures((program / "Sample Farm" / "QvBudget.MDB").string());
   } else if (action == "register") {
     click("Command12");
     auto& screen = Screens::get<qv::ledger::CheckRegister>();
@@ -740,22 +787,6 @@ const char* const kLookupPerKey =
     "sum(AmountAdjustment) FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY S.Entity, "
     "S.Account, S.Enterprise, S.\"Group\"";
 
-// What the budget screen gathers, written out as set statements (the classification as SQL).
-void plainBudget(sqlite3* db) {
-  exec(db, "BEGIN");
-  exec(db,
-       "UPDATE Details SET UseMe = CASE WHEN Type IN ('Receipts','Purchases','CapitalP',"
-       "'CapitalS','Payroll') THEN -1 ELSE 0 END WHERE UseMe <> CASE WHEN Type IN ('Receipts',"
-       "'Purchases','CapitalP','CapitalS','Payroll') THEN -1 ELSE 0 END");
-  const std::string line =
-      "CASE WHEN Entity <> ' ' AND Account <> ' ' AND ((ShowMe <> 0 AND Entity <> 'Cash' AND "
-      "\"Transaction\" IN (SELECT \"Transaction\" FROM Details WHERE UseMe <> 0)) OR (Entity = "
-      "'Cash' AND \"Transaction\" IN (SELECT \"Transaction\" FROM Details WHERE Type = 'Charge "
-      "It'))) THEN -1 ELSE 0 END";
-  exec(db, "UPDATE Records SET UseMe = " + line + " WHERE UseMe <> " + line);
-  exec(db, "COMMIT");
-}
-
 Outcome plain(const std::string& action, const fs::path& program) {
   const fs::path books = booksIn(program);
   sqlite3* db = nullptr;
@@ -801,7 +832,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
       const std::string t = firstRow(db, sql);
       return t == "null" ? 0.0 : std::stod(t);
     };
-    const double balance = sumOf(kTransactionsOpening[6]) + sumOf(kTransactionsOpening[7]);
+    double balance = 0;
     std::string chart, companions;
     timed([&] {
       exec(db, "BEGIN");
@@ -812,18 +843,21 @@ Outcome plain(const std::string& action, const fs::path& program) {
                             "SELECT count(*) FROM Adjustments WHERE EntityUsed = 'Farm' AND "
                             "AccountUsed = 'Chemicals'");
       exec(db,
-           "INSERT INTO Details (\"Transaction\", Type, Date, Name, Amount, Entity, Account, "
-           "Enterprise, \"Group\", Indicator, DRorCR, Adjustment) SELECT max(\"Transaction\") + "
-           "1, 'Purchases', '2026-06-01', 'Farm Supply Co', 100, 'Cash', 'Cash', ' ', "
-           "'Checking', 'DB', 'CR', -100 FROM Details");
+           "INSERT INTO Details (\"Transaction\", Type, Date, Reference, Name, Amount, Entity, "
+           "Account, Enterprise, \"Group\", Indicator, DRorCR, Adjustment, Address1, Address2, "
+           "CSZ, CheckMemo, Deposited, Note) SELECT max(\"Transaction\") + 1, 'Purchases', "
+           "'2026-06-01', '', 'Farm Supply Co', 100, 'Cash', 'Cash', ' ', 'Checking', 'DB', 'CR', "
+           "-100, ' ', ' ', ' ', '', -1, '' FROM Details");
       exec(db,
            "INSERT INTO Records (\"Transaction\", Line, Entity, Account, Enterprise, \"Group\", "
-           "Amount, DBorCR, AmountAdjustment, Adjustment, ShowMe, Date) SELECT "
-           "max(\"Transaction\"), 1, 'Farm', 'Chemicals', ' ', ' ', 100, 'DB', 100, 100, -1, "
-           "'2026-06-01' FROM Details");
+           "Amount, DBorCR, AmountAdjustment, ShowMe, Date, AccountType, Comment, Deposited) "
+           "SELECT max(\"Transaction\"), 1, 'Farm', 'Chemicals', ' ', ' ', 100, 'DB', 100, -1, "
+           "'2026-06-01', 'DB', ' ', -1 FROM Details");
       exec(db, "COMMIT");
       firstRow(db, kTransactionsOpening[2]);
       firstRow(db, kTransactionsOpening[5]);
+      // The balance shown after the save, read from the books as the screen reads it.
+      balance = sumOf(kTransactionsOpening[6]) + sumOf(kTransactionsOpening[7]);
     });
     if (chart.empty() || companions != "0") {
       std::fprintf(stderr, "the plain save's line account: %s, companion rules %s\n", chart.c_str(),
@@ -831,7 +865,8 @@ Outcome plain(const std::string& action, const fs::path& program) {
       std::exit(1);
     }
     o.figures = firstRow(db, "SELECT count(*), max([Transaction]) FROM Details");
-    o.keyed["balance shown"] = qv::bench::toCents(balance - 100);
+    o.keyed = newTransactionRows(books);
+    o.keyed["balance shown"] = qv::bench::toCents(balance);
   } else if (action == "reports") {
     // What the opening writes, as few statements, in one transaction as the opening writes
     // it: the period stamped with the company and the time; the blank enterprises made one
@@ -940,25 +975,13 @@ Outcome plain(const std::string& action, const fs::path& program) {
     o.figures = firstRow(db, "SELECT count(*), round(sum(AccountBalance), 2) FROM PlainMarket");
     o.keyed = keyedBalances(books, "PlainMarket");
   } else if (action == "budget") {
+    // The fastest plain gathering known (BenchBudget.h), into the budget database the screen
+    // makes from its template at its first opening.
     const fs::path budget = program / "Sample Farm" / "QvBudget.MDB";
     fs::copy_file(program / "QvBudget.MDB", budget, fs::copy_options::overwrite_existing);
-    sqlite3* b = nullptr;
-    check(sqlite3_open(budget.string().c_str(), &b), b, "open budget");
-    timed([&] {
-      plainBudget(db);
-      exec(b, "ATTACH DATABASE '" + books.string() + "' AS bk");
-      exec(b, "BEGIN");
-      exec(b, "DELETE FROM ActualData");
-      exec(b,
-           "INSERT INTO ActualData (Date, Entity, Account, Enterprise, \"Group\", Type, Amount) "
-           "SELECT r.Date, r.Entity, r.Account, r.Enterprise, r.\"Group\", a.Type, "
-           "coalesce(r.AmountAdjustment, 0) + coalesce(r.Adjustment, 0) FROM bk.Records AS r "
-           "JOIN (SELECT Entity, Account, Type, min(rowid) FROM bk.Accounts GROUP BY Entity, "
-           "Account) AS a ON a.Entity = r.Entity AND a.Account = r.Account WHERE r.UseMe <> 0");
-      exec(b, "COMMIT");
-    });
-    o.figures = firstRow(b, kActualFigures);
-    sqlite3_close(b);
+    timed([&] { qv::bench::plainGathering(books.string(), budget.string()); });
+    o.figures = countOf(budget, kActualFigures);
+    o.keyed = qv::bench::budgetFigures(budget.string());
   } else if (action == "register") {
     // The month's headers of the bank group (entity Cash, any account) and its own lines,
     // with an amount, by number and line, each with its running balance from the opening: the
