@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
@@ -125,6 +126,22 @@ std::string firstRow(sqlite3* db, const std::string& sql) {
   }
   sqlite3_finalize(s);
   return out;
+}
+
+// Every row of a statement, each column by its name as text ("" for none).
+std::vector<std::map<std::string, std::string>> rowsOf(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* s = nullptr;
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
+  std::vector<std::map<std::string, std::string>> rows;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    auto& row = rows.emplace_back();
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      row[sqlite3_column_name(s, c)] = t ? t : "";
+    }
+  }
+  sqlite3_finalize(s);
+  return rows;
 }
 
 std::string cents(double v) {
@@ -550,6 +567,64 @@ void keyStatementItem(qv::bench::KeyedCents& keyed, long long row, const Stateme
   keyed[registerKey(row, item.transaction, "cleared")] = item.cleared;
 }
 
+// A date as a screen shows it ("09, 13, 2026", "9/13/26"): month, day and year as yyyymmdd.
+long long shownDate(const QString& text) {
+  const QStringList parts = text.split(QRegularExpression(QStringLiteral("[^0-9]+")),
+                                       Qt::SkipEmptyParts);
+  if (parts.size() != 3) return 0;
+  long long year = parts[2].toLongLong();
+  if (year < 100) year += 2000;
+  return year * 10000 + parts[0].toLongLong() * 100 + parts[1].toLongLong();
+}
+
+long long isoDate(const char* iso) {
+  return iso ? std::atoll(iso) * 10000 + std::atoll(iso + 5) * 100 + std::atoll(iso + 8) : 0;
+}
+
+// What the Transactions screen shows at its opening, as both sides key it.
+constexpr int kListPage = 40;
+struct ShownTransaction {
+  long long number = 0, date = 0, texts = 0, amount = 0, sides = 0, adjustment = 0, key = 0;
+  struct Line {
+    long long key, amount, side;
+  };
+  std::vector<Line> lines;
+  struct Listed {
+    long long number, date, texts, amount;
+  };
+  std::vector<Listed> list;
+};
+
+qv::bench::KeyedCents keyShownTransaction(const ShownTransaction& t, long long count,
+                                          long long balance) {
+  qv::bench::KeyedCents k;
+  k["count"] = count;
+  k["balance shown"] = balance;
+  k["header number"] = t.number;
+  k["header date"] = t.date;
+  k["header texts"] = t.texts;
+  k["header amount"] = t.amount;
+  k["header sides"] = t.sides;
+  k["header adjustment"] = t.adjustment;
+  k["header key"] = t.key;
+  for (size_t i = 0; i < t.lines.size(); ++i) {
+    const std::string line = "line " + std::to_string(i + 1) + " ";
+    k[line + "key"] = t.lines[i].key;
+    k[line + "amount"] = t.lines[i].amount;
+    k[line + "side"] = t.lines[i].side;
+  }
+  k["lines"] = static_cast<long long>(t.lines.size());
+  for (size_t i = 0; i < t.list.size(); ++i) {
+    const std::string row = "list " + std::to_string(i + 1) + " ";
+    k[row + "number"] = t.list[i].number;
+    k[row + "date"] = t.list[i].date;
+    k[row + "texts"] = t.list[i].texts;
+    k[row + "amount"] = t.list[i].amount;
+  }
+  k["list rows"] = static_cast<long long>(t.list.size());
+  return k;
+}
+
 Outcome ours(const std::string& action, const fs::path& program) {
   qv::forms::ScriptedPrompter prompter;
   qv::forms::ScopedPrompter scoped(prompter);
@@ -609,8 +684,39 @@ Outcome ours(const std::string& action, const fs::path& program) {
       click("Command5");
       finish(Screens::find<qv::ledger::Transactions>());
     });
-    o.figures =
-        std::to_string(Screens::get<qv::ledger::Transactions>().browseGrid->list()->rowCount());
+    // What the opened screen shows: the tab's count, its newest transaction in the boxes with
+    // its lines in the grid and the cash account's balance, and the list's first page.
+    auto& t = Screens::get<qv::ledger::Transactions>();
+    o.figures = std::to_string(t.browseGrid->list()->rowCount());
+    ShownTransaction shown;
+    shown.number = t.transactionNumberBox->text().toLongLong();
+    shown.date = shownDate(t.dateBox->text());
+    shown.texts = textsKey(t.typeBox->text().toStdString(), t.referenceBox->text().toStdString(),
+                           t.nameBox->text().toStdString());
+    shown.amount = printedCents(t.amountBox->text());
+    shown.sides = textsKey(t.indicatorBox->text().toStdString(), t.sideBox->text().toStdString(), "");
+    shown.adjustment = printedCents(t.adjustmentBox->text());
+    shown.key = textsKey(t.entityCombo->currentText().toStdString(),
+                         t.accountCombo->currentText().toStdString(),
+                         (t.enterpriseCombo->currentText() + QLatin1Char('|') +
+                          t.groupCombo->currentText())
+                             .toStdString());
+    const FlexGrid& grid = *t.distributionGrid;
+    for (int r = 1; r < grid.Rows(); ++r) {
+      if (grid.TextMatrix(r, 0).isEmpty()) continue;
+      shown.lines.push_back(
+          {textsKey(grid.TextMatrix(r, 0).toStdString(), grid.TextMatrix(r, 1).toStdString(),
+                    (grid.TextMatrix(r, 2) + QLatin1Char('|') + grid.TextMatrix(r, 3)).toStdString()),
+           printedCents(grid.TextMatrix(r, 6)), textsKey(grid.TextMatrix(r, 9).toStdString(), "", "")});
+    }
+    const auto* list = t.browseGrid->list();
+    for (int r = 0; r < std::min(kListPage, list->rowCount()); ++r)
+      shown.list.push_back({list->text(r, 0).toLongLong(), shownDate(list->text(r, 3)),
+                            textsKey(list->text(r, 1).toStdString(), list->text(r, 2).toStdString(),
+                                     list->text(r, 4).toStdString()),
+                            printedCents(list->text(r, 5))});
+    o.keyed = keyShownTransaction(shown, t.browseGrid->list()->rowCount(),
+                                  printedCents(t.accountBalanceBox->text()));
   } else if (action == "save") {
     click("Command5");
     auto& screen = Screens::get<qv::ledger::Transactions>();
@@ -816,10 +922,47 @@ Outcome plain(const std::string& action, const fs::path& program) {
       exec(db, "COMMIT");
     });
   } else if (action == "transactions") {
+    // Each statement once, its rows kept as the screen keeps what it shows.
+    std::vector<std::vector<std::map<std::string, std::string>>> results;
     timed([&] {
-      o.figures = firstRow(db, kTransactionsOpening[0]);
-      for (const char* sql : kTransactionsOpening) firstRow(db, sql);
+      for (const char* sql : kTransactionsOpening) results.push_back(rowsOf(db, sql));
     });
+    auto number = [](const std::map<std::string, std::string>& row, const char* column) {
+      const auto it = row.find(column);
+      return it == row.end() ? 0.0 : std::atof(it->second.c_str());
+    };
+    auto text = [](const std::map<std::string, std::string>& row, const char* column) {
+      const auto it = row.find(column);
+      return it == row.end() ? std::string() : it->second;
+    };
+    o.figures = text(results[0].at(0), "count(*)");
+    ShownTransaction shown;
+    const auto& page = results[2];
+    if (!page.empty()) {
+      const auto& h = page.front();
+      shown.number = static_cast<long long>(number(h, "Transaction"));
+      shown.date = isoDate(text(h, "Date").c_str());
+      shown.texts = textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name"));
+      shown.amount = qv::bench::toCents(number(h, "Amount"));
+      shown.sides = textsKey(text(h, "Indicator"), text(h, "DRorCR"), "");
+      shown.adjustment = qv::bench::toCents(number(h, "Adjustment"));
+      shown.key = textsKey(text(h, "Entity"), text(h, "Account"),
+                           text(h, "Enterprise") + "|" + text(h, "Group"));
+    }
+    for (const auto& l : results[5])
+      shown.lines.push_back({textsKey(text(l, "Entity"), text(l, "Account"),
+                                      text(l, "Enterprise") + "|" + text(l, "Group")),
+                             qv::bench::toCents(number(l, "Amount")),
+                             textsKey(text(l, "DBorCR"), "", "")});
+    for (const auto& h : page)
+      shown.list.push_back({static_cast<long long>(number(h, "Transaction")),
+                            isoDate(text(h, "Date").c_str()),
+                            textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name")),
+                            qv::bench::toCents(number(h, "Amount"))});
+    o.keyed = keyShownTransaction(
+        shown, std::atoll(o.figures.c_str()),
+        qv::bench::toCents(number(results[6].at(0), "sum(Adjustment)") +
+                           number(results[7].at(0), "sum(AmountAdjustment)")));
   } else if (action == "save") {
     // From where the opened screen leaves the books, as ours starts (its opening untimed): the
     // opening's reads done, the cash account's balance known. Then what the save must do
