@@ -216,13 +216,74 @@ void fillBooks(int transactions) {
   std::printf("filled in %.1f s\n", s);
 }
 
+long long textsKey(const std::string& reference, const std::string& name, const std::string& type);
+
+// What older books hold that the start-up repairs, and what a side leaves of it.
+const char* const kRepairsToMake[] = {
+    "BEGIN",
+    "UPDATE Records SET Enterprise = '' WHERE \"Transaction\" BETWEEN 1 AND 40 AND Line = 1",
+    "UPDATE Records SET \"Group\" = '' WHERE \"Transaction\" BETWEEN 21 AND 60 AND Line = 2",
+    "UPDATE Details SET Enterprise = '' WHERE \"Transaction\" BETWEEN 1 AND 30",
+    "UPDATE Details SET \"Group\" = '' WHERE \"Transaction\" BETWEEN 31 AND 40",
+    "UPDATE Details SET RecDate = '2040-01-01', Reconciled = -1 WHERE \"Transaction\" BETWEEN "
+    "100 AND 130",
+    "INSERT INTO Entities (Entity) VALUES (''), (' ')",
+    "COMMIT",
+};
+
+// The rows the repairs are about, read from the file once a side is done: each seeded row's
+// enterprise and group, or mark and date, and the counts still to repair.
+qv::bench::KeyedCents startUpRepairs(const fs::path& file) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  qv::bench::KeyedCents keyed;
+  const char* const reads[] = {
+      "SELECT 'Records', \"Transaction\", Line, Enterprise, \"Group\" FROM Records WHERE "
+      "\"Transaction\" BETWEEN 1 AND 60",
+      "SELECT 'Details', \"Transaction\", 0, Enterprise, \"Group\" FROM Details WHERE "
+      "\"Transaction\" BETWEEN 1 AND 40",
+      "SELECT 'Details marks', \"Transaction\", 0, Reconciled, RecDate FROM Details WHERE "
+      "\"Transaction\" BETWEEN 100 AND 130",
+      "SELECT 'Entities', rowid, 0, Entity, '' FROM Entities",
+  };
+  for (const char* sql : reads) {
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      auto text = [&](int c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return std::string(t ? t : "null");
+      };
+      keyed[text(0) + " " + text(1) + "|" + text(2)] = textsKey(text(3), text(4), "");
+    }
+    sqlite3_finalize(s);
+  }
+  for (const char* t : {"Details", "Records"})
+    for (const char* c : {"Enterprise", "\"Group\""})
+      keyed[std::string(t) + " " + c + " still empty"] = std::stoll(
+          firstRow(db, std::string("SELECT count(*) FROM ") + t + " WHERE " + c + " = ''"));
+  keyed["marks of 2040 still set"] = std::stoll(firstRow(
+      db, "SELECT count(*) FROM Details WHERE RecDate = '2040-01-01' AND Reconciled = -1"));
+  sqlite3_close(db);
+  return keyed;
+}
+
 // A fresh program folder holding a fresh copy of the books, the books' file out of the page
 // cache: the next process meets them as after a restart of the machine. Cached: the whole file
 // in the page cache instead, so that the next process reads nothing from the disk.
-void freshBooks(int transactions, bool cached = false) {
+// With `repairs`, the copy also holds rows the start-up repairs (blank entities, empty
+// enterprises and groups, reconciled marks of the old year 2040), as older books hold them.
+void freshBooks(int transactions, bool cached = false, bool repairs = false) {
   makeProgramFolder(programDir());
   const fs::path books = booksIn(programDir());
   fs::copy_file(keptBooks(transactions), books, fs::copy_options::overwrite_existing);
+  if (repairs) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(books.string().c_str(), &db), db, "open");
+    qv::db::registerJetFunctions(db);
+    for (const char* sql : kRepairsToMake) exec(db, sql);
+    sqlite3_close(db);
+  }
   const int fd = ::open(books.string().c_str(), O_RDONLY);
   if (fd >= 0) {
     ::fdatasync(fd);
@@ -338,8 +399,6 @@ qv::bench::KeyedCents keyedBalances(const fs::path& file, const std::string& tab
   sqlite3_close(db);
   return keyed;
 }
-
-long long textsKey(const std::string& reference, const std::string& name, const std::string& type);
 
 // The rows a save wrote, read from the file once a side is done: the newest transaction's
 // header and lines, every column by its name (a text by its bytes, a number in
@@ -660,6 +719,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
     });
     o.figures = menu->windowTitle().toStdString();
+    o.keyed = startUpRepairs(books);
     return o;
   }
   if (action == "startup") {
@@ -668,6 +728,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     qv::shell::MenuStartUpResult r;
     o.seconds = seconds([&] { r = qv::shell::MenuStartUp().run(); });
     o.figures = qv::shell::QvMenu::caption(r.companyName).toStdString();
+    o.keyed = startUpRepairs(books);
     return o;
   }
   if (action == "firstwindow") {
@@ -919,8 +980,10 @@ Outcome plain(const std::string& action, const fs::path& program) {
       exec(db,
            "UPDATE Details SET Reconciled = 0 WHERE RecDate = '2040-01-01' AND Reconciled = -1 "
            "AND Entity = 'Cash' AND Account = 'Cash' AND \"Group\" <> 'Undistributed Cash'");
+      exec(db, "DELETE FROM Entities WHERE Entity IN ('', ' ')");
       exec(db, "COMMIT");
     });
+    o.keyed = startUpRepairs(books);
   } else if (action == "transactions") {
     // Each statement once, its rows kept as the screen keeps what it shows.
     std::vector<std::vector<std::map<std::string, std::string>>> results;
@@ -1318,7 +1381,7 @@ Outcome runChild(const QStringList& args) {
 
 Outcome measure(const char* side, const std::string& action, int transactions,
                 bool cached = false) {
-  freshBooks(transactions, cached);
+  freshBooks(transactions, cached, action == "menu" || action == "startup");
   return runChild({QString::fromLatin1(side), QString::fromStdString(action),
                    QString::fromStdString(programDir().string())});
 }
@@ -1453,7 +1516,8 @@ int main(int argc, char** argv) {
       if (a.own) {
         const Outcome alone = measure("--ours", a.own, transactions);
         own.add(alone.seconds, p.seconds, alone.seconds / std::max(p.seconds, 1e-6));
-        agree = agree && alone.figures == p.figures;
+        agree = agree && alone.figures == p.figures &&
+                qv::bench::sameFigures(a.own, alone.keyed, p.keyed);
       }
       same = same && agree;
       if (!agree)
