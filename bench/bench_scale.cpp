@@ -88,7 +88,7 @@ int gRounds = qv::bench::sized(3, 1);
 fs::path programDir() { return workDir() / ("program-" + std::to_string(gTransactions)); }
 fs::path booksIn(const fs::path& program) { return program / "Sample Farm" / "CompanyDefault.MDB"; }
 fs::path keptBooks(int transactions) {
-  return workDir() / ("books-" + std::to_string(transactions) + ".MDB");
+  return workDir() / ("books-" + std::to_string(transactions) + "-keys.MDB");
 }
 
 void exec(sqlite3* db, const std::string& sql) {
@@ -199,10 +199,33 @@ void fillBooks(int transactions) {
     sqlite3* db = nullptr;
     check(sqlite3_open(books.string().c_str(), &db), db, "open");
     const std::vector<std::string>& accounts = qv::bench::farmExpenseAccounts();
+    auto chartOf = [&](const char* entity, const char* type) {
+      std::vector<std::string> names;
+      sqlite3_stmt* s = nullptr;
+      const std::string sql = std::string("SELECT Account FROM Accounts WHERE Entity = '") +
+                              entity + "' AND trim(Type) = '" + type + "' ORDER BY rowid";
+      check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
+      while (sqlite3_step(s) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+      sqlite3_finalize(s);
+      return names;
+    };
+    const std::vector<std::string> loans = chartOf("Liabilities", "Liability");
+    const std::vector<std::string> assets = chartOf("Farm", "Asset");
     exec(db, "BEGIN");
-    qv::bench::insertPurchases(
+    // The third line of every fourth purchase pays a note (a liability key of its own, some 400
+    // in all), of every fourth other one buys into an asset lot (some 450 keys): the look-up
+    // window's two grids have many keys each.
+    qv::bench::insertPurchaseLines(
         db, transactions, 3, [](int) { return std::string("Checking"); },
-        [&](int t, int l) { return accounts[static_cast<std::size_t>(t + l) % accounts.size()]; });
+        [&](int t, int l) -> qv::bench::LineKey {
+          const std::size_t k = static_cast<std::size_t>(t / 4);
+          if (l == 3 && t % 4 == 0)
+            return {"Liabilities", loans[k % loans.size()], " ", "Note " + std::to_string(k % 23)};
+          if (l == 3 && t % 4 == 2)
+            return {"Farm", assets[k % assets.size()], " ", "Lot " + std::to_string(k % 29)};
+          return {"Farm", accounts[static_cast<std::size_t>(t + l) % accounts.size()]};
+        });
     // The reports' period is the year of the transactions, as its user would have set it.
     exec(db, "UPDATE DateRanges SET BeginningDate = '2026-01-01', EndingDate = '2026-12-31'");
     exec(db, "COMMIT");
@@ -825,6 +848,14 @@ Outcome ours(const std::string& action, const fs::path& program) {
                 cents(sumColumn(al->assetsGrid, 6)) + "|" +
                 std::to_string(al->liabilitiesGrid->rowCount()) + "|" +
                 cents(sumColumn(al->liabilitiesGrid, 6));
+    // Each grid's rows by their key, with units, weight and balance as shown.
+    for (auto [grid, side] : {std::pair{al->assetsGrid, "asset"}, {al->liabilitiesGrid, "liability"}})
+      for (int r = 0; r < grid->rowCount(); ++r) {
+        std::string key = side;
+        for (int c = 0; c < 4; ++c) key += "|" + grid->item(r, c)->text().toStdString();
+        for (int c = 4; c < 7; ++c)
+          o.keyed[key + "|" + std::to_string(c)] = printedCents(grid->item(r, c)->text());
+      }
   } else if (action == "market") {
     click("Command9");
     auto& reports = Screens::get<qv::reports::ReportForm>();
@@ -946,14 +977,6 @@ const char* const kTransactionsOpening[] = {
     "AND Enterprise = ' ' AND [Group] = 'Checking'",
 };
 
-// The look-up window's balances per key (opening Transactions loads the window too).
-const char* const kLookupPerKey =
-    "SELECT S.Entity, S.Account, sum(S.b) AS bal FROM (SELECT Entity, Account, Enterprise, "
-    "\"Group\", sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details GROUP BY 1, 2, 3, "
-    "4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
-    "sum(AmountAdjustment) FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY S.Entity, "
-    "S.Account, S.Enterprise, S.\"Group\"";
-
 Outcome plain(const std::string& action, const fs::path& program) {
   const fs::path books = booksIn(program);
   sqlite3* db = nullptr;
@@ -1016,7 +1039,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
       shown.lines.push_back({textsKey(text(l, "Entity"), text(l, "Account"),
                                       text(l, "Enterprise") + "|" + text(l, "Group")),
                              qv::bench::toCents(number(l, "Amount")),
-                             textsKey(text(l, "DBorCR"), "", "")});
+                             textsKey(text(l, "AccountType"), "", "")});  // the chart's side
     for (const auto& h : page)
       shown.list.push_back({static_cast<long long>(number(h, "Transaction")),
                             isoDate(text(h, "Date").c_str()),
@@ -1126,27 +1149,52 @@ Outcome plain(const std::string& action, const fs::path& program) {
     });
     o.keyed = taxYearTables(books);
   } else if (action == "lookup") {
-    // Balances per key of the balance-sheet accounts, as the chart types them.
-    const std::string perKey = kLookupPerKey;
-    // Both grids in one pass over the postings, as the window reads them.
+    // Balances per key of the balance-sheet accounts, as the chart types them, both grids in
+    // one pass over the postings, in the window's order.
+    const std::string perKey =
+        "SELECT S.Entity, S.Account, S.Enterprise, S.\"Group\", sum(S.u), sum(S.w), sum(S.b) FROM "
+        "(SELECT Entity, Account, Enterprise, \"Group\", sum(UnitAdjustment) AS u, "
+        "sum(WeightAdjustment) AS w, sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details "
+        "GROUP BY 1, 2, 3, 4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", "
+        "sum(UnitAdjustment), sum(WeightAdjustment), sum(Adjustment) + sum(AmountAdjustment) "
+        "FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY 1, 2, 3, 4";
     const std::string sides =
-        "SELECT T.Type = 'Asset', count(*), round(coalesce(sum(round(T.bal, 2)), 0), 2) FROM "
-        "(SELECT K.bal, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = K.Entity AND "
-        "A.Account = K.Account)) AS Type FROM (" +
-        perKey + ") AS K) AS T WHERE T.Type IN ('Asset', 'Liability') GROUP BY 1";
+        "SELECT T.Type = 'Asset', K.* FROM (" + perKey +
+        ") AS K JOIN (SELECT Entity, Account, trim(Type) AS Type FROM Accounts GROUP BY 1, 2) AS "
+        "T ON T.Entity = K.Entity AND T.Account = K.Account WHERE T.Type IN ('Asset', "
+        "'Liability') ORDER BY 2, 3, 4, 5";
+    struct Row {
+      bool asset;
+      std::string key;
+      double units, weight, balance;
+    };
+    std::vector<Row> rows;
     timed([&] {
-      std::map<int, std::string> side{{0, "0|0.00"}, {1, "0|0.00"}};
       sqlite3_stmt* s = nullptr;
       check(sqlite3_prepare_v2(db, sides.c_str(), -1, &s, nullptr), db, sides.c_str());
       while (sqlite3_step(s) == SQLITE_ROW) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%lld|%.2f", sqlite3_column_int64(s, 1),
-                      sqlite3_column_double(s, 2));
-        side[sqlite3_column_int(s, 0)] = buf;
+        std::string key;
+        for (int c = 1; c <= 4; ++c) {
+          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+          key += "|" + std::string(t ? t : "");
+        }
+        rows.push_back({sqlite3_column_int(s, 0) != 0, key, sqlite3_column_double(s, 5),
+                        sqlite3_column_double(s, 6), sqlite3_column_double(s, 7)});
       }
       sqlite3_finalize(s);
-      o.figures = side[1] + "|" + side[0];
     });
+    long long counts[2] = {0, 0};
+    double totals[2] = {0, 0};
+    for (const Row& r : rows) {
+      const std::string key = (r.asset ? "asset" : "liability") + r.key;
+      o.keyed[key + "|4"] = qv::bench::toCents(r.units);
+      o.keyed[key + "|5"] = qv::bench::toCents(r.weight);
+      o.keyed[key + "|6"] = qv::bench::toCents(r.balance);
+      ++counts[r.asset];
+      totals[r.asset] += std::round(r.balance * 100) / 100;
+    }
+    o.figures = std::to_string(counts[1]) + "|" + cents(totals[1]) + "|" +
+                std::to_string(counts[0]) + "|" + cents(totals[0]);
   } else if (action == "market") {
     // The to-date balances of every key but income and expense, as the chart types them, into
     // a work table, with the asset items that have no line of their own.
