@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -636,6 +637,18 @@ void keyWorkTable(qv::bench::KeyedCents& keyed, const fs::path& books) {
   keyed["table rows"] = rows;
 }
 
+// A figure of the process's own memory from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
+double memoryMiB(const char* field) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, std::strlen(field)) == 0) kib = std::atof(line + std::strlen(field));
+  std::fclose(f);
+  return kib / 1024;
+}
+
 // A listed reconciliation item as both sides key it.
 struct StatementItem {
   long long transaction, line, side, date, amount, cleared;
@@ -921,10 +934,20 @@ Outcome ours(const std::string& action, const fs::path& program) {
     screen.newStatementButton->click();
     screen.accountCombo->setText(QStringLiteral("Checking"));
     screen.statementDateBox->setText(QString::fromLatin1(kReconDate));
+    const double before = memoryMiB("VmRSS:");
     o.seconds = seconds([&] {
       screen.clearButton->click();
       finish(&screen);
     });
+    // What the listing holds: the process's growth, at its peak and after, beside the texts the
+    // two grids show (two bytes a character).
+    o.phases["3 memory held, MiB"] = memoryMiB("VmRSS:") - before;
+    o.phases["4 memory at the peak, MiB"] = memoryMiB("VmHWM:") - before;
+    double shown = 0;
+    for (const FlexGrid* g : {screen.unclearedGrid, screen.clearedMarksGrid})
+      for (int r = 1; r < g->Rows(); ++r)
+        for (int c = 0; c < g->Cols(); ++c) shown += 2.0 * g->TextMatrix(r, c).size();
+    o.phases["5 the texts shown, MiB"] = shown / (1 << 20);
     // Each listed row by its place: its item (transaction and line), side, date, amount and
     // state, as the grid shows them; the row count and the starting balance.
     FlexGrid& grid = *screen.unclearedGrid;
