@@ -143,8 +143,9 @@ inline void insertPurchaseLines(sqlite3* db, int transactions, int linesPer,
 inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
                             const std::function<std::string(int)>& group,
                             const std::function<std::string(int, int)>& account) {
-  insertPurchaseLines(db, transactions, linesPer, group,
-                      [&](int t, int l) { return LineKey{"Farm", account(t, l)}; });
+  insertPurchaseLines(db, transactions, linesPer, group, [&](int t, int l) {
+    return LineKey{"Farm", account(t, l)};
+  });
 }
 
 }  // namespace qv::bench

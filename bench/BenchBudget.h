@@ -65,9 +65,16 @@ inline void plainActuals(sqlite3* db) {
               -1, &s, nullptr),
           db, "lines");
     std::string key;
+    sqlite3_int64 last = -1;
+    char lastKind = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
-      const auto kind = kinds.find(sqlite3_column_int64(s, 0));
-      if (kind == kinds.end() || kind->second != (sqlite3_column_int(s, 7) ? 'h' : 'c')) continue;
+      const sqlite3_int64 transaction = sqlite3_column_int64(s, 0);
+      if (transaction != last) {  // a transaction's lines come together
+        const auto kind = kinds.find(transaction);
+        lastKind = kind == kinds.end() ? 0 : kind->second;
+        last = transaction;
+      }
+      if (lastKind != (sqlite3_column_int(s, 7) ? 'h' : 'c')) continue;
       const long long cents = toCents(sqlite3_column_double(s, 6));
       key.clear();
       for (int c = 1; c <= 5; ++c) {
@@ -231,11 +238,12 @@ inline void plainBudgetLines(sqlite3* db) {
     for (int k = 0; k < 2; ++k) {
       const int code = k ? r.b : r.a;
       if (!code) continue;
-      execPlain(db, "INSERT INTO BudgetAccounts (TypeCodeName, TopBottom, Entity, Account, Type, "
-                    "TypeCode, Enterprise, \"Group\") SELECT '" +
-                        std::string(k ? r.nb : r.na) + "', '" + (code > 13 ? "B" : "A") +
-                        "', Entity, Account, Type, " + std::to_string(code) +
-                        ", ' ', ' ' FROM bk.Accounts WHERE " + r.where);
+      execPlain(db,
+                "INSERT INTO BudgetAccounts (TypeCodeName, TopBottom, Entity, Account, Type, "
+                "TypeCode, Enterprise, \"Group\") SELECT '" +
+                    std::string(k ? r.nb : r.na) + "', '" + (code > 13 ? "B" : "A") +
+                    "', Entity, Account, Type, " + std::to_string(code) +
+                    ", ' ', ' ' FROM bk.Accounts WHERE " + r.where);
     }
   }
   execPlain(db,
@@ -270,8 +278,7 @@ inline KeyedCents budgetFigures(const std::string& budgetPath) {
   check(sqlite3_open_v2(budgetPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
   KeyedCents keyed;
   auto read = [&](const char* table, const std::string& columns, bool amount) {
-    const std::string sql =
-        "SELECT " + columns + (amount ? ", Amount" : "") + " FROM " + table;
+    const std::string sql = "SELECT " + columns + (amount ? ", Amount" : "") + " FROM " + table;
     sqlite3_stmt* s = nullptr;
     check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
     const int keys = sqlite3_column_count(s) - (amount ? 1 : 0);

@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     const std::string side = argv[1];
     const double cpu = processorSeconds();
-    const double s = seconds([&] {
-      side == "layer" ? runLayer(argv[2], argv[3]) : plainGathering(argv[2], argv[3]);
-    });
+    const double s = seconds(
+        [&] { side == "layer" ? runLayer(argv[2], argv[3]) : plainGathering(argv[2], argv[3]); });
     std::printf("%.6f %.6f\n", s, processorSeconds() - cpu);
     return 0;
   }

@@ -10,6 +10,7 @@
 //   --rounds=n                   rounds of the two sides in turn (3); min, median and max of
 //                                the ratio are printed
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -644,7 +645,8 @@ double memoryMiB(const char* field) {
   char line[256];
   double kib = 0;
   while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, field, std::strlen(field)) == 0) kib = std::atof(line + std::strlen(field));
+    if (std::strncmp(line, field, std::strlen(field)) == 0)
+      kib = std::atof(line + std::strlen(field));
   std::fclose(f);
   return kib / 1024;
 }
@@ -664,8 +666,8 @@ void keyStatementItem(qv::bench::KeyedCents& keyed, long long row, const Stateme
 
 // A date as a screen shows it ("09, 13, 2026", "9/13/26"): month, day and year as yyyymmdd.
 long long shownDate(const QString& text) {
-  const QStringList parts = text.split(QRegularExpression(QStringLiteral("[^0-9]+")),
-                                       Qt::SkipEmptyParts);
+  const QStringList parts =
+      text.split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
   if (parts.size() != 3) return 0;
   long long year = parts[2].toLongLong();
   if (year < 100) year += 2000;
@@ -791,20 +793,22 @@ Outcome ours(const std::string& action, const fs::path& program) {
     shown.texts = textsKey(t.typeBox->text().toStdString(), t.referenceBox->text().toStdString(),
                            t.nameBox->text().toStdString());
     shown.amount = printedCents(t.amountBox->text());
-    shown.sides = textsKey(t.indicatorBox->text().toStdString(), t.sideBox->text().toStdString(), "");
+    shown.sides =
+        textsKey(t.indicatorBox->text().toStdString(), t.sideBox->text().toStdString(), "");
     shown.adjustment = printedCents(t.adjustmentBox->text());
-    shown.key = textsKey(t.entityCombo->currentText().toStdString(),
-                         t.accountCombo->currentText().toStdString(),
-                         (t.enterpriseCombo->currentText() + QLatin1Char('|') +
-                          t.groupCombo->currentText())
-                             .toStdString());
+    shown.key = textsKey(
+        t.entityCombo->currentText().toStdString(), t.accountCombo->currentText().toStdString(),
+        (t.enterpriseCombo->currentText() + QLatin1Char('|') + t.groupCombo->currentText())
+            .toStdString());
     const FlexGrid& grid = *t.distributionGrid;
     for (int r = 1; r < grid.Rows(); ++r) {
       if (grid.TextMatrix(r, 0).isEmpty()) continue;
       shown.lines.push_back(
-          {textsKey(grid.TextMatrix(r, 0).toStdString(), grid.TextMatrix(r, 1).toStdString(),
-                    (grid.TextMatrix(r, 2) + QLatin1Char('|') + grid.TextMatrix(r, 3)).toStdString()),
-           printedCents(grid.TextMatrix(r, 6)), textsKey(grid.TextMatrix(r, 9).toStdString(), "", "")});
+          {textsKey(
+               grid.TextMatrix(r, 0).toStdString(), grid.TextMatrix(r, 1).toStdString(),
+               (grid.TextMatrix(r, 2) + QLatin1Char('|') + grid.TextMatrix(r, 3)).toStdString()),
+           printedCents(grid.TextMatrix(r, 6)),
+           textsKey(grid.TextMatrix(r, 9).toStdString(), "", "")});
     }
     const auto* list = t.browseGrid->list();
     for (int r = 0; r < std::min(kListPage, list->rowCount()); ++r)
@@ -862,7 +866,8 @@ Outcome ours(const std::string& action, const fs::path& program) {
                 std::to_string(al->liabilitiesGrid->rowCount()) + "|" +
                 cents(sumColumn(al->liabilitiesGrid, 6));
     // Each grid's rows by their key, with units, weight and balance as shown.
-    for (auto [grid, side] : {std::pair{al->assetsGrid, "asset"}, {al->liabilitiesGrid, "liability"}})
+    for (auto [grid, side] :
+         {std::pair{al->assetsGrid, "asset"}, {al->liabilitiesGrid, "liability"}})
       for (int r = 0; r < grid->rowCount(); ++r) {
         std::string key = side;
         for (int c = 0; c < 4; ++c) key += "|" + grid->item(r, c)->text().toStdString();
@@ -942,6 +947,8 @@ Outcome ours(const std::string& action, const fs::path& program) {
     // What the listing holds: the process's growth, at its peak and after, beside the texts the
     // two grids show (two bytes a character).
     o.phases["3 memory held, MiB"] = memoryMiB("VmRSS:") - before;
+    malloc_trim(0);  // what is left once the freed memory goes back to the system
+    o.phases["3b memory live, MiB"] = memoryMiB("VmRSS:") - before;
     o.phases["4 memory at the peak, MiB"] = memoryMiB("VmHWM:") - before;
     double shown = 0;
     for (const FlexGrid* g : {screen.unclearedGrid, screen.clearedMarksGrid})
@@ -1068,10 +1075,10 @@ Outcome plain(const std::string& action, const fs::path& program) {
                             isoDate(text(h, "Date").c_str()),
                             textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name")),
                             qv::bench::toCents(number(h, "Amount"))});
-    o.keyed = keyShownTransaction(
-        shown, std::atoll(o.figures.c_str()),
-        qv::bench::toCents(number(results[6].at(0), "sum(Adjustment)") +
-                           number(results[7].at(0), "sum(AmountAdjustment)")));
+    o.keyed =
+        keyShownTransaction(shown, std::atoll(o.figures.c_str()),
+                            qv::bench::toCents(number(results[6].at(0), "sum(Adjustment)") +
+                                               number(results[7].at(0), "sum(AmountAdjustment)")));
   } else if (action == "save") {
     // From where the opened screen leaves the books, as ours starts (its opening untimed): the
     // opening's reads done, the cash account's balance known. Then what the save must do

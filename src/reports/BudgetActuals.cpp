@@ -154,8 +154,7 @@ std::unordered_map<sqlite3_int64, Kind> transactionKinds(sqlite3* db) {
       if (qv::db::jetTextEquals(type, "Charge It")) kind = Kind::Charge;
       found = ofType.emplace(std::string(type), kind).first;
     }
-    if (found->second != Kind::None)
-      kinds[sqlite3_column_int64(s.get(), 0)] = found->second;
+    if (found->second != Kind::None) kinds[sqlite3_column_int64(s.get(), 0)] = found->second;
   }
   return kinds;
 }
@@ -272,10 +271,9 @@ void copyActualRows(sqlite3* db) {
     if (account == chart.end()) continue;
     row.chart = &account->second;
     const auto side = row.below ? qv::basic::Money::fromUnits(-1) : qv::basic::Money();
-    row.code = BudgetCashFlowCode(QString::fromStdString(row.chart->type),
-                                  QString::fromStdString(row.chart->indicator),
-                                  QString::fromStdString(row.entity),
-                                  QString::fromStdString(row.account), side);
+    row.code = BudgetCashFlowCode(
+        QString::fromStdString(row.chart->type), QString::fromStdString(row.chart->indicator),
+        QString::fromStdString(row.entity), QString::fromStdString(row.account), side);
     std::string key = row.date;
     for (const std::string* t : {&row.entity, &row.account, &row.enterprise, &row.group}) {
       key.push_back('\0');

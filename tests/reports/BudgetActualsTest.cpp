@@ -154,13 +154,10 @@ TEST_F(BudgetActualsTest, OneRowPerDaySubAccountAndType) {
   std::sort(gathered.begin(), gathered.end());
   EXPECT_EQ(gathered,
             (std::vector<std::string>{
-                "2024-04-01|Farm|Feed| |14|235.93",
-                "2024-04-01|Farm|Feed|W|14|364.07",
+                "2024-04-01|Farm|Feed| |14|235.93", "2024-04-01|Farm|Feed|W|14|364.07",
                 "2024-04-01|Liabilities|Bank Loan| |16|1000",
-                "2024-04-01|Liabilities|Bank Loan| |4|2500",
-                "2024-04-01|farm|feed| |14|1",
-                "2024-04-02|Cash|Cash| |22|0",
-                "2024-04-02|Farm|Feed| |14|7",
+                "2024-04-01|Liabilities|Bank Loan| |4|2500", "2024-04-01|farm|feed| |14|1",
+                "2024-04-02|Cash|Cash| |22|0", "2024-04-02|Farm|Feed| |14|7",
                 "2024-04-02|cash|Cash| |22|3",  // the charge's bank side, under its own key
             }));
 }
