@@ -81,16 +81,21 @@ inline std::map<std::string, std::string> chartSides(sqlite3* db, const std::str
   return sides;
 }
 
+// The account key of a purchase line.
+struct LineKey {
+  std::string entity, account, enterprise = " ", group = " ";
+};
+
 // Purchases of 300.00 paid from Cash / Cash / group(t), each with linesPer lines of 100.00 to
-// the farm entity's account(t, line), in the rows the transaction screen's save writes for
-// them (a test of the ledger screens holds the two to each other, column by column): a line
-// to a credit account lowers it, as the save signs it. A line account the chart of Farm lacks
-// is refused, as the save refuses it.
-inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
-                            const std::function<std::string(int)>& group,
-                            const std::function<std::string(int, int)>& account) {
+// the key line(t, line), in the rows the transaction screen's save writes for them (a test of
+// the ledger screens holds the two to each other, column by column): a line to a credit
+// account lowers it, as the save signs it. A line account its entity's chart lacks is refused,
+// as the save refuses it.
+inline void insertPurchaseLines(sqlite3* db, int transactions, int linesPer,
+                                const std::function<std::string(int)>& group,
+                                const std::function<LineKey(int, int)>& line) {
   emptyLedger(db);
-  const std::map<std::string, std::string> sides = chartSides(db, "Farm");
+  std::map<std::string, std::map<std::string, std::string>> sides;  // per entity
   sqlite3_stmt* d = nullptr;
   sqlite3_stmt* r = nullptr;
   check(sqlite3_prepare_v2(db,
@@ -127,20 +132,22 @@ inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
     check(sqlite3_step(d), db, "insert details");
     sqlite3_reset(d);
     for (int l = 1; l <= linesPer; ++l) {
-      const std::string lineAccount = account(t, l);
-      const auto side = sides.find(lineAccount);
-      if (side == sides.end()) {
-        std::fprintf(stderr, "the account %s of entity Farm is not in the chart of accounts\n",
-                     lineAccount.c_str());
+      const LineKey key = line(t, l);
+      auto chart = sides.find(key.entity);
+      if (chart == sides.end()) chart = sides.emplace(key.entity, chartSides(db, key.entity)).first;
+      const auto side = chart->second.find(key.account);
+      if (side == chart->second.end()) {
+        std::fprintf(stderr, "the account %s of entity %s is not in the chart of accounts\n",
+                     key.account.c_str(), key.entity.c_str());
         std::exit(1);
       }
       const bool credit = side->second != "DB";
       sqlite3_bind_int(r, 1, t);
       sqlite3_bind_int(r, 2, l);
-      sqlite3_bind_text(r, 3, "Farm", -1, SQLITE_STATIC);
-      sqlite3_bind_text(r, 4, lineAccount.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(r, 5, " ", -1, SQLITE_STATIC);
-      sqlite3_bind_text(r, 6, " ", -1, SQLITE_STATIC);
+      sqlite3_bind_text(r, 3, key.entity.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(r, 4, key.account.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(r, 5, key.enterprise.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(r, 6, key.group.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_double(r, 7, 100.0);
       sqlite3_bind_text(r, 8, "DB", -1, SQLITE_STATIC);
       sqlite3_bind_double(r, 9, credit ? -100.0 : 100.0);
@@ -153,6 +160,15 @@ inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
   }
   sqlite3_finalize(d);
   sqlite3_finalize(r);
+}
+
+// The same purchases with every line to the farm entity's account(t, line).
+inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
+                            const std::function<std::string(int)>& group,
+                            const std::function<std::string(int, int)>& account) {
+  insertPurchaseLines(db, transactions, linesPer, group, [&](int t, int l) {
+    return LineKey{"Farm", account(t, l)};
+  });
 }
 
 }  // namespace qv::bench

@@ -1,11 +1,14 @@
 // Opening the budget screen's data on books of 100,000 purchases of three lines: the gathering
 // of the actual cash, its classification and the budget lines, through our layer, beside the
-// same work written as plain SQLite statements, in the same run. Each timed opening runs in a
-// fresh process on a fresh copy of the books (the first opening after posting, which also
-// writes every selection mark). Both sides' figures are checked against each other.
+// fastest plain SQLite way to the same rows (BenchBudget.h), in the same run. Each timed
+// opening runs in a fresh process on a fresh copy of the books and a fresh budget database;
+// then a second opening of the same books (its actual rows replaced). What both sides leave in
+// the budget database is compared key by key (every actual row by all its columns, with its
+// amount in cents; every budget line and entity row); a difference fails the run.
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchBudget.h"
 #include "BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -34,137 +38,14 @@ void exec(sqlite3* db, const char* sql) {
   }
 }
 
-// The figures both sides must agree on: rows, amounts by cash-flow type, budget lines.
-std::string figures(sqlite3* db) {
-  std::string out;
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT 'A', TypeCode, count(*), round(sum(Amount), 2) FROM ActualData GROUP "
-                     "BY TypeCode UNION ALL SELECT 'L', TypeCode, count(*), 0 FROM BudgetAccounts "
-                     "GROUP BY TypeCode UNION ALL SELECT 'E', 0, count(*), 0 FROM BudgetEntities "
-                     "ORDER BY 1, 2",
-                     -1, &s, nullptr);
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%s%d:%d:%.2f ", sqlite3_column_text(s, 0),
-                  sqlite3_column_int(s, 1), sqlite3_column_int(s, 2), sqlite3_column_double(s, 3));
-    out += buf;
-  }
-  sqlite3_finalize(s);
-  return out;
-}
-
-std::string layerFigures(const std::string& budgetPath) {
-  sqlite3* db = nullptr;
-  sqlite3_open(budgetPath.c_str(), &db);
-  std::string f = figures(db);
-  sqlite3_close(db);
-  return f;
-}
-
 void runLayer(const std::string& books, const std::string& budget) {
   auto b = qv::db::Database::open(books);
   auto q = qv::db::Database::open(budget);
   qv::reports::GatherActualData(*b, *q);
 }
 
-// The same gathering as plain SQLite statements, the classification written out as SQL.
-void runRaw(const std::string& books, const std::string& budget) {
-  sqlite3* db = nullptr;
-  sqlite3_open(books.c_str(), &db);
-  exec(db, "BEGIN");
-  exec(db,
-       "UPDATE Details SET UseMe = CASE WHEN Type IN ('Receipts','Purchases','CapitalP',"
-       "'CapitalS','Payroll') THEN -1 ELSE 0 END WHERE UseMe <> CASE WHEN Type IN ('Receipts',"
-       "'Purchases','CapitalP','CapitalS','Payroll') THEN -1 ELSE 0 END");
-  exec(db, "UPDATE Details SET Enterprise = ' ' WHERE Enterprise = ''");
-  exec(db, "UPDATE Records SET Enterprise = ' ' WHERE Enterprise = ''");
-  exec(db, "UPDATE Details SET \"Group\" = ' ' WHERE \"Group\" = ''");
-  exec(db, "UPDATE Records SET \"Group\" = ' ' WHERE \"Group\" = ''");
-  const std::string line =
-      "CASE WHEN Entity <> ' ' AND Account <> ' ' AND ((ShowMe <> 0 AND Entity <> 'Cash' AND "
-      "\"Transaction\" IN (SELECT \"Transaction\" FROM Details WHERE UseMe <> 0)) OR (Entity = "
-      "'Cash' AND \"Transaction\" IN (SELECT \"Transaction\" FROM Details WHERE Type = 'Charge "
-      "It'))) THEN -1 ELSE 0 END";
-  exec(db, ("UPDATE Records SET UseMe = " + line + " WHERE UseMe <> " + line).c_str());
-  exec(db, "COMMIT");
-  sqlite3_close(db);
-
-  sqlite3_open(budget.c_str(), &db);
-  exec(db, ("ATTACH DATABASE '" + books + "' AS bk").c_str());
-  exec(db, "BEGIN");
-  exec(db, "DELETE FROM ActualData");
-  exec(db,
-       "INSERT INTO ActualData (Date, TheMonth, TypeCodeName, TopBottom, Entity, Account, "
-       "Enterprise, \"Group\", Type, Amount, TypeCode, TheYear, UseMe) SELECT d, "
-       "CAST(substr(d, 6, 2) AS INTEGER), CASE code WHEN 2 THEN 'Income' WHEN 4 THEN 'Money "
-       "Borrowed' WHEN 6 THEN 'Capital Sales' WHEN 8 THEN 'Capital Gain' WHEN 10 THEN 'Other "
-       "Assets Sold' WHEN 12 THEN 'NetWorth Shares Sold' WHEN 14 THEN 'Expense' WHEN 16 THEN "
-       "'Loans Repaid' WHEN 18 THEN 'Capital Purchases' WHEN 20 THEN 'Capital Loss' WHEN 22 THEN "
-       "'Other Assets Purchased' WHEN 24 THEN 'NetWorth Shares Purchased' ELSE ' ' END, CASE WHEN "
-       "code > 13 THEN 'B' ELSE 'A' END, e, ac, en, g, t, CASE WHEN code IN (10, 16) THEN -amt "
-       "WHEN code = 12 THEN CASE WHEN rtrim(ind) = 'DB' THEN -amt ELSE amt END WHEN code = 24 "
-       "THEN CASE WHEN rtrim(ind) = 'DB' THEN amt ELSE -amt END ELSE amt END, code, "
-       "CAST(substr(d, 1, 4) AS INTEGER), 0 FROM (SELECT *, CASE WHEN substr(t, 1, 1) = 'N' THEN "
-       "CASE WHEN (CASE WHEN rtrim(ind) = 'DB' THEN -amt ELSE amt END) > 0 THEN 12 ELSE 24 END "
-       "WHEN substr(t, 1, 1) = 'A' THEN CASE WHEN amt < 0 THEN 10 ELSE 22 END WHEN substr(ac, 1, "
-       "12) = 'Capital Loss' THEN 20 WHEN substr(ac, 1, 12) = 'Capital Gain' THEN 8 WHEN "
-       "substr(ac, 1, 7) = 'Cap Pur' THEN 18 WHEN substr(ac, 1, 9) = 'Cap Sales' THEN 6 WHEN e = "
-       "'Liabilities' COLLATE BINARY THEN CASE WHEN amt < 0 THEN 16 ELSE 4 END WHEN substr(t, 1, "
-       "1) = 'E' THEN 14 WHEN substr(t, 1, 1) = 'I' THEN 2 ELSE 0 END AS code FROM (SELECT r.Date "
-       "AS d, r.Entity AS e, r.Account AS ac, r.Enterprise AS en, r.\"Group\" AS g, a.Type AS t, "
-       "a.Indicator AS ind, coalesce(r.AmountAdjustment, 0) + coalesce(r.Adjustment, 0) AS amt "
-       "FROM bk.Records AS r JOIN (SELECT Entity, Account, Type, Indicator, min(rowid) FROM "
-       "bk.Accounts GROUP BY Entity, Account) AS a ON a.Entity = r.Entity AND a.Account = "
-       "r.Account WHERE r.UseMe <> 0))");
-  exec(db, "DELETE FROM BudgetAccounts");
-  exec(db, "DELETE FROM BudgetEntities");
-  struct Rule {
-    const char* where;
-    int a, b;
-    const char* na;
-    const char* nb;
-  };
-  const Rule rules[] = {
-      {"rtrim(Type) = 'Income' COLLATE NOCASE AND Visible <> 0 AND Secondary = 0", 2, 0, "Income",
-       ""},
-      {"rtrim(Type) = 'Liability' COLLATE NOCASE AND Visible <> 0 AND Secondary = 0", 4, 16,
-       "Money Borrowed", "Loans Repaid"},
-      {"substr(Account, 1, 9) = 'Cap Sales' COLLATE NOCASE AND Visible <> 0", 6, 0, "Capital Sales",
-       ""},
-      {"substr(Account, 1, 12) = 'Capital Gain' COLLATE NOCASE AND Visible <> 0", 8, 0,
-       "Capital Gain", ""},
-      {"rtrim(Entity) = 'Assets' COLLATE NOCASE AND upper(substr(Type, 1, 1)) = 'A' AND "
-       "Visible <> 0",
-       10, 22, "Other Assets Sold", "Other Assets Purchased"},
-      {"upper(substr(Type, 1, 1)) = 'N' AND Visible <> 0", 12, 24, "NetWorth Shares Sold",
-       "NetWorth Shares Purchased"},
-      {"rtrim(Type) = 'Expense' COLLATE NOCASE AND Visible <> 0 AND Secondary = 0", 14, 0,
-       "Expense", ""},
-      {"substr(Account, 1, 7) = 'Cap Pur' COLLATE NOCASE AND Visible <> 0", 18, 0,
-       "Capital Purchases", ""},
-      {"substr(Account, 1, 12) = 'Capital Loss' COLLATE NOCASE AND Visible <> 0", 20, 0,
-       "Capital Loss", ""},
-  };
-  for (const Rule& r : rules) {
-    for (int k = 0; k < 2; ++k) {
-      const int code = k ? r.b : r.a;
-      if (!code) continue;
-      const std::string sql =
-          "INSERT INTO BudgetAccounts (TypeCodeName, TopBottom, Entity, Account, Type, TypeCode, "
-          "Enterprise, \"Group\") SELECT '" +
-          std::string(k ? r.nb : r.na) + "', '" + (code > 13 ? "B" : "A") + "', Entity, " +
-          "Account, Type, " + std::to_string(code) + ", ' ', ' ' FROM bk.Accounts WHERE " + r.where;
-      exec(db, sql.c_str());
-    }
-  }
-  exec(db,
-       "INSERT INTO BudgetEntities (Entity, TypeCode, TypeCodeName) SELECT DISTINCT Entity, "
-       "TypeCode, TypeCodeName FROM BudgetAccounts ORDER BY Entity, TypeCode, TypeCodeName");
-  exec(db, "COMMIT");
-  exec(db, "DETACH DATABASE bk");
-  sqlite3_close(db);
-}
+// The processor seconds of the last child, beside its wall seconds.
+double gChildProcessor = 0;
 
 // One timed opening in a child process; returns its seconds.
 double child(const char* self, const char* side, const fs::path& books, const fs::path& budget) {
@@ -177,7 +58,7 @@ double child(const char* self, const char* side, const fs::path& books, const fs
   }
   double s = 0;
   FILE* f = std::fopen(out.c_str(), "r");
-  if (!f || std::fscanf(f, "%lf", &s) != 1) std::exit(1);
+  if (!f || std::fscanf(f, "%lf %lf", &s, &gChildProcessor) != 2) std::exit(1);
   std::fclose(f);
   return s;
 }
@@ -187,9 +68,10 @@ double child(const char* self, const char* side, const fs::path& books, const fs
 int main(int argc, char** argv) {
   if (argc == 4) {
     const std::string side = argv[1];
-    const double s =
-        seconds([&] { side == "layer" ? runLayer(argv[2], argv[3]) : runRaw(argv[2], argv[3]); });
-    std::printf("%.6f\n", s);
+    const double cpu = processorSeconds();
+    const double s = seconds(
+        [&] { side == "layer" ? runLayer(argv[2], argv[3]) : plainGathering(argv[2], argv[3]); });
+    std::printf("%.6f %.6f\n", s, processorSeconds() - cpu);
     return 0;
   }
   const fs::path program = QV_PROGRAM_DIR;
@@ -211,43 +93,62 @@ int main(int argc, char** argv) {
     exec(db, "UPDATE Records SET Date = (2024 + \"Transaction\" % 3) || substr(Date, 5) ");
     exec(db, "COMMIT");
     sqlite3_close(db);
+    // The books as the program has had them once: the partial indexes its repair of blank
+    // enterprises and groups finds them by, made at the first opening, which both sides use.
+    auto books = qv::db::Database::open(master.string());
+    for (const char* table : {"Details", "Records"})
+      for (const char* field : {"Enterprise", "Group"}) books->replaceEmptyText(table, field, " ");
   }
-  // First openings on fresh books (every mark written), then a second opening of the same
-  // books (the marks already in place), each in a fresh process.
-  std::vector<double> layer, raw, layerAgain, rawAgain;
-  std::string figuresLayer, figuresRaw;
+  // First openings on fresh books, then a second opening of the same books, each in a fresh
+  // process; the sides in turn, the ratio taken per round.
+  std::vector<double> first, firstCpu, again, firstOurs, firstPlain, againOurs, againPlain;
+  bool same = true;
   for (int run = 0; run < qv::bench::sized(3, 1); ++run) {
-    for (const char* side : {"raw", "layer"}) {
-      const bool isRaw = std::string(side) == "raw";
-      const fs::path books = dir / (std::string(side) + "_books.MDB");
-      const fs::path budget = dir / (std::string(side) + "_budget.MDB");
+    KeyedCents figures[2];
+    double opening[2] = {0, 0}, second[2] = {0, 0}, openingCpu[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+      const char* name = side ? "layer" : "raw";
+      const fs::path books = dir / (std::string(name) + "_books.MDB");
+      const fs::path budget = dir / (std::string(name) + "_budget.MDB");
       fs::remove(books);
       fs::remove(budget);
       fs::copy_file(master, books);
       fs::copy_file(program / "QvBudget.MDB", budget);
-      (isRaw ? raw : layer).push_back(child(argv[0], side, books, budget));
-      (isRaw ? figuresRaw : figuresLayer) = layerFigures(budget.string());
-      (isRaw ? rawAgain : layerAgain).push_back(child(argv[0], side, books, budget));
-      if (layerFigures(budget.string()) != (isRaw ? figuresRaw : figuresLayer)) {
-        std::fprintf(stderr, "a second opening changed the figures\n");
-        return 1;
+      opening[side] = child(argv[0], name, books, budget);
+      openingCpu[side] = gChildProcessor;
+      figures[side] = budgetFigures(budget.string());
+      second[side] = child(argv[0], name, books, budget);
+      if (budgetFigures(budget.string()) != figures[side]) {
+        std::printf("%s: a second opening changed the figures\n", name);
+        same = false;
       }
     }
+    same = sameFigures("budget", figures[1], figures[0]) && same;
+    if (figures[0]["ActualData rows"] == 0 || figures[0]["BudgetAccounts rows"] == 0) {
+      std::printf("the books gave no actual rows or no budget lines\n");
+      same = false;
+    }
+    firstOurs.push_back(opening[1]);
+    firstPlain.push_back(opening[0]);
+    againOurs.push_back(second[1]);
+    againPlain.push_back(second[0]);
+    first.push_back(opening[1] / std::max(opening[0], 1e-9));
+    firstCpu.push_back(openingCpu[1] / std::max(openingCpu[0], 1e-9));
+    again.push_back(second[1] / std::max(second[0], 1e-9));
+    if (run == 0)
+      std::printf("figures (both sides): %lld actual rows, %lld budget lines, %lld entity rows\n",
+                  figures[0]["ActualData rows"], figures[0]["BudgetAccounts rows"],
+                  figures[0]["BudgetEntities rows"]);
   }
-  if (figuresRaw != figuresLayer || figuresRaw.find("A14:") == std::string::npos) {
-    std::fprintf(stderr, "figures differ:\n raw   %s\n layer %s\n", figuresRaw.c_str(),
-                 figuresLayer.c_str());
-    return 1;
-  }
-  const double l = median(layer), r = median(raw);
-  std::printf("figures (both sides): %s\n", figuresRaw.c_str());
-  std::printf(
-      "first opening, %d transactions of 3 lines: layer %.3f s, raw SQLite %.3f s, "
-      "ratio %.2fx (goal < 2x)\n",
-      kTransactions, l, r, l / r);
-  const double la = median(layerAgain), ra = median(rawAgain);
-  std::printf("second opening of the same books: layer %.3f s, raw SQLite %.3f s, ratio %.2fx\n",
-              la, ra, la / ra);
+  auto line = [](const char* what, const std::vector<double>& ours,
+                 const std::vector<double>& plain, const std::vector<double>& ratios) {
+    std::printf("%s: ours %.3f s, plain %.3f s, ratio min %.2f median %.2f max %.2f (goal < 2x)\n",
+                what, median(ours), median(plain), *std::min_element(ratios.begin(), ratios.end()),
+                median(ratios), *std::max_element(ratios.begin(), ratios.end()));
+  };
+  line("first opening", firstOurs, firstPlain, first);
+  std::printf("  processor time of the first opening: ratio median %.2f\n", median(firstCpu));
+  line("second opening of the same books", againOurs, againPlain, again);
   fs::remove_all(dir);
-  return 0;
+  return same ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 //   --rounds=n                   rounds of the two sides in turn (3); min, median and max of
 //                                the ratio are printed
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -20,12 +21,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchBudget.h"
 #include "BenchPosting.h"
 #include "BenchTiming.h"
 #include "books/screens/AL.h"
@@ -86,7 +90,7 @@ int gRounds = qv::bench::sized(3, 1);
 fs::path programDir() { return workDir() / ("program-" + std::to_string(gTransactions)); }
 fs::path booksIn(const fs::path& program) { return program / "Sample Farm" / "CompanyDefault.MDB"; }
 fs::path keptBooks(int transactions) {
-  return workDir() / ("books-" + std::to_string(transactions) + ".MDB");
+  return workDir() / ("books-" + std::to_string(transactions) + "-keys.MDB");
 }
 
 void exec(sqlite3* db, const std::string& sql) {
@@ -124,6 +128,22 @@ std::string firstRow(sqlite3* db, const std::string& sql) {
   }
   sqlite3_finalize(s);
   return out;
+}
+
+// Every row of a statement, each column by its name as text ("" for none).
+std::vector<std::map<std::string, std::string>> rowsOf(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* s = nullptr;
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
+  std::vector<std::map<std::string, std::string>> rows;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    auto& row = rows.emplace_back();
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      row[sqlite3_column_name(s, c)] = t ? t : "";
+    }
+  }
+  sqlite3_finalize(s);
+  return rows;
 }
 
 std::string cents(double v) {
@@ -181,10 +201,33 @@ void fillBooks(int transactions) {
     sqlite3* db = nullptr;
     check(sqlite3_open(books.string().c_str(), &db), db, "open");
     const std::vector<std::string>& accounts = qv::bench::farmExpenseAccounts();
+    auto chartOf = [&](const char* entity, const char* type) {
+      std::vector<std::string> names;
+      sqlite3_stmt* s = nullptr;
+      const std::string sql = std::string("SELECT Account FROM Accounts WHERE Entity = '") +
+                              entity + "' AND trim(Type) = '" + type + "' ORDER BY rowid";
+      check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
+      while (sqlite3_step(s) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+      sqlite3_finalize(s);
+      return names;
+    };
+    const std::vector<std::string> loans = chartOf("Liabilities", "Liability");
+    const std::vector<std::string> assets = chartOf("Farm", "Asset");
     exec(db, "BEGIN");
-    qv::bench::insertPurchases(
+    // The third line of every fourth purchase pays a note (a liability key of its own, some 400
+    // in all), of every fourth other one buys into an asset lot (some 450 keys): the look-up
+    // window's two grids have many keys each.
+    qv::bench::insertPurchaseLines(
         db, transactions, 3, [](int) { return std::string("Checking"); },
-        [&](int t, int l) { return accounts[static_cast<std::size_t>(t + l) % accounts.size()]; });
+        [&](int t, int l) -> qv::bench::LineKey {
+          const std::size_t k = static_cast<std::size_t>(t / 4);
+          if (l == 3 && t % 4 == 0)
+            return {"Liabilities", loans[k % loans.size()], " ", "Note " + std::to_string(k % 23)};
+          if (l == 3 && t % 4 == 2)
+            return {"Farm", assets[k % assets.size()], " ", "Lot " + std::to_string(k % 29)};
+          return {"Farm", accounts[static_cast<std::size_t>(t + l) % accounts.size()]};
+        });
     // The reports' period is the year of the transactions, as its user would have set it.
     exec(db, "UPDATE DateRanges SET BeginningDate = '2026-01-01', EndingDate = '2026-12-31'");
     exec(db, "COMMIT");
@@ -198,13 +241,74 @@ void fillBooks(int transactions) {
   std::printf("filled in %.1f s\n", s);
 }
 
+long long textsKey(const std::string& reference, const std::string& name, const std::string& type);
+
+// What older books hold that the start-up repairs, and what a side leaves of it.
+const char* const kRepairsToMake[] = {
+    "BEGIN",
+    "UPDATE Records SET Enterprise = '' WHERE \"Transaction\" BETWEEN 1 AND 40 AND Line = 1",
+    "UPDATE Records SET \"Group\" = '' WHERE \"Transaction\" BETWEEN 21 AND 60 AND Line = 2",
+    "UPDATE Details SET Enterprise = '' WHERE \"Transaction\" BETWEEN 1 AND 30",
+    "UPDATE Details SET \"Group\" = '' WHERE \"Transaction\" BETWEEN 31 AND 40",
+    "UPDATE Details SET RecDate = '2040-01-01', Reconciled = -1 WHERE \"Transaction\" BETWEEN "
+    "100 AND 130",
+    "INSERT INTO Entities (Entity) VALUES (''), (' ')",
+    "COMMIT",
+};
+
+// The rows the repairs are about, read from the file once a side is done: each seeded row's
+// enterprise and group, or mark and date, and the counts still to repair.
+qv::bench::KeyedCents startUpRepairs(const fs::path& file) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  qv::bench::KeyedCents keyed;
+  const char* const reads[] = {
+      "SELECT 'Records', \"Transaction\", Line, Enterprise, \"Group\" FROM Records WHERE "
+      "\"Transaction\" BETWEEN 1 AND 60",
+      "SELECT 'Details', \"Transaction\", 0, Enterprise, \"Group\" FROM Details WHERE "
+      "\"Transaction\" BETWEEN 1 AND 40",
+      "SELECT 'Details marks', \"Transaction\", 0, Reconciled, RecDate FROM Details WHERE "
+      "\"Transaction\" BETWEEN 100 AND 130",
+      "SELECT 'Entities', rowid, 0, Entity, '' FROM Entities",
+  };
+  for (const char* sql : reads) {
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      auto text = [&](int c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return std::string(t ? t : "null");
+      };
+      keyed[text(0) + " " + text(1) + "|" + text(2)] = textsKey(text(3), text(4), "");
+    }
+    sqlite3_finalize(s);
+  }
+  for (const char* t : {"Details", "Records"})
+    for (const char* c : {"Enterprise", "\"Group\""})
+      keyed[std::string(t) + " " + c + " still empty"] = std::stoll(
+          firstRow(db, std::string("SELECT count(*) FROM ") + t + " WHERE " + c + " = ''"));
+  keyed["marks of 2040 still set"] = std::stoll(firstRow(
+      db, "SELECT count(*) FROM Details WHERE RecDate = '2040-01-01' AND Reconciled = -1"));
+  sqlite3_close(db);
+  return keyed;
+}
+
 // A fresh program folder holding a fresh copy of the books, the books' file out of the page
 // cache: the next process meets them as after a restart of the machine. Cached: the whole file
 // in the page cache instead, so that the next process reads nothing from the disk.
-void freshBooks(int transactions, bool cached = false) {
+// With `repairs`, the copy also holds rows the start-up repairs (blank entities, empty
+// enterprises and groups, reconciled marks of the old year 2040), as older books hold them.
+void freshBooks(int transactions, bool cached = false, bool repairs = false) {
   makeProgramFolder(programDir());
   const fs::path books = booksIn(programDir());
   fs::copy_file(keptBooks(transactions), books, fs::copy_options::overwrite_existing);
+  if (repairs) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(books.string().c_str(), &db), db, "open");
+    qv::db::registerJetFunctions(db);
+    for (const char* sql : kRepairsToMake) exec(db, sql);
+    sqlite3_close(db);
+  }
   const int fd = ::open(books.string().c_str(), O_RDONLY);
   if (fd >= 0) {
     ::fdatasync(fd);
@@ -317,6 +421,48 @@ qv::bench::KeyedCents keyedBalances(const fs::path& file, const std::string& tab
     ++keyed["rows"];
   }
   sqlite3_finalize(s);
+  sqlite3_close(db);
+  return keyed;
+}
+
+// The rows a save wrote, read from the file once a side is done: the newest transaction's
+// header and lines, every column by its name (a text by its bytes, a number in
+// ten-thousandths), so that a column one side writes and the other leaves is told.
+qv::bench::KeyedCents newTransactionRows(const fs::path& file) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+  qv::bench::KeyedCents keyed;
+  for (const char* sql :
+       {"SELECT * FROM Details WHERE \"Transaction\" = (SELECT max(\"Transaction\") FROM "
+        "Details)",
+        "SELECT * FROM Records WHERE \"Transaction\" = (SELECT max(\"Transaction\") FROM "
+        "Details) ORDER BY Line"}) {
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql);
+    const std::string table = std::string(sql).find("Records") < 20 ? "line " : "header ";
+    long long row = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      ++row;
+      for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        const std::string key = table + std::to_string(row) + " " + sqlite3_column_name(s, c);
+        switch (sqlite3_column_type(s, c)) {
+          case SQLITE_NULL:
+            keyed[key + " null"] = 1;
+            break;
+          case SQLITE_INTEGER:
+          case SQLITE_FLOAT:
+            keyed[key] = std::llround(sqlite3_column_double(s, c) * 10000);
+            break;
+          default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            keyed[key + " text"] = textsKey(t ? t : "", "", "");
+          }
+        }
+      }
+    }
+    sqlite3_finalize(s);
+    keyed[table + "rows"] = row;
+  }
   sqlite3_close(db);
   return keyed;
 }
@@ -492,6 +638,19 @@ void keyWorkTable(qv::bench::KeyedCents& keyed, const fs::path& books) {
   keyed["table rows"] = rows;
 }
 
+// A figure of the process's own memory from /proc/self/status ("VmRSS:", "VmHWM:"), in MiB.
+double memoryMiB(const char* field) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, std::strlen(field)) == 0)
+      kib = std::atof(line + std::strlen(field));
+  std::fclose(f);
+  return kib / 1024;
+}
+
 // A listed reconciliation item as both sides key it.
 struct StatementItem {
   long long transaction, line, side, date, amount, cleared;
@@ -503,6 +662,64 @@ void keyStatementItem(qv::bench::KeyedCents& keyed, long long row, const Stateme
   keyed[registerKey(row, item.transaction, "date")] = item.date;
   keyed[registerKey(row, item.transaction, "amount")] = item.amount;
   keyed[registerKey(row, item.transaction, "cleared")] = item.cleared;
+}
+
+// A date as a screen shows it ("09, 13, 2026", "9/13/26"): month, day and year as yyyymmdd.
+long long shownDate(const QString& text) {
+  const QStringList parts =
+      text.split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
+  if (parts.size() != 3) return 0;
+  long long year = parts[2].toLongLong();
+  if (year < 100) year += 2000;
+  return year * 10000 + parts[0].toLongLong() * 100 + parts[1].toLongLong();
+}
+
+long long isoDate(const char* iso) {
+  return iso ? std::atoll(iso) * 10000 + std::atoll(iso + 5) * 100 + std::atoll(iso + 8) : 0;
+}
+
+// What the Transactions screen shows at its opening, as both sides key it.
+constexpr int kListPage = 40;
+struct ShownTransaction {
+  long long number = 0, date = 0, texts = 0, amount = 0, sides = 0, adjustment = 0, key = 0;
+  struct Line {
+    long long key, amount, side;
+  };
+  std::vector<Line> lines;
+  struct Listed {
+    long long number, date, texts, amount;
+  };
+  std::vector<Listed> list;
+};
+
+qv::bench::KeyedCents keyShownTransaction(const ShownTransaction& t, long long count,
+                                          long long balance) {
+  qv::bench::KeyedCents k;
+  k["count"] = count;
+  k["balance shown"] = balance;
+  k["header number"] = t.number;
+  k["header date"] = t.date;
+  k["header texts"] = t.texts;
+  k["header amount"] = t.amount;
+  k["header sides"] = t.sides;
+  k["header adjustment"] = t.adjustment;
+  k["header key"] = t.key;
+  for (size_t i = 0; i < t.lines.size(); ++i) {
+    const std::string line = "line " + std::to_string(i + 1) + " ";
+    k[line + "key"] = t.lines[i].key;
+    k[line + "amount"] = t.lines[i].amount;
+    k[line + "side"] = t.lines[i].side;
+  }
+  k["lines"] = static_cast<long long>(t.lines.size());
+  for (size_t i = 0; i < t.list.size(); ++i) {
+    const std::string row = "list " + std::to_string(i + 1) + " ";
+    k[row + "number"] = t.list[i].number;
+    k[row + "date"] = t.list[i].date;
+    k[row + "texts"] = t.list[i].texts;
+    k[row + "amount"] = t.list[i].amount;
+  }
+  k["list rows"] = static_cast<long long>(t.list.size());
+  return k;
 }
 
 Outcome ours(const std::string& action, const fs::path& program) {
@@ -540,6 +757,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
     });
     o.figures = menu->windowTitle().toStdString();
+    o.keyed = startUpRepairs(books);
     return o;
   }
   if (action == "startup") {
@@ -548,6 +766,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     qv::shell::MenuStartUpResult r;
     o.seconds = seconds([&] { r = qv::shell::MenuStartUp().run(); });
     o.figures = qv::shell::QvMenu::caption(r.companyName).toStdString();
+    o.keyed = startUpRepairs(books);
     return o;
   }
   if (action == "firstwindow") {
@@ -564,8 +783,41 @@ Outcome ours(const std::string& action, const fs::path& program) {
       click("Command5");
       finish(Screens::find<qv::ledger::Transactions>());
     });
-    o.figures =
-        std::to_string(Screens::get<qv::ledger::Transactions>().browseGrid->list()->rowCount());
+    // What the opened screen shows: the tab's count, its newest transaction in the boxes with
+    // its lines in the grid and the cash account's balance, and the list's first page.
+    auto& t = Screens::get<qv::ledger::Transactions>();
+    o.figures = std::to_string(t.browseGrid->list()->rowCount());
+    ShownTransaction shown;
+    shown.number = t.transactionNumberBox->text().toLongLong();
+    shown.date = shownDate(t.dateBox->text());
+    shown.texts = textsKey(t.typeBox->text().toStdString(), t.referenceBox->text().toStdString(),
+                           t.nameBox->text().toStdString());
+    shown.amount = printedCents(t.amountBox->text());
+    shown.sides =
+        textsKey(t.indicatorBox->text().toStdString(), t.sideBox->text().toStdString(), "");
+    shown.adjustment = printedCents(t.adjustmentBox->text());
+    shown.key = textsKey(
+        t.entityCombo->currentText().toStdString(), t.accountCombo->currentText().toStdString(),
+        (t.enterpriseCombo->currentText() + QLatin1Char('|') + t.groupCombo->currentText())
+            .toStdString());
+    const FlexGrid& grid = *t.distributionGrid;
+    for (int r = 1; r < grid.Rows(); ++r) {
+      if (grid.TextMatrix(r, 0).isEmpty()) continue;
+      shown.lines.push_back(
+          {textsKey(
+               grid.TextMatrix(r, 0).toStdString(), grid.TextMatrix(r, 1).toStdString(),
+               (grid.TextMatrix(r, 2) + QLatin1Char('|') + grid.TextMatrix(r, 3)).toStdString()),
+           printedCents(grid.TextMatrix(r, 6)),
+           textsKey(grid.TextMatrix(r, 9).toStdString(), "", "")});
+    }
+    const auto* list = t.browseGrid->list();
+    for (int r = 0; r < std::min(kListPage, list->rowCount()); ++r)
+      shown.list.push_back({list->text(r, 0).toLongLong(), shownDate(list->text(r, 3)),
+                            textsKey(list->text(r, 1).toStdString(), list->text(r, 2).toStdString(),
+                                     list->text(r, 4).toStdString()),
+                            printedCents(list->text(r, 5))});
+    o.keyed = keyShownTransaction(shown, t.browseGrid->list()->rowCount(),
+                                  printedCents(t.accountBalanceBox->text()));
   } else if (action == "save") {
     click("Command5");
     auto& screen = Screens::get<qv::ledger::Transactions>();
@@ -585,6 +837,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       std::fprintf(stderr, "not saved: %s\n", prompter.last().text.toStdString().c_str());
       std::exit(1);
     }
+    o.keyed = newTransactionRows(books);
     o.keyed["balance shown"] = printedCents(screen.accountBalanceBox->text());
     screen.unloadForm();
     o.figures = countOf(books, "SELECT count(*), max([Transaction]) FROM Details");
@@ -612,6 +865,15 @@ Outcome ours(const std::string& action, const fs::path& program) {
                 cents(sumColumn(al->assetsGrid, 6)) + "|" +
                 std::to_string(al->liabilitiesGrid->rowCount()) + "|" +
                 cents(sumColumn(al->liabilitiesGrid, 6));
+    // Each grid's rows by their key, with units, weight and balance as shown.
+    for (auto [grid, side] :
+         {std::pair{al->assetsGrid, "asset"}, {al->liabilitiesGrid, "liability"}})
+      for (int r = 0; r < grid->rowCount(); ++r) {
+        std::string key = side;
+        for (int c = 0; c < 4; ++c) key += "|" + grid->item(r, c)->text().toStdString();
+        for (int c = 4; c < 7; ++c)
+          o.keyed[key + "|" + std::to_string(c)] = printedCents(grid->item(r, c)->text());
+      }
   } else if (action == "market") {
     click("Command9");
     auto& reports = Screens::get<qv::reports::ReportForm>();
@@ -630,6 +892,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
       finish(Screens::find<qv::reports::QvBudget>());
     });
     o.figures = countOf(program / "Sample Farm" / "QvBudget.MDB", kActualFigures);
+    o.keyed = qv::bench::budgetFigures((program / "Sample Farm" / "QvBudget.MDB").string());
   } else if (action == "register") {
     click("Command12");
     auto& screen = Screens::get<qv::ledger::CheckRegister>();
@@ -676,10 +939,22 @@ Outcome ours(const std::string& action, const fs::path& program) {
     screen.newStatementButton->click();
     screen.accountCombo->setText(QStringLiteral("Checking"));
     screen.statementDateBox->setText(QString::fromLatin1(kReconDate));
+    const double before = memoryMiB("VmRSS:");
     o.seconds = seconds([&] {
       screen.clearButton->click();
       finish(&screen);
     });
+    // What the listing holds: the process's growth, at its peak and after, beside the texts the
+    // two grids show (two bytes a character).
+    o.phases["3 memory held, MiB"] = memoryMiB("VmRSS:") - before;
+    malloc_trim(0);  // what is left once the freed memory goes back to the system
+    o.phases["3b memory live, MiB"] = memoryMiB("VmRSS:") - before;
+    o.phases["4 memory at the peak, MiB"] = memoryMiB("VmHWM:") - before;
+    double shown = 0;
+    for (const FlexGrid* g : {screen.unclearedGrid, screen.clearedMarksGrid})
+      for (int r = 1; r < g->Rows(); ++r)
+        for (int c = 0; c < g->Cols(); ++c) shown += 2.0 * g->TextMatrix(r, c).size();
+    o.phases["5 the texts shown, MiB"] = shown / (1 << 20);
     // Each listed row by its place: its item (transaction and line), side, date, amount and
     // state, as the grid shows them; the row count and the starting balance.
     FlexGrid& grid = *screen.unclearedGrid;
@@ -732,30 +1007,6 @@ const char* const kTransactionsOpening[] = {
     "AND Enterprise = ' ' AND [Group] = 'Checking'",
 };
 
-// The look-up window's balances per key (opening Transactions loads the window too).
-const char* const kLookupPerKey =
-    "SELECT S.Entity, S.Account, sum(S.b) AS bal FROM (SELECT Entity, Account, Enterprise, "
-    "\"Group\", sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details GROUP BY 1, 2, 3, "
-    "4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", sum(Adjustment) + "
-    "sum(AmountAdjustment) FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY S.Entity, "
-    "S.Account, S.Enterprise, S.\"Group\"";
-
-// What the budget screen gathers, written out as set statements (the classification as SQL).
-void plainBudget(sqlite3* db) {
-  exec(db, "BEGIN");
-  exec(db,
-       "UPDATE Details SET UseMe = CASE WHEN Type IN ('Receipts','Purchases','CapitalP',"
-       "'CapitalS','Payroll') THEN -1 ELSE 0 END WHERE UseMe <> CASE WHEN Type IN ('Receipts',"
-       "'Purchases','CapitalP','CapitalS','Payroll') THEN -1 ELSE 0 END");
-  const std::string line =
-      "CASE WHEN Entity <> ' ' AND Account <> ' ' AND ((ShowMe <> 0 AND Entity <> 'Cash' AND "
-      "\"Transaction\" IN (SELECT \"Transaction\" FROM Details WHERE UseMe <> 0)) OR (Entity = "
-      "'Cash' AND \"Transaction\" IN (SELECT \"Transaction\" FROM Details WHERE Type = 'Charge "
-      "It'))) THEN -1 ELSE 0 END";
-  exec(db, "UPDATE Records SET UseMe = " + line + " WHERE UseMe <> " + line);
-  exec(db, "COMMIT");
-}
-
 Outcome plain(const std::string& action, const fs::path& program) {
   const fs::path books = booksIn(program);
   sqlite3* db = nullptr;
@@ -782,13 +1033,52 @@ Outcome plain(const std::string& action, const fs::path& program) {
       exec(db,
            "UPDATE Details SET Reconciled = 0 WHERE RecDate = '2040-01-01' AND Reconciled = -1 "
            "AND Entity = 'Cash' AND Account = 'Cash' AND \"Group\" <> 'Undistributed Cash'");
+      exec(db, "DELETE FROM Entities WHERE Entity IN ('', ' ')");
       exec(db, "COMMIT");
     });
+    o.keyed = startUpRepairs(books);
   } else if (action == "transactions") {
+    // Each statement once, its rows kept as the screen keeps what it shows.
+    std::vector<std::vector<std::map<std::string, std::string>>> results;
     timed([&] {
-      o.figures = firstRow(db, kTransactionsOpening[0]);
-      for (const char* sql : kTransactionsOpening) firstRow(db, sql);
+      for (const char* sql : kTransactionsOpening) results.push_back(rowsOf(db, sql));
     });
+    auto number = [](const std::map<std::string, std::string>& row, const char* column) {
+      const auto it = row.find(column);
+      return it == row.end() ? 0.0 : std::atof(it->second.c_str());
+    };
+    auto text = [](const std::map<std::string, std::string>& row, const char* column) {
+      const auto it = row.find(column);
+      return it == row.end() ? std::string() : it->second;
+    };
+    o.figures = text(results[0].at(0), "count(*)");
+    ShownTransaction shown;
+    const auto& page = results[2];
+    if (!page.empty()) {
+      const auto& h = page.front();
+      shown.number = static_cast<long long>(number(h, "Transaction"));
+      shown.date = isoDate(text(h, "Date").c_str());
+      shown.texts = textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name"));
+      shown.amount = qv::bench::toCents(number(h, "Amount"));
+      shown.sides = textsKey(text(h, "Indicator"), text(h, "DRorCR"), "");
+      shown.adjustment = qv::bench::toCents(number(h, "Adjustment"));
+      shown.key = textsKey(text(h, "Entity"), text(h, "Account"),
+                           text(h, "Enterprise") + "|" + text(h, "Group"));
+    }
+    for (const auto& l : results[5])
+      shown.lines.push_back({textsKey(text(l, "Entity"), text(l, "Account"),
+                                      text(l, "Enterprise") + "|" + text(l, "Group")),
+                             qv::bench::toCents(number(l, "Amount")),
+                             textsKey(text(l, "AccountType"), "", "")});  // the chart's side
+    for (const auto& h : page)
+      shown.list.push_back({static_cast<long long>(number(h, "Transaction")),
+                            isoDate(text(h, "Date").c_str()),
+                            textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name")),
+                            qv::bench::toCents(number(h, "Amount"))});
+    o.keyed =
+        keyShownTransaction(shown, std::atoll(o.figures.c_str()),
+                            qv::bench::toCents(number(results[6].at(0), "sum(Adjustment)") +
+                                               number(results[7].at(0), "sum(AmountAdjustment)")));
   } else if (action == "save") {
     // From where the opened screen leaves the books, as ours starts (its opening untimed): the
     // opening's reads done, the cash account's balance known. Then what the save must do
@@ -801,7 +1091,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
       const std::string t = firstRow(db, sql);
       return t == "null" ? 0.0 : std::stod(t);
     };
-    const double balance = sumOf(kTransactionsOpening[6]) + sumOf(kTransactionsOpening[7]);
+    double balance = 0;
     std::string chart, companions;
     timed([&] {
       exec(db, "BEGIN");
@@ -812,18 +1102,21 @@ Outcome plain(const std::string& action, const fs::path& program) {
                             "SELECT count(*) FROM Adjustments WHERE EntityUsed = 'Farm' AND "
                             "AccountUsed = 'Chemicals'");
       exec(db,
-           "INSERT INTO Details (\"Transaction\", Type, Date, Name, Amount, Entity, Account, "
-           "Enterprise, \"Group\", Indicator, DRorCR, Adjustment) SELECT max(\"Transaction\") + "
-           "1, 'Purchases', '2026-06-01', 'Farm Supply Co', 100, 'Cash', 'Cash', ' ', "
-           "'Checking', 'DB', 'CR', -100 FROM Details");
+           "INSERT INTO Details (\"Transaction\", Type, Date, Reference, Name, Amount, Entity, "
+           "Account, Enterprise, \"Group\", Indicator, DRorCR, Adjustment, Address1, Address2, "
+           "CSZ, CheckMemo, Deposited, Note) SELECT max(\"Transaction\") + 1, 'Purchases', "
+           "'2026-06-01', '', 'Farm Supply Co', 100, 'Cash', 'Cash', ' ', 'Checking', 'DB', 'CR', "
+           "-100, ' ', ' ', ' ', '', -1, '' FROM Details");
       exec(db,
            "INSERT INTO Records (\"Transaction\", Line, Entity, Account, Enterprise, \"Group\", "
-           "Amount, DBorCR, AmountAdjustment, Adjustment, ShowMe, Date) SELECT "
-           "max(\"Transaction\"), 1, 'Farm', 'Chemicals', ' ', ' ', 100, 'DB', 100, 100, -1, "
-           "'2026-06-01' FROM Details");
+           "Amount, DBorCR, AmountAdjustment, ShowMe, Date, AccountType, Comment, Deposited) "
+           "SELECT max(\"Transaction\"), 1, 'Farm', 'Chemicals', ' ', ' ', 100, 'DB', 100, -1, "
+           "'2026-06-01', 'DB', ' ', -1 FROM Details");
       exec(db, "COMMIT");
       firstRow(db, kTransactionsOpening[2]);
       firstRow(db, kTransactionsOpening[5]);
+      // The balance shown after the save, read from the books as the screen reads it.
+      balance = sumOf(kTransactionsOpening[6]) + sumOf(kTransactionsOpening[7]);
     });
     if (chart.empty() || companions != "0") {
       std::fprintf(stderr, "the plain save's line account: %s, companion rules %s\n", chart.c_str(),
@@ -831,7 +1124,8 @@ Outcome plain(const std::string& action, const fs::path& program) {
       std::exit(1);
     }
     o.figures = firstRow(db, "SELECT count(*), max([Transaction]) FROM Details");
-    o.keyed["balance shown"] = qv::bench::toCents(balance - 100);
+    o.keyed = newTransactionRows(books);
+    o.keyed["balance shown"] = qv::bench::toCents(balance);
   } else if (action == "reports") {
     // What the opening writes, as few statements, in one transaction as the opening writes
     // it: the period stamped with the company and the time; the blank enterprises made one
@@ -885,27 +1179,52 @@ Outcome plain(const std::string& action, const fs::path& program) {
     });
     o.keyed = taxYearTables(books);
   } else if (action == "lookup") {
-    // Balances per key of the balance-sheet accounts, as the chart types them.
-    const std::string perKey = kLookupPerKey;
-    // Both grids in one pass over the postings, as the window reads them.
+    // Balances per key of the balance-sheet accounts, as the chart types them, both grids in
+    // one pass over the postings, in the window's order.
+    const std::string perKey =
+        "SELECT S.Entity, S.Account, S.Enterprise, S.\"Group\", sum(S.u), sum(S.w), sum(S.b) FROM "
+        "(SELECT Entity, Account, Enterprise, \"Group\", sum(UnitAdjustment) AS u, "
+        "sum(WeightAdjustment) AS w, sum(Adjustment) + sum(AmountAdjustment) AS b FROM Details "
+        "GROUP BY 1, 2, 3, 4 UNION ALL SELECT Entity, Account, Enterprise, \"Group\", "
+        "sum(UnitAdjustment), sum(WeightAdjustment), sum(Adjustment) + sum(AmountAdjustment) "
+        "FROM Records GROUP BY 1, 2, 3, 4) AS S GROUP BY 1, 2, 3, 4";
     const std::string sides =
-        "SELECT T.Type = 'Asset', count(*), round(coalesce(sum(round(T.bal, 2)), 0), 2) FROM "
-        "(SELECT K.bal, trim((SELECT A.Type FROM Accounts A WHERE A.Entity = K.Entity AND "
-        "A.Account = K.Account)) AS Type FROM (" +
-        perKey + ") AS K) AS T WHERE T.Type IN ('Asset', 'Liability') GROUP BY 1";
+        "SELECT T.Type = 'Asset', K.* FROM (" + perKey +
+        ") AS K JOIN (SELECT Entity, Account, trim(Type) AS Type FROM Accounts GROUP BY 1, 2) AS "
+        "T ON T.Entity = K.Entity AND T.Account = K.Account WHERE T.Type IN ('Asset', "
+        "'Liability') ORDER BY 2, 3, 4, 5";
+    struct Row {
+      bool asset;
+      std::string key;
+      double units, weight, balance;
+    };
+    std::vector<Row> rows;
     timed([&] {
-      std::map<int, std::string> side{{0, "0|0.00"}, {1, "0|0.00"}};
       sqlite3_stmt* s = nullptr;
       check(sqlite3_prepare_v2(db, sides.c_str(), -1, &s, nullptr), db, sides.c_str());
       while (sqlite3_step(s) == SQLITE_ROW) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%lld|%.2f", sqlite3_column_int64(s, 1),
-                      sqlite3_column_double(s, 2));
-        side[sqlite3_column_int(s, 0)] = buf;
+        std::string key;
+        for (int c = 1; c <= 4; ++c) {
+          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+          key += "|" + std::string(t ? t : "");
+        }
+        rows.push_back({sqlite3_column_int(s, 0) != 0, key, sqlite3_column_double(s, 5),
+                        sqlite3_column_double(s, 6), sqlite3_column_double(s, 7)});
       }
       sqlite3_finalize(s);
-      o.figures = side[1] + "|" + side[0];
     });
+    long long counts[2] = {0, 0};
+    double totals[2] = {0, 0};
+    for (const Row& r : rows) {
+      const std::string key = (r.asset ? "asset" : "liability") + r.key;
+      o.keyed[key + "|4"] = qv::bench::toCents(r.units);
+      o.keyed[key + "|5"] = qv::bench::toCents(r.weight);
+      o.keyed[key + "|6"] = qv::bench::toCents(r.balance);
+      ++counts[r.asset];
+      totals[r.asset] += std::round(r.balance * 100) / 100;
+    }
+    o.figures = std::to_string(counts[1]) + "|" + cents(totals[1]) + "|" +
+                std::to_string(counts[0]) + "|" + cents(totals[0]);
   } else if (action == "market") {
     // The to-date balances of every key but income and expense, as the chart types them, into
     // a work table, with the asset items that have no line of their own.
@@ -940,25 +1259,13 @@ Outcome plain(const std::string& action, const fs::path& program) {
     o.figures = firstRow(db, "SELECT count(*), round(sum(AccountBalance), 2) FROM PlainMarket");
     o.keyed = keyedBalances(books, "PlainMarket");
   } else if (action == "budget") {
+    // The fastest plain gathering known (BenchBudget.h), into the budget database the screen
+    // makes from its template at its first opening.
     const fs::path budget = program / "Sample Farm" / "QvBudget.MDB";
     fs::copy_file(program / "QvBudget.MDB", budget, fs::copy_options::overwrite_existing);
-    sqlite3* b = nullptr;
-    check(sqlite3_open(budget.string().c_str(), &b), b, "open budget");
-    timed([&] {
-      plainBudget(db);
-      exec(b, "ATTACH DATABASE '" + books.string() + "' AS bk");
-      exec(b, "BEGIN");
-      exec(b, "DELETE FROM ActualData");
-      exec(b,
-           "INSERT INTO ActualData (Date, Entity, Account, Enterprise, \"Group\", Type, Amount) "
-           "SELECT r.Date, r.Entity, r.Account, r.Enterprise, r.\"Group\", a.Type, "
-           "coalesce(r.AmountAdjustment, 0) + coalesce(r.Adjustment, 0) FROM bk.Records AS r "
-           "JOIN (SELECT Entity, Account, Type, min(rowid) FROM bk.Accounts GROUP BY Entity, "
-           "Account) AS a ON a.Entity = r.Entity AND a.Account = r.Account WHERE r.UseMe <> 0");
-      exec(b, "COMMIT");
-    });
-    o.figures = firstRow(b, kActualFigures);
-    sqlite3_close(b);
+    timed([&] { qv::bench::plainGathering(books.string(), budget.string()); });
+    o.figures = countOf(budget, kActualFigures);
+    o.keyed = qv::bench::budgetFigures(budget.string());
   } else if (action == "register") {
     // The month's headers of the bank group (entity Cash, any account) and its own lines,
     // with an amount, by number and line, each with its running balance from the opening: the
@@ -1152,7 +1459,7 @@ Outcome runChild(const QStringList& args) {
 
 Outcome measure(const char* side, const std::string& action, int transactions,
                 bool cached = false) {
-  freshBooks(transactions, cached);
+  freshBooks(transactions, cached, action == "menu" || action == "startup");
   return runChild({QString::fromLatin1(side), QString::fromStdString(action),
                    QString::fromStdString(programDir().string())});
 }
@@ -1287,7 +1594,8 @@ int main(int argc, char** argv) {
       if (a.own) {
         const Outcome alone = measure("--ours", a.own, transactions);
         own.add(alone.seconds, p.seconds, alone.seconds / std::max(p.seconds, 1e-6));
-        agree = agree && alone.figures == p.figures;
+        agree = agree && alone.figures == p.figures &&
+                qv::bench::sameFigures(a.own, alone.keyed, p.keyed);
       }
       same = same && agree;
       if (!agree)

@@ -33,13 +33,35 @@ LookupBalanceSheet LookupBalanceSheetRows(qv::db::Database& books, const QString
   // grids: each part is a full pass over the postings. Typed by the chart itself: the
   // statements' copy of the chart (Accounts2) is refreshed only by the report screen, and a
   // company that has not opened it yet would show no balance at all.
+  //
+  // Those rows are taken as Sum1DBorCRT and Sum2DBorCRT make them, from the date window's own
+  // base (DetailDBorCRT and RecordDBorCRT), but with only the sums the window shows: the
+  // statement's debit and credit columns cost two more sums of every posting.
+  const std::string sums =
+      "Sum(Adjustment) + Sum(AmountAdjustment) AS AccountBalance, Sum(UnitAdjustment) AS "
+      "SumofUnitAdjustment, Sum(WeightAdjustment) AS SumofWeightAdjustment";
+  const std::string base =
+      "SELECT Entity, Account, Enterprise, [Group], " + sums +
+      " FROM DetailDBorCRT GROUP BY Entity, Account, Enterprise, [Group] UNION ALL SELECT "
+      "Entity, Account, Enterprise, [Group], " +
+      sums + " FROM RecordDBorCRT GROUP BY Entity, Account, Enterprise, [Group]";
+  const std::string statementType = "Trim(A2.Type)";
+  const std::string balanceSheet =
+      "SELECT B.Entity, B.Account, B.Enterprise, B.[Group], A2.Type, Sum(B.AccountBalance) AS "
+      "AccountBalance, Sum(B.SumofUnitAdjustment) AS SumofUnitAdjustment, "
+      "Sum(B.SumofWeightAdjustment) AS SumofWeightAdjustment FROM (" +
+      base +
+      ") AS B LEFT JOIN Accounts2 AS A2 ON (B.Entity = A2.Entity AND B.Account = A2.Account) "
+      "WHERE IIf(" +
+      statementType + " = 'Expense', 1, IIf(" + statementType +
+      " = 'Income', 2, 3)) > 2 GROUP BY B.Entity, B.Account, B.Enterprise, B.[Group], A2.Type, "
+      "A2.Indicator, A2.Class, A2.TaxSchedule, A2.TaxLine";
   const std::string type = "Trim(IIf(IsNull(A.Type), S.Type, A.Type))";
   std::string sql =
       "SELECT S.Entity, S.Account, S.Enterprise, S.[Group], S.SumofUnitAdjustment, "
       "S.SumofWeightAdjustment, S.AccountBalance, IIf(" +
-      type +
-      " = 'Asset', 1, 0) AS IsAsset FROM Sum3DBorCRT AS S LEFT JOIN Accounts AS A ON (S.Entity = "
-      "A.Entity AND S.Account = A.Account) WHERE (" +
+      type + " = 'Asset', 1, 0) AS IsAsset FROM (" + balanceSheet +
+      ") AS S LEFT JOIN Accounts AS A ON (S.Entity = A.Entity AND S.Account = A.Account) WHERE (" +
       type + " = 'Asset' Or " + type + " = 'Liability')";
   std::vector<Value> params;
   if (!entity.isEmpty() && entity != AllEntities) {

@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/JetSql.h"
 #include "reports/CashFlowClassification.h"
 
 namespace qv::reports {
@@ -49,52 +52,14 @@ void run(sqlite3* db, const std::string& sql, const std::string& text = {}) {
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(db);
 }
 
-QString argText(sqlite3_value* v) {
-  const auto* t = sqlite3_value_text(v);
-  return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-}
-
-// A line's effect on its account: its two adjustments summed to the cent (an empty one is 0).
-// Nothing when a stored figure is beyond what a figure holds.
-std::optional<qv::basic::Money> effectOf(sqlite3_value* adjustment, sqlite3_value* amount) {
-  qv::basic::Money effect;
-  for (sqlite3_value* v : {adjustment, amount}) {
-    if (sqlite3_value_type(v) == SQLITE_NULL) continue;
-    const auto figure = qv::basic::Money::fromDouble(sqlite3_value_double(v));
-    if (!figure) return std::nullopt;
-    effect += *figure;
-  }
-  return effect;
-}
-
-void tooLarge(sqlite3_context* ctx) { sqlite3_result_error(ctx, "Overflow", -1); }
-
-void codeFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
-  const auto effect = effectOf(a[4], a[5]);
-  if (!effect) return tooLarge(ctx);
-  sqlite3_result_int(
-      ctx, BudgetCashFlowCode(argText(a[0]), argText(a[1]), argText(a[2]), argText(a[3]), *effect));
-}
-
-void amountFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
-  const auto effect = effectOf(a[2], a[3]);
-  if (!effect) return tooLarge(ctx);
-  sqlite3_result_double(
-      ctx, BudgetStoredAmount(sqlite3_value_int(a[0]), argText(a[1]), *effect).toDouble());
-}
-
 void nameFunction(sqlite3_context* ctx, int, sqlite3_value** a) {
   const QByteArray name = BudgetTypeName(sqlite3_value_int(a[0])).toUtf8();
   sqlite3_result_text(ctx, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
 }
 
-// The classification is one C++ rule; the set-based statements call it per row.
+// The budget lines' names come from the one table of names.
 void registerRules(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function_v2(db, "qv_budget_code", 6, flags, nullptr, codeFunction, nullptr,
-                             nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qv_budget_amount", 4, flags, nullptr, amountFunction, nullptr,
-                             nullptr, nullptr);
   sqlite3_create_function_v2(db, "qv_budget_name", 1, flags, nullptr, nameFunction, nullptr,
                              nullptr, nullptr);
 }
@@ -118,48 +83,244 @@ class AttachedBooks {
 
 std::string iso(const qv::basic::Date& d) { return d.isoText(); }
 
-// The cash lines: shown lines of the five cash types but their bank side, and the bank side
-// of a charge; never a line without entity or account.
-constexpr const char* kCashLine =
-    "Entity <> ' ' And Account <> ' ' And ((ShowMe = True And Entity <> 'Cash' And "
-    "[Transaction] In (Select [Transaction] From Details Where UseMe = True)) Or (Entity = "
-    "'Cash' And [Transaction] In (Select [Transaction] From Details Where Type = 'Charge It')))";
-constexpr const char* kCashType =
-    "Type In ('Receipts', 'Purchases', 'CapitalP', 'CapitalS', 'Payroll')";
+// The cash lines, read straight from the books in two passes in their stored order: the
+// transactions' types, then the lines. A line is taken when it is a shown line of a
+// transaction of the five cash types but not its bank side, or the bank side (entity Cash) of
+// a charge; never a line without entity or account; only when its account is in the chart
+// (its first row per key). Texts compare as the books' Jet statements compare them (case-blind,
+// trailing blanks ignored).
+constexpr const char* kTransactionTypes = "SELECT \"Transaction\", Type FROM qvbooks.Details";
+constexpr const char* kCashLines =
+    "SELECT \"Transaction\", Date, Entity, Account, Enterprise, \"Group\", Adjustment, "
+    "AmountAdjustment, Entity = 'Cash' COLLATE JETTEXT FROM qvbooks.Records WHERE Entity <> ' ' "
+    "COLLATE JETTEXT AND Account <> ' ' COLLATE JETTEXT AND ((ShowMe = -1 AND Entity <> 'Cash' "
+    "COLLATE JETTEXT) OR Entity = 'Cash' COLLATE JETTEXT)";
+constexpr const char* kChart =
+    "SELECT Entity, Account, Type, Indicator FROM qvbooks.Accounts ORDER BY rowid";
+constexpr std::array<const char*, 5> kCashTypes = {"Receipts", "Purchases", "CapitalP", "CapitalS",
+                                                   "Payroll"};
 
 void markBooks(Database& books) {
-  // Only rows whose mark changes are written, so a second opening writes nothing.
-  books.execute(std::string("Update Details Set UseMe = IIf(") + kCashType +
-                ", True, False) Where UseMe <> IIf(" + kCashType + ", True, False)");
   books.replaceEmptyText("Details", "Enterprise", " ");
   books.replaceEmptyText("Records", "Enterprise", " ");
   books.replaceEmptyText("Details", "Group", " ");
   books.replaceEmptyText("Records", "Group", " ");
-  books.execute(std::string("Update Records Set UseMe = IIf(") + kCashLine +
-                ", True, False) Where UseMe <> IIf(" + kCashLine + ", True, False)");
 }
 
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) fail(db);
+  }
+  ~Statement() { sqlite3_finalize(s_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  // The next row; false at the end, a failure raised.
+  bool next() {
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) fail(db_);
+    return false;
+  }
+  sqlite3_stmt* get() const { return s_; }
+  std::string_view text(int column) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
+    return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(s_, column)))
+             : std::string_view();
+  }
+  bool isNull(int column) const { return sqlite3_column_type(s_, column) == SQLITE_NULL; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* s_ = nullptr;
+};
+
+// What a transaction's type makes of its lines.
+enum class Kind : char { None, Cash, Charge };
+
+// The kind of every transaction that gives actual rows, by its number.
+std::unordered_map<sqlite3_int64, Kind> transactionKinds(sqlite3* db) {
+  std::unordered_map<sqlite3_int64, Kind> kinds;
+  std::unordered_map<std::string, Kind> ofType;  // the few type texts, each judged once
+  Statement s(db, kTransactionTypes);
+  while (s.next()) {
+    if (s.isNull(0) || s.isNull(1)) continue;
+    const std::string_view type = s.text(1);
+    auto found = ofType.find(std::string(type));
+    if (found == ofType.end()) {
+      Kind kind = Kind::None;
+      for (const char* cash : kCashTypes)
+        if (qv::db::jetTextEquals(type, cash)) kind = Kind::Cash;
+      if (qv::db::jetTextEquals(type, "Charge It")) kind = Kind::Charge;
+      found = ofType.emplace(std::string(type), kind).first;
+    }
+    if (found->second != Kind::None) kinds[sqlite3_column_int64(s.get(), 0)] = found->second;
+  }
+  return kinds;
+}
+
+// A key's texts as the chart's index compares them: letters of ASCII folded, nothing trimmed.
+std::string chartKey(std::string_view entity, std::string_view account) {
+  std::string key;
+  key.reserve(entity.size() + account.size() + 1);
+  for (std::string_view t : {entity, account}) {
+    for (char c : t) key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    key.push_back('\0');
+  }
+  return key;
+}
+
+struct ChartRow {
+  std::string type, indicator;
+};
+
 // The first chart row of each account key.
-constexpr const char* kFirstAccounts =
-    "(SELECT Entity, Account, Type, Indicator, min(rowid) FROM qvbooks.Accounts "
-    "GROUP BY Entity, Account)";
+std::unordered_map<std::string, ChartRow> firstChartRows(sqlite3* db) {
+  std::unordered_map<std::string, ChartRow> chart;
+  Statement s(db, kChart);
+  while (s.next())
+    if (!s.isNull(0) && !s.isNull(1))
+      chart.try_emplace(chartKey(s.text(0), s.text(1)),
+                        ChartRow{std::string(s.text(2)), std::string(s.text(3))});
+  return chart;
+}
+
+// A column's value as the key keeps it: its kind and its bytes.
+void appendValue(std::string& key, const Statement& s, int column) {
+  key.push_back(static_cast<char>('0' + sqlite3_column_type(s.get(), column)));
+  key += s.text(column);
+  key.push_back('\0');
+}
+
+// One actual row: the cash lines of one day and sub-account whose effects fall on the same
+// side of zero (the side decides the cash-flow type), their effects summed exactly.
+struct ActualRow {
+  std::string date;
+  bool nullDate = false;
+  std::string entity, account, enterprise, group;
+  const ChartRow* chart = nullptr;
+  bool below = false;
+  qv::basic::Money effect;
+  int code = 0;
+};
+
+// A line's effect on its account: its two adjustments summed to the cent (an empty one is 0).
+qv::basic::Money effectOf(const Statement& s, int adjustment, int amount) {
+  qv::basic::Money effect;
+  for (int c : {adjustment, amount})
+    if (!s.isNull(c)) effect += qv::basic::Money::ofDouble(sqlite3_column_double(s.get(), c));
+  return effect;
+}
+
+// The actual rows are what every reader of ActualData sums (by month, window and line): the
+// lines of one day, sub-account and cash-flow type are one row with their sum, so that the
+// table holds what the budget shows, not a copy of every line of the books.
+std::vector<ActualRow> gatherRows(sqlite3* db) {
+  const auto kinds = transactionKinds(db);
+  std::vector<ActualRow> rows;
+  std::unordered_map<std::string, size_t> at;
+  Statement s(db, kCashLines);
+  std::string key;
+  sqlite3_int64 lastTransaction = 0;
+  Kind lastKind = Kind::None;
+  bool known = false;
+  while (s.next()) {
+    if (s.isNull(0)) continue;
+    const sqlite3_int64 transaction = sqlite3_column_int64(s.get(), 0);
+    if (!known || transaction != lastTransaction) {  // a transaction's lines come together
+      const auto found = kinds.find(transaction);
+      lastKind = found == kinds.end() ? Kind::None : found->second;
+      lastTransaction = transaction;
+      known = true;
+    }
+    const bool bank = sqlite3_column_int(s.get(), 8) != 0;
+    if (lastKind != (bank ? Kind::Charge : Kind::Cash)) continue;
+    const qv::basic::Money effect = effectOf(s, 6, 7);
+    key.clear();
+    for (int c = 1; c < 6; ++c) appendValue(key, s, c);
+    key.push_back(effect.sign() < 0 ? '-' : '+');
+    auto [it, added] = at.try_emplace(key, rows.size());
+    if (added) {
+      ActualRow row;
+      row.nullDate = s.isNull(1);
+      row.date = s.text(1);
+      row.entity = s.text(2);
+      row.account = s.text(3);
+      row.enterprise = s.text(4);
+      row.group = s.text(5);
+      row.below = effect.sign() < 0;
+      rows.push_back(std::move(row));
+    }
+    rows[it->second].effect += effect;
+  }
+  return rows;
+}
 
 void copyActualRows(sqlite3* db) {
   run(db, "DELETE FROM ActualData");
-  // Lines whose account is not in the chart are left out.
-  run(db, std::string(
-              "INSERT INTO ActualData (Date, TheMonth, TypeCodeName, TopBottom, Entity, Account, "
-              "Enterprise, \"Group\", Type, Amount, TypeCode, TheYear, UseMe) "
-              "SELECT d, CAST(substr(d, 6, 2) AS INTEGER), qv_budget_name(code), "
-              "CASE WHEN code > 13 THEN 'B' ELSE 'A' END, e, ac, en, g, t, "
-              "qv_budget_amount(code, ind, adj, amt), code, CAST(substr(d, 1, 4) AS INTEGER), 0 "
-              "FROM (SELECT r.Date AS d, r.Entity AS e, r.Account AS ac, r.Enterprise AS en, "
-              "r.\"Group\" AS g, a.Type AS t, a.Indicator AS ind, r.Adjustment AS adj, "
-              "r.AmountAdjustment AS amt, qv_budget_code(a.Type, a.Indicator, r.Entity, "
-              "r.Account, r.Adjustment, r.AmountAdjustment) AS code "
-              "FROM qvbooks.Records AS r JOIN ") +
-              kFirstAccounts +
-              " AS a ON a.Entity = r.Entity AND a.Account = r.Account WHERE r.UseMe <> 0)");
+  const auto chart = firstChartRows(db);
+  std::vector<ActualRow> rows = gatherRows(db);
+  // The cash-flow type of each row by the one rule, from its account's type and side and its
+  // lines' side of zero; rows of a day and sub-account that meet in one type are one row. Lines
+  // whose account is not in the chart are left out.
+  std::unordered_map<std::string, size_t> merged;
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ActualRow& row = rows[i];
+    const auto account = chart.find(chartKey(row.entity, row.account));
+    if (account == chart.end()) continue;
+    row.chart = &account->second;
+    const auto side = row.below ? qv::basic::Money::fromUnits(-1) : qv::basic::Money();
+    row.code = BudgetCashFlowCode(
+        QString::fromStdString(row.chart->type), QString::fromStdString(row.chart->indicator),
+        QString::fromStdString(row.entity), QString::fromStdString(row.account), side);
+    std::string key = row.date;
+    for (const std::string* t : {&row.entity, &row.account, &row.enterprise, &row.group}) {
+      key.push_back('\0');
+      key += *t;
+    }
+    key += '\0' + std::to_string(row.code) + (row.nullDate ? "n" : "");
+    auto [it, added] = merged.try_emplace(key, i);
+    if (added)
+      kept.push_back(i);
+    else
+      rows[it->second].effect += row.effect;
+  }
+  sqlite3_stmt* s = nullptr;
+  const char* insert =
+      "INSERT INTO ActualData (Date, TheMonth, TypeCodeName, TopBottom, Entity, Account, "
+      "Enterprise, \"Group\", Type, Amount, TypeCode, TheYear, UseMe) VALUES (?1, CAST(substr(?1, "
+      "6, 2) AS INTEGER), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, CAST(substr(?1, 1, 4) AS INTEGER), "
+      "0)";
+  if (sqlite3_prepare_v2(db, insert, -1, &s, nullptr) != SQLITE_OK) fail(db);
+  auto text = [&](int n, const std::string& t) {
+    sqlite3_bind_text(s, n, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+  };
+  for (size_t i : kept) {
+    const ActualRow& row = rows[i];
+    const QByteArray name = BudgetTypeName(row.code).toUtf8();
+    const QString indicator = QString::fromStdString(row.chart->indicator);
+    if (row.nullDate)
+      sqlite3_bind_null(s, 1);
+    else
+      text(1, row.date);
+    sqlite3_bind_text(s, 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, row.code > 13 ? "B" : "A", 1, SQLITE_STATIC);
+    text(4, row.entity);
+    text(5, row.account);
+    text(6, row.enterprise);
+    text(7, row.group);
+    text(8, row.chart->type);
+    sqlite3_bind_double(s, 9, BudgetStoredAmount(row.code, indicator, row.effect).toDouble());
+    sqlite3_bind_int(s, 10, row.code);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+      sqlite3_finalize(s);
+      fail(db);
+    }
+  }
+  sqlite3_finalize(s);
 }
 
 // The nine selections of budget lines, in order; each account gets a row per code.

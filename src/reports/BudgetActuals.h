@@ -39,9 +39,11 @@ BudgetWindow ActualWindow(int startMonth, int startYear);
 BudgetWindow TwelveMonthWindow(int startMonth, int startYear);
 
 // Each opening of the budget screen: the cash lines of the books, all years, into ActualData
-// (classified and signed), and the budget lines of the chart into BudgetAccounts and
-// BudgetEntities. Leaves the selection marks in the books. Set-based: a few statements
-// whatever the number of transactions. `step` is told each stage's wait text.
+// (classified and signed; the lines of one day, sub-account and cash-flow type as one row with
+// their exact sum), and the budget lines of the chart into BudgetAccounts and BudgetEntities.
+// The books are read in one pass and not marked: their selection marks are scratch that no
+// other screen reads, and writing them at every opening cost more than the gathering itself.
+// `step` is told each stage's wait text.
 void GatherActualData(qv::db::Database& books, qv::db::Database& budget,
                       const std::function<void(const QString&)>& step = {});
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ledger/SignRule.h"
 #include "reports/BudgetActuals.h"
 #include "reports/BudgetFixture.h"
@@ -104,6 +106,10 @@ TEST_F(BudgetActualsTest, GathersTheCashLinesClassifiedAndSigned) {
   post(4, "Charge It", "2024-06-01", {{"Farm", "Feed", 40}}, -40);
   post(5, "Inv", "2024-06-01", {{"Farm", "Feed", 10}});
   post(6, "Purchases", "2024-06-02", {{"Farm", "Gone", 10}, {" ", "Feed", 5}});
+  // Marks another screen left in the books (a transaction listing's): the gathering reads the
+  // books without them and leaves them as they are.
+  books_->execute("Update Records Set UseMe = True where [Transaction] = 5");
+  books_->execute("Update Details Set UseMe = True where [Transaction] = 5");
   std::vector<std::string> steps;
   GatherActualData(*books_, *budget_, [&](const QString& t) { steps.push_back(t.toStdString()); });
   EXPECT_EQ(steps, (std::vector<std::string>{"Getting Actual Data", "Getting Budget Data",
@@ -117,15 +123,43 @@ TEST_F(BudgetActualsTest, GathersTheCashLinesClassifiedAndSigned) {
                            "Liabilities|Bank Loan| |16|Loans Repaid|B|1000|4|2024|0",
                            "Partnership|Shares| |12|NetWorth Shares Sold|A|5000|5|2024|0",
                        }));
-  // The empty enterprise was written back to the books as one blank, and the marks stay.
+  // The empty enterprise was written back to the books as one blank; no mark was written.
   auto blank = books_->openRecordset(
       "Select Enterprise from Records where [Transaction] = 1 "
       "and Line = 2");
   EXPECT_EQ(blank->field("Enterprise").toString(), " ");
   auto marked = books_->openRecordset("Select Count(*) As n from Records where UseMe = True");
-  EXPECT_EQ(marked->field("n").toInt(), 8);  // the seven gathered and the line off the chart
+  EXPECT_EQ(marked->field("n").toInt(), 2);  // transaction 5's line and its bank line
   auto headers = books_->openRecordset("Select Count(*) As n from Details where UseMe = True");
-  EXPECT_EQ(headers->field("n").toInt(), 4);
+  EXPECT_EQ(headers->field("n").toInt(), 1);
+}
+
+// The lines of one day and sub-account that fall in one cash-flow type are one actual row with
+// their exact sum: what every reader of the table sums. The side of zero still parts a loan's
+// borrowing from its repayment; another day, enterprise or letter case of the line's own key is
+// a row of its own. Types and entities compare as the books' statements compare them.
+TEST_F(BudgetActualsTest, OneRowPerDaySubAccountAndType) {
+  post(1, "Purchases", "2024-04-01",
+       {{"Farm", "Feed", 81.11}, {"Farm", "Feed", 83.64}, {"Farm", "Feed", 364.07, true, "W"}});
+  post(2, "purchases ", "2024-04-01",
+       {{"Farm", "Feed", 2.29}, {"Farm", "Feed", 68.89}, {"Cash ", "Cash", 5}});
+  post(3, "Receipts", "2024-04-01",
+       {{"Liabilities", "Bank Loan", 2000}, {"Liabilities", "Bank Loan", -1000}});
+  post(4, "Receipts", "2024-04-01", {{"Liabilities", "Bank Loan", 500}, {"farm", "feed", 1}});
+  post(5, "Purchases", "2024-04-02", {{"Farm", "Feed", 7}});
+  post(6, "Charge it", "2024-04-02", {{"Farm", "Feed", 3}, {"cash", "Cash", 3}});
+  GatherActualData(*books_, *budget_);
+  auto gathered = rows("Select * from ActualData",
+                       {"Date", "Entity", "Account", "Enterprise", "TypeCode", "Amount"});
+  std::sort(gathered.begin(), gathered.end());
+  EXPECT_EQ(gathered,
+            (std::vector<std::string>{
+                "2024-04-01|Farm|Feed| |14|235.93", "2024-04-01|Farm|Feed|W|14|364.07",
+                "2024-04-01|Liabilities|Bank Loan| |16|1000",
+                "2024-04-01|Liabilities|Bank Loan| |4|2500", "2024-04-01|farm|feed| |14|1",
+                "2024-04-02|Cash|Cash| |22|0", "2024-04-02|Farm|Feed| |14|7",
+                "2024-04-02|cash|Cash| |22|3",  // the charge's bank side, under its own key
+            }));
 }
 
 TEST_F(BudgetActualsTest, BuildsTheBudgetLinesFromTheChart) {

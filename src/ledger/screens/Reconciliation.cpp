@@ -14,7 +14,9 @@
 #include <bit>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
@@ -44,6 +46,17 @@ using qv::forms::makeControl;
 using qv::forms::TextBox;
 
 namespace {
+
+// The place in `texts` of the text `key` stands for, made by `make` the first time.
+template <class Index, class Key, class Make>
+std::uint32_t sharedIn(Index& index, const Key& key, std::vector<QString>& texts, Make make) {
+  auto found = index.find(key);
+  if (found == index.end()) {
+    texts.push_back(make());
+    found = index.emplace(key, static_cast<std::uint32_t>(texts.size() - 1)).first;
+  }
+  return found->second;
+}
 
 const QString Blank = QStringLiteral(" ");
 const QString Cleared = QStringLiteral("Cleared");
@@ -393,54 +406,73 @@ void Reconciliation::LoadReconciliationItems() {
   const auto date = readDate(StatementDateText);
   ResetItemGrids();
   if (!date) return;
-  // The grids' rows are made as the items are written into the work table, and set in the
-  // table's sorted order in one go. Items share their dates, often their amounts and lines:
-  // each is formatted once, its text shared by the rows.
-  std::vector<QStringList> rows;
-  std::vector<char> writtenCleared;
-  std::map<qv::basic::Date, QString> dates;
-  std::unordered_map<std::int64_t, QString> amounts;
-  std::map<int, QString> lines;
-  const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
-  const QStringList cleared{Cleared}, uncleared{Uncleared};
+  // The items are kept as they are written into the work table, each text that items share
+  // (state, side, date, name, amount, line) once, and the grids' rows are made from them in
+  // the table's sorted order a block at a time: the grids then hold the texts they show and
+  // nothing holds a second copy of every row.
+  struct Listed {
+    std::size_t reference;  // where its characters start in `references`
+    std::uint32_t referenceLength;
+    long transaction;
+    std::uint32_t date, name, amount, line;
+    bool deposit, cleared;
+  };
+  std::vector<Listed> items;
+  std::u16string references;   // every item's own reference, one after the other
+  std::vector<QString> texts;  // the shared texts, by their place
+  std::map<qv::basic::Date, std::uint32_t> dates;
+  std::unordered_map<std::int64_t, std::uint32_t> amounts;
+  std::map<int, std::uint32_t> lines;
+  std::unordered_map<QString, std::uint32_t> names;
+  const std::uint32_t noDate = 0;
+  texts.push_back(QString());
   const std::vector<std::uint32_t> order = qv::ledger::ListReconciliationItems(
       *books_, Mode, accountCombo->Text(), *date,
       [&](const ReconItem& item) {
-        const QString& state = item.Cleared ? Cleared : Uncleared;
-        QString day;
-        if (item.Date) {
-          auto d = dates.find(*item.Date);
-          if (d == dates.end())
-            d = dates.emplace(*item.Date, banking::formatDate(*item.Date, "mm/dd/yyyy")).first;
-          day = d->second;
-        }
-        auto amount = amounts.find(item.Amount.units());
-        if (amount == amounts.end())
-          amount = amounts
-                       .emplace(item.Amount.units(),
-                                QString::fromStdString(qv::basic::Format(item.Amount, "#.00")))
-                       .first;
-        auto line = lines.find(item.Line);
-        if (line == lines.end()) line = lines.emplace(item.Line, QString::number(item.Line)).first;
-        rows.push_back({state, item.DRorCR == QLatin1String("DB") ? deposit : withdrawal, day,
-                        item.Reference, item.Name, amount->second,
-                        QString::number(item.Transaction), line->second});
-        writtenCleared.push_back(item.Cleared);
+        const std::uint32_t day =
+            item.Date ? sharedIn(dates, *item.Date, texts,
+                                 [&] { return banking::formatDate(*item.Date, "mm/dd/yyyy"); })
+                      : noDate;
+        const std::uint32_t amount = sharedIn(amounts, item.Amount.units(), texts, [&] {
+          return QString::fromStdString(qv::basic::Format(item.Amount, "#.00"));
+        });
+        const std::uint32_t line =
+            sharedIn(lines, item.Line, texts, [&] { return QString::number(item.Line); });
+        const std::uint32_t name = sharedIn(names, item.Name, texts, [&] { return item.Name; });
+        items.push_back({references.size(), static_cast<std::uint32_t>(item.Reference.size()),
+                         item.Transaction, day, name, amount, line,
+                         item.DRorCR == QLatin1String("DB"), item.Cleared});
+        references.append(reinterpret_cast<const char16_t*>(item.Reference.constData()),
+                          static_cast<std::size_t>(item.Reference.size()));
       },
       [&] {
-        rows.clear();
-        writtenCleared.clear();
+        items.clear();
+        references.clear();
       });
-  qv::ledger::PutInListedOrder(rows, order);
-  if (rows.empty()) return;
-  const int n = static_cast<int>(rows.size());
+  if (items.empty()) return;
+  const int n = static_cast<int>(items.size());
   unclearedGrid->setRows(n + 1);
   clearedMarksGrid->setRows(n + 1);
-  unclearedGrid->setRowTexts(1, rows);
-  // The grid keeps its own copies: the same list then carries the twin's states.
-  for (std::size_t k = 0; k < order.size(); ++k)
-    rows[k] = writtenCleared[order[k]] ? cleared : uncleared;
-  clearedMarksGrid->setRowTexts(1, rows);
+  const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
+  const QStringList cleared{Cleared}, uncleared{Uncleared};
+  constexpr std::size_t kBlock = 4096;
+  std::vector<QStringList> rows, marks;
+  for (std::size_t first = 0; first < order.size(); first += kBlock) {
+    rows.clear();
+    marks.clear();
+    for (std::size_t k = first; k < std::min(order.size(), first + kBlock); ++k) {
+      const Listed& item = items[order[k]];
+      rows.push_back({item.cleared ? Cleared : Uncleared, item.deposit ? deposit : withdrawal,
+                      texts[item.date],
+                      QString(reinterpret_cast<const QChar*>(references.data() + item.reference),
+                              item.referenceLength),
+                      texts[item.name], texts[item.amount], QString::number(item.transaction),
+                      texts[item.line]});
+      marks.push_back(item.cleared ? cleared : uncleared);
+    }
+    unclearedGrid->setRowTexts(1 + static_cast<int>(first), rows);
+    clearedMarksGrid->setRowTexts(1 + static_cast<int>(first), marks);
+  }
 }
 
 void Reconciliation::ShowReconciliationTotals() {

@@ -9,16 +9,88 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/forms/Controls.h"
 
 namespace qv::forms {
 
-// The grid's cells: each row one list of texts (shorter than the grid is wide when its last
-// cells were never written), so that a grid of many rows holds no object per cell, a list of
-// rows given to it is shared rather than copied, and a change of shape is one notice to the
-// views.
+// One row's texts in one block: the count of cells, each cell's length (or none, for a cell
+// never written or written with no text), then their characters one after the other. A grid of
+// many rows then holds one block a row and no object per cell: its memory is about the texts it
+// shows.
+class PackedRow {
+ public:
+  PackedRow() = default;
+  explicit PackedRow(const QStringList& texts) { pack(texts); }
+  PackedRow(PackedRow&&) noexcept = default;
+  PackedRow& operator=(PackedRow&&) noexcept = default;
+
+  int size() const { return data_ ? static_cast<int>(word(0)) : 0; }
+  bool isNull(int col) const { return col >= size() || word(1 + col) == kNone; }
+  QString value(int col) const {
+    if (isNull(col)) return {};
+    std::size_t at = 2 * (1 + static_cast<std::size_t>(size()));
+    for (int c = 0; c < col; ++c)
+      if (word(1 + c) != kNone) at += word(1 + c);
+    return QString(reinterpret_cast<const QChar*>(data_.get() + at),
+                   static_cast<qsizetype>(word(1 + col)));
+  }
+  QStringList values() const {
+    QStringList texts;
+    texts.reserve(size());
+    for (int c = 0; c < size(); ++c) texts.append(value(c));
+    return texts;
+  }
+  // The row with one cell changed (or added, the cells between it and the last ones none).
+  void set(int col, const QString& text) {
+    QStringList texts = values();
+    if (col >= texts.size()) texts.resize(col + 1);
+    texts[col] = text;
+    pack(texts);
+  }
+  void resize(int cells) {
+    QStringList texts = values();
+    texts.resize(cells);
+    pack(texts);
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  std::uint32_t word(int i) const {
+    return static_cast<std::uint32_t>(data_[2 * static_cast<std::size_t>(i)]) |
+           static_cast<std::uint32_t>(data_[2 * static_cast<std::size_t>(i) + 1]) << 16;
+  }
+  void setWord(int i, std::uint32_t v) {
+    data_[2 * static_cast<std::size_t>(i)] = static_cast<char16_t>(v & 0xffffu);
+    data_[2 * static_cast<std::size_t>(i) + 1] = static_cast<char16_t>(v >> 16);
+  }
+  void pack(const QStringList& texts) {
+    if (texts.isEmpty()) {
+      data_.reset();
+      return;
+    }
+    std::size_t chars = 0;
+    for (const QString& t : texts) chars += static_cast<std::size_t>(t.size());
+    const int n = static_cast<int>(texts.size());
+    const std::size_t head = 2 * (1 + static_cast<std::size_t>(n));
+    data_ = std::make_unique_for_overwrite<char16_t[]>(head + chars);
+    setWord(0, static_cast<std::uint32_t>(n));
+    std::size_t at = head;
+    for (int c = 0; c < n; ++c) {
+      const QString& t = texts[c];
+      setWord(1 + c, t.isNull() ? kNone : static_cast<std::uint32_t>(t.size()));
+      std::copy_n(reinterpret_cast<const char16_t*>(t.constData()), t.size(), data_.get() + at);
+      at += static_cast<std::size_t>(t.size());
+    }
+  }
+  std::unique_ptr<char16_t[]> data_;
+};
+
+// The grid's cells: each row one packed row of texts (fewer than the grid is wide when its last
+// cells were never written), so that a change of shape is one notice to the views.
 class FlexGridCells : public QAbstractTableModel {
  public:
   explicit FlexGridCells(QObject* parent) : QAbstractTableModel(parent) {}
@@ -28,16 +100,13 @@ class FlexGridCells : public QAbstractTableModel {
   QString text(int row, int col) const { return rows_[at(row)].value(col); }
 
   void setText(int row, int col, const QString& text) {
-    QStringList& cells = rows_[at(row)];
+    PackedRow& cells = rows_[at(row)];
     if (col < cells.size()) {
-      QString& cell = cells[col];
-      if (cell == text && cell.isNull() == text.isNull()) return;
-      cell = text;
-    } else {
-      if (text.isNull()) return;
-      cells.resize(col + 1);
-      cells[col] = text;
+      if (cells.isNull(col) == text.isNull() && cells.value(col) == text) return;
+    } else if (text.isNull()) {
+      return;
     }
+    cells.set(col, text);
     const QModelIndex changed = index(row, col);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
   }
@@ -47,11 +116,13 @@ class FlexGridCells : public QAbstractTableModel {
     int widest = 0;
     int r = firstRow;
     for (const QStringList& texts : rows) {
-      QStringList& cells = rows_[at(r++)];
+      PackedRow& cells = rows_[at(r++)];
       if (texts.size() >= cells.size()) {
-        cells = texts;
+        cells = PackedRow(texts);
       } else {
-        for (int c = 0; c < texts.size(); ++c) cells[c] = texts[c];
+        QStringList merged = cells.values();
+        for (int c = 0; c < texts.size(); ++c) merged[c] = texts[c];
+        cells = PackedRow(merged);
       }
       widest = std::max(widest, static_cast<int>(texts.size()));
     }
@@ -80,7 +151,7 @@ class FlexGridCells : public QAbstractTableModel {
       endInsertColumns();
     } else if (cols < cols_) {
       beginRemoveColumns({}, cols, cols_ - 1);
-      for (QStringList& cells : rows_)
+      for (PackedRow& cells : rows_)
         if (cells.size() > cols) cells.resize(cols);
       cols_ = cols;
       endRemoveColumns();
@@ -91,7 +162,7 @@ class FlexGridCells : public QAbstractTableModel {
   void insertRow(int row, QStringList texts) {
     if (texts.size() > cols_) texts.resize(cols_);
     beginInsertRows({}, row, row);
-    rows_.insert(rows_.begin() + row, std::move(texts));
+    rows_.insert(rows_.begin() + row, PackedRow(texts));
     endInsertRows();
   }
 
@@ -104,7 +175,8 @@ class FlexGridCells : public QAbstractTableModel {
   // Every cell empty, as though written with no text.
   void clear() {
     if (rows_.empty()) return;
-    for (QStringList& cells : rows_) std::fill(cells.begin(), cells.end(), QString());
+    for (PackedRow& cells : rows_)
+      if (cells.size() > 0) cells = PackedRow(QStringList(cells.size()));
     emit dataChanged(index(0, 0), index(rows() - 1, cols_ - 1), {Qt::DisplayRole, Qt::EditRole});
   }
 
@@ -116,10 +188,10 @@ class FlexGridCells : public QAbstractTableModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    const QStringList& cells = rows_[at(index.row())];
+    const PackedRow& cells = rows_[at(index.row())];
     // A cell never written shows nothing, as an empty cell does.
-    if (index.column() >= cells.size() || cells[index.column()].isNull()) return {};
-    return cells[index.column()];
+    if (cells.isNull(index.column())) return {};
+    return cells.value(index.column());
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
@@ -130,7 +202,7 @@ class FlexGridCells : public QAbstractTableModel {
   static std::size_t at(int row) { return static_cast<std::size_t>(row); }
 
   int cols_ = 0;
-  std::vector<QStringList> rows_;
+  std::vector<PackedRow> rows_;
 };
 
 // The fixed rows' cells, for the view that keeps them above the lines: the first rows of the

@@ -294,6 +294,31 @@ TEST_F(FlexGridTest, ALongListFilledAtOnceReadsBackCellByCell) {
   EXPECT_THROW(grid->setRowTexts(1, namedRows(1, 1, 12)), std::out_of_range);
 }
 
+// Each row keeps its texts in one block: a cell written empty stays apart from one never
+// written, and any text (beyond Latin-1, longer than a block's counts of 16 bits) reads back
+// as it was written, after a change of another cell of its row too.
+TEST_F(FlexGridTest, EveryTextReadsBackAsWritten) {
+  grid->setRows(3);
+  const QString wide = QString(70000, QChar(u'\u00e9')) + QStringLiteral("\u20ac end");
+  grid->setRowTexts(1, {{"", wide, QString(), "Z\u00fcrich"}});
+  const QAbstractItemModel* model = grid->table()->model();
+  EXPECT_TRUE(model->data(model->index(1, 0)).isValid());  // written empty
+  EXPECT_EQ(model->data(model->index(1, 0)).toString(), "");
+  EXPECT_FALSE(model->data(model->index(1, 2)).isValid());  // never written
+  EXPECT_FALSE(model->data(model->index(1, 5)).isValid());
+  EXPECT_EQ(grid->TextMatrix(1, 1), wide);
+  grid->setTextMatrix(1, 2, "between");
+  EXPECT_EQ(grid->TextMatrix(1, 1), wide);
+  EXPECT_EQ(grid->TextMatrix(1, 2), "between");
+  EXPECT_EQ(grid->TextMatrix(1, 3), QStringLiteral("Z\u00fcrich"));
+  grid->setTextMatrix(1, 9, "far");
+  EXPECT_EQ(grid->TextMatrix(1, 9), "far");
+  EXPECT_FALSE(model->data(model->index(1, 8)).isValid());
+  grid->Clear();
+  EXPECT_EQ(grid->TextMatrix(1, 1), "");
+  EXPECT_EQ(grid->TextMatrix(0, 6), "");
+}
+
 TEST_F(FlexGridTest, RowsAddedAndRemovedInTheMiddleTakeTheirTextsAndHeightsAlong) {
   grid->setRows(6);
   grid->setRowTexts(1, namedRows(1, 5));
