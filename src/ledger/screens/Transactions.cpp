@@ -344,6 +344,9 @@ void Transactions::buildControls() {
   layout->addLayout(buttons);
   layout->addWidget(browseGrid, 2);
 
+  // The browse list keeps its room while an entry hides it, so the grid and the buttons stay
+  // where they are.
+  qv::forms::keepRoomWhenHidden(browseGrid);
   // The header keeps its shape while fields are hidden (by a tab or under a pick list), so the
   // grid and the lists laid over it stay where they are.
   for (QWidget* w : headerFieldsUnderList()) {
