@@ -333,9 +333,24 @@ void Transactions::buildControls() {
     w->setMinimumWidth(qv::forms::fromTwips(1200));
 
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {addButton, editButton, updateButton, cancelButton, deleteButton,
-                         searchButton, noteButton, quickCleanButton, calculatorButton, exitButton})
+  // The row is as tall as a caption in 12-point bold, as Add shows its caption while an entry
+  // is open: it does not grow then, and the grid above it stays as it is.
+  int buttonHeight = 0;
+  {
+    const QFont normal = addButton->font();
+    QFont bold = normal;
+    bold.setBold(true);
+    bold.setPointSize(12);
+    addButton->setFont(bold);
+    buttonHeight = addButton->sizeHint().height();
+    addButton->setFont(normal);
+  }
+  for (QPushButton* b :
+       {addButton, editButton, updateButton, cancelButton, deleteButton, searchButton, noteButton,
+        quickCleanButton, calculatorButton, exitButton}) {
+    b->setMinimumHeight(buttonHeight);
     buttons->addWidget(b);
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabStrip);

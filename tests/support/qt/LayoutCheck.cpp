@@ -10,12 +10,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
+
+#include "platform/forms/Form.h"
 
 namespace qv::test {
 
@@ -175,11 +178,40 @@ bool isControl(const QWidget* w) {
 
 }  // namespace
 
+namespace {
+
+QSize& display() {
+  static QSize size(kDisplayWidth, kDisplayHeight);
+  return size;
+}
+
+}  // namespace
+
+ScopedDisplay::ScopedDisplay(int width, int height) {
+  display() = QSize(width, height);
+  qv::forms::setDisplaySize(display());
+}
+
+ScopedDisplay::~ScopedDisplay() {
+  display() = QSize(kDisplayWidth, kDisplayHeight);
+  qv::forms::setDisplaySize(std::nullopt);
+}
+
+std::string displayName(const DisplaySize& display) {
+  return std::to_string(display.width) + " x " + std::to_string(display.height);
+}
+
+QRect placeIn(const QWidget* control, const QWidget& window) {
+  return {control->mapTo(&window, QPoint(0, 0)), control->size()};
+}
+
 void showOnDisplay(QWidget& window) {
-  const bool maximised = window.windowState() & Qt::WindowMaximized;
+  const bool maximised = qv::forms::opensMaximized(&window);
   window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
   window.show();
-  if (maximised) window.setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
+  // The window takes its normal size back first; then it is given the display's.
+  QApplication::processEvents();
+  if (maximised) window.setGeometry(QRect(QPoint(0, 0), display()));
   QApplication::processEvents();
   QApplication::processEvents();
 }
@@ -207,6 +239,21 @@ QStringList layoutFaults(const QWidget& window, const std::vector<const QWidget*
         faults << QStringLiteral("%1 and %2 overlap").arg(nameOf(a), nameOf(b));
     }
   return faults;
+}
+
+std::string cutTextsIn(const QWidget& window, const QStringList& controls) {
+  QStringList cut;
+  for (const QString& fault : layoutFaults(window)) {
+    if (fault.endsWith(QLatin1String(" overlap")) || fault.endsWith(QLatin1String(" edge")))
+      continue;
+    for (const QString& name : controls)
+      if (fault.contains(QRegularExpression(
+              QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name))))) {
+        cut << fault;
+        break;
+      }
+  }
+  return cut.join(QLatin1Char('\n')).toStdString();
 }
 
 void keepPicture(QWidget& window, const QString& name) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -11,6 +13,25 @@ namespace qv::test {
 // The display the screens are looked at on: a window that opens maximised fills it.
 constexpr int kDisplayWidth = 1280;
 constexpr int kDisplayHeight = 1024;
+
+// The screens open on a display of that size while it lives (a maximised screen takes its room
+// before its load runs, as on a real display); 1280 x 1024 without one.
+class ScopedDisplay {
+ public:
+  ScopedDisplay(int width, int height);
+  ~ScopedDisplay();
+  ScopedDisplay(const ScopedDisplay&) = delete;
+  ScopedDisplay& operator=(const ScopedDisplay&) = delete;
+};
+// The displays a screen is looked at on: 1600 x 1200 and 1280 x 1024.
+struct DisplaySize {
+  int width, height;
+};
+inline constexpr DisplaySize kDisplays[] = {{1600, 1200}, {kDisplayWidth, kDisplayHeight}};
+// "1600 x 1200", for a failure to name the display.
+std::string displayName(const DisplaySize& display);
+// Where a control stands in its window, with its size.
+QRect placeIn(const QWidget* control, const QWidget& window);
 
 // Shows a screen as it opens on that display (maximised screens fill it, the others keep their
 // own size) and lays it out, so that every control has its final place.
@@ -22,6 +43,10 @@ void showOnDisplay(QWidget& window);
 // overlap. `overlays` are laid over other controls on purpose (pick lists, a help frame):
 // their own texts are checked, their place is not.
 QStringList layoutFaults(const QWidget& window, const std::vector<const QWidget*>& overlays = {});
+
+// The faults of layoutFaults() that are texts cut in the named controls (a grid is named by
+// its own name, the grid's view by the grid's), one line per fault, as one text.
+std::string cutTextsIn(const QWidget& window, const QStringList& controls);
 
 // Keeps a picture of the window as QV_SCREENSHOT_DIR/<name>.png when that variable is set, for a
 // look by eye.
