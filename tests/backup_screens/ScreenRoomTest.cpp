@@ -81,22 +81,19 @@ TEST_F(BackupScreenRoomTest, EveryScreenShowsItsTextsWhole) {
 TEST_F(BackupScreenRoomTest, TheRepairRunsBannersMoveNothing) {
   for (const DisplaySize& display : kDisplays) {
     ScopedDisplay on(display.width, display.height);
-    auto& repair = Screens::get<qv::backup::RepairDB>();
-    repair.showForm();
-    showOnDisplay(repair);
+    auto& repair = openOnDisplay<qv::backup::RepairDB>();
     std::vector<const QWidget*> watched;
     for (const char* name : {"List1", "Label2", "Command1", "Command2", "Command5"})
       watched.push_back(repair.findChild<QWidget*>(QString::fromLatin1(name)));
-    std::vector<QRect> before;
-    for (const QWidget* w : watched) before.push_back(placeIn(w, repair));
-    for (const char* banner : {"Label3", "Label4"})
-      repair.findChild<QWidget*>(QString::fromLatin1(banner))->show();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    for (std::size_t i = 0; i < watched.size(); ++i)
-      EXPECT_EQ(placeIn(watched[i], repair), before[i])
-          << watched[i]->objectName().toStdString() << " at " << displayName(display);
+    EXPECT_EQ(movedBy(repair, watched,
+                      [&] {
+                        for (const char* banner : {"Label3", "Label4"})
+                          repair.findChild<QWidget*>(QString::fromLatin1(banner))->show();
+                      }),
+              "")
+        << displayName(display);
     EXPECT_EQ(faults(layoutFaults(repair)), "") << displayName(display);
+    keepPicture(repair, "RepairDB running", display);
     Screens::reset();
   }
 }

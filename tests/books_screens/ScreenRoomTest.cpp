@@ -48,25 +48,15 @@ class BooksScreenRoomTest : public SetupScreensTest {
     qv::books::registerBooksScreens();
     setLastPath("Sample Farm");
   }
-  template <class Screen>
-  static Screen& opened() {
-    Screen& s = shown<Screen>();
-    showOnDisplay(s);
-    return s;
-  }
   static void closeScreens() {
     Screens::reset();
     qv::shell::resetState();
-  }
-  static void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
   }
 };
 
 TEST_F(BooksScreenRoomTest, ListsKeepTheirPlacesAndShowTheirNamesWhole) {
   const std::vector<ListsScreen> screens = {
-      {"Enterprises", [] { return std::ref<QWidget>(opened<qv::books::Enterprises>()); },
+      {"Enterprises", [] { return std::ref<QWidget>(openOnDisplay<qv::books::Enterprises>()); },
        [](QWidget& w) {
          auto& e = static_cast<qv::books::Enterprises&>(w);
          return std::vector<QListWidget*>{e.companyList, e.entityList, e.enterpriseLines};
@@ -75,7 +65,8 @@ TEST_F(BooksScreenRoomTest, ListsKeepTheirPlacesAndShowTheirNamesWhole) {
          auto& e = static_cast<qv::books::Enterprises&>(w);
          click(e.entityList, QStringLiteral("Partnership"));
        }},
-      {"Acct Visibility", [] { return std::ref<QWidget>(opened<qv::books::AccountVisibility>()); },
+      {"Acct Visibility",
+       [] { return std::ref<QWidget>(openOnDisplay<qv::books::AccountVisibility>()); },
        [](QWidget& w) {
          auto& v = static_cast<qv::books::AccountVisibility&>(w);
          return std::vector<QListWidget*>{v.companyList, v.entityList, v.accountLines};
@@ -84,7 +75,7 @@ TEST_F(BooksScreenRoomTest, ListsKeepTheirPlacesAndShowTheirNamesWhole) {
          auto& v = static_cast<qv::books::AccountVisibility&>(w);
          click(v.entityList, QStringLiteral("Partnership"));
        }},
-      {"Add Accounts", [] { return std::ref<QWidget>(opened<qv::books::AddAccounts>()); },
+      {"Add Accounts", [] { return std::ref<QWidget>(openOnDisplay<qv::books::AddAccounts>()); },
        [](QWidget& w) {
          auto& a = static_cast<qv::books::AddAccounts&>(w);
          return std::vector<QListWidget*>{a.companyList, a.businessTypeList, a.entityList};
@@ -98,17 +89,16 @@ TEST_F(BooksScreenRoomTest, ListsKeepTheirPlacesAndShowTheirNamesWhole) {
       const auto lists = s.lists(window);
       ASSERT_TRUE(lists.back()->isHidden()) << s.what;
       const QSize size = window.size();
-      std::vector<QRect> before;
-      for (const QListWidget* l : lists) before.push_back(placeIn(l, window));
-      click(lists[0], QStringLiteral("Sample Farm"));
-      s.showLast(window);
-      settle();
+      EXPECT_EQ(movedBy(window, {lists.begin(), lists.end()},
+                        [&] {
+                          click(lists[0], QStringLiteral("Sample Farm"));
+                          s.showLast(window);
+                        }),
+                "")
+          << s.what << " at " << displayName(display);
       ASSERT_FALSE(lists.back()->isHidden()) << s.what;
       EXPECT_EQ(window.size(), size) << s.what << " at " << displayName(display);
-      for (std::size_t i = 0; i < lists.size(); ++i)
-        EXPECT_EQ(placeIn(lists[i], window), before[i])
-            << s.what << ": " << lists[i]->objectName().toStdString() << " at "
-            << displayName(display);
+      keepPicture(window, s.what, display);
       QStringList names;
       for (const QListWidget* l : lists) names << l->objectName();
       EXPECT_EQ(cutTextsIn(window, names), "") << s.what << " at " << displayName(display);
@@ -120,7 +110,7 @@ TEST_F(BooksScreenRoomTest, ListsKeepTheirPlacesAndShowTheirNamesWhole) {
 TEST_F(BooksScreenRoomTest, TheOpeningBalanceBoxesStandStillAndTabGoesDown) {
   for (const DisplaySize& display : kDisplays) {
     ScopedDisplay on(display.width, display.height);
-    auto& s = opened<BeginningBalances>();
+    auto& s = openOnDisplay<BeginningBalances>();
     const auto choose = [&](const char* entity, const char* account) {
       s.entityCombo->setText(QString::fromLatin1(entity));
       s.accountCombo->setText(QString::fromLatin1(account));
@@ -137,6 +127,7 @@ TEST_F(BooksScreenRoomTest, TheOpeningBalanceBoxesStandStillAndTabGoesDown) {
     }
     choose("Farm", "Business Mach & Equip");
     ASSERT_TRUE(s.AssetMode);
+    keepPicture(s, "Beg Balances asset", display);
     for (std::size_t i = 0; i < shownInBoth.size(); ++i) {
       EXPECT_EQ(placeIn(shownInBoth[i], s).left(), lefts[i])
           << shownInBoth[i]->objectName().toStdString() << " at " << displayName(display);
@@ -177,7 +168,8 @@ TEST_F(BooksScreenRoomTest, TheOpeningBalanceBoxesStandStillAndTabGoesDown) {
 TEST_F(BooksScreenRoomTest, TheMarketValueGridShowsItsHeadingsWhole) {
   for (const DisplaySize& display : kDisplays) {
     ScopedDisplay on(display.width, display.height);
-    auto& s = opened<qv::books::MarketValues>();
+    auto& s = openOnDisplay<qv::books::MarketValues>();
+    keepPicture(s, "Market values", display);
     EXPECT_EQ(cutTextsIn(s, {QStringLiteral("DBGrid1")}), "") << displayName(display);
     closeScreens();
   }

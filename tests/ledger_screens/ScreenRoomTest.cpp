@@ -30,13 +30,9 @@
 namespace qv::ledger::screen_room {
 namespace {
 
+using namespace qv::test;
 using qv::db::Value;
 using qv::forms::Screens;
-using qv::test::DisplaySize;
-using qv::test::kDisplays;
-using qv::test::layoutFaults;
-using qv::test::ScopedDisplay;
-using qv::test::showOnDisplay;
 
 const QString BankAccount = QStringLiteral("First National Checking");
 
@@ -68,17 +64,6 @@ class LedgerScreenRoomTest : public qv::test::ShellProgramFolder {
     qv::test::restoreMenuOpeners();
     ShellProgramFolder::TearDown();
   }
-  template <class Screen>
-  static Screen& opened() {
-    Screen& s = Screens::get<Screen>();
-    s.showForm();
-    showOnDisplay(s);
-    return s;
-  }
-  static void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-  }
   // Closes every screen and starts the program's state afresh, as for a new run.
   static void closeScreens() {
     Screens::reset();
@@ -95,7 +80,7 @@ TEST_F(LedgerScreenRoomTest, NoTextIsCutWhileRoomSitsEmpty) {
   const std::vector<Case> cases = {
       {"the line grid of a purchase",
        [] {
-         auto& t = opened<Transactions>();
+         auto& t = openOnDisplay<Transactions>();
          t.tabStrip->setTab(Tab::Purchases);
          t.addButton->click();
          settle();
@@ -104,18 +89,18 @@ TEST_F(LedgerScreenRoomTest, NoTextIsCutWhileRoomSitsEmpty) {
        {QStringLiteral("Grid1")}},
       {"the journal's lines and their D and C",
        [] {
-         opened<Transactions>().tabStrip->setTab(5);
+         openOnDisplay<Transactions>().tabStrip->setTab(5);
          auto* journal = Screens::find<DBandCR>();
          showOnDisplay(*journal);
          return std::ref<QWidget>(*journal);
        },
        {QStringLiteral("Grid1")}},
       {"the deposits made, CashReceived in sight",
-       [] { return std::ref<QWidget>(opened<BankDeposits>()); },
+       [] { return std::ref<QWidget>(openOnDisplay<BankDeposits>()); },
        {QStringLiteral("DBGrid1")}},
       {"the bank account of a new statement",
        [] {
-         auto& rec = opened<Reconciliation>();
+         auto& rec = openOnDisplay<Reconciliation>();
          rec.newStatementButton->click();
          rec.accountCombo->setText(BankAccount);
          settle();
@@ -127,8 +112,8 @@ TEST_F(LedgerScreenRoomTest, NoTextIsCutWhileRoomSitsEmpty) {
     for (const Case& c : cases) {
       ScopedDisplay on(display.width, display.height);
       QWidget& window = c.open();
-      EXPECT_EQ(qv::test::cutTextsIn(window, c.controls), "")
-          << c.what << " at " << qv::test::displayName(display);
+      keepPicture(window, c.what, display);
+      EXPECT_EQ(cutTextsIn(window, c.controls), "") << c.what << " at " << displayName(display);
       closeScreens();
     }
   }
@@ -138,7 +123,7 @@ TEST_F(LedgerScreenRoomTest, NoTextIsCutWhileRoomSitsEmpty) {
 TEST_F(LedgerScreenRoomTest, TheCommentEditorHasTheCommentColumnsRoom) {
   for (const DisplaySize& display : kDisplays) {
     ScopedDisplay on(display.width, display.height);
-    auto& t = opened<Transactions>();
+    auto& t = openOnDisplay<Transactions>();
     t.tabStrip->setTab(Tab::Purchases);
     t.addButton->click();
     t.distributionGrid->setCell(1, 10);
@@ -147,10 +132,9 @@ TEST_F(LedgerScreenRoomTest, TheCommentEditorHasTheCommentColumnsRoom) {
     const QFontMetrics metrics(t.distributionGrid->table()->font());
     EXPECT_GE(t.commentEditor->width(),
               metrics.horizontalAdvance(QStringLiteral("Comment")) + qv::forms::kCellMargins)
-        << qv::test::displayName(display);
+        << displayName(display);
     // A comment of a dozen letters is seen whole: the column is no scrap at the grid's end.
-    EXPECT_GE(t.commentEditor->width(), 12 * metrics.averageCharWidth())
-        << qv::test::displayName(display);
+    EXPECT_GE(t.commentEditor->width(), 12 * metrics.averageCharWidth()) << displayName(display);
     closeScreens();
   }
 }
@@ -165,7 +149,7 @@ TEST_F(LedgerScreenRoomTest, NothingMovesWhenAListOrAPanelAppears) {
   const std::vector<Case> cases = {
       {"the buttons of Transactions when Add hides the list of transactions",
        [] {
-         auto& t = opened<Transactions>();
+         auto& t = openOnDisplay<Transactions>();
          t.tabStrip->setTab(Tab::Purchases);
          return std::ref<QWidget>(t);
        },
@@ -181,7 +165,7 @@ TEST_F(LedgerScreenRoomTest, NothingMovesWhenAListOrAPanelAppears) {
        }}},
       {"the statement panel whatever its caption",
        [] {
-         auto& rec = opened<Reconciliation>();
+         auto& rec = openOnDisplay<Reconciliation>();
          rec.newStatementButton->click();
          return std::ref<QWidget>(rec);
        },
@@ -207,17 +191,10 @@ TEST_F(LedgerScreenRoomTest, NothingMovesWhenAListOrAPanelAppears) {
       ScopedDisplay on(display.width, display.height);
       QWidget& window = c.open();
       settle();
-      std::vector<QRect> before;
-      for (const QWidget* w : c.watched(window)) before.push_back(qv::test::placeIn(w, window));
-      for (const auto& change : c.changes) {
-        change(window);
-        settle();
-        const auto watched = c.watched(window);
-        for (std::size_t i = 0; i < watched.size(); ++i)
-          EXPECT_EQ(qv::test::placeIn(watched[i], window), before[i])
-              << c.what << ": " << watched[i]->objectName().toStdString() << " at "
-              << qv::test::displayName(display);
-      }
+      for (const auto& change : c.changes)
+        EXPECT_EQ(movedBy(window, c.watched(window), [&] { change(window); }), "")
+            << c.what << " at " << displayName(display);
+      keepPicture(window, c.what, display);
       closeScreens();
     }
   }

@@ -36,30 +36,20 @@ class ReportsScreenRoomTest : public ReportsScreensFixture {
     post("Receipts", "2024-04-03", " ", "Test Sales", 500);
     post("Purchases", "2024-05-03", " ", "Test Seed", 80);
   }
-  template <class Screen>
-  static Screen& opened() {
-    Screen& s = Screens::get<Screen>();
-    s.showForm();
-    showOnDisplay(s);
-    return s;
-  }
   static void closeScreens() {
     Screens::reset();
     qv::shell::resetState();
-  }
-  static void settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
   }
 };
 
 TEST_F(ReportsScreenRoomTest, TheBudgetGridsShowTheirLabelsAndTheAccountWhole) {
   for (const DisplaySize& display : kDisplays) {
     ScopedDisplay on(display.width, display.height);
-    auto& budget = opened<qv::reports::QvBudget>();
+    auto& budget = openOnDisplay<qv::reports::QvBudget>();
     budget.generalButton->click();
     settle();
     ASSERT_TRUE(budget.budgetFrame->isVisible());
+    keepPicture(budget, "Budget general", display);
     EXPECT_FALSE(budget.keyGrid->TextMatrix(1, 2).trimmed().isEmpty());
     EXPECT_EQ(cutTextsIn(budget, {QStringLiteral("Grid1"), QStringLiteral("Grid2"),
                                   QStringLiteral("Grid3"), QStringLiteral("Grid4")}),
@@ -73,11 +63,12 @@ TEST_F(ReportsScreenRoomTest, TheTrialBalanceWindowShowsItsWholeTitle) {
   for (const DisplaySize& display : kDisplays) {
     ScopedDisplay on(display.width, display.height);
     qv::shell::state().ReportMode = 0;
-    auto& reports = opened<qv::reports::ReportForm>();
+    auto& reports = openOnDisplay<qv::reports::ReportForm>();
     reports.reportOptions[15]->click();
     auto* trial = Screens::find<qv::reports::TrialBalance>();
     ASSERT_NE(trial, nullptr);
     settle();
+    keepPicture(*trial, "Trial balance", display);
     EXPECT_GE(trial->width(), qv::forms::widthForTitle(trial->windowTitle()))
         << trial->windowTitle().toStdString() << " at " << displayName(display);
     closeScreens();
@@ -95,7 +86,7 @@ TEST_F(ReportsScreenRoomTest, OptionsAndButtonsStayWhenABannerOrAButtonAppears) 
       {"the report options while a report is created",
        [] {
          qv::shell::state().ReportMode = 0;
-         return std::ref<QWidget>(opened<qv::reports::ReportForm>());
+         return std::ref<QWidget>(openOnDisplay<qv::reports::ReportForm>());
        },
        [](QWidget& w) {
          auto& f = static_cast<qv::reports::ReportForm&>(w);
@@ -107,7 +98,7 @@ TEST_F(ReportsScreenRoomTest, OptionsAndButtonsStayWhenABannerOrAButtonAppears) 
            w.findChild<QLabel*>(QString::fromLatin1(banner))->show();
        }},
       {"the cash-flow buttons once Reports is offered",
-       [] { return std::ref<QWidget>(opened<qv::reports::CFlow>()); },
+       [] { return std::ref<QWidget>(openOnDisplay<qv::reports::CFlow>()); },
        [](QWidget& w) {
          auto& c = static_cast<qv::reports::CFlow&>(w);
          return std::vector<const QWidget*>{c.calculateButton, c.exitButtons[0]};
@@ -124,15 +115,9 @@ TEST_F(ReportsScreenRoomTest, OptionsAndButtonsStayWhenABannerOrAButtonAppears) 
       ScopedDisplay on(display.width, display.height);
       QWidget& window = c.open();
       settle();
-      std::vector<QRect> before;
-      for (const QWidget* w : c.watched(window)) before.push_back(placeIn(w, window));
-      c.change(window);
-      settle();
-      const auto watched = c.watched(window);
-      for (std::size_t i = 0; i < watched.size(); ++i)
-        EXPECT_EQ(placeIn(watched[i], window), before[i])
-            << c.what << ": " << watched[i]->objectName().toStdString() << " at "
-            << displayName(display);
+      EXPECT_EQ(movedBy(window, c.watched(window), [&] { c.change(window); }), "")
+          << c.what << " at " << displayName(display);
+      keepPicture(window, c.what, display);
       closeScreens();
     }
   }

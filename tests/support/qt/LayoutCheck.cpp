@@ -216,6 +216,30 @@ void showOnDisplay(QWidget& window) {
   QApplication::processEvents();
 }
 
+void settle() {
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+std::string movedBy(const QWidget& window, const std::vector<const QWidget*>& controls,
+                    const std::function<void()>& change) {
+  std::vector<QRect> before;
+  for (const QWidget* w : controls) before.push_back(placeIn(w, window));
+  change();
+  settle();
+  QStringList moved;
+  auto text = [](const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QRect after = placeIn(controls[i], window);
+    if (after != before[i])
+      moved << QStringLiteral("%1 from %2 to %3")
+                   .arg(nameOf(controls[i]), text(before[i]), text(after));
+  }
+  return moved.join(QLatin1Char('\n')).toStdString();
+}
+
 QStringList layoutFaults(const QWidget& window, const std::vector<const QWidget*>& overlays) {
   QStringList faults;
   const QRect inside = window.rect();
@@ -260,6 +284,12 @@ void keepPicture(QWidget& window, const QString& name) {
   const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
   window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void keepPicture(QWidget& window, const char* what, const DisplaySize& display) {
+  QString name = QString::fromUtf8(what) + QLatin1Char('-') + QString::number(display.width);
+  name.replace(QLatin1Char(' '), QLatin1Char('-'));
+  keepPicture(window, name);
 }
 
 QString widestText(int length, const QString& start) {

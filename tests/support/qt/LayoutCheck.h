@@ -3,8 +3,11 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/forms/Screens.h"
 
 class QWidget;
 
@@ -36,6 +39,20 @@ QRect placeIn(const QWidget* control, const QWidget& window);
 // Shows a screen as it opens on that display (maximised screens fill it, the others keep their
 // own size) and lays it out, so that every control has its final place.
 void showOnDisplay(QWidget& window);
+// The screen, loaded, shown and laid out on the display.
+template <class Screen>
+Screen& openOnDisplay() {
+  Screen& screen = qv::forms::Screens::get<Screen>();
+  screen.showForm();
+  showOnDisplay(screen);
+  return screen;
+}
+// Lets the windows lay out and paint what changed.
+void settle();
+// The controls that stand elsewhere, or have another size, after the change than before it:
+// one line each, as one text.
+std::string movedBy(const QWidget& window, const std::vector<const QWidget*>& controls,
+                    const std::function<void()>& change);
 
 // What a user would find cut off or covered on the window as it is laid out now, one line per
 // fault: a label, button, box, list line or grid cell whose text needs more room than its
@@ -51,6 +68,8 @@ std::string cutTextsIn(const QWidget& window, const QStringList& controls);
 // Keeps a picture of the window as QV_SCREENSHOT_DIR/<name>.png when that variable is set, for a
 // look by eye.
 void keepPicture(QWidget& window, const QString& name);
+// The same, named by what it shows and the display's width.
+void keepPicture(QWidget& window, const char* what, const DisplaySize& display);
 
 // A text of `length` characters as wide as a user's text of that length is likely to get: the
 // longest a field of that size allows, for filling fixtures.
