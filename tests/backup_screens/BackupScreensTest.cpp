@@ -301,6 +301,35 @@ TEST_F(BackupScreensTest, RepairOfACompanyAndOfTheDefaults) {
   EXPECT_TRUE(fs::exists(program.path() / "QvLast.MDB"));
 }
 
+// While the program folder's databases are worked on, the heading names them, not the company
+// chosen before; afterwards no company is chosen.
+TEST_F(BackupScreensTest, TheDefaultAccountsRunNamesWhatItWorksOn) {
+  auto& screen = Screens::get<qv::backup::RepairDB>();
+  screen.showForm();
+  auto* list = child<ListBox>(screen, "List1");
+  list->setListIndex(indexOf(list, "Sample Farm"));
+  prompter.queueAnswer(Answer::Yes);
+  // A file that fails stops the run with its message: the heading is looked at then.
+  write(program.path() / "Broken.MDB", "not a database");
+  QStringList headingsDuringRun;
+  prompter.setHook([&](const qv::forms::ScriptedPrompter::Prompt& p) {
+    if (p.text.startsWith("There was an error "))
+      headingsDuringRun << child<QLabel>(screen, "Label1")->text();
+  });
+  child<QPushButton>(screen, "Command3")->click();
+  prompter.setHook({});
+  ASSERT_FALSE(headingsDuringRun.isEmpty());
+  for (const QString& during : headingsDuringRun)
+    EXPECT_EQ(during, "The Current Company is Default Accounts for QvAccounting");
+  const QString heading = child<QLabel>(screen, "Label1")->text();
+  EXPECT_EQ(heading, "The Current Company is Default Accounts for QvAccounting");
+  EXPECT_FALSE(heading.contains("Sample Farm"));
+  EXPECT_EQ(list->ListIndex(), 0);
+  child<QPushButton>(screen, "Command1")->click();
+  EXPECT_EQ(prompter.last().text,
+            "You must select a Company from the List before using this function");
+}
+
 TEST_F(BackupScreensTest, RepairWithoutCompaniesEnds) {
   fs::remove_all(company());
   EXPECT_THROW(Screens::get<qv::backup::RepairDB>(), ProgramEnded);

@@ -76,5 +76,27 @@ TEST_F(BackupScreenRoomTest, EveryScreenShowsItsTextsWhole) {
   keepPicture(repair, QStringLiteral("RepairDB"));
 }
 
+// A run shows its progress under the heading and its banner under the buttons: the list, the
+// help and the buttons stay where they are.
+TEST_F(BackupScreenRoomTest, TheRepairRunsBannersMoveNothing) {
+  for (const DisplaySize& display : kDisplays) {
+    ScopedDisplay on(display.width, display.height);
+    auto& repair = openOnDisplay<qv::backup::RepairDB>();
+    std::vector<const QWidget*> watched;
+    for (const char* name : {"List1", "Label2", "Command1", "Command2", "Command5"})
+      watched.push_back(repair.findChild<QWidget*>(QString::fromLatin1(name)));
+    EXPECT_EQ(movedBy(repair, watched,
+                      [&] {
+                        for (const char* banner : {"Label3", "Label4"})
+                          repair.findChild<QWidget*>(QString::fromLatin1(banner))->show();
+                      }),
+              "")
+        << displayName(display);
+    EXPECT_EQ(faults(layoutFaults(repair)), "") << displayName(display);
+    keepPicture(repair, "RepairDB running", display);
+    Screens::reset();
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

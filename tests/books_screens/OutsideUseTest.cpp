@@ -603,7 +603,7 @@ TEST_F(OpeningOutsideTest, TabWalksTheBoxesInTheirOrderInBothLayouts) {
   };
   EXPECT_EQ(walk(),
             "ComboEntity ComboAccount ComboEnterprise ComboDescription Text2(0) Text2(1) Text2(2) "
-            "Text1(0) Text1(1) Text1(2) Text1(3) Text1(4) Text5 Text1(5) Text3 cUpdate cDelete "
+            "Text1(0) Text1(1) Text1(2) Text1(3) Text1(4) Text1(5) Text5 Text3 cUpdate cDelete "
             "cHelp cExit");
   s.entityCombo->setText("Liabilities");
   s.accountCombo->setText("Principle Payable - LT");

@@ -94,6 +94,10 @@ RepairDB::RepairDB() {
   exitButton_ = makeControl<QPushButton>(this, QStringLiteral("Command2"), QStringLiteral("E&xit"));
   processing_ = makeCyanLabel(this, QStringLiteral("Label4"), QStringLiteral("Processing"), true);
   processing_->hide();
+  // The progress and the banner keep their places while hidden: nothing moves when a run
+  // shows them.
+  for (QLabel* shownDuringARun : {progress_, processing_})
+    qv::forms::keepRoomWhenHidden(shownDuringARun);
 
   auto* middle = new QHBoxLayout;
   middle->addWidget(companyList_, 1);
@@ -174,6 +178,9 @@ void RepairDB::repairDefaults() {
                         Buttons::YesNo, Icon::Critical, defaultAccounts(),
                         DefaultButton::First) != Answer::Yes)
     return;
+  // The heading names what is worked on: the program folder's databases, not the company
+  // chosen before.
+  showSubject(defaultAccounts());
   run(qv::files::ProgramFolder::path(), defaultAccounts());
   companyList_->setListIndex(0);
   company_.clear();
@@ -190,6 +197,9 @@ void RepairDB::run(const QString& folder, const QString& subject) {
   const auto table = RepairCompact::fileTable(folder);
   progress_->show();
   processing_->show();
+  // The run keeps the screen busy until it ends: the banner is painted now, as the progress is
+  // at each file.
+  qv::forms::repaintNow(processing_);
   companyList_->setEnabled(false);
   RepairCompact::Events events;
   events.starting = [&](RepairCompact::Step step, const RepairCompact::File& file) {

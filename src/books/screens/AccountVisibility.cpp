@@ -46,6 +46,8 @@ AccountVisibility::AccountVisibility() {
 
   instructionLabel = makeControl<QLabel>(this, QStringLiteral("Label4"));
   instructionLabel->setWordWrap(true);
+  // The instructions keep a readable width beside the lists.
+  instructionLabel->setMinimumWidth(40 * instructionLabel->fontMetrics().averageCharWidth());
   exitingLabel = makeExitingBanner(this, QStringLiteral("Label5"));
   exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("&Exit"));
 

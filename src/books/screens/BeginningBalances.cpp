@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "books/LookupBalances.h"
 #include "books/OpeningBalance.h"
@@ -131,7 +132,8 @@ BeginningBalances::BeginningBalances() {
   helpButton = makeControl<QPushButton>(this, QStringLiteral("cHelp"), QStringLiteral("&Help"));
   exitButton = makeControl<QPushButton>(this, QStringLiteral("cExit"), QStringLiteral("E&xit"));
 
-  // Boxes in their label's order (labels 0 to 13), with the depreciation after market value.
+  // Boxes in their label's order (labels 0 to 13), with the depreciation after the unit of
+  // measure; Tab takes them from the top down.
   const std::vector<QWidget*> boxes = {
       entityCombo,    accountCombo,   enterpriseCombo, groupCombo,     figureBoxes[0],
       figureBoxes[1], figureBoxes[2], detailBoxes[0],  detailBoxes[1], detailBoxes[2],
@@ -145,6 +147,11 @@ BeginningBalances::BeginningBalances() {
   grid->addWidget(depreciationLabel, 13, 0);
   grid->addWidget(depreciationBox, 13, 1);
   grid->setColumnStretch(1, 1);
+  // The boxes stand where they are in both layouts: the captions' column is as wide as the
+  // widest caption either layout shows.
+  int captions = depreciationLabel->sizeHint().width();
+  for (QLabel* label : fieldLabels) captions = std::max(captions, label->sizeHint().width());
+  grid->setColumnMinimumWidth(0, captions);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {updateButton, deleteButton, helpButton, exitButton}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
@@ -159,7 +166,7 @@ BeginningBalances::BeginningBalances() {
   for (QWidget* w : std::vector<QWidget*>{
            enterpriseCombo, groupCombo, figureBoxes[0], figureBoxes[1], figureBoxes[2],
            detailBoxes[0], detailBoxes[1], detailBoxes[2], detailBoxes[3], detailBoxes[4],
-           depreciationBox, detailBoxes[5], notesBox, updateButton}) {
+           detailBoxes[5], depreciationBox, notesBox, updateButton}) {
     setTabOrder(previous, w);
     previous = w;
   }

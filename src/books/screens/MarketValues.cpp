@@ -36,6 +36,10 @@ namespace qv::books {
 
 namespace {
 
+// Room in the grid for a figure, and at least for a fair part of a full account.
+constexpr int FigureCharacters = 9;
+constexpr int AccountCharacters = 20;
+
 using qv::forms::ComboBox;
 using qv::forms::makeControl;
 using qv::forms::TextBox;
@@ -205,12 +209,18 @@ void MarketValues::load() {
     unloadForm();
     return;
   }
+  // The figures and their headings are seen whole; the full account takes the rest of the
+  // grid's width.
   valuesGrid->setColumns({
-      {QStringLiteral("EAEG"), QStringLiteral("Full Account"), -1, {}},
-      {QStringLiteral("Units"), QStringLiteral("Units"), -1, QStringLiteral("0.00")},
-      {QStringLiteral("Weight"), QStringLiteral("Weight"), -1, QStringLiteral("0.00")},
-      {QStringLiteral("Amount"), QStringLiteral("Market Value"), -1, QStringLiteral("0.00")},
+      {QStringLiteral("EAEG"), QStringLiteral("Full Account"), -1, {}, AccountCharacters},
+      {QStringLiteral("Units"), QStringLiteral("Units"), -1, QStringLiteral("0.00"),
+       FigureCharacters},
+      {QStringLiteral("Weight"), QStringLiteral("Weight"), -1, QStringLiteral("0.00"),
+       FigureCharacters},
+      {QStringLiteral("Amount"), QStringLiteral("Market Value"), -1, QStringLiteral("0.00"),
+       FigureCharacters},
   });
+  valuesGrid->setStretchColumn(0);
   valuesData->setDatabaseName(booksPath_);
   valuesData->setRecordSource(QStringLiteral("Select * from MarketFiller"));
   valuesData->Refresh();
@@ -220,17 +230,8 @@ void MarketValues::load() {
 
 void MarketValues::resizeEvent(QResizeEvent* event) {
   qv::forms::Form::resizeEvent(event);
-  // The grid takes nine tenths of the screen's width, its columns the parts the labels need.
+  // The grid takes nine tenths of the screen's width.
   layout()->setContentsMargins(width() / 20, 0, width() / 20, 0);
-  layColumns();
-}
-
-void MarketValues::layColumns() {
-  QTableWidget* table = valuesGrid->table();
-  const int grid = width() * 9 / 10;
-  const int parts[] = {55, 10, 10, 15};
-  for (int c = 0; c < 4 && c < table->columnCount(); ++c)
-    table->setColumnWidth(c, grid * parts[c] / 100);
 }
 
 void MarketValues::alignFigures() {
@@ -239,7 +240,6 @@ void MarketValues::alignFigures() {
     for (int c = 1; c < table->columnCount(); ++c)
       if (QTableWidgetItem* item = table->item(r, c))
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  layColumns();
 }
 
 void MarketValues::onUnload() {

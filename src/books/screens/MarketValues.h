@@ -103,7 +103,6 @@ class MarketValues : public qv::forms::Form {
   void buildControls();
   void setMode(Mode mode);
   void refreshGrid();
-  void layColumns();
   void alignFigures();
   void fillList(qv::forms::ComboBox* box, const QStringList& entries);
   void showFailure(const std::exception& e);

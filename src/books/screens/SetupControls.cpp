@@ -16,13 +16,23 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Prompter.h"
+#include "platform/forms/TextRoom.h"
 
 namespace qv::books {
 
 qv::forms::ListBox* makeListBox(QWidget* parent, const QString& name, bool sorted) {
   auto* list = qv::forms::makeControl<qv::forms::ListBox>(parent, name);
   list->setSorted(sorted);
+  keepListInPlace(list, qv::forms::roomForCharacters(QFontMetrics(list->font()), NameCharacters));
   return list;
+}
+
+void keepListInPlace(QListWidget* list, int textRoom) {
+  // As wide as a whole line needs beside the scroll bar, whatever the list holds, and keeping its
+  // room while it is hidden: the lists beside it neither shrink nor move when it is shown.
+  list->setFixedWidth(textRoom + qv::forms::kCellMargins + 2 * list->frameWidth() +
+                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+  qv::forms::keepRoomWhenHidden(list);
 }
 
 void fillList(qv::forms::ListBox* list, const QStringList& texts) {
@@ -36,11 +46,8 @@ QListWidget* makeShowHideList(QWidget* parent, const QString& name) {
   QFont fixed(QStringLiteral("Monospace"));
   fixed.setStyleHint(QFont::TypeWriter);
   list->setFont(fixed);
-  // A whole line ("Hide " and a name of 30) is seen without being cut, beside the scroll bar.
-  const QFontMetrics metrics(fixed);
-  list->setMinimumWidth(metrics.horizontalAdvance(QString(36, QLatin1Char('W'))) +
-                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                        2 * list->frameWidth() + 8);
+  // A whole line ("Hide ", a name of 30 and its blanks) is seen without being cut.
+  keepListInPlace(list, QFontMetrics(fixed).horizontalAdvance(QString(36, QLatin1Char('W'))));
   return list;
 }
 

@@ -28,13 +28,19 @@ class Database;
 // cannot take in a name.
 namespace qv::books {
 
+// The characters of a company, entity or enterprise name.
+inline constexpr int NameCharacters = 30;
 // A list box to choose from, named as designed: its Click comes for every choice, by the
-// mouse or the keyboard.
+// mouse or the keyboard. It is as wide as a name needs and keeps its room while hidden.
 qv::forms::ListBox* makeListBox(QWidget* parent, const QString& name, bool sorted);
+// A list as wide as a line of `textRoom` pixels needs, whatever it holds, that keeps its room
+// while hidden.
+void keepListInPlace(QListWidget* list, int textRoom);
 // Fills a list box anew (in sorted order when the list is sorted).
 void fillList(qv::forms::ListBox* list, const QStringList& texts);
 // A show/hide list: only a click of the mouse switches a line, so moving through the list
-// with the keyboard changes nothing.
+// with the keyboard changes nothing. It is as wide as a whole line needs and keeps its room
+// while hidden.
 QListWidget* makeShowHideList(QWidget* parent, const QString& name);
 
 // A line of a show/hide list: "Show" or "Hide", a blank, at most 30 characters of the name,

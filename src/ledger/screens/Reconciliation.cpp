@@ -8,9 +8,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <map>
@@ -34,6 +33,7 @@
 #include "platform/forms/ReadOnlyTextBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/TextRoom.h"
 #include "platform/report/ReportControl.h"
 #include "shell/screens/PrinterDialogCheck.h"
 #include "shell/screens/StandardReport.h"
@@ -64,6 +64,14 @@ const QString Uncleared = QStringLiteral("Uncleared");
 constexpr int GridWidthTwips = 9000;
 
 bool blankOrEmpty(const QString& s) { return s.isEmpty() || s == Blank; }
+
+// The captions the statement panel takes in its modes.
+const QString NewStatementCaption = QStringLiteral("New Statement");
+const QString OldStatementCaption = QStringLiteral("Old Statement");
+const QString ReportCaption = QStringLiteral("Choose Statement for Report");
+QStringList statementCaptions() {
+  return {NewStatementCaption, OldStatementCaption, ReportCaption};
+}
 
 QString refusalText() {
   return QStringLiteral("You must choose an Account to Reconcile") + QChar(u'\r') +
@@ -119,6 +127,10 @@ Reconciliation::Reconciliation() : report_(std::make_unique<qv::report::ReportCo
   f.setPointSizeF(8.25);
   setFont(f);
   buildControls();
+  // The window is laid out at its size before the load: the panels the opening hides are not
+  // laid out first.
+  statementFrame->hide();
+  unclearedFrame->hide();
 }
 
 Reconciliation::~Reconciliation() = default;
@@ -128,8 +140,7 @@ void Reconciliation::buildControls() {
   auto* panels = new QHBoxLayout;
   layout->addLayout(panels, 1);
 
-  statementFrame =
-      makeControl<QGroupBox>(this, QStringLiteral("Frame1"), QStringLiteral("New Statement"));
+  statementFrame = makeControl<QGroupBox>(this, QStringLiteral("Frame1"), NewStatementCaption);
   auto* f1 = new QGridLayout(statementFrame);
   statementLabels = qv::forms::makeControlArray<QLabel>(
       statementFrame, QStringLiteral("Label1"),
@@ -162,6 +173,18 @@ void Reconciliation::buildControls() {
   f1->addWidget(statementLabels[5], 11, 0);
   f1->addWidget(endingBalanceBox, 12, 0);
   f1->setRowStretch(13, 1);
+  // The list shows a bank account's whole name (a group holds 30 characters), and the date box
+  // and list in its place are as wide.
+  qv::forms::widenForCharacters(accountCombo, 30);
+  statementCombo->setFixedWidth(accountCombo->width());
+  statementDateBox->setFixedWidth(accountCombo->width());
+  // The panel is as wide in every mode: as its widest caption or its boxes need.
+  int panelWidth = 0;
+  for (const QString& caption : statementCaptions()) {
+    statementFrame->setTitle(caption);
+    panelWidth = std::max(panelWidth, statementFrame->minimumSizeHint().width());
+  }
+  statementFrame->setFixedWidth(panelWidth);
   panels->addWidget(statementFrame);
 
   unclearedFrame =
@@ -192,6 +215,8 @@ void Reconciliation::buildControls() {
     f3->addWidget(t, i / 3, i % 3);
   }
   panels->addWidget(buttonsHelpFrame, 1);
+  // The room the statement panel leaves when it is shown alone stays beside it.
+  panels->addStretch();
 
   exitingLabel = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("Exiting"));
   QFont big = exitingLabel->font();
@@ -242,22 +267,11 @@ void Reconciliation::load() {
     f.setPointSize(12);
     g->setFont(f);
   }
-  // The opening shows the help panel alone. The panels and the help texts are set before the
-  // window takes the size it is shown at (maximized: the screen's room less the window's
-  // frame), so that the window is laid out once, at that size, and each help text once, at its
-  // box's width. A panel shown while the window is laid out at no size yet would be laid out
-  // at that size first: the help panel is shown only when an earlier opening hid it.
+  // The opening shows the help panel alone.
   statementFrame->hide();
   unclearedFrame->hide();
   if (buttonsHelpFrame->isHidden()) buttonsHelpFrame->show();
   SetReconciliationHelpTexts();
-  create();
-  if (const QScreen* shownOn = screen()) {
-    QRect room = shownOn->availableGeometry();
-    if (const QWindow* window = windowHandle()) room = room.marginsRemoved(window->frameMargins());
-    setGeometry(room);
-  }
-  layout()->activate();
   const QString company = banking::ReadCurrentCompany();
   setWindowTitle(company + QStringLiteral(" - Reconciliation"));
   CompanyBooksPath = banking::CompanyBooksPath(company);
@@ -331,7 +345,7 @@ void Reconciliation::cNew_Click() {
   statementDateBox->setEnabled(false);
   unclearedGrid->setEnabled(false);
   Mode = ReconciliationMode::NewStatement;
-  showStatementPanel(QStringLiteral("New Statement"), true);
+  showStatementPanel(NewStatementCaption, true);
   unclearedFrame->setTitle(QStringLiteral("Uncleared Items"));
   statementCombo->hide();
   statementDateBox->show();
@@ -347,7 +361,7 @@ void Reconciliation::cOld_Click() {
   statementDateBox->setEnabled(false);
   unclearedGrid->setEnabled(false);
   Mode = ReconciliationMode::OldStatement;
-  showStatementPanel(QStringLiteral("Old Statement"), true);
+  showStatementPanel(OldStatementCaption, true);
   unclearedFrame->setTitle(QStringLiteral("Items Cleared on Statement and Uncleared Items"));
   statementCombo->show();
   statementDateBox->hide();
@@ -595,7 +609,7 @@ void Reconciliation::cReport_Click() {
   statementDateBox->setEnabled(false);
   unclearedGrid->setEnabled(false);
   Mode = ReconciliationMode::Report;
-  showStatementPanel(QStringLiteral("Choose Statement for Report"), false);
+  showStatementPanel(ReportCaption, false);
   statementCombo->show();
   statementDateBox->hide();
   FillReconAccountList();

@@ -335,9 +335,24 @@ void Transactions::buildControls() {
     w->setMinimumWidth(qv::forms::fromTwips(1200));
 
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {addButton, editButton, updateButton, cancelButton, deleteButton,
-                         searchButton, noteButton, quickCleanButton, calculatorButton, exitButton})
+  // The row is as tall as a caption in 12-point bold, as Add shows its caption while an entry
+  // is open: it does not grow then, and the grid above it stays as it is.
+  int buttonHeight = 0;
+  {
+    const QFont normal = addButton->font();
+    QFont bold = normal;
+    bold.setBold(true);
+    bold.setPointSize(12);
+    addButton->setFont(bold);
+    buttonHeight = addButton->sizeHint().height();
+    addButton->setFont(normal);
+  }
+  for (QPushButton* b :
+       {addButton, editButton, updateButton, cancelButton, deleteButton, searchButton, noteButton,
+        quickCleanButton, calculatorButton, exitButton}) {
+    b->setMinimumHeight(buttonHeight);
     buttons->addWidget(b);
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabStrip);
@@ -346,6 +361,9 @@ void Transactions::buildControls() {
   layout->addLayout(buttons);
   layout->addWidget(browseGrid, 2);
 
+  // The browse list keeps its room while an entry hides it, so the grid and the buttons stay
+  // where they are.
+  qv::forms::keepRoomWhenHidden(browseGrid);
   // The header keeps its shape while fields are hidden (by a tab or under a pick list), so the
   // grid and the lists laid over it stay where they are.
   for (QWidget* w : headerFieldsUnderList()) {

@@ -186,22 +186,35 @@ void DbGrid::setStretchColumn(int col) {
 
 void DbGrid::fitColumns() {
   if (shown_.empty() || static_cast<int>(shown_.size()) != table_->columnCount()) return;
-  bool fitted = false;
-  for (const Column& c : shown_) fitted = fitted || c.characters > 0;
-  if (!fitted) return;
+  bool byCharacters = false;
+  for (const Column& c : shown_) byCharacters = byCharacters || c.characters > 0;
   const QFontMetrics cells(table_->font());
   const QFontMetrics headings(table_->horizontalHeader()->font());
-  std::vector<int> needs;
+  std::vector<int> given, floors;
   for (int c = 0; c < static_cast<int>(shown_.size()); ++c) {
     const Column& column = shown_[static_cast<std::size_t>(c)];
-    const int heading = headings.horizontalAdvance(caption(c)) + kCellMargins;
-    const int text = column.characters > 0
-                         ? roomForCharacters(cells, column.characters) + kCellMargins
-                         : table_->columnWidth(c);
-    needs.push_back(column.width == 0 ? 0 : std::max(heading, text));
+    const int heading =
+        column.width == 0 ? 0 : headings.horizontalAdvance(caption(c)) + kCellMargins;
+    int width = 0;
+    if (column.width == 0)
+      width = 0;
+    else if (column.characters > 0)
+      width = std::max(heading, roomForCharacters(cells, column.characters) + kCellMargins);
+    else if (byCharacters)
+      width = std::max(heading, table_->columnWidth(c));
+    else
+      width = column.width > 0 ? fromTwips(column.width)
+                               : table_->horizontalHeader()->defaultSectionSize();
+    given.push_back(width);
+    floors.push_back(heading);
   }
-  const std::vector<int> widths = spreadColumns(needs, table_->viewport()->width(), stretch_);
-  for (int c = 0; c < static_cast<int>(widths.size()); ++c) table_->setColumnWidth(c, widths[c]);
+  const int room = table_->viewport()->width();
+  // Columns given in twips keep them, each at least as wide as its heading; when together
+  // they pass the grid's room the widest give way, so that none lies behind the grid's edge.
+  const std::vector<int> widths = byCharacters ? spreadColumns(given, room, stretch_)
+                                               : qv::forms::fitColumns(given, floors, room);
+  for (int c = 0; c < static_cast<int>(widths.size()); ++c)
+    if (table_->columnWidth(c) != widths[c]) table_->setColumnWidth(c, widths[c]);
 }
 
 int DbGrid::rowCount() const { return table_->rowCount(); }

@@ -1,6 +1,7 @@
 #include "platform/forms/FlexGrid.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/TextRoom.h"
 
 namespace qv::forms {
 
@@ -392,6 +394,15 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   table_->viewport()->installEventFilter(this);
   connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged,
           headings_->horizontalScrollBar(), &QScrollBar::setValue);
+  // A heading or a fixed column's label written or moved: its column's room is measured again.
+  connect(cells_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& topLeft, const QModelIndex&) {
+            if (topLeft.row() < fixedRows_ || topLeft.column() < fixedCols_) fixedTextsChanged();
+          });
+  for (auto rowsMoved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(cells_, rowsMoved, this, [this](const QModelIndex&, int first, int) {
+      if (first < fixedRows_ || fixedCols_ > 0) fixedTextsChanged();
+    });
 
   setCols(2);
   setRows(2);
@@ -407,7 +418,7 @@ void FlexGrid::attachViews() const {
   table_->setModel(cells_);
   headings_->setModel(headingCells_);
   // Only what differs from the views' defaults: a long list is not measured row by row.
-  for (int c = 0; c < Cols(); ++c) self->applyColWidth(c);
+  self->applyColWidths();
   for (int r = 0; r < Rows(); ++r)
     if (rowHeights_[static_cast<std::size_t>(r)] != DefaultRowHeight) self->applyRowHeight(r);
   self->layoutHeadings();
@@ -450,7 +461,7 @@ void FlexGrid::setCols(int cols) {
   cells_->setCols(cols);
   colWidths_.resize(static_cast<std::size_t>(cols), DefaultColWidth);
   colAlignments_.resize(static_cast<std::size_t>(cols), Alignment::Left);
-  for (int c = 0; c < cols; ++c) applyColWidth(c);
+  fixedTextsChanged();
   if (col_ >= cols) col_ = cols - 1;
   showCurrent();
 }
@@ -460,12 +471,14 @@ void FlexGrid::setFixedRows(int rows) {
   const int before = fixedRows_;
   fixedRows_ = rows;
   layoutHeadings(before);
+  fixedTextsChanged();
   table_->viewport()->update();
 }
 
 void FlexGrid::setFixedCols(int cols) {
   if (cols < 0 || cols > Cols()) throw std::out_of_range("Invalid Col value");
   fixedCols_ = cols;
+  fixedTextsChanged();
   table_->viewport()->update();
 }
 
@@ -531,14 +544,56 @@ int FlexGrid::ColWidth(int col) const {
 void FlexGrid::setColWidth(int col, int twips) {
   checkCol(col);
   colWidths_[static_cast<std::size_t>(col)] = twips < 0 ? DefaultColWidth : twips;
-  applyColWidth(col);
+  applyColWidths();
 }
 
-void FlexGrid::applyColWidth(int col) {
+void FlexGrid::applyColWidths() {
   if (!viewsAttached_) return;
-  const int width = fromTwips(colWidths_[static_cast<std::size_t>(col)]);
-  table_->setColumnWidth(col, width);
-  headings_->setColumnWidth(col, width);
+  const int cols = Cols();
+  std::vector<int> given(static_cast<std::size_t>(cols)), floors(given.size());
+  int total = 0;
+  for (int c = 0; c < cols; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    given[i] = fromTwips(colWidths_[i]);
+    // A column of a pixel or less is out of sight on purpose.
+    floors[i] = given[i] > 1 ? fixedTextRoom(c) : 0;
+    total += given[i];
+  }
+  const std::vector<int> widths =
+      fitColumns(given, floors, std::max(total, table_->viewport()->width()));
+  for (int c = 0; c < cols; ++c) {
+    const int width = widths[static_cast<std::size_t>(c)];
+    if (table_->columnWidth(c) != width) table_->setColumnWidth(c, width);
+    if (headings_->columnWidth(c) != width) headings_->setColumnWidth(c, width);
+  }
+}
+
+int FlexGrid::fixedTextRoom(int col) const {
+  if (fixedTextRooms_.size() != static_cast<std::size_t>(Cols())) {
+    fixedTextRooms_.assign(static_cast<std::size_t>(Cols()), 0);
+    const QFontMetrics metrics(table_->font());
+    auto measure = [&](int row, int c) {
+      const QString text = cells_->text(row, c);
+      if (text.trimmed().isEmpty()) return;
+      int& room = fixedTextRooms_[static_cast<std::size_t>(c)];
+      room = std::max(room, metrics.horizontalAdvance(text) + kCellMargins);
+    };
+    for (int r = 0; r < std::min(fixedRows_, Rows()); ++r)
+      for (int c = 0; c < Cols(); ++c) measure(r, c);
+    for (int r = fixedRows_; r < Rows(); ++r)
+      for (int c = 0; c < std::min(fixedCols_, Cols()); ++c) measure(r, c);
+  }
+  return fixedTextRooms_[static_cast<std::size_t>(col)];
+}
+
+void FlexGrid::fixedTextsChanged() {
+  fixedTextRooms_.clear();
+  applyColWidths();
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fixedTextsChanged();
 }
 
 int FlexGrid::RowHeight(int row) const {
@@ -585,6 +640,8 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_->viewport()) {
     // Shown again after being hidden, the rows' place may have moved without a resize.
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) layoutHeadings();
+    // Room beside the columns may take a widened column without narrowing the others.
+    if (event->type() == QEvent::Resize) applyColWidths();
     return false;
   }
   if (watched != headings_->viewport()) return false;

@@ -23,7 +23,10 @@ class FlexGridHeadings;
 // - A mouse click sets MouseRow/MouseCol and, on a non-fixed cell, the current cell BEFORE
 //   Click() is emitted, so the handler reads the clicked Row and Col.
 // - Sizes and positions are in twips, as the screens' layout code computes them; a column
-//   of 0 (or 1) twip is out of sight and cannot be clicked.
+//   of 0 (or 1) twip is out of sight and cannot be clicked. A column in sight is shown at
+//   least as wide as its fixed texts (its headings, and the labels of a fixed column) need:
+//   the room it takes comes from the widest columns, so the columns keep the room they were
+//   given while the grid has none to spare. ColWidth() is the width as set.
 // - Out-of-range rows and columns throw std::out_of_range.
 // - Fixed rows stay in place at the top while the other rows scroll under them; TopRow is
 //   the first non-fixed row in sight.
@@ -115,13 +118,18 @@ class FlexGrid : public QWidget {
   friend class FlexGridDelegate;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Gives the views the cells and the shape kept so far; until then only the cells change.
   void attachViews() const;
   void layoutHeadings(int rowsToCheck = 0);
   void checkRow(int row) const;
   void checkCol(int col) const;
   bool isFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
-  void applyColWidth(int col);
+  // Shows every column at the width set, widened for its fixed texts.
+  void applyColWidths();
+  // The room the fixed texts of a column need in the grid's font; 0 when it has none.
+  int fixedTextRoom(int col) const;
+  void fixedTextsChanged();
   void applyRowHeight(int row);
   void showCurrent();
   void userPress(int row, int col);
@@ -142,6 +150,7 @@ class FlexGrid : public QWidget {
   bool keyCancelled_ = false;
   mutable bool viewsAttached_ = false;
   std::vector<int> colWidths_;
+  mutable std::vector<int> fixedTextRooms_;  // empty until measured
   std::vector<int> rowHeights_;
   std::vector<Alignment> colAlignments_;
 };

@@ -1,11 +1,48 @@
 #include "platform/forms/Form.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 
 namespace qv::forms {
+
+namespace {
+
+std::optional<QSize>& displaySize() {
+  static std::optional<QSize> size;
+  return size;
+}
+
+}  // namespace
+
+QRect displayRoom(const QWidget* window) {
+  if (displaySize()) return {QPoint(0, 0), *displaySize()};
+  const QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  QRect room = screen->availableGeometry();
+  if (const QWindow* handle = window ? window->windowHandle() : nullptr)
+    room = room.marginsRemoved(handle->frameMargins());
+  return room;
+}
+
+void setDisplaySize(std::optional<QSize> size) { displaySize() = size; }
+
+std::optional<QSize> displaySizeSet() { return displaySize(); }
+
+bool opensMaximized(const QWidget* window) {
+  // A size given to a window that is not shown yet clears the widget's state, not the state
+  // its window opens in.
+  if (window->windowState() & Qt::WindowMaximized) return true;
+  const QWindow* handle = window->windowHandle();
+  return handle && (handle->windowStates() & Qt::WindowMaximized);
+}
 
 Form::Form(QWidget* parent) : QWidget(parent) {}
 
@@ -16,7 +53,51 @@ Form::~Form() {
 void Form::loadForm() {
   if (state_ != State::NotLoaded) return;
   state_ = State::Loaded;
+  const bool sized = opensMaximized(this) && takeDisplayRoom();
   load();
+  if (sized) forgetHiddenSizes();
+}
+
+bool Form::takeDisplayRoom() {
+  // The window's frame is known once the window exists; its controls take their style first,
+  // as they do when a window is shown, so that they are measured as they will be shown.
+  create();
+  ensurePolished();
+  const QRect room = displayRoom(this);
+  if (room.isEmpty()) return false;
+  setGeometry(room);
+  // A size given to the window takes its maximised state away; it opens maximised all the same.
+  setWindowState(windowState() | Qt::WindowMaximized);
+  if (layout()) layout()->activate();
+  return true;
+}
+
+void Form::forgetHiddenSizes() {
+  // A hidden control that keeps its room does not tell the layout when the load changes what
+  // it needs: the sizes the layout measured before the load are measured again.
+  for (QWidget* control : findChildren<QWidget*>())
+    if (control->isHidden()) control->updateGeometry();
+  if (layout()) layout()->invalidate();
+}
+
+void Form::widenForTitle() {
+  if (!isWindow() || opensMaximized(this) || (windowState() & Qt::WindowFullScreen)) return;
+  const int room = displayRoom(this).width();
+  const int need =
+      room > 0 ? std::min(widthForTitle(windowTitle()), room) : widthForTitle(windowTitle());
+  if (width() < need) resize(need, height());
+}
+
+void Form::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window has its own size by now (a window shown for the first time takes the size its
+  // contents ask for as it is shown).
+  widenForTitle();
+}
+
+void Form::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange && isVisible()) widenForTitle();
 }
 
 bool Form::showForm() {

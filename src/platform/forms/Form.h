@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/forms/HandlerGuard.h"
@@ -14,7 +16,11 @@ namespace qv::forms {
 // class: unloading one destroys it, so the next get<T>() builds and loads a fresh instance.
 //
 // A window that should open maximised calls setWindowState(Qt::WindowMaximized) in its
-// constructor; showForm() keeps that state.
+// constructor; showForm() keeps that state. Such a window takes the room it opens in before its
+// load runs, so that what the load measures (grid columns, pick lists over them) is measured at
+// the size the user sees.
+//
+// A window is never opened narrower than its title needs beside the title bar's buttons.
 //
 // Closing a screen by its window box does what the screen's Exit does (exitByWindowBox), so
 // the way back to its menu is taken; while the user is in the middle of an entry
@@ -81,13 +87,29 @@ class Form : public QWidget {
   virtual void load() {}
   virtual void onUnload() {}
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   friend class Screens;
+  bool takeDisplayRoom();
+  void forgetHiddenSizes();
+  void widenForTitle();
   enum class State { NotLoaded, Loaded, Gone };
   State state_ = State::NotLoaded;
   bool inRegistry_ = false;
   bool unloading_ = false;
 };
+
+// The room a maximised window takes on the display it opens on: the display's room less the
+// window's frame.
+QRect displayRoom(const QWidget* window);
+// Whether the window opens maximised (or is maximised).
+bool opensMaximized(const QWidget* window);
+// The display the screens open on, for tests that look at them as on a display of that size;
+// nullopt gives the screen's own room back. What grows with the screen (ScreenScale) grows as on
+// that display too.
+void setDisplaySize(std::optional<QSize> size);
+std::optional<QSize> displaySizeSet();
 
 }  // namespace qv::forms

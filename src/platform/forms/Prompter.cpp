@@ -25,6 +25,9 @@
 namespace qv::forms {
 namespace {
 
+// The characters of a line of a long input prompt.
+constexpr int kPromptLineCharacters = 60;
+
 // Message texts are written with carriage returns as line breaks; Qt breaks on "\n".
 QString shownText(const QString& text) { return withLineBreaks(text); }
 
@@ -274,11 +277,20 @@ std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString&
   box->setWindowTitle(shownTitle);
   box->setLabelText(shownText(prompt));
   box->setTextValue(defaultText);
-  // The box sizes itself to its prompt: a prompt as wide as the title keeps the title whole.
+  // The box sizes itself to its prompt: a prompt as wide as the title keeps the title whole,
+  // and a long prompt is read whole in lines of a readable length instead of running past the
+  // screen's edge.
   if (auto* label = box->findChild<QLabel*>()) {
     const int margins = box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
                         box->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
-    label->setMinimumWidth(widthForTitle(shownTitle) - margins);
+    const QFontMetrics metrics(label->font());
+    int longest = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+      longest = std::max(longest, metrics.horizontalAdvance(line));
+    const int lineRoom = kPromptLineCharacters * metrics.averageCharWidth();
+    label->setWordWrap(true);
+    label->setMinimumWidth(
+        std::max(widthForTitle(shownTitle) - margins, std::min(longest, lineRoom)));
   }
   return box;
 }

@@ -8,16 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/forms/Form.h"
+
 namespace qv::forms {
 
-namespace {
-
-int layoutScreenHeight = 0;
-
-}  // namespace
-
 double screenHeightRatio(const QWidget* widget) {
-  int height = layoutScreenHeight;
+  int height = displaySizeSet() ? displaySizeSet()->height() : 0;
   if (height <= 0) {
     const QScreen* screen = widget ? widget->screen() : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -39,7 +35,5 @@ void scaleFontToScreen(QWidget* widget, double ratio) {
   font.setPointSize(scaledPointSize(QApplication::font(widget).pointSizeF(), ratio));
   widget->setFont(font);
 }
-
-void setScreenHeightForLayout(int pixels) { layoutScreenHeight = pixels; }
 
 }  // namespace qv::forms

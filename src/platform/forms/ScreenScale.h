@@ -10,8 +10,9 @@ namespace qv::forms {
 // current screen's height over the design screen's.
 inline constexpr int DesignScreenHeight = 768;
 
-// The current screen's height in pixels over DesignScreenHeight: of the screen `widget` is on,
-// or of the primary screen; 1 when there is no screen.
+// The current screen's height in pixels over DesignScreenHeight: of the display set for the
+// screens (setDisplaySize), else of the screen `widget` is on, or of the primary screen; 1 when
+// there is no screen.
 double screenHeightRatio(const QWidget* widget = nullptr);
 
 // The point size of a font of `points` on the current screen: points times the ratio, cut
@@ -21,9 +22,5 @@ int scaledPointSize(double points, double ratio);
 // Gives `widget` its font at the scaled size; the design size is the program's font for that
 // kind of widget.
 void scaleFontToScreen(QWidget* widget, double ratio);
-
-// The screen height the ratio is taken from instead of the real screen's (tests lay screens
-// out for a screen they choose); 0 puts the real one back.
-void setScreenHeightForLayout(int pixels);
 
 }  // namespace qv::forms

@@ -1,16 +1,26 @@
 #include "platform/forms/TextRoom.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <numeric>
 
 namespace qv::forms {
+
+namespace {
+
+int scrollBarRoom(const QWidget* view) {
+  return view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+}
+
+}  // namespace
 
 int roomForCharacters(const QFontMetrics& metrics, int characters) {
   static const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -19,25 +29,39 @@ int roomForCharacters(const QFontMetrics& metrics, int characters) {
 }
 
 std::vector<int> spreadColumns(const std::vector<int>& needs, int available, int stretch) {
+  const int total = std::accumulate(needs.begin(), needs.end(), 0);
+  if (total > available) return fitColumns(needs, {}, available);
   std::vector<int> widths = needs;
-  const int total = std::accumulate(widths.begin(), widths.end(), 0);
-  if (total <= available) {
-    if (stretch >= 0 && stretch < static_cast<int>(widths.size()))
-      widths[stretch] += available - total;
+  if (stretch >= 0 && stretch < static_cast<int>(widths.size()))
+    widths[stretch] += available - total;
+  return widths;
+}
+
+std::vector<int> fitColumns(const std::vector<int>& given, const std::vector<int>& floors,
+                            int available) {
+  auto floorOf = [&](std::size_t c) { return c < floors.size() ? floors[c] : 0; };
+  std::vector<int> widths = given;
+  for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = std::max(widths[c], floorOf(c));
+  auto total = [&](int ceiling) {
+    int sum = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c)
+      sum += std::max(floorOf(c), std::min(widths[c], ceiling));
+    return sum;
+  };
+  if (widths.empty() || total(*std::max_element(widths.begin(), widths.end())) <= available)
     return widths;
-  }
-  // Lower a ceiling until the columns fit: every column wider than it is cut to it.
+  // Lower a ceiling until the columns fit: every column wider than it is cut to it, none below
+  // its floor.
   int low = 0, high = *std::max_element(widths.begin(), widths.end());
   while (low < high) {
     const int ceiling = (low + high + 1) / 2;
-    int sum = 0;
-    for (int n : needs) sum += std::min(n, ceiling);
-    if (sum <= available)
+    if (total(ceiling) <= available)
       low = ceiling;
     else
       high = ceiling - 1;
   }
-  for (int& w : widths) w = std::min(w, low);
+  for (std::size_t c = 0; c < widths.size(); ++c)
+    widths[c] = std::max(floorOf(c), std::min(widths[c], low));
   return widths;
 }
 
@@ -47,8 +71,7 @@ void widenForItems(QListWidget* list) {
   for (int i = 0; i < list->count(); ++i)
     widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
   const int frame = 2 * list->frameWidth();
-  const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-  list->setMinimumWidth(widest + kCellMargins + frame + scrollBar);
+  list->setMinimumWidth(widest + kCellMargins + frame + scrollBarRoom(list));
 }
 
 void widenForItems(QComboBox* list) {
@@ -56,6 +79,25 @@ void widenForItems(QComboBox* list) {
   list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   list->setMinimumWidth(0);
   list->setMinimumWidth(list->minimumSizeHint().width());
+}
+
+void widenForCharacters(QListWidget* list, int characters) {
+  const int frame = 2 * list->frameWidth();
+  list->setFixedWidth(roomForCharacters(QFontMetrics(list->font()), characters) + kCellMargins +
+                      frame + scrollBarRoom(list));
+}
+
+void widenForCharacters(QComboBox* list, int characters) {
+  // The box's own measure of a line of that width, its frame and arrow included.
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  option.editable = list->isEditable();
+  const QSize text(roomForCharacters(list->fontMetrics(), characters) + kCellMargins,
+                   list->fontMetrics().height());
+  list->setFixedWidth(
+      list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
+  // Its drop-down list shows the lines whole beside its scroll bar.
+  list->view()->setMinimumWidth(list->width() + scrollBarRoom(list->view()));
 }
 
 void widenForCharacters(QLineEdit* box, int characters) {

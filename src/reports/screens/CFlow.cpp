@@ -90,6 +90,8 @@ CFlow::CFlow() : reportControl(std::make_unique<qv::report::ReportControl>()) {
       this, qv::forms::arrayName(QStringLiteral("Command2"), 0), QStringLiteral("&Exit")));
   reportsButton =
       makeControl<QPushButton>(this, QStringLiteral("Command3"), QStringLiteral("&Reports"));
+  // The buttons keep their sizes when Reports is shown after a calculation.
+  qv::forms::keepRoomWhenHidden(reportsButton);
   reportsButton->hide();
   buttons->addWidget(calculateButton);
   buttons->addWidget(reportsButton);

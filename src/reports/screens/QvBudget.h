@@ -129,6 +129,8 @@ class QvBudget : public qv::forms::Form {
   void buildReportsFrame();
   void copyTemplateDatabase();
   void layoutGrids();
+  // The grids' column widths, from the widths of the grids.
+  void sizeGridColumns();
   void showSteps();
   void showWorking(QGroupBox* frame);
   bool takePeriod();

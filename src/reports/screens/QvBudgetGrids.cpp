@@ -181,12 +181,24 @@ void QvBudget::buildBudgetFrame() {
                                         [this](int i) { Option3_Click(i); });
 }
 
-void QvBudget::layoutGrids() {
+void QvBudget::sizeGridColumns() {
   const int w = std::max(qv::forms::toTwips(firstMonthsGrid->width()), 9000);
   const int month = static_cast<int>(std::lround(0.84 * w * 0.975 / 6));
   for (auto* g : {firstMonthsGrid, lastMonthsGrid}) {
     g->setColWidth(0, static_cast<int>(std::lround(0.16 * w)));
     for (int c = 1; c <= 6; ++c) g->setColWidth(c, month);
+  }
+  const int key = std::max(qv::forms::toTwips(keyGrid->width()), 9000);
+  const int each = static_cast<int>(std::nearbyint(0.988 * key / 5));
+  for (int c = 0; c < 5; ++c) keyGrid->setColWidth(c, !DetailedMode && c >= 3 ? 1 : each);
+  accountList->setFixedWidth(qv::forms::fromTwips(2 * each));
+  // The totals' one column fills the grid inside its frame.
+  totalGrid->setColWidth(
+      0, std::max(qv::forms::toTwips(totalGrid->table()->viewport()->width()), 1500));
+}
+
+void QvBudget::layoutGrids() {
+  for (auto* g : {firstMonthsGrid, lastMonthsGrid}) {
     g->setTextMatrix(0, 0, QStringLiteral("Budget For ----->>"));
     const QStringList rows = {
         QStringLiteral("Actual 2 Yr Prior"), QStringLiteral("Actual 1 Yr Prior"),
@@ -196,15 +208,9 @@ void QvBudget::layoutGrids() {
   const QStringList heads = {QStringLiteral("Cashflow Type"), QStringLiteral("Entity"),
                              QStringLiteral("Account"), QStringLiteral("Enterprise"),
                              QStringLiteral("Group")};
-  const int key = std::max(qv::forms::toTwips(keyGrid->width()), 9000);
-  for (int c = 0; c < 5; ++c) {
-    keyGrid->setTextMatrix(0, c, heads[c]);
-    keyGrid->setColWidth(c, static_cast<int>(std::lround(0.988 * key / 5)));
-  }
-  accountList->setFixedWidth(
-      qv::forms::fromTwips(2 * static_cast<int>(std::lround(0.988 * key / 5))));
+  for (int c = 0; c < 5; ++c) keyGrid->setTextMatrix(0, c, heads[c]);
   totalGrid->setTextMatrix(0, 0, QStringLiteral("12 Month Total"));
-  totalGrid->setColWidth(0, std::max(qv::forms::toTwips(totalGrid->width()), 1500));
+  sizeGridColumns();
   ClearBudgetGrids();
 }
 
@@ -220,10 +226,11 @@ void QvBudget::openBudget(bool detailed) {
         detailed ? AccountDistribution::NoDistribution : AccountDistribution::None;
     accountDistributionFrame->setVisible(!detailed);
     if (!detailed) MarkActualWindow(*budget_, Period.startMonth, Period.startYear);
-    const int key = std::max(qv::forms::toTwips(keyGrid->width()), 9000);
-    const int each = static_cast<int>(std::nearbyint(0.988 * key / 5));
-    for (int c = 0; c < 5; ++c) keyGrid->setColWidth(c, !detailed && c >= 3 ? 1 : each);
     showWorking(budgetFrame);
+    // The grids take their parts of the frame's width as the frame is shown: a frame hidden
+    // while the screen loaded had no width of its own yet.
+    layout()->activate();
+    sizeGridColumns();
     qv::forms::setCaption(budgetFrame, QStringLiteral("Budget Beginning ") +
                                            startMonthCombo->Text() + QLatin1Char(' ') +
                                            startYearBox->text());

@@ -189,6 +189,9 @@ void ReportForm::buildControls() {
   for (QLabel* l : {changingDatesLabel, creatingLabel}) {
     l->setFont(big);
     l->setAlignment(Qt::AlignCenter);
+    // The banners keep their room while hidden: the report options below them do not move
+    // when one is shown.
+    qv::forms::keepRoomWhenHidden(l);
     l->hide();
     layout->addWidget(l);
   }

@@ -571,7 +571,7 @@ class TimeSheetLayoutTest : public TimeSheetTest {
   static QRect onTab(TimeSheet* s, const QWidget* widget) {
     return QRect(widget->mapTo(s->tabs, QPoint()), widget->size());
   }
-  const qv::test::OnDisplayScreen display_;
+  const qv::test::ScopedDisplay display_{qv::test::kDisplayWidth, qv::test::kDisplayHeight};
   double w = 0, h = 0, t = 0, u = 0, d = 0;
 };
 

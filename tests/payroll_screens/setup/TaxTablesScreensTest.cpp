@@ -140,7 +140,7 @@ TEST_F(TaxTablesScreensTest, TheLevelsTakeTypingUntilTheFirstCancel) {
 // column 0.18 B), their fonts grown with the screen's height over the design's 768, every
 // heading and level whole.
 TEST_F(TaxTablesScreensTest, TheLevelBandKeepsItsProportionsAndGrowsWithTheScreen) {
-  const qv::test::OnDisplayScreen display;
+  const qv::test::ScopedDisplay display{qv::test::kDisplayWidth, qv::test::kDisplayHeight};
   auto* s = press<TaxTableSetup>("Command4");
   qv::test::showOnDisplay(*s);
   const double w = qv::forms::toTwips(s->width());

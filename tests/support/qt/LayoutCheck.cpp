@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -17,7 +18,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/forms/ScreenScale.h"
+#include "platform/forms/Form.h"
 
 namespace qv::test {
 
@@ -177,16 +178,66 @@ bool isControl(const QWidget* w) {
 
 }  // namespace
 
-OnDisplayScreen::OnDisplayScreen() { qv::forms::setScreenHeightForLayout(kDisplayHeight); }
-OnDisplayScreen::~OnDisplayScreen() { qv::forms::setScreenHeightForLayout(0); }
+namespace {
+
+QSize& display() {
+  static QSize size(kDisplayWidth, kDisplayHeight);
+  return size;
+}
+
+}  // namespace
+
+ScopedDisplay::ScopedDisplay(int width, int height) {
+  display() = QSize(width, height);
+  qv::forms::setDisplaySize(display());
+}
+
+ScopedDisplay::~ScopedDisplay() {
+  display() = QSize(kDisplayWidth, kDisplayHeight);
+  qv::forms::setDisplaySize(std::nullopt);
+}
+
+std::string displayName(const DisplaySize& display) {
+  return std::to_string(display.width) + " x " + std::to_string(display.height);
+}
+
+QRect placeIn(const QWidget* control, const QWidget& window) {
+  return {control->mapTo(&window, QPoint(0, 0)), control->size()};
+}
 
 void showOnDisplay(QWidget& window) {
-  const bool maximised = window.windowState() & Qt::WindowMaximized;
+  const bool maximised = qv::forms::opensMaximized(&window);
   window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
   window.show();
-  if (maximised) window.setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
+  // The window takes its normal size back first; then it is given the display's.
+  QApplication::processEvents();
+  if (maximised) window.setGeometry(QRect(QPoint(0, 0), display()));
   QApplication::processEvents();
   QApplication::processEvents();
+}
+
+void settle() {
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+std::string movedBy(const QWidget& window, const std::vector<const QWidget*>& controls,
+                    const std::function<void()>& change) {
+  std::vector<QRect> before;
+  for (const QWidget* w : controls) before.push_back(placeIn(w, window));
+  change();
+  settle();
+  QStringList moved;
+  auto text = [](const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QRect after = placeIn(controls[i], window);
+    if (after != before[i])
+      moved << QStringLiteral("%1 from %2 to %3")
+                   .arg(nameOf(controls[i]), text(before[i]), text(after));
+  }
+  return moved.join(QLatin1Char('\n')).toStdString();
 }
 
 QStringList layoutFaults(const QWidget& window, const std::vector<const QWidget*>& overlays) {
@@ -214,10 +265,31 @@ QStringList layoutFaults(const QWidget& window, const std::vector<const QWidget*
   return faults;
 }
 
+std::string cutTextsIn(const QWidget& window, const QStringList& controls) {
+  QStringList cut;
+  for (const QString& fault : layoutFaults(window)) {
+    if (fault.endsWith(QLatin1String(" overlap")) || fault.endsWith(QLatin1String(" edge")))
+      continue;
+    for (const QString& name : controls)
+      if (fault.contains(QRegularExpression(
+              QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name))))) {
+        cut << fault;
+        break;
+      }
+  }
+  return cut.join(QLatin1Char('\n')).toStdString();
+}
+
 void keepPicture(QWidget& window, const QString& name) {
   const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
   window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void keepPicture(QWidget& window, const char* what, const DisplaySize& display) {
+  QString name = QString::fromUtf8(what) + QLatin1Char('-') + QString::number(display.width);
+  name.replace(QLatin1Char(' '), QLatin1Char('-'));
+  keepPicture(window, name);
 }
 
 QString widestText(int length, const QString& start) {
