@@ -437,6 +437,11 @@ TEST_F(UserGuideTest, EachScreensSectionNamesOnlyWhatTheScreenShows) {
       {"verify-database", menuScreen("Command16")},
       {"convert-market", menuScreen("Command22")},
       {"update-databases", menuScreen("Command19")},
+      {"starting",
+       [](T& t) {
+         mainMenu();
+         t.snapshot(true);
+       }},
       {"exit",
        [](T& t) {
          mainMenu();
@@ -493,6 +498,11 @@ TEST_F(UserGuideTest, EachScreensSectionNamesOnlyWhatTheScreenShows) {
          fromMainMenu("Command18");
          t.snapshot(true);
        }},
+      {"payroll-exit",
+       [](T& t) {
+         fromMainMenu("Command18");
+         t.snapshot(true);
+       }},
       {"invoice-customers", invoiceScreen("Command3")},
       {"invoice-owner", invoiceScreen("Command4")},
       {"invoice-items", invoiceScreen("Command2")},
@@ -500,10 +510,28 @@ TEST_F(UserGuideTest, EachScreensSectionNamesOnlyWhatTheScreenShows) {
       {"invoice-entry", invoiceScreen("Command18")},
       {"invoice-reports", invoiceScreen("Command9")},
       {"invoice-accounting", invoiceScreen(nullptr)},
+      {"first-backup",
+       [backupScreen](T& t) {
+         backupScreen(nullptr)(t);
+         Screens::reset();
+         backupScreen("Command4")(t);
+       }},
       {"company-copy", backupScreen(nullptr)},
       {"backup-restore", backupScreen("Command4")},
       {"repair-compact", backupScreen("Command5")},
   };
+  // Every section that names a button or a caption is one of them; the opening words are not
+  // about a screen.
+  std::set<QString> checked;
+  for (const Section& section : sections) checked.insert(QString::fromLatin1(section.id));
+  for (const auto& m :
+       QRegularExpression(QStringLiteral("<h[2-6] id=\"([^\"]+)\"")).globalMatch(html_)) {
+    const QString part = sectionHtml(html_, m.captured(1));
+    if (!marked(part, "button").isEmpty() || !marked(part, "field").isEmpty()) {
+      EXPECT_TRUE(checked.count(m.captured(1)))
+          << "a section not checked: " << m.captured(1).toStdString();
+    }
+  }
   int named = 0;
   for (const Section& section : sections) {
     SCOPED_TRACE(section.id);
