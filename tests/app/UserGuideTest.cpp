@@ -30,6 +30,7 @@
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/print/Printers.h"
@@ -165,6 +166,7 @@ class UserGuideTest : public qv::test::ShellProgramFolder {
       dir_.copyFromProgram(name);
     setLastPath(std::string("Sample Farm"));
     qv::app::registerProgramScreens();
+    defaultTitle_ = qv::forms::Prompter::defaultTitle();
     html_ = guideHtml();
     text_ = plainText(html_);
   }
@@ -172,6 +174,8 @@ class UserGuideTest : public qv::test::ShellProgramFolder {
     Screens::reset();
     qv::test::restoreMenuOpeners();
     qv::print::Printers::useSystemPrinters();
+    // The backup utility's start names its own message boxes.
+    qv::forms::Prompter::setDefaultTitle(defaultTitle_);
     ShellProgramFolder::TearDown();
   }
   // Each caption appears in the guide, and no sentence that calls something greyed out names
@@ -245,6 +249,7 @@ class UserGuideTest : public qv::test::ShellProgramFolder {
   }
 
  protected:
+  QString defaultTitle_;
   QString html_;
   QString text_;
   ShownTexts shown_;
