@@ -2,25 +2,51 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTabBar>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/QvAcct/ProgramScreens.h"
+#include "backup/screens/BackupLoader.h"
+#include "backup/screens/CompanyCopy.h"
+#include "backup/screens/QvBackup.h"
+#include "backup/screens/RepairDB.h"
+#include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "ledger/screens/DBandCR.h"
+#include "ledger/screens/Transactions.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/print/Printers.h"
+#include "reports/screens/CheckingAddresses.h"
+#include "reports/screens/Report1099.h"
+#include "reports/screens/ReportForm.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
 
+using qv::forms::Form;
 using qv::forms::Screens;
 using qv::payroll::QvPayrollMenu;
 using qv::shell::QvMenu;
+using qv::test::processDeletes;
 
 // The guide as a reader sees it: tags gone, entities read, blanks collapsed.
 QString guideHtml() {
@@ -38,6 +64,25 @@ QString plainText(QString html) {
   html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
   html.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
   return html.simplified();
+}
+
+// The part of the guide under one heading: from the heading to the next heading of any level.
+QString sectionHtml(const QString& html, const QString& id) {
+  const int at = html.indexOf(QStringLiteral("id=\"") + id + QLatin1Char('"'));
+  if (at < 0) return {};
+  const int start = html.indexOf(QLatin1Char('>'), at) + 1;
+  const int end = html.indexOf(QRegularExpression(QStringLiteral("<h[1-6][ >]")), start);
+  return html.mid(start, end < 0 ? -1 : end - start);
+}
+
+// What the guide marks in a section as a button caption or as the caption of a box, list,
+// choice, frame or tab: <span class="button">...</span>, <span class="field">...</span>.
+QStringList marked(const QString& section, const char* kind) {
+  QStringList found;
+  const QRegularExpression span(QStringLiteral("<span class=\"") + QLatin1String(kind) +
+                                QStringLiteral("\">(.*?)</span>"));
+  for (const auto& m : span.globalMatch(section)) found << plainText(m.captured(1));
+  return found;
 }
 
 // A caption as the reader sees it: the access-key marks gone ("&&" is a plain "&").
@@ -75,23 +120,62 @@ QStringList greyedOutSentences(const QString& text) {
   return found;
 }
 
+// What a screen shows a user: the captions of its buttons, and those of its labels, frames,
+// choices and tabs. A control the screen hides itself is not shown (a button kept hidden for
+// the program's own use); one inside a panel that a mode of the screen brings up is.
+struct ShownTexts {
+  std::set<QString> buttons;
+  std::set<QString> fields;
+};
+
+bool hiddenByItsScreen(const QWidget* w) {
+  return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
+}
+
+void collectShown(const QWidget& form, ShownTexts& into) {
+  for (const QWidget* w : form.findChildren<QWidget*>()) {
+    if (hiddenByItsScreen(w)) continue;
+    if (const auto* b = qobject_cast<const QPushButton*>(w)) {
+      into.buttons.insert(shownCaption(b->text()).simplified());
+    } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+      into.fields.insert(shownCaption(b->text()).simplified());
+    } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
+      into.fields.insert(shownCaption(l->text()).simplified());
+    } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+      into.fields.insert(shownCaption(g->title()).simplified());
+    } else if (const auto* t = qobject_cast<const QTabBar*>(w)) {
+      for (int i = 0; i < t->count(); ++i)
+        if (t->isTabVisible(i)) into.fields.insert(shownCaption(t->tabText(i)).simplified());
+    }
+  }
+}
+
+bool isMenu(const Form* form) {
+  return dynamic_cast<const QvMenu*>(form) || dynamic_cast<const QvPayrollMenu*>(form) ||
+         dynamic_cast<const qv::invoicing::QvSimpleInvoiceMenu*>(form);
+}
+
 class UserGuideTest : public qv::test::ShellProgramFolder {
  protected:
   void SetUp() override {
     ShellProgramFolder::SetUp();
     install(Layout::Working);
-    for (const char* name :
-         {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB", "H2EmployeePayReport.MDB",
-          "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB"})
+    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
+                             "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB",
+                             "QvBudget.MDB", "SimpleInvoice.MDB", "QvFlags.mdb"})
       dir_.copyFromProgram(name);
     setLastPath(std::string("Sample Farm"));
     qv::app::registerProgramScreens();
+    defaultTitle_ = qv::forms::Prompter::defaultTitle();
     html_ = guideHtml();
     text_ = plainText(html_);
   }
   void TearDown() override {
     Screens::reset();
     qv::test::restoreMenuOpeners();
+    qv::print::Printers::useSystemPrinters();
+    // The backup utility's start names its own message boxes.
+    qv::forms::Prompter::setDefaultTitle(defaultTitle_);
     ShellProgramFolder::TearDown();
   }
   // Each caption appears in the guide, and no sentence that calls something greyed out names
@@ -107,8 +191,68 @@ class UserGuideTest : public qv::test::ShellProgramFolder {
             << "the guide calls an enabled button unusable: " << sentence.toStdString();
     }
   }
+
+  // The user's ways to a screen.
+  static void click(Form& form, const char* name) {
+    QPushButton* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+    processDeletes();
+  }
+  static QvMenu& mainMenu() {
+    QvMenu& menu = Screens::get<QvMenu>();
+    menu.showForm();
+    return menu;
+  }
+  static void fromMainMenu(const char* name) { click(mainMenu(), name); }
+  static void fromPayrollMenu(const char* name) {
+    fromMainMenu("Command18");
+    QvPayrollMenu* payroll = Screens::find<QvPayrollMenu>();
+    ASSERT_NE(payroll, nullptr);
+    click(*payroll, name);
+  }
+  static void fromInvoiceMenu(const char* name) {
+    fromMainMenu("Command23");
+    auto* invoicing = Screens::find<qv::invoicing::QvSimpleInvoiceMenu>();
+    ASSERT_NE(invoicing, nullptr);
+    if (name) click(*invoicing, name);
+  }
+  static void transactionsTab(int tab) {
+    fromMainMenu("Command5");
+    auto* transactions = Screens::find<qv::ledger::Transactions>();
+    ASSERT_NE(transactions, nullptr);
+    if (tab >= 0) transactions->tabStrip->setTab(tab);
+    processDeletes();
+  }
+  static void reportOption(int mode, int option) {
+    fromMainMenu(mode == 0 ? "Command9" : "Command13");
+    auto* reports = Screens::find<qv::reports::ReportForm>();
+    ASSERT_NE(reports, nullptr);
+    if (option > 0) reports->reportOptions[static_cast<std::size_t>(option)]->click();
+    processDeletes();
+  }
+  template <class Screen>
+  static Screen& shown() {
+    Screen* screen = Screens::find<Screen>();
+    EXPECT_NE(screen, nullptr);
+    return *screen;
+  }
+
+ public:
+  // For the ways to the screens, which open them outside the fixture's own code.
+  using ShellProgramFolder::open;
+  using ShellProgramFolder::prompter_;
+  // Adds what the shown screens show now; menus only when asked for.
+  void snapshot(bool menus = false) {
+    for (const Form* form : Screens::loaded())
+      if (form->isVisible() && (menus || !isMenu(form))) collectShown(*form, shown_);
+  }
+
+ protected:
+  QString defaultTitle_;
   QString html_;
   QString text_;
+  ShownTexts shown_;
 };
 
 TEST_F(UserGuideTest, NamesEveryMainMenuButtonAndNoEnabledOneAsGreyedOut) {
@@ -167,6 +311,326 @@ TEST_F(UserGuideTest, TheGuideNamesTheButtonsUsableInLockDown) {
     const int at = text_.indexOf(QStringLiteral("only four buttons can be used"));
     EXPECT_NE(text_.mid(at, 200).indexOf(caption), -1) << caption.toStdString();
   }
+}
+
+// Each section of the guide about a screen names only buttons that screen shows, and only
+// boxes, lists, choices, frames and tabs it has: the screen is opened as a user opens it, and
+// brought into the states the section tells of.
+TEST_F(UserGuideTest, EachScreensSectionNamesOnlyWhatTheScreenShows) {
+  struct Section {
+    const char* id;
+    std::function<void(UserGuideTest&)> open;  // opens the screen, snapshots each state
+  };
+  using T = UserGuideTest;
+  const auto menuScreen = [](const char* button) {
+    return [button](T& t) {
+      fromMainMenu(button);
+      t.snapshot();
+    };
+  };
+  const auto payrollScreen = [](const char* button) {
+    return [button](T& t) {
+      fromPayrollMenu(button);
+      t.snapshot();
+    };
+  };
+  const auto invoiceScreen = [](const char* button) {
+    return [button](T& t) {
+      fromInvoiceMenu(button);
+      t.snapshot(button == nullptr);
+    };
+  };
+  const auto tabScreen = [](int tab) {
+    return [tab](T& t) {
+      transactionsTab(tab);
+      t.snapshot();
+    };
+  };
+  const auto backupScreen = [](const char* button) {
+    return [button](T& t) {
+      qv::backup::startBackupUtility();
+      processDeletes();
+      if (button) {
+        t.prompter_.queueAnswer(qv::forms::Answer::No);  // no backup first
+        click(shown<qv::backup::CompanyCopy>(), button);
+      }
+      t.snapshot();
+    };
+  };
+  const std::vector<Section> sections = {
+      {"new-set", menuScreen("Command4")},
+      {"add-accounts", menuScreen("Command2")},
+      {"acct-visibility", menuScreen("Command1")},
+      {"enterprises", menuScreen("Command3")},
+      {"beg-balances", menuScreen("Command7")},
+      {"printer-setup", menuScreen("Command14")},
+      {"transactions",
+       [](T& t) {
+         transactionsTab(1);
+         t.snapshot();
+         click(shown<qv::ledger::Transactions>(), "RNotes");  // the note box and its Ok
+         t.snapshot();
+       }},
+      {"bank-deposits", tabScreen(4)},
+      {"journal", tabScreen(5)},
+      {"capital", tabScreen(8)},
+      {"vendors-groups", tabScreen(11)},
+      {"change-company", menuScreen("Command8")},
+      {"budgeting", menuScreen("Command24")},
+      {"help", menuScreen("Command10")},
+      {"financial-reports",
+       [](T& t) {
+         reportOption(0, 0);
+         t.snapshot();
+       }},
+      {"trial-balance",
+       [](T& t) {
+         reportOption(0, 15);
+         t.snapshot();
+       }},
+      {"market-values",
+       [](T& t) {
+         reportOption(0, 20);
+         t.snapshot();
+       }},
+      {"transaction-reports",
+       [](T& t) {
+         reportOption(1, 0);
+         t.snapshot();
+       }},
+      {"reconciliation", menuScreen("Command11")},
+      {"check-register", menuScreen("Command12")},
+      {"cashflow",
+       [](T& t) {
+         fromMainMenu("Command20");
+         t.snapshot();
+         for (const Form* form : Screens::loaded())
+           if (form->isVisible() && !isMenu(form))
+             click(*const_cast<Form*>(form), "Command1");  // Calculate
+         t.snapshot();
+       }},
+      {"reports-1099",
+       [](T& t) {
+         auto books = t.open("Sample Farm/CompanyDefault.MDB");
+         const auto vendor = [&](const char* type, const char* address) {
+           const std::string key = std::string("Twin Feed") + (type[0] == ' ' ? "" : "@") +
+                                   (type[0] == ' ' ? "" : type);
+           books->execute(
+               "Insert Into VendorDescription (vIndex, VName, vType, VAddress1, VFederalID, "
+               "Use1099) Values (?, 'Twin Feed', ?, ?, '38-1234567', True)",
+               {key, type, address});
+         };
+         // A vendor on the 1099 list, chosen: its payment type and accounts show.
+         vendor(" ", "1 Mill Road");
+         fromMainMenu("Command15");
+         t.snapshot();
+         for (Form* form : Screens::loaded())
+           if (auto* used = form->findChild<qv::forms::ListBox*>(QStringLiteral("List3")))
+             if (form->isVisible() && used->count() > 0) used->setListIndex(0);
+         t.snapshot();
+         // Another vendor of the name at another address: the address screen comes first.
+         Screens::reset();
+         vendor("East", "2 Mill Road");
+         fromMainMenu("Command15");
+         t.snapshot();
+         Screens::reset();
+         Screens::get<qv::reports::Report1099>().showForm();
+         t.snapshot();
+       }},
+      {"check-db-cr", menuScreen("Command17")},
+      {"business-year", menuScreen("Command21")},
+      {"verify-database", menuScreen("Command16")},
+      {"convert-market", menuScreen("Command22")},
+      {"update-databases", menuScreen("Command19")},
+      {"starting",
+       [](T& t) {
+         mainMenu();
+         t.snapshot(true);
+       }},
+      {"exit",
+       [](T& t) {
+         mainMenu();
+         t.snapshot(true);
+       }},
+      {"setup-tax-tables", payrollScreen("Command4")},
+      {"setup-labor-codes", payrollScreen("Command2")},
+      {"setup-deductions", payrollScreen("Command1")},
+      {"setup-employees", payrollScreen("Command3")},
+      {"setup-employer-info", payrollScreen("Command7")},
+      {"payroll-printer-setup", payrollScreen("Command14")},
+      {"individual-check",
+       [](T& t) {
+         fromPayrollMenu("Command18");
+         t.snapshot();
+         for (const Form* form : Screens::loaded())
+           if (form->isVisible() && !isMenu(form))
+             click(*const_cast<Form*>(form), "cTSAdd");  // a new paycheck and its Cancel
+         t.snapshot();
+       }},
+      {"enter-timesheets", payrollScreen("Command11")},
+      {"process-timesheets", payrollScreen("Command12")},
+      {"print-group-checks", payrollScreen("Command16")},
+      {"payroll-reports", payrollScreen("Command9")},
+      {"payroll-search",
+       [](T& t) {
+         fromPayrollMenu("Command5");
+         t.snapshot();
+         // Each search's button shows once its box holds what to look for.
+         for (const char* box : {"Text1", "Text2"})
+           for (const Form* form : Screens::loaded())
+             if (auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(box)))
+               if (form->isVisible()) {
+                 edit->setFocus();
+                 edit->setText(QStringLiteral("1001"));
+                 t.snapshot();
+               }
+       }},
+      {"import-export",
+       [](T& t) {
+         fromPayrollMenu("Command17");
+         t.snapshot();
+         // Finalize and Cancel stand beside the lines an Import staged.
+         for (const Form* form : Screens::loaded())
+           if (form->isVisible() && !isMenu(form))
+             for (const char* name : {"Command3", "Command5"})
+               if (auto* b = form->findChild<QPushButton*>(QString::fromLatin1(name))) b->show();
+         t.snapshot();
+       }},
+      {"tax-table-update", payrollScreen("Command13")},
+      {"verify-ssn", payrollScreen("Command15")},
+      {"accounting-system",
+       [](T& t) {
+         fromMainMenu("Command18");
+         t.snapshot(true);
+       }},
+      {"payroll-exit",
+       [](T& t) {
+         fromMainMenu("Command18");
+         t.snapshot(true);
+       }},
+      {"invoice-customers", invoiceScreen("Command3")},
+      {"invoice-owner", invoiceScreen("Command4")},
+      {"invoice-items", invoiceScreen("Command2")},
+      {"invoice-tracking", invoiceScreen("Command5")},
+      {"invoice-entry", invoiceScreen("Command18")},
+      {"invoice-reports", invoiceScreen("Command9")},
+      {"invoice-accounting", invoiceScreen(nullptr)},
+      {"first-backup",
+       [backupScreen](T& t) {
+         backupScreen(nullptr)(t);
+         Screens::reset();
+         backupScreen("Command4")(t);
+       }},
+      {"company-copy", backupScreen(nullptr)},
+      {"backup-restore", backupScreen("Command4")},
+      {"repair-compact", backupScreen("Command5")},
+  };
+  // Every section that names a button or a caption is one of them; the opening words are not
+  // about a screen.
+  std::set<QString> checked;
+  for (const Section& section : sections) checked.insert(QString::fromLatin1(section.id));
+  for (const auto& m :
+       QRegularExpression(QStringLiteral("<h[2-6] id=\"([^\"]+)\"")).globalMatch(html_)) {
+    const QString part = sectionHtml(html_, m.captured(1));
+    if (!marked(part, "button").isEmpty() || !marked(part, "field").isEmpty()) {
+      EXPECT_TRUE(checked.count(m.captured(1)))
+          << "a section not checked: " << m.captured(1).toStdString();
+    }
+  }
+  int named = 0;
+  for (const Section& section : sections) {
+    SCOPED_TRACE(section.id);
+    const QString part = sectionHtml(html_, QString::fromLatin1(section.id));
+    ASSERT_FALSE(part.isEmpty()) << "no such section";
+    shown_ = {};
+    prompter_.clear();
+    section.open(*this);
+    EXPECT_FALSE(ended()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown_.buttons.empty()) << "no screen shown";
+    for (const QString& button : marked(part, "button")) {
+      ++named;
+      EXPECT_TRUE(shown_.buttons.count(button))
+          << "the guide names a button the screen does not show: " << button.toStdString();
+    }
+    for (const QString& field : marked(part, "field")) {
+      ++named;
+      EXPECT_TRUE(shown_.fields.count(field))
+          << "the guide names a caption the screen does not show: " << field.toStdString();
+    }
+    Screens::reset();
+    processDeletes();
+  }
+  EXPECT_GT(named, 300);
+}
+
+// The backup utility opens on the screen the guide says it opens on.
+TEST_F(UserGuideTest, TheBackupUtilityOpensOnTheScreenTheGuideNames) {
+  const std::map<QString, std::string> screens = {
+      {QStringLiteral("company-copy"), qv::backup::CompanyCopy::staticMetaObject.className()},
+      {QStringLiteral("backup-restore"), qv::backup::QvBackup::staticMetaObject.className()},
+      {QStringLiteral("repair-compact"), qv::backup::RepairDB::staticMetaObject.className()},
+  };
+  const QString chapter = sectionHtml(html_, QStringLiteral("backup"));
+  const auto opensOn =
+      QRegularExpression(QStringLiteral("opens on\\s+<a href=\"#([^\"]+)\"")).match(chapter);
+  ASSERT_TRUE(opensOn.hasMatch()) << "the guide does not say where the utility opens";
+  ASSERT_TRUE(screens.count(opensOn.captured(1))) << opensOn.captured(1).toStdString();
+
+  qv::backup::startBackupUtility();
+  processDeletes();
+  std::vector<std::string> visible;
+  for (const Form* form : Screens::loaded())
+    if (form->isVisible()) visible.push_back(form->metaObject()->className());
+  ASSERT_EQ(visible.size(), 1u);
+  EXPECT_EQ(visible.front(), screens.at(opensOn.captured(1)));
+}
+
+// "PDF file" is always a printer, for reports and for checks, also on a machine without any;
+// the report printer of a new company shows empty until one is chosen, as the guide says.
+TEST_F(UserGuideTest, ThePrintersTheGuidePromisesAreInThePrinterLists) {
+  qv::print::Printers::setSystemPrinters({});
+  fromMainMenu("Command14");
+  Form* setup = nullptr;
+  for (Form* form : Screens::loaded())
+    if (form->isVisible() && !isMenu(form)) setup = form;
+  ASSERT_NE(setup, nullptr);
+  auto* reportPrinter = setup->findChild<QComboBox*>(QStringLiteral("Combo1"));
+  auto* checkPrinters = setup->findChild<QListWidget*>(QStringLiteral("List1"));
+  ASSERT_NE(reportPrinter, nullptr);
+  ASSERT_NE(checkPrinters, nullptr);
+  EXPECT_NE(reportPrinter->findText(QStringLiteral("PDF file")), -1);
+  EXPECT_EQ(checkPrinters->findItems(QStringLiteral("PDF file"), Qt::MatchExactly).size(), 1);
+  EXPECT_EQ(reportPrinter->currentText().trimmed(), QString());
+
+  const QString part = plainText(sectionHtml(html_, QStringLiteral("printer-setup")));
+  EXPECT_TRUE(part.contains(QStringLiteral("for a new company it is empty")));
+  EXPECT_TRUE(part.contains(QStringLiteral("always, \"PDF file\"")));
+}
+
+// Hidden accounts are left out of the entry lists, but the general journal offers every
+// account of an entity, as the guide says.
+TEST_F(UserGuideTest, TheJournalOffersAHiddenAccountAsTheGuideSays) {
+  open("Sample Farm/CompanyDefault.MDB")
+      ->execute(
+          "Update Accounts Set Visible = False where Entity = 'Farm' and Account = "
+          "'Chemicals'");
+  transactionsTab(5);
+  auto& journal = shown<qv::ledger::DBandCR>();
+  journal.addButton->click();
+  journal.linesGrid->setCell(1, 0);
+  journal.Grid1_Click();
+  const auto farm = journal.entityList->findItems(QStringLiteral("Farm"), Qt::MatchExactly);
+  ASSERT_EQ(farm.size(), 1);
+  journal.entityList->setListIndex(journal.entityList->row(farm.first()));
+  journal.linesGrid->setCell(1, 1);
+  journal.Grid1_Click();
+  EXPECT_EQ(journal.accountList->findItems(QStringLiteral("Chemicals"), Qt::MatchExactly).size(),
+            1);
+
+  const QString visibility = plainText(sectionHtml(html_, QStringLiteral("acct-visibility")));
+  EXPECT_TRUE(visibility.contains(QStringLiteral("lists every account of an entity, hidden ones")));
+  const QString journalPart = plainText(sectionHtml(html_, QStringLiteral("journal")));
+  EXPECT_TRUE(journalPart.contains(QStringLiteral("hidden ones too")));
 }
 
 }  // namespace
