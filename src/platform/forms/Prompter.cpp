@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStyle>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Controls.h"
 
 namespace qv::forms {
@@ -240,6 +242,7 @@ std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString&
   box->setWindowTitle(shownTitle);
   box->setLabelText(shownText(prompt));
   box->setTextValue(defaultText);
+  if (auto* field = box->findChild<QLineEdit*>()) keepControlCharactersOut(field);
   // The box sizes itself to its prompt: a prompt as wide as the title keeps the title whole.
   if (auto* label = box->findChild<QLabel*>()) {
     const int margins = box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +

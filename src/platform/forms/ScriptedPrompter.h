@@ -31,12 +31,12 @@ class ScriptedPrompter : public Prompter {
     QString text;  // the message text, or the input prompt
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
-    QString title;               // the title as shown (the default title when none was given)
-    QString defaultText;         // input boxes only
+    QString title;        // the title as shown (the default title when none was given)
+    QString defaultText;  // input boxes only
     DefaultButton defaultButton = DefaultButton::First;  // message boxes
-    Answer answer = Answer::Ok;  // message boxes: the answer given
-    QString typed;               // input boxes: the text given
-    bool usedDefault = false;    // true when the queue had no answer for it
+    Answer answer = Answer::Ok;                          // message boxes: the answer given
+    QString typed;                                       // input boxes: the text given
+    bool usedDefault = false;                            // true when the queue had no answer for it
   };
 
   // Queue the answer to the next question (a message box with more than one button).
