@@ -62,6 +62,10 @@ class EmployeeEntryRules {
   // ("NaN", "1e308"), named as its page labels it ("Hourly Rate: ..."); empty when every box
   // holds one. Asked before the boxes are prepared, which give a box without a number "0".
   static QString FigureRefusal(const EmployeeEntry& entry);
+  // Why a name box cannot be stored: it holds text, but nothing a name keeps (names are stored
+  // without apostrophes, so a name of apostrophes alone would be stored blank without a word);
+  // the box named as its page labels it. Empty when every name box can be stored.
+  static QString NameRefusal(const EmployeeEntry& entry);
 
   // The record the prepared boxes stand for. Dates that are empty or no date stay unknown.
   static EmployeeRecord toRecord(const EmployeeEntry& entry);
