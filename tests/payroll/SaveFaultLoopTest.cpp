@@ -223,6 +223,17 @@ TEST_F(PayrollSaveFaultLoop, TheScreensChecksUpgradesAndReportObjectsAreWholeOrN
                                        QStringList{QStringLiteral("Gone")});
                            }),
             3);
+  // The hours offered beside the hours of the employee report, in the H-2A hours file.
+  dir_.copyFromProgram("H2AHours.MDB", "Farm/H2AHours.MDB");
+  pay->replaceQueryDef(HoursUnitsReports::Query,
+                       HoursUnitsReports::queryText(qv::basic::Date{2019, 1, 1},
+                                                    qv::basic::Date{2019, 12, 31}, QString())
+                           .toStdString());
+  auto h2a = open("Farm/H2AHours.MDB");
+  EXPECT_GE(runFaultLoopOn({"Farm/H2AHours.MDB"},
+                           [&] { HoursUnitsReports::fillHoursOffered(*pay, *h2a); }),
+            3);
+  EXPECT_EQ(h2a->openRecordset("Select Count(*) from HoursAndUnitsFinal")->field(0).toInt(), 1);
   EXPECT_TRUE(pay->hasField("LaborCodes", "PmtType"));
   EXPECT_EQ(pay->openRecordset("Select Count(*) from Employees Where StateTaxTable = 'Blank' Or "
                                "Local2TaxTable = ' Blank'")
