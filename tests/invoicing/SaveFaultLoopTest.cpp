@@ -40,8 +40,10 @@ class InvoiceSaveFaultLoop : public InvoiceFixture {
       line.description = QStringLiteral("Hay");
       line.units = QStringLiteral("Bale");
       line.taxable = QStringLiteral("No");
+      line.quantity = line.perUnit = line.total = qv::basic::Money::whole(1);
       d.lines.push_back(line);
     }
+    d.nonTaxable = d.total = qv::basic::Money::whole(3);
     return d;
   }
   // What the invoicing database holds: a customer, an item, a tracking code, two documents.
