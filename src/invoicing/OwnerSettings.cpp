@@ -35,6 +35,8 @@ void OwnerSettings::ensureRow() {
 }
 
 OwnerFields OwnerSettings::load() {
+  // A row made here lands with what is read of it.
+  qv::db::TransactionGuard guard(*db_);
   ensureRow();
   auto rs = db_->openRecordset("Select * From Owner");
   rs->MoveFirst();
@@ -60,6 +62,8 @@ OwnerFields OwnerSettings::load() {
   f.taxRate = rateText(f.taxRate);
   const Value message = rs->field("OMessage");
   if (!message.isNull()) f.message = QString::fromStdString(message.toString());
+  rs.reset();
+  guard.commit();
   return f;
 }
 
@@ -69,8 +73,8 @@ QString OwnerSettings::save(const OwnerFields& f) {
                                             : dueRefusal(f.months, QStringLiteral("Months"))}) {
     if (!refused.isEmpty()) return refused;
   }
-  ensureRow();
   qv::db::TransactionGuard guard(*db_);
+  ensureRow();
   // The first row is the owner's; a table that somehow holds more keeps the others untouched.
   auto rs = db_->openRecordset("Select * From Owner");
   rs->MoveFirst();
@@ -88,23 +92,27 @@ QString OwnerSettings::save(const OwnerFields& f) {
   return {};
 }
 
-double OwnerSettings::taxRate() {
-  ensureRow();
-  auto rs = db_->openRecordset("Select * From Owner");
-  return rs->field("Otax").toDouble();
-}
+double OwnerSettings::taxRate() { return ownerFields({"Otax"})[0].toDouble(); }
 
 QString OwnerSettings::message() {
-  ensureRow();
-  auto rs = db_->openRecordset("Select * From Owner");
-  return QString::fromStdString(rs->field("OMessage").toString());
+  return QString::fromStdString(ownerFields({"OMessage"})[0].toString());
 }
 
 DueTerms OwnerSettings::dueTerms() {
+  const std::vector<Value> due = ownerFields({"DaysDue", "MonthsDue"});
+  return {static_cast<int>(due[0].toInt()), static_cast<int>(due[1].toInt())};
+}
+
+std::vector<qv::db::Value> OwnerSettings::ownerFields(std::initializer_list<const char*> names) {
+  // A row made here lands with what is read of it.
+  qv::db::TransactionGuard guard(*db_);
   ensureRow();
+  std::vector<Value> values;
   auto rs = db_->openRecordset("Select * From Owner");
-  return {static_cast<int>(rs->field("DaysDue").toInt()),
-          static_cast<int>(rs->field("MonthsDue").toInt())};
+  for (const char* name : names) values.push_back(rs->field(name));
+  rs.reset();
+  guard.commit();
+  return values;
 }
 
 QString OwnerSettings::cutText(const QString& text, int length) {

@@ -2,11 +2,14 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace qv::db {
 class Database;
-}
+class Value;
+}  // namespace qv::db
 
 namespace qv::invoicing {
 
@@ -56,6 +59,7 @@ class OwnerSettings {
 
  private:
   void ensureRow();
+  std::vector<qv::db::Value> ownerFields(std::initializer_list<const char*> names);
   std::shared_ptr<qv::db::Database> db_;
 };
 

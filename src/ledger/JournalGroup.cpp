@@ -86,8 +86,11 @@ QString NewJournalGroup(qv::db::Database& books, const QString& entity, const QS
                 keys);
   books.execute("UPDATE Records SET [Group] = ? WHERE Entity = ? AND Account = ? AND [Group] = ?",
                 keys);
+  // Read before the commit: a failure of this read must not report a respelling made as not
+  // made.
+  const QString spelled = storedSpelling(books, entity, account, group).value_or(group);
   guard.commit();
-  return storedSpelling(books, entity, account, group).value_or(group);
+  return spelled;
 }
 
 }  // namespace qv::ledger

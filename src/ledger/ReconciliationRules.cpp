@@ -560,6 +560,9 @@ QString ReconciliationSelectionFormula(const QString& account,
 }
 
 bool PrepareClearedChecks(qv::db::Database& books, QString* failure) {
+  // The table and its sort field come together: a failure between them would leave a table the
+  // report cannot sort.
+  qv::db::TransactionGuard guard(books);
   if (!remakeTable(
           books, "ClearedChecks",
           {FieldInfo{"Indexer", FieldType::Integer}, FieldInfo{"Group", FieldType::Text, 30},
@@ -572,6 +575,7 @@ bool PrepareClearedChecks(qv::db::Database& books, QString* failure) {
     return false;
   try {
     books.addField("ClearedChecks", FieldInfo{"MySortKey", FieldType::Text, 1});
+    guard.commit();
     return true;
   } catch (const qv::db::DbError& e) {
     if (failure)

@@ -15,4 +15,9 @@ QString errorEqualsMessage(int number, const QString& description) {
          QStringLiteral(" - ") + description;
 }
 
+QString notSavedMessage(const qv::db::DbError& error, const QString& notDone) {
+  return QStringLiteral("Error Number ") + QString::number(error.number()) + QStringLiteral(" - ") +
+         QString::fromStdString(error.description()) + QLatin1Char('\r') + notDone;
+}
+
 }  // namespace qv::shell

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+namespace qv::basic {
+class RunTimeError;
+}
 namespace qv::db {
 class Value;
-}
+}  // namespace qv::db
 
 namespace qv::shell {
 
@@ -21,5 +24,10 @@ QString textOf(const qv::db::Value& value);
 
 // "Error = " with the number written with a leading blank, " - " and the description.
 QString errorEqualsMessage(int number, const QString& description);
+
+// A save that failed, as the user is told of it: "Error Number <n> - <description>", a line
+// break and what was not done ("The paycheck was not saved."), so that a full disk or a locked
+// file is never taken for a save made.
+QString notSavedMessage(const qv::basic::RunTimeError& error, const QString& notDone);
 
 }  // namespace qv::shell

@@ -526,6 +526,32 @@ TEST_F(NewSetTest, AnEmptyCompanyFolderIsDeletedAfterOneQuestion) {
   EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
 }
 
+// The register's write failing after the folder went: the failure is told with what was
+// done, the notice goes, and the row leaves the register at the next opening.
+TEST_F(NewSetTest, ARegisterFailingAfterTheFolderWentLosesTheRowAtTheNextOpening) {
+  fs::create_directories(dir_.path() / "Empty Co");
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  choose(s->companyList, "Empty Co");
+  prompter_.queueAnswer(Answer::Yes);
+  qv::db::StepFault::failStep(1);
+  s->deleteButton->click();
+  qv::db::StepFault::disarm();
+  ASSERT_TRUE(qv::db::StepFault::fired());
+  EXPECT_EQ(prompter_.last().text.toStdString(),
+            "Error Number 3000 - Injected failure of database step 1.\rThe Company named Empty "
+            "Co was deleted.  It leaves the company register the next time this screen is "
+            "opened.");
+  EXPECT_FALSE(fs::exists(dir_.path() / "Empty Co"));
+  EXPECT_FALSE(s->statusLabel->isVisible());
+  EXPECT_EQ(registerNames(), (std::vector<std::string>{"Sample Farm", "Empty Co"}));
+  s->exitButton->click();
+  processDeletes();
+  s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(registerNames(), std::vector<std::string>{"Sample Farm"});
+}
+
 TEST_F(NewSetTest, AFolderThatCanNotBeRemovedKeepsItsRow) {
   makeCompany("Acme");
   fs::create_directories(dir_.path() / "Acme" / "Payroll");

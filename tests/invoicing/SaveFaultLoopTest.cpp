@@ -40,8 +40,10 @@ class InvoiceSaveFaultLoop : public InvoiceFixture {
       line.description = QStringLiteral("Hay");
       line.units = QStringLiteral("Bale");
       line.taxable = QStringLiteral("No");
+      line.quantity = line.perUnit = line.total = qv::basic::Money::whole(1);
       d.lines.push_back(line);
     }
+    d.nonTaxable = d.total = qv::basic::Money::whole(3);
     return d;
   }
   // What the invoicing database holds: a customer, an item, a tracking code, two documents.
@@ -126,6 +128,11 @@ TEST_F(InvoiceSaveFaultLoop, EverySaveIsWholeOrNotAtAll) {
          InvoiceReports(db).runStatements(march, DueTerms{10, 0}, std::nullopt);
        },
        3},
+      {"the next month's statement of one account, its balance carried",
+       [](auto db) {
+         InvoiceReports(db).runStatements({2024, 4, 15}, DueTerms{0, 1}, 7L);
+       },
+       5},
   };
   int i = 0;
   for (const Save& save : saves) {
@@ -137,6 +144,20 @@ TEST_F(InvoiceSaveFaultLoop, EverySaveIsWholeOrNotAtAll) {
     const long steps = qv::test::runFaultLoop({db_.get()}, [&] { save.run(db_); });
     EXPECT_GE(steps, save.leastSteps);
   }
+}
+
+// A table without the owner's row gets it with the first read of the settings: the row and
+// what is read of it together.
+TEST_F(InvoiceSaveFaultLoop, TheOwnersRowIsMadeWithItsFirstRead) {
+  db_->execute("Delete From Owner");
+  EXPECT_GE(qv::test::runFaultLoop({db_.get()},
+                                   [&] { EXPECT_EQ(OwnerSettings(db_).load().months, "1"); }),
+            3);
+  db_->execute("Delete From Owner");
+  EXPECT_GE(qv::test::runFaultLoop({db_.get()},
+                                   [&] { EXPECT_EQ(OwnerSettings(db_).dueTerms().months, 1); }),
+            3);
+  EXPECT_EQ(db_->openRecordset("Select Count(*) From Owner")->field(0).toInt(), 1);
 }
 
 }  // namespace

@@ -20,10 +20,12 @@
 #include "invoicing_screens/InvoicingScreensFixture.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/ControlCharacters.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Paste.h"
 
 namespace qv::test {
 namespace {
@@ -242,6 +244,26 @@ TEST_F(ItemsTest, AddUpdateFindAndDelete) {
   prompter_.queueAnswer(Answer::Yes);
   s.deleteButton->click();
   EXPECT_EQ(count("Select * From Inventory"), 1);
+}
+
+// A NUL or line feed pasted into an item's description, or into the owner's name, was stored
+// and printed on every invoice: each box takes it out as it goes in and says so once.
+TEST_F(ItemsTest, PastedControlCharactersNeverReachAnItemOrTheOwner) {
+  auto& s = shown<QvSimpleInventory>();
+  pasteInto(s.descriptionBox, QStringLiteral("Hay") + QChar(u'\0') + QStringLiteral("\r\n"));
+  s.priceBox->setText(QStringLiteral("12.5"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(messages(), (QStringList{qv::forms::ControlCharactersMessage(),
+                                     QStringLiteral("Do you want to Add Hay?")}));
+  EXPECT_EQ(value("Select Description From Inventory"), "Hay");
+
+  auto& owner = shown<QvSimpleOwner>();
+  prompter_.clear();
+  pasteInto(owner.headingBoxes[0], QStringLiteral("Hill\nFarm") + QChar(u'\0'));
+  owner.saveButton->click();
+  EXPECT_EQ(messages(), QStringList{qv::forms::ControlCharactersMessage()});
+  EXPECT_EQ(value("Select OName From Owner"), "Hill Farm");
 }
 
 TEST_F(ItemsTest, APriceTheAmountRuleRefusesIsNamedAndNothingIsStored) {

@@ -185,6 +185,20 @@ TEST_F(BankDepositTest, CashLineItemMarksItsRecordsRowOnly) {
             "Undistributed Cash");
 }
 
+TEST_F(BankDepositTest, ACashLineItemsDepositLandsWholeOrNotAtAll) {
+  cashLine(41, 3, 12.0);
+  const auto items = UndepositedItems(books());
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     ASSERT_EQ(SaveDeposit(books(), request(items, 0, 0)).Outcome,
+                                               DepositOutcome::Saved);
+                                   }),
+            3);
+  EXPECT_TRUE(
+      value("SELECT Deposited FROM Records WHERE [Transaction] = 41 AND Line = 3").toBool());
+}
+
 TEST_F(BankDepositTest, CurrencyOnlyAndNumbering) {
   // Another screen has written 60 though the counter still says 57.
   books().execute("INSERT INTO Details ([Transaction], Type) VALUES (60, 'Purchases')");

@@ -514,6 +514,49 @@ TEST_F(BankBooks, TheRepairAndTheOutstandingItemsLandWholeOrNotAtAll) {
   EXPECT_EQ(count("SELECT * FROM ClearedChecks"), 3);
 }
 
+// The work tables of the screen and of its report, the listing, the marks of a journal line
+// and a journal entry saved again over its cleared line: each whole or not at all.
+TEST_F(BankBooks, TheWorkTablesTheListingAndTheLineMarksLandWholeOrNotAtAll) {
+  item(1, "CR", 10.0, "2026-03-01", "1");
+  const long charge = postBankCharge(books(), 45.0, Date{2026, 2, 28});
+  // A failure reaches PrepareReconStuff's caller as its refusal, with the old table kept.
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { PrepareReconStuff(books(), nullptr); }), 1);
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     EXPECT_EQ(LoadReconciliationItems(
+                                                   books(), ReconciliationMode::NewStatement,
+                                                   QStringLiteral("Checking"), Date{2026, 3, 31})
+                                                   .size(),
+                                               2u);
+                                   }),
+            2);
+  EXPECT_EQ(count("SELECT * FROM ReconStuff"), 2);
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     ASSERT_EQ(
+                                         SaveReconciliation(books(), {{1, true}, {charge, true, 2}},
+                                                            Date{2026, 3, 31}),
+                                         2);
+                                   }),
+            2);
+  auto entry = LoadJournalEntry(books(), charge);
+  ASSERT_TRUE(entry);
+  entry->Name = QStringLiteral("Bank charge, February");
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     ASSERT_EQ(SaveJournalEntry(books(), *entry, false).Outcome,
+                                               JournalSaveOutcome::Saved);
+                                   }),
+            3);
+  EXPECT_EQ(
+      value("SELECT RecDate FROM Records WHERE [Transaction] = ? AND Line = 2", {Value(charge)})
+          .toString(),
+      "2026-03-31");
+  // The cleared-checks table comes with its sort field or not at all.
+  EXPECT_GT(qv::test::runFaultLoop({&books()}, [&] { PrepareClearedChecks(books(), nullptr); }), 2);
+  EXPECT_TRUE(books().hasField("ClearedChecks", "MySortKey"));
+}
+
 // The listing writes each item of the query into the work table as it reads it: the item
 // query runs once, the insert once per item, nothing else per item. The work table holds the
 // items in the query's order and they come back sorted with ties (same side, reference number

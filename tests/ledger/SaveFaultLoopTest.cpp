@@ -6,8 +6,10 @@
 #include "LedgerBooks.h"
 #include "ledger/BrowseNumbers.h"
 #include "ledger/CheckNumbers.h"
+#include "ledger/EditLocks.h"
 #include "ledger/GroupAddContract.h"
 #include "ledger/GroupFile.h"
+#include "ledger/JournalGroup.h"
 #include "ledger/LedgerBalance.h"
 #include "ledger/SignRule.h"
 #include "ledger/TransactionDelete.h"
@@ -213,6 +215,106 @@ TEST_F(SaveFaultLoop, TheCheckRowOfAPrint) {
             2);
   WriteRegularCheck(*settings, check);  // the one row is replaced, not added to
   EXPECT_EQ(settings->openRecordset("SELECT Count(*) FROM RegularChecks")->field(0).toInt(), 1);
+}
+
+// A new group typed on a journal line, and a group respelt there with every row of its old
+// spelling.
+TEST_F(SaveFaultLoop, AJournalLinesNewGroupAndARespelling) {
+  const InputFn units = [](const QString&, const QString&) { return QStringLiteral("HD"); };
+  const PromptFn yes = [](const QString&, qv::forms::Buttons, qv::forms::Icon, const QString&,
+                          qv::forms::DefaultButton) { return qv::forms::Answer::Yes; };
+  const QString entity = QStringLiteral("Farm");
+  const QString account = QStringLiteral("Feed");
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     EXPECT_EQ(NewJournalGroup(books(), entity, account,
+                                                               QStringLiteral("Hay"), units, yes),
+                                               QStringLiteral("Hay"));
+                                   }),
+            1);
+  ASSERT_EQ(
+      SaveTransaction(books(), purchase(1, {gridLine("Farm", "Feed", "1000", "", "", " ", "Hay")}))
+          .Outcome,
+      SaveOutcome::Saved);
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     EXPECT_EQ(NewJournalGroup(books(), entity, account,
+                                                               QStringLiteral("HAY"), units, yes),
+                                               QStringLiteral("HAY"));
+                                   }),
+            3);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE [Group] = 'HAY' AND StrComp([Group], 'HAY', 0) = 0"),
+            1);
+}
+
+// Edits of deposited transactions: a check's deposited cash line keeps its mark and its deposit
+// item follows it; a receipt's deposit items take its new name.
+TEST_F(SaveFaultLoop, EditsOfDepositedTransactions) {
+  ASSERT_EQ(SaveTransaction(books(), purchase(5, {gridLine("Farm", "Feed", "1050"),
+                                                  gridLine("Cash", "Cash", "-50", "", "", " ",
+                                                           "Undistributed Cash")}))
+                .Outcome,
+            SaveOutcome::Saved);
+  books().execute("UPDATE Records SET Deposited = True WHERE [Transaction] = 5 AND Line = 2");
+  books().execute(
+      "INSERT INTO DepositSecondary ([Transaction], Line, Name, TransactionChanged, LineChanged) "
+      "VALUES (9, 1, 'Co-op', 5, 2)");
+  SaveRequest check = purchase(5,
+                               {gridLine("Farm", "Feed", "1000"), gridLine("Farm", "Feed", "50"),
+                                gridLine("Cash", "Cash", "-50", "", "", " ", "Undistributed Cash")},
+                               SaveMode::Edit);
+  check.Edit = ReadEditFlags(books(), 5, Tab::Purchases);
+  ASSERT_TRUE(check.Edit.EditDeposited);
+  check.Header.Name = QStringLiteral("Farm Supply");
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()},
+                [&] { ASSERT_EQ(SaveTransaction(books(), check).Outcome, SaveOutcome::Saved); },
+                [&] { return keptState(); }),
+            5);
+  EXPECT_EQ(count("SELECT * FROM DepositSecondary WHERE LineChanged = 3 AND Name = 'Farm Supply'"),
+            1);
+
+  SaveRequest receipt = purchase(6, {gridLine("Farm", "Grain Sales", "80")});
+  receipt.Tab = Tab::Receipts;
+  receipt.Header.Type = TransactionTypeForTab(Tab::Receipts, false, false);
+  receipt.Header.Amount = QStringLiteral("80.00");
+  receipt.Header.Group = QStringLiteral("Undistributed Cash");
+  ASSERT_EQ(SaveTransaction(books(), receipt).Outcome, SaveOutcome::Saved);
+  books().execute("UPDATE Details SET Deposited = True WHERE [Transaction] = 6");
+  books().execute(
+      "INSERT INTO DepositSecondary ([Transaction], Line, Name, TransactionChanged, LineChanged) "
+      "VALUES (9, 2, 'Co-op', 6, 0)");
+  receipt.Mode = SaveMode::Edit;
+  receipt.Edit = ReadEditFlags(books(), 6, Tab::Receipts);
+  receipt.Header.Name = QStringLiteral("Elevator");
+  EXPECT_GT(qv::test::runFaultLoop(
+                {&books()},
+                [&] { ASSERT_EQ(SaveTransaction(books(), receipt).Outcome, SaveOutcome::Saved); },
+                [&] { return keptState(); }),
+            3);
+  EXPECT_EQ(count("SELECT * FROM DepositSecondary WHERE TransactionChanged = 6 AND Name = "
+                  "'Elevator'"),
+            1);
+}
+
+// The vendor pickers' load mends what older screens left: a vendor without key or name goes
+// with its lines, a "#" in a key, name or extension becomes "/", the lines following the key.
+TEST_F(SaveFaultLoop, TheVendorRepairsOfThePickersLoad) {
+  for (const char* row : {"'Farm #2', 'Farm #2'", "' ', 'Nameless'", "'Keyed', ' '"})
+    books().execute(std::string("INSERT INTO VendorDescription (vIndex, VName, vType) VALUES (") +
+                    row + ", ' ')");
+  for (const char* key : {"Farm #2", "Keyed"})
+    books().execute(
+        "INSERT INTO VendorDetails ([Index], Entity, Account) VALUES (?, 'Farm', 'Feed')",
+        {Value(key)});
+  EXPECT_GT(qv::test::runFaultLoop({&books()},
+                                   [&] {
+                                     EXPECT_EQ(loadVendorPickerKeys(books()),
+                                               QStringList{QStringLiteral("Farm /2")});
+                                   }),
+            4);
+  EXPECT_EQ(count("SELECT * FROM VendorDetails WHERE [Index] = 'Farm /2'"), 1);
+  EXPECT_EQ(count("SELECT * FROM VendorDetails"), 1);
 }
 
 }  // namespace

@@ -319,6 +319,22 @@ TEST_F(BudgetStoreTest, EachBudgetSaveLandsWholeOrNotAtAll) {
   EXPECT_GT(qv::test::runFaultLoop({books_.get(), budget_.get()},
                                    [&] { GatherActualData(*books_, *budget_); }),
             5);
+  // A budget kept on the line itself, and a detailed line without a general line of its own.
+  EXPECT_GT(qv::test::runFaultLoop({budget_.get()},
+                                   [&] {
+                                     StoreLineBudget(*budget_, feed, false,
+                                                     AccountDistribution::NoDistribution, period,
+                                                     months({7}));
+                                   }),
+            4);
+  account("Farm", "Unused", "Expense", "DB", false);
+  EXPECT_GT(qv::test::runFaultLoop(
+                {budget_.get()},
+                [&] {
+                  StoreLineBudget(*budget_, {"Expense", "Farm", "Unused", "X", " "}, true,
+                                  AccountDistribution::NoDistribution, period, months({0, 40}));
+                }),
+            4);
 }
 
 TEST_F(BudgetStoreTest, TheReportDataLandsWholeOrNotAtAll) {

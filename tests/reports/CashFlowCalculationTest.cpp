@@ -165,6 +165,13 @@ TEST_F(CashFlowCalculationTest, TheCalculationLandsWholeOrNotAtAll) {
   EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { calc.Calculate(CashFlowWindow(1, 2025)); }),
             10);
   EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { calc.RebuildCashFlowTables(); }), 2);
+  // The summary queries made again with the rows, where they are missing or of another text.
+  b.db().deleteQueryDef("MFullCF");
+  b.db().replaceQueryDef("QAbrCF", "Select * from CFlow");
+  EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { calc.Calculate(CashFlowWindow(1, 2025)); }),
+            10);
+  EXPECT_TRUE(b.db().hasQuery("MFullCF"));
+  EXPECT_NE(b.db().querySql("QAbrCF"), "Select * from CFlow");
 }
 
 // A journal entry that pays through the bank account is a cash move like a check: on Sample

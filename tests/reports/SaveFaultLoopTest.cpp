@@ -47,6 +47,11 @@ TEST_F(ReportSaveFaultLoop, EveryWriteOfTheReportScreenIsWholeOrNotAtAll) {
                      &listing.vendor, &listing.reference, &listing.comment})
     *s = QStringLiteral(" ");
   listing.entity = QStringLiteral("Farm");
+  ListingChoice vendorListing = listing;
+  vendorListing.entity = QStringLiteral(" ");
+  vendorListing.vendor = QStringLiteral("Feed");
+  vendorListing.reference = QStringLiteral("1");
+  vendorListing.ticked[1] = true;
   std::array<QString, 8> filters;
   filters.fill(QStringLiteral(" "));
   filters[0] = QStringLiteral("Feed Mill");
@@ -80,6 +85,10 @@ TEST_F(ReportSaveFaultLoop, EveryWriteOfTheReportScreenIsWholeOrNotAtAll) {
   EXPECT_EQ(count("Select * from Details where UseMe = True"), 2);
   EXPECT_TRUE(books().querySql("DetailDBorCR").find("2026-12-31") != std::string::npos)
       << books().querySql("DetailDBorCR");
+  // The listing of one vendor and reference marks that one alone.
+  EXPECT_GE(
+      qv::test::runFaultLoop({&books()}, [&] { MarkListingSelection(books(), vendorListing); }), 5);
+  EXPECT_LE(count("Select * from Details where UseMe = True"), 1);
 }
 
 class BudgetWindowFaultLoop : public qv::reports::testing::BudgetBooks {};

@@ -232,6 +232,12 @@ TEST_F(TrialBalanceRunTest, ARunLandsInBothFilesOrInNeither) {
                                    [&] { RunTrialBalance(books(), settings(), dates); }),
             10);
   EXPECT_DOUBLE_EQ(tb("Balance22", "Feed Purchased"), 25.5);
+  // Settings without the work table: it is made with the run.
+  settings().execute("Drop Table PreTrialBal");
+  EXPECT_GT(qv::test::runFaultLoop({&books(), &settings()},
+                                   [&] { RunTrialBalance(books(), settings(), dates); }),
+            10);
+  EXPECT_TRUE(settings().hasTable("PreTrialBal"));
 }
 
 }  // namespace

@@ -251,6 +251,8 @@ TEST_F(Vendor1099Test, EachSaveOfThe1099LandsWholeOrNotAtAll) {
   EXPECT_GT(
       qv::test::runFaultLoop({&b.db()}, [&] { setup.PutOnThe1099(QStringLiteral("Big Co")); }), 1);
   Vendor1099Addresses sync(b.db());
+  EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { sync.FieldChoices(QStringLiteral("Big Co")); }),
+            2);
   const auto choices = sync.FieldChoices(QStringLiteral("Big Co"));
   std::array<QString, 6> values = {choices[0][0], choices[1][0],           choices[2][0],
                                    choices[3][0], QStringLiteral("93702"), choices[5][0]};
@@ -287,6 +289,25 @@ TEST_F(Vendor1099Test, EachSaveOfThe1099LandsWholeOrNotAtAll) {
   }
   EXPECT_EQ(setup.PaymentTypeOf(QStringLiteral("Big Co")), QStringLiteral("7"));
   EXPECT_TRUE(setup.NamesOnThe1099().isEmpty());
+}
+
+// The year's totals over their work tables and queries (made for the first time, then again),
+// and the payer's boxes with the table made where it is missing: whole or not at all.
+TEST_F(Vendor1099Test, TheTotalsAndThePayerLandWholeOrNotAtAll) {
+  vendor("Big Co", " ", "12-3456789", true);
+  templateLine("Big Co", "Farm", "Seed", true);
+  pay("Big Co", "2024-03-01", "Seed", 612.5);
+  for (int run = 0; run < 2; ++run)
+    EXPECT_GT(
+        qv::test::runFaultLoop(
+            {&b.db()},
+            [&] { EXPECT_EQ(totals.Run(2024, qv::basic::Money::whole(600)), Outcome::Ready); }),
+        10);
+  Report1099Payer payer(b.db());
+  Report1099Payer::Boxes boxes;
+  boxes.fill(QStringLiteral("Hill Farm"));
+  EXPECT_GT(qv::test::runFaultLoop({&b.db()}, [&] { payer.Finish(boxes); }), 3);
+  EXPECT_EQ(b.number("Select Count(*) from PayerInfo"), 1);
 }
 
 }  // namespace

@@ -627,7 +627,7 @@ TEST_F(StartUp, AFullDiskStopsTheStartUpWithNothingChanged) {
     {
       qv::test::FullDisk full;
       r = runStartUp();
-      EXPECT_GT(qv::test::FullDisk::refused(), 0);
+      EXPECT_GT(qv::test::FullDisk::refusedWrites(), 0);
     }
     ASSERT_TRUE(r.has_value());
     EXPECT_TRUE(r->diskFull);

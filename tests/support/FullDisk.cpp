@@ -3,73 +3,78 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <cstring>
-#include <new>
+#include <cstdlib>
+#include <mutex>
 
 namespace qv::test {
 
 namespace {
 
 std::atomic<bool> full{false};
-std::atomic<long> refusedWrites{0};
-sqlite3_vfs* real = nullptr;
-sqlite3_vfs shim;
+std::atomic<long> refused{0};
 
-// A file of the shim: the real file's state follows its own header.
+// A file of the layer: its own methods, and the system's file in the space after it.
 struct ShimFile {
   sqlite3_file base;
-  sqlite3_file* inner;
+  sqlite3_file* real;
 };
 
-sqlite3_file* innerOf(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->inner; }
+sqlite3_vfs* realVfs = nullptr;
+sqlite3_vfs shimVfs;
+
+sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
 
 int shimClose(sqlite3_file* f) {
-  sqlite3_file* in = innerOf(f);
-  return in->pMethods ? in->pMethods->xClose(in) : SQLITE_OK;
+  sqlite3_file* r = realOf(f);
+  return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
 }
-int shimRead(sqlite3_file* f, void* data, int n, sqlite3_int64 at) {
-  return innerOf(f)->pMethods->xRead(innerOf(f), data, n, at);
+int shimRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+  return realOf(f)->pMethods->xRead(realOf(f), buf, amount, offset);
 }
-int shimWrite(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
+int shimWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
   if (full.load()) {
-    ++refusedWrites;
+    ++refused;
     return SQLITE_FULL;
   }
-  return innerOf(f)->pMethods->xWrite(innerOf(f), data, n, at);
+  return realOf(f)->pMethods->xWrite(realOf(f), buf, amount, offset);
 }
 int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
-  return innerOf(f)->pMethods->xTruncate(innerOf(f), size);
+  return realOf(f)->pMethods->xTruncate(realOf(f), size);
 }
-int shimSync(sqlite3_file* f, int flags) { return innerOf(f)->pMethods->xSync(innerOf(f), flags); }
+int shimSync(sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); }
 int shimFileSize(sqlite3_file* f, sqlite3_int64* size) {
-  return innerOf(f)->pMethods->xFileSize(innerOf(f), size);
+  return realOf(f)->pMethods->xFileSize(realOf(f), size);
 }
-int shimLock(sqlite3_file* f, int level) { return innerOf(f)->pMethods->xLock(innerOf(f), level); }
-int shimUnlock(sqlite3_file* f, int level) {
-  return innerOf(f)->pMethods->xUnlock(innerOf(f), level);
-}
+int shimLock(sqlite3_file* f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); }
+int shimUnlock(sqlite3_file* f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); }
 int shimCheckReservedLock(sqlite3_file* f, int* out) {
-  return innerOf(f)->pMethods->xCheckReservedLock(innerOf(f), out);
+  return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
 }
 int shimFileControl(sqlite3_file* f, int op, void* arg) {
-  return innerOf(f)->pMethods->xFileControl(innerOf(f), op, arg);
+  return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
 }
-int shimSectorSize(sqlite3_file* f) { return innerOf(f)->pMethods->xSectorSize(innerOf(f)); }
+int shimSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
 int shimDeviceCharacteristics(sqlite3_file* f) {
-  return innerOf(f)->pMethods->xDeviceCharacteristics(innerOf(f));
+  return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
 }
-int shimShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-  return innerOf(f)->pMethods->xShmMap(innerOf(f), page, size, extend, out);
+int shimShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
 }
 int shimShmLock(sqlite3_file* f, int offset, int n, int flags) {
-  return innerOf(f)->pMethods->xShmLock(innerOf(f), offset, n, flags);
+  return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
 }
-void shimShmBarrier(sqlite3_file* f) { innerOf(f)->pMethods->xShmBarrier(innerOf(f)); }
-int shimShmUnmap(sqlite3_file* f, int deleteFlag) {
-  return innerOf(f)->pMethods->xShmUnmap(innerOf(f), deleteFlag);
+void shimShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
+int shimShmUnmap(sqlite3_file* f, int remove) {
+  return realOf(f)->pMethods->xShmUnmap(realOf(f), remove);
 }
+// Pages are never read by mapping, so that every write goes through shimWrite.
+int shimFetch(sqlite3_file*, sqlite3_int64, int, void** out) {
+  *out = nullptr;
+  return SQLITE_OK;
+}
+int shimUnfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
-const sqlite3_io_methods shimMethods = {2,
+const sqlite3_io_methods shimMethods = {3,
                                         shimClose,
                                         shimRead,
                                         shimWrite,
@@ -86,39 +91,41 @@ const sqlite3_io_methods shimMethods = {2,
                                         shimShmLock,
                                         shimShmBarrier,
                                         shimShmUnmap,
-                                        nullptr,
-                                        nullptr};
+                                        shimFetch,
+                                        shimUnfetch};
 
 int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-  auto* file = reinterpret_cast<ShimFile*>(f);
-  file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
-  std::memset(file->inner, 0, static_cast<size_t>(real->szOsFile));
-  const int rc = real->xOpen(real, name, file->inner, flags, outFlags);
-  file->base.pMethods = file->inner->pMethods ? &shimMethods : nullptr;
+  auto* shim = reinterpret_cast<ShimFile*>(f);
+  shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+  shim->base.pMethods = nullptr;
+  const int rc = realVfs->xOpen(realVfs, name, shim->real, flags, outFlags);
+  if (shim->real->pMethods) shim->base.pMethods = &shimMethods;
   return rc;
-}
-
-void install() {
-  if (real) return;
-  real = sqlite3_vfs_find(nullptr);
-  shim = *real;
-  shim.zName = "qv-full-disk";
-  shim.szOsFile = static_cast<int>(sizeof(ShimFile)) + real->szOsFile;
-  shim.xOpen = shimOpen;
-  shim.pAppData = nullptr;
-  sqlite3_vfs_register(&shim, 1);
 }
 
 }  // namespace
 
+bool FullDisk::install() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    realVfs = sqlite3_vfs_find(nullptr);
+    shimVfs = *realVfs;
+    shimVfs.zName = "qv-full-disk";
+    shimVfs.szOsFile = static_cast<int>(sizeof(ShimFile)) + realVfs->szOsFile;
+    shimVfs.xOpen = shimOpen;
+    if (sqlite3_vfs_register(&shimVfs, 1) != SQLITE_OK) std::abort();
+  });
+  return true;
+}
+
 FullDisk::FullDisk() {
   install();
-  refusedWrites = 0;
+  refused = 0;
   full = true;
 }
 
 FullDisk::~FullDisk() { full = false; }
 
-long FullDisk::refused() { return refusedWrites.load(); }
+long FullDisk::refusedWrites() { return refused.load(); }
 
 }  // namespace qv::test

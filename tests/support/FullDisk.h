@@ -2,21 +2,30 @@
 
 namespace qv::test {
 
-// A full disk for the databases this process opens from now on: while it lives, every write the
-// engine makes to a database, its journal or a temporary file fails as it does on a disk with no
-// room left (SQLITE_FULL, which the layer tells as error 3035). Reads go on as before.
-// Connections opened before it was made are not touched.
+// A full disk, as the database files meet it: while a FullDisk lives, every write to a database
+// file or its journal fails as a write to a full disk does, and reads go on. The connections
+// that see it are those opened after install(), which puts a thin layer over the system's files
+// that passes every call through while the disk has room; a test file that fills the disk
+// installs it before anything opens a file:
 //
-//   { qv::test::FullDisk full;  ... the program meets a full disk ... }
+//   const bool kFullDiskReady = qv::test::FullDisk::install();
+//   ...
+//   {
+//     qv::test::FullDisk full;
+//     screen->updateButton->click();  // the save meets "disk full"
+//   }
 class FullDisk {
  public:
+  // Makes the layer the way every database file is opened from now on; true. Once is enough.
+  static bool install();
+
   FullDisk();
   ~FullDisk();
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;
 
-  // The writes refused since it was made.
-  static long refused();
+  // The writes refused since the disk filled up.
+  static long refusedWrites();
 };
 
 }  // namespace qv::test

@@ -577,6 +577,44 @@ TEST_F(DatabaseUpdateFaultLoop, EachStepIsWholeOrNotAtAll) {
   }
 }
 
+// The two steps on books that lack what they bring: the reconciliation's queries of the
+// template (one missing, one of another text) and the lines' mark with its dates.
+TEST_F(DatabaseUpdateFaultLoop, TheTemplatesQueriesAndTheLinesMarkComeWholeOrNotAtAll) {
+  {
+    auto jet = qv::db::Database::open(books("Old Farm").string());
+    for (const char* q : {"Reconciled3", "Reconciled2", "Reconciled1", "UnReconciled1"})
+      jet->deleteQueryDef(q);
+    jet->createQueryDef("Reconciled2", "SELECT * FROM Details");
+    Sql old(books("Old Farm"));
+    old.run("ALTER TABLE Records DROP COLUMN RecDate");
+    old.run(
+        "INSERT INTO Details ([Transaction], Type, Entity, Account, [Group], [Date], DRorCR, "
+        "Adjustment, Reconciled, RecDate) VALUES (910, 'Purchases', 'Cash', 'Cash', 'Checking', "
+        "'2026-01-10', 'CR', -10, -1, '2026-01-31')");
+    old.run(
+        "INSERT INTO Records ([Transaction], Line, Entity, Account, [Group], [Date], Reconciled) "
+        "VALUES (910, 1, 'Cash', 'Cash', 'Checking', '2026-01-10', -1)");
+  }
+  auto farm = qv::db::Database::open(books("Old Farm").string());
+  auto model = qv::db::Database::open((program.path() / "CompanyDefault.MDB").string());
+  for (const auto& [what, step] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"the template's queries", [&] { DatabaseUpdate::takeTemplateQueries(*farm, *model); }},
+           {"the lines' reconciliation", [&] { DatabaseUpdate::addLineReconciliation(*farm); }}}) {
+    SCOPED_TRACE(what);
+    EXPECT_GE(runFaultLoop({farm.get()},
+                           [&, step = step] {
+                             qv::db::TransactionGuard guard(*farm);
+                             step();
+                             guard.commit();
+                           }),
+              3);
+  }
+  EXPECT_EQ(farm->querySql("Reconciled2"), model->querySql("Reconciled2"));
+  EXPECT_TRUE(farm->hasQuery("Reconciled1"));
+  EXPECT_EQ(Sql(books("Old Farm")).one("SELECT RecDate FROM Records WHERE [Transaction] = 910"),
+            "2026-01-31");
+}
+
 // The whole update over two companies, a database step failing at the first, second, middle,
 // last but one and last step of each company (its one transaction over its books and
 // settings), and of the program folder's own databases before and after them: the company the

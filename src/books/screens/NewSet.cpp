@@ -27,6 +27,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyFolders.h"
 #include "shell/RunTimeError.h"
+#include "shell/screens/ErrorEquals.h"
 #include "shell/screens/QvMenu.h"
 #include "shell/screens/StandardReport.h"
 
@@ -572,9 +573,12 @@ void NewSet::cDelete_Click() {
     return;
   }
 
-  registerRecords->Delete();
-  registerRecords->Requery();
-  SyncCompanyRegister();
+  // The register follows the folders: the company's row goes with the sync's one transaction,
+  // and should that fail, with the next sync (each opening of this screen).
+  qv::shell::savedOrTold([this] { SyncCompanyRegister(); },
+                         QStringLiteral("The Company named ") + name +
+                             QStringLiteral(" was deleted.  It leaves the company register "
+                                            "the next time this screen is opened."));
   hideNotice();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/TextRoom.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::invoicing {
 
@@ -170,7 +171,9 @@ void QvSimpleCustomer::update() {
   c.account = *n;
   c.name = CustomerFile::cleanedField(entryBoxes[0]->text());
   for (int i = 0; i < 3; ++i) c.address[i] = CustomerFile::cleanedField(entryBoxes[i + 1]->text());
-  customers_->save(c);
+  if (!qv::shell::savedOrTold([&] { customers_->save(c); },
+                              QStringLiteral("The account was not saved.")))
+    return;
   fillCustomerList();
   if (mode_ == Mode::Add) add();
 }
@@ -209,7 +212,9 @@ void QvSimpleCustomer::remove() {
                     .arg(documents);
   }
   if (!confirmed(question, QStringLiteral("Deleting is Permanent"))) return;
-  customers_->remove(*n);
+  if (!qv::shell::savedOrTold([&] { customers_->remove(*n); },
+                              QStringLiteral("The account was not deleted.")))
+    return;
   fillCustomerList();
   accountBox->setText(QStringLiteral("0"));
   blankEntry();

@@ -17,6 +17,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::invoicing {
 
@@ -165,7 +166,10 @@ void QvSimpleInventory::update() {
   descriptionBox->setText(OwnerSettings::cutText(descriptionBox->text(), 30));
   unitsBox->setText(OwnerSettings::cutText(unitsBox->text(), 12));
   priceBox->setText(QString::fromStdString(qv::basic::Format(*price.figure, "0.00")));
-  items_->save({descriptionBox->text(), unitsBox->text(), *price.figure, taxableToggle->text()});
+  const Item item{descriptionBox->text(), unitsBox->text(), *price.figure, taxableToggle->text()};
+  if (!qv::shell::savedOrTold([&] { items_->save(item); },
+                              QStringLiteral("The item was not saved.")))
+    return;
   clearEntry(QStringLiteral("0.00"));
   fillItemList();
   descriptionBox->setFocus();
@@ -177,7 +181,9 @@ void QvSimpleInventory::remove() {
   if (!confirmed(QStringLiteral("Do you want to Delete ") + d + QStringLiteral("?"),
                  QStringLiteral("This will delete inventory item ") + d + QStringLiteral("?")))
     return;
-  items_->remove(d);
+  if (!qv::shell::savedOrTold([&] { items_->remove(d); },
+                              QStringLiteral("The item was not deleted.")))
+    return;
   clearEntry(kBlank);
   fillItemList();
 }

@@ -38,6 +38,7 @@
 #include "platform/forms/TextRoom.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::invoicing {
 
@@ -494,7 +495,9 @@ bool QvSimpleInvoice::store() {
     return false;
   }
   const Document doc = documentFromEntry(typed);
-  documents_->save(doc, adding_);
+  if (!qv::shell::savedOrTold([&] { documents_->save(doc, adding_); },
+                              QStringLiteral("The document was not saved.")))
+    return false;
   storedNumber_ = documentNumberBox->text();
   showFinderRows(finderSql_, finderParams_);
   setMode(Mode::Browsing);
@@ -518,7 +521,15 @@ void QvSimpleInvoice::printAndUpdate() {
 
 void QvSimpleInvoice::printDocument() {
   qv::forms::setMousePointer(qv::forms::MousePointer::ArrowHourglass);
-  documents_->markOnly(static_cast<long>(qv::basic::Val(storedNumber_.toStdString())));
+  // The template prints the marked document: without its mark nothing is printed.
+  if (!qv::shell::savedOrTold(
+          [&] {
+            documents_->markOnly(static_cast<long>(qv::basic::Val(storedNumber_.toStdString())));
+          },
+          QStringLiteral("The document was not printed."))) {
+    qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+    return;
+  }
   const QString name = chosenType() == DocumentType::Payment ? QStringLiteral("SimplePayment.rpt")
                                                              : QStringLiteral("SimpleInvoice.rpt");
   reportControl->setReportFileName(qv::files::ProgramFolder::filePath(name));
@@ -635,7 +646,9 @@ void QvSimpleInvoice::remove() {
     return;
   }
   if (!confirmed(deleteQuestion(*number), QStringLiteral("Deleting is Permanent"))) return;
-  documents_->remove(*number);
+  if (!qv::shell::savedOrTold([&] { documents_->remove(*number); },
+                              QStringLiteral("The document was not deleted.")))
+    return;
   showFinderRows(finderSql_, finderParams_);
   if (!selectedDocument()) {
     editButton->setEnabled(false);

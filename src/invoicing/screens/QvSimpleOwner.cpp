@@ -12,6 +12,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::invoicing {
 
@@ -139,7 +140,10 @@ void QvSimpleOwner::chooseDue(Due due) {
 }
 
 void QvSimpleOwner::saveAndExit() {
-  const QString refused = settings_->save(typedFields());
+  QString refused;
+  if (!qv::shell::savedOrTold([&] { refused = settings_->save(typedFields()); },
+                              QStringLiteral("The owner settings were not saved.")))
+    return;
   if (!refused.isEmpty()) {
     qv::forms::msgBox(refused + QChar(u'\r') + QStringLiteral("Nothing was saved."));
     const bool rateRefused = !OwnerSettings::rateRefusal(taxRateBox->text()).isEmpty();

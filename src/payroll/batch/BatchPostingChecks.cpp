@@ -44,25 +44,29 @@ QStringList BatchPostingChecks::CheckEmployeeTaxTables() const {
   auto payroll = Database::open(s8(paths_.payrollDb));
   auto tax = Database::open(s8(paths_.taxDb));
   const char* fields[] = {"StateTaxTable", "Local1TaxTable", "Local2TaxTable"};
-  {
-    TransactionGuard tx(*payroll);
-    for (const char* f : fields)
-      payroll->execute(std::string("Update Employees Set ") + f + " = ' ' where " + f +
-                       " = '' or " + f + " = 'Blank' or " + f + " = ' Blank' or " + f + " Is Null");
-    tx.commit();
-  }
+  // The names rewritten and checked in one transaction: a check that fails part-way leaves
+  // them as they were.
+  TransactionGuard tx(*payroll);
   for (const char* f : fields)
+    payroll->execute(std::string("Update Employees Set ") + f + " = ' ' where " + f + " = '' or " +
+                     f + " = 'Blank' or " + f + " = ' Blank' or " + f + " Is Null");
+  QStringList refusal;
+  for (const char* f : fields) {
     for (auto rs = payroll->openRecordset(std::string("Select Distinct ") + f +
                                           " as Name from Employees where " + f + " <> ' '");
-         !rs->EOF(); rs->MoveNext()) {
+         refusal.isEmpty() && !rs->EOF(); rs->MoveNext()) {
       const QString name = q(rs->field("Name"));
       if (!exists(*tax, "Select TableName from Descriptions where TableName = ?", {s8(name)}))
-        return {QStringLiteral("Tax Table ") + name +
-                QStringLiteral(" no longer is in the Tax Table list.  You will have to enter "
-                               "the tax table again before you can update.  The update is "
-                               "aborted.")};
+        refusal << QStringLiteral("Tax Table ") + name +
+                       QStringLiteral(
+                           " no longer is in the Tax Table list.  You will have to "
+                           "enter the tax table again before you can update.  The "
+                           "update is aborted.");
     }
-  return {};
+    if (!refusal.isEmpty()) break;
+  }
+  tx.commit();
+  return refusal;
 }
 
 QStringList BatchPostingChecks::laborCodes(const char* query) const {

@@ -176,7 +176,7 @@ QString TimeSheetImport::EnsureExceptionsDatabase(const QString& companyFolder) 
   // Built under a temporary name so that a failed build leaves no half-made database behind.
   const QString building = path + QStringLiteral(".building");
   QFile::remove(building);
-  {
+  try {
     auto db = Database::create(s8(building));
     TransactionGuard tx(*db);
     db->createTable("FailedRecords",
@@ -187,6 +187,9 @@ QString TimeSheetImport::EnsureExceptionsDatabase(const QString& companyFolder) 
                      field("Sequence", FieldType::Long)});
     db->createTable("RegularPay", payLineFields());
     tx.commit();
+  } catch (...) {
+    QFile::remove(building);
+    throw;
   }
   if (!qv::files::FileOps::renameFile(building, path))
     throw DbError(3024, "Could not create file '" + s8(path) + "'.");

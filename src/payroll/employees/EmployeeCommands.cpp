@@ -126,9 +126,12 @@ EmployeeCommands::UpdateResult EmployeeCommands::update(const QString& payrollDb
     return result;
   }
   if (storedId) entry.number = QString::number(*storedId);
-  // A box holding no figure it can keep is refused before the boxes are prepared: preparing
-  // gives a box without a number "0", and nothing may be stored as 0 that was typed otherwise.
-  if (const QString why = EmployeeEntryRules::FigureRefusal(entry); !why.isEmpty()) {
+  // A name box that cleaning would empty, or a box holding no figure it can keep, is refused
+  // before the boxes are prepared: preparing gives a box without a number "0", and nothing may
+  // be stored as 0 or blank that was typed otherwise.
+  for (const QString& why :
+       {EmployeeEntryRules::NameRefusal(entry), EmployeeEntryRules::FigureRefusal(entry)}) {
+    if (why.isEmpty()) continue;
     result.refusal = why + QStringLiteral("\rThe employee was not saved.");
     return result;
   }

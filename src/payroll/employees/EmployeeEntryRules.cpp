@@ -278,6 +278,18 @@ QString EmployeeEntryRules::noStateMessage() {
       "not saved.");
 }
 
+QString EmployeeEntryRules::NameRefusal(const EmployeeEntry& e) {
+  const std::pair<const QString*, const char*> boxes[] = {
+      {&e.first, "First Name"}, {&e.middle, "Middle Name or Initial"}, {&e.last, "Last Name"}};
+  for (const auto& [typed, box] : boxes)
+    if (!typed->trimmed().isEmpty() && qv::shell::CleanEntryText(*typed) == kBlank)
+      return QLatin1String(box) +
+             QStringLiteral(
+                 ": A name is stored without apostrophes, and this one holds nothing else.  "
+                 "Type the name, or empty the box.");
+  return {};
+}
+
 QString EmployeeEntryRules::FigureRefusal(const EmployeeEntry& e) {
   using qv::shell::ReadTypedAmount;
   using qv::shell::ReadTypedRate;

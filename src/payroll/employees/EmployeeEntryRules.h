@@ -66,6 +66,10 @@ class EmployeeEntryRules {
   // delivery, location, city or ZIP code is given, but no state. The W-2 needs the state.
   static bool stateMissing(const EmployeeEntry& entry);
   static QString noStateMessage();
+  // Why a name box cannot be stored: it holds text, but nothing a name keeps (names are stored
+  // without apostrophes, so a name of apostrophes alone would be stored blank without a word);
+  // the box named as its page labels it. Empty when every name box can be stored.
+  static QString NameRefusal(const EmployeeEntry& entry);
 
   // The record the prepared boxes stand for. Dates that are empty or no date stay unknown.
   static EmployeeRecord toRecord(const EmployeeEntry& entry);

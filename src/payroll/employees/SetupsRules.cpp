@@ -186,15 +186,14 @@ QStringList SetupsRules::EmployeeTaxTableCheck(const QString& payrollDbPath,
   auto payroll = Database::open(s8(payrollDbPath));
   auto tax = Database::open(s8(taxDbPath));
   static const char* const fields[] = {"StateTaxTable", "Local1TaxTable", "Local2TaxTable"};
-  {
-    qv::db::TransactionGuard guard(*payroll);
-    for (const char* field : fields)
-      for (const char* old : {"", "Blank", " Blank"})
-        payroll->execute(
-            std::string("Update Employees Set ") + field + " = ' ' where " + field + " = ?",
-            {std::string(old)});
-    guard.commit();
-  }
+  // The names rewritten and checked in one transaction: a check that fails part-way leaves
+  // them as they were.
+  qv::db::TransactionGuard guard(*payroll);
+  for (const char* field : fields)
+    for (const char* old : {"", "Blank", " Blank"})
+      payroll->execute(
+          std::string("Update Employees Set ") + field + " = ' ' where " + field + " = ?",
+          {std::string(old)});
   QStringList missing;
   for (const char* field : fields) {
     const std::string sql = std::string("Select Distinct ") + field + " from Employees where " +
@@ -211,6 +210,7 @@ QStringList SetupsRules::EmployeeTaxTableCheck(const QString& payrollDbPath,
       if (!found) missing << name;
     }
   }
+  guard.commit();
   return missing;
 }
 

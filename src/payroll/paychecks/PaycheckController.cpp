@@ -109,6 +109,8 @@ bool PaycheckController::startUp() {
       }
     }
     auto payroll = Database::open(paths_->payroll);
+    // The field an older pay record lacks lands with a start-up that goes through.
+    qv::db::TransactionGuard upgrade(*payroll);
     if (!payroll->hasField("PayRecord", "CashEntity")) {
       qv::db::FieldInfo f;
       f.name = "CashEntity";
@@ -178,6 +180,8 @@ bool PaycheckController::startUp() {
       if (lastCashEntity_.isEmpty()) lastCashEntity_ = QStringLiteral("Cash");
       lastCheckNumber_ = number(newest->field("Reference"));
     }
+    newest.reset();
+    upgrade.commit();
   } catch (const DbError& e) {
     tell(QStringLiteral("The payroll databases of ") + paths_->company +
          QStringLiteral(" could not be opened: ") + QString::fromStdString(e.description()));

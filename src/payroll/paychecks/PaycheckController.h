@@ -335,6 +335,12 @@ class PaycheckController {
   QStringList regularCodes_, otherCodes_, deductionNames_;
   RegularRowAmounts rowAmounts_{};
   RegularRowHours rowHours_{};
+  // The refusal a row's pricing told last: told once while it stands, not at every digit.
+  struct ToldRefusal {
+    const PayLineTable* table = nullptr;
+    int row = 0;
+    QString text;
+  } toldPricing_;
   QString totalRegularPay_ = QStringLiteral("0.00");
   QString ratePerHour_ = QStringLiteral("0.00");
   QString toMinimumWage_ = QStringLiteral("0.00");

@@ -55,6 +55,7 @@ const PayLineTable& PaycheckController::lines(PayGrid grid) const {
 }
 
 void PaycheckController::clearPaycheck() {
+  toldPricing_ = {};
   rowAmounts_.fill({});
   rowHours_.fill({});
   regular_.clear();
@@ -72,10 +73,13 @@ void PaycheckController::putLine(PayGrid grid, int row, const QStringList& cells
 
 void PaycheckController::priceRow(PayLineTable& table, int row) {
   const PricedPayLine priced = PriceRow(table, row, withholding_);
+  const bool sameRow = toldPricing_.table == &table && toldPricing_.row == row;
   if (!priced.Refusal.isEmpty()) {
-    tell(priced.Refusal);
+    if (!sameRow || toldPricing_.text != priced.Refusal) tell(priced.Refusal);
+    toldPricing_ = {&table, row, priced.Refusal};
     return;
   }
+  if (sameRow) toldPricing_ = {};
   if (table.kind() != PayGrid::Regular) return;
   rowAmounts_[static_cast<size_t>(row)] = priced.Product;
   rowHours_[static_cast<size_t>(row)] = priced.Hours;

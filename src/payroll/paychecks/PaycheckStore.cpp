@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowReader.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::payroll {
 
@@ -379,11 +380,6 @@ Result refusedWith(const qv::ledger::PostingContext& context, const QString& mes
   return r;
 }
 
-QString failureMessage(const DbError& e, const QString& what) {
-  return QStringLiteral("Error Number ") + QString::number(e.number()) + QStringLiteral(" - ") +
-         QString::fromStdString(e.description()) + qv::ledger::CR + what;
-}
-
 }  // namespace
 
 QString ReconciledPaycheckMessage(const QString& group, const Date& recDate) {
@@ -510,7 +506,7 @@ PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
   } catch (const DbError& e) {
     qv::ledger::PostingContext context = given;
     return refusedWith<PaycheckSaveResult>(
-        context, failureMessage(e, QStringLiteral("The paycheck was not saved.")));
+        context, qv::shell::notSavedMessage(e, QStringLiteral("The paycheck was not saved.")));
   }
 }
 
@@ -606,8 +602,8 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
     result.Transaction = r.Transaction;
     return result;
   } catch (const DbError& e) {
-    return refusedWith<Result>(context,
-                               failureMessage(e, QStringLiteral("The paycheck was not saved.")));
+    return refusedWith<Result>(
+        context, qv::shell::notSavedMessage(e, QStringLiteral("The paycheck was not saved.")));
   }
 }
 
@@ -667,8 +663,8 @@ PaycheckDeleteResult PaycheckStore::remove(long sequence, const qv::ledger::Post
     result.Done = true;
     return result;
   } catch (const DbError& e) {
-    return refusedWith<Result>(context,
-                               failureMessage(e, QStringLiteral("The paycheck was not deleted.")));
+    return refusedWith<Result>(
+        context, qv::shell::notSavedMessage(e, QStringLiteral("The paycheck was not deleted.")));
   }
 }
 

@@ -57,9 +57,11 @@ int RestateSocialSecurityWages(qv::db::Database& payroll, Money wageBase) {
     earlier += social;
     if (social != stored) changed.push_back({rows->value(2), wages, social});
   }
+  qv::db::TransactionGuard guard(payroll);
   for (const Check& c : changed)
     payroll.execute("Update PayRecord Set FICATaxable = ?, MedicareTaxable = ? Where Sequence = ?",
                     {Value(c.stored), Value(c.medicareWages), c.sequence});
+  guard.commit();
   return static_cast<int>(changed.size());
 }
 

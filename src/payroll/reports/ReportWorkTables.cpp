@@ -23,8 +23,11 @@ FreedPagesKept::~FreedPagesKept() {
 
 void RenewWorkTable(qv::db::Database& db, std::string_view name,
                     const std::vector<qv::db::FieldInfo>& fields) {
+  // Dropped and made again together: a failure leaves the old table, never none.
+  qv::db::TransactionGuard guard(db);
   if (db.hasTable(name)) db.execute("Drop Table [" + std::string(name) + "]");
   db.createTable(name, fields);
+  guard.commit();
 }
 
 void EmptySplitTable(qv::db::Database& payroll, std::string_view name) {

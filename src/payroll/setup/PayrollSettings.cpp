@@ -46,16 +46,22 @@ void ensureTable(Database& db) {
 
 }  // namespace
 
+// The table made where it is missing and the setting read or written land together.
 bool PayrollSettings::readH2AMode(const QString& taxDbPath) {
   auto db = Database::open(taxDbPath.toStdString());
+  qv::db::TransactionGuard tx(*db);
   ensureTable(*db);
-  return db->openRecordset("Select * from PayrollSettings")->field("H2AMode").toBool();
+  const bool on = db->openRecordset("Select * from PayrollSettings")->field("H2AMode").toBool();
+  tx.commit();
+  return on;
 }
 
 void PayrollSettings::writeH2AMode(const QString& taxDbPath, bool on) {
   auto db = Database::open(taxDbPath.toStdString());
+  qv::db::TransactionGuard tx(*db);
   ensureTable(*db);
   db->execute("Update PayrollSettings Set H2AMode = ?", {qv::db::Value(on)});
+  tx.commit();
 }
 
 }  // namespace qv::payroll

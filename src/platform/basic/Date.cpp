@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/basic/RunTimeError.h"
 
 namespace qv::basic {
 
@@ -36,6 +39,12 @@ void civilFromDays(long long z, int& year, int& month, int& day) {
 
 // Day serial 0 is 12/30/1899.
 const long long kSerialEpoch = daysFromCivil(1899, 12, 30);
+// The first and last day serials whose year a Date holds.
+const long long kFirstSerialDay =
+    daysFromCivil(std::numeric_limits<int>::min() + 1, 1, 1) - kSerialEpoch;
+const long long kLastSerialDay =
+    daysFromCivil(std::numeric_limits<int>::max(), 12, 31) - kSerialEpoch;
+constexpr int kOverflow = 6;
 
 const char* const kMonths[] = {"January",   "February", "March",    "April",
                                "May",       "June",     "July",     "August",
@@ -179,6 +188,11 @@ Date Date::fromSerial(double serial) {
     seconds -= 86400;
     whole += serial < 0 ? -1 : 1;
   }
+  // A serial beyond the days whose year a date holds (a figure of 19 digits read as a date,
+  // an infinity, NaN) is no date: the language's Overflow, before any conversion of it.
+  if (!(whole >= static_cast<double>(kFirstSerialDay) &&
+        whole <= static_cast<double>(kLastSerialDay)))
+    throw RunTimeError(kOverflow, "Overflow");
   Date d;
   civilFromDays(static_cast<long long>(whole) + kSerialEpoch, d.year, d.month, d.day);
   d.hour = static_cast<int>(seconds / 3600);

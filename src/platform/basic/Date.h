@@ -28,6 +28,8 @@ struct Date {
 
   double serial() const;
   long daySerial() const;  // the whole days
+  // The date of a serial; one beyond the years a date holds (about 7.8e11 days either way),
+  // an infinity or NaN fails with RunTimeError 6 (Overflow).
   static Date fromSerial(double serial);
 
   static Date today();

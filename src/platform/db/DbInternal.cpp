@@ -193,6 +193,7 @@ void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op) {
 }
 
 void execSql(sqlite3* db, const std::string& sql) {
+  StepFault::point();
   char* err = nullptr;
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);

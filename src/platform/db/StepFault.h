@@ -4,9 +4,10 @@
 
 // A test's way to make the database fail where it otherwise would not, as SQLite's own tests
 // do: the Nth database step from now fails with DbError. A step is one statement executed
-// (Database::execute, a recordset's write), one recordset read, or a transaction begun or
-// committed; a rollback is never failed, so a failed save can always be undone. The program
-// never arms it; while it is not armed a step costs one test of a flag.
+// (Database::execute, a recordset's write, a table, field, index or view made or dropped), one
+// recordset read, or a transaction begun or committed; a rollback is never failed, so a failed save
+// can always be undone. The program never arms it; while it is not armed a step costs one test of a
+// flag.
 namespace qv::db {
 
 class StepFault {

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <stdexcept>
 
+#include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListPosition.h"
 
@@ -32,6 +33,7 @@ void ComboBox::setComboStyle(Style style) {
     setEditable(style == Style::DropDownCombo);
   }
   if (QLineEdit* field = lineEdit()) {
+    keepControlCharactersOut(field);
     field->setText(text);
     connect(field, &QLineEdit::textEdited, this, [this] { emit Change(); });
   }

@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleHints>
 #include <memory>
+
+#include "platform/forms/ControlCharacters.h"
 
 namespace qv::forms {
 
@@ -36,6 +39,10 @@ void prepareControl(QWidget* control, const QString& name) {
   } else if (auto* button = qobject_cast<QPushButton*>(control)) {
     // Enter presses the focused button, as it did in the original screens.
     button->setAutoDefault(true);
+  } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    keepControlCharactersOut(box);
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
+    keepControlCharactersOut(lines);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Controls.h"
 
 namespace qv::forms {
@@ -277,6 +279,7 @@ std::unique_ptr<QInputDialog> makeInputBox(const QString& prompt, const QString&
   box->setWindowTitle(shownTitle);
   box->setLabelText(shownText(prompt));
   box->setTextValue(defaultText);
+  if (auto* field = box->findChild<QLineEdit*>()) keepControlCharactersOut(field);
   // The box sizes itself to its prompt: a prompt as wide as the title keeps the title whole,
   // and a long prompt is read whole in lines of a readable length instead of running past the
   // screen's edge.

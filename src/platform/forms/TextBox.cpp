@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/forms/ControlCharacters.h"
+
 namespace qv::forms {
 
 namespace {
@@ -11,6 +13,7 @@ constexpr int kUnlimited = 32767;  // QLineEdit's own default
 }
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+  keepControlCharactersOut(this);
   connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
 }
 

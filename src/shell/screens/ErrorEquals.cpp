@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/forms/Prompter.h"
 #include "platform/report/ReportControl.h"
+#include "shell/RunTimeError.h"
 
 namespace qv::shell {
 
@@ -24,5 +25,15 @@ QString errorEqualsText(const std::exception& e) {
 }
 
 void showErrorEquals(const std::exception& e) { qv::forms::msgBox(errorEqualsText(e)); }
+
+bool savedOrTold(const std::function<void()>& save, const QString& notDone) {
+  try {
+    save();
+    return true;
+  } catch (const qv::db::DbError& e) {
+    qv::forms::msgBox(notSavedMessage(e, notDone));
+    return false;
+  }
+}
 
 }  // namespace qv::shell

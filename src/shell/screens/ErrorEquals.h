@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace qv::shell {
 
@@ -11,5 +12,10 @@ QString errorEqualsText(const std::exception& e);
 
 // Shows that text in a message box.
 void showErrorEquals(const std::exception& e);
+
+// Runs a save or a delete. A database failure of it (a full disk, a file another program
+// holds) is told with what was not done (notSavedMessage) and false comes back, the screen's
+// entry left as it is; true when it went through.
+bool savedOrTold(const std::function<void()>& save, const QString& notDone);
 
 }  // namespace qv::shell

@@ -236,6 +236,35 @@ TEST_F(BatchTimeSheetStoreTest, ASaveLandsWholeOrNotAtAllInBothFiles) {
   EXPECT_EQ(s.h2aHours(1), (BatchH2AHours{11_m, 12_m, true}));
 }
 
+// A new sheet, the worksheet made for a date and the worksheet rows moved to the paycheck
+// that took the sheet: each whole or not at all, in both files.
+TEST_F(BatchTimeSheetStoreTest, ANewSheetAndTheWorksheetLandWholeOrNotAtAll) {
+  addEmployee(7, "Ann Lee", " ");
+  auto s = store(true);
+  BatchSheet b = sheet(7, jan15, 1);
+  b.regular = {pay("Hand", 8, 10, 80)};
+  auto batch = open("Farm/CompanyTimeSheet.MDB");
+  auto hours = open("Farm/H2AHours.MDB");
+  EXPECT_GT(qv::test::runFaultLoop({batch.get(), hours.get()},
+                                   [&] {
+                                     s.save(b, BatchH2AHours{8_m, 8_m, false});
+                                   }),
+            4);
+  EXPECT_EQ(count("Select Count(*) from TimeSheets"), 1);
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {batch.get(), hours.get()},
+          [&] { EXPECT_EQ(s.buildHoursAndUnits(jan15, qfile("Farm/CompanyPayroll.MDB")), 1); }),
+      4);
+  EXPECT_GT(qv::test::runFaultLoop({batch.get(), hours.get()}, [&] { s.moveWorksheetRows(1, 41); }),
+            0);
+  EXPECT_EQ(open("Farm/H2AHours.MDB")
+                ->openRecordset("Select Count(*) from HoursAndUnits where Sequence = 41")
+                ->field(0)
+                .toInt(),
+            1);
+}
+
 TEST_F(BatchTimeSheetStoreTest, WorksheetHoldsOneRowPerRegularLineOfTheDateWithOfferedHoursOnce) {
   addEmployee(1, "Ann Lee", " ");
   addEmployee(2, "Bo Tran", " ");

@@ -288,4 +288,33 @@ TEST_F(EmployeeCommandsTest, NewHireQueryIsMadeAgainEachTime) {
             QStringLiteral("New Hire Reports for Employee Number 4  -  BOB KAY"));
 }
 
+// A name of apostrophes alone was stored blank without a word: it is refused by its box, and
+// nothing is stored; a name with an apostrophe inside is stored without it.
+TEST_F(EmployeeCommandsTest, ANameOfApostrophesAloneIsRefusedByItsBox) {
+  struct Case {
+    QString EmployeeEntry::*box;
+    const char* typed;
+    const char* name;
+  };
+  const Case cases[] = {{&EmployeeEntry::first, "'", "First Name"},
+                        {&EmployeeEntry::middle, " '' ", "Middle Name or Initial"},
+                        {&EmployeeEntry::last, "'", "Last Name"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmployeeEntry e = typed("4", "ANN", "LEE");
+    e.*c.box = QString::fromLatin1(c.typed);
+    e.name = EmployeeEntryRules::composedName(e.first, e.middle, e.last);
+    const auto r = EmployeeCommands::update(payroll(), e, std::nullopt);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.refusal.toStdString(),
+              std::string(c.name) +
+                  ": A name is stored without apostrophes, and this one holds nothing else.  "
+                  "Type the name, or empty the box.\rThe employee was not saved.");
+    EXPECT_FALSE(EmployeeRecord::load(payroll(), 4));
+  }
+  EmployeeEntry e = typed("4", "O'NEIL", "LEE");
+  EXPECT_TRUE(EmployeeCommands::update(payroll(), e, std::nullopt).saved);
+  EXPECT_EQ(EmployeeRecord::load(payroll(), 4)->first, QStringLiteral("ONEIL"));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyContext.h"
 #include "shell/TypedAmount.h"
+#include "support/FaultLoop.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -683,6 +684,73 @@ TEST_F(PaycheckControllerTest, AGridCellNoFigureHoldsRefusesTheUpdate) {
     auto books = qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
     EXPECT_EQ(count(*books, "Select Count(*) from Details where Type = 'Payroll'"), 0);
   }
+}
+
+// The screen's own way to a stored check, under the fault loop: a controller started, the
+// check entered and Update pressed, with the 1st, 2nd, 3rd ... database step failing; each
+// failure leaves the books, the payroll and the settings as they were. The same for the
+// minimum wage stored from its box, the field the start-up gives an old pay record, and the
+// delete of the stored check.
+TEST_F(PaycheckControllerTest, TheScreensSaveStoreAndDeleteAreWholeOrNotAtAll) {
+  auto books = qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
+  auto settings = qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault2.MDB"));
+  auto tax = qv::db::Database::open(dir_.file("QvTaxDescriptions.MDB"));
+  auto pay = payroll();
+  const std::vector<qv::db::Database*> files = {books.get(), pay.get(), settings.get(), tax.get()};
+  // A read that fails is told and the step refused, as any failure of a step.
+  EXPECT_GT(qv::test::runFaultLoop(files,
+                                   [&] {
+                                     PaycheckController p(recorder());
+                                     if (!p.startUp()) return;
+                                     p.add();
+                                     p.setAccountType("Cash");
+                                     p.setPayFromGroup(p.payFromGroups().value(1));
+                                     p.setPostTransaction(true);
+                                     if (!p.chooseEmployee(3) || !p.setCheckDate("03, 13, 2026") ||
+                                         !p.setPeriodEndDate("03, 13, 2026"))
+                                       return;
+                                     p.setCheckNumber("1001");
+                                     p.update();
+                                   }),
+            10);
+  EXPECT_EQ(count(*pay, "Select Count(*) from PayRecord"), 1);
+  EXPECT_EQ(count(*books, "Select Count(*) from Details where Type = 'Payroll'"), 1);
+
+  EXPECT_GT(qv::test::runFaultLoop(files,
+                                   [&] {
+                                     PaycheckController p(recorder());
+                                     if (p.startUp()) p.storeMinimumWage(QStringLiteral("11.25"));
+                                   }),
+            1);
+  EXPECT_EQ(tax->openRecordset("Select MinWage from MinWage")->field(0).toDouble(), 11.25);
+
+  EXPECT_GT(qv::test::runFaultLoop(files,
+                                   [&] {
+                                     // The check chosen and loaded, unless a step of that
+                                     // failed (and was told): then no delete is asked for.
+                                     told_.clear();
+                                     PaycheckController p(recorder());
+                                     if (!p.startUp() || !p.chooseEmployee(3)) return;
+                                     p.listStoredChecks();
+                                     if (!p.loadStoredCheck(1) || !told_.isEmpty()) return;
+                                     answer_ = Answer::Yes;
+                                     p.deleteStoredCheck();
+                                   }),
+            5);
+  EXPECT_EQ(count(*pay, "Select Count(*) from PayRecord"), 0);
+  EXPECT_EQ(count(*books, "Select Count(*) from Details where Type = 'Payroll'"), 0);
+
+  pay->execute("Drop Table PayRecord");
+  pay->execute(
+      "Create Table PayRecord (Sequence LONG, [Transaction] LONG, Reference DOUBLE, [Date] "
+      "DATETIME, CashAccount TEXT(30), EmployeeID LONG, TheYear LONG, PrintCheck YESNO)");
+  EXPECT_GT(qv::test::runFaultLoop(files,
+                                   [&] {
+                                     PaycheckController p(recorder());
+                                     p.startUp();
+                                   }),
+            1);
+  EXPECT_TRUE(pay->hasField("PayRecord", "CashEntity"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportModel.h"
+#include "support/FaultLoop.h"
 
 namespace {
 
@@ -72,6 +73,29 @@ TEST_F(PaycheckPrintBatchTest, RangesCompareAsNumbersAndOnlyPostedChecksPrint) {
   EXPECT_EQ(RunBatchChecks(batchFiles(), choice("999", "1001")).Checks, 3);
   EXPECT_EQ(RunBatchChecks(batchFiles(), choice("1002", "998")).Checks, 0);
   EXPECT_EQ(rows("Farm/CompanyPayroll.MDB", "PayrollChecks"), 0);
+}
+
+// The batch's two work tables, over the settings and the H-2A copy's file, land together or
+// not at all; so do the fields an older check table lacks.
+TEST_F(PaycheckPrintBatchTest, TheBatchsWorkTablesLandWholeOrNotAtAll) {
+  for (long e = 1; e <= 3; ++e) check(e, 999 + e, true, 15, true);
+  auto settings = open("Farm/CompanyDefault2.MDB");
+  auto hours = open("Farm/H2AHours.MDB");
+  auto pay = payroll();
+  // A first run gives the H-2A copy's check table the fields it lacks (whole, in a transaction
+  // of its own, tested below); a later failure leaves that newer layout, which every reader
+  // takes.
+  RunBatchChecks(batchFiles(true), choice("1000", "1000"));
+  EXPECT_GT(
+      qv::test::runFaultLoop(
+          {settings.get(), hours.get(), pay.get()},
+          [&] { EXPECT_EQ(RunBatchChecks(batchFiles(true), choice("1000", "1002")).Checks, 3); }),
+      10);
+  EXPECT_EQ(rows("Farm/CompanyDefault2.MDB", "RegularChecks"), 3);
+  pay->execute("Drop Table PayrollChecks");
+  pay->execute("Create Table PayrollChecks (Name TEXT(50), Address1 TEXT(50))");
+  EXPECT_GT(qv::test::runFaultLoop({pay.get()}, [&] { AddPayrollChecksFields(*pay); }), 4);
+  EXPECT_TRUE(pay->hasField("PayrollChecks", "AmountWords"));
 }
 
 TEST_F(PaycheckPrintBatchTest, TheStubCarriesTheYearToDateOfTheBatchDate) {

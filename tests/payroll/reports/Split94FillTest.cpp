@@ -15,6 +15,7 @@
 #include "payroll/reports/Split94.h"
 #include "payroll/reports/Split94Final.h"
 #include "platform/basic/Money.h"
+#include "support/FaultLoop.h"
 
 namespace {
 
@@ -342,6 +343,17 @@ TEST_F(Split94FillTest, ALineOfACodeStoredTwiceCountsForBoth) {
   payroll->execute("Drop Index LaborCodes_LaborCode On LaborCodes");
   addLaborCode("OFFICE", false, true);
   expectTheStatementsRows(22, 5);
+}
+
+// The year's split by the line statements (codes not held unique) with its split per check
+// and queries: whole or not at all.
+TEST_F(Split94FillTest, TheSplitByTheStatementsLandsWholeOrNotAtAll) {
+  payroll->execute("Drop Index LaborCodes_LaborCode On LaborCodes");
+  addLaborCode("OFFICE", false, true);
+  EXPECT_GT(
+      qv::test::runFaultLoop({payroll.get()}, [&] { qv::payroll::FillSplit94(*payroll, 2019); }),
+      4);
+  EXPECT_EQ(payroll->openRecordset("Split94")->RecordCount(), 22);
 }
 
 }  // namespace

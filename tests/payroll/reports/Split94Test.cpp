@@ -10,6 +10,7 @@
 #include "payroll/reports/Report941Fixture.h"
 #include "payroll/reports/Split94Final.h"
 #include "platform/db/Recordset.h"
+#include "support/FaultLoop.h"
 
 namespace {
 
@@ -286,6 +287,16 @@ TEST_F(Split94Test, MonthAndQuarterQueriesTotalTheShares) {
   EXPECT_DOUBLE_EQ(q943->field("943StateTax").toDouble(), 6);
   q943->MoveNext();
   EXPECT_DOUBLE_EQ(q943->field("943FedTax").toDouble(), 0);
+}
+
+TEST_F(Split94Test, RenewingTheWorkTablesIsWholeOrNotAtAll) {
+  addCheck({1, 1, "2019-03-01", 2019, {{false, "Office", 10}}});
+  split(2019);
+  EXPECT_GT(qv::test::runFaultLoop({payroll.get()}, [&] { RenewSplit94(*payroll); }), 2);
+  EXPECT_GT(
+      qv::test::runFaultLoop({payroll.get()}, [&] { qv::payroll::RenewSplitWorkTables(*payroll); }),
+      4);
+  EXPECT_EQ(payroll->openRecordset("Split94Final")->RecordCount(), 0);
 }
 
 TEST_F(Split94Test, RenewingEmptiesTheTablesAndMakesMissingOnes) {

@@ -23,6 +23,7 @@
 #include "platform/basic/Format.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "platform/print/ReportPainter.h"
@@ -30,6 +31,7 @@
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
+#include "support/qt/Paste.h"
 
 namespace {
 
@@ -163,6 +165,45 @@ TEST_F(SetupsCommandsTest, AddANewEmployeeOnAllFivePages) {
   EXPECT_EQ(s->deductionBoxes[0]->Text(), QStringLiteral("Health Insurance"));
   EXPECT_TRUE(s->reportsButton->isEnabled());
   EXPECT_GE(s->firstLastPicker->findText(QStringLiteral("ANNA KOWALSKI")), 0);
+}
+
+// A NUL or line feed pasted into a name, the city or the SSN was stored with the employee;
+// each paste is cleaned as it goes in, told once, and the row written holds what the boxes
+// show.
+TEST_F(SetupsCommandsTest, PastedControlCharactersAreTakenOutAndToldOnce) {
+  const QChar nul(u'\0');
+  s->addButton->click();
+  const qsizetype before = messages().size();
+  qv::test::pasteInto(s->firstNameBox, QStringLiteral("AN") + nul + QStringLiteral("NA\n"));
+  qv::test::pasteInto(s->lastNameBox, QStringLiteral("KOWALSKI"));
+  qv::test::pasteInto(s->cityBox, QStringLiteral("MASON\r\n"));
+  s->pageOptions[1]->click();
+  qv::test::pasteInto(s->ssnBox, QStringLiteral("375-12-3456") + nul);
+  EXPECT_EQ(messages().mid(before), QStringList(3, qv::forms::ControlCharactersMessage()));
+  EXPECT_EQ(s->firstNameBox->text(), QStringLiteral("ANNA"));
+  s->updateButton->click();
+  EXPECT_EQ(messages().size(), before + 3) << messages().join('|').toStdString();
+  EXPECT_EQ(employee(5, "FirstLast"), "ANNA KOWALSKI");
+  EXPECT_EQ(employee(5, "City"), "MASON");
+  EXPECT_EQ(employee(5, "SSN"), "375-12-3456");
+}
+
+// A first name of an apostrophe alone was stored blank without a word.
+TEST_F(SetupsCommandsTest, AFirstNameOfAnApostropheAloneIsRefused) {
+  s->addButton->click();
+  type(s->firstNameBox, QStringLiteral("'"));
+  type(s->lastNameBox, QStringLiteral("lee"));
+  s->updateButton->click();
+  EXPECT_EQ(messages().last(),
+            QStringLiteral("First Name: A name is stored without apostrophes, and this one holds "
+                           "nothing else.  Type the name, or empty the box.\rThe employee was "
+                           "not saved."));
+  EXPECT_EQ(count("Select * from Employees"), 4);
+  // The entry stays on the screen, to be mended and saved.
+  EXPECT_EQ(s->lastNameBox->text(), QStringLiteral("LEE"));
+  type(s->firstNameBox, QStringLiteral("bo"));
+  s->updateButton->click();
+  EXPECT_EQ(employee(5, "FirstLast"), "BO LEE");
 }
 
 TEST_F(SetupsCommandsTest, AnUnknownBirthdayStaysUnknown) {

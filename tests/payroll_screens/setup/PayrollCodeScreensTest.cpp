@@ -19,10 +19,12 @@
 #include "payroll_screens/PayrollScreensFolder.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/ControlCharacters.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Paste.h"
 
 namespace {
 
@@ -333,6 +335,35 @@ TEST_F(PayrollCodeScreensTest, KeyRingsOfTheCodeScreens) {
   EXPECT_TRUE(d->typeBox->hasFocus());
   QTest::keyClick(d->typeBox, Qt::Key_Up);
   EXPECT_TRUE(d->nameBox->hasFocus());
+}
+
+// A NUL or line feed pasted into a labor code's or a deduction's name was stored with it: the
+// name box takes it out as it goes in and says so once, and the code is stored as shown.
+TEST_F(PayrollCodeScreensTest, PastedControlCharactersNeverReachACodesName) {
+  LaborCodeSetup* labor = pressPayrollMenu<LaborCodeSetup>("Command2");
+  ASSERT_NE(labor, nullptr);
+  qv::test::pasteInto(labor->codeBox,
+                      QStringLiteral("Milk") + QChar(u'\0') + QStringLiteral("ing\n"));
+  EXPECT_EQ(prompter_.texts(), QStringList{qv::forms::ControlCharactersMessage()});
+  choose(labor->payMethodBox, QStringLiteral("Hourly"));
+  pickLaborAccount(labor->distribution);
+  labor->updateButton->click();
+  EXPECT_EQ(prompter_.texts().size(), 1) << prompter_.texts().join('|').toStdString();
+  EXPECT_EQ(row("Select LaborCode from LaborCodes")->field(0).toString(), "Milking");
+  labor->exitButton->click();
+  qv::test::processDeletes();
+
+  DeductionSetup* deduction = pressPayrollMenu<DeductionSetup>("Command1");
+  ASSERT_NE(deduction, nullptr);
+  prompter_.clear();
+  qv::test::pasteInto(deduction->nameBox, QStringLiteral("\r\nHealth\tInsurance") + QChar(u'\0'));
+  EXPECT_EQ(prompter_.texts(), QStringList{qv::forms::ControlCharactersMessage()});
+  choose(deduction->distribution->entityBox, QStringLiteral("Farm"));
+  choose(deduction->distribution->accountBox, QStringLiteral("Insurance"));
+  deduction->updateButton->click();
+  EXPECT_EQ(prompter_.texts().size(), 1) << prompter_.texts().join('|').toStdString();
+  EXPECT_EQ(row("Select DeductionName from DefaultDeductions")->field(0).toString(),
+            "Health Insurance");
 }
 
 }  // namespace

@@ -27,9 +27,12 @@
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/FullDisk.h"
 #include "support/qt/LayoutCheck.h"
 
 namespace {
+
+const bool kFullDiskReady = qv::test::FullDisk::install();
 
 using namespace qv::test::figures;
 
@@ -335,6 +338,66 @@ TEST_F(TaxTablesScreensTest, AClickOnAVersionInstallsIt) {
   s->exitButton->click();
   processDeletes();
   EXPECT_TRUE(Screens::isLoaded<QvPayrollMenu>());
+}
+
+// A full disk: the save, the delete and the installation of a version each say what was not
+// done (they showed the bare "Run-time error '3035'"), the tax tables are as they were, the
+// entry stays on the screen and goes in once there is room.
+TEST_F(TaxTablesScreensTest, AFullDiskIsToldWithWhatWasNotDoneAndTheEntryStays) {
+  ASSERT_TRUE(kFullDiskReady);
+  const QString diskFull =
+      QStringLiteral("Error Number 3035 - System resource exceeded (disk full).\r");
+  auto* s = press<TaxTableSetup>("Command4");
+  s->addButton->click();
+  s->nameBox->setText(QStringLiteral("Full Test"));
+  choose(s->typeBox, QStringLiteral("Medicare"));
+  typeCell(s, 1, TaxTableSetup::TaxRate, QStringLiteral("1.45"));
+  prompter_.clear();
+  {
+    qv::test::FullDisk full;
+    s->updateButton->click();
+    EXPECT_GT(qv::test::FullDisk::refusedWrites(), 0);
+  }
+  EXPECT_EQ(prompter_.texts(),
+            QStringList{diskFull + QStringLiteral("The tax table was not saved.")});
+  EXPECT_FALSE(stored("Full Test"));
+  EXPECT_EQ(s->mode(), TaxTableSetup::Mode::Adding);
+  EXPECT_EQ(s->nameBox->text(), QStringLiteral("Full Test"));
+  EXPECT_EQ(s->cellText(1, TaxTableSetup::TaxRate), QStringLiteral("1.45"));
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  ASSERT_TRUE(stored("Full Test"));
+  EXPECT_EQ(stored("Full Test")->levels[0].taxRate, 1.45_r);
+
+  choose(s->tableList, QStringLiteral("Full Test"));
+  prompter_.clear();
+  prompter_.queueAnswer(Answer::Yes);
+  {
+    qv::test::FullDisk full;
+    s->deleteButton->click();
+  }
+  EXPECT_EQ(prompter_.texts().last(), diskFull + QStringLiteral("The tax table was not deleted."));
+  EXPECT_TRUE(stored("Full Test"));
+  s->exitButton->click();
+  processDeletes();
+
+  auto* m = press<QvTaxTableMaintenance>("Command13");
+  const auto found = m->availableList->findItems(
+      QStringLiteral("Federal         Federal Married     1/1/2018"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  const auto before = stored("Federal Married");
+  prompter_.clear();
+  {
+    qv::test::FullDisk full;
+    m->AT_Click(m->availableList->row(found[0]));
+  }
+  EXPECT_EQ(
+      prompter_.texts(),
+      QStringList{diskFull + QStringLiteral("The version of 1/1/2018 of the tax table Federal "
+                                            "Married was not installed; the tax tables are "
+                                            "unchanged.")});
+  EXPECT_EQ(stored("Federal Married")->perExemption, before->perExemption);
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "platform/basic/Format.h"
+#include "platform/basic/RunTimeError.h"
+
 namespace qv::basic {
 namespace {
 
@@ -89,6 +95,39 @@ TEST(DateSerialNumbers, EpochIsDecember30Of1899) {
     EXPECT_EQ(Date::fromSerial(c.serial), c.date) << c.serial;
   }
   EXPECT_EQ(Date::fromSerial(45292.75).isoText(), "2024-01-01 18:00:00");
+}
+
+// A serial beyond the years a date holds is the language's Overflow, never a cast of a figure
+// that no whole number holds: 9.2e18 and more were converted to a 64-bit day count.
+TEST(DateSerialNumbers, ASerialBeyondTheYearsADateHoldsIsAnOverflow) {
+  const double lastDay = Date{std::numeric_limits<int>::max(), 12, 31}.serial();
+  const double firstDay = Date{std::numeric_limits<int>::min() + 1, 1, 1}.serial();
+  EXPECT_EQ(Date::fromSerial(lastDay), (Date{std::numeric_limits<int>::max(), 12, 31}));
+  EXPECT_EQ(Date::fromSerial(lastDay + 0.5).hour, 12);
+  EXPECT_EQ(Date::fromSerial(firstDay), (Date{std::numeric_limits<int>::min() + 1, 1, 1}));
+  const double refused[] = {lastDay + 1,
+                            lastDay + 0.999999999,  // rounds up into the next day
+                            firstDay - 1,
+                            9.2e18,
+                            9.223372036854775807e18,
+                            -9.3e18,
+                            1e19,
+                            1e308,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  for (double serial : refused) {
+    SCOPED_TRACE(serial);
+    try {
+      Date::fromSerial(serial);
+      ADD_FAILURE() << "taken as a date";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.number(), 6);
+      EXPECT_EQ(e.description(), "Overflow");
+    }
+  }
+  // A date format over a figure of 19 digits, as a report formats a field.
+  EXPECT_THROW(Format(1234567890123456789.0, "mm/dd/yyyy"), RunTimeError);
 }
 
 TEST(DateSerial, RollsOverflowingMonthsAndDays) {

@@ -19,6 +19,7 @@
 #include "platform/forms/ScriptedPrompter.h"
 #include "platform/forms/TextBox.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/FaultLoop.h"
 #include "support/TempDir.h"
 
 using namespace qv::forms;
@@ -147,6 +148,28 @@ TEST_F(DataControlTest, UpdateRecordWritesANewRecordFromBoxesFilledByCode) {
   EXPECT_EQ(data->Recordset().editMode(), qv::db::Recordset::EditMode::None);
   data->Refresh();
   EXPECT_EQ(data->Recordset().RecordCount(), 4);
+}
+
+// The data control's own writes, a record changed in its boxes and a new one, with their 1st,
+// 2nd, 3rd ... database step failing: each failure leaves the file as it was.
+TEST_F(DataControlTest, ItsWritesAreWholeOrNotAtAll) {
+  EXPECT_GE(qv::test::runFaultLoop({books.get()},
+                                   [&] {
+                                     data->Refresh();
+                                     balance->setText("99.5");
+                                     data->UpdateRecord();
+                                   }),
+            2);
+  EXPECT_EQ(stored("Cash", "Balance"), Value(99.5));
+  EXPECT_GE(qv::test::runFaultLoop({books.get()},
+                                   [&] {
+                                     data->Refresh();
+                                     data->AddNew();
+                                     account->setText("Seed");
+                                     data->UpdateRecord();
+                                   }),
+            2);
+  EXPECT_EQ(stored("Seed", "Account"), Value("Seed"));
 }
 
 TEST_F(DataControlTest, ARefusedSaveLeavesTheRecordAsStoredAndTheControlWhereItWas) {

@@ -13,6 +13,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/ProgramState.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::payroll {
 
@@ -99,7 +100,13 @@ void QvTaxTableMaintenance::AT_Click(int row) {
                         qv::forms::Buttons::YesNo, qv::forms::Icon::Question, {},
                         qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
     return;
-  if (!TaxTableStore::install(taxDb_, updatesDb_, *version)) {
+  bool installed = false;
+  if (!qv::shell::savedOrTold(
+          [&] { installed = TaxTableStore::install(taxDb_, updatesDb_, *version); },
+          QStringLiteral("The version of ") + version->date + QStringLiteral(" of the tax table ") +
+              version->name + QStringLiteral(" was not installed; the tax tables are unchanged.")))
+    return;
+  if (!installed) {
     qv::forms::msgBox(QStringLiteral("The version of ") + version->date +
                       QStringLiteral(" of the tax table ") + version->name +
                       QStringLiteral(" could not be found; the tax tables are unchanged."));

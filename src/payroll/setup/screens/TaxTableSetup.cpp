@@ -34,6 +34,7 @@
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/TypedAmount.h"
+#include "shell/screens/ErrorEquals.h"
 
 namespace qv::payroll {
 
@@ -642,7 +643,10 @@ void TaxTableSetup::cTaxTableUpdate_Click() {
         return;
     }
   }
-  TaxTableStore::write(taxDb_, table);
+  // A failed save keeps the entry on the screen, to be saved again once the file takes it.
+  if (!qv::shell::savedOrTold([&] { TaxTableStore::write(taxDb_, table); },
+                              QStringLiteral("The tax table was not saved.")))
+    return;
   TaxTablePickList();
   cTaxTableCancel_Click();
 }
@@ -672,7 +676,9 @@ void TaxTableSetup::cTaxTableDelete_Click() {
                         QStringLiteral("Deleting is PERMANENT!"),
                         qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
     return;
-  TaxTableStore::remove(taxDb_, nameBox->text());
+  if (!qv::shell::savedOrTold([&] { TaxTableStore::remove(taxDb_, nameBox->text()); },
+                              QStringLiteral("The tax table was not deleted.")))
+    return;
   TaxTablePickList();
   cTaxTableCancel_Click();
 }
