@@ -177,6 +177,10 @@ TEST_F(SetupsCommandsTest, PastedControlCharactersAreTakenOutAndToldOnce) {
   qv::test::pasteInto(s->firstNameBox, QStringLiteral("AN") + nul + QStringLiteral("NA\n"));
   qv::test::pasteInto(s->lastNameBox, QStringLiteral("KOWALSKI"));
   qv::test::pasteInto(s->cityBox, QStringLiteral("MASON\r\n"));
+  // A US address takes its state.
+  s->stateBox->setEnabled(true);
+  s->stateBox->setFocus();
+  s->stateBox->setText(QStringLiteral("mi"));
   s->pageOptions[1]->click();
   qv::test::pasteInto(s->ssnBox, QStringLiteral("375-12-3456") + nul);
   EXPECT_EQ(messages().mid(before), QStringList(3, qv::forms::ControlCharactersMessage()));
