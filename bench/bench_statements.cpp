@@ -112,9 +112,10 @@ void insertTransactions(sqlite3* db) {
   for (int t = 1; t <= gTransactions; ++t) {
     const bool receipt = t % 4 == 0;
     const std::string date = dayOf(t);
-    const double cents = static_cast<double>(t % 97) / 100.0;
-    const double line[3] = {100 + cents, 50.25, 12.5 + cents};
-    const double total = line[0] + line[1] + line[2];
+    // Amounts as the save stores them: the nearest double to a whole number of cents.
+    const long long cents[3] = {10000 + t % 97, 5025, 1250 + t % 97};
+    const double line[3] = {cents[0] / 100.0, cents[1] / 100.0, cents[2] / 100.0};
+    const double total = static_cast<double>(cents[0] + cents[1] + cents[2]) / 100.0;
     const std::string ref = std::to_string(1000 + t);
     sqlite3_bind_int(d, 1, t);
     sqlite3_bind_text(d, 2, receipt ? "Receipts" : "Purchases", -1, SQLITE_STATIC);

@@ -69,6 +69,21 @@ void createPreTrialBal(qv::db::Database& settings) {
        field("CR2", FieldType::Double),          field("Balance2", FieldType::Double)});
 }
 
+// A posting's date as the row holds it: its kind of value and, for a text, the text.
+struct PostingDate {
+  int type = SQLITE_NULL;
+  std::string_view text;
+
+  static PostingDate of(sqlite3_stmt* s, int column) {
+    PostingDate d;
+    d.type = sqlite3_column_type(s, column);
+    if (d.type == SQLITE_TEXT)
+      d.text = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                static_cast<size_t>(sqlite3_column_bytes(s, column)));
+    return d;
+  }
+};
+
 // A window read into PreTrialBal: its number (0 before-year, 1 before-period, 2 period) and
 // its first and last day as ISO text (no first day: every posting before the last; then the
 // last day is the day after the window, not in it).
@@ -79,14 +94,11 @@ struct Window {
 
   // As the base query's condition on the posting date compares it: text against the ISO day
   // (a number is less than any text, a Null is in no window).
-  bool holds(sqlite3_stmt* s, int column) const {
-    switch (sqlite3_column_type(s, column)) {
-      case SQLITE_TEXT: {
-        const std::string_view date(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                                    static_cast<size_t>(sqlite3_column_bytes(s, column)));
-        if (!first.empty() && date < first) return false;
-        return lastIncluded ? date <= last : date < last;
-      }
+  bool holds(const PostingDate& date) const {
+    switch (date.type) {
+      case SQLITE_TEXT:
+        if (!first.empty() && date.text < first) return false;
+        return lastIncluded ? date.text <= last : date.text < last;
       case SQLITE_INTEGER:
       case SQLITE_FLOAT:
         return first.empty();
@@ -211,20 +223,19 @@ int compareKeys(const AccountKey& a, const AccountKey& b) {
   return 0;
 }
 
-std::optional<std::string> textOf(sqlite3_stmt* s, int column) {
-  if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::nullopt;
+// A text of the row as it stands (nothing for a Null), valid until the next step.
+std::optional<std::string_view> textAt(sqlite3_stmt* s, int column) {
   const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-  return std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, column)));
+  if (!t) return std::nullopt;
+  return std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(s, column)));
 }
 
-// Whether the row's key part equals the key's, as the grouping compares them.
-bool samePart(sqlite3_stmt* s, int column, const std::optional<std::string>& part) {
-  if (sqlite3_column_type(s, column) == SQLITE_NULL) return !part;
-  if (!part) return false;
-  const int n = sqlite3_column_bytes(s, column);
-  return static_cast<size_t>(n) == part->size() &&
-         sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                          part->data(), n) == 0;
+// Whether a part of the row's key equals the key's, as the grouping compares them.
+bool samePart(const std::optional<std::string_view>& row, const std::optional<std::string>& part) {
+  if (!row || !part) return !row && !part;
+  return row->size() == part->size() &&
+         (row->compare(*part) == 0 ||
+          sqlite3_strnicmp(row->data(), part->data(), static_cast<int>(row->size())) == 0);
 }
 
 struct KeyTotals {
@@ -247,22 +258,31 @@ std::vector<KeyTotals> keyTotals(qv::db::Database& books, const char* table, con
   std::vector<KeyTotals> keys;
   qv::db::StepFault::point();
   int rc;
+  // The side of the row before, and what it was found to be: most rows repeat it.
+  std::string lastSide;
+  bool lastSideNull = true, debit = false, credit = false;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    if (keys.empty() || !samePart(s, 0, keys.back().key.part[0]) ||
-        !samePart(s, 1, keys.back().key.part[1]) || !samePart(s, 2, keys.back().key.part[2]) ||
-        !samePart(s, 3, keys.back().key.part[3])) {
+    std::optional<std::string_view> part[4];
+    for (int i = 0; i < 4; ++i) part[i] = textAt(s, i);
+    if (keys.empty() || !samePart(part[0], keys.back().key.part[0]) ||
+        !samePart(part[1], keys.back().key.part[1]) ||
+        !samePart(part[2], keys.back().key.part[2]) ||
+        !samePart(part[3], keys.back().key.part[3])) {
       keys.emplace_back();
-      for (int i = 0; i < 4; ++i) keys.back().key.part[i] = textOf(s, i);
+      for (int i = 0; i < 4; ++i)
+        if (part[i]) keys.back().key.part[i] = std::string(*part[i]);
     }
+    const std::optional<std::string_view> sideText = textAt(s, 4);
+    if (sideText.has_value() == lastSideNull || (sideText && *sideText != lastSide)) {
+      lastSideNull = !sideText;
+      lastSide = sideText ? std::string(*sideText) : std::string();
+      debit = sideText && qv::db::jetTextEquals(*sideText, "DB");
+      credit = sideText && qv::db::jetTextEquals(*sideText, "CR");
+    }
+    const PostingDate date = PostingDate::of(s, 5);
     const Figure adjustment = Figure::of(s, 6), amountAdjustment = Figure::of(s, 7);
-    const auto* sideText = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
-    const std::string_view sideOf =
-        sideText ? std::string_view(sideText, static_cast<size_t>(sqlite3_column_bytes(s, 4)))
-                 : std::string_view();
-    const bool debit = sideText && qv::db::jetTextEquals(sideOf, "DB");
-    const bool credit = sideText && qv::db::jetTextEquals(sideOf, "CR");
     for (size_t w = 0; w < windows.size(); ++w) {
-      if (!windows[w].holds(s, 5)) continue;
+      if (!windows[w].holds(date)) continue;
       WindowSums& sums = keys.back().window[w];
       ++sums.rows;
       adjustment.addTo(sums.balance);
