@@ -120,33 +120,42 @@ std::vector<Window> windowsOf(const TrialBalanceDates& d) {
 }
 
 // A sum as the engine's exact sum makes it: the figures added exactly in ten-thousandths; once
-// a value is no such figure, all of them as doubles, compensated. Null values are not added.
+// a value is no such figure, as doubles, compensated, from the exact total until then. Null
+// values are not added.
 class ExactSum {
  public:
   void addUnits(std::int64_t units, double value) {
-    units_ += units;
-    addDouble(value);
+    if (inexact_)
+      addDouble(value);
+    else
+      units_ += units;
   }
   void addInexact(double value) {
-    inexact_ = true;
+    becomeInexact();
     addDouble(value);
   }
   void add(const ExactSum& o) {
-    units_ += o.units_;
-    inexact_ = inexact_ || o.inexact_;
-    addDouble(o.sum_);
-    compensation_ += o.compensation_;
+    if (!inexact_ && !o.inexact_) {
+      units_ += o.units_;
+      return;
+    }
+    becomeInexact();
+    addDouble(o.total());
   }
   // To the cent, as the work table keeps it.
-  Value cents() const {
-    const double total =
-        inexact_ ? sum_ + compensation_ : qv::basic::money::doubleOfUnits(units_, kPlaces);
-    return Value(Value(total).toMoney());
-  }
+  Value cents() const { return Value(Value(total()).toMoney()); }
 
   static constexpr int kPlaces = 4;
 
  private:
+  double total() const {
+    return inexact_ ? sum_ + compensation_ : qv::basic::money::doubleOfUnits(units_, kPlaces);
+  }
+  void becomeInexact() {
+    if (inexact_) return;
+    inexact_ = true;
+    sum_ = qv::basic::money::doubleOfUnits(units_, kPlaces);
+  }
   void addDouble(double v) {
     const double t = sum_ + v;
     compensation_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - t) + v : (v - t) + sum_;
@@ -168,6 +177,10 @@ struct Figure {
     if (sqlite3_column_type(s, column) == SQLITE_NULL) return f;
     f.null = false;
     f.value = sqlite3_column_double(s, column);
+    if (f.value == 0) {
+      f.units = 0;
+      return f;
+    }
     // The nearest double to a whole number of ten-thousandths is that number's figure; other
     // doubles are told as the exact sum tells them.
     const double scaled = std::nearbyint(f.value * 10000.0);
@@ -261,6 +274,11 @@ std::vector<KeyTotals> keyTotals(qv::db::Database& books, const char* table, con
   // The side of the row before, and what it was found to be: most rows repeat it.
   std::string lastSide;
   bool lastSideNull = true, debit = false, credit = false;
+  struct {
+    int type = -1;
+    std::string text;
+  } lastDate;
+  bool inWindow[kWindows] = {};
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     std::optional<std::string_view> part[4];
     for (int i = 0; i < 4; ++i) part[i] = textAt(s, i);
@@ -279,10 +297,17 @@ std::vector<KeyTotals> keyTotals(qv::db::Database& books, const char* table, con
       debit = sideText && qv::db::jetTextEquals(*sideText, "DB");
       credit = sideText && qv::db::jetTextEquals(*sideText, "CR");
     }
+    // The rows of a key and side come in the order of their dates: a day's rows are placed
+    // in their windows once.
     const PostingDate date = PostingDate::of(s, 5);
+    if (date.type != lastDate.type || date.text != lastDate.text) {
+      lastDate.type = date.type;
+      lastDate.text.assign(date.text);
+      for (size_t w = 0; w < windows.size(); ++w) inWindow[w] = windows[w].holds(date);
+    }
     const Figure adjustment = Figure::of(s, 6), amountAdjustment = Figure::of(s, 7);
     for (size_t w = 0; w < windows.size(); ++w) {
-      if (!windows[w].holds(date)) continue;
+      if (!inWindow[w]) continue;
       WindowSums& sums = keys.back().window[w];
       ++sums.rows;
       adjustment.addTo(sums.balance);
