@@ -321,16 +321,21 @@ class PlainInserts {
   std::vector<Cell> values_;
 };
 
+// The payroll file opened, a transaction begun and the work tables emptied in it. Freed pages
+// are not overwritten: the tables' rows are copies of the stored checks, as ours keeps them.
+sqlite3* emptiedInOneTransaction(const Side& side, std::initializer_list<const char*> tables) {
+  sqlite3* db = nullptr;
+  plainCheck(db, sqlite3_open(side.payroll().string().c_str(), &db), "open");
+  exec(db, "PRAGMA secure_delete = FAST");
+  exec(db, "BEGIN");
+  for (const char* t : tables) exec(db, std::string("DELETE FROM ") + t);
+  return db;
+}
+
 // The split: both work tables emptied and written in one transaction, each line's row and
 // each check's row reckoned from one read of each pay table, the checks and the codes.
 void plainSplit(const Side& side) {
-  sqlite3* db = nullptr;
-  plainCheck(db, sqlite3_open(side.payroll().string().c_str(), &db), "open");
-  // Freed pages are not overwritten: the tables' rows are copies of the stored checks.
-  exec(db, "PRAGMA secure_delete = FAST");
-  exec(db, "BEGIN");
-  exec(db, "DELETE FROM Split94");
-  exec(db, "DELETE FROM Split94Final");
+  sqlite3* db = emptiedInOneTransaction(side, {"Split94", "Split94Final"});
   std::map<std::string, std::pair<bool, bool>> codes;
   sqlite3_stmt* s = prepared(db, "SELECT LaborCode, C941, C943 FROM LaborCodes");
   while (sqlite3_step(s) == SQLITE_ROW) {
@@ -474,11 +479,7 @@ void plainSplit(const Side& side) {
 // The W-2 run: the year's sums per employee by one GROUP BY, each employee's form written with
 // one bound INSERT, in one transaction.
 void plainW2(const Side& side) {
-  sqlite3* db = nullptr;
-  plainCheck(db, sqlite3_open(side.payroll().string().c_str(), &db), "open");
-  exec(db, "PRAGMA secure_delete = FAST");
-  exec(db, "BEGIN");
-  exec(db, "DELETE FROM W2PrintReport");
+  sqlite3* db = emptiedInOneTransaction(side, {"W2PrintReport"});
   sqlite3_stmt* s = prepared(db,
                              "SELECT Name, EINEmployer, address1, Address2, Address3, EmpState, "
                              "StateEIN FROM EmployerInfo");
@@ -611,22 +612,11 @@ void keyTable(KeyedCents& k, sqlite3* db, const char* table, const char* prefix,
   k[std::string(prefix) + "|rows"] = static_cast<long long>(rows.size());
 }
 
-const std::vector<const char*>& split94Columns() {
-  static const std::vector<const char*> c = [] {
-    std::vector<const char*> names;
-    for (const auto& f : Split94Fields()) names.push_back(f.name.c_str());
-    return names;
-  }();
-  return c;
-}
-
-const std::vector<const char*>& splitFinalColumns() {
-  static const std::vector<const char*> c = [] {
-    std::vector<const char*> names;
-    for (const auto& f : Split94FinalFields()) names.push_back(f.name.c_str());
-    return names;
-  }();
-  return c;
+// The names of a work table's fields, as the reports' rules make it.
+std::vector<const char*> fieldNames(const std::vector<qv::db::FieldInfo>& fields) {
+  std::vector<const char*> names;
+  for (const auto& f : fields) names.push_back(f.name.c_str());
+  return names;
 }
 
 // The quarters' columns of the 941/943 reports, as their saved queries name them after the
@@ -645,15 +635,20 @@ const char* const kW2Columns[] = {"X1",   "X2",          "X3",     "X4",   "X5",
                                   "X17",  "X18",         "X201",   "X202", "X211", "X212", "SSN",
                                   "Last", "FirstMiddle", "EENAME", "X191", "X192"};
 
-// Both work tables of the split row by row, and the W-2 forms, as the file holds them.
-KeyedCents workTables(const Side& side) {
+sqlite3* openToRead(const Side& side) {
   sqlite3* db = nullptr;
   plainCheck(db,
              sqlite3_open_v2(side.payroll().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
              "open");
+  return db;
+}
+
+// Both work tables of the split row by row, and the W-2 forms, as the file holds them.
+KeyedCents workTables(const Side& side) {
+  sqlite3* db = openToRead(side);
   KeyedCents k;
-  keyTable(k, db, "Split94", "line", split94Columns(), 0);
-  keyTable(k, db, "Split94Final", "check", splitFinalColumns(), -1);
+  keyTable(k, db, "Split94", "line", fieldNames(Split94Fields()), 0);
+  keyTable(k, db, "Split94Final", "check", fieldNames(Split94FinalFields()), -1);
   sqlite3_stmt* s = prepared(db,
                              "SELECT ControlNumber, X1, X2, X3, X4, X5, X6, X9, X17, X18, "
                              "X201, X202, X211, X212, SSN, [Last], FirstMiddle, EENAME, X191, "
@@ -688,10 +683,7 @@ KeyedCents oursQuarters(const Side& side) {
 
 // The plain side's: summed here from its own rows of Split94Final.
 KeyedCents plainQuarters(const Side& side) {
-  sqlite3* db = nullptr;
-  plainCheck(db,
-             sqlite3_open_v2(side.payroll().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-             "open");
+  sqlite3* db = openToRead(side);
   KeyedCents k;
   for (const char* form : {"941", "943"}) {
     std::string sql = "SELECT TheQuarter";
@@ -737,23 +729,6 @@ double processorSeconds(const std::function<void()>& work) {
   return now() - start;
 }
 
-struct Row {
-  std::vector<double> ours, plain, ratios, cpu;
-  void print(const char* what, double goal) const {
-    Ratios r;
-    r.min = *std::min_element(ratios.begin(), ratios.end());
-    r.max = *std::max_element(ratios.begin(), ratios.end());
-    r.median = median(ratios);
-    r.ours = median(ours);
-    r.plain = median(plain);
-    printRatios(what, r, goal);
-    std::vector<double> c = cpu;
-    std::sort(c.begin(), c.end());
-    std::printf("%-40s ratio min %.2f median %.2f max %.2f\n", "  processor time, same rounds",
-                c.front(), c[c.size() / 2], c.back());
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -786,39 +761,32 @@ int main(int argc, char** argv) {
   std::printf("%-40s ours %8.4f s  plain %8.4f s  ratio %.2f\n", "first run (files just made)",
               firstOurs.split, firstPlain.split,
               firstOurs.split / std::max(firstPlain.split, 1e-9));
-  Row split, w2, both;
+  RoundSeries split, w2, both;
   for (int round = 0; round < rounds; ++round) {
     Times to, tp;
     const double oc = processorSeconds([&] { to = ours(oursSide); });
     const double pc = processorSeconds([&] { tp = plain(plainSide); });
-    split.ours.push_back(to.split);
-    split.plain.push_back(tp.split);
-    split.ratios.push_back(to.split / std::max(tp.split, 1e-9));
-    w2.ours.push_back(to.w2);
-    w2.plain.push_back(tp.w2);
-    w2.ratios.push_back(to.w2 / std::max(tp.w2, 1e-9));
-    both.ours.push_back(to.total());
-    both.plain.push_back(tp.total());
-    both.ratios.push_back(to.total() / std::max(tp.total(), 1e-9));
-    both.cpu.push_back(oc / std::max(pc, 1e-9));
+    split.add(to.split, tp.split);
+    w2.add(to.w2, tp.w2);
+    both.add(to.total(), tp.total());
+    both.addProcessor(oc, pc);
   }
-  // The processor time of the split alone, round by round, in the same turn.
+  // The processor time of the split and of the W-2 run alone, round by round, in the same
+  // turn.
   for (int round = 0; round < rounds; ++round) {
-    const double a = processorSeconds([&] {
-      auto payroll = qv::db::Database::open(oursSide.payroll().string());
-      FillSplit94(*payroll, kYear);
-    });
-    const double b = processorSeconds([&] { plainSplit(plainSide); });
-    split.cpu.push_back(a / std::max(b, 1e-9));
-    const double c = processorSeconds([&] {
-      auto payroll = qv::db::Database::open(oursSide.payroll().string());
-      W2Choice choice;
-      choice.year = kYear;
-      choice.wageBase = cents(kWageBase);
-      FillW2PrintReport(*payroll, choice);
-    });
-    const double d = processorSeconds([&] { plainW2(plainSide); });
-    w2.cpu.push_back(c / std::max(d, 1e-9));
+    split.addProcessor(processorSeconds([&] {
+                         auto payroll = qv::db::Database::open(oursSide.payroll().string());
+                         FillSplit94(*payroll, kYear);
+                       }),
+                       processorSeconds([&] { plainSplit(plainSide); }));
+    w2.addProcessor(processorSeconds([&] {
+                      auto payroll = qv::db::Database::open(oursSide.payroll().string());
+                      W2Choice choice;
+                      choice.year = kYear;
+                      choice.wageBase = cents(kWageBase);
+                      FillW2PrintReport(*payroll, choice);
+                    }),
+                    processorSeconds([&] { plainW2(plainSide); }));
   }
   split.print("941/943 split, 10,400 checks", 1.5);
   w2.print("W-2 run, 200 employees", 1.5);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchProgramFolder.h"
 #include "BenchTiming.h"
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
@@ -160,18 +161,7 @@ void execOrExit(sqlite3* db, const std::string& sql) {
 // A program folder as an installed program has it after its first run, Sample Farm the
 // current company, its books holding the bench's transactions and its report period set.
 void makeProgramFolder(const fs::path& dir) {
-  fs::remove_all(dir);
-  fs::create_directories(dir / "Sample Farm");
-  for (const auto& entry : fs::directory_iterator(QV_PROGRAM_DIR)) {
-    if (!entry.is_regular_file()) continue;
-    std::string name = entry.path().filename().string();
-    if (name == "QvAcct" || name == "QvBackup") continue;
-    if (name.size() > 1 && name[0] == '1') name = name.substr(1);
-    fs::copy_file(entry.path(), dir / name, fs::copy_options::overwrite_existing);
-  }
-  for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"})
-    fs::copy_file(fs::path(QV_PROGRAM_DIR) / "Sample Farm" / (std::string("2") + name),
-                  dir / "Sample Farm" / name, fs::copy_options::overwrite_existing);
+  qv::bench::installProgramFolder(dir);
   sqlite3* db = nullptr;
   check(sqlite3_open(booksIn(dir).string().c_str(), &db), db, "open");
   execOrExit(db, "BEGIN");
@@ -535,6 +525,38 @@ Timed plainTrialBalanceGrouped(const fs::path& program, bool cold, Figures& figu
   return t;
 }
 
+// A plain SELECT whose first four columns are the account key, its rows in key order (the
+// table's covering statement index read in order): each row handed over with its key's sums,
+// the key looked up only where it changes.
+template <class Entry, class Row>
+void eachRowByKey(sqlite3* db, const std::string& sql, std::map<std::string, Entry>& keys,
+                  Row row) {
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
+  std::string last[4];
+  Entry* entry = nullptr;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    bool same = entry != nullptr;
+    for (int i = 0; i < 4 && same; ++i) same = last[i] == columnText(st, i);
+    if (!same) {
+      for (int i = 0; i < 4; ++i) last[i] = columnText(st, i);
+      entry = &keys[keyOf(last[0], last[1], last[2], last[3])];
+    }
+    row(st, *entry);
+  }
+  sqlite3_finalize(st);
+}
+
+// A posting's signed effect in cents into its key's sums: its size on its side, all of it in
+// the balance.
+void addPosting(Sums& s, sqlite3_stmt* st, int sideColumn, int effectColumn) {
+  const long long effect = qv::bench::toCents(sqlite3_column_double(st, effectColumn));
+  const char* side = reinterpret_cast<const char*>(sqlite3_column_text(st, sideColumn));
+  if (std::strcmp(side, "DB") == 0) s.debits += std::llabs(effect);
+  if (std::strcmp(side, "CR") == 0) s.credits += std::llabs(effect);
+  s.balance += effect;
+}
+
 // The trial balance from each table's covering statement index read in key order by one
 // plain SELECT, every posting summed into its window here.
 Timed plainTrialBalanceByIndex(const fs::path& program, bool cold, Figures& figures) {
@@ -545,31 +567,15 @@ Timed plainTrialBalanceByIndex(const fs::path& program, bool cold, Figures& figu
       const std::string sql = std::string("SELECT Entity, Account, Enterprise, \"Group\", ") +
                               side + ", Date, Adjustment + AmountAdjustment FROM " + table +
                               " ORDER BY Entity, Account, Enterprise, \"Group\"";
-      sqlite3_stmt* st = nullptr;
-      check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
-      std::string last[4];
-      Sums* s = nullptr;
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        bool same = s != nullptr;
-        for (int i = 0; i < 4 && same; ++i) same = last[i] == columnText(st, i);
-        if (!same) {
-          for (int i = 0; i < 4; ++i) last[i] = columnText(st, i);
-          s = keys[keyOf(last[0], last[1], last[2], last[3])];
-        }
+      eachRowByKey(db, sql, keys, [](sqlite3_stmt* st, Sums(&s)[3]) {
         const char* date = reinterpret_cast<const char*>(sqlite3_column_text(st, 5));
         const int w = std::strcmp(date, kYearStart) < 0          ? 0
                       : std::strcmp(date, kBeforePeriodEnd) <= 0 ? 1
                       : std::strcmp(date, kPeriodStart) >= 0 && std::strcmp(date, kPeriodEnd) <= 0
                           ? 2
                           : -1;
-        if (w < 0) continue;
-        const long long effect = qv::bench::toCents(sqlite3_column_double(st, 6));
-        const char* sideText = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-        if (std::strcmp(sideText, "DB") == 0) s[w].debits += std::llabs(effect);
-        if (std::strcmp(sideText, "CR") == 0) s[w].credits += std::llabs(effect);
-        s[w].balance += effect;
-      }
-      sqlite3_finalize(st);
+        if (w >= 0) addPosting(s[w], st, 4, 6);
+      });
     }
   });
   sqlite3_close(db);
@@ -580,76 +586,69 @@ Timed plainTrialBalanceByIndex(const fs::path& program, bool cold, Figures& figu
 const std::string kPeriodCondition =
     std::string("Date BETWEEN '") + kPeriodStart + "' AND '" + kPeriodEnd + "'";
 
-// The income statement, per key in SQL: each table's postings of the period summed per key by
-// one GROUP BY, the types read once.
-Timed plainIncomeGrouped(const fs::path& program, bool cold, Figures& figures) {
+// The income statement by a plain plan: each table's postings of the period summed per key
+// into the key's sums, the types read once.
+template <class ReadTable>
+Timed plainIncome(const fs::path& program, bool cold, Figures& figures, ReadTable readTable) {
   sqlite3* db = openPlain(program, cold);
   std::map<std::string, Sums> keys;
   std::map<std::string, std::string> types;
   const Timed t = timed([&] {
     types = plainTypes(db);
-    for (const auto& [table, side] : kTables) {
-      const std::string sql =
-          std::string("SELECT Entity, Account, Enterprise, \"Group\", sum(CASE WHEN ") + side +
-          " = 'DB' THEN abs(Adjustment + AmountAdjustment) END), sum(CASE WHEN " + side +
-          " = 'CR' THEN abs(Adjustment + AmountAdjustment) END), sum(Adjustment + "
-          "AmountAdjustment), sum(UnitAdjustment) FROM " +
-          table + " WHERE " + kPeriodCondition + " GROUP BY Entity, Account, Enterprise, \"Group\"";
-      sqlite3_stmt* st = nullptr;
-      check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        Sums& s =
-            keys[keyOf(columnText(st, 0), columnText(st, 1), columnText(st, 2), columnText(st, 3))];
-        s.debits += qv::bench::toCents(sqlite3_column_double(st, 4));
-        s.credits += qv::bench::toCents(sqlite3_column_double(st, 5));
-        s.balance += qv::bench::toCents(sqlite3_column_double(st, 6));
-        s.units += qv::bench::toCents(sqlite3_column_double(st, 7));
-      }
-      sqlite3_finalize(st);
-    }
+    for (const auto& [table, side] : kTables) readTable(db, std::string(table), side, keys);
   });
   sqlite3_close(db);
   incomeFigures(figures, keys, types);
   return t;
 }
 
-// The income statement from each table's covering statement index in key order, the period's
-// rows taken by the index's date column, summed per key here.
+// Per key in SQL: one GROUP BY per table.
+Timed plainIncomeGrouped(const fs::path& program, bool cold, Figures& figures) {
+  return plainIncome(program, cold, figures,
+                     [](sqlite3* db, const std::string& table, const char* side,
+                        std::map<std::string, Sums>& keys) {
+                       const std::string sql =
+                           std::string(
+                               "SELECT Entity, Account, Enterprise, \"Group\", sum(CASE "
+                               "WHEN ") +
+                           side +
+                           " = 'DB' THEN abs(Adjustment + AmountAdjustment) END), sum(CASE "
+                           "WHEN " +
+                           side +
+                           " = 'CR' THEN abs(Adjustment + AmountAdjustment) END), sum(Adjustment "
+                           "+ AmountAdjustment), sum(UnitAdjustment) FROM " +
+                           table + " WHERE " + kPeriodCondition +
+                           " GROUP BY Entity, Account, Enterprise, \"Group\"";
+                       sqlite3_stmt* st = nullptr;
+                       check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
+                       while (sqlite3_step(st) == SQLITE_ROW) {
+                         Sums& s = keys[keyOf(columnText(st, 0), columnText(st, 1),
+                                              columnText(st, 2), columnText(st, 3))];
+                         s.debits += qv::bench::toCents(sqlite3_column_double(st, 4));
+                         s.credits += qv::bench::toCents(sqlite3_column_double(st, 5));
+                         s.balance += qv::bench::toCents(sqlite3_column_double(st, 6));
+                         s.units += qv::bench::toCents(sqlite3_column_double(st, 7));
+                       }
+                       sqlite3_finalize(st);
+                     });
+}
+
+// From each table's covering statement index in key order, the period's rows taken by the
+// index's date column, summed per key here.
 Timed plainIncomeByIndex(const fs::path& program, bool cold, Figures& figures) {
-  sqlite3* db = openPlain(program, cold);
-  std::map<std::string, Sums> keys;
-  std::map<std::string, std::string> types;
-  const Timed t = timed([&] {
-    types = plainTypes(db);
-    for (const auto& [table, side] : kTables) {
-      const std::string sql = std::string("SELECT Entity, Account, Enterprise, \"Group\", ") +
-                              side + ", Adjustment + AmountAdjustment, UnitAdjustment FROM " +
-                              table + " INDEXED BY " + table + "_Statement WHERE " +
-                              kPeriodCondition + " ORDER BY Entity, Account, Enterprise, \"Group\"";
-      sqlite3_stmt* st = nullptr;
-      check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare");
-      std::string last[4];
-      Sums* s = nullptr;
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        bool same = s != nullptr;
-        for (int i = 0; i < 4 && same; ++i) same = last[i] == columnText(st, i);
-        if (!same) {
-          for (int i = 0; i < 4; ++i) last[i] = columnText(st, i);
-          s = &keys[keyOf(last[0], last[1], last[2], last[3])];
-        }
-        const long long effect = qv::bench::toCents(sqlite3_column_double(st, 5));
-        const char* sideText = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-        if (std::strcmp(sideText, "DB") == 0) s->debits += std::llabs(effect);
-        if (std::strcmp(sideText, "CR") == 0) s->credits += std::llabs(effect);
-        s->balance += effect;
-        s->units += qv::bench::toCents(sqlite3_column_double(st, 6));
-      }
-      sqlite3_finalize(st);
-    }
-  });
-  sqlite3_close(db);
-  incomeFigures(figures, keys, types);
-  return t;
+  return plainIncome(program, cold, figures,
+                     [](sqlite3* db, const std::string& table, const char* side,
+                        std::map<std::string, Sums>& keys) {
+                       const std::string sql =
+                           std::string("SELECT Entity, Account, Enterprise, \"Group\", ") + side +
+                           ", Adjustment + AmountAdjustment, UnitAdjustment FROM " + table +
+                           " INDEXED BY " + table + "_Statement WHERE " + kPeriodCondition +
+                           " ORDER BY Entity, Account, Enterprise, \"Group\"";
+                       eachRowByKey(db, sql, keys, [](sqlite3_stmt* st, Sums& s) {
+                         addPosting(s, st, 4, 5);
+                         s.units += qv::bench::toCents(sqlite3_column_double(st, 6));
+                       });
+                     });
 }
 
 struct Mode {
@@ -710,23 +709,10 @@ qv::bench::KeyedCents under(const qv::bench::KeyedCents& all, const std::string&
 }
 
 // One row of the table: the rounds' ratios of wall time and of processor time.
-struct Series {
-  std::vector<double> ours, plain, ratios, cpuRatios;
+struct Series : qv::bench::RoundSeries {
   void add(const Timed& o, const Timed& p) {
-    ours.push_back(o.seconds);
-    plain.push_back(p.seconds);
-    ratios.push_back(o.seconds / std::max(p.seconds, 1e-9));
-    cpuRatios.push_back(o.processor / std::max(p.processor, 1e-9));
-  }
-  void print(const char* what, double goal) const {
-    qv::bench::Ratios r;
-    r.min = *std::min_element(ratios.begin(), ratios.end());
-    r.max = *std::max_element(ratios.begin(), ratios.end());
-    r.median = qv::bench::median(ratios);
-    r.ours = qv::bench::median(ours);
-    r.plain = qv::bench::median(plain);
-    qv::bench::printRatios(what, r, goal);
-    std::printf("%-40s ratio median %.2f\n", "  processor time", qv::bench::median(cpuRatios));
+    RoundSeries::add(o.seconds, p.seconds);
+    addProcessor(o.processor, p.processor);
   }
 };
 

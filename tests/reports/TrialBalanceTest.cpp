@@ -203,20 +203,21 @@ TEST_F(TrialBalanceSum2Test, UnevenPostingsAreSummedAsTheSum2QueriesSumThem) {
        {{"Farm", "FEED purchased", "DB", 40, "corn"}});
   post(8, "Purchases", day(2025, 3, 3), {"Cash", "Cash", "CR", 5, " ", "Checking"},
        {{"Farm", "Feed Purchased", "DB", 5, "Corn"}});
-  for (const char* values :
-       {"9, 'Journal', '2025-03-31 10:30:00', 'Cash', 'Cash', Null, 'Checking', 'cr', -2.5, 0",
-        "10, 'Journal', '2025-03-30', 'Cash', 'Cash', ' ', 'Checking', 'Db', 1.25, 0.5"})
-    books().execute(std::string("INSERT INTO Details ([Transaction], Type, [Date], Entity, "
-                                "Account, Enterprise, [Group], DRorCR, Adjustment, "
-                                "AmountAdjustment) VALUES (") +
-                    values + ")");
-  for (const char* values :
-       {"9, 1, 'Farm', 'Not In The Chart', ' ', ' ', 'DB', 0, 2.5, '2025-03-31'",
-        "10, 1, 'Farm', 'Custom Hire', ' ', ' ', 'CR', 0, -1.75, '2025-03-30'"})
-    books().execute(std::string("INSERT INTO Records ([Transaction], Line, Entity, Account, "
-                                "Enterprise, [Group], DBorCR, Adjustment, AmountAdjustment, "
-                                "[Date]) VALUES (") +
-                    values + ")");
+  const std::pair<const char*, const char*> rows[] = {
+      {"Details ([Transaction], Type, [Date], Entity, Account, Enterprise, [Group], DRorCR, "
+       "Adjustment, AmountAdjustment)",
+       "9, 'Journal', '2025-03-31 10:30:00', 'Cash', 'Cash', Null, 'Checking', 'cr', -2.5, 0"},
+      {"Details ([Transaction], Type, [Date], Entity, Account, Enterprise, [Group], DRorCR, "
+       "Adjustment, AmountAdjustment)",
+       "10, 'Journal', '2025-03-30', 'Cash', 'Cash', ' ', 'Checking', 'Db', 1.25, 0.5"},
+      {"Records ([Transaction], Line, Entity, Account, Enterprise, [Group], DBorCR, Adjustment, "
+       "AmountAdjustment, [Date])",
+       "9, 1, 'Farm', 'Not In The Chart', ' ', ' ', 'DB', 0, 2.5, '2025-03-31'"},
+      {"Records ([Transaction], Line, Entity, Account, Enterprise, [Group], DBorCR, Adjustment, "
+       "AmountAdjustment, [Date])",
+       "10, 1, 'Farm', 'Custom Hire', ' ', ' ', 'CR', 0, -1.75, '2025-03-30'"}};
+  for (const auto& [into, values] : rows)
+    books().execute(std::string("INSERT INTO ") + into + " VALUES (" + values + ")");
   books().execute(
       "INSERT INTO Accounts2 (Entity, Account, Type, Indicator, Class, TaxSchedule, TaxLine) "
       "SELECT Entity, Account, Type, Indicator, Class, TaxSchedule, TaxLine FROM Accounts2 "
