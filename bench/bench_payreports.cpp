@@ -73,8 +73,9 @@ PayLine line(const char* code, long long amount, bool fica) {
   return p;
 }
 
-// One weekly check: 333.50 of farm work, 206.50 in the shop (941) and a 20.00 bonus; the
-// withholdings are the week's figures, different each week so that rounding is exercised.
+// One weekly check: 333.50 of farm work, 206.50 in the shop (941) and a 20.00 bonus (the
+// shop's other pay shows in box 14 of the W-2); the withholdings are the week's figures,
+// different each week so that rounding is exercised.
 PaycheckRecord weekly(int week) {
   PaycheckRecord rec;
   rec.Date = qv::basic::DateAdd("d", 7 * week, qv::basic::Date{kYear, 1, 4});
@@ -111,8 +112,8 @@ void makePayroll(const fs::path& dir) {
         "Insert Into LaborCodes (LaborCode, typeofpay, C941, C943) Values ('Field', 'Regular "
         "Labor Code', False, True)");
     payroll->execute(
-        "Insert Into LaborCodes (LaborCode, typeofpay, C941, C943) Values ('Shop', 'Regular "
-        "Labor Code', True, False)");
+        "Insert Into LaborCodes (LaborCode, typeofpay, C941, C943, ShowBox14) Values ('Shop', "
+        "'Regular Labor Code', True, False, True)");
     payroll->execute(
         "Insert Into EmployerInfo (Name, EINEmployer, EmpState) Values ('Bench Farm', "
         "'381234567', 'MI')");
@@ -494,9 +495,35 @@ void plainW2(const Side& side) {
       db,
       "INSERT INTO W2PrintReport (ControlNumber, [Last], FirstMiddle, EIN, ERNAME, ERAD1, ERAD2, "
       "ERAD3, X161, X162, SSN, EENAME, X1, X2, X3, X4, X5, X6, X9, X17, X18, X191, X192, X201, "
-      "X202, X211, X212, X15A, X15B, X15C, X15D, X15E, X13A, X13B, X13C, X14A, X14B, X14C) "
-      "VALUES (" +
-          placeholders(38) + ")");
+      "X202, X211, X212, X15A, X15B, X15C, X15D, X15E, X131, X13A, X132, X13B, X133, X13C, "
+      "X141, X14A, X142, X14B, X143, X14C) VALUES (" +
+          placeholders(44) + ")");
+  // Each employee's box 12 (formerly 13) and box 14 entries of the year: the pay of the codes
+  // and the deductions shown there, summed per kind (box 12) or per code (box 14).
+  std::map<long long, std::vector<std::pair<long long, std::string>>> boxes[2];
+  const std::string year = std::to_string(kYear);
+  for (int box = 0; box < 2; ++box) {
+    const char* flag = box == 0 ? "ShowBox13" : "ShowBox14";
+    const std::string pay = box == 0 ? "substr(C.typeofpay, 1, 1)" : "O.LaborCode";
+    const std::string deduction = box == 0 ? "substr(D.TypeofDeduction, 1, 1)" : "X.Deduction";
+    sqlite3_stmt* e = prepared(
+        db, "SELECT P.EmployeeID, " + pay +
+                ", Sum(O.Amount) FROM OtherPay O JOIN PayRecord P ON P.Sequence = O.Sequence "
+                "JOIN LaborCodes C ON C.LaborCode = O.LaborCode WHERE C." +
+                flag + " <> 0 AND P.TheYear = " + year + " GROUP BY P.EmployeeID, " + pay +
+                " UNION ALL SELECT P.EmployeeID, " + deduction +
+                ", Sum(X.Amount) FROM Deductions X JOIN PayRecord P ON P.Sequence = X.Sequence "
+                "JOIN DefaultDeductions D ON D.DeductionName = X.Deduction WHERE D." +
+                flag + " <> 0 AND P.TheYear = " + year + " GROUP BY P.EmployeeID, " + deduction);
+    while (sqlite3_step(e) == SQLITE_ROW) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(e, 1));
+      std::string text = t ? t : "";
+      if (box == 1 && text.size() > 20) text.resize(20);
+      boxes[box][sqlite3_column_int64(e, 0)].emplace_back(plainCents(sqlite3_column_double(e, 2)),
+                                                          text);
+    }
+    sqlite3_finalize(e);
+  }
   s = prepared(db,
                "SELECT E.ID, E.[Last], E.[First], E.Middle, E.SSN, E.FirstLast, E.Local1TaxTable, "
                "E.Local2TaxTable, Sum(P.FederalTaxable), Sum(P.FedTax), Sum(P.FICATaxable), "
@@ -544,7 +571,14 @@ void plainW2(const Side& side) {
     bindCents(trim(local2).empty() ? 0 : state);
     bindCents(c(17));
     bindCents(c(18));
-    for (int i = 0; i < 11; ++i) bindText(" ");
+    for (int i = 0; i < 5; ++i) bindText(" ");  // X15A to X15E: no flag is set
+    for (auto& box : boxes) {
+      const auto& entries = box[sqlite3_column_int64(s, 0)];
+      for (size_t slot = 0; slot < 3; ++slot) {
+        bindCents(slot < entries.size() ? entries[slot].first : 0);
+        bindText(slot < entries.size() ? entries[slot].second : std::string(" "));
+      }
+    }
     plainCheck(db, sqlite3_step(insert), "insert W2PrintReport");
     sqlite3_reset(insert);
   }
@@ -631,9 +665,10 @@ const char* const kQuarterSums[] = {
     "FICA%s",          "FICATax%s",     "Medicare%s",  "MedicareTax%s", "EICTotal%s",
     "State%s",         "StateTax%s",    "Local1Tax%s", "Local2Tax%s",   "OtherDeductions%s"};
 
-const char* const kW2Columns[] = {"X1",   "X2",          "X3",     "X4",   "X5",   "X6",   "X9",
-                                  "X17",  "X18",         "X201",   "X202", "X211", "X212", "SSN",
-                                  "Last", "FirstMiddle", "EENAME", "X191", "X192"};
+const char* const kW2Columns[] = {
+    "X1",   "X2",   "X3",   "X4",   "X5",   "X6",          "X9",     "X17",  "X18",  "X201", "X202",
+    "X211", "X212", "X131", "X13A", "X132", "X13B",        "X133",   "X13C", "X141", "X14A", "X142",
+    "X14B", "X143", "X14C", "SSN",  "Last", "FirstMiddle", "EENAME", "X191", "X192"};
 
 sqlite3* openToRead(const Side& side) {
   sqlite3* db = nullptr;
@@ -649,15 +684,15 @@ KeyedCents workTables(const Side& side) {
   KeyedCents k;
   keyTable(k, db, "Split94", "line", fieldNames(Split94Fields()), 0);
   keyTable(k, db, "Split94Final", "check", fieldNames(Split94FinalFields()), -1);
-  sqlite3_stmt* s = prepared(db,
-                             "SELECT ControlNumber, X1, X2, X3, X4, X5, X6, X9, X17, X18, "
-                             "X201, X202, X211, X212, SSN, [Last], FirstMiddle, EENAME, X191, "
-                             "X192 FROM W2PrintReport");
+  std::string sql = "SELECT ControlNumber";
+  for (const char* c : kW2Columns) sql += std::string(", [") + c + "]";
+  sqlite3_stmt* s = prepared(db, sql + " FROM W2PrintReport");
   long long forms = 0;
   while (sqlite3_step(s) == SQLITE_ROW) {
     ++forms;
     const std::string e = "w2|" + std::to_string(sqlite3_column_int64(s, 0)) + "|";
-    for (int i = 0; i < 19; ++i) k[e + kW2Columns[i]] = keyValue(s, i + 1);
+    for (size_t i = 0; i < std::size(kW2Columns); ++i)
+      k[e + kW2Columns[i]] = keyValue(s, static_cast<int>(i) + 1);
   }
   sqlite3_finalize(s);
   k["w2|forms"] = forms;
@@ -789,8 +824,8 @@ int main(int argc, char** argv) {
                     processorSeconds([&] { plainW2(plainSide); }));
   }
   split.print("941/943 split, 10,400 checks", 1.5);
-  w2.print("W-2 run, 200 employees", 1.5);
-  both.print("both", 1.5);
+  w2.print("W-2 run, 200 employees", 2.0);
+  both.print("both, in the same rounds", 1.5);
   // The files after the rounds hold the same rows still.
   same = sameFigures("after the rounds", oursFigures(oursSide), plainFigures(plainSide)) && same;
   if (std::getenv("QV_BENCH_PARTS"))
