@@ -1,8 +1,9 @@
 // A year's 941/943 split and W-2 run over 200 employees paid weekly (10,400 checks): the
 // payroll reports' rules (the split by line and per check into their two work tables, which the
 // 941/943 reports read, and the W-2 work table) beside a plain side that writes the same rows
-// with one bound INSERT per row in one transaction, its figures reckoned in plain arithmetic
-// from plain SELECTs, in the same run. The checks are written by the paycheck store as the
+// with bound INSERTs (the split's 16 rows to a statement, as plain SQLite writes many rows
+// fastest) in one transaction per run, its figures reckoned in plain arithmetic from plain
+// SELECTs, in the same run. The checks are written by the paycheck store as the
 // paycheck screen writes them for one employee; the 199 others get copies of those rows. Each
 // side works on its own copy of the files; afterwards both files' work tables are read back and
 // compared row by row and column by column (every figure to the cent, the dates and periods
@@ -477,8 +478,8 @@ void plainSplit(const Side& side) {
   sqlite3_close(db);
 }
 
-// The W-2 run: the year's sums per employee by one GROUP BY, each employee's form written with
-// one bound INSERT, in one transaction.
+// The W-2 run: the year's sums per employee by one GROUP BY, the box 12 and 14 entries by one
+// GROUP BY each, each employee's form written with one bound INSERT, in one transaction.
 void plainW2(const Side& side) {
   sqlite3* db = emptiedInOneTransaction(side, {"W2PrintReport"});
   sqlite3_stmt* s = prepared(db,
