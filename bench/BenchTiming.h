@@ -132,6 +132,32 @@ inline void printRatios(const char* what, const Ratios& r, double goal) {
   std::fflush(stdout);
 }
 
+// Rounds of the two sides in turn, each side in a process or a run of its own: each side's
+// seconds and the round's ratio of their wall times, and (where taken) of their processor
+// times; printed as the medians of the seconds and the least, median and greatest ratio.
+struct RoundSeries {
+  std::vector<double> ours, plain, ratios, processorRatios;
+
+  void add(double oursSeconds, double plainSeconds) {
+    ours.push_back(oursSeconds);
+    plain.push_back(plainSeconds);
+    ratios.push_back(oursSeconds / std::max(plainSeconds, 1e-9));
+  }
+  void addProcessor(double oursSeconds, double plainSeconds) {
+    processorRatios.push_back(oursSeconds / std::max(plainSeconds, 1e-9));
+  }
+  void print(const char* what, double goal) const {
+    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+    printRatios(what, Ratios{*least, median(ratios), *most, median(ours), median(plain)}, goal);
+    if (processorRatios.empty()) return;
+    std::printf("%-40s ratio min %.2f median %.2f max %.2f\n", "  processor time",
+                *std::min_element(processorRatios.begin(), processorRatios.end()),
+                median(processorRatios),
+                *std::max_element(processorRatios.begin(), processorRatios.end()));
+    std::fflush(stdout);
+  }
+};
+
 // Figures by key, in cents, compared key by key: every key of either side that the other
 // lacks or holds at another figure is told. True when they agree.
 using KeyedCents = std::map<std::string, long long>;

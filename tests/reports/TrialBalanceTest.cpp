@@ -131,21 +131,9 @@ TEST_F(TrialBalanceRunTest, AKeysSumsAreItsCentsAddedExactly) {
 
 // The work table holds, window after window, exactly the rows and figures of the Sum2 query
 // the run pointed at that window, in that query's order.
-TEST_F(TrialBalanceRunTest, WorkTableHoldsTheSum2RowsOfEachWindow) {
-  // A journal entry between two accounts (a header without side) and a receipt split over two
-  // enterprises, so that some keys have lines only and a key shows on both sides.
-  post(7, "Journal", day(2025, 2, 1), {"Farm", "Feed Purchased", "", 0},
-       {{"Farm", "Feed Purchased", "CR", 12.34}, {"Farm", "Raised Crops Inventory", "DB", 12.34}});
-  post(8, "Receipts", day(2025, 3, 15), {"Cash", "Cash", "DB", 0.3, " ", "Undistributed Cash"},
-       {{"Farm", "Sales Crops and Grain", "CR", 0.1, "Corn"},
-        {"Farm", "Sales Crops and Grain", "CR", 0.2, "Beans"}});
-  struct Case {
-    qv::basic::Date business, start, end;
-  };
-  for (const Case& c : {Case{day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31)},
-                        Case{day(2020, 1, 1), day(2025, 1, 1), day(2025, 3, 20)},
-                        Case{day(2023, 7, 1), day(2025, 2, 1), day(2025, 2, 28)}}) {
-    const auto dates = ComputeTrialBalanceDates(c.business, c.start, c.end);
+class TrialBalanceSum2Test : public TrialBalanceRunTest {
+ protected:
+  void expectSum2Rows(const TrialBalanceDates& dates) {
     RunTrialBalance(books(), settings(), dates);
     const char* attributes[] = {"MainIndexer", "Indexer",     "Entity", "Account",
                                 "Enterprise",  "Group",       "Type",   "Indicator",
@@ -158,7 +146,10 @@ TEST_F(TrialBalanceRunTest, WorkTableHoldsTheSum2RowsOfEachWindow) {
     };
     auto key = [&](qv::db::Recordset& rs) {
       std::string row;
-      for (const char* a : attributes) row.append("|").append(rs.field(a).toString());
+      for (const char* a : attributes) {
+        const Value v = rs.field(a);
+        row.append("|").append(v.isNull() ? "(null)" : v.toString());
+      }
       return row;
     };
     const std::pair<int, const char*> sources[] = {
@@ -184,6 +175,57 @@ TEST_F(TrialBalanceRunTest, WorkTableHoldsTheSum2RowsOfEachWindow) {
     }
     EXPECT_EQ(actual, expected) << dates.Text5().toStdString();
   }
+};
+
+TEST_F(TrialBalanceSum2Test, WorkTableHoldsTheSum2RowsOfEachWindow) {
+  // A journal entry between two accounts (a header without side) and a receipt split over two
+  // enterprises, so that some keys have lines only and a key shows on both sides.
+  post(7, "Journal", day(2025, 2, 1), {"Farm", "Feed Purchased", "", 0},
+       {{"Farm", "Feed Purchased", "CR", 12.34}, {"Farm", "Raised Crops Inventory", "DB", 12.34}});
+  post(8, "Receipts", day(2025, 3, 15), {"Cash", "Cash", "DB", 0.3, " ", "Undistributed Cash"},
+       {{"Farm", "Sales Crops and Grain", "CR", 0.1, "Corn"},
+        {"Farm", "Sales Crops and Grain", "CR", 0.2, "Beans"}});
+  struct Case {
+    qv::basic::Date business, start, end;
+  };
+  for (const Case& c : {Case{day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31)},
+                        Case{day(2020, 1, 1), day(2025, 1, 1), day(2025, 3, 20)},
+                        Case{day(2023, 7, 1), day(2025, 2, 1), day(2025, 2, 28)}})
+    expectSum2Rows(ComputeTrialBalanceDates(c.business, c.start, c.end));
+}
+
+// Postings the save would not write, or that a user's own tools could leave, summed as the
+// Sum2 queries sum them: a key in another case, a side in small letters, a posting
+// whose date carries a time of the window's last day, a header without enterprise, an account
+// with no row in the report chart and an account with two equal rows there.
+TEST_F(TrialBalanceSum2Test, UnevenPostingsAreSummedAsTheSum2QueriesSumThem) {
+  post(7, "Purchases", day(2025, 3, 2), {"Cash", "Cash", "CR", 40, " ", "Checking"},
+       {{"Farm", "FEED purchased", "DB", 40, "corn"}});
+  post(8, "Purchases", day(2025, 3, 3), {"Cash", "Cash", "CR", 5, " ", "Checking"},
+       {{"Farm", "Feed Purchased", "DB", 5, "Corn"}});
+  const std::pair<const char*, const char*> rows[] = {
+      {"Details ([Transaction], Type, [Date], Entity, Account, Enterprise, [Group], DRorCR, "
+       "Adjustment, AmountAdjustment)",
+       "9, 'Journal', '2025-03-31 10:30:00', 'Cash', 'Cash', Null, 'Checking', 'cr', -2.5, 0"},
+      {"Details ([Transaction], Type, [Date], Entity, Account, Enterprise, [Group], DRorCR, "
+       "Adjustment, AmountAdjustment)",
+       "10, 'Journal', '2025-03-30', 'Cash', 'Cash', ' ', 'Checking', 'Db', 1.25, 0.5"},
+      {"Records ([Transaction], Line, Entity, Account, Enterprise, [Group], DBorCR, Adjustment, "
+       "AmountAdjustment, [Date])",
+       "9, 1, 'Farm', 'Not In The Chart', ' ', ' ', 'DB', 0, 2.5, '2025-03-31'"},
+      {"Records ([Transaction], Line, Entity, Account, Enterprise, [Group], DBorCR, Adjustment, "
+       "AmountAdjustment, [Date])",
+       "10, 1, 'Farm', 'Custom Hire', ' ', ' ', 'CR', 0, -1.75, '2025-03-30'"}};
+  for (const auto& [into, values] : rows)
+    books().execute(std::string("INSERT INTO ") + into + " VALUES (" + values + ")");
+  books().execute(
+      "INSERT INTO Accounts2 (Entity, Account, Type, Indicator, Class, TaxSchedule, TaxLine) "
+      "SELECT Entity, Account, Type, Indicator, Class, TaxSchedule, TaxLine FROM Accounts2 "
+      "WHERE Account = 'Custom Hire'");
+  for (const auto& dates :
+       {ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 3, 1), day(2025, 3, 31)),
+        ComputeTrialBalanceDates(day(2023, 1, 1), day(2025, 4, 1), day(2025, 4, 30))})
+    expectSum2Rows(dates);
 }
 
 TEST(TrialBalanceFormulasTest, SixFormulas) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QTest>
+#include <cstring>
 
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Date.h"
@@ -501,6 +503,37 @@ TEST_F(ReportScreensTest, MenuButtonsOpenTheReportScreen) {
   f->exitButton->click();
   qv::test::processDeletes();
   EXPECT_TRUE(menu.isVisible());
+}
+
+// A statement's query is run once, by the report: the screen only makes sure it opens (on
+// large books a read beforehand was as long as the report's own).
+TEST_F(ReportScreensTest, AStatementRunsItsQueryOnce) {
+  ReportForm& f = openReports(0);
+  int runs = 0;
+  sqlite3_trace_v2(
+      books()->handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* count, void* statement, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && std::strstr(sql, "Sum3DBorCR")) ++*static_cast<int*>(count);
+        return 0;
+      },
+      &runs);
+  f.reportOptions[1]->click();
+  sqlite3_trace_v2(books()->handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(last().recordSource, QStringLiteral("DetailedIncomeStatement"));
+}
+
+// A statement whose query is missing is not printed: the engine's message tells which.
+TEST_F(ReportScreensTest, AMissingStatementQueryIsToldAndNothingPrinted) {
+  ReportForm& f = openReports(0);
+  books()->deleteQueryDef("DetailedIncomeStatement");
+  f.reportOptions[1]->click();
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().back().startsWith(QStringLiteral("Error = 3011")))
+      << messages().back().toStdString();
+  EXPECT_TRUE(sink_.requests.empty());
+  EXPECT_FALSE(f.creatingLabel->isVisibleTo(&f));
 }
 
 TEST_F(ReportScreensTest, MissingTemplateIsReportedAndTheScreenGoesOn) {

@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
@@ -133,6 +134,18 @@ QString blankIfEmpty(const QString& s) { return s.isEmpty() ? kBlank : s; }
 
 void setGrey(QWidget* w, bool grey) {
   w->setStyleSheet(grey ? QStringLiteral("background-color: #C0C0C0; color: black;") : QString());
+}
+
+// The report's data source opens before the template runs, as the bound data control opens
+// it: a missing table or saved query, or a query that cannot be read, stops the report with
+// the engine's message. Its statement is only prepared here: the report reads the rows once.
+void openSource(qv::db::Database& books, const std::string& source) {
+  if (books.hasTable(source)) return;
+  if (!books.hasQuery(source)) {
+    books.openRecordset(source);  // fails with the engine's message, before any row is read
+    return;
+  }
+  books.readRows("SELECT * FROM [" + source + "]");
 }
 
 }  // namespace
@@ -625,8 +638,7 @@ bool ReportForm::runReport(const QString& templateName, const QString& source, c
   reportControl.setSelectionFormula(selection);
   bool printed = true;
   try {
-    // The data source opens before the template runs: a missing one stops the report.
-    books_->openRecordset(source.toStdString());
+    openSource(*books_, source.toStdString());
     reportControl.PrintReport();
   } catch (const std::exception& e) {
     showFailure(e);
