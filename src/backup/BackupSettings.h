@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace qv::backup {
 
@@ -26,6 +28,13 @@ class BackupSettings {
   static void write(const QString& field, const QString& value);
 
   static QString startFailureMessage(const QString& reason);
+
+  // The installation's own key for the marks of its archive backups: 32 random bytes in
+  // QvBackup.key of the program folder, readable by its owner alone and never archived (the
+  // backups take only databases). Made when `make` is set and there is none; nullopt when there
+  // is none, or it cannot be read or made.
+  static QString keyFileName() { return QStringLiteral("QvBackup.key"); }
+  static std::optional<QByteArray> archiveKey(bool make);
 };
 
 }  // namespace qv::backup

@@ -6,9 +6,12 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -16,8 +19,11 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/files/FileSteps.h"
 
@@ -107,25 +113,132 @@ zip_source_t* lateSource(zip_t* za, const std::function<std::string()>& make) {
   return source;
 }
 
+// The digest of a file that is being written, piece by piece: each piece is read back from the
+// file and digested on a thread of its own once the writer has written past it, so that the
+// writer never waits for the digest.
+class PieceDigest {
+ public:
+  static constexpr std::uint64_t kPiece = 4 << 20;
+
+  PieceDigest(int fd, std::string shownPath) : fd_(fd), shown_(std::move(shownPath)) {
+    for (int i = 0; i < 2; ++i) {
+      try {
+        workers_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // no thread to spare: finish() digests what is left
+      }
+    }
+  }
+  ~PieceDigest() {
+    {
+      std::lock_guard lock(mutex_);
+      abandoned_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+  }
+  PieceDigest(const PieceDigest&) = delete;
+  PieceDigest& operator=(const PieceDigest&) = delete;
+
+  // The file holds its first `bytes` bytes.
+  void reached(std::uint64_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      written_ = bytes;
+    }
+    wake_.notify_all();
+  }
+
+  // The file is written whole, `size` bytes: its digest, once every piece is digested.
+  ContentDigest finish(std::uint64_t size) {
+    {
+      std::lock_guard lock(mutex_);
+      written_ = size;
+      done_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+    work();
+    if (!error_.empty()) throw ArchiveError(error_);
+    QCryptographicHash whole(QCryptographicHash::Blake2b_256);
+    unsigned char length[8];
+    for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(size >> (8 * i));
+    whole.addData(QByteArrayView("qv pieces", 9));
+    whole.addData(QByteArrayView(length, 8));
+    for (const auto& piece : pieces_) whole.addData(QByteArrayView(piece.data(), piece.size()));
+    ContentDigest digest;
+    digest.size = size;
+    const QByteArrayView result = whole.resultView();
+    std::memcpy(digest.hash.data(), result.data(), digest.hash.size());
+    return digest;
+  }
+
+ private:
+  using Hash = std::array<unsigned char, 32>;
+
+  void work() {
+    std::vector<char> buffer;
+    for (;;) {
+      std::uint64_t at = 0, length = 0;
+      std::size_t index = 0;
+      {
+        std::unique_lock lock(mutex_);
+        const auto ready = [&] {
+          return (next_ + 1) * kPiece <= written_ || (done_ && next_ * kPiece < written_);
+        };
+        wake_.wait(lock, [&] { return abandoned_ || !error_.empty() || done_ || ready(); });
+        if (abandoned_ || !error_.empty() || !ready()) return;
+        at = next_ * kPiece;
+        length = std::min(kPiece, written_ - at);
+        index = next_++;
+        if (pieces_.size() <= index) pieces_.resize(index + 1);
+      }
+      buffer.resize(static_cast<std::size_t>(length));
+      std::string problem;
+      for (std::uint64_t got = 0; got < length && problem.empty();) {
+        const ssize_t n = ::pread(fd_, buffer.data() + got, static_cast<std::size_t>(length - got),
+                                  static_cast<off_t>(at + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+          problem = "The file " + shown_ + " could not be read: " + std::strerror(errno);
+        else if (n == 0)
+          problem = "The file " + shown_ + " changed while it was read.";
+        else
+          got += static_cast<std::uint64_t>(n);
+      }
+      Hash hash{};
+      if (problem.empty()) {
+        QCryptographicHash piece(QCryptographicHash::Blake2b_256);
+        piece.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(length)));
+        const QByteArrayView result = piece.resultView();
+        std::memcpy(hash.data(), result.data(), hash.size());
+      }
+      std::lock_guard lock(mutex_);
+      if (!problem.empty() && error_.empty()) error_ = problem;
+      pieces_[index] = hash;
+    }
+  }
+
+  const int fd_;
+  const std::string shown_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t written_ = 0;
+  bool done_ = false, abandoned_ = false;
+  std::uint64_t next_ = 0;
+  std::vector<Hash> pieces_;
+  std::string error_;
+  std::vector<std::thread> workers_;
+};
 }  // namespace
 
-FileChecksum checksumOf(int fd, const std::string& shownPath) {
-  FileChecksum sum;
-  uLong crc = crc32(0L, Z_NULL, 0);
-  std::vector<unsigned char> buffer(1 << 20);
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw ArchiveError("The file " + shownPath + " could not be read: " + std::strerror(errno));
-    }
-    if (n == 0) break;
-    crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
-    at += n;
-    sum.size += static_cast<std::uint64_t>(n);
-  }
-  sum.crc = static_cast<std::uint32_t>(crc);
-  return sum;
+ContentDigest digestOf(int fd, const std::string& shownPath) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0)
+    throw ArchiveError("The file " + shownPath + " could not be read: " + std::strerror(errno));
+  PieceDigest digest(fd, shownPath);
+  return digest.finish(static_cast<std::uint64_t>(st.st_size));
 }
 
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
@@ -198,37 +311,54 @@ bool ZipReader::has(const std::string& name) const {
 
 template <class Sink>
 void ZipReader::readEntry(const std::string& name, Sink&& sink) const {
-  zip_file_t* file = zip_fopen(zip_, name.c_str(), 0);
-  if (!file)
+  // The entry is closed on every path, a sink that throws among them.
+  struct OpenEntry {
+    zip_file_t* file;
+    ~OpenEntry() {
+      if (file) zip_fclose(file);
+    }
+  } entry{zip_fopen(zip_, name.c_str(), 0)};
+  if (!entry.file)
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " could not be read: " + archiveMessage(zip_));
   std::vector<char> buffer(1 << 20);
   for (;;) {
-    const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-    if (n < 0) {
-      const std::string text = zip_file_strerror(file);
-      zip_fclose(file);
-      throw ArchiveError("The entry " + name + " of " + path_ + " is damaged: " + text);
-    }
+    const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
+    if (n < 0)
+      throw ArchiveError("The entry " + name + " of " + path_ +
+                         " is damaged: " + zip_file_strerror(entry.file));
     if (n == 0) break;
     sink(buffer.data(), static_cast<std::size_t>(n));
   }
   // Closing reports a checksum that does not match what was read.
+  zip_file_t* file = std::exchange(entry.file, nullptr);
   if (zip_fclose(file) != 0)
     throw ArchiveError("The entry " + name + " of " + path_ + " is damaged.");
 }
 
-std::string ZipReader::readText(const std::string& name) const {
+std::string ZipReader::readText(const std::string& name, std::size_t limit) const {
+  auto tooLong = [&] {
+    return ArchiveError("The entry " + name + " of " + path_ + " is longer than " +
+                        std::to_string(limit) + " bytes.");
+  };
+  for (const ZipEntry& e : entries_)
+    if (e.name == name && e.size > limit) throw tooLong();
   std::string text;
-  readEntry(name, [&](const char* data, std::size_t n) { text.append(data, n); });
+  readEntry(name, [&](const char* data, std::size_t n) {
+    if (n > limit - text.size()) throw tooLong();
+    text.append(data, n);
+  });
   return text;
 }
 
-void ZipReader::extract(const std::string& name, const std::string& targetPath, Flush flush) const {
+void ZipReader::extract(const std::string& name, const std::string& targetPath, Flush flush,
+                        ContentDigest* digest) const {
   std::uint64_t declared = 0;
   for (const ZipEntry& e : entries_)
     if (e.name == name) declared = e.size;
-  const int out = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // Read as well as written when the digest reads the file back.
+  const int out =
+      ::open(targetPath.c_str(), (digest ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) {
     if (errno == EEXIST) throw ArchiveError("The file " + targetPath + " already exists.");
     throw ArchiveError("The file " + targetPath + " could not be written: " + std::strerror(errno));
@@ -246,6 +376,8 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
     // caller's flush would not hear of it.
     std::future<int> flushing;
     int flushError = 0;
+    std::optional<PieceDigest> digesting;
+    if (digest) digesting.emplace(out, targetPath);
     auto flushed = [&] {
       if (!flushing.valid()) return;
       if (const int rc = flushing.get()) flushError = rc;
@@ -256,6 +388,7 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
       if (written > declared)
         throw ArchiveError("The entry " + name + " of " + path_ + " is longer than it says.");
       if (const int rc = qv::files::step::write(out, data, n)) throw failed(rc);
+      if (digesting) digesting->reached(written);
       // The disk writes what is written while the rest is inflated (a hint: the flush that
       // follows is what makes the file durable).
       constexpr std::uint64_t kRun = 8 << 20;
@@ -276,6 +409,7 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
     });
     flushed();
     if (flushError) throw failed(flushError);
+    if (digesting) *digest = digesting->finish(written);
     if (flush == Flush::Now) {
       if (const int rc = qv::files::step::sync(out)) throw failed(rc);
     } else if (written > handed) {

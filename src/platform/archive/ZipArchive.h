@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -34,15 +36,18 @@ struct ZipSource {
   std::function<std::string()> lateText = {};
 };
 
-// A file's size and its checksum (CRC-32) as an archive records them.
-struct FileChecksum {
+// A file's size and a digest of its bytes that no one can match with other bytes: BLAKE2b-256
+// of each 4 MiB piece of the file, and of those digests in order after the size. The pieces
+// are digested on threads of their own.
+struct ContentDigest {
   std::uint64_t size = 0;
-  std::uint32_t crc = 0;
+  std::array<unsigned char, 32> hash{};
+  bool operator==(const ContentDigest&) const = default;
 };
 // Reads an open file from its start to its end; throws ArchiveError when it cannot be read.
 // The descriptor stays open: closing a file of a database would drop this process's locks
 // on it.
-FileChecksum checksumOf(int fd, const std::string& shownPath);
+ContentDigest digestOf(int fd, const std::string& shownPath);
 
 // Writes a new zip archive at path, deflated at zip's usual level. The path must not exist;
 // nothing is left under it when writing fails.
@@ -59,15 +64,17 @@ class ZipReader {
 
   const std::vector<ZipEntry>& entries() const { return entries_; }
   bool has(const std::string& name) const;
-  // The whole entry as text (for small entries).
-  std::string readText(const std::string& name) const;
+  // The whole entry as text, refused with ArchiveError when it holds more than `limit` bytes:
+  // no more than that (and one read's buffer) is ever inflated, whatever the directory says.
+  std::string readText(const std::string& name, std::size_t limit) const;
   // How an extraction leaves its file: flushed to the disk (Now), or with the disk's writing
   // and flushing started as the file is written, for the caller to flush at the end (Later).
   enum class Flush { Now, Later };
   // Writes the entry into a new file at targetPath (which must not exist), checking its
-  // checksum; a failed extraction leaves no file.
-  void extract(const std::string& name, const std::string& targetPath,
-               Flush flush = Flush::Now) const;
+  // checksum; a failed extraction leaves no file. Given `digest`, the bytes written are
+  // digested beside the extraction, read back from the file as it is written.
+  void extract(const std::string& name, const std::string& targetPath, Flush flush = Flush::Now,
+               ContentDigest* digest = nullptr) const;
   // Reads every entry to its end, so that each checksum is checked.
   void verifyAll() const;
 
