@@ -1,6 +1,7 @@
 #include "platform/archive/ZipArchive.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -10,14 +11,12 @@
 #include <QCryptographicHash>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -113,6 +112,66 @@ zip_source_t* lateSource(zip_t* za, const std::function<std::string()>& make) {
   return source;
 }
 
+// Hands the disk what a writer has written, run by run, on a thread of its own (a hint: the
+// flush that follows is what makes the file durable, and it hears of any failure).
+class DiskFeed {
+ public:
+  static constexpr std::uint64_t kRun = 8 << 20;
+
+  explicit DiskFeed(int fd) : fd_(fd) {
+    try {
+      thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the caller's flush does it all.
+    }
+  }
+  ~DiskFeed() { finish(); }
+  DiskFeed(const DiskFeed&) = delete;
+  DiskFeed& operator=(const DiskFeed&) = delete;
+
+  void reached(std::uint64_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      written_ = bytes;
+      if (written_ - handed_ < kRun) return;
+    }
+    wake_.notify_one();
+  }
+  // Hands what is left, and stops.
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return done_ || written_ - handed_ >= kRun; });
+      const std::uint64_t from = handed_, to = written_;
+      if (to > from) {
+        lock.unlock();
+        ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                          SYNC_FILE_RANGE_WRITE);
+        lock.lock();
+        handed_ = to;
+      }
+      if (done_ && handed_ == written_) return;
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t written_ = 0, handed_ = 0;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 // The digest of a file that is being written, piece by piece: each piece is read back from the
 // file and digested on a thread of its own once the writer has written past it, so that the
 // writer never waits for the digest.
@@ -120,7 +179,12 @@ class PieceDigest {
  public:
   static constexpr std::uint64_t kPiece = 4 << 20;
 
-  PieceDigest(int fd, std::string shownPath) : fd_(fd), shown_(std::move(shownPath)) {
+  // How the pieces are read: into a buffer, or in place from a mapping of the file (no copy;
+  // for a file only this process writes, as one it may not be cut short under the mapping).
+  enum class Read { Copied, Mapped };
+
+  PieceDigest(int fd, std::string shownPath, Read read = Read::Copied)
+      : fd_(fd), shown_(std::move(shownPath)), read_(read) {
     for (int i = 0; i < 2; ++i) {
       try {
         workers_.emplace_back([this] { work(); });
@@ -194,25 +258,36 @@ class PieceDigest {
         index = next_++;
         if (pieces_.size() <= index) pieces_.resize(index + 1);
       }
-      buffer.resize(static_cast<std::size_t>(length));
       std::string problem;
-      for (std::uint64_t got = 0; got < length && problem.empty();) {
-        const ssize_t n = ::pread(fd_, buffer.data() + got, static_cast<std::size_t>(length - got),
-                                  static_cast<off_t>(at + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-          problem = "The file " + shown_ + " could not be read: " + std::strerror(errno);
-        else if (n == 0)
-          problem = "The file " + shown_ + " changed while it was read.";
-        else
-          got += static_cast<std::uint64_t>(n);
-      }
       Hash hash{};
-      if (problem.empty()) {
+      auto digestOf = [&hash](const char* data, std::uint64_t n) {
         QCryptographicHash piece(QCryptographicHash::Blake2b_256);
-        piece.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(length)));
+        piece.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
         const QByteArrayView result = piece.resultView();
         std::memcpy(hash.data(), result.data(), hash.size());
+      };
+      void* mapped = read_ == Read::Mapped && length > 0
+                         ? ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ,
+                                  MAP_SHARED | MAP_POPULATE, fd_, static_cast<off_t>(at))
+                         : MAP_FAILED;
+      if (mapped != MAP_FAILED) {
+        digestOf(static_cast<const char*>(mapped), length);
+        ::munmap(mapped, static_cast<std::size_t>(length));
+      } else {
+        buffer.resize(static_cast<std::size_t>(length));
+        for (std::uint64_t got = 0; got < length && problem.empty();) {
+          const ssize_t n =
+              ::pread(fd_, buffer.data() + got, static_cast<std::size_t>(length - got),
+                      static_cast<off_t>(at + got));
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0)
+            problem = "The file " + shown_ + " could not be read: " + std::strerror(errno);
+          else if (n == 0)
+            problem = "The file " + shown_ + " changed while it was read.";
+          else
+            got += static_cast<std::uint64_t>(n);
+        }
+        if (problem.empty()) digestOf(buffer.data(), length);
       }
       std::lock_guard lock(mutex_);
       if (!problem.empty() && error_.empty()) error_ = problem;
@@ -222,6 +297,7 @@ class PieceDigest {
 
   const int fd_;
   const std::string shown_;
+  const Read read_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::uint64_t written_ = 0;
@@ -369,52 +445,27 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
   };
   std::error_code ec;
   try {
-    std::uint64_t written = 0, handed = 0;
-    // With Later, what is written so far is also flushed on a thread while the rest is
-    // inflated, one flush at a time, so the caller's flush at the end finds little left. A
-    // flush that fails fails the extraction: the system tells a write error only once, and the
-    // caller's flush would not hear of it.
-    std::future<int> flushing;
-    int flushError = 0;
+    std::uint64_t written = 0;
+    // With Later, the disk is handed what is written on a thread of its own while the rest is
+    // inflated, so that the caller's flush at the end finds little left and the inflating
+    // never waits for the disk.
+    std::optional<DiskFeed> feeding;
+    if (flush == Flush::Later) feeding.emplace(out);
     std::optional<PieceDigest> digesting;
-    if (digest) digesting.emplace(out, targetPath);
-    auto flushed = [&] {
-      if (!flushing.valid()) return;
-      if (const int rc = flushing.get()) flushError = rc;
-    };
+    if (digest) digesting.emplace(out, targetPath, PieceDigest::Read::Mapped);
     readEntry(name, [&](const char* data, std::size_t n) {
       // Never more than the archive's directory says the entry holds.
       written += n;
       if (written > declared)
         throw ArchiveError("The entry " + name + " of " + path_ + " is longer than it says.");
       if (const int rc = qv::files::step::write(out, data, n)) throw failed(rc);
+      if (feeding) feeding->reached(written);
       if (digesting) digesting->reached(written);
-      // The disk writes what is written while the rest is inflated (a hint: the flush that
-      // follows is what makes the file durable).
-      constexpr std::uint64_t kRun = 8 << 20;
-      if (flush == Flush::Later && written - handed >= kRun) {
-        ::sync_file_range(out, static_cast<off_t>(handed), static_cast<off_t>(written - handed),
-                          SYNC_FILE_RANGE_WRITE);
-        handed = written;
-        if (!flushing.valid() ||
-            flushing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-          flushed();
-          try {
-            flushing = std::async(std::launch::async, [out] { return qv::files::step::sync(out); });
-          } catch (const std::system_error&) {
-            // No thread to spare: the caller's flush does it all.
-          }
-        }
-      }
     });
-    flushed();
-    if (flushError) throw failed(flushError);
+    if (feeding) feeding->finish();
     if (digesting) *digest = digesting->finish(written);
     if (flush == Flush::Now) {
       if (const int rc = qv::files::step::sync(out)) throw failed(rc);
-    } else if (written > handed) {
-      ::sync_file_range(out, static_cast<off_t>(handed), static_cast<off_t>(written - handed),
-                        SYNC_FILE_RANGE_WRITE);
     }
   } catch (...) {
     ::close(out);
