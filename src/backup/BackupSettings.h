@@ -29,11 +29,12 @@ class BackupSettings {
 
   static QString startFailureMessage(const QString& reason);
 
-  // The installation's own key for the marks of its archive backups: 32 random bytes in
-  // QvBackup.key of the program folder, readable by its owner alone and never archived (the
-  // backups take only databases). Made when `make` is set and there is none; nullopt when there
-  // is none, or it cannot be read or made.
-  static QString keyFileName() { return QStringLiteral("QvBackup.key"); }
+  // The installation's own key for the seals of its archive backups: 32 random bytes in the
+  // hidden file .QvBackup.key of the program folder, readable by its owner alone, and in no
+  // backup (the archives take only databases, the copies of the program folder's files no
+  // hidden file). Made when `make` is set and there is none; nullopt when there is none, or it
+  // cannot be read or made.
+  static QString keyFileName() { return QStringLiteral(".QvBackup.key"); }
   static std::optional<QByteArray> archiveKey(bool make);
 };
 

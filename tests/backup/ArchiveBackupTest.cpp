@@ -323,7 +323,7 @@ TEST_F(ArchiveBackupTest, TheBackupSealsEachDatabaseItFoundWholeWithTheBytesItCh
   // Each seal is this installation's over the name and the digest of the file's own bytes.
   const auto key = qv::backup::BackupSettings::archiveKey(false);
   ASSERT_TRUE(key);
-  EXPECT_EQ(fs::status(program.path() / "QvBackup.key").permissions() & fs::perms::all,
+  EXPECT_EQ(fs::status(keyFile()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
     const std::string data = bytes(company() / name);

@@ -115,9 +115,12 @@ class ArchiveFixture : public BackupFolders {
     EXPECT_TRUE(key);
     return sealLine(name, data, key.value_or(QByteArray(32, 'k')));
   }
+  std::filesystem::path keyFile() const {
+    return program.path() / qv::backup::BackupSettings::keyFileName().toStdString();
+  }
   // This installation moved to another computer: its key is another.
   void becomeAnotherInstallation() {
-    std::filesystem::remove(program.path() / "QvBackup.key");
+    std::filesystem::remove(keyFile());
     ASSERT_TRUE(qv::backup::BackupSettings::archiveKey(true));
   }
 };

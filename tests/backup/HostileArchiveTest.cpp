@@ -16,6 +16,7 @@
 #include "backup/ArchiveBackup.h"
 #include "backup/ArchiveFixture.h"
 #include "backup/BackupSettings.h"
+#include "backup/CompanyCopyRule.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -384,12 +385,29 @@ TEST_F(HostileArchiveTest, AGenuineBackupOfAnotherInstallationIsCheckedWholeAndR
   ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
   EXPECT_EQ(contents(company()), books);
   // Without a key at all.
-  fs::remove(program.path() / "QvBackup.key");
+  fs::remove(keyFile());
   fs::remove_all(company());
   outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
   ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
   EXPECT_EQ(contents(company()), books);
-  EXPECT_FALSE(fs::exists(program.path() / "QvBackup.key"));
+  EXPECT_FALSE(fs::exists(keyFile()));
+}
+
+// The key stays with the installation: no archive and no copy of the program folder takes it.
+TEST_F(HostileArchiveTest, TheKeyGoesIntoNoBackup) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  ASSERT_TRUE(fs::exists(keyFile()));
+  ASSERT_TRUE(ArchiveBackup::backupSettings(mediaPath()).done);
+  qv::archive::ZipReader reader(archiveFile().string());
+  const std::string key = qv::backup::BackupSettings::keyFileName().toStdString();
+  for (const auto& entry : reader.entries()) EXPECT_NE(entry.name, key);
+  const auto copied =
+      qv::backup::CompanyCopyRule::backup(qv::backup::CompanyCopyRule::programFiles(), mediaPath());
+  ASSERT_TRUE(copied.done) << copied.message.toStdString();
+  ASSERT_TRUE(fs::exists(media.path() / qv::backup::CompanyCopyRule::programFiles().toStdString() /
+                         "QvLast.MDB"));
+  for (const auto& e : fs::recursive_directory_iterator(media.path()))
+    EXPECT_NE(e.path().filename().string(), key) << e.path();
 }
 
 // Books of an older data version come back for the update to bring them forward.
