@@ -17,6 +17,8 @@
 // interleaved, and the ratios of every round are printed with their min, median and max.
 //
 //   bench_backup [transactions=1000000] [rounds=3]
+//   bench_backup --ours|--plain <folder>   one side of a restore, as the rounds run it
+// With QV_BENCH_KEEP set, the run's folder is kept for profiling a side on its own.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -351,6 +353,9 @@ int main(int argc, char** argv) {
   summary("restore", restoreRatios, "(goal under 1.20)");
   summary("restore, libzip flushed", flushedRatios, "");
   summary("restore checked whole", wholeRatios, "");
-  fs::remove_all(root);
+  if (std::getenv("QV_BENCH_KEEP"))
+    std::printf("kept: %s\n", root.c_str());
+  else
+    fs::remove_all(root);
   return 0;
 }
