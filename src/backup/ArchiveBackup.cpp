@@ -359,7 +359,8 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     hold.share();
     manifest.files = backupFiles(sourceFolder, folderOf(manifest.holds), &leftOut);
     // A company is its books: a folder without them holds nothing a restore could take.
-    if (company && !manifest.files.contains(QStringLiteral("CompanyDefault.MDB")))
+    if (company &&
+        !manifest.files.contains(QStringLiteral("CompanyDefault.MDB"), Qt::CaseInsensitive))
       return {false, QStringLiteral("The folder ") + manifest.company +
                          QStringLiteral(" holds no books (CompanyDefault.MDB).  Nothing was "
                                         "backed up.")};
@@ -541,7 +542,8 @@ QString archiveProblem(const qv::archive::ZipReader& reader, const ArchiveManife
     if (!reader.has(listed.toStdString()))
       return refused(listed + QStringLiteral(" is missing from it."));
   }
-  if (company && !manifest.files.contains(QStringLiteral("CompanyDefault.MDB")))
+  if (company &&
+      !manifest.files.contains(QStringLiteral("CompanyDefault.MDB"), Qt::CaseInsensitive))
     return refused(QStringLiteral("it holds no books (CompanyDefault.MDB)."));
   if (manifest.dataVersion.trimmed().compare(kDataVersion) > 0)
     return refused(QStringLiteral("it was made by a newer version of the software (data "
@@ -680,7 +682,7 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
               } else {
                 checkDatabaseFile(staged, name);
               }
-              databases::checkKind(staged, name, *kind);
+              if (kind) databases::checkKind(staged, name, *kind);
             }));
         if (const int rc = qv::files::step::syncFile(path))
           throw qv::archive::ArchiveError("The file " + path +

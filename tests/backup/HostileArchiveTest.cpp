@@ -464,6 +464,18 @@ TEST_F(HostileArchiveTest, ABackupTakesEachDatabaseOnce) {
             "The folder Empty Farm holds no books (CompanyDefault.MDB).  Nothing was backed up.");
 }
 
+// Books whose name differs in letter case are the company's books all the same.
+TEST_F(HostileArchiveTest, BooksNamedInOtherLettersAreBackedUpAndRestored) {
+  fs::rename(company() / "CompanyDefault.MDB", company() / "companydefault.mdb");
+  const auto books = contents(company());
+  const auto backup = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+  ASSERT_TRUE(backup.done) << backup.message.toStdString();
+  fs::remove_all(company());
+  const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
+  ASSERT_TRUE(restored.done) << restored.message.toStdString();
+  EXPECT_EQ(contents(company()), books);
+}
+
 // What a killed backup left goes at the start, unless a backup is writing there now.
 TEST_F(HostileArchiveTest, TheStartTidiesWhatAKilledBackupLeft) {
   write(media.path() / "MyBack.Zip.new.Ab12Cd", "half of the library's own");

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "backup/ArchiveBackup.h"
+#include "backup/BackupSettings.h"
 #include "backup/CompanyCopyRule.h"
 #include "backup/RepairCompact.h"
 #include "platform/files/FileSteps.h"
@@ -106,8 +107,11 @@ class KilledFileWork : public ShellProgramFolder {
       for (const char* f : kFiles) known = known || name == f;
       if (!known) extra.push_back(name);
     }
+    // Hidden files of the program folder are what a run leaves, but for the backup key.
+    const std::string key = qv::backup::BackupSettings::keyFileName().toStdString();
     for (const auto& e : fs::directory_iterator(dir_.path()))
-      if (e.path().filename().string()[0] == '.') extra.push_back(e.path().filename().string());
+      if (e.path().filename().string()[0] == '.' && e.path().filename() != key)
+        extra.push_back(e.path().filename().string());
     return extra;
   }
   // The accounting program starts on the folder and opens the menu.
