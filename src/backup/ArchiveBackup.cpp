@@ -128,30 +128,23 @@ struct HeldFiles {
 };
 
 // What the backup found of a database it archives: what makes it no whole database of its kind
-// (the restore would refuse it), or the mark of the bytes it found whole (none without a key, or
-// for a file longer than its pages, which the restore checks in full).
+// (the restore would refuse it), and whether it may be sealed (not a file longer than its
+// pages, which the restore checks in full).
 struct FoundWhole {
   QString problem;
-  std::optional<ArchiveManifest::Checked> mark;
+  bool sealable = false;
 };
 
-FoundWhole foundWhole(int fd, const QString& path, const QString& name, const DatabaseKind& kind,
-                      const std::optional<QByteArray>& key) {
+FoundWhole foundWhole(const QString& path, const QString& name, const DatabaseKind& kind) {
   FoundWhole found;
   try {
-    // The digest first: the checks below read the same bytes, under the same lock.
-    std::optional<qv::archive::ContentDigest> digest;
-    if (key && fd >= 0) digest = qv::archive::digestOf(fd, QFile::encodeName(path).toStdString());
     checkDatabaseFile(path, name);
     databases::checkKind(path, name, kind);
-    if (!digest) return found;
     try {
-      checkDatabaseOpens(path, name);  // what the restore asks of a marked file
+      checkDatabaseOpens(path, name);  // what the restore asks of a sealed file
+      found.sealable = true;
     } catch (const TransferError&) {
-      return found;
     }
-    found.mark =
-        ArchiveManifest::Checked{name, digest->size, ArchiveManifest::seal(*key, name, *digest)};
   } catch (const std::exception& error) {
     found.problem = QString::fromStdString(error.what());
   }
@@ -371,49 +364,69 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     manifest.dataVersion = dataVersion();
     const auto key = BackupSettings::archiveKey(true);
     std::vector<qv::archive::ZipSource> sources;
-    // Each database stays under its read lock until the archive is written. While the archive
-    // deflates them, each is checked whole on a thread of its own, under the same lock, so the
-    // bytes checked are the bytes archived. The manifest comes last and marks each database
-    // found whole with the seal of those bytes. A database that is not whole, or not the
-    // database its name says, fails the backup: the restore would refuse the archive, so it
+    // Each database stays under its read lock until the archive is written and read back. While
+    // the archive deflates them, each is checked whole on a thread of its own, under the same
+    // lock, so the bytes checked are the bytes archived. A database that is not whole, or not
+    // the database its name says, fails the backup: the restore would refuse the archive, so it
     // must not take the place of the last good one.
     std::vector<std::unique_ptr<DatabaseReadLock>> locks;
     HeldFiles held;
     std::vector<std::future<FoundWhole>> checks;
-    QString notWhole;
+    std::vector<FoundWhole> found;
     for (const QString& name : manifest.files) {
       const QString path = QDir(sourceFolder).filePath(name);
       locks.push_back(std::make_unique<DatabaseReadLock>(path));
       sources.push_back({name.toStdString(), QFile::encodeName(path).toStdString(), {}});
       held.fds.push_back(::open(sources.back().filePath.c_str(), O_RDONLY | O_CLOEXEC));
       const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
-      checks.push_back(
-          std::async(std::launch::async, [fd = held.fds.back(), path, name, kind, key] {
-            return foundWhole(fd, path, name, *kind, key);
-          }));
+      checks.push_back(std::async(std::launch::async,
+                                  [path, name, kind] { return foundWhole(path, name, *kind); }));
     }
-    sources.push_back({manifestName().toStdString(), {}, {}, [&manifest, &checks, &notWhole] {
-                         for (auto& check : checks) {
-                           FoundWhole found = check.get();
-                           if (notWhole.isEmpty()) notWhole = found.problem;
-                           if (found.mark) manifest.checked << *found.mark;
-                         }
+    sources.push_back({manifestName().toStdString(), {}, {}, [&manifest, &checks, &found] {
+                         for (auto& check : checks) found.push_back(check.get());
                          return manifest.text().toStdString();
                        }});
-    qv::archive::writeZip(QFile::encodeName(fresh).toStdString(), sources);
+    const std::string freshPath = QFile::encodeName(fresh).toStdString();
+    qv::archive::writeZip(freshPath, sources);
     checks.clear();
+    for (const FoundWhole& f : found)
+      if (!f.problem.isEmpty()) throw TransferError(transfer::NotADatabase, f.problem);
+    // Read back in full while the locks still hold: each entry inflates to the very bytes
+    // checked. The manifest then seals each database found whole with the digest of its entry
+    // as the archive holds it.
+    std::vector<qv::archive::ContentDigest> digests;
+    {
+      qv::archive::ZipReader check(freshPath);
+      if (check.entries().size() != sources.size())
+        throw qv::archive::ArchiveError("The archive written does not hold every file.");
+      for (std::size_t i = 0; i < held.fds.size(); ++i)
+        digests.push_back(check.compareWith(sources[i].name, held.fds[i], sources[i].filePath));
+    }
     locks.clear();
-    if (!notWhole.isEmpty()) throw TransferError(transfer::NotADatabase, notWhole);
-    // On the disk, and read back in full, before the new archive replaces the old one.
+    for (std::size_t i = 0; key && i < digests.size(); ++i)
+      if (found[i].sealable)
+        manifest.checked << ArchiveManifest::Checked{
+            manifest.files[static_cast<qsizetype>(i)], digests[i].size,
+            ArchiveManifest::seal(*key, manifest.files[static_cast<qsizetype>(i)], digests[i])};
+    if (!manifest.checked.isEmpty())
+      qv::archive::putText(freshPath, manifestName().toStdString(), manifest.text().toStdString());
+    // On the disk, and read back again, before the new archive replaces the old one.
     namespace step = qv::files::step;
-    if (const int rc = step::syncFile(QFile::encodeName(fresh).toStdString()))
+    if (const int rc = step::syncFile(freshPath))
       throw TransferError(transferNumber(rc), QStringLiteral("Cannot write ") + fresh +
                                                   QStringLiteral(": ") + systemText(rc));
     {
-      qv::archive::ZipReader check(QFile::encodeName(fresh).toStdString());
+      qv::archive::ZipReader check(freshPath);
       if (check.entries().size() != sources.size())
         throw qv::archive::ArchiveError("The archive written does not hold every file.");
-      check.verifyAll();
+      for (std::size_t i = 0; i < digests.size(); ++i)
+        if (check.digestOf(sources[i].name) != digests[i])
+          throw qv::archive::ArchiveError("The entry " + sources[i].name +
+                                          " changed after it was read back.");
+      const auto written = ArchiveManifest::parse(
+          QString::fromStdString(check.readText(manifestName().toStdString(), kManifestLimit)));
+      if (!written || written->text() != manifest.text())
+        throw qv::archive::ArchiveError("The manifest written does not read back.");
     }
     if (const int rc = step::rename(QFile::encodeName(fresh).toStdString(),
                                     QFile::encodeName(archive).toStdString()))

@@ -17,9 +17,10 @@ struct ArchiveManifest {
   QString dataVersion;  // the installation's data version then
   QStringList files;
   // The databases the backup found whole as it archived them, each with this installation's
-  // seal over its name and the digest of the bytes it found whole (an HMAC under the key only
-  // the installation holds). A restore on the same installation that reads those very bytes
-  // back need not check them page by page again; a seal it cannot verify vouches for nothing.
+  // seal (an HMAC under the key only the installation holds) over its name and the digest of its
+  // entry as the archive holds it, read back to the very bytes found whole. A restore on the
+  // same installation that reads an entry of that digest need not check its bytes page by page
+  // again; a seal it cannot verify vouches for nothing.
   struct Checked {
     QString file;
     quint64 size = 0;

@@ -325,13 +325,16 @@ TEST_F(ArchiveBackupTest, TheBackupSealsEachDatabaseItFoundWholeWithTheBytesItCh
   ASSERT_TRUE(key);
   EXPECT_EQ(fs::status(keyFile()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+  qv::archive::ZipReader reader(archiveFile().string());
   for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
     const std::string data = bytes(company() / name);
     const auto* mark = manifest->markOf(name);
     ASSERT_TRUE(mark) << name;
     EXPECT_EQ(mark->size, data.size());
-    EXPECT_EQ(mark->seal, ArchiveManifest::seal(*key, name, digestOfBytes(data))) << name;
-    EXPECT_NE(mark->seal, ArchiveManifest::seal(*key, name, digestOfBytes(data + "x"))) << name;
+    EXPECT_EQ(mark->seal, ArchiveManifest::seal(*key, name, reader.digestOf(name))) << name;
+    EXPECT_EQ(mark->seal, ArchiveManifest::seal(*key, name, entryDigest(data))) << name;
+    EXPECT_NE(mark->seal, ArchiveManifest::seal(*key, name, entryDigest(data, true))) << name;
+    EXPECT_NE(mark->seal, ArchiveManifest::seal(*key, name, entryDigest(data + "x"))) << name;
   }
   const auto whole = contents(company());
   fs::remove_all(company());
@@ -454,7 +457,7 @@ TEST_F(ArchiveBackupTest, AMarkedEntryDamagedInTheArchiveRestoresNothing) {
   const std::string last = bytes(company() / "CompanyDefault2.MDB");
   const std::string manifest =
       companyManifest() + "File=CompanyDefault.MDB\nFile=CompanyDefault2.MDB\n" +
-      sealLine("CompanyDefault.MDB", books) + sealLine("CompanyDefault2.MDB", last);
+      sealLine("CompanyDefault.MDB", books, true) + sealLine("CompanyDefault2.MDB", last, true);
   writeRawArchive({{"CompanyDefault.MDB", &books, true},
                    {"CompanyDefault2.MDB", &last, true},
                    {"QvBackup.manifest", &manifest, true}});

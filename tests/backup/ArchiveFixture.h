@@ -1,9 +1,7 @@
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <QString>
@@ -92,28 +90,39 @@ class ArchiveFixture : public BackupFolders {
     return data;
   }
 
-  // The digest of some bytes, as the backup and the restore take it of a file.
-  qv::archive::ContentDigest digestOfBytes(const std::string& data) {
-    const std::filesystem::path file = media.path() / "digested";
-    write(file, data);
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    const auto digest = qv::archive::digestOf(fd, file.string());
-    ::close(fd);
-    std::filesystem::remove(file);
+  // The digest of an entry holding these bytes, deflated as a backup deflates them (or stored),
+  // as the restore takes it.
+  qv::archive::ContentDigest entryDigest(const std::string& data, bool stored = false) {
+    const std::filesystem::path scratch = media.path() / "scratch.zip";
+    std::filesystem::remove(scratch);
+    if (stored) {
+      int code = 0;
+      zip_t* za = zip_open(scratch.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+      EXPECT_NE(za, nullptr);
+      const zip_int64_t i =
+          zip_file_add(za, "x", zip_source_buffer(za, data.data(), data.size(), 0), 0);
+      zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
+      EXPECT_EQ(zip_close(za), 0);
+    } else {
+      qv::archive::writeZip(scratch.string(), {{"x", {}, data}});
+    }
+    const auto digest = qv::archive::ZipReader(scratch.string()).digestOf("x");
+    std::filesystem::remove(scratch);
     return digest;
   }
   // The manifest's mark of a file with these bytes, sealed with a key.
-  std::string sealLine(const std::string& name, const std::string& data, const QByteArray& key) {
-    const QByteArray seal =
-        qv::backup::ArchiveManifest::seal(key, QString::fromStdString(name), digestOfBytes(data));
+  std::string sealLine(const std::string& name, const std::string& data, const QByteArray& key,
+                       bool stored = false) {
+    const QByteArray seal = qv::backup::ArchiveManifest::seal(key, QString::fromStdString(name),
+                                                              entryDigest(data, stored));
     return "Checked=" + std::to_string(data.size()) + " " + seal.toHex().toStdString() + " " +
            name + "\n";
   }
   // The same, with this installation's key (made when it has none yet).
-  std::string sealLine(const std::string& name, const std::string& data) {
+  std::string sealLine(const std::string& name, const std::string& data, bool stored = false) {
     const auto key = qv::backup::BackupSettings::archiveKey(true);
     EXPECT_TRUE(key);
-    return sealLine(name, data, key.value_or(QByteArray(32, 'k')));
+    return sealLine(name, data, key.value_or(QByteArray(32, 'k')), stored);
   }
   std::filesystem::path keyFile() const {
     return program.path() / qv::backup::BackupSettings::keyFileName().toStdString();

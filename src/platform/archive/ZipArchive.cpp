@@ -1,7 +1,6 @@
 #include "platform/archive/ZipArchive.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -172,150 +171,83 @@ class DiskFeed {
   std::thread thread_;
 };
 
-// The digest of a file that is being written, piece by piece: each piece is read back from the
-// file and digested on a thread of its own once the writer has written past it, so that the
-// writer never waits for the digest.
-class PieceDigest {
+// The digest of an entry as the archive holds it, taken on a thread of its own from copies of
+// the bytes read, so that the reading never waits for it.
+class StreamDigest {
  public:
-  static constexpr std::uint64_t kPiece = 4 << 20;
-
-  // How the pieces are read: into a buffer, or in place from a mapping of the file (no copy;
-  // for a file only this process writes, as one it may not be cut short under the mapping).
-  enum class Read { Copied, Mapped };
-
-  PieceDigest(int fd, std::string shownPath, Read read = Read::Copied)
-      : fd_(fd), shown_(std::move(shownPath)), read_(read) {
-    for (int i = 0; i < 2; ++i) {
-      try {
-        workers_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;  // no thread to spare: finish() digests what is left
-      }
+  explicit StreamDigest(std::uint16_t method) {
+    const unsigned char head[] = {'q',
+                                  'v',
+                                  ' ',
+                                  'e',
+                                  'n',
+                                  't',
+                                  'r',
+                                  'y',
+                                  static_cast<unsigned char>(method),
+                                  static_cast<unsigned char>(method >> 8)};
+    hash_.addData(QByteArrayView(head, sizeof head));
+    try {
+      thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the reader digests as it reads.
     }
   }
-  ~PieceDigest() {
-    {
-      std::lock_guard lock(mutex_);
-      abandoned_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
-  }
-  PieceDigest(const PieceDigest&) = delete;
-  PieceDigest& operator=(const PieceDigest&) = delete;
+  ~StreamDigest() { stop(); }
+  StreamDigest(const StreamDigest&) = delete;
+  StreamDigest& operator=(const StreamDigest&) = delete;
 
-  // The file holds its first `bytes` bytes.
-  void reached(std::uint64_t bytes) {
+  void add(const char* data, std::size_t n) {
+    if (!thread_.joinable()) {
+      hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+      return;
+    }
     {
       std::lock_guard lock(mutex_);
-      written_ = bytes;
+      waiting_.emplace_back(data, n);
     }
-    wake_.notify_all();
+    wake_.notify_one();
   }
-
-  // The file is written whole, `size` bytes: its digest, once every piece is digested.
-  ContentDigest finish(std::uint64_t size) {
-    {
-      std::lock_guard lock(mutex_);
-      written_ = size;
-      done_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
-    workers_.clear();
-    work();
-    if (!error_.empty()) throw ArchiveError(error_);
-    QCryptographicHash whole(QCryptographicHash::Blake2b_256);
-    unsigned char length[8];
-    for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(size >> (8 * i));
-    whole.addData(QByteArrayView("qv pieces", 9));
-    whole.addData(QByteArrayView(length, 8));
-    for (const auto& piece : pieces_) whole.addData(QByteArrayView(piece.data(), piece.size()));
-    ContentDigest digest;
-    digest.size = size;
-    const QByteArrayView result = whole.resultView();
-    std::memcpy(digest.hash.data(), result.data(), digest.hash.size());
+  std::array<unsigned char, 32> finish() {
+    stop();
+    std::array<unsigned char, 32> digest{};
+    const QByteArrayView result = hash_.resultView();
+    std::memcpy(digest.data(), result.data(), digest.size());
     return digest;
   }
 
  private:
-  using Hash = std::array<unsigned char, 32>;
-
-  void work() {
-    std::vector<char> buffer;
-    for (;;) {
-      std::uint64_t at = 0, length = 0;
-      std::size_t index = 0;
-      {
-        std::unique_lock lock(mutex_);
-        const auto ready = [&] {
-          return (next_ + 1) * kPiece <= written_ || (done_ && next_ * kPiece < written_);
-        };
-        wake_.wait(lock, [&] { return abandoned_ || !error_.empty() || done_ || ready(); });
-        if (abandoned_ || !error_.empty() || !ready()) return;
-        at = next_ * kPiece;
-        length = std::min(kPiece, written_ - at);
-        index = next_++;
-        if (pieces_.size() <= index) pieces_.resize(index + 1);
-      }
-      std::string problem;
-      Hash hash{};
-      auto digestOf = [&hash](const char* data, std::uint64_t n) {
-        QCryptographicHash piece(QCryptographicHash::Blake2b_256);
-        piece.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
-        const QByteArrayView result = piece.resultView();
-        std::memcpy(hash.data(), result.data(), hash.size());
-      };
-      void* mapped = read_ == Read::Mapped && length > 0
-                         ? ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ,
-                                  MAP_SHARED | MAP_POPULATE, fd_, static_cast<off_t>(at))
-                         : MAP_FAILED;
-      if (mapped != MAP_FAILED) {
-        digestOf(static_cast<const char*>(mapped), length);
-        ::munmap(mapped, static_cast<std::size_t>(length));
-      } else {
-        buffer.resize(static_cast<std::size_t>(length));
-        for (std::uint64_t got = 0; got < length && problem.empty();) {
-          const ssize_t n =
-              ::pread(fd_, buffer.data() + got, static_cast<std::size_t>(length - got),
-                      static_cast<off_t>(at + got));
-          if (n < 0 && errno == EINTR) continue;
-          if (n < 0)
-            problem = "The file " + shown_ + " could not be read: " + std::strerror(errno);
-          else if (n == 0)
-            problem = "The file " + shown_ + " changed while it was read.";
-          else
-            got += static_cast<std::uint64_t>(n);
-        }
-        if (problem.empty()) digestOf(buffer.data(), length);
-      }
+  void stop() {
+    {
       std::lock_guard lock(mutex_);
-      if (!problem.empty() && error_.empty()) error_ = problem;
-      pieces_[index] = hash;
+      done_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return done_ || !waiting_.empty(); });
+      std::vector<std::string> taken;
+      taken.swap(waiting_);
+      lock.unlock();
+      for (const std::string& bytes : taken)
+        hash_.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+      lock.lock();
+      if (done_ && waiting_.empty()) return;
     }
   }
 
-  const int fd_;
-  const std::string shown_;
-  const Read read_;
+  QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::uint64_t written_ = 0;
-  bool done_ = false, abandoned_ = false;
-  std::uint64_t next_ = 0;
-  std::vector<Hash> pieces_;
-  std::string error_;
-  std::vector<std::thread> workers_;
+  std::vector<std::string> waiting_;
+  bool done_ = false;
+  std::thread thread_;
 };
-}  // namespace
 
-ContentDigest digestOf(int fd, const std::string& shownPath) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0)
-    throw ArchiveError("The file " + shownPath + " could not be read: " + std::strerror(errno));
-  PieceDigest digest(fd, shownPath);
-  return digest.finish(static_cast<std::uint64_t>(st.st_size));
-}
+}  // namespace
 
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
   std::error_code ec;
@@ -348,6 +280,34 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
   if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
 }
 
+void putText(const std::string& path, const std::string& name, const std::string& text) {
+  int code = 0;
+  zip_t* za = zip_open(path.c_str(), 0, &code);
+  if (!za) throw ArchiveError("The archive " + path + " could not be read: " + openMessage(code));
+  auto fail = [&](const std::string& what) {
+    const std::string message = what + ": " + archiveMessage(za);
+    zip_discard(za);
+    throw ArchiveError(message);
+  };
+  zip_source_t* data = zip_source_buffer(za, text.data(), text.size(), 0);
+  if (!data) fail("The entry " + name + " could not be made");
+  const zip_int64_t at = zip_name_locate(za, name.c_str(), ZIP_FL_ENC_UTF_8);
+  const zip_int64_t index =
+      at >= 0
+          ? (zip_file_replace(za, static_cast<zip_uint64_t>(at), data, ZIP_FL_ENC_UTF_8) == 0 ? at
+                                                                                              : -1)
+          : zip_file_add(za, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(data);
+    fail("The entry " + name + " could not be put into " + path);
+  }
+  if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0)
+    fail("The entry " + name + " could not be compressed");
+  // Written under a temporary name that takes the path once complete; the other entries are
+  // copied as they are held, not compressed again.
+  if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
+}
+
 ZipReader::ZipReader(const std::string& path) : path_(path) {
   int code = 0;
   zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -361,7 +321,9 @@ ZipReader::ZipReader(const std::string& path) : path_(path) {
       zip_close(zip_);
       throw ArchiveError("The archive " + path + " has an unreadable entry.");
     }
-    ZipEntry entry{st.name, st.size, st.crc, true};
+    ZipEntry entry{
+        st.name, st.size, st.crc, true,
+        static_cast<std::uint16_t>((st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0xffff)};
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(zip_, static_cast<zip_uint64_t>(i), 0, &system,
@@ -412,6 +374,122 @@ void ZipReader::readEntry(const std::string& name, Sink&& sink) const {
     throw ArchiveError("The entry " + name + " of " + path_ + " is damaged.");
 }
 
+const ZipEntry& ZipReader::entry(const std::string& name) const {
+  for (const ZipEntry& e : entries_)
+    if (e.name == name) return e;
+  throw ArchiveError("The archive " + path_ + " holds no entry " + name + ".");
+}
+
+template <class Sink>
+ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
+  const ZipEntry& held = entry(name);
+  auto damaged = [&](const std::string& why) {
+    return ArchiveError("The entry " + name + " of " + path_ + " is damaged: " + why);
+  };
+  if (held.method != ZIP_CM_STORE && held.method != ZIP_CM_DEFLATE)
+    throw ArchiveError("The entry " + name + " of " + path_ +
+                       " is compressed in a way this program does not read.");
+  struct OpenEntry {
+    zip_file_t* file;
+    ~OpenEntry() {
+      if (file) zip_fclose(file);
+    }
+  } open{zip_fopen(zip_, name.c_str(), ZIP_FL_COMPRESSED)};
+  if (!open.file)
+    throw ArchiveError("The entry " + name + " of " + path_ +
+                       " could not be read: " + archiveMessage(zip_));
+  const bool deflated = held.method == ZIP_CM_DEFLATE;
+  struct Inflater {
+    z_stream z{};
+    bool ready = false;
+    ~Inflater() {
+      if (ready) inflateEnd(&z);
+    }
+  } inflater;
+  if (sink && deflated) {
+    if (inflateInit2(&inflater.z, -MAX_WBITS) != Z_OK) throw damaged("it cannot be inflated");
+    inflater.ready = true;
+  }
+  StreamDigest digest(held.method);
+  std::vector<char> in(1 << 20), out(sink && deflated ? 1 << 20 : 0);
+  std::uint64_t inflated = 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  bool ended = !deflated;
+  auto take = [&](const char* data, std::size_t n) {
+    inflated += n;
+    if (inflated > held.size) throw damaged("it is longer than it says");
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
+    (*sink)(data, n);
+  };
+  for (;;) {
+    const zip_int64_t n = zip_fread(open.file, in.data(), in.size());
+    if (n < 0) throw damaged(zip_file_strerror(open.file));
+    if (n == 0) break;
+    digest.add(in.data(), static_cast<std::size_t>(n));
+    if (!sink) continue;
+    if (!deflated) {
+      take(in.data(), static_cast<std::size_t>(n));
+      continue;
+    }
+    if (ended) throw damaged("it holds more than its compressed stream");
+    z_stream& z = inflater.z;
+    z.next_in = reinterpret_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(n);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = static_cast<uInt>(out.size());
+      const int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END)
+        ended = true;
+      else if (rc != Z_OK && rc != Z_BUF_ERROR)
+        throw damaged(z.msg ? z.msg : "it cannot be inflated");
+      const std::size_t got = out.size() - z.avail_out;
+      if (got > 0) take(out.data(), got);
+      if (rc == Z_BUF_ERROR && got == 0) break;
+    } while (!ended && (z.avail_in > 0 || z.avail_out == 0));
+    if (ended && z.avail_in > 0) throw damaged("it holds more than its compressed stream");
+  }
+  if (sink) {
+    if (!ended) throw damaged("it is cut short");
+    if (inflated != held.size) throw damaged("it is shorter than it says");
+    if (static_cast<std::uint32_t>(crc) != held.crc) throw damaged("its checksum does not match");
+  }
+  ContentDigest result;
+  result.size = held.size;
+  result.hash = digest.finish();
+  return result;
+}
+
+ContentDigest ZipReader::compareWith(const std::string& name, int fd,
+                                     const std::string& shownPath) const {
+  std::vector<char> theirs;
+  std::uint64_t at = 0;
+  auto differs = [&] {
+    return ArchiveError("The entry " + name + " of " + path_ + " does not hold the file " +
+                        shownPath + " as it was read.");
+  };
+  auto compare = [&](const char* data, std::size_t n) {
+    theirs.resize(n);
+    for (std::size_t got = 0; got < n;) {
+      const ssize_t r = ::pread(fd, theirs.data() + got, n - got, static_cast<off_t>(at + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) throw differs();
+      got += static_cast<std::size_t>(r);
+    }
+    if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
+    at += n;
+  };
+  const ContentDigest digest = readHeld(name, &compare);
+  char beyond = 0;
+  if (::pread(fd, &beyond, 1, static_cast<off_t>(at)) != 0) throw differs();
+  return digest;
+}
+
+ContentDigest ZipReader::digestOf(const std::string& name) const {
+  using NoSink = void(const char*, std::size_t);
+  return readHeld(name, static_cast<NoSink*>(nullptr));
+}
+
 std::string ZipReader::readText(const std::string& name, std::size_t limit) const {
   auto tooLong = [&] {
     return ArchiveError("The entry " + name + " of " + path_ + " is longer than " +
@@ -432,9 +510,7 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
   std::uint64_t declared = 0;
   for (const ZipEntry& e : entries_)
     if (e.name == name) declared = e.size;
-  // Read as well as written when the digest reads the file back.
-  const int out =
-      ::open(targetPath.c_str(), (digest ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int out = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) {
     if (errno == EEXIST) throw ArchiveError("The file " + targetPath + " already exists.");
     throw ArchiveError("The file " + targetPath + " could not be written: " + std::strerror(errno));
@@ -451,19 +527,19 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
     // never waits for the disk.
     std::optional<DiskFeed> feeding;
     if (flush == Flush::Later) feeding.emplace(out);
-    std::optional<PieceDigest> digesting;
-    if (digest) digesting.emplace(out, targetPath, PieceDigest::Read::Mapped);
-    readEntry(name, [&](const char* data, std::size_t n) {
+    auto sink = [&](const char* data, std::size_t n) {
       // Never more than the archive's directory says the entry holds.
       written += n;
       if (written > declared)
         throw ArchiveError("The entry " + name + " of " + path_ + " is longer than it says.");
       if (const int rc = qv::files::step::write(out, data, n)) throw failed(rc);
       if (feeding) feeding->reached(written);
-      if (digesting) digesting->reached(written);
-    });
+    };
+    if (digest)
+      *digest = readHeld(name, &sink);
+    else
+      readEntry(name, sink);
     if (feeding) feeding->finish();
-    if (digesting) *digest = digesting->finish(written);
     if (flush == Flush::Now) {
       if (const int rc = qv::files::step::sync(out)) throw failed(rc);
     }
