@@ -1,11 +1,13 @@
 #include "backup/ArchiveBackup.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "backup/BackupSettings.h"
+#include "backup/DatabaseKinds.h"
 #include "backup/FileTransfer.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/Database.h"
@@ -31,6 +34,8 @@ namespace {
 using qv::files::ProgramFolder;
 const QChar CR(13);
 const QString kKind = QStringLiteral("Qv Accounting backup");
+// The data version the programs of this installation work with (the accounting program's).
+const QString kDataVersion = QStringLiteral("1.02.01");
 
 QString holdsText(ArchiveManifest::Holds holds) {
   return holds == ArchiveManifest::Holds::Company ? QStringLiteral("Company")
@@ -80,6 +85,31 @@ void removeUnfinishedArchives(const QString& folder) {
   }
 }
 
+// A lock on the folder an archive is written into (on the folder itself, so that it leaves no
+// file): a backup holds it shared while it writes, and what a backup cut off left is removed
+// only by whoever holds it alone, so never a running backup's file.
+class ArchiveFolderHold {
+ public:
+  explicit ArchiveFolderHold(const QString& folder)
+      : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~ArchiveFolderHold() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ArchiveFolderHold(const ArchiveFolderHold&) = delete;
+  ArchiveFolderHold& operator=(const ArchiveFolderHold&) = delete;
+  // True when no backup writes there now (a file system without locks has none to tell).
+  bool alone() {
+    if (fd_ < 0) return false;
+    return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
+  }
+  void share() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_SH);
+  }
+
+ private:
+  int fd_;
+};
+
 QString failed(const QString& what, const std::exception& error) {
   return what + QStringLiteral("  ") + QString::fromStdString(error.what());
 }
@@ -98,20 +128,85 @@ struct HeldFiles {
   }
 };
 
-// The mark of a database found whole, with the size and checksum of the bytes checked; nullopt
-// for a file that is no whole database (it is archived all the same, and checked in full when
-// it is restored).
-std::optional<ArchiveManifest::Checked> foundWhole(int fd, const QString& path,
-                                                   const QString& name) {
-  if (fd < 0) return std::nullopt;
+// What the backup found of a database it archives: what makes it no whole database of its kind
+// (the restore would refuse it), and whether it may be sealed (not a file longer than its
+// pages, which the restore checks in full).
+struct FoundWhole {
+  QString problem;
+  bool sealable = false;
+};
+
+FoundWhole foundWhole(const QString& path, const QString& name, const DatabaseKind& kind) {
+  FoundWhole found;
   try {
-    const auto sum = qv::archive::checksumOf(fd, QFile::encodeName(path).toStdString());
-    // What the restore asks of a marked file, and the check in full.
-    checkDatabaseOpens(path, name);
     checkDatabaseFile(path, name);
-    return ArchiveManifest::Checked{name, sum.size, sum.crc};
+    databases::checkKind(path, name, kind);
+    try {
+      checkDatabaseOpens(path, name);  // what the restore asks of a sealed file
+      found.sealable = true;
+    } catch (const TransferError&) {
+    }
+  } catch (const std::exception& error) {
+    found.problem = QString::fromStdString(error.what());
+  }
+  return found;
+}
+
+databases::Folder folderOf(ArchiveManifest::Holds holds) {
+  return holds == ArchiveManifest::Holds::Company ? databases::Folder::Company
+                                                  : databases::Folder::Program;
+}
+
+// The databases of a folder that a backup takes: those of this program, each once (of names that
+// differ only in letter case, the one the programs open); the other files matching "*.MDB" go
+// into leftOut.
+QStringList backupFiles(const QString& folder, databases::Folder kind, QStringList* leftOut) {
+  QStringList taken;
+  for (const QString& name : folderFiles(folder, QStringLiteral("*.mdb"))) {
+    const DatabaseKind* k = databases::kindOf(kind, name);
+    if (!k) {
+      *leftOut << name;
+      continue;
+    }
+    const QString used =
+        QFileInfo(qv::files::FileOps::resolvePath(QDir(folder).filePath(QLatin1String(k->name))))
+            .fileName();
+    if (name == used) {
+      taken << name;
+    } else {
+      *leftOut << name;
+    }
+  }
+  return taken;
+}
+
+bool sameDigest(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char differ = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return differ == 0;
+}
+
+// The data version the accounting program asks the update for: the stored one lowered to that
+// of restored books older than it, so that the update brings them forward before they are used.
+// True when it was lowered.
+bool askUpdateFrom(const QString& version) {
+  try {
+    auto db = qv::db::Database::open(
+        qv::files::FileOps::resolvePath(ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
+            .toStdString());
+    auto rs = db->openRecordset("Select * from [Last Path]");
+    if (rs->EOF() || !db->hasField("Last Path", "DataBaseVersion")) return false;
+    const QString stored =
+        QString::fromStdString(rs->field("DataBaseVersion").toString()).trimmed();
+    if (stored.compare(version) <= 0) return false;
+    rs->Edit();
+    rs->setField("DataBaseVersion",
+                 qv::db::Value(version.isEmpty() ? std::string(" ") : version.toStdString()));
+    rs->Update();
+    return true;
   } catch (const std::exception&) {
-    return std::nullopt;
+    return false;
   }
 }
 
@@ -126,13 +221,24 @@ QString ArchiveManifest::text() const {
   for (const QString& f : files) t += QStringLiteral("File=") + f + QLatin1Char('\n');
   for (const Checked& c : checked)
     t += QStringLiteral("Checked=") + QString::number(c.size) + QLatin1Char(' ') +
-         QStringLiteral("%1").arg(c.crc, 8, 16, QLatin1Char('0')) + QLatin1Char(' ') + c.file +
-         QLatin1Char('\n');
+         QString::fromLatin1(c.seal.toHex()) + QLatin1Char(' ') + c.file + QLatin1Char('\n');
   return t;
 }
 
-bool ArchiveManifest::checkedAs(const QString& file, quint64 size, quint32 crc) const {
-  return checked.contains(Checked{file, size, crc});
+const ArchiveManifest::Checked* ArchiveManifest::markOf(const QString& file) const {
+  for (const Checked& c : checked)
+    if (c.file == file) return &c;
+  return nullptr;
+}
+
+QByteArray ArchiveManifest::seal(const QByteArray& key, const QString& file,
+                                 const qv::archive::ContentDigest& digest) {
+  QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
+  mac.addData(QByteArrayLiteral("Qv Accounting backup: a whole database\n"));
+  mac.addData(file.toUtf8() + '\n' + QByteArray::number(digest.size) + '\n');
+  mac.addData(reinterpret_cast<const char*>(digest.hash.data()),
+              static_cast<qsizetype>(digest.hash.size()));
+  return mac.result();
 }
 
 std::optional<ArchiveManifest> ArchiveManifest::parse(const QString& text) {
@@ -163,19 +269,19 @@ std::optional<ArchiveManifest> ArchiveManifest::parse(const QString& text) {
     } else if (key == QLatin1String("File")) {
       m.files << value;
     } else if (key == QLatin1String("Checked")) {
-      // "size crc name"; a mark that cannot be read is no mark (the file is checked in full).
+      // "size seal name"; a mark that cannot be read is no mark (the file is checked in full).
       const qsizetype first = value.indexOf(QLatin1Char(' '));
       const qsizetype second = first < 0 ? -1 : value.indexOf(QLatin1Char(' '), first + 1);
-      bool sized = false, summed = false;
+      bool sized = false;
       Checked c;
       if (second > first + 1) {
         c.size = value.left(first).toULongLong(&sized);
-        const QString crc = value.mid(first + 1, second - first - 1);
-        c.crc = crc.toUInt(&summed, 16);
-        summed = summed && crc.size() == 8;
+        const QString seal = value.mid(first + 1, second - first - 1);
+        c.seal = QByteArray::fromHex(seal.toLatin1());
+        if (seal.size() != 64 || c.seal.toHex() != seal.toLatin1()) sized = false;
         c.file = value.mid(second + 1);
       }
-      if (sized && summed && !c.file.isEmpty()) m.checked << c;
+      if (sized && !c.file.isEmpty()) m.checked << c;
     }
   }
   if (!kind || !holds) return std::nullopt;
@@ -237,48 +343,91 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
                        QStringLiteral(" does not exist.  ") + noFolderMessage()};
   const QString archive = archivePath(folder);
   const QString fresh = archive + QStringLiteral(".new");
+  const bool company = manifest.holds == ArchiveManifest::Holds::Company;
+  QStringList leftOut;
+  ArchiveFolderHold hold(folder.trimmed());
   try {
     // A leftover of a replacement cut off in the source folder is no database of it.
     StagedFiles::finishPending(sourceFolder);
-    removeUnfinishedArchives(folder.trimmed());
-    manifest.files = folderFiles(sourceFolder, QStringLiteral("*.mdb"));
+    if (hold.alone()) removeUnfinishedArchives(folder.trimmed());
+    hold.share();
+    manifest.files = backupFiles(sourceFolder, folderOf(manifest.holds), &leftOut);
+    // A company is its books: a folder without them holds nothing a restore could take.
+    if (company &&
+        !manifest.files.contains(QStringLiteral("CompanyDefault.MDB"), Qt::CaseInsensitive))
+      return {false, QStringLiteral("The folder ") + manifest.company +
+                         QStringLiteral(" holds no books (CompanyDefault.MDB).  Nothing was "
+                                        "backed up.")};
+    if (manifest.files.isEmpty())
+      return {false, QStringLiteral("The program folder holds no database of this program.  "
+                                    "Nothing was backed up.")};
     manifest.written = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     manifest.dataVersion = dataVersion();
+    const auto key = BackupSettings::archiveKey(true);
     std::vector<qv::archive::ZipSource> sources;
-    // Each database stays under its read lock until the archive is written. While the archive
-    // deflates them, each is checked whole on a thread of its own, under the same lock, so the
-    // bytes checked are the bytes archived. The manifest comes last and marks each database
-    // found whole with the size and checksum of those bytes.
+    // Each database stays under its read lock until the archive is written and read back. While
+    // the archive deflates them, each is checked whole on a thread of its own, under the same
+    // lock, so the bytes checked are the bytes archived. A database that is not whole, or not
+    // the database its name says, fails the backup: the restore would refuse the archive, so it
+    // must not take the place of the last good one.
     std::vector<std::unique_ptr<DatabaseReadLock>> locks;
     HeldFiles held;
-    std::vector<std::future<std::optional<ArchiveManifest::Checked>>> checks;
+    std::vector<std::future<FoundWhole>> checks;
+    std::vector<FoundWhole> found;
     for (const QString& name : manifest.files) {
       const QString path = QDir(sourceFolder).filePath(name);
       locks.push_back(std::make_unique<DatabaseReadLock>(path));
       sources.push_back({name.toStdString(), QFile::encodeName(path).toStdString(), {}});
       held.fds.push_back(::open(sources.back().filePath.c_str(), O_RDONLY | O_CLOEXEC));
-      checks.push_back(std::async(std::launch::async, [fd = held.fds.back(), path, name] {
-        return foundWhole(fd, path, name);
-      }));
+      const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
+      checks.push_back(std::async(std::launch::async,
+                                  [path, name, kind] { return foundWhole(path, name, *kind); }));
     }
-    sources.push_back({manifestName().toStdString(), {}, {}, [&manifest, &checks] {
-                         for (auto& check : checks)
-                           if (const auto mark = check.get()) manifest.checked << *mark;
+    sources.push_back({manifestName().toStdString(), {}, {}, [&manifest, &checks, &found] {
+                         for (auto& check : checks) found.push_back(check.get());
                          return manifest.text().toStdString();
                        }});
-    qv::archive::writeZip(QFile::encodeName(fresh).toStdString(), sources);
+    const std::string freshPath = QFile::encodeName(fresh).toStdString();
+    qv::archive::writeZip(freshPath, sources);
     checks.clear();
+    for (const FoundWhole& f : found)
+      if (!f.problem.isEmpty()) throw TransferError(transfer::NotADatabase, f.problem);
+    // Read back in full while the locks still hold: each entry inflates to the very bytes
+    // checked. The manifest then seals each database found whole with the digest of its entry
+    // as the archive holds it.
+    std::vector<qv::archive::ContentDigest> digests;
+    {
+      qv::archive::ZipReader check(freshPath);
+      if (check.entries().size() != sources.size())
+        throw qv::archive::ArchiveError("The archive written does not hold every file.");
+      for (std::size_t i = 0; i < held.fds.size(); ++i)
+        digests.push_back(check.compareWith(sources[i].name, held.fds[i], sources[i].filePath));
+    }
     locks.clear();
-    // On the disk, and read back in full, before the new archive replaces the old one.
+    for (std::size_t i = 0; key && i < digests.size(); ++i)
+      if (found[i].sealable)
+        manifest.checked << ArchiveManifest::Checked{
+            manifest.files[static_cast<qsizetype>(i)], digests[i].size,
+            ArchiveManifest::seal(*key, manifest.files[static_cast<qsizetype>(i)], digests[i])};
+    if (!manifest.checked.isEmpty())
+      qv::archive::putText(freshPath, manifestName().toStdString(), manifest.text().toStdString());
+    // On the disk, and read back again, before the new archive replaces the old one.
     namespace step = qv::files::step;
-    if (const int rc = step::syncFile(QFile::encodeName(fresh).toStdString()))
+    if (const int rc = step::syncFile(freshPath))
       throw TransferError(transferNumber(rc), QStringLiteral("Cannot write ") + fresh +
                                                   QStringLiteral(": ") + systemText(rc));
     {
-      qv::archive::ZipReader check(QFile::encodeName(fresh).toStdString());
+      qv::archive::ZipReader check(freshPath);
       if (check.entries().size() != sources.size())
         throw qv::archive::ArchiveError("The archive written does not hold every file.");
-      check.verifyAll();
+      for (std::size_t i = 0; i < digests.size(); ++i)
+        if (check.digestOf(sources[i].name) != digests[i])
+          throw qv::archive::ArchiveError("The entry " + sources[i].name +
+                                          " changed after it was read back.");
+      const auto written = ArchiveManifest::parse(
+          QString::fromStdString(check.readText(manifestName().toStdString(), kManifestLimit)));
+      if (!written || written->text() != manifest.text())
+        throw qv::archive::ArchiveError("The manifest written does not read back.");
     }
     if (const int rc = step::rename(QFile::encodeName(fresh).toStdString(),
                                     QFile::encodeName(archive).toStdString()))
@@ -292,19 +441,38 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
               QStringLiteral("Windows has the files you are trying to backup locked.") + CR +
                   QStringLiteral("Windows thinks the files are in use.") + CR +
                   QStringLiteral("Reboot your computer which removes the locks and try again")};
+    if (error.number() == transfer::NotADatabase)
+      return {false, failed(QStringLiteral("Errors detected.  Backup Aborted."), error) +
+                         QStringLiteral("  Repair it with Repair and Compact Databases, then "
+                                        "back up again; ") +
+                         archive + QStringLiteral(" was left as it was.")};
     return {false, failed(QStringLiteral("Errors detected.  Backup Aborted."), error)};
   } catch (const std::exception& error) {
     QFile::remove(fresh);
     return {false, failed(QStringLiteral("Errors detected.  Backup Aborted."), error)};
   }
-  const QString what = manifest.holds == ArchiveManifest::Holds::Company
-                           ? QStringLiteral("The backup of ") + manifest.company
-                           : QStringLiteral("The backup of the program settings");
+  const QString what = company ? QStringLiteral("The backup of ") + manifest.company
+                               : QStringLiteral("The backup of the program settings");
   const auto count = manifest.files.size();
-  return {true, what + QStringLiteral(" is complete: ") + QString::number(count) +
-                    (count == 1 ? QStringLiteral(" database was written to ")
-                                : QStringLiteral(" databases were written to ")) +
-                    archive + QStringLiteral(" and read back without error.")};
+  QString told = what + QStringLiteral(" is complete: ") + QString::number(count) +
+                 (count == 1 ? QStringLiteral(" database was written to ")
+                             : QStringLiteral(" databases were written to ")) +
+                 archive + QStringLiteral(" and read back without error.");
+  if (!leftOut.isEmpty())
+    told += QStringLiteral("  Left out, as no database of this program: ") +
+            leftOut.join(QStringLiteral(", ")) + QStringLiteral(".");
+  return {true, told};
+}
+
+void ArchiveBackup::tidyFolder(const QString& folder) {
+  if (folder.trimmed().isEmpty() || !QFileInfo(folder.trimmed()).isDir()) return;
+  ArchiveFolderHold hold(folder.trimmed());
+  if (!hold.alone()) return;
+  try {
+    removeUnfinishedArchives(folder.trimmed());
+  } catch (const std::exception&) {
+    // Left for the next backup into the folder, which tells what stands in its way.
+  }
 }
 
 namespace {
@@ -315,14 +483,21 @@ QString damagedMessage(const QString& archive, const std::exception& e) {
          QString::fromStdString(e.what());
 }
 
-// The manifest of an opened archive, or nullopt with the reason.
+QString refusedMessage(const QString& archive, const QString& why) {
+  return QStringLiteral("The backup ") + archive + QStringLiteral(" cannot be restored: ") + why +
+         QStringLiteral("  Nothing was restored.");
+}
+
+// The manifest of an opened archive, or nullopt with the reason. No more of it is read than a
+// manifest of this program's backups can hold.
 std::optional<ArchiveManifest> manifestIn(const qv::archive::ZipReader& reader,
                                           const QString& archive, QString* error) {
   const std::string name = ArchiveBackup::manifestName().toStdString();
   std::optional<ArchiveManifest> manifest;
   try {
     if (reader.has(name))
-      manifest = ArchiveManifest::parse(QString::fromStdString(reader.readText(name)));
+      manifest = ArchiveManifest::parse(
+          QString::fromStdString(reader.readText(name, ArchiveBackup::kManifestLimit)));
   } catch (const std::exception& e) {
     if (error) *error = damagedMessage(archive, e);
     return std::nullopt;
@@ -331,6 +506,66 @@ std::optional<ArchiveManifest> manifestIn(const qv::archive::ZipReader& reader,
     *error = QStringLiteral("The file ") + archive +
              QStringLiteral(" is not a backup made by this program.  Nothing was restored.");
   return manifest;
+}
+
+// What makes the archive one that cannot be restored for what it holds, or an empty text. It
+// holds the databases its manifest lists, each once, as plain files, and only databases a
+// company (or the program folder) of this program holds, of a data version this program works
+// with or one the update brings forward.
+QString archiveProblem(const qv::archive::ZipReader& reader, const ArchiveManifest& manifest,
+                       const QString& archive) {
+  const bool company = manifest.holds == ArchiveManifest::Holds::Company;
+  const auto folder = folderOf(manifest.holds);
+  auto refused = [&](const QString& why) { return refusedMessage(archive, why); };
+  QStringList seen;
+  auto twice = [&seen](const QString& name) {
+    for (const QString& other : seen)
+      if (other.compare(name, Qt::CaseInsensitive) == 0)
+        return name + QStringLiteral(" and ") + other +
+               QStringLiteral(
+                   " are one file to this program (their names differ only in "
+                   "letter case, or not at all).");
+    seen << name;
+    return QString();
+  };
+  for (const auto& entry : reader.entries()) {
+    const QString name = QString::fromStdString(entry.name);
+    if (name == ArchiveBackup::manifestName()) continue;
+    if (!isPlainName(name))
+      return QStringLiteral("The backup ") + archive +
+             QStringLiteral(" holds a file outside its folder (") + name +
+             QStringLiteral(").  Nothing was restored.");
+    if (!entry.regular) return refused(name + QStringLiteral(" is not a plain file."));
+    if (!isDatabaseName(name) || !manifest.files.contains(name))
+      return refused(name + QStringLiteral(" is not one of the databases it lists."));
+    if (const QString why = twice(name); !why.isEmpty()) return refused(why);
+  }
+  if (company && (manifest.company.trimmed().isEmpty() || manifest.company.startsWith(u' ')))
+    return refused(QStringLiteral("the company it names (\"") + manifest.company +
+                   QStringLiteral("\") is blank or begins with a blank, which no company's "
+                                  "name does."));
+  if (manifest.files.isEmpty()) return refused(QStringLiteral("it lists no database."));
+  seen.clear();
+  for (const QString& listed : manifest.files) {
+    if (!databases::kindOf(folder, listed))
+      return refused(listed + (company ? QStringLiteral(" is not a database a company of this "
+                                                        "program holds.")
+                                       : QStringLiteral(" is not a database of the program "
+                                                        "settings.")));
+    if (const QString why = twice(listed); !why.isEmpty()) return refused(why);
+    if (!reader.has(listed.toStdString()))
+      return refused(listed + QStringLiteral(" is missing from it."));
+  }
+  if (company &&
+      !manifest.files.contains(QStringLiteral("CompanyDefault.MDB"), Qt::CaseInsensitive))
+    return refused(QStringLiteral("it holds no books (CompanyDefault.MDB)."));
+  if (manifest.dataVersion.trimmed().compare(kDataVersion) > 0)
+    return refused(QStringLiteral("it was made by a newer version of the software (data "
+                                  "version ") +
+                   manifest.dataVersion.trimmed() +
+                   QStringLiteral("; this one works with data version ") + kDataVersion +
+                   QStringLiteral(").  Install the latest version, then restore it."));
+  return {};
 }
 
 // The archive opened for reading, or nullptr with the reason.
@@ -347,26 +582,32 @@ std::unique_ptr<qv::archive::ZipReader> openArchive(const QString& archive, QStr
   }
 }
 
-}  // namespace
-
-std::optional<ArchiveManifest> ArchiveBackup::readManifest(const QString& archive, QString* error) {
-  const auto reader = openArchive(archive, error);
-  return reader ? manifestIn(*reader, archive, error) : std::nullopt;
-}
-
-namespace {
-
-QString refusedMessage(const QString& archive, const QString& why) {
-  return QStringLiteral("The backup ") + archive + QStringLiteral(" cannot be restored: ") + why +
-         QStringLiteral("  Nothing was restored.");
-}
-
 bool sameBackup(const ArchiveManifest& a, const ArchiveManifest& b) {
   return a.holds == b.holds && a.company == b.company && a.written == b.written &&
          a.files == b.files && a.checked == b.checked;
 }
 
+// The name a restored file takes in its folder: that of the file already there under other
+// letters, so that no second file of one name to the programs is made beside it.
+QString nameIn(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  if (!dir.exists() || dir.exists(name)) return name;
+  for (const QString& there : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (there.compare(name, Qt::CaseInsensitive) == 0) return there;
+  return name;
+}
+
 }  // namespace
+
+std::optional<ArchiveManifest> ArchiveBackup::readManifest(const QString& archive, QString* error) {
+  const auto reader = openArchive(archive, error);
+  auto manifest = reader ? manifestIn(*reader, archive, error) : std::nullopt;
+  if (!manifest) return std::nullopt;
+  const QString problem = archiveProblem(*reader, *manifest, archive);
+  if (problem.isEmpty()) return manifest;
+  if (error) *error = problem;
+  return std::nullopt;
+}
 
 ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
                                               ArchiveManifest::Holds expected,
@@ -388,35 +629,36 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
   if (agreed && !sameBackup(*agreed, *manifest))
     return {false, refusedMessage(archive, QStringLiteral("it is no longer the backup you chose "
                                                           "to restore (it was replaced since)."))};
+  if (const QString problem = archiveProblem(reader, *manifest, archive); !problem.isEmpty())
+    return {false, problem};
   const bool company = manifest->holds == ArchiveManifest::Holds::Company;
   const QString target =
       company ? ProgramFolder::companyPath(manifest->company) : ProgramFolder::path();
   try {
-    QStringList names;
-    std::vector<bool> vouched;  // found whole by the backup, and these are the bytes it checked
+    // What each entry must be: the database its name says, checked page by page unless this
+    // installation's seal vouches for the very bytes read back.
+    struct Restored {
+      QString entry;  // its name in the archive
+      QString name;   // and in the folder
+      const DatabaseKind* kind;
+      const ArchiveManifest::Checked* mark;
+    };
+    std::vector<Restored> restored;
+    const auto key = BackupSettings::archiveKey(false);
     quint64 bytes = 0;
     for (const auto& entry : reader.entries()) {
       const QString name = QString::fromStdString(entry.name);
       if (name == manifestName()) continue;
-      if (!isPlainName(name))
-        return {false, QStringLiteral("The backup ") + archive +
-                           QStringLiteral(" holds a file outside its folder (") + name +
-                           QStringLiteral(").  Nothing was restored.")};
-      // Only what a backup of this program writes: the databases its manifest lists, as files.
-      if (!entry.regular)
-        return {false, refusedMessage(archive, name + QStringLiteral(" is not a plain file."))};
-      if (!isDatabaseName(name) || !manifest->files.contains(name))
-        return {false, refusedMessage(archive, name + QStringLiteral(" is not one of the "
-                                                                     "databases it lists."))};
       // The utility's own settings stay as they are.
       if (!company && name.compare(BackupSettings::fileName(), Qt::CaseInsensitive) == 0) continue;
-      names << name;
-      vouched.push_back(manifest->checkedAs(name, entry.size, entry.crc));
+      const ArchiveManifest::Checked* mark = manifest->markOf(name);
+      restored.push_back({name, nameIn(target, name),
+                          databases::kindOf(folderOf(manifest->holds), name),
+                          key && mark && mark->size == entry.size ? mark : nullptr});
       bytes += entry.size;
     }
-    for (const QString& listed : manifest->files)
-      if (!reader.has(listed.toStdString()))
-        return {false, refusedMessage(archive, listed + QStringLiteral(" is missing from it."))};
+    QStringList names;
+    for (const Restored& r : restored) names << r.name;
     // Each entry is read once, into its staging file: its checksum is checked as it is read,
     // and a damaged entry throws before any staged file takes a target's place.
     checkRoomFor(QFileInfo(target).isDir() ? target : ProgramFolder::path(), bytes);
@@ -437,23 +679,30 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
     // into, while the disk takes it and the next entries are read; the restore goes on only
     // when every file is on the disk and every check is done. What fails is told as the files
     // taken one by one would tell it: a file that is no database before what failed after it.
-    // A database the backup found whole, whose bytes the archive's checksum has just vouched
-    // for, need only open as one of its full length; any other is checked page by page.
+    // A database whose bytes, digested as they were written, carry this installation's seal
+    // of a file found whole need only open as one of its full length; any other is checked
+    // page by page. Each must hold the tables of the database its name says.
     std::vector<std::future<void>> checks;
     std::size_t entry = 0;
     try {
-      for (; entry < static_cast<std::size_t>(names.size()); ++entry) {
-        const QString& name = names[static_cast<qsizetype>(entry)];
-        const QString staged = set.stage(name);
+      for (; entry < restored.size(); ++entry) {
+        const Restored& r = restored[entry];
+        const QString staged = set.stage(r.name);
         const std::string path = QFile::encodeName(staged).toStdString();
-        reader.extract(name.toStdString(), path, qv::archive::ZipReader::Flush::Later);
-        checks.push_back(std::async(std::launch::async, [staged, name, whole = vouched[entry]] {
-          if (whole) {
-            checkDatabaseOpens(staged, name);
-          } else {
-            checkDatabaseFile(staged, name);
-          }
-        }));
+        qv::archive::ContentDigest digest;
+        reader.extract(r.entry.toStdString(), path, qv::archive::ZipReader::Flush::Later,
+                       r.mark ? &digest : nullptr);
+        const bool whole =
+            r.mark && sameDigest(ArchiveManifest::seal(*key, r.entry, digest), r.mark->seal);
+        checks.push_back(
+            std::async(std::launch::async, [staged, name = r.entry, kind = r.kind, whole] {
+              if (whole) {
+                checkDatabaseOpens(staged, name);
+              } else {
+                checkDatabaseFile(staged, name);
+              }
+              if (kind) databases::checkKind(staged, name, *kind);
+            }));
         if (const int rc = qv::files::step::syncFile(path))
           throw qv::archive::ArchiveError("The file " + path +
                                           " could not be written: " + std::strerror(rc));
@@ -479,10 +728,18 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
   } catch (const std::exception& error) {
     return {false, failed(QStringLiteral("Errors detected.  Restore Aborted."), error)};
   }
-  return {true, (company ? QStringLiteral("The company ") + manifest->company +
-                               QStringLiteral(" was restored from ")
-                         : QStringLiteral("The program settings were restored from ")) +
-                    archive + QStringLiteral(".")};
+  QString told = (company ? QStringLiteral("The company ") + manifest->company +
+                                QStringLiteral(" was restored from ")
+                          : QStringLiteral("The program settings were restored from ")) +
+                 archive + QStringLiteral(".");
+  // Books of an older data version wait for the update before the accounting program opens them.
+  if (company && manifest->dataVersion.trimmed().compare(kDataVersion) < 0 &&
+      askUpdateFrom(manifest->dataVersion.trimmed()))
+    told += QStringLiteral("  It was backed up with an older data version (") +
+            (manifest->dataVersion.trimmed().isEmpty() ? QStringLiteral("none")
+                                                       : manifest->dataVersion.trimmed()) +
+            QStringLiteral("): choose Update Databases in Qv Accounting before you work on it.");
+  return {true, told};
 }
 
 }  // namespace qv::backup

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/archive/ZipArchive.h"
+
 namespace qv::backup {
 
 // What an archive backup holds, as its manifest tells it.
@@ -14,19 +16,24 @@ struct ArchiveManifest {
   QString written;      // when, "yyyy-MM-dd hh:mm:ss"
   QString dataVersion;  // the installation's data version then
   QStringList files;
-  // The databases the backup found whole as it archived them, with the size and checksum of
-  // the bytes it found whole: a restore that reads those bytes back (the archive checks each
-  // entry's checksum as it is read) need not check them page by page again.
+  // The databases the backup found whole as it archived them, each with this installation's
+  // seal (an HMAC under the key only the installation holds) over its name and the digest of its
+  // entry as the archive holds it, read back to the very bytes found whole. A restore on the
+  // same installation that reads an entry of that digest need not check its bytes page by page
+  // again; a seal it cannot verify vouches for nothing.
   struct Checked {
     QString file;
     quint64 size = 0;
-    quint32 crc = 0;
+    QByteArray seal;
     bool operator==(const Checked&) const = default;
   };
   QList<Checked> checked;
 
-  // Whether a file whose entry has that size and checksum is marked.
-  bool checkedAs(const QString& file, quint64 size, quint32 crc) const;
+  // The mark of a file, or nullptr.
+  const Checked* markOf(const QString& file) const;
+  // The seal of a file of that name and digest under a key.
+  static QByteArray seal(const QByteArray& key, const QString& file,
+                         const qv::archive::ContentDigest& digest);
   QString text() const;
   // Nullopt when the text is not a manifest of this program's backups.
   static std::optional<ArchiveManifest> parse(const QString& text);
@@ -50,16 +57,23 @@ class ArchiveBackup {
   static Outcome backupCompany(const QString& company, const QString& folder);
   static Outcome backupSettings(const QString& folder);
 
-  // The archive's manifest, or nullopt with the reason in error.
+  // The archive's manifest, or nullopt with the reason in error: an archive the restore would
+  // refuse for what it holds is refused here, before the user is asked.
   static std::optional<ArchiveManifest> readManifest(const QString& archive, QString* error);
   // Restores an archive whose manifest holds the expected kind. The screen asks first, showing
   // the manifest it read; given as `agreed`, the archive must still hold that backup. Only the
-  // databases the manifest lists are restored, each a plain file that opens as a database,
+  // databases the manifest lists are restored, and only those a company (or the program
+  // folder) of this program holds, each a plain file that is the database its name says, whole,
   // all of them together and only when the disk has room for them.
   static Outcome restore(const QString& archive, ArchiveManifest::Holds expected,
                          const std::optional<ArchiveManifest>& agreed = std::nullopt);
 
   static QString restoreQuestion(const ArchiveManifest& manifest, const QString& archive);
+  // Removes what a backup cut off left in a folder (its new archive, and the file the archive
+  // library writes that into first), unless a backup is writing there now. For the start-up.
+  static void tidyFolder(const QString& folder);
+  // The longest manifest a backup of this program writes, with room to spare.
+  static constexpr std::size_t kManifestLimit = 256 * 1024;
   static QString noFolderMessage();
   static QString noArchiveMessage(const QString& archive);
 

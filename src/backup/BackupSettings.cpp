@@ -1,11 +1,20 @@
 #include "backup/BackupSettings.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/FileSteps.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::backup {
@@ -13,6 +22,7 @@ namespace qv::backup {
 namespace {
 
 constexpr const char* kTable = "QvFlags";
+constexpr qsizetype kKeyBytes = 32;
 
 std::unique_ptr<qv::db::Recordset> openRow(qv::db::Database& db) {
   if (!db.hasTable(kTable)) throw std::runtime_error("The table QvFlags is missing.");
@@ -22,7 +32,52 @@ std::unique_ptr<qv::db::Recordset> openRow(qv::db::Database& db) {
   return rs;
 }
 
+std::optional<QByteArray> readKey(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  QByteArray key(kKeyBytes, '\0');
+  struct stat st;
+  const bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kKeyBytes &&
+                     ::pread(fd, key.data(), kKeyBytes, 0) == kKeyBytes;
+  ::close(fd);
+  return whole ? std::optional<QByteArray>(key) : std::nullopt;
+}
+
+// A new key, written whole under no name and then linked in: no one reads half a key, and of
+// two programs making one at once, the first to link it gives the key both use.
+bool makeKey(const QByteArray& folder, const QByteArray& path) {
+  unsigned char key[kKeyBytes];
+  for (ssize_t got = 0; got < kKeyBytes;) {
+    const ssize_t n = ::getrandom(key + got, kKeyBytes - got, 0);
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) got += n;
+  }
+  const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool made = qv::files::step::write(fd, key, kKeyBytes) == 0 && qv::files::step::sync(fd) == 0;
+  if (made) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    // A file of the name that is no key (cut short, or written by hand) gives way to it.
+    if (::access(path.constData(), F_OK) == 0 && !readKey(path)) ::unlink(path.constData());
+    made = ::linkat(AT_FDCWD, self, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0 ||
+           errno == EEXIST;
+  }
+  ::close(fd);
+  if (made) qv::files::step::syncFolder(folder.toStdString());
+  return made;
+}
+
 }  // namespace
+
+std::optional<QByteArray> BackupSettings::archiveKey(bool make) {
+  const QString folder = qv::files::ProgramFolder::path();
+  if (folder.isEmpty()) return std::nullopt;
+  const QByteArray path = QFile::encodeName(qv::files::ProgramFolder::filePath(keyFileName()));
+  if (auto key = readKey(path)) return key;
+  if (!make || !makeKey(QFile::encodeName(folder), path)) return std::nullopt;
+  return readKey(path);
+}
 
 QString BackupSettings::path() {
   return qv::files::FileOps::resolvePath(qv::files::ProgramFolder::filePath(fileName()));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace qv::backup {
 
@@ -26,6 +28,14 @@ class BackupSettings {
   static void write(const QString& field, const QString& value);
 
   static QString startFailureMessage(const QString& reason);
+
+  // The installation's own key for the seals of its archive backups: 32 random bytes in the
+  // hidden file .QvBackup.key of the program folder, readable by its owner alone, and in no
+  // backup (the archives take only databases, the copies of the program folder's files no
+  // hidden file). Made when `make` is set and there is none; nullopt when there is none, or it
+  // cannot be read or made.
+  static QString keyFileName() { return QStringLiteral(".QvBackup.key"); }
+  static std::optional<QByteArray> archiveKey(bool make);
 };
 
 }  // namespace qv::backup

@@ -346,6 +346,22 @@ void checkDatabaseOpens(const QString& path, const QString& shownName) {
   });
 }
 
+QStringList databaseTables(const QString& path, const QString& shownName) {
+  QStringList tables;
+  checkDatabase(path, shownName, [&tables](sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s,
+                           nullptr) != SQLITE_OK)
+      return QString::fromUtf8(sqlite3_errmsg(db));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+      tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+  });
+  return tables;
+}
+
 bool isRegularFile(const QString& path) {
   struct stat st;
   return ::lstat(native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -130,6 +130,9 @@ void checkDatabaseFile(const QString& path, const QString& shownName);
 // be as long as the pages its header counts. For bytes known to be those of a whole database
 // (read back against the checksum of bytes found whole); throws as checkDatabaseFile does.
 void checkDatabaseOpens(const QString& path, const QString& shownName);
+// Opens a file as a database of the engine and reads the names of its tables; throws as
+// checkDatabaseFile does.
+QStringList databaseTables(const QString& path, const QString& shownName);
 // True for a plain file (not a link, a folder or a device).
 bool isRegularFile(const QString& path);
 // Throws TransferError 61 when the folder's file system has less than `bytes` free.

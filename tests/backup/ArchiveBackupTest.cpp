@@ -11,9 +11,9 @@
 #include <iterator>
 
 #include "backup/ArchiveBackup.h"
+#include "backup/ArchiveFixture.h"
 #include "backup/FileTransfer.h"
 #include "platform/archive/ZipArchive.h"
-#include "support/backup/BackupFolders.h"
 
 namespace qv::test {
 namespace {
@@ -22,40 +22,8 @@ namespace fs = std::filesystem;
 using qv::backup::ArchiveBackup;
 using qv::backup::ArchiveManifest;
 
-class ArchiveBackupTest : public BackupFolders {
+class ArchiveBackupTest : public ArchiveFixture {
  protected:
-  QString archive() const { return QString::fromStdString((media.path() / "MyBack.Zip").string()); }
-
-  // An archive made by hand, with the given entries (name, text).
-  void makeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
-    fs::remove(media.path() / "MyBack.Zip");
-    std::vector<qv::archive::ZipSource> sources;
-    for (const auto& [name, text] : entries) sources.push_back({name, {}, text});
-    qv::archive::writeZip((media.path() / "MyBack.Zip").string(), sources);
-  }
-  // An archive made by hand with libzip, entry by entry in the order given, each deflated or
-  // stored as it is (so that one of its bytes can be changed).
-  struct RawEntry {
-    const char* name;
-    const std::string* data;
-    bool stored;
-  };
-  void writeRawArchive(std::initializer_list<RawEntry> entries) {
-    const fs::path path = media.path() / "MyBack.Zip";
-    fs::remove(path);
-    int code = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    ASSERT_NE(za, nullptr);
-    for (const RawEntry& e : entries) {
-      zip_source_t* source = zip_source_buffer(za, e.data->data(), e.data->size(), 0);
-      const zip_int64_t index = zip_file_add(za, e.name, source, ZIP_FL_ENC_UTF_8);
-      ASSERT_GE(index, 0);
-      ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
-                                         e.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0),
-                0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
-  }
   // An archive of the company's two databases, the first with the given bytes, whose last
   // entry is stored as it is, so that one of its bytes can be changed: the last entry fails
   // its checksum.
@@ -73,10 +41,6 @@ class ArchiveBackupTest : public BackupFolders {
     ASSERT_NE(at, std::string::npos);
     data[at + 500] = static_cast<char>(data[at + 500] ^ 0x20);
     write(path, data);
-  }
-  static std::string companyManifest() {
-    return "Kind=Qv Accounting backup\nHolds=Company\nCompany=Sample Farm\nWritten=2026-12-01 "
-           "10:00:00\nDataVersion=1.02.01\n";
   }
 };
 
@@ -321,13 +285,21 @@ TEST_F(ArchiveBackupTest, AFileThatIsNoDatabaseIsToldBeforeADamagedOneAfterIt) {
 TEST_F(ArchiveBackupTest, ForeignLettersInNames) {
   fs::create_directories(program.path() / "Ferme Éloïse");
   fs::copy_file(company() / "CompanyDefault.MDB",
+                program.path() / "Ferme Éloïse" / "CompanyDefault.MDB");
+  // A database of a name no company of this program holds is left out, and told.
+  fs::copy_file(company() / "CompanyDefault.MDB",
                 program.path() / "Ferme Éloïse" / "Données Éloïse.MDB");
   const std::string books = bytes(company() / "CompanyDefault.MDB");
-  ASSERT_TRUE(ArchiveBackup::backupCompany("Ferme Éloïse", mediaPath()).done);
+  const auto backup = ArchiveBackup::backupCompany("Ferme Éloïse", mediaPath());
+  ASSERT_TRUE(backup.done) << backup.message.toStdString();
+  EXPECT_TRUE(backup.message.endsWith(
+      " read back without error.  Left out, as no database of this program: Données Éloïse.MDB."))
+      << backup.message.toStdString();
   fs::remove_all(program.path() / "Ferme Éloïse");
   const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
   ASSERT_TRUE(restored.done) << restored.message.toStdString();
-  EXPECT_EQ(bytes(program.path() / "Ferme Éloïse" / "Données Éloïse.MDB"), books);
+  EXPECT_EQ(contents(program.path() / "Ferme Éloïse"),
+            (std::map<std::string, std::string>{{"CompanyDefault.MDB", books}}));
 }
 
 std::uint32_t crcOf(const std::string& data) {
@@ -335,71 +307,35 @@ std::uint32_t crcOf(const std::string& data) {
       crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
-std::string crcText(const std::string& data) {
+// A mark as anyone can write it: the size and checksum of the bytes.
+std::string checkedLine(const std::string& name, const std::string& data) {
   char crc[9];
   std::snprintf(crc, sizeof crc, "%08x", crcOf(data));
-  return crc;
+  return "Checked=" + std::to_string(data.size()) + " " + crc + " " + name + "\n";
 }
 
-std::string checkedLine(const std::string& name, const std::string& data) {
-  return "Checked=" + std::to_string(data.size()) + " " + crcText(data) + " " + name + "\n";
-}
-
-// The books with the root page of their details' table overwritten: the file opens, its
-// schema reads, but its pages do not hold together.
-std::string withDamagedTable(const fs::path& books) {
-  sqlite3* c = nullptr;
-  sqlite3_open_v2(books.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(c,
-                     "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
-                     "sqlite_master WHERE name = 'Details'",
-                     -1, &s, nullptr);
-  long long root = 0, pageSize = 0;
-  if (sqlite3_step(s) == SQLITE_ROW) {
-    root = sqlite3_column_int64(s, 0);
-    pageSize = sqlite3_column_int64(s, 1);
-  }
-  sqlite3_finalize(s);
-  sqlite3_close(c);
-  std::ifstream in(books, std::ios::binary);
-  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_GT(root, 1);
-  EXPECT_GT(pageSize, 0);
-  const std::size_t at = static_cast<std::size_t>((root - 1) * pageSize);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(pageSize) && at + i < data.size(); ++i)
-    data[at + i] = static_cast<char>(0xA5 ^ (i * 7));
-  return data;
-}
-
-TEST_F(ArchiveBackupTest, TheBackupMarksEachDatabaseItFoundWholeWithTheBytesItChecked) {
-  write(company() / "Broken.MDB", "not a database, archived as it is");
+TEST_F(ArchiveBackupTest, TheBackupSealsEachDatabaseItFoundWholeWithTheBytesItChecked) {
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
   const auto manifest = ArchiveBackup::readManifest(archive(), nullptr);
   ASSERT_TRUE(manifest);
-  EXPECT_EQ(manifest->files,
-            QStringList({"Broken.MDB", "CompanyDefault.MDB", "CompanyDefault2.MDB"}));
-  qv::archive::ZipReader reader((media.path() / "MyBack.Zip").string());
-  QStringList marked;
-  for (const auto& entry : reader.entries()) {
-    const QString name = QString::fromStdString(entry.name);
-    if (manifest->checkedAs(name, entry.size, entry.crc)) marked << name;
+  EXPECT_EQ(manifest->files, QStringList({"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+  ASSERT_EQ(manifest->checked.size(), 2);
+  // Each seal is this installation's over the name and the digest of the file's own bytes.
+  const auto key = qv::backup::BackupSettings::archiveKey(false);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(fs::status(keyFile()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  qv::archive::ZipReader reader(archiveFile().string());
+  for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
+    const std::string data = bytes(company() / name);
+    const auto* mark = manifest->markOf(name);
+    ASSERT_TRUE(mark) << name;
+    EXPECT_EQ(mark->size, data.size());
+    EXPECT_EQ(mark->seal, ArchiveManifest::seal(*key, name, reader.digestOf(name))) << name;
+    EXPECT_EQ(mark->seal, ArchiveManifest::seal(*key, name, entryDigest(data))) << name;
+    EXPECT_NE(mark->seal, ArchiveManifest::seal(*key, name, entryDigest(data, true))) << name;
+    EXPECT_NE(mark->seal, ArchiveManifest::seal(*key, name, entryDigest(data + "x"))) << name;
   }
-  EXPECT_EQ(marked, QStringList({"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
-  const std::string books = bytes(company() / "CompanyDefault.MDB");
-  ASSERT_TRUE(manifest->checkedAs("CompanyDefault.MDB", books.size(), crcOf(books)));
-
-  // What the backup found no database is checked in full, and refused.
-  const auto before = contents(company());
-  const auto outcome = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
-  EXPECT_FALSE(outcome.done);
-  EXPECT_TRUE(outcome.message.contains("Broken.MDB is not a database of this program"))
-      << outcome.message.toStdString();
-  EXPECT_EQ(contents(company()), before);
-
-  // Without it, the marked databases come back byte for byte.
-  fs::remove(company() / "Broken.MDB");
-  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
   const auto whole = contents(company());
   fs::remove_all(company());
   const auto restored = ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company);
@@ -407,8 +343,50 @@ TEST_F(ArchiveBackupTest, TheBackupMarksEachDatabaseItFoundWholeWithTheBytesItCh
   EXPECT_EQ(contents(company()), whole);
 }
 
-// A database longer than its pages is whole to the engine, but not what a marked file must be:
-// it goes unmarked, and is checked in full and restored as it is.
+// A database the restore would refuse must not take the place of the last good backup.
+TEST_F(ArchiveBackupTest, ABackupOfADatabaseThatIsNotWholeKeepsTheLastBackup) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  const std::string good = bytes(archiveFile());
+  const std::string books = bytes(company() / "CompanyDefault.MDB");
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string data;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"no database", "CompanyPayroll.MDB", "not a database, archived as it is",
+       "The file CompanyPayroll.MDB is not a database of this program"},
+      {"damaged books", "CompanyDefault.MDB", withDamagedTable(company() / "CompanyDefault.MDB"),
+       "The file CompanyDefault.MDB is not a database of this program"},
+      {"the books under the payroll's name", "CompanyPayroll.MDB", books,
+       "The file CompanyPayroll.MDB is not the payroll database of this program (it is the "
+       "books, CompanyDefault.MDB)."},
+  };
+  for (const Case& c : cases) {
+    const std::string before = fs::exists(company() / c.name) ? bytes(company() / c.name) : "";
+    write(company() / c.name, c.data);
+    const auto outcome = ArchiveBackup::backupCompany("Sample Farm", mediaPath());
+    EXPECT_FALSE(outcome.done) << c.what;
+    EXPECT_TRUE(outcome.message.startsWith("Errors detected.  Backup Aborted.  ")) << c.what;
+    EXPECT_TRUE(outcome.message.contains(c.says))
+        << c.what << ": " << outcome.message.toStdString();
+    EXPECT_TRUE(
+        outcome.message.endsWith("Repair it with Repair and Compact Databases, then back "
+                                 "up again; " +
+                                 archive() + " was left as it was."))
+        << outcome.message.toStdString();
+    EXPECT_EQ(bytes(archiveFile()), good) << c.what;
+    EXPECT_EQ(contents(media.path()).size(), 1u) << c.what;
+    if (before.empty())
+      fs::remove(company() / c.name);
+    else
+      write(company() / c.name, before);
+  }
+}
+
+// A database longer than its pages is whole to the engine, but not what a sealed file must be:
+// it goes unsealed, and is checked in full and restored as it is.
 TEST_F(ArchiveBackupTest, ADatabaseLongerThanItsPagesIsCheckedInFullAndRestored) {
   write(company() / "CompanyDefault2.MDB",
         bytes(company() / "CompanyDefault2.MDB") + std::string(4096, 'x'));
@@ -424,12 +402,13 @@ TEST_F(ArchiveBackupTest, ADatabaseLongerThanItsPagesIsCheckedInFullAndRestored)
   EXPECT_EQ(contents(company()), before);
 }
 
-// A mark vouches only for the bytes it names: anything else is checked in full, and a file
-// whose bytes it names must still open as a database of its full length.
+// A mark vouches only when this installation sealed the very bytes read back: anything else is
+// checked in full, and a file it vouches for must still open as a database of its full length.
 TEST_F(ArchiveBackupTest, AMarkThatIsNotTheEntrysGetsTheFullCheck) {
   const std::string books = bytes(company() / "CompanyDefault.MDB");
   const std::string damaged = withDamagedTable(company() / "CompanyDefault.MDB");
   const std::string listed = companyManifest() + "File=CompanyDefault.MDB\n";
+  const QByteArray otherKey(32, 'o');
   struct Case {
     const char* what;
     std::string mark;  // the manifest's mark of the entry
@@ -438,19 +417,20 @@ TEST_F(ArchiveBackupTest, AMarkThatIsNotTheEntrysGetsTheFullCheck) {
   };
   const std::vector<Case> cases = {
       {"no mark: an archive of an older backup", "", damaged, "not a database of this program"},
-      {"the mark of the bytes before the damage", checkedLine("CompanyDefault.MDB", books), damaged,
+      {"a mark anyone can write", checkedLine("CompanyDefault.MDB", damaged), damaged,
        "not a database of this program"},
-      {"another size", "Checked=1 " + crcText(damaged) + " CompanyDefault.MDB\n", damaged,
+      {"the seal of the bytes before the damage", sealLine("CompanyDefault.MDB", books), damaged,
        "not a database of this program"},
-      {"the mark of another file", checkedLine("CompanyDefault2.MDB", damaged), damaged,
+      {"another installation's seal", sealLine("CompanyDefault.MDB", damaged, otherKey), damaged,
        "not a database of this program"},
-      {"marked, but no database", checkedLine("CompanyDefault.MDB", "not a database at all"),
+      {"the seal of another file", sealLine("CompanyDefault2.MDB", damaged), damaged,
+       "not a database of this program"},
+      {"sealed, but no database", sealLine("CompanyDefault.MDB", "not a database at all"),
        "not a database at all", "not a database of this program"},
-      {"marked, but cut short",
-       checkedLine("CompanyDefault.MDB", books.substr(0, books.size() / 2)),
+      {"sealed, but cut short", sealLine("CompanyDefault.MDB", books.substr(0, books.size() / 2)),
        books.substr(0, books.size() / 2), "not a database of this program"},
-      {"marked, with bytes after its pages",
-       checkedLine("CompanyDefault.MDB", books + std::string(4096, 'x')),
+      {"sealed, with bytes after its pages",
+       sealLine("CompanyDefault.MDB", books + std::string(4096, 'x')),
        books + std::string(4096, 'x'), "its length is not that of its pages"},
   };
   const auto before = contents(company());
@@ -463,20 +443,21 @@ TEST_F(ArchiveBackupTest, AMarkThatIsNotTheEntrysGetsTheFullCheck) {
     EXPECT_TRUE(outcome.message.contains("Nothing was restored")) << c.what;
     EXPECT_EQ(contents(company()), before) << c.what;
   }
-  // The same archive with the whole books: restored.
-  makeArchive({{"QvBackup.manifest", listed + checkedLine("CompanyDefault.MDB", books)},
-               {"CompanyDefault.MDB", books}});
-  EXPECT_TRUE(ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company).done);
+  // The same archive with the whole books, sealed or not: restored.
+  for (const std::string& mark : {sealLine("CompanyDefault.MDB", books), std::string()}) {
+    makeArchive({{"QvBackup.manifest", listed + mark}, {"CompanyDefault.MDB", books}});
+    EXPECT_TRUE(ArchiveBackup::restore(archive(), ArchiveManifest::Holds::Company).done);
+  }
 }
 
-// The archive's checksum is what ties the restored bytes to those the backup checked: a
-// marked entry damaged in the archive fails it, and nothing is restored.
+// The archive's checksum is what stops a damaged entry before anything is replaced, sealed or
+// not: nothing is restored.
 TEST_F(ArchiveBackupTest, AMarkedEntryDamagedInTheArchiveRestoresNothing) {
   const std::string books = bytes(company() / "CompanyDefault.MDB");
   const std::string last = bytes(company() / "CompanyDefault2.MDB");
   const std::string manifest =
       companyManifest() + "File=CompanyDefault.MDB\nFile=CompanyDefault2.MDB\n" +
-      checkedLine("CompanyDefault.MDB", books) + checkedLine("CompanyDefault2.MDB", last);
+      sealLine("CompanyDefault.MDB", books, true) + sealLine("CompanyDefault2.MDB", last, true);
   writeRawArchive({{"CompanyDefault.MDB", &books, true},
                    {"CompanyDefault2.MDB", &last, true},
                    {"QvBackup.manifest", &manifest, true}});
@@ -500,25 +481,36 @@ TEST_F(ArchiveBackupTest, TheManifestKeepsItsMarksAndTakesNoBrokenOne) {
   ArchiveManifest m;
   m.company = "Ferme Éloïse";
   m.written = "2026-12-01 10:00:00";
-  m.files = {"Données Éloïse.MDB", "B.MDB"};
-  m.checked = {{"Données Éloïse.MDB", 123456789012ULL, 0x0a1b2c3du}, {"B.MDB", 0, 0}};
+  m.files = {"CompanyDefault.MDB", "B.MDB"};
+  const QByteArray seal =
+      QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+  m.checked = {{"Données Éloïse.MDB", 123456789012ULL, seal}, {"B.MDB", 0, QByteArray(32, 'b')}};
   const auto back = ArchiveManifest::parse(m.text());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->checked, m.checked);
-  EXPECT_TRUE(back->checkedAs("Données Éloïse.MDB", 123456789012ULL, 0x0a1b2c3du));
-  EXPECT_FALSE(back->checkedAs("Données Éloïse.MDB", 123456789012ULL, 0x0a1b2c3eu));
-  EXPECT_FALSE(back->checkedAs("Données Éloïse.MDB", 123456789013ULL, 0x0a1b2c3du));
-  EXPECT_TRUE(m.text().contains("\nChecked=123456789012 0a1b2c3d Données Éloïse.MDB\n"))
+  ASSERT_TRUE(back->markOf("Données Éloïse.MDB"));
+  EXPECT_EQ(back->markOf("Données Éloïse.MDB")->seal, seal);
+  EXPECT_FALSE(back->markOf("données éloïse.mdb"));
+  EXPECT_TRUE(
+      m.text().contains("\nChecked=123456789012 "
+                        "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff "
+                        "Données Éloïse.MDB\n"))
       << m.text().toStdString();
 
-  const QString broken[] = {
-      "Checked=12 0a1b2c3d",       "Checked=12 0a1b2c3 B.MDB",   "Checked=twelve 0a1b2c3d B.MDB",
-      "Checked=12 0a1b2c3g B.MDB", "Checked=-12 0a1b2c3d B.MDB", "Checked=",
-      "Checked=12  B.MDB"};
-  for (const QString& line : broken) {
-    const auto read = ArchiveManifest::parse(QString::fromStdString(companyManifest()) + line);
-    ASSERT_TRUE(read) << line.toStdString();
-    EXPECT_TRUE(read->checked.isEmpty()) << line.toStdString();
+  const std::string hex(64, 'a');
+  const std::string broken[] = {"Checked=12 " + hex,
+                                "Checked=12 0a1b2c3d B.MDB",
+                                "Checked=12 " + hex.substr(1) + " B.MDB",
+                                "Checked=twelve " + hex + " B.MDB",
+                                "Checked=12 " + hex.substr(1) + "g B.MDB",
+                                "Checked=12 " + hex.substr(1) + "A B.MDB",
+                                "Checked=-12 " + hex + " B.MDB",
+                                "Checked=",
+                                "Checked=12  B.MDB"};
+  for (const std::string& line : broken) {
+    const auto read = ArchiveManifest::parse(QString::fromStdString(companyManifest() + line));
+    ASSERT_TRUE(read) << line;
+    EXPECT_TRUE(read->checked.isEmpty()) << line;
   }
 }
 

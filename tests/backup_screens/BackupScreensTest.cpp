@@ -17,6 +17,7 @@
 #include "backup/screens/CompanyCopy.h"
 #include "backup/screens/QvBackup.h"
 #include "backup/screens/RepairDB.h"
+#include "platform/archive/ZipArchive.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
@@ -260,6 +261,56 @@ TEST_F(BackupScreensTest, ArchiveBackupAndRestoreOfACompany) {
   child<QPushButton>(screen, "cCommonRestore")->click();
   ASSERT_EQ(prompter.prompts().size(), 1u);
   EXPECT_TRUE(prompter.last().text.contains("not the program settings"));
+}
+
+// An archive that lists a file no company holds is refused before the question; one whose
+// books are another database is refused after it, naming the file and why; the books stay.
+TEST_F(BackupScreensTest, HostileArchivesAreRefusedWithTheirReasons) {
+  auto& screen = Screens::get<qv::backup::QvBackup>();
+  screen.showForm();
+  child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
+  const std::string manifest =
+      "Kind=Qv Accounting backup\nHolds=Company\nCompany=Sample Farm\nWritten=x\n"
+      "DataVersion=1.02.01\nFile=CompanyDefault.MDB\n";
+  const std::string payroll = bytes(qv::test::programDir() / "Sample Farm" / "CompanyPayroll.MDB");
+  auto make = [&](const std::string& text, const std::string& extra) {
+    fs::remove(media.path() / "MyBack.Zip");
+    std::vector<qv::archive::ZipSource> sources = {{"QvBackup.manifest", {}, text},
+                                                   {"CompanyDefault.MDB", {}, payroll}};
+    if (!extra.empty()) sources.push_back({extra, {}, payroll});
+    qv::archive::writeZip((media.path() / "MyBack.Zip").string(), sources);
+  };
+  const auto books = contents(company());
+  const QString archive = qv::backup::ArchiveBackup::archivePath(mediaPath());
+
+  make(manifest + "File=Extra.MDB\n", "Extra.MDB");
+  child<QPushButton>(screen, "cRestore")->click();
+  ASSERT_EQ(prompter.prompts().size(), 1u);
+  EXPECT_EQ(prompter.last().text, "The backup " + archive +
+                                      " cannot be restored: Extra.MDB is not a database a "
+                                      "company of this program holds.  Nothing was restored.");
+
+  make(manifest, {});
+  prompter.clear();
+  prompter.queueAnswer(Answer::Yes);
+  child<QPushButton>(screen, "cRestore")->click();
+  ASSERT_EQ(prompter.prompts().size(), 2u);
+  EXPECT_TRUE(prompter.prompts()[0].text.contains("holds the company Sample Farm"));
+  EXPECT_EQ(prompter.last().text, "The backup " + archive +
+                                      " cannot be restored: The file CompanyDefault.MDB is not "
+                                      "the books of this program (it is the payroll database, "
+                                      "CompanyPayroll.MDB).  Nothing was restored.");
+  EXPECT_EQ(contents(company()), books);
+}
+
+// What a killed backup left in the backup folder goes when the utility starts.
+TEST_F(BackupScreensTest, TheStartTidiesWhatAKilledBackupLeft) {
+  BackupSettings::write("ArchiveFolder", mediaPath());
+  write(media.path() / "MyBack.Zip.new.Xy98Zw", "half of the library's own");
+  write(media.path() / "MyBack.Zip", "the last backup");
+  qv::backup::startBackupUtility();
+  EXPECT_EQ(contents(media.path()),
+            (std::map<std::string, std::string>{{"MyBack.Zip", "the last backup"}}));
 }
 
 TEST_F(BackupScreensTest, ArchiveNeedsAFolder) {

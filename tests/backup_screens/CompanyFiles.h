@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/BackupSettings.h"
 #include "shell/ProgramState.h"
 #include "support/TempDir.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -94,8 +95,11 @@ class CompanyFiles : public ShellProgramFolder {
       for (const char* f : kCompanyFiles) known = known || name == f;
       if (!known) extra.push_back(name);
     }
+    // Hidden files of the program folder are what a run leaves, but for the backup key.
+    const std::string key = qv::backup::BackupSettings::keyFileName().toStdString();
     for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-      if (e.path().filename().string()[0] == '.') extra.push_back(e.path().filename().string());
+      if (e.path().filename().string()[0] == '.' && e.path().filename() != key)
+        extra.push_back(e.path().filename().string());
     return extra;
   }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "backup/ArchiveBackup.h"
 #include "backup/BackupSettings.h"
 #include "backup/screens/CompanyCopy.h"
 #include "platform/files/PendingReplacements.h"
@@ -20,7 +21,8 @@ void startBackupUtility() {
                         qv::forms::Buttons::Ok, qv::forms::Icon::Critical);
       qv::forms::endProgram(1);
     }
-    BackupSettings::read();
+    // What a backup cut off left in the archive folder, unless a backup writes there now.
+    ArchiveBackup::tidyFolder(BackupSettings::read().archiveFolder);
   } catch (const std::exception& error) {
     qv::forms::msgBox(BackupSettings::startFailureMessage(QString::fromStdString(error.what())),
                       qv::forms::Buttons::Ok, qv::forms::Icon::Critical);

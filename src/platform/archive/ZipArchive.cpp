@@ -6,18 +6,22 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/files/FileSteps.h"
 
@@ -107,26 +111,143 @@ zip_source_t* lateSource(zip_t* za, const std::function<std::string()>& make) {
   return source;
 }
 
-}  // namespace
+// Hands the disk what a writer has written, run by run, on a thread of its own (a hint: the
+// flush that follows is what makes the file durable, and it hears of any failure).
+class DiskFeed {
+ public:
+  static constexpr std::uint64_t kRun = 8 << 20;
 
-FileChecksum checksumOf(int fd, const std::string& shownPath) {
-  FileChecksum sum;
-  uLong crc = crc32(0L, Z_NULL, 0);
-  std::vector<unsigned char> buffer(1 << 20);
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw ArchiveError("The file " + shownPath + " could not be read: " + std::strerror(errno));
+  explicit DiskFeed(int fd) : fd_(fd) {
+    try {
+      thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the caller's flush does it all.
     }
-    if (n == 0) break;
-    crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
-    at += n;
-    sum.size += static_cast<std::uint64_t>(n);
   }
-  sum.crc = static_cast<std::uint32_t>(crc);
-  return sum;
-}
+  ~DiskFeed() { finish(); }
+  DiskFeed(const DiskFeed&) = delete;
+  DiskFeed& operator=(const DiskFeed&) = delete;
+
+  void reached(std::uint64_t bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      written_ = bytes;
+      if (written_ - handed_ < kRun) return;
+    }
+    wake_.notify_one();
+  }
+  // Hands what is left, and stops.
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return done_ || written_ - handed_ >= kRun; });
+      const std::uint64_t from = handed_, to = written_;
+      if (to > from) {
+        lock.unlock();
+        ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                          SYNC_FILE_RANGE_WRITE);
+        lock.lock();
+        handed_ = to;
+      }
+      if (done_ && handed_ == written_) return;
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t written_ = 0, handed_ = 0;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// The digest of an entry as the archive holds it, taken on a thread of its own from copies of
+// the bytes read, so that the reading never waits for it.
+class StreamDigest {
+ public:
+  explicit StreamDigest(std::uint16_t method) {
+    const unsigned char head[] = {'q',
+                                  'v',
+                                  ' ',
+                                  'e',
+                                  'n',
+                                  't',
+                                  'r',
+                                  'y',
+                                  static_cast<unsigned char>(method),
+                                  static_cast<unsigned char>(method >> 8)};
+    hash_.addData(QByteArrayView(head, sizeof head));
+    try {
+      thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the reader digests as it reads.
+    }
+  }
+  ~StreamDigest() { stop(); }
+  StreamDigest(const StreamDigest&) = delete;
+  StreamDigest& operator=(const StreamDigest&) = delete;
+
+  void add(const char* data, std::size_t n) {
+    if (!thread_.joinable()) {
+      hash_.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      waiting_.emplace_back(data, n);
+    }
+    wake_.notify_one();
+  }
+  std::array<unsigned char, 32> finish() {
+    stop();
+    std::array<unsigned char, 32> digest{};
+    const QByteArrayView result = hash_.resultView();
+    std::memcpy(digest.data(), result.data(), digest.size());
+    return digest;
+  }
+
+ private:
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return done_ || !waiting_.empty(); });
+      std::vector<std::string> taken;
+      taken.swap(waiting_);
+      lock.unlock();
+      for (const std::string& bytes : taken)
+        hash_.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+      lock.lock();
+      if (done_ && waiting_.empty()) return;
+    }
+  }
+
+  QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<std::string> waiting_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
 
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
   std::error_code ec;
@@ -159,6 +280,34 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
   if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
 }
 
+void putText(const std::string& path, const std::string& name, const std::string& text) {
+  int code = 0;
+  zip_t* za = zip_open(path.c_str(), 0, &code);
+  if (!za) throw ArchiveError("The archive " + path + " could not be read: " + openMessage(code));
+  auto fail = [&](const std::string& what) {
+    const std::string message = what + ": " + archiveMessage(za);
+    zip_discard(za);
+    throw ArchiveError(message);
+  };
+  zip_source_t* data = zip_source_buffer(za, text.data(), text.size(), 0);
+  if (!data) fail("The entry " + name + " could not be made");
+  const zip_int64_t at = zip_name_locate(za, name.c_str(), ZIP_FL_ENC_UTF_8);
+  const zip_int64_t index =
+      at >= 0
+          ? (zip_file_replace(za, static_cast<zip_uint64_t>(at), data, ZIP_FL_ENC_UTF_8) == 0 ? at
+                                                                                              : -1)
+          : zip_file_add(za, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(data);
+    fail("The entry " + name + " could not be put into " + path);
+  }
+  if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0)
+    fail("The entry " + name + " could not be compressed");
+  // Written under a temporary name that takes the path once complete; the other entries are
+  // copied as they are held, not compressed again.
+  if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
+}
+
 ZipReader::ZipReader(const std::string& path) : path_(path) {
   int code = 0;
   zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -172,7 +321,9 @@ ZipReader::ZipReader(const std::string& path) : path_(path) {
       zip_close(zip_);
       throw ArchiveError("The archive " + path + " has an unreadable entry.");
     }
-    ZipEntry entry{st.name, st.size, st.crc, true};
+    ZipEntry entry{
+        st.name, st.size, st.crc, true,
+        static_cast<std::uint16_t>((st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0xffff)};
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(zip_, static_cast<zip_uint64_t>(i), 0, &system,
@@ -198,33 +349,164 @@ bool ZipReader::has(const std::string& name) const {
 
 template <class Sink>
 void ZipReader::readEntry(const std::string& name, Sink&& sink) const {
-  zip_file_t* file = zip_fopen(zip_, name.c_str(), 0);
-  if (!file)
+  // The entry is closed on every path, a sink that throws among them.
+  struct OpenEntry {
+    zip_file_t* file;
+    ~OpenEntry() {
+      if (file) zip_fclose(file);
+    }
+  } entry{zip_fopen(zip_, name.c_str(), 0)};
+  if (!entry.file)
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " could not be read: " + archiveMessage(zip_));
   std::vector<char> buffer(1 << 20);
   for (;;) {
-    const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-    if (n < 0) {
-      const std::string text = zip_file_strerror(file);
-      zip_fclose(file);
-      throw ArchiveError("The entry " + name + " of " + path_ + " is damaged: " + text);
-    }
+    const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
+    if (n < 0)
+      throw ArchiveError("The entry " + name + " of " + path_ +
+                         " is damaged: " + zip_file_strerror(entry.file));
     if (n == 0) break;
     sink(buffer.data(), static_cast<std::size_t>(n));
   }
   // Closing reports a checksum that does not match what was read.
+  zip_file_t* file = std::exchange(entry.file, nullptr);
   if (zip_fclose(file) != 0)
     throw ArchiveError("The entry " + name + " of " + path_ + " is damaged.");
 }
 
-std::string ZipReader::readText(const std::string& name) const {
+const ZipEntry& ZipReader::entry(const std::string& name) const {
+  for (const ZipEntry& e : entries_)
+    if (e.name == name) return e;
+  throw ArchiveError("The archive " + path_ + " holds no entry " + name + ".");
+}
+
+template <class Sink>
+ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
+  const ZipEntry& held = entry(name);
+  auto damaged = [&](const std::string& why) {
+    return ArchiveError("The entry " + name + " of " + path_ + " is damaged: " + why);
+  };
+  if (held.method != ZIP_CM_STORE && held.method != ZIP_CM_DEFLATE)
+    throw ArchiveError("The entry " + name + " of " + path_ +
+                       " is compressed in a way this program does not read.");
+  struct OpenEntry {
+    zip_file_t* file;
+    ~OpenEntry() {
+      if (file) zip_fclose(file);
+    }
+  } open{zip_fopen(zip_, name.c_str(), ZIP_FL_COMPRESSED)};
+  if (!open.file)
+    throw ArchiveError("The entry " + name + " of " + path_ +
+                       " could not be read: " + archiveMessage(zip_));
+  const bool deflated = held.method == ZIP_CM_DEFLATE;
+  struct Inflater {
+    z_stream z{};
+    bool ready = false;
+    ~Inflater() {
+      if (ready) inflateEnd(&z);
+    }
+  } inflater;
+  if (sink && deflated) {
+    if (inflateInit2(&inflater.z, -MAX_WBITS) != Z_OK) throw damaged("it cannot be inflated");
+    inflater.ready = true;
+  }
+  StreamDigest digest(held.method);
+  std::vector<char> in(1 << 20), out(sink && deflated ? 1 << 20 : 0);
+  std::uint64_t inflated = 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  bool ended = !deflated;
+  auto take = [&](const char* data, std::size_t n) {
+    inflated += n;
+    if (inflated > held.size) throw damaged("it is longer than it says");
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
+    (*sink)(data, n);
+  };
+  for (;;) {
+    const zip_int64_t n = zip_fread(open.file, in.data(), in.size());
+    if (n < 0) throw damaged(zip_file_strerror(open.file));
+    if (n == 0) break;
+    digest.add(in.data(), static_cast<std::size_t>(n));
+    if (!sink) continue;
+    if (!deflated) {
+      take(in.data(), static_cast<std::size_t>(n));
+      continue;
+    }
+    if (ended) throw damaged("it holds more than its compressed stream");
+    z_stream& z = inflater.z;
+    z.next_in = reinterpret_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(n);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = static_cast<uInt>(out.size());
+      const int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END)
+        ended = true;
+      else if (rc != Z_OK && rc != Z_BUF_ERROR)
+        throw damaged(z.msg ? z.msg : "it cannot be inflated");
+      const std::size_t got = out.size() - z.avail_out;
+      if (got > 0) take(out.data(), got);
+      if (rc == Z_BUF_ERROR && got == 0) break;
+    } while (!ended && (z.avail_in > 0 || z.avail_out == 0));
+    if (ended && z.avail_in > 0) throw damaged("it holds more than its compressed stream");
+  }
+  if (sink) {
+    if (!ended) throw damaged("it is cut short");
+    if (inflated != held.size) throw damaged("it is shorter than it says");
+    if (static_cast<std::uint32_t>(crc) != held.crc) throw damaged("its checksum does not match");
+  }
+  ContentDigest result;
+  result.size = held.size;
+  result.hash = digest.finish();
+  return result;
+}
+
+ContentDigest ZipReader::compareWith(const std::string& name, int fd,
+                                     const std::string& shownPath) const {
+  std::vector<char> theirs;
+  std::uint64_t at = 0;
+  auto differs = [&] {
+    return ArchiveError("The entry " + name + " of " + path_ + " does not hold the file " +
+                        shownPath + " as it was read.");
+  };
+  auto compare = [&](const char* data, std::size_t n) {
+    theirs.resize(n);
+    for (std::size_t got = 0; got < n;) {
+      const ssize_t r = ::pread(fd, theirs.data() + got, n - got, static_cast<off_t>(at + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) throw differs();
+      got += static_cast<std::size_t>(r);
+    }
+    if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
+    at += n;
+  };
+  const ContentDigest digest = readHeld(name, &compare);
+  char beyond = 0;
+  if (::pread(fd, &beyond, 1, static_cast<off_t>(at)) != 0) throw differs();
+  return digest;
+}
+
+ContentDigest ZipReader::digestOf(const std::string& name) const {
+  using NoSink = void(const char*, std::size_t);
+  return readHeld(name, static_cast<NoSink*>(nullptr));
+}
+
+std::string ZipReader::readText(const std::string& name, std::size_t limit) const {
+  auto tooLong = [&] {
+    return ArchiveError("The entry " + name + " of " + path_ + " is longer than " +
+                        std::to_string(limit) + " bytes.");
+  };
+  for (const ZipEntry& e : entries_)
+    if (e.name == name && e.size > limit) throw tooLong();
   std::string text;
-  readEntry(name, [&](const char* data, std::size_t n) { text.append(data, n); });
+  readEntry(name, [&](const char* data, std::size_t n) {
+    if (n > limit - text.size()) throw tooLong();
+    text.append(data, n);
+  });
   return text;
 }
 
-void ZipReader::extract(const std::string& name, const std::string& targetPath, Flush flush) const {
+void ZipReader::extract(const std::string& name, const std::string& targetPath, Flush flush,
+                        ContentDigest* digest) const {
   std::uint64_t declared = 0;
   for (const ZipEntry& e : entries_)
     if (e.name == name) declared = e.size;
@@ -239,48 +521,27 @@ void ZipReader::extract(const std::string& name, const std::string& targetPath, 
   };
   std::error_code ec;
   try {
-    std::uint64_t written = 0, handed = 0;
-    // With Later, what is written so far is also flushed on a thread while the rest is
-    // inflated, one flush at a time, so the caller's flush at the end finds little left. A
-    // flush that fails fails the extraction: the system tells a write error only once, and the
-    // caller's flush would not hear of it.
-    std::future<int> flushing;
-    int flushError = 0;
-    auto flushed = [&] {
-      if (!flushing.valid()) return;
-      if (const int rc = flushing.get()) flushError = rc;
-    };
-    readEntry(name, [&](const char* data, std::size_t n) {
+    std::uint64_t written = 0;
+    // With Later, the disk is handed what is written on a thread of its own while the rest is
+    // inflated, so that the caller's flush at the end finds little left and the inflating
+    // never waits for the disk.
+    std::optional<DiskFeed> feeding;
+    if (flush == Flush::Later) feeding.emplace(out);
+    auto sink = [&](const char* data, std::size_t n) {
       // Never more than the archive's directory says the entry holds.
       written += n;
       if (written > declared)
         throw ArchiveError("The entry " + name + " of " + path_ + " is longer than it says.");
       if (const int rc = qv::files::step::write(out, data, n)) throw failed(rc);
-      // The disk writes what is written while the rest is inflated (a hint: the flush that
-      // follows is what makes the file durable).
-      constexpr std::uint64_t kRun = 8 << 20;
-      if (flush == Flush::Later && written - handed >= kRun) {
-        ::sync_file_range(out, static_cast<off_t>(handed), static_cast<off_t>(written - handed),
-                          SYNC_FILE_RANGE_WRITE);
-        handed = written;
-        if (!flushing.valid() ||
-            flushing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-          flushed();
-          try {
-            flushing = std::async(std::launch::async, [out] { return qv::files::step::sync(out); });
-          } catch (const std::system_error&) {
-            // No thread to spare: the caller's flush does it all.
-          }
-        }
-      }
-    });
-    flushed();
-    if (flushError) throw failed(flushError);
+      if (feeding) feeding->reached(written);
+    };
+    if (digest)
+      *digest = readHeld(name, &sink);
+    else
+      readEntry(name, sink);
+    if (feeding) feeding->finish();
     if (flush == Flush::Now) {
       if (const int rc = qv::files::step::sync(out)) throw failed(rc);
-    } else if (written > handed) {
-      ::sync_file_range(out, static_cast<off_t>(handed), static_cast<off_t>(written - handed),
-                        SYNC_FILE_RANGE_WRITE);
     }
   } catch (...) {
     ::close(out);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -22,6 +24,7 @@ struct ZipEntry {
   std::uint32_t crc = 0;
   // A plain file: not a folder, a link or a device, as far as the archive tells.
   bool regular = true;
+  std::uint16_t method = 0;  // how it is compressed (0 stored, 8 deflated)
 };
 
 // What goes into a new archive: entries from files on disk, and small texts.
@@ -34,19 +37,21 @@ struct ZipSource {
   std::function<std::string()> lateText = {};
 };
 
-// A file's size and its checksum (CRC-32) as an archive records them.
-struct FileChecksum {
+// An entry's size, and a digest of the entry as the archive holds it (its compression method
+// and compressed bytes, BLAKE2b-256) that no one can match with other bytes. Inflating is
+// deterministic: the digest vouches for the bytes the entry inflates to as well.
+struct ContentDigest {
   std::uint64_t size = 0;
-  std::uint32_t crc = 0;
+  std::array<unsigned char, 32> hash{};
+  bool operator==(const ContentDigest&) const = default;
 };
-// Reads an open file from its start to its end; throws ArchiveError when it cannot be read.
-// The descriptor stays open: closing a file of a database would drop this process's locks
-// on it.
-FileChecksum checksumOf(int fd, const std::string& shownPath);
 
 // Writes a new zip archive at path, deflated at zip's usual level. The path must not exist;
 // nothing is left under it when writing fails.
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources);
+// Puts a text entry into an existing archive (in place of the entry of that name), the other
+// entries copied as they are held; the archive takes its new content whole or not at all.
+void putText(const std::string& path, const std::string& name, const std::string& text);
 
 // An archive opened for reading. Opening checks the archive's directory; a truncated or
 // foreign file is refused with ArchiveError.
@@ -59,21 +64,35 @@ class ZipReader {
 
   const std::vector<ZipEntry>& entries() const { return entries_; }
   bool has(const std::string& name) const;
-  // The whole entry as text (for small entries).
-  std::string readText(const std::string& name) const;
+  // The whole entry as text, refused with ArchiveError when it holds more than `limit` bytes:
+  // no more than that (and one read's buffer) is ever inflated, whatever the directory says.
+  std::string readText(const std::string& name, std::size_t limit) const;
   // How an extraction leaves its file: flushed to the disk (Now), or with the disk's writing
   // and flushing started as the file is written, for the caller to flush at the end (Later).
   enum class Flush { Now, Later };
   // Writes the entry into a new file at targetPath (which must not exist), checking its
-  // checksum; a failed extraction leaves no file.
-  void extract(const std::string& name, const std::string& targetPath,
-               Flush flush = Flush::Now) const;
+  // checksum; a failed extraction leaves no file. Given `digest`, the entry is read once as the
+  // archive holds it, digested and inflated from the very bytes read (only deflated and stored
+  // entries can be read so).
+  void extract(const std::string& name, const std::string& targetPath, Flush flush = Flush::Now,
+               ContentDigest* digest = nullptr) const;
+  // Inflates the entry, reading it once, and compares what it holds with an open file's bytes
+  // from its start to its end; throws ArchiveError unless they are the same. The entry's digest.
+  // The descriptor stays open (closing a database's would drop this process's locks on it).
+  ContentDigest compareWith(const std::string& name, int fd, const std::string& shownPath) const;
+  // The digest of the entry as the archive holds it, read to its end.
+  ContentDigest digestOf(const std::string& name) const;
   // Reads every entry to its end, so that each checksum is checked.
   void verifyAll() const;
 
  private:
   template <class Sink>
   void readEntry(const std::string& name, Sink&& sink) const;
+  // Reads the entry as the archive holds it, once: digests the bytes read and, given a sink,
+  // hands it what they inflate to, checking its size and checksum.
+  template <class Sink>
+  ContentDigest readHeld(const std::string& name, Sink* sink) const;
+  const ZipEntry& entry(const std::string& name) const;
 
   std::string path_;
   zip_t* zip_ = nullptr;
