@@ -1,7 +1,6 @@
 #include "backup/ArchiveBackup.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 #include <QDateTime>
 #include <QDir>
@@ -25,6 +24,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/FileSteps.h"
+#include "platform/files/FolderLock.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::backup {
@@ -35,7 +35,7 @@ using qv::files::ProgramFolder;
 const QChar CR(13);
 const QString kKind = QStringLiteral("Qv Accounting backup");
 // The data version the programs of this installation work with (the accounting program's).
-const QString kDataVersion = QStringLiteral("1.02.01");
+const QString kDataVersion = QString::fromLatin1(qv::files::CurrentDataVersion);
 
 QString holdsText(ArchiveManifest::Holds holds) {
   return holds == ArchiveManifest::Holds::Company ? QStringLiteral("Company")
@@ -85,30 +85,12 @@ void removeUnfinishedArchives(const QString& folder) {
   }
 }
 
-// A lock on the folder an archive is written into (on the folder itself, so that it leaves no
-// file): a backup holds it shared while it writes, and what a backup cut off left is removed
-// only by whoever holds it alone, so never a running backup's file.
-class ArchiveFolderHold {
- public:
-  explicit ArchiveFolderHold(const QString& folder)
-      : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-  ~ArchiveFolderHold() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ArchiveFolderHold(const ArchiveFolderHold&) = delete;
-  ArchiveFolderHold& operator=(const ArchiveFolderHold&) = delete;
-  // True when no backup writes there now (a file system without locks has none to tell).
-  bool alone() {
-    if (fd_ < 0) return false;
-    return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
-  }
-  void share() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_SH);
-  }
-
- private:
-  int fd_;
-};
+// The folder an archive is written in is held shared while a backup writes there, and taken
+// alone to tidy what a killed backup left, so that no tidy takes a live backup's file.
+qv::files::FolderLock::Hold takeArchiveFolder(const QString& folder,
+                                              qv::files::FolderLock::Mode mode) {
+  return qv::files::FolderLock::tryTake(QFile::encodeName(folder).toStdString(), mode);
+}
 
 QString failed(const QString& what, const std::exception& error) {
   return what + QStringLiteral("  ") + QString::fromStdString(error.what());
@@ -345,12 +327,18 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
   const QString fresh = archive + QStringLiteral(".new");
   const bool company = manifest.holds == ArchiveManifest::Holds::Company;
   QStringList leftOut;
-  ArchiveFolderHold hold(folder.trimmed());
+  using Mode = qv::files::FolderLock::Mode;
+  qv::files::FolderLock::Hold alone = takeArchiveFolder(folder.trimmed(), Mode::Exclusive);
+  qv::files::FolderLock::Hold writing = takeArchiveFolder(folder.trimmed(), Mode::Shared);
+  if (!writing && errno == EWOULDBLOCK)
+    return {false, QStringLiteral("The folder ") + folder.trimmed() +
+                       QStringLiteral(" is being worked on by another program.  Try the backup "
+                                      "again when it has finished.")};
   try {
     // A leftover of a replacement cut off in the source folder is no database of it.
     StagedFiles::finishPending(sourceFolder);
-    if (hold.alone()) removeUnfinishedArchives(folder.trimmed());
-    hold.share();
+    if (alone) removeUnfinishedArchives(folder.trimmed());
+    alone.release();
     manifest.files = backupFiles(sourceFolder, folderOf(manifest.holds), &leftOut);
     // A company is its books: a folder without them holds nothing a restore could take.
     if (company &&
@@ -466,8 +454,9 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
 
 void ArchiveBackup::tidyFolder(const QString& folder) {
   if (folder.trimmed().isEmpty() || !QFileInfo(folder.trimmed()).isDir()) return;
-  ArchiveFolderHold hold(folder.trimmed());
-  if (!hold.alone()) return;
+  const qv::files::FolderLock::Hold alone =
+      takeArchiveFolder(folder.trimmed(), qv::files::FolderLock::Mode::Exclusive);
+  if (!alone) return;
   try {
     removeUnfinishedArchives(folder.trimmed());
   } catch (const std::exception&) {

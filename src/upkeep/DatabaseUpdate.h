@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/files/ProgramFolder.h"
+
 namespace qv::db {
 class Database;
 }
@@ -18,7 +20,7 @@ namespace qv::upkeep {
 // nothing. Each company is patched in one transaction: it is updated whole or left as it was.
 class DatabaseUpdate {
  public:
-  static constexpr const char* DataVersion = "1.02.01";
+  static constexpr const char* DataVersion = qv::files::CurrentDataVersion;
 
   enum class Status { NotUpdated, Updated, NotACompany, PassedOver, Failed };
   struct Company {

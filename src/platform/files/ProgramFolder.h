@@ -5,6 +5,10 @@
 
 namespace qv::files {
 
+// The data version the program keeps its databases at (recorded in QvLast.MDB): older data is
+// brought up to it by the update, newer data is refused.
+inline constexpr const char* CurrentDataVersion = "1.02.01";
+
 // The program folder: the folder of the running program, which holds the program-folder
 // databases, the templates and one sub-folder per company.
 class ProgramFolder {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files/FolderLock.h"
+#include "platform/files/ProgramFolder.h"
 
 namespace qv::db {
 class Database;
@@ -14,7 +15,7 @@ class Database;
 namespace qv::shell {
 
 // The data version this program works with, and the program's version text.
-inline constexpr const char* DataVersion = "1.02.01";
+inline constexpr const char* DataVersion = qv::files::CurrentDataVersion;
 inline constexpr const char* ProgramVersionText = "2007.25.01";
 
 // What the main menu keeps while it is loaded.
