@@ -553,6 +553,89 @@ TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
   EXPECT_EQ(count("SELECT * FROM Records WHERE Amount = 5"), 2);
 }
 
+// A journal line's figure cells read by the typed-amount rule, as a user meets them: what it
+// refuses is told once, when the cell is left, naming the line and the column, and stays as
+// typed; Update refuses it and saves nothing. A figure is read whole.
+TEST_F(BankingScreensTest, AJournalCellNamesWhatIsNoAmountWhenItIsLeft) {
+  auto& t = Screens::get<Transactions>();
+  t.showForm();
+  t.tabStrip->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+  auto open = [&](int row, int col) {
+    j.linesGrid->setCell(row, col);
+    j.Grid1_Click();
+  };
+  auto line = [&](int row, const char* account, int sideCol) {
+    open(row, 0);
+    j.entityList->setListIndex(indexOf(j.entityList, QStringLiteral("Farm")));
+    open(row, 1);
+    j.accountList->setListIndex(indexOf(j.accountList, QString::fromUtf8(account)));
+    open(row, sideCol);
+  };
+  const QString notAnAmount = QStringLiteral("\" is not an amount.");
+  const QString tooLarge =
+      QStringLiteral("The number you entered is too large to be kept to the cent.");
+  const struct {
+    int col;
+    const char* typed;
+    bool byClick;  // left by a click on the name box, else by Tab
+    const char* shown;
+    QString told;         // empty: nothing told, and the entry is saved
+    const char* balance;  // line 2's amount
+  } cases[] = {
+      {4, "abc", false, "abc", QStringLiteral("Line 1 Units: \"abc") + notAnAmount, "10"},
+      {5, "12abc", true, "12abc", QStringLiteral("Line 1 Weight: \"12abc") + notAnAmount, "10"},
+      {6, "1e308", false, "1e308", QStringLiteral("Line 1 Amount: ") + tooLarge, "10"},
+      {6, "abc", true, "abc", QStringLiteral("Line 1 Amount: \"abc") + notAnAmount, "10"},
+      {6, "12,345.67", false, "12345.67", {}, "12345.67"},
+      {4, "$5", true, "5.00", {}, "10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const long saved = count("SELECT * FROM Details");
+    j.addButton->click();
+    line(1, "Chemicals", 7);
+    line(2, "Sales Crops and Grain", 8);
+    for (auto [row, amount] : {std::pair{1, "10"}, std::pair{2, c.balance}}) {
+      open(row, 6);
+      j.amountEditor->setText(QString::fromLatin1(amount));
+    }
+    open(1, c.col);
+    qv::forms::TextBox* editor = c.col == 4   ? j.unitsEditor
+                                 : c.col == 5 ? j.weightEditor
+                                              : j.amountEditor;
+    ASSERT_TRUE(editor->hasFocus());
+    const qsizetype before = messages().size();
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    EXPECT_EQ(messages().size(), before);  // nothing is told while the cell is typed
+    if (c.byClick)
+      QTest::mouseClick(j.nameBox, Qt::LeftButton);
+    else
+      QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_EQ(j.linesGrid->TextMatrix(1, c.col), QString::fromLatin1(c.shown));
+    if (c.told.isEmpty()) {
+      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+    } else {
+      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
+      EXPECT_EQ(messages().last(), c.told);
+    }
+    j.updateButton->click();
+    if (c.told.isEmpty()) {
+      EXPECT_EQ(count("SELECT * FROM Details"), saved + 1) << messages().join(u'|').toStdString();
+    } else {
+      EXPECT_EQ(messages().last(), c.told + QStringLiteral("\rNothing was saved."));
+      EXPECT_EQ(count("SELECT * FROM Details"), saved);
+      j.cancelButton->click();
+    }
+  }
+  EXPECT_EQ(count("SELECT * FROM Records WHERE Amount = 12345.67"), 2);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE Units = 5 AND Amount = 10"), 1);
+}
+
 // Each item line, its amount at the right end, fits the item list beside its scroll bar;
 // Cancel leaves no totals of the items it dropped.
 TEST_F(BankingScreensTest, DepositItemsShowTheirAmountsAndCancelClearsTheTotals) {
