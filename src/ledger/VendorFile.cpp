@@ -116,21 +116,17 @@ QString keyTakenMessage(const QString& key) {
 
 const QString kNameMissing = QStringLiteral("You must enter a name for the vendor.");
 
-// A template line's amount or percent past what is kept would reach every check written from
-// it: refused, naming the line and its column.
-std::optional<VendorSaveResult> tooLargeLine(const VendorGridRows& rows, const QString& key) {
-  using qv::shell::AmountRefusal;
+// A template line's amount or percent that the typed rules refuse (no amount, or past what is
+// kept) would reach every check written from it: refused, naming the line and its column.
+std::optional<VendorSaveResult> figureRefusal(const VendorGridRows& rows, const QString& key) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const QString line = QStringLiteral("Line %1 ").arg(i + 1);
-    const auto amount = qv::shell::ReadTypedAmount(rows[i].Amount, line + QStringLiteral("Amount"));
-    const auto percent =
-        qv::shell::ReadTypedRate(rows[i].Percent, line + QStringLiteral("Percent"));
-    for (const QString* refusal :
-         {amount.refused == AmountRefusal::TooLarge ? &amount.refusal : nullptr,
-          percent.refused == AmountRefusal::TooLarge ? &percent.refusal : nullptr})
-      if (refusal)
-        return refused(VendorSaveOutcome::AmountTooLarge, key,
-                       *refusal + CR + QStringLiteral("Nothing was saved."));
+    const int line = static_cast<int>(i) + 1;
+    for (const QString& refusal :
+         {lineCellRefusal(rows[i].Amount, line, QStringLiteral("Amount"), CellRule::Amount),
+          lineCellRefusal(rows[i].Percent, line, QStringLiteral("Percent"), CellRule::FourPlaces)})
+      if (!refusal.isEmpty())
+        return refused(VendorSaveOutcome::AmountRefused, key,
+                       refusal + CR + QStringLiteral("Nothing was saved."));
   }
   return std::nullopt;
 }
@@ -297,7 +293,7 @@ VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
-  if (auto large = tooLargeLine(gridRows, key)) return *large;
+  if (auto refusal = figureRefusal(gridRows, key)) return *refusal;
   if (vendorKeyTaken(books, key)) {
     return refused(VendorSaveOutcome::KeyTaken, key, keyTakenMessage(key));
   }
@@ -328,7 +324,7 @@ VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
-  if (auto large = tooLargeLine(gridRows, key)) return *large;
+  if (auto refusal = figureRefusal(gridRows, key)) return *refusal;
   auto rs = books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?",
                                 {nullableValue(storedKey)});
   if (rs->EOF()) {

@@ -91,10 +91,10 @@ void markLastLineBalance(VendorGridRows& rows);
 // whose entity or account is empty dropped, an empty first row (entity or account "" or " ")
 // skipped; Line is the row's place after the drop (1 for the first row). Use1099 is false.
 // An amount (cents) or percent (four places) the typed rules refuse counts 0: the saves refuse
-// one too large to hold first.
+// it first (AmountRefused), naming the line and its column.
 std::vector<VendorLine> templateLinesFromGrid(VendorGridRows rows);
 
-enum class VendorSaveOutcome { Saved, KeyTaken, NameMissing, NotFound, AmountTooLarge };
+enum class VendorSaveOutcome { Saved, KeyTaken, NameMissing, NotFound, AmountRefused };
 
 struct VendorSaveResult {
   VendorSaveOutcome outcome = VendorSaveOutcome::Saved;
