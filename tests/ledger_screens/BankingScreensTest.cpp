@@ -505,6 +505,55 @@ TEST_F(BankingScreensTest, DepositCashBoxesReadWholeAmountsAndRefuseTheRest) {
             1);
 }
 
+// A cash box left with what the amount rule refuses tells it once, naming the box, and keeps it
+// as typed for Update to refuse; a figure is taken without a word.
+TEST_F(BankingScreensTest, ACashBoxNamesWhatIsNoAmountWhenItIsLeft) {
+  auto& d = Screens::get<BankDeposits>();
+  d.showForm();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.addButton->click();
+  d.accountCombo->setText(QStringLiteral("Checking"));
+  d.dateBox->setText(QStringLiteral("03, 05, 2026"));
+  const struct {
+    bool received;
+    const char* typed;
+    const char* shown;
+    const char* told;  // nullptr: nothing told
+  } cases[] = {
+      {false, "abc", "abc", "Cash Deposited: \"abc\" is not an amount."},
+      {true, "12abc", "12abc", "Cash Received: \"12abc\" is not an amount."},
+      {false, "1e308", "1e308",
+       "Cash Deposited: The number you entered is too large to be kept to the cent."},
+      {false, "12,345.67", "12345.67", nullptr},
+      {true, "$5", "5.00", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    qv::forms::TextBox* box = c.received ? d.cashReceivedBox : d.cashDepositedBox;
+    box->setFocus();
+    box->selectAll();
+    const qsizetype before = messages().size();
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    QTest::mouseClick(d.referenceBox, Qt::LeftButton);
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    if (!c.told) {
+      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+      continue;
+    }
+    ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
+    EXPECT_EQ(messages().last(), QString::fromLatin1(c.told));
+    d.updateButton->click();
+    EXPECT_EQ(messages().last(),
+              QString::fromLatin1(c.told) + QStringLiteral("\rNothing was saved."));
+    EXPECT_EQ(count("SELECT * FROM DepositMain"), 0);
+    box->setText(QStringLiteral("0"));
+  }
+  d.updateButton->click();
+  EXPECT_EQ(count("SELECT * FROM DepositMain WHERE CashDeposited = 12345.67 AND CashReceived = 5"),
+            1);
+}
+
 // Journal figures are read whole, and a figure too large to be kept to the cent is named by
 // Update instead of being saved as some other number.
 TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
