@@ -232,8 +232,49 @@ TEST_F(BeginningBalancesTest, BadDatesAreRefusedAndYearsReplacedWithAMessage) {
   EXPECT_EQ(messages().last(), qv::books::ModelYearMessage());
   type(s.detailBoxes[2], "2050");
   EXPECT_EQ(s.detailBoxes[2]->text(), "2050");
-  type(s.depreciationBox, "lots");
-  EXPECT_EQ(s.depreciationBox->text(), "0.00");
+}
+
+// The accumulated depreciation reads by the amount rule, as a user meets it: what the rule
+// refuses is told once when the box is left, naming it, and stays as typed; the Update refuses
+// it and posts nothing. A figure is read whole, its sign dropped.
+TEST_F(BeginningBalancesTest, TheDepreciationNamesWhatIsNoAmountWhenItIsLeft) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  s.figureBoxes[2]->setText("5000");
+  const struct {
+    const char* typed;
+    const char* shown;
+    const char* told;  // nullptr: nothing told, and the balance is posted
+    const char* refused;
+  } cases[] = {
+      {"lots", "lots", "The Accumulated Depreciation you entered is not a number.", nullptr},
+      {"12abc", "12abc", "The Accumulated Depreciation you entered is not a number.", nullptr},
+      {"1e308", "1e308",
+       "Accumulated Depreciation: The number you entered is too large to be kept to the cent.",
+       nullptr},
+      {"-1,200.50", "1200.50", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    s.depreciationBox->setFocus();
+    s.depreciationBox->selectAll();
+    const qsizetype before = messages().size();
+    QTest::keyClicks(s.depreciationBox, QString::fromLatin1(c.typed));
+    QTest::keyClick(s.depreciationBox, Qt::Key_Tab);
+    EXPECT_FALSE(s.depreciationBox->hasFocus());
+    EXPECT_EQ(s.depreciationBox->text(), c.shown);
+    s.updateButton->click();
+    if (c.told) {
+      ASSERT_EQ(messages().size(), before + 2) << messages().join('|').toStdString();
+      EXPECT_EQ(messages()[before], c.told);
+      EXPECT_EQ(messages().last(), QString::fromLatin1(c.told) + "\rNothing was saved.");
+      EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
+    } else {
+      EXPECT_EQ(messages().size(), before) << messages().join('|').toStdString();
+      EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE Type = 'Beginning'"), 1);
+    }
+  }
 }
 
 TEST_F(BeginningBalancesTest, DeleteIsConfirmedNoByDefault) {

@@ -429,6 +429,9 @@ void BeginningBalances::leaveValueBox() {
 
 void BeginningBalances::leaveDepreciation() {
   depreciationBox->setText(DepreciationText(depreciationBox->text()));
+  // What the amount rule refuses stays as typed, told now, for the Update to refuse.
+  const QString refusal = OpeningAmountLeft(depreciationBox->text(), depreciationLabel->text());
+  if (!refusal.isEmpty()) msgBox(refusal);
 }
 
 void BeginningBalances::resetKeyNames() {
