@@ -73,6 +73,10 @@ QString OpeningAmountLeft(const QString& text, const QString& label) {
   return openingFigure(qv::shell::ReadTypedAmount(text, label), label, false).refusal;
 }
 
+QString OpeningUnitsLeft(const QString& text, const QString& label) {
+  return openingFigure(qv::shell::ReadTypedRate(text, label), label, false).refusal;
+}
+
 OpeningFigure<4> ReadOpeningUnits(const QString& text, const QString& label) {
   return openingFigure(qv::shell::ReadTypedRate(text, label), label);
 }

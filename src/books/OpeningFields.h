@@ -41,9 +41,10 @@ struct OpeningFigure {
 };
 OpeningFigure<2> ReadOpeningAmount(const QString& text, const QString& label);
 OpeningFigure<4> ReadOpeningUnits(const QString& text, const QString& label);
-// What leaving an amount box tells of a text the Update would refuse: the same refusal, without
-// the save's words; empty when the text is taken.
+// What leaving an amount box (or a units or weight box) tells of a text the Update would refuse:
+// the same refusal, without the save's words; empty when the text is taken.
 QString OpeningAmountLeft(const QString& text, const QString& label);
+QString OpeningUnitsLeft(const QString& text, const QString& label);
 // A stored number as the boxes show it: a leading blank in place of the sign when it is not
 // negative.
 QString NumberText(double value);
