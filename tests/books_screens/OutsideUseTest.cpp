@@ -129,8 +129,9 @@ TEST_F(OpeningOutsideTest, AmountsAreReadAsTheUserMeantThemOrRefused) {
       EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
       EXPECT_DOUBLE_EQ(amountOf("Principle Payable - LT"), c.stored);
     } else {
-      ASSERT_EQ(messages().size(), 1);
-      EXPECT_TRUE(messages()[0].endsWith("Nothing was saved.")) << messages()[0].toStdString();
+      // Told when the box was left, and again by the Update.
+      ASSERT_EQ(messages().size(), 2);
+      EXPECT_EQ(messages()[1], messages()[0] + "\rNothing was saved.");
       EXPECT_EQ(s.figureBoxes[2]->text(), QString::fromLatin1(c.typed));
     }
     farm_->execute("DELETE FROM Details");
