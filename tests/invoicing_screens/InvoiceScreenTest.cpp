@@ -306,9 +306,20 @@ TEST_F(InvoiceScreenTest, TheAmountPaidReadsByTheAmountRule) {
     SCOPED_TRACE(typed);
     s.addButton->click();
     s.accountLookupBox->setText(QStringLiteral("2"));
-    s.amountPaidBox->setText(QString::fromLatin1(typed));
+    s.amountPaidBox->setFocus();
+    s.amountPaidBox->selectAll();
+    QTest::keyClicks(s.amountPaidBox, QString::fromLatin1(typed));
+    const qsizetype before = messages().size();
+    QTest::keyClick(s.amountPaidBox, Qt::Key_Tab);  // told when the box is left
+    const QString refused = QString::fromLatin1(outcome).section(u'\r', 0, 0);
+    const bool refusal = QString::fromLatin1(outcome).contains(QLatin1String("Nothing was saved."));
+    ASSERT_EQ(messages().size(), before + (refusal ? 1 : 0)) << messages().join(u'|').toStdString();
+    if (refusal) {
+      EXPECT_EQ(messages().last(), refused);
+      EXPECT_EQ(s.amountPaidBox->text(), QString::fromLatin1(typed));
+    }
     s.updateButton->click();
-    if (QString::fromLatin1(outcome).contains(QLatin1String("Nothing was saved."))) {
+    if (refusal) {
       EXPECT_EQ(messages().last(), QString::fromLatin1(outcome));
       s.cancelButton->click();
     } else {
