@@ -116,18 +116,9 @@ QString keyTakenMessage(const QString& key) {
 
 const QString kNameMissing = QStringLiteral("You must enter a name for the vendor.");
 
-// A template line's amount or percent that the typed rules refuse (no amount, or past what is
-// kept) would reach every check written from it: refused, naming the line and its column.
 std::optional<VendorSaveResult> figureRefusal(const VendorGridRows& rows, const QString& key) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int line = static_cast<int>(i) + 1;
-    for (const QString& refusal :
-         {lineCellRefusal(rows[i].Amount, line, QStringLiteral("Amount"), CellRule::Amount),
-          lineCellRefusal(rows[i].Percent, line, QStringLiteral("Percent"), CellRule::FourPlaces)})
-      if (!refusal.isEmpty())
-        return refused(VendorSaveOutcome::AmountRefused, key,
-                       refusal + CR + QStringLiteral("Nothing was saved."));
-  }
+  if (auto refusal = templateLinesRefusal(rows))
+    return refused(VendorSaveOutcome::AmountRefused, key, *refusal);
   return std::nullopt;
 }
 
@@ -285,6 +276,17 @@ VendorSaveResult savedVendor(Database& books, const VendorRecord& vendor, const 
 }
 
 }  // namespace
+
+std::optional<QString> templateLinesRefusal(const VendorGridRows& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int line = static_cast<int>(i) + 1;
+    for (const QString& refusal :
+         {lineCellRefusal(rows[i].Amount, line, QStringLiteral("Amount"), CellRule::Amount),
+          lineCellRefusal(rows[i].Percent, line, QStringLiteral("Percent"), CellRule::FourPlaces)})
+      if (!refusal.isEmpty()) return refusal + CR + QStringLiteral("Nothing was saved.");
+  }
+  return std::nullopt;
+}
 
 VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
                                const VendorGridRows& gridRows) {

@@ -93,6 +93,10 @@ void markLastLineBalance(VendorGridRows& rows);
 // An amount (cents) or percent (four places) the typed rules refuse counts 0: the saves refuse
 // it first (AmountRefused), naming the line and its column.
 std::vector<VendorLine> templateLinesFromGrid(VendorGridRows rows);
+// A template line's amount or percent that the typed rules refuse (no amount, or past what is
+// kept) would reach every check written from it: the refusal naming the line and its column
+// ("Line 2 Amount: ...", and "Nothing was saved."); nothing when every line is taken.
+std::optional<QString> templateLinesRefusal(const VendorGridRows& rows);
 
 enum class VendorSaveOutcome { Saved, KeyTaken, NameMissing, NotFound, AmountRefused };
 

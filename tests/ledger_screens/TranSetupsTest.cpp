@@ -447,12 +447,14 @@ TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
     bool byClick;  // left by a click on the memo box, else by Tab
     const char* shown;
     QString told;  // empty: nothing told, and the vendor is saved
+    int row = 1;   // the last line (2) takes the balance once its own figures are taken
   } cases[] = {
       {4, "abc", false, "abc", QStringLiteral("Line 1 Amount: \"abc") + notAnAmount},
       {5, "12abc", true, "12abc", QStringLiteral("Line 1 Percent: \"12abc") + notAnAmount},
       {4, "1e308", true, "1e308",
        QStringLiteral("Line 1 Amount: The number you entered is too large to be kept to the "
                       "cent.")},
+      {4, "NaN", false, "NaN", QStringLiteral("Line 2 Amount: \"NaN") + notAnAmount, 2},
       {-1, "abc", false, "abc", QStringLiteral("Default Amount: \"abc") + notAnAmount},
       {4, "12,345.67", false, "12345.67", {}},
       {5, "$5", true, "5.00", {}},
@@ -469,7 +471,7 @@ TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
               {"Farm", kExpense, " ", " ", "0.00", "0.00", "No"}});
     qv::forms::TextBox* editor = s.defaultAmountBox;
     if (c.col >= 0) {
-      s.vendorGrid->setCell(1, c.col);
+      s.vendorGrid->setCell(c.row, c.col);
       emit s.vendorGrid->Click();
       editor = c.col == 4 ? s.amountEditor : s.percentEditor;
     } else {
@@ -485,7 +487,7 @@ TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
     else
       QTest::keyClick(editor, Qt::Key_Tab);
     EXPECT_FALSE(editor->hasFocus());
-    EXPECT_EQ(c.col >= 0 ? s.vendorGrid->TextMatrix(1, c.col) : editor->text(),
+    EXPECT_EQ(c.col >= 0 ? s.vendorGrid->TextMatrix(c.row, c.col) : editor->text(),
               QString::fromLatin1(c.shown));
     if (c.told.isEmpty()) {
       EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();

@@ -759,8 +759,14 @@ void TranSetups::cvUpdate_Click() {
   vendorExtensionBox->setEnabled(false);
   VendorKey = vendorKey(cleanVendorName(vendorNameBox->text()),
                         cleanVendorName(vendorExtensionBox->text()));
-  // The last template line takes what remains of the amount.
+  // A figure the rules refuse is named before the last template line takes what remains of the
+  // amount, which would put its balance over it.
   VendorGridRows rows = vendorGridRows();
+  if (auto refusal = templateLinesRefusal(rows)) {
+    qv::forms::msgBox(*refusal);
+    setEmphasis(AddVendorMode ? vendorAddButton : vendorEditButton, true);
+    return;
+  }
   markLastLineBalance(rows);
   setVendorGridRows(rows);
   vendorGrid->setColAlignment(4, FlexGrid::Alignment::Right);
