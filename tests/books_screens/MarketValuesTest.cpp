@@ -175,12 +175,8 @@ TEST_F(MarketValuesTest, ANumberBoxNamesWhatIsNoAmountWhenItIsLeft) {
     QTest::keyClick(c.box, Qt::Key_Tab);
     EXPECT_FALSE(c.box->hasFocus());
     EXPECT_EQ(c.box->text(), c.shown);
-    if (!c.told) {
-      EXPECT_EQ(messages().size(), before) << messages().join('|').toStdString();
-      continue;
-    }
-    ASSERT_EQ(messages().size(), before + 1) << messages().join('|').toStdString();
-    EXPECT_EQ(messages().last(), c.told);
+    expectTold(before, QString::fromLatin1(c.told));
+    if (!c.told) continue;
     s.updateButton->click();
     EXPECT_EQ(messages().last(), c.told);
     EXPECT_TRUE(s.MarketAddMode());

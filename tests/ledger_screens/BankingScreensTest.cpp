@@ -537,12 +537,8 @@ TEST_F(BankingScreensTest, ACashBoxNamesWhatIsNoAmountWhenItIsLeft) {
     QTest::keyClicks(box, QString::fromLatin1(c.typed));
     QTest::mouseClick(d.referenceBox, Qt::LeftButton);
     EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
-    if (!c.told) {
-      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
-      continue;
-    }
-    ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
-    EXPECT_EQ(messages().last(), QString::fromLatin1(c.told));
+    expectTold(before, QString::fromLatin1(c.told));
+    if (!c.told) continue;
     d.updateButton->click();
     EXPECT_EQ(messages().last(),
               QString::fromLatin1(c.told) + QStringLiteral("\rNothing was saved."));
@@ -666,12 +662,7 @@ TEST_F(BankingScreensTest, AJournalCellNamesWhatIsNoAmountWhenItIsLeft) {
       QTest::keyClick(editor, Qt::Key_Tab);
     EXPECT_TRUE(editor->isHidden());
     EXPECT_EQ(j.linesGrid->TextMatrix(1, c.col), QString::fromLatin1(c.shown));
-    if (c.told.isEmpty()) {
-      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
-    } else {
-      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
-      EXPECT_EQ(messages().last(), c.told);
-    }
+    expectTold(before, c.told);
     j.updateButton->click();
     if (c.told.isEmpty()) {
       EXPECT_EQ(count("SELECT * FROM Details"), saved + 1) << messages().join(u'|').toStdString();

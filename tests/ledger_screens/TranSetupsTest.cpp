@@ -489,12 +489,7 @@ TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
     EXPECT_FALSE(editor->hasFocus());
     EXPECT_EQ(c.col >= 0 ? s.vendorGrid->TextMatrix(c.row, c.col) : editor->text(),
               QString::fromLatin1(c.shown));
-    if (c.told.isEmpty()) {
-      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
-    } else {
-      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
-      EXPECT_EQ(messages().last(), c.told);
-    }
+    expectTold(before, c.told);
     s.vendorUpdateButton->click();
     if (c.told.isEmpty()) {
       ++saved;

@@ -313,12 +313,7 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_FALSE(box->hasFocus());
     EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
-    if (c.told.isEmpty()) {
-      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
-    } else {
-      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
-      EXPECT_EQ(messages().last(), c.told);
-    }
+    expectTold(before, c.told);
   }
   setLine(1, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
           QStringLiteral("40"));
@@ -453,12 +448,7 @@ TEST_F(TransactionsScreenTest, ALineCellNamesWhatIsNoAmountWhenItIsLeft) {
     }
     EXPECT_TRUE(editor->isHidden());
     EXPECT_EQ(grid->TextMatrix(1, c.col), QString::fromLatin1(c.shown));
-    if (c.told.isEmpty()) {
-      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
-    } else {
-      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
-      EXPECT_EQ(messages().last(), c.told);
-    }
+    expectTold(before, c.told);
     // The next cell opens as the key asks, after the message.
     if (c.leave == Leave::Enter) {
       EXPECT_FALSE(screen().weightsEditor->isHidden());

@@ -245,9 +245,7 @@ TEST_F(TimeSheetAutoTest, WithNoEmployeeTheCaptionNamesNobody) {
 
 // A new check date typed while the employee stays in the box loads that employee's sheet of
 // the new date, and Update stores it without a word about the employee.
-// The H-2A hours offered read by the amount rule, as on the paycheck: what it refuses is told
-// once when the box is left, naming it, and the box takes back the hours it held; a figure is
-// read whole and marks the override.
+// The H-2A hours offered read by the amount rule (expectHoursOfferedRule).
 TEST_F(TimeSheetAutoTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
   qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();
   menu.showForm();
@@ -263,38 +261,8 @@ TEST_F(TimeSheetAutoTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
   screen->employeeIdBox->setText(QStringLiteral("41"));
   screen->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
-  auto* box = screen->hoursOfferedBox;
-  ASSERT_TRUE(box->isVisible());
-  const struct {
-    const char* typed;
-    const char* told;  // nullptr: taken
-    const char* shown;
-  } cases[] = {
-      {"abc", "Hrs Offered: \"abc\" is not an amount.", nullptr},
-      {"12abc", "Hrs Offered: \"12abc\" is not an amount.", nullptr},
-      {"1e308", "Hrs Offered: The number you entered is too large to be kept to the cent.",
-       nullptr},
-      {"12,345.67", nullptr, "12345.67"},
-      {"NaN", "Hrs Offered: \"NaN\" is not an amount.", "12345.67"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    const QString held = box->text();
-    box->setFocus();
-    box->selectAll();
-    const auto before = messages().size();
-    QTest::keyClicks(box, QString::fromLatin1(c.typed));
-    QTest::keyClick(box, Qt::Key_Tab);
-    EXPECT_FALSE(box->hasFocus());
-    if (c.told) {
-      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
-      EXPECT_EQ(messages().last(), QString::fromLatin1(c.told));
-    } else {
-      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
-      EXPECT_TRUE(screen->overriddenBox->isChecked());
-    }
-    EXPECT_EQ(box->text(), c.shown ? QString::fromLatin1(c.shown) : held);
-  }
+  ASSERT_TRUE(screen->hoursOfferedBox->isVisible());
+  expectHoursOfferedRule(screen->hoursOfferedBox, screen->overriddenBox);
 }
 
 TEST_F(TimeSheetAutoTest, ANewDateWithTheSameEmployeeIsStoredByUpdate) {

@@ -493,9 +493,7 @@ TEST_F(TimeSheetTest, ATabNeedsACheckDate) {
   EXPECT_EQ(prompter_.texts(), QStringList{"You must have a date before you can continue"});
 }
 
-// The H-2A hours offered read by the amount rule, as the manual tax boxes are: what it refuses
-// is told once when the box is left, naming it, and the box takes back the hours it held; a
-// figure is read whole and marks the override.
+// The H-2A hours offered read by the amount rule (expectHoursOfferedRule).
 TEST_F(TimeSheetTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
   qv::shell::CompanyContext::current().H2AMode = true;
   TimeSheet* s = openNewCheck();
@@ -503,35 +501,7 @@ TEST_F(TimeSheetTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
   s->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(s));
   ASSERT_TRUE(s->hoursOfferedBox->isVisible());
-  const struct {
-    const char* typed;
-    const char* told;  // nullptr: taken
-    const char* shown;
-  } cases[] = {
-      {"abc", "Hrs Offered: \"abc\" is not an amount.", nullptr},
-      {"12abc", "Hrs Offered: \"12abc\" is not an amount.", nullptr},
-      {"1e308", "Hrs Offered: The number you entered is too large to be kept to the cent.",
-       nullptr},
-      {"12,345.67", nullptr, "12345.67"},
-      {"NaN", "Hrs Offered: \"NaN\" is not an amount.", "12345.67"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    const QString held = s->hoursOfferedBox->text();
-    s->hoursOfferedBox->setFocus();
-    s->hoursOfferedBox->selectAll();
-    prompter_.clear();
-    QTest::keyClicks(s->hoursOfferedBox, QString::fromLatin1(c.typed));
-    QTest::keyClick(s->hoursOfferedBox, Qt::Key_Tab);
-    EXPECT_FALSE(s->hoursOfferedBox->hasFocus());
-    if (c.told) {
-      EXPECT_EQ(prompter_.texts(), QStringList{QString::fromLatin1(c.told)});
-    } else {
-      EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
-      EXPECT_TRUE(s->overriddenBox->isChecked());
-    }
-    EXPECT_EQ(s->hoursOfferedBox->text(), c.shown ? QString::fromLatin1(c.shown) : held);
-  }
+  expectHoursOfferedRule(s->hoursOfferedBox, s->overriddenBox);
   qv::shell::CompanyContext::current().H2AMode = false;
 }
 
