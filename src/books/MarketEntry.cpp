@@ -64,7 +64,6 @@ QString MarketKeyPart(const QString& typed) {
 }
 
 QString MarketNumberText(const QString& typed) {
-  if (!qv::basic::IsNumeric(typed.toStdString())) return QStringLiteral("0.00");
   const qv::shell::AmountReading value = qv::shell::ReadTypedAmount(typed);
   return value ? QString::fromStdString(qv::basic::Format(*value.figure, "0.00")) : typed;
 }
@@ -88,6 +87,14 @@ MarketReading ReadMarketFigures(const QString& units, const QString& weight,
     read.figures = MarketFigures{*u.figure, *w.figure, *m.figure};
   }
   return read;
+}
+
+QString MarketBoxRefusal(MarketBox box, const QString& typed) {
+  const QString zero = QStringLiteral("0");
+  return ReadMarketFigures(box == MarketBox::Units ? typed : zero,
+                           box == MarketBox::Weight ? typed : zero,
+                           box == MarketBox::MarketValue ? typed : zero)
+      .refusal;
 }
 
 MarketUpdate UpdateMarketValue(qv::db::Database& books, const AssetKey& key,

@@ -22,9 +22,9 @@ namespace qv::books {
 // one blank.
 QString MarketKeyPart(const QString& typed);
 
-// A number box's text once it loses the focus: its value by the amount rule formatted "0.00",
-// "0.00" for a text that is no number; a number too large to be kept to the cent stays as
-// typed, for the Update to refuse.
+// A number box's text once it loses the focus: its value by the amount rule formatted "0.00";
+// a text the rule refuses ("abc", "12abc", "1e308") stays as typed, told when the box is left
+// (MarketBoxRefusal), for the Update to refuse.
 QString MarketNumberText(const QString& typed);
 
 struct MarketFigures {
@@ -44,6 +44,9 @@ struct MarketReading {
 };
 MarketReading ReadMarketFigures(const QString& units, const QString& weight,
                                 const QString& marketValue);
+// Why one number box's text is refused, as the Update refuses it, naming the box; empty when
+// it is taken.
+QString MarketBoxRefusal(MarketBox box, const QString& typed);
 
 enum class MarketUpdate {
   Saved,

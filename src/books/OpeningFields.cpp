@@ -41,7 +41,6 @@ QString ModelYearMessage() {
 }
 
 QString DepreciationText(const QString& text) {
-  if (!qv::basic::IsNumeric(text.toStdString())) return QStringLiteral("0.00");
   const qv::shell::AmountReading depreciation = qv::shell::ReadTypedAmount(text);
   if (!depreciation) return text;
   return QString::fromStdString(qv::basic::Format(depreciation.figure->abs(), "#0.00"));
@@ -55,11 +54,12 @@ namespace {
 // keeps the rule's refusal, which names the box.
 template <int Places>
 OpeningFigure<Places> openingFigure(const qv::shell::TypedFigure<Places>& reading,
-                                    const QString& label) {
+                                    const QString& label, bool saving = true) {
   OpeningFigure<Places> read{reading.figure, reading.refusal};
   if (reading.refused == qv::shell::AmountRefusal::NotAnAmount)
     read.refusal = QStringLiteral("The ") + label + QStringLiteral(" you entered is not a number.");
-  if (!read.refusal.isEmpty()) read.refusal += QChar(u'\r') + QStringLiteral("Nothing was saved.");
+  if (saving && !read.refusal.isEmpty())
+    read.refusal += QChar(u'\r') + QStringLiteral("Nothing was saved.");
   return read;
 }
 
@@ -67,6 +67,14 @@ OpeningFigure<Places> openingFigure(const qv::shell::TypedFigure<Places>& readin
 
 OpeningFigure<2> ReadOpeningAmount(const QString& text, const QString& label) {
   return openingFigure(qv::shell::ReadTypedAmount(text, label), label);
+}
+
+QString OpeningAmountLeft(const QString& text, const QString& label) {
+  return openingFigure(qv::shell::ReadTypedAmount(text, label), label, false).refusal;
+}
+
+QString OpeningUnitsLeft(const QString& text, const QString& label) {
+  return openingFigure(qv::shell::ReadTypedRate(text, label), label, false).refusal;
 }
 
 OpeningFigure<4> ReadOpeningUnits(const QString& text, const QString& label) {

@@ -22,8 +22,8 @@ bool ModelYearAccepted(const QString& text);
 QString ModelYearMessage();
 
 // Accumulated depreciation as the box shows it after leaving: the magnitude by the amount rule
-// in "#0.00", "0.00" for a text that is no number; a number too large to be kept to the cent
-// stays as typed, for the Update to refuse.
+// in "#0.00"; a text the rule refuses ("lots", "12abc", "1e308") stays as typed, told when the
+// box is left (OpeningAmountLeft), for the Update to refuse.
 QString DepreciationText(const QString& text);
 
 // The numeric value of a box: the number its text begins with, 0 when none (the model year).
@@ -41,6 +41,10 @@ struct OpeningFigure {
 };
 OpeningFigure<2> ReadOpeningAmount(const QString& text, const QString& label);
 OpeningFigure<4> ReadOpeningUnits(const QString& text, const QString& label);
+// What leaving an amount box (or a units or weight box) tells of a text the Update would refuse:
+// the same refusal, without the save's words; empty when the text is taken.
+QString OpeningAmountLeft(const QString& text, const QString& label);
+QString OpeningUnitsLeft(const QString& text, const QString& label);
 // A stored number as the boxes show it: a leading blank in place of the sign when it is not
 // negative.
 QString NumberText(double value);

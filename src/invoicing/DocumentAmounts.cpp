@@ -126,6 +126,10 @@ QString DocumentAmounts::refusal(const InvoiceLines& lines, const QString& rateT
   return compute(lines, rateText).refusal;
 }
 
+QString DocumentAmounts::cellRefusal(const QString& text, int line, const QString& column) {
+  return ReadTypedAmount(text, QStringLiteral("Line %1, ").arg(line) + column).refusal;
+}
+
 QString DocumentAmounts::rateText(double ownerRate) {
   if (const auto rate = Money::fromDouble(ownerRate)) return shown(*rate);
   return QString::fromStdString(qv::basic::CStr(ownerRate));

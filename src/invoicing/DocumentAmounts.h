@@ -64,6 +64,9 @@ class DocumentAmounts {
   // Why the lines and the rate cannot make a document: the first cell, rate or total that no
   // figure can hold, named ("Line 3, Quantity: ..."); empty when every one can.
   static QString refusal(const InvoiceLines& lines, const QString& rateText);
+  // Why the amount rule refuses a line's cell, named as refusal() names it ("Line 3,
+  // Quantity: ..."); empty when the text is taken. What the screen tells when the cell is left.
+  static QString cellRefusal(const QString& text, int line, const QString& column);
   // The owner's rate as the rate box shows it, to the cent ("7.13" for 7.125); a stored rate
   // no figure holds is shown as it is stored, for Update to refuse.
   static QString rateText(double ownerRate);

@@ -151,12 +151,15 @@ Posting CapitalPlanPosting(const CapitalPostingPlan& plan, bool editing, long ed
 }
 
 std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan) {
+  // An empty text counts as 0, as the entry screen takes it.
+  auto notANumber = [](const QString& text) {
+    return !text.trimmed().isEmpty() && !qv::basic::IsNumeric(text.toStdString());
+  };
+  if (notANumber(plan.Amount)) return plan.Amount.trimmed();
   for (const StoredCapitalLine& line : plan.Stored)
-    for (int col : {c::Units, c::Weight, c::Amount}) {
+    for (int col : {c::Units, c::Weight, c::Amount, c::Column10}) {
       const QString& text = line.Cells[static_cast<size_t>(col)];
-      // An empty cell counts as 0, as the entry screen takes it.
-      if (!text.trimmed().isEmpty() && !qv::basic::IsNumeric(text.toStdString()))
-        return text.trimmed();
+      if (notANumber(text)) return text.trimmed();
     }
   return std::nullopt;
 }
@@ -167,8 +170,8 @@ std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKin
                                              const CapitalPostingPlan& plan) {
   if (kind == CapitalKind::None)
     return QStringLiteral("You must set up either a purchase or a sale before you can update");
-  if (!toBalance.isZero()) return QStringLiteral("Transaction must balance before you can update");
-  if (!ReadCapitalDate(date)) return QStringLiteral("You entered an invalid date.");
+  // A figure that is no number, or too large, is named before the balance, which reads it by
+  // its leading number.
   if (auto text = CapitalTextNotANumber(plan))
     return QStringLiteral("The amount \"") + *text + QStringLiteral("\" is not a number.") +
            QChar(u'\r') + QStringLiteral("Nothing was posted.");
@@ -176,6 +179,8 @@ std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKin
     return QStringLiteral("The amount ") + *large +
            QStringLiteral(" is too large.  Amounts must be less than 10000000000000.00.") +
            QChar(u'\r') + QStringLiteral("Nothing was posted.");
+  if (!toBalance.isZero()) return QStringLiteral("Transaction must balance before you can update");
+  if (!ReadCapitalDate(date)) return QStringLiteral("You entered an invalid date.");
   if (!problems.isEmpty())
     return problems.join(QChar(u'\r')) + QChar(u'\r') + QStringLiteral("Nothing was posted.");
   for (const DistributionLine& line : plan.Lines) {

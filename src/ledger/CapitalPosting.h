@@ -61,8 +61,9 @@ CapitalPostingPlan PlanCapitalPosting(const CapitalPages& pages, CapitalKind kin
 // The transaction the plan posts: its tab, header and lines; an Edit replaces `edited`.
 Posting CapitalPlanPosting(const CapitalPostingPlan& plan, bool editing, long edited);
 
-// The first units, weight or amount text of the stored lines that is not a number as a whole
-// (a pasted "12abc" is kept on the page as typed, but never posted as 12).
+// The cash amount, or the first units, weight, amount or basis text of the stored lines, that
+// is not a number as a whole ("abc" or "12abc" is kept on the page as typed, but never posted
+// as 0 or 12).
 std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan);
 
 // The first amount, units, weight or basis text of the posting (or its cash amount) too large
@@ -70,9 +71,9 @@ std::optional<QString> CapitalTextNotANumber(const CapitalPostingPlan& plan);
 std::optional<QString> TooLargeCapitalAmount(const CapitalPostingPlan& plan);
 
 // The refusal of the Update before anything is posted, in its order: no purchase or sale
-// chosen, not in balance, a date that is no date, a
-// number that is no number or too large, what the summary could not
-// work out, a line on an account its entity's chart does not hold. Nothing when it may go on.
+// chosen, a number that is no number or too large, not in balance, a date that is no date,
+// what the summary could not work out, a line on an account its entity's chart does not hold.
+// Nothing when it may go on.
 std::optional<QString> CapitalPostingRefusal(qv::db::Database& books, CapitalKind kind,
                                              qv::basic::Money toBalance, const QString& date,
                                              const QStringList& problems,

@@ -27,6 +27,19 @@ qv::basic::FourPlaces typedFourPlaces(const QString& text) {
   return qv::shell::ReadTypedRate(text).figure.value_or(qv::basic::FourPlaces());
 }
 
+QString lineCellRefusal(const QString& text, int line, const QString& column, CellRule rule) {
+  const QString cell = QStringLiteral("Line %1 ").arg(line) + column;
+  return rule == CellRule::Amount ? qv::shell::ReadTypedAmount(text, cell).refusal
+                                  : qv::shell::ReadTypedRate(text, cell).refusal;
+}
+
+QString lineCellShown(const QString& text, CellRule rule) {
+  const bool refused = rule == CellRule::Amount ? !qv::shell::ReadTypedAmount(text)
+                                                : !qv::shell::ReadTypedRate(text);
+  // What the column's rule takes, the amount rule takes too.
+  return refused ? text : formatMoney(*qv::shell::ReadTypedAmount(text).figure);
+}
+
 QString numberText(double value) {
   if (value == 0) value = 0;  // a negative zero is written as 0
   return QString::fromStdString(qv::basic::CStr(value));

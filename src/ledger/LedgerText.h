@@ -28,6 +28,17 @@ qv::basic::FourPlaces fourPlaces(const QString& text);
 // which the save then names.
 qv::basic::Money typedCents(const QString& text);
 qv::basic::FourPlaces typedFourPlaces(const QString& text);
+
+// A line's cell of a grid, read by the rule of its column: an amount to the cent, units,
+// weights and percents to four places.
+enum class CellRule { Amount, FourPlaces };
+// Why the rule refuses the cell's text ("abc", "12abc", "1e308"), naming the line and the
+// column: "Line 2 Amount: \"abc\" is not an amount."; empty when the text is taken (an empty
+// cell is 0).
+QString lineCellRefusal(const QString& text, int line, const QString& column, CellRule rule);
+// The cell as it is shown once left: its figure "#0.00", or the text as typed when the rule
+// refuses it, for the user to mend and the save to refuse.
+QString lineCellShown(const QString& text, CellRule rule);
 // A double as the language turns it into text (CStr): "10", "-120.5", "33.33".
 QString numberText(double value);
 template <int Places>

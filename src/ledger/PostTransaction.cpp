@@ -12,6 +12,8 @@
 #include "shell/Module1.h"
 #include "shell/TypedAmount.h"
 
+#include <tuple>
+
 namespace qv::ledger {
 
 using qv::basic::Money;
@@ -146,24 +148,23 @@ long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContex
 
 // A figure beyond what the books keep is refused, whoever posts it, with the box or cell that
 // holds it: the header amount (to the cent), and a line's units, weight and percent (to four
-// places) and amount (to the cent). So is a header amount that is no amount at all ("abc"),
-// which the amount box keeps as typed.
+// places) and amount (to the cent). So is a text that is no amount at all ("abc", "12abc"),
+// which the amount box and the grid's cells keep as typed.
 std::optional<QString> figureRefusal(const Posting& p) {
-  using qv::shell::AmountRefusal;
   const QString nothing = CR + NothingPosted;
   const auto header = qv::shell::ReadTypedAmount(p.Amount, QStringLiteral("Amount"));
   if (!header) return header.refusal + nothing;
   for (size_t i = 0; i < p.Lines.size(); ++i) {
     const DistributionLine& line = p.Lines[i];
-    const QString cell = QStringLiteral("Line %1 ").arg(i + 1);
-    for (const auto& [text, column] :
-         {std::pair{&line.Units, "Units"}, std::pair{&line.Weights, "Weights"},
-          std::pair{&line.Percent, "% or Flat"}}) {
-      const auto r = qv::shell::ReadTypedRate(*text, cell + QLatin1String(column));
-      if (r.refused == AmountRefusal::TooLarge) return r.refusal + nothing;
+    const int number = static_cast<int>(i) + 1;
+    for (const auto& [text, column, rule] :
+         {std::tuple{&line.Units, "Units", CellRule::FourPlaces},
+          std::tuple{&line.Weights, "Weights", CellRule::FourPlaces},
+          std::tuple{&line.Percent, "% or Flat", CellRule::FourPlaces},
+          std::tuple{&line.Amount, "Amount", CellRule::Amount}}) {
+      const QString refusal = lineCellRefusal(*text, number, QLatin1String(column), rule);
+      if (!refusal.isEmpty()) return refusal + nothing;
     }
-    const auto amount = qv::shell::ReadTypedAmount(line.Amount, cell + QStringLiteral("Amount"));
-    if (amount.refused == AmountRefusal::TooLarge) return amount.refusal + nothing;
   }
   return std::nullopt;
 }

@@ -116,22 +116,9 @@ QString keyTakenMessage(const QString& key) {
 
 const QString kNameMissing = QStringLiteral("You must enter a name for the vendor.");
 
-// A template line's amount or percent past what is kept would reach every check written from
-// it: refused, naming the line and its column.
-std::optional<VendorSaveResult> tooLargeLine(const VendorGridRows& rows, const QString& key) {
-  using qv::shell::AmountRefusal;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const QString line = QStringLiteral("Line %1 ").arg(i + 1);
-    const auto amount = qv::shell::ReadTypedAmount(rows[i].Amount, line + QStringLiteral("Amount"));
-    const auto percent =
-        qv::shell::ReadTypedRate(rows[i].Percent, line + QStringLiteral("Percent"));
-    for (const QString* refusal :
-         {amount.refused == AmountRefusal::TooLarge ? &amount.refusal : nullptr,
-          percent.refused == AmountRefusal::TooLarge ? &percent.refusal : nullptr})
-      if (refusal)
-        return refused(VendorSaveOutcome::AmountTooLarge, key,
-                       *refusal + CR + QStringLiteral("Nothing was saved."));
-  }
+std::optional<VendorSaveResult> figureRefusal(const VendorGridRows& rows, const QString& key) {
+  if (auto refusal = templateLinesRefusal(rows))
+    return refused(VendorSaveOutcome::AmountRefused, key, *refusal);
   return std::nullopt;
 }
 
@@ -290,6 +277,17 @@ VendorSaveResult savedVendor(Database& books, const VendorRecord& vendor, const 
 
 }  // namespace
 
+std::optional<QString> templateLinesRefusal(const VendorGridRows& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int line = static_cast<int>(i) + 1;
+    for (const QString& refusal :
+         {lineCellRefusal(rows[i].Amount, line, QStringLiteral("Amount"), CellRule::Amount),
+          lineCellRefusal(rows[i].Percent, line, QStringLiteral("Percent"), CellRule::FourPlaces)})
+      if (!refusal.isEmpty()) return refusal + CR + QStringLiteral("Nothing was saved.");
+  }
+  return std::nullopt;
+}
+
 VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
                                const VendorGridRows& gridRows) {
   vendor = fitted(std::move(vendor));
@@ -297,7 +295,7 @@ VendorSaveResult saveNewVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
-  if (auto large = tooLargeLine(gridRows, key)) return *large;
+  if (auto refusal = figureRefusal(gridRows, key)) return *refusal;
   if (vendorKeyTaken(books, key)) {
     return refused(VendorSaveOutcome::KeyTaken, key, keyTakenMessage(key));
   }
@@ -328,7 +326,7 @@ VendorSaveResult saveEditedVendor(Database& books, VendorRecord vendor,
   if (vendor.VName.trimmed().isEmpty()) {
     return refused(VendorSaveOutcome::NameMissing, key, kNameMissing);
   }
-  if (auto large = tooLargeLine(gridRows, key)) return *large;
+  if (auto refusal = figureRefusal(gridRows, key)) return *refusal;
   auto rs = books.openRecordset("SELECT * FROM VendorDescription WHERE vIndex = ?",
                                 {nullableValue(storedKey)});
   if (rs->EOF()) {

@@ -91,10 +91,14 @@ void markLastLineBalance(VendorGridRows& rows);
 // whose entity or account is empty dropped, an empty first row (entity or account "" or " ")
 // skipped; Line is the row's place after the drop (1 for the first row). Use1099 is false.
 // An amount (cents) or percent (four places) the typed rules refuse counts 0: the saves refuse
-// one too large to hold first.
+// it first (AmountRefused), naming the line and its column.
 std::vector<VendorLine> templateLinesFromGrid(VendorGridRows rows);
+// A template line's amount or percent that the typed rules refuse (no amount, or past what is
+// kept) would reach every check written from it: the refusal naming the line and its column
+// ("Line 2 Amount: ...", and "Nothing was saved."); nothing when every line is taken.
+std::optional<QString> templateLinesRefusal(const VendorGridRows& rows);
 
-enum class VendorSaveOutcome { Saved, KeyTaken, NameMissing, NotFound, AmountTooLarge };
+enum class VendorSaveOutcome { Saved, KeyTaken, NameMissing, NotFound, AmountRefused };
 
 struct VendorSaveResult {
   VendorSaveOutcome outcome = VendorSaveOutcome::Saved;

@@ -17,12 +17,12 @@ namespace {
 
 const QString kZero = QStringLiteral("0.00");
 
-// The numeric-cell rule, by the typed-amount rule: a text that is not a number becomes "0.00";
-// the cell is "#0.00"; a figure too large to hold stays as typed, for the save to name.
-QString numericCell(const QString& cell) {
-  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(cell);
-  if (reading) return formatMoney(*reading.figure);
-  return reading.refused == qv::shell::AmountRefusal::TooLarge ? cell : kZero;
+// A figure cell left: "#0.00" when the rule of its column takes it; what the rule refuses
+// ("abc", "12abc", "1e308") stays as typed, for the save to name. True when it was taken.
+bool shapeCell(QString& cell, CellRule rule) {
+  if (!lineCellRefusal(cell, 1, {}, rule).isEmpty()) return false;
+  cell = lineCellShown(cell, rule);
+  return true;
 }
 
 bool exists(qv::db::Database& books, const char* sql, const std::vector<qv::db::Value>& params) {
@@ -47,8 +47,10 @@ VendorHeader vendorHeader(const VendorRecord& v) {
 
 QString vendorHeaderAmount(const QString& amountText, qv::basic::Money vendorDefault,
                            bool barterTab) {
-  std::optional<qv::basic::Money> amount = centsOf(amountText);
-  if (!amount) return amountText;
+  // A text the amount rule refuses ("12abc", "1e308") stays as typed, for the posting to name.
+  const qv::shell::AmountReading typed = qv::shell::ReadTypedAmount(amountText);
+  if (!typed) return amountText;
+  std::optional<qv::basic::Money> amount = typed.figure;
   if (amount->isZero()) amount = vendorDefault;
   if (barterTab) amount = qv::basic::Money();
   return formatMoney(*amount);
@@ -97,16 +99,14 @@ VendorChoice chooseVendor(qv::db::Database& books, const QString& text, bool add
 
 void vendorAmountEdited(VendorGridRows& rows, int row) {
   DistributionLine& line = rows.at(static_cast<std::size_t>(row - 1));
-  line.Amount = numericCell(line.Amount);
-  if (line.Amount == kZero) return;
+  if (!shapeCell(line.Amount, CellRule::Amount) || line.Amount == kZero) return;
   line.Percent = kZero;
   line.Balance = QStringLiteral("No");
 }
 
 void vendorPercentEdited(VendorGridRows& rows, int row) {
   DistributionLine& line = rows.at(static_cast<std::size_t>(row - 1));
-  line.Percent = numericCell(line.Percent);
-  if (line.Percent == kZero) return;
+  if (!shapeCell(line.Percent, CellRule::FourPlaces) || line.Percent == kZero) return;
   line.Amount = kZero;
   line.Balance = QStringLiteral("No");
 }

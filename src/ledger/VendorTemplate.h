@@ -27,8 +27,8 @@ struct VendorHeader {
 VendorHeader vendorHeader(const VendorRecord& vendor);
 
 // The header amount while adding: the vendor's default when the typed amount reads 0, "0.00"
-// on the Barter tab, then rounded to the cent and shown as "#0.00". A typed amount too large to
-// hold stays as it is, for the save to name.
+// on the Barter tab, then rounded to the cent and shown as "#0.00". A typed amount the amount
+// rule refuses ("12abc", "1e308") stays as it is, for the save to name.
 QString vendorHeaderAmount(const QString& amountText, qv::basic::Money vendorDefault,
                            bool barterTab);
 
@@ -72,11 +72,11 @@ VendorChoice chooseVendor(qv::db::Database& books, const QString& text, bool add
 // r - 1). A line carries a non-zero amount, or a non-zero percent, or "Yes" under "Apply
 // Balance"; the editors keep the three apart.
 
-// The amount editor was left on the row: a text that is not a number becomes "0.00", the cell
-// is written "#0.00"; an amount other than "0.00" sets the line's percent to "0.00" and its
-// "Apply Balance" to "No".
+// The amount editor was left on the row: the cell is written "#0.00"; an amount other than
+// "0.00" sets the line's percent to "0.00" and its "Apply Balance" to "No". A text the amount
+// rule refuses ("abc", "1e308") stays as typed and changes nothing else, for the save to name.
 void vendorAmountEdited(VendorGridRows& rows, int row);
-// The percent editor was left: likewise, the amount becoming "0.00".
+// The percent editor was left: likewise (read to four places), the amount becoming "0.00".
 void vendorPercentEdited(VendorGridRows& rows, int row);
 // A click on "Apply Balance": "No" (or any text but "", " ", "Yes") becomes "Yes", anything
 // else "No". A line made "Yes" gets amount and percent "0.00", every other "Yes" becomes

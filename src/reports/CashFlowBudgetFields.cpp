@@ -23,8 +23,8 @@ QString CashFlowBudgetFields::CellText(const QString& typed) {
       qv::basic::Format(reading ? *reading.figure : qv::basic::Money(), "0.00"));
 }
 
-std::optional<QString> CashFlowBudgetFields::Refusal(const QString& typed) {
-  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(typed);
+std::optional<QString> CashFlowBudgetFields::Refusal(const QString& typed, const QString& cell) {
+  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(typed, cell);
   if (reading) return std::nullopt;
   return reading.refusal;
 }

@@ -24,8 +24,9 @@ class CashFlowBudgetFields {
   // cents as "0.00"; what the amount rule refuses shows 0.00. The editor keeps the typed text.
   static QString CellText(const QString& typed);
   // Why an editor's text may not be left as the cell's figure (not an amount, or too large to
-  // be kept to the cent); nothing when it may.
-  static std::optional<QString> Refusal(const QString& typed);
+  // be kept to the cent), naming the cell when a name is given ("Mar 2026: ..."); nothing when
+  // it may.
+  static std::optional<QString> Refusal(const QString& typed, const QString& cell = {});
   // The total editor on leaving: the same rule.
   static QString TotalText(const QString& typed) { return CellText(typed); }
 

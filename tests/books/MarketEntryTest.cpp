@@ -35,10 +35,16 @@ TEST(MarketEntryRules, NumberBoxesAndKeyBoxes) {
   const struct {
     const char* typed;
     const char* shown;
-  } cases[] = {{"12.5", "12.50"},    {"abc", "0.00"},    {"", "0.00"},     {"-3", "-3.00"},
-               {"1,250", "1250.00"}, {"1e3", "1000.00"}, {"12abc", "0.00"}};
+  } cases[] = {{"12.5", "12.50"},    {"abc", "abc"},     {"", "0.00"},      {"-3", "-3.00"},
+               {"1,250", "1250.00"}, {"1e3", "1000.00"}, {"12abc", "12abc"}};
   for (const auto& c : cases) EXPECT_EQ(MarketNumberText(c.typed), c.shown) << c.typed;
   EXPECT_EQ(MarketNumberText("1e308"), "1e308");  // left for the Update to refuse
+  // What a box left tells: the Update's own refusal, naming the box.
+  EXPECT_EQ(MarketBoxRefusal(MarketBox::Units, "abc"), "Units: \"abc\" is not an amount.");
+  EXPECT_EQ(MarketBoxRefusal(MarketBox::Weight, "12abc"), "Weight: \"12abc\" is not an amount.");
+  EXPECT_EQ(MarketBoxRefusal(MarketBox::MarketValue, "1e308"),
+            "Market Value: The number you entered is too large to be kept to the cent.");
+  EXPECT_EQ(MarketBoxRefusal(MarketBox::MarketValue, "$4,500"), "");
   EXPECT_EQ(MarketNumberText("2.675"), "2.68");
   EXPECT_EQ(MarketKeyPart(""), " ");
   EXPECT_EQ(MarketKeyPart("Corn"), "Corn");

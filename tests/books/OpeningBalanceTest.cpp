@@ -541,7 +541,7 @@ TEST(OpeningFields, ModelYearsDepreciationAndNumbers) {
     EXPECT_FALSE(qv::books::ModelYearAccepted(year)) << year;
   EXPECT_EQ(qv::books::DepreciationText("-250"), "250.00");
   EXPECT_EQ(qv::books::DepreciationText("1200.5"), "1200.50");
-  EXPECT_EQ(qv::books::DepreciationText("lots"), "0.00");
+  EXPECT_EQ(qv::books::DepreciationText("lots"), "lots");  // told, and refused by the Update
   EXPECT_EQ(qv::books::DepreciationText("$1,200.5"), "1200.50");
   EXPECT_EQ(qv::books::NumberText(5000), " 5000");
   EXPECT_EQ(qv::books::NumberText(-2.5), "-2.5");

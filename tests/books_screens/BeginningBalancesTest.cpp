@@ -232,8 +232,58 @@ TEST_F(BeginningBalancesTest, BadDatesAreRefusedAndYearsReplacedWithAMessage) {
   EXPECT_EQ(messages().last(), qv::books::ModelYearMessage());
   type(s.detailBoxes[2], "2050");
   EXPECT_EQ(s.detailBoxes[2]->text(), "2050");
-  type(s.depreciationBox, "lots");
-  EXPECT_EQ(s.depreciationBox->text(), "0.00");
+}
+
+// Each value box reads by the rule the Update reads it by (units and weight to four places,
+// the amounts to the cent), as a user meets it: what the rule refuses is told once when the box
+// is left, naming it, and stays as typed; the Update refuses it and posts nothing. A figure is
+// read whole (the depreciation loses its sign).
+TEST_F(BeginningBalancesTest, EachValueBoxNamesWhatIsNoAmountWhenItIsLeft) {
+  BeginningBalances& s = choose("Farm", "Business Mach & Equip");
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  const QString notANumber = " you entered is not a number.";
+  const QString tooLarge = ": The number you entered is too large to be kept to the cent.";
+  const struct {
+    qv::forms::TextBox* box;
+    const char* typed;
+    const char* shown;
+    QString told;  // empty: nothing told, and the balance is posted
+  } cases[] = {
+      {s.depreciationBox, "lots", "lots", "The Accumulated Depreciation" + notANumber},
+      {s.depreciationBox, "12abc", "12abc", "The Accumulated Depreciation" + notANumber},
+      {s.depreciationBox, "1e308", "1e308", "Accumulated Depreciation" + tooLarge},
+      {s.figureBoxes[0], "abc", "abc", "The " + s.fieldLabels[4]->text() + notANumber},
+      {s.figureBoxes[1], "1e12", "1e12", s.fieldLabels[5]->text() + tooLarge},
+      {s.figureBoxes[2], "12abc", "12abc", "The Purchase Price/Balance" + notANumber},
+      {s.detailBoxes[4], "1e308", "1E308", "Market Value" + tooLarge},
+      {s.depreciationBox, "-1,200.50", "1200.50", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (qv::forms::TextBox* b : {s.figureBoxes[0], s.figureBoxes[1], s.depreciationBox})
+      b->setText("0");
+    s.figureBoxes[2]->setText("5000");
+    s.detailBoxes[4]->setText("5000");
+    c.box->setFocus();
+    c.box->selectAll();
+    const qsizetype before = messages().size();
+    QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+    EXPECT_EQ(messages().size(), before);
+    QTest::keyClick(c.box, Qt::Key_Tab);
+    EXPECT_FALSE(c.box->hasFocus());
+    EXPECT_EQ(c.box->text(), c.shown);
+    s.updateButton->click();
+    if (!c.told.isEmpty()) {
+      ASSERT_EQ(messages().size(), before + 2) << messages().join('|').toStdString();
+      EXPECT_EQ(messages()[before], c.told);
+      EXPECT_EQ(messages().last(), c.told + "\rNothing was saved.");
+      EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
+    } else {
+      EXPECT_EQ(messages().size(), before) << messages().join('|').toStdString();
+      EXPECT_EQ(count("SELECT Count(*) FROM Details WHERE Type = 'Beginning'"), 1);
+    }
+  }
 }
 
 TEST_F(BeginningBalancesTest, DeleteIsConfirmedNoByDefault) {

@@ -142,6 +142,53 @@ TEST_F(MarketValuesTest, AddedItemSurvivesTheNextVisit) {
   EXPECT_EQ(screen().valuesGrid->cellText(2, 3), "4500.00");
 }
 
+// The number boxes read by the rules the Update reads them by, as a user meets them: what a
+// rule refuses is told once when the box is left, naming it, and stays as typed; the Update
+// refuses it and writes nothing. A figure is read whole.
+TEST_F(MarketValuesTest, ANumberBoxNamesWhatIsNoAmountWhenItIsLeft) {
+  standardBooks();
+  MarketValues& s = screen();
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  s.addButton->click();
+  pick(s.entityCombo, "Farm");
+  pick(s.accountCombo, "Tractor");
+  s.groupCombo->setText("Planter");
+  const struct {
+    qv::forms::TextBox* box;
+    const char* typed;
+    const char* shown;
+    const char* told;  // nullptr: nothing told
+  } cases[] = {
+      {s.unitsBox, "abc", "abc", "Units: \"abc\" is not an amount."},
+      {s.weightBox, "12abc", "12abc", "Weight: \"12abc\" is not an amount."},
+      {s.marketValueBox, "1e308", "1e308",
+       "Market Value: The number you entered is too large to be kept to the cent."},
+      {s.marketValueBox, "$4,500", "4500.00", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    c.box->setFocus();
+    c.box->selectAll();
+    const qsizetype before = messages().size();
+    QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+    QTest::keyClick(c.box, Qt::Key_Tab);
+    EXPECT_FALSE(c.box->hasFocus());
+    EXPECT_EQ(c.box->text(), c.shown);
+    expectTold(before, QString::fromLatin1(c.told));
+    if (!c.told) continue;
+    s.updateButton->click();
+    EXPECT_EQ(messages().last(), c.told);
+    EXPECT_TRUE(s.MarketAddMode());
+    EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff"), 0);
+    c.box->setText("0");
+  }
+  s.updateButton->click();
+  EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE [Group] = 'Planter' AND MarketValue = "
+                  "4500"),
+            1);
+}
+
 TEST_F(MarketValuesTest, EditChangesTheChosenRow) {
   standardBooks();
   MarketValues& s = screen();

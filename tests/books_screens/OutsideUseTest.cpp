@@ -129,8 +129,9 @@ TEST_F(OpeningOutsideTest, AmountsAreReadAsTheUserMeantThemOrRefused) {
       EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
       EXPECT_DOUBLE_EQ(amountOf("Principle Payable - LT"), c.stored);
     } else {
-      ASSERT_EQ(messages().size(), 1);
-      EXPECT_TRUE(messages()[0].endsWith("Nothing was saved.")) << messages()[0].toStdString();
+      // Told when the box was left, and again by the Update.
+      ASSERT_EQ(messages().size(), 2);
+      EXPECT_EQ(messages()[1], messages()[0] + "\rNothing was saved.");
       EXPECT_EQ(s.figureBoxes[2]->text(), QString::fromLatin1(c.typed));
     }
     farm_->execute("DELETE FROM Details");
@@ -332,14 +333,17 @@ TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
     const char* shown;
     bool saved;
     double stored;
+    const char* refusal = nullptr;  // told when the box is left, and again by the Update
   };
+  const char* const tooLarge =
+      "Market Value: The number you entered is too large to be kept to the cent.";
   const Case cases[] = {
       {"12,345.67", "12345.67", true, 12345.67},
       {"-0", "0.00", true, 0},
-      {"abc", "0.00", true, 0},
+      {"abc", "abc", false, 0, "Market Value: \"abc\" is not an amount."},
       {"1234567890123.45", "1234567890123.45", true, 1234567890123.45},
-      {"99999999999999.99", nullptr, false, 0},
-      {"1e308", nullptr, false, 0},
+      {"99999999999999.99", nullptr, false, 0, tooLarge},
+      {"1e308", nullptr, false, 0, tooLarge},
   };
   qv::books::MarketValues& s = openMarket();
   for (const Case& c : cases) {
@@ -362,8 +366,7 @@ TEST_F(MarketOutsideTest, FiguresAreReadAsMeantOrRefusedWithTheEntryKept) {
           c.stored);
       EXPECT_FALSE(s.MarketAddMode());
     } else {
-      EXPECT_EQ(messages(), QStringList{"Market Value: The number you entered is too large to be "
-                                        "kept to the cent."});
+      EXPECT_EQ(messages(), QStringList(2, QString::fromLatin1(c.refusal)));
       EXPECT_TRUE(s.MarketAddMode());
       s.cancelButton->click();
     }
@@ -381,9 +384,10 @@ TEST_F(MarketOutsideTest, UnitsAndWeightAreReadByTheRateRuleAndNamedWhenRefused)
     type(box, QStringLiteral("1e308"));
     EXPECT_EQ(box->text(), QStringLiteral("1e308"));
     s.updateButton->click();
-    EXPECT_EQ(messages(), QStringList{QString::fromLatin1(name) +
-                                      ": The number you entered is too large to be kept to the "
-                                      "cent."});
+    // Told when the box is left, and again by the Update.
+    EXPECT_EQ(messages(), QStringList(2, QString::fromLatin1(name) +
+                                             ": The number you entered is too large to be kept "
+                                             "to the cent."));
     EXPECT_EQ(balers(), 0);
     EXPECT_TRUE(s.MarketAddMode());
     s.cancelButton->click();

@@ -185,7 +185,8 @@ TEST_F(InvoiceScreenTest, AnAmountTheAmountRuleRefusesIsNamedAndNothingIsStored)
 }
 
 // Each amount cell and box as typed: what the amount rule reads is kept to the cent, what it
-// refuses stays in its cell without a word until Update names it and stores nothing.
+// refuses stays in its cell, is told once when the cell is left, and Update names it again and
+// stores nothing.
 TEST_F(InvoiceScreenTest, EveryAmountCellReadsByTheAmountRule) {
   const QString tooLarge =
       QStringLiteral("The number you entered is too large to be kept to the cent.");
@@ -199,10 +200,12 @@ TEST_F(InvoiceScreenTest, EveryAmountCellReadsByTheAmountRule) {
   const Case cases[] = {
       {QvSimpleInvoice::Quantity, "1e308", "1e308", "0.00", "TOO LARGE"},
       {QvSimpleInvoice::Quantity, "NaN", "NaN", "0.00", "\"NaN\" is not an amount."},
+      {QvSimpleInvoice::Quantity, "abc", "abc", "0.00", "\"abc\" is not an amount."},
       {QvSimpleInvoice::Quantity, "12,345.67", "12345.67", "123456.70", nullptr},
       {QvSimpleInvoice::Quantity, "$5", "5.00", "50.00", nullptr},
       {QvSimpleInvoice::PerUnit, "1e308", "1e308", "0.00", "TOO LARGE"},
       {QvSimpleInvoice::PerUnit, "NaN", "NaN", "0.00", "\"NaN\" is not an amount."},
+      {QvSimpleInvoice::PerUnit, "12abc", "12abc", "0.00", "\"12abc\" is not an amount."},
       {QvSimpleInvoice::PerUnit, "12,345.67", "12345.67", "24691.34", nullptr},
       {QvSimpleInvoice::PerUnit, "$5", "5.00", "10.00", nullptr},
       {QvSimpleInvoice::PerUnit, "-0", "0.00", "0.00", nullptr},
@@ -219,16 +222,22 @@ TEST_F(InvoiceScreenTest, EveryAmountCellReadsByTheAmountRule) {
         ->setText(QString::fromLatin1(c.typed));
     const qsizetype told = messages().size();
     s.openCell(1, QvSimpleInvoice::Units);  // a click elsewhere recalculates
-    EXPECT_EQ(messages().size(), told);
+    const QString name = c.column == QvSimpleInvoice::Quantity
+                             ? QStringLiteral("Line 1, Quantity: ")
+                             : QStringLiteral("Line 1, Per Unit: ");
+    const QString why = !c.refusal                              ? QString()
+                        : std::string(c.refusal) == "TOO LARGE" ? tooLarge
+                                                                : QString::fromLatin1(c.refusal);
+    if (c.refusal) {
+      ASSERT_EQ(messages().size(), told + 1) << messages().join(u'|').toStdString();
+      EXPECT_EQ(messages().last(), name + why);
+    } else {
+      EXPECT_EQ(messages().size(), told) << messages().join(u'|').toStdString();
+    }
     EXPECT_EQ(cell(s, 1, c.column).toStdString(), c.shown);
     EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total).toStdString(), c.total);
     s.updateButton->click();
     if (c.refusal) {
-      const QString name = c.column == QvSimpleInvoice::Quantity
-                               ? QStringLiteral("Line 1, Quantity: ")
-                               : QStringLiteral("Line 1, Per Unit: ");
-      const QString why =
-          std::string(c.refusal) == "TOO LARGE" ? tooLarge : QString::fromLatin1(c.refusal);
       ASSERT_FALSE(messages().isEmpty());
       EXPECT_EQ(messages().last(), name + why + QStringLiteral("\rNothing was saved."));
       EXPECT_EQ(s.mode(), Mode::Adding);
@@ -243,6 +252,42 @@ TEST_F(InvoiceScreenTest, EveryAmountCellReadsByTheAmountRule) {
     }
     EXPECT_EQ(count("Select * From Details"), stored);
   }
+}
+
+// Left by the keys that walk the line (Enter, Tab), a quantity or price cell holding what the
+// amount rule refuses tells it once, and the next cell opens.
+TEST_F(InvoiceScreenTest, ALineCellLeftByItsKeysTellsWhatIsNoAmountOnce) {
+  auto& s = screen();
+  s.addButton->click();
+  const struct {
+    int column;
+    const char* typed;
+    Qt::Key key;
+    int nextColumn;
+  } cases[] = {
+      {QvSimpleInvoice::Quantity, "abc", Qt::Key_Tab, QvSimpleInvoice::Descriptions},
+      {QvSimpleInvoice::PerUnit, "12abc", Qt::Key_Return, QvSimpleInvoice::Quantity},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    s.openCell(1, c.column);
+    qv::forms::TextBox* editor =
+        c.column == QvSimpleInvoice::Quantity ? s.quantityEditor : s.perUnitEditor;
+    ASSERT_TRUE(editor->hasFocus());
+    editor->selectAll();
+    const qsizetype told = messages().size();
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    EXPECT_EQ(messages().size(), told);
+    QTest::keyClick(editor, c.key);
+    ASSERT_EQ(messages().size(), told + 1) << messages().join(u'|').toStdString();
+    EXPECT_EQ(messages().last(),
+              (c.column == QvSimpleInvoice::Quantity ? QStringLiteral("Line 1, Quantity: \"")
+                                                     : QStringLiteral("Line 1, Per Unit: \"")) +
+                  QString::fromLatin1(c.typed) + QStringLiteral("\" is not an amount."));
+    EXPECT_EQ(cell(s, 1, c.column), QString::fromLatin1(c.typed));
+    EXPECT_EQ(s.editColumn(), c.nextColumn);
+  }
+  s.cancelButton->click();
 }
 
 TEST_F(InvoiceScreenTest, TheAmountPaidReadsByTheAmountRule) {
@@ -261,9 +306,20 @@ TEST_F(InvoiceScreenTest, TheAmountPaidReadsByTheAmountRule) {
     SCOPED_TRACE(typed);
     s.addButton->click();
     s.accountLookupBox->setText(QStringLiteral("2"));
-    s.amountPaidBox->setText(QString::fromLatin1(typed));
+    s.amountPaidBox->setFocus();
+    s.amountPaidBox->selectAll();
+    QTest::keyClicks(s.amountPaidBox, QString::fromLatin1(typed));
+    const qsizetype before = messages().size();
+    QTest::keyClick(s.amountPaidBox, Qt::Key_Tab);  // told when the box is left
+    const QString refused = QString::fromLatin1(outcome).section(u'\r', 0, 0);
+    const bool refusal = QString::fromLatin1(outcome).contains(QLatin1String("Nothing was saved."));
+    ASSERT_EQ(messages().size(), before + (refusal ? 1 : 0)) << messages().join(u'|').toStdString();
+    if (refusal) {
+      EXPECT_EQ(messages().last(), refused);
+      EXPECT_EQ(s.amountPaidBox->text(), QString::fromLatin1(typed));
+    }
     s.updateButton->click();
-    if (QString::fromLatin1(outcome).contains(QLatin1String("Nothing was saved."))) {
+    if (refusal) {
       EXPECT_EQ(messages().last(), QString::fromLatin1(outcome));
       s.cancelButton->click();
     } else {

@@ -226,6 +226,17 @@ TEST_F(PostTransactionTest, RefusalsAreToldReturnedAndWriteNothing) {
       purchase("100", {gridLine("Farm", "Feed", "100"), gridLine("Farm", "Feed", huge)});
   Posting hugeTyped = purchase(huge);
   hugeTyped.Typed = true;
+  // The screen's cells keep what their rule refuses as typed: the posting names the cell.
+  auto typed = [](Posting p) {
+    p.Typed = true;
+    return p;
+  };
+  Posting lettersAmount =
+      typed(purchase("100", {gridLine("Farm", "Feed", "100"), gridLine("Farm", "Feed", "12abc")}));
+  Posting lettersUnits = typed(purchase("100", {gridLine("Farm", "Feed", "100", "abc")}));
+  Posting lettersWeights = typed(purchase("100", {gridLine("Farm", "Feed", "100", "", "NaN")}));
+  Posting lettersPercent = typed(purchase());
+  lettersPercent.Lines[0].Percent = QStringLiteral("x");
   const QString tooLarge = QStringLiteral(
       "The number you entered is too large to be kept to the cent.\rNothing was posted.");
   const Case cases[] = {
@@ -245,6 +256,14 @@ TEST_F(PostTransactionTest, RefusalsAreToldReturnedAndWriteNothing) {
       {"too large", hugeAmount, QStringLiteral("Amount: ") + tooLarge},
       {"too large a line", hugeLine, QStringLiteral("Line 2 Amount: ") + tooLarge},
       {"too large, typed", hugeTyped, QStringLiteral("Amount: ") + tooLarge},
+      {"letters in a line's amount", lettersAmount,
+       QStringLiteral("Line 2 Amount: \"12abc\" is not an amount.\rNothing was posted.")},
+      {"letters in a line's units", lettersUnits,
+       QStringLiteral("Line 1 Units: \"abc\" is not an amount.\rNothing was posted.")},
+      {"letters in a line's weights", lettersWeights,
+       QStringLiteral("Line 1 Weights: \"NaN\" is not an amount.\rNothing was posted.")},
+      {"letters in a line's percent", lettersPercent,
+       QStringLiteral("Line 1 % or Flat: \"x\" is not an amount.\rNothing was posted.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -123,15 +124,15 @@ TEST_F(VendorFileTest, NewVendorsAreStoredUnderTheirKeys) {
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 5);
 }
 
-// A template line's amount or percent too large to be kept is refused, new or edited, naming
-// the line and its column, and nothing of the vendor is written. (A default amount too large
-// is refused by the vendor screen, which names its box.)
+// A template line's amount or percent too large to be kept, or no amount at all, is refused,
+// new or edited, naming the line and its column, and nothing of the vendor is written. (A default
+// amount too large is refused by the vendor screen, which names its box.)
 TEST_F(VendorFileTest, ALineFigureTooLargeToKeepIsRefused) {
   for (const char* huge : {"1e308", "12345678901234567890", "99999999999999.99"}) {
     const auto added = saveNewVendor(*books, vendor(QStringLiteral("Huge Feed")),
                                      {row("Farm", "Feed", huge, "", ""), emptyRow()});
     EXPECT_FALSE(added.saved());
-    EXPECT_EQ(added.outcome, VendorSaveOutcome::AmountTooLarge);
+    EXPECT_EQ(added.outcome, VendorSaveOutcome::AmountRefused);
     EXPECT_EQ(added.message,
               QStringLiteral("Line 1 Amount: The number you entered is too large to be kept to the "
                              "cent.\rNothing was saved."));
@@ -140,8 +141,21 @@ TEST_F(VendorFileTest, ALineFigureTooLargeToKeepIsRefused) {
   }
   const auto percent = saveNewVendor(*books, vendor(QStringLiteral("Huge Feed")),
                                      {row("Farm", "Feed", "0", "1e12", ""), emptyRow()});
-  EXPECT_EQ(percent.outcome, VendorSaveOutcome::AmountTooLarge);
+  EXPECT_EQ(percent.outcome, VendorSaveOutcome::AmountRefused);
   EXPECT_TRUE(percent.message.startsWith(QStringLiteral("Line 1 Percent: ")));
+  // So is a figure that is no amount, which the grid keeps as typed.
+  for (const auto& [amount, percent, message] :
+       {std::tuple{"abc", "", "Line 2 Amount: \"abc\" is not an amount."},
+        std::tuple{"0", "12abc", "Line 2 Percent: \"12abc\" is not an amount."}}) {
+    const auto letters = saveNewVendor(
+        *books, vendor(QStringLiteral("Letters Feed")),
+        {row("Farm", "Feed", "5", "", ""), row("Farm", "Feed", amount, percent, ""), emptyRow()});
+    EXPECT_EQ(letters.outcome, VendorSaveOutcome::AmountRefused);
+    EXPECT_EQ(letters.message,
+              QString::fromLatin1(message) + QStringLiteral("\rNothing was saved."));
+    EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails"), 0);
+  }
 
   const auto stored = saveNewVendor(*books, vendor(QStringLiteral("Huge Feed")), {emptyRow()});
   ASSERT_TRUE(stored.saved());
@@ -150,7 +164,7 @@ TEST_F(VendorFileTest, ALineFigureTooLargeToKeepIsRefused) {
   edited.VDefault = qv::basic::Money::whole(99);
   const auto refusedEdit =
       saveEditedVendor(*books, edited, {row("Farm", "Feed", "1e308", "", ""), emptyRow()});
-  EXPECT_EQ(refusedEdit.outcome, VendorSaveOutcome::AmountTooLarge);
+  EXPECT_EQ(refusedEdit.outcome, VendorSaveOutcome::AmountRefused);
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription WHERE VDefault = 150"), 1);
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails"), 0);
   // The largest figure kept to the cent is taken, and read back whole.

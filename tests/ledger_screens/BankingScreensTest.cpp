@@ -505,6 +505,51 @@ TEST_F(BankingScreensTest, DepositCashBoxesReadWholeAmountsAndRefuseTheRest) {
             1);
 }
 
+// A cash box left with what the amount rule refuses tells it once, naming the box, and keeps it
+// as typed for Update to refuse; a figure is taken without a word.
+TEST_F(BankingScreensTest, ACashBoxNamesWhatIsNoAmountWhenItIsLeft) {
+  auto& d = Screens::get<BankDeposits>();
+  d.showForm();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.addButton->click();
+  d.accountCombo->setText(QStringLiteral("Checking"));
+  d.dateBox->setText(QStringLiteral("03, 05, 2026"));
+  const struct {
+    bool received;
+    const char* typed;
+    const char* shown;
+    const char* told;  // nullptr: nothing told
+  } cases[] = {
+      {false, "abc", "abc", "Cash Deposited: \"abc\" is not an amount."},
+      {true, "12abc", "12abc", "Cash Received: \"12abc\" is not an amount."},
+      {false, "1e308", "1e308",
+       "Cash Deposited: The number you entered is too large to be kept to the cent."},
+      {false, "12,345.67", "12345.67", nullptr},
+      {true, "$5", "5.00", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    qv::forms::TextBox* box = c.received ? d.cashReceivedBox : d.cashDepositedBox;
+    box->setFocus();
+    box->selectAll();
+    const qsizetype before = messages().size();
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    QTest::mouseClick(d.referenceBox, Qt::LeftButton);
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    expectTold(before, QString::fromLatin1(c.told));
+    if (!c.told) continue;
+    d.updateButton->click();
+    EXPECT_EQ(messages().last(),
+              QString::fromLatin1(c.told) + QStringLiteral("\rNothing was saved."));
+    EXPECT_EQ(count("SELECT * FROM DepositMain"), 0);
+    box->setText(QStringLiteral("0"));
+  }
+  d.updateButton->click();
+  EXPECT_EQ(count("SELECT * FROM DepositMain WHERE CashDeposited = 12345.67 AND CashReceived = 5"),
+            1);
+}
+
 // Journal figures are read whole, and a figure too large to be kept to the cent is named by
 // Update instead of being saved as some other number.
 TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
@@ -551,6 +596,84 @@ TEST_F(BankingScreensTest, JournalFiguresAreReadWholeOrRefused) {
   amount(2, "5");
   j.updateButton->click();
   EXPECT_EQ(count("SELECT * FROM Records WHERE Amount = 5"), 2);
+}
+
+// A journal line's figure cells read by the typed-amount rule, as a user meets them: what it
+// refuses is told once, when the cell is left, naming the line and the column, and stays as
+// typed; Update refuses it and saves nothing. A figure is read whole.
+TEST_F(BankingScreensTest, AJournalCellNamesWhatIsNoAmountWhenItIsLeft) {
+  auto& t = Screens::get<Transactions>();
+  t.showForm();
+  t.tabStrip->setTab(5);
+  DBandCR& j = *Screens::find<DBandCR>();
+  j.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+  auto open = [&](int row, int col) {
+    j.linesGrid->setCell(row, col);
+    j.Grid1_Click();
+  };
+  auto line = [&](int row, const char* account, int sideCol) {
+    open(row, 0);
+    j.entityList->setListIndex(indexOf(j.entityList, QStringLiteral("Farm")));
+    open(row, 1);
+    j.accountList->setListIndex(indexOf(j.accountList, QString::fromUtf8(account)));
+    open(row, sideCol);
+  };
+  const QString notAnAmount = QStringLiteral("\" is not an amount.");
+  const QString tooLarge =
+      QStringLiteral("The number you entered is too large to be kept to the cent.");
+  const struct {
+    int col;
+    const char* typed;
+    bool byClick;  // left by a click on the name box, else by Tab
+    const char* shown;
+    QString told;         // empty: nothing told, and the entry is saved
+    const char* balance;  // line 2's amount
+  } cases[] = {
+      {4, "abc", false, "abc", QStringLiteral("Line 1 Units: \"abc") + notAnAmount, "10"},
+      {5, "12abc", true, "12abc", QStringLiteral("Line 1 Weight: \"12abc") + notAnAmount, "10"},
+      {6, "1e308", false, "1e308", QStringLiteral("Line 1 Amount: ") + tooLarge, "10"},
+      {6, "abc", true, "abc", QStringLiteral("Line 1 Amount: \"abc") + notAnAmount, "10"},
+      {6, "12,345.67", false, "12345.67", {}, "12345.67"},
+      {4, "$5", true, "5.00", {}, "10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const long saved = count("SELECT * FROM Details");
+    j.addButton->click();
+    line(1, "Chemicals", 7);
+    line(2, "Sales Crops and Grain", 8);
+    for (auto [row, amount] : {std::pair{1, "10"}, std::pair{2, c.balance}}) {
+      open(row, 6);
+      j.amountEditor->setText(QString::fromLatin1(amount));
+    }
+    open(1, c.col);
+    qv::forms::TextBox* editor = c.col == 4   ? j.unitsEditor
+                                 : c.col == 5 ? j.weightEditor
+                                              : j.amountEditor;
+    ASSERT_TRUE(editor->hasFocus());
+    const qsizetype before = messages().size();
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    EXPECT_EQ(messages().size(), before);  // nothing is told while the cell is typed
+    if (c.byClick)
+      QTest::mouseClick(j.nameBox, Qt::LeftButton);
+    else
+      QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_EQ(j.linesGrid->TextMatrix(1, c.col), QString::fromLatin1(c.shown));
+    expectTold(before, c.told);
+    j.updateButton->click();
+    if (c.told.isEmpty()) {
+      EXPECT_EQ(count("SELECT * FROM Details"), saved + 1) << messages().join(u'|').toStdString();
+    } else {
+      EXPECT_EQ(messages().last(), c.told + QStringLiteral("\rNothing was saved."));
+      EXPECT_EQ(count("SELECT * FROM Details"), saved);
+      j.cancelButton->click();
+    }
+  }
+  EXPECT_EQ(count("SELECT * FROM Records WHERE Amount = 12345.67"), 2);
+  EXPECT_EQ(count("SELECT * FROM Records WHERE Units = 5 AND Amount = 10"), 1);
 }
 
 // Each item line, its amount at the right end, fits the item list beside its scroll bar;

@@ -131,8 +131,9 @@ class CapitalOutsideUseTest : public qv::test::CapitalScreenFixture {
   std::string said() const { return messages().join(QStringLiteral(" | ")).toStdString(); }
 };
 
-// A line's amount is kept as the user meant it, typed key by key or pasted; what cannot be
-// kept to the cent is refused at Update with nothing stored and the pages kept.
+// A line's amount is kept as the user meant it, typed key by key or pasted; what the amount
+// rule refuses stays as typed, is told when the cell is left, and is refused at Update with
+// nothing stored and the pages kept.
 TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
   auto& s = screen();
   struct Case {
@@ -140,20 +141,22 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
     bool pasted;
     const char* cell;
     const char* refusal;  // nullptr: posted
+    const char* told;     // told on leaving the cell, after "Line 1 Amount: "; nullptr: nothing
   };
+  const char* const tooLarge = "The number you entered is too large to be kept to the cent.";
   const Case cases[] = {
-      {"12,345.67", false, "12345.67", nullptr},
-      {"12,345.67", true, "12345.67", nullptr},
-      {"0.5", false, "0.50", nullptr},
-      {".75", false, "0.75", nullptr},
-      {"250.05", false, "250.05", nullptr},
-      {"$1,200", true, "1200.00", nullptr},
-      {"1e308", true, "1e308", "is too large"},
-      {"99999999999999.99", false, "99999999999999.99", "is too large"},
-      {"12abc", true, "12abc", "is not a number"},
-      {"1,2,3 x", true, "1,2,3 x", "is not a number"},
-      {"abc", false, "0.00", "cannot be spread"},
-      {"-0", true, "0.00", "cannot be spread"},
+      {"12,345.67", false, "12345.67", nullptr, nullptr},
+      {"12,345.67", true, "12345.67", nullptr, nullptr},
+      {"0.5", false, "0.50", nullptr, nullptr},
+      {".75", false, "0.75", nullptr, nullptr},
+      {"250.05", false, "250.05", nullptr, nullptr},
+      {"$1,200", true, "1200.00", nullptr, nullptr},
+      {"1e308", true, "1e308", "is too large", tooLarge},
+      {"99999999999999.99", false, "99999999999999.99", "is too large", tooLarge},
+      {"12abc", true, "12abc", "is not a number", "\"12abc\" is not an amount."},
+      {"1,2,3 x", true, "1,2,3 x", "is not a number", "\"1,2,3 x\" is not an amount."},
+      {"abc", false, "abc", "is not a number", "\"abc\" is not an amount."},
+      {"-0", true, "0.00", "cannot be spread", nullptr},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.typed) + (k.pasted ? " pasted" : " typed"));
@@ -167,7 +170,14 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
       paste(s.amountEditor, QString::fromUtf8(k.typed));
     else
       type(s.amountEditor, QString::fromUtf8(k.typed));
+    const qsizetype shown = messages().size();
     QTest::mouseClick(s.acceptButton, Qt::LeftButton);
+    if (k.told) {
+      ASSERT_EQ(messages().size(), shown + 1) << said();
+      EXPECT_EQ(messages().last(), QStringLiteral("Line 1 Amount: ") + QString::fromUtf8(k.told));
+    } else {
+      EXPECT_EQ(messages().size(), shown) << said();
+    }
     if (k.cell) {
       EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Amount), k.cell);
     }
@@ -193,6 +203,48 @@ TEST_F(CapitalOutsideUseTest, AmountsAsAUserTypesAndPastesThem) {
       if (!s.assetFrame->isHidden()) QTest::mouseClick(s.assetOkButton, Qt::LeftButton);
     }
     expectBooksBalance();
+  }
+}
+
+// The cash paid and a tax-basis share read by the amount rule as the page cells do: what it
+// refuses stays as typed, is told when the box is left, naming it, and Update refuses it with
+// nothing stored.
+TEST_F(CapitalOutsideUseTest, CashAndBasisBoxesNameWhatIsNoAmount) {
+  auto& s = screen();
+  const struct {
+    bool basis;  // a tax-basis share on the summary, else the cash paid
+    const char* typed;
+    const char* told;
+  } cases[] = {
+      {false, "abc", "Amount: \"abc\" is not an amount."},
+      {false, "12abc", "Amount: \"12abc\" is not an amount."},
+      {true, "12abc", "Line 1 Tax Value(Basis): \"12abc\" is not an amount."},
+      {true, "NaN", "Line 1 Tax Value(Basis): \"NaN\" is not an amount."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    startPurchase(QStringLiteral("1000"), QStringLiteral("031526"));
+    clickTab(c::AssetsPurchased);
+    enterLine(1, "Farm", "Cap Pur Machinery & Equip", "Tractor", "1", QStringLiteral("1000"));
+    clickTab(7);
+    qv::forms::TextBox* box = k.basis ? s.taxBasisBoxes[1] : s.amountBox;
+    if (!k.basis) clickTab(6);
+    const qsizetype shown = messages().size();
+    type(box, QString::fromLatin1(k.typed));
+    EXPECT_EQ(messages().size(), shown);
+    leave();
+    ASSERT_EQ(messages().size(), shown + 1) << said();
+    EXPECT_EQ(messages().last(), QString::fromLatin1(k.told));
+    EXPECT_EQ(box->text(), QString::fromLatin1(k.typed));
+    clickTab(7);
+    update();
+    EXPECT_EQ(prompter_.last().text, QStringLiteral("The amount \"") +
+                                         QString::fromLatin1(k.typed) +
+                                         QStringLiteral("\" is not a number.\rNothing was posted."))
+        << said();
+    EXPECT_EQ(count("Select * from Details"), 0);
+    EXPECT_TRUE(s.CapitalAdding);
+    QTest::mouseClick(s.cancelButtons[1], Qt::LeftButton);
   }
 }
 

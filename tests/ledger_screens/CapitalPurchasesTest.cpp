@@ -438,12 +438,19 @@ TEST_F(CapitalPurchasesTest, PickListsAndEditorsOfThePages) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Account), "Cap Pur Machinery & Equip");
 
-  // Units typed 12.5 are kept as 12.50, letters as 0.00.
+  // Units typed 12.5 are kept as 12.50, letters as typed, told once when the editor is left.
   clickCell(1, c::Units);
   s.unitsEditor->setText(QStringLiteral("12.5"));
   EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "12.50");
+  const qsizetype told = messages().size();
   s.unitsEditor->setText(QStringLiteral("abc"));
-  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "0.00");
+  EXPECT_EQ(s.Pages.at(c::AssetsPurchased, 1, c::Units), "abc");
+  EXPECT_EQ(messages().size(), told);
+  emit s.unitsEditor->lostFocus();
+  ASSERT_EQ(messages().size(), told + 1);
+  EXPECT_EQ(messages().last(), QStringLiteral("Line 1 Units: \"abc\" is not an amount."));
+  clickCell(1, c::Units);
+  s.unitsEditor->setText(QStringLiteral("1"));
   emit s.unitsEditor->lostFocus();
 
   // Loans: only the liabilities entity, and its accounts.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "ledger/screens/TranSetups.h"
 #include "platform/db/Database.h"
@@ -428,6 +429,79 @@ TEST_F(TranSetupsTest, VendorBoxesLeavingRules) {
     emit c.box->lostFocus();
     EXPECT_EQ(c.box->text(), c.left) << c.box->objectName().toStdString();
   }
+}
+
+// The template's figure cells and the default amount read by the amount rule, as a user meets
+// them: what it refuses is told once, when the cell or box is left (Tab or a click elsewhere),
+// naming it, and stays as typed; Update refuses it and saves nothing of the vendor. A figure is
+// read whole.
+TEST_F(TranSetupsTest, TemplateCellsNameWhatIsNoAmountWhenTheyAreLeft) {
+  TranSetups& s = screen();
+  s.showForm();
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  const QString notAnAmount = QStringLiteral("\" is not an amount.");
+  const struct {
+    int col;  // the grid's column; -1: the default amount box
+    const char* typed;
+    bool byClick;  // left by a click on the memo box, else by Tab
+    const char* shown;
+    QString told;  // empty: nothing told, and the vendor is saved
+    int row = 1;   // the last line (2) takes the balance once its own figures are taken
+  } cases[] = {
+      {4, "abc", false, "abc", QStringLiteral("Line 1 Amount: \"abc") + notAnAmount},
+      {5, "12abc", true, "12abc", QStringLiteral("Line 1 Percent: \"12abc") + notAnAmount},
+      {4, "1e308", true, "1e308",
+       QStringLiteral("Line 1 Amount: The number you entered is too large to be kept to the "
+                      "cent.")},
+      {4, "NaN", false, "NaN", QStringLiteral("Line 2 Amount: \"NaN") + notAnAmount, 2},
+      {-1, "abc", false, "abc", QStringLiteral("Default Amount: \"abc") + notAnAmount},
+      {4, "12,345.67", false, "12345.67", {}},
+      {5, "$5", true, "5.00", {}},
+  };
+  long saved = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (!s.AddVendorMode) s.vendorAddButton->click();
+    ASSERT_TRUE(s.AddVendorMode);
+    s.vendorNameBox->setText(QStringLiteral("Feed %1").arg(saved + 1));
+    s.defaultAmountBox->setText(QStringLiteral("100"));
+    // The last line takes the balance when the vendor is saved: line 1 is typed.
+    setLines({{"Farm", kExpense, " ", " ", "0.00", "0.00", "No"},
+              {"Farm", kExpense, " ", " ", "0.00", "0.00", "No"}});
+    qv::forms::TextBox* editor = s.defaultAmountBox;
+    if (c.col >= 0) {
+      s.vendorGrid->setCell(c.row, c.col);
+      emit s.vendorGrid->Click();
+      editor = c.col == 4 ? s.amountEditor : s.percentEditor;
+    } else {
+      editor->setFocus();
+    }
+    ASSERT_TRUE(editor->hasFocus());
+    const qsizetype before = messages().size();
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    EXPECT_EQ(messages().size(), before);  // nothing is told while it is typed
+    if (c.byClick)
+      QTest::mouseClick(s.memoBox, Qt::LeftButton);
+    else
+      QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_FALSE(editor->hasFocus());
+    EXPECT_EQ(c.col >= 0 ? s.vendorGrid->TextMatrix(c.row, c.col) : editor->text(),
+              QString::fromLatin1(c.shown));
+    expectTold(before, c.told);
+    s.vendorUpdateButton->click();
+    if (c.told.isEmpty()) {
+      ++saved;
+    } else {
+      EXPECT_EQ(messages().last(), c.told + QStringLiteral("\rNothing was saved."));
+      s.vendorCancelButton->click();
+    }
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), saved);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDetails"), 2 * saved);
+  }
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDetails WHERE Amount = 12345.67"), 1);
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDetails WHERE [Percent] = 5"), 1);
 }
 
 TEST_F(TranSetupsTest, ApplyBalanceToggleMovesTheBalanceLineLast) {

@@ -313,12 +313,7 @@ TEST_F(TransactionsScreenTest, TheAmountBoxNamesWhatIsNoAmountWhenItIsLeft) {
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_FALSE(box->hasFocus());
     EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
-    if (c.told.isEmpty()) {
-      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
-    } else {
-      ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
-      EXPECT_EQ(messages().last(), c.told);
-    }
+    expectTold(before, c.told);
   }
   setLine(1, QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"),
           QStringLiteral("40"));
@@ -375,6 +370,103 @@ TEST_F(TransactionsScreenTest, TheCalculatorIsTheDesktops) {
   ASSERT_FALSE(messages().isEmpty());
   EXPECT_EQ(messages().last(), qv::forms::noCalculatorMessage());
   EXPECT_TRUE(messages().last().contains(QStringLiteral("galculator")));
+}
+
+// Each figure cell of a line reads by the typed-amount rule, as a user meets it: what it refuses
+// is told once, when the cell is left (by Enter, an arrow, Tab or a click elsewhere), naming
+// the line and the column, and stays as typed; Update refuses it and posts nothing. A figure
+// is read whole.
+TEST_F(TransactionsScreenTest, ALineCellNamesWhatIsNoAmountWhenItIsLeft) {
+  screen().showForm();
+  screen().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen()));
+  auto* grid = control<qv::forms::FlexGrid>("Grid1");
+  const QString notAnAmount = QStringLiteral("\" is not an amount.");
+  const QString tooLarge =
+      QStringLiteral("The number you entered is too large to be kept to the cent.");
+  enum class Leave { Enter, Down, Up, Tab, Click };
+  const struct {
+    int col;
+    const char* typed;
+    Leave leave;
+    const char* shown;
+    QString told;     // empty: nothing told, and the receipt is posted
+    const char* sql;  // the posted line, when posted
+  } cases[] = {
+      {4, "abc", Leave::Enter, "abc", QStringLiteral("Line 1 Units: \"abc") + notAnAmount},
+      {5, "12abc", Leave::Tab, "12abc", QStringLiteral("Line 1 Weights: \"12abc") + notAnAmount},
+      {6, "1e308", Leave::Click, "1e308", QStringLiteral("Line 1 Amount: ") + tooLarge},
+      {6, "abc", Leave::Down, "abc", QStringLiteral("Line 1 Amount: \"abc") + notAnAmount},
+      {6, "NaN", Leave::Up, "NaN", QStringLiteral("Line 1 Amount: \"NaN") + notAnAmount},
+      {4,
+       "12,345.67",
+       Leave::Enter,
+       "12345.67",
+       {},
+       "SELECT * FROM Records WHERE Units = 12345.67"},
+      {6,
+       "$5",
+       Leave::Up,
+       "5.00",
+       {},
+       "SELECT * FROM Records WHERE [Transaction] = 2 AND Amount = 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const long posted = count("SELECT * FROM Details");
+    screen().tabStrip->setTab(Tab::Receipts);
+    click("RAdd");
+    type("Text1", QStringLiteral("3/4/2026"));
+    type("TextpAmount", QStringLiteral("5.00"));
+    type("TextpName", QStringLiteral("Smith"));
+    setLine(1, QStringLiteral("Partnership"), QStringLiteral("Shares"), QStringLiteral("5.00"));
+    clickCell(1, c.col);
+    auto* editor = c.col == 4   ? screen().unitsEditor
+                   : c.col == 5 ? screen().weightsEditor
+                                : screen().amountEditor;
+    ASSERT_TRUE(editor->hasFocus());
+    const qsizetype before = messages().size();
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    EXPECT_EQ(messages().size(), before);  // nothing is told while the cell is typed
+    switch (c.leave) {
+      case Leave::Enter:
+        QTest::keyClick(editor, Qt::Key_Return);
+        break;
+      case Leave::Down:
+        QTest::keyClick(editor, Qt::Key_Down);
+        break;
+      case Leave::Up:
+        QTest::keyClick(editor, Qt::Key_Up);
+        break;
+      case Leave::Tab:
+        QTest::keyClick(editor, Qt::Key_Tab);
+        break;
+      case Leave::Click:
+        QTest::mouseClick(screen().nameBox, Qt::LeftButton);
+        break;
+    }
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_EQ(grid->TextMatrix(1, c.col), QString::fromLatin1(c.shown));
+    expectTold(before, c.told);
+    // The next cell opens as the key asks, after the message.
+    if (c.leave == Leave::Enter) {
+      EXPECT_FALSE(screen().weightsEditor->isHidden());
+    } else if (c.leave == Leave::Down) {
+      EXPECT_FALSE(screen().entityList->isHidden());
+    }
+    click("RUpdate");
+    if (c.told.isEmpty()) {
+      EXPECT_EQ(count(c.sql), 1) << messages().join(u'|').toStdString();
+      EXPECT_EQ(count("SELECT * FROM Details"), posted + 1);
+    } else {
+      EXPECT_EQ(messages().last(), c.told + QStringLiteral("\rNothing was posted."));
+      EXPECT_EQ(count("SELECT * FROM Details"), posted);
+      EXPECT_EQ(count("SELECT * FROM Records"), posted);
+      EXPECT_TRUE(state().TransactionAddMode);
+      click("RCancel");
+    }
+  }
 }
 
 // "To Balance" reads each line as its box reads it, while it is typed, and sums the cents

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "payroll/screens/PayrollScreens.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "platform/forms/Screens.h"
+#include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -80,6 +82,38 @@ class PayrollScreensFolder : public ShellProgramFolder {
     screen->show();
     screen->activateWindow();
     return QTest::qWaitForWindowActive(screen);
+  }
+  // The H-2A "Hrs Offered" box typed and left by Tab, as a user meets it: what the amount rule
+  // refuses is told once, naming the box, and the box takes back the hours it held; a figure
+  // is read whole and ticks Overridden.
+  void expectHoursOfferedRule(qv::forms::TextBox* box, const QCheckBox* overridden) {
+    const struct {
+      const char* typed;
+      const char* told;   // nullptr: taken
+      const char* shown;  // nullptr: the hours held before
+    } cases[] = {
+        {"abc", "Hrs Offered: \"abc\" is not an amount.", nullptr},
+        {"12abc", "Hrs Offered: \"12abc\" is not an amount.", nullptr},
+        {"1e308", "Hrs Offered: The number you entered is too large to be kept to the cent.",
+         nullptr},
+        {"12,345.67", nullptr, "12345.67"},
+        {"NaN", "Hrs Offered: \"NaN\" is not an amount.", "12345.67"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      const QString held = box->text();
+      box->setFocus();
+      box->selectAll();
+      const qsizetype before = messages().size();
+      QTest::keyClicks(box, QString::fromLatin1(c.typed));
+      QTest::keyClick(box, Qt::Key_Tab);
+      EXPECT_FALSE(box->hasFocus());
+      expectTold(before, QString::fromLatin1(c.told));
+      if (!c.told) {
+        EXPECT_TRUE(overridden->isChecked());
+      }
+      EXPECT_EQ(box->text(), c.shown ? QString::fromLatin1(c.shown) : held);
+    }
   }
   void TearDown() override {
     qv::forms::Screens::reset();

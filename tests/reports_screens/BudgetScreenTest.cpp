@@ -170,11 +170,11 @@ TEST_F(BudgetScreenTest, TypedMonthsAndToolsFillTheBudgetRow) {
   s.Grid2_Click();
   QTest::keyClick(s.lastMonthsEditor, Qt::Key_Down);
   EXPECT_TRUE(s.totalEditor->isVisible());
-  // A text the amount rule refuses is named, and the editor keeps it for mending.
+  // A text the amount rule refuses is named with its cell, and the editor keeps it for mending.
   const QString totalBefore = s.totalGrid->TextMatrix(4, 0);
   s.totalEditor->setText("abc");
   QTest::keyClick(s.totalEditor, Qt::Key_Up);
-  EXPECT_EQ(prompter_.last().text, "\"abc\" is not an amount.");
+  EXPECT_EQ(prompter_.last().text, "12 Month Total: \"abc\" is not an amount.");
   EXPECT_TRUE(s.totalEditor->isVisible());
   EXPECT_EQ(s.totalGrid->TextMatrix(4, 0), totalBefore);
   s.totalEditor->setText("0");
@@ -406,7 +406,8 @@ TEST_F(BudgetScreenTest, RefusedPercentagesAndCellsAreNamed) {
   EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 2), QStringLiteral("0.00"));
   s.updateButton->click();
   EXPECT_EQ(prompter_.last().text,
-            QStringLiteral("The number you entered is too large to be kept to the cent."));
+            s.firstMonthsGrid->TextMatrix(0, 2) +
+                QStringLiteral(": The number you entered is too large to be kept to the cent."));
   EXPECT_TRUE(s.firstMonthsEditor->isVisible());
 }
 
@@ -425,7 +426,9 @@ TEST_F(BudgetScreenTest, TypedMonthsReadWholeAndSpreadToTheCent) {
     EXPECT_EQ(s.firstMonthsGrid->TextMatrix(4, 1).toStdString(), shown) << typed;
   }
   QTest::keyClick(s.firstMonthsEditor, Qt::Key_Down);
-  EXPECT_EQ(prompter_.last().text, "\"NaN\" is not an amount.");
+  EXPECT_EQ(prompter_.last().text,
+            s.firstMonthsGrid->TextMatrix(0, 1) + QStringLiteral(": \"NaN\" is not an amount."));
+  EXPECT_FALSE(s.firstMonthsGrid->TextMatrix(0, 1).trimmed().isEmpty());
   s.firstMonthsEditor->setText(QStringLiteral("0"));
   QTest::keyClick(s.firstMonthsEditor, Qt::Key_Down);
   s.totalGrid->setCell(4, 0);

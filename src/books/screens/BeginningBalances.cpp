@@ -190,8 +190,9 @@ BeginningBalances::BeginningBalances() {
   for (int i = 0; i < 6; ++i)
     connect(detailBoxes[static_cast<std::size_t>(i)], &TextBox::lostFocus, this,
             [this, i] { leaveText1(i); });
-  for (TextBox* box : figureBoxes)
-    connect(box, &TextBox::lostFocus, this, [this] { leaveValueBox(); });
+  for (int i = 0; i < 3; ++i)
+    connect(figureBoxes[static_cast<std::size_t>(i)], &TextBox::lostFocus, this,
+            [this, i] { leaveValueBox(i); });
   connect(depreciationBox, &TextBox::lostFocus, this, [this] { leaveDepreciation(); });
   std::vector<TextBox*> values = detailBoxes;
   values.insert(values.end(), figureBoxes.begin(), figureBoxes.end());
@@ -419,16 +420,31 @@ void BeginningBalances::leaveText1(int index) {
   QString text = box->text().toUpper();
   if (index <= 1 && text.size() > 30) text = text.left(30);
   if (text != box->text()) box->setText(text);
+  if (index == 4) {
+    // The market value: what the Update would refuse is told now.
+    const QString refusal = OpeningAmountLeft(box->text(), fieldLabels[11]->text());
+    if (!refusal.isEmpty()) msgBox(refusal);
+  }
 }
 
-void BeginningBalances::leaveValueBox() {
+void BeginningBalances::leaveValueBox(int index) {
   // A market value the user typed apart from the price stays; one that follows the price
   // takes it again.
   if (marketFollowsPrice_) detailBoxes[4]->setText(figureBoxes[2]->text());
+  // What the Update would refuse stays as typed and is told now: units and weight to four
+  // places, the price to the cent.
+  TextBox* box = figureBoxes[static_cast<std::size_t>(index)];
+  const QString label = fieldLabels[static_cast<std::size_t>(4 + index)]->text();
+  const QString refusal =
+      index < 2 ? OpeningUnitsLeft(box->text(), label) : OpeningAmountLeft(box->text(), label);
+  if (!refusal.isEmpty()) msgBox(refusal);
 }
 
 void BeginningBalances::leaveDepreciation() {
   depreciationBox->setText(DepreciationText(depreciationBox->text()));
+  // What the amount rule refuses stays as typed, told now, for the Update to refuse.
+  const QString refusal = OpeningAmountLeft(depreciationBox->text(), depreciationLabel->text());
+  if (!refusal.isEmpty()) msgBox(refusal);
 }
 
 void BeginningBalances::resetKeyNames() {

@@ -95,7 +95,8 @@ class BeginningBalances : public qv::forms::Form {
   void leavePurchaseDate();
   void leaveModelYear();
   void leaveText1(int index);
-  void leaveValueBox();
+  // A units, weight (0, 1) or price (2) box left.
+  void leaveValueBox(int index);
   void leaveDepreciation();
   void leaveScreen();
 

@@ -134,18 +134,25 @@ void MarketValues::buildControls() {
   connect(accountCombo, &ComboBox::Click, this, [this] { ComboAccount_Click(); });
   connect(groupCombo, &ComboBox::Click, this, [this] { ComboGroup_Click(); });
 
-  auto number = [&](TextBox*& box, const char* name, const char* label, int column) {
+  auto number = [&](TextBox*& box, const char* name, const char* label, int column,
+                    MarketBox rule) {
     box = makeControl<TextBox>(this, QString::fromLatin1(name));
     box->setBlankWhenEmptied(false);
     entry->addWidget(makeControl<QLabel>(this, QStringLiteral("Label%1").arg(column + 2),
                                          QString::fromLatin1(label)),
                      2, column - 4);
     entry->addWidget(box, 3, column - 4);
-    connect(box, &TextBox::lostFocus, this, [box] { box->setText(MarketNumberText(box->text())); });
+    // What the Update would refuse stays as typed and is told now.
+    connect(box, &TextBox::lostFocus, this, [box, rule] {
+      if (const QString refusal = MarketBoxRefusal(rule, box->text()); !refusal.isEmpty())
+        qv::forms::msgBox(refusal);
+      else
+        box->setText(MarketNumberText(box->text()));
+    });
   };
-  number(unitsBox, "tUnits", "Units", 4);
-  number(weightBox, "tWeight", "Weight", 5);
-  number(marketValueBox, "tMarketValue", "Market Value", 6);
+  number(unitsBox, "tUnits", "Units", 4, MarketBox::Units);
+  number(weightBox, "tWeight", "Weight", 5, MarketBox::Weight);
+  number(marketValueBox, "tMarketValue", "Market Value", 6, MarketBox::MarketValue);
 
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);

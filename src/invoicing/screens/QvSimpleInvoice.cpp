@@ -38,6 +38,7 @@
 #include "platform/forms/TextRoom.h"
 #include "platform/report/ReportControl.h"
 #include "shell/Module1.h"
+#include "shell/TypedAmount.h"
 #include "shell/screens/ErrorEquals.h"
 
 namespace qv::invoicing {
@@ -697,6 +698,13 @@ void QvSimpleInvoice::wireHeader() {
     connect(b, &TextBox::lostFocus, this,
             [b] { b->setText(qv::shell::CleanEntryText(b->text())); });
   }
+  // The amount paid left with what the amount rule refuses says so; it stays as typed and the
+  // Update refuses it.
+  connect(amountPaidBox, &TextBox::lostFocus, this, [this] {
+    const QString refusal =
+        qv::shell::ReadTypedAmount(amountPaidBox->text(), QStringLiteral("Amount Paid")).refusal;
+    if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+  });
   connect(accountLookupBox, &TextBox::textChanged, this, [this] { lookUpAccount(); });
   connect(customerPicker, &ComboBox::Click, this, [this] { lookUpName(); });
   qv::forms::watchEvents(customerPicker, [this](QEvent* e) {

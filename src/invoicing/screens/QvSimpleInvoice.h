@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "invoicing/Document.h"
@@ -131,6 +133,9 @@ class QvSimpleInvoice : public qv::forms::Form {
   void enableEntry(bool on, bool customerPicker);
   void clearDocument();
   void hideLineEditors();
+  // The quantity or price cell an editor was opened on, once it is left: what the amount rule
+  // refuses is told, naming the line and the column.
+  void tellRefusedCell();
   void fillCustomerPickers();
   void fillTrackingPickList();
   void placeTrackingPicker();
@@ -176,6 +181,7 @@ class QvSimpleInvoice : public qv::forms::Form {
   bool dateCheckSuspended_ = true;
   bool trackingPicked_ = false;
   int editLine_ = 1;
+  std::optional<std::pair<int, int>> figureCell_;  // line, column of the open figure editor
   int editColumn_ = Descriptions;
 };
 

@@ -9,12 +9,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "invoicing/DocumentAmounts.h"
 #include "invoicing/ItemFile.h"
 #include "invoicing/screens/QvSimpleInvoice.h"
 #include "platform/basic/Format.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/TextRoom.h"
 
@@ -144,6 +146,10 @@ void QvSimpleInvoice::wireGrid() {
   }
   connect(quantityEditor, &TextBox::gotFocus, this,
           [this] { lineGrid->setCell(editLine_, Quantity); });
+  // A quantity or price cell left with what the amount rule refuses says so, once, naming the
+  // line and the column; the cell keeps it as typed for the Update to refuse.
+  for (TextBox* editor : {quantityEditor, perUnitEditor})
+    connect(editor, &TextBox::lostFocus, this, [this] { tellRefusedCell(); });
   connect(descriptionEditor, &TextBox::textChanged, this, [this] { fillItemPickList(); });
   connect(itemPicker, &ListBox::Click, this, [this] { pickItem(itemPicker->ListIndex()); });
   // Tab and Shift+Tab walk the line's cells as Enter and Up do: the focus never leaves the
@@ -274,6 +280,8 @@ void QvSimpleInvoice::gridClicked() {
   placeEditors();
   auto showOnly = [this](TextBox* editor) {
     hideLineEditors();
+    if (editColumn_ == Quantity || editColumn_ == PerUnit)
+      figureCell_ = std::pair{editLine_, editColumn_};
     editor->setText(lineGrid->TextMatrix(editLine_, editColumn_));
     editor->show();
     editor->raise();
@@ -317,6 +325,15 @@ void QvSimpleInvoice::gridClicked() {
       break;
   }
   update();
+}
+
+void QvSimpleInvoice::tellRefusedCell() {
+  if (!figureCell_) return;
+  const auto [line, column] = *figureCell_;
+  figureCell_.reset();
+  const QString refusal = DocumentAmounts::cellRefusal(lineGrid->TextMatrix(line, column), line,
+                                                       lineGrid->TextMatrix(0, column));
+  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
 }
 
 void QvSimpleInvoice::placeEditors() {

@@ -161,10 +161,15 @@ void BankDeposits::buildControls() {
           [this] { focus_ = AmountFocus::CashDeposited; });
   connect(cashReceivedBox, &TextBox::gotFocus, this,
           [this] { focus_ = AmountFocus::CashReceived; });
-  for (TextBox* t : {cashDepositedBox, cashReceivedBox})
-    connect(t, &TextBox::lostFocus, this, [this] {
+  for (auto [t, name] :
+       {std::pair{cashDepositedBox, "Cash Deposited"}, std::pair{cashReceivedBox, "Cash Received"}})
+    connect(t, &TextBox::lostFocus, this, [this, t, name] {
       focus_ = AmountFocus::None;
       DepositTotals();
+      // What the amount rule refuses stays as typed, told now, for the Update to refuse.
+      const QString refusal =
+          qv::shell::ReadTypedAmount(t->text(), QString::fromLatin1(name)).refusal;
+      if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
     });
   // The last amount box: the arrows still move on, Enter does nothing.
   cashReceivedBox->setMovesOnEnter(false);

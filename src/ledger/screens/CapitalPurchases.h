@@ -167,6 +167,9 @@ class CapitalPurchases : public qv::forms::Form {
                 QListWidget* sides = nullptr);
   void editorChanged(qv::forms::TextBox* editor, int column);
   void editorLeft();
+  // The figure cell the editor was opened on, once left: what its rule refuses is told once,
+  // naming the line and the column (the cell keeps it as typed).
+  void tellRefusedCell();
   void basisLeft();
   void toBalanceChanged();
   void checkAssetDate();
@@ -184,6 +187,10 @@ class CapitalPurchases : public qv::forms::Form {
   QString typedDate_;
   bool dateTyped_ = false;
   int pickRow_ = 0;
+  struct EditedCell {
+    int page = 0, row = 0, col = 0;
+  };
+  std::optional<EditedCell> editedCell_;  // the open editor's cell, until it is left
 };
 
 }  // namespace qv::ledger

@@ -18,6 +18,7 @@
 
 #include "ledger/CapitalAssetDetails.h"
 #include "ledger/CapitalPosting.h"
+#include "ledger/LedgerText.h"
 #include "ledger/screens/BankingScreenSupport.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/basic/Format.h"
@@ -168,12 +169,17 @@ QWidget* CapitalPurchases::buildCashFrame() {
   layout->addWidget(cashAccountLabels[2], 2, 1);
   layout->addWidget(receiptsBox, 2, 2);
   layout->addWidget(printCheckCheck, 3, 2);
-  for (auto* t : {amountBox, receiptsBox}) {
+  for (auto [t, name] :
+       {std::pair{amountBox, "Amount"}, std::pair{receiptsBox, "Receipts from Sales"}}) {
     t->setMovesOnEnter(false);
-    connect(t, &qv::forms::TextBox::lostFocus, this, [t] {
-      // A figure too large to hold stays as typed, for Update to name.
-      const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(t->text());
-      if (qv::basic::IsNumeric(t->text().toStdString()) && reading)
+    connect(t, &qv::forms::TextBox::lostFocus, this, [t, name] {
+      // What the amount rule refuses ("abc", "12abc", "1e308") stays as typed, told now, for
+      // Update to refuse; an empty box stays empty.
+      const qv::shell::AmountReading reading =
+          qv::shell::ReadTypedAmount(t->text(), QString::fromLatin1(name));
+      if (!reading)
+        qv::forms::msgBox(reading.refusal);
+      else if (qv::basic::IsNumeric(t->text().toStdString()))
         t->setText(CapitalAmountText(*reading.figure));
     });
   }
@@ -282,7 +288,13 @@ QGroupBox* CapitalPurchases::buildEntryPanel() {
     t->setMovesOnEnter(false);
     t->setMaximumWidth(120);
     summary->addWidget(t, 8 + i, 2);
-    connect(t, &qv::forms::TextBox::lostFocus, this, [this] { basisLeft(); });
+    connect(t, &qv::forms::TextBox::lostFocus, this, [this, t, i] {
+      basisLeft();
+      // What the amount rule refuses stays as typed, told now, for Update to refuse.
+      const QString refusal =
+          lineCellRefusal(t->text(), i, QStringLiteral("Tax Value(Basis)"), CellRule::Amount);
+      if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+    });
     taxBasisBoxes.push_back(t);
   }
   basisTotalBoxes = {makeControl<qv::forms::TextBox>(frame, arr("Text13", 0)),

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ledger/GroupAddContract.h"
+#include "ledger/LedgerText.h"
 #include "ledger/screens/CapitalPurchases.h"
 #include "ledger/screens/LookupWindow.h"
 #include "platform/basic/ListOrder.h"
@@ -38,6 +39,17 @@ const QString LookupItem = QStringLiteral("Load Lookup");
 const QString NewGroupItem = QStringLiteral("ADD NEW GROUP");
 
 bool empty(const QString& text) { return text.isEmpty() || text == Blank; }
+
+// The page grid's figure columns as the grid heads them, and the rule each is read by: units
+// and weights to four places, the amount to the cent.
+QString figureHeading(int col) {
+  return col == c::Units    ? QStringLiteral("Units")
+         : col == c::Weight ? QStringLiteral("Weights")
+                            : QStringLiteral("Amount");
+}
+CellRule capitalCellRule(int col) {
+  return col == c::Amount ? CellRule::Amount : CellRule::FourPlaces;
+}
 
 }  // namespace
 
@@ -94,7 +106,10 @@ QWidget* CapitalPurchases::buildEntryArea() {
     e->setMovesOnEnter(false);
     e->setBlankWhenEmptied(false);
     connect(e, &QLineEdit::textChanged, this, [this, e, col] { editorChanged(e, col); });
-    connect(e, &qv::forms::TextBox::lostFocus, this, [this] { editorLeft(); });
+    connect(e, &qv::forms::TextBox::lostFocus, this, [this] {
+      editorLeft();
+      tellRefusedCell();
+    });
   }
   return area;
 }
@@ -253,6 +268,7 @@ void CapitalPurchases::Grid1_Click() {
                                                     : amountEditor;
     editor->setVisible(true);
     acceptButton->setVisible(true);
+    editedCell_ = EditedCell{page, row, col};
     editor->setText(Pages.at(page, row, col));
     editor->setFocus();
   }
@@ -352,19 +368,25 @@ void CapitalPurchases::editorChanged(qv::forms::TextBox* editor, int column) {
   // The amount of a traded asset is worked out, not typed.
   if (editor == amountEditor && CurrentCapitalTab == CapitalTab::AssetsTraded)
     editor->setText(QStringLiteral("0"));
-  // A decimal still being typed ("0.", ".0") stays as typed, so that 0.5 can be typed key by
-  // key; anything else without a number becomes "0".
+  // An empty text or a figure of 0 becomes "0", except a decimal still being typed ("0.",
+  // ".0"), so that 0.5 can be typed key by key.
   static const QRegularExpression inTheMaking(QStringLiteral("^[0-9]*\\.[0-9]*$"));
-  if (CapitalValue(editor->text()) == 0 && !inTheMaking.match(editor->text()).hasMatch())
+  const qv::shell::AmountReading zero = qv::shell::ReadTypedAmount(editor->text());
+  if (editor->text().trimmed().isEmpty() ||
+      (zero && zero.figure->isZero() && !inTheMaking.match(editor->text()).hasMatch()))
     editor->setText(QStringLiteral("0"));
-  // The cell shows the figure the amount rule reads; one too large to hold stays as typed, for
-  // Update to name.
-  const QString typed = editor->text();
-  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(typed);
-  const QString cell = qv::basic::IsNumeric(typed.toStdString()) && reading
-                           ? CapitalAmountText(*reading.figure)
-                           : typed;
-  writeCell(column, cell);
+  // The cell shows the figure the amount rule reads; what the rule refuses ("abc", "12abc",
+  // "1e308") stays as typed, told when the editor is left, for Update to refuse.
+  writeCell(column, lineCellShown(editor->text(), capitalCellRule(column)));
+}
+
+void CapitalPurchases::tellRefusedCell() {
+  if (!editedCell_) return;
+  const EditedCell cell = *editedCell_;
+  editedCell_.reset();
+  const QString refusal = lineCellRefusal(Pages.at(cell.page, cell.row, cell.col), cell.row,
+                                          figureHeading(cell.col), capitalCellRule(cell.col));
+  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
 }
 
 void CapitalPurchases::editorLeft() {

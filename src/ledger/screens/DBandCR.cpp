@@ -71,6 +71,9 @@ const char* const Headings[9] = {"Entity", "Account", "Enterprise", "Group", "Un
 
 bool blankOrEmpty(const QString& s) { return s.isEmpty() || s == Blank; }
 
+// The rule of a figure column: units and weight to four places, the amount to the cent.
+CellRule ruleOf(int col) { return col == 6 ? CellRule::Amount : CellRule::FourPlaces; }
+
 }  // namespace
 
 DBandCR::DBandCR() {
@@ -221,7 +224,7 @@ void DBandCR::buildControls() {
     t->setBlankWhenEmptied(false);
     t->setFixedHeight(qv::forms::fromTwips(285));
     connect(t, &QLineEdit::textChanged, this, [this, t] { editorChanged(t); });
-    connect(t, &TextBox::lostFocus, t, [t] { t->hide(); });
+    connect(t, &TextBox::lostFocus, this, [this, t] { leaveEditor(t); });
   }
 
   connect(linesGrid, &FlexGrid::Click, this,
@@ -471,16 +474,12 @@ void DBandCR::Grid1_Click() {
 }
 
 void DBandCR::openEditor(TextBox* editor) {
-  const qv::shell::AmountReading cell = qv::shell::ReadTypedAmount(linesGrid->Text());
-  if (!cell && cell.refused == qv::shell::AmountRefusal::NotAnAmount)
-    linesGrid->setText(QStringLiteral("0"));
   editRow_ = linesGrid->Row();
   editCol_ = linesGrid->Col();
   {
+    // A text the rule refuses comes back as it was typed, for the user to mend.
     const QSignalBlocker block(editor);
-    editor->setText(cell                                                 ? formatMoney(*cell.figure)
-                    : cell.refused == qv::shell::AmountRefusal::TooLarge ? linesGrid->Text()
-                                                                         : QStringLiteral("0.00"));
+    editor->setText(lineCellShown(linesGrid->Text(), ruleOf(editCol_)));
   }
   placeOverColumn(editor, editCol_);
   editor->show();
@@ -489,14 +488,19 @@ void DBandCR::openEditor(TextBox* editor) {
 }
 
 void DBandCR::editorChanged(TextBox* editor) {
-  // A figure too large to be kept stays as typed, so that Update names it instead of saving 0.
-  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(editor->text());
-  const QString shown = reading ? formatMoney(*reading.figure)
-                        : reading.refused == qv::shell::AmountRefusal::TooLarge
-                            ? editor->text().trimmed()
-                            : QStringLiteral("0.00");
-  linesGrid->setTextMatrix(editRow_, editCol_, shown);
+  // What the rule refuses ("abc", "12abc", "1e308") stays as typed, so that Update names it
+  // instead of saving 0; it is told when the cell is left.
+  linesGrid->setTextMatrix(editRow_, editCol_, lineCellShown(editor->text(), ruleOf(editCol_)));
   if (editor == amountEditor) JournalTotals();
+}
+
+void DBandCR::leaveEditor(TextBox* editor) {
+  if (editor->isHidden()) return;
+  editor->hide();
+  const QString refusal =
+      lineCellRefusal(linesGrid->TextMatrix(editRow_, editCol_), editRow_,
+                      QString::fromLatin1(Headings[editCol_]), ruleOf(editCol_));
+  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
 }
 
 void DBandCR::List1_Click() {

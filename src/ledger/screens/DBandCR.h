@@ -81,6 +81,9 @@ class DBandCR : public qv::forms::Form {
   void showList(qv::forms::ListBox* list, const QStringList& items, bool takeFocus);
   void editorChanged(qv::forms::TextBox* editor);
   void openEditor(qv::forms::TextBox* editor);
+  // The editor is left: hidden, and a text its rule refuses told once, naming the line and the
+  // column (the cell keeps it as typed).
+  void leaveEditor(qv::forms::TextBox* editor);
   void refreshBrowse();
   long browsedNumber() const;
 

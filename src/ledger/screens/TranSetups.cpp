@@ -284,6 +284,14 @@ void TranSetups::buildVendorPanel(QWidget* page) {
     connect(rule.box, &TextBox::lostFocus, this,
             [rule] { applyLeavingRule(rule.box, rule.width, rule.slashes, rule.blank); });
   }
+  // The default amount keeps what it is typed as; what the amount rule refuses is told on
+  // leaving it, and the save refuses it.
+  connect(defaultAmountBox, &TextBox::lostFocus, this, [this] {
+    const QString refusal =
+        qv::shell::ReadTypedAmount(defaultAmountBox->text(), QStringLiteral("Default Amount"))
+            .refusal;
+    if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+  });
   connect(memoBox, &QLineEdit::returnPressed, this, [this] {
     if (AddVendorMode)
       vendorNameBox->setFocus();
@@ -530,8 +538,7 @@ VendorRecord TranSetups::vendorFromBoxes() const {
   vendor.VPhone1 = phone1Box->text();
   vendor.VPhone2 = phone2Box->text();
   vendor.VFAX = faxBox->text();
-  // A default amount that is not a number is stored as 0; one too large to hold is refused
-  // before the save (defaultAmountRefusal).
+  // A default amount the amount rule refuses is refused before the save (defaultAmountRefusal).
   vendor.VDefault = typedCents(defaultAmountBox->text());
   vendor.CheckMemo = memoBox->text();
   return vendor;
@@ -752,8 +759,14 @@ void TranSetups::cvUpdate_Click() {
   vendorExtensionBox->setEnabled(false);
   VendorKey = vendorKey(cleanVendorName(vendorNameBox->text()),
                         cleanVendorName(vendorExtensionBox->text()));
-  // The last template line takes what remains of the amount.
+  // A figure the rules refuse is named before the last template line takes what remains of the
+  // amount, which would put its balance over it.
   VendorGridRows rows = vendorGridRows();
+  if (auto refusal = templateLinesRefusal(rows)) {
+    qv::forms::msgBox(*refusal);
+    setEmphasis(AddVendorMode ? vendorAddButton : vendorEditButton, true);
+    return;
+  }
   markLastLineBalance(rows);
   setVendorGridRows(rows);
   vendorGrid->setColAlignment(4, FlexGrid::Alignment::Right);
@@ -776,7 +789,7 @@ void TranSetups::sameNameOffer(const VendorRecord& vendor) {
 std::optional<QString> TranSetups::defaultAmountRefusal() const {
   const qv::shell::AmountReading reading =
       qv::shell::ReadTypedAmount(defaultAmountBox->text(), QStringLiteral("Default Amount"));
-  if (reading.refused != qv::shell::AmountRefusal::TooLarge) return std::nullopt;
+  if (reading) return std::nullopt;
   return reading.refusal + QChar(u'\r') + QStringLiteral("Nothing was saved.");
 }
 
@@ -830,10 +843,10 @@ void TranSetups::saveEditedVendor() {
   DropIncompleteVendorLines();
   const VendorSaveResult result =
       defaultRefused
-          ? VendorSaveResult{qv::ledger::VendorSaveOutcome::AmountTooLarge, {}, *defaultRefused}
+          ? VendorSaveResult{qv::ledger::VendorSaveOutcome::AmountRefused, {}, *defaultRefused}
           : qv::ledger::saveEditedVendor(*books_, vendor, vendorGridRows());
-  if (result.outcome == qv::ledger::VendorSaveOutcome::AmountTooLarge) {
-    // The boxes stay as typed for the amount to be mended.
+  if (result.outcome == qv::ledger::VendorSaveOutcome::AmountRefused) {
+    // The boxes stay as typed for the figure to be mended.
     qv::forms::msgBox(result.message);
     EditVendorMode = true;
     setEmphasis(vendorEditButton, true);

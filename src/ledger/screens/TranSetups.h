@@ -176,7 +176,8 @@ class TranSetups : public qv::forms::Form {
   void setVendorTabsEnabled(bool enabled);
   void enableTab(SetupTab tab, bool enabled);
   void setEmphasis(QPushButton* button, bool on);
-  // The refusal of a default amount too large to hold, naming the box; nothing when it holds.
+  // The refusal of a default amount the amount rule refuses ("abc", "1e308"), naming the box;
+  // nothing when it is taken.
   std::optional<QString> defaultAmountRefusal() const;
   void saveNewVendor();
   void saveEditedVendor();

@@ -44,12 +44,8 @@ namespace {
 
 bool blankOrEmpty(const QString& text) { return text.isEmpty() || text == QStringLiteral(" "); }
 
-// A figure too large to hold stays as typed, for the save to name.
-QString numberCell(const QString& text) {
-  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
-  if (reading) return formatMoney(*reading.figure);
-  return reading.refused == qv::shell::AmountRefusal::TooLarge ? text : QStringLiteral("0.00");
-}
+// The template's figure columns: the amount to the cent, the percent to four places.
+CellRule ruleOf(int col) { return col == 4 ? CellRule::Amount : CellRule::FourPlaces; }
 
 constexpr int kVendorCols = 8;
 
@@ -208,6 +204,11 @@ void TranSetups::vendorEditorLeft(int column) {
   vendorGrid->setColAlignment(4, FlexGrid::Alignment::Right);
   vendorGrid->setColAlignment(5, FlexGrid::Alignment::Right);
   if (column == 4) ShowVendorToBalance();
+  // What the rule refuses stays in the cell as typed and is told once, now.
+  const QString refusal = lineCellRefusal(
+      vendorGrid->TextMatrix(VendorCellRow, column), VendorCellRow,
+      column == 4 ? QStringLiteral("Amount") : QStringLiteral("Percent"), ruleOf(column));
+  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
 }
 
 void TranSetups::removeVendorLine() {
@@ -318,7 +319,8 @@ void TranSetups::Listv1_Click() {
   vendorGrid->setTextMatrix(row, 0, chosen);
   for (int c : {4, 5}) {
     const QString cell = vendorGrid->TextMatrix(row, c);
-    vendorGrid->setTextMatrix(row, c, numberCell(cell.isEmpty() ? QStringLiteral("0") : cell));
+    // What the rule refuses stays as typed, for the save to name.
+    vendorGrid->setTextMatrix(row, c, lineCellShown(cell, ruleOf(c)));
     vendorGrid->setColAlignment(c, FlexGrid::Alignment::Right);
   }
   if (blankOrEmpty(vendorGrid->TextMatrix(row, 6)))

@@ -227,7 +227,8 @@ class Transactions : public qv::forms::Form {
   void fillEntityList();
   void fillKeyList(int column);
   void deleteGridLine(int row);
-  void formatGridCell(int row, int col);
+  // Puts a figure cell in shape; the refusal of a text its rule refuses, which stays as typed.
+  QString formatGridCell(int row, int col);
   void hidePickLists();
   // Hides a pick list; the header fields it lay over come back.
   void closePickList(QListWidget* list);
@@ -273,7 +274,7 @@ class Transactions : public qv::forms::Form {
   bool pickListSyncing_ = false;
   bool headerUnderList_ = false;  // HideHeaderUnderList ran and no restore since
   DistributionGridLayout gridLayout_;
-  std::map<qv::forms::TextBox*, std::pair<int, int>> editorCell_;  // EditRow, EditCol it opened on
+  std::map<qv::forms::TextBox*, std::pair<int, int>> editorCell_;  // the cell each editor writes
   std::vector<QString> accountSides_;  // the normal side of each entry of accountList
   bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
   DistributionLines takenLines_;       // the template lines LinesVendor put on the grid

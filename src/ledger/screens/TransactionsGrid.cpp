@@ -67,6 +67,24 @@ QString typeHeading(const QString& type) {
 
 bool mirrorTab(Tab tab) { return tab == Tab::InventoryAdjustments || tab == Tab::Depreciation; }
 
+// The figure columns of a line, as a refusal names them, and the rule each is read by.
+struct FigureColumn {
+  const char* name;
+  CellRule rule;
+};
+std::optional<FigureColumn> figureColumn(int col) {
+  switch (col) {
+    case 4:
+      return FigureColumn{"Units", CellRule::FourPlaces};
+    case 5:
+      return FigureColumn{"Weights", CellRule::FourPlaces};
+    case 6:
+      return FigureColumn{"Amount", CellRule::Amount};
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void Transactions::buildGridEditors() {
@@ -330,7 +348,8 @@ void Transactions::Grid1_Click() {
                                : col == 10 ? commentEditor
                                            : nullptr;
   if (!editor) return;
-  editorCell_[editor] = {EditRow, EditCol};
+  // The cell the editor writes into: on the mirrored tabs that is line 1, whichever was clicked.
+  editorCell_[editor] = {distributionGrid->Row(), EditCol};
   editor->setGeometry(distributionGrid->cellRect(this));
   if (col == 6) ShowToBalance();
   {
@@ -365,6 +384,8 @@ void Transactions::amountEditorEntered() {
     if (!amountEditor->isHidden() && distributionGrid->Col() != 6) leaveGridEditor(amountEditor);
     return;
   }
+  // A text the amount rule refuses stays as typed, for the user to mend; it is not proposed over.
+  if (!qv::shell::ReadTypedAmount(amountEditor->text())) return;
   // The line's amount is proposed as the one that balances the transaction.
   amountEditor->setText(
       money(typedCents(amountEditor->text()) + typedCents(toBalanceBox->text()), "#0.00 "));
@@ -372,14 +393,15 @@ void Transactions::amountEditorEntered() {
 }
 
 // Leaving a line editor formats the cell it was opened on, whatever cell the grid has moved to
-// since.
+// since; a text its rule refuses is told once, now, naming the line and the column.
 void Transactions::leaveGridEditor(qv::forms::TextBox* editor) {
   const bool wasShown = !editor->isHidden();
   editor->setVisible(false);
   if (editor == commentEditor || !wasShown) return;
   const auto cell = editorCell_.find(editor);
   if (cell == editorCell_.end()) return;
-  formatGridCell(cell->second.first, cell->second.second);
+  const QString refusal = formatGridCell(cell->second.first, cell->second.second);
+  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
 }
 
 bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
@@ -402,11 +424,13 @@ bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
     }
   }
   if (col < 0) return false;  // Enter in the amount and every key of the comment do nothing
+  // The cell is left before the next one opens, also when the focus does not move: what it
+  // refuses is told while no editor is open.
+  distributionGrid->setFocus();
+  leaveGridEditor(editor);
   if (row >= distributionGrid->Rows()) distributionGrid->setRows(row + 1);
   distributionGrid->setCell(row, col);
   Grid1_Click();
-  // The editor left behind is hidden and its cell formatted, also when the focus did not move.
-  if (!editor->isHidden()) leaveGridEditor(editor);
   return true;
 }
 
@@ -426,11 +450,13 @@ void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {
   distributionGrid->setTextMatrix(row, column, text);
   if (mirrorTab(tab) && distributionGrid->Rows() > 2) {
     // The other line mirrors the figure as the amount rule reads it (units and weights to four
-    // places), so that the two lines always balance to the cent.
+    // places), so that the two lines always balance to the cent; a text the rule refuses stays
+    // in line 1 as typed (the mirror counts it 0).
     if (column == 6) {
       const qv::basic::Money v = typedCents(text);
       if (tab == Tab::Depreciation) {
-        distributionGrid->setTextMatrix(1, 6, money(-v.abs()));
+        if (qv::shell::ReadTypedAmount(text))
+          distributionGrid->setTextMatrix(1, 6, money(-v.abs()));
         distributionGrid->setTextMatrix(2, 6, money(v.abs()));
       } else {
         distributionGrid->setTextMatrix(2, 6, money(-v));
@@ -442,19 +468,16 @@ void Transactions::editorChanged(qv::forms::TextBox* editor, int column) {
   if (column == 6) ShowToBalance();
 }
 
-void Transactions::formatGridCell(int row, int col) {
-  if (col < 4 || col > 8 || row < 1 || row >= distributionGrid->Rows()) return;
-  const QString text = distributionGrid->TextMatrix(row, col).trimmed();
-  // Read by the typed-amount rule; a figure too large to keep stays as typed, for Update to
-  // name, and any other text that is no number shows 0.00.
-  const qv::shell::AmountReading reading = qv::shell::ReadTypedAmount(text);
-  distributionGrid->setTextMatrix(row, col,
-                                  reading ? money(*reading.figure)
-                                  : reading.refused == qv::shell::AmountRefusal::TooLarge
-                                      ? text
-                                      : QStringLiteral("0.00"));
+QString Transactions::formatGridCell(int row, int col) {
+  const auto figure = figureColumn(col);
+  if (!figure || row < 1 || row >= distributionGrid->Rows()) return {};
+  // Read by the typed-amount rule: what it refuses ("abc", "12abc", "1e308") stays as typed,
+  // for the user to mend and Update to refuse.
+  const QString text = distributionGrid->TextMatrix(row, col);
+  distributionGrid->setTextMatrix(row, col, lineCellShown(text, figure->rule));
   distributionGrid->setColAlignment(col, qv::forms::FlexGrid::Alignment::Right);
-  if (col == 6 || col == 8) ShowToBalance();
+  if (col == 6) ShowToBalance();
+  return lineCellRefusal(text, row, QLatin1String(figure->name), figure->rule);
 }
 
 void Transactions::ShowToBalance() {

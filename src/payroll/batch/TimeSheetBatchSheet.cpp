@@ -305,12 +305,14 @@ void TimeSheetBatchSheet::setOverridden(bool on) {
   if (!on) hoursOffered_ = hoursWorked_;
 }
 
-void TimeSheetBatchSheet::leaveHoursOffered(const QString& text, qv::basic::Money valueOnEntry) {
-  QString t = text.trimmed();
-  if (t.isEmpty() || !IsNumberText(t)) t = QStringLiteral("0.00");
-  const qv::basic::Money value = LineFigure(t);
-  hoursOffered_ = FormatAmount(value);
-  if (value != valueOnEntry) overridden_ = true;
+std::optional<QString> TimeSheetBatchSheet::leaveHoursOffered(const QString& text,
+                                                              qv::basic::Money valueOnEntry) {
+  QString refusal;
+  const std::optional<qv::basic::Money> value = HoursOffered(text, refusal);
+  if (!value) return refusal;  // the hours offered stay as they were
+  hoursOffered_ = FormatAmount(*value);
+  if (*value != valueOnEntry) overridden_ = true;
+  return std::nullopt;
 }
 
 std::optional<std::pair<PayGrid, int>> TimeSheetBatchSheet::incompleteLine() const {

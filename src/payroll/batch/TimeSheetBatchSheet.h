@@ -97,8 +97,10 @@ class TimeSheetBatchSheet {
   // overridden, and an override below the worked hours is dropped.
   void sumWorkedHours();
   void setOverridden(bool on);
-  // The offered box left: a non-number is 0.00; a changed value marks the override.
-  void leaveHoursOffered(const QString& text, qv::basic::Money valueOnEntry);
+  // The offered box left: the hours by the amount rule, a changed value marking the override;
+  // a text the rule refuses gives its refusal, naming the box, for the screen to tell, and the
+  // hours offered stay as they were.
+  std::optional<QString> leaveHoursOffered(const QString& text, qv::basic::Money valueOnEntry);
 
   // ---- save
   struct SaveCheck {

@@ -84,4 +84,11 @@ FourPlaces LineRate(const QString& text) {
   return readFigure<4>(text);
 }
 
+std::optional<Money> HoursOffered(const QString& text, QString& refusal) {
+  const qv::shell::AmountReading hours =
+      qv::shell::ReadTypedAmount(text, QStringLiteral("Hrs Offered"));
+  refusal = hours.refusal;
+  return hours.figure;
+}
+
 }  // namespace qv::payroll

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "platform/basic/Money.h"
 
@@ -22,5 +23,10 @@ QString FormatRate(qv::basic::FourPlaces value);
 // too large to be kept fails with Overflow (DbError 6): no cell or box is given one.
 qv::basic::Money LineFigure(const QString& text);
 qv::basic::FourPlaces LineRate(const QString& text);
+
+// The H-2A "Hrs Offered" box left: its hours by the amount rule, to the cent (an empty box is
+// 0); a text the rule refuses ("abc", "12abc", "1e308") gives the refusal naming the box, and
+// the hours offered stay as they were.
+std::optional<qv::basic::Money> HoursOffered(const QString& text, QString& refusal);
 
 }  // namespace qv::payroll

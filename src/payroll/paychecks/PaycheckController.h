@@ -264,7 +264,9 @@ class PaycheckController {
   const QString& hoursWorked() const { return hoursWorked_; }
   const QString& hoursOffered() const { return hoursOffered_; }
   bool overridden() const { return overridden_; }
-  void setHoursOffered(const QString& text);
+  // The "Hrs Offered" box left: the hours by the amount rule, a change marking the override;
+  // a text the rule refuses is told, naming the box, and the hours stay (false).
+  bool setHoursOffered(const QString& text);
   void setOverridden(bool on);
 
  private:

@@ -362,11 +362,18 @@ PaycheckTab PaycheckController::enterTab(PaycheckTab tab) {
   return tab;
 }
 
-void PaycheckController::setHoursOffered(const QString& t) {
+bool PaycheckController::setHoursOffered(const QString& t) {
+  QString refusal;
+  const std::optional<Money> offered = HoursOffered(t, refusal);
+  if (!offered) {
+    // The hours offered stay as they were, as a refused cell takes back what it held.
+    tell(refusal);
+    return false;
+  }
   const Money before = LineFigure(hoursOffered_);
-  const Money offered = IsNumberText(t) ? LineFigure(t) : Money();
-  hoursOffered_ = FormatAmount(offered);
-  if (offered != before) overridden_ = true;
+  hoursOffered_ = FormatAmount(*offered);
+  if (*offered != before) overridden_ = true;
+  return true;
 }
 
 void PaycheckController::setOverridden(bool on) {

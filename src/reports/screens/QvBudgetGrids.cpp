@@ -405,7 +405,11 @@ void QvBudget::openEditor(int cell) {
 
 bool QvBudget::leaveEditor(qv::forms::TextBox* editor) {
   if (!editor->isVisible()) return true;
-  if (const auto refusal = CashFlowBudgetFields::Refusal(editor->text())) {
+  // The refusal names the cell by its heading: "12 Month Total", or the month ("Mar 2026").
+  const QString cell = editor == totalEditor ? totalGrid->TextMatrix(0, 0)
+                       : editingMonth_ <= 6  ? firstMonthsGrid->TextMatrix(0, editingMonth_)
+                                             : lastMonthsGrid->TextMatrix(0, editingMonth_ - 6);
+  if (const auto refusal = CashFlowBudgetFields::Refusal(editor->text(), cell)) {
     if (refusingEditor_) return false;  // the message itself took the focus
     refusingEditor_ = true;
     qv::forms::msgBox(*refusal);

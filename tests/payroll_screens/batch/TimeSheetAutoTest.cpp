@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 
@@ -244,6 +245,26 @@ TEST_F(TimeSheetAutoTest, WithNoEmployeeTheCaptionNamesNobody) {
 
 // A new check date typed while the employee stays in the box loads that employee's sheet of
 // the new date, and Update stores it without a word about the employee.
+// The H-2A hours offered read by the amount rule (expectHoursOfferedRule).
+TEST_F(TimeSheetAutoTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
+  qv::shell::QvMenu& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  menu.button(QStringLiteral("Command18"))->click();
+  processDeletes();
+  Screens::find<QvPayrollMenu>()->h2aModeBox->setChecked(true);  // H-2A support on
+  Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command11"))->click();
+  processDeletes();
+  auto* screen = Screens::find<TimeSheetAuto>();
+  ASSERT_NE(screen, nullptr);
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("41"));
+  screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+  ASSERT_TRUE(screen->hoursOfferedBox->isVisible());
+  expectHoursOfferedRule(screen->hoursOfferedBox, screen->overriddenBox);
+}
+
 TEST_F(TimeSheetAutoTest, ANewDateWithTheSameEmployeeIsStoredByUpdate) {
   auto* screen = openScreen();
   ASSERT_NE(screen, nullptr);

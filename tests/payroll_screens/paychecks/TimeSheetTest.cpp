@@ -493,6 +493,18 @@ TEST_F(TimeSheetTest, ATabNeedsACheckDate) {
   EXPECT_EQ(prompter_.texts(), QStringList{"You must have a date before you can continue"});
 }
 
+// The H-2A hours offered read by the amount rule (expectHoursOfferedRule).
+TEST_F(TimeSheetTest, TheHoursOfferedNameWhatIsNoAmountWhenTheyAreLeft) {
+  qv::shell::CompanyContext::current().H2AMode = true;
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  s->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+  ASSERT_TRUE(s->hoursOfferedBox->isVisible());
+  expectHoursOfferedRule(s->hoursOfferedBox, s->overriddenBox);
+  qv::shell::CompanyContext::current().H2AMode = false;
+}
+
 // Each figure cell of the regular-pay grid reads by the amount rule (four places in the rate):
 // a text no figure holds refuses Update naming its column and nothing is stored; "12,345.67"
 // and "$5" are read whole; "-0" is nothing, and a line of no pay is not kept (here the check's

@@ -48,6 +48,15 @@ class ShellProgramFolder : public ::testing::Test {
 
   bool ended() const { return end_->calls() > 0; }
   QStringList messages() const { return prompter_.texts(); }
+  // What was told since `before` messages: nothing when `told` is empty, else `told` alone.
+  void expectTold(qsizetype before, const QString& told) const {
+    if (told.isEmpty()) {
+      EXPECT_EQ(messages().size(), before) << messages().join(u'|').toStdString();
+      return;
+    }
+    ASSERT_EQ(messages().size(), before + 1) << messages().join(u'|').toStdString();
+    EXPECT_EQ(messages().last(), told);
+  }
 
   TempDir dir_;
   qv::forms::ScriptedPrompter prompter_;

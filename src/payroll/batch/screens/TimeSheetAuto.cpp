@@ -468,7 +468,8 @@ void TimeSheetAuto::showNewSheet() {
 }
 
 void TimeSheetAuto::hoursOfferedLeft() {
-  sheet_->leaveHoursOffered(hoursOfferedBox->text(), offeredOnEntry_);
+  if (const auto refused = sheet_->leaveHoursOffered(hoursOfferedBox->text(), offeredOnEntry_))
+    msgBox(*refused);
   showHours();
 }
 
