@@ -8,113 +8,13 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/basic/Money.h"
+#include "platform/report/ReportTotals.h"
 
 // The layout of a report's rows on pages: sections, groups, page breaks and totals.
 
 namespace qv::report::engine {
 
 namespace {
-
-// A sum kept as the exact sum of the decimal figures its numbers show (to fifteen digits), so
-// that a running total of amounts never drifts from the sum of what each row shows. A number
-// that is no such figure of at most eight places (a third) leaves the sum to the doubles.
-class DecimalSum {
- public:
-  void reset() { *this = DecimalSum(); }
-  void add(double v) {
-    doubles_ += v;
-    if (!exact_ || v == 0) return;
-    std::int64_t units = 0;
-    int places = 0;
-    if (!figureOf(v, units, places)) {
-      exact_ = false;
-      return;
-    }
-    if (places > places_) {
-      units_ *= qv::basic::money::pow10(places - places_);
-      places_ = places;
-    }
-    units_ += static_cast<__int128>(units) * qv::basic::money::pow10(places_ - places);
-    // Far beyond any figure: the doubles carry on.
-    if (units_ > kLimit || units_ < -kLimit) exact_ = false;
-  }
-  double value() const {
-    if (!exact_) return doubles_;
-    if (units_ > -kExactDouble && units_ < kExactDouble)
-      return static_cast<double>(static_cast<std::int64_t>(units_)) /
-             static_cast<double>(qv::basic::money::pow10(places_));
-    // The nearest double to the decimal figure, through its text.
-    const bool negative = units_ < 0;
-    __int128 magnitude = negative ? -units_ : units_;
-    std::string digits;
-    for (; magnitude > 0; magnitude /= 10)
-      digits.insert(digits.begin(), char('0' + magnitude % 10));
-    return std::strtod(((negative ? "-" : "") + digits + "e-" + std::to_string(places_)).c_str(),
-                       nullptr);
-  }
-
- private:
-  static constexpr __int128 kLimit = static_cast<__int128>(1) << 100;
-  static constexpr __int128 kExactDouble = static_cast<__int128>(1) << 53;
-
-  // The figure v is the nearest double to: units of 10^-places, the fewest places that give it.
-  static bool figureOf(double v, std::int64_t& units, int& places) {
-    for (places = 0; places <= 8; ++places) {
-      const double scale = static_cast<double>(qv::basic::money::pow10(places));
-      const double scaled = v * scale;
-      if (!(std::fabs(scaled) <= static_cast<double>(qv::basic::money::MaxUnits))) return false;
-      units = std::llround(scaled);
-      if (static_cast<double>(units) / scale == v) return true;
-    }
-    return false;
-  }
-
-  __int128 units_ = 0;
-  int places_ = 0;
-  bool exact_ = true;
-  double doubles_ = 0;
-};
-
-struct TotalState {
-  SummaryKind kind = SummaryKind::Sum;
-  DecimalSum sum;
-  long long count = 0;
-  FormulaValue low, high;
-
-  void reset() {
-    sum.reset();
-    count = 0;
-    low = high = FormulaValue();
-  }
-  void add(const FormulaValue& v) {
-    if (v.isNull()) return;
-    ++count;
-    if (kind == SummaryKind::Sum || kind == SummaryKind::Average) {
-      sum.add(v.toNumber());
-    } else if (kind == SummaryKind::Minimum) {
-      if (low.isNull() || FormulaValue::compare(v, low) < 0) low = v;
-    } else if (kind == SummaryKind::Maximum) {
-      if (high.isNull() || FormulaValue::compare(v, high) > 0) high = v;
-    }
-  }
-  FormulaValue value() const {
-    switch (kind) {
-      case SummaryKind::Sum:
-        return FormulaValue::ofNumber(sum.value());
-      case SummaryKind::Count:
-        return FormulaValue::ofNumber(static_cast<double>(count));
-      case SummaryKind::Average:
-        return count ? FormulaValue::ofNumber(sum.value() / static_cast<double>(count))
-                     : FormulaValue();
-      case SummaryKind::Minimum:
-        return low;
-      case SummaryKind::Maximum:
-        return high;
-    }
-    return {};
-  }
-};
 
 bool sameFont(const ReportFont& a, const ReportFont& b) {
   return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic;
@@ -124,8 +24,8 @@ bool sameFont(const ReportFont& a, const ReportFont& b) {
 class Layout : public EvalEnv {
  public:
   Layout(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
-         ReportModel& model)
-      : t_(t), rows_(rows), slotOf_(slotOf), m_(model) {
+         ReportModel& model, const GroupedRows* grouped)
+      : t_(t), rows_(rows), slotOf_(slotOf), m_(model), grouped_(grouped) {
     for (size_t i = 0; i < t.sections.size(); ++i) {
       const TemplateSection& s = t.sections[i];
       switch (s.kind) {
@@ -169,8 +69,9 @@ class Layout : public EvalEnv {
   }
 
   FormulaValue field(int column) const override {
-    if (!row_) return {};
-    return row_[slotOf_[static_cast<size_t>(column)]];
+    const int slot = slotOf_[static_cast<size_t>(column)];
+    if (!row_ || slot < 0) return {};
+    return row_[slot];
   }
   FormulaValue formula(int index) override {
     return evaluate(*t_.formulas[static_cast<size_t>(index)].expr, *this);
@@ -182,9 +83,11 @@ class Layout : public EvalEnv {
   long long recordNumber() const override { return recordNo_; }
 
   // The rows in the report's order: sorted by the groups' keys, then the sorts' (stable), unless
-  // the query has sorted them already. Keeps each row's group keys.
+  // the query has sorted them already. Keeps each row's group keys. Grouped rows are sorted by
+  // the groups' keys alone (a sort orders rows within a group).
   std::vector<size_t> order(bool presorted) {
-    const size_t keyCount = presorted ? t_.groups.size() : t_.groups.size() + t_.sorts.size();
+    const size_t keyCount = presorted || grouped_ ? t_.groups.size()
+                                                  : t_.groups.size() + t_.sorts.size();
     std::vector<size_t> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     keyCount_ = keyCount;
@@ -200,17 +103,24 @@ class Layout : public EvalEnv {
         keys_[r * keyCount + k] = guarded(all[k]->line, *all[k]->expr);
     }
     row_ = nullptr;
-    if (presorted) return order;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      for (size_t k = 0; k < keyCount; ++k) {
-        int c = FormulaValue::compare(keys_[a * keyCount + k], keys_[b * keyCount + k]);
-        if (all[k]->descending) c = -c;
-        if (c) return c < 0;
-      }
-      return false;
-    });
+    // Texts and other values in one key compare as texts and as numbers by turns, an order that
+    // only the rows' own sorting gives.
+    if (grouped_ && !presorted && mixesTextsAndValues()) servable_ = false;
+    if (!presorted)
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keyCount; ++k) {
+          int c = FormulaValue::compare(keys_[a * keyCount + k], keys_[b * keyCount + k]);
+          if (all[k]->descending) c = -c;
+          if (c) return c < 0;
+        }
+        return false;
+      });
+    if (grouped_) checkGroupsStandForTheirRows(order);
     return order;
   }
+
+  // False when the grouped rows could not stand for the rows (see layOut).
+  bool servable() const { return servable_; }
 
   void run(const std::vector<size_t>& order) {
     const size_t n = order.size();
@@ -233,17 +143,22 @@ class Layout : public EvalEnv {
         for (int level = groups_; level >= changed; --level) footer(level);
       }
       row_ = rows_[r];
-      recordNo_ = static_cast<long long>(i) + 1;
+      recordNo_ = grouped_ ? rowsBefore_ + 1 : static_cast<long long>(i) + 1;
       for (int level = changed; level <= groups_; ++level) {
         for (size_t k = 0; k < totals_.size(); ++k)
           if (t_.totals[k].resetLevel >= level) totals_[k].reset();
         for (const TemplateSection* s : gh_[static_cast<size_t>(level)]) placeBody(*s);
         openLevels_ = level;
       }
+      groupRow_ = r;
       accumulate(false);
       pagePending_ = true;
       for (const TemplateSection* s : detail_) placeBody(*s);
       if (pagePending_) accumulate(true);
+      if (grouped_) {
+        rowsBefore_ += grouped_->counts[r];
+        recordNo_ = rowsBefore_;
+      }
     }
     if (n)
       for (int level = groups_; level >= 1; --level) footer(level);
@@ -274,13 +189,50 @@ class Layout : public EvalEnv {
     }
   }
 
+  // A row counts toward the totals (or a group's rows, added up already).
   void accumulate(bool pageTotals) {
     for (size_t k = 0; k < totals_.size(); ++k) {
       const TemplateTotal& total = t_.totals[k];
       if ((total.resetLevel == -1) != pageTotals) continue;
-      totals_[k].add(guarded(total.line, *total.expr));
+      if (grouped_) {
+        totals_[k].merge(grouped_->totals[groupRow_ * grouped_->width + k]);
+        if (!totals_[k].sum.exact()) servable_ = false;
+      } else {
+        totals_[k].add(guarded(total.line, *total.expr));
+      }
     }
     if (pageTotals) pagePending_ = false;
+  }
+
+  bool mixesTextsAndValues() const {
+    for (size_t k = 0; k < keyCount_; ++k) {
+      bool texts = false, values = false;
+      for (size_t r = 0; r < rows_.size(); ++r) {
+        const FormulaValue& v = keys_[r * keyCount_ + k];
+        if (v.kind == FormulaValue::Kind::Text)
+          texts = true;
+        else if (!v.isNull())
+          values = true;
+      }
+      if (texts && values) return true;
+    }
+    return false;
+  }
+
+  // Groups the report takes for one are one group of the read: every key of the one the same
+  // as the other's, down to its letters. Otherwise the key printed would be a row's.
+  void checkGroupsStandForTheirRows(const std::vector<size_t>& order) {
+    for (size_t i = 1; i < order.size(); ++i) {
+      for (int level = 1; level <= groups_; ++level) {
+        const FormulaValue& a = groupKey(order[i - 1], level);
+        const FormulaValue& b = groupKey(order[i], level);
+        if (FormulaValue::compare(a, b) != 0) break;
+        if (a.kind != b.kind || a.number != b.number || a.text != b.text) {
+          servable_ = false;
+          return;
+        }
+      }
+    }
   }
 
   void footer(int level) {
@@ -414,6 +366,10 @@ class Layout : public EvalEnv {
   bool pagePending_ = false;
   int openLevels_ = 0;
   std::vector<TotalState> totals_;
+  const GroupedRows* grouped_ = nullptr;
+  size_t groupRow_ = 0;
+  long long rowsBefore_ = 0;
+  bool servable_ = true;
   std::vector<FormulaValue> keys_;
   size_t keyCount_ = 0;
   const FormulaValue* row_ = nullptr;
@@ -426,10 +382,13 @@ class Layout : public EvalEnv {
 
 }  // namespace
 
-void layOut(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
-            bool presorted, ReportModel& model) {
-  Layout layout(t, rows, slotOf, model);
-  layout.run(layout.order(presorted));
+bool layOut(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
+            bool presorted, ReportModel& model, const GroupedRows* grouped) {
+  Layout layout(t, rows, slotOf, model, grouped);
+  const std::vector<size_t> order = layout.order(presorted);
+  if (!layout.servable()) return false;
+  layout.run(order);
+  return layout.servable();
 }
 
 }  // namespace qv::report::engine

@@ -4,10 +4,14 @@
 // statement, in ReportEngineRead.cpp) and the layout of the rows on pages (ReportEngineLayout.cpp);
 // ReportEngine.cpp reads the rows and puts the two together.
 
+#include <sqlite3.h>
+
 #include <QString>
 #include <algorithm>
+#include <optional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/Value.h"
@@ -15,6 +19,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportTemplate.h"
+#include "platform/report/ReportTotals.h"
 
 namespace qv::db {
 class Database;
@@ -89,8 +94,107 @@ struct Read {
   std::vector<int> slotOf;   // by column: its place in a row, or -1
   std::vector<db::Value> params;
   bool presorted = false;
+  std::string where;  // the condition of the filters and the selection; empty: every row
   std::string sql;
 };
+
+// How a column's values become the report's: by the type the source declares for it.
+enum class ColumnKind { Plain, Date, Bool };
+ColumnKind kindOfDeclared(const char* decl);
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" as a day serial; false for any other text.
+bool isoSerial(const unsigned char* t, int n, double& serial);
+
+// The last text read in a column: a text the row before held too (a group's or an account's
+// name, read in its order) is shared with it rather than made again.
+struct LastText {
+  std::string bytes;
+  QString text;
+};
+
+// A value of a row as the report reads it, from a statement's column (StatementCell) or from
+// what the engine hands a function of the read (ValueCell).
+struct StatementCell {
+  sqlite3_stmt* s;
+  int i;
+  int type() const { return sqlite3_column_type(s, i); }
+  sqlite3_int64 integer() const { return sqlite3_column_int64(s, i); }
+  double real() const { return sqlite3_column_double(s, i); }
+  const unsigned char* text() const { return sqlite3_column_text(s, i); }
+  int bytes() const { return sqlite3_column_bytes(s, i); }
+};
+struct ValueCell {
+  sqlite3_value* v;
+  int type() const { return sqlite3_value_type(v); }
+  sqlite3_int64 integer() const { return sqlite3_value_int64(v); }
+  double real() const { return sqlite3_value_double(v); }
+  const unsigned char* text() const { return sqlite3_value_text(v); }
+  int bytes() const { return sqlite3_value_bytes(v); }
+};
+
+template <typename Cell>
+FormulaValue readCell(const Cell& c, ColumnKind kind, LastText& last) {
+  switch (c.type()) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      if (kind == ColumnKind::Bool) return FormulaValue::ofBool(c.integer() != 0);
+      return FormulaValue::ofNumber(static_cast<double>(c.integer()));
+    case SQLITE_FLOAT:
+      if (kind == ColumnKind::Date) return FormulaValue::ofDate(c.real());
+      return FormulaValue::ofNumber(c.real());
+    default: {
+      const unsigned char* t = c.text();
+      const int n = c.bytes();
+      double serial = 0;
+      if (kind == ColumnKind::Date && isoSerial(t, n, serial)) return FormulaValue::ofDate(serial);
+      const std::string_view bytes(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+      if (bytes != last.bytes || last.text.isNull()) {
+        last.bytes.assign(bytes);
+        last.text = QString::fromUtf8(bytes.data(), n);
+      }
+      return FormulaValue::ofText(last.text);
+    }
+  }
+}
+
+// The rows of a report the engine has grouped: a row per group of the finest level (its keys),
+// with each total of the template added up over the group's rows and the count of its rows.
+struct GroupedRows {
+  size_t width = 0;                // totals a row
+  std::vector<TotalState> totals;  // row by row
+  std::vector<long long> counts;
+};
+
+// The read of a report that prints nothing per row and, in its groups, only their keys and
+// totals: one statement grouping the rows by the keys, with the sums and counts the totals
+// need (added up as the layout adds up rows, exactly).
+struct GroupedRead {
+  std::string sql;
+  std::vector<int> slotOf;   // by column: its place among a row's keys, or -1
+  size_t keys = 0;           // a row's first values: the keys, level by level
+  std::vector<int> totalAt;  // by total: the column of the read that holds it
+  std::vector<bool> counted;  // by total: a count (a whole number) rather than a sum
+  std::vector<ColumnKind> keyKinds;
+};
+
+// The grouped read of a report, when its pages can be made from it alone: no row printed, the
+// keys plain fields, every total a Sum, Count or Average of a plain field, nothing printed but
+// the keys, totals and what needs no row. select is the report's read of every row, prepared.
+std::optional<GroupedRead> planGrouped(const ReportTemplate& t, const Read& plan,
+                                       db::Database& database, const ReadSource& in,
+                                       const db::Statement& select);
+
+// The function the grouped read adds a group's values up with (on each connection it reads).
+void registerGroupTotals(sqlite3* db);
+// A group's sum as the grouped read gives it in column i: false when it is not exact (its
+// doubles would depend on the order of the rows).
+bool groupTotalOf(sqlite3_stmt* s, int i, TotalState& total);
+
+// A column's name as SQL names it: double-quoted.
+std::string quoteName(const QString& name);
+// A table's or saved query's name as a source names it, without its brackets.
+QString sourceName(const QString& source);
 
 // What the template reads from: one SQLite SELECT text.
 std::string sourceSql(const ReportTemplate& t, db::Database& database, const QString& source);
@@ -108,8 +212,10 @@ Read planRead(ReportTemplate& tpl, db::Database* database, ReadSource& in, Colum
 bool readsItsColumns(const db::Statement& select, const Read& plan);
 
 // Lays the rows out on the model's pages, in the report's order (sorted here unless the read
-// sorted them).
-void layOut(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
-            bool presorted, ReportModel& model);
+// sorted them). With grouped, each row stands for a group's rows: false (the model half made)
+// when the groups cannot stand for their rows (keys that the report takes for one but that
+// differ, as "Cash" and "CASH", whose printed spelling would be a row's; a sum no longer exact).
+bool layOut(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
+            bool presorted, ReportModel& model, const GroupedRows* grouped = nullptr);
 
 }  // namespace qv::report::engine
