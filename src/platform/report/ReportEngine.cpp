@@ -64,8 +64,8 @@ std::shared_ptr<ReportModel> groupedReport(const ReportTemplate& tpl, db::Databa
       if (rowsOfGroup == 0) continue;  // no groups and no rows: the one row of no rows
       std::vector<FormulaValue>& block = rows.next();
       for (size_t c = 0; c < g->keys; ++c)
-        block.push_back(
-            readCell(StatementCell{read.get(), static_cast<int>(c)}, g->keyKinds[c], last[c]));
+        block.push_back(readValue(sqlite3_column_value(read.get(), static_cast<int>(c)),
+                                  g->keyKinds[c], last[c]));
       grouped.counts.push_back(rowsOfGroup);
       count += rowsOfGroup;
       for (size_t k = 0; k < tpl.totals.size(); ++k) {
@@ -120,6 +120,31 @@ bool isoSerial(const unsigned char* t, int n, double& serial) {
   if (!d.valid()) return false;
   serial = d.serial();
   return true;
+}
+
+FormulaValue readValue(sqlite3_value* v, ColumnKind kind, LastText& last) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      if (kind == ColumnKind::Bool) return FormulaValue::ofBool(sqlite3_value_int64(v) != 0);
+      return FormulaValue::ofNumber(static_cast<double>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+      if (kind == ColumnKind::Date) return FormulaValue::ofDate(sqlite3_value_double(v));
+      return FormulaValue::ofNumber(sqlite3_value_double(v));
+    default: {
+      const unsigned char* t = sqlite3_value_text(v);
+      const int n = sqlite3_value_bytes(v);
+      double serial = 0;
+      if (kind == ColumnKind::Date && isoSerial(t, n, serial)) return FormulaValue::ofDate(serial);
+      const std::string_view bytes(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+      if (bytes != last.bytes || last.text.isNull()) {
+        last.bytes.assign(bytes);
+        last.text = QString::fromUtf8(bytes.data(), n);
+      }
+      return FormulaValue::ofText(last.text);
+    }
+  }
 }
 
 }  // namespace engine
@@ -262,8 +287,8 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
       while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::vector<FormulaValue>& block = rows.next();
         for (int c = 0; c < width; ++c)
-          block.push_back(readCell(StatementCell{select.get(), c}, kinds[static_cast<size_t>(c)],
-                                   last[static_cast<size_t>(c)]));
+          block.push_back(readValue(sqlite3_column_value(select.get(), c),
+                                    kinds[static_cast<size_t>(c)], last[static_cast<size_t>(c)]));
       }
       if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(database->handle()));
     } catch (const std::runtime_error& e) {

@@ -30,8 +30,7 @@ void groupSumStep(sqlite3_context* context, int, sqlite3_value** argv) {
   if (!state) return sqlite3_result_error_nomem(context);
   if (!*state) *state = new TotalState();
   LastText last;
-  (*state)->add(readCell(ValueCell{argv[0]}, static_cast<ColumnKind>(sqlite3_value_int(argv[1])),
-                         last));
+  (*state)->add(readValue(argv[0], static_cast<ColumnKind>(sqlite3_value_int(argv[1])), last));
 }
 
 void groupSumFinal(sqlite3_context* context) {

@@ -22,6 +22,13 @@ bool sameFont(const ReportFont& a, const ReportFont& b) {
 
 // Lays the rows out on pages.
 class Layout : public EvalEnv {
+  // An object's font, its format as the formatting reads it, the dates it has shown.
+  struct ObjectPlan {
+    int font = 0;
+    std::string format;
+    std::unordered_map<double, QString> datesShown;
+  };
+
  public:
   Layout(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
          ReportModel& model, const GroupedRows* grouped)
@@ -55,14 +62,18 @@ class Layout : public EvalEnv {
       if (s.kind == K::GroupHeader) gh_[static_cast<size_t>(s.level)].push_back(&s);
       if (s.kind == K::GroupFooter) gf_[static_cast<size_t>(s.level)].push_back(&s);
     }
-    for (const TemplateSection& s : t.sections) {
-      for (const TemplateObject& o : s.objects) {
+    // What each object needs of its own for every row it is printed in, found once.
+    plans_.resize(t.sections.size());
+    for (size_t si = 0; si < t.sections.size(); ++si) {
+      for (const TemplateObject& o : t.sections[si].objects) {
         size_t i = 0;
         while (i < m_.fonts.size() && !sameFont(m_.fonts[i], o.font)) ++i;
         if (i == m_.fonts.size()) m_.fonts.push_back(o.font);
-        fontIndex_[&o] = static_cast<int>(i);
+        plans_[si].push_back({static_cast<int>(i), o.format.toStdString(), {}});
       }
     }
+    kept_.resize(t.formulas.size());
+    for (size_t i = 0; i < t.formulas.size(); ++i) dependsOf(i);
     totals_.resize(t.totals.size());
     for (size_t i = 0; i < t.totals.size(); ++i) totals_[i].kind = t.totals[i].kind;
     bodyLimit_ = m_.pageHeight - m_.marginBottom - pfHeight_;
@@ -73,8 +84,19 @@ class Layout : public EvalEnv {
     if (!row_ || slot < 0) return {};
     return row_[slot];
   }
+  // A formula that reads nothing that changes is worked once; one that reads only the row's
+  // fields once a row (a register names its movement in five places).
   FormulaValue formula(int index) override {
-    return evaluate(*t_.formulas[static_cast<size_t>(index)].expr, *this);
+    const size_t i = static_cast<size_t>(index);
+    Kept& kept = kept_[i];
+    if (kept.depends == Depends::More)
+      return evaluate(*t_.formulas[i].expr, *this);
+    if (!kept.valid || (kept.depends == Depends::Row && kept.row != row_)) {
+      kept.value = evaluate(*t_.formulas[i].expr, *this);
+      kept.row = row_;
+      kept.valid = true;
+    }
+    return kept.value;
   }
   FormulaValue total(int index) const override {
     return totals_[static_cast<size_t>(index)].value();
@@ -173,6 +195,45 @@ class Layout : public EvalEnv {
   }
 
  private:
+  // What a formula's value depends on: nothing that changes, the row, or more (totals, the page
+  // or record number, the clock).
+  enum class Depends : unsigned char { Nothing, Row, More };
+  struct Kept {
+    Depends depends = Depends::More;
+    bool known = false;
+    bool valid = false;
+    const FormulaValue* row = nullptr;
+    FormulaValue value;
+  };
+
+  Depends dependsOf(size_t formula) {
+    Kept& kept = kept_[formula];
+    if (kept.known) return kept.depends;
+    kept.known = true;  // a formula that names itself is refused before the layout
+    kept.depends = dependsOfNode(*t_.formulas[formula].expr);
+    return kept.depends;
+  }
+
+  Depends dependsOfNode(const ExprNode& n) {
+    Depends d = Depends::Nothing;
+    switch (n.kind) {
+      case ExprNode::Kind::Field:
+        d = Depends::Row;
+        break;
+      case ExprNode::Kind::Total:
+        return Depends::More;
+      case ExprNode::Kind::Formula:
+        if (n.index < 0) return Depends::More;
+        d = dependsOf(static_cast<size_t>(n.index));
+        break;
+      default:
+        if (isMomentCall(n)) return Depends::More;
+        break;
+    }
+    for (const auto& a : n.args) d = std::max(d, dependsOfNode(*a));
+    return d;
+  }
+
   const FormulaValue& groupKey(size_t row, int level) const {
     return keys_[row * keyCount_ + static_cast<size_t>(level - 1)];
   }
@@ -300,24 +361,27 @@ class Layout : public EvalEnv {
     band.top = top;
     band.height = s.height;
     band.items.reserve(s.objects.size());
-    for (const TemplateObject& o : s.objects) {
+    std::vector<ObjectPlan>& plans = plans_[static_cast<size_t>(&s - t_.sections.data())];
+    for (size_t oi = 0; oi < s.objects.size(); ++oi) {
+      const TemplateObject& o = s.objects[oi];
+      ObjectPlan& plan = plans[oi];
       if (o.suppressAlways || (o.suppress && guarded(o.line, *o.suppress).truth())) continue;
       ReportItem item;
       item.x = m_.marginLeft + o.x;
       item.y = top + o.y;
       item.width = o.width;
       item.height = o.height;
-      item.font = fontIndex_[&o];
+      item.font = plan.font;
       item.align = o.align;
       switch (o.kind) {
         case TemplateObject::Kind::Text:
           item.text = o.text;
           break;
         case TemplateObject::Kind::Field:
-          item.text = shown(o, guarded(o.line, *o.expr));
+          item.text = shown(o, plan, guarded(o.line, *o.expr));
           break;
         case TemplateObject::Kind::Summary:
-          item.text = shown(o, totals_[static_cast<size_t>(o.total)].value());
+          item.text = shown(o, plan, totals_[static_cast<size_t>(o.total)].value());
           break;
         case TemplateObject::Kind::Line:
           item.kind = ReportItem::Kind::Line;
@@ -331,17 +395,17 @@ class Layout : public EvalEnv {
     m_.pages.back().bands.push_back(std::move(band));
   }
 
-  QString shown(const TemplateObject& o, const FormulaValue& v) {
+  QString shown(const TemplateObject& o, ObjectPlan& plan, const FormulaValue& v) {
     try {
       // A printed date is formatted once per field: a listing prints the same days again and
       // again.
-      if (v.kind == FormulaValue::Kind::Date && !o.format.isEmpty()) {
-        auto& days = datesShown_[&o];
+      if (v.kind == FormulaValue::Kind::Date && !plan.format.empty()) {
+        auto& days = plan.datesShown;
         if (const auto found = days.find(v.number); found != days.end()) return found->second;
         if (days.size() > 4096) days.clear();
-        return days.emplace(v.number, formatFormulaValue(v, o.format)).first->second;
+        return days.emplace(v.number, formatFormulaValue(v, plan.format)).first->second;
       }
-      return formatFormulaValue(v, o.format);
+      return formatFormulaValue(v, plan.format);
     } catch (const std::exception& e) {
       fail(err::FormulaError,
            QStringLiteral("%1, line %2: the format \"%3\" cannot show the value: %4")
@@ -366,6 +430,7 @@ class Layout : public EvalEnv {
   bool pagePending_ = false;
   int openLevels_ = 0;
   std::vector<TotalState> totals_;
+  std::vector<Kept> kept_;
   const GroupedRows* grouped_ = nullptr;
   size_t groupRow_ = 0;
   long long rowsBefore_ = 0;
@@ -374,8 +439,7 @@ class Layout : public EvalEnv {
   size_t keyCount_ = 0;
   const FormulaValue* row_ = nullptr;
   long long recordNo_ = 0;
-  std::map<const TemplateObject*, int> fontIndex_;
-  std::unordered_map<const TemplateObject*, std::unordered_map<double, QString>> datesShown_;
+  std::vector<std::vector<ObjectPlan>> plans_;  // section by section, object by object
   const FormulaValue* printedRow_ = nullptr;
   long long printedNo_ = 0;
 };

@@ -112,51 +112,10 @@ struct LastText {
   QString text;
 };
 
-// A value of a row as the report reads it, from a statement's column (StatementCell) or from
-// what the engine hands a function of the read (ValueCell).
-struct StatementCell {
-  sqlite3_stmt* s;
-  int i;
-  int type() const { return sqlite3_column_type(s, i); }
-  sqlite3_int64 integer() const { return sqlite3_column_int64(s, i); }
-  double real() const { return sqlite3_column_double(s, i); }
-  const unsigned char* text() const { return sqlite3_column_text(s, i); }
-  int bytes() const { return sqlite3_column_bytes(s, i); }
-};
-struct ValueCell {
-  sqlite3_value* v;
-  int type() const { return sqlite3_value_type(v); }
-  sqlite3_int64 integer() const { return sqlite3_value_int64(v); }
-  double real() const { return sqlite3_value_double(v); }
-  const unsigned char* text() const { return sqlite3_value_text(v); }
-  int bytes() const { return sqlite3_value_bytes(v); }
-};
-
-template <typename Cell>
-FormulaValue readCell(const Cell& c, ColumnKind kind, LastText& last) {
-  switch (c.type()) {
-    case SQLITE_NULL:
-      return {};
-    case SQLITE_INTEGER:
-      if (kind == ColumnKind::Bool) return FormulaValue::ofBool(c.integer() != 0);
-      return FormulaValue::ofNumber(static_cast<double>(c.integer()));
-    case SQLITE_FLOAT:
-      if (kind == ColumnKind::Date) return FormulaValue::ofDate(c.real());
-      return FormulaValue::ofNumber(c.real());
-    default: {
-      const unsigned char* t = c.text();
-      const int n = c.bytes();
-      double serial = 0;
-      if (kind == ColumnKind::Date && isoSerial(t, n, serial)) return FormulaValue::ofDate(serial);
-      const std::string_view bytes(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
-      if (bytes != last.bytes || last.text.isNull()) {
-        last.bytes.assign(bytes);
-        last.text = QString::fromUtf8(bytes.data(), n);
-      }
-      return FormulaValue::ofText(last.text);
-    }
-  }
-}
+// A value of a row as the report reads it: a column of a statement's row
+// (sqlite3_column_value, one look-up of the column) or what the engine hands a function of the
+// read.
+FormulaValue readValue(sqlite3_value* v, ColumnKind kind, LastText& last);
 
 // The rows of a report the engine has grouped: a row per group of the finest level (its keys),
 // with each total of the template added up over the group's rows and the count of its rows.
