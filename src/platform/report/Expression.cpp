@@ -1066,6 +1066,10 @@ FormulaValue evaluate(const ExprNode& n, EvalEnv& env) {
   return {};
 }
 
+bool isTotalPageCountCall(const ExprNode& n) {
+  return n.kind == ExprNode::Kind::Call && opOf(n) == kTotalPageCount;
+}
+
 bool isMomentCall(const ExprNode& n) {
   if (n.kind != ExprNode::Kind::Call) return false;
   const unsigned char op = opOf(n);

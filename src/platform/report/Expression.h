@@ -30,11 +30,11 @@ struct ExprNode {
   enum class Kind { Literal, Field, Formula, Total, Unary, Binary, If, Call };
   Kind kind = Kind::Literal;
   int position = 1;
-  FormulaValue value;  // Literal
-  QString table;       // Field: the table part of {Table.Field}
-  QString name;        // Field: the field; Formula, Total: the name; Call: the function (lower
-                       // case); Unary, Binary: the operator ("and", "or", "not", "+", "<=", ...)
-  int index = -1;      // the field's column, the formula's or total's number, once bound
+  FormulaValue value;    // Literal
+  QString table;         // Field: the table part of {Table.Field}
+  QString name;          // Field: the field; Formula, Total: the name; Call: the function (lower
+                         // case); Unary, Binary: the operator ("and", "or", "not", "+", "<=", ...)
+  int index = -1;        // the field's column, the formula's or total's number, once bound
   unsigned char op = 0;  // Unary, Binary, Call: the operator or function, resolved when parsed
   std::vector<std::unique_ptr<ExprNode>> args;
 };
@@ -70,6 +70,8 @@ FormulaValue evaluate(const ExprNode& node, EvalEnv& env);
 // Whether a call gives the moment's value rather than one of its arguments': the page or record
 // number, the date or time of printing.
 bool isMomentCall(const ExprNode& node);
+// Whether a node is TotalPageCount (whose text is the mark above).
+bool isTotalPageCountCall(const ExprNode& node);
 
 // A value shown through a number or date format ("#0.00", "mm/dd/yyyy"); an empty format
 // gives the default form.

@@ -26,6 +26,7 @@ class Layout : public EvalEnv {
   struct ObjectPlan {
     int font = 0;
     std::string format;
+    bool pageCount = false;  // its text may hold the page count's mark
     std::unordered_map<double, QString> datesShown;
   };
 
@@ -69,7 +70,10 @@ class Layout : public EvalEnv {
         size_t i = 0;
         while (i < m_.fonts.size() && !sameFont(m_.fonts[i], o.font)) ++i;
         if (i == m_.fonts.size()) m_.fonts.push_back(o.font);
-        plans_[si].push_back({static_cast<int>(i), o.format.toStdString(), {}});
+        plans_[si].push_back({static_cast<int>(i),
+                              o.format.toStdString(),
+                              o.kind == TemplateObject::Kind::Field && namesPageCount(*o.expr),
+                              {}});
       }
     }
     kept_.resize(t.formulas.size());
@@ -89,8 +93,7 @@ class Layout : public EvalEnv {
   FormulaValue formula(int index) override {
     const size_t i = static_cast<size_t>(index);
     Kept& kept = kept_[i];
-    if (kept.depends == Depends::More)
-      return evaluate(*t_.formulas[i].expr, *this);
+    if (kept.depends == Depends::More) return evaluate(*t_.formulas[i].expr, *this);
     if (!kept.valid || (kept.depends == Depends::Row && kept.row != row_)) {
       kept.value = evaluate(*t_.formulas[i].expr, *this);
       kept.row = row_;
@@ -108,8 +111,8 @@ class Layout : public EvalEnv {
   // the query has sorted them already. Keeps each row's group keys. Grouped rows are sorted by
   // the groups' keys alone (a sort orders rows within a group).
   std::vector<size_t> order(bool presorted) {
-    const size_t keyCount = presorted || grouped_ ? t_.groups.size()
-                                                  : t_.groups.size() + t_.sorts.size();
+    const size_t keyCount =
+        presorted || grouped_ ? t_.groups.size() : t_.groups.size() + t_.sorts.size();
     std::vector<size_t> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     keyCount_ = keyCount;
@@ -128,15 +131,18 @@ class Layout : public EvalEnv {
     // Texts and other values in one key compare as texts and as numbers by turns, an order that
     // only the rows' own sorting gives.
     if (grouped_ && !presorted && mixesTextsAndValues()) servable_ = false;
-    if (!presorted)
-      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t k = 0; k < keyCount; ++k) {
-          int c = FormulaValue::compare(keys_[a * keyCount + k], keys_[b * keyCount + k]);
-          if (all[k]->descending) c = -c;
-          if (c) return c < 0;
-        }
-        return false;
-      });
+    auto before = [&](size_t a, size_t b) {
+      for (size_t k = 0; k < keyCount; ++k) {
+        int c = FormulaValue::compare(keys_[a * keyCount + k], keys_[b * keyCount + k]);
+        if (all[k]->descending) c = -c;
+        if (c) return c < 0;
+      }
+      return false;
+    };
+    // Rows that come in the report's order (a query sorted as the report sorts) stay as they
+    // are, as a stable sort would leave them.
+    if (!presorted && !std::is_sorted(order.begin(), order.end(), before))
+      std::stable_sort(order.begin(), order.end(), before);
     if (grouped_) checkGroupsStandForTheirRows(order);
     return order;
   }
@@ -188,10 +194,8 @@ class Layout : public EvalEnv {
     endPage();
     const QString mark = totalPageCountMark();
     const QString count = QString::number(m_.pageCount());
-    for (ReportPage& p : m_.pages)
-      for (ReportBand& b : p.bands)
-        for (ReportItem& item : b.items)
-          if (item.text.contains(QChar(1))) item.text.replace(mark, count);
+    for (const Marked& at : marked_)
+      m_.pages[at.page].bands[at.band].items[at.item].text.replace(mark, count);
   }
 
  private:
@@ -212,6 +216,23 @@ class Layout : public EvalEnv {
     kept.known = true;  // a formula that names itself is refused before the layout
     kept.depends = dependsOfNode(*t_.formulas[formula].expr);
     return kept.depends;
+  }
+
+  // Whether a formula names TotalPageCount, itself or through the formulas it names.
+  bool namesPageCount(const ExprNode& n) {
+    if (isTotalPageCountCall(n)) return true;
+    if (n.kind == ExprNode::Kind::Formula && n.index >= 0) {
+      const size_t f = static_cast<size_t>(n.index);
+      if (pageCountOf_.empty()) pageCountOf_.assign(t_.formulas.size(), -1);
+      if (pageCountOf_[f] < 0) {
+        pageCountOf_[f] = 0;  // a formula that names itself is refused before the layout
+        pageCountOf_[f] = namesPageCount(*t_.formulas[f].expr) ? 1 : 0;
+      }
+      if (pageCountOf_[f] == 1) return true;
+    }
+    for (const auto& a : n.args)
+      if (namesPageCount(*a)) return true;
+    return false;
   }
 
   Depends dependsOfNode(const ExprNode& n) {
@@ -379,6 +400,9 @@ class Layout : public EvalEnv {
           break;
         case TemplateObject::Kind::Field:
           item.text = shown(o, plan, guarded(o.line, *o.expr));
+          if (plan.pageCount && item.text.contains(QChar(1)))
+            marked_.push_back(
+                {m_.pages.size() - 1, m_.pages.back().bands.size(), band.items.size()});
           break;
         case TemplateObject::Kind::Summary:
           item.text = shown(o, plan, totals_[static_cast<size_t>(o.total)].value());
@@ -431,6 +455,12 @@ class Layout : public EvalEnv {
   int openLevels_ = 0;
   std::vector<TotalState> totals_;
   std::vector<Kept> kept_;
+  std::vector<int> pageCountOf_;  // by formula: -1 not yet known, 0 or 1
+  // The items whose text holds the page count's mark, put in when every page is laid out.
+  struct Marked {
+    size_t page, band, item;
+  };
+  std::vector<Marked> marked_;
   const GroupedRows* grouped_ = nullptr;
   size_t groupRow_ = 0;
   long long rowsBefore_ = 0;
