@@ -38,7 +38,6 @@ void addSummaryTotals(ReportTemplate& t) {
   }
 }
 
-
 // The report made from the engine's groups (see planGrouped), or null when they cannot stand
 // for the rows: the report is then made from every row.
 std::shared_ptr<ReportModel> groupedReport(const ReportTemplate& tpl, db::Database& database,

@@ -37,8 +37,8 @@ struct ReportInput {
 // Builds the finished report of a template over the rows of a database: the rows are read in
 // one statement (one consistent view of the file), the selection formula and the template's
 // filters become one bound SQL condition. A report that prints no row and, of its groups, only
-// their keys and totals reads one row per group, the engine adding up each group's rows. Throws ReportError (20515 formulas, 20599 data).
-// The template's formulas are bound to the rows in place.
+// their keys and totals reads one row per group, the engine adding up each group's rows. Throws
+// ReportError (20515 formulas, 20599 data). The template's formulas are bound to the rows in place.
 std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* database,
                                          const ReportInput& input);
 

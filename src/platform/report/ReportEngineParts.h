@@ -8,8 +8,8 @@
 
 #include <QString>
 #include <algorithm>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,9 +130,9 @@ struct GroupedRows {
 // need (added up as the layout adds up rows, exactly).
 struct GroupedRead {
   std::string sql;
-  std::vector<int> slotOf;   // by column: its place among a row's keys, or -1
-  size_t keys = 0;           // a row's first values: the keys, level by level
-  std::vector<int> totalAt;  // by total: the column of the read that holds it
+  std::vector<int> slotOf;    // by column: its place among a row's keys, or -1
+  size_t keys = 0;            // a row's first values: the keys, level by level
+  std::vector<int> totalAt;   // by total: the column of the read that holds it
   std::vector<bool> counted;  // by total: a count (a whole number) rather than a sum
   std::vector<ColumnKind> keyKinds;
 };

@@ -104,7 +104,8 @@ std::string firstDifference(const std::string& a, const std::string& b) {
     const size_t from = start == std::string::npos || at == 0 ? 0 : start + 1;
     return s.substr(from, s.find('\n', from) - from);
   };
-  return "line " + std::to_string(line) + ":\n  grouped: " + lineAt(a) + "\n  every:   " + lineAt(b);
+  return "line " + std::to_string(line) + ":\n  grouped: " + lineAt(a) +
+         "\n  every:   " + lineAt(b);
 }
 
 // Two levels, the footers printing the keys, counts, sums, an average, a running total by
@@ -181,8 +182,8 @@ const char* const kByDay =
 struct Case {
   const char* what;
   QString tpl;
-  const char* source;     // the screen's record source; empty: the template's
-  const char* selection;  // the screen's selection formula
+  const char* source;      // the screen's record source; empty: the template's
+  const char* selection;   // the screen's selection formula
   std::vector<Line> more;  // rows beside the ledger's
   bool grouped;            // whether the engine can group the rows
 };
@@ -190,32 +191,63 @@ struct Case {
 std::vector<Case> cases() {
   return {
       {"groups of a table, in the query's order", statement(), "", "", {}, true},
-      {"a selection formula bound in the grouped read", statement(), "",
-       "{Details.Type} <> 'Beginning' And {Details.Date} >= Date (2024, 01, 01)", {}, true},
-      {"a filter of the template and a selection", statement("Filter : {Details.Amount} <> 0\n"),
-       "", "{Details.Group} = 'Checking' Or IsNull({Details.Group})", {}, true},
+      {"a selection formula bound in the grouped read",
+       statement(),
+       "",
+       "{Details.Type} <> 'Beginning' And {Details.Date} >= Date (2024, 01, 01)",
+       {},
+       true},
+      {"a filter of the template and a selection",
+       statement("Filter : {Details.Amount} <> 0\n"),
+       "",
+       "{Details.Group} = 'Checking' Or IsNull({Details.Group})",
+       {},
+       true},
       {"the outer group descending", statement("", true), "", "", {}, true},
       {"a SELECT source, sorted by the report", statement(), kSelect, "", {}, true},
-      {"a SELECT source, descending", statement("", true), kSelect, "{Details.Amount} < 1000",
-       {}, true},
-      {"a selection that leaves no row", statement(), "", "{Details.Transaction} = 999", {},
+      {"a SELECT source, descending",
+       statement("", true),
+       kSelect,
+       "{Details.Amount} < 1000",
+       {},
        true},
+      {"a selection that leaves no row", statement(), "", "{Details.Transaction} = 999", {}, true},
       {"no groups: the report's totals", QString::fromLatin1(kTotalsOnly), "", "", {}, true},
-      {"no groups and no row", QString::fromLatin1(kTotalsOnly), "", "{Details.Amount} > 2000000000000",
-       {}, true},
+      {"no groups and no row",
+       QString::fromLatin1(kTotalsOnly),
+       "",
+       "{Details.Amount} > 2000000000000",
+       {},
+       true},
       {"a day's totals, newest first", QString::fromLatin1(kByDay), "", "", {}, true},
       // The report takes "Checking" and "CHECKING" for one group and prints the spelling of a
       // row: every row is read.
       // The first row of Checking, so its header reads "Group checking".
-      {"keys differing in letter case", statement(), "", "",
-       {{30, "Purchases", "2024-01-02", -1.25, db::Value(), "checking"}}, false},
-      {"keys differing in letter case, from a SELECT", statement(), kSelect, "",
-       {{30, "Purchases", "2024-01-02", -1.25, db::Value(), "checking"}}, false},
-      {"accounts differing in letter case", statement(), "", "",
-       {{30, "Purchases", "2024-03-03", -1.25, "FEED", "Checking"}}, false},
+      {"keys differing in letter case",
+       statement(),
+       "",
+       "",
+       {{30, "Purchases", "2024-01-02", -1.25, db::Value(), "checking"}},
+       false},
+      {"keys differing in letter case, from a SELECT",
+       statement(),
+       kSelect,
+       "",
+       {{30, "Purchases", "2024-01-02", -1.25, db::Value(), "checking"}},
+       false},
+      {"accounts differing in letter case",
+       statement(),
+       "",
+       "",
+       {{30, "Purchases", "2024-03-03", -1.25, "FEED", "Checking"}},
+       false},
       // A third is no figure: its sum would be the doubles' in the rows' order.
-      {"a sum that is not exact", statement(), "", "",
-       {{31, "Purchases", "2024-03-04", 1.0 / 3.0, "Feed", "Savings"}}, false},
+      {"a sum that is not exact",
+       statement(),
+       "",
+       "",
+       {{31, "Purchases", "2024-03-04", 1.0 / 3.0, "Feed", "Savings"}},
+       false},
   };
 }
 
@@ -252,13 +284,16 @@ TEST(GroupedRead, SumsTheFiguresExactly) {
   const std::string text = renderText(m).toStdString();
   for (const char* shown : {
            // Feed of Checking: -125.50 + 0.10 + 0.20 - 0.30 - 10.00; five rows, five amounts.
-           "  Feed               11    5    5             (135.50)     -27.1000              -135.50",
+           "  Feed               11    5    5             (135.50)     -27.1000              "
+           "-135.50",
            // Checking: its Feed, 1,500.00 + 0.05 of Sales and 0.0001 of no account.
            "Total Checking                              1,364.5501",
            // The Null group: -0.07 + 0.03.
-           "  Fuel                2    2    2               (0.04)      -0.0200                -0.04",
+           "  Fuel                2    2    2               (0.04)      -0.0200                "
+           "-0.04",
            // A group whose amounts are all Null: one row, no amount, no average.
-           "  Fuel               19    1    0                 0.00                              0.00",
+           "  Fuel               19    1    0                 0.00                              "
+           "0.00",
            "Total Unpaid                                    0.0000",
            // Near the largest amount, a cent taken off.
            "Total apple                       999,999,999,999.9800",
@@ -294,8 +329,9 @@ TEST(GroupedRead, ATemplateTheGroupsCannotServeReadsEveryRow) {
       {"a sum of a formula",
        "Section Detail suppress\nSection GroupFooter1 height=240\n"
        "  sum x=0 w=2000 : {@Movement}\n"},
-      {"the lowest amount", "Section Detail suppress\nSection GroupFooter1 height=240\n"
-                            "  minimum x=0 w=2000 : {Details.Amount}\n"},
+      {"the lowest amount",
+       "Section Detail suppress\nSection GroupFooter1 height=240\n"
+       "  minimum x=0 w=2000 : {Details.Amount}\n"},
       {"a group by a formula",
        "Group : Year({Details.Date})\nSection Detail suppress\n"
        "Section GroupFooter2 height=240\n  sum x=0 w=2000 : {Details.Amount}\n"},
