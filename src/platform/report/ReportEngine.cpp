@@ -52,8 +52,8 @@ std::shared_ptr<ReportModel> groupedReport(const ReportTemplate& tpl, db::Databa
   grouped.width = tpl.totals.size();
   long long count = 0;
   try {
-    registerGroupTotals(database.handle());
-    db::Statement read(database.handle(), g->sql);
+    db::Statement read = prepareGrouped(database.handle(), g->sql);
+    if (!read) return nullptr;
     read.bind(plan.params);
     std::vector<LastText> last(g->keys);
     const int counted = static_cast<int>(g->keys);

@@ -89,10 +89,20 @@ bool tiesOnlyWhatTheReportTies(sqlite3* db, const QString& table, const QString&
 
 }  // namespace
 
-void registerGroupTotals(sqlite3* db) {
-  sqlite3_create_function_v2(db, "_qv_report_sum", 2,
-                             SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC, nullptr,
-                             nullptr, groupSumStep, groupSumFinal, nullptr);
+db::Statement prepareGrouped(sqlite3* db, const std::string& sql) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) == SQLITE_OK)
+      return db::Statement(s);
+    sqlite3_finalize(s);
+    // The function is made on a connection once, when a read first misses it: making it again
+    // would put every statement the connection has prepared out of date.
+    if (attempt > 0 || !std::strstr(sqlite3_errmsg(db), "_qv_report_sum")) break;
+    sqlite3_create_function_v2(db, "_qv_report_sum", 2,
+                               SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC, nullptr,
+                               nullptr, groupSumStep, groupSumFinal, nullptr);
+  }
+  return db::Statement();
 }
 
 bool groupTotalOf(sqlite3_stmt* s, int i, TotalState& total) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The pieces buildReport is made of: the read of the rows (its columns, its condition and its one
-// statement, in ReportEngineRead.cpp) and the layout of the rows on pages (ReportEngineLayout.cpp);
-// ReportEngine.cpp reads the rows and puts the two together.
+// statement, in ReportEngineRead.cpp; the read grouped by the engine, ReportEngineGrouped.cpp)
+// and the layout of the rows on pages (ReportEngineLayout.cpp); ReportEngine.cpp reads the rows
+// and puts the pieces together.
 
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 #include "platform/report/Expression.h"
 #include "platform/report/ReportError.h"
@@ -23,7 +25,6 @@
 
 namespace qv::db {
 class Database;
-class Statement;
 }  // namespace qv::db
 
 namespace qv::report::engine {
@@ -144,8 +145,9 @@ std::optional<GroupedRead> planGrouped(const ReportTemplate& t, const Read& plan
                                        db::Database& database, const ReadSource& in,
                                        const db::Statement& select);
 
-// The function the grouped read adds a group's values up with (on each connection it reads).
-void registerGroupTotals(sqlite3* db);
+// The grouped read prepared, the function it adds a group's values up with made on the
+// connection when it has none; an empty statement when it cannot be prepared.
+db::Statement prepareGrouped(sqlite3* db, const std::string& sql);
 // A group's sum as the grouped read gives it in column i: false when it is not exact (its
 // doubles would depend on the order of the rows).
 bool groupTotalOf(sqlite3_stmt* s, int i, TotalState& total);

@@ -271,6 +271,8 @@ TEST(GroupedRead, PrintsThePagesEveryRowPrints) {
     EXPECT_FALSE(every.rowsGrouped) << c.what;
     const std::string a = pagesOf(grouped), b = pagesOf(every);
     EXPECT_TRUE(a == b) << c.what << ", " << firstDifference(a, b);
+    // Once more on the same connection, which has the grouped read's function by now.
+    EXPECT_EQ(pagesOf(reportOf(c, *database, false)), a) << c.what;
   }
 }
 
@@ -302,6 +304,31 @@ TEST(GroupedRead, SumsTheFiguresExactly) {
        })
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   EXPECT_EQ(m.recordCount, 22);
+}
+
+// A formula that fails in a group's footer fails as it does when every row is read: the same
+// message, line and record.
+TEST(GroupedRead, AFormulaThatFailsNamesTheSameRecord) {
+  qv::test::TempDir dir;
+  auto database = booksOf(dir);
+  const Case c{"a division by zero in the group Unpaid",
+               QStringLiteral("Source : Details\n"
+                              "Formula Title = ''\n"
+                              "Group : {Details.Group}\n"
+                              "Section Detail suppress\n"
+                              "Section GroupFooter1 height=240\n"
+                              "  field x=0 w=2000 : 1 / (Len({Details.Group}) - 6)\n"),
+               "",
+               "",
+               {},
+               true};
+  const auto grouped = testing::failureOf([&] { reportOf(c, *database, false); });
+  const auto every = testing::failureOf([&] { reportOf(c, *database, true); });
+  EXPECT_EQ(grouped.number, err::FormulaError);
+  // Its footer reads the group's last row: the 20th, after the Null, empty, apple, Checking
+  // and Savings groups' 18.
+  EXPECT_NE(grouped.description.find("(record 20)"), std::string::npos) << grouped.description;
+  EXPECT_EQ(grouped.description, every.description);
 }
 
 // What the engine cannot add up as the layout does falls back to reading every row, and prints
