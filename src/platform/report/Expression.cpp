@@ -141,6 +141,130 @@ class Lexer {
   qsizetype i_ = 0;
 };
 
+// ---------------------------------------------------------------- operators
+
+// The operator or function of a node, resolved from its name once, when it is parsed, so that
+// a formula worked for every row compares no names.
+enum OpCode : unsigned char {
+  kUnresolved,
+  kAnd,
+  kOr,
+  kNot,
+  kNegate,
+  kPlusSign,
+  kEq,
+  kNe,
+  kLt,
+  kGt,
+  kLe,
+  kGe,
+  kJoin,
+  kAdd,
+  kSub,
+  kMul,
+  kDiv,
+  kWhole,
+  kMod,
+  kPageNumber,
+  kTotalPageCount,
+  kRecordNumber,
+  kPrintDate,
+  kPrintTime,
+  kDate,
+  kDateSerial,
+  kYear,
+  kMonth,
+  kDay,
+  kDateAdd,
+  kMonthName,
+  kToText,
+  kToNumber,
+  kLeft,
+  kRight,
+  kMid,
+  kLen,
+  kTrim,
+  kLTrim,
+  kRTrim,
+  kUCase,
+  kLCase,
+  kSpace,
+  kAbs,
+  kRound,
+  kInt,
+  kTruncate,
+  kIsNull,
+  kIIf,
+  kAmountInWords,
+  kUnknown
+};
+
+unsigned char resolveOp(ExprNode::Kind kind, const QString& name) {
+  struct Named {
+    const char* name;
+    OpCode op;
+  };
+  static const Named unary[] = {{"not", kNot}, {"-", kNegate}, {"+", kPlusSign}};
+  static const Named binary[] = {{"and", kAnd}, {"or", kOr},    {"=", kEq},   {"<>", kNe},
+                                 {"<", kLt},    {">", kGt},     {"<=", kLe},  {">=", kGe},
+                                 {"&", kJoin},  {"+", kAdd},    {"-", kSub},  {"*", kMul},
+                                 {"/", kDiv},   {"\\", kWhole}, {"mod", kMod}};
+  static const Named calls[] = {{"pagenumber", kPageNumber},
+                                {"totalpagecount", kTotalPageCount},
+                                {"recordnumber", kRecordNumber},
+                                {"printdate", kPrintDate},
+                                {"currentdate", kPrintDate},
+                                {"printtime", kPrintTime},
+                                {"date", kDate},
+                                {"dateserial", kDateSerial},
+                                {"year", kYear},
+                                {"month", kMonth},
+                                {"day", kDay},
+                                {"dateadd", kDateAdd},
+                                {"monthname", kMonthName},
+                                {"totext", kToText},
+                                {"format", kToText},
+                                {"tonumber", kToNumber},
+                                {"val", kToNumber},
+                                {"left", kLeft},
+                                {"right", kRight},
+                                {"mid", kMid},
+                                {"len", kLen},
+                                {"trim", kTrim},
+                                {"ltrim", kLTrim},
+                                {"rtrim", kRTrim},
+                                {"ucase", kUCase},
+                                {"uppercase", kUCase},
+                                {"lcase", kLCase},
+                                {"lowercase", kLCase},
+                                {"space", kSpace},
+                                {"abs", kAbs},
+                                {"round", kRound},
+                                {"int", kInt},
+                                {"truncate", kTruncate},
+                                {"isnull", kIsNull},
+                                {"iif", kIIf},
+                                {"amountinwords", kAmountInWords}};
+  auto find = [&](const auto& table) {
+    for (const Named& n : table)
+      if (name == QLatin1String(n.name)) return static_cast<unsigned char>(n.op);
+    return static_cast<unsigned char>(kUnknown);
+  };
+  switch (kind) {
+    case ExprNode::Kind::Unary:
+      return find(unary);
+    case ExprNode::Kind::Binary:
+      return find(binary);
+    case ExprNode::Kind::Call:
+      return find(calls);
+    default:
+      return kUnresolved;
+  }
+}
+
+// A node made by the parser carries its code; any other is resolved here.
+unsigned char opOf(const ExprNode& n) { return n.op ? n.op : resolveOp(n.kind, n.name); }
+
 // ---------------------------------------------------------------- parser
 
 bool isWord(const Token& t, const char* word) {
@@ -209,6 +333,7 @@ class Parser {
     n->kind = kind;
     n->position = position;
     n->name = std::move(name);
+    n->op = resolveOp(kind, n->name);
     return n;
   }
   ExprPtr binary(const Token& at, const QString& op, ExprPtr a, ExprPtr b) {
@@ -462,9 +587,8 @@ double roundTo(double v, int places) {
   return std::round(v * scale) / scale;
 }
 
-QString formatValueWith(const FormulaValue& v, const QString& format) {
-  if (format.isEmpty()) return v.toText();
-  const std::string f = format.toStdString();
+QString formatValueWith(const FormulaValue& v, std::string_view f) {
+  if (f.empty()) return v.toText();
   switch (v.kind) {
     case FormulaValue::Kind::Null:
       return {};
@@ -480,144 +604,176 @@ QString formatValueWith(const FormulaValue& v, const QString& format) {
 }
 
 FormulaValue call(const ExprNode& n, EvalEnv& env) {
-  const QString& f = n.name;
   auto arg = [&](size_t i) { return evaluate(*n.args[i], env); };
   auto num = [&](size_t i) { return arg(i).toNumber(); };
   auto text = [&](size_t i) { return arg(i).toText(); };
   auto whole = [&](size_t i) { return wholeNumber(n, num(i)); };
 
-  if (f == u"pagenumber") return FormulaValue::ofNumber(env.pageNumber());
-  if (f == u"totalpagecount") return FormulaValue::ofText(totalPageCountMark());
-  if (f == u"recordnumber") return FormulaValue::ofNumber(static_cast<double>(env.recordNumber()));
-  if (f == u"printdate" || f == u"currentdate")
-    return FormulaValue::ofDate(static_cast<double>(basic::Date::today().daySerial()));
-  if (f == u"printtime") return FormulaValue::ofDate(basic::Date::now().serial());
-  if (f == u"date" || f == u"dateserial") {
-    if (n.args.size() == 3) {
-      if (f == u"dateserial")
+  switch (opOf(n)) {
+    case kPageNumber:
+      return FormulaValue::ofNumber(env.pageNumber());
+    case kTotalPageCount:
+      return FormulaValue::ofText(totalPageCountMark());
+    case kRecordNumber:
+      return FormulaValue::ofNumber(static_cast<double>(env.recordNumber()));
+    case kPrintDate:
+      return FormulaValue::ofDate(static_cast<double>(basic::Date::today().daySerial()));
+    case kPrintTime:
+      return FormulaValue::ofDate(basic::Date::now().serial());
+    case kDateSerial:
+      if (n.args.size() == 3)
         return FormulaValue::ofDate(basic::DateSerial(whole(0), whole(1), whole(2)).serial());
-      return dateValue(n, whole(0), whole(1), whole(2));
+      [[fallthrough]];
+    case kDate: {
+      if (n.args.size() == 3) return dateValue(n, whole(0), whole(1), whole(2));
+      FormulaValue v = arg(0);
+      if (v.isNull()) return v;
+      basic::Date d = toDate(v);
+      if (!d.valid()) evalFail(n, QStringLiteral("\"%1\" is not a date").arg(v.toText()));
+      return FormulaValue::ofDate(static_cast<double>(d.dateOnly().daySerial()));
     }
-    FormulaValue v = arg(0);
-    if (v.isNull()) return v;
-    basic::Date d = toDate(v);
-    if (!d.valid()) evalFail(n, QStringLiteral("\"%1\" is not a date").arg(v.toText()));
-    return FormulaValue::ofDate(static_cast<double>(d.dateOnly().daySerial()));
-  }
-  if (f == u"year" || f == u"month" || f == u"day") {
-    FormulaValue v = arg(0);
-    if (v.isNull()) return v;
-    basic::Date d = toDate(v);
-    return FormulaValue::ofNumber(f == u"year" ? d.year : f == u"month" ? d.month : d.day);
-  }
-  if (f == u"dateadd") {
-    FormulaValue v = arg(2);
-    if (v.isNull()) return v;
-    try {
-      return FormulaValue::ofDate(
-          basic::DateAdd(text(0).toStdString(), num(1), toDate(v)).serial());
-    } catch (const std::invalid_argument&) {
-      evalFail(n, QStringLiteral("DateAdd: unknown interval \"%1\"").arg(text(0)));
+    case kYear:
+    case kMonth:
+    case kDay: {
+      FormulaValue v = arg(0);
+      if (v.isNull()) return v;
+      basic::Date d = toDate(v);
+      return FormulaValue::ofNumber(opOf(n) == kYear    ? d.year
+                                    : opOf(n) == kMonth ? d.month
+                                                        : d.day);
     }
+    case kDateAdd: {
+      FormulaValue v = arg(2);
+      if (v.isNull()) return v;
+      try {
+        return FormulaValue::ofDate(
+            basic::DateAdd(text(0).toStdString(), num(1), toDate(v)).serial());
+      } catch (const std::invalid_argument&) {
+        evalFail(n, QStringLiteral("DateAdd: unknown interval \"%1\"").arg(text(0)));
+      }
+    }
+    case kMonthName: {
+      const int m = whole(0);
+      if (m < 1 || m > 12) evalFail(n, QStringLiteral("MonthName: no month %1").arg(m));
+      const bool abbreviate = n.args.size() > 1 && arg(1).truth();
+      return FormulaValue::ofText(QString::fromStdString(basic::MonthName(m, abbreviate)));
+    }
+    case kToText: {
+      FormulaValue v = arg(0);
+      if (n.args.size() == 1) return FormulaValue::ofText(v.toText());
+      return FormulaValue::ofText(formatValueWith(v, text(1).toStdString()));
+    }
+    case kToNumber:
+      return FormulaValue::ofNumber(arg(0).toNumber());
+    case kLeft:
+      return FormulaValue::ofText(text(0).left(std::max(0, whole(1))));
+    case kRight:
+      return FormulaValue::ofText(text(0).right(std::max(0, whole(1))));
+    case kMid: {
+      const QString s = text(0);
+      const int start = whole(1);
+      if (start < 1) evalFail(n, QStringLiteral("Mid: the start must be 1 or more"));
+      const int length = n.args.size() > 2 ? std::max(0, whole(2)) : -1;
+      return FormulaValue::ofText(s.mid(start - 1, length));
+    }
+    case kLen:
+      return FormulaValue::ofNumber(static_cast<double>(text(0).size()));
+    case kTrim:
+      return FormulaValue::ofText(text(0).trimmed());
+    case kLTrim: {
+      QString s = text(0);
+      qsizetype i = 0;
+      while (i < s.size() && s[i] == u' ') ++i;
+      return FormulaValue::ofText(s.mid(i));
+    }
+    case kRTrim: {
+      QString s = text(0);
+      qsizetype i = s.size();
+      while (i > 0 && s[i - 1] == u' ') --i;
+      return FormulaValue::ofText(s.left(i));
+    }
+    case kUCase:
+      return FormulaValue::ofText(text(0).toUpper());
+    case kLCase:
+      return FormulaValue::ofText(text(0).toLower());
+    case kSpace:
+      return FormulaValue::ofText(QString(std::max(0, whole(0)), u' '));
+    case kAbs:
+      return FormulaValue::ofNumber(std::fabs(num(0)));
+    case kRound:
+      return FormulaValue::ofNumber(roundTo(num(0), n.args.size() > 1 ? whole(1) : 0));
+    case kInt:
+      return FormulaValue::ofNumber(std::floor(num(0)));
+    case kTruncate:
+      return FormulaValue::ofNumber(std::trunc(num(0)));
+    case kIsNull:
+      return FormulaValue::ofBool(arg(0).isNull());
+    case kIIf:
+      return arg(0).truth() ? arg(1) : arg(2);
+    case kAmountInWords:
+      return FormulaValue::ofText(amountInWords(num(0)));
+    default:
+      break;
   }
-  if (f == u"monthname") {
-    const int m = whole(0);
-    if (m < 1 || m > 12) evalFail(n, QStringLiteral("MonthName: no month %1").arg(m));
-    const bool abbreviate = n.args.size() > 1 && arg(1).truth();
-    return FormulaValue::ofText(QString::fromStdString(basic::MonthName(m, abbreviate)));
-  }
-  if (f == u"totext" || f == u"format") {
-    FormulaValue v = arg(0);
-    if (n.args.size() == 1) return FormulaValue::ofText(v.toText());
-    return FormulaValue::ofText(formatValueWith(v, text(1)));
-  }
-  if (f == u"tonumber" || f == u"val") {
-    FormulaValue v = arg(0);
-    return FormulaValue::ofNumber(v.toNumber());
-  }
-  if (f == u"left") return FormulaValue::ofText(text(0).left(std::max(0, whole(1))));
-  if (f == u"right") return FormulaValue::ofText(text(0).right(std::max(0, whole(1))));
-  if (f == u"mid") {
-    const QString s = text(0);
-    const int start = whole(1);
-    if (start < 1) evalFail(n, QStringLiteral("Mid: the start must be 1 or more"));
-    const int length = n.args.size() > 2 ? std::max(0, whole(2)) : -1;
-    return FormulaValue::ofText(s.mid(start - 1, length));
-  }
-  if (f == u"len") return FormulaValue::ofNumber(static_cast<double>(text(0).size()));
-  if (f == u"trim") return FormulaValue::ofText(text(0).trimmed());
-  if (f == u"ltrim") {
-    QString s = text(0);
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == u' ') ++i;
-    return FormulaValue::ofText(s.mid(i));
-  }
-  if (f == u"rtrim") {
-    QString s = text(0);
-    qsizetype i = s.size();
-    while (i > 0 && s[i - 1] == u' ') --i;
-    return FormulaValue::ofText(s.left(i));
-  }
-  if (f == u"ucase" || f == u"uppercase") return FormulaValue::ofText(text(0).toUpper());
-  if (f == u"lcase" || f == u"lowercase") return FormulaValue::ofText(text(0).toLower());
-  if (f == u"space") return FormulaValue::ofText(QString(std::max(0, whole(0)), u' '));
-  if (f == u"abs") return FormulaValue::ofNumber(std::fabs(num(0)));
-  if (f == u"round")
-    return FormulaValue::ofNumber(roundTo(num(0), n.args.size() > 1 ? whole(1) : 0));
-  if (f == u"int") return FormulaValue::ofNumber(std::floor(num(0)));
-  if (f == u"truncate") return FormulaValue::ofNumber(std::trunc(num(0)));
-  if (f == u"isnull") return FormulaValue::ofBool(arg(0).isNull());
-  if (f == u"iif") return arg(0).truth() ? arg(1) : arg(2);
-  if (f == u"amountinwords") return FormulaValue::ofText(amountInWords(num(0)));
-  evalFail(n, QStringLiteral("unknown function \"%1\"").arg(f));
+  evalFail(n, QStringLiteral("unknown function \"%1\"").arg(n.name));
 }
 
-bool compareOp(const QString& op, int c) {
-  if (op == u"=") return c == 0;
-  if (op == u"<>") return c != 0;
-  if (op == u"<") return c < 0;
-  if (op == u">") return c > 0;
-  if (op == u"<=") return c <= 0;
-  return c >= 0;
+bool compareOp(unsigned char op, int c) {
+  switch (op) {
+    case kEq:
+      return c == 0;
+    case kNe:
+      return c != 0;
+    case kLt:
+      return c < 0;
+    case kGt:
+      return c > 0;
+    case kLe:
+      return c <= 0;
+    default:
+      return c >= 0;
+  }
 }
 
 FormulaValue binaryOp(const ExprNode& n, EvalEnv& env) {
-  const QString& op = n.name;
-  if (op == u"and") {
+  const unsigned char op = opOf(n);
+  if (op == kAnd) {
     if (!evaluate(*n.args[0], env).truth()) return FormulaValue::ofBool(false);
     return FormulaValue::ofBool(evaluate(*n.args[1], env).truth());
   }
-  if (op == u"or") {
+  if (op == kOr) {
     if (evaluate(*n.args[0], env).truth()) return FormulaValue::ofBool(true);
     return FormulaValue::ofBool(evaluate(*n.args[1], env).truth());
   }
   FormulaValue a = evaluate(*n.args[0], env);
   FormulaValue b = evaluate(*n.args[1], env);
   using K = FormulaValue::Kind;
-  if (op.size() <= 2 &&
-      (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=")) {
+  if (op >= kEq && op <= kGe) {
     if (a.isNull() || b.isNull()) return FormulaValue::ofBool(false);
     return FormulaValue::ofBool(compareOp(op, FormulaValue::compare(a, b)));
   }
-  if (op == u"&") return FormulaValue::ofText(a.toText() + b.toText());
-  if (op == u"+" && (a.kind == K::Text || b.kind == K::Text))
+  if (op == kJoin) return FormulaValue::ofText(a.toText() + b.toText());
+  if (op == kAdd && (a.kind == K::Text || b.kind == K::Text))
     return FormulaValue::ofText(a.toText() + b.toText());
   const double x = a.toNumber(), y = b.toNumber();
   // Figures add and subtract exactly (a total less its parts is zero, not a remainder).
-  if (op == u"+") {
-    if (a.kind == K::Date || b.kind == K::Date) return FormulaValue::ofDate(x + y);
-    return FormulaValue::ofNumber(basic::money::addFigures(x, y));
+  switch (op) {
+    case kAdd:
+      if (a.kind == K::Date || b.kind == K::Date) return FormulaValue::ofDate(x + y);
+      return FormulaValue::ofNumber(basic::money::addFigures(x, y));
+    case kSub:
+      if (a.kind == K::Date && b.kind != K::Date) return FormulaValue::ofDate(x - y);
+      return FormulaValue::ofNumber(basic::money::addFigures(x, -y));
+    case kMul:
+      return FormulaValue::ofNumber(x * y);
+    default:
+      break;
   }
-  if (op == u"-") {
-    if (a.kind == K::Date && b.kind != K::Date) return FormulaValue::ofDate(x - y);
-    return FormulaValue::ofNumber(basic::money::addFigures(x, -y));
-  }
-  if (op == u"*") return FormulaValue::ofNumber(x * y);
   if (y == 0) evalFail(n, QStringLiteral("division by zero"));
-  if (op == u"/") return FormulaValue::ofNumber(x / y);
+  if (op == kDiv) return FormulaValue::ofNumber(x / y);
   const double ix = std::trunc(std::round(x)), iy = std::trunc(std::round(y));
   if (iy == 0) evalFail(n, QStringLiteral("division by zero"));
-  if (op == u"\\") return FormulaValue::ofNumber(std::trunc(ix / iy));
+  if (op == kWhole) return FormulaValue::ofNumber(std::trunc(ix / iy));
   return FormulaValue::ofNumber(std::fmod(ix, iy));  // mod
 }
 
@@ -894,8 +1050,9 @@ FormulaValue evaluate(const ExprNode& n, EvalEnv& env) {
       return env.total(n.index);
     case ExprNode::Kind::Unary: {
       FormulaValue v = evaluate(*n.args[0], env);
-      if (n.name == u"not") return FormulaValue::ofBool(!v.truth());
-      if (n.name == u"-") return FormulaValue::ofNumber(-v.toNumber());
+      const unsigned char op = opOf(n);
+      if (op == kNot) return FormulaValue::ofBool(!v.truth());
+      if (op == kNegate) return FormulaValue::ofNumber(-v.toNumber());
       return v.kind == FormulaValue::Kind::Text ? FormulaValue::ofNumber(v.toNumber()) : v;
     }
     case ExprNode::Kind::If:
@@ -909,7 +1066,21 @@ FormulaValue evaluate(const ExprNode& n, EvalEnv& env) {
   return {};
 }
 
+bool isTotalPageCountCall(const ExprNode& n) {
+  return n.kind == ExprNode::Kind::Call && opOf(n) == kTotalPageCount;
+}
+
+bool isMomentCall(const ExprNode& n) {
+  if (n.kind != ExprNode::Kind::Call) return false;
+  const unsigned char op = opOf(n);
+  return op == kPageNumber || op == kRecordNumber || op == kPrintDate || op == kPrintTime;
+}
+
 QString formatFormulaValue(const FormulaValue& value, const QString& format) {
+  return formatValueWith(value, format.toStdString());
+}
+
+QString formatFormulaValue(const FormulaValue& value, std::string_view format) {
   return formatValueWith(value, format);
 }
 

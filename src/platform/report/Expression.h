@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/Value.h"
@@ -29,11 +30,12 @@ struct ExprNode {
   enum class Kind { Literal, Field, Formula, Total, Unary, Binary, If, Call };
   Kind kind = Kind::Literal;
   int position = 1;
-  FormulaValue value;  // Literal
-  QString table;       // Field: the table part of {Table.Field}
-  QString name;        // Field: the field; Formula, Total: the name; Call: the function (lower
-                       // case); Unary, Binary: the operator ("and", "or", "not", "+", "<=", ...)
-  int index = -1;      // the field's column, the formula's or total's number, once bound
+  FormulaValue value;    // Literal
+  QString table;         // Field: the table part of {Table.Field}
+  QString name;          // Field: the field; Formula, Total: the name; Call: the function (lower
+                         // case); Unary, Binary: the operator ("and", "or", "not", "+", "<=", ...)
+  int index = -1;        // the field's column, the formula's or total's number, once bound
+  unsigned char op = 0;  // Unary, Binary, Call: the operator or function, resolved when parsed
   std::vector<std::unique_ptr<ExprNode>> args;
 };
 using ExprPtr = std::unique_ptr<ExprNode>;
@@ -65,9 +67,16 @@ QString totalPageCountMark();
 
 FormulaValue evaluate(const ExprNode& node, EvalEnv& env);
 
+// Whether a call gives the moment's value rather than one of its arguments': the page or record
+// number, the date or time of printing.
+bool isMomentCall(const ExprNode& node);
+// Whether a node is TotalPageCount (whose text is the mark above).
+bool isTotalPageCountCall(const ExprNode& node);
+
 // A value shown through a number or date format ("#0.00", "mm/dd/yyyy"); an empty format
 // gives the default form.
 QString formatFormulaValue(const FormulaValue& value, const QString& format);
+QString formatFormulaValue(const FormulaValue& value, std::string_view format);
 
 // What a selection condition is translated against: the SQL name of a field's column and the
 // parsed formula behind {@Name}.

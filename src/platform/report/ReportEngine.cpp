@@ -19,7 +19,79 @@ using namespace engine;
 
 namespace {
 
-enum class ColumnKind { Plain, Date, Bool };
+// Summary objects keep their own totals, reset where their section repeats.
+void addSummaryTotals(ReportTemplate& t) {
+  for (TemplateSection& s : t.sections) {
+    for (TemplateObject& o : s.objects) {
+      if (o.kind != TemplateObject::Kind::Summary || o.total >= 0) continue;
+      TemplateTotal total;
+      total.kind = o.summary;
+      total.line = o.line;
+      total.expr = std::move(o.expr);
+      if (s.kind == K::GroupHeader || s.kind == K::GroupFooter)
+        total.resetLevel = s.level;
+      else if (s.kind == K::PageHeader || s.kind == K::PageFooter)
+        total.resetLevel = -1;
+      o.total = static_cast<int>(t.totals.size());
+      t.totals.push_back(std::move(total));
+    }
+  }
+}
+
+// The report made from the engine's groups (see planGrouped), or null when they cannot stand
+// for the rows: the report is then made from every row.
+std::shared_ptr<ReportModel> groupedReport(const ReportTemplate& tpl, db::Database& database,
+                                           const ReadSource& in, const Read& plan,
+                                           const db::Statement& select,
+                                           std::shared_ptr<ReportModel> model) {
+  const std::optional<GroupedRead> g = planGrouped(tpl, plan, database, in, select);
+  if (!g) return nullptr;
+  Rows rows;
+  rows.width = g->keys;
+  GroupedRows grouped;
+  grouped.width = tpl.totals.size();
+  long long count = 0;
+  try {
+    db::Statement read = prepareGrouped(database.handle(), g->sql);
+    if (!read) return nullptr;
+    read.bind(plan.params);
+    std::vector<LastText> last(g->keys);
+    const int counted = static_cast<int>(g->keys);
+    int rc;
+    while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+      const long long rowsOfGroup = sqlite3_column_int64(read.get(), counted);
+      if (rowsOfGroup == 0) continue;  // no groups and no rows: the one row of no rows
+      std::vector<FormulaValue>& block = rows.next();
+      for (size_t c = 0; c < g->keys; ++c)
+        block.push_back(readValue(sqlite3_column_value(read.get(), static_cast<int>(c)),
+                                  g->keyKinds[c], last[c]));
+      grouped.counts.push_back(rowsOfGroup);
+      count += rowsOfGroup;
+      for (size_t k = 0; k < tpl.totals.size(); ++k) {
+        TotalState state;
+        state.kind = tpl.totals[k].kind;
+        const int at = g->totalAt[k];
+        if (g->counted[k]) {
+          state.count = sqlite3_column_int64(read.get(), at);
+        } else if (!groupTotalOf(read.get(), at, state)) {
+          return nullptr;
+        }
+        grouped.totals.push_back(std::move(state));
+      }
+    }
+    if (rc != SQLITE_DONE) return nullptr;
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+  model->recordCount = count;
+  if (!layOut(tpl, rows, g->slotOf, plan.presorted, *model, &grouped)) return nullptr;
+  model->rowsGrouped = true;
+  return model;
+}
+
+}  // namespace
+
+namespace engine {
 
 ColumnKind kindOfDeclared(const char* decl) {
   const QString d = decl ? QString::fromUtf8(decl).toUpper() : QString();
@@ -28,7 +100,6 @@ ColumnKind kindOfDeclared(const char* decl) {
   return ColumnKind::Plain;
 }
 
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" as a day serial; false for any other text.
 bool isoSerial(const unsigned char* t, int n, double& serial) {
   auto digits = [&](int at, int count, int& out) {
     out = 0;
@@ -50,26 +121,19 @@ bool isoSerial(const unsigned char* t, int n, double& serial) {
   return true;
 }
 
-// The last text read in a column: a text the row before held too (a group's or an account's
-// name, read in its order) is shared with it rather than made again.
-struct LastText {
-  std::string bytes;
-  QString text;
-};
-
-FormulaValue readColumn(sqlite3_stmt* s, int i, ColumnKind kind, LastText& last) {
-  switch (sqlite3_column_type(s, i)) {
+FormulaValue readValue(sqlite3_value* v, ColumnKind kind, LastText& last) {
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
       return {};
     case SQLITE_INTEGER:
-      if (kind == ColumnKind::Bool) return FormulaValue::ofBool(sqlite3_column_int64(s, i) != 0);
-      return FormulaValue::ofNumber(static_cast<double>(sqlite3_column_int64(s, i)));
+      if (kind == ColumnKind::Bool) return FormulaValue::ofBool(sqlite3_value_int64(v) != 0);
+      return FormulaValue::ofNumber(static_cast<double>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-      if (kind == ColumnKind::Date) return FormulaValue::ofDate(sqlite3_column_double(s, i));
-      return FormulaValue::ofNumber(sqlite3_column_double(s, i));
+      if (kind == ColumnKind::Date) return FormulaValue::ofDate(sqlite3_value_double(v));
+      return FormulaValue::ofNumber(sqlite3_value_double(v));
     default: {
-      const unsigned char* t = sqlite3_column_text(s, i);
-      const int n = sqlite3_column_bytes(s, i);
+      const unsigned char* t = sqlite3_value_text(v);
+      const int n = sqlite3_value_bytes(v);
       double serial = 0;
       if (kind == ColumnKind::Date && isoSerial(t, n, serial)) return FormulaValue::ofDate(serial);
       const std::string_view bytes(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
@@ -82,26 +146,7 @@ FormulaValue readColumn(sqlite3_stmt* s, int i, ColumnKind kind, LastText& last)
   }
 }
 
-// Summary objects keep their own totals, reset where their section repeats.
-void addSummaryTotals(ReportTemplate& t) {
-  for (TemplateSection& s : t.sections) {
-    for (TemplateObject& o : s.objects) {
-      if (o.kind != TemplateObject::Kind::Summary || o.total >= 0) continue;
-      TemplateTotal total;
-      total.kind = o.summary;
-      total.line = o.line;
-      total.expr = std::move(o.expr);
-      if (s.kind == K::GroupHeader || s.kind == K::GroupFooter)
-        total.resetLevel = s.level;
-      else if (s.kind == K::PageHeader || s.kind == K::PageFooter)
-        total.resetLevel = -1;
-      o.total = static_cast<int>(t.totals.size());
-      t.totals.push_back(std::move(total));
-    }
-  }
-}
-
-}  // namespace
+}  // namespace engine
 
 PassedFormula parsePassedFormula(int slot, const QString& text) {
   static const QRegularExpression form(QStringLiteral("^\\s*([A-Za-z0-9_]+)\\s*=\\s*(.*?)\\s*$"),
@@ -205,17 +250,27 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
     }
   }
 
-  auto model = std::make_shared<ReportModel>();
-  model->templateName = tpl.fileName;
-  model->title = tpl.title;
-  model->pageWidth = tpl.pageWidth;
-  model->pageHeight = tpl.pageHeight;
-  model->landscape = tpl.landscape;
-  model->marginLeft = tpl.marginLeft;
-  model->marginTop = tpl.marginTop;
-  model->marginRight = tpl.marginRight;
-  model->marginBottom = tpl.marginBottom;
+  auto newModel = [&] {
+    auto model = std::make_shared<ReportModel>();
+    model->templateName = tpl.fileName;
+    model->title = tpl.title;
+    model->pageWidth = tpl.pageWidth;
+    model->pageHeight = tpl.pageHeight;
+    model->landscape = tpl.landscape;
+    model->marginLeft = tpl.marginLeft;
+    model->marginTop = tpl.marginTop;
+    model->marginRight = tpl.marginRight;
+    model->marginBottom = tpl.marginBottom;
+    return model;
+  };
 
+  // A report that prints only its groups' keys and totals has the engine group and add up its
+  // rows; where the groups cannot stand for their rows, every row is read as below.
+  if (select && !input.everyRow) {
+    if (auto model = groupedReport(tpl, *database, in, plan, select, newModel())) return model;
+  }
+
+  auto model = newModel();
   Rows rows;
   rows.width = plan.read.size();
   if (select) {
@@ -231,8 +286,8 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
       while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         std::vector<FormulaValue>& block = rows.next();
         for (int c = 0; c < width; ++c)
-          block.push_back(readColumn(select.get(), c, kinds[static_cast<size_t>(c)],
-                                     last[static_cast<size_t>(c)]));
+          block.push_back(readValue(sqlite3_column_value(select.get(), c),
+                                    kinds[static_cast<size_t>(c)], last[static_cast<size_t>(c)]));
       }
       if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(database->handle()));
     } catch (const std::runtime_error& e) {

@@ -29,12 +29,16 @@ struct ReportInput {
   std::vector<db::Value> recordSourceParams;
   std::map<int, QString> formulas;  // by slot
   QString selectionFormula;
+  // Every row read and laid out, also where the engine could group them (for the tests that
+  // hold the two reads' pages to each other).
+  bool everyRow = false;
 };
 
 // Builds the finished report of a template over the rows of a database: the rows are read in
 // one statement (one consistent view of the file), the selection formula and the template's
-// filters become one bound SQL condition. Throws ReportError (20515 formulas, 20599 data).
-// The template's formulas are bound to the rows in place.
+// filters become one bound SQL condition. A report that prints no row and, of its groups, only
+// their keys and totals reads one row per group, the engine adding up each group's rows. Throws
+// ReportError (20515 formulas, 20599 data). The template's formulas are bound to the rows in place.
 std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* database,
                                          const ReportInput& input);
 

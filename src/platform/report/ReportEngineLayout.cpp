@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/basic/Money.h"
+#include "platform/report/ReportTotals.h"
 
 // The layout of a report's rows on pages: sections, groups, page breaks and totals.
 
@@ -16,116 +16,24 @@ namespace qv::report::engine {
 
 namespace {
 
-// A sum kept as the exact sum of the decimal figures its numbers show (to fifteen digits), so
-// that a running total of amounts never drifts from the sum of what each row shows. A number
-// that is no such figure of at most eight places (a third) leaves the sum to the doubles.
-class DecimalSum {
- public:
-  void reset() { *this = DecimalSum(); }
-  void add(double v) {
-    doubles_ += v;
-    if (!exact_ || v == 0) return;
-    std::int64_t units = 0;
-    int places = 0;
-    if (!figureOf(v, units, places)) {
-      exact_ = false;
-      return;
-    }
-    if (places > places_) {
-      units_ *= qv::basic::money::pow10(places - places_);
-      places_ = places;
-    }
-    units_ += static_cast<__int128>(units) * qv::basic::money::pow10(places_ - places);
-    // Far beyond any figure: the doubles carry on.
-    if (units_ > kLimit || units_ < -kLimit) exact_ = false;
-  }
-  double value() const {
-    if (!exact_) return doubles_;
-    if (units_ > -kExactDouble && units_ < kExactDouble)
-      return static_cast<double>(static_cast<std::int64_t>(units_)) /
-             static_cast<double>(qv::basic::money::pow10(places_));
-    // The nearest double to the decimal figure, through its text.
-    const bool negative = units_ < 0;
-    __int128 magnitude = negative ? -units_ : units_;
-    std::string digits;
-    for (; magnitude > 0; magnitude /= 10)
-      digits.insert(digits.begin(), char('0' + magnitude % 10));
-    return std::strtod(((negative ? "-" : "") + digits + "e-" + std::to_string(places_)).c_str(),
-                       nullptr);
-  }
-
- private:
-  static constexpr __int128 kLimit = static_cast<__int128>(1) << 100;
-  static constexpr __int128 kExactDouble = static_cast<__int128>(1) << 53;
-
-  // The figure v is the nearest double to: units of 10^-places, the fewest places that give it.
-  static bool figureOf(double v, std::int64_t& units, int& places) {
-    for (places = 0; places <= 8; ++places) {
-      const double scale = static_cast<double>(qv::basic::money::pow10(places));
-      const double scaled = v * scale;
-      if (!(std::fabs(scaled) <= static_cast<double>(qv::basic::money::MaxUnits))) return false;
-      units = std::llround(scaled);
-      if (static_cast<double>(units) / scale == v) return true;
-    }
-    return false;
-  }
-
-  __int128 units_ = 0;
-  int places_ = 0;
-  bool exact_ = true;
-  double doubles_ = 0;
-};
-
-struct TotalState {
-  SummaryKind kind = SummaryKind::Sum;
-  DecimalSum sum;
-  long long count = 0;
-  FormulaValue low, high;
-
-  void reset() {
-    sum.reset();
-    count = 0;
-    low = high = FormulaValue();
-  }
-  void add(const FormulaValue& v) {
-    if (v.isNull()) return;
-    ++count;
-    if (kind == SummaryKind::Sum || kind == SummaryKind::Average) {
-      sum.add(v.toNumber());
-    } else if (kind == SummaryKind::Minimum) {
-      if (low.isNull() || FormulaValue::compare(v, low) < 0) low = v;
-    } else if (kind == SummaryKind::Maximum) {
-      if (high.isNull() || FormulaValue::compare(v, high) > 0) high = v;
-    }
-  }
-  FormulaValue value() const {
-    switch (kind) {
-      case SummaryKind::Sum:
-        return FormulaValue::ofNumber(sum.value());
-      case SummaryKind::Count:
-        return FormulaValue::ofNumber(static_cast<double>(count));
-      case SummaryKind::Average:
-        return count ? FormulaValue::ofNumber(sum.value() / static_cast<double>(count))
-                     : FormulaValue();
-      case SummaryKind::Minimum:
-        return low;
-      case SummaryKind::Maximum:
-        return high;
-    }
-    return {};
-  }
-};
-
 bool sameFont(const ReportFont& a, const ReportFont& b) {
   return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic;
 }
 
 // Lays the rows out on pages.
 class Layout : public EvalEnv {
+  // An object's font, its format as the formatting reads it, the dates it has shown.
+  struct ObjectPlan {
+    int font = 0;
+    std::string format;
+    bool pageCount = false;  // its text may hold the page count's mark
+    std::unordered_map<double, QString> datesShown;
+  };
+
  public:
   Layout(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
-         ReportModel& model)
-      : t_(t), rows_(rows), slotOf_(slotOf), m_(model) {
+         ReportModel& model, const GroupedRows* grouped)
+      : t_(t), rows_(rows), slotOf_(slotOf), m_(model), grouped_(grouped) {
     for (size_t i = 0; i < t.sections.size(); ++i) {
       const TemplateSection& s = t.sections[i];
       switch (s.kind) {
@@ -155,25 +63,43 @@ class Layout : public EvalEnv {
       if (s.kind == K::GroupHeader) gh_[static_cast<size_t>(s.level)].push_back(&s);
       if (s.kind == K::GroupFooter) gf_[static_cast<size_t>(s.level)].push_back(&s);
     }
-    for (const TemplateSection& s : t.sections) {
-      for (const TemplateObject& o : s.objects) {
+    // What each object needs of its own for every row it is printed in, found once.
+    plans_.resize(t.sections.size());
+    for (size_t si = 0; si < t.sections.size(); ++si) {
+      for (const TemplateObject& o : t.sections[si].objects) {
         size_t i = 0;
         while (i < m_.fonts.size() && !sameFont(m_.fonts[i], o.font)) ++i;
         if (i == m_.fonts.size()) m_.fonts.push_back(o.font);
-        fontIndex_[&o] = static_cast<int>(i);
+        plans_[si].push_back({static_cast<int>(i),
+                              o.format.toStdString(),
+                              o.kind == TemplateObject::Kind::Field && namesPageCount(*o.expr),
+                              {}});
       }
     }
+    kept_.resize(t.formulas.size());
+    for (size_t i = 0; i < t.formulas.size(); ++i) dependsOf(i);
     totals_.resize(t.totals.size());
     for (size_t i = 0; i < t.totals.size(); ++i) totals_[i].kind = t.totals[i].kind;
     bodyLimit_ = m_.pageHeight - m_.marginBottom - pfHeight_;
   }
 
   FormulaValue field(int column) const override {
-    if (!row_) return {};
-    return row_[slotOf_[static_cast<size_t>(column)]];
+    const int slot = slotOf_[static_cast<size_t>(column)];
+    if (!row_ || slot < 0) return {};
+    return row_[slot];
   }
+  // A formula that reads nothing that changes is worked once; one that reads only the row's
+  // fields once a row (a register names its movement in five places).
   FormulaValue formula(int index) override {
-    return evaluate(*t_.formulas[static_cast<size_t>(index)].expr, *this);
+    const size_t i = static_cast<size_t>(index);
+    Kept& kept = kept_[i];
+    if (kept.depends == Depends::More) return evaluate(*t_.formulas[i].expr, *this);
+    if (!kept.valid || (kept.depends == Depends::Row && kept.row != row_)) {
+      kept.value = evaluate(*t_.formulas[i].expr, *this);
+      kept.row = row_;
+      kept.valid = true;
+    }
+    return kept.value;
   }
   FormulaValue total(int index) const override {
     return totals_[static_cast<size_t>(index)].value();
@@ -182,9 +108,11 @@ class Layout : public EvalEnv {
   long long recordNumber() const override { return recordNo_; }
 
   // The rows in the report's order: sorted by the groups' keys, then the sorts' (stable), unless
-  // the query has sorted them already. Keeps each row's group keys.
+  // the query has sorted them already. Keeps each row's group keys. Grouped rows are sorted by
+  // the groups' keys alone (a sort orders rows within a group).
   std::vector<size_t> order(bool presorted) {
-    const size_t keyCount = presorted ? t_.groups.size() : t_.groups.size() + t_.sorts.size();
+    const size_t keyCount =
+        presorted || grouped_ ? t_.groups.size() : t_.groups.size() + t_.sorts.size();
     std::vector<size_t> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     keyCount_ = keyCount;
@@ -200,17 +128,27 @@ class Layout : public EvalEnv {
         keys_[r * keyCount + k] = guarded(all[k]->line, *all[k]->expr);
     }
     row_ = nullptr;
-    if (presorted) return order;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    // Texts and other values in one key compare as texts and as numbers by turns, an order that
+    // only the rows' own sorting gives.
+    if (grouped_ && !presorted && mixesTextsAndValues()) servable_ = false;
+    auto before = [&](size_t a, size_t b) {
       for (size_t k = 0; k < keyCount; ++k) {
         int c = FormulaValue::compare(keys_[a * keyCount + k], keys_[b * keyCount + k]);
         if (all[k]->descending) c = -c;
         if (c) return c < 0;
       }
       return false;
-    });
+    };
+    // Rows that come in the report's order (a query sorted as the report sorts) stay as they
+    // are, as a stable sort would leave them.
+    if (!presorted && !std::is_sorted(order.begin(), order.end(), before))
+      std::stable_sort(order.begin(), order.end(), before);
+    if (grouped_) checkGroupsStandForTheirRows(order);
     return order;
   }
+
+  // False when the grouped rows could not stand for the rows (see layOut).
+  bool servable() const { return servable_; }
 
   void run(const std::vector<size_t>& order) {
     const size_t n = order.size();
@@ -233,17 +171,22 @@ class Layout : public EvalEnv {
         for (int level = groups_; level >= changed; --level) footer(level);
       }
       row_ = rows_[r];
-      recordNo_ = static_cast<long long>(i) + 1;
+      recordNo_ = grouped_ ? rowsBefore_ + 1 : static_cast<long long>(i) + 1;
       for (int level = changed; level <= groups_; ++level) {
         for (size_t k = 0; k < totals_.size(); ++k)
           if (t_.totals[k].resetLevel >= level) totals_[k].reset();
         for (const TemplateSection* s : gh_[static_cast<size_t>(level)]) placeBody(*s);
         openLevels_ = level;
       }
+      groupRow_ = r;
       accumulate(false);
       pagePending_ = true;
       for (const TemplateSection* s : detail_) placeBody(*s);
       if (pagePending_) accumulate(true);
+      if (grouped_) {
+        rowsBefore_ += grouped_->counts[r];
+        recordNo_ = rowsBefore_;
+      }
     }
     if (n)
       for (int level = groups_; level >= 1; --level) footer(level);
@@ -251,13 +194,67 @@ class Layout : public EvalEnv {
     endPage();
     const QString mark = totalPageCountMark();
     const QString count = QString::number(m_.pageCount());
-    for (ReportPage& p : m_.pages)
-      for (ReportBand& b : p.bands)
-        for (ReportItem& item : b.items)
-          if (item.text.contains(QChar(1))) item.text.replace(mark, count);
+    for (const Marked& at : marked_)
+      m_.pages[at.page].bands[at.band].items[at.item].text.replace(mark, count);
   }
 
  private:
+  // What a formula's value depends on: nothing that changes, the row, or more (totals, the page
+  // or record number, the clock).
+  enum class Depends : unsigned char { Nothing, Row, More };
+  struct Kept {
+    Depends depends = Depends::More;
+    bool known = false;
+    bool valid = false;
+    const FormulaValue* row = nullptr;
+    FormulaValue value;
+  };
+
+  Depends dependsOf(size_t formula) {
+    Kept& kept = kept_[formula];
+    if (kept.known) return kept.depends;
+    kept.known = true;  // a formula that names itself is refused before the layout
+    kept.depends = dependsOfNode(*t_.formulas[formula].expr);
+    return kept.depends;
+  }
+
+  // Whether a formula names TotalPageCount, itself or through the formulas it names.
+  bool namesPageCount(const ExprNode& n) {
+    if (isTotalPageCountCall(n)) return true;
+    if (n.kind == ExprNode::Kind::Formula && n.index >= 0) {
+      const size_t f = static_cast<size_t>(n.index);
+      if (pageCountOf_.empty()) pageCountOf_.assign(t_.formulas.size(), -1);
+      if (pageCountOf_[f] < 0) {
+        pageCountOf_[f] = 0;  // a formula that names itself is refused before the layout
+        pageCountOf_[f] = namesPageCount(*t_.formulas[f].expr) ? 1 : 0;
+      }
+      if (pageCountOf_[f] == 1) return true;
+    }
+    for (const auto& a : n.args)
+      if (namesPageCount(*a)) return true;
+    return false;
+  }
+
+  Depends dependsOfNode(const ExprNode& n) {
+    Depends d = Depends::Nothing;
+    switch (n.kind) {
+      case ExprNode::Kind::Field:
+        d = Depends::Row;
+        break;
+      case ExprNode::Kind::Total:
+        return Depends::More;
+      case ExprNode::Kind::Formula:
+        if (n.index < 0) return Depends::More;
+        d = dependsOf(static_cast<size_t>(n.index));
+        break;
+      default:
+        if (isMomentCall(n)) return Depends::More;
+        break;
+    }
+    for (const auto& a : n.args) d = std::max(d, dependsOfNode(*a));
+    return d;
+  }
+
   const FormulaValue& groupKey(size_t row, int level) const {
     return keys_[row * keyCount_ + static_cast<size_t>(level - 1)];
   }
@@ -274,13 +271,50 @@ class Layout : public EvalEnv {
     }
   }
 
+  // A row counts toward the totals (or a group's rows, added up already).
   void accumulate(bool pageTotals) {
     for (size_t k = 0; k < totals_.size(); ++k) {
       const TemplateTotal& total = t_.totals[k];
       if ((total.resetLevel == -1) != pageTotals) continue;
-      totals_[k].add(guarded(total.line, *total.expr));
+      if (grouped_) {
+        totals_[k].merge(grouped_->totals[groupRow_ * grouped_->width + k]);
+        if (!totals_[k].sum.exact()) servable_ = false;
+      } else {
+        totals_[k].add(guarded(total.line, *total.expr));
+      }
     }
     if (pageTotals) pagePending_ = false;
+  }
+
+  bool mixesTextsAndValues() const {
+    for (size_t k = 0; k < keyCount_; ++k) {
+      bool texts = false, values = false;
+      for (size_t r = 0; r < rows_.size(); ++r) {
+        const FormulaValue& v = keys_[r * keyCount_ + k];
+        if (v.kind == FormulaValue::Kind::Text)
+          texts = true;
+        else if (!v.isNull())
+          values = true;
+      }
+      if (texts && values) return true;
+    }
+    return false;
+  }
+
+  // Groups the report takes for one are one group of the read: every key of the one the same
+  // as the other's, down to its letters. Otherwise the key printed would be a row's.
+  void checkGroupsStandForTheirRows(const std::vector<size_t>& order) {
+    for (size_t i = 1; i < order.size(); ++i) {
+      for (int level = 1; level <= groups_; ++level) {
+        const FormulaValue& a = groupKey(order[i - 1], level);
+        const FormulaValue& b = groupKey(order[i], level);
+        if (FormulaValue::compare(a, b) != 0) break;
+        if (a.kind != b.kind || a.number != b.number || a.text != b.text) {
+          servable_ = false;
+          return;
+        }
+      }
+    }
   }
 
   void footer(int level) {
@@ -348,24 +382,30 @@ class Layout : public EvalEnv {
     band.top = top;
     band.height = s.height;
     band.items.reserve(s.objects.size());
-    for (const TemplateObject& o : s.objects) {
+    std::vector<ObjectPlan>& plans = plans_[static_cast<size_t>(&s - t_.sections.data())];
+    for (size_t oi = 0; oi < s.objects.size(); ++oi) {
+      const TemplateObject& o = s.objects[oi];
+      ObjectPlan& plan = plans[oi];
       if (o.suppressAlways || (o.suppress && guarded(o.line, *o.suppress).truth())) continue;
       ReportItem item;
       item.x = m_.marginLeft + o.x;
       item.y = top + o.y;
       item.width = o.width;
       item.height = o.height;
-      item.font = fontIndex_[&o];
+      item.font = plan.font;
       item.align = o.align;
       switch (o.kind) {
         case TemplateObject::Kind::Text:
           item.text = o.text;
           break;
         case TemplateObject::Kind::Field:
-          item.text = shown(o, guarded(o.line, *o.expr));
+          item.text = shown(o, plan, guarded(o.line, *o.expr));
+          if (plan.pageCount && item.text.contains(QChar(1)))
+            marked_.push_back(
+                {m_.pages.size() - 1, m_.pages.back().bands.size(), band.items.size()});
           break;
         case TemplateObject::Kind::Summary:
-          item.text = shown(o, totals_[static_cast<size_t>(o.total)].value());
+          item.text = shown(o, plan, totals_[static_cast<size_t>(o.total)].value());
           break;
         case TemplateObject::Kind::Line:
           item.kind = ReportItem::Kind::Line;
@@ -379,17 +419,17 @@ class Layout : public EvalEnv {
     m_.pages.back().bands.push_back(std::move(band));
   }
 
-  QString shown(const TemplateObject& o, const FormulaValue& v) {
+  QString shown(const TemplateObject& o, ObjectPlan& plan, const FormulaValue& v) {
     try {
       // A printed date is formatted once per field: a listing prints the same days again and
       // again.
-      if (v.kind == FormulaValue::Kind::Date && !o.format.isEmpty()) {
-        auto& days = datesShown_[&o];
+      if (v.kind == FormulaValue::Kind::Date && !plan.format.empty()) {
+        auto& days = plan.datesShown;
         if (const auto found = days.find(v.number); found != days.end()) return found->second;
         if (days.size() > 4096) days.clear();
-        return days.emplace(v.number, formatFormulaValue(v, o.format)).first->second;
+        return days.emplace(v.number, formatFormulaValue(v, plan.format)).first->second;
       }
-      return formatFormulaValue(v, o.format);
+      return formatFormulaValue(v, plan.format);
     } catch (const std::exception& e) {
       fail(err::FormulaError,
            QStringLiteral("%1, line %2: the format \"%3\" cannot show the value: %4")
@@ -414,22 +454,35 @@ class Layout : public EvalEnv {
   bool pagePending_ = false;
   int openLevels_ = 0;
   std::vector<TotalState> totals_;
+  std::vector<Kept> kept_;
+  std::vector<int> pageCountOf_;  // by formula: -1 not yet known, 0 or 1
+  // The items whose text holds the page count's mark, put in when every page is laid out.
+  struct Marked {
+    size_t page, band, item;
+  };
+  std::vector<Marked> marked_;
+  const GroupedRows* grouped_ = nullptr;
+  size_t groupRow_ = 0;
+  long long rowsBefore_ = 0;
+  bool servable_ = true;
   std::vector<FormulaValue> keys_;
   size_t keyCount_ = 0;
   const FormulaValue* row_ = nullptr;
   long long recordNo_ = 0;
-  std::map<const TemplateObject*, int> fontIndex_;
-  std::unordered_map<const TemplateObject*, std::unordered_map<double, QString>> datesShown_;
+  std::vector<std::vector<ObjectPlan>> plans_;  // section by section, object by object
   const FormulaValue* printedRow_ = nullptr;
   long long printedNo_ = 0;
 };
 
 }  // namespace
 
-void layOut(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
-            bool presorted, ReportModel& model) {
-  Layout layout(t, rows, slotOf, model);
-  layout.run(layout.order(presorted));
+bool layOut(const ReportTemplate& t, const Rows& rows, const std::vector<int>& slotOf,
+            bool presorted, ReportModel& model, const GroupedRows* grouped) {
+  Layout layout(t, rows, slotOf, model, grouped);
+  const std::vector<size_t> order = layout.order(presorted);
+  if (!layout.servable()) return false;
+  layout.run(order);
+  return layout.servable();
 }
 
 }  // namespace qv::report::engine

@@ -22,15 +22,6 @@ using namespace engine;
 
 namespace {
 
-std::string quoteName(const QString& name) {
-  std::string out = "\"";
-  for (char c : name.toStdString()) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 bool startsWithWord(const QString& text, const char* word) {
   const QString w = QLatin1String(word);
   return text.size() > w.size() && text.startsWith(w, Qt::CaseInsensitive) &&
@@ -41,12 +32,6 @@ bool isSelectText(const QString& source) {
   const QString s = source.trimmed();
   return startsWithWord(s, "select") || startsWithWord(s, "transform") ||
          startsWithWord(s, "parameters") || s.startsWith(u'(');
-}
-
-QString sourceName(const QString& source) {
-  QString s = source.trimmed();
-  if (s.size() >= 2 && s.startsWith(u'[') && s.endsWith(u']')) s = s.mid(1, s.size() - 2);
-  return s;
 }
 
 // Where a formula names a field.
@@ -171,6 +156,21 @@ QString linePlace(const ReportTemplate& t, int line) {
 }  // namespace
 
 namespace engine {
+
+std::string quoteName(const QString& name) {
+  std::string out = "\"";
+  for (char c : name.toStdString()) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+QString sourceName(const QString& source) {
+  QString s = source.trimmed();
+  if (s.size() >= 2 && s.startsWith(u'[') && s.endsWith(u']')) s = s.mid(1, s.size() - 2);
+  return s;
+}
 
 // What the template reads from: one SQLite SELECT text.
 std::string sourceSql(const ReportTemplate& t, db::Database& database, const QString& source) {
@@ -306,6 +306,7 @@ Read planRead(ReportTemplate& tpl, db::Database* database, ReadSource& in, Colum
   }
   sql += " FROM " + in.from;
   if (!condition.empty()) sql += " WHERE " + condition;
+  plan.where = condition;
   if (plan.presorted) {
     sql += " ORDER BY ";
     bool firstKey = true;

@@ -49,6 +49,7 @@ class ReportModel {
   std::vector<ReportFont> fonts;  // every font the items use, each once
   std::vector<ReportPage> pages;
   long long recordCount = 0;  // the rows the report read after selection
+  bool rowsGrouped = false;   // the engine added up the groups' rows (no row was printed)
 
   int pageCount() const { return static_cast<int>(pages.size()); }
   const ReportFont& fontOf(const ReportItem& item) const {
