@@ -38,6 +38,7 @@
 #include "BenchBooks.h"
 #include "BenchBudget.h"
 #include "BenchPosting.h"
+#include "BenchProgramFolder.h"
 #include "BenchTiming.h"
 #include "books/screens/AL.h"
 #include "books/screens/BooksScreens.h"
@@ -154,28 +155,6 @@ std::string cents(double v) {
 
 // --- the books, filled once --------------------------------------------------------------
 
-void copyFromProgram(const fs::path& dir, const std::string& from, const std::string& to) {
-  const fs::path target = dir / to;
-  fs::create_directories(target.parent_path());
-  fs::copy_file(fs::path(QV_PROGRAM_DIR) / from, target, fs::copy_options::overwrite_existing);
-}
-
-// A program folder as an installed program has it after its first run (every file the build
-// lays out, the first-run copies under their own names), Sample Farm the current company.
-void makeProgramFolder(const fs::path& dir) {
-  fs::remove_all(dir);
-  fs::create_directories(dir / "Sample Farm");
-  for (const auto& entry : fs::directory_iterator(QV_PROGRAM_DIR)) {
-    if (!entry.is_regular_file()) continue;
-    std::string name = entry.path().filename().string();
-    if (name == "QvAcct" || name == "QvBackup") continue;
-    if (name.size() > 1 && name[0] == '1') name = name.substr(1);
-    fs::copy_file(entry.path(), dir / name, fs::copy_options::overwrite_existing);
-  }
-  for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"})
-    copyFromProgram(dir, std::string("Sample Farm/2") + name, std::string("Sample Farm/") + name);
-}
-
 struct Outcome {
   double seconds = 0;
   double processorSeconds = 0;  // of what was timed
@@ -195,7 +174,7 @@ void fillBooks(int transactions) {
   std::printf("filling books of %d transactions (kept as %s)\n", transactions,
               kept.string().c_str());
   std::fflush(stdout);
-  makeProgramFolder(programDir());
+  qv::bench::installProgramFolder(programDir());
   const fs::path books = booksIn(programDir());
   const double s = seconds([&] {
     sqlite3* db = nullptr;
@@ -299,7 +278,7 @@ qv::bench::KeyedCents startUpRepairs(const fs::path& file) {
 // With `repairs`, the copy also holds rows the start-up repairs (blank entities, empty
 // enterprises and groups, reconciled marks of the old year 2040), as older books hold them.
 void freshBooks(int transactions, bool cached = false, bool repairs = false) {
-  makeProgramFolder(programDir());
+  qv::bench::installProgramFolder(programDir());
   const fs::path books = booksIn(programDir());
   fs::copy_file(keptBooks(transactions), books, fs::copy_options::overwrite_existing);
   if (repairs) {
