@@ -41,13 +41,7 @@ class DecimalSum {
       inexact_ = true;
       return;
     }
-    if (other.units_ == 0) return;
-    if (other.places_ > places_) {
-      units_ *= qv::basic::money::pow10(other.places_ - places_);
-      places_ = other.places_;
-    }
-    units_ += other.units_ * qv::basic::money::pow10(places_ - other.places_);
-    if (units_ > kLimit || units_ < -kLimit) inexact_ = true;
+    if (other.units_ != 0) addUnits(other.units_, other.places_);
   }
   bool exact() const { return !inexact_; }
   double value() const {
@@ -69,12 +63,12 @@ class DecimalSum {
   static constexpr __int128 kLimit = static_cast<__int128>(1) << 100;
   static constexpr __int128 kExactDouble = static_cast<__int128>(1) << 53;
 
-  void addUnits(std::int64_t units, int places) {
+  void addUnits(__int128 units, int places) {
     if (places > places_) {
       units_ *= qv::basic::money::pow10(places - places_);
       places_ = places;
     }
-    units_ += static_cast<__int128>(units) * qv::basic::money::pow10(places_ - places);
+    units_ += units * qv::basic::money::pow10(places_ - places);
     // Far beyond any figure: the doubles carry on.
     if (units_ > kLimit || units_ < -kLimit) inexact_ = true;
   }
