@@ -177,17 +177,8 @@ struct Figure {
     if (sqlite3_column_type(s, column) == SQLITE_NULL) return f;
     f.null = false;
     f.value = sqlite3_column_double(s, column);
-    if (f.value == 0) {
-      f.units = 0;
-      return f;
-    }
-    // The nearest double to a whole number of ten-thousandths is that number's figure; other
-    // doubles are told as the exact sum tells them.
-    const double scaled = std::nearbyint(f.value * 10000.0);
-    if (std::fabs(scaled) < 1e15 && scaled / 10000.0 == f.value)
-      f.units = static_cast<std::int64_t>(scaled);
-    else
-      f.units = qv::basic::money::exactUnitsOfDouble(f.value, ExactSum::kPlaces);
+    // Told as the exact sum tells a stored figure from any other double.
+    f.units = qv::basic::money::exactUnitsOfDouble(f.value, ExactSum::kPlaces);
     return f;
   }
   void addTo(ExactSum& sum) const {
@@ -282,10 +273,9 @@ std::vector<KeyTotals> keyTotals(qv::db::Database& books, const char* table, con
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     std::optional<std::string_view> part[4];
     for (int i = 0; i < 4; ++i) part[i] = textAt(s, i);
-    if (keys.empty() || !samePart(part[0], keys.back().key.part[0]) ||
-        !samePart(part[1], keys.back().key.part[1]) ||
-        !samePart(part[2], keys.back().key.part[2]) ||
-        !samePart(part[3], keys.back().key.part[3])) {
+    bool sameKey = !keys.empty();
+    for (int i = 0; i < 4 && sameKey; ++i) sameKey = samePart(part[i], keys.back().key.part[i]);
+    if (!sameKey) {
       keys.emplace_back();
       for (int i = 0; i < 4; ++i)
         if (part[i]) keys.back().key.part[i] = std::string(*part[i]);
