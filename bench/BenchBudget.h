@@ -17,6 +17,12 @@
 // the budget database, for the benches that time the budget's opening.
 namespace qv::bench {
 
+// A column's text of the current row; a Null as an empty text.
+inline std::string columnString(sqlite3_stmt* s, int c) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+  return std::string(t ? t : "");
+}
+
 inline void execPlain(sqlite3* db, const std::string& sql) {
   char* e = nullptr;
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &e) != SQLITE_OK) {
@@ -83,13 +89,9 @@ inline void plainActuals(sqlite3* db) {
       }
       key.push_back(cents < 0 ? '-' : '+');
       auto [it, added] = at.try_emplace(key, sums.size());
-      if (added) {
-        auto text = [&](int c) {
-          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-          return std::string(t ? t : "");
-        };
-        sums.push_back({text(1), text(2), text(3), text(4), text(5), cents < 0});
-      }
+      if (added)
+        sums.push_back({columnString(s, 1), columnString(s, 2), columnString(s, 3),
+                        columnString(s, 4), columnString(s, 5), cents < 0});
       sums[it->second].cents += cents;
     }
     sqlite3_finalize(s);
@@ -112,12 +114,9 @@ inline void plainActuals(sqlite3* db) {
                              "Entity IS NOT NULL AND Account IS NOT NULL ORDER BY rowid",
                              -1, &s, nullptr),
           db, "chart");
-    auto text = [&](int c) {
-      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-      return std::string(t ? t : "");
-    };
     while (sqlite3_step(s) == SQLITE_ROW)
-      chart.try_emplace(folded(text(0), text(1)), Chart{text(2), text(3)});
+      chart.try_emplace(folded(columnString(s, 0), columnString(s, 1)),
+                        Chart{columnString(s, 2), columnString(s, 3)});
     sqlite3_finalize(s);
   }
   static const char* const names[] = {" ",
