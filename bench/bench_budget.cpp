@@ -30,14 +30,6 @@ namespace {
 
 const int kTransactions = qv::bench::sized(100000, 2000);
 
-void exec(sqlite3* db, const char* sql) {
-  char* e = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &e) != SQLITE_OK) {
-    std::fprintf(stderr, "%s\n%s\n", sql, e ? e : "");
-    std::exit(1);
-  }
-}
-
 void runLayer(const std::string& books, const std::string& budget) {
   auto b = qv::db::Database::open(books);
   auto q = qv::db::Database::open(budget);
@@ -83,15 +75,15 @@ int main(int argc, char** argv) {
   {
     sqlite3* db = nullptr;
     sqlite3_open(master.string().c_str(), &db);
-    exec(db, "BEGIN");
+    execPlain(db, "BEGIN");
     static const char* accounts[] = {"Feed Purchased", "Seeds and Plants", "Chemicals",
                                      "Cap Pur Vehicles", "Fertilizers and Lime"};
     insertPurchases(
         db, kTransactions, 3, [](int t) { return t % 2 ? "Checking" : "Savings"; },
         [](int t, int l) { return std::string(accounts[(t + l) % 5]); });
     // Dates over three years, so the windows have something to mark.
-    exec(db, "UPDATE Records SET Date = (2024 + \"Transaction\" % 3) || substr(Date, 5) ");
-    exec(db, "COMMIT");
+    execPlain(db, "UPDATE Records SET Date = (2024 + \"Transaction\" % 3) || substr(Date, 5) ");
+    execPlain(db, "COMMIT");
     sqlite3_close(db);
     // The books as the program has had them once: the partial indexes its repair of blank
     // enterprises and groups finds them by, made at the first opening, which both sides use.
