@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -194,7 +193,6 @@ void dropFromCache(const fs::path& file) {
 class Figures {
  public:
   void add(const std::string& key, long long cents) { figures_[key] += cents; }
-  void addFigure(const std::string& key, double v) { add(key, qv::bench::toCents(v)); }
   void print() const {
     for (const auto& [key, cents] : figures_)
       if (cents != 0) std::printf("K\t%s\t%lld\n", key.c_str(), cents);
@@ -356,12 +354,6 @@ void trialFigures(Figures& f, const std::map<std::string, Sums[3]>& keys) {
 
 // --- our side: the screens ------------------------------------------------------------------
 
-double processorSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // What a child tells of its timed part: the seconds on the clock and of processor time.
 struct Timed {
   double seconds = 0, processor = 0;
@@ -369,10 +361,10 @@ struct Timed {
 
 template <class Work>
 Timed timed(Work work) {
-  const double cpu = processorSeconds();
+  const double cpu = qv::bench::processorSeconds();
   Timed t;
   t.seconds = qv::bench::seconds(work);
-  t.processor = processorSeconds() - cpu;
+  t.processor = qv::bench::processorSeconds() - cpu;
   return t;
 }
 
