@@ -286,13 +286,13 @@ void copyActualRows(sqlite3* db) {
     else
       rows[it->second].effect += row.effect;
   }
-  sqlite3_stmt* s = nullptr;
-  const char* insert =
+  Statement insert(
+      db,
       "INSERT INTO ActualData (Date, TheMonth, TypeCodeName, TopBottom, Entity, Account, "
       "Enterprise, \"Group\", Type, Amount, TypeCode, TheYear, UseMe) VALUES (?1, CAST(substr(?1, "
       "6, 2) AS INTEGER), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, CAST(substr(?1, 1, 4) AS INTEGER), "
-      "0)";
-  if (sqlite3_prepare_v2(db, insert, -1, &s, nullptr) != SQLITE_OK) fail(db);
+      "0)");
+  sqlite3_stmt* s = insert.get();
   auto text = [&](int n, const std::string& t) {
     sqlite3_bind_text(s, n, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
   };
@@ -313,14 +313,9 @@ void copyActualRows(sqlite3* db) {
     text(8, row.chart->type);
     sqlite3_bind_double(s, 9, BudgetStoredAmount(row.code, indicator, row.effect).toDouble());
     sqlite3_bind_int(s, 10, row.code);
-    const int rc = sqlite3_step(s);
+    insert.next();
     sqlite3_reset(s);
-    if (rc != SQLITE_DONE) {
-      sqlite3_finalize(s);
-      fail(db);
-    }
   }
-  sqlite3_finalize(s);
 }
 
 // The nine selections of budget lines, in order; each account gets a row per code.
