@@ -38,6 +38,15 @@ void addSummaryTotals(ReportTemplate& t) {
   }
 }
 
+// The next row of a statement into the rows: its first columns, one for each kind, as the
+// report reads them.
+void readRow(sqlite3_stmt* s, const std::vector<ColumnKind>& kinds, std::vector<LastText>& last,
+             Rows& rows) {
+  std::vector<FormulaValue>& block = rows.next();
+  for (size_t c = 0; c < kinds.size(); ++c)
+    block.push_back(readValue(sqlite3_column_value(s, static_cast<int>(c)), kinds[c], last[c]));
+}
+
 // The report made from the engine's groups (see planGrouped), or null when they cannot stand
 // for the rows: the report is then made from every row.
 std::shared_ptr<ReportModel> groupedReport(const ReportTemplate& tpl, db::Database& database,
@@ -61,10 +70,7 @@ std::shared_ptr<ReportModel> groupedReport(const ReportTemplate& tpl, db::Databa
     while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
       const long long rowsOfGroup = sqlite3_column_int64(read.get(), counted);
       if (rowsOfGroup == 0) continue;  // no groups and no rows: the one row of no rows
-      std::vector<FormulaValue>& block = rows.next();
-      for (size_t c = 0; c < g->keys; ++c)
-        block.push_back(readValue(sqlite3_column_value(read.get(), static_cast<int>(c)),
-                                  g->keyKinds[c], last[c]));
+      readRow(read.get(), g->keyKinds, last, rows);
       grouped.counts.push_back(rowsOfGroup);
       count += rowsOfGroup;
       for (size_t k = 0; k < tpl.totals.size(); ++k) {
@@ -283,12 +289,8 @@ std::shared_ptr<ReportModel> buildReport(ReportTemplate& tpl, db::Database* data
         kinds.push_back(kindOfDeclared(sqlite3_column_decltype(select.get(), c)));
       std::vector<LastText> last(static_cast<size_t>(width));
       int rc;
-      while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        std::vector<FormulaValue>& block = rows.next();
-        for (int c = 0; c < width; ++c)
-          block.push_back(readValue(sqlite3_column_value(select.get(), c),
-                                    kinds[static_cast<size_t>(c)], last[static_cast<size_t>(c)]));
-      }
+      while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
+        readRow(select.get(), kinds, last, rows);
       if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(database->handle()));
     } catch (const std::runtime_error& e) {
       fail(err::DataError, QStringLiteral("%1: the rows of \"%2\" cannot be read: %3")
