@@ -144,10 +144,11 @@ qv::bench::KeyedCents figuresOf(const fs::path& archive) {
   return figures;
 }
 
-// A restore's files against the books: the same files, each of the same size, checksum and
-// bytes.
-void compareRestore(const char* what, const Files& books, const Files& restored) {
-  if (!qv::bench::sameFigures(what, figuresOf(restored), figuresOf(books)))
+// A restore's files against the books (and their figures): the same files, each of the same
+// size, checksum and bytes.
+void compareRestore(const char* what, const Files& books, const qv::bench::KeyedCents& figures,
+                    const Files& restored) {
+  if (!qv::bench::sameFigures(what, figuresOf(restored), figures))
     die(std::string(what) + ": the files restored are not the books");
   if (restored != books) die(std::string(what) + ": the files restored differ from the books");
 }
@@ -312,25 +313,26 @@ int main(int argc, char** argv) {
       const auto outcome = qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
       if (!outcome.done) die(outcome.message.toStdString());
     });
-    if (!qv::bench::sameFigures("backup", figuresOf(ours), figuresOf(theirs)) ||
-        !qv::bench::sameFigures("backup against the books", figuresOf(ours), booksFigures))
+    const auto oursFigures = figuresOf(ours);
+    if (!qv::bench::sameFigures("backup", oursFigures, figuresOf(theirs)) ||
+        !qv::bench::sameFigures("backup against the books", oursFigures, booksFigures))
       die("the two archives hold different files");
 
     // The plain side extracts our archive too: the same entries, the same work.
     fs::remove_all(plain / "out");
     fs::create_directories(plain / "out");
     const Side unzip = inFreshProcess("--plain", root);
-    compareRestore("the plain extraction", books,
+    compareRestore("the plain extraction", books, booksFigures,
                    filesOf(plain / "out", qv::backup::ArchiveBackup::manifestName().toStdString()));
     fs::remove_all(company);
     const Side restore = inFreshProcess("--ours", root);
-    compareRestore("the restore", books, filesOf(company));
+    compareRestore("the restore", books, booksFigures, filesOf(company));
     // Another installation's archive: no seal vouches for it, every database is checked whole.
     const std::string keyBytes = bytes(key);
     fs::remove(key);
     fs::remove_all(company);
     const Side whole = inFreshProcess("--ours", root);
-    compareRestore("the restore checked whole", books, filesOf(company));
+    compareRestore("the restore checked whole", books, booksFigures, filesOf(company));
     std::ofstream(key, std::ios::binary) << keyBytes;
     fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
 

@@ -42,11 +42,16 @@ QString holdsText(ArchiveManifest::Holds holds) {
                                                   : QStringLiteral("Program Settings");
 }
 
+// The program's current-company database, which records the data version.
+std::shared_ptr<qv::db::Database> openLastPath() {
+  return qv::db::Database::open(
+      qv::files::FileOps::resolvePath(ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
+          .toStdString());
+}
+
 QString dataVersion() {
   try {
-    auto db = qv::db::Database::open(
-        qv::files::FileOps::resolvePath(ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
-            .toStdString());
+    auto db = openLastPath();
     auto rs = db->openRecordset("Last Path");
     if (rs->EOF() || !db->hasField("Last Path", "DataBaseVersion")) return {};
     rs->MoveFirst();
@@ -174,9 +179,7 @@ bool sameDigest(const QByteArray& a, const QByteArray& b) {
 // True when it was lowered.
 bool askUpdateFrom(const QString& version) {
   try {
-    auto db = qv::db::Database::open(
-        qv::files::FileOps::resolvePath(ProgramFolder::filePath(QStringLiteral("QvLast.MDB")))
-            .toStdString());
+    auto db = openLastPath();
     auto rs = db->openRecordset("Select * from [Last Path]");
     if (rs->EOF() || !db->hasField("Last Path", "DataBaseVersion")) return false;
     const QString stored =

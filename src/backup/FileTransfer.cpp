@@ -159,8 +159,7 @@ void copyBytes(const QString& source, const QString& target) {
 
 FolderInUse::FolderInUse(const QString& folder)
     : TransferError(transfer::InUse, QStringLiteral("The files of ") + folder +
-                                         QStringLiteral(" are open in another program.")),
-      folder_(folder) {}
+                                         QStringLiteral(" are open in another program.")) {}
 
 QString inUseOnRestoreMessage(const QString& what) {
   const QFileInfo info(what);

@@ -67,10 +67,6 @@ void copyBytes(const QString& source, const QString& target);
 class FolderInUse : public TransferError {
  public:
   explicit FolderInUse(const QString& folder);
-  const QString& folder() const { return folder_; }
-
- private:
-  QString folder_;
 };
 
 // What the utility tells when a company's files (or the program folder's) are open in the

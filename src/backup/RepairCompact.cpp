@@ -294,14 +294,14 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
     if (events.failed) events.failed(step, file, QString::fromStdString(error.what()));
   };
   if (table.empty()) return;
+  const QString folder = QFileInfo(table.front().fullPath).absolutePath();
   std::optional<FolderTaken> taken;
   try {
-    taken.emplace(QFileInfo(table.front().fullPath).absolutePath());
+    taken.emplace(folder);
   } catch (const TransferError& error) {
     const QString reason =
         error.number() == transfer::InUse
-            ? QStringLiteral("the files of ") +
-                  QFileInfo(QFileInfo(table.front().fullPath).absolutePath()).fileName() +
+            ? QStringLiteral("the files of ") + QFileInfo(folder).fileName() +
                   QStringLiteral(
                       " are open in another program (Qv Accounting?): nothing was "
                       "repaired or compacted.  Close that program and try again")

@@ -111,6 +111,15 @@ zip_source_t* lateSource(zip_t* za, const std::function<std::string()>& make) {
   return source;
 }
 
+// An entry opened for reading, closed when it goes unless its file was taken to be closed by
+// hand (the close is what checks its checksum).
+struct OpenEntry {
+  zip_file_t* file;
+  ~OpenEntry() {
+    if (file) zip_fclose(file);
+  }
+};
+
 // Hands the disk what a writer has written, run by run, on a thread of its own (a hint: the
 // flush that follows is what makes the file durable, and it hears of any failure).
 class DiskFeed {
@@ -350,12 +359,7 @@ bool ZipReader::has(const std::string& name) const {
 template <class Sink>
 void ZipReader::readEntry(const std::string& name, Sink&& sink) const {
   // The entry is closed on every path, a sink that throws among them.
-  struct OpenEntry {
-    zip_file_t* file;
-    ~OpenEntry() {
-      if (file) zip_fclose(file);
-    }
-  } entry{zip_fopen(zip_, name.c_str(), 0)};
+  OpenEntry entry{zip_fopen(zip_, name.c_str(), 0)};
   if (!entry.file)
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " could not be read: " + archiveMessage(zip_));
@@ -389,12 +393,7 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
   if (held.method != ZIP_CM_STORE && held.method != ZIP_CM_DEFLATE)
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " is compressed in a way this program does not read.");
-  struct OpenEntry {
-    zip_file_t* file;
-    ~OpenEntry() {
-      if (file) zip_fclose(file);
-    }
-  } open{zip_fopen(zip_, name.c_str(), ZIP_FL_COMPRESSED)};
+  OpenEntry open{zip_fopen(zip_, name.c_str(), ZIP_FL_COMPRESSED)};
   if (!open.file)
     throw ArchiveError("The entry " + name + " of " + path_ +
                        " could not be read: " + archiveMessage(zip_));

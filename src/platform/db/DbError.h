@@ -20,6 +20,7 @@ inline constexpr int NoCurrentRecord = 3021;
 inline constexpr int DuplicateKey = 3022;
 inline constexpr int FileNotFound = 3024;
 inline constexpr int ReadOnly = 3027;  // database or object is read-only
+inline constexpr int DiskFull = 3035;  // system resource exceeded (disk full)
 inline constexpr int InvalidPath = 3044;
 inline constexpr int FileInUse = 3045;            // could not use the file; already in use
 inline constexpr int NotADatabase = 3049;         // damaged or not a database

@@ -74,7 +74,7 @@ void throwSqlite(sqlite3* db, int rc, Operation op) {
     case SQLITE_CANTOPEN:
       throwError(err::FileNotFound, "Could not find file. " + msg);
     case SQLITE_FULL:
-      throwError(3035, "System resource exceeded (disk full).");
+      throwError(err::DiskFull, "System resource exceeded (disk full).");
     case SQLITE_IOERR:
       throwError(3043, "Disk or network error.");
     default:

@@ -170,7 +170,7 @@ struct FileStamp {
   // The file itself: one put in its place (a restore, a compaction) is never taken for it.
   std::uintmax_t device = 0, inode = 0;
   std::uintmax_t size = 0;
-  std::filesystem::file_time_type written{};
+  long long writtenSeconds = 0, writtenNanoseconds = 0;
   bool operator==(const FileStamp&) const = default;
 };
 
@@ -185,10 +185,9 @@ std::optional<FileStamp> stampOf(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   stamp.device = static_cast<std::uintmax_t>(st.st_dev);
   stamp.inode = static_cast<std::uintmax_t>(st.st_ino);
-  stamp.size = fs::file_size(path, ec);
-  if (ec) return std::nullopt;
-  stamp.written = fs::last_write_time(path, ec);
-  if (ec) return std::nullopt;
+  stamp.size = static_cast<std::uintmax_t>(st.st_size);
+  stamp.writtenSeconds = st.st_mtim.tv_sec;
+  stamp.writtenNanoseconds = st.st_mtim.tv_nsec;
   std::ifstream in(path, std::ios::binary);
   std::array<char, 100> header{};
   if (!in.read(header.data(), header.size())) return std::nullopt;

@@ -29,7 +29,6 @@ class FolderLock {
 
     bool held() const { return !key_.empty(); }
     explicit operator bool() const { return held(); }
-    Mode mode() const { return mode_; }
     void release();
 
    private:

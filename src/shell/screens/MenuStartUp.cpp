@@ -42,14 +42,13 @@ using qv::files::ProgramFolder;
 
 const QChar CR(u'\r');
 constexpr int kIndexExists = 3375;
-constexpr int kDiskFull = 3035;
 
 // The disk was found full: the start-up goes no further and changes nothing (what it had begun
 // is rolled back on the way out).
 struct DiskFull {};
 
 void stopWhenDiskFull(const DbError& e) {
-  if (e.number() == kDiskFull) throw DiskFull{};
+  if (e.number() == qv::db::err::DiskFull) throw DiskFull{};
 }
 
 struct WantedIndex {
