@@ -422,8 +422,7 @@ void BeginningBalances::leaveText1(int index) {
   if (text != box->text()) box->setText(text);
   if (index == 4) {
     // The market value: what the Update would refuse is told now.
-    const QString refusal = OpeningAmountLeft(box->text(), fieldLabels[11]->text());
-    if (!refusal.isEmpty()) msgBox(refusal);
+    qv::forms::tellRefusal(OpeningAmountLeft(box->text(), fieldLabels[11]->text()));
   }
 }
 
@@ -435,16 +434,14 @@ void BeginningBalances::leaveValueBox(int index) {
   // places, the price to the cent.
   TextBox* box = figureBoxes[static_cast<std::size_t>(index)];
   const QString label = fieldLabels[static_cast<std::size_t>(4 + index)]->text();
-  const QString refusal =
-      index < 2 ? OpeningUnitsLeft(box->text(), label) : OpeningAmountLeft(box->text(), label);
-  if (!refusal.isEmpty()) msgBox(refusal);
+  qv::forms::tellRefusal(index < 2 ? OpeningUnitsLeft(box->text(), label)
+                                   : OpeningAmountLeft(box->text(), label));
 }
 
 void BeginningBalances::leaveDepreciation() {
   depreciationBox->setText(DepreciationText(depreciationBox->text()));
   // What the amount rule refuses stays as typed, told now, for the Update to refuse.
-  const QString refusal = OpeningAmountLeft(depreciationBox->text(), depreciationLabel->text());
-  if (!refusal.isEmpty()) msgBox(refusal);
+  qv::forms::tellRefusal(OpeningAmountLeft(depreciationBox->text(), depreciationLabel->text()));
 }
 
 void BeginningBalances::resetKeyNames() {

@@ -701,9 +701,8 @@ void QvSimpleInvoice::wireHeader() {
   // The amount paid left with what the amount rule refuses says so; it stays as typed and the
   // Update refuses it.
   connect(amountPaidBox, &TextBox::lostFocus, this, [this] {
-    const QString refusal =
-        qv::shell::ReadTypedAmount(amountPaidBox->text(), QStringLiteral("Amount Paid")).refusal;
-    if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+    qv::forms::tellRefusal(
+        qv::shell::ReadTypedAmount(amountPaidBox->text(), QStringLiteral("Amount Paid")).refusal);
   });
   connect(accountLookupBox, &TextBox::textChanged, this, [this] { lookUpAccount(); });
   connect(customerPicker, &ComboBox::Click, this, [this] { lookUpName(); });

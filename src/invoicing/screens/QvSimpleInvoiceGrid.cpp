@@ -331,9 +331,8 @@ void QvSimpleInvoice::tellRefusedCell() {
   if (!figureCell_) return;
   const auto [line, column] = *figureCell_;
   figureCell_.reset();
-  const QString refusal = DocumentAmounts::cellRefusal(lineGrid->TextMatrix(line, column), line,
-                                                       lineGrid->TextMatrix(0, column));
-  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+  qv::forms::tellRefusal(DocumentAmounts::cellRefusal(lineGrid->TextMatrix(line, column), line,
+                                                      lineGrid->TextMatrix(0, column)));
 }
 
 void QvSimpleInvoice::placeEditors() {

@@ -167,9 +167,8 @@ void BankDeposits::buildControls() {
       focus_ = AmountFocus::None;
       DepositTotals();
       // What the amount rule refuses stays as typed, told now, for the Update to refuse.
-      const QString refusal =
-          qv::shell::ReadTypedAmount(t->text(), QString::fromLatin1(name)).refusal;
-      if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+      qv::forms::tellRefusal(
+          qv::shell::ReadTypedAmount(t->text(), QString::fromLatin1(name)).refusal);
     });
   // The last amount box: the arrows still move on, Enter does nothing.
   cashReceivedBox->setMovesOnEnter(false);

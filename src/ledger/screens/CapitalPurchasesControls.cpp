@@ -291,9 +291,8 @@ QGroupBox* CapitalPurchases::buildEntryPanel() {
     connect(t, &qv::forms::TextBox::lostFocus, this, [this, t, i] {
       basisLeft();
       // What the amount rule refuses stays as typed, told now, for Update to refuse.
-      const QString refusal =
-          lineCellRefusal(t->text(), i, QStringLiteral("Tax Value(Basis)"), CellRule::Amount);
-      if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+      qv::forms::tellRefusal(
+          lineCellRefusal(t->text(), i, QStringLiteral("Tax Value(Basis)"), CellRule::Amount));
     });
     taxBasisBoxes.push_back(t);
   }

@@ -384,9 +384,8 @@ void CapitalPurchases::tellRefusedCell() {
   if (!editedCell_) return;
   const EditedCell cell = *editedCell_;
   editedCell_.reset();
-  const QString refusal = lineCellRefusal(Pages.at(cell.page, cell.row, cell.col), cell.row,
-                                          figureHeading(cell.col), capitalCellRule(cell.col));
-  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+  qv::forms::tellRefusal(lineCellRefusal(Pages.at(cell.page, cell.row, cell.col), cell.row,
+                                         figureHeading(cell.col), capitalCellRule(cell.col)));
 }
 
 void CapitalPurchases::editorLeft() {

@@ -497,10 +497,9 @@ void DBandCR::editorChanged(TextBox* editor) {
 void DBandCR::leaveEditor(TextBox* editor) {
   if (editor->isHidden()) return;
   editor->hide();
-  const QString refusal =
-      lineCellRefusal(linesGrid->TextMatrix(editRow_, editCol_), editRow_,
-                      QString::fromLatin1(Headings[editCol_]), ruleOf(editCol_));
-  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+  qv::forms::tellRefusal(lineCellRefusal(linesGrid->TextMatrix(editRow_, editCol_), editRow_,
+                                         QString::fromLatin1(Headings[editCol_]),
+                                         ruleOf(editCol_)));
 }
 
 void DBandCR::List1_Click() {

@@ -287,10 +287,9 @@ void TranSetups::buildVendorPanel(QWidget* page) {
   // The default amount keeps what it is typed as; what the amount rule refuses is told on
   // leaving it, and the save refuses it.
   connect(defaultAmountBox, &TextBox::lostFocus, this, [this] {
-    const QString refusal =
+    qv::forms::tellRefusal(
         qv::shell::ReadTypedAmount(defaultAmountBox->text(), QStringLiteral("Default Amount"))
-            .refusal;
-    if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+            .refusal);
   });
   connect(memoBox, &QLineEdit::returnPressed, this, [this] {
     if (AddVendorMode)

@@ -205,10 +205,9 @@ void TranSetups::vendorEditorLeft(int column) {
   vendorGrid->setColAlignment(5, FlexGrid::Alignment::Right);
   if (column == 4) ShowVendorToBalance();
   // What the rule refuses stays in the cell as typed and is told once, now.
-  const QString refusal = lineCellRefusal(
+  qv::forms::tellRefusal(lineCellRefusal(
       vendorGrid->TextMatrix(VendorCellRow, column), VendorCellRow,
-      column == 4 ? QStringLiteral("Amount") : QStringLiteral("Percent"), ruleOf(column));
-  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+      column == 4 ? QStringLiteral("Amount") : QStringLiteral("Percent"), ruleOf(column)));
 }
 
 void TranSetups::removeVendorLine() {

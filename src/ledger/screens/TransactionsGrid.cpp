@@ -400,8 +400,7 @@ void Transactions::leaveGridEditor(qv::forms::TextBox* editor) {
   if (editor == commentEditor || !wasShown) return;
   const auto cell = editorCell_.find(editor);
   if (cell == editorCell_.end()) return;
-  const QString refusal = formatGridCell(cell->second.first, cell->second.second);
-  if (!refusal.isEmpty()) qv::forms::msgBox(refusal);
+  qv::forms::tellRefusal(formatGridCell(cell->second.first, cell->second.second));
 }
 
 bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {

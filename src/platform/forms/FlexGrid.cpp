@@ -34,11 +34,13 @@ class PackedRow {
   bool isNull(int col) const { return col >= size() || word(1 + col) == kNone; }
   QString value(int col) const {
     if (isNull(col)) return {};
-    std::size_t at = 2 * (1 + static_cast<std::size_t>(size()));
-    for (int c = 0; c < col; ++c)
-      if (word(1 + c) != kNone) at += word(1 + c);
-    return QString(reinterpret_cast<const QChar*>(data_.get() + at),
+    return QString(reinterpret_cast<const QChar*>(data_.get() + start(col)),
                    static_cast<qsizetype>(word(1 + col)));
+  }
+  // A cell's characters where the row keeps them (none for a cell never written).
+  QStringView view(int col) const {
+    if (isNull(col)) return {};
+    return {data_.get() + start(col), static_cast<qsizetype>(word(1 + col))};
   }
   QStringList values() const {
     QStringList texts;
@@ -46,12 +48,27 @@ class PackedRow {
     for (int c = 0; c < size(); ++c) texts.append(value(c));
     return texts;
   }
-  // The row with one cell changed (or added, the cells between it and the last ones none).
+  // The row with one cell changed (or added, the cells between it and the last ones none): the
+  // other cells' characters are copied over as they are, no text made of them.
   void set(int col, const QString& text) {
-    QStringList texts = values();
-    if (col >= texts.size()) texts.resize(col + 1);
-    texts[col] = text;
-    pack(texts);
+    const int old = size();
+    const int n = std::max(old, col + 1);
+    const std::size_t chars = old > 0 ? start(old) - head(old) : 0;
+    const std::size_t before = old > 0 ? start(std::min(col, old)) - head(old) : 0;
+    const std::size_t own = isNull(col) ? 0 : word(1 + col);
+    const auto length = static_cast<std::size_t>(text.size());
+    auto block = std::make_unique_for_overwrite<char16_t[]>(head(n) + chars - own + length);
+    put(block.get(), 0, static_cast<std::uint32_t>(n));
+    for (int c = 0; c < n; ++c)
+      put(block.get(), 1 + c,
+          c == col  ? (text.isNull() ? kNone : static_cast<std::uint32_t>(length))
+          : c < old ? word(1 + c)
+                    : kNone);
+    char16_t* at = block.get() + head(n);
+    if (old > 0) at = std::copy_n(data_.get() + head(old), before, at);
+    at = std::copy_n(reinterpret_cast<const char16_t*>(text.constData()), length, at);
+    if (old > 0) std::copy_n(data_.get() + head(old) + before + own, chars - before - own, at);
+    data_ = std::move(block);
   }
   void resize(int cells) {
     QStringList texts = values();
@@ -61,13 +78,22 @@ class PackedRow {
 
  private:
   static constexpr std::uint32_t kNone = 0xffffffffu;
+  // Where the characters of a row of that many cells begin.
+  static std::size_t head(int cells) { return 2 * (1 + static_cast<std::size_t>(cells)); }
+  static void put(char16_t* block, int i, std::uint32_t v) {
+    block[2 * static_cast<std::size_t>(i)] = static_cast<char16_t>(v & 0xffffu);
+    block[2 * static_cast<std::size_t>(i) + 1] = static_cast<char16_t>(v >> 16);
+  }
   std::uint32_t word(int i) const {
     return static_cast<std::uint32_t>(data_[2 * static_cast<std::size_t>(i)]) |
            static_cast<std::uint32_t>(data_[2 * static_cast<std::size_t>(i) + 1]) << 16;
   }
-  void setWord(int i, std::uint32_t v) {
-    data_[2 * static_cast<std::size_t>(i)] = static_cast<char16_t>(v & 0xffffu);
-    data_[2 * static_cast<std::size_t>(i) + 1] = static_cast<char16_t>(v >> 16);
+  // Where a cell's characters begin; for col == size(), where the row's characters end.
+  std::size_t start(int col) const {
+    std::size_t at = head(size());
+    for (int c = 0; c < col; ++c)
+      if (word(1 + c) != kNone) at += word(1 + c);
+    return at;
   }
   void pack(const QStringList& texts) {
     if (texts.isEmpty()) {
@@ -77,13 +103,12 @@ class PackedRow {
     std::size_t chars = 0;
     for (const QString& t : texts) chars += static_cast<std::size_t>(t.size());
     const int n = static_cast<int>(texts.size());
-    const std::size_t head = 2 * (1 + static_cast<std::size_t>(n));
-    data_ = std::make_unique_for_overwrite<char16_t[]>(head + chars);
-    setWord(0, static_cast<std::uint32_t>(n));
-    std::size_t at = head;
+    data_ = std::make_unique_for_overwrite<char16_t[]>(head(n) + chars);
+    put(data_.get(), 0, static_cast<std::uint32_t>(n));
+    std::size_t at = head(n);
     for (int c = 0; c < n; ++c) {
       const QString& t = texts[c];
-      setWord(1 + c, t.isNull() ? kNone : static_cast<std::uint32_t>(t.size()));
+      put(data_.get(), 1 + c, t.isNull() ? kNone : static_cast<std::uint32_t>(t.size()));
       std::copy_n(reinterpret_cast<const char16_t*>(t.constData()), t.size(), data_.get() + at);
       at += static_cast<std::size_t>(t.size());
     }
@@ -104,7 +129,7 @@ class FlexGridCells : public QAbstractTableModel {
   void setText(int row, int col, const QString& text) {
     PackedRow& cells = rows_[at(row)];
     if (col < cells.size()) {
-      if (cells.isNull(col) == text.isNull() && cells.value(col) == text) return;
+      if (cells.isNull(col) == text.isNull() && cells.view(col) == text) return;
     } else if (text.isNull()) {
       return;
     }

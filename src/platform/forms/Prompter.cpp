@@ -220,6 +220,10 @@ Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
   return Prompter::current().message(text, buttons, icon, title, defaultButton);
 }
 
+void tellRefusal(const QString& refusal) {
+  if (!refusal.isEmpty()) msgBox(refusal);
+}
+
 std::vector<Answer> buttonAnswers(Buttons buttons) {
   switch (buttons) {
     case Buttons::Ok:

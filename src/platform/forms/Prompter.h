@@ -44,6 +44,9 @@ class Prompter {
 // Shorthands for the current prompter.
 Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = {}, DefaultButton defaultButton = DefaultButton::First);
+// Tells the user why a typed text is not taken (a box or a cell left with what its rule
+// refuses); an empty refusal tells nothing.
+void tellRefusal(const QString& refusal);
 // The answers of a box's buttons, in the order they are shown.
 std::vector<Answer> buttonAnswers(Buttons buttons);
 // The answer of the box's default button (the last button when there are fewer).

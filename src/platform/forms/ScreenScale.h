@@ -1,6 +1,5 @@
 #pragma once
 
-class QFont;
 class QWidget;
 
 namespace qv::forms {

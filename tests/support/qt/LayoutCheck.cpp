@@ -180,22 +180,18 @@ bool isControl(const QWidget* w) {
 
 namespace {
 
-QSize& display() {
-  static QSize size(kDisplayWidth, kDisplayHeight);
-  return size;
+// The display set for the screens, 1280 x 1024 without one.
+QSize display() {
+  return qv::forms::displaySizeSet().value_or(QSize(kDisplayWidth, kDisplayHeight));
 }
 
 }  // namespace
 
 ScopedDisplay::ScopedDisplay(int width, int height) {
-  display() = QSize(width, height);
-  qv::forms::setDisplaySize(display());
+  qv::forms::setDisplaySize(QSize(width, height));
 }
 
-ScopedDisplay::~ScopedDisplay() {
-  display() = QSize(kDisplayWidth, kDisplayHeight);
-  qv::forms::setDisplaySize(std::nullopt);
-}
+ScopedDisplay::~ScopedDisplay() { qv::forms::setDisplaySize(std::nullopt); }
 
 std::string displayName(const DisplaySize& display) {
   return std::to_string(display.width) + " x " + std::to_string(display.height);
@@ -212,8 +208,7 @@ void showOnDisplay(QWidget& window) {
   // The window takes its normal size back first; then it is given the display's.
   QApplication::processEvents();
   if (maximised) window.setGeometry(QRect(QPoint(0, 0), display()));
-  QApplication::processEvents();
-  QApplication::processEvents();
+  settle();
 }
 
 void settle() {
