@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PaycheckStore.h"
 
@@ -62,8 +63,6 @@ struct PlainTaxTable {
   std::vector<PlainBracket> brackets;
 };
 
-inline long long plainCents(double v) { return std::llround(v * 100); }
-
 // A table of the tax database (Descriptions and Brackets) by its name; empty when missing.
 inline PlainTaxTable plainTaxTable(sqlite3* tax, const char* name) {
   PlainTaxTable t;
@@ -72,8 +71,8 @@ inline PlainTaxTable plainTaxTable(sqlite3* tax, const char* name) {
                      &s, nullptr);
   sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
   if (sqlite3_step(s) == SQLITE_ROW) {
-    t.perExemption = plainCents(sqlite3_column_double(s, 0));
-    t.maxBase = plainCents(sqlite3_column_double(s, 1));
+    t.perExemption = toCents(sqlite3_column_double(s, 0));
+    t.maxBase = toCents(sqlite3_column_double(s, 1));
   }
   sqlite3_finalize(s);
   sqlite3_prepare_v2(tax,
@@ -83,9 +82,9 @@ inline PlainTaxTable plainTaxTable(sqlite3* tax, const char* name) {
   sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
   while (sqlite3_step(s) == SQLITE_ROW)
     t.brackets.push_back(
-        {plainCents(sqlite3_column_double(s, 0)), plainCents(sqlite3_column_double(s, 1)),
-         plainCents(sqlite3_column_double(s, 2)), std::llround(sqlite3_column_double(s, 3) * 10000),
-         plainCents(sqlite3_column_double(s, 4))});
+        {toCents(sqlite3_column_double(s, 0)), toCents(sqlite3_column_double(s, 1)),
+         toCents(sqlite3_column_double(s, 2)), std::llround(sqlite3_column_double(s, 3) * 10000),
+         toCents(sqlite3_column_double(s, 4))});
   sqlite3_finalize(s);
   return t;
 }

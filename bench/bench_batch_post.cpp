@@ -232,7 +232,7 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
     while (lines.row())
       sheet.lines.push_back({lines.text(0), lines.text(1), lines.text(6), lines.text(7),
                              lines.text(8), lines.text(9), lines.real(2), lines.real(3),
-                             lines.real(4), qv::bench::plainCents(lines.real(5)), lines.whole(10),
+                             lines.real(4), qv::bench::toCents(lines.real(5)), lines.whole(10),
                              lines.whole(11), lines.whole(12)});
     sqlite3_reset(lines.s);
   }
@@ -318,7 +318,7 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
       die("the plain side works federal, FICA and Medicare withholding only");
     earlier.bind(1, sheet.employee);
     earlier.bind(2, kDateText);
-    const long long ficaSoFar = earlier.row() ? qv::bench::plainCents(earlier.real(0)) : 0;
+    const long long ficaSoFar = earlier.row() ? qv::bench::toCents(earlier.real(0)) : 0;
     sqlite3_reset(earlier.s);
 
     // The check's pay and its taxes, in whole cents.
@@ -339,7 +339,7 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
       fedTax = std::max(
           0LL, qv::bench::roundHalfAway(
                    qv::bench::plainBracketTax(federal, annual, true) +
-                       static_cast<__int128>(qv::bench::plainCents(e.fedAdd)) * 1000000 * cycle,
+                       static_cast<__int128>(qv::bench::toCents(e.fedAdd)) * 1000000 * cycle,
                    static_cast<__int128>(cycle) * 1000000));
     }
     const long long medicareTaxable = ficaTaxable;

@@ -263,7 +263,7 @@ KeyedCents plain(const fs::path& dir) {
                     &earlier.OtherDeductions, &earlier.FederalTaxable, &earlier.StateTaxable,
                     &earlier.FICATaxable};
   while (sqlite3_step(s) == SQLITE_ROW)
-    for (int i = 0; i < 13; ++i) *f[i] += plainCents(sqlite3_column_double(s, i));
+    for (int i = 0; i < 13; ++i) *f[i] += toCents(sqlite3_column_double(s, i));
   sqlite3_finalize(s);
   const PlainTaxTable federal = plainTaxTable(tax, "Federal Single");
   const PlainTaxTable michigan = plainTaxTable(tax, "Michigan");

@@ -204,9 +204,6 @@ sqlite3_stmt* prepared(sqlite3* db, const std::string& sql) {
   return s;
 }
 
-// A stored figure in cents.
-long long plainCents(double v) { return std::llround(v * 100); }
-
 // The 941 share of an amount in cents: amount x part / base, halves away from zero (all of it
 // when the base is zero); the 943 share is the rest.
 long long share941(long long amount, long long part, long long base) {
@@ -357,7 +354,7 @@ void plainSplit(const Side& side) {
     c.date = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
     c.month = std::atoi(c.date.substr(5, 2).c_str());
     c.day = std::atoi(c.date.substr(8, 2).c_str());
-    for (int i = 0; i < kTotals; ++i) c.totals[i] = plainCents(sqlite3_column_double(s, 2 + i));
+    for (int i = 0; i < kTotals; ++i) c.totals[i] = toCents(sqlite3_column_double(s, 2 + i));
   }
   sqlite3_finalize(s);
   std::string lineColumns =
@@ -388,7 +385,7 @@ void plainSplit(const Side& side) {
       const bool c941 = found->second.first, c943 = found->second.second;
       const bool flag[3] = {sqlite3_column_int(s, 3) != 0, sqlite3_column_int(s, 4) != 0,
                             sqlite3_column_int(s, 5) != 0};
-      const long long amount = plainCents(sqlite3_column_double(s, 1));
+      const long long amount = toCents(sqlite3_column_double(s, 1));
       PlainLine l;
       l.sequence = check->first;
       const bool on[kLineFigures] = {c941 && !other,
@@ -520,7 +517,7 @@ void plainW2(const Side& side) {
       const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(e, 1));
       std::string text = t ? t : "";
       if (box == 1 && text.size() > 20) text.resize(20);
-      boxes[box][sqlite3_column_int64(e, 0)].emplace_back(plainCents(sqlite3_column_double(e, 2)),
+      boxes[box][sqlite3_column_int64(e, 0)].emplace_back(toCents(sqlite3_column_double(e, 2)),
                                                           text);
     }
     sqlite3_finalize(e);
@@ -541,7 +538,7 @@ void plainW2(const Side& side) {
     return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
   };
   while (sqlite3_step(s) == SQLITE_ROW) {
-    const auto c = [&](int column) { return plainCents(sqlite3_column_double(s, column)); };
+    const auto c = [&](int column) { return toCents(sqlite3_column_double(s, column)); };
     const long long state = c(15);
     const std::string local1 = text(6), local2 = text(7);
     const std::string ssn = trim(text(4));
@@ -606,7 +603,7 @@ long long keyValue(sqlite3_stmt* s, int column) {
       return std::numeric_limits<long long>::min();
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-      return plainCents(sqlite3_column_double(s, column));
+      return toCents(sqlite3_column_double(s, column));
     default: {
       const std::string t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
       if (t.size() >= 10 && t[4] == '-' && t[7] == '-')
@@ -732,7 +729,7 @@ KeyedCents plainQuarters(const Side& side) {
     while (sqlite3_step(s) == SQLITE_ROW) {
       const std::string q = "q" + std::to_string(sqlite3_column_int(s, 0)) + "." + form;
       for (int i = 0; i < 15; ++i)
-        k[q + kQuarterColumns[i]] += plainCents(sqlite3_column_double(s, i + 1));
+        k[q + kQuarterColumns[i]] += toCents(sqlite3_column_double(s, i + 1));
     }
     sqlite3_finalize(s);
   }
