@@ -44,11 +44,7 @@ namespace {
   std::exit(1);
 }
 
-void exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
-    die(sql + ": " + (error ? error : "?"));
-}
+using qv::bench::exec;
 
 fs::path root;
 const fs::path program = QV_PROGRAM_DIR;
