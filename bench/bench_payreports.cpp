@@ -158,14 +158,20 @@ struct Times {
   double total() const { return split + w2; }
 };
 
+// The year's W-2 forms, at the bench's wage base.
+W2Choice yearsForms() {
+  W2Choice choice;
+  choice.year = kYear;
+  choice.wageBase = cents(kWageBase);
+  return choice;
+}
+
 Times ours(const Side& side) {
   auto payroll = qv::db::Database::open(side.payroll().string());
   Times t;
   // The split by line ends with the split per check, as the screen's year change runs it.
   t.split = seconds([&] { FillSplit94(*payroll, kYear); });
-  W2Choice choice;
-  choice.year = kYear;
-  choice.wageBase = cents(kWageBase);
+  const W2Choice choice = yearsForms();
   t.w2 = seconds([&] { FillW2PrintReport(*payroll, choice); });
   return t;
 }
@@ -814,10 +820,7 @@ int main(int argc, char** argv) {
                        processorSeconds([&] { plainSplit(plainSide); }));
     w2.addProcessor(processorSeconds([&] {
                       auto payroll = qv::db::Database::open(oursSide.payroll().string());
-                      W2Choice choice;
-                      choice.year = kYear;
-                      choice.wageBase = cents(kWageBase);
-                      FillW2PrintReport(*payroll, choice);
+                      FillW2PrintReport(*payroll, yearsForms());
                     }),
                     processorSeconds([&] { plainW2(plainSide); }));
   }
