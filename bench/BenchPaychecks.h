@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,22 @@ inline long long roundHalfAway(__int128 n, __int128 d) {
   const __int128 q = (n < 0 ? -n : n) * 2 + d;
   const long long whole = static_cast<long long>(q / (2 * d));
   return n < 0 ? -whole : whole;
+}
+
+// A check's federal tax in cents: its taxable wages over the year of `cycle` checks, less the
+// whole allowances, by the table's brackets; the extra amount (cents a check) is in the one
+// rounding of the tax. Never below zero.
+inline long long plainFederalTax(const PlainTaxTable& federal, long long taxable,
+                                 long long allowances, long long extra, long long cycle) {
+  const long long annual = cycle * taxable - allowances * federal.perExemption;
+  return std::max(0LL, roundHalfAway(plainBracketTax(federal, annual, true) +
+                                         static_cast<__int128>(extra) * 1000000 * cycle,
+                                     static_cast<__int128>(cycle) * 1000000));
+}
+
+// The social security or Medicare tax of wages in cents, to the cent.
+inline long long plainWageTax(const PlainTaxTable& t, long long wages) {
+  return roundHalfAway(plainBracketTax(t, wages, false), 1000000);
 }
 
 }  // namespace qv::bench

@@ -327,23 +327,14 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
     }
     const long long cycle = e.payCycle;
     long long fedTax = 0;
-    if (e.fedStatus >= 1 && e.fedStatus <= 6) {
-      const qv::bench::PlainTaxTable& federal = table(kFederalTables[e.fedStatus]);
-      // Whole allowances; the extra amount is in the one rounding of the tax.
-      const long long annual =
-          cycle * federalTaxable - static_cast<long long>(e.fedAllow) * federal.perExemption;
-      fedTax = std::max(
-          0LL, qv::bench::roundHalfAway(
-                   qv::bench::plainBracketTax(federal, annual, true) +
-                       static_cast<__int128>(qv::bench::toCents(e.fedAdd)) * 1000000 * cycle,
-                   static_cast<__int128>(cycle) * 1000000));
-    }
+    if (e.fedStatus >= 1 && e.fedStatus <= 6)
+      fedTax = qv::bench::plainFederalTax(table(kFederalTables[e.fedStatus]), federalTaxable,
+                                          static_cast<long long>(e.fedAllow),
+                                          qv::bench::toCents(e.fedAdd), cycle);
     const long long medicareTaxable = ficaTaxable;
     const long long ssWages = std::min(ficaTaxable, std::max(0LL, fica.maxBase - ficaSoFar));
-    const long long ficaTax =
-        qv::bench::roundHalfAway(qv::bench::plainBracketTax(fica, ssWages, false), 1000000);
-    const long long medicareTax = qv::bench::roundHalfAway(
-        qv::bench::plainBracketTax(medicare, medicareTaxable, false), 1000000);
+    const long long ficaTax = qv::bench::plainWageTax(fica, ssWages);
+    const long long medicareTax = qv::bench::plainWageTax(medicare, medicareTaxable);
     const long long net = gross - fedTax - ficaTax - medicareTax;
 
     ++sequence;
