@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBooks.h"
 #include "BenchPaychecks.h"
 #include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
@@ -197,16 +198,9 @@ void printSplitParts(const Side& side) {
 
 // ---- the plain side: plain SELECTs, the figures in cents, one bound INSERT per row
 
-void plainCheck(sqlite3* db, int rc, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
 sqlite3_stmt* prepared(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* s = nullptr;
-  plainCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), sql.c_str());
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
   return s;
 }
 
@@ -292,7 +286,7 @@ class PlainInserts {
     for (int r = 0; r < rows; ++r) {
       for (int i = 0; i < count_; ++i)
         bind(single_, i + 1, values_[static_cast<size_t>(r * count_ + i)]);
-      plainCheck(db_, sqlite3_step(single_), head_.c_str());
+      check(sqlite3_step(single_), db_, head_.c_str());
       sqlite3_reset(single_);
     }
     values_.clear();
@@ -313,7 +307,7 @@ class PlainInserts {
   }
   void run(sqlite3_stmt* s, int rows) {
     for (int i = 0; i < rows * count_; ++i) bind(s, i + 1, values_[static_cast<size_t>(i)]);
-    plainCheck(db_, sqlite3_step(s), head_.c_str());
+    check(sqlite3_step(s), db_, head_.c_str());
     sqlite3_reset(s);
     values_.clear();
   }
@@ -330,7 +324,7 @@ class PlainInserts {
 // are not overwritten: the tables' rows are copies of the stored checks, as ours keeps them.
 sqlite3* emptiedInOneTransaction(const Side& side, std::initializer_list<const char*> tables) {
   sqlite3* db = nullptr;
-  plainCheck(db, sqlite3_open(side.payroll().string().c_str(), &db), "open");
+  check(sqlite3_open(side.payroll().string().c_str(), &db), db, "open");
   exec(db, "PRAGMA secure_delete = FAST");
   exec(db, "BEGIN");
   for (const char* t : tables) exec(db, std::string("DELETE FROM ") + t);
@@ -583,7 +577,7 @@ void plainW2(const Side& side) {
         bindText(slot < entries.size() ? entries[slot].second : std::string(" "));
       }
     }
-    plainCheck(db, sqlite3_step(insert), "insert W2PrintReport");
+    check(sqlite3_step(insert), db, "insert W2PrintReport");
     sqlite3_reset(insert);
   }
   sqlite3_finalize(s);
@@ -676,9 +670,8 @@ const char* const kW2Columns[] = {
 
 sqlite3* openToRead(const Side& side) {
   sqlite3* db = nullptr;
-  plainCheck(db,
-             sqlite3_open_v2(side.payroll().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-             "open");
+  check(sqlite3_open_v2(side.payroll().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+        "open");
   return db;
 }
 
