@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PaycheckStore.h"
 
@@ -62,8 +64,6 @@ struct PlainTaxTable {
   std::vector<PlainBracket> brackets;
 };
 
-inline long long plainCents(double v) { return std::llround(v * 100); }
-
 // A table of the tax database (Descriptions and Brackets) by its name; empty when missing.
 inline PlainTaxTable plainTaxTable(sqlite3* tax, const char* name) {
   PlainTaxTable t;
@@ -72,8 +72,8 @@ inline PlainTaxTable plainTaxTable(sqlite3* tax, const char* name) {
                      &s, nullptr);
   sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
   if (sqlite3_step(s) == SQLITE_ROW) {
-    t.perExemption = plainCents(sqlite3_column_double(s, 0));
-    t.maxBase = plainCents(sqlite3_column_double(s, 1));
+    t.perExemption = toCents(sqlite3_column_double(s, 0));
+    t.maxBase = toCents(sqlite3_column_double(s, 1));
   }
   sqlite3_finalize(s);
   sqlite3_prepare_v2(tax,
@@ -83,9 +83,9 @@ inline PlainTaxTable plainTaxTable(sqlite3* tax, const char* name) {
   sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
   while (sqlite3_step(s) == SQLITE_ROW)
     t.brackets.push_back(
-        {plainCents(sqlite3_column_double(s, 0)), plainCents(sqlite3_column_double(s, 1)),
-         plainCents(sqlite3_column_double(s, 2)), std::llround(sqlite3_column_double(s, 3) * 10000),
-         plainCents(sqlite3_column_double(s, 4))});
+        {toCents(sqlite3_column_double(s, 0)), toCents(sqlite3_column_double(s, 1)),
+         toCents(sqlite3_column_double(s, 2)), std::llround(sqlite3_column_double(s, 3) * 10000),
+         toCents(sqlite3_column_double(s, 4))});
   sqlite3_finalize(s);
   return t;
 }
@@ -108,6 +108,22 @@ inline long long roundHalfAway(__int128 n, __int128 d) {
   const __int128 q = (n < 0 ? -n : n) * 2 + d;
   const long long whole = static_cast<long long>(q / (2 * d));
   return n < 0 ? -whole : whole;
+}
+
+// A check's federal tax in cents: its taxable wages over the year of `cycle` checks, less the
+// whole allowances, by the table's brackets; the extra amount (cents a check) is in the one
+// rounding of the tax. Never below zero.
+inline long long plainFederalTax(const PlainTaxTable& federal, long long taxable,
+                                 long long allowances, long long extra, long long cycle) {
+  const long long annual = cycle * taxable - allowances * federal.perExemption;
+  return std::max(0LL, roundHalfAway(plainBracketTax(federal, annual, true) +
+                                         static_cast<__int128>(extra) * 1000000 * cycle,
+                                     static_cast<__int128>(cycle) * 1000000));
+}
+
+// The social security or Medicare tax of wages in cents, to the cent.
+inline long long plainWageTax(const PlainTaxTable& t, long long wages) {
+  return roundHalfAway(plainBracketTax(t, wages, false), 1000000);
 }
 
 }  // namespace qv::bench

@@ -44,11 +44,7 @@ namespace {
   std::exit(1);
 }
 
-void exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
-    die(sql + ": " + (error ? error : "?"));
-}
+using qv::bench::exec;
 
 fs::path root;
 const fs::path program = QV_PROGRAM_DIR;
@@ -232,7 +228,7 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
     while (lines.row())
       sheet.lines.push_back({lines.text(0), lines.text(1), lines.text(6), lines.text(7),
                              lines.text(8), lines.text(9), lines.real(2), lines.real(3),
-                             lines.real(4), qv::bench::plainCents(lines.real(5)), lines.whole(10),
+                             lines.real(4), qv::bench::toCents(lines.real(5)), lines.whole(10),
                              lines.whole(11), lines.whole(12)});
     sqlite3_reset(lines.s);
   }
@@ -318,7 +314,7 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
       die("the plain side works federal, FICA and Medicare withholding only");
     earlier.bind(1, sheet.employee);
     earlier.bind(2, kDateText);
-    const long long ficaSoFar = earlier.row() ? qv::bench::plainCents(earlier.real(0)) : 0;
+    const long long ficaSoFar = earlier.row() ? qv::bench::toCents(earlier.real(0)) : 0;
     sqlite3_reset(earlier.s);
 
     // The check's pay and its taxes, in whole cents.
@@ -331,23 +327,14 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
     }
     const long long cycle = e.payCycle;
     long long fedTax = 0;
-    if (e.fedStatus >= 1 && e.fedStatus <= 6) {
-      const qv::bench::PlainTaxTable& federal = table(kFederalTables[e.fedStatus]);
-      // Whole allowances; the extra amount is in the one rounding of the tax.
-      const long long annual =
-          cycle * federalTaxable - static_cast<long long>(e.fedAllow) * federal.perExemption;
-      fedTax = std::max(
-          0LL, qv::bench::roundHalfAway(
-                   qv::bench::plainBracketTax(federal, annual, true) +
-                       static_cast<__int128>(qv::bench::plainCents(e.fedAdd)) * 1000000 * cycle,
-                   static_cast<__int128>(cycle) * 1000000));
-    }
+    if (e.fedStatus >= 1 && e.fedStatus <= 6)
+      fedTax = qv::bench::plainFederalTax(table(kFederalTables[e.fedStatus]), federalTaxable,
+                                          static_cast<long long>(e.fedAllow),
+                                          qv::bench::toCents(e.fedAdd), cycle);
     const long long medicareTaxable = ficaTaxable;
     const long long ssWages = std::min(ficaTaxable, std::max(0LL, fica.maxBase - ficaSoFar));
-    const long long ficaTax =
-        qv::bench::roundHalfAway(qv::bench::plainBracketTax(fica, ssWages, false), 1000000);
-    const long long medicareTax = qv::bench::roundHalfAway(
-        qv::bench::plainBracketTax(medicare, medicareTaxable, false), 1000000);
+    const long long ficaTax = qv::bench::plainWageTax(fica, ssWages);
+    const long long medicareTax = qv::bench::plainWageTax(medicare, medicareTaxable);
     const long long net = gross - fedTax - ficaTax - medicareTax;
 
     ++sequence;

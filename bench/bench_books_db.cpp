@@ -44,8 +44,6 @@ std::string lineAccount(int t, int l) {
 
 using qv::bench::check;
 using qv::bench::isoDate;
-using qv::bench::median;
-using qv::bench::seconds;
 
 fs::path freshBooks(const fs::path& dir, const char* name) {
   fs::path target = dir / name;

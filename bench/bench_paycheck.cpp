@@ -263,7 +263,7 @@ KeyedCents plain(const fs::path& dir) {
                     &earlier.OtherDeductions, &earlier.FederalTaxable, &earlier.StateTaxable,
                     &earlier.FICATaxable};
   while (sqlite3_step(s) == SQLITE_ROW)
-    for (int i = 0; i < 13; ++i) *f[i] += plainCents(sqlite3_column_double(s, i));
+    for (int i = 0; i < 13; ++i) *f[i] += toCents(sqlite3_column_double(s, i));
   sqlite3_finalize(s);
   const PlainTaxTable federal = plainTaxTable(tax, "Federal Single");
   const PlainTaxTable michigan = plainTaxTable(tax, "Michigan");
@@ -294,21 +294,16 @@ KeyedCents plain(const fs::path& dir) {
     if (d.ExemptState) p.StateTaxable -= d.Amount.units();
     if (d.ExemptFICA) p.FICATaxable -= d.Amount.units();
   }
-  // Whole allowances; the extra amount is in the one rounding of the tax.
-  const long long fedAnnual =
-      cycle * p.FederalTaxable - w.FedAllow.units() / 10000 * federal.perExemption;
-  p.FedTax =
-      std::max(0LL, roundHalfAway(plainBracketTax(federal, fedAnnual, true) +
-                                      static_cast<__int128>(w.FedAdd.units()) * 1000000 * cycle,
-                                  static_cast<__int128>(cycle) * 1000000));
+  p.FedTax = plainFederalTax(federal, p.FederalTaxable, w.FedAllow.units() / 10000,
+                             w.FedAdd.units(), cycle);
   const long long stateAnnual =
       cycle * p.StateTaxable - w.StateAllow.units() / 10000 * michigan.perExemption;
   p.StateTax = std::max(0LL, roundHalfAway(plainBracketTax(michigan, stateAnnual, false),
                                            static_cast<__int128>(cycle) * 1000000));
   const long long ssWages =
       std::min(p.FICATaxable, std::max(0LL, fica.maxBase - earlier.FICATaxable));
-  p.FICA = roundHalfAway(plainBracketTax(fica, ssWages, false), 1000000);
-  p.Medicare = roundHalfAway(plainBracketTax(medicare, p.FICATaxable, false), 1000000);
+  p.FICA = plainWageTax(fica, ssWages);
+  p.Medicare = plainWageTax(medicare, p.FICATaxable);
   p.FICATaxable = ssWages;  // the social security wages stop where the tax stops
   PlainAmounts y = earlier;
   y.RegularEarnings += p.RegularEarnings;

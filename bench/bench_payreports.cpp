@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBooks.h"
 #include "BenchPaychecks.h"
 #include "BenchTiming.h"
 #include "ledger/PostTransaction.h"
@@ -158,14 +159,20 @@ struct Times {
   double total() const { return split + w2; }
 };
 
+// The year's W-2 forms, at the bench's wage base.
+W2Choice yearsForms() {
+  W2Choice choice;
+  choice.year = kYear;
+  choice.wageBase = cents(kWageBase);
+  return choice;
+}
+
 Times ours(const Side& side) {
   auto payroll = qv::db::Database::open(side.payroll().string());
   Times t;
   // The split by line ends with the split per check, as the screen's year change runs it.
   t.split = seconds([&] { FillSplit94(*payroll, kYear); });
-  W2Choice choice;
-  choice.year = kYear;
-  choice.wageBase = cents(kWageBase);
+  const W2Choice choice = yearsForms();
   t.w2 = seconds([&] { FillW2PrintReport(*payroll, choice); });
   return t;
 }
@@ -191,21 +198,11 @@ void printSplitParts(const Side& side) {
 
 // ---- the plain side: plain SELECTs, the figures in cents, one bound INSERT per row
 
-void plainCheck(sqlite3* db, int rc, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
 sqlite3_stmt* prepared(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* s = nullptr;
-  plainCheck(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), sql.c_str());
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db, sql.c_str());
   return s;
 }
-
-// A stored figure in cents.
-long long plainCents(double v) { return std::llround(v * 100); }
 
 // The 941 share of an amount in cents: amount x part / base, halves away from zero (all of it
 // when the base is zero); the 943 share is the rest.
@@ -289,7 +286,7 @@ class PlainInserts {
     for (int r = 0; r < rows; ++r) {
       for (int i = 0; i < count_; ++i)
         bind(single_, i + 1, values_[static_cast<size_t>(r * count_ + i)]);
-      plainCheck(db_, sqlite3_step(single_), head_.c_str());
+      check(sqlite3_step(single_), db_, head_.c_str());
       sqlite3_reset(single_);
     }
     values_.clear();
@@ -310,7 +307,7 @@ class PlainInserts {
   }
   void run(sqlite3_stmt* s, int rows) {
     for (int i = 0; i < rows * count_; ++i) bind(s, i + 1, values_[static_cast<size_t>(i)]);
-    plainCheck(db_, sqlite3_step(s), head_.c_str());
+    check(sqlite3_step(s), db_, head_.c_str());
     sqlite3_reset(s);
     values_.clear();
   }
@@ -327,7 +324,7 @@ class PlainInserts {
 // are not overwritten: the tables' rows are copies of the stored checks, as ours keeps them.
 sqlite3* emptiedInOneTransaction(const Side& side, std::initializer_list<const char*> tables) {
   sqlite3* db = nullptr;
-  plainCheck(db, sqlite3_open(side.payroll().string().c_str(), &db), "open");
+  check(sqlite3_open(side.payroll().string().c_str(), &db), db, "open");
   exec(db, "PRAGMA secure_delete = FAST");
   exec(db, "BEGIN");
   for (const char* t : tables) exec(db, std::string("DELETE FROM ") + t);
@@ -357,7 +354,7 @@ void plainSplit(const Side& side) {
     c.date = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
     c.month = std::atoi(c.date.substr(5, 2).c_str());
     c.day = std::atoi(c.date.substr(8, 2).c_str());
-    for (int i = 0; i < kTotals; ++i) c.totals[i] = plainCents(sqlite3_column_double(s, 2 + i));
+    for (int i = 0; i < kTotals; ++i) c.totals[i] = toCents(sqlite3_column_double(s, 2 + i));
   }
   sqlite3_finalize(s);
   std::string lineColumns =
@@ -388,7 +385,7 @@ void plainSplit(const Side& side) {
       const bool c941 = found->second.first, c943 = found->second.second;
       const bool flag[3] = {sqlite3_column_int(s, 3) != 0, sqlite3_column_int(s, 4) != 0,
                             sqlite3_column_int(s, 5) != 0};
-      const long long amount = plainCents(sqlite3_column_double(s, 1));
+      const long long amount = toCents(sqlite3_column_double(s, 1));
       PlainLine l;
       l.sequence = check->first;
       const bool on[kLineFigures] = {c941 && !other,
@@ -520,7 +517,7 @@ void plainW2(const Side& side) {
       const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(e, 1));
       std::string text = t ? t : "";
       if (box == 1 && text.size() > 20) text.resize(20);
-      boxes[box][sqlite3_column_int64(e, 0)].emplace_back(plainCents(sqlite3_column_double(e, 2)),
+      boxes[box][sqlite3_column_int64(e, 0)].emplace_back(toCents(sqlite3_column_double(e, 2)),
                                                           text);
     }
     sqlite3_finalize(e);
@@ -541,7 +538,7 @@ void plainW2(const Side& side) {
     return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
   };
   while (sqlite3_step(s) == SQLITE_ROW) {
-    const auto c = [&](int column) { return plainCents(sqlite3_column_double(s, column)); };
+    const auto c = [&](int column) { return toCents(sqlite3_column_double(s, column)); };
     const long long state = c(15);
     const std::string local1 = text(6), local2 = text(7);
     const std::string ssn = trim(text(4));
@@ -580,7 +577,7 @@ void plainW2(const Side& side) {
         bindText(slot < entries.size() ? entries[slot].second : std::string(" "));
       }
     }
-    plainCheck(db, sqlite3_step(insert), "insert W2PrintReport");
+    check(sqlite3_step(insert), db, "insert W2PrintReport");
     sqlite3_reset(insert);
   }
   sqlite3_finalize(s);
@@ -606,7 +603,7 @@ long long keyValue(sqlite3_stmt* s, int column) {
       return std::numeric_limits<long long>::min();
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-      return plainCents(sqlite3_column_double(s, column));
+      return toCents(sqlite3_column_double(s, column));
     default: {
       const std::string t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
       if (t.size() >= 10 && t[4] == '-' && t[7] == '-')
@@ -673,9 +670,8 @@ const char* const kW2Columns[] = {
 
 sqlite3* openToRead(const Side& side) {
   sqlite3* db = nullptr;
-  plainCheck(db,
-             sqlite3_open_v2(side.payroll().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-             "open");
+  check(sqlite3_open_v2(side.payroll().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+        "open");
   return db;
 }
 
@@ -732,7 +728,7 @@ KeyedCents plainQuarters(const Side& side) {
     while (sqlite3_step(s) == SQLITE_ROW) {
       const std::string q = "q" + std::to_string(sqlite3_column_int(s, 0)) + "." + form;
       for (int i = 0; i < 15; ++i)
-        k[q + kQuarterColumns[i]] += plainCents(sqlite3_column_double(s, i + 1));
+        k[q + kQuarterColumns[i]] += toCents(sqlite3_column_double(s, i + 1));
     }
     sqlite3_finalize(s);
   }
@@ -817,10 +813,7 @@ int main(int argc, char** argv) {
                        processorSeconds([&] { plainSplit(plainSide); }));
     w2.addProcessor(processorSeconds([&] {
                       auto payroll = qv::db::Database::open(oursSide.payroll().string());
-                      W2Choice choice;
-                      choice.year = kYear;
-                      choice.wageBase = cents(kWageBase);
-                      FillW2PrintReport(*payroll, choice);
+                      FillW2PrintReport(*payroll, yearsForms());
                     }),
                     processorSeconds([&] { plainW2(plainSide); }));
   }

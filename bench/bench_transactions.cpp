@@ -35,6 +35,7 @@
 
 #include "BenchBooks.h"
 #include "BenchPosting.h"
+#include "BenchProgramFolder.h"
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
@@ -66,25 +67,6 @@ const char* const kRuleAccount = "Cap Pur Breeding Livestock";
 using qv::bench::check;
 using qv::bench::median;
 using qv::bench::seconds;
-
-void copyFromProgram(const fs::path& dir, const std::string& from, const std::string& to) {
-  const fs::path target = dir / to;
-  fs::create_directories(target.parent_path());
-  fs::copy_file(fs::path(QV_PROGRAM_DIR) / from, target, fs::copy_options::overwrite_existing);
-}
-
-// A program folder as an installed program has it after its first run, with Sample Farm as
-// the last company.
-void makeProgramFolder(const fs::path& dir) {
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const char* name : {"QvLast.MDB", "QvDefault.MDB", "PrinterLines.MDB"})
-    copyFromProgram(dir, std::string("1") + name, name);
-  for (const char* name : {"CompanyDefault.MDB", "CompanyDefault2.MDB"}) {
-    copyFromProgram(dir, std::string("Sample Farm/2") + name, std::string("Sample Farm/") + name);
-    copyFromProgram(dir, name, name);
-  }
-}
 
 fs::path booksIn(const fs::path& dir) { return dir / "Sample Farm" / "CompanyDefault.MDB"; }
 
@@ -589,9 +571,9 @@ int main(int argc, char** argv) {
   qv::ledger::registerLedgerScreens();
 
   const int transactions = bigBooks();
-  makeProgramFolder(emptyDir);
+  qv::bench::installProgramFolder(emptyDir);
   emptyBooks(booksIn(emptyDir));
-  makeProgramFolder(bigDir);
+  qv::bench::installProgramFolder(bigDir);
   const double fill = seconds([&] { fillBooks(booksIn(bigDir), transactions); });
   std::printf("books filled with %s transactions of %d lines each in %.2f s\n",
               withCommas(transactions).c_str(), kLinesPer, fill);

@@ -307,11 +307,10 @@ void TimeSheetBatchSheet::setOverridden(bool on) {
 
 std::optional<QString> TimeSheetBatchSheet::leaveHoursOffered(const QString& text,
                                                               qv::basic::Money valueOnEntry) {
-  QString refusal;
-  const std::optional<qv::basic::Money> value = HoursOffered(text, refusal);
-  if (!value) return refusal;  // the hours offered stay as they were
-  hoursOffered_ = FormatAmount(*value);
-  if (*value != valueOnEntry) overridden_ = true;
+  const qv::shell::AmountReading value = HoursOffered(text);
+  if (!value) return value.refusal;  // the hours offered stay as they were
+  hoursOffered_ = FormatAmount(*value.figure);
+  if (*value.figure != valueOnEntry) overridden_ = true;
   return std::nullopt;
 }
 

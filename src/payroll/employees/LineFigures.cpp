@@ -84,11 +84,8 @@ FourPlaces LineRate(const QString& text) {
   return readFigure<4>(text);
 }
 
-std::optional<Money> HoursOffered(const QString& text, QString& refusal) {
-  const qv::shell::AmountReading hours =
-      qv::shell::ReadTypedAmount(text, QStringLiteral("Hrs Offered"));
-  refusal = hours.refusal;
-  return hours.figure;
+qv::shell::AmountReading HoursOffered(const QString& text) {
+  return qv::shell::ReadTypedAmount(text, QStringLiteral("Hrs Offered"));
 }
 
 }  // namespace qv::payroll

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 #include "platform/basic/Money.h"
+#include "shell/TypedAmount.h"
 
 // A pay line's cells and a paycheck's boxes hold typed texts; these read them as figures and
 // write figures back in their formats, the same way wherever a pay line is read: the employee
@@ -27,6 +27,6 @@ qv::basic::FourPlaces LineRate(const QString& text);
 // The H-2A "Hrs Offered" box left: its hours by the amount rule, to the cent (an empty box is
 // 0); a text the rule refuses ("abc", "12abc", "1e308") gives the refusal naming the box, and
 // the hours offered stay as they were.
-std::optional<qv::basic::Money> HoursOffered(const QString& text, QString& refusal);
+qv::shell::AmountReading HoursOffered(const QString& text);
 
 }  // namespace qv::payroll

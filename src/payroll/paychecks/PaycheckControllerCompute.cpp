@@ -363,16 +363,15 @@ PaycheckTab PaycheckController::enterTab(PaycheckTab tab) {
 }
 
 bool PaycheckController::setHoursOffered(const QString& t) {
-  QString refusal;
-  const std::optional<Money> offered = HoursOffered(t, refusal);
+  const qv::shell::AmountReading offered = HoursOffered(t);
   if (!offered) {
     // The hours offered stay as they were, as a refused cell takes back what it held.
-    tell(refusal);
+    tell(offered.refusal);
     return false;
   }
   const Money before = LineFigure(hoursOffered_);
-  hoursOffered_ = FormatAmount(*offered);
-  if (*offered != before) overridden_ = true;
+  hoursOffered_ = FormatAmount(*offered.figure);
+  if (*offered.figure != before) overridden_ = true;
   return true;
 }
 

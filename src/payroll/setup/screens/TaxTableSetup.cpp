@@ -231,8 +231,9 @@ TaxTableSetup::TaxTableSetup() {
 }
 
 void TaxTableSetup::load() {
+  const double ratio = qv::forms::screenHeightRatio(this);
   for (QTableWidget* g : {levelGrid, rateGrid, excessGrid}) {
-    qv::forms::scaleFontToScreen(g, qv::forms::screenHeightRatio(this));
+    qv::forms::scaleFontToScreen(g, ratio);
     // The rows follow the font, so that no figure is cut.
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
   }
