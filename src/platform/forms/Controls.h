@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -89,6 +90,11 @@ void clickOnceOnDoubleClick(QWidget* button);
 // Positions and sizes of the design are in twips (1440 to the inch); the layer works in
 // pixels at 96 per inch and leaves high-DPI scaling to Qt.
 constexpr int fromTwips(int twips) { return (twips * 96 + (twips >= 0 ? 720 : -720)) / 1440; }
+// A position the design's code works out as a fraction of a measure, rounded to whole twips
+// first.
+inline int fromTwipsRounded(double twips) {
+  return fromTwips(static_cast<int>(std::lround(twips)));
+}
 // Pixels back to twips, for positions the design's code computes in twips.
 constexpr int toTwips(int pixels) { return pixels * 1440 / 96; }
 

@@ -556,7 +556,7 @@ void TimeSheet::layGrids() {
   const double h = qv::forms::toTwips(tabs->height());
   const double t = qv::forms::toTwips(tabs->y());
   const QPoint page = tabs->page(PaycheckTab::Employee)->parentWidget()->mapTo(tabs, QPoint());
-  auto px = [](double twips) { return qv::forms::fromTwips(static_cast<int>(std::lround(twips))); };
+  auto px = qv::forms::fromTwipsRounded;
   auto onPage = [&](double twips) { return std::max(0, px(twips) - page.x()); };
   const int top = std::max(0, px(t + 0.1 * h) - page.y());
 

@@ -268,7 +268,7 @@ void TaxTableSetup::layBand() {
   // W is the window's width in twips; the band is laid out at B = 0.63 W from 0.01 W on.
   const double w = qv::forms::toTwips(width());
   const double b = 0.63 * w;
-  auto px = [](double twips) { return qv::forms::fromTwips(static_cast<int>(std::lround(twips))); };
+  auto px = qv::forms::fromTwipsRounded;
   const int left = px(0.01 * w) - band_->x();
   const int height = std::min(band_->height(), levelsHeight());
   const struct {
