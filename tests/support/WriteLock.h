@@ -4,19 +4,26 @@
 
 #include <string>
 
+#include "platform/db/Database.h"
+
 namespace qv::test {
 
 // Another program holding a write lock on a database file: a second connection that has begun
-// an immediate transaction, until release() or the end of the object.
+// an immediate transaction, until release() or the end of the object. It holds the file longer
+// than the program waits for a hold; that wait is made short while it lives (kWaitMs), so that a
+// test need not sit through the program's full wait.
 class WriteLock {
  public:
-  explicit WriteLock(const std::string& path) {
+  static constexpr int kWaitMs = 750;
+  explicit WriteLock(const std::string& path) : savedWait_(qv::db::Database::lockWaitLimit()) {
+    qv::db::Database::setLockWaitLimit(kWaitMs);
     if (sqlite3_open(path.c_str(), &db_) == SQLITE_OK)
       held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   ~WriteLock() {
     release();
     sqlite3_close(db_);
+    qv::db::Database::setLockWaitLimit(savedWait_);
   }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
@@ -28,6 +35,7 @@ class WriteLock {
   }
 
  private:
+  int savedWait_;
   sqlite3* db_ = nullptr;
   bool held_ = false;
 };

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,7 +34,25 @@ std::map<std::string, std::weak_ptr<Database>>& registry() {
   return r;
 }
 
-constexpr int kBusyTimeoutMs = 750;
+// How long a statement that meets another connection's lock waits for it before it gives up:
+// another program's save is over in a moment, and the backup utility's copy of the largest books
+// is over in seconds; only a hold longer than that refuses the work.
+std::atomic<int> lockWaitLimitMs{30000};
+
+// Waits out another connection's hold on the file, a little longer each time, until the limit.
+int waitForHold(void*, int count) {
+  static thread_local std::chrono::steady_clock::time_point started;
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) started = now;
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
+  if (waited >= lockWaitLimitMs.load()) return 0;
+  static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 50, 50, 100};
+  constexpr int kStepCount = static_cast<int>(std::size(kSteps));
+  const int step = kSteps[std::min(count, kStepCount - 1)];
+  sqlite3_sleep(static_cast<int>(
+      std::min<long long>(step, std::max<long long>(1, lockWaitLimitMs.load() - waited))));
+  return 1;
+}
 
 [[noreturn]] void invalidPath(const std::string& path) {
   throwError(err::InvalidPath, "'" + path +
@@ -102,7 +123,7 @@ sqlite3* openConnection(const std::string& path, int flags) {
     notADatabase(path);
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_handler(db, waitForHold, nullptr);
   sqlite3_stmt* s = nullptr;
   rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
@@ -856,11 +877,20 @@ void runSavepointStatement(sqlite3* db, sqlite3_stmt* s) {
 
 Database::Impl::SavepointStatements& Database::Impl::savepointAt(int depth) {
   while (static_cast<int>(savepointStatements.size()) <= depth) {
-    const std::string name = "qv_trans_" + std::to_string(savepointStatements.size() + 1);
     SavepointStatements s;
-    s.begin = prepare(db, "SAVEPOINT " + name);
-    s.release = prepare(db, "RELEASE " + name);
-    s.rollbackTo = prepare(db, "ROLLBACK TO " + name);
+    if (savepointStatements.empty()) {
+      // The outermost transaction takes the file's write lock as it begins: two programs
+      // saving at once then take turns (the second waits for the first's commit) instead of
+      // both reading under a shared lock and one of them being refused at its first write.
+      s.begin = prepare(db, "BEGIN IMMEDIATE");
+      s.release = prepare(db, "COMMIT");
+      s.rollbackTo = prepare(db, "ROLLBACK");
+    } else {
+      const std::string name = "qv_trans_" + std::to_string(savepointStatements.size() + 1);
+      s.begin = prepare(db, "SAVEPOINT " + name);
+      s.release = prepare(db, "RELEASE " + name);
+      s.rollbackTo = prepare(db, "ROLLBACK TO " + name);
+    }
     savepointStatements.push_back(std::move(s));
   }
   return savepointStatements[static_cast<size_t>(depth)];
@@ -890,9 +920,12 @@ void Database::rollback() {
   Impl::SavepointStatements& sp = impl_->savepointAt(--impl_->transDepth);
   if (sqlite3_get_autocommit(impl_->db)) return;  // the engine already undid it all
   runSavepointStatement(impl_->db, sp.rollbackTo.get());
-  runSavepointStatement(impl_->db, sp.release.get());
+  if (impl_->transDepth > 0) runSavepointStatement(impl_->db, sp.release.get());
 }
 
 bool Database::inTransaction() const { return impl_->transDepth > 0; }
+
+void Database::setLockWaitLimit(int milliseconds) { lockWaitLimitMs.store(milliseconds); }
+int Database::lockWaitLimit() { return lockWaitLimitMs.load(); }
 
 }  // namespace qv::db

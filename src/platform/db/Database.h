@@ -125,6 +125,11 @@ class Database : public std::enable_shared_from_this<Database> {
   void rollback();
   bool inTransaction() const;
 
+  // How long a statement waits for another connection's hold on its file (another program's
+  // save, the backup utility's copy) before it is refused with 3260; for every connection.
+  static void setLockWaitLimit(int milliseconds);
+  static int lockWaitLimit();
+
   sqlite3* handle() const;
 
  private:

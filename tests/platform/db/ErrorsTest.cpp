@@ -25,21 +25,26 @@ void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Another process's connection holding a lock on the file.
+// Another process's connection holding a lock on the file longer than the program waits (the
+// wait made short while it lives).
 class OtherConnection {
  public:
-  OtherConnection(const std::string& path, const char* begin) {
+  OtherConnection(const std::string& path, const char* begin)
+      : savedWait_(Database::lockWaitLimit()) {
+    Database::setLockWaitLimit(300);
     sqlite3_open(path.c_str(), &db_);
     sqlite3_exec(db_, begin, nullptr, nullptr, nullptr);
   }
   ~OtherConnection() {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db_);
+    Database::setLockWaitLimit(savedWait_);
   }
   OtherConnection(const OtherConnection&) = delete;
   OtherConnection& operator=(const OtherConnection&) = delete;
 
  private:
+  int savedWait_;
   sqlite3* db_ = nullptr;
 };
 

@@ -158,12 +158,17 @@ TEST(TransactionTest, ASavepointOfADepthTakenAgainTakesBackOnlyItsOwnWrites) {
   ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
   EXPECT_EQ(sqlite3_column_int(s, 0), 2);
   sqlite3_finalize(s);
-  // Each depth's savepoint statements were prepared once.
+  // Each depth's statements were prepared once: the outermost begins a write transaction, the
+  // depths within it are savepoints.
   int savepoints = 0;
+  int begins = 0;
   for (sqlite3_stmt* p = sqlite3_next_stmt(db->handle(), nullptr); p;
-       p = sqlite3_next_stmt(db->handle(), p))
+       p = sqlite3_next_stmt(db->handle(), p)) {
     if (std::string(sqlite3_sql(p)).rfind("SAVEPOINT ", 0) == 0) ++savepoints;
-  EXPECT_EQ(savepoints, 3);
+    if (std::string(sqlite3_sql(p)) == "BEGIN IMMEDIATE") ++begins;
+  }
+  EXPECT_EQ(savepoints, 2);
+  EXPECT_EQ(begins, 1);
   // A commit or rollback with no transaction begun is refused as before.
   EXPECT_EQ(errorOf([&] { db->commitTrans(); }), 3034);
   EXPECT_EQ(errorOf([&] { db->rollback(); }), 3034);
