@@ -126,4 +126,13 @@ inline long long plainWageTax(const PlainTaxTable& t, long long wages) {
   return roundHalfAway(plainBracketTax(t, wages, false), 1000000);
 }
 
+// A tax on the year's wages (the additional Medicare tax) that falls on a check: the table's
+// tax on the year's wages through the check less its tax on those before it, to the cent;
+// nothing below 0.
+inline long long plainYearWageTax(const PlainTaxTable& t, long long earlier, long long wages) {
+  const __int128 tax =
+      plainBracketTax(t, earlier + wages, true) - plainBracketTax(t, earlier, true);
+  return tax > 0 ? roundHalfAway(tax, 1000000) : 0;
+}
+
 }  // namespace qv::bench

@@ -3,8 +3,9 @@
 // books and removed from the batch database, the date in one transaction), beside a plain
 // side that works the same paychecks itself from the same tables: the date's sheets and their
 // lines read from the batch file, each employee's withholding from the employee file, the
-// year's social security wages so far from the stored checks, the federal, FICA and Medicare
-// tables from the tax database, the chart's sides from the books; each check's taxes worked
+// year's social security and Medicare wages so far from the stored checks, the federal, FICA,
+// Medicare and additional Medicare tables from the tax database, the chart's sides from the
+// books; each check's taxes worked
 // in whole cents, then its pay record and lines, its transaction and distribution lines
 // written and the sheet removed, with prepared statements on one connection holding the three
 // files, in one transaction. Both sides start from copies of the same files; after each round
@@ -57,7 +58,9 @@ constexpr const char* kPeriodBegin = "2026-03-07";  // a week back from the peri
 constexpr long long kFirstCheck = 1001;
 
 // A fresh company: Sample Farm's books and payroll codes, the employees (single and married,
-// with allowances, some with an extra amount withheld), and one sheet each.
+// with allowances, some with an extra amount withheld, some exempt from social security and
+// Medicare, some paid 199,700.00 earlier in the year, so that this check's Medicare wages pass
+// 200,000.00), and one sheet each.
 void freshCompany(int sheets) {
   qv::shell::CompanyContext::forget();
   fs::remove_all(root);
@@ -80,10 +83,17 @@ void freshCompany(int sheets) {
       payroll->execute(
           "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
           "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1, FedStatus, "
-          "FedAllow, FedAdd) Values (?, ?, ?, '1 Lane', '555', '123-45-6789', ' ', True, ' ', "
-          "' ', ' ', 52, ?, 1.5, ?, ?, ?)",
+          "FedAllow, FedAdd, ExemptFICA) Values (?, ?, ?, '1 Lane', '555', '123-45-6789', ' ', "
+          "True, ' ', ' ', ' ', 52, ?, 1.5, ?, ?, ?, ?)",
           {e, "Worker " + std::to_string(e), "Worker " + std::to_string(e), 12.0 + (e % 9) * 0.25,
-           1 + e % 2, e % 3, e % 4 == 0 ? 5.0 : 0.0});
+           1 + e % 2, e % 3, e % 4 == 0 ? 5.0 : 0.0, e % 7 == 0});
+    for (int e = 1; e <= sheets; e += 5)
+      payroll->execute(
+          "Insert Into PayRecord (Sequence, Reference, [Date], EmployeeID, TheYear, CashAccount, "
+          "CashEntity, RegularEarnings, FederalTaxable, StateTaxable, FICATaxable, "
+          "MedicareTaxable, FICA, Medicare) Values (?, ?, #2/27/2026#, ?, 2026, 'Checking', "
+          "'Cash', 199700, 199700, 199700, 132900, 199700, 8239.8, 2895.65)",
+          {100000 + e, 500 + e, e});
     tx.commit();
   }
   qv::payroll::TimeSheetBatchStore store(
@@ -198,6 +208,7 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
   };
   const qv::bench::PlainTaxTable& fica = table("FICA");
   const qv::bench::PlainTaxTable& medicare = table("Medicare");
+  const qv::bench::PlainTaxTable& additional = table("Additional Medicare");
 
   exec(db, "BEGIN");
   // The date's sheets, in the run's order, with their lines.
@@ -242,8 +253,8 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
                 "StateAllow, StateAdd, Local1TaxTable, Local1Allow, Local1Add, Local2TaxTable, "
                 "Local2Allow, Local2Add FROM pay.Employees WHERE ID = ?");
   Stmt earlier(db,
-               "SELECT total(FICATaxable) FROM pay.PayRecord WHERE EmployeeID = ? AND TheYear = "
-               "2026 AND \"Date\" < ?");
+               "SELECT total(FICATaxable), total(MedicareTaxable) FROM pay.PayRecord WHERE "
+               "EmployeeID = ? AND TheYear = 2026 AND \"Date\" < ?");
   long long sequence = 0, transaction = 0;
   for (Stmt s(db, "SELECT max(Sequence) FROM pay.PayRecord"); s.row();) sequence = s.whole(0);
   for (Stmt s(db, "SELECT max(\"Transaction\") FROM Details"); s.row();) transaction = s.whole(0);
@@ -314,7 +325,11 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
       die("the plain side works federal, FICA and Medicare withholding only");
     earlier.bind(1, sheet.employee);
     earlier.bind(2, kDateText);
-    const long long ficaSoFar = earlier.row() ? qv::bench::toCents(earlier.real(0)) : 0;
+    long long ficaSoFar = 0, medicareSoFar = 0;
+    if (earlier.row()) {
+      ficaSoFar = qv::bench::toCents(earlier.real(0));
+      medicareSoFar = qv::bench::toCents(earlier.real(1));
+    }
     sqlite3_reset(earlier.s);
 
     // The check's pay and its taxes, in whole cents.
@@ -331,10 +346,17 @@ void plainWork(sqlite3* db, sqlite3* tax, const std::string& payFrom) {
       fedTax = qv::bench::plainFederalTax(table(kFederalTables[e.fedStatus]), federalTaxable,
                                           static_cast<long long>(e.fedAllow),
                                           qv::bench::toCents(e.fedAdd), cycle);
+    // Exempt wages are no social security or Medicare wages.
+    if (e.exemptFica) ficaTaxable = 0;
     const long long medicareTaxable = ficaTaxable;
     const long long ssWages = std::min(ficaTaxable, std::max(0LL, fica.maxBase - ficaSoFar));
-    const long long ficaTax = qv::bench::plainWageTax(fica, ssWages);
-    const long long medicareTax = qv::bench::plainWageTax(medicare, medicareTaxable);
+    const long long ficaTax = ssWages > 0 ? qv::bench::plainWageTax(fica, ssWages) : 0;
+    // 1.45 % of the check, and the additional tax on what of it lies over 200,000.00 of the year.
+    const long long medicareTax =
+        medicareTaxable > 0
+            ? qv::bench::plainWageTax(medicare, medicareTaxable) +
+                  qv::bench::plainYearWageTax(additional, medicareSoFar, medicareTaxable)
+            : 0;
     const long long net = gross - fedTax - ficaTax - medicareTax;
 
     ++sequence;
@@ -496,15 +518,16 @@ std::size_t compareCompanies(const fs::path& ours, const fs::path& plain) {
   return compared;
 }
 
-// The pay records' figures per employee and the posted amounts per account, for the tally.
+// The figures of the date's pay records, for the tally.
 qv::bench::KeyedCents postedCents(const fs::path& dir) {
   qv::bench::KeyedCents out;
   sqlite3* db = openFile(dir / "CompanyPayroll.MDB");
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db,
                      "SELECT count(*), total(RegularEarnings), total(FedTax), total(FICA), "
-                     "total(Medicare) FROM PayRecord",
+                     "total(Medicare) FROM PayRecord WHERE \"Date\" = ?",
                      -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, kDateText, -1, SQLITE_STATIC);
   if (sqlite3_step(s) == SQLITE_ROW) {
     out["checks"] = sqlite3_column_int64(s, 0);
     out["gross"] = qv::bench::toCents(sqlite3_column_double(s, 1));

@@ -1,4 +1,4 @@
-// Computing one paycheck of 20 lines for an employee with 52 stored checks in a payroll of 200
+// Computing one paycheck of 21 lines for an employee with 52 stored checks in a payroll of 200
 // employees: the year-to-date sums, the tax tables and every withholding through the payroll
 // rules, beside the same figures by plain SQLite statements and straight arithmetic, in the
 // same run. The stored checks are written by the paycheck store as the paycheck screen writes
@@ -50,8 +50,10 @@ WithholdingSnapshot withholding() {
 
 // 16 hourly lines of 10 hours at 15.00, two bonuses (100.00 and 50.00), a pre-tax and an
 // after-tax deduction: 2,550.00 of FICA wages a week, so the stored year ends 300.00 below
-// the social security wage base.
-PaycheckInput lines() {
+// the social security wage base. The benched check adds a year-end bonus of 70,000.00: its
+// 72,550.00 of Medicare wages take the year's 132,600.00 past 200,000.00, so 5,150.00 of them
+// bear the additional Medicare tax.
+PaycheckInput lines(bool yearEnd = false) {
   PaycheckInput in;
   in.Withholding = withholding();
   const auto line = [](int row, const char* type, const char* code, long long dollars) {
@@ -66,6 +68,7 @@ PaycheckInput lines() {
   for (int r = 1; r <= 16; ++r)
     in.Regular.push_back(line(r, "Hourly", r % 2 ? "Field" : "Barn", 150));
   in.Other = {line(1, "Bonus", "Harvest", 100), line(2, "Bonus", "Safety", 50)};
+  if (yearEnd) in.Other.push_back(line(3, "Bonus", "Year End", 70000));
   const auto deduction = [](int row, const char* name, long long dollars, bool preTax) {
     DeductionInput d;
     d.Row = row;
@@ -191,6 +194,7 @@ KeyedCents keyed(const PaycheckAmounts& period, const PaycheckAmounts& ytd) {
     k[s + "FederalTaxable"] = a.FederalTaxable.units();
     k[s + "StateTaxable"] = a.StateTaxable.units();
     k[s + "FICATaxable"] = a.FICATaxable.units();
+    k[s + "MedicareTaxable"] = a.MedicareTaxable.units();
   };
   add("period.", period);
   add("ytd.", ytd);
@@ -201,7 +205,7 @@ KeyedCents ours(const fs::path& dir) {
   auto payroll = qv::db::Database::open((dir / "CompanyPayroll.MDB").string());
   const TaxTableLookup tables =
       TaxTablesOf(qv::db::Database::open((dir / "QvTaxDescriptions.MDB").string()));
-  PaycheckInput in = lines();
+  PaycheckInput in = lines(true);
   in.Earlier = YearToDateSums(*payroll, kBenchedEmployee, 2019, kCheckDate);
   const PaycheckResult r = ComputePaycheck(in, tables);
   if (r.Refused) std::exit(1);
@@ -213,7 +217,7 @@ KeyedCents ours(const fs::path& dir) {
 struct PlainAmounts {
   long long RegularEarnings = 0, OtherEarnings = 0, EICTotal = 0, FedTax = 0, StateTax = 0,
             FICA = 0, Medicare = 0, Local1 = 0, Local2 = 0, OtherDeductions = 0, FederalTaxable = 0,
-            StateTaxable = 0, FICATaxable = 0;
+            StateTaxable = 0, FICATaxable = 0, MedicareTaxable = 0;
 };
 
 KeyedCents keyed(const PlainAmounts& period, const PlainAmounts& ytd) {
@@ -233,6 +237,7 @@ KeyedCents keyed(const PlainAmounts& period, const PlainAmounts& ytd) {
     k[s + "FederalTaxable"] = a.FederalTaxable;
     k[s + "StateTaxable"] = a.StateTaxable;
     k[s + "FICATaxable"] = a.FICATaxable;
+    k[s + "MedicareTaxable"] = a.MedicareTaxable;
   };
   add("period.", period);
   add("ytd.", ytd);
@@ -251,8 +256,8 @@ KeyedCents plain(const fs::path& dir) {
   sqlite3_prepare_v2(payroll,
                      "SELECT RegularEarnings, OtherEarnings, EICTotal, FedTax, StateTax, FICA, "
                      "Medicare, Local1, Local2, OtherDeductions, FederalTaxable, StateTaxable, "
-                     "FICATaxable FROM PayRecord WHERE TheYear = ? AND \"Date\" < ? AND "
-                     "EmployeeID = ?",
+                     "FICATaxable, MedicareTaxable FROM PayRecord WHERE TheYear = ? AND \"Date\" "
+                     "< ? AND EmployeeID = ?",
                      -1, &s, nullptr);
   sqlite3_bind_int(s, 1, 2019);
   sqlite3_bind_text(s, 2, "2020-01-01", -1, SQLITE_STATIC);
@@ -261,18 +266,19 @@ KeyedCents plain(const fs::path& dir) {
                     &earlier.FedTax,          &earlier.StateTax,       &earlier.FICA,
                     &earlier.Medicare,        &earlier.Local1,         &earlier.Local2,
                     &earlier.OtherDeductions, &earlier.FederalTaxable, &earlier.StateTaxable,
-                    &earlier.FICATaxable};
+                    &earlier.FICATaxable,     &earlier.MedicareTaxable};
   while (sqlite3_step(s) == SQLITE_ROW)
-    for (int i = 0; i < 13; ++i) *f[i] += toCents(sqlite3_column_double(s, i));
+    for (int i = 0; i < 14; ++i) *f[i] += toCents(sqlite3_column_double(s, i));
   sqlite3_finalize(s);
   const PlainTaxTable federal = plainTaxTable(tax, "Federal Single");
   const PlainTaxTable michigan = plainTaxTable(tax, "Michigan");
   const PlainTaxTable fica = plainTaxTable(tax, "FICA");
   const PlainTaxTable medicare = plainTaxTable(tax, "Medicare");
+  const PlainTaxTable additional = plainTaxTable(tax, "Additional Medicare");
   sqlite3_close(tax);
   sqlite3_close(payroll);
 
-  const PaycheckInput in = lines();
+  const PaycheckInput in = lines(true);
   const WithholdingSnapshot& w = in.Withholding;
   const long long cycle = w.PayCycle;
   PlainAmounts p;
@@ -300,10 +306,16 @@ KeyedCents plain(const fs::path& dir) {
       cycle * p.StateTaxable - w.StateAllow.units() / 10000 * michigan.perExemption;
   p.StateTax = std::max(0LL, roundHalfAway(plainBracketTax(michigan, stateAnnual, false),
                                            static_cast<__int128>(cycle) * 1000000));
+  // Exempt wages are no social security or Medicare wages.
+  if (w.ExemptFICA) p.FICATaxable = 0;
+  p.MedicareTaxable = p.FICATaxable;
   const long long ssWages =
       std::min(p.FICATaxable, std::max(0LL, fica.maxBase - earlier.FICATaxable));
-  p.FICA = plainWageTax(fica, ssWages);
-  p.Medicare = plainWageTax(medicare, p.FICATaxable);
+  p.FICA = p.FICATaxable > 0 ? plainWageTax(fica, ssWages) : 0;
+  p.Medicare = p.MedicareTaxable > 0
+                   ? plainWageTax(medicare, p.MedicareTaxable) +
+                         plainYearWageTax(additional, earlier.MedicareTaxable, p.MedicareTaxable)
+                   : 0;
   p.FICATaxable = ssWages;  // the social security wages stop where the tax stops
   PlainAmounts y = earlier;
   y.RegularEarnings += p.RegularEarnings;
@@ -316,6 +328,7 @@ KeyedCents plain(const fs::path& dir) {
   y.FederalTaxable += p.FederalTaxable;
   y.StateTaxable += p.StateTaxable;
   y.FICATaxable += p.FICATaxable;
+  y.MedicareTaxable += p.MedicareTaxable;
   return keyed(p, y);
 }
 
@@ -355,8 +368,9 @@ int main(int argc, char** argv) {
   const KeyedCents p = plain(dir);
   if (!sameFigures("paycheck", o, p)) return 1;
   std::printf(
-      "figures agree: the check's FICA %.2f on the base left, the year's FICA %.2f, net %.2f\n",
-      o.at("period.FICA") / 100.0, o.at("ytd.FICA") / 100.0,
+      "figures agree: the check's FICA %.2f on the base left, the year's FICA %.2f, the check's "
+      "Medicare %.2f with the additional, net %.2f\n",
+      o.at("period.FICA") / 100.0, o.at("ytd.FICA") / 100.0, o.at("period.Medicare") / 100.0,
       (o.at("period.RegularEarnings") + o.at("period.OtherEarnings") - o.at("period.FedTax") -
        o.at("period.StateTax") - o.at("period.FICA") - o.at("period.Medicare") -
        o.at("period.OtherDeductions")) /

@@ -99,8 +99,8 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
   TaxAmount fica = ComputeFicaTax(w, p.MedicareTaxable, input.Earlier.FICATaxable,
                                   manual[ManualTax::Fica], tables);
   if (!take(fica, p.FICA)) return fica.Message;
-  TaxAmount medicare =
-      ComputeMedicareTax(w, p.MedicareTaxable, manual[ManualTax::Medicare], tables);
+  TaxAmount medicare = ComputeMedicareTax(w, p.MedicareTaxable, input.Earlier.MedicareTaxable,
+                                          manual[ManualTax::Medicare], tables);
   if (!take(medicare, p.Medicare)) return medicare.Message;
   // The social security wages stop where the tax stopped: at the year's wage base.
   if (const std::optional<TaxTable> table = tables(QStringLiteral("FICA")))
@@ -160,6 +160,9 @@ PaycheckResult ComputePaycheck(const PaycheckInput& input, const TaxTableLookup&
       if (line.ExemptFICA) p.FICATaxable -= line.Amount;
     }
     p.MedicareTaxable = p.FICATaxable;
+    // Wages exempt from social security and Medicare are neither's wages: the W-2 and the
+    // 941/943 figures add up the stored ones.
+    if (input.Withholding.ExemptFICA) p.FICATaxable = p.MedicareTaxable = Money();
     if (const std::optional<QString> why = computeTaxes(input, tables, result))
       return refusal(result, *why);
     result.Ytd = input.Earlier.plus(p);

@@ -222,10 +222,34 @@ TaxAmount ComputeFicaTax(const WithholdingSnapshot& w, Money ficaTaxable, Money 
                     earlierFicaTaxable);
 }
 
-TaxAmount ComputeMedicareTax(const WithholdingSnapshot& w, Money ficaTaxable, Money manual,
+TaxAmount ComputeMedicareTax(const WithholdingSnapshot& w, Money medicareTaxable,
+                             Money earlierMedicareTaxable, Money manual,
                              const TaxTableLookup& tables) {
-  return payrollTax(QStringLiteral("Medicare"), w.ExemptFICA, ficaTaxable, manual, tables,
-                    std::nullopt);
+  TaxAmount medicare = payrollTax(QStringLiteral("Medicare"), w.ExemptFICA, medicareTaxable, manual,
+                                  tables, std::nullopt);
+  if (medicare.Refused || manual > Money()) return medicare;
+  const TaxAmount additional =
+      AdditionalMedicareTax(w, medicareTaxable, earlierMedicareTaxable, tables);
+  if (additional.Refused) return additional;
+  medicare.Amount += additional.Amount;
+  return medicare;
+}
+
+TaxAmount AdditionalMedicareTax(const WithholdingSnapshot& w, Money medicareTaxable,
+                                Money earlierMedicareTaxable, const TaxTableLookup& tables) {
+  TaxAmount result;
+  if (w.ExemptFICA || medicareTaxable <= Money()) return result;
+  const std::optional<TaxTable> table = tables(AdditionalMedicareTable);
+  if (!table) return refused(missingTableMessage(AdditionalMedicareTable));
+  // The table's tax on a year's wages: nothing below its first level.
+  const TableTax before = tableTax(*table, earlierMedicareTaxable, BoundRule::TwoBoundsCentBelow);
+  if (before.Refusal) return refused(*before.Refusal);
+  const TableTax through =
+      tableTax(*table, earlierMedicareTaxable + medicareTaxable, BoundRule::TwoBoundsCentBelow);
+  if (through.Refusal) return refused(*through.Refusal);
+  const ExactTax tax = through.Tax - before.Tax;
+  if (tax.sign() > 0) result.Amount = tax.cents();
+  return result;
 }
 
 StateTaxAmount ComputeStateTax(LocalTax which, const WithholdingSnapshot& w, Money stateTaxable,

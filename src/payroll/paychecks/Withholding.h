@@ -72,9 +72,22 @@ TaxAmount ComputeAdvanceEic(const WithholdingSnapshot& w, qv::basic::Money feder
 TaxAmount ComputeFicaTax(const WithholdingSnapshot& w, qv::basic::Money ficaTaxable,
                          qv::basic::Money earlierFicaTaxable, qv::basic::Money manual,
                          const TaxTableLookup& tables);
-// Medicare on the check's FICA wages, with no base.
-TaxAmount ComputeMedicareTax(const WithholdingSnapshot& w, qv::basic::Money ficaTaxable,
-                             qv::basic::Money manual, const TaxTableLookup& tables);
+// Medicare on the check's Medicare wages: the "Medicare" table's rate on the check, with no
+// base, plus the additional Medicare tax (AdditionalMedicareTax) on the part of the year's
+// Medicare wages over its floor; each rounded to the cent on its own. A manual amount above 0
+// replaces both.
+TaxAmount ComputeMedicareTax(const WithholdingSnapshot& w, qv::basic::Money medicareTaxable,
+                             qv::basic::Money earlierMedicareTaxable, qv::basic::Money manual,
+                             const TaxTableLookup& tables);
+
+// The additional Medicare tax of a check: the "Additional Medicare" table's tax on the year's
+// Medicare wages through the check (the earlier checks' and this one's) less its tax on the
+// earlier checks' alone, so that the table's rate falls on the part of the check that lies
+// over its floor (2019: 0.9 % over 200,000.00). Rounded to the cent; nothing for an exempt
+// employee or for wages of 0 or less; refused when the table is missing.
+TaxAmount AdditionalMedicareTax(const WithholdingSnapshot& w, qv::basic::Money medicareTaxable,
+                                qv::basic::Money earlierMedicareTaxable,
+                                const TaxTableLookup& tables);
 
 // Which of the employee's state and local tables a computation is for.
 enum class LocalTax { State, Local1, Local2 };

@@ -2,9 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <map>
 
 #include "payroll/setup/PayrollFiles.h"
+#include "payroll/setup/TaxBrackets.h"
+#include "payroll/setup/TaxTableStore.h"
+#include "platform/basic/Date.h"
+#include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -106,6 +111,28 @@ QString PayrollStartUp::h2aBuildMessage() {
 void PayrollStartUp::UpgradeTaxDescriptions(const QString& taxDbPath) {
   auto db = Database::open(path8(taxDbPath));
   addFilledDateField(*db, "Descriptions", "Date", "Update Descriptions Set [Date] = #1/1/2001#");
+}
+
+bool PayrollStartUp::AddAdditionalMedicareTable(const QString& taxDbPath,
+                                                const QString& updatesDbPath) {
+  const std::vector<qv::db::Value> name = {path8(AdditionalMedicareTable)};
+  if (!Database::open(path8(taxDbPath))
+           ->openRecordset("Select TableName from Descriptions where TableName = ?", name)
+           ->EOF())
+    return false;
+  const QString updates =
+      FileOps::resolvePath(updatesDbPath.isEmpty() ? PayrollFiles::taxUpdates() : updatesDbPath);
+  if (!QFileInfo(updates).isFile()) return false;
+  auto newest =
+      Database::open(path8(updates))
+          ->openRecordset(
+              "Select [Date] from Descriptions where TableName = ? Order By [Date] Desc", name);
+  if (newest->EOF()) return false;
+  const auto date = qv::basic::parseDate(newest->field("Date").toString());
+  if (!date) return false;
+  return TaxTableStore::install(
+      taxDbPath, updates,
+      {AdditionalMedicareTable, QString::fromStdString(qv::basic::Format(*date, "m/d/yyyy"))});
 }
 
 QStringList PayrollStartUp::ProvisionPayrollDatabases(const PayrollPaths& paths) {

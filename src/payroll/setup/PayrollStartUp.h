@@ -35,6 +35,13 @@ class PayrollStartUp {
   // present 1/1/2001.
   static void UpgradeTaxDescriptions(const QString& taxDbPath);
 
+  // A tax database without the additional Medicare table (one made before the table was
+  // shipped) gets the newest version of it from the versions database (`updatesDbPath`, or
+  // the program folder's when empty), in one transaction; without a versions database holding
+  // it nothing is added. True when the table was added.
+  static bool AddAdditionalMedicareTable(const QString& taxDbPath,
+                                         const QString& updatesDbPath = {});
+
   // Copies the payroll and time-sheet templates into a company without them, adds
   // Employees.DOB and DOH, cleans the stored SSNs (CleanEmployeeSSNs) and the pay-line
   // references of both databases. Returns the messages of CleanEmployeeSSNs.

@@ -13,6 +13,10 @@ class Database;
 
 namespace qv::payroll {
 
+// The table of the additional Medicare tax, whose levels apply to the year's Medicare wages
+// (a table of the kind "Medicare", beside the "Medicare" table of each check's wages).
+inline const QString AdditionalMedicareTable = QStringLiteral("Additional Medicare");
+
 // One level of a tax table (a Brackets row).
 struct TaxLevel {
   int number = 0;

@@ -129,6 +129,41 @@ TEST_F(PaycheckComputation, EarlierChecksAddToTheYearAndToTheWageBase) {
   EXPECT_EQ(c.at("Label39"), "119217.91");
 }
 
+// Exempt from social security and Medicare (an H-2A worker): no wages of either, and no tax;
+// the federal and state wages (600 - 50 pre-tax) and taxes as for anyone.
+TEST_F(PaycheckComputation, AnExemptEmployeeHasNoSocialSecurityOrMedicareWages) {
+  PaycheckInput in = weekly();
+  in.Withholding.ExemptFICA = true;
+  in.Earlier.FICATaxable = in.Earlier.MedicareTaxable = 1000_m;  // stored before, as they are
+  const auto r = ComputePaycheck(in, tables);
+  ASSERT_FALSE(r.Refused) << r.Message.toStdString();
+  EXPECT_EQ(r.Period.FederalTaxable, 550_m);
+  EXPECT_EQ(r.Period.StateTaxable, 550_m);
+  EXPECT_EQ(r.Period.FedTax, 43.81_m);
+  EXPECT_EQ(r.Period.FICATaxable, 0_m);
+  EXPECT_EQ(r.Period.MedicareTaxable, 0_m);
+  EXPECT_EQ(r.Period.FICA, 0_m);
+  EXPECT_EQ(r.Period.Medicare, 0_m);
+  EXPECT_EQ(r.caption("Label8").toStdString(), "0.00");
+  EXPECT_EQ(r.caption("Label29").toStdString(), "1000.00");
+}
+
+// The year's Medicare wages pass 200,000.00 within the check: 199,600.00 earlier, 600.00 now;
+// 1.45% x 600 = 8.70 and 0.9% x the 200.00 over = 1.80 (Publication 15, 2019).
+TEST_F(PaycheckComputation, TheAdditionalMedicareOfACheckCrossingTwoHundredThousand) {
+  PaycheckInput in = weekly();
+  in.Earlier.FICATaxable = 132900_m;
+  in.Earlier.MedicareTaxable = 199600_m;
+  in.Earlier.Medicare = 2894.20_m;
+  const auto r = ComputePaycheck(in, tables);
+  ASSERT_FALSE(r.Refused) << r.Message.toStdString();
+  EXPECT_EQ(r.Period.Medicare, 10.50_m);
+  EXPECT_EQ(r.Period.MedicareTaxable, 600_m);
+  EXPECT_EQ(r.Period.FICATaxable, 0_m);  // the social security base was reached before
+  EXPECT_EQ(r.caption("Label11").toStdString(), "10.50");
+  EXPECT_EQ(r.caption("Label24").toStdString(), "2904.70");
+}
+
 TEST_F(PaycheckComputation, AnIncompleteLineRefusesAndSaysWhere) {
   struct Case {
     const char* what;

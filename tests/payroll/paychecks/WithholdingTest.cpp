@@ -169,7 +169,7 @@ TEST_F(ShippedWithholding, SocialSecurityStopsAtTheWageBaseMedicareDoesNot) {
   for (const FicaCase& c : kFica) {
     SCOPED_TRACE(c.working);
     const auto fica = ComputeFicaTax(w, c.wages, c.earlierWages, {}, tables);
-    const auto medicare = ComputeMedicareTax(w, c.wages, {}, tables);
+    const auto medicare = ComputeMedicareTax(w, c.wages, c.earlierWages, {}, tables);
     ASSERT_FALSE(fica.Refused || medicare.Refused);
     EXPECT_EQ(fica.Amount, c.fica);
     EXPECT_EQ(medicare.Amount, c.medicare);
@@ -180,9 +180,61 @@ TEST_F(ShippedWithholding, ExemptFromFicaUnlessAnAmountIsTyped) {
   WithholdingSnapshot w = employee(1, 0_r, 52);
   w.ExemptFICA = true;
   EXPECT_EQ(ComputeFicaTax(w, 500_m, {}, {}, tables).Amount, 0.00_m);
-  EXPECT_EQ(ComputeMedicareTax(w, 500_m, {}, tables).Amount, 0.00_m);
+  EXPECT_EQ(ComputeMedicareTax(w, 500_m, {}, {}, tables).Amount, 0.00_m);
   EXPECT_EQ(ComputeFicaTax(w, 500_m, {}, 12_m, tables).Amount, 12.00_m);
-  EXPECT_EQ(ComputeMedicareTax(w, 500_m, 0.125_m, tables).Amount, 0.13_m);
+  EXPECT_EQ(ComputeMedicareTax(w, 500_m, {}, 0.125_m, tables).Amount, 0.13_m);
+  // Nor any additional Medicare, however high the year's wages.
+  EXPECT_EQ(ComputeMedicareTax(w, 5000_m, 250000_m, {}, tables).Amount, 0.00_m);
+}
+
+// The additional Medicare tax on the shipped 2019 table: Publication 15 (2019), "Additional
+// Medicare Tax withholding": 0.9 % of the wages paid to an employee in excess of $200,000 in a
+// calendar year, beside the 1.45 % of every check; each part rounded to the cent.
+struct AdditionalCase {
+  const char* working;
+  Money wages;    // the check's Medicare wages
+  Money earlier;  // the Medicare wages of the year's earlier checks
+  Money additional;
+  Money medicare;  // withheld in all
+};
+
+// clang-format off
+const AdditionalCase kAdditional[] = {
+    {"the check crosses 200,000: 5,000 on 199,000: 1.45% x 5,000 = 72.50; 0.9% x 4,000 = 36.00",
+     5000.00_m, 199000.00_m, 36.00_m, 108.50_m},
+    {"wholly over: 5,000 on 210,000: 72.50 + 0.9% x 5,000 = 45.00", 5000.00_m, 210000.00_m,
+     45.00_m, 117.50_m},
+    {"earlier wages exactly 200,000: all 2,500 over: 36.25 + 22.50", 2500.00_m, 200000.00_m,
+     22.50_m, 58.75_m},
+    {"the check ends exactly on 200,000: nothing over; 1.45% x 5,000", 5000.00_m, 195000.00_m,
+     0.00_m, 72.50_m},
+    {"under it all year: 1.45% x 5,000", 5000.00_m, 100000.00_m, 0.00_m, 72.50_m},
+    {"half a cent in both parts: 1,000.50 on 199,500.00: 1.45% x 1,000.50 = 14.50725 -> 14.51; "
+     "0.9% x 500.50 = 4.5045 -> 4.50", 1000.50_m, 199500.00_m, 4.50_m, 19.01_m},
+    {"0.9% x 0.50 over = 0.0045 -> 0.00 (the 0.50 over 200,000 of 200,000.50): 1.45% x 1,000.00 "
+     "= 14.50", 1000.00_m, 199000.50_m, 0.00_m, 14.50_m},
+    {"no wages", 0_m, 250000.00_m, 0.00_m, 0.00_m},
+    {"pre-tax deductions larger than the wages", -20.00_m, 250000.00_m, 0.00_m, 0.00_m},
+};
+// clang-format on
+
+TEST_F(ShippedWithholding, AdditionalMedicareOverTwoHundredThousandOfTheYear) {
+  const WithholdingSnapshot w = employee(1, 0_r, 26);
+  for (const AdditionalCase& c : kAdditional) {
+    SCOPED_TRACE(c.working);
+    const auto additional = qv::payroll::AdditionalMedicareTax(w, c.wages, c.earlier, tables);
+    ASSERT_FALSE(additional.Refused) << additional.Message.toStdString();
+    EXPECT_EQ(additional.Amount, c.additional);
+    EXPECT_EQ(ComputeMedicareTax(w, c.wages, c.earlier, {}, tables).Amount, c.medicare);
+  }
+}
+
+TEST_F(ShippedWithholding, TheManualMedicareBoxReplacesTheAdditionalToo) {
+  const WithholdingSnapshot w = employee(1, 0_r, 26);
+  // 108.50 computed (5,000 on 199,000); the typed 80.00 stands alone.
+  EXPECT_EQ(ComputeMedicareTax(w, 5000_m, 199000_m, 80_m, tables).Amount, 80.00_m);
+  // 0.00 typed leaves the computed amount, additional included.
+  EXPECT_EQ(ComputeMedicareTax(w, 5000_m, 199000_m, 0_m, tables).Amount, 108.50_m);
 }
 
 TEST_F(ShippedWithholding, MichiganByItsTable) {
@@ -307,6 +359,23 @@ TEST(PayrollTaxRule, AMissingFicaTableRefuses) {
   EXPECT_TRUE(tax.Message.contains(QStringLiteral("FICA")));
 }
 
+TEST(AdditionalMedicareRule, TheTableDecidesFloorAndRateAndIsRequired) {
+  // A later year's table: 1% over 250,000 (figures of a test, not of a year). Medicare 1.45%.
+  TaxTable medicare = tableOf("Medicare", {level(0_m, 0_m, 0_m, 1.45_r, 0_m)});
+  TaxTable additional = tableOf("Additional Medicare", {level(250000_m, 0_m, 0_m, 1_r, 250000_m)});
+  const WithholdingSnapshot w = employee(1, 0_r, 26);
+  // 10,000 on 245,000: 145.00 + 1% x 5,000 = 50.00.
+  const auto tax = ComputeMedicareTax(w, 10000_m, 245000_m, {}, only({medicare, additional}));
+  ASSERT_FALSE(tax.Refused);
+  EXPECT_EQ(tax.Amount, 195.00_m);
+  // Without the table the check cannot be computed, as without the Medicare table.
+  const auto missing = ComputeMedicareTax(w, 10000_m, 0_m, {}, only({medicare}));
+  EXPECT_TRUE(missing.Refused);
+  EXPECT_TRUE(missing.Message.contains(QStringLiteral("Additional Medicare")));
+  // A typed amount needs no table.
+  EXPECT_EQ(ComputeMedicareTax(w, 10000_m, 0_m, 5_m, only({})).Amount, 5.00_m);
+}
+
 // Quarterly state table: 1 (0 - 500, 3%), 2 (500 and up, 15 + 5% over 500).
 TaxTable quarterlyState() {
   TaxTable t =
@@ -395,14 +464,16 @@ TEST_F(ShippedWithholding, HalfACentGoesUpInEveryTax) {
       {"weekly 1,050.00: Medicare 15.225; social security 65.10", weekly, 1050.00_m, 0_m, 65.10_m, 15.23_m},
       {"112.50 left of the base of 132,900: 6.2% x 112.50 = 6.975; Medicare on all 500.00",
        weekly, 500.00_m, 132787.50_m, 6.98_m, 7.25_m},
-      {"a year's wages of 624,150.00: Medicare 9,050.175; social security on the base 8,239.80",
-       yearly, 624150.00_m, 0_m, 8239.80_m, 9050.18_m},
+      {"a year's wages of 624,150.00 in one check: Medicare 1.45% = 9,050.175 -> 9,050.18, and "
+       "the additional 0.9% of the 424,150.00 over 200,000 = 3,817.35; 12,867.53 in all; social "
+       "security on the base 8,239.80",
+       yearly, 624150.00_m, 0_m, 8239.80_m, 12867.53_m},
   };
   // clang-format on
   for (const PayrollCase& c : payrollCases) {
     SCOPED_TRACE(c.working);
     EXPECT_EQ(ComputeFicaTax(c.w, c.wages, c.earlier, {}, tables).Amount, c.fica);
-    EXPECT_EQ(ComputeMedicareTax(c.w, c.wages, {}, tables).Amount, c.medicare);
+    EXPECT_EQ(ComputeMedicareTax(c.w, c.wages, c.earlier, {}, tables).Amount, c.medicare);
   }
 
   // clang-format off

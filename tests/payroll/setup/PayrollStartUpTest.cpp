@@ -127,7 +127,7 @@ TEST_F(PayrollStartUpTest, TaxDescriptionsDateIsAddedAndFilledWhole) {
       {db.get()}, [&] { PayrollStartUp::UpgradeTaxDescriptions(qfile("QvTaxDescriptions.MDB")); });
   ASSERT_TRUE(db->hasField("Descriptions", "Date"));
   auto rs = db->openRecordset("Select Count(*) As N from Descriptions where [Date] = #1/1/2001#");
-  EXPECT_EQ(rs->field("N").toInt(), 11);
+  EXPECT_EQ(rs->field("N").toInt(), 12);
   // A table written since keeps its own date at the next load.
   db->execute("Insert Into Descriptions (TableName, [Date]) Values ('Ohio', #2/1/2019#)");
   PayrollStartUp::UpgradeTaxDescriptions(qfile("QvTaxDescriptions.MDB"));
@@ -135,6 +135,49 @@ TEST_F(PayrollStartUpTest, TaxDescriptionsDateIsAddedAndFilledWhole) {
                 ->field("Date")
                 .toString(),
             "2019-02-01");
+}
+
+// A tax database made before the additional Medicare table was shipped gets the newest
+// shipped version at the next load: Publication 15 (2019), 0.9 % over 200,000.00 of the year.
+TEST_F(PayrollStartUpTest, AnOlderTaxDatabaseGetsTheAdditionalMedicareTableWhole) {
+  auto db = open("QvTaxDescriptions.MDB");
+  db->execute("Delete From Descriptions Where TableName = 'Additional Medicare'");
+  db->execute("Delete From Brackets Where TableName = 'Additional Medicare'");
+  qv::test::runFaultLoop({db.get()}, [&] {
+    PayrollStartUp::AddAdditionalMedicareTable(qfile("QvTaxDescriptions.MDB"));
+  });
+  auto header =
+      db->openRecordset("Select * from Descriptions where TableName = 'Additional Medicare'");
+  ASSERT_FALSE(header->EOF());
+  EXPECT_EQ(header->field("TypeofTax").toString(), "Medicare");
+  EXPECT_EQ(header->field("TaxAccount").toString(), "Medicare W/H Payable");
+  EXPECT_EQ(header->field("Date").toString().substr(0, 10), "2019-01-01");
+  auto levels = db->openRecordset(
+      "Select * from Brackets where TableName = 'Additional Medicare' Order By BracketNumber");
+  ASSERT_FALSE(levels->EOF());
+  EXPECT_EQ(levels->field("Over").toDouble(), 200000.0);
+  EXPECT_EQ(levels->field("TaxRate").toDouble(), 0.9);
+  EXPECT_EQ(levels->field("OfExcessOver").toDouble(), 200000.0);
+  EXPECT_EQ(db->openRecordset("Select Count(*) As N from Brackets where TableName = 'Additional "
+                              "Medicare'")
+                ->field("N")
+                .toInt(),
+            12);
+  // A table already there, the user's own figures included, is left as it is.
+  db->execute(
+      "Update Brackets Set TaxRate = 1.1 Where TableName = 'Additional Medicare' And "
+      "BracketNumber = 1");
+  EXPECT_FALSE(PayrollStartUp::AddAdditionalMedicareTable(qfile("QvTaxDescriptions.MDB")));
+  EXPECT_EQ(db->openRecordset("Select TaxRate from Brackets where TableName = 'Additional "
+                              "Medicare' And BracketNumber = 1")
+                ->field("TaxRate")
+                .toDouble(),
+            1.1);
+  // Without a versions database nothing is added.
+  db->execute("Delete From Descriptions Where TableName = 'Additional Medicare'");
+  EXPECT_FALSE(PayrollStartUp::AddAdditionalMedicareTable(qfile("QvTaxDescriptions.MDB"),
+                                                          qfile("NoSuchFile.MDB")));
+  EXPECT_FALSE(exists("NoSuchFile.MDB"));
 }
 
 TEST_F(PayrollStartUpTest, H2AHoursAreBuiltFromBothLineTablesAndOnlyOnce) {

@@ -91,10 +91,37 @@ TEST_F(ShippedTaxTables, SocialSecurityAndMedicareOfOnePaycheck) {
   EXPECT_EQ(taxOn(medicare->levels, 1234.56_m), 17.90_m);
 }
 
+// The Additional Medicare Tax, Publication 15 for 2019 and for 2018 alike: 0.9 % of the year's
+// Medicare wages over 200,000.00 (the table's tax on a year's wages; a check bears the part
+// that falls on it).
+TEST_F(ShippedTaxTables, AdditionalMedicareOverTwoHundredThousandInBothYears) {
+  auto additional = readTaxTable(*taxDb, QStringLiteral("Additional Medicare"));
+  ASSERT_TRUE(additional);
+  EXPECT_EQ(additional->typeofTax, QStringLiteral("Medicare"));
+  EXPECT_EQ(additional->taxAccount, QStringLiteral("Medicare W/H Payable"));
+  EXPECT_EQ(additional->standardDeduction, 200000_m);
+  EXPECT_EQ(taxOn(additional->levels, 199999.99_m), 0_m);
+  EXPECT_EQ(taxOn(additional->levels, 200000_m), 0_m);
+  EXPECT_EQ(taxOn(additional->levels, 204000_m), 36.00_m);   // 0.9% x 4,000
+  EXPECT_EQ(taxOn(additional->levels, 250000_m), 450.00_m);  // 0.9% x 50,000
+  auto updates = qv::db::Database::open(std::string(QV_PROGRAM_DIR) + "/QvTaxUpdates.MDB");
+  for (const char* year : {"#1/1/2018#", "#1/1/2019#"}) {
+    SCOPED_TRACE(year);
+    auto rs = updates->openRecordset(
+        std::string("Select Over, TaxRate, OfExcessOver from Brackets where TableName = "
+                    "'Additional Medicare' and [Date] = ") +
+        year + " Order By BracketNumber");
+    ASSERT_FALSE(rs->EOF());
+    EXPECT_EQ(rs->field("Over").toMoney(), 200000_m);
+    EXPECT_EQ(rs->field("TaxRate").toFourPlaces(), 0.9_r);
+    EXPECT_EQ(rs->field("OfExcessOver").toMoney(), 200000_m);
+  }
+}
+
 TEST_F(ShippedTaxTables, EveryFixedNameIsShipped) {
   for (const char* name : {"Federal Single", "Federal Married", "Federal Single NRA", "Federal HOH",
                            "Federal Married NRA", "Federal NRA HOH", "FICA", "Medicare",
-                           "EIC One Certificate", "EIC Two Certificates"}) {
+                           "Additional Medicare", "EIC One Certificate", "EIC Two Certificates"}) {
     SCOPED_TRACE(name);
     auto table = readTaxTable(*taxDb, QString::fromLatin1(name));
     ASSERT_TRUE(table);

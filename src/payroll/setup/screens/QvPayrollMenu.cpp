@@ -167,6 +167,12 @@ bool QvPayrollMenu::startUp() {
   QString company;
   try {
     PayrollStartUp::UpgradeTaxDescriptions(taxDb);
+    try {
+      PayrollStartUp::AddAdditionalMedicareTable(taxDb);
+    } catch (const qv::db::DbError&) {
+      // Payroll stays open: a paycheck that needs the table says it is missing and where to
+      // install it.
+    }
     company = qv::ledger::banking::ReadCurrentCompany();
   } catch (const qv::db::DbError& e) {
     qv::forms::msgBox(QStringLiteral("The payroll tax tables could not be opened.\r") +

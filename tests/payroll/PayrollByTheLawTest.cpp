@@ -1,0 +1,354 @@
+// Paychecks of an employee exempt from social security and Medicare, and of one whose year
+// passes 200,000.00 of Medicare wages, through the paycheck as the screen and the batch
+// posting drive it, and on to the W-2, the 941/943 figures and the tax liabilities of the year:
+// Sample Farm's books and payroll codes (every code a 943 code), employees added here.
+//
+// Worked by hand from IRS Publication 15 (Circular E), Employer's Tax Guide, for wages paid in
+// 2019 (the shipped tables the checks are worked from): social security 6.2 % up to the wage
+// base of 132,900.00; Medicare 1.45 % of all wages; the Additional Medicare Tax 0.9 % of the
+// wages paid to an employee over 200,000.00 in the calendar year, no employer share. Wages
+// exempt from social security and Medicare (an H-2A worker's) are neither's wages: boxes 3 to
+// 6 of the W-2 and the 943's social security and Medicare wages leave them out.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "payroll/Figures.h"
+#include "payroll/SampleFarmFolder.h"
+#include "payroll/batch/BatchPosting.h"
+#include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/paychecks/PaycheckController.h"
+#include "payroll/reports/Report941.h"
+#include "payroll/reports/Split94.h"
+#include "payroll/reports/TaxLiabilityReport.h"
+#include "payroll/reports/W2Forms.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "shell/CompanyContext.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace qv::test::figures;
+using qv::basic::Money;
+using qv::payroll::BatchPayLine;
+using qv::payroll::BatchPosting;
+using qv::payroll::BatchSheet;
+using qv::payroll::ManualTax;
+using qv::payroll::PaycheckController;
+using qv::payroll::PayGrid;
+using qv::payroll::TimeSheetBatchStore;
+
+constexpr long kBoss = 5;    // paid past 200,000.00 in the year
+constexpr long kHand = 6;    // an H-2A worker: exempt from social security and Medicare
+constexpr long kWorker = 7;  // under every limit
+
+// The figures of one stored paycheck, each to the cent.
+struct Stored {
+  Money federal, state, social, medicareWages, fica, medicare;
+  bool operator==(const Stored&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Stored& s) {
+  return out << s.federal.toDouble() << "/" << s.state.toDouble() << "/" << s.social.toDouble()
+             << "/" << s.medicareWages.toDouble() << "/" << s.fica.toDouble() << "/"
+             << s.medicare.toDouble();
+}
+
+class PayrollByTheLaw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::test::installSampleFarmPayroll(dir_);
+    dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
+    qv::test::useAsProgramFolder(dir_);
+    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord",
+                              "RegularPay", "OtherPay", "Deductions"})
+      payroll()->execute(std::string("Delete From ") + table);
+    addEmployee(kBoss, "Pat Boss", false);
+    addEmployee(kHand, "Lu Hand", true);
+    addEmployee(kWorker, "Di Low", false);
+  }
+  void TearDown() override {
+    qv::shell::CompanyContext::forget();
+    qv::files::ProgramFolder::setPath(QString());
+  }
+
+  std::shared_ptr<qv::db::Database> payroll() const {
+    return qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB"));
+  }
+  std::shared_ptr<qv::db::Database> books() const {
+    return qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
+  }
+  // Weekly, no federal or state tax (so the figures below are social security and Medicare's).
+  void addEmployee(long id, const char* name, bool exempt) {
+    payroll()->execute(
+        "Insert Into Employees (ID, FirstLast, LastFirst, [First], [Last], address1, Phone, SSN, "
+        "INS, Active, StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, FedStatus, "
+        "ExemptFICA) Values (?, ?, ?, ?, ?, '1 Lane', '555', ?, ' ', True, ' ', ' ', ' ', 52, "
+        "0, ?)",
+        {static_cast<long long>(id), name, name, name, name, "123-45-67" + std::to_string(10 + id),
+         exempt});
+  }
+  // A harvest bonus of the amount as the check's one line, counted into every base.
+  static QStringList bonus(const char* amount) {
+    return {" ",
+            "Bonus",
+            "Harvest Bonus",
+            "0.0000",
+            "0.00",
+            "1.00",
+            QString::fromLatin1(amount),
+            "Farm",
+            "Labor Hired",
+            " ",
+            " ",
+            "1",
+            "1",
+            "1"};
+  }
+  // A new check of the employee dated `date` ("mm, dd, yyyy"), paid from cash and posted.
+  void start(PaycheckController& p, long employee, const char* date) {
+    p.add();
+    p.setAccountType("Cash");
+    p.setPayFromGroup(p.payFromGroups().value(1));
+    p.setPostTransaction(true);
+    ASSERT_TRUE(p.chooseEmployee(employee));
+    ASSERT_TRUE(p.setCheckDate(date));
+    ASSERT_TRUE(p.setPeriodEndDate(date));
+    p.setCheckNumber(QString::number(++check_));
+  }
+  // One paycheck of a bonus, stored and posted as Update stores it.
+  void pay(long employee, const char* date, const char* amount) {
+    PaycheckController p(recorder());
+    ASSERT_TRUE(p.startUp());
+    ASSERT_NO_FATAL_FAILURE(start(p, employee, date));
+    p.putLine(PayGrid::Other, 1, bonus(amount));
+    const auto r = p.update();
+    ASSERT_TRUE(r.Stored) << told_.join('|').toStdString();
+  }
+  PaycheckController::Prompt recorder() {
+    return [this](const QString& text, qv::forms::Buttons, qv::forms::Icon, const QString&,
+                  qv::forms::DefaultButton) {
+      told_ << text;
+      return qv::forms::Answer::Ok;
+    };
+  }
+  // The stored checks of an employee, in date order.
+  std::vector<Stored> storedChecks(long employee) const {
+    std::vector<Stored> checks;
+    auto rs = payroll()->openRecordset(
+        "Select FederalTaxable, StateTaxable, FICATaxable, MedicareTaxable, FICA, Medicare from "
+        "PayRecord where EmployeeID = ? Order By [Date], Sequence",
+        {static_cast<long long>(employee)});
+    for (; !rs->EOF(); rs->MoveNext())
+      checks.push_back({rs->field("FederalTaxable").toMoney(), rs->field("StateTaxable").toMoney(),
+                        rs->field("FICATaxable").toMoney(), rs->field("MedicareTaxable").toMoney(),
+                        rs->field("FICA").toMoney(), rs->field("Medicare").toMoney()});
+    return checks;
+  }
+  // The W-2 of an employee for 2026: the boxes by field name.
+  std::map<std::string, Money> w2(long employee) const {
+    auto db = payroll();
+    qv::payroll::W2Choice choice;
+    choice.year = 2026;
+    choice.employeeId = employee;
+    choice.wageBase = 132900_m;
+    const auto filled = qv::payroll::FillW2PrintReport(*db, choice);
+    EXPECT_TRUE(filled.refusal.isEmpty()) << filled.refusal.toStdString();
+    std::map<std::string, Money> boxes;
+    auto rs = db->openRecordset("Select * from W2PrintReport");
+    if (rs->EOF()) return boxes;
+    for (const char* box : {"X1", "X2", "X3", "X4", "X5", "X6"})
+      boxes[box] = rs->field(box).toMoney();
+    return boxes;
+  }
+
+  qv::test::TempDir dir_;
+  QStringList told_;
+  long check_ = 1000;
+};
+
+// Lu Hand, an H-2A worker exempt from social security and Medicare, paid 1,757.00 in May; Di
+// Low 500.00 the same day. Lu's check: federal and state wages 1,757.00 as before, no social
+// security or Medicare wages and no tax; Di's: 500.00 of each, 6.2 % = 31.00 and 1.45 % = 7.25.
+TEST_F(PayrollByTheLaw, AnExemptEmployeeHasNoSocialSecurityOrMedicareWages) {
+  pay(kHand, "05, 15, 2026", "1757.00");
+  pay(kWorker, "05, 15, 2026", "500.00");
+  EXPECT_EQ(storedChecks(kHand), (std::vector<Stored>{{1757.00_m, 1757.00_m, 0_m, 0_m, 0_m, 0_m}}));
+  EXPECT_EQ(storedChecks(kWorker),
+            (std::vector<Stored>{{500.00_m, 500.00_m, 500.00_m, 500.00_m, 31.00_m, 7.25_m}}));
+
+  // W-2: box 1 the federal wages; boxes 3 to 6 nothing.
+  const auto boxes = w2(kHand);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.at("X1"), 1757.00_m);
+  for (const char* box : {"X3", "X4", "X5", "X6"}) EXPECT_EQ(boxes.at(box), 0_m) << box;
+
+  // The 941/943 figures of May and of the second quarter: federal wages 1,757.00 + 500.00 =
+  // 2,257.00; social security and Medicare wages Di's 500.00 alone.
+  auto db = payroll();
+  qv::payroll::BuildYearQueries(*db, 2026);
+  for (const char* sql : {"Select * from P941ByQuarter where TheQuarter = 2",
+                          "Select * from P941ByMonth where TheMonth = 5"}) {
+    SCOPED_TRACE(sql);
+    auto rs = db->openRecordset(sql);
+    ASSERT_FALSE(rs->EOF());
+    EXPECT_EQ(rs->field("SumOfFederalTaxable").toMoney(), 2257.00_m);
+    EXPECT_EQ(rs->field("SumOfFICATaxable").toMoney(), 500.00_m);
+    EXPECT_EQ(rs->field("SumOfMedicareTaxable").toMoney(), 500.00_m);
+    EXPECT_EQ(rs->field("SumOfFICA").toMoney(), 31.00_m);
+    EXPECT_EQ(rs->field("SumOfMedicare").toMoney(), 7.25_m);
+  }
+  // The 943 share (every code is a 943 code): the same.
+  qv::payroll::RenewSplitWorkTables(*db);
+  qv::payroll::FillSplit94(*db, 2026);
+  auto quarter = db->openRecordset("Select * from 943SByQuarter where TheQuarter = 2");
+  ASSERT_FALSE(quarter->EOF());
+  EXPECT_EQ(quarter->field("943Fed").toMoney(), 2257.00_m);
+  EXPECT_EQ(quarter->field("943FICA").toMoney(), 500.00_m);
+  EXPECT_EQ(quarter->field("943Medicare").toMoney(), 500.00_m);
+  EXPECT_EQ(quarter->field("943MedicareTax").toMoney(), 7.25_m);
+}
+
+// A paycheck of an exempt employee stored with social security and Medicare wages (as before
+// they were left out) is read as it is stored, and stored without them once it is updated
+// again.
+TEST_F(PayrollByTheLaw, AStoredExemptCheckKeepsItsWagesUntilItIsUpdatedAgain) {
+  pay(kHand, "05, 15, 2026", "1757.00");
+  payroll()->execute("Update PayRecord Set FICATaxable = 1757, MedicareTaxable = 1757");
+  EXPECT_EQ(w2(kHand).at("X3"), 1757.00_m);
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.cancel();
+  ASSERT_TRUE(p.chooseEmployee(kHand));
+  p.listStoredChecks();
+  ASSERT_TRUE(p.loadStoredCheck(1));
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_EQ(storedChecks(kHand), (std::vector<Stored>{{1757.00_m, 1757.00_m, 0_m, 0_m, 0_m, 0_m}}));
+  EXPECT_EQ(w2(kHand).at("X3"), 0_m);
+  EXPECT_EQ(w2(kHand).at("X5"), 0_m);
+}
+
+// Pat Boss: 199,000.00 on January 9 (1.45 % = 2,885.50; the year's Medicare wages stay under
+// 200,000.00); 5,000.00 on February 6, crossing it (1.45 % = 72.50, and 0.9 % of the 4,000.00
+// over = 36.00: 108.50); 5,000.00 on March 13, wholly over it (72.50 + 0.9 % x 5,000.00 =
+// 45.00: 117.50). Di Low's 500.00 on March 13 stays under it: 7.25, as ever. Social security:
+// 6.2 % up to the wage base: 8,239.80 on the first check (132,900.00 of wages), nothing after.
+TEST_F(PayrollByTheLaw, AdditionalMedicareOverTwoHundredThousandOfTheYear) {
+  pay(kBoss, "01, 09, 2026", "199000.00");
+  pay(kBoss, "02, 06, 2026", "5000.00");
+  pay(kBoss, "03, 13, 2026", "5000.00");
+  pay(kWorker, "03, 13, 2026", "500.00");
+  EXPECT_EQ(storedChecks(kBoss),
+            (std::vector<Stored>{
+                {199000.00_m, 199000.00_m, 132900.00_m, 199000.00_m, 8239.80_m, 2885.50_m},
+                {5000.00_m, 5000.00_m, 0_m, 5000.00_m, 0_m, 108.50_m},
+                {5000.00_m, 5000.00_m, 0_m, 5000.00_m, 0_m, 117.50_m}}));
+  EXPECT_EQ(storedChecks(kWorker),
+            (std::vector<Stored>{{500.00_m, 500.00_m, 500.00_m, 500.00_m, 31.00_m, 7.25_m}}));
+
+  // W-2 box 6: the Medicare withheld, the additional included: 2,885.50 + 108.50 + 117.50.
+  const auto boxes = w2(kBoss);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.at("X1"), 209000.00_m);
+  EXPECT_EQ(boxes.at("X3"), 132900.00_m);
+  EXPECT_EQ(boxes.at("X4"), 8239.80_m);
+  EXPECT_EQ(boxes.at("X5"), 209000.00_m);
+  EXPECT_EQ(boxes.at("X6"), 3111.50_m);
+  EXPECT_EQ(w2(kWorker).at("X6"), 7.25_m);
+
+  // The first quarter's 941/943 figures: Medicare wages 209,500.00, withheld 3,118.75.
+  auto db = payroll();
+  qv::payroll::BuildYearQueries(*db, 2026);
+  auto quarter = db->openRecordset("Select * from P941ByQuarter where TheQuarter = 1");
+  ASSERT_FALSE(quarter->EOF());
+  EXPECT_EQ(quarter->field("SumOfMedicareTaxable").toMoney(), 209500.00_m);
+  EXPECT_EQ(quarter->field("SumOfMedicare").toMoney(), 3118.75_m);
+
+  // The year's Medicare liability, day by day as the books hold the withholding.
+  qv::payroll::BuildTaxLiabilities(*books(), *db, 2026);
+  std::map<std::string, Money> medicare;
+  auto rs = db->openRecordset(
+      "Select [Date], AmountAdjustment from ImportedTaxLiabilities where Account = 'Medicare "
+      "W/H Payable' Order By [Date]");
+  for (; !rs->EOF(); rs->MoveNext())
+    medicare[rs->field("Date").toString().substr(0, 10)] += rs->field("AmountAdjustment").toMoney();
+  EXPECT_EQ(medicare,
+            (std::map<std::string, Money>{
+                {"2026-01-09", 2885.50_m}, {"2026-02-06", 108.50_m}, {"2026-03-13", 124.75_m}}));
+}
+
+// The manual Medicare box replaces the computed amount, the additional included: 80.00 typed
+// on the crossing check (computed 108.50) is what is withheld and stored.
+TEST_F(PayrollByTheLaw, TheManualMedicareBoxReplacesTheAdditional) {
+  pay(kBoss, "01, 09, 2026", "199000.00");
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  ASSERT_NO_FATAL_FAILURE(start(p, kBoss, "02, 06, 2026"));
+  p.putLine(PayGrid::Other, 1, bonus("5000.00"));
+  ASSERT_TRUE(p.compute().Done);
+  EXPECT_EQ(p.figure("Label11").toStdString(), "108.50");
+  EXPECT_EQ(p.figure("Label24").toStdString(), "2994.00");  // 2,885.50 + 108.50
+  ASSERT_TRUE(p.setManualTax(ManualTax::Medicare, "80"));
+  EXPECT_EQ(p.figure("Label11").toStdString(), "80.00");
+  EXPECT_EQ(p.figure("Label24").toStdString(), "2965.50");
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_EQ(storedChecks(kBoss).at(1).medicare, 80.00_m);
+}
+
+// The same sheets of March 13 posted by the batch posting and paid one by one give the same
+// figures: Pat's 5,000.00 crossing 200,000.00 (108.50 of Medicare), Lu's exempt 1,757.00 (no
+// social security or Medicare wages).
+TEST_F(PayrollByTheLaw, TheBatchPostingAndTheIndividualPaycheckGiveTheSameFigures) {
+  pay(kBoss, "01, 09, 2026", "199000.00");
+  const auto line = [](Money amount) {
+    BatchPayLine l;
+    l.TypeOfPay = QStringLiteral("Bonus");
+    l.LaborCode = QStringLiteral("Harvest Bonus");
+    l.Units = 1_m;
+    l.Amount = amount;
+    l.Entity = QStringLiteral("Farm");
+    l.Account = QStringLiteral("Labor Hired");
+    l.Enterprise = QStringLiteral(" ");
+    l.Group = QStringLiteral(" ");
+    return l;
+  };
+  TimeSheetBatchStore sheets(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")));
+  const qv::basic::Date mar13{2026, 3, 13};
+  for (const auto& [seq, employee, amount] :
+       {std::tuple{1LL, kBoss, 5000.00_m}, std::tuple{2LL, kHand, 1757.00_m}}) {
+    BatchSheet s;
+    s.sequence = seq;
+    s.employeeId = employee;
+    s.date = mar13;
+    s.other = {line(amount)};
+    sheets.save(s);
+  }
+  {
+    PaycheckController p(recorder());
+    ASSERT_TRUE(p.startUp());
+    p.setAccountType("Cash");
+    const QString group = p.payFromGroups().value(1);
+    const auto run = BatchPosting::Post(p, sheets, {mar13, "Cash", group, "2001", mar13});
+    ASSERT_EQ(run.stored(), 2) << told_.join('|').toStdString() << run.failure.toStdString();
+  }
+  const Stored boss{5000.00_m, 5000.00_m, 0_m, 5000.00_m, 0_m, 108.50_m};
+  const Stored hand{1757.00_m, 1757.00_m, 0_m, 0_m, 0_m, 0_m};
+  const auto batchBoss = storedChecks(kBoss);
+  const auto batchHand = storedChecks(kHand);
+  ASSERT_EQ(batchBoss.size(), 2u);
+  EXPECT_EQ(batchBoss[1], boss);
+  EXPECT_EQ(batchHand, std::vector<Stored>{hand});
+
+  // The batch's two checks gone, the same lines paid one by one.
+  payroll()->execute("Delete From PayRecord Where [Date] = #3/13/2026#");
+  pay(kBoss, "03, 13, 2026", "5000.00");
+  pay(kHand, "03, 13, 2026", "1757.00");
+  EXPECT_EQ(storedChecks(kBoss), batchBoss);
+  EXPECT_EQ(storedChecks(kHand), batchHand);
+}
+
+}  // namespace
