@@ -14,7 +14,6 @@
 #include "ledger/JournalGroup.h"
 #include "ledger/LedgerText.h"
 #include "ledger/screens/BankingScreenSupport.h"
-#include "ledger/screens/PickListKeys.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -26,6 +25,7 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
@@ -192,28 +192,32 @@ void DBandCR::buildControls() {
     connect(l, &ListBox::lostFocus, l, [l] { l->hide(); });
   }
   // A click chooses; from the keyboard typing searches the list and the arrows move in it
-  // without choosing, Enter chooses and Escape closes the list.
+  // without choosing, Enter or Tab chooses and goes on to the next cell, Escape closes the list.
   const std::pair<ListBox*, void (DBandCR::*)()> picks[] = {{entityList, &DBandCR::List1_Click},
                                                             {accountList, &DBandCR::List2_Click},
                                                             {enterpriseList, &DBandCR::List3_Click},
                                                             {groupList, &DBandCR::List4_Click}};
   for (const auto& [list, choose] : picks) {
     connect(list, &ListBox::Click, this, [this, choose] {
-      if (pickListMoving_) return;
       qv::shell::runWithStandardReport([this, choose] { (this->*choose)(); });
     });
-    qv::forms::watchEvents(list, [this, list, choose](QEvent* event) {
-      if (event->type() != QEvent::KeyPress) return false;
-      return PickListKey(
-          list, static_cast<QKeyEvent*>(event), pickListMoving_,
-          [this, choose] {
-            qv::shell::runWithStandardReport([this, choose] { (this->*choose)(); });
-          },
-          [this, list] {
-            list->hide();
-            linesGrid->setFocus();
-          });
-    });
+    ListBox* l = list;
+    const auto handler = choose;
+    qv::forms::PickListKeys::attach(
+        list, {.choose =
+                   [this, l, handler] {
+                     // " Blank" of the account list empties the line: no cell to go on from.
+                     const bool emptiesLine = l == accountList && l->ListIndex() == 0;
+                     qv::shell::runWithStandardReport([this, handler] { (this->*handler)(); });
+                     // A heading row leaves the list open.
+                     return l->isHidden() && !emptiesLine;
+                   },
+               .close =
+                   [this, l] {
+                     l->hide();
+                     linesGrid->setFocus();
+                   },
+               .moveOn = [this](bool back) { moveToCell(back); }});
   }
   unitsEditor = makeControl<TextBox>(this, QStringLiteral("Text3"));
   weightEditor = makeControl<TextBox>(this, QStringLiteral("Text4"));
@@ -471,6 +475,18 @@ void DBandCR::Grid1_Click() {
     default:
       break;
   }
+}
+
+void DBandCR::moveToCell(bool back) {
+  const int col = linesGrid->Col() + (back ? -1 : 1);
+  if (col < 0 || col > 6) {
+    linesGrid->setFocus();
+    return;
+  }
+  linesGrid->setCol(col);
+  Grid1_Click();
+  // A click leaves the entity list without the focus; the keys go on in it.
+  if (col == 0) entityList->setFocus();
 }
 
 void DBandCR::openEditor(TextBox* editor) {

@@ -93,7 +93,8 @@ TEST_F(SetupsCommandsTest, AddANewEmployeeOnAllFivePages) {
   s->addButton->click();
   EXPECT_TRUE(s->addMode());
   EXPECT_EQ(s->page(), Page::NameAddress);
-  EXPECT_EQ(QApplication::focusWidget(), s->numberBoxes[0]);
+  // The number is given; the typing starts at the name.
+  EXPECT_EQ(QApplication::focusWidget(), s->firstNameBox);
   EXPECT_EQ(s->numberBoxes[0]->text(), QStringLiteral("5"));
   EXPECT_FALSE(s->deleteButton->isEnabled());
   EXPECT_FALSE(s->exitButton->isEnabled());

@@ -369,7 +369,8 @@ void Setups::cEName_Click() {
   birthdayBox->setText(QString());
   hireDateBox->setText(
       QString::fromStdString(qv::basic::Format(qv::basic::Date::today(), "mm, dd, yyyy")));
-  numberBoxes[0]->setFocus(Qt::OtherFocusReason);
+  // The next free number is given; a new employee is typed from the name on.
+  firstNameBox->setFocus(Qt::OtherFocusReason);
   edited_ = false;
 }
 
