@@ -8,15 +8,18 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "ledger/screens/DBandCR.h"
 #include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
+#include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -144,6 +147,36 @@ TEST_F(PickListKeysTest, TheJournalGoesOnFromListToListByTab) {
   EXPECT_FALSE(j.entityList->isHidden());
   EXPECT_EQ(j.linesGrid->Col(), 0);
   EXPECT_TRUE(j.linesGrid->TextMatrix(1, 1).trimmed().isEmpty());
+}
+
+// While an entry is open its Add is greyed; Alt+A then types nothing into the box that has the
+// focus, on the entry screen and on the vendor screen alike.
+TEST_F(PickListKeysTest, AGreyedAddTypesNothingInTheFirstBox) {
+  Transactions& t = screen();
+  t.showForm();
+  t.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+  t.tabStrip->setTab(Tab::Purchases);
+  auto* add = t.findChild<QPushButton*>(QStringLiteral("RAdd"));
+  add->click();
+  ASSERT_FALSE(add->isEnabled());
+  t.dateBox->setFocus();
+  const QString date = t.dateBox->text();
+  QTest::keyClick(t.dateBox, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(t.dateBox->text(), date);
+
+  qv::shell::state().CompanyWork = QString::fromStdString(file("Sample Farm/CompanyDefault.MDB"));
+  TranSetups& v = qv::forms::Screens::get<TranSetups>();
+  v.showForm();
+  v.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+  v.vendorAddButton->click();
+  ASSERT_FALSE(v.vendorAddButton->isEnabled());
+  v.vendorNameBox->setFocus();
+  v.vendorNameBox->clear();
+  QTest::keyClick(v.vendorNameBox, Qt::Key_A, Qt::AltModifier);
+  QTest::keyClicks(v.vendorNameBox, QStringLiteral("Eaton Tools"));
+  EXPECT_EQ(v.vendorNameBox->text(), QStringLiteral("Eaton Tools"));
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
 
 #include "ledger/BankingValues.h"
 #include "ledger/JournalGroup.h"
@@ -29,6 +34,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/TextRoom.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
@@ -65,7 +71,6 @@ namespace {
 const QString Blank = QStringLiteral(" ");
 const QString Mark = QStringLiteral("X");
 constexpr int GridWidthTwips = 11400;
-const double ColumnShare[9] = {0.15, 0.19, 0.15, 0.15, 0.09, 0.09, 0.10, 0.02, 0.02};
 const char* const Headings[9] = {"Entity", "Account", "Enterprise", "Group", "Units",
                                  "Weight", "Amount",  "D",          "C"};
 
@@ -292,12 +297,10 @@ void DBandCR::load() {
   journalData->Refresh();
   dateBox->setText(banking::formatDate(start, "mm, dd, yyyy"));
 
-  for (int c = 0; c < 9; ++c) {
-    linesGrid->setTextMatrix(0, c, QString::fromLatin1(Headings[c]));
-    linesGrid->setColWidth(c, static_cast<int>(ColumnShare[c] * GridWidthTwips));
-  }
+  for (int c = 0; c < 9; ++c) linesGrid->setTextMatrix(0, c, QString::fromLatin1(Headings[c]));
   for (int c = 4; c <= 6; ++c) linesGrid->setColAlignment(c, FlexGrid::Alignment::Right);
   const QStringList entities = JournalEntityList(*books_);
+  layoutLineColumns(entities);
   entityList->Clear();
   for (const QString& e : entities) entityList->AddItem(e);
   linesGrid->setEnabled(false);
@@ -306,6 +309,52 @@ void DBandCR::load() {
   loading_ = false;
   ClearJournalGrid();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+}
+
+void DBandCR::layoutLineColumns(const QStringList& entities) {
+  // Each column as wide as its heading and the longest name of the books it can show (a
+  // figure as wide as a large amount); what is left goes to the accounts. When the names need
+  // more than the grid has, the widest give way first, never below their headings; the
+  // entity, the first of the key, stays whole.
+  const QFontMetrics metrics(linesGrid->font());
+  auto widest = [&](const QStringList& names) {
+    int w = 0;
+    for (const QString& n : names) w = std::max(w, metrics.horizontalAdvance(n));
+    return w;
+  };
+  auto distinct = [this](const char* sql) {
+    QStringList names;
+    for (auto rs = books_->openRecordset(sql); !rs->EOF(); rs->MoveNext())
+      names << QString::fromStdString(rs->field(0).toString());
+    return names;
+  };
+  const int units = metrics.horizontalAdvance(QStringLiteral("-00000.00"));
+  const int amount = metrics.horizontalAdvance(QStringLiteral("-0000000.00"));
+  const int room[9] = {widest(entities),
+                       widest(distinct("SELECT DISTINCT Account FROM Accounts")),
+                       widest(distinct("SELECT DISTINCT Enterprise FROM Enterprises")),
+                       widest(distinct("SELECT DISTINCT [Group] FROM [Group]")),
+                       units,
+                       units,
+                       amount,
+                       0,
+                       0};
+  std::vector<int> needs, floors;
+  for (int c = 0; c < 9; ++c) {
+    const int heading =
+        metrics.horizontalAdvance(QString::fromLatin1(Headings[c])) + qv::forms::kCellMargins;
+    floors.push_back(heading);
+    needs.push_back(std::max(room[c] + qv::forms::kCellMargins, heading));
+  }
+  floors[0] = needs[0];
+  const int available = qv::forms::fromTwips(GridWidthTwips) -
+                        2 * linesGrid->table()->frameWidth() -
+                        linesGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  std::vector<int> widths = qv::forms::fitColumns(needs, floors, available);
+  const int used = std::accumulate(widths.begin(), widths.end(), 0);
+  if (used < available) widths[1] += available - used;
+  for (int c = 0; c < 9; ++c)
+    linesGrid->setColWidth(c, qv::forms::toTwips(widths[static_cast<std::size_t>(c)]));
 }
 
 void DBandCR::onUnload() { books_.reset(); }

@@ -80,6 +80,8 @@ class DBandCR : public qv::forms::Form {
   // On from a pick list chosen by the keys: the next cell of the line (back: the one before).
   void moveToCell(bool back);
   void placeOverColumn(QWidget* popup, int col);
+  // The line grid's columns, by what their headings and the books' names need.
+  void layoutLineColumns(const QStringList& entities);
   void showList(qv::forms::ListBox* list, const QStringList& items, bool takeFocus);
   void editorChanged(qv::forms::TextBox* editor);
   void openEditor(qv::forms::TextBox* editor);

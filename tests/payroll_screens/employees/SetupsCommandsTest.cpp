@@ -222,6 +222,23 @@ TEST_F(SetupsCommandsTest, AnUnknownBirthdayStaysUnknown) {
   EXPECT_EQ(employee(5, "SSN"), " ");
 }
 
+// A figure box left with what the amount rule refuses says so at once, naming the box, as the
+// other amount boxes of the program do; the text stays for the user to mend.
+TEST_F(SetupsCommandsTest, AnHourlyRateThatIsNoNumberIsToldOnLeavingTheBox) {
+  s->addButton->click();
+  s->pageOptions[3]->click();
+  prompter_.clear();
+  type(s->hourlyRateBox, QStringLiteral("abc"));
+  ASSERT_EQ(prompter_.texts().size(), 1u);
+  EXPECT_TRUE(prompter_.texts()[0].startsWith(QStringLiteral("Hourly Rate")))
+      << prompter_.texts()[0].toStdString();
+  EXPECT_EQ(s->hourlyRateBox->text(), QStringLiteral("abc"));
+  prompter_.clear();
+  type(s->hourlyRateBox, QStringLiteral("12.5"));
+  EXPECT_TRUE(prompter_.texts().isEmpty());
+  EXPECT_EQ(s->hourlyRateBox->text(), QStringLiteral("12.50"));
+}
+
 TEST_F(SetupsCommandsTest, AnEmployeeWithoutANameIsNotAdded) {
   s->addButton->click();
   s->updateButton->click();

@@ -115,6 +115,7 @@ Setups::Setups() : reportControl_(std::make_unique<qv::report::ReportControl>())
   layout->setRowStretch(1, 1);
 
   connectKeyRings();
+  tellRefusedFigures();
 
   // The number and name copies follow their masters.
   connect(numberBoxes[0], &TextBox::textChanged, this, [this](const QString& text) {
