@@ -60,6 +60,18 @@ TEST_F(ColumnsAndListsTest, TheBrowseListShowsEveryHeadingWhole) {
   }
 }
 
+// The reserved tab keeps its number but is not shown: no tab reads "Tab 10".
+TEST_F(ColumnsAndListsTest, NoPlaceholderTabIsShown) {
+  Transactions& t = Screens::get<Transactions>();
+  t.showForm();
+  EXPECT_FALSE(t.tabStrip->TabVisible(10));
+  for (int tab = 0; tab < t.tabStrip->Tabs(); ++tab) {
+    if (t.tabStrip->TabVisible(tab)) {
+      EXPECT_NE(t.tabStrip->TabCaption(tab), QStringLiteral("Tab 10"));
+    }
+  }
+}
+
 TEST_F(ColumnsAndListsTest, TheJournalShowsALongEntityWhole) {
   auto db = books();
   db->execute("INSERT INTO Entities (Entity) VALUES ('Birchwood Shop')");
