@@ -82,8 +82,13 @@ QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode) {
 
 QStringList StatementDateList(qv::db::Database& books, const QString& account) {
   QStringList dates;
+  // An opening balance is stored cleared, on its purchase date (01/01/1980 when none was
+  // given): it is the account's opening, no statement, and its date is offered only when items
+  // were cleared on a statement of that day.
   auto rs = books.openRecordset(
-      "Select * from Reconciled2 where [Group] = ? Order By [RecDate] DESC", {bound(account)});
+      "Select Distinct [RecDate] from Reconciled1 where [Group] = ? And [Transaction] Not In "
+      "(Select [Transaction] from Details where Type = 'Beginning') Order By [RecDate] DESC",
+      {bound(account)});
   for (; !rs->EOF(); rs->MoveNext())
     if (auto d = banking::storedDate(rs->field("RecDate")))
       dates << banking::formatDate(*d, "mm/dd/yyyy");

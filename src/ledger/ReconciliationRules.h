@@ -46,7 +46,8 @@ bool PrepareReconStuff(qv::db::Database& books, QString* failure);
 
 // The bank accounts offered: those of Unreconciled3 for a new statement, else Reconciled3.
 QStringList ReconAccountList(qv::db::Database& books, ReconciliationMode mode);
-// The statement dates of an account ("mm/dd/yyyy"), newest first.
+// The statement dates of an account ("mm/dd/yyyy"), newest first: the days items were cleared
+// on, an opening balance's own date not counted.
 QStringList StatementDateList(qv::db::Database& books, const QString& account);
 
 // The reference as ReconStuff keeps it, and the number it reads as (0 when it is no number).

@@ -22,6 +22,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "support/backup/BackupFolders.h"
+#include "support/qt/AccessKeys.h"
 
 namespace qv::test {
 namespace {
@@ -91,6 +92,19 @@ TEST_F(BackupScreensTest, MissingSettingsAreToldBeforeTheEnd) {
   ASSERT_EQ(prompter.prompts().size(), 1u);
   EXPECT_TRUE(prompter.last().text.contains("QvFlags.mdb"));
   EXPECT_EQ(prompter.last().title, "QvBackup");
+}
+
+// Each button of the utility's screens has an access key of its own: a shared key opens none.
+TEST_F(BackupScreensTest, EveryButtonHasItsOwnAccessKey) {
+  auto& copy = Screens::get<qv::backup::CompanyCopy>();
+  copy.showForm();
+  EXPECT_EQ(qv::test::sharedAccessKeys(copy), QStringList{});
+  auto& archive = Screens::get<qv::backup::QvBackup>();
+  archive.showForm();
+  EXPECT_EQ(qv::test::sharedAccessKeys(archive), QStringList{});
+  auto& repair = Screens::get<qv::backup::RepairDB>();
+  repair.showForm();
+  EXPECT_EQ(qv::test::sharedAccessKeys(repair), QStringList{});
 }
 
 TEST_F(BackupScreensTest, BackupAndRestoreByClicks) {

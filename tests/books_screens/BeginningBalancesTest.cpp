@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -396,6 +397,70 @@ TEST_F(BeginningBalancesTest, TheWindowGoesWhenAnEntryScreenReturnsToTheMenu) {
   menu.hideForm();
   qv::ledger::showLookupWindow();
   EXPECT_TRUE(Screens::find<AL>()->isVisible());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A group typed by the user stays, whatever the order the key boxes are filled in and however
+// often the lists are opened; the question comes at the Update.
+TEST_F(BeginningBalancesTest, ATypedGroupIsKeptInWhateverOrderTheBoxesAreFilled) {
+  for (int order = 0; order < 3; ++order) {
+    SCOPED_TRACE(order);
+    BeginningBalances& s = screen();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    prompter_.clear();
+    // Another entity first: no account is chosen when the next round starts.
+    s.entityCombo->setText(QStringLiteral("Farm"));
+    const QString name = QStringLiteral("Lakeside Bank Checking %1").arg(order);
+    auto typeGroup = [&] {
+      s.groupCombo->setFocus();
+      s.groupCombo->lineEdit()->selectAll();
+      QTest::keyClicks(s.groupCombo, name);
+      QTest::keyClick(s.groupCombo, Qt::Key_Tab);
+      EXPECT_EQ(s.groupCombo->Text(), name);
+    };
+    if (order == 0) typeGroup();
+    s.entityCombo->setText(QStringLiteral("Cash"));
+    EXPECT_EQ(s.accountCombo->ListCount(), 1);  // Cash alone
+    if (order == 1) typeGroup();
+    s.accountCombo->setText(QStringLiteral("Cash"));
+    if (order == 2) typeGroup();
+    EXPECT_EQ(s.groupCombo->Text(), name);
+    // The group's drop-down opened and closed changes neither box.
+    s.groupCombo->showPopup();
+    QTest::qWait(20);
+    s.groupCombo->hidePopup();
+    EXPECT_EQ(s.accountCombo->Text(), QStringLiteral("Cash"));
+    EXPECT_EQ(s.groupCombo->Text(), name);
+    type(s.figureBoxes[2], "100");
+    prompter_.queueAnswer(Answer::Yes);
+    s.updateButton->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Do you want add the Group\r") + name +
+                                      QStringLiteral(" to \rCash\rCash")});
+    EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE Entity = 'Cash' AND Account = 'Cash' AND "
+                    "[Group] = ?",
+                    {Value(name.toStdString())}),
+              1);
+    EXPECT_EQ(
+        count("SELECT Count(*) FROM BegBalStuff WHERE [Group] = ?", {Value(name.toStdString())}),
+        1);
+  }
+}
+
+// An account the books do not hold takes the group list away, not the group typed.
+TEST_F(BeginningBalancesTest, AnAccountMissingFromTheBooksKeepsTheTypedGroup) {
+  BeginningBalances& s = choose("Cash", "Cash");
+  s.groupCombo->setText(QStringLiteral("Lakeside Bank Checking"));
+  farm_->execute("DELETE FROM Accounts WHERE Entity = 'Cash' AND Account = 'Cash'");
+  s.accountCombo->setListIndex(-1);
+  s.accountCombo->setListIndex(0);
+  EXPECT_EQ(s.groupCombo->ListCount(), 1);
+  EXPECT_EQ(s.groupCombo->Text(), QStringLiteral("Lakeside Bank Checking"));
 }
 
 }  // namespace

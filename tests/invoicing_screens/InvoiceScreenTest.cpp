@@ -530,6 +530,55 @@ TEST_F(InvoiceScreenTest, TabWalksTheLineAndStoresNothing) {
   EXPECT_EQ(value("Select Total From Records Where Document = 1"), "12");
 }
 
+// The item picker worked by the keys alone: what is typed marks the first item it begins, the
+// arrows move the mark (the editor stays on its line), Enter or Tab takes the item, Escape
+// leaves the line as it was.
+TEST_F(InvoiceScreenTest, TheItemPickerIsWorkedByTheKeys) {
+  auto& s = screen();
+  s.addButton->click();
+  s.openCell(1, QvSimpleInvoice::Quantity);
+  QTest::keyClicks(s.quantityEditor, QStringLiteral("3"));
+  QTest::keyClick(s.quantityEditor, Qt::Key_Tab);
+  ASSERT_TRUE(s.descriptionEditor->hasFocus());
+  QTest::keyClicks(s.descriptionEditor, QStringLiteral("Hau"));
+  EXPECT_EQ(lines(s.itemPicker), (QStringList{" Blank", "Hauling"}));
+  EXPECT_EQ(s.itemPicker->Text(), QStringLiteral("Hauling"));
+  QTest::keyClick(s.descriptionEditor, Qt::Key_Up);
+  EXPECT_EQ(s.itemPicker->Text(), QStringLiteral(" Blank"));
+  QTest::keyClick(s.descriptionEditor, Qt::Key_Down);
+  EXPECT_EQ(s.itemPicker->Text(), QStringLiteral("Hauling"));
+  EXPECT_EQ(s.editLine(), 1);  // the arrows never move the editor to another line
+  EXPECT_TRUE(s.descriptionEditor->isVisible());
+  QTest::keyClick(s.descriptionEditor, Qt::Key_Return);
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Descriptions), QStringLiteral("Hauling"));
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Units), QStringLiteral("Load"));
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("15.00"));
+  EXPECT_EQ(s.editLine(), 2);
+  EXPECT_TRUE(s.quantityEditor->hasFocus());
+  // Tab takes the item as Enter does.
+  QTest::keyClicks(s.quantityEditor, QStringLiteral("2"));
+  QTest::keyClick(s.quantityEditor, Qt::Key_Tab);
+  QTest::keyClicks(s.descriptionEditor, QStringLiteral("hay"));
+  QTest::keyClick(s.descriptionEditor, Qt::Key_Tab);
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Descriptions), QStringLiteral("Hay"));
+  EXPECT_EQ(cell(s, 2, QvSimpleInvoice::Total), QStringLiteral("20.00"));
+  EXPECT_EQ(s.editLine(), 3);
+  // Escape closes the list; the line keeps its item.
+  s.openCell(1, QvSimpleInvoice::Descriptions);
+  QTest::keyClicks(s.descriptionEditor, QStringLiteral("Hay"));
+  QTest::keyClick(s.descriptionEditor, Qt::Key_Escape);
+  EXPECT_FALSE(s.itemPicker->isVisible());
+  EXPECT_FALSE(s.descriptionEditor->isVisible());
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Descriptions), QStringLiteral("Hauling"));
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::Total), QStringLiteral("15.00"));
+  // Opening a line's description and pressing Enter leaves its price as it was.
+  s.lineGrid->setTextMatrix(1, QvSimpleInvoice::PerUnit, QStringLiteral("6.00"));
+  s.openCell(1, QvSimpleInvoice::Descriptions);
+  QTest::keyClick(s.descriptionEditor, Qt::Key_Return);
+  EXPECT_EQ(cell(s, 1, QvSimpleInvoice::PerUnit), QStringLiteral("6.00"));
+  EXPECT_EQ(s.editLine(), 2);
+}
+
 // The item picker and its list open on the line being entered, whichever line that is.
 TEST_F(InvoiceScreenTest, TheItemPickerOpensOnTheLineBeingEntered) {
   auto& s = screen();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +44,14 @@ TEST_F(MenuTest, ProvisionsTheCompanyAndNamesIt) {
   EXPECT_TRUE(exists("Sample Farm/SimpleInvoice.MDB"));
   EXPECT_EQ(count("Select * From Owner"), 1);
   EXPECT_TRUE(menu.waitLabel->isHidden());
+}
+
+// The invoicing menu names the program's version as the main menu does.
+TEST_F(MenuTest, TheVersionIsTheMainMenus) {
+  auto& menu = *Screens::find<QvSimpleInvoiceMenu>();
+  auto* version = menu.findChild<QGroupBox*>(QStringLiteral("Frame6"));
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->title(), QStringLiteral("Version 2007.25.01"));
 }
 
 TEST_F(MenuTest, SetupScreenHidesTheMenuAndComesBackWithoutReload) {
@@ -246,6 +256,20 @@ TEST_F(ItemsTest, AddUpdateFindAndDelete) {
   EXPECT_EQ(count("Select * From Inventory"), 1);
 }
 
+// An item without a description is refused with a message; nothing is stored.
+TEST_F(ItemsTest, AnItemWithoutADescriptionIsRefused) {
+  auto& s = shown<QvSimpleInventory>();
+  for (const QString& description : {QString(), QStringLiteral(" "), QStringLiteral("   ")}) {
+    prompter_.clear();
+    s.descriptionBox->setText(description);
+    s.priceBox->setText(QStringLiteral("4"));
+    s.updateButton->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("description")));
+    EXPECT_EQ(count("Select * From Inventory"), 0);
+  }
+}
+
 // A NUL or line feed pasted into an item's description, or into the owner's name, was stored
 // and printed on every invoice: each box takes it out as it goes in and says so once.
 TEST_F(ItemsTest, PastedControlCharactersNeverReachAnItemOrTheOwner) {
@@ -349,6 +373,31 @@ TEST_F(CustomersTest, AddInARowGivesConsecutiveNumbers) {
   addCustomer(s, QStringLiteral("Adams"));
   EXPECT_EQ(s.accountBox->text(), QStringLiteral("3"));
   EXPECT_EQ(lines(s.customerList), (QStringList{"Adams - 2", "Jones - 1"}));
+}
+
+// Add puts the cursor in the name, also when Update starts the next customer by itself; a
+// customer without a name is refused and nothing is stored.
+TEST_F(CustomersTest, ANamelessCustomerIsRefused) {
+  auto& s = shown<QvSimpleCustomer>();
+  s.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+  s.addButton->click();
+  EXPECT_EQ(QApplication::focusWidget(), s.entryBoxes[0]);
+  s.entryBoxes[0]->setText(QStringLiteral("Hill School"));
+  s.entryBoxes[1]->setFocus();
+  s.entryBoxes[1]->setText(QStringLiteral("5 School Rd"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(count("Select * From Customers"), 1);
+  // The next customer starts at its name, not where the last one ended.
+  EXPECT_EQ(QApplication::focusWidget(), s.entryBoxes[0]);
+  prompter_.clear();
+  s.entryBoxes[1]->setText(QStringLiteral("Olafur Berg"));
+  s.updateButton->click();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("name"))) << messages()[0].toStdString();
+  EXPECT_EQ(count("Select * From Customers"), 1);
+  EXPECT_EQ(QApplication::focusWidget(), s.entryBoxes[0]);
 }
 
 TEST_F(CustomersTest, AccountZeroIsRefusedAndItsDocumentsStay) {

@@ -120,6 +120,21 @@ TEST_F(BankBooks, OldStatementListsItsClearedItemsToo) {
             QStringList{QStringLiteral("Checking")});
 }
 
+// The opening balance is stored cleared on its purchase date; no statement was made then.
+TEST_F(BankBooks, AnOpeningBalanceDateIsNoStatementDate) {
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, Entity, Account, Enterprise, [Group], [Date], "
+      "RecDate, Amount, Adjustment, DRorCR, Reconciled) VALUES (9, 'Beginning', 'Cash', 'Cash', "
+      "' ', 'Checking', #1/1/1980#, #1/1/1980#, 0, 0, 'DB', True)");
+  item(1, "CR", 10.0, "2026-02-10", "1", true, "2026-02-28");
+  EXPECT_EQ(StatementDateList(books(), QStringLiteral("Checking")),
+            QStringList{QStringLiteral("02/28/2026")});
+  // A statement of the same day as the opening is offered.
+  item(2, "CR", 20.0, "1979-12-20", "2", true, "1980-01-01");
+  EXPECT_EQ(StatementDateList(books(), QStringLiteral("Checking")),
+            (QStringList{QStringLiteral("02/28/2026"), QStringLiteral("01/01/1980")}));
+}
+
 TEST_F(BankBooks, StartingBalanceCountsEarlierStatementsAndReconciledLines) {
   item(1, "DB", 1000.0, "2026-01-05", "1", true, "2026-01-31");
   item(2, "CR", 100.0, "2026-02-03", "2", true, "2026-02-28");

@@ -153,6 +153,20 @@ TEST_F(TranSetupsTest, NewVendorIsStoredUnderItsKeyAndATakenKeyIsRefused) {
 
 // The default amount reads through the amount rule: one too large to hold is refused, new or
 // edited, naming its box, with nothing of the vendor written; "12,345.67" is read whole.
+// A new vendor without a name is refused and nothing is stored; its name can be typed at once.
+TEST_F(TranSetupsTest, ANamelessVendorIsRefusedAndTheNameCanBeTyped) {
+  addVendor(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("1 Main"),
+            {{"Farm", kExpense, " ", " ", "20", "0", "No"}});
+  TranSetups& s = screen();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription"), 0);
+  EXPECT_TRUE(s.AddVendorMode);
+  EXPECT_TRUE(s.vendorNameBox->isEnabled());
+  s.vendorNameBox->setText(QStringLiteral("Eaton Tools"));
+  s.vendorUpdateButton->click();
+  EXPECT_EQ(count("SELECT Count(*) AS n FROM VendorDescription WHERE VName = 'Eaton Tools'"), 1);
+}
+
 TEST_F(TranSetupsTest, ADefaultAmountTooLargeToHoldIsRefusedNamingItsBox) {
   const QString refusal = QStringLiteral(
       "Default Amount: The number you entered is too large to be kept to the cent.\r"

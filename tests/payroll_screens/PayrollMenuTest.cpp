@@ -22,6 +22,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/AccessKeys.h"
 
 namespace {
 
@@ -93,6 +94,14 @@ TEST_F(PayrollMenuTest, OpensFromTheMainMenuAndMakesTheCompanyReady) {
   EXPECT_TRUE(menu->button(QStringLiteral("Command15"))->isEnabled());
   EXPECT_EQ(QvPayrollMenu::buttons().size(), 16u);
   EXPECT_TRUE(prompter_.texts().isEmpty());
+}
+
+// Each button of the menu has an access key of its own: a shared key opens none of them.
+TEST_F(PayrollMenuTest, EveryButtonHasItsOwnAccessKey) {
+  QvPayrollMenu* menu = openPayroll();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(qv::test::sharedAccessKeys(*menu), QStringList{});
+  EXPECT_EQ(menu->button(QStringLiteral("Command5"))->text(), QStringLiteral("Payroll &Search"));
 }
 
 TEST_F(PayrollMenuTest, EveryReturnLoadsTheMenuAnew) {

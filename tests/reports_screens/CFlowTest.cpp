@@ -1,9 +1,11 @@
 #include "reports/screens/CFlow.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
@@ -97,6 +99,21 @@ TEST_F(CFlowTest, CalculateAndPrintTheMonthlyAndQuarterlyReports) {
   EXPECT_TRUE(screen.reportsFrame->isHidden());
   screen.reportsButton->click();
   EXPECT_EQ(screen.DateRange(), QStringLiteral("DateRange= 'Beginning  Monday,  Apr. 1, 2024'"));
+}
+
+// After a calculation Enter goes on to the reports: the focus is on Reports, not on Exit.
+TEST_F(CFlowTest, AfterCalculateTheFocusIsOnTheReports) {
+  auto& screen = openFromMenu();
+  screen.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+  screen.monthCombo->setText(QStringLiteral("4"));
+  screen.calculateButton->setFocus();
+  QTest::keyClick(screen.calculateButton, Qt::Key_Space);
+  ASSERT_FALSE(screen.reportsButton->isHidden());
+  EXPECT_EQ(QApplication::focusWidget(), screen.reportsButton);
+  EXPECT_NE(QApplication::focusWidget(), screen.exitButtons[0]);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(screen.isLoaded());
 }
 
 TEST_F(CFlowTest, TypedMonthAndYearAreRefused) {

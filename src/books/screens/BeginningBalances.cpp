@@ -362,9 +362,12 @@ void BeginningBalances::ComboAccount_Click() {
   if (accountCombo->ListIndex() < 0) return;
   const auto account = FindOpeningAccount(*books_, entityCombo->Text(), accountCombo->Text());
   if (!account) {
+    // The list goes; a group the user typed stays, for the Update to ask about.
     ++loading_;
+    const QString typed = groupCombo->Text();
     groupCombo->Clear();
     groupCombo->AddItem(Blank);
+    groupCombo->setText(typed);
     --loading_;
     return;
   }

@@ -148,6 +148,8 @@ void QvSimpleCustomer::add() {
   accountBox->setText(QString::number(customers_->nextAccount()));
   customerList->hide();
   mode_ = Mode::Add;
+  // A new customer is typed from its name on, also when Update starts the next one.
+  entryBoxes[0]->setFocus();
 }
 
 void QvSimpleCustomer::update() {
@@ -155,6 +157,13 @@ void QvSimpleCustomer::update() {
   // Account 0 marks the documents stored without a customer: it is no customer to keep.
   if (!n || *n <= 0) {
     qv::forms::msgBox(notACustomerMessage());
+    return;
+  }
+  // A customer is found by its name: one without a name is refused before anything is asked.
+  if (CustomerFile::cleanedField(entryBoxes[0]->text()).trimmed().isEmpty()) {
+    qv::forms::msgBox(QStringLiteral(
+        "A customer must have a name.  Type the name, then click Update.  Nothing was saved."));
+    entryBoxes[0]->setFocus();
     return;
   }
   const QString number = QString::number(*n);

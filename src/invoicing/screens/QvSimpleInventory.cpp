@@ -147,7 +147,13 @@ void QvSimpleInventory::toggleTaxable() {
 
 void QvSimpleInventory::update() {
   const QString d = descriptionBox->text();
-  if (d.isEmpty() || d == kBlank) return;
+  // The description is the item's name and key: without one there is nothing to store.
+  if (d.trimmed().isEmpty()) {
+    qv::forms::msgBox(QStringLiteral(
+        "An item must have a description.  Type it, then click Update.  Nothing was saved."));
+    descriptionBox->setFocus();
+    return;
+  }
   const qv::shell::AmountReading price =
       qv::shell::ReadTypedAmount(priceBox->text(), QStringLiteral("Cost Per Unit"));
   if (!price) {

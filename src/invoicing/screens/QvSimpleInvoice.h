@@ -110,7 +110,9 @@ class QvSimpleInvoice : public qv::forms::Form {
   void recalculate();
   // Opens the editor of a cell, as a click on it does.
   void openCell(int line, int column);
-  void pickItem(int index);
+  // The item of the pick list at `index` into the line; with openNext, the next line's
+  // quantity opens after it, as a click's pick does.
+  void pickItem(int index, bool openNext = true);
 
   int editLine() const { return editLine_; }
   int editColumn() const { return editColumn_; }

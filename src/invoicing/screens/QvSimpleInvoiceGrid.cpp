@@ -16,6 +16,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/TextRoom.h"
@@ -162,6 +163,29 @@ void QvSimpleInvoice::wireGrid() {
       return lineEditorKey(editor, key->key(), key->modifiers() & Qt::ShiftModifier);
     });
   }
+  // Before the keys above (the filter put on last sees a key first), the description box types
+  // ahead in the item list: the list shows the items that begin with what is typed and marks the
+  // first, Up and Down move the mark, Enter or Tab takes the marked item into the line and goes
+  // on (Shift+Tab back to the quantity), Escape closes the list and leaves the line as it was.
+  qv::forms::PickListKeys::attachTypeAhead(descriptionEditor, itemPicker,
+                                           {.choose =
+                                                [this] {
+                                                  pickItem(itemPicker->ListIndex(), false);
+                                                  return true;
+                                                },
+                                            .close =
+                                                [this] {
+                                                  descriptionEditor->hide();
+                                                  itemPicker->hide();
+                                                  lineGrid->setFocus();
+                                                },
+                                            .moveOn =
+                                                [this](bool back) {
+                                                  if (back)
+                                                    openCell(editLine_, Quantity);
+                                                  else
+                                                    openNextLine();
+                                                }});
 }
 
 bool QvSimpleInvoice::lineEditorKey(TextBox* editor, int key, bool shift) {
@@ -232,6 +256,12 @@ void QvSimpleInvoice::fillItemPickList() {
   itemPicker->AddItem(QStringLiteral(" Blank"));
   for (const Item& item : items_->list(descriptionEditor->text()))
     itemPicker->AddItem(item.description);
+  // What the user typed marks the first item it begins; the cell's own description, put in
+  // the box as the cell opens, marks nothing, so that Enter leaves the line as it was.
+  const QString typed = descriptionEditor->text();
+  if (editLine_ >= 1 && editLine_ < lineGrid->Rows() &&
+      typed != lineGrid->TextMatrix(editLine_, Descriptions))
+    qv::forms::PickListKeys::markFirstMatch(itemPicker, typed);
   if (lineGrid->isVisible() && lineGrid->Col() == Descriptions && descriptionEditor->isVisible()) {
     itemPicker->show();
     itemPicker->raise();
@@ -361,7 +391,7 @@ void QvSimpleInvoice::placeEditors() {
                             std::max(40, above - 1));
 }
 
-void QvSimpleInvoice::pickItem(int index) {
+void QvSimpleInvoice::pickItem(int index, bool openNext) {
   if (index < 0) return;
   lineGrid->setCell(editLine_, Descriptions);
   const QString description = index == 0 ? kBlank : itemPicker->List(index);
@@ -381,7 +411,7 @@ void QvSimpleInvoice::pickItem(int index) {
     lineGrid->setTextMatrix(editLine_, Taxable, item->taxable);
   }
   recalculate();
-  openNextLine();
+  if (openNext) openNextLine();
 }
 
 }  // namespace qv::invoicing

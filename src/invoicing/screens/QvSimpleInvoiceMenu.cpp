@@ -20,6 +20,7 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/screens/MenuStartUp.h"
 #include "shell/screens/QvMenu.h"
 
 namespace qv::invoicing {
@@ -45,7 +46,10 @@ QvSimpleInvoiceMenu::QvSimpleInvoiceMenu() {
   QGroupBox* reports = frame("Frame3", "Use Me to Generate Reports");
   QGroupBox* everyday = frame("Frame4", "Use Me for Everyday Entries");
   QGroupBox* support = frame("Frame5", "Support");
-  QGroupBox* version = frame("Frame6", "Version 2007.08.01");
+  // One program, one version: the main menu's.
+  QGroupBox* version = makeControl<QGroupBox>(
+      this, QStringLiteral("Frame6"),
+      QStringLiteral("Version ") + QString::fromLatin1(qv::shell::ProgramVersionText));
 
   auto button = [](QGroupBox* parent, const char* name, const char* text) {
     auto* b =

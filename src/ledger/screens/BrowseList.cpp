@@ -1,8 +1,13 @@
 #include "ledger/screens/BrowseList.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QResizeEvent>
 #include <algorithm>
+#include <numeric>
+
+#include "platform/forms/TextRoom.h"
 
 namespace qv::ledger {
 
@@ -80,6 +85,41 @@ void BrowseTable::setCurrentRowQuietly(int row) {
   quiet_ = true;
   setCurrentIndex(model_->index(row, 0));
   quiet_ = false;
+}
+
+void BrowseTable::setTextRoom(std::vector<int> characters, int stretch) {
+  textRoom_ = std::move(characters);
+  stretch_ = stretch;
+  layoutColumns();
+}
+
+void BrowseTable::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  layoutColumns();
+}
+
+void BrowseTable::layoutColumns() {
+  if (textRoom_.empty()) return;
+  const QFontMetrics cells(font());
+  const QFontMetrics headings(horizontalHeader()->font());
+  std::vector<int> needs, floors;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const int heading = headings.horizontalAdvance(
+                            model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                        2 * qv::forms::kCellMargins;
+    const int chars =
+        c < static_cast<int>(textRoom_.size()) ? textRoom_[static_cast<std::size_t>(c)] : 0;
+    floors.push_back(heading);
+    needs.push_back(std::max(heading, cells.averageCharWidth() * chars + qv::forms::kCellMargins));
+  }
+  const int available = viewport()->width();
+  std::vector<int> widths = qv::forms::fitColumns(needs, floors, available);
+  const int used = std::accumulate(widths.begin(), widths.end(), 0);
+  if (used < available && stretch_ >= 0 && stretch_ < static_cast<int>(widths.size()))
+    widths[static_cast<std::size_t>(stretch_)] += available - used;
+  for (int c = 0; c < static_cast<int>(widths.size()); ++c)
+    if (columnWidth(c) != widths[static_cast<std::size_t>(c)])
+      setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }
 
 }  // namespace qv::ledger

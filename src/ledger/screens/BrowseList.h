@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace qv::ledger {
 
@@ -52,13 +53,25 @@ class BrowseTable : public QTableView {
   int currentRow() const;
   // Makes the row current without telling currentRowChanged.
   void setCurrentRowQuietly(int row);
+  // The room each column's text takes, in characters (0: its heading's room alone). The
+  // columns are then laid out in the view's width: each as wide as its heading and its text,
+  // the widest giving way first when the room is short (never below their headings), what is
+  // left going to column `stretch`.
+  void setTextRoom(std::vector<int> characters, int stretch);
 
  signals:
   void currentRowChanged(int row);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void layoutColumns();
+
   BrowseListModel* model_;
   bool quiet_ = false;
+  std::vector<int> textRoom_;
+  int stretch_ = -1;
 };
 
 }  // namespace qv::ledger

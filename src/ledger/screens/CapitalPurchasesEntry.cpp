@@ -19,6 +19,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
@@ -97,6 +98,30 @@ QWidget* CapitalPurchases::buildEntryArea() {
     auto h = handler;
     connect(l, &QListWidget::itemClicked, this,
             [this, l, h](QListWidgetItem* item) { (this->*h)(l->row(item)); });
+    // By the keys as on every entry grid: typing marks, Enter or Tab takes the entry and opens
+    // the next cell, Escape closes the list with the cell as it was.
+    qv::forms::PickListKeys::attach(
+        l, {.choose =
+                [this, l, h] {
+                  const QString entry = l->currentItem() ? l->currentItem()->text() : QString();
+                  (this->*h)(l->currentRow());
+                  return l->isHidden() && entry != LookupItem;
+                },
+            .close =
+                [this, l] {
+                  closePickList(l);
+                  linesGrid->setFocus();
+                },
+            .moveOn =
+                [this](bool back) {
+                  const int col = linesGrid->Col() + (back ? -1 : 1);
+                  if (col < c::Entity || col > c::Amount) {
+                    linesGrid->setFocus();
+                    return;
+                  }
+                  linesGrid->setCell(pickRow_, col);
+                  Grid1_Click();
+                }});
   }
   const std::pair<qv::forms::TextBox*, int> editorColumns[] = {
       {unitsEditor, c::Units}, {weightEditor, c::Weight}, {amountEditor, c::Amount}};
@@ -257,6 +282,7 @@ void CapitalPurchases::Grid1_Click() {
   if (list) {
     tabStrip->setEnabled(false);
     list->setVisible(true);
+    list->setFocus();
   }
   for (int i = 0; i <= 6; ++i) {
     columnLabels[static_cast<size_t>(i)]->setText(Pages.at(page, row, i));

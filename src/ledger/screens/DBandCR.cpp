@@ -3,18 +3,22 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
 
 #include "ledger/BankingValues.h"
 #include "ledger/JournalGroup.h"
 #include "ledger/LedgerText.h"
 #include "ledger/screens/BankingScreenSupport.h"
-#include "ledger/screens/PickListKeys.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -26,9 +30,11 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/SixDigitDateEntry.h"
 #include "platform/forms/TextBox.h"
+#include "platform/forms/TextRoom.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
@@ -65,7 +71,6 @@ namespace {
 const QString Blank = QStringLiteral(" ");
 const QString Mark = QStringLiteral("X");
 constexpr int GridWidthTwips = 11400;
-const double ColumnShare[9] = {0.15, 0.19, 0.15, 0.15, 0.09, 0.09, 0.10, 0.02, 0.02};
 const char* const Headings[9] = {"Entity", "Account", "Enterprise", "Group", "Units",
                                  "Weight", "Amount",  "D",          "C"};
 
@@ -192,28 +197,32 @@ void DBandCR::buildControls() {
     connect(l, &ListBox::lostFocus, l, [l] { l->hide(); });
   }
   // A click chooses; from the keyboard typing searches the list and the arrows move in it
-  // without choosing, Enter chooses and Escape closes the list.
+  // without choosing, Enter or Tab chooses and goes on to the next cell, Escape closes the list.
   const std::pair<ListBox*, void (DBandCR::*)()> picks[] = {{entityList, &DBandCR::List1_Click},
                                                             {accountList, &DBandCR::List2_Click},
                                                             {enterpriseList, &DBandCR::List3_Click},
                                                             {groupList, &DBandCR::List4_Click}};
   for (const auto& [list, choose] : picks) {
     connect(list, &ListBox::Click, this, [this, choose] {
-      if (pickListMoving_) return;
       qv::shell::runWithStandardReport([this, choose] { (this->*choose)(); });
     });
-    qv::forms::watchEvents(list, [this, list, choose](QEvent* event) {
-      if (event->type() != QEvent::KeyPress) return false;
-      return PickListKey(
-          list, static_cast<QKeyEvent*>(event), pickListMoving_,
-          [this, choose] {
-            qv::shell::runWithStandardReport([this, choose] { (this->*choose)(); });
-          },
-          [this, list] {
-            list->hide();
-            linesGrid->setFocus();
-          });
-    });
+    ListBox* l = list;
+    const auto handler = choose;
+    qv::forms::PickListKeys::attach(
+        list, {.choose =
+                   [this, l, handler] {
+                     // " Blank" of the account list empties the line: no cell to go on from.
+                     const bool emptiesLine = l == accountList && l->ListIndex() == 0;
+                     qv::shell::runWithStandardReport([this, handler] { (this->*handler)(); });
+                     // A heading row leaves the list open.
+                     return l->isHidden() && !emptiesLine;
+                   },
+               .close =
+                   [this, l] {
+                     l->hide();
+                     linesGrid->setFocus();
+                   },
+               .moveOn = [this](bool back) { moveToCell(back); }});
   }
   unitsEditor = makeControl<TextBox>(this, QStringLiteral("Text3"));
   weightEditor = makeControl<TextBox>(this, QStringLiteral("Text4"));
@@ -288,12 +297,10 @@ void DBandCR::load() {
   journalData->Refresh();
   dateBox->setText(banking::formatDate(start, "mm, dd, yyyy"));
 
-  for (int c = 0; c < 9; ++c) {
-    linesGrid->setTextMatrix(0, c, QString::fromLatin1(Headings[c]));
-    linesGrid->setColWidth(c, static_cast<int>(ColumnShare[c] * GridWidthTwips));
-  }
+  for (int c = 0; c < 9; ++c) linesGrid->setTextMatrix(0, c, QString::fromLatin1(Headings[c]));
   for (int c = 4; c <= 6; ++c) linesGrid->setColAlignment(c, FlexGrid::Alignment::Right);
   const QStringList entities = JournalEntityList(*books_);
+  layoutLineColumns(entities);
   entityList->Clear();
   for (const QString& e : entities) entityList->AddItem(e);
   linesGrid->setEnabled(false);
@@ -302,6 +309,52 @@ void DBandCR::load() {
   loading_ = false;
   ClearJournalGrid();
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+}
+
+void DBandCR::layoutLineColumns(const QStringList& entities) {
+  // Each column as wide as its heading and the longest name of the books it can show (a
+  // figure as wide as a large amount); what is left goes to the accounts. When the names need
+  // more than the grid has, the widest give way first, never below their headings; the
+  // entity, the first of the key, stays whole.
+  const QFontMetrics metrics(linesGrid->font());
+  auto widest = [&](const QStringList& names) {
+    int w = 0;
+    for (const QString& n : names) w = std::max(w, metrics.horizontalAdvance(n));
+    return w;
+  };
+  auto distinct = [this](const char* sql) {
+    QStringList names;
+    for (auto rs = books_->openRecordset(sql); !rs->EOF(); rs->MoveNext())
+      names << QString::fromStdString(rs->field(0).toString());
+    return names;
+  };
+  const int units = metrics.horizontalAdvance(QStringLiteral("-00000.00"));
+  const int amount = metrics.horizontalAdvance(QStringLiteral("-0000000.00"));
+  const int room[9] = {widest(entities),
+                       widest(distinct("SELECT DISTINCT Account FROM Accounts")),
+                       widest(distinct("SELECT DISTINCT Enterprise FROM Enterprises")),
+                       widest(distinct("SELECT DISTINCT [Group] FROM [Group]")),
+                       units,
+                       units,
+                       amount,
+                       0,
+                       0};
+  std::vector<int> needs, floors;
+  for (int c = 0; c < 9; ++c) {
+    const int heading =
+        metrics.horizontalAdvance(QString::fromLatin1(Headings[c])) + qv::forms::kCellMargins;
+    floors.push_back(heading);
+    needs.push_back(std::max(room[c] + qv::forms::kCellMargins, heading));
+  }
+  floors[0] = needs[0];
+  const int available = qv::forms::fromTwips(GridWidthTwips) -
+                        2 * linesGrid->table()->frameWidth() -
+                        linesGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  std::vector<int> widths = qv::forms::fitColumns(needs, floors, available);
+  const int used = std::accumulate(widths.begin(), widths.end(), 0);
+  if (used < available) widths[1] += available - used;
+  for (int c = 0; c < 9; ++c)
+    linesGrid->setColWidth(c, qv::forms::toTwips(widths[static_cast<std::size_t>(c)]));
 }
 
 void DBandCR::onUnload() { books_.reset(); }
@@ -471,6 +524,18 @@ void DBandCR::Grid1_Click() {
     default:
       break;
   }
+}
+
+void DBandCR::moveToCell(bool back) {
+  const int col = linesGrid->Col() + (back ? -1 : 1);
+  if (col < 0 || col > 6) {
+    linesGrid->setFocus();
+    return;
+  }
+  linesGrid->setCol(col);
+  Grid1_Click();
+  // A click leaves the entity list without the focus; the keys go on in it.
+  if (col == 0) entityList->setFocus();
 }
 
 void DBandCR::openEditor(TextBox* editor) {

@@ -77,7 +77,11 @@ class DBandCR : public qv::forms::Form {
   void buildControls();
   void setEntryMode(bool entry, QPushButton* pressed);
   void hidePickLists();
+  // On from a pick list chosen by the keys: the next cell of the line (back: the one before).
+  void moveToCell(bool back);
   void placeOverColumn(QWidget* popup, int col);
+  // The line grid's columns, by what their headings and the books' names need.
+  void layoutLineColumns(const QStringList& entities);
   void showList(qv::forms::ListBox* list, const QStringList& items, bool takeFocus);
   void editorChanged(qv::forms::TextBox* editor);
   void openEditor(qv::forms::TextBox* editor);
@@ -90,7 +94,6 @@ class DBandCR : public qv::forms::Form {
   std::shared_ptr<qv::db::Database> books_;
   QString company_;
   bool loading_ = false;
-  bool pickListMoving_ = false;  // a pick list moving under the keys: no choice
   bool entryMode_ = false;
   bool isNewEntry_ = false;
   bool loadingEntry_ = false;

@@ -2,12 +2,15 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <bit>
@@ -266,6 +269,13 @@ void Reconciliation::load() {
     QFont f = g->font();
     f.setPointSize(12);
     g->setFont(f);
+    // The rows take the font's whole height, so that an accent over a capital ("Émile") or a
+    // descender is not cut. The rows of a long list keep the views' default height: it is set
+    // once rather than row by row.
+    const int rowPixels =
+        std::max(qv::forms::fromTwips(FlexGrid::DefaultRowHeight), QFontMetrics(f).height() + 4);
+    g->table()->verticalHeader()->setDefaultSectionSize(rowPixels);
+    g->setRowHeight(0, qv::forms::toTwips(rowPixels));
   }
   // The opening shows the help panel alone.
   statementFrame->hide();

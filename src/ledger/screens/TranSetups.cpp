@@ -12,7 +12,6 @@
 #include "ledger/LedgerText.h"
 #include "ledger/VendorTemplate.h"
 #include "ledger/screens/LookupWindow.h"
-#include "ledger/screens/PickListKeys.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -21,6 +20,7 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
@@ -315,25 +315,43 @@ void TranSetups::buildVendorPanel(QWidget* page) {
   connect(enterpriseList, &ListBox::Click, this, [this] { Listv3_Click(); });
   connect(groupList, &ListBox::Click, this, [this] { Listv4_Click(); });
   // In a pick list the keys look for an entry and move through the list without choosing:
-  // letters search as they are typed, the arrows move; Enter chooses, as a click does, and
-  // Escape closes the list, leaving the cell as it was.
+  // letters search as they are typed, the arrows move; Enter or Tab chooses, as a click does,
+  // and goes on to the next cell; Escape closes the list, leaving the cell as it was.
   const std::pair<ListBox*, void (TranSetups::*)()> lists[] = {
       {entityList, &TranSetups::Listv1_Click},
       {accountList, &TranSetups::Listv2_Click},
       {enterpriseList, &TranSetups::Listv3_Click},
       {groupList, &TranSetups::Listv4_Click}};
   for (const auto& [list, choose] : lists) {
-    qv::forms::watchEvents(list, [this, list, choose](QEvent* event) {
-      if (event->type() != QEvent::KeyPress) return false;
-      const auto* key = static_cast<QKeyEvent*>(event);
-      return PickListKey(
-          list, key, VendorListSyncing, [this, choose] { (this->*choose)(); },
-          [this, list] {
-            list->hide();
-            ShowVendorPanel();
-            vendorGrid->setFocus();
-          });
-    });
+    ListBox* l = list;
+    const auto handler = choose;
+    qv::forms::PickListKeys::attach(
+        list, {.choose =
+                   [this, l, handler] {
+                     // " Blank" of the entity or account list removes the line; " Load Lookup"
+                     // opens the look-up window: no cell to go on from.
+                     const bool staysPut = (l == entityList || l == accountList) &&
+                                           (l->Text() == QLatin1String(" Blank") ||
+                                            l->Text() == QLatin1String(" Load Lookup"));
+                     (this->*handler)();
+                     return l->isHidden() && !staysPut;
+                   },
+               .close =
+                   [this, l] {
+                     l->hide();
+                     ShowVendorPanel();
+                     vendorGrid->setFocus();
+                   },
+               .moveOn =
+                   [this](bool back) {
+                     const int col = vendorGrid->Col() + (back ? -1 : 1);
+                     if (col < 0 || col > 5) {
+                       vendorGrid->setFocus();
+                       return;
+                     }
+                     vendorGrid->setCol(col);
+                     GridVendor_Click();
+                   }});
   }
 }
 
@@ -792,6 +810,13 @@ std::optional<QString> TranSetups::defaultAmountRefusal() const {
   return reading.refusal + QChar(u'\r') + QStringLiteral("Nothing was saved.");
 }
 
+void TranSetups::keepAddingVendor() {
+  // A new vendor refused for want of a name goes on being typed, from its name.
+  vendorNameBox->setEnabled(true);
+  vendorExtensionBox->setEnabled(true);
+  vendorNameBox->setFocus();
+}
+
 void TranSetups::saveNewVendor() {
   if (auto refusal = defaultAmountRefusal()) {
     qv::forms::msgBox(*refusal);
@@ -805,6 +830,7 @@ void TranSetups::saveNewVendor() {
   if (!result.saved()) {
     qv::forms::msgBox(result.message);
     setEmphasis(vendorAddButton, true);
+    if (result.outcome == qv::ledger::VendorSaveOutcome::NameMissing) keepAddingVendor();
     return;
   }
   auto& program = qv::shell::state();

@@ -179,6 +179,8 @@ class TranSetups : public qv::forms::Form {
   // The refusal of a default amount the amount rule refuses ("abc", "1e308"), naming the box;
   // nothing when it is taken.
   std::optional<QString> defaultAmountRefusal() const;
+  // After a new vendor refused for want of a name: the name boxes take typing again.
+  void keepAddingVendor();
   void saveNewVendor();
   void saveEditedVendor();
   void sameNameOffer(const VendorRecord& vendor);

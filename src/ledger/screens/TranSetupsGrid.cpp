@@ -12,7 +12,6 @@
 #include "ledger/LedgerText.h"
 #include "ledger/VendorTemplate.h"
 #include "ledger/screens/LookupWindow.h"
-#include "ledger/screens/PickListKeys.h"
 #include "platform/basic/ListOrder.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"

@@ -166,6 +166,8 @@ Transactions::~Transactions() = default;
 void Transactions::buildControls() {
   tabStrip = makeControl<qv::forms::TabStrip>(this, QStringLiteral("SSTab1"));
   for (const QString& caption : tabCaptions()) tabStrip->addPage(caption);
+  // The reserved tab keeps its place in the numbering but is not shown: it offers nothing.
+  tabStrip->setTabVisible(tabIndex(Tab::NotInstalled), false);
   tabStrip->setMaximumHeight(40);
 
   auto label = [this](const char* name, const char* caption) {
@@ -265,6 +267,9 @@ void Transactions::buildControls() {
   for (const char* h : BrowseHeadings) headings << QString::fromLatin1(h);
   browseGrid = new BrowseTable(headings, this);
   browseGrid->setObjectName(QStringLiteral("DBGrid1"));
+  // Every heading stays whole in the list's width; the texts take what their fields hold, the
+  // long ones giving way first, and the name what is left.
+  browseGrid->setTextRoom({7, 17, 10, 10, 30, 12, 0, 20, 25, 30, 30, 30, 30}, 4);
   browseGrid->list()->setFill(
       [this](int first, int last, std::unordered_map<int, BrowseListModel::RowTexts>& rows) {
         fillBrowseRows(first, last, rows);

@@ -232,6 +232,8 @@ class Transactions : public qv::forms::Form {
   void hidePickLists();
   // Hides a pick list; the header fields it lay over come back.
   void closePickList(QListWidget* list);
+  // On from a pick list chosen by the keys: the line's next cell opens (back: the one before).
+  void openNextCell(bool back);
   // Sizes a pick list by its entries and lays it over the current cell's column, its bottom on
   // the bottom of the current row.
   void placePickList(QListWidget* list, int col);

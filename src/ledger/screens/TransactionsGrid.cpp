@@ -24,6 +24,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TextBox.h"
@@ -95,12 +96,6 @@ void Transactions::buildGridEditors() {
     // A list that loses the focus to another control of the screen closes; a message box or
     // another window taking the focus leaves it open.
     qv::forms::watchEvents(l, [this, l](QEvent* event) {
-      // Escape closes the list and leaves the cell as it was.
-      if (event->type() == QEvent::KeyPress &&
-          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        closePickList(l);
-        return true;
-      }
       if (event->type() != QEvent::FocusOut) return false;
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !l->isHidden())
@@ -133,10 +128,31 @@ void Transactions::buildGridEditors() {
   commentEditor = editor("Text12");
 
   connect(distributionGrid, &qv::forms::FlexGrid::Click, this, [this] { Grid1_Click(); });
-  connect(entityList, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(accountList, &QListWidget::itemClicked, this, [this] { List2_Click(); });
-  connect(enterpriseList, &QListWidget::itemClicked, this, [this] { List3_Click(); });
-  connect(groupList, &QListWidget::itemClicked, this, [this] { List4_Click(); });
+  const std::pair<QListWidget*, void (Transactions::*)()> picks[] = {
+      {entityList, &Transactions::List1_Click},
+      {accountList, &Transactions::List2_Click},
+      {enterpriseList, &Transactions::List3_Click},
+      {groupList, &Transactions::List4_Click}};
+  for (const auto& [list, choose] : picks) {
+    QListWidget* l = list;
+    const auto handler = choose;
+    connect(l, &QListWidget::itemClicked, this, [this, handler] { (this->*handler)(); });
+    // By the keys: typing marks, the arrows move in the list, Enter or Tab takes the entry and
+    // opens the next cell, Escape closes the list with the cell as it was.
+    qv::forms::PickListKeys::attach(
+        l, {.choose =
+                [this, l, handler] {
+                  // " Blank" deletes the line and " Load Lookup" opens the look-up window:
+                  // neither leaves a cell to go on from.
+                  const QString entry = l->currentItem() ? l->currentItem()->text() : QString();
+                  const bool staysPut = (l == entityList || l == accountList) &&
+                                        (entry == Blank || entry == LoadLookup);
+                  (this->*handler)();
+                  return l->isHidden() && !staysPut;
+                },
+            .close = [this, l] { closePickList(l); },
+            .moveOn = [this](bool back) { openNextCell(back); }});
+  }
   connect(unitsEditor, &QLineEdit::textChanged, this, [this] { editorChanged(unitsEditor, 4); });
   connect(weightsEditor, &QLineEdit::textChanged, this,
           [this] { editorChanged(weightsEditor, 5); });
@@ -334,8 +350,10 @@ void Transactions::Grid1_Click() {
     placePickList(list, col);
     HideHeaderUnderList(list->geometry());
     pickListSyncing_ = true;
-    for (int i = 0; i < list->count(); ++i)
-      list->item(i)->setSelected(list->item(i)->text() == cell);
+    int marked = -1;
+    for (int i = 0; i < list->count() && marked < 0; ++i)
+      if (list->item(i)->text() == cell) marked = i;
+    qv::forms::PickListKeys::mark(list, marked);
     pickListSyncing_ = false;
     list->setVisible(true);
     list->raise();
@@ -362,6 +380,20 @@ void Transactions::Grid1_Click() {
   editor->setFocus();
   // Entering the amount proposes the amount that balances the transaction, once.
   if (col == 6) amountEditorEntered();
+}
+
+void Transactions::openNextCell(bool back) {
+  // The key columns and the figures after them, in the order a line is entered.
+  static constexpr int Order[] = {0, 1, 2, 3, 4, 5, 6, 10};
+  const int col = distributionGrid->Col();
+  const auto at = std::find(std::begin(Order), std::end(Order), col);
+  if (at == std::end(Order) || (back && at == std::begin(Order)) ||
+      (!back && at + 1 == std::end(Order))) {
+    distributionGrid->setFocus();
+    return;
+  }
+  distributionGrid->setCol(back ? *(at - 1) : *(at + 1));
+  Grid1_Click();
 }
 
 void Transactions::amountEditorEntered() {

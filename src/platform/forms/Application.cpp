@@ -1,5 +1,8 @@
 #include "platform/forms/Application.h"
 
+#include <QKeyEvent>
+#include <QMenu>
+
 #include "platform/forms/HandlerGuard.h"
 #include "platform/forms/Prompter.h"
 
@@ -7,7 +10,21 @@ namespace qv::forms {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
+bool Application::isUntakenAccessKey(const QEvent* event) {
+  // Shortcuts come before the key press: an access key that reaches a control as a key press
+  // was taken by none.
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers();
+  if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+  const QString text = key->text();
+  return !text.isEmpty() && text.at(0).isPrint();
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
+  // A menu that is open takes its letters, with Alt or without, as its own access keys.
+  if (isUntakenAccessKey(event) && receiver->isWidgetType() && !qobject_cast<QMenu*>(receiver))
+    return true;
   try {
     return QApplication::notify(receiver, event);
   } catch (const ProgramEnded&) {

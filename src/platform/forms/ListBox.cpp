@@ -63,6 +63,21 @@ void ListBox::setListIndex(int index) {
   emit Click();
 }
 
+void ListBox::markIndex(int index) {
+  if (index < -1 || index >= count()) throw std::out_of_range("Invalid property value");
+  ++quiet_;
+  if (index < 0) {
+    setCurrentRow(-1);
+    clearSelection();
+  } else {
+    setCurrentRow(index);
+    item(index)->setSelected(true);
+    scrollToItem(item(index));
+  }
+  --quiet_;
+  chosen_ = ListIndex();
+}
+
 void ListBox::onSelectionChanged() {
   // Qt moves the current row and the selection in two steps; the choice is made when both
   // stand on the same item.

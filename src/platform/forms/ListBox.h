@@ -34,6 +34,8 @@ class ListBox : public QListWidget {
 
   int ListIndex() const;
   void setListIndex(int index);  // -1 clears the selection (no Click)
+  // Selects an item, or none (-1), without a Click: a mark the keyboard moves, not a choice.
+  void markIndex(int index);
 
   QString List(int index) const;  // "" outside the list
   void setList(int index, const QString& text);

@@ -208,6 +208,12 @@ void CFlow::readyState() {
   // Reports only once there is a calculation to report.
   reportsButton->setVisible(window_.has_value());
   qv::forms::setMousePointer(MousePointer::Default);
+  // The buttons were hidden while the calculation ran, which moved the focus on to Exit; it
+  // goes to the next step instead, so that Enter does not leave the screen.
+  if (window_)
+    reportsButton->setFocus();
+  else
+    monthCombo->setFocus();
 }
 
 void CFlow::Command2_Click() {

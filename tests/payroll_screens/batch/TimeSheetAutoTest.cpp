@@ -226,6 +226,29 @@ TEST_F(TimeSheetAutoTest, TheGridsOpenAtTheirFirstLine) {
   atFirstLine("after Update");
 }
 
+// The caption names the company, not where its folder lies; a sheet without regular hours
+// shows no marker in its totals.
+TEST_F(TimeSheetAutoTest, TheCaptionNamesTheCompanyAndAnEmptySheetShowsNoMarker) {
+  open("Sample Farm/CompanyPayroll.MDB")
+      ->execute(
+          "Insert Into Employees (ID, [First], Middle, [Last], FirstLast, HourlyRate, OT1, OT2, "
+          "Salary, PerUnit, Active, StateTaxTable, Local1TaxTable, Local2TaxTable) Values (42, "
+          "'Al', ' ', 'Hand', 'Al Hand', 10, 1.5, 2, 0, 0, True, ' ', ' ', ' ')");
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->windowTitle(), QStringLiteral("Time Sheet Input for Sample Farm"));
+  prompter_.queueText(QStringLiteral("031526"));
+  pickNewDate(screen);
+  screen->employeeIdBox->setText(QStringLiteral("42"));
+  for (qv::forms::TextBox* box :
+       {screen->totalRegularPayBox, screen->ratePerHourBox, screen->toMinimumWageBox}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_NE(box->text(), QStringLiteral("ERR"));
+    EXPECT_TRUE(box->text().isEmpty() || box->text() == QStringLiteral("0.00"))
+        << box->text().toStdString();
+  }
+}
+
 // With no employee chosen the caption names the company's folder, not a person.
 TEST_F(TimeSheetAutoTest, WithNoEmployeeTheCaptionNamesNobody) {
   auto* screen = openScreen();

@@ -93,7 +93,8 @@ TEST_F(SetupsCommandsTest, AddANewEmployeeOnAllFivePages) {
   s->addButton->click();
   EXPECT_TRUE(s->addMode());
   EXPECT_EQ(s->page(), Page::NameAddress);
-  EXPECT_EQ(QApplication::focusWidget(), s->numberBoxes[0]);
+  // The number is given; the typing starts at the name.
+  EXPECT_EQ(QApplication::focusWidget(), s->firstNameBox);
   EXPECT_EQ(s->numberBoxes[0]->text(), QStringLiteral("5"));
   EXPECT_FALSE(s->deleteButton->isEnabled());
   EXPECT_FALSE(s->exitButton->isEnabled());
@@ -219,6 +220,23 @@ TEST_F(SetupsCommandsTest, AnUnknownBirthdayStaysUnknown) {
   EXPECT_TRUE(rows("Select * from Employees where ID = 5")->field("DOB").isNull());
   // An SSN not given is stored blank, not as a made-up number.
   EXPECT_EQ(employee(5, "SSN"), " ");
+}
+
+// A figure box left with what the amount rule refuses says so at once, naming the box, as the
+// other amount boxes of the program do; the text stays for the user to mend.
+TEST_F(SetupsCommandsTest, AnHourlyRateThatIsNoNumberIsToldOnLeavingTheBox) {
+  s->addButton->click();
+  s->pageOptions[3]->click();
+  prompter_.clear();
+  type(s->hourlyRateBox, QStringLiteral("abc"));
+  ASSERT_EQ(prompter_.texts().size(), 1u);
+  EXPECT_TRUE(prompter_.texts()[0].startsWith(QStringLiteral("Hourly Rate")))
+      << prompter_.texts()[0].toStdString();
+  EXPECT_EQ(s->hourlyRateBox->text(), QStringLiteral("abc"));
+  prompter_.clear();
+  type(s->hourlyRateBox, QStringLiteral("12.5"));
+  EXPECT_TRUE(prompter_.texts().isEmpty());
+  EXPECT_EQ(s->hourlyRateBox->text(), QStringLiteral("12.50"));
 }
 
 TEST_F(SetupsCommandsTest, AnEmployeeWithoutANameIsNotAdded) {

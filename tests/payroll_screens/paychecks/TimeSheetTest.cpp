@@ -200,6 +200,52 @@ TEST_F(TimeSheetTest, TheMenuOpensTheScreenIdle) {
   EXPECT_EQ(s->idPicker->ListCount(), 1);
 }
 
+// The pay grids' lists worked by the keys alone: typing marks, the arrows move in the list and
+// never along the grid, Enter or Tab takes the entry and opens the next cell, Escape closes
+// the list as leaving it does.
+TEST_F(TimeSheetTest, ThePayListsAreWorkedByTheKeys) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  s->tabs->setTab(1);
+  auto* reg = s->regularGrid->grid();
+  s->regularGrid->clickCell(2, 1);
+  ListBox* types = s->regularGrid->typeList();
+  ASSERT_TRUE(types->isVisible());
+  QTest::keyClicks(types, "Over");
+  EXPECT_EQ(types->Text(), "Overtime 1");
+  QTest::keyClick(types, Qt::Key_Down);
+  EXPECT_EQ(types->Text(), "Overtime 2");
+  QTest::keyClick(types, Qt::Key_Up);
+  EXPECT_EQ(types->Text(), "Overtime 1");
+  EXPECT_TRUE(types->isVisible());  // moving is no choice
+  EXPECT_EQ(reg->Row(), 2);
+  QTest::keyClick(types, Qt::Key_Return);
+  EXPECT_EQ(reg->TextMatrix(2, 1), "Overtime 1");
+  EXPECT_FALSE(types->isVisible());
+  ListBox* codes = s->regularGrid->codeList();
+  ASSERT_TRUE(codes->isVisible());
+  EXPECT_EQ(s->regularGrid->editRow(), 2);
+  EXPECT_EQ(s->regularGrid->editCol(), 2);
+  QTest::keyClicks(codes, "Fie");
+  QTest::keyClick(codes, Qt::Key_Tab);
+  EXPECT_EQ(reg->TextMatrix(2, 2), "Field Work");
+  EXPECT_EQ(reg->TextMatrix(2, 1), "Overtime 1");
+  EXPECT_TRUE(s->regularGrid->editor()->isVisible());
+  EXPECT_EQ(s->regularGrid->editCol(), 3);
+
+  // Escape in the deduction list leaves the deduction as it was.
+  s->tabs->setTab(3);
+  auto* deductions = s->deductionGrid->grid();
+  const QString before = deductions->TextMatrix(1, 0);
+  s->deductionGrid->clickCell(1, 0);
+  ListBox* names = s->deductionGrid->codeList();
+  ASSERT_TRUE(names->isVisible());
+  QTest::keyClick(names, Qt::Key_End);
+  QTest::keyClick(names, Qt::Key_Escape);
+  EXPECT_FALSE(names->isVisible());
+  EXPECT_EQ(deductions->TextMatrix(1, 0), before);
+}
+
 TEST_F(TimeSheetTest, AUserEntersAPaycheckAndSeesTheFigures) {
   TimeSheet* s = openScreen();
   ASSERT_NE(s, nullptr);

@@ -1,7 +1,6 @@
 #include "payroll/batch/screens/TimeSheetAuto.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -363,8 +362,7 @@ QString TimeSheetAuto::employeeCaption() const {
 
 // With nobody chosen the caption names the company, as at start-up.
 void TimeSheetAuto::resetCaption() {
-  qv::forms::setCaption(
-      this, QStringLiteral("Time Sheet Input for ") + QDir::toNativeSeparators(companyFolder_));
+  qv::forms::setCaption(this, QStringLiteral("Time Sheet Input for ") + company_);
 }
 
 void TimeSheetAuto::resizeEvent(QResizeEvent* event) {
@@ -437,9 +435,14 @@ void TimeSheetAuto::tabClicked() {
 }
 
 void TimeSheetAuto::showTotals() {
-  totalRegularPayBox->setText(sheet_->totalRegularPay());
-  ratePerHourBox->setText(sheet_->ratePerHour());
-  toMinimumWageBox->setText(sheet_->toMinimumWage());
+  // A sheet without regular hours has no totals to show: its boxes stay empty rather than show
+  // the rule's marker for a division by no hours.
+  auto shown = [](const QString& figure) {
+    return figure == QLatin1String("ERR") ? QString() : figure;
+  };
+  totalRegularPayBox->setText(shown(sheet_->totalRegularPay()));
+  ratePerHourBox->setText(shown(sheet_->ratePerHour()));
+  toMinimumWageBox->setText(shown(sheet_->toMinimumWage()));
 }
 
 void TimeSheetAuto::showHours() {

@@ -115,6 +115,7 @@ Setups::Setups() : reportControl_(std::make_unique<qv::report::ReportControl>())
   layout->setRowStretch(1, 1);
 
   connectKeyRings();
+  tellRefusedFigures();
 
   // The number and name copies follow their masters.
   connect(numberBoxes[0], &TextBox::textChanged, this, [this](const QString& text) {
@@ -369,7 +370,8 @@ void Setups::cEName_Click() {
   birthdayBox->setText(QString());
   hireDateBox->setText(
       QString::fromStdString(qv::basic::Format(qv::basic::Date::today(), "mm, dd, yyyy")));
-  numberBoxes[0]->setFocus(Qt::OtherFocusReason);
+  // The next free number is given; a new employee is typed from the name on.
+  firstNameBox->setFocus(Qt::OtherFocusReason);
   edited_ = false;
 }
 

@@ -177,6 +177,9 @@ class Setups : public qv::forms::Form {
   void buildDeductionsPage();
   void buildNewHireFrame();
   void connectKeyRings();
+  // A figure box left with what its rule refuses says so at once, naming the box (Update refuses
+  // it too).
+  void tellRefusedFigures();
   // The copies (1 to 3) of the number and name boxes at the head of a page, in its grid's first
   // row.
   void headPage(QWidget* page, QGridLayout* grid, int copy, int nameColumns = 1);

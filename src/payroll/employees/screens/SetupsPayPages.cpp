@@ -16,6 +16,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/report/ReportControl.h"
+#include "shell/TypedAmount.h"
 
 namespace qv::payroll {
 
@@ -230,6 +231,39 @@ void Setups::printNewHire(QRadioButton* option, const char* templateName) {
   }
   // Cleared again, so the same form can be chosen at once a second time.
   clearOption(option);
+}
+
+void Setups::tellRefusedFigures() {
+  // The boxes and names Update reads them by: rates, factors and allowances to four places,
+  // the additional withholdings to the cent.
+  const std::pair<TextBox*, const char*> rates[] = {{fedAllowancesBox, "Under 17 W/H Allowances"},
+                                                    {hourlyRateBox, "Hourly Rate"},
+                                                    {overtime1Box, "1 Ovtime Factor"},
+                                                    {overtime2Box, "2 Ovtime Factor"},
+                                                    {salaryBox, "Salary"},
+                                                    {perUnitBox, "Rate Per Unit"},
+                                                    {stateAllowancesBox, "State Allowances"},
+                                                    {local1AllowancesBox, "Local Allowances"},
+                                                    {local2AllowancesBox, "Local Allowances"}};
+  for (const auto& [box, name] : rates) {
+    TextBox* b = box;
+    const QString label = QString::fromLatin1(name);
+    connect(b, &TextBox::lostFocus, this, [b, label] {
+      qv::forms::tellRefusal(qv::shell::ReadTypedRate(b->text(), label).refusal);
+    });
+  }
+  const std::pair<TextBox*, const char*> amounts[] = {
+      {fedAdjustmentBox, "Adjust +/- Per Check In $ Fed"},
+      {stateAdditionalBox, "Additional State Withholding"},
+      {local1AdditionalBox, "Additional Local Withholding"},
+      {local2AdditionalBox, "Additional Local Withholding"}};
+  for (const auto& [box, name] : amounts) {
+    TextBox* b = box;
+    const QString label = QString::fromLatin1(name);
+    connect(b, &TextBox::lostFocus, this, [b, label] {
+      qv::forms::tellRefusal(qv::shell::ReadTypedAmount(b->text(), label).refusal);
+    });
+  }
 }
 
 }  // namespace qv::payroll

@@ -10,6 +10,7 @@
 #include "platform/forms/GridCellEditorSync.h"
 #include "platform/forms/HandlerGuard.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/ScreenScale.h"
 #include "platform/forms/TextBox.h"
@@ -54,6 +55,16 @@ PayLineGrid::PayLineGrid(QWidget* page, PayLineTable* table, const Names& names,
   for (ListBox* list : {typeList_, codeList_}) {
     if (!list) continue;
     qv::forms::connectGuarded(list, &ListBox::Click, this, [this, list] { listPicked(list); });
+    // By the keys: typing marks, the arrows move in the list, Enter or Tab takes the entry and
+    // opens the next cell, Escape closes the list as leaving it does.
+    qv::forms::PickListKeys::attach(list, {.choose =
+                                               [this, list] {
+                                                 const bool marked = !list->Text().isEmpty();
+                                                 listPicked(list);
+                                                 return marked && list->isHidden();
+                                               },
+                                           .close = [this, list] { leaveList(list); },
+                                           .moveOn = [this](bool back) { moveOn(back); }});
     qv::forms::connectGuarded(list, &ListBox::lostFocus, this, [this, list] {
       if (!list->isVisible() || picking_) return;
       list->hide();
@@ -201,6 +212,26 @@ void PayLineGrid::openList(ListBox* list) {
   list->raise();
   list->show();
   list->setFocus();
+}
+
+void PayLineGrid::leaveList(ListBox* list) {
+  picking_ = true;
+  list->hide();
+  picking_ = false;
+  if (list == typeList_ && hooks_.typeListLeft) hooks_.typeListLeft(editRow_);
+  refresh();
+  grid_->setFocus();
+}
+
+void PayLineGrid::moveOn(bool back) {
+  int col = editCol_ + (back ? -1 : 1);
+  // An other-pay line's type comes with its code: its cell is passed over.
+  if (table_->kind() == PayGrid::Other && col == PayType) col = back ? PayReference : PayLaborCode;
+  if (col < 0 || col >= table_->visibleCols()) {
+    grid_->setFocus();
+    return;
+  }
+  clickCell(editRow_, col);
 }
 
 void PayLineGrid::listPicked(ListBox* list) {

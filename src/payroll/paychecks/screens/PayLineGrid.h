@@ -94,6 +94,10 @@ class PayLineGrid : public QObject {
   void openList(qv::forms::ListBox* list);
   void openEditor(int col);
   void listPicked(qv::forms::ListBox* list);
+  // Escape in a list: closed as leaving it closes it, the cell as it was.
+  void leaveList(qv::forms::ListBox* list);
+  // On from a list chosen by the keys: the row's next cell opens (back: the one before).
+  void moveOn(bool back);
 
   // The top of a row in the grid's pixels, as the rows lie scrolled now.
   int rowTop(int row) const;

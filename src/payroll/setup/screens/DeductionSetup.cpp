@@ -175,6 +175,8 @@ void DeductionSetup::cDeductionsUpdate_Click() {
   loadedName_.clear();
   LoadDeductionNames();
   ClearDeductionScreen();
+  // The next deduction is typed from its name on.
+  nameBox->setFocus();
 }
 
 void DeductionSetup::ClearDeductionScreen() {

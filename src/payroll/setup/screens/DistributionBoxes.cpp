@@ -154,7 +154,8 @@ void DistributionBoxes::groupChosen() {
 }
 
 bool DistributionBoxes::required(ComboBox* box, const QString& message) {
-  if (box->Text().isEmpty()) box->setText(kBlank);
+  // Blanks alone are no name.
+  if (box->Text().trimmed().isEmpty() && box->Text() != kBlank) box->setText(kBlank);
   if (box->Text() != kBlank) return true;
   qv::forms::msgBox(message);
   box->setFocus();

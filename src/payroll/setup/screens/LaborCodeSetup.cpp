@@ -186,6 +186,8 @@ void LaborCodeSetup::cLaborUpdate_Click() {
   loadedName_.clear();
   FillLaborCodeList();
   ClearLaborCodeScreen();
+  // The next code is typed from its name on.
+  codeBox->setFocus();
 }
 
 void LaborCodeSetup::cLaborDelete_Click() {

@@ -66,7 +66,7 @@ const std::vector<QvPayrollMenu::Button>& QvPayrollMenu::buttons() {
       {"Command12", "&Process Group Timesheets",    Everyday},
       {"Command16", "Print &Group Checks",          Everyday},
       {"Command9",  "&9 Payroll Reports",           Reports},
-      {"Command5",  "&Payroll Search",              Reports},
+      {"Command5",  "Payroll &Search",              Reports},
       {"Command17", "&Import-Export",               VersionFrame},
       {"Command13", "New Tax Table Update",         VersionFrame},
       {"Command15", "&Verify Soc Security Nums",    VersionFrame},

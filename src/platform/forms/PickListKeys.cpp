@@ -1,0 +1,192 @@
+#include "platform/forms/PickListKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <algorithm>
+
+#include "platform/forms/HandlerGuard.h"
+#include "platform/forms/ListBox.h"
+
+namespace qv::forms {
+
+namespace {
+
+constexpr int PageRows = 10;
+
+bool isMark(const QListWidget* list, int row) {
+  const QListWidgetItem* item = list->item(row);
+  return item && item->isSelected();
+}
+
+// The row the mark stands on; -1 when nothing is marked.
+int markedRow(const QListWidget* list) {
+  const int row = list->currentRow();
+  if (isMark(list, row)) return row;
+  // A list that marked its cell's entry by selecting it alone.
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+bool isTake(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+         key == Qt::Key_Backtab;
+}
+
+}  // namespace
+
+PickListKeys* PickListKeys::attach(QListWidget* list, Settings settings) {
+  return new PickListKeys(list, list, std::move(settings), false);
+}
+
+PickListKeys* PickListKeys::attachTypeAhead(QLineEdit* box, QListWidget* list, Settings settings) {
+  return new PickListKeys(box, list, std::move(settings), true);
+}
+
+PickListKeys::PickListKeys(QObject* watched, QListWidget* list, Settings settings, bool typeAhead)
+    : QObject(watched), list_(list), settings_(std::move(settings)), typeAhead_(typeAhead) {
+  watched->installEventFilter(this);
+}
+
+void PickListKeys::mark(QListWidget* list, int row) {
+  if (row >= list->count()) return;
+  if (auto* box = qobject_cast<ListBox*>(list)) {
+    box->markIndex(std::max(row, -1));
+    return;
+  }
+  const QSignalBlocker quiet(list);
+  if (row < 0) {
+    list->setCurrentRow(-1);
+    list->clearSelection();
+  } else {
+    list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(row));
+  }
+  list->viewport()->update();
+}
+
+int PickListKeys::markFirstMatch(QListWidget* list, const QString& text) {
+  int found = -1;
+  if (!text.trimmed().isEmpty()) {
+    for (int r = 0; r < list->count() && found < 0; ++r)
+      if (list->item(r)->text().startsWith(text, Qt::CaseInsensitive)) found = r;
+  }
+  mark(list, found);
+  return found;
+}
+
+bool PickListKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Enter, Tab and Escape are the list's while it is open, before any button's shortcut.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!list_->isHidden() && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) &&
+        (isTake(key->key()) || key->key() == Qt::Key_Escape)) {
+      event->accept();
+      return true;
+    }
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+  bool taken = true;
+  // A failure in the screen's choice is told; the key is spent.
+  runGuarded([&] { taken = key(static_cast<QKeyEvent*>(event)); });
+  return taken;
+}
+
+bool PickListKeys::key(const QKeyEvent* event) {
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+  // A type-ahead box whose list is out of sight is a plain box.
+  if (typeAhead_ && list_->isHidden()) return false;
+  const int key = event->key();
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    take(false);
+    return true;
+  }
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    take(key == Qt::Key_Backtab || shift);
+    return true;
+  }
+  if (key == Qt::Key_Escape) {
+    if (settings_.close)
+      settings_.close();
+    else
+      list_->hide();
+    return true;
+  }
+  const int row = markedRow(list_);
+  const int last = list_->count() - 1;
+  int to = -2;
+  switch (key) {
+    case Qt::Key_Down:
+      to = std::min(row + 1, last);
+      break;
+    case Qt::Key_Up:
+      to = row < 0 ? 0 : std::max(row - 1, 0);
+      break;
+    case Qt::Key_PageDown:
+      to = std::min(row + PageRows, last);
+      break;
+    case Qt::Key_PageUp:
+      to = std::max(row - PageRows, 0);
+      break;
+    case Qt::Key_Home:
+      if (!typeAhead_) to = 0;
+      break;
+    case Qt::Key_End:
+      if (!typeAhead_) to = last;
+      break;
+    default:
+      break;
+  }
+  if (to != -2) {
+    if (last >= 0) mark(list_, to);
+    return true;
+  }
+  if (typeAhead_) return false;  // the box takes the typing; its list follows the text
+  const QString text = event->text();
+  if (text.isEmpty() || !text.at(0).isPrint()) return false;
+  search(text);
+  return true;
+}
+
+void PickListKeys::search(const QString& typed) {
+  if (!sinceTyped_.isValid() || sinceTyped_.elapsed() > QApplication::keyboardInputInterval())
+    searched_.clear();
+  sinceTyped_.restart();
+  searched_ += typed;
+  const int count = list_->count();
+  if (count == 0) return;
+  // One letter pressed again and again steps through the entries that begin with it; more
+  // letters narrow the search from the entry marked now.
+  const bool repeated =
+      searched_.size() > 1 && searched_.count(searched_.at(0)) == searched_.size();
+  const QString wanted = repeated ? searched_.left(1) : searched_;
+  const int row = markedRow(list_);
+  const int start = wanted.size() == 1 ? row + 1 : std::max(row, 0);
+  for (int i = 0; i < count; ++i) {
+    const int r = (start + i) % count;
+    if (list_->item(r)->text().startsWith(wanted, Qt::CaseInsensitive)) {
+      mark(list_, r);
+      return;
+    }
+  }
+}
+
+void PickListKeys::take(bool back) {
+  bool goOn = true;
+  const int row = markedRow(list_);
+  if (row >= 0 && settings_.choose) {
+    // The choice reads the current entry, as a click leaves it.
+    if (list_->currentRow() != row) mark(list_, row);
+    goOn = settings_.choose();
+  } else if (settings_.close) {
+    settings_.close();
+  } else {
+    list_->hide();
+  }
+  if (goOn && settings_.moveOn) settings_.moveOn(back);
+}
+
+}  // namespace qv::forms
