@@ -15,27 +15,50 @@ namespace qv::print {
 
 namespace {
 
+// A file of the folder of the path whose name no file has yet: the path itself, else its name
+// with " (2)", " (3)", ... A folder that does not exist gives way to the home folder.
+QString unusedFile(const QString& path) {
+  const QFileInfo info(path);
+  const QDir folder(info.dir().exists() ? info.absolutePath() : QDir::homePath());
+  QString candidate = folder.filePath(info.fileName());
+  for (int n = 2; QFileInfo::exists(candidate) && n < 1000; ++n)
+    candidate = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(info.completeBaseName()).arg(n));
+  return candidate;
+}
+
 class QtPrinterDialog : public PrinterDialog {
  public:
   std::optional<QString> choosePrinter(const QString& deviceName) override {
     QPrinter printer;
     if (Printers::isPdfFile(deviceName)) {
+      // Qt's dialog shows its "Print to File (PDF)" entry chosen for a printer that writes a
+      // PDF file. Its file box gets a name no file has yet, so that OK asks about no file; the
+      // file itself is asked for when the document begins, with that name proposed.
       printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(unusedFile(proposedPdfPath(QStringLiteral("Document.pdf"))));
     } else {
       printer.setPrinterName(deviceName);
     }
     QPrintDialog dialog(&printer);
+    dialog.setObjectName(QStringLiteral("PrinterDialog"));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
+    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
+      dialogFile_ = printer.outputFileName();
       return QString::fromLatin1(Printers::PdfFile);
+    }
+    dialogFile_.clear();
     return printer.printerName();
   }
 
   QString pdfFileName(const QString& suggestedName) override {
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"),
-                                        proposedPdfPath(suggestedName),
+    const QString proposed = dialogFile_.isEmpty() ? proposedPdfPath(suggestedName) : dialogFile_;
+    dialogFile_.clear();
+    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"), proposed,
                                         QStringLiteral("PDF files (*.pdf)"));
   }
+
+ private:
+  QString dialogFile_;  // the file named in the printer dialog, proposed by the next question
 };
 
 PrinterDialog*& installed() {
@@ -95,9 +118,8 @@ PdfDocumentName::PdfDocumentName(const QString& name) : previous_(PrinterDialog:
 
 PdfDocumentName::~PdfDocumentName() { PrinterDialog::setDocumentName(previous_); }
 
-bool showPrinterDialog() {
-  const std::optional<QString> chosen =
-      PrinterDialog::current().choosePrinter(Printers::currentName());
+bool showPrinterDialog(const QString& proposedPrinter) {
+  const std::optional<QString> chosen = PrinterDialog::current().choosePrinter(proposedPrinter);
   if (!chosen) return false;
   Printers::setCurrentName(*chosen);
   return true;
