@@ -30,16 +30,24 @@ class QtPrinterDialog : public PrinterDialog {
  public:
   std::optional<QString> choosePrinter(const QString& deviceName) override {
     QPrinter printer;
-    if (Printers::isPdfFile(deviceName)) {
-      // Qt's dialog shows its "Print to File (PDF)" entry chosen for a printer that writes a
-      // PDF file. Its file box gets a name no file has yet, so that OK asks about no file; the
-      // file itself is asked for when the document begins, with that name proposed.
+    const bool pdf = Printers::isPdfFile(deviceName);
+    const QString file =
+        pdf ? unusedFile(proposedPdfPath(QStringLiteral("Document.pdf"))) : QString();
+    // Qt's dialog shows its "Print to File (PDF)" entry chosen for a printer that writes a PDF
+    // file when the dialog is shown, with the printer's file in its file box; while it is made
+    // it takes the system's default printer, so the file printer is set again after. The file
+    // is one no file has yet, so that OK asks about no file; the file itself is asked for when
+    // the document begins, with that name proposed.
+    const auto toFile = [&] {
       printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(unusedFile(proposedPdfPath(QStringLiteral("Document.pdf"))));
-    } else {
+      printer.setOutputFileName(file);
+    };
+    if (pdf)
+      toFile();
+    else
       printer.setPrinterName(deviceName);
-    }
     QPrintDialog dialog(&printer);
+    if (pdf) toFile();
     dialog.setObjectName(QStringLiteral("PrinterDialog"));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
