@@ -37,7 +37,7 @@ class QtPrinterDialog : public PrinterDialog {
     // file when the dialog is shown, with the printer's file in its file box; while it is made
     // it takes the system's default printer, so the file printer is set again after. The file
     // is one no file has yet, so that OK asks about no file; the file itself is asked for when
-    // the document begins, with that name proposed.
+    // the document begins.
     const auto toFile = [&] {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(file);
@@ -50,23 +50,16 @@ class QtPrinterDialog : public PrinterDialog {
     if (pdf) toFile();
     dialog.setObjectName(QStringLiteral("PrinterDialog"));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
-      dialogFile_ = printer.outputFileName();
+    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
       return QString::fromLatin1(Printers::PdfFile);
-    }
-    dialogFile_.clear();
     return printer.printerName();
   }
 
   QString pdfFileName(const QString& suggestedName) override {
-    const QString proposed = dialogFile_.isEmpty() ? proposedPdfPath(suggestedName) : dialogFile_;
-    dialogFile_.clear();
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"), proposed,
+    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"),
+                                        proposedPdfPath(suggestedName),
                                         QStringLiteral("PDF files (*.pdf)"));
   }
-
- private:
-  QString dialogFile_;  // the file named in the printer dialog, proposed by the next question
 };
 
 PrinterDialog*& installed() {
