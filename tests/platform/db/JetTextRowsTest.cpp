@@ -14,7 +14,6 @@
 namespace qv::db::jettexts {
 namespace {
 
-
 class JetTextRows : public ::testing::Test {
  protected:
   BooksCopy copy;
