@@ -1,12 +1,16 @@
 #include "upkeep/DatabaseVerification.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <variant>
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "shell/VendorKeyRepair.h"
+#include "upkeep/StoredFigureSum.h"
 
 namespace qv::upkeep {
 
@@ -18,8 +22,6 @@ using qv::db::Database;
 using qv::db::Value;
 
 QString str(const Value& v) { return QString::fromStdString(v.toString()); }
-
-const FourPlaces kOneCent = Money::fromUnits(1).to<4>();
 
 // The highest transaction number a table holds, in the plain number form; empty when none.
 QString lastTransaction(Database& books, const char* table) {
@@ -249,13 +251,28 @@ DebitCreditCheck::Result DebitCreditCheck::run(
   };
   // What a row posts on its side: the stored adjustments are signed against the account's
   // normal side, so their sizes are what it posts. The stored figures are summed as they stand,
-  // to four places, and rounded nowhere: lines of 33.335, 33.335 and 33.33 make 100.
+  // to every digit they hold, and rounded nowhere: lines of 33.335, 33.335 and 33.33 make 100,
+  // and 60 and 39.99004 make 99.99004.
+  // A row's two figures as stored, without their signs: kept per line until its transaction
+  // is summed.
+  using Figure = std::variant<std::int64_t, double>;
+  struct Posted {
+    Figure adjustment, amountAdjustment;
+  };
   auto posted = [](const Value& adjustment, const Value& amountAdjustment) {
-    return adjustment.toFourPlaces().abs() + amountAdjustment.toFourPlaces().abs();
+    const auto size = [](const Value& v) -> Figure {
+      if (v.isInt()) return static_cast<std::int64_t>(std::llabs(v.toInt()));
+      return std::fabs(v.toDouble());
+    };
+    return Posted{size(adjustment), size(amountAdjustment)};
+  };
+  auto addTo = [](StoredFigureSum& sum, const Posted& figures) {
+    for (const Figure* f : {&figures.adjustment, &figures.amountAdjustment})
+      std::visit([&sum](auto figure) { sum.add(figure); }, *f);
   };
   struct Line {
     bool debit;
-    FourPlaces amount;
+    Posted amount;
     Value entity, account;
   };
   std::map<long long, std::vector<Line>> lines;
@@ -282,21 +299,23 @@ DebitCreditCheck::Result DebitCreditCheck::run(
     const long long number = rs->field("Transaction").toInt();
     const QString type = str(rs->field("Type"));
     bool bad = missing(rs->field("Entity"), rs->field("Account"));
-    FourPlaces debit, credit;
-    const FourPlaces header = posted(rs->field("Adjustment"), rs->field("AmountAdjustment"));
-    (str(rs->field("DRorCR")) == QLatin1String("DB") ? debit : credit) = header;
+    StoredFigureSum debit, credit;
+    addTo(str(rs->field("DRorCR")) == QLatin1String("DB") ? debit : credit,
+          posted(rs->field("Adjustment"), rs->field("AmountAdjustment")));
     if (progress) progress(number, highest);
     for (const Line& l : lines[number]) {
-      (l.debit ? debit : credit) += l.amount;
+      addTo(l.debit ? debit : credit, l.amount);
       if (type != QLatin1String("Beginning") && missing(l.entity, l.account)) bad = true;
     }
-    const QString line = QStringLiteral("Transaction  ") + plainNumber(double(number)) +
-                         QStringLiteral("   ") + type + QStringLiteral("   ") +
-                         str(rs->field("Date")) + QStringLiteral("   D ") + plainNumber(debit) +
-                         QStringLiteral("   C ") + plainNumber(credit);
+    const QString line =
+        QStringLiteral("Transaction  ") + plainNumber(double(number)) + QStringLiteral("   ") +
+        type + QStringLiteral("   ") + str(rs->field("Date")) + QStringLiteral("   D ") +
+        plainNumber(debit.toDouble()) + QStringLiteral("   C ") + plainNumber(credit.toDouble());
     // Less than a cent apart is balanced: what is left is the stored figures' own fractions
     // of a cent. A whole cent out is out of balance, however the cents are split.
-    ((debit - credit).abs() < kOneCent ? result.balanced : result.unbalanced) << line;
+    StoredFigureSum difference = debit;
+    difference.subtract(credit);
+    (difference.underACent() ? result.balanced : result.unbalanced) << line;
     if (bad)
       result.badAccounts << QStringLiteral("Transaction  ") + plainNumber(double(number)) +
                                 QStringLiteral(" in ") + type;

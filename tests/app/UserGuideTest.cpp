@@ -24,7 +24,10 @@
 #include "backup/screens/CompanyCopy.h"
 #include "backup/screens/QvBackup.h"
 #include "backup/screens/RepairDB.h"
+#include "books/screens/BusinessYear.h"
+#include "books/screens/NewSet.h"
 #include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "ledger/TabPresentation.h"
 #include "ledger/screens/DBandCR.h"
 #include "ledger/screens/Transactions.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
@@ -631,6 +634,93 @@ TEST_F(UserGuideTest, TheJournalOffersAHiddenAccountAsTheGuideSays) {
   EXPECT_TRUE(visibility.contains(QStringLiteral("lists every account of an entity, hidden ones")));
   const QString journalPart = plainText(sectionHtml(html_, QStringLiteral("journal")));
   EXPECT_TRUE(journalPart.contains(QStringLiteral("hidden ones too")));
+}
+
+// A new company, made on 1 New Set, starts with the template's business year, 01/01/2001 to
+// 12/31/2001, and a receipt dated this year asks whether a date after it is meant: what the
+// guide tells a new user.
+TEST_F(UserGuideTest, ANewCompanysBusinessYearIsTheOneTheGuideNames) {
+  fromMainMenu("Command4");
+  auto& newSet = shown<qv::books::NewSet>();
+  newSet.addButton->click();
+  newSet.companyBox->setText(QStringLiteral("Hill Farm"));
+  newSet.updateButton->click();
+  ASSERT_TRUE(exists("Hill Farm/CompanyDefault2.MDB")) << messages().join(u'|').toStdString();
+  newSet.exitButton->click();
+  processDeletes();
+  Screens::reset();
+
+  fromMainMenu("Command21");
+  auto& year = shown<qv::books::BusinessYear>();
+  EXPECT_EQ(year.firstDayLabel->text(), QStringLiteral("01, 01, 2001"));
+  EXPECT_EQ(year.lastDayLabel->text(), QStringLiteral("12, 31, 2001"));
+  Screens::reset();
+
+  transactionsTab(static_cast<int>(qv::ledger::Tab::Receipts));
+  auto& entry = shown<qv::ledger::Transactions>();
+  EXPECT_EQ(entry.windowTitle(), QStringLiteral("Hill Farm - Receipts"));
+  entry.findChild<QPushButton*>(QStringLiteral("RAdd"))->click();
+  entry.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("3/4/2026"));
+  entry.findChild<QLineEdit*>(QStringLiteral("TextpAmount"))->setText(QStringLiteral("10.00"));
+  entry.findChild<QLineEdit*>(QStringLiteral("TextpName"))->setText(QStringLiteral("Smith"));
+  auto* grid = entry.findChild<qv::forms::FlexGrid*>(QStringLiteral("Grid1"));
+  ASSERT_NE(grid, nullptr);
+  if (grid->Rows() <= 2) grid->setRows(3);
+  const char* line[] = {"Liabilities", "Fed W/H Payable", " ", " "};
+  for (int col = 0; col < 4; ++col) grid->setTextMatrix(1, col, QString::fromLatin1(line[col]));
+  grid->setTextMatrix(1, 6, QStringLiteral("10"));
+  prompter_.clear();
+  entry.findChild<QPushButton*>(QStringLiteral("RUpdate"))->click();
+  bool asked = false;
+  for (const auto& prompt : prompter_.prompts())
+    asked = asked || (prompt.title == QStringLiteral("Date is outside current business year!") &&
+                      prompt.text.contains(QStringLiteral("after 12, 31, 2001")));
+  EXPECT_TRUE(asked) << messages().join(u'|').toStdString();
+
+  const QString part = plainText(sectionHtml(html_, QStringLiteral("business-year-question")));
+  EXPECT_TRUE(part.contains(
+      QStringLiteral("A new company starts with the business year 01/01/2001 to 12/31/2001")))
+      << part.toStdString();
+  EXPECT_TRUE(part.contains(QStringLiteral(
+      "every transaction dated after 12/31/2001 asks \"Date is outside current business year!\"")));
+  EXPECT_FALSE(text_.contains(QStringLiteral("Until a business year is set")));
+}
+
+// The 1099 set-up lists only the vendors with a federal ID, as the guide says.
+TEST_F(UserGuideTest, The1099ListsOnlyVendorsWithAFederalIdAsTheGuideSays) {
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  for (const auto& [name, id] : std::vector<std::pair<const char*, const char*>>{
+           {"Twin Feed", "38-1234567"}, {"Bare Feed", " "}, {"Short Feed", "38-12"}})
+    books->execute(
+        "Insert Into VendorDescription (vIndex, VName, vType, VAddress1, VFederalID, Use1099) "
+        "Values (?, ?, ' ', '1 Mill Road', ?, False)",
+        {name, name, id});
+  fromMainMenu("Command15");
+  qv::forms::ListBox* offList = nullptr;
+  for (Form* form : Screens::loaded())
+    if (form->isVisible())
+      if (auto* list = form->findChild<qv::forms::ListBox*>(QStringLiteral("List1")))
+        offList = list;
+  ASSERT_NE(offList, nullptr) << messages().join(u'|').toStdString();
+  QStringList names;
+  for (int i = 0; i < offList->count(); ++i) names << offList->item(i)->text();
+  EXPECT_TRUE(names.contains(QStringLiteral("Twin Feed"))) << names.join(u'|').toStdString();
+  EXPECT_FALSE(names.contains(QStringLiteral("Bare Feed")));
+  EXPECT_FALSE(names.contains(QStringLiteral("Short Feed")));
+
+  const QString part = plainText(sectionHtml(html_, QStringLiteral("reports-1099")));
+  EXPECT_TRUE(part.contains(QStringLiteral("The lists hold only vendors with a federal ID")))
+      << part.toStdString();
+}
+
+// The differences a user meets that the guide lists.
+TEST_F(UserGuideTest, TheGuideNamesTheDeliberateDifferences) {
+  const QString part = plainText(sectionHtml(html_, QStringLiteral("changes")));
+  for (const char* said :
+       {"The time-sheet export writes a comma inside a name or another text as \";\"",
+        "its payroll database was missing and was made from the template.",
+        "A date's group checks print on the check printer set up for their bank account"})
+    EXPECT_TRUE(part.contains(QString::fromUtf8(said))) << said;
 }
 
 }  // namespace

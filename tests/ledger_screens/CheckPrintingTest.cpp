@@ -199,15 +199,17 @@ class CheckPrinterChoiceTest : public ::testing::Test {
   QString settings_;
 };
 
-TEST_F(CheckPrinterChoiceTest, PrintsToAPdfFileChosenInTheDialog) {
+TEST_F(CheckPrinterChoiceTest, OkPrintsToThePdfFileTheSetUpChose) {
   const QString pdf = QString::fromStdString(dir_.file("check.pdf"));
   qv::print::ScriptedPrinterDialog dialog;
   qv::print::ScopedPrinterDialog scoped(dialog);
-  dialog.queueChoice(QStringLiteral("PDF file"));
+  // The current printer is "Office"; the set-up's "PDF file" is chosen when the dialog opens,
+  // so OK writes the file the PDF question names.
   dialog.queuePdfFileName(pdf);
   ASSERT_TRUE(CheckPrinterChoice(sampleCheck(), settings_, 0));
-  ASSERT_EQ(dialog.openings().size(), 1u);
-  EXPECT_EQ(dialog.openings()[0], QStringLiteral("Office"));
+  EXPECT_EQ(dialog.openings(), std::vector<QString>{QStringLiteral("PDF file")});
+  EXPECT_EQ(dialog.pdfQuestions().size(), 1u);
+  EXPECT_EQ(qv::print::Printers::currentName(), QStringLiteral("PDF file"));
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(regularChecks(), 1);
   auto db = qv::db::Database::open(settings_.toStdString());

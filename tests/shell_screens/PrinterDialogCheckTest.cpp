@@ -32,13 +32,19 @@ TEST_F(PrinterDialogCheckTest, TheDialogOpensOnlyWhenTheReportPrinterIsAnother) 
     const char* reportPrinter;
     std::size_t openings;
   };
-  const Case cases[] = {{" ", 0}, {"", 0}, {"Office Laser", 0}, {"Check Jet", 1}};
+  const Case cases[] = {{" ", 0}, {"", 0}, {"Office Laser", 0}, {"PDF file", 1}, {"Check Jet", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reportPrinter);
+    Printers::setCurrentName(QStringLiteral("Office Laser"));
     const std::size_t before = dialog_.openings().size();
-    qv::shell::CompanyContext::current().Printers.ReportPrinterName = QString::fromLatin1(c.reportPrinter);
+    qv::shell::CompanyContext::current().Printers.ReportPrinterName =
+        QString::fromLatin1(c.reportPrinter);
     qv::shell::PrinterDialogCheck();
-    EXPECT_EQ(dialog_.openings().size() - before, c.openings);
+    ASSERT_EQ(dialog_.openings().size() - before, c.openings);
+    if (c.openings == 0) continue;
+    // The dialog opens with the report printer chosen, so that OK prints there.
+    EXPECT_EQ(dialog_.openings().back(), QString::fromLatin1(c.reportPrinter));
+    EXPECT_EQ(Printers::currentName(), QString::fromLatin1(c.reportPrinter));
   }
   EXPECT_EQ(qv::shell::ReportPrinterDevice(), QStringLiteral("Check Jet"));
   qv::shell::CompanyContext::current().Printers.ReportPrinterName = QStringLiteral(" ");

@@ -243,6 +243,13 @@ TEST_F(VerificationTest, OneCentOutIsOutHoweverTheCentsAreSplit) {
       {"-100", {"60", "40.0099"}, true},
       {"-100", {"60", "40.01"}, false},
       {"-100.005", {"100.015"}, false},
+      // Every digit a figure holds counts: 60 and 39.99004 are 0.00996 from 100.
+      {"-100", {"60", "39.99004"}, true},
+      {"-100", {"60", "39.98996"}, false},
+      {"-100", {"60", "39.990000001"}, true},
+      {"-100", {"60", "40.00999999"}, true},
+      {"-1000000000", {"999999999.99001"}, true},
+      {"-1000000000", {"999999999.99"}, false},
   };
   long number = 9600;
   for (const Case& c : cases) {
@@ -281,6 +288,9 @@ TEST_F(VerificationTest, OneCentOutIsOutHoweverTheCentsAreSplit) {
   }));
   EXPECT_TRUE(std::any_of(r.balanced.begin(), r.balanced.end(), [](const QString& l) {
     return l.startsWith("Transaction   9612   ") && l.endsWith("   D  100.005   C  100");
+  }));
+  EXPECT_TRUE(std::any_of(r.balanced.begin(), r.balanced.end(), [](const QString& l) {
+    return l.startsWith("Transaction   9617   ") && l.endsWith("   D  99.99004   C  100");
   }));
 }
 

@@ -126,7 +126,7 @@ bool CheckPrinterChoice(const CheckValues& check, const QString& settingsPath,
   }
   if (qv::print::Printer::current().DeviceName() != *printerName) {
     qv::forms::setMousePointer(MousePointer::Default);
-    qv::print::showPrinterDialog();
+    qv::print::showPrinterDialog(*printerName);
     qv::forms::setMousePointer(MousePointer::Hourglass);
   }
   RegularCheck row;

@@ -15,16 +15,40 @@ namespace qv::print {
 
 namespace {
 
+// A file of the folder of the path whose name no file has yet: the path itself, else its name
+// with " (2)", " (3)", ... A folder that does not exist gives way to the home folder.
+QString unusedFile(const QString& path) {
+  const QFileInfo info(path);
+  const QDir folder(info.dir().exists() ? info.absolutePath() : QDir::homePath());
+  QString candidate = folder.filePath(info.fileName());
+  for (int n = 2; QFileInfo::exists(candidate) && n < 1000; ++n)
+    candidate = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(info.completeBaseName()).arg(n));
+  return candidate;
+}
+
 class QtPrinterDialog : public PrinterDialog {
  public:
   std::optional<QString> choosePrinter(const QString& deviceName) override {
     QPrinter printer;
-    if (Printers::isPdfFile(deviceName)) {
+    const bool pdf = Printers::isPdfFile(deviceName);
+    const QString file =
+        pdf ? unusedFile(proposedPdfPath(QStringLiteral("Document.pdf"))) : QString();
+    // Qt's dialog shows its "Print to File (PDF)" entry chosen for a printer that writes a PDF
+    // file when the dialog is shown, with the printer's file in its file box; while it is made
+    // it takes the system's default printer, so the file printer is set again after. The file
+    // is one no file has yet, so that OK asks about no file; the file itself is asked for when
+    // the document begins.
+    const auto toFile = [&] {
       printer.setOutputFormat(QPrinter::PdfFormat);
-    } else {
+      printer.setOutputFileName(file);
+    };
+    if (pdf)
+      toFile();
+    else
       printer.setPrinterName(deviceName);
-    }
     QPrintDialog dialog(&printer);
+    if (pdf) toFile();
+    dialog.setObjectName(QStringLiteral("PrinterDialog"));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
       return QString::fromLatin1(Printers::PdfFile);
@@ -95,9 +119,8 @@ PdfDocumentName::PdfDocumentName(const QString& name) : previous_(PrinterDialog:
 
 PdfDocumentName::~PdfDocumentName() { PrinterDialog::setDocumentName(previous_); }
 
-bool showPrinterDialog() {
-  const std::optional<QString> chosen =
-      PrinterDialog::current().choosePrinter(Printers::currentName());
+bool showPrinterDialog(const QString& proposedPrinter) {
+  const std::optional<QString> chosen = PrinterDialog::current().choosePrinter(proposedPrinter);
   if (!chosen) return false;
   Printers::setCurrentName(*chosen);
   return true;

@@ -14,8 +14,8 @@ class PrinterDialog {
  public:
   virtual ~PrinterDialog() = default;
 
-  // Shows the dialog on the printer named; the chosen printer's device name, or nothing when
-  // the user cancels.
+  // Shows the dialog with the printer named already chosen ("PDF file": printing to a file);
+  // the chosen printer's device name, or nothing when the user cancels.
   virtual std::optional<QString> choosePrinter(const QString& deviceName) = 0;
   // The file a print to "PDF file" is written to; an empty text when the user cancels.
   virtual QString pdfFileName(const QString& suggestedName) = 0;
@@ -48,9 +48,10 @@ class PdfDocumentName {
   QString previous_;
 };
 
-// Opens the printer dialog on the current printer; on OK the chosen printer becomes the
-// current one. True on OK.
-bool showPrinterDialog();
+// Opens the printer dialog with the printer named already chosen: the one the printer set-up
+// chose for what is about to print, so that OK prints there. On OK the chosen printer becomes
+// the current one. True on OK.
+bool showPrinterDialog(const QString& proposedPrinter);
 
 // The dialog of tests.
 class ScriptedPrinterDialog : public PrinterDialog {

@@ -14,7 +14,8 @@ QString ReportPrinterDevice() {
 }
 
 void PrinterDialogCheck() {
-  if (ReportPrinterDevice() != print::Printers::currentName()) print::showPrinterDialog();
+  const QString reportPrinter = ReportPrinterDevice();
+  if (reportPrinter != print::Printers::currentName()) print::showPrinterDialog(reportPrinter);
 }
 
 }  // namespace qv::shell

@@ -14,6 +14,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
+#include "platform/print/PrinterDialog.h"
+#include "platform/print/Printers.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
@@ -116,6 +118,33 @@ TEST_F(PrintChecksScreenTest, OpensFromTheMenuWithTheNewestDateAndTheWholeRangeC
   qv::test::processDeletes();
   EXPECT_FALSE(Screens::isLoaded<TimeSheetGroupChecks>());
   EXPECT_TRUE(Screens::isLoaded<QvPayrollMenu>());
+}
+
+// The date's checks go to the printer the printer set-up chose for the account: the dialog
+// opens with it chosen when it is not the current printer ("PDF file" beside a system
+// printer), and does not open when it is.
+TEST_F(PrintChecksScreenTest, TheDialogOpensOnTheAccountsCheckPrinter) {
+  storeCheck(1, 500);
+  open("Sample Farm/CompanyDefault2.MDB")
+      ->execute(
+          "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
+          "Values ('Checking', 'PDF file', 'Laser', 'None')");
+  qv::print::Printers::setSystemPrinters({QStringLiteral("CheckPrinter")});
+  const struct Restore {
+    ~Restore() { qv::print::Printers::useSystemPrinters(); }
+  } restore;
+  qv::print::ScriptedPrinterDialog dialog;
+  qv::print::ScopedPrinterDialog scoped(dialog);
+  TimeSheetGroupChecks* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  qv::report::KeepingReportSink sink;
+  screen->printButton->click();
+  EXPECT_EQ(sink.reports.size(), 1u);
+  EXPECT_EQ(dialog.openings(), std::vector<QString>{QStringLiteral("PDF file")});
+  EXPECT_EQ(qv::print::Printers::currentName(), QStringLiteral("PDF file"));
+  screen->printButton->click();  // now the current printer: no dialog
+  EXPECT_EQ(sink.reports.size(), 2u);
+  EXPECT_EQ(dialog.openings().size(), 1u);
 }
 
 TEST_F(PrintChecksScreenTest, NothingChosenIsRefusedInTheOrderOfThePickers) {

@@ -141,11 +141,12 @@ TEST_F(PrintChecksSingleTest, TheCheckAndStubPrintToAPdf) {
   const QString pdf = qfile("paycheck.pdf");
   qv::print::ScriptedPrinterDialog dialog;
   qv::print::ScopedPrinterDialog scoped(dialog);
-  dialog.queueChoice(QStringLiteral("PDF file"));
+  // The dialog opens with the group's "PDF file" chosen, so OK writes the file.
   dialog.queuePdfFileName(pdf);
   auto v = values();
   v.PayFromGroup = QStringLiteral("Payroll");
   ASSERT_EQ(print(v).Outcome, PaycheckPrintOutcome::Printed);
+  EXPECT_EQ(dialog.openings(), std::vector<QString>{QStringLiteral("PDF file")});
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_TRUE(printCheckFlag());
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));

@@ -25,6 +25,8 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "platform/print/PrinterDialog.h"
+#include "platform/print/Printers.h"
 #include "platform/print/ReportPainter.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
@@ -322,6 +324,27 @@ TEST_F(PayrollReportsTest, W2sPrintOnTheYearsFormOrTheGeneralOne) {
   EXPECT_TRUE(text.contains(QStringLiteral("Bo Diaz"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("500.00"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("1,234.56"))) << text.toStdString();
+}
+
+// W-2s print on the report printer of the printer set-up: "PDF file" is chosen when the
+// dialog opens beside a system printer that is the current one.
+TEST_F(PayrollReportsTest, W2sOpenThePrinterDialogOnTheReportPrinter) {
+  addEmployee(901, "Ann", "Lee", "123-45-6789");
+  addCheck(1, "2026-02-06", 2026, "Milking", 900, 90, 901);
+  open("Sample Farm/CompanyDefault2.MDB")
+      ->execute("Update PrinterStuff Set ReportPrinter = 'PDF file'");
+  qv::print::Printers::setSystemPrinters({QStringLiteral("CheckPrinter")});
+  const struct Restore {
+    ~Restore() { qv::print::Printers::useSystemPrinters(); }
+  } restore;
+  qv::print::ScriptedPrinterDialog dialog;
+  qv::print::ScopedPrinterDialog scoped(dialog);
+  openScreen();
+  option("Option3")->click();
+  screen->allW2Button->click();
+  ASSERT_EQ(sink.requests.size(), 1u) << messages().join(QStringLiteral("\n")).toStdString();
+  EXPECT_EQ(dialog.openings(), std::vector<QString>{QStringLiteral("PDF file")});
+  EXPECT_EQ(qv::print::Printers::currentName(), QStringLiteral("PDF file"));
 }
 
 TEST_F(PayrollReportsTest, LiabilitiesPrintTheBalancesOfTheYear) {

@@ -51,18 +51,22 @@ TEST_F(PrintersFixture, DefaultAndCurrentPrinterAreTheProgramsToSet) {
   EXPECT_EQ(Printers::systemDefaultName(), "Check Jet");
 }
 
-TEST_F(PrintersFixture, TheDialogChoosesTheCurrentPrinter) {
+// The dialog opens on the printer proposed (the set-up's), not on the current one; what the
+// user chooses there becomes current, and Cancel leaves the printer as it was.
+TEST_F(PrintersFixture, TheDialogOpensOnTheProposedPrinterAndChoosesTheCurrentOne) {
   Printers::setSystemPrinters({"Office Laser", "Check Jet"}, "Office Laser");
   ScriptedPrinterDialog dialog;
   ScopedPrinterDialog scoped(dialog);
-  dialog.queueChoice(QString("Check Jet"));
+  dialog.queueChoice(QString("Office Laser"));
   dialog.queueChoice(std::nullopt);
 
-  EXPECT_TRUE(showPrinterDialog());
-  EXPECT_EQ(Printers::currentName(), "Check Jet");
-  EXPECT_FALSE(showPrinterDialog());  // Cancel leaves the printer as it was
-  EXPECT_EQ(Printers::currentName(), "Check Jet");
-  EXPECT_EQ(dialog.openings(), (std::vector<QString>{"Office Laser", "Check Jet"}));
+  EXPECT_TRUE(showPrinterDialog("Check Jet"));  // the user picks another one
+  EXPECT_EQ(Printers::currentName(), "Office Laser");
+  EXPECT_FALSE(showPrinterDialog("Check Jet"));
+  EXPECT_EQ(Printers::currentName(), "Office Laser");
+  EXPECT_TRUE(showPrinterDialog("PDF file"));  // OK on the proposed printer
+  EXPECT_EQ(Printers::currentName(), "PDF file");
+  EXPECT_EQ(dialog.openings(), (std::vector<QString>{"Check Jet", "Check Jet", "PDF file"}));
 }
 
 TEST(Twips, Conversions) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ledger/CheckNumbers.h"
 #include "ledger/LedgerLine.h"
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/paychecks/PaycheckRecord.h"
@@ -18,6 +19,8 @@
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "platform/print/PrinterDialog.h"
+#include "platform/print/Printers.h"
 #include "platform/report/ReportControl.h"
 #include "shell/CompanyContext.h"
 #include "shell/Module1.h"
@@ -220,6 +223,15 @@ void TimeSheetGroupChecks::cPrint_Click() {
   for (int slot = 0; slot < 5; ++slot) reportControl->setFormulas(slot, QString());
   reportControl->setSelectionFormula(QString());
   progressBanner->hide();
+  // The checks go to the printer the printer set-up chose for the account: when it is not the
+  // current one, the printer dialog opens with it chosen.
+  const auto& printers = qv::shell::CompanyContext::current().Printers;
+  const auto checkPrinter = qv::ledger::ChooseCheckPrinter(
+      printers.CheckPrinterTable, printers.CheckPrinterCount, choice.Account);
+  if (checkPrinter && *checkPrinter != qv::print::Printers::currentName()) {
+    qv::forms::setMousePointer(qv::forms::MousePointer::Default);
+    qv::print::showPrinterDialog(*checkPrinter);
+  }
   try {
     reportControl->PrintReport();
   } catch (const qv::report::ReportError& e) {

@@ -51,7 +51,7 @@ PaycheckPrintResult PrintPaycheck(const PaycheckPrintValues& values,
   qv::forms::setMousePointer(MousePointer::Hourglass);
   if (qv::print::Printer::current().DeviceName() != *printerName) {
     qv::forms::setMousePointer(MousePointer::Default);
-    if (!qv::print::showPrinterDialog()) {
+    if (!qv::print::showPrinterDialog(*printerName)) {
       result.Outcome = PaycheckPrintOutcome::Cancelled;
       result.Message = QStringLiteral("The check was not printed.");
       record(false);

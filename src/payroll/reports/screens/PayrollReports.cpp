@@ -40,6 +40,7 @@
 #include "reports/ReportHeadingFormulas.h"
 #include "shell/CompanyContext.h"
 #include "shell/screens/ErrorEquals.h"
+#include "shell/screens/PrinterDialogCheck.h"
 
 namespace qv::payroll {
 
@@ -748,6 +749,9 @@ void PayrollReports::w2Report(bool oneEmployee) {
   ReportRun run;
   run.templateName = W2TemplateName(*year, face);
   qv::forms::repaintNow(this);
+  // W-2s print on the report printer: the printer dialog opens with it chosen when it is not
+  // the current one.
+  qv::shell::PrinterDialogCheck();
   try {
     printReport(run);
   } catch (const qv::report::ReportError& e) {
