@@ -1,9 +1,13 @@
 #include "ledger/CheckNumbers.h"
 
+#include <algorithm>
+
+#include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
 #include "platform/basic/RunTimeError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "shell/Module1.h"
 
 namespace qv::ledger {
@@ -35,6 +39,33 @@ long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
   const long rest = static_cast<long>(cents.abs().units() % 100);
   if (rest > 50 || (rest == 50 && whole % 2 != 0)) whole += cents.sign();
   return whole;
+}
+
+bool CheckNumberHeld(qv::db::Database& books, const QString& entity, const QString& account,
+                     const QString& group, const QString& number) {
+  return books
+      .readRows(
+          "SELECT TOP 1 [Transaction] FROM Details WHERE [Group] = ? AND Entity = ? AND Account = "
+          "? "
+          "AND Type <> 'Banking' AND Trim(Reference) = ?",
+          {dbText(group), dbText(entity), dbText(account), dbText(number.trimmed())})
+      ->next();
+}
+
+long TakeCheckNumber(qv::db::Database& books, const QString& group, long proposed) {
+  const QString cash = QStringLiteral("Cash");
+  auto held = [&](long n) { return CheckNumberHeld(books, cash, cash, group, QString::number(n)); };
+  if (!held(proposed)) return proposed;
+  long next = std::max(FindLastCheckNumber(books, group), proposed) + 1;
+  while (held(next)) ++next;
+  return next;
+}
+
+QString CheckNumberTakenMessage(const QString& group, const QString& proposed,
+                                const QString& taken) {
+  return QStringLiteral("Check number ") + proposed + QStringLiteral(" of ") + group +
+         QStringLiteral(" was given to another check while this one was entered.") + CR +
+         QStringLiteral("This check takes number ") + taken + QStringLiteral(".");
 }
 
 std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrinterRow>& table,

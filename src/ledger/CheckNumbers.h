@@ -23,6 +23,23 @@ namespace qv::ledger {
 // The group is bound as a parameter.
 long FindLastCheckNumber(qv::db::Database& books, const QString& group);
 
+// Whether a check through the account and group already carries the number: a transaction
+// other than a deposit whose Reference, blanks aside, is that number. Deposits carry the numbers
+// of their slips, not of checks.
+bool CheckNumberHeld(qv::db::Database& books, const QString& entity, const QString& account,
+                     const QString& group, const QString& number);
+
+// The number a new check of a bank group takes as it is saved, read inside the save's
+// transaction: the number proposed while no check of the group carries it; else the next number
+// no check carries, from one past the last check number (FindLastCheckNumber) or one past the
+// proposal, whichever is higher. Another program's save may have taken the proposal since it
+// was shown; the books keep one run of numbers per bank account, paychecks included.
+long TakeCheckNumber(qv::db::Database& books, const QString& group, long proposed);
+
+// What the user is told of a check whose proposed number another check took meanwhile.
+QString CheckNumberTakenMessage(const QString& group, const QString& proposed,
+                                const QString& taken);
+
 // The check printer of the paying group: the printer of the last row 1 to checkPrinterCount of
 // the table whose group equals it exactly; nothing when no row matches or the printer is "None"
 // (then no check is printed and nothing is written).

@@ -60,6 +60,41 @@ TEST_F(CheckNumbers, TheNewestTransactionOnTheBankAccountDecides) {
   EXPECT_EQ(last("Bob's Bank"), 31);  // the group is a bound value
 }
 
+// A proposal is kept while no check of the bank account carries it; once one does, the save
+// takes the next number no check carries, never going back behind the proposal.
+TEST_F(CheckNumbers, AProposalTakenMeanwhileGivesTheNextFreeNumber) {
+  addHeader(1, "Purchases", "Checking", Value("1234"));
+  EXPECT_EQ(TakeCheckNumber(books(), "Checking", 1235), 1235);  // free: kept
+  const struct {
+    long transaction;
+    const char* type;
+    const char* group;
+    const char* entity;
+    Value reference;
+    long proposed, taken;
+  } cases[] = {
+      {2, "Purchases", "Checking", "Cash", Value("1235"), 1235, 1236},
+      {3, "Payroll", "Checking", "Cash", Value(" 1236 "), 1235, 1237},  // blanks aside
+      // A deposit slip holds no check number, but the proposal goes on from the newest.
+      {4, "Banking", "Checking", "Cash", Value("1237"), 1235, 1238},
+      {5, "Purchases", "Savings", "Cash", Value("1237"), 1237, 1237},   // another account
+      {6, "Purchases", "Checking", "Farm", Value("1237"), 1237, 1237},  // another entity
+      {7, "Purchases", "Checking", "Cash", Value("1300"), 1300, 1301},
+      // The newest check is behind the proposal: the number after the proposal.
+      {8, "Purchases", "Checking", "Cash", Value("Void"), 1236, 1237},
+      {9, "Purchases", "Checking", "Cash", Value("1237"), 1236, 1238},
+  };
+  for (const auto& c : cases) {
+    addHeader(c.transaction, c.type, c.group, c.reference, c.entity);
+    EXPECT_EQ(TakeCheckNumber(books(), "Checking", c.proposed), c.taken) << c.transaction;
+  }
+  EXPECT_TRUE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", " 1236"));
+  EXPECT_FALSE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "1238"));
+  EXPECT_EQ(CheckNumberTakenMessage("Checking", "1235", "1236"),
+            "Check number 1235 of Checking was given to another check while this one was "
+            "entered.\rThis check takes number 1236.");
+}
+
 TEST(CheckPrinterChoice, TheLastRowOfTheGroupDecides) {
   auto row = [](const char* group, const char* printer) {
     CheckPrinterRow r;

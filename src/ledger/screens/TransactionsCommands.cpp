@@ -108,7 +108,8 @@ void Transactions::RAdd_Click() {
       enterpriseCombo->setEditText(QStringLiteral(" "));
       groupCombo->setEditText(LastCashGroup);
       groupCombo->setEnabled(true);
-      referenceBox->setText(QString::number(LastCheckNumber + 1));
+      ProposedCheckNumber = LastCheckNumber + 1;
+      referenceBox->setText(QString::number(*ProposedCheckNumber));
       break;
     case Tab::CreditOnAccount:
     case Tab::ChargeIt:
@@ -239,6 +240,8 @@ Posting Transactions::postingFromBoxes() const {
   p.Side = side;
   p.Note = noteBox->text();
   p.Lines = gridLines();
+  if (p.Tab == Tab::Purchases && p.Mode == PostingMode::Add)
+    p.ProposedCheckNumber = ProposedCheckNumber;
   return p;
 }
 
@@ -260,12 +263,19 @@ bool Transactions::update() {
   if (!st.TransactionAddMode && !st.TransactionEditMode) return false;
   const Posting posting = postingFromBoxes();
   PostingResult result;
+  PostingContext context = postingContext();
+  if (context.PrintCheck) {
+    // A check printed to a PDF file is proposed under the number it is stored with and its payee.
+    context.PrintCheck = [print = context.PrintCheck](const TransactionHeader& header,
+                                                      const DistributionLines& lines) {
+      const qv::print::PdfDocumentName document(QStringLiteral("Check ") +
+                                                header.Reference.trimmed() + QLatin1Char(' ') +
+                                                header.Name.trimmed());
+      print(header, lines);
+    };
+  }
   try {
-    // A check printed to a PDF file is proposed under its number and payee.
-    const qv::print::PdfDocumentName document(QStringLiteral("Check ") +
-                                              referenceBox->text().trimmed() + QLatin1Char(' ') +
-                                              nameBox->text().trimmed());
-    result = PostTransaction(*books_, posting, postingContext());
+    result = PostTransaction(*books_, posting, context);
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (...) {
@@ -283,6 +293,10 @@ bool Transactions::update() {
       setGridLines(saved.Lines.empty() ? DistributionLines{{}} : saved.Lines);
     return false;
   }
+  // Told now that the save is in: another check took the number proposed (when a check was
+  // printed, the save told it before the print).
+  if (!saved.CheckNumberNotice.isEmpty() && !saved.CheckNumberNoticeTold)
+    qv::forms::msgBox(saved.CheckNumberNotice);
   lastSavedNumber_ = result.Transaction;
   LockEntryControls();
   exitButton->setEnabled(true);

@@ -1,5 +1,8 @@
 #include "payroll/paychecks/PayFromAccount.h"
 
+#include <algorithm>
+
+#include "ledger/CheckNumbers.h"
 #include "ledger/LedgerBalance.h"
 #include "ledger/LedgerText.h"
 #include "ledger/PostingReads.h"
@@ -84,14 +87,11 @@ bool checkNumberUsed(qv::db::Database& books, qv::db::Database& payroll,
                           {dbText(group), Value(number)})
            ->EOF())
     return true;
-  return !books
-              .openRecordset(
-                  "SELECT [Transaction] FROM Details WHERE Entity = ? AND Account = ? AND "
-                  "[Group] = ? AND Trim(Reference) = ? AND Type <> 'Banking'",
-                  {dbText(account.Entity), dbText(account.Account), dbText(group),
-                   dbText(CheckNumberText(number))})
-              ->EOF();
+  return qv::ledger::CheckNumberHeld(books, account.Entity, account.Account, group,
+                                     CheckNumberText(number));
 }
+
+constexpr int kNumbersLooked = 100000;
 
 }  // namespace
 
@@ -102,8 +102,20 @@ double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
   double next = LastBooksCheckNumber(books, accountType, group) + 1;
   // The newest check of the group need not carry the highest number: a number in use further
   // back is passed over rather than given twice.
-  for (int guard = 0; guard < 100000 && checkNumberUsed(books, payroll, *account, group, next);
-       ++guard)
+  for (int guard = 0;
+       guard < kNumbersLooked && checkNumberUsed(books, payroll, *account, group, next); ++guard)
+    next += 1;
+  return next;
+}
+
+double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
+                       const QString& accountType, const QString& group, double proposed) {
+  const auto account = PayFromAccountOf(accountType);
+  if (!account || group.trimmed().isEmpty()) return proposed;
+  if (!checkNumberUsed(books, payroll, *account, group, proposed)) return proposed;
+  double next = std::max(LastBooksCheckNumber(books, accountType, group), proposed) + 1;
+  for (int guard = 0;
+       guard < kNumbersLooked && checkNumberUsed(books, payroll, *account, group, next); ++guard)
     next += 1;
   return next;
 }

@@ -41,6 +41,7 @@ void PaycheckController::proposeCheckNumber() {
   if (isBlankText(payFromGroup_)) {
     checkNumber_ = QStringLiteral("1");
     lastCheckNumber_ = 0;
+    proposedCheckNumber_ = 1;
     return;
   }
   auto books = Database::open(paths_->books);
@@ -48,6 +49,7 @@ void PaycheckController::proposeCheckNumber() {
   const double next = ProposedCheckNumber(*books, *payroll, accountType_, payFromGroup_);
   lastCheckNumber_ = next - 1;
   checkNumber_ = ProposedCheckNumberText(next);
+  proposedCheckNumber_ = next;
   // The options of a new check follow the newest check paid from the group; a group no check
   // was paid from yet starts with neither.
   const auto newest = store_->newestOfGroup(payFromGroup_);
@@ -180,6 +182,7 @@ PaycheckController::UpdateResult PaycheckController::update() {
   save.Payee = {employee_->FirstLast, employee_->Boxes[2], employee_->Boxes[3],
                 employee_->Boxes[4]};
   save.StateTaxGroup = stateTaxGroup_;
+  if (newCheckMode_) save.ProposedCheckNumber = proposedCheckNumber_;
   if (runReads_) runReads_->storing(selectedEmployeeId_);
   const PaycheckSaveResult saved = held_ ? store_->saveWithin(*held_, save, postingContext())
                                          : store_->save(save, postingContext());
@@ -193,9 +196,11 @@ PaycheckController::UpdateResult PaycheckController::update() {
   result.Stored = true;
   result.Sequence = saved.Sequence;
   result.Transaction = saved.Transaction;
+  // Told before the check is printed: it carries the number stored, not the one proposed.
+  if (!saved.CheckNumberNotice.isEmpty()) tell(saved.CheckNumberNotice);
   if (newCheckMode_) {
     lastPaySequence_ = std::max(lastPaySequence_, saved.Sequence);
-    lastCheckNumber_ = save.Record.Reference;
+    lastCheckNumber_ = saved.Reference;
     lastCashAccount_ = payFromGroup_;
     lastCashEntity_ = accountType_;
   }
@@ -221,6 +226,7 @@ void PaycheckController::backToEntry() {
     setCheckDate(dateText(defaultCheckDate_));
     clearPaycheck();
     checkNumber_ = ProposedCheckNumberText(lastCheckNumber_ + 1);
+    proposedCheckNumber_ = lastCheckNumber_ + 1;
   }
 }
 

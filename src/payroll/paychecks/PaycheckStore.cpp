@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ledger/CheckNumbers.h"
 #include "ledger/LedgerText.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PayFromAccount.h"
@@ -553,6 +554,17 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
 
     // Its own savepoint: a refusal takes back this paycheck and nothing else of the caller's.
     qv::db::TransactionGuard guard(books);
+    // A proposed check number is taken here, under the save's write lock: another program's
+    // save may have given it to a check since it was shown.
+    QString checkNumberNotice;
+    if (isNew && s.ProposedCheckNumber && r.Reference == *s.ProposedCheckNumber) {
+      const double taken = TakeCheckNumber(books, books, r.CashEntity, r.CashAccount, r.Reference);
+      if (taken != r.Reference) {
+        checkNumberNotice = qv::ledger::CheckNumberTakenMessage(
+            r.CashAccount, CheckNumberText(r.Reference), CheckNumberText(taken));
+        r.Reference = taken;
+      }
+    }
     if (isNew)
       insertPayRecord(books, r);
     else
@@ -565,6 +577,8 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
 
     Result result;
     result.LastTransactionNumber = context.LastTransactionNumber;
+    result.Reference = r.Reference;
+    result.CheckNumberNotice = checkNumberNotice;
     if (post) {
       // A posted paycheck whose transaction has left the books is posted afresh.
       const bool edit = repost && transactionInBooks(books, r.Transaction);

@@ -50,6 +50,10 @@ struct PaycheckSave {
   // The group of the state withholding line: the tax group the computation found for the
   // employee's state tax table.
   QString StateTaxGroup = QStringLiteral(" ");
+  // A new paycheck: the check number the screen proposed. While Record.Reference still holds
+  // it, the save takes it only when no check of the group carries it since, and the next free
+  // number otherwise (TakeCheckNumber); a number the user typed is stored as typed.
+  std::optional<double> ProposedCheckNumber;
 };
 
 struct PaycheckSaveResult {
@@ -58,6 +62,10 @@ struct PaycheckSaveResult {
   long Sequence = 0;               // the paycheck's Sequence as stored
   long Transaction = 0;            // its transaction in the books; 0 when not posted
   long LastTransactionNumber = 0;  // the books' counter after the save
+  double Reference = 0;            // the check number stored
+  // The proposed check number was taken by another check meanwhile: what the user is told of
+  // the number stored instead (before the check is printed).
+  QString CheckNumberNotice;
   // With H-2A support on: the check's hours and the employee's hours of the payroll year, the
   // check included (for the stub).
   qv::basic::Money H2YearHoursWorked;
