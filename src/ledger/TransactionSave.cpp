@@ -173,12 +173,12 @@ QString reconciledReminder(qv::db::Database& books, long transaction) {
 
 // A check number the screen proposed and the user left as it was is taken here, inside the
 // save's transaction: another program's save may have given it to a check since it was shown.
-void takeProposedCheckNumber(qv::db::Database& books, TransactionHeader& h, long proposed,
-                             SaveResult& result) {
-  const QString shown = QString::number(proposed);
+void takeProposedCheckNumber(qv::db::Database& books, TransactionHeader& h,
+                             const CheckNumberProposal& proposal, SaveResult& result) {
+  const QString shown = QString::number(proposal.Number);
   if (h.Reference.trimmed() != shown) return;
-  const long taken = TakeCheckNumber(books, h.Group, proposed);
-  if (taken == proposed) return;
+  const long taken = TakeCheckNumber(books, h.Group, proposal);
+  if (taken == proposal.Number) return;
   h.Reference = QString::number(taken);
   result.CheckNumberNotice = CheckNumberTakenMessage(h.Group, shown, h.Reference);
 }

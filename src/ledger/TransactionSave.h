@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "ledger/CheckNumberProposal.h"
 #include "ledger/DistributionLineWriter.h"
 #include "ledger/EditLocks.h"
 #include "ledger/LedgerLine.h"
@@ -66,9 +67,9 @@ struct SaveRequest {
   // for all of them (none: each save reads what it needs).
   PostingReads* Reads = nullptr;
   // An Add on Purchases: the check number the screen proposed. While the Reference still holds
-  // it, the save takes it only when no check of the bank group carries it since, and the next
-  // free number otherwise (TakeCheckNumber); a number the user typed is stored as typed.
-  std::optional<long> ProposedCheckNumber;
+  // it, the save takes it only while no check of the bank group carries it, and the next free
+  // number otherwise (TakeCheckNumber); a number the user typed is stored as typed.
+  std::optional<CheckNumberProposal> ProposedCheckNumber;
 };
 
 enum class SaveOutcome {
@@ -88,7 +89,7 @@ struct SaveResult {
   TransactionHeader Header;             // as stored
   std::vector<LedgerRecord> Records;    // the rows written to Records
   std::optional<long> LastCheckNumber;  // after an Add on Purchases: the number in Text7
-  // The proposed check number was taken by another check meanwhile: what the user is told of
+  // Another check carries the proposed check number: what the user is told of
   // the number stored instead. Told through Prompt before a check is printed
   // (CheckNumberNoticeTold); otherwise the caller tells it once the save is committed.
   QString CheckNumberNotice;

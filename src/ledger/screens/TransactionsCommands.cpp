@@ -78,8 +78,11 @@ void Transactions::RAdd_Click() {
   if (st.TransactionAddMode) return;
   const Tab tab = currentTab();
   if (!isPostingTab(tab) || !books_) return;
-  if (tab == Tab::Purchases)
-    LastCheckNumber = FindLastCheckNumber(*books_, groupCombo->currentText());
+  if (tab == Tab::Purchases) {
+    const CheckNumberProposal next = ProposeCheckNumber(*books_, groupCombo->currentText());
+    LastCheckNumber = next.Number - 1;
+    LastCheckNumberSeen = next.Seen;
+  }
   setCaptionWeight(addButton, true);
   PercentLinesFollowAmount = true;
   UnlockEntryControls();
@@ -108,8 +111,8 @@ void Transactions::RAdd_Click() {
       enterpriseCombo->setEditText(QStringLiteral(" "));
       groupCombo->setEditText(LastCashGroup);
       groupCombo->setEnabled(true);
-      ProposedCheckNumber = LastCheckNumber + 1;
-      referenceBox->setText(QString::number(*ProposedCheckNumber));
+      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1, LastCheckNumberSeen};
+      referenceBox->setText(QString::number(ProposedCheckNumber->Number));
       break;
     case Tab::CreditOnAccount:
     case Tab::ChargeIt:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ledger/CheckNumbers.h"
 #include "payroll/paychecks/PayFromAccount.h"
 #include "payroll/paychecks/PaycheckControllerShared.h"
 #include "payroll/paychecks/PaycheckRunReads.h"
@@ -46,6 +47,8 @@ void PaycheckController::proposeCheckNumber() {
   }
   auto books = Database::open(paths_->books);
   auto payroll = Database::open(paths_->payroll);
+  proposalSeen_ = qv::ledger::MarkBooks(*books);
+  proposalBooks_ = books;
   const double next = ProposedCheckNumber(*books, *payroll, accountType_, payFromGroup_);
   lastCheckNumber_ = next - 1;
   checkNumber_ = ProposedCheckNumberText(next);
@@ -182,7 +185,10 @@ PaycheckController::UpdateResult PaycheckController::update() {
   save.Payee = {employee_->FirstLast, employee_->Boxes[2], employee_->Boxes[3],
                 employee_->Boxes[4]};
   save.StateTaxGroup = stateTaxGroup_;
-  if (newCheckMode_) save.ProposedCheckNumber = proposedCheckNumber_;
+  if (newCheckMode_) {
+    save.ProposedCheckNumber = proposedCheckNumber_;
+    save.ProposalSeen = proposalSeen_;
+  }
   if (runReads_) runReads_->storing(selectedEmployeeId_);
   const PaycheckSaveResult saved = held_ ? store_->saveWithin(*held_, save, postingContext())
                                          : store_->save(save, postingContext());
@@ -201,6 +207,7 @@ PaycheckController::UpdateResult PaycheckController::update() {
   if (newCheckMode_) {
     lastPaySequence_ = std::max(lastPaySequence_, saved.Sequence);
     lastCheckNumber_ = saved.Reference;
+    proposalSeen_ = saved.BooksAfter;
     lastCashAccount_ = payFromGroup_;
     lastCashEntity_ = accountType_;
   }

@@ -502,7 +502,11 @@ PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
     const auto files = attachTo(*books);
     qv::db::TransactionGuard guard(*books);
     PaycheckSaveResult result = saveWithin(*books, s, given);
-    if (result.Done) guard.commit();
+    if (result.Done) {
+      guard.commit();
+      // Read before anything else reads the books: it is where this save left them.
+      result.BooksAfter = qv::ledger::MarkBooks(*books);
+    }
     return result;
   } catch (const DbError& e) {
     qv::ledger::PostingContext context = given;
@@ -558,7 +562,8 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
     // save may have given it to a check since it was shown.
     QString checkNumberNotice;
     if (isNew && s.ProposedCheckNumber && r.Reference == *s.ProposedCheckNumber) {
-      const double taken = TakeCheckNumber(books, books, r.CashEntity, r.CashAccount, r.Reference);
+      const double taken =
+          TakeCheckNumber(books, books, r.CashEntity, r.CashAccount, r.Reference, s.ProposalSeen);
       if (taken != r.Reference) {
         checkNumberNotice = qv::ledger::CheckNumberTakenMessage(
             r.CashAccount, CheckNumberText(r.Reference), CheckNumberText(taken));

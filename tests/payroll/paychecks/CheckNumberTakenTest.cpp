@@ -160,13 +160,14 @@ TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumber
       {
         auto books = qv::db::Database::open(this->books());
         // The Purchases tab proposes the number as an Add starts; the user takes a moment.
-        const long proposed = qv::ledger::FindLastCheckNumber(*books, Checking) + 1;
+        const qv::ledger::CheckNumberProposal proposed =
+            qv::ledger::ProposeCheckNumber(*books, Checking);
         aMoment();
         qv::ledger::Posting purchase;
         purchase.Tab = qv::ledger::Tab::Purchases;
         purchase.Date = QStringLiteral("3/5/2026");
         purchase.Amount = QStringLiteral("10.00");
-        purchase.Reference = QString::number(proposed);
+        purchase.Reference = QString::number(proposed.Number);
         purchase.ProposedCheckNumber = proposed;
         purchase.Name = QString::fromLatin1(who);
         purchase.Entity = purchase.Account = QStringLiteral("Cash");
