@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include "books/CompanyName.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -111,16 +112,25 @@ QString normaliseDetail(const QString& text, int length) {
   return text.size() > length ? text.left(length) : text;
 }
 
-NameProblem checkNewName(const QString& name) {
+NameProblem checkNewName(const QString& name, const QStringList& registered) {
   if (name.isEmpty()) return NameProblem::Empty;
   if (name.startsWith(QLatin1Char(' '))) return NameProblem::LeadingBlank;
   if (name.contains(QLatin1Char('\''))) return NameProblem::Apostrophe;
   if (!ProgramFolder::isSafeCompanyName(name)) return NameProblem::Unsafe;
   if (entryExists(name)) return NameProblem::Exists;
+  if (!existingCompanyLike(name, registered).isEmpty()) return NameProblem::SameName;
   return NameProblem::None;
 }
 
-QString problemMessage(NameProblem problem) {
+QString existingCompanyLike(const QString& name, const QStringList& registered) {
+  const QStringList entries =
+      QDir(ProgramFolder::path())
+          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const QString entry = CompanyName::sameIn(entries, name);
+  return entry.isEmpty() ? CompanyName::sameIn(registered, name) : entry;
+}
+
+QString problemMessage(NameProblem problem, const QString& existing) {
   switch (problem) {
     case NameProblem::None:
       return {};
@@ -140,6 +150,12 @@ QString problemMessage(NameProblem problem) {
     case NameProblem::Exists:
       return QStringLiteral("Directory Already Exists") + QChar(u'\r') +
              QStringLiteral("Company Can Not Be Created");
+    case NameProblem::SameName:
+      return QStringLiteral("There is a Company named \"") + existing +
+             QStringLiteral(
+                 "\" already.  Names that differ only in capitals or blanks look the "
+                 "same in every list.") +
+             QChar(u'\r') + QStringLiteral("Company Can Not Be Created");
   }
   return {};
 }

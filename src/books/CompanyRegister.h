@@ -61,10 +61,18 @@ enum class NameProblem {
   Apostrophe,    // the one character the register cannot take in a name
   Unsafe,        // would lead out of the program folder or hide the folder
   Exists,        // a folder (or file) of that name, letter case ignored, is there already
+  SameName,      // a company whose name differs only in letter case or blanks is there already
 };
-NameProblem checkNewName(const QString& name);
-// The message shown for a problem (empty for None).
-QString problemMessage(NameProblem problem);
+// The name as typed, or tidied (CompanyName::tidy) for a new company; registered: the names of
+// the register's rows.
+NameProblem checkNewName(const QString& name, const QStringList& registered = {});
+// The message shown for a problem (empty for None); existing: the company a SameName problem
+// found (existingCompanyLike).
+QString problemMessage(NameProblem problem, const QString& existing = {});
+
+// The company that is there already under the same name, letter case and blanks aside: an
+// entry of the program folder or a register row; empty when there is none.
+QString existingCompanyLike(const QString& name, const QStringList& registered);
 
 // Is there an entry of that name in the program folder, letter case ignored?
 bool entryExists(const QString& name);

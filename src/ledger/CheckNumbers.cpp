@@ -1,9 +1,16 @@
 #include "ledger/CheckNumbers.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+
+#include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
 #include "platform/basic/RunTimeError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "shell/Module1.h"
 
 namespace qv::ledger {
@@ -35,6 +42,75 @@ long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
   const long rest = static_cast<long>(cents.abs().units() % 100);
   if (rest > 50 || (rest == 50 && whole % 2 != 0)) whole += cents.sign();
   return whole;
+}
+
+BooksMark MarkBooks(qv::db::Database& books) {
+  BooksMark mark;
+  mark.Connection = books.weak_from_this();
+  sqlite3_file_control(books.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &mark.Version);
+  return mark;
+}
+
+bool BooksUnchangedSince(qv::db::Database& books, const BooksMark& mark) {
+  const auto connection = mark.Connection.lock();
+  if (connection.get() != &books) return false;
+  return MarkBooks(books).Version == mark.Version;
+}
+
+CheckNumberProposal ProposeCheckNumber(qv::db::Database& books, const QString& group) {
+  CheckNumberProposal proposal;
+  proposal.Seen = MarkBooks(books);
+  proposal.Number = FindLastCheckNumber(books, group) + 1;
+  return proposal;
+}
+
+bool CheckNumberHeld(qv::db::Database& books, const QString& entity, const QString& account,
+                     const QString& group, const QString& number) {
+  return books
+      .readRows(
+          "SELECT TOP 1 [Transaction] FROM Details WHERE [Group] = ? AND Entity = ? AND "
+          "Account = ? AND Type <> 'Banking' AND Trim(Reference) = ?",
+          {dbText(group), dbText(entity), dbText(account), dbText(number.trimmed())})
+      ->next();
+}
+
+double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const QString& account,
+                           const QString& group, double from,
+                           const std::function<bool(double)>& alsoTaken) {
+  // The whole numbers the account's checks carry from `from` on, written as the program writes
+  // a check number.
+  std::set<double> carried;
+  auto rows = books.readRows(
+      "SELECT Trim(Reference) AS R FROM Details WHERE [Group] = ? AND Entity = ? AND "
+      "Account = ? AND Type <> 'Banking'",
+      {dbText(group), dbText(entity), dbText(account)});
+  while (rows->next()) {
+    const QString reference = text(rows->value(0));
+    bool whole = false;
+    const qlonglong n = reference.toLongLong(&whole);
+    if (whole && n >= from && QString::number(n) == reference)
+      carried.insert(static_cast<double>(n));
+  }
+  double next = from;
+  while (carried.count(next) > 0 || (alsoTaken && alsoTaken(next))) next += 1;
+  return next;
+}
+
+long TakeCheckNumber(qv::db::Database& books, const QString& group,
+                     const CheckNumberProposal& proposal) {
+  const QString cash = QStringLiteral("Cash");
+  if (BooksUnchangedSince(books, proposal.Seen) ||
+      !CheckNumberHeld(books, cash, cash, group, QString::number(proposal.Number)))
+    return proposal.Number;
+  const long from = std::max(FindLastCheckNumber(books, group), proposal.Number) + 1;
+  return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from));
+}
+
+QString CheckNumberTakenMessage(const QString& group, const QString& proposed,
+                                const QString& taken) {
+  return QStringLiteral("Another check of ") + group + QStringLiteral(" already carries number ") +
+         proposed + QStringLiteral(".") + CR + QStringLiteral("This check takes number ") + taken +
+         QStringLiteral(", the next number free.");
 }
 
 std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrinterRow>& table,

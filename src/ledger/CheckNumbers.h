@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "ledger/CheckNumberProposal.h"
 #include "platform/basic/Date.h"
 #include "platform/basic/Money.h"
 #include "platform/db/Value.h"
@@ -22,6 +24,40 @@ namespace qv::ledger {
 // no transaction or the reference does not begin with a number; 1 when that reference is Null.
 // The group is bound as a parameter.
 long FindLastCheckNumber(qv::db::Database& books, const QString& group);
+
+// The books' mark now (BooksMark), and whether they still stand at a mark: read inside a
+// save's transaction, no other program can write until the save commits.
+BooksMark MarkBooks(qv::db::Database& books);
+bool BooksUnchangedSince(qv::db::Database& books, const BooksMark& mark);
+
+// The check number the Purchases tab proposes for a bank group: FindLastCheckNumber + 1, with
+// the books' mark read before it.
+CheckNumberProposal ProposeCheckNumber(qv::db::Database& books, const QString& group);
+
+// Whether a check through the account and group already carries the number: a transaction
+// other than a deposit whose Reference, blanks aside, is that number. Deposits carry the numbers
+// of their slips, not of checks.
+bool CheckNumberHeld(qv::db::Database& books, const QString& entity, const QString& account,
+                     const QString& group, const QString& number);
+
+// The first number from `from` on that no check through the account carries and that
+// `alsoTaken` does not name, read in one pass over the account's checks.
+double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const QString& account,
+                           const QString& group, double from,
+                           const std::function<bool(double)>& alsoTaken = {});
+
+// The number a new check of a bank group takes as it is saved, read inside the save's
+// transaction. Another program's save, or another window's, may have given the proposal to a
+// check since it was shown: when nothing was written to the books since, or no check of the group
+// carries it, the proposal is kept; else the next number no check carries, from one past the
+// last check number (FindLastCheckNumber) or one past the proposal, whichever is higher. The
+// books keep one run of numbers per bank account, paychecks included.
+long TakeCheckNumber(qv::db::Database& books, const QString& group,
+                     const CheckNumberProposal& proposal);
+
+// What the user is told of a check whose proposed number another check carries.
+QString CheckNumberTakenMessage(const QString& group, const QString& proposed,
+                                const QString& taken);
 
 // The check printer of the paying group: the printer of the last row 1 to checkPrinterCount of
 // the table whose group equals it exactly; nothing when no row matches or the printer is "None"

@@ -267,6 +267,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   if (p.PrintCheck && context.PrintCheck) request.PrintCheck = context.PrintCheck;
   request.Prompt = prompt;
   request.Reads = context.Reads;
+  request.ProposedCheckNumber = p.ProposedCheckNumber;
 
   PostingResult result;
   told.clear();

@@ -77,6 +77,8 @@ struct Posting {
   // Edit then keeps the stored ones.
   std::optional<QString> CheckMemo;
   std::optional<HeaderSide> Side;
+  // An Add on Purchases: the check number the screen proposed (SaveRequest::ProposedCheckNumber).
+  std::optional<CheckNumberProposal> ProposedCheckNumber;
   // True for the screen's own boxes, taken as they stand. A program's posting (false) is
   // shaped as the boxes shape what is typed (the amount rounded to cents, "#0.00") and refused
   // when its amount is no number or when it carries nothing at all. Either is refused, naming

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ledger/BalanceCheck.h"
+#include "ledger/CheckNumbers.h"
 #include "ledger/CompanionPostings.h"
 #include "ledger/LedgerText.h"
 #include "ledger/PostingReads.h"
@@ -170,6 +171,18 @@ QString reconciledReminder(qv::db::Database& books, long transaction) {
          QStringLiteral(" Make sure the reconciliation is still correct");
 }
 
+// A check number the screen proposed and the user left as it was is taken here, inside the
+// save's transaction: another program's save may have given it to a check since it was shown.
+void takeProposedCheckNumber(qv::db::Database& books, TransactionHeader& h,
+                             const CheckNumberProposal& proposal, SaveResult& result) {
+  const QString shown = QString::number(proposal.Number);
+  if (h.Reference.trimmed() != shown) return;
+  const long taken = TakeCheckNumber(books, h.Group, proposal);
+  if (taken == proposal.Number) return;
+  h.Reference = QString::number(taken);
+  result.CheckNumberNotice = CheckNumberTakenMessage(h.Group, shown, h.Reference);
+}
+
 }  // namespace
 
 void CleanAddressLines(TransactionHeader& h) {
@@ -264,6 +277,8 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
     result.FirstCompanionRow =
         AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads);
     CleanAddressLines(header);
+    if (!editing && tab == Tab::Purchases && request.ProposedCheckNumber)
+      takeProposedCheckNumber(books, header, *request.ProposedCheckNumber, result);
     SetHeaderSide(tab, header.Amount, header.Side);
     LineWriteContext context;
     context.Transaction = header.Transaction;
@@ -288,6 +303,11 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
       insertHeader(books, tab, header);
     }
     if (request.PrintCheck && (tab == Tab::Purchases || tab == Tab::ChargeIt)) {
+      // The check is printed under the number it is stored with, and the user knows it first.
+      if (!result.CheckNumberNotice.isEmpty()) {
+        tell(prompt, result.CheckNumberNotice);
+        result.CheckNumberNoticeTold = true;
+      }
       request.PrintCheck(header, result.Lines);
     }
     guard.commit();

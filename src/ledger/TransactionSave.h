@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "ledger/CheckNumberProposal.h"
 #include "ledger/DistributionLineWriter.h"
 #include "ledger/EditLocks.h"
 #include "ledger/LedgerLine.h"
@@ -65,6 +66,10 @@ struct SaveRequest {
   // What a caller posting many transactions in one transaction of its own keeps of the books
   // for all of them (none: each save reads what it needs).
   PostingReads* Reads = nullptr;
+  // An Add on Purchases: the check number the screen proposed. While the Reference still holds
+  // it, the save takes it only while no check of the bank group carries it, and the next free
+  // number otherwise (TakeCheckNumber); a number the user typed is stored as typed.
+  std::optional<CheckNumberProposal> ProposedCheckNumber;
 };
 
 enum class SaveOutcome {
@@ -84,6 +89,11 @@ struct SaveResult {
   TransactionHeader Header;             // as stored
   std::vector<LedgerRecord> Records;    // the rows written to Records
   std::optional<long> LastCheckNumber;  // after an Add on Purchases: the number in Text7
+  // Another check carries the proposed check number: what the user is told of
+  // the number stored instead. Told through Prompt before a check is printed
+  // (CheckNumberNoticeTold); otherwise the caller tells it once the save is committed.
+  QString CheckNumberNotice;
+  bool CheckNumberNoticeTold = false;
 };
 
 // RUpdate's save, in its order: tick Reconciled on tabs 6, 7 and 9; group check (tabs 1 to 3);

@@ -17,6 +17,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/WriteLock.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -164,6 +165,39 @@ TEST_F(ChangeCompanyTest, AProgramFolderWithoutCompaniesLeavesOnlyExit) {
   ChangeCompany& s = Screens::get<ChangeCompany>();
   EXPECT_EQ(s.companyList->count(), 0);
   EXPECT_EQ(s.windowTitle(), "The current company is Sample Farm");
+}
+
+}  // namespace
+
+namespace {
+
+// A choice the file does not take (another program holds QvLast.MDB past the wait) is told, the
+// screen stays with nothing chosen, and the same company can be clicked again.
+TEST_F(ChangeCompanyTest, AChoiceTheFileRefusesIsToldAndCanBeMadeAgain) {
+  ChangeCompany* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  const auto acme = s->companyList->findItems("Acme", Qt::MatchExactly);
+  ASSERT_EQ(acme.size(), 1);
+  {
+    qv::test::WriteLock other(file("QvLast.MDB"));
+    ASSERT_TRUE(other.held());
+    prompter_.clear();
+    s->companyList->setCurrentItem(acme.first());
+    processDeletes();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().endsWith("The company was not changed."))
+        << messages().first().toStdString();
+  }
+  ASSERT_TRUE(Screens::isLoaded<ChangeCompany>());
+  EXPECT_TRUE(s->companyList->selectedItems().isEmpty());
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  EXPECT_EQ(qv::shell::CompanyContext::current().company(), "Sample Farm");
+  EXPECT_FALSE(ended());
+
+  s->companyList->setCurrentItem(acme.first());
+  processDeletes();
+  EXPECT_EQ(lastPath(), "Acme");
+  EXPECT_FALSE(Screens::isLoaded<ChangeCompany>());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
+#include "support/WriteLock.h"
 
 namespace qv::test {
 namespace {
@@ -239,6 +240,33 @@ TEST_F(EnterprisesTest, AFailedWriteIsReportedAndTheScreenStaysOpen) {
   EXPECT_FALSE(ended());
   EXPECT_TRUE(Screens::isLoaded<Enterprises>());
   EXPECT_TRUE(enterprises("Farm").empty());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A switch the books refuse is told and the line keeps what the books hold.
+TEST_F(EnterprisesTest, ASwitchTheBooksRefuseLeavesTheLineAsTheBooksHoldIt) {
+  choose("Acme", "Farm");
+  add("Corn");
+  Enterprises& s = screen();
+  const QStringList shownBefore = lines(s.enterpriseLines);
+  const auto storedBefore = enterprises("Farm");
+  {
+    WriteLock other(file("Acme/CompanyDefault.MDB"));
+    ASSERT_TRUE(other.held());
+    prompter_.clear();
+    clickName(s.enterpriseLines, "Corn");
+    EXPECT_EQ(messages().size(), 1) << messages().join("|").toStdString();
+    EXPECT_EQ(lines(s.enterpriseLines), shownBefore);
+  }
+  EXPECT_EQ(enterprises("Farm"), storedBefore);
+  clickName(s.enterpriseLines, "Corn");
+  EXPECT_NE(enterprises("Farm"), storedBefore);
+  EXPECT_NE(lines(s.enterpriseLines), shownBefore);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -236,7 +237,6 @@ struct RefusedName {
 
 const RefusedName kRefused[] = {
     {"", "You must have a valid Company Name"},
-    {" Farm", "Company Name can not start with a space"},
     {"a/b",
      "The Company Name can not hold \"/\", \"\\\", \"..\" or a control character, and can not "
      "start with \".\"\rCompany Can Not Be Created"},
@@ -713,6 +713,89 @@ TEST_F(NewSetTest, HelpShowsThePanelAndOkHidesIt) {
   s->okButton->click();
   EXPECT_FALSE(s->helpFrame->isVisible());
   EXPECT_TRUE(s->helpButton->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Names that look the same are one name: blanks at the ends go, a run of blanks inside is one
+// blank, and the name so tidied is compared with the companies there, letter case and blanks
+// aside. A name is cut to the register's 30 characters between whole characters only.
+TEST_F(NewSetTest, NamesAreTidiedComparedAsTheyLookAndCutBetweenWholeCharacters) {
+  makeCompany("Old  Farm");  // made outside, or by an older version, with two blanks
+  const QString smile = QString::fromUtf16(u"\U0001F600");
+  const QString flag = QString::fromUtf16(u"\U0001F1FA\U0001F1F8");  // two code points
+  const QString family = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467");  // five
+  const QString accented = QStringLiteral("e") + QChar(0x0301);                              // two
+  const QString exists = QStringLiteral("Directory Already Exists\rCompany Can Not Be Created");
+  struct Case {
+    QString typed;
+    QString kept;     // the company made, or what the box shows when refused
+    QString message;  // empty: made
+  };
+  const Case cases[] = {
+      {"Sample Farm ", "Sample Farm", exists},
+      {"Sample  Farm", "Sample Farm", exists},
+      {"  Sample Farm", "Sample Farm", exists},
+      {"SAMPLE\tfarm", "SAMPLE farm", exists},
+      {QStringLiteral("Sample") + QChar(0x00A0) + "Farm", "Sample Farm", exists},
+      {"old farm", "old farm",
+       "There is a Company named \"Old  Farm\" already.  Names that differ only in capitals or "
+       "blanks look the same in every list.\rCompany Can Not Be Created"},
+      {"   ", "", "You must have a valid Company Name"},
+      {" Farm", "Farm", {}},
+      {"  New   Ground  ", "New Ground", {}},
+      {"A" + smile.repeated(30), "A" + smile.repeated(29), {}},
+      {QString(29, 'b') + accented, QString(29, 'b'), {}},
+      {QString(28, 'c') + flag, QString(28, 'c') + flag, {}},
+      {QString(29, 'd') + flag, QString(29, 'd'), {}},
+      {QString(25, 'f') + family, QString(25, 'f') + family, {}},
+      {QString(26, 'g') + family, QString(26, 'g'), {}},
+      {QString(29, 'h') + " ij", QString(29, 'h'), {}},
+  };
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    prompter_.clear();
+    const auto before = entries();
+    const auto rows = registerNames();
+    s->addButton->click();
+    s->companyBox->setText(c.typed);
+    s->updateButton->click();
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(messages(), QStringList{c.message});
+      EXPECT_EQ(s->boxText("tCompany"), c.kept);
+      EXPECT_TRUE(s->addingCompany());
+      EXPECT_EQ(entries(), before);
+      EXPECT_EQ(registerNames(), rows);
+      s->cancelButton->click();
+      continue;
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    EXPECT_FALSE(s->addingCompany());
+    EXPECT_FALSE(c.kept.contains(QChar(QChar::ReplacementCharacter)));
+    EXPECT_TRUE(fs::is_directory(dir_.path() / c.kept.toStdString()));
+    EXPECT_EQ(lastPath(), c.kept.toStdString());
+    auto withRow = rows;
+    withRow.push_back(c.kept.toStdString());
+    std::sort(withRow.begin(), withRow.end());
+    auto now = registerNames();
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, withRow);
+  }
+}
+
+// The box shows the name as it is kept once it is left.
+TEST_F(NewSetTest, TheNameBoxShowsTheTidiedNameWhenLeft) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  ASSERT_EQ(QApplication::focusWidget(), s->companyBox);
+  s->companyBox->setText(QStringLiteral("  North   Forty "));
+  QTest::keyClick(s->companyBox, Qt::Key_Tab);
+  EXPECT_EQ(s->companyBox->text(), "North Forty");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "support/OtherProgram.h"
+#include "support/WriteLock.h"
 
 namespace qv::test {
 namespace {
@@ -193,6 +194,31 @@ TEST_F(VisibilityTest, ACompanyTheBackupUtilityIsWorkingOnIsNotOpened) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
   EXPECT_FALSE(lines(s.entityList).isEmpty());
   EXPECT_FALSE(OtherProgram(acme, qv::files::FolderLock::Mode::Exclusive).took());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A switch the books refuse (another program holds the file past the wait) is told, and the line
+// goes back to what the books hold; once the file is free the same click switches it.
+TEST_F(VisibilityTest, ASwitchTheBooksRefuseLeavesTheLineAsTheBooksHoldIt) {
+  AccountVisibility& s = choose("Acme", "Farm");
+  {
+    WriteLock other(file("Acme/CompanyDefault.MDB"));
+    ASSERT_TRUE(other.held());
+    prompter_.clear();
+    clickName(s.accountLines, "Seed");
+    EXPECT_EQ(messages().size(), 1) << messages().join("|").toStdString();
+    EXPECT_EQ(lines(s.accountLines)[2], showHideLine(true, "Seed"));
+  }
+  EXPECT_EQ(visible("Farm", "Seed"), "-1|");
+  EXPECT_FALSE(ended());
+  clickName(s.accountLines, "Seed");
+  EXPECT_EQ(lines(s.accountLines)[2], showHideLine(false, "Seed"));
+  EXPECT_EQ(visible("Farm", "Seed"), "0|");
 }
 
 }  // namespace

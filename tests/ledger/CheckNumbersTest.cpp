@@ -60,6 +60,58 @@ TEST_F(CheckNumbers, TheNewestTransactionOnTheBankAccountDecides) {
   EXPECT_EQ(last("Bob's Bank"), 31);  // the group is a bound value
 }
 
+// A proposal is kept while no check of the bank account carries it; once one does, the save
+// takes the next number no check carries, never going back behind the proposal. Each check
+// below is written after the proposal was made, as another window's or program's save.
+TEST_F(CheckNumbers, AProposalTakenMeanwhileGivesTheNextFreeNumber) {
+  addHeader(1, "Purchases", "Checking", Value("1234"));
+  auto proposal = [&](long number) { return CheckNumberProposal{number, MarkBooks(books())}; };
+  EXPECT_EQ(TakeCheckNumber(books(), "Checking", proposal(1235)), 1235);  // free: kept
+  const struct {
+    long transaction;
+    const char* type;
+    const char* group;
+    const char* entity;
+    Value reference;
+    long proposed, taken;
+  } cases[] = {
+      {2, "Purchases", "Checking", "Cash", Value("1235"), 1235, 1236},
+      {3, "Payroll", "Checking", "Cash", Value(" 1236 "), 1235, 1237},  // blanks aside
+      // A deposit slip carries no check number, but the last number goes on from the newest.
+      {4, "Banking", "Checking", "Cash", Value("1237"), 1235, 1238},
+      {5, "Purchases", "Savings", "Cash", Value("1237"), 1237, 1237},   // another account
+      {6, "Purchases", "Checking", "Farm", Value("1237"), 1237, 1237},  // another entity
+      {7, "Purchases", "Checking", "Cash", Value("1300"), 1300, 1301},
+      // The newest check is behind the proposal: the number after the proposal.
+      {8, "Purchases", "Checking", "Cash", Value("Void"), 1236, 1237},
+      {9, "Purchases", "Checking", "Cash", Value("1237"), 1236, 1238},
+      {10, "Purchases", "Checking", "Cash", Value("01239"), 1239, 1239},  // another text
+  };
+  for (const auto& c : cases) {
+    const CheckNumberProposal made = proposal(c.proposed);
+    addHeader(c.transaction, c.type, c.group, c.reference, c.entity);
+    EXPECT_EQ(TakeCheckNumber(books(), "Checking", made), c.taken) << c.transaction;
+  }
+  EXPECT_TRUE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", " 1236"));
+  EXPECT_FALSE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "1238"));
+  EXPECT_EQ(CheckNumberTakenMessage("Checking", "1235", "1236"),
+            "Another check of Checking already carries number 1235.\rThis check takes number "
+            "1236, the next number free.");
+}
+
+// Books no one wrote to since the proposal: it is taken as the proposal rule gave it, without a
+// look at the account's checks. A mark of no connection, or of another, tells nothing.
+TEST_F(CheckNumbers, AProposalOfBooksUnchangedSinceIsTakenAsItStands) {
+  addHeader(1, "Purchases", "Checking", Value("1234"));
+  const CheckNumberProposal quiet{1234, MarkBooks(books())};
+  EXPECT_TRUE(BooksUnchangedSince(books(), quiet.Seen));
+  EXPECT_EQ(TakeCheckNumber(books(), "Checking", quiet), 1234);
+  EXPECT_EQ(TakeCheckNumber(books(), "Checking", CheckNumberProposal{1234, {}}), 1235);
+  addHeader(2, "Purchases", "Savings", Value("1"));
+  EXPECT_FALSE(BooksUnchangedSince(books(), quiet.Seen));
+  EXPECT_EQ(TakeCheckNumber(books(), "Checking", quiet), 1235);
+}
+
 TEST(CheckPrinterChoice, TheLastRowOfTheGroupDecides) {
   auto row = [](const char* group, const char* printer) {
     CheckPrinterRow r;

@@ -23,6 +23,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
 #include "support/qt/AccessKeys.h"
+#include "support/WriteLock.h"
 
 namespace {
 
@@ -215,6 +216,32 @@ TEST_F(PayrollMenuTest, SearchOffersOneSideAtATimeAndListsPaychecks) {
   search->referenceButton->click();
   EXPECT_EQ(prompter_.texts().last(), QStringLiteral("No Matches Found"));
   EXPECT_TRUE(itemsOf(search->referenceList).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A switch of H-2A support the tax database does not take (another program holds it past the
+// wait) is told and the box goes back; nothing of H-2A is prepared.
+TEST_F(PayrollMenuTest, AnH2ASwitchTheFileRefusesLeavesTheBoxAsTheFileHoldsIt) {
+  QvPayrollMenu* menu = openPayroll();
+  ASSERT_FALSE(menu->h2aModeBox->isChecked());
+  {
+    qv::test::WriteLock other(file("QvTaxDescriptions.MDB"));
+    ASSERT_TRUE(other.held());
+    prompter_.clear();
+    menu->h2aModeBox->click();
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts().first().endsWith("The H-2A support was not changed."))
+        << prompter_.texts().first().toStdString();
+  }
+  EXPECT_FALSE(menu->h2aModeBox->isChecked());
+  EXPECT_FALSE(qv::shell::CompanyContext::current().H2AMode);
+  EXPECT_FALSE(exists("Sample Farm/H2AHours.MDB"));
+  EXPECT_FALSE(ended());
+  menu->h2aModeBox->click();
+  EXPECT_TRUE(qv::shell::CompanyContext::current().H2AMode);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "reports_screens/ReportsScreensFixture.h"
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
+#include "support/WriteLock.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/PrintedLayout.h"
 
@@ -284,6 +285,42 @@ TEST_F(Screens1099Test, AFailedOpeningIsToldAndTheMenuStays) {
   EXPECT_TRUE(menu.isVisible());
   EXPECT_TRUE(menu.waitLabel->isHidden());
   EXPECT_EQ(Screens::find<Setup1099>(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A payment type the books refuse (another program holds the file past the wait) is told, and
+// the buttons show the type the file holds; once the file is free the same click sets it.
+TEST_F(Screens1099Test, APaymentTypeTheBooksRefuseLeavesTheTypeTheyHold) {
+  vendor("Acme Supply", " ");
+  post("Purchases", "2025-03-01", "Acme Supply", "Test Seed", 612.5);
+  openFromMenu();
+  auto* setup = Screens::find<Setup1099>();
+  ASSERT_NE(setup, nullptr);
+  setup->offNamesList->setListIndex(0);
+  ASSERT_TRUE(setup->paymentTypeOptions[0]->isChecked());
+  auto checked = [&] {
+    std::vector<int> on;
+    for (size_t i = 0; i < setup->paymentTypeOptions.size(); ++i)
+      if (setup->paymentTypeOptions[i]->isChecked()) on.push_back(static_cast<int>(i));
+    return on;
+  };
+  {
+    WriteLock other(file("Sample Farm/CompanyDefault.MDB"));
+    ASSERT_TRUE(other.held());
+    prompter_.clear();
+    setup->paymentTypeOptions[3]->click();
+    EXPECT_EQ(messages().size(), 1) << messages().join("|").toStdString();
+    EXPECT_EQ(checked(), std::vector<int>{0});
+  }
+  EXPECT_EQ(number("Select Count(*) from VendorDescription where PaymentType = '3'"), 0);
+  setup->paymentTypeOptions[3]->click();
+  EXPECT_EQ(checked(), std::vector<int>{3});
+  EXPECT_EQ(number("Select Count(*) from VendorDescription where PaymentType = '3'"), 1);
 }
 
 }  // namespace

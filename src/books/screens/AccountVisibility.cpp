@@ -120,10 +120,9 @@ void AccountVisibility::rebuildAccountList() {
 }
 
 void AccountVisibility::List3_Click() {
-  QListWidgetItem* item = choice_.switchClickedLine(accountLines);
-  if (!item) return;
-  SetAccountVisible(*choice_.books, choice_.entity, item->data(ShownName).toString(),
-                    lineShows(item->text()));
+  choice_.switchClickedLine(accountLines, [this](const QString& name, bool shows) {
+    SetAccountVisible(*choice_.books, choice_.entity, name, shows);
+  });
 }
 
 void AccountVisibility::cExit_Click() {

@@ -22,6 +22,7 @@
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
 #include "shell/screens/CurrentCompany.h"
+#include "shell/screens/ErrorEquals.h"
 #include "shell/screens/QvMenu.h"
 #include "shell/screens/StandardReport.h"
 
@@ -126,7 +127,23 @@ void ChangeCompany::List1_Click() {
   const QList<QListWidgetItem*> selected = companyList->selectedItems();
   if (selected.isEmpty()) return;
   const QString company = selected.front()->text();
-  CompanyRegister::writeLastPath(*currentCompanyRecords, company);
+  // A choice the file did not take is not left chosen: the user can click the company again.
+  if (!qv::shell::savedOrTold(
+          [&] {
+            try {
+              CompanyRegister::writeLastPath(*currentCompanyRecords, company);
+            } catch (...) {
+              if (currentCompanyRecords->editMode() != qv::db::Recordset::EditMode::None)
+                currentCompanyRecords->CancelUpdate();
+              throw;
+            }
+          },
+          QStringLiteral("The company was not changed."))) {
+    const QSignalBlocker quiet(companyList);
+    companyList->clearSelection();
+    companyList->setCurrentItem(nullptr);
+    return;
+  }
   qv::shell::CompanyContext::renewAs(company);
   qv::forms::setCaption(this, captionFor(company));
   cExit_Click();

@@ -143,11 +143,11 @@ void Enterprises::rebuildEnterpriseList() {
 }
 
 void Enterprises::List3_Click() {
-  QListWidgetItem* item = choice_.switchClickedLine(enterpriseLines);
-  if (!item) return;
-  SetEnterpriseVisible(*choice_.books, choice_.entity, item->data(ShownName).toString(),
-                       lineShows(item->text()));
-  rebuildEnterpriseList();
+  const bool saved =
+      choice_.switchClickedLine(enterpriseLines, [this](const QString& name, bool shows) {
+        SetEnterpriseVisible(*choice_.books, choice_.entity, name, shows);
+      });
+  if (saved) rebuildEnterpriseList();
 }
 
 bool Enterprises::checksPass(const QString& emptyNameMessage) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "books/CompanyCreation.h"
+#include "books/CompanyName.h"
 #include "books/CompanyRegister.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -443,9 +444,24 @@ void NewSet::tCompany_LostFocus() {
     msgBox(reg::problemMessage(reg::NameProblem::Apostrophe));
     companyBox->setFocus();
   }
-  if (companyBox->text().size() > registerFields()[0].length)
-    companyBox->setText(companyBox->text().left(registerFields()[0].length));
+  tidyCompanyBox();
   checkingName_ = false;
+}
+
+void NewSet::tidyCompanyBox() {
+  // Blanks at the ends or doubled inside would make a second company that looks like the first.
+  const QString typed = companyBox->text();
+  const QString kept = CompanyName::cut(CompanyName::tidy(typed), registerFields()[0].length);
+  if (kept != typed) companyBox->setText(kept);
+}
+
+QStringList NewSet::registeredNames() const {
+  QStringList names;
+  auto rs = registerDb_->openRecordset("Select Company From Company");
+  for (; !rs->EOF(); rs->MoveNext())
+    if (!rs->field("Company").isNull())
+      names << QString::fromStdString(rs->field("Company").toString());
+  return names;
 }
 
 void NewSet::tAddress_GotFocus() { AddressEnterCount = 0; }
@@ -465,20 +481,24 @@ void NewSet::hideNotice() { statusLabel->hide(); }
 
 void NewSet::cUpdate_Click() {
   if (!AddingCompany && !EditingCompany) return;
-  const int nameLength = registerFields()[0].length;
-  if (AddingCompany && companyBox->text().size() > nameLength)
-    companyBox->setText(companyBox->text().left(nameLength));
+  if (AddingCompany) tidyCompanyBox();
   const QString name = companyBox->text();
 
   reg::NameProblem problem = reg::NameProblem::None;
-  if (name.isEmpty())
+  QString existing;
+  if (name.isEmpty()) {
     problem = reg::NameProblem::Empty;
-  else if (name.startsWith(QLatin1Char(' ')))
+  } else if (name.startsWith(QLatin1Char(' '))) {
     problem = reg::NameProblem::LeadingBlank;
-  else if (AddingCompany)
-    problem = reg::checkNewName(name);
-  // An existing folder is found after the notice went up, as the folder test runs then.
-  if (problem != reg::NameProblem::None && problem != reg::NameProblem::Exists) {
+  } else if (AddingCompany) {
+    const QStringList registered = registeredNames();
+    problem = reg::checkNewName(name, registered);
+    if (problem == reg::NameProblem::SameName)
+      existing = reg::existingCompanyLike(name, registered);
+  }
+  // An existing company is found after the notice went up, as the folder test runs then.
+  const bool found = problem == reg::NameProblem::Exists || problem == reg::NameProblem::SameName;
+  if (problem != reg::NameProblem::None && !found) {
     msgBox(reg::problemMessage(problem));
     return;
   }
@@ -486,8 +506,8 @@ void NewSet::cUpdate_Click() {
   showNotice(QStringLiteral("Updating"));
   qv::forms::setMousePointer(MousePointer::Hourglass);
   if (AddingCompany) {
-    if (problem == reg::NameProblem::Exists) {
-      msgBox(reg::problemMessage(problem));
+    if (found) {
+      msgBox(reg::problemMessage(problem, existing));
       hideNotice();
       qv::forms::setMousePointer(MousePointer::Default);
       return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,9 @@ class NewSet : public qv::forms::Form {
   void SetEntryMode();
   void showCurrentRow();
   void tCompany_LostFocus();
+  // The company name as it is kept: tidied and cut between whole characters.
+  void tidyCompanyBox();
+  QStringList registeredNames() const;
   void tAddress_GotFocus();
   bool tAddress_Enter();
   void currentCompanyCheck();

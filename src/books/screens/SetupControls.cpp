@@ -95,11 +95,18 @@ bool ShowHideChoice::chooseEntity(qv::forms::ListBox* entities, QListWidget* lin
   return true;
 }
 
-QListWidgetItem* ShowHideChoice::switchClickedLine(QListWidget* lines) const {
+bool ShowHideChoice::switchClickedLine(QListWidget* lines, const SaveSwitch& save) const {
   QListWidgetItem* item = lines->currentItem();
-  if (!item || !books) return nullptr;
-  item->setText(switchedLine(item->text()));
-  return item;
+  if (!item || !books) return false;
+  const QString before = item->text();
+  item->setText(switchedLine(before));
+  try {
+    save(item->data(ShownName).toString(), lineShows(item->text()));
+  } catch (...) {
+    item->setText(before);
+    throw;
+  }
+  return true;
 }
 
 bool lineShows(const QString& line) { return !line.startsWith(QLatin1Char('H')); }

@@ -72,9 +72,12 @@ struct ShowHideChoice {
   // Takes the entity chosen in the entity list and shows the lines; false when there is no
   // entity to choose or no books.
   bool chooseEntity(qv::forms::ListBox* entities, QListWidget* lines);
-  // Switches the line clicked between "Show" and "Hide" and gives its item; null when no
-  // line is current or no books are open.
-  QListWidgetItem* switchClickedLine(QListWidget* lines) const;
+  // Switches the line clicked between "Show" and "Hide" and saves the switch: save gets the
+  // stored name the line stands for and whether the line now says "Show". A save that fails
+  // puts the line back as it was, so the list never shows what the books do not hold, and its
+  // failure goes on to the caller. False when no line is current or no books are open.
+  using SaveSwitch = std::function<void(const QString& name, bool shows)>;
+  bool switchClickedLine(QListWidget* lines, const SaveSwitch& save) const;
 };
 // Whether a show/hide line says "Show".
 bool lineShows(const QString& line);

@@ -599,8 +599,11 @@ void Transactions::ComboGroup_Click() {
   if (tab == Tab::Purchases) LastCashGroup = groupCombo->currentText();
   if (tab == Tab::CreditOnAccount || tab == Tab::ChargeIt)
     LastLiabilityGroup = groupCombo->currentText();
-  if (tab == Tab::Purchases && state().TransactionAddMode && books_)
-    LastCheckNumber = FindLastCheckNumber(*books_, groupCombo->currentText());
+  if (tab == Tab::Purchases && state().TransactionAddMode && books_) {
+    const CheckNumberProposal next = ProposeCheckNumber(*books_, groupCombo->currentText());
+    LastCheckNumber = next.Number - 1;
+    LastCheckNumberSeen = next.Seen;
+  }
   showGroupBalance();
 }
 

@@ -186,6 +186,11 @@ class Transactions : public qv::forms::Form {
   QString LastLiabilityGroup = QStringLiteral(" ");
   qv::basic::Date LastEntryDate;
   long LastCheckNumber = 0;
+  // The check number last put into the reference box of a Purchases Add: a Reference left at it
+  // is a proposal, which the save takes only while it is free.
+  std::optional<CheckNumberProposal> ProposedCheckNumber;
+  // The books' mark read before LastCheckNumber was last worked out.
+  BooksMark LastCheckNumberSeen;
   long SavedLastTransactionNumber = 0;
   long BrowsedTransaction = 0;
   int BrowseRow = 0;

@@ -78,8 +78,11 @@ void Transactions::RAdd_Click() {
   if (st.TransactionAddMode) return;
   const Tab tab = currentTab();
   if (!isPostingTab(tab) || !books_) return;
-  if (tab == Tab::Purchases)
-    LastCheckNumber = FindLastCheckNumber(*books_, groupCombo->currentText());
+  if (tab == Tab::Purchases) {
+    const CheckNumberProposal next = ProposeCheckNumber(*books_, groupCombo->currentText());
+    LastCheckNumber = next.Number - 1;
+    LastCheckNumberSeen = next.Seen;
+  }
   setCaptionWeight(addButton, true);
   PercentLinesFollowAmount = true;
   UnlockEntryControls();
@@ -108,7 +111,8 @@ void Transactions::RAdd_Click() {
       enterpriseCombo->setEditText(QStringLiteral(" "));
       groupCombo->setEditText(LastCashGroup);
       groupCombo->setEnabled(true);
-      referenceBox->setText(QString::number(LastCheckNumber + 1));
+      ProposedCheckNumber = CheckNumberProposal{LastCheckNumber + 1, LastCheckNumberSeen};
+      referenceBox->setText(QString::number(ProposedCheckNumber->Number));
       break;
     case Tab::CreditOnAccount:
     case Tab::ChargeIt:
@@ -239,6 +243,8 @@ Posting Transactions::postingFromBoxes() const {
   p.Side = side;
   p.Note = noteBox->text();
   p.Lines = gridLines();
+  if (p.Tab == Tab::Purchases && p.Mode == PostingMode::Add)
+    p.ProposedCheckNumber = ProposedCheckNumber;
   return p;
 }
 
@@ -260,12 +266,19 @@ bool Transactions::update() {
   if (!st.TransactionAddMode && !st.TransactionEditMode) return false;
   const Posting posting = postingFromBoxes();
   PostingResult result;
+  PostingContext context = postingContext();
+  if (context.PrintCheck) {
+    // A check printed to a PDF file is proposed under the number it is stored with and its payee.
+    context.PrintCheck = [print = context.PrintCheck](const TransactionHeader& header,
+                                                      const DistributionLines& lines) {
+      const qv::print::PdfDocumentName document(QStringLiteral("Check ") +
+                                                header.Reference.trimmed() + QLatin1Char(' ') +
+                                                header.Name.trimmed());
+      print(header, lines);
+    };
+  }
   try {
-    // A check printed to a PDF file is proposed under its number and payee.
-    const qv::print::PdfDocumentName document(QStringLiteral("Check ") +
-                                              referenceBox->text().trimmed() + QLatin1Char(' ') +
-                                              nameBox->text().trimmed());
-    result = PostTransaction(*books_, posting, postingContext());
+    result = PostTransaction(*books_, posting, context);
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (...) {
@@ -283,6 +296,10 @@ bool Transactions::update() {
       setGridLines(saved.Lines.empty() ? DistributionLines{{}} : saved.Lines);
     return false;
   }
+  // Told now that the save is in: another check took the number proposed (when a check was
+  // printed, the save told it before the print).
+  if (!saved.CheckNumberNotice.isEmpty() && !saved.CheckNumberNoticeTold)
+    qv::forms::msgBox(saved.CheckNumberNotice);
   lastSavedNumber_ = result.Transaction;
   LockEntryControls();
   exitButton->setEnabled(true);

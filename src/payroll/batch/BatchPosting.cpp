@@ -160,7 +160,8 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
     }
     paycheck.setCheckDate(dateText);
     paycheck.setPeriodEndDate(BatchDates::boxText(choices.periodEnd));
-    paycheck.setCheckNumber(done.checkNumber);
+    // The run's numbers follow the first one the user typed: each is stored as it stands.
+    paycheck.setTypedCheckNumber(done.checkNumber);
     // The employee's standing lines came with the employee; the sheet's lines replace them.
     paycheck.clearPaycheck();
     for (const BatchDeductionLine& l : sheet.deductions) {

@@ -1,5 +1,10 @@
 #include "payroll/paychecks/PayFromAccount.h"
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "ledger/CheckNumbers.h"
 #include "ledger/LedgerBalance.h"
 #include "ledger/LedgerText.h"
 #include "ledger/PostingReads.h"
@@ -8,6 +13,7 @@
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 
 namespace qv::payroll {
 
@@ -77,21 +83,22 @@ double LastBooksCheckNumber(qv::db::Database& books, const QString& accountType,
 
 namespace {
 
-bool checkNumberUsed(qv::db::Database& books, qv::db::Database& payroll,
-                     const PayFromAccount& account, const QString& group, double number) {
-  if (!payroll
-           .openRecordset("SELECT Sequence FROM PayRecord WHERE CashAccount = ? AND Reference = ?",
-                          {dbText(group), Value(number)})
-           ->EOF())
-    return true;
-  return !books
+bool paycheckNumberUsed(qv::db::Database& payroll, const QString& group, double number) {
+  return !payroll
               .openRecordset(
-                  "SELECT [Transaction] FROM Details WHERE Entity = ? AND Account = ? AND "
-                  "[Group] = ? AND Trim(Reference) = ? AND Type <> 'Banking'",
-                  {dbText(account.Entity), dbText(account.Account), dbText(group),
-                   dbText(CheckNumberText(number))})
+                  "SELECT Sequence FROM PayRecord WHERE CashAccount = ? AND Reference = ?",
+                  {dbText(group), Value(number)})
               ->EOF();
 }
+
+bool checkNumberUsed(qv::db::Database& books, qv::db::Database& payroll,
+                     const PayFromAccount& account, const QString& group, double number) {
+  return paycheckNumberUsed(payroll, group, number) ||
+         qv::ledger::CheckNumberHeld(books, account.Entity, account.Account, group,
+                                     CheckNumberText(number));
+}
+
+constexpr int kNumbersLooked = 100000;
 
 }  // namespace
 
@@ -102,10 +109,37 @@ double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
   double next = LastBooksCheckNumber(books, accountType, group) + 1;
   // The newest check of the group need not carry the highest number: a number in use further
   // back is passed over rather than given twice.
-  for (int guard = 0; guard < 100000 && checkNumberUsed(books, payroll, *account, group, next);
-       ++guard)
+  for (int guard = 0;
+       guard < kNumbersLooked && checkNumberUsed(books, payroll, *account, group, next); ++guard)
     next += 1;
   return next;
+}
+
+double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
+                       const QString& accountType, const QString& group, double proposed,
+                       const qv::ledger::BooksMark& booksSeen) {
+  const auto account = PayFromAccountOf(accountType);
+  if (!account || group.trimmed().isEmpty()) return proposed;
+  const bool booksHold = !qv::ledger::BooksUnchangedSince(books, booksSeen) &&
+                         qv::ledger::CheckNumberHeld(books, account->Entity, account->Account,
+                                                     group, CheckNumberText(proposed));
+  if (!booksHold && !paycheckNumberUsed(payroll, group, proposed)) return proposed;
+  const double from = std::max(LastBooksCheckNumber(books, accountType, group), proposed) + 1;
+  if (std::floor(from) != from) {
+    // A number with a fraction is no number of the run: looked for one by one.
+    double next = from;
+    for (int guard = 0;
+         guard < kNumbersLooked && checkNumberUsed(books, payroll, *account, group, next); ++guard)
+      next += 1;
+    return next;
+  }
+  std::set<double> paychecks;
+  auto stored =
+      payroll.readRows("SELECT Reference FROM PayRecord WHERE CashAccount = ? AND Reference >= ?",
+                       {dbText(group), Value(from)});
+  while (stored->next()) paychecks.insert(stored->value(0).toDouble());
+  return qv::ledger::NextFreeCheckNumber(books, account->Entity, account->Account, group, from,
+                                         [&paychecks](double n) { return paychecks.count(n) > 0; });
 }
 
 QString ProposedCheckNumberText(double number) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "ledger/CheckNumberProposal.h"
 #include "platform/basic/Money.h"
 
 namespace qv::db {
@@ -49,6 +50,16 @@ double LastBooksCheckNumber(qv::db::Database& books, const QString& accountType,
 // already carried by a stored paycheck of that group or by a check in the books through it.
 double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                            const QString& accountType, const QString& group);
+
+// The number a new paycheck of the group takes as it is saved, read through the connection
+// that saves it (the payroll attached to the books), so that another program's save in between
+// counts: the number proposed while no check of the group carries it, in the books (looked at
+// only when anything was written to them since the proposal's mark, booksSeen) or among the
+// stored paychecks; else the next number none carries, from one past the last the books used
+// or one past the proposal, whichever is higher.
+double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
+                       const QString& accountType, const QString& group, double proposed,
+                       const qv::ledger::BooksMark& booksSeen);
 
 // The proposal as the check-number box shows it: one leading blank (a minus sign instead for a
 // negative number), no thousands separators.

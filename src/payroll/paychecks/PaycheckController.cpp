@@ -212,6 +212,7 @@ void PaycheckController::add() {
 
 void PaycheckController::cancel() {
   newCheckMode_ = false;
+  proposalBooks_.reset();
   taxTableMissing_ = false;
   dropEmployee();
   clearPaycheck();

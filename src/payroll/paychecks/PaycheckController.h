@@ -209,6 +209,12 @@ class PaycheckController {
   void setPayFromGroup(const QString& group);
   const QString& checkNumber() const { return checkNumber_; }
   void setCheckNumber(const QString& text) { checkNumber_ = text; }
+  // A number the caller gives as typed (the batch's run of numbers from its first one): it is
+  // stored as it stands, even when it is the number proposed.
+  void setTypedCheckNumber(const QString& text) {
+    checkNumber_ = text;
+    proposedCheckNumber_.reset();
+  }
   // The check-number box left: a text that is no number takes the last number used; the last
   // number used becomes the box's number less one (never below 0); the box is cleaned.
   void leaveCheckNumber(const QString& typed);
@@ -295,6 +301,12 @@ class PaycheckController {
   bool taxTableMissing_ = false;
   long lastPaySequence_ = 0;
   double lastCheckNumber_ = 0;  // a check number, not an amount
+  // The number proposed for the new check: a check number left at it is taken only while free.
+  std::optional<double> proposedCheckNumber_;
+  qv::ledger::BooksMark proposalSeen_;  // the books' mark read before it was worked out
+  // The books' connection the mark was read on, kept open while a new check is entered so that
+  // the mark can still be compared when it is saved.
+  std::shared_ptr<qv::db::Database> proposalBooks_;
   qv::basic::Date defaultCheckDate_;
   QString lastCashAccount_ = QStringLiteral(" ");
   QString lastCashEntity_ = QStringLiteral("Cash");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ledger/CheckNumbers.h"
 #include "payroll/paychecks/PayFromAccount.h"
 #include "payroll/paychecks/PaycheckControllerShared.h"
 #include "payroll/paychecks/PaycheckRunReads.h"
@@ -41,13 +42,17 @@ void PaycheckController::proposeCheckNumber() {
   if (isBlankText(payFromGroup_)) {
     checkNumber_ = QStringLiteral("1");
     lastCheckNumber_ = 0;
+    proposedCheckNumber_ = 1;
     return;
   }
   auto books = Database::open(paths_->books);
   auto payroll = Database::open(paths_->payroll);
+  proposalSeen_ = qv::ledger::MarkBooks(*books);
+  proposalBooks_ = books;
   const double next = ProposedCheckNumber(*books, *payroll, accountType_, payFromGroup_);
   lastCheckNumber_ = next - 1;
   checkNumber_ = ProposedCheckNumberText(next);
+  proposedCheckNumber_ = next;
   // The options of a new check follow the newest check paid from the group; a group no check
   // was paid from yet starts with neither.
   const auto newest = store_->newestOfGroup(payFromGroup_);
@@ -180,6 +185,10 @@ PaycheckController::UpdateResult PaycheckController::update() {
   save.Payee = {employee_->FirstLast, employee_->Boxes[2], employee_->Boxes[3],
                 employee_->Boxes[4]};
   save.StateTaxGroup = stateTaxGroup_;
+  if (newCheckMode_) {
+    save.ProposedCheckNumber = proposedCheckNumber_;
+    save.ProposalSeen = proposalSeen_;
+  }
   if (runReads_) runReads_->storing(selectedEmployeeId_);
   const PaycheckSaveResult saved = held_ ? store_->saveWithin(*held_, save, postingContext())
                                          : store_->save(save, postingContext());
@@ -193,9 +202,12 @@ PaycheckController::UpdateResult PaycheckController::update() {
   result.Stored = true;
   result.Sequence = saved.Sequence;
   result.Transaction = saved.Transaction;
+  // Told before the check is printed: it carries the number stored, not the one proposed.
+  if (!saved.CheckNumberNotice.isEmpty()) tell(saved.CheckNumberNotice);
   if (newCheckMode_) {
     lastPaySequence_ = std::max(lastPaySequence_, saved.Sequence);
-    lastCheckNumber_ = save.Record.Reference;
+    lastCheckNumber_ = saved.Reference;
+    proposalSeen_ = saved.BooksAfter;
     lastCashAccount_ = payFromGroup_;
     lastCashEntity_ = accountType_;
   }
@@ -221,6 +233,7 @@ void PaycheckController::backToEntry() {
     setCheckDate(dateText(defaultCheckDate_));
     clearPaycheck();
     checkNumber_ = ProposedCheckNumberText(lastCheckNumber_ + 1);
+    proposedCheckNumber_ = lastCheckNumber_ + 1;
   }
 }
 

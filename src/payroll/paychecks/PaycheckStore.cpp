@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ledger/CheckNumbers.h"
 #include "ledger/LedgerText.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PayFromAccount.h"
@@ -501,7 +502,11 @@ PaycheckSaveResult PaycheckStore::save(const PaycheckSave& s,
     const auto files = attachTo(*books);
     qv::db::TransactionGuard guard(*books);
     PaycheckSaveResult result = saveWithin(*books, s, given);
-    if (result.Done) guard.commit();
+    if (result.Done) {
+      guard.commit();
+      // Read before anything else reads the books: it is where this save left them.
+      result.BooksAfter = qv::ledger::MarkBooks(*books);
+    }
     return result;
   } catch (const DbError& e) {
     qv::ledger::PostingContext context = given;
@@ -553,6 +558,18 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
 
     // Its own savepoint: a refusal takes back this paycheck and nothing else of the caller's.
     qv::db::TransactionGuard guard(books);
+    // A proposed check number is taken here, under the save's write lock: another program's
+    // save may have given it to a check since it was shown.
+    QString checkNumberNotice;
+    if (isNew && s.ProposedCheckNumber && r.Reference == *s.ProposedCheckNumber) {
+      const double taken =
+          TakeCheckNumber(books, books, r.CashEntity, r.CashAccount, r.Reference, s.ProposalSeen);
+      if (taken != r.Reference) {
+        checkNumberNotice = qv::ledger::CheckNumberTakenMessage(
+            r.CashAccount, CheckNumberText(r.Reference), CheckNumberText(taken));
+        r.Reference = taken;
+      }
+    }
     if (isNew)
       insertPayRecord(books, r);
     else
@@ -565,6 +582,8 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
 
     Result result;
     result.LastTransactionNumber = context.LastTransactionNumber;
+    result.Reference = r.Reference;
+    result.CheckNumberNotice = checkNumberNotice;
     if (post) {
       // A posted paycheck whose transaction has left the books is posted afresh.
       const bool edit = repost && transactionInBooks(books, r.Transaction);

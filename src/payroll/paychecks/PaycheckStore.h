@@ -50,6 +50,12 @@ struct PaycheckSave {
   // The group of the state withholding line: the tax group the computation found for the
   // employee's state tax table.
   QString StateTaxGroup = QStringLiteral(" ");
+  // A new paycheck: the check number the screen proposed and the books' mark read before it.
+  // While Record.Reference still holds it, the save takes it only while no check of the group
+  // carries it, and the next free number otherwise (TakeCheckNumber); a number the user typed
+  // is stored as typed.
+  std::optional<double> ProposedCheckNumber;
+  qv::ledger::BooksMark ProposalSeen;
 };
 
 struct PaycheckSaveResult {
@@ -58,6 +64,12 @@ struct PaycheckSaveResult {
   long Sequence = 0;               // the paycheck's Sequence as stored
   long Transaction = 0;            // its transaction in the books; 0 when not posted
   long LastTransactionNumber = 0;  // the books' counter after the save
+  double Reference = 0;            // the check number stored
+  // Another check carries the proposed check number: what the user is told of the number
+  // stored instead (before the check is printed).
+  QString CheckNumberNotice;
+  // save(): the books' mark as the save committed, for the number proposed after it.
+  qv::ledger::BooksMark BooksAfter;
   // With H-2A support on: the check's hours and the employee's hours of the payroll year, the
   // check included (for the stub).
   qv::basic::Money H2YearHoursWorked;

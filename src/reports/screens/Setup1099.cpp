@@ -182,13 +182,15 @@ void Setup1099::onUnload() {
 void Setup1099::exitByWindowBox() { cExit_Click(); }
 
 // A click handler's database step: a failure is told and the screen stays usable.
-void Setup1099::guarded(const std::function<void()>& step) {
+bool Setup1099::guarded(const std::function<void()>& step) {
   try {
     step();
+    return true;
   } catch (const std::exception& e) {
     qv::forms::setMousePointer(MousePointer::Default);
     qv::forms::msgBox(QStringLiteral("The vendor file could not be changed.") + QLatin1Char('\r') +
                       QString::fromUtf8(e.what()));
+    return false;
   }
 }
 
@@ -245,13 +247,18 @@ void Setup1099::ShowPaymentType() {
   sideLabels[2]->setText(chosen_);
   sideLabels[2]->show();
   paymentTypeFrame->show();
-  for (QRadioButton* o : paymentTypeOptions) o->setChecked(false);
   bool ok = false;
   const int code = rules_->PaymentTypeOf(chosen_).trimmed().toInt(&ok);
-  if (!ok || code < 0 || code > 4) return;
-  paymentTypeOptions[static_cast<size_t>(code)]->setChecked(true);
+  storedType_ = ok && code >= 0 && code <= 4 ? code : -1;
+  showStoredType();
+  if (storedType_ < 0) return;
   // As a click on the button: every row of the name gets the first row's type.
   Option1_Click(code);
+}
+
+void Setup1099::showStoredType() {
+  for (size_t i = 0; i < paymentTypeOptions.size(); ++i)
+    paymentTypeOptions[i]->setChecked(static_cast<int>(i) == storedType_);
 }
 
 void Setup1099::FillAccountLists() {
@@ -294,7 +301,11 @@ void Setup1099::Option1_Click(int index) {
   if (chosen_.isEmpty()) return;
   for (size_t i = 0; i < paymentTypeOptions.size(); ++i)
     paymentTypeOptions[i]->setChecked(static_cast<int>(i) == index);
-  guarded([&] { rules_->SetPaymentType(chosen_, QString::number(index)); });
+  // A type the file did not take is not shown: the one it holds comes back.
+  if (guarded([&] { rules_->SetPaymentType(chosen_, QString::number(index)); }))
+    storedType_ = index;
+  else
+    showStoredType();
 }
 
 void Setup1099::Text1_LostFocus() {

@@ -79,13 +79,17 @@ class Setup1099 : public qv::forms::Form {
   void FillAccountLists();
   void hideAccountLists();
   void accountClick(qv::forms::ListBox* list, bool use1099);
-  void guarded(const std::function<void()>& step);
+  // Runs a change of the vendor file; a failure is told and false comes back.
+  bool guarded(const std::function<void()>& step);
+  // Ticks the payment type the file holds for the chosen name (none: -1).
+  void showStoredType();
 
   std::shared_ptr<qv::db::Database> books_;
   std::unique_ptr<Vendor1099Setup> rules_;
   QString chosen_;  // the name chosen in chosenNamesList
   std::vector<Vendor1099Setup::AccountLine> accounts_;
   bool showingType_ = false;
+  int storedType_ = -1;  // the payment type the file holds for chosen_, as last read or saved
 };
 
 }  // namespace qv::reports

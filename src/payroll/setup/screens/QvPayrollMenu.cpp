@@ -25,6 +25,7 @@
 #include "shell/Module1.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
+#include "shell/screens/ErrorEquals.h"
 #include "shell/screens/PrinterSettingsLoader.h"
 #include "shell/screens/QvMenu.h"
 
@@ -241,7 +242,14 @@ void QvPayrollMenu::runH2ASteps() {
 }
 
 void QvPayrollMenu::h2aModeChanged(bool on) {
-  PayrollSettings::writeH2AMode(PayrollFiles::taxDatabase(), on);
+  // A setting the file did not take is not shown as taken: the box goes back.
+  if (!qv::shell::savedOrTold(
+          [on] { PayrollSettings::writeH2AMode(PayrollFiles::taxDatabase(), on); },
+          QStringLiteral("The H-2A support was not changed."))) {
+    const QSignalBlocker quiet(h2aModeBox);
+    h2aModeBox->setChecked(!on);
+    return;
+  }
   qv::shell::CompanyContext::current().H2AMode = on;
   if (!on) return;
   try {

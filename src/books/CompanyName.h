@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A company name as the register and the company folders keep it. Two names that differ only in
+// letter case or in blanks look the same in every list, so they are one name: a typed name is
+// tidied before it is compared or stored, and it is cut only between whole characters.
+namespace qv::books::CompanyName {
+
+// Blanks (any space character) at either end dropped; a run of blanks inside made one blank.
+QString tidy(const QString& typed);
+
+// At most `characters` characters of the name (as the register's field counts them: one per
+// code point), ending between two whole characters: never inside a surrogate pair, and never
+// between a letter and a mark or a joiner that belongs to it. A cut leaves no blank at the end.
+QString cut(const QString& name, int characters);
+
+// Whether two names are one company's: letter case and blanks do not count.
+bool same(const QString& a, const QString& b);
+
+// The first of the names that is the same company name as `name`; empty when there is none.
+QString sameIn(const QStringList& names, const QString& name);
+
+}  // namespace qv::books::CompanyName

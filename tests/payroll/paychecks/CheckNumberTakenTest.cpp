@@ -1,0 +1,211 @@
+// One check number per check of a bank account, whoever writes the checks: a paycheck and a
+// purchase of the same bank account share one run of numbers, and two programs saving them at
+// once never give a number twice. A proposal another save took meanwhile is stored as the next
+// free number and the user is told; a number the user typed is stored as typed.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <thread>
+
+#include "ledger/CheckNumbers.h"
+#include "ledger/PostTransaction.h"
+#include "payroll/SampleFarmFolder.h"
+#include "payroll/paychecks/PaycheckController.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/files/ProgramFolder.h"
+#include "shell/CompanyContext.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using qv::payroll::PaycheckController;
+
+const QString Checking = QStringLiteral("Checking");
+
+class CheckNumberTaken : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::test::installSampleFarmPayroll(dir_);
+    qv::test::useAsProgramFolder(dir_);
+    auto payroll = db("Sample Farm/CompanyPayroll.MDB");
+    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord",
+                              "RegularPay", "OtherPay", "Deductions"})
+      payroll->execute(std::string("Delete From ") + table);
+    // Jo Field: weekly, single, 12.50 an hour, a standing week of field work.
+    payroll->execute(
+        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
+        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (3, "
+        "'Jo Field', 'Field Jo', '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, "
+        "12.5, 1.5)");
+    payroll->execute(
+        "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
+        "Values (3, 0, 'Hourly', 'Field Work', 0, 40, 0, 'Regular Labor Code')");
+  }
+  void TearDown() override {
+    qv::shell::CompanyContext::forget();
+    qv::files::ProgramFolder::setPath(QString());
+  }
+
+  std::shared_ptr<qv::db::Database> db(const std::string& relative) const {
+    return qv::db::Database::open(dir_.file(relative));
+  }
+  std::string books() const { return dir_.file("Sample Farm/CompanyDefault.MDB"); }
+
+  // Another program's purchase on Checking under the number, written through its own
+  // connection.
+  void otherProgramWrites(const char* reference) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(books().c_str(), &other), SQLITE_OK);
+    const std::string sql =
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+        "Account, Enterprise, [Group], Adjustment) SELECT Max([Transaction]) + 1, 'Purchases', "
+        "'2026-03-04', '" +
+        std::string(reference) +
+        "', 'Elsewhere', 10, 'Cash', 'Cash', ' ', 'Checking', -10 FROM Details";
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+  }
+
+  PaycheckController::Prompt recorder() {
+    return [this](const QString& text, qv::forms::Buttons, qv::forms::Icon, const QString&,
+                  qv::forms::DefaultButton) {
+      told_ << text;
+      return qv::forms::Answer::Ok;
+    };
+  }
+  // A new paycheck of Jo Field from Checking, to be posted, as the paycheck screen starts it.
+  static bool startPaycheck(PaycheckController& p) {
+    p.add();
+    p.setAccountType(QStringLiteral("Cash"));
+    p.setPayFromGroup(Checking);
+    p.setPostTransaction(true);
+    return p.chooseEmployee(3) && p.setCheckDate("03, 13, 2026") &&
+           p.setPeriodEndDate("03, 13, 2026");
+  }
+  // The references of the checks of Checking, newest first.
+  std::vector<std::string> references(const std::string& type) {
+    std::vector<std::string> refs;
+    auto rs = db("Sample Farm/CompanyDefault.MDB")
+                  ->openRecordset(
+                      "SELECT Trim(Reference) AS R FROM Details WHERE [Group] = 'Checking' AND "
+                      "Type = ? ORDER BY [Transaction] DESC",
+                      {qv::db::Value(type)});
+    for (; !rs->EOF(); rs->MoveNext()) refs.push_back(rs->field("R").toString());
+    return refs;
+  }
+
+  qv::test::TempDir dir_;
+  QStringList told_;
+};
+
+TEST_F(CheckNumberTaken, APaycheckWhoseProposalWasTakenIsStoredUnderTheNextFreeNumberAndTold) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  ASSERT_TRUE(startPaycheck(p));
+  // The sample books' last check of Checking is 1011.
+  ASSERT_EQ(p.checkNumber(), QStringLiteral(" 1012"));
+  otherProgramWrites("1012");
+  told_.clear();
+  const auto saved = p.update();
+  ASSERT_TRUE(saved.Stored) << told_.join('|').toStdString();
+  EXPECT_EQ(told_, QStringList{qv::ledger::CheckNumberTakenMessage(Checking, "1012", "1013")});
+  EXPECT_EQ(references("Payroll"), std::vector<std::string>{"1013"});
+  auto stored =
+      db("Sample Farm/CompanyPayroll.MDB")->openRecordset("Select Reference From PayRecord");
+  EXPECT_EQ(stored->field("Reference").toDouble(), 1013);
+  // The next paycheck goes on from the number stored.
+  EXPECT_EQ(p.checkNumber(), QStringLiteral(" 1014"));
+}
+
+TEST_F(CheckNumberTaken, ATypedNumberAndTheBatchsNumbersAreStoredAsTheyStand) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  ASSERT_TRUE(startPaycheck(p));
+  p.setCheckNumber(QStringLiteral("1011"));  // typed: a number the sample's last check carries
+  told_.clear();
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  // The batch posting gives its numbers as typed, the proposal among them.
+  ASSERT_TRUE(startPaycheck(p));
+  const QString proposed = p.checkNumber();
+  otherProgramWrites(proposed.trimmed().toLatin1().constData());
+  p.setTypedCheckNumber(proposed);
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_TRUE(told_.isEmpty()) << told_.join('|').toStdString();
+  EXPECT_EQ(references("Payroll"),
+            (std::vector<std::string>{proposed.trimmed().toStdString(), "1011"}));
+}
+
+// Two programs at once, each saving purchases and paychecks on Checking in a loop, each from
+// the number proposed before its save: no number is given to two checks.
+TEST_F(CheckNumberTaken, TwoProgramsSavingChecksOnOneBankAccountNeverGiveANumberTwice) {
+  constexpr int kRounds = 20;
+  const long before = static_cast<long>(db("Sample Farm/CompanyDefault.MDB")
+                                            ->openRecordset("SELECT Count(*) AS N FROM Details")
+                                            ->field("N")
+                                            .toInt());
+  // The checks of one program; the number of saves that failed.
+  auto program = [this](const char* who, unsigned seed) {
+    std::mt19937 pause(seed);
+    auto aMoment = [&] { std::this_thread::sleep_for(std::chrono::microseconds(pause() % 3000)); };
+    int failed = 0;
+    PaycheckController paychecks([](auto&&...) { return qv::forms::Answer::Ok; });
+    if (!paychecks.startUp()) return kRounds * 2;
+    for (int round = 0; round < kRounds; ++round) {
+      {
+        auto books = qv::db::Database::open(this->books());
+        // The Purchases tab proposes the number as an Add starts; the user takes a moment.
+        const qv::ledger::CheckNumberProposal proposed =
+            qv::ledger::ProposeCheckNumber(*books, Checking);
+        aMoment();
+        qv::ledger::Posting purchase;
+        purchase.Tab = qv::ledger::Tab::Purchases;
+        purchase.Date = QStringLiteral("3/5/2026");
+        purchase.Amount = QStringLiteral("10.00");
+        purchase.Reference = QString::number(proposed.Number);
+        purchase.ProposedCheckNumber = proposed;
+        purchase.Name = QString::fromLatin1(who);
+        purchase.Entity = purchase.Account = QStringLiteral("Cash");
+        purchase.Enterprise = QStringLiteral(" ");
+        purchase.Group = Checking;
+        purchase.Lines = {qv::ledger::PostingLine(
+            QStringLiteral("Assets"), QStringLiteral("Inventory Adjustments"), QStringLiteral(" "),
+            QStringLiteral(" "), qv::basic::Money::whole(10), QStringLiteral("DB"))};
+        qv::ledger::PostingContext context;
+        context.LastTransactionNumber = qv::ledger::ReadLastTransactionNumber(*books);
+        if (!qv::ledger::PostTransaction(*books, purchase, context).Done) ++failed;
+      }
+      if (!startPaycheck(paychecks)) {
+        ++failed;
+        continue;
+      }
+      aMoment();
+      if (!paychecks.update().Stored) ++failed;
+    }
+    return failed;
+  };
+  const pid_t other = fork();
+  if (other == 0) _exit(program("Other", 7) == 0 ? 0 : 1);
+  EXPECT_EQ(program("This", 11), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  auto books = db("Sample Farm/CompanyDefault.MDB");
+  EXPECT_EQ(books->openRecordset("SELECT Count(*) AS N FROM Details")->field("N").toInt(),
+            before + 4 * kRounds);
+  auto twice = books->openRecordset(
+      "SELECT Trim(Reference) AS R, Count(*) AS N FROM Details WHERE Entity = 'Cash' AND "
+      "Account = 'Cash' AND [Group] = 'Checking' AND Type <> 'Banking' GROUP BY Trim(Reference) "
+      "HAVING Count(*) > 1");
+  for (; !twice->EOF(); twice->MoveNext())
+    ADD_FAILURE() << "check number " << twice->field("R").toString() << " given "
+                  << twice->field("N").toInt() << " times";
+}
+
+}  // namespace
