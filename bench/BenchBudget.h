@@ -34,7 +34,7 @@ inline void execPlain(sqlite3* db, const std::string& sql) {
 // The budget's actual rows on a connection to the budget database with the books attached as
 // bk, the fastest plain way known: the transactions' types read once into memory, the lines
 // read once in stored order with the entity tests in the statement, each line's effect summed
-// in cents per day, sub-account and side of zero, the account's first chart row and its
+// in cents per month, sub-account and side of zero, the account's first chart row and its
 // cash-flow type (the classification written out) found once per sum, and the sums written
 // with one bound insert, inside the caller's transaction. No mark is written in the books.
 // Texts compare by the columns' own collation (the books' texts are plain).
@@ -82,16 +82,20 @@ inline void plainActuals(sqlite3* db) {
       }
       if (lastKind != (sqlite3_column_int(s, 7) ? 'h' : 'c')) continue;
       const long long cents = toCents(sqlite3_column_double(s, 6));
-      key.clear();
-      for (int c = 1; c <= 5; ++c) {
+      // The month's first day: the rows are by month.
+      std::string month = columnString(s, 1);
+      if (month.size() >= 7) month = month.substr(0, 7) + "-01";
+      key = month;
+      key.push_back('\x1f');
+      for (int c = 2; c <= 5; ++c) {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
         key.append(t ? t : "").push_back('\x1f');
       }
       key.push_back(cents < 0 ? '-' : '+');
       auto [it, added] = at.try_emplace(key, sums.size());
       if (added)
-        sums.push_back({columnString(s, 1), columnString(s, 2), columnString(s, 3),
-                        columnString(s, 4), columnString(s, 5), cents < 0});
+        sums.push_back({month, columnString(s, 2), columnString(s, 3), columnString(s, 4),
+                        columnString(s, 5), cents < 0});
       sums[it->second].cents += cents;
     }
     sqlite3_finalize(s);

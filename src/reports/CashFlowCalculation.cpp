@@ -168,6 +168,9 @@ void CashFlowCalculation::RebuildCashFlowTables() {
 }
 
 void CashFlowCalculation::Calculate(const CashFlowWindow& window) {
+  // The calculation reads every line of the books, most of the file: the system reads it ahead
+  // in long runs rather than page by page as the reads meet its pages.
+  books_.readAhead();
   qv::db::TransactionGuard guard(books_);
   books_.execute("Delete * from CFlow");
   books_.execute("Delete * from MonthHeaders");

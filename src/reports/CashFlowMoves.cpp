@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "reports/CashFlowWindow.h"
+#include "reports/TransactionIndex.h"
 
 namespace qv::reports {
 
@@ -48,26 +48,53 @@ class MovesQuery {
   }
   int type(int c) const { return sqlite3_column_type(s_, c); }
   sqlite3_int64 integer(int c) const { return sqlite3_column_int64(s_, c); }
+  sqlite3_stmt* get() const { return s_; }
   std::string_view text(int c) const {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+    // The bytes as stored (the books are UTF-8): a text is read in place, not copied to be
+    // ended with a zero as sqlite3_column_text would; a number is given as its text.
+    const auto* t = static_cast<const char*>(sqlite3_column_blob(s_, c));
     return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(s_, c)))
              : std::string_view();
-  }
-  Value value(int c) const {
-    switch (type(c)) {
-      case SQLITE_NULL:
-        return Value();
-      case SQLITE_INTEGER:
-        return Value(static_cast<long long>(integer(c)));
-      case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(s_, c));
-      default:
-        return Value(text(c));
-    }
   }
   // A stored figure as the books' records give it: Null is 0, each read to the cent.
   Money money(int c) const {
     return type(c) == SQLITE_NULL ? Money() : Money::ofDouble(sqlite3_column_double(s_, c));
+  }
+
+  // One column of the current row fetched once, for a reader that looks at it more than one
+  // way: its kind, its bytes as stored when asked for (a text read in place, not copied to be
+  // ended with a zero; a number as its text) and its value. The books' connection is used by one
+  // thread, so the value is read as it stands.
+  struct Cell {
+    int type = SQLITE_NULL;
+    std::string_view bytes;
+    sqlite3_value* value = nullptr;
+
+    Value toValue() const {
+      switch (type) {
+        case SQLITE_NULL:
+          return Value();
+        case SQLITE_INTEGER:
+          return Value(static_cast<long long>(sqlite3_value_int64(value)));
+        case SQLITE_FLOAT:
+          return Value(sqlite3_value_double(value));
+        default:
+          return Value(bytes);
+      }
+    }
+    Money money() const {
+      return type == SQLITE_NULL ? Money() : Money::ofDouble(sqlite3_value_double(value));
+    }
+  };
+  Cell cell(int c, bool bytes = true) const {
+    Cell cell;
+    cell.value = sqlite3_column_value(s_, c);
+    cell.type = sqlite3_value_type(cell.value);
+    if (bytes && cell.type != SQLITE_NULL) {
+      const auto* t = static_cast<const char*>(sqlite3_value_blob(cell.value));
+      if (t) cell.bytes = std::string_view(t, static_cast<size_t>(sqlite3_value_bytes(cell.value)));
+    }
+    return cell;
   }
 
  private:
@@ -95,43 +122,16 @@ constexpr const char* kWindowLines =
     "Records WHERE ShowMe = -1 AND +Date >= ?1 AND +Date < ?2";
 
 // The type of each transaction whose lines may be cash moves, by number: an index into the
-// types met (their texts as stored, each judged once). Transaction numbers run close together,
-// so they index a table of their own where they do; a map holds them where they do not.
+// types met (their texts as stored, each judged once).
 struct HeaderTypes {
   std::vector<std::string> texts;
   std::vector<bool> journal;
-  sqlite3_int64 first = 0;
-  std::vector<std::int32_t> dense;
-  std::unordered_map<sqlite3_int64, std::int32_t> sparse;
+  TransactionIndex of{{}};
   std::unordered_set<sqlite3_int64> journalsThroughCash;
-
-  void index(const std::vector<std::pair<sqlite3_int64, std::int32_t>>& of) {
-    if (of.empty()) return;
-    sqlite3_int64 low = of.front().first, high = low;
-    for (const auto& [t, type] : of) {
-      low = std::min(low, t);
-      high = std::max(high, t);
-    }
-    const auto span = static_cast<unsigned long long>(high) - static_cast<unsigned long long>(low);
-    if (span < 4 * of.size() + 65536) {
-      first = low;
-      dense.assign(static_cast<size_t>(span) + 1, -1);
-      for (const auto& [t, type] : of) dense[static_cast<size_t>(t - low)] = type;
-    } else {
-      for (const auto& [t, type] : of) sparse.emplace(t, type);
-    }
-  }
 
   // The type index of a transaction's lines, -1 when they are no cash moves.
   int typeOf(sqlite3_int64 transaction) const {
-    int type = -1;
-    if (!dense.empty()) {
-      if (transaction >= first && static_cast<unsigned long long>(transaction - first) <
-                                      static_cast<unsigned long long>(dense.size()))
-        type = dense[static_cast<size_t>(transaction - first)];
-    } else if (const auto found = sparse.find(transaction); found != sparse.end()) {
-      type = found->second;
-    }
+    const int type = of[transaction];
     if (type >= 0 && journal[static_cast<size_t>(type)] && !journalsThroughCash.count(transaction))
       return -1;
     return type;
@@ -140,7 +140,7 @@ struct HeaderTypes {
 
 HeaderTypes readHeaderTypes(sqlite3* db) {
   HeaderTypes h;
-  std::vector<std::pair<sqlite3_int64, std::int32_t>> of;
+  std::vector<std::pair<long long, std::int32_t>> of;
   std::vector<int> judged;  // per distinct text met: its index in texts, or -1
   std::vector<std::string> seen;
   MovesQuery q(db, kHeaderTypes);
@@ -164,7 +164,7 @@ HeaderTypes readHeaderTypes(sqlite3* db) {
     }
     if (judged[i] >= 0) of.emplace_back(q.integer(0), judged[i]);
   }
-  h.index(of);
+  h.of = TransactionIndex(of);
   bool anyJournal = false;
   for (bool j : h.journal) anyJournal = anyJournal || j;
   if (anyJournal) {
@@ -176,12 +176,6 @@ HeaderTypes readHeaderTypes(sqlite3* db) {
 }
 
 // A column's value as a key holds it: its kind and its bytes.
-void appendKey(std::string& key, const MovesQuery& q, int c) {
-  key.push_back(static_cast<char>('0' + q.type(c)));
-  key += q.text(c);
-  key.push_back('\0');
-}
-
 void appendKey(std::string& key, const Value& v) {
   key.push_back(v.isNull() ? 'n' : v.isText() ? 't' : 'v');
   key += v.toString();
@@ -229,29 +223,36 @@ void sumWindowLines(sqlite3* db, const HeaderTypes& types, const CashFlowWindow&
   sqlite3_int64 last = 0;
   int lastType = -1;
   bool known = false;
+  MovesQuery::Cell cells[4];
   while (q.next()) {
-    if (q.type(0) == SQLITE_NULL) continue;
-    const sqlite3_int64 transaction = q.integer(0);
+    sqlite3_value* number = sqlite3_column_value(q.get(), 0);
+    if (sqlite3_value_type(number) == SQLITE_NULL) continue;
+    const sqlite3_int64 transaction = sqlite3_value_int64(number);
     if (!known || transaction != last) {  // a transaction's lines come together
       lastType = types.typeOf(transaction);
       last = transaction;
       known = true;
     }
     if (lastType < 0) continue;
-    const Money amount = q.money(6);
-    const int month = monthOfIso(q.text(5));
+    const Money amount = q.cell(6, false).money();
+    const int month = monthOfIso(q.cell(5).bytes);
     key.assign(1, 'w');
     key.push_back(static_cast<char>(lastType & 0x7f));
     key.push_back(static_cast<char>(lastType >> 7));
     key.push_back(static_cast<char>(month));
     key.push_back(amount.sign() < 0 ? '-' : '+');
-    for (int c = 1; c <= 4; ++c) appendKey(key, q, c);
+    for (int c = 0; c < 4; ++c) {
+      cells[c] = q.cell(c + 1);
+      key.push_back(static_cast<char>('0' + cells[c].type));
+      key += cells[c].bytes;
+      key.push_back('\0');
+    }
     CashMoveSum& sum = sums.at(key, [&] {
       CashMoveSum s;
-      s.entity = q.value(1);
-      s.account = q.value(2);
-      s.enterprise = q.value(3);
-      s.group = q.value(4);
+      s.entity = cells[0].toValue();
+      s.account = cells[1].toValue();
+      s.enterprise = cells[2].toValue();
+      s.group = cells[3].toValue();
       s.type = types.texts[static_cast<size_t>(lastType)];
       s.month = month;
       s.below = amount.sign() < 0;
