@@ -12,6 +12,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
 #include "reports/CashFlowClassification.h"
+#include "reports/FileReadAhead.h"
+#include "reports/RowCell.h"
 #include "reports/TransactionIndex.h"
 
 namespace qv::reports {
@@ -190,13 +192,6 @@ std::unordered_map<std::string, ChartRow> firstChartRows(sqlite3* db) {
   return chart;
 }
 
-// A column's value as the key keeps it: its kind and its bytes.
-void appendValue(std::string& key, const Statement& s, int column) {
-  key.push_back(static_cast<char>('0' + sqlite3_column_type(s.get(), column)));
-  key += s.text(column);
-  key.push_back('\0');
-}
-
 // One actual row: the cash lines of one month and sub-account whose effects fall on the same
 // side of zero (the side decides the cash-flow type), their effects summed exactly. The row
 // carries the month's first day: every reader takes the actuals by month (the windows it
@@ -211,14 +206,6 @@ struct ActualRow {
   int code = 0;
 };
 
-// A line's effect on its account: its two adjustments summed to the cent (an empty one is 0).
-qv::basic::Money effectOf(const Statement& s, int adjustment, int amount) {
-  qv::basic::Money effect;
-  for (int c : {adjustment, amount})
-    if (!s.isNull(c)) effect += qv::basic::Money::ofDouble(sqlite3_column_double(s.get(), c));
-  return effect;
-}
-
 // The first day of a date's month as the books write dates ("2024-04-01" of "2024-04-17"); a
 // text that is no date as it is.
 void monthOf(std::string_view date, std::string& month) {
@@ -227,13 +214,6 @@ void monthOf(std::string_view date, std::string& month) {
   if (date.size() >= 7 && digit(0) && digit(1) && digit(2) && digit(3) && date[4] == '-' &&
       digit(5) && digit(6))
     month.assign(date.substr(0, 7)).append("-01");
-}
-
-// A Yes/No column that holds True (-1).
-bool shown(const Statement& s, int column) {
-  const int type = sqlite3_column_type(s.get(), column);
-  return (type == SQLITE_INTEGER || type == SQLITE_FLOAT) &&
-         sqlite3_column_double(s.get(), column) == -1.0;
 }
 
 // The actual rows are what every reader of ActualData sums (by month, window and line): the
@@ -248,9 +228,11 @@ std::vector<ActualRow> gatherRows(sqlite3* db) {
   sqlite3_int64 lastTransaction = 0;
   Kind lastKind = Kind::None;
   bool known = false;
+  RowCell cells[9];
   while (s.next()) {
-    if (s.isNull(0)) continue;
-    const sqlite3_int64 transaction = sqlite3_column_int64(s.get(), 0);
+    cells[0] = rowCell(s.get(), 0, false);
+    if (cells[0].isNull()) continue;
+    const sqlite3_int64 transaction = sqlite3_value_int64(cells[0].value);
     if (!known || transaction != lastTransaction) {  // a transaction's lines come together
       const std::int32_t kind = kinds[transaction];
       lastKind = kind < 0 ? Kind::None : static_cast<Kind>(kind);
@@ -258,26 +240,34 @@ std::vector<ActualRow> gatherRows(sqlite3* db) {
       known = true;
     }
     if (lastKind == Kind::None) continue;
+    for (int c = 1; c < 9; ++c) cells[c] = rowCell(s.get(), c, c < 6);
+    const RowCell& entity = cells[2];
+    const RowCell& account = cells[3];
     // A key of blanks alone is no key; a Null one neither.
-    if (s.isNull(2) || s.isNull(3) || s.text(2) == " " || s.text(3) == " ") continue;
-    const bool bank = qv::db::jetTextEquals(s.text(2), "Cash");
-    if (lastKind == Kind::Charge ? !bank : bank || !shown(s, 8)) continue;
-    const qv::basic::Money effect = effectOf(s, 6, 7);
-    monthOf(s.text(1), month);
-    key.assign(1, static_cast<char>('0' + sqlite3_column_type(s.get(), 1)));
+    if (entity.isNull() || account.isNull() || entity.bytes == " " || account.bytes == " ")
+      continue;
+    const bool bank = qv::db::jetTextEquals(entity.bytes, "Cash");
+    if (lastKind == Kind::Charge ? !bank : bank || !cells[8].isTrue()) continue;
+    const qv::basic::Money effect = cells[6].money() + cells[7].money();
+    monthOf(cells[1].bytes, month);
+    key.assign(1, static_cast<char>('0' + cells[1].type));
     key += month;
     key.push_back('\0');
-    for (int c = 2; c < 6; ++c) appendValue(key, s, c);
+    for (int c = 2; c < 6; ++c) {
+      key.push_back(static_cast<char>('0' + cells[c].type));
+      key += cells[c].bytes;
+      key.push_back('\0');
+    }
     key.push_back(effect.sign() < 0 ? '-' : '+');
     auto [it, added] = at.try_emplace(key, rows.size());
     if (added) {
       ActualRow row;
-      row.nullDate = s.isNull(1);
+      row.nullDate = cells[1].isNull();
       row.date = month;
-      row.entity = s.text(2);
-      row.account = s.text(3);
-      row.enterprise = s.text(4);
-      row.group = s.text(5);
+      row.entity = entity.bytes;
+      row.account = account.bytes;
+      row.enterprise = cells[4].bytes;
+      row.group = cells[5].bytes;
       row.below = effect.sign() < 0;
       rows.push_back(std::move(row));
     }
@@ -447,9 +437,9 @@ void GatherActualData(Database& books, Database& budget,
     if (step) step(QString::fromLatin1(text));
   };
   tell("Getting Actual Data");
-  // Every line of the books is read, most of the file: the system reads it ahead in long runs
-  // rather than page by page as the reads meet its pages.
-  books.readAhead();
+  // Every line of the books is read, most of the file: it is read ahead in long runs rather
+  // than page by page as the reads meet its pages.
+  const FileReadAhead ahead(books.path());
   {
     qv::db::TransactionGuard guard(books);
     markBooks(books);

@@ -10,6 +10,7 @@
 #include "reports/CashFlowClassification.h"
 #include "reports/CashFlowMoves.h"
 #include "reports/DateWindowQueries.h"
+#include "reports/FileReadAhead.h"
 
 namespace qv::reports {
 
@@ -168,9 +169,9 @@ void CashFlowCalculation::RebuildCashFlowTables() {
 }
 
 void CashFlowCalculation::Calculate(const CashFlowWindow& window) {
-  // The calculation reads every line of the books, most of the file: the system reads it ahead
-  // in long runs rather than page by page as the reads meet its pages.
-  books_.readAhead();
+  // The calculation reads every line of the books, most of the file: it is read ahead in long
+  // runs rather than page by page as the reads meet its pages.
+  const FileReadAhead ahead(books_.path());
   qv::db::TransactionGuard guard(books_);
   books_.execute("Delete * from CFlow");
   books_.execute("Delete * from MonthHeaders");

@@ -14,6 +14,7 @@
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "reports/CashFlowWindow.h"
+#include "reports/RowCell.h"
 #include "reports/TransactionIndex.h"
 
 namespace qv::reports {
@@ -61,41 +62,7 @@ class MovesQuery {
     return type(c) == SQLITE_NULL ? Money() : Money::ofDouble(sqlite3_column_double(s_, c));
   }
 
-  // One column of the current row fetched once, for a reader that looks at it more than one
-  // way: its kind, its bytes as stored when asked for (a text read in place, not copied to be
-  // ended with a zero; a number as its text) and its value. The books' connection is used by one
-  // thread, so the value is read as it stands.
-  struct Cell {
-    int type = SQLITE_NULL;
-    std::string_view bytes;
-    sqlite3_value* value = nullptr;
-
-    Value toValue() const {
-      switch (type) {
-        case SQLITE_NULL:
-          return Value();
-        case SQLITE_INTEGER:
-          return Value(static_cast<long long>(sqlite3_value_int64(value)));
-        case SQLITE_FLOAT:
-          return Value(sqlite3_value_double(value));
-        default:
-          return Value(bytes);
-      }
-    }
-    Money money() const {
-      return type == SQLITE_NULL ? Money() : Money::ofDouble(sqlite3_value_double(value));
-    }
-  };
-  Cell cell(int c, bool bytes = true) const {
-    Cell cell;
-    cell.value = sqlite3_column_value(s_, c);
-    cell.type = sqlite3_value_type(cell.value);
-    if (bytes && cell.type != SQLITE_NULL) {
-      const auto* t = static_cast<const char*>(sqlite3_value_blob(cell.value));
-      if (t) cell.bytes = std::string_view(t, static_cast<size_t>(sqlite3_value_bytes(cell.value)));
-    }
-    return cell;
-  }
+  RowCell cell(int c, bool bytes = true) const { return rowCell(s_, c, bytes); }
 
  private:
   sqlite3* db_;
@@ -223,7 +190,7 @@ void sumWindowLines(sqlite3* db, const HeaderTypes& types, const CashFlowWindow&
   sqlite3_int64 last = 0;
   int lastType = -1;
   bool known = false;
-  MovesQuery::Cell cells[4];
+  RowCell cells[4];
   while (q.next()) {
     sqlite3_value* number = sqlite3_column_value(q.get(), 0);
     if (sqlite3_value_type(number) == SQLITE_NULL) continue;
