@@ -565,6 +565,13 @@ int main(int argc, char** argv) {
   std::printf("cash flow of %d transactions, each side in a fresh process (%zu keyed figures)\n",
               transactions, figures);
   qv::bench::printRatios("cash-flow calculation", timed.ratios(), 1.5);
+  std::printf(
+      "%-40s ours %.3f to %.3f s, plain %.3f to %.3f s (goal: under 1 s at 100,000, "
+      "10 s at 1,000,000)\n",
+      "  seconds, least to most", *std::min_element(timed.ours.begin(), timed.ours.end()),
+      *std::max_element(timed.ours.begin(), timed.ours.end()),
+      *std::min_element(timed.plain.begin(), timed.plain.end()),
+      *std::max_element(timed.plain.begin(), timed.plain.end()));
   std::printf("figures %s\n", same ? "equal per key" : "DIFFER");
   return same ? 0 : 1;
 }
