@@ -1,12 +1,19 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +41,7 @@ inline void execPlain(sqlite3* db, const std::string& sql) {
 // The budget's actual rows on a connection to the budget database with the books attached as
 // bk, the fastest plain way known: the transactions' types read once into memory, the lines
 // read once in stored order with the entity tests in the statement, each line's effect summed
-// in cents per day, sub-account and side of zero, the account's first chart row and its
+// in cents per month, sub-account and side of zero, the account's first chart row and its
 // cash-flow type (the classification written out) found once per sum, and the sums written
 // with one bound insert, inside the caller's transaction. No mark is written in the books.
 // Texts compare by the columns' own collation (the books' texts are plain).
@@ -82,16 +89,20 @@ inline void plainActuals(sqlite3* db) {
       }
       if (lastKind != (sqlite3_column_int(s, 7) ? 'h' : 'c')) continue;
       const long long cents = toCents(sqlite3_column_double(s, 6));
-      key.clear();
-      for (int c = 1; c <= 5; ++c) {
+      // The month's first day: the rows are by month.
+      std::string month = columnString(s, 1);
+      if (month.size() >= 7) month = month.substr(0, 7) + "-01";
+      key = month;
+      key.push_back('\x1f');
+      for (int c = 2; c <= 5; ++c) {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
         key.append(t ? t : "").push_back('\x1f');
       }
       key.push_back(cents < 0 ? '-' : '+');
       auto [it, added] = at.try_emplace(key, sums.size());
       if (added)
-        sums.push_back({columnString(s, 1), columnString(s, 2), columnString(s, 3),
-                        columnString(s, 4), columnString(s, 5), cents < 0});
+        sums.push_back({month, columnString(s, 2), columnString(s, 3), columnString(s, 4),
+                        columnString(s, 5), cents < 0});
       sums[it->second].cents += cents;
     }
     sqlite3_finalize(s);
@@ -250,12 +261,55 @@ inline void plainBudgetLines(sqlite3* db) {
             "TypeCode, TypeCodeName FROM BudgetAccounts ORDER BY Entity, TypeCode, TypeCodeName");
 }
 
-// The whole opening's gathering, plain: the books' blank enterprises and groups made one blank
-// (each through its own partial index, as the program's repair finds them), then the actual
-// rows and the budget lines in one transaction of the budget database.
+// The books read into the system's cache front to back in long runs, on a thread of its own,
+// while the lines are read (as the program reads them ahead): the file mapped and populated 8 MB
+// at a time (or read through where the system cannot populate a mapping) until it is told to
+// stop.
+class PlainReadAhead {
+ public:
+  explicit PlainReadAhead(const std::string& path)
+      : thread_([this, path] {
+          const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+          if (fd < 0) return;
+          struct stat st {};
+          if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            const auto size = static_cast<size_t>(st.st_size);
+            void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+            std::vector<char> buffer(size_t{1} << 20);
+            for (size_t at = 0; at < size && !stop_; at += size_t{8} << 20) {
+              const size_t n = std::min(size - at, size_t{8} << 20);
+              if (map != MAP_FAILED && ::madvise(static_cast<char*>(map) + at, n, 22) == 0)
+                continue;  // 22: MADV_POPULATE_READ
+              for (size_t done = 0; done < n;) {
+                const ssize_t got = ::pread(fd, buffer.data(), std::min(buffer.size(), n - done),
+                                            static_cast<off_t>(at + done));
+                if (got <= 0) break;
+                done += static_cast<size_t>(got);
+              }
+            }
+            if (map != MAP_FAILED) ::munmap(map, size);
+          }
+          ::close(fd);
+        }) {}
+  ~PlainReadAhead() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The whole opening's gathering, plain: the books read ahead, their blank enterprises and
+// groups made one blank (each through its own partial index, as the program's repair finds
+// them), then the actual rows and the budget lines in one transaction of the budget database,
+// on a connection of one thread.
 inline void plainGathering(const std::string& books, const std::string& budget) {
+  const PlainReadAhead ahead(books);
   sqlite3* db = nullptr;
-  check(sqlite3_open(budget.c_str(), &db), db, "open budget");
+  check(sqlite3_open_v2(budget.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+        db, "open budget");
   execPlain(db, "ATTACH DATABASE '" + books + "' AS bk");
   execPlain(db, "BEGIN");
   for (const char* t : {"Details", "Records"})

@@ -5,6 +5,8 @@
 // then a second opening of the same books (its actual rows replaced). What both sides leave in
 // the budget database is compared key by key (every actual row by all its columns, with its
 // amount in cents; every budget line and entity row); a difference fails the run.
+//
+//   bench_budget [rounds]   (3 unless told)
 
 #include <sqlite3.h>
 
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
   // process; the sides in turn, the ratio taken per round.
   std::vector<double> first, firstCpu, again, firstOurs, firstPlain, againOurs, againPlain;
   bool same = true;
-  for (int run = 0; run < qv::bench::sized(3, 1); ++run) {
+  const int rounds = argc == 2 ? std::max(1, std::atoi(argv[1])) : qv::bench::sized(3, 1);
+  for (int run = 0; run < rounds; ++run) {
     KeyedCents figures[2];
     double opening[2] = {0, 0}, second[2] = {0, 0}, openingCpu[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
@@ -137,6 +140,11 @@ int main(int argc, char** argv) {
     std::printf("%s: ours %.3f s, plain %.3f s, ratio min %.2f median %.2f max %.2f (goal < 2x)\n",
                 what, median(ours), median(plain), *std::min_element(ratios.begin(), ratios.end()),
                 median(ratios), *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("  seconds, least to most: ours %.3f to %.3f, plain %.3f to %.3f\n",
+                *std::min_element(ours.begin(), ours.end()),
+                *std::max_element(ours.begin(), ours.end()),
+                *std::min_element(plain.begin(), plain.end()),
+                *std::max_element(plain.begin(), plain.end()));
   };
   line("first opening", firstOurs, firstPlain, first);
   std::printf("  processor time of the first opening: ratio median %.2f\n", median(firstCpu));

@@ -1582,6 +1582,13 @@ int main(int argc, char** argv) {
                     p.figures.c_str());
     }
     wall.print(a.what, "  " + o.figures);
+    // What a reader waits, round by round: each side's least and most seconds beside the median.
+    std::printf("  %-40s %10s %10s  ours %.3f to %.3f s, plain %.3f to %.3f s\n",
+                "seconds, least to most", "", "",
+                *std::min_element(wall.ours.begin(), wall.ours.end()),
+                *std::max_element(wall.ours.begin(), wall.ours.end()),
+                *std::min_element(wall.plain.begin(), wall.plain.end()),
+                *std::max_element(wall.plain.begin(), wall.plain.end()));
     // Where our side's seconds went (medians), and an empty window's own cost: no ratio.
     for (const auto& [key, values] : phases)
       std::printf("  %-40s %10.3f\n", key.substr(2).c_str(), qv::bench::median(values));

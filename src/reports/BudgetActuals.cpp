@@ -12,6 +12,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
 #include "reports/CashFlowClassification.h"
+#include "reports/FileReadAhead.h"
+#include "reports/RowCell.h"
+#include "reports/TransactionIndex.h"
 
 namespace qv::reports {
 
@@ -88,13 +91,13 @@ std::string iso(const qv::basic::Date& d) { return d.isoText(); }
 // transaction of the five cash types but not its bank side, or the bank side (entity Cash) of
 // a charge; never a line without entity or account; only when its account is in the chart
 // (its first row per key). Texts compare as the books' Jet statements compare them (case-blind,
-// trailing blanks ignored).
+// trailing blanks ignored). The tests are made here, on each line's texts, rather than by the
+// engine's collation: a line of a transaction of no cash type is passed over before its texts
+// are read.
 constexpr const char* kTransactionTypes = "SELECT \"Transaction\", Type FROM qvbooks.Details";
 constexpr const char* kCashLines =
     "SELECT \"Transaction\", Date, Entity, Account, Enterprise, \"Group\", Adjustment, "
-    "AmountAdjustment, Entity = 'Cash' COLLATE JETTEXT FROM qvbooks.Records WHERE Entity <> ' ' "
-    "COLLATE JETTEXT AND Account <> ' ' COLLATE JETTEXT AND ((ShowMe = -1 AND Entity <> 'Cash' "
-    "COLLATE JETTEXT) OR Entity = 'Cash' COLLATE JETTEXT)";
+    "AmountAdjustment, ShowMe FROM qvbooks.Records";
 constexpr const char* kChart =
     "SELECT Entity, Account, Type, Indicator FROM qvbooks.Accounts ORDER BY rowid";
 constexpr std::array<const char*, 5> kCashTypes = {"Receipts", "Purchases", "CapitalP", "CapitalS",
@@ -124,7 +127,9 @@ class Statement {
   }
   sqlite3_stmt* get() const { return s_; }
   std::string_view text(int column) const {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
+    // The bytes as stored (the books are UTF-8): a text is read in place, not copied to be
+    // ended with a zero as sqlite3_column_text would; a number is given as its text.
+    const auto* t = static_cast<const char*>(sqlite3_column_blob(s_, column));
     return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(s_, column)))
              : std::string_view();
   }
@@ -139,8 +144,8 @@ class Statement {
 enum class Kind : char { None, Cash, Charge };
 
 // The kind of every transaction that gives actual rows, by its number.
-std::unordered_map<sqlite3_int64, Kind> transactionKinds(sqlite3* db) {
-  std::unordered_map<sqlite3_int64, Kind> kinds;
+TransactionIndex transactionKinds(sqlite3* db) {
+  std::vector<std::pair<long long, std::int32_t>> kinds;
   std::unordered_map<std::string, Kind> ofType;  // the few type texts, each judged once
   Statement s(db, kTransactionTypes);
   while (s.next()) {
@@ -154,9 +159,11 @@ std::unordered_map<sqlite3_int64, Kind> transactionKinds(sqlite3* db) {
       if (qv::db::jetTextEquals(type, "Charge It")) kind = Kind::Charge;
       found = ofType.emplace(std::string(type), kind).first;
     }
-    if (found->second != Kind::None) kinds[sqlite3_column_int64(s.get(), 0)] = found->second;
+    if (found->second != Kind::None)
+      kinds.emplace_back(sqlite3_column_int64(s.get(), 0),
+                         static_cast<std::int32_t>(found->second));
   }
-  return kinds;
+  return TransactionIndex(kinds);
 }
 
 // A key's texts as the chart's index compares them: letters of ASCII folded, nothing trimmed.
@@ -185,15 +192,10 @@ std::unordered_map<std::string, ChartRow> firstChartRows(sqlite3* db) {
   return chart;
 }
 
-// A column's value as the key keeps it: its kind and its bytes.
-void appendValue(std::string& key, const Statement& s, int column) {
-  key.push_back(static_cast<char>('0' + sqlite3_column_type(s.get(), column)));
-  key += s.text(column);
-  key.push_back('\0');
-}
-
-// One actual row: the cash lines of one day and sub-account whose effects fall on the same
-// side of zero (the side decides the cash-flow type), their effects summed exactly.
+// One actual row: the cash lines of one month and sub-account whose effects fall on the same
+// side of zero (the side decides the cash-flow type), their effects summed exactly. The row
+// carries the month's first day: every reader takes the actuals by month (the windows it
+// marks are whole months), so the days within one tell nothing more.
 struct ActualRow {
   std::string date;
   bool nullDate = false;
@@ -204,50 +206,68 @@ struct ActualRow {
   int code = 0;
 };
 
-// A line's effect on its account: its two adjustments summed to the cent (an empty one is 0).
-qv::basic::Money effectOf(const Statement& s, int adjustment, int amount) {
-  qv::basic::Money effect;
-  for (int c : {adjustment, amount})
-    if (!s.isNull(c)) effect += qv::basic::Money::ofDouble(sqlite3_column_double(s.get(), c));
-  return effect;
+// The first day of a date's month as the books write dates ("2024-04-01" of "2024-04-17"); a
+// text that is no date as it is.
+void monthOf(std::string_view date, std::string& month) {
+  const auto digit = [&](size_t i) { return date[i] >= '0' && date[i] <= '9'; };
+  month.assign(date);
+  if (date.size() >= 7 && digit(0) && digit(1) && digit(2) && digit(3) && date[4] == '-' &&
+      digit(5) && digit(6))
+    month.assign(date.substr(0, 7)).append("-01");
 }
 
 // The actual rows are what every reader of ActualData sums (by month, window and line): the
-// lines of one day, sub-account and cash-flow type are one row with their sum, so that the
+// lines of one month, sub-account and cash-flow type are one row with their sum, so that the
 // table holds what the budget shows, not a copy of every line of the books.
 std::vector<ActualRow> gatherRows(sqlite3* db) {
-  const auto kinds = transactionKinds(db);
+  const TransactionIndex kinds = transactionKinds(db);
   std::vector<ActualRow> rows;
   std::unordered_map<std::string, size_t> at;
   Statement s(db, kCashLines);
-  std::string key;
+  std::string key, month;
   sqlite3_int64 lastTransaction = 0;
   Kind lastKind = Kind::None;
   bool known = false;
+  RowCell cells[9];
   while (s.next()) {
-    if (s.isNull(0)) continue;
-    const sqlite3_int64 transaction = sqlite3_column_int64(s.get(), 0);
+    cells[0] = rowCell(s.get(), 0, false);
+    if (cells[0].isNull()) continue;
+    const sqlite3_int64 transaction = sqlite3_value_int64(cells[0].value);
     if (!known || transaction != lastTransaction) {  // a transaction's lines come together
-      const auto found = kinds.find(transaction);
-      lastKind = found == kinds.end() ? Kind::None : found->second;
+      const std::int32_t kind = kinds[transaction];
+      lastKind = kind < 0 ? Kind::None : static_cast<Kind>(kind);
       lastTransaction = transaction;
       known = true;
     }
-    const bool bank = sqlite3_column_int(s.get(), 8) != 0;
-    if (lastKind != (bank ? Kind::Charge : Kind::Cash)) continue;
-    const qv::basic::Money effect = effectOf(s, 6, 7);
-    key.clear();
-    for (int c = 1; c < 6; ++c) appendValue(key, s, c);
+    if (lastKind == Kind::None) continue;
+    for (int c = 1; c < 9; ++c) cells[c] = rowCell(s.get(), c, c < 6);
+    const RowCell& entity = cells[2];
+    const RowCell& account = cells[3];
+    // A key of blanks alone is no key; a Null one neither.
+    if (entity.isNull() || account.isNull() || entity.bytes == " " || account.bytes == " ")
+      continue;
+    const bool bank = qv::db::jetTextEquals(entity.bytes, "Cash");
+    if (lastKind == Kind::Charge ? !bank : bank || !cells[8].isTrue()) continue;
+    const qv::basic::Money effect = cells[6].money() + cells[7].money();
+    monthOf(cells[1].bytes, month);
+    key.assign(1, static_cast<char>('0' + cells[1].type));
+    key += month;
+    key.push_back('\0');
+    for (int c = 2; c < 6; ++c) {
+      key.push_back(static_cast<char>('0' + cells[c].type));
+      key += cells[c].bytes;
+      key.push_back('\0');
+    }
     key.push_back(effect.sign() < 0 ? '-' : '+');
     auto [it, added] = at.try_emplace(key, rows.size());
     if (added) {
       ActualRow row;
-      row.nullDate = s.isNull(1);
-      row.date = s.text(1);
-      row.entity = s.text(2);
-      row.account = s.text(3);
-      row.enterprise = s.text(4);
-      row.group = s.text(5);
+      row.nullDate = cells[1].isNull();
+      row.date = month;
+      row.entity = entity.bytes;
+      row.account = account.bytes;
+      row.enterprise = cells[4].bytes;
+      row.group = cells[5].bytes;
       row.below = effect.sign() < 0;
       rows.push_back(std::move(row));
     }
@@ -417,6 +437,9 @@ void GatherActualData(Database& books, Database& budget,
     if (step) step(QString::fromLatin1(text));
   };
   tell("Getting Actual Data");
+  // Every line of the books is read, most of the file: it is read ahead in long runs rather
+  // than page by page as the reads meet its pages.
+  const FileReadAhead ahead(books.path());
   {
     qv::db::TransactionGuard guard(books);
     markBooks(books);

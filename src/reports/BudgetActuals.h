@@ -39,7 +39,7 @@ BudgetWindow ActualWindow(int startMonth, int startYear);
 BudgetWindow TwelveMonthWindow(int startMonth, int startYear);
 
 // Each opening of the budget screen: the cash lines of the books, all years, into ActualData
-// (classified and signed; the lines of one day, sub-account and cash-flow type as one row with
+// (classified and signed; the lines of one month, sub-account and cash-flow type as one row with
 // their exact sum), and the budget lines of the chart into BudgetAccounts and BudgetEntities.
 // The books are read in one pass and not marked: their selection marks are scratch that no
 // other screen reads, and writing them at every opening cost more than the gathering itself.

@@ -2,12 +2,15 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "reports/CashFlowClassification.h"
+#include "reports/CashFlowMoves.h"
 #include "reports/DateWindowQueries.h"
+#include "reports/FileReadAhead.h"
 
 namespace qv::reports {
 
@@ -115,11 +118,6 @@ Value blankForEmpty(const Value& v) {
   return v;
 }
 
-int monthOf(const Value& date) {
-  const std::string text = date.toString();
-  return text.size() >= 7 ? std::stoi(text.substr(5, 2)) : 0;
-}
-
 std::string monthSums(const char* column, const char* alias, int count) {
   std::string s;
   for (int i = 1; i <= count; ++i) {
@@ -171,6 +169,9 @@ void CashFlowCalculation::RebuildCashFlowTables() {
 }
 
 void CashFlowCalculation::Calculate(const CashFlowWindow& window) {
+  // The calculation reads every line of the books, most of the file: it is read ahead in long
+  // runs rather than page by page as the reads meet its pages.
+  const FileReadAhead ahead(books_.path());
   qv::db::TransactionGuard guard(books_);
   books_.execute("Delete * from CFlow");
   books_.execute("Delete * from MonthHeaders");
@@ -188,93 +189,82 @@ void CashFlowCalculation::WriteMonthHeaders(const CashFlowWindow& window) {
 }
 
 void CashFlowCalculation::CashTransactionSelection(const CashFlowWindow& window) {
-  const std::string start = str(window.StartDateText());
-  const std::string end = str(window.EndDateText());
   const AccountMap accounts = readAccounts(books_);
   in_.fill({});
   out_.fill({});
 
-  // The cash moves of the window, all of them in two reads: the shown lines of the cash
-  // transactions other than on the cash account itself (a journal entry is one when it has a
-  // line on the cash account: the money moved through it), and the cash lines of money drawn on
-  // a credit line, seen from the liability the header names.
-  const std::string cashLines =
-      "Select Records.[Transaction] as TN, Records.Entity as E, Records.Account as A, "
-      "Records.Enterprise as P, Records.[Group] as G, Records.[Date] as D, "
-      "Records.AmountAdjustment as X, Details.[Type] as T from Records Inner Join Details On "
-      "Records.[Transaction] = Details.[Transaction] where (Details.[Type] = 'Receipts' or "
-      "Details.[Type] = 'Purchases' or Details.[Type] = 'CapitalP' or Details.[Type] = "
-      "'CapitalS' or Details.[Type] = 'Payroll' or (Details.[Type] = 'DBorCR' and "
-      "Records.[Transaction] In (Select C.[Transaction] from Records as C where C.Entity = "
-      "'Cash' and C.Account = 'Cash' and C.AmountAdjustment <> 0))) and Records.ShowMe = True "
-      "and Records.Entity <> 'Cash' and Records.[Date] >= " +
-      start + " and Records.[Date] < " + end + " Order By Records.[Transaction], Records.Line";
-  const std::string creditLines =
-      "Select Details.[Transaction] as TN, Details.Entity as E, Details.Account as A, "
-      "Details.Enterprise as P, Details.[Group] as G, Details.[Date] as D, "
-      "Records.AmountAdjustment as X, 'Charge It' as T from Details Inner Join Records On "
-      "Records.[Transaction] = Details.[Transaction] where Details.[Type] = 'Charge It' and "
-      "Records.Entity = 'Cash' and Details.[Date] >= " +
-      start + " and Details.[Date] < " + end + " Order By Details.[Transaction], Records.Line";
+  // Every reader of CFlow sums its rows (the summary queries, and the balance rows below), so
+  // the cash moves are written as one row per account key, transaction type, month and line of
+  // the report, with the exact sum of its moves: the moves are read in one pass summed by what
+  // their line depends on, and each sum is classified once.
+  std::vector<CashFlowRow> rows;
+  std::vector<qv::basic::Money> amounts;
+  std::unordered_map<std::string, size_t> at;
+  for (const CashMoveSum& move : SumCashMoves(books_, window)) {
+    if (move.entity.isNull() || move.account.isNull()) continue;
+    const QString entity = QString::fromStdString(move.entity.toString());
+    const QString account = QString::fromStdString(move.account.toString());
+    if (entity == QLatin1String(" ") || account == QLatin1String(" ")) continue;
+    // A move on an account missing from the chart is reported nowhere.
+    auto found = accounts.find({keyPart(entity), keyPart(account)});
+    if (found == accounts.end()) continue;
+    const AccountRow& acct = found->second;
+    // The moves of one sum lie on one side of zero, so the sum classifies as each of them.
+    const auto cls =
+        CashFlowClassification::classify({entity, account, acct.type, acct.indicator, move.amount});
+    const Value enterprise = move.charge ? move.enterprise : blankForEmpty(move.enterprise);
+    const Value group = move.charge ? move.group : blankForEmpty(move.group);
 
-  for (const bool credit : {false, true}) {
-    auto rs = books_.openRecordset(credit ? creditLines : cashLines);
-    for (; !rs->EOF(); rs->MoveNext()) {
+    std::string key =
+        std::to_string(cls.typeCode) + '|' + std::to_string(move.month) + '|' + move.type + '\0';
+    for (const Value* v : {&move.entity, &move.account, &enterprise, &group}) {
+      key.push_back(v->isNull() ? 'n' : v->isText() ? 't' : 'v');
+      key += v->toString();
+      key.push_back('\0');
+    }
+    auto [it, added] = at.try_emplace(key, rows.size());
+    if (added) {
       CashFlowRow row;
-      row.entity = QString::fromStdString(rs->field("E").toString());
-      row.account = QString::fromStdString(rs->field("A").toString());
-      if (row.entity == QLatin1String(" ") || row.account == QLatin1String(" ")) continue;
-      // A move on an account missing from the chart is reported nowhere.
-      auto found = accounts.find({keyPart(row.entity), keyPart(row.account)});
-      if (rs->field("E").isNull() || rs->field("A").isNull() || found == accounts.end()) continue;
-      const AccountRow& acct = found->second;
-
-      row.transaction = rs->field("TN").toInt();
-      row.date = rs->field("D");
-      row.enterprise = credit ? rs->field("P") : blankForEmpty(rs->field("P"));
-      row.group = credit ? rs->field("G") : blankForEmpty(rs->field("G"));
-      row.type = QString::fromStdString(rs->field("T").toString());
-      const int month = monthOf(row.date);
-      row.theMonth = MonthName(month);
-      row.moIndex = window.positionOf(month);
+      row.entity = entity;
+      row.account = account;
+      row.enterprise = enterprise;
+      row.group = group;
+      row.type = QString::fromStdString(move.type);
+      row.theMonth = MonthName(move.month);
+      row.moIndex = window.positionOf(move.month);
       row.qIndex = QuarterOfMonthIndex(row.moIndex);
-
-      CashFlowClassification::Move move{row.entity, row.account, acct.type, acct.indicator,
-                                        rs->field("X").toMoney()};
-      const auto cls = CashFlowClassification::classify(move);
+      // The row stands for its month's moves: it carries the month's first day and no single
+      // transaction.
+      row.date = Value(window.startDate()
+                           .addMonths(row.moIndex - 1)
+                           .toString(QStringLiteral("yyyy-MM-dd"))
+                           .toStdString());
       row.typeCode = cls.typeCode;
       row.typeCodeName = cls.typeCodeName;
       row.topBottom = cls.topBottom;
-      row.amount = Value(cls.reportedAmount);
-      row.m[static_cast<size_t>(row.moIndex - 1)] = cls.reportedAmount;
-      row.q[static_cast<size_t>(row.qIndex - 1)] = cls.reportedAmount;
-      // Unclassified moves ("A" with code 0) count with the inflows, as their rows do.
-      (row.topBottom == QLatin1String("B") ? out_ : in_)[static_cast<size_t>(row.moIndex)] +=
-          cls.reportedAmount;
       row.secondary = acct.secondary;
       row.inv = acct.inv;
       row.capital = acct.capital;
-      insertRow(books_, row);
+      rows.push_back(std::move(row));
+      amounts.emplace_back();
     }
+    CashFlowRow& row = rows[it->second];
+    amounts[it->second] += cls.reportedAmount;
+    row.m[static_cast<size_t>(row.moIndex - 1)] += cls.reportedAmount;
+    row.q[static_cast<size_t>(row.qIndex - 1)] += cls.reportedAmount;
+    // Unclassified moves ("A" with code 0) count with the inflows, as their rows do.
+    (row.topBottom == QLatin1String("B") ? out_ : in_)[static_cast<size_t>(row.moIndex)] +=
+        cls.reportedAmount;
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].amount = Value(amounts[i]);
+    insertRow(books_, rows[i]);
   }
 }
 
 void CashFlowCalculation::CashBalanceRows(const CashFlowWindow& window) {
-  const std::string start = str(window.StartDateText());
-  // The opening cash: sums of the books' cents before the window, read back to the cent.
-  qv::basic::Money opening;
-  {
-    auto d = books_.openRecordset(
-        " Select sum(Adjustment) as D1, sum(AmountAdjustment) as D2 from Details where Entity = "
-        "'Cash' and Account = 'Cash' and Date < " +
-        start);
-    opening += d->field("D1").toMoney() + d->field("D2").toMoney();
-    auto r = books_.openRecordset(
-        " Select sum(Adjustment) as R1, sum(AmountAdjustment) as R2 from Records where Entity = "
-        "'Cash' and Account = 'Cash' and Date < " +
-        start);
-    opening += r->field("R1").toMoney() + r->field("R2").toMoney();
-  }
+  // The opening cash: the books' cash-account figures before the window, to the cent.
+  const qv::basic::Money opening = OpeningCash(books_, window);
 
   // Inflow and outflow totals of the cash moves, before any balance row is added.
   const std::array<qv::basic::Money, 13>& in = in_;

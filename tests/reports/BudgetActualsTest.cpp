@@ -134,11 +134,12 @@ TEST_F(BudgetActualsTest, GathersTheCashLinesClassifiedAndSigned) {
   EXPECT_EQ(headers->field("n").toInt(), 1);
 }
 
-// The lines of one day and sub-account that fall in one cash-flow type are one actual row with
-// their exact sum: what every reader of the table sums. The side of zero still parts a loan's
-// borrowing from its repayment; another day, enterprise or letter case of the line's own key is
-// a row of its own. Types and entities compare as the books' statements compare them.
-TEST_F(BudgetActualsTest, OneRowPerDaySubAccountAndType) {
+// The lines of one month and sub-account that fall in one cash-flow type are one actual row
+// with their exact sum, dated the month's first day: what every reader of the table sums. The
+// side of zero still parts a loan's borrowing from its repayment; another month, enterprise or
+// letter case of the line's own key is a row of its own. Types and entities compare as the
+// books' statements compare them.
+TEST_F(BudgetActualsTest, OneRowPerMonthSubAccountAndType) {
   post(1, "Purchases", "2024-04-01",
        {{"Farm", "Feed", 81.11}, {"Farm", "Feed", 83.64}, {"Farm", "Feed", 364.07, true, "W"}});
   post(2, "purchases ", "2024-04-01",
@@ -146,20 +147,28 @@ TEST_F(BudgetActualsTest, OneRowPerDaySubAccountAndType) {
   post(3, "Receipts", "2024-04-01",
        {{"Liabilities", "Bank Loan", 2000}, {"Liabilities", "Bank Loan", -1000}});
   post(4, "Receipts", "2024-04-01", {{"Liabilities", "Bank Loan", 500}, {"farm", "feed", 1}});
-  post(5, "Purchases", "2024-04-02", {{"Farm", "Feed", 7}});
+  post(5, "Purchases", "2024-04-30", {{"Farm", "Feed", 7}});
   post(6, "Charge it", "2024-04-02", {{"Farm", "Feed", 3}, {"cash", "Cash", 3}});
+  post(7, "Purchases", "2024-05-01", {{"Farm", "Feed", 11}});
   GatherActualData(*books_, *budget_);
   auto gathered = rows("Select * from ActualData",
                        {"Date", "Entity", "Account", "Enterprise", "TypeCode", "Amount"});
   std::sort(gathered.begin(), gathered.end());
   EXPECT_EQ(gathered,
             (std::vector<std::string>{
-                "2024-04-01|Farm|Feed| |14|235.93", "2024-04-01|Farm|Feed|W|14|364.07",
+                "2024-04-01|Cash|Cash| |22|0",
+                "2024-04-01|Farm|Feed| |14|242.93",
+                "2024-04-01|Farm|Feed|W|14|364.07",
                 "2024-04-01|Liabilities|Bank Loan| |16|1000",
-                "2024-04-01|Liabilities|Bank Loan| |4|2500", "2024-04-01|farm|feed| |14|1",
-                "2024-04-02|Cash|Cash| |22|0", "2024-04-02|Farm|Feed| |14|7",
-                "2024-04-02|cash|Cash| |22|3",  // the charge's bank side, under its own key
+                "2024-04-01|Liabilities|Bank Loan| |4|2500",
+                "2024-04-01|cash|Cash| |22|3",  // the charge's bank side, under its own key
+                "2024-04-01|farm|feed| |14|1",
+                "2024-05-01|Farm|Feed| |14|11",
             }));
+  // The marks of a window of whole months take the rows as they took the days.
+  MarkActualWindow(*budget_, 5, 2026);
+  EXPECT_EQ(rows("Select * from ActualData where UseMe = True", {"Amount"}),
+            (std::vector<std::string>{"11"}));
 }
 
 TEST_F(BudgetActualsTest, BuildsTheBudgetLinesFromTheChart) {

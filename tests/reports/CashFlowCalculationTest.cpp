@@ -54,11 +54,12 @@ class CashFlowCalculationTest : public ::testing::Test {
 
 TEST_F(CashFlowCalculationTest, SelectsEachCashMoveOnceOnTheOtherSide) {
   calc.Calculate(CashFlowWindow(4, 2024));
-  EXPECT_EQ(cell("Select Count(*) from CFlow where Header = False"), 7);
+  EXPECT_EQ(cell("Select Count(*) from CFlow where Header = False"), 6);
   EXPECT_EQ(cell("Select Count(*) from CFlow where Header = True"), 48);
   EXPECT_EQ(cell("Select Count(*) from CFlow where Entity = 'Cash'"), 0);
-  // The two cash lines of the credit draw, each with the liability of the header.
-  EXPECT_EQ(cell("Select Count(*) from CFlow where Account = 'Visa' and Type = 'Charge It'"), 2);
+  // The two cash lines of the credit draw, on the liability of the header, as one row of their
+  // month.
+  EXPECT_EQ(cell("Select Count(*) from CFlow where Account = 'Visa' and Type = 'Charge It'"), 1);
   EXPECT_EQ(cell("Select Sum(Amount) from CFlow where Account = 'Visa'"), 320);
   EXPECT_EQ(cell("Select TypeCode from CFlow where Account = 'Visa'"), 4);
   EXPECT_EQ(cell("Select Count(*) from CFlow where Account = 'Fuel'"), 1);
@@ -136,6 +137,66 @@ TEST(CashFlowExactSums, CentsSplitOverLinesAddUp) {
   EXPECT_EQ(stored("Cash at End of Month", "M1"), 600.0);
   EXPECT_EQ(stored("Cash at End of Month", "M2"), 599.7);
   EXPECT_EQ(stored("TOTAL INFLOWS", "Q1"), 600.0);
+}
+
+// The work table holds one row per account key, transaction type, month and line of the
+// report, with the exact sum of its moves: moves of one key and month meet in one row, a loan
+// repaid and one drawn in the same month stay two lines, and the months stay apart.
+TEST(CashFlowRowsTest, OneRowPerKeyMonthAndLine) {
+  TestBooks b;
+  CashFlowCalculation calc{b.db()};
+  calc.RebuildCashFlowTables();
+  for (const char* date : {"2024-01-05", "2024-01-20", "2024-02-03"}) {
+    const int t = b.header("Purchases", date, " ", "Cash", "Cash", "Checking", -0.3);
+    b.line(t, "Farm", "Seed", 0.1);
+    b.line(t, "Farm", "Seed", 0.2);
+  }
+  int t = b.header("Purchases", "2024-01-06", " ", "Cash", "Cash", "Checking", -500);
+  b.line(t, "Liabilities", "Bank Loan", -500);
+  t = b.header("Receipts", "2024-01-07", " ", "Cash", "Cash", "Checking", 200);
+  b.line(t, "Liabilities", "Bank Loan", 200);
+  t = b.header("Payroll", "2024-01-08", " ", "Cash", "Cash", "Checking", -1);
+  b.line(t, "Farm", "Seed", 1);
+  calc.Calculate(CashFlowWindow(1, 2024));
+  auto rows = [&](const std::string& where) {
+    return b.number("Select Count(*) from CFlow where Header = False and " + where);
+  };
+  EXPECT_EQ(rows("Account = 'Seed' and MoIndex = 1 and Type = 'Purchases'"), 1);
+  EXPECT_EQ(b.number("Select Amount from CFlow where Account = 'Seed' and MoIndex = 1 and Type = "
+                     "'Purchases'"),
+            0.6);  // the very double of 0.60
+  EXPECT_EQ(b.number("Select M1 from CFlow where Account = 'Seed' and Type = 'Payroll'"), 1);
+  EXPECT_EQ(rows("Account = 'Seed' and MoIndex = 2"), 1);
+  EXPECT_EQ(rows("Account = 'Bank Loan'"), 2);
+  EXPECT_EQ(b.number("Select M1 from CFlow where Account = 'Bank Loan' and TypeCode = 16"), 500);
+  EXPECT_EQ(b.number("Select M1 from CFlow where Account = 'Bank Loan' and TypeCode = 4"), 200);
+  EXPECT_EQ(b.db()
+                .openRecordset("Select [Date], [Transaction] from CFlow where Account = 'Seed' "
+                               "and MoIndex = 2")
+                ->field("Date")
+                .toString(),
+            "2024-02-01");
+  EXPECT_EQ(calc.cash()[1].toString(), "-301.60");
+}
+
+// The opening cash is every figure on the cash account before the window, the account named
+// as the books compare names (letter case and trailing blanks aside), of any bank group.
+TEST(CashFlowOpeningTest, TakesTheCashAccountAsTheBooksCompareIt) {
+  TestBooks b;
+  CashFlowCalculation calc{b.db()};
+  calc.RebuildCashFlowTables();
+  b.header("Beginning", "2023-06-30", " ", "Cash", "Cash", "Checking", 100.10);
+  b.header("Beginning", "2023-06-30", " ", "CASH", "cash ", "Savings", 20.02);
+  b.header("Beginning", "2023-06-30", " ", "Cash", "Cashbox", "Checking", 5000);
+  b.header("Beginning", "2023-06-30", " ", "Cashier", "Cash", "Checking", 5000);
+  b.header("Beginning", "2024-01-01", " ", "Cash", "Cash", "Checking", 7000);  // in the window
+  const int t = b.header("Charge It", "2023-07-01", " ", "Liabilities", "Visa", " ", 0);
+  b.line(t, "Cash", "Cash", 3.03);
+  b.line(t, "cash", "CASH", 0.3);
+  b.line(t, "Cash", "Cash ", 0.04, true, "2023-12-31");
+  b.line(t, "Cash", "Cash", 900, true, "2024-01-02");
+  calc.Calculate(CashFlowWindow(1, 2024));
+  EXPECT_EQ(calc.cash()[0].toString(), "123.49");
 }
 
 TEST_F(CashFlowCalculationTest, CalculatingAgainHoldsOnlyTheNewWindow) {
