@@ -86,6 +86,13 @@ class Database : public std::enable_shared_from_this<Database> {
   // Makes the index of the field's Nulls that replaceEmptyOrNullText reads, if it is missing,
   // so that the first replacement on large books does not pay for it.
   void indexNullText(std::string_view table, std::string_view field);
+  // Whether these would write nothing: replaceEmptyText (its index is made and no row holds an
+  // empty text) and indexNullText (its index is made). A start-up that has nothing to mend
+  // then takes no write lock, which another program's read of the file would hold up.
+  bool holdsNoEmptyText(std::string_view table, std::string_view field);
+  bool nullTextIndexed(std::string_view table, std::string_view field);
+  // Whether the table has the index made by createIndex under that name (case-blind).
+  bool hasIndex(std::string_view table, std::string_view indexName);
 
   // Saved queries, kept as views with their Jet text beside them.
   std::vector<std::string> queryNames() const;
@@ -100,6 +107,8 @@ class Database : public std::enable_shared_from_this<Database> {
   // Gives a saved query a new text, keeping its place among the saved queries (so that
   // putting the old text back leaves the file as it was); created when missing.
   void replaceQueryDef(std::string_view name, std::string_view jetSql);
+  // Whether replaceQueryDef with this text would leave the file as it is.
+  bool queryDefHolds(std::string_view name, std::string_view jetSql);
 
   // Sum(column) over the rows of a table whose key fields equal the given values, compared as
   // "key = ?" compares them (text case-blind), a Null value matching the rows whose field is

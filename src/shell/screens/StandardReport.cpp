@@ -7,6 +7,10 @@
 namespace qv::shell {
 
 void endWithStandardReport(int number, const QString& description) {
+  if (qv::db::err::isFileCondition(number)) {
+    qv::forms::msgBox(description);
+    throw qv::forms::FailureTold{};
+  }
   qv::forms::msgBox(qv::forms::runTimeErrorText(number, description));
   qv::forms::endProgram();
 }
@@ -15,6 +19,10 @@ void runWithStandardReport(const std::function<void()>& step) {
   try {
     step();
   } catch (const qv::db::DbError& e) {
+    if (qv::db::err::isFileCondition(e.number())) {
+      qv::forms::msgBox(QString::fromStdString(e.description()));
+      return;
+    }
     endWithStandardReport(e.number(), QString::fromStdString(e.description()));
   }
 }

@@ -1,0 +1,92 @@
+#include "shell/CompanyOpening.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <string>
+#include <vector>
+
+#include "platform/db/DbError.h"
+#include "platform/db/FileChecks.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ProgramFolder.h"
+
+namespace qv::shell {
+
+namespace {
+
+using qv::db::FileChecks;
+using qv::db::FileProblem;
+
+QString& openedFolder() {
+  static QString folder;
+  return folder;
+}
+
+// The books and the settings: every screen of the company reads and writes them.
+bool needed(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  return name.compare(QLatin1String("CompanyDefault.MDB"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("CompanyDefault2.MDB"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+const QStringList& CompanyOpening::databaseNames() {
+  static const QStringList names = {
+      QStringLiteral("CompanyDefault.MDB"),    QStringLiteral("CompanyDefault2.MDB"),
+      QStringLiteral("CompanyPayroll.MDB"),    QStringLiteral("CompanyTimeSheet.MDB"),
+      QStringLiteral("H2AHours.MDB"),          QStringLiteral("H2EmployeePayReport.MDB"),
+      QStringLiteral("QvBudget.MDB"),          QStringLiteral("SimpleInvoice.MDB"),
+      QStringLiteral("QvImportExceptions.MDB")};
+  return names;
+}
+
+QStringList CompanyOpening::existingDatabases(const QString& company) {
+  QStringList files;
+  for (const QString& name : databaseNames()) {
+    const QString path =
+        qv::files::FileOps::resolvePath(qv::files::ProgramFolder::companyFilePath(company, name));
+    if (QFileInfo(path).isFile()) files << path;
+  }
+  return files;
+}
+
+CompanyOpening::Outcome CompanyOpening::look(const QString& company, bool opening, int waitMs) {
+  Outcome outcome;
+  const QStringList files = existingDatabases(company);
+  std::vector<std::string> checked;
+  for (const QString& file : files) {
+    const std::string path = QFile::encodeName(file).toStdString();
+    // What keeps the program from writing the file is told first, and the file is not checked:
+    // no engine reads what is no database.
+    if (const FileProblem p = FileChecks::openingProblem(path)) {
+      outcome.problems << QString::fromStdString(p.message);
+      outcome.refused = outcome.refused || needed(file);
+      if (p.number == qv::db::err::NotADatabase) continue;
+    }
+    checked.push_back(path);
+  }
+  if (opening) FileChecks::start(checked);
+  FileChecks::waitFor(checked, waitMs);
+  for (const std::string& path : checked) {
+    // Found now, or found before and told at every start-up since, while the file is as it was.
+    FileProblem p = FileChecks::takeUntold(path);
+    if (!p && !opening) p = FileChecks::problemOf(path);
+    if (!p) continue;
+    outcome.problems << QString::fromStdString(p.message);
+    outcome.refused = outcome.refused || needed(QFile::decodeName(path.c_str()));
+  }
+  return outcome;
+}
+
+bool CompanyOpening::opensNow(const QString& company) {
+  const QString folder =
+      QDir::cleanPath(QFileInfo(qv::files::ProgramFolder::companyPath(company)).absoluteFilePath());
+  if (openedFolder().compare(folder, Qt::CaseInsensitive) == 0) return false;
+  openedFolder() = folder;
+  return true;
+}
+
+void CompanyOpening::forget() { openedFolder().clear(); }
+
+}  // namespace qv::shell
