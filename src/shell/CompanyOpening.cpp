@@ -55,12 +55,17 @@ CompanyOpening::Outcome CompanyOpening::look(const QString& company, bool openin
   Outcome outcome;
   const QStringList files = existingDatabases(company);
   std::vector<std::string> checked;
+  QStringList toldWhy;  // a read-only folder or disk is told once, for its first file
   for (const QString& file : files) {
     const std::string path = QFile::encodeName(file).toStdString();
     // What keeps the program from writing the file is told first, and the file is not checked:
     // no engine reads what is no database.
     if (const FileProblem p = FileChecks::openingProblem(path)) {
-      outcome.problems << QString::fromStdString(p.message);
+      const QString why = QString::fromStdString(FileChecks::whyReadOnly(path));
+      const bool fileAlone = why.isEmpty() || why == QLatin1String("the file is read-only");
+      if (fileAlone || !toldWhy.contains(why))
+        outcome.problems << QString::fromStdString(p.message);
+      if (!fileAlone) toldWhy << why;
       outcome.refused = outcome.refused || needed(file);
       if (p.number == qv::db::err::NotADatabase) continue;
     }

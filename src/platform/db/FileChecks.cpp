@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -108,19 +109,21 @@ FileProblem notADatabaseProblem(const std::string& path) {
   return {err::NotADatabase, FileChecks::notADatabaseMessage(path)};
 }
 
-// The engine's words of a failed check: its first lines, without the name of the schema.
-std::string detailOf(const std::vector<std::string>& lines) {
-  std::string detail;
-  int kept = 0;
-  for (const std::string& line : lines) {
-    if (line.rfind("*** in database", 0) == 0) continue;
-    if (kept++ == 2) {
-      detail += "; ...";
-      break;
+// The engine's words of a failed check: its first two lines, without the name of the schema.
+std::string detailOf(const std::vector<std::string>& rows) {
+  std::vector<std::string> lines;
+  for (const std::string& row : rows) {
+    std::size_t at = 0;
+    while (at <= row.size()) {
+      const std::size_t end = std::min(row.find('\n', at), row.size());
+      std::string line = row.substr(at, end - at);
+      if (!line.empty() && line.rfind("*** in database", 0) != 0) lines.push_back(std::move(line));
+      at = end + 1;
     }
-    if (!detail.empty()) detail += "; ";
-    detail += line;
   }
+  std::string detail;
+  for (std::size_t i = 0; i < lines.size() && i < 2; ++i) detail += (i ? "; " : "") + lines[i];
+  if (lines.size() > 2) detail += "; ...";
   return detail;
 }
 

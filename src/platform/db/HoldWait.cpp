@@ -137,9 +137,11 @@ HeldFile heldFile(sqlite3* db, const std::string& ownPath, bool writing) {
   std::vector<std::string> files = filesOf(db);
   if (files.empty()) files.push_back(ownPath);
   for (const std::string& f : files)
-    if (FileChecks::running(f)) return {f, {"The program", "checking"}};
-  for (const std::string& f : files)
     if (const auto holder = heldBy(f, writing)) return {f, *holder};
+  // The program's own check holds its file as another process would, but the system names no
+  // other process for it.
+  for (const std::string& f : files)
+    if (FileChecks::running(f)) return {f, {"The program", "checking"}};
   return {files.front(), {"Another program", "using"}};
 }
 
@@ -169,12 +171,6 @@ void setHoldWaitObserver(HoldWaitObserver observer) {
   std::lock_guard<std::mutex> lock(observerMutex);
   observerSlot() =
       observer ? std::make_shared<const HoldWaitObserver>(std::move(observer)) : nullptr;
-}
-
-std::string holderOf(const std::string& path, bool writing) {
-  if (FileChecks::running(path)) return "The program is checking";
-  if (const auto holder = heldBy(path, writing)) return holder->phrase(false);
-  return "Another program is using";
 }
 
 namespace {

@@ -31,12 +31,6 @@ void setHoldWaitObserver(HoldWaitObserver observer);
 // save) is waited out without a word.
 inline constexpr int kHoldWaitToldAfterMs = 400;
 
-// What holds a database file, in the user's words, as far as the system tells it: "The backup
-// utility (QvBackup) is reading", "Another window of the program (QvAcct) is saving into",
-// "Another program (sqlite3) is using". A connection that is writing waits for readers, one that
-// is not for a writer: those are looked for first.
-std::string holderOf(const std::string& path, bool writing);
-
 // The file as the messages name it: "the company's files (CompanyDefault.MDB of Sample Farm)" or
 // "the program's files (QvLast.MDB)"; and alone: "CompanyDefault.MDB of Sample Farm",
 // "QvLast.MDB in the program folder".

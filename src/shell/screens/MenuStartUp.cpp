@@ -60,9 +60,16 @@ QString described(const DbError& e) { return QString::fromStdString(e.descriptio
 // What the company's files met keeps the company's screens away (a damaged, foreign or
 // read-only file); a hold only costs the start-up's repairs.
 void tellCompanyProblem(MenuStartUpResult& r, const DbError& e) {
-  r.problems << described(e);
-  if (e.number() == qv::db::err::NotADatabase || e.number() == qv::db::err::ReadOnly)
+  if (e.number() == qv::db::err::NotADatabase || e.number() == qv::db::err::ReadOnly) {
+    r.problems << described(e);
     r.companyRefused = true;
+    return;
+  }
+  // Held by another program: what the start-up would have mended waits for the next start.
+  r.problems << described(e) + CR +
+                    QStringLiteral(
+                        "The start-up's clean-up of the books is left for the next "
+                        "start.");
 }
 
 struct WantedIndex {
