@@ -26,9 +26,11 @@ namespace {
 using qv::forms::Answer;
 using qv::shell::state;
 
-const QString kLocked = QStringLiteral(
-    "Run-time error '3260':\r\rCouldn't update; currently locked by another session on this "
-    "machine.");
+// A save refused while another program holds the books, as the user is told of it.
+QString locked(const char* company = "Sample Farm") {
+  return QString::fromStdString(
+      qv::test::WriteLock::refusal(std::string("CompanyDefault.MDB of ") + company));
+}
 
 // Faults met using the entry screens from outside: errors in handlers, locked books, window
 // boxes, boxes that take typing they drop.
@@ -115,7 +117,7 @@ TEST_F(ScreenFaultsTest, UpdateWhileAnotherProgramHoldsTheBooksIsToldAndKeepsThe
     qv::test::WriteLock lock(booksPath());
     ASSERT_TRUE(lock.held());
     EXPECT_NO_THROW(screen().updateButton->click());
-    EXPECT_EQ(messages(), QStringList{kLocked});
+    EXPECT_EQ(messages(), QStringList{locked()});
   }
   // Nothing half-saved; the Add is open with what was typed.
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
@@ -144,7 +146,7 @@ TEST_F(ScreenFaultsTest, VendorSavedWhileTheBooksAreLockedIsToldAndKept) {
     qv::test::WriteLock lock(booksPath());
     ASSERT_TRUE(lock.held());
     EXPECT_NO_THROW(s->vendorUpdateButton->click());
-    EXPECT_EQ(messages(), QStringList{kLocked});
+    EXPECT_EQ(messages(), QStringList{locked()});
   }
   EXPECT_EQ(count("SELECT * FROM VendorDescription"), 0);
   EXPECT_TRUE(s->AddVendorMode);
@@ -274,7 +276,7 @@ TEST_F(ScreenFaultsTest, PostingThatFailsLeavesTheScreenReadyForTheNext) {
     PostingResult failed;
     EXPECT_NO_THROW(failed = screen().post(purchase(QStringLiteral("25.00"))));
     EXPECT_FALSE(failed.Done);
-    EXPECT_EQ(messages(), QStringList{kLocked});
+    EXPECT_EQ(messages(), QStringList{locked()});
   }
   EXPECT_FALSE(state().TransactionAddMode);
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);
