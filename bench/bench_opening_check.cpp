@@ -10,7 +10,8 @@
 //   own and by a plain byte copy. Both copies are compared with the books (their rows and sums).
 //
 // Each measurement runs in a fresh process, with the books in the page cache (read once before)
-// and cold (dropped from the cache before), the sides in turn round after round.
+// and cold (dropped from the system's cache before), the sides in turn round after round, each
+// side first in every other round.
 //
 //   bench_opening_check [transactions...] [--rounds=n]   (100000 1000000, 3 rounds)
 #include <fcntl.h>
@@ -194,10 +195,19 @@ bool runRounds(const Sides& sides, const fs::path& books, bool cold, int rounds)
   qv::bench::RoundSeries series;
   std::string oursFound, plainFound;
   for (int i = 0; i < rounds; ++i) {
-    cold ? dropFromCache(books) : readWhole(books);
-    const Run o = inAFreshProcess(sides.ours);
-    cold ? dropFromCache(books) : readWhole(books);
-    const Run p = inAFreshProcess(sides.plain);
+    // Each side goes first in every other round: neither always finds what the other left.
+    auto run = [&](const std::function<std::string()>& side) {
+      cold ? dropFromCache(books) : readWhole(books);
+      return inAFreshProcess(side);
+    };
+    Run o, p;
+    if (i % 2 == 0) {
+      o = run(sides.ours);
+      p = run(sides.plain);
+    } else {
+      p = run(sides.plain);
+      o = run(sides.ours);
+    }
     series.add(o.seconds, p.seconds);
     oursFound = o.found;
     plainFound = p.found;
@@ -275,7 +285,7 @@ int main(int argc, char** argv) {
       agree = runRounds(opening, books, cold, rounds) && agree;
       agree = runRounds(snapshots, books, cold, rounds) && agree;
     }
-    agree = runRounds(damaged, garbled, false, 1) && agree;
+    agree = runRounds(damaged, garbled, false, rounds) && agree;
     fs::remove(copy);
     fs::remove(garbled);
   }

@@ -51,9 +51,12 @@ QStringList CompanyOpening::existingDatabases(const QString& company) {
   return files;
 }
 
-CompanyOpening::Outcome CompanyOpening::look(const QString& company, bool opening, int waitMs) {
+CompanyOpening::Outcome CompanyOpening::look(const QString& company, bool opening) {
   Outcome outcome;
   const QStringList files = existingDatabases(company);
+  qint64 size = 0;
+  for (const QString& file : files) size += QFileInfo(file).size();
+  const int waitMs = size <= SmallFilesBytes ? StartUpWaitMs : 0;
   std::vector<std::string> checked;
   QStringList toldWhy;  // a read-only folder or disk is told once, for its first file
   for (const QString& file : files) {

@@ -28,8 +28,10 @@ class CompanyOpening {
     bool refused = false;
   };
   // Looks at the company's databases. `opening` when the company is being opened (its checks
-  // start; otherwise what they found is told again); waits up to `waitMs` for the checks.
-  static Outcome look(const QString& company, bool opening, int waitMs);
+  // start; otherwise what they found is told again). When the files are small, it waits for
+  // their checks (up to StartUpWaitMs), so that what they find is told at once; larger ones are
+  // checked on beside the menu, and what is found is told when the check has ended.
+  static Outcome look(const QString& company, bool opening);
 
   // Whether the start-up opens the company now: the first start of the run, or the first start
   // after a change to it. The next call with the same company gives false.
@@ -37,7 +39,9 @@ class CompanyOpening {
   // Forgets which company was opened (tests).
   static void forget();
 
-  // How long the start-up waits for the checks: small books are checked in far less.
+  // Files of no more than this in all are checked while the start-up waits (a few hundredths of
+  // a second); the start-up waits no longer than StartUpWaitMs for them.
+  static constexpr qint64 SmallFilesBytes = 16 * 1024 * 1024;
   static constexpr int StartUpWaitMs = 500;
 };
 

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
+#include <string>
 
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/TranSetups.h"
@@ -206,6 +208,34 @@ TEST_F(ScreenFaultsTest, WindowBoxDuringAnAddAsksAndNoKeepsTheEntry) {
   ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
   EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
+}
+
+// The books damaged by another program once the program is up (the group table's first page
+// overwritten): the screen's load meets the damage, which is told in plain words; nothing ends,
+// and the menu stays.
+TEST_F(ScreenFaultsTest, BooksDamagedAfterTheStartAreToldWhenTheScreenOpensAndNothingEnds) {
+  auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  ASSERT_TRUE(messages().isEmpty());
+  const long long page =
+      books()
+          ->openRecordset("Select rootpage From sqlite_master Where name = 'Group'")
+          ->field(0)
+          .toInt();
+  {
+    std::fstream f(booksPath(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * 4096);
+    f.write(std::string(4096, '\x5a').data(), 4096);
+  }
+  menu.button(QStringLiteral("Command5"))->click();
+  EXPECT_FALSE(ended());
+  ASSERT_EQ(messages().size(), 1) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(messages().at(0).startsWith(
+      QStringLiteral("The file CompanyDefault.MDB of Sample Farm is damaged")))
+      << messages().at(0).toStdString();
+  EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
 }
 
 TEST_F(ScreenFaultsTest, WindowBoxWhileBrowsingIsTheExit) {

@@ -8,9 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -133,9 +131,8 @@ std::optional<FileProblem> runCheck(const std::string& path,
                                     const std::function<void(sqlite3*)>& running) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  if (const FileProblem opening = FileChecks::openingProblem(path);
-      opening.number == err::NotADatabase)
-    return opening;
+  // An empty file would read as an empty database.
+  if (fs::file_size(path, ec) == 0) return notADatabaseProblem(path);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
@@ -344,14 +341,25 @@ FileProblem FileChecks::check(const std::string& path) {
 FileProblem FileChecks::openingProblem(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return {};
-  // Every database file begins with these sixteen bytes, and holds at least its header.
-  static constexpr char kHeader[] = "SQLite format 3";
-  char head[sizeof kHeader] = {};
-  std::ifstream in(path, std::ios::binary);
-  in.read(head, sizeof head);
-  if (in.gcount() != static_cast<std::streamsize>(sizeof head) ||
-      std::memcmp(head, kHeader, sizeof head) != 0 || fs::file_size(path, ec) < 100)
-    return notADatabaseProblem(path);
+  // An empty file would read as an empty database. The file is read through the engine, never
+  // through a descriptor of our own: closing one would let go of every lock the program's
+  // connections hold on the file.
+  bool database = fs::file_size(path, ec) > 0;
+  if (database) {
+    sqlite3* db = nullptr;
+    database = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                               nullptr) == SQLITE_OK;
+    if (database) {
+      sqlite3_busy_timeout(db, Database::lockWaitLimit());
+      sqlite3_stmt* s = nullptr;
+      const int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
+      const int stepped = rc == SQLITE_OK ? sqlite3_step(s) : rc;
+      database = (stepped & 0xff) != SQLITE_NOTADB;
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+  }
+  if (!database) return notADatabaseProblem(path);
   if (const std::string why = whyReadOnly(path); !why.empty())
     return {err::ReadOnly, readOnlyMessage(path, why)};
   return {};

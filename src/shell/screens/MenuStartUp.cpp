@@ -437,8 +437,8 @@ bool MenuStartUp::repairsNeeded(const QString& booksPath, bool outOfDate) {
 }
 
 bool MenuStartUp::openCompany(MenuStartUpResult& r) {
-  const CompanyOpening::Outcome found = CompanyOpening::look(
-      r.companyName, CompanyOpening::opensNow(r.companyName), CompanyOpening::StartUpWaitMs);
+  const CompanyOpening::Outcome found =
+      CompanyOpening::look(r.companyName, CompanyOpening::opensNow(r.companyName));
   r.problems << found.problems;
   r.companyRefused = r.companyRefused || found.refused;
   return !found.refused;

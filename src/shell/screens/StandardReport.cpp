@@ -15,6 +15,12 @@ void endWithStandardReport(int number, const QString& description) {
   qv::forms::endProgram();
 }
 
+void leaveOnFileCondition(const qv::db::DbError& error) {
+  if (!qv::db::err::isFileCondition(error.number())) return;
+  qv::forms::msgBox(QString::fromStdString(error.description()));
+  throw qv::forms::FailureTold{};
+}
+
 void runWithStandardReport(const std::function<void()>& step) {
   try {
     step();
