@@ -27,7 +27,9 @@ class PooledStatement;
 class Database : public std::enable_shared_from_this<Database> {
  public:
   // Opens an existing file. 3024 when the file is missing, 3044 when its folder is missing,
-  // 3049 when it is not a database or is damaged, 3045 when it is locked by another process.
+  // 3049 when it is not a database or is damaged, 3045 when another program holds it longer
+  // than the program waits (see setLockWaitLimit). A file found damaged (FileChecks.h) opens,
+  // for reading: every write into it is refused.
   static std::shared_ptr<Database> open(const std::string& path);
   // Creates a new empty database file (3204 when the file already exists).
   static std::shared_ptr<Database> create(const std::string& path);
@@ -135,7 +137,9 @@ class Database : public std::enable_shared_from_this<Database> {
   bool inTransaction() const;
 
   // How long a statement waits for another connection's hold on its file (another program's
-  // save, the backup utility's copy) before it is refused with 3260; for every connection.
+  // save, the backup utility's copy) before it is refused with 3260 (3045 while the file opens),
+  // in words that name what holds it; for every connection. A wait that lasts is told as it
+  // goes (HoldWait.h).
   static void setLockWaitLimit(int milliseconds);
   static int lockWaitLimit();
 
