@@ -1,9 +1,5 @@
 #include "platform/db/Database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -284,46 +280,6 @@ void Database::compact(const std::string& sourcePath, const std::string& targetP
 }
 
 const std::string& Database::path() const { return impl_->path; }
-
-namespace {
-
-// The descriptors the read-ahead asks the system through, one a file, kept open: closing any
-// descriptor of a database file lets go of every lock the process's connections hold on it (the
-// system's locks belong to the process and the file, not to a descriptor), so that a save in
-// the middle of its transaction would lose its write lock to another program.
-std::mutex readAheadMutex;
-std::map<std::string, int>& readAheadFiles() {
-  static std::map<std::string, int> files;
-  return files;
-}
-
-int readAheadDescriptor(const std::string& key, const std::string& path) {
-  std::lock_guard<std::mutex> lock(readAheadMutex);
-  struct stat now {};
-  if (::stat(path.c_str(), &now) != 0) return -1;
-  auto& files = readAheadFiles();
-  if (const auto kept = files.find(key); kept != files.end()) {
-    struct stat held {};
-    if (::fstat(kept->second, &held) == 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev)
-      return kept->second;
-    // Another file stands under the name now (a restore): the descriptor is of the file that
-    // went, on which no connection of the program works any more.
-    ::close(kept->second);
-    files.erase(kept);
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) files[key] = fd;
-  return fd;
-}
-
-}  // namespace
-
-void Database::readAhead() const {
-  // A descriptor of its own: the connection's reads keep their pattern, the system reads the
-  // file's pages in long runs.
-  const int fd = readAheadDescriptor(impl_->key, impl_->path);
-  if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-}
 
 sqlite3* Database::handle() const { return impl_->db; }
 
@@ -704,79 +660,6 @@ void Database::createIndex(std::string_view table, std::string_view indexName,
     sql += quoteIdent(unbracket(fields[i]));
   }
   execSql(impl_->db, sql + ")");
-}
-
-namespace {
-
-std::string partialIndexSql(const std::string& stored, const std::string& field,
-                            const std::string& indexSuffix, const std::string& condition) {
-  return "CREATE INDEX IF NOT EXISTS " + quoteIdent(stored + "_" + field + indexSuffix) + " ON " +
-         quoteIdent(stored) + " (" + quoteIdent(field) + ") WHERE " + condition;
-}
-
-std::string nullCondition(const std::string& field) { return quoteIdent(field) + " IS NULL"; }
-
-// Gives the rows the condition picks the replacement, found through a partial index of the same
-// plain condition, so that the engine takes the one for the other.
-long long replaceWhere(sqlite3* db, const std::string& stored, const std::string& field,
-                       const std::string& indexSuffix, const std::string& condition,
-                       const std::string& replacement) {
-  execSql(db, partialIndexSql(stored, field, indexSuffix, condition));
-  Stmt s = prepare(
-      db, "UPDATE " + quoteIdent(stored) + " SET " + quoteIdent(field) + " = ? WHERE " + condition);
-  bindValue(s.get(), 1, Value(replacement));
-  stepDone(db, s.get());
-  return sqlite3_changes64(db);
-}
-
-}  // namespace
-
-long long Database::replaceEmptyText(std::string_view table, std::string_view field,
-                                     const std::string& replacement) {
-  const std::string t = unbracket(table);
-  const std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
-  if (stored.empty()) itemNotFound();
-  const std::string f = unbracket(field);
-  return replaceWhere(impl_->db, stored, f, "_Empty", quoteIdent(f) + " = ''", replacement);
-}
-
-long long Database::replaceEmptyOrNullText(std::string_view table, std::string_view field,
-                                           const std::string& replacement) {
-  const long long empty = replaceEmptyText(table, field, replacement);
-  const std::string stored = objectName(impl_->db, "table", unbracket(table));
-  const std::string f = unbracket(field);
-  return empty + replaceWhere(impl_->db, stored, f, "_Null", nullCondition(f), replacement);
-}
-
-void Database::indexNullText(std::string_view table, std::string_view field) {
-  const std::string t = unbracket(table);
-  const std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
-  if (stored.empty()) itemNotFound();
-  const std::string f = unbracket(field);
-  execSql(impl_->db, partialIndexSql(stored, f, "_Null", nullCondition(f)));
-}
-
-bool Database::hasIndex(std::string_view table, std::string_view indexName) {
-  const std::string stored = objectName(impl_->db, "table", unbracket(table));
-  if (stored.empty()) return false;
-  return !objectName(impl_->db, "index", stored + "_" + unbracket(indexName)).empty();
-}
-
-bool Database::nullTextIndexed(std::string_view table, std::string_view field) {
-  return hasIndex(table, unbracket(field) + "_Null");
-}
-
-bool Database::holdsNoEmptyText(std::string_view table, std::string_view field) {
-  const std::string f = unbracket(field);
-  if (!hasIndex(table, f + "_Empty")) return false;
-  const std::string stored = objectName(impl_->db, "table", unbracket(table));
-  Stmt s = prepare(impl_->db, "SELECT 1 FROM " + quoteIdent(stored) + " WHERE " + quoteIdent(f) +
-                                  " = '' LIMIT 1");
-  const int rc = sqlite3_step(s.get());
-  holdWaitOver();
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    throwSqlite(impl_->db, sqlite3_extended_errcode(impl_->db));
-  return rc == SQLITE_DONE;
 }
 
 std::vector<std::string> Database::queryNames() const {
