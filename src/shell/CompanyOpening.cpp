@@ -66,7 +66,9 @@ CompanyOpening::Outcome CompanyOpening::look(const QString& company, bool openin
     if (const FileProblem p = FileChecks::openingProblem(path)) {
       const QString why = QString::fromStdString(FileChecks::whyReadOnly(path));
       const bool fileAlone = why.isEmpty() || why == QLatin1String("the file is read-only");
-      if (fileAlone || !toldWhy.contains(why))
+      // The books and the settings keep the menu from the company, and are told why at every
+      // start-up; another file is told when the company opens.
+      if ((opening || needed(file)) && (fileAlone || !toldWhy.contains(why)))
         outcome.problems << QString::fromStdString(p.message);
       if (!fileAlone) toldWhy << why;
       outcome.refused = outcome.refused || needed(file);
@@ -77,12 +79,13 @@ CompanyOpening::Outcome CompanyOpening::look(const QString& company, bool openin
   if (opening) FileChecks::start(checked);
   FileChecks::waitFor(checked, waitMs);
   for (const std::string& path : checked) {
-    // Found now, or found before and told at every start-up since, while the file is as it was.
+    // Found now; or, for the books and the settings, found before and told again.
+    const bool isNeeded = needed(QFile::decodeName(path.c_str()));
     FileProblem p = FileChecks::takeUntold(path);
-    if (!p && !opening) p = FileChecks::problemOf(path);
+    if (!p && !opening && isNeeded) p = FileChecks::problemOf(path);
     if (!p) continue;
     outcome.problems << QString::fromStdString(p.message);
-    outcome.refused = outcome.refused || needed(QFile::decodeName(path.c_str()));
+    outcome.refused = outcome.refused || isNeeded;
   }
   return outcome;
 }

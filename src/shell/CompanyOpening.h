@@ -27,8 +27,9 @@ class CompanyOpening {
     // and the menu offers a change of company and Exit.
     bool refused = false;
   };
-  // Looks at the company's databases. `opening` when the company is being opened (its checks
-  // start; otherwise what they found is told again). When the files are small, it waits for
+  // Looks at the company's databases. `opening` when the company is being opened: its checks
+  // start, and every problem is told; otherwise only what keeps the books or the settings from
+  // the program is told again. When the files are small, it waits for
   // their checks (up to StartUpWaitMs), so that what they find is told at once; larger ones are
   // checked on beside the menu, and what is found is told when the check has ended.
   static Outcome look(const QString& company, bool opening);

@@ -255,6 +255,49 @@ TEST_F(CompanyOpeningTest, DamagedBooksAreToldAtTheOpeningAndNoSaveIsWrittenInto
   }
 }
 
+// The root page of a table overwritten with garbage.
+void garble(const std::string& path, const char* table) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+  const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  ASSERT_GT(page, 1);
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((page - 1) * 4096);
+  f.write(std::string(4096, '\x5a').data(), 4096);
+}
+
+// Another database of the company damaged: told when the company opens, not again at every
+// load of the menu, and the company's screens stay open to the user (the file alone is refused
+// writes). Damaged books are told at every load, since the menu stays closed to them.
+TEST_F(CompanyOpeningTest, AnotherDamagedDatabaseIsToldAtTheOpeningAndKeepsNothingElseFromTheUser) {
+  const std::string payroll =
+      dir_.copyFromProgram("CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+  garble(payroll, "Employees");
+  using qv::shell::CompanyOpening;
+  ASSERT_TRUE(CompanyOpening::opensNow(QStringLiteral("Sample Farm")));
+  const CompanyOpening::Outcome opened = CompanyOpening::look(QStringLiteral("Sample Farm"), true);
+  ASSERT_EQ(opened.problems.size(), 1) << opened.problems.join('|').toStdString();
+  EXPECT_TRUE(opened.problems.at(0).startsWith(
+      QStringLiteral("The file CompanyPayroll.MDB of Sample Farm is damaged")));
+  EXPECT_FALSE(opened.refused);
+  EXPECT_FALSE(CompanyOpening::opensNow(QStringLiteral("Sample Farm")));
+  EXPECT_TRUE(CompanyOpening::look(QStringLiteral("Sample Farm"), false).problems.isEmpty());
+  EXPECT_THROW(Database::open(payroll)->execute("Delete * From Employees"), qv::db::DbError);
+
+  garble(books(), "Group");
+  CompanyOpening::forget();
+  ASSERT_TRUE(CompanyOpening::opensNow(QStringLiteral("Sample Farm")));
+  EXPECT_TRUE(CompanyOpening::look(QStringLiteral("Sample Farm"), true).refused);
+  const CompanyOpening::Outcome again = CompanyOpening::look(QStringLiteral("Sample Farm"), false);
+  EXPECT_TRUE(again.refused);
+  EXPECT_EQ(again.problems.size(), 1) << again.problems.join('|').toStdString();
+}
+
 // What a run in another process saw: one "key=value" a line.
 std::map<std::string, std::string> linesOf(const std::string& text) {
   std::map<std::string, std::string> seen;
