@@ -252,7 +252,7 @@ void endToldWait() {
   toldWait = nullptr;
   if (!w || !w->told) return;
   w->told = false;
-  tellHoldWait(HoldWait::Phase::Ends, w->path, w->text, msSince(w->started));
+  tellHoldWait(HoldWait::Phase::Ends, w->toldPath, w->text, msSince(w->started));
 }
 
 int waitForHold(void* arg, int count) {
@@ -276,11 +276,12 @@ int waitForHold(void* arg, int count) {
     const bool isWriting = writing(w->db);
     const HeldFile held = heldFile(w->db, w->path, isWriting);
     w->text = waitText(held, isWriting);
+    w->toldPath = held.path;
     w->told = true;
     toldWait = w;
     tellHoldWait(HoldWait::Phase::Begins, held.path, w->text, waited);
   } else if (w->told) {
-    tellHoldWait(HoldWait::Phase::GoesOn, w->path, w->text, waited);
+    tellHoldWait(HoldWait::Phase::GoesOn, w->toldPath, w->text, waited);
   }
   static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 50, 50, 100};
   constexpr int kStepCount = static_cast<int>(std::size(kSteps));

@@ -33,6 +33,7 @@ struct HoldWaiting {
   // The wait in progress.
   std::chrono::steady_clock::time_point started;
   bool told = false;
+  std::string toldPath;  // the file held, as told (one attached to the connection, it may be)
   std::string text;
 };
 
