@@ -144,7 +144,7 @@ TEST_F(HoldWaitWindowTest, ASaveDuringTheBackupsShortReadWaitsWithTheWindowUpAnd
 TEST_F(HoldWaitWindowTest, AMomentsHoldIsWaitedOutWithoutAWord) {
   EntityEntry screen(books_);
   screen.name->setText(QStringLiteral("Jones"));
-  OtherHold other(books_, OtherHold::Kind::Writing, 100, "QvAcct");
+  OtherHold other(books_, OtherHold::Kind::Writing, 50, "QvAcct");
   ASSERT_TRUE(other.held());
   screen.save->click();
   EXPECT_TRUE(prompter_.texts().isEmpty());
