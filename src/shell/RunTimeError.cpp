@@ -16,6 +16,9 @@ QString errorEqualsMessage(int number, const QString& description) {
 }
 
 QString notSavedMessage(const qv::db::DbError& error, const QString& notDone) {
+  // A file's condition says what holds the file or what is wrong with it in its own words.
+  if (qv::db::err::isFileCondition(error.number()))
+    return QString::fromStdString(error.description()) + QLatin1Char('\r') + notDone;
   return QStringLiteral("Error Number ") + QString::number(error.number()) + QStringLiteral(" - ") +
          QString::fromStdString(error.description()) + QLatin1Char('\r') + notDone;
 }

@@ -21,6 +21,8 @@ class VendorKeyRepair {
   // `repairs`, when given, gets one line per row deleted or changed, as the user reads it.
   static void run(qv::db::Database& books, QStringList* repairs = nullptr);
   static void run(const QString& booksPath);
+  // Whether run() would change a row (read only).
+  static bool needed(qv::db::Database& books);
 
   // The key a row must carry.
   static QString keyOf(const QString& vName, const QString& vType);

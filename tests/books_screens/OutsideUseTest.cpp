@@ -37,9 +37,11 @@ using qv::db::Value;
 using qv::forms::Answer;
 using qv::forms::Screens;
 
-const QString kLocked = QStringLiteral(
-    "Run-time error '3260':\r\rCouldn't update; currently locked by another session on this "
-    "machine.");
+// A save refused while another program holds the books, as the user is told of it.
+QString locked(const char* company = "Sample Farm") {
+  return QString::fromStdString(
+      qv::test::WriteLock::refusal(std::string("CompanyDefault.MDB of ") + company));
+}
 
 class OpeningOutsideTest : public SetupScreensTest {
  protected:
@@ -225,7 +227,7 @@ TEST_F(OpeningOutsideTest, UpdateWhileAnotherProgramHoldsTheBooksKeepsTheEntry) 
     prompter_.queueAnswer(Answer::Yes);
     EXPECT_NO_THROW(s.updateButton->click());
     ASSERT_FALSE(messages().isEmpty());
-    EXPECT_EQ(messages().last(), kLocked);
+    EXPECT_EQ(messages().last(), locked());
   }
   EXPECT_EQ(count("SELECT Count(*) FROM Details"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM [Group] WHERE [Group] = 'Tractor 9'"), 0);
@@ -412,7 +414,7 @@ TEST_F(MarketOutsideTest, UpdateWhileAnotherProgramHoldsTheBooksKeepsTheEntry) {
     WriteLock lock(file("Sample Farm/CompanyDefault.MDB"));
     ASSERT_TRUE(lock.held());
     EXPECT_NO_THROW(s.updateButton->click());
-    EXPECT_EQ(messages(), QStringList{kLocked});
+    EXPECT_EQ(messages(), QStringList{locked()});
   }
   EXPECT_EQ(balers(), 0);
   EXPECT_TRUE(s.MarketAddMode());
@@ -471,7 +473,7 @@ TEST_F(MarketOutsideTest, OpeningWhileAnotherProgramHoldsTheBooksIsToldAndTheRep
     ASSERT_TRUE(lock.held());
     EXPECT_NO_THROW(reports.reportOptions[20]->click());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].contains("locked")) << messages()[0].toStdString();
+    EXPECT_EQ(messages()[0], locked());
   }
   processDeletes();
   EXPECT_EQ(Screens::find<qv::books::MarketValues>(), nullptr);
@@ -513,7 +515,7 @@ TEST_F(OpeningOutsideTest, ConvertWhileAnotherProgramHoldsTheBooksChangesNothing
     prompter_.queueAnswer(Answer::No);
     prompter_.queueAnswer(Answer::Yes);
     EXPECT_NO_THROW(s->convertButton->click());
-    EXPECT_EQ(messages().last(), kLocked);
+    EXPECT_EQ(messages().last(), locked("Acme"));
   }
   processDeletes();
   EXPECT_EQ(typeOfFirst(), "CapitalP");

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
+#include <string>
 
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/TranSetups.h"
@@ -26,9 +28,11 @@ namespace {
 using qv::forms::Answer;
 using qv::shell::state;
 
-const QString kLocked = QStringLiteral(
-    "Run-time error '3260':\r\rCouldn't update; currently locked by another session on this "
-    "machine.");
+// A save refused while another program holds the books, as the user is told of it.
+QString locked(const char* company = "Sample Farm") {
+  return QString::fromStdString(
+      qv::test::WriteLock::refusal(std::string("CompanyDefault.MDB of ") + company));
+}
 
 // Faults met using the entry screens from outside: errors in handlers, locked books, window
 // boxes, boxes that take typing they drop.
@@ -115,7 +119,7 @@ TEST_F(ScreenFaultsTest, UpdateWhileAnotherProgramHoldsTheBooksIsToldAndKeepsThe
     qv::test::WriteLock lock(booksPath());
     ASSERT_TRUE(lock.held());
     EXPECT_NO_THROW(screen().updateButton->click());
-    EXPECT_EQ(messages(), QStringList{kLocked});
+    EXPECT_EQ(messages(), QStringList{locked()});
   }
   // Nothing half-saved; the Add is open with what was typed.
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
@@ -144,7 +148,7 @@ TEST_F(ScreenFaultsTest, VendorSavedWhileTheBooksAreLockedIsToldAndKept) {
     qv::test::WriteLock lock(booksPath());
     ASSERT_TRUE(lock.held());
     EXPECT_NO_THROW(s->vendorUpdateButton->click());
-    EXPECT_EQ(messages(), QStringList{kLocked});
+    EXPECT_EQ(messages(), QStringList{locked()});
   }
   EXPECT_EQ(count("SELECT * FROM VendorDescription"), 0);
   EXPECT_TRUE(s->AddVendorMode);
@@ -204,6 +208,34 @@ TEST_F(ScreenFaultsTest, WindowBoxDuringAnAddAsksAndNoKeepsTheEntry) {
   ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
   EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
   EXPECT_EQ(count("SELECT * FROM Details"), 0);
+}
+
+// The books damaged by another program once the program is up (the group table's first page
+// overwritten): the screen's load meets the damage, which is told in plain words; nothing ends,
+// and the menu stays.
+TEST_F(ScreenFaultsTest, BooksDamagedAfterTheStartAreToldWhenTheScreenOpensAndNothingEnds) {
+  auto& menu = qv::forms::Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  ASSERT_TRUE(messages().isEmpty());
+  const long long page =
+      books()
+          ->openRecordset("Select rootpage From sqlite_master Where name = 'Group'")
+          ->field(0)
+          .toInt();
+  {
+    std::fstream f(booksPath(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * 4096);
+    f.write(std::string(4096, '\x5a').data(), 4096);
+  }
+  menu.button(QStringLiteral("Command5"))->click();
+  EXPECT_FALSE(ended());
+  ASSERT_EQ(messages().size(), 1) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(messages().at(0).startsWith(
+      QStringLiteral("The file CompanyDefault.MDB of Sample Farm is damaged")))
+      << messages().at(0).toStdString();
+  EXPECT_EQ(qv::forms::Screens::find<Transactions>(), nullptr);
+  ASSERT_NE(qv::forms::Screens::find<qv::shell::QvMenu>(), nullptr);
+  EXPECT_TRUE(qv::forms::Screens::find<qv::shell::QvMenu>()->isVisible());
 }
 
 TEST_F(ScreenFaultsTest, WindowBoxWhileBrowsingIsTheExit) {
@@ -274,7 +306,7 @@ TEST_F(ScreenFaultsTest, PostingThatFailsLeavesTheScreenReadyForTheNext) {
     PostingResult failed;
     EXPECT_NO_THROW(failed = screen().post(purchase(QStringLiteral("25.00"))));
     EXPECT_FALSE(failed.Done);
-    EXPECT_EQ(messages(), QStringList{kLocked});
+    EXPECT_EQ(messages(), QStringList{locked()});
   }
   EXPECT_FALSE(state().TransactionAddMode);
   EXPECT_EQ(qv::shell::CompanyContext::current().LastTransactionNumber, 0);

@@ -29,6 +29,15 @@ class WriteLock {
   WriteLock& operator=(const WriteLock&) = delete;
 
   bool held() const { return held_; }
+
+  // What a save refused while the lock is held is told, for a file of a company
+  // ("CompanyDefault.MDB of Sample Farm"): the lock is another connection of this process, for
+  // which the system names no other program.
+  static std::string refusal(const std::string& namedFile) {
+    return "Another program is still using the company's files (" + namedFile +
+           "): the program waited 1 second for it, and nothing was saved.\rWait until it has "
+           "finished, then save again.";
+  }
   void release() {
     if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     held_ = false;

@@ -19,6 +19,7 @@
 #include "platform/forms/Screens.h"
 #include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
+#include "shell/CompanyOpening.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
 #include "shell/screens/CurrentCompany.h"
@@ -158,9 +159,15 @@ void ChangeCompany::cExit_Click() {
   qv::forms::repaintNow(exitingLabel);
   // The menu was unloaded when this screen opened: showing it loads it for the company now
   // recorded.
-  if (qv::shell::CompanyContext::current().PayrollMode && payrollMenuReturn())
+  if (qv::shell::CompanyContext::current().PayrollMode && payrollMenuReturn()) {
+    // The payroll menu runs no start-up: the company chosen is looked at and checked here, as
+    // the main menu's start-up does when it opens a company.
+    const QString company = qv::shell::CompanyContext::current().company();
+    if (qv::shell::CompanyOpening::opensNow(company))
+      for (const QString& problem : qv::shell::CompanyOpening::look(company, true).problems)
+        qv::forms::msgBox(problem);
     payrollMenuReturn()();
-  else
+  } else
     qv::forms::Screens::get<qv::shell::QvMenu>().showForm();
   unloadForm();
 }

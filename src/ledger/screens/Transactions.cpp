@@ -39,6 +39,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/CurrentCompany.h"
 #include "shell/screens/QvMenu.h"
+#include "shell/screens/StandardReport.h"
 
 namespace qv::ledger {
 
@@ -521,6 +522,7 @@ void Transactions::load() {
   } catch (const qv::forms::ProgramEnded&) {
     throw;
   } catch (const qv::db::DbError& error) {
+    qv::shell::leaveOnFileCondition(error);
     qv::forms::msgBox(QStringLiteral("Transactions Error Number ") + QChar(u' ') +
                       QString::number(error.number()) +
                       QStringLiteral(" Has Occurred.  The program Will Terminate"));

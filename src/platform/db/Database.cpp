@@ -1,8 +1,5 @@
 #include "platform/db/Database.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -15,6 +12,9 @@
 #include <string>
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/FileChecking.h"
+#include "platform/db/FileChecks.h"
+#include "platform/db/HoldWaiting.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/StepFault.h"
@@ -39,21 +39,6 @@ std::map<std::string, std::weak_ptr<Database>>& registry() {
 // is over in seconds; only a hold longer than that refuses the work.
 std::atomic<int> lockWaitLimitMs{30000};
 
-// Waits out another connection's hold on the file, a little longer each time, until the limit.
-int waitForHold(void*, int count) {
-  static thread_local std::chrono::steady_clock::time_point started;
-  const auto now = std::chrono::steady_clock::now();
-  if (count == 0) started = now;
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
-  if (waited >= lockWaitLimitMs.load()) return 0;
-  static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 50, 50, 100};
-  constexpr int kStepCount = static_cast<int>(std::size(kSteps));
-  const int step = kSteps[std::min(count, kStepCount - 1)];
-  sqlite3_sleep(static_cast<int>(
-      std::min<long long>(step, std::max<long long>(1, lockWaitLimitMs.load() - waited))));
-  return 1;
-}
-
 [[noreturn]] void invalidPath(const std::string& path) {
   throwError(err::InvalidPath, "'" + path +
                                    "' is not a valid path.  Make sure that the path name is "
@@ -66,13 +51,7 @@ int waitForHold(void*, int count) {
 }
 
 [[noreturn]] void notADatabase(const std::string& path) {
-  throwError(err::NotADatabase, "Cannot open database '" + path +
-                                    "'.  It may not be a database that your application "
-                                    "recognizes, or the file may be corrupt.");
-}
-
-[[noreturn]] void inUse(const std::string& path) {
-  throwError(err::FileInUse, "Could not use '" + path + "'; file already in use.");
+  throwError(err::NotADatabase, FileChecks::notADatabaseMessage(path));
 }
 
 // The folder's lock, shared, for a connection to a file of it: the backup utility replaces no
@@ -106,31 +85,34 @@ void checkFolder(const std::string& path) {
   if (!parent.empty() && !fs::is_directory(parent, ec)) invalidPath(path);
 }
 
-std::string canonicalKey(const std::string& path) {
-  std::error_code ec;
-  fs::path c = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  return ec ? path : c.string();
-}
-
-// Opens a connection and checks that the file reads as a database.
-sqlite3* openConnection(const std::string& path, int flags) {
+// Opens a connection and checks that the file reads as a database. The connection waits out
+// another hold on its files as `waiting` says, which must outlive it.
+sqlite3* openConnection(const std::string& path, int flags, HoldWaiting& waiting) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     if (rc == SQLITE_CANTOPEN) fileNotFound(path);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) inUse(path);
     notADatabase(path);
   }
+  waiting.path = path;
+  waiting.key = canonicalKey(path);
+  waiting.db = db;
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_handler(db, waitForHold, nullptr);
+  sqlite3_busy_handler(db, waitForHold, &waiting);
+  sqlite3_commit_hook(db, refuseDamagedCommit, db);
   sqlite3_stmt* s = nullptr;
   rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   sqlite3_finalize(s);
+  holdWaitOver();
   if (rc != SQLITE_ROW) {
+    // The words of a refusal name what held the file, so they are taken while it is open.
+    const bool held = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    const std::string refusal = held ? holdRefusal(db, true) : std::string();
     sqlite3_close(db);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) inUse(path);
+    waiting.db = nullptr;
+    if (held) throwError(err::FileInUse, refusal);
     notADatabase(path);
   }
   char* e = nullptr;
@@ -240,7 +222,7 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
   impl->folderHold = holdFolderOf(path);
   // An empty file would read as an empty database; the original engine refuses it.
   if (fs::file_size(path, ec) == 0) notADatabase(path);
-  impl->db = openConnection(path, SQLITE_OPEN_READWRITE);
+  impl->db = openConnection(path, SQLITE_OPEN_READWRITE, *impl->waiting);
   impl->path = path;
   impl->key = key;
   std::shared_ptr<Database> db(new Database(std::move(impl)));
@@ -257,7 +239,7 @@ std::shared_ptr<Database> Database::create(const std::string& path) {
   std::lock_guard<std::mutex> lock(registryMutex);
   auto impl = std::make_unique<Impl>();
   impl->folderHold = holdFolderOf(path);
-  impl->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  impl->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, *impl->waiting);
   impl->path = path;
   impl->key = key;
   ensureQueryTable(impl->db);
@@ -279,10 +261,11 @@ void Database::compact(const std::string& sourcePath, const std::string& targetP
   }
   sqlite3* db = live ? live->impl_->db : nullptr;
   qv::files::FolderLock::Hold hold;
+  HoldWaiting waiting;
   if (!db) {
     hold = holdFolderOf(sourcePath);
     if (fs::file_size(sourcePath, ec) == 0) notADatabase(sourcePath);
-    db = openConnection(sourcePath, SQLITE_OPEN_READONLY);
+    db = openConnection(sourcePath, SQLITE_OPEN_READONLY, waiting);
   }
   try {
     Stmt s = prepare(db, "VACUUM INTO ?");
@@ -297,15 +280,6 @@ void Database::compact(const std::string& sourcePath, const std::string& targetP
 }
 
 const std::string& Database::path() const { return impl_->path; }
-
-void Database::readAhead() const {
-  // A descriptor of its own: the connection's reads keep their pattern, the system reads the
-  // file's pages in long runs.
-  const int fd = ::open(impl_->path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
-  ::close(fd);
-}
 
 sqlite3* Database::handle() const { return impl_->db; }
 
@@ -688,56 +662,6 @@ void Database::createIndex(std::string_view table, std::string_view indexName,
   execSql(impl_->db, sql + ")");
 }
 
-namespace {
-
-std::string partialIndexSql(const std::string& stored, const std::string& field,
-                            const std::string& indexSuffix, const std::string& condition) {
-  return "CREATE INDEX IF NOT EXISTS " + quoteIdent(stored + "_" + field + indexSuffix) + " ON " +
-         quoteIdent(stored) + " (" + quoteIdent(field) + ") WHERE " + condition;
-}
-
-std::string nullCondition(const std::string& field) { return quoteIdent(field) + " IS NULL"; }
-
-// Gives the rows the condition picks the replacement, found through a partial index of the same
-// plain condition, so that the engine takes the one for the other.
-long long replaceWhere(sqlite3* db, const std::string& stored, const std::string& field,
-                       const std::string& indexSuffix, const std::string& condition,
-                       const std::string& replacement) {
-  execSql(db, partialIndexSql(stored, field, indexSuffix, condition));
-  Stmt s = prepare(
-      db, "UPDATE " + quoteIdent(stored) + " SET " + quoteIdent(field) + " = ? WHERE " + condition);
-  bindValue(s.get(), 1, Value(replacement));
-  stepDone(db, s.get());
-  return sqlite3_changes64(db);
-}
-
-}  // namespace
-
-long long Database::replaceEmptyText(std::string_view table, std::string_view field,
-                                     const std::string& replacement) {
-  const std::string t = unbracket(table);
-  const std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
-  if (stored.empty()) itemNotFound();
-  const std::string f = unbracket(field);
-  return replaceWhere(impl_->db, stored, f, "_Empty", quoteIdent(f) + " = ''", replacement);
-}
-
-long long Database::replaceEmptyOrNullText(std::string_view table, std::string_view field,
-                                           const std::string& replacement) {
-  const long long empty = replaceEmptyText(table, field, replacement);
-  const std::string stored = objectName(impl_->db, "table", unbracket(table));
-  const std::string f = unbracket(field);
-  return empty + replaceWhere(impl_->db, stored, f, "_Null", nullCondition(f), replacement);
-}
-
-void Database::indexNullText(std::string_view table, std::string_view field) {
-  const std::string t = unbracket(table);
-  const std::string stored = isHiddenName(t) ? std::string() : objectName(impl_->db, "table", t);
-  if (stored.empty()) itemNotFound();
-  const std::string f = unbracket(field);
-  execSql(impl_->db, partialIndexSql(stored, f, "_Null", nullCondition(f)));
-}
-
 std::vector<std::string> Database::queryNames() const {
   std::vector<std::string> names;
   if (queryTableExists(impl_->db)) {
@@ -837,6 +761,16 @@ void Database::replaceQueryDef(std::string_view name, std::string_view jetSql) {
   guard.commit();
 }
 
+bool Database::queryDefHolds(std::string_view name, std::string_view jetSql) {
+  const std::string n = unbracket(name);
+  if (!hasQuery(n)) return false;
+  const std::string jet = trim(jetSql);
+  const std::string sql = translateJetSql(jet);
+  const bool isSelect = jetStatementKind(jet) == JetStatementKind::Select;
+  const std::string stored = objectName(impl_->db, "view", n);
+  return queryHolds(impl_->db, stored.empty() ? n : stored, jet, sql, isSelect);
+}
+
 void Database::deleteQueryDef(std::string_view name) {
   // What is read of the catalog while the saved queries change is read again after.
   const Impl::CatalogForgotten forget{*impl_};
@@ -870,7 +804,9 @@ namespace {
 // Runs a savepoint's statement; the engine's failure as a DbError.
 void runSavepointStatement(sqlite3* db, sqlite3_stmt* s) {
   ResetOnExit reset(s);
-  if (sqlite3_step(s) != SQLITE_DONE) throwSqlite(db, sqlite3_extended_errcode(db));
+  const int rc = sqlite3_step(s);
+  holdWaitOver();
+  if (rc != SQLITE_DONE) throwSqlite(db, sqlite3_extended_errcode(db));
 }
 
 }  // namespace
@@ -898,6 +834,9 @@ Database::Impl::SavepointStatements& Database::Impl::savepointAt(int depth) {
 
 void Database::beginTrans() {
   StepFault::point();
+  // A save waits for the program's own check of its files and is refused by a damaged one
+  // before it takes the write lock.
+  if (impl_->transDepth == 0) beforeWrite(impl_->db, true);
   runSavepointStatement(impl_->db, impl_->savepointAt(impl_->transDepth).begin.get());
   ++impl_->transDepth;
 }

@@ -27,7 +27,9 @@ class PooledStatement;
 class Database : public std::enable_shared_from_this<Database> {
  public:
   // Opens an existing file. 3024 when the file is missing, 3044 when its folder is missing,
-  // 3049 when it is not a database or is damaged, 3045 when it is locked by another process.
+  // 3049 when it is not a database or is damaged, 3045 when another program holds it longer
+  // than the program waits (see setLockWaitLimit). A file found damaged (FileChecks.h) opens,
+  // for reading: every write into it is refused.
   static std::shared_ptr<Database> open(const std::string& path);
   // Creates a new empty database file (3204 when the file already exists).
   static std::shared_ptr<Database> create(const std::string& path);
@@ -86,6 +88,13 @@ class Database : public std::enable_shared_from_this<Database> {
   // Makes the index of the field's Nulls that replaceEmptyOrNullText reads, if it is missing,
   // so that the first replacement on large books does not pay for it.
   void indexNullText(std::string_view table, std::string_view field);
+  // Whether these would write nothing: replaceEmptyText (its index is made and no row holds an
+  // empty text) and indexNullText (its index is made). A start-up that has nothing to mend
+  // then takes no write lock, which another program's read of the file would hold up.
+  bool holdsNoEmptyText(std::string_view table, std::string_view field);
+  bool nullTextIndexed(std::string_view table, std::string_view field);
+  // Whether the table has the index made by createIndex under that name (case-blind).
+  bool hasIndex(std::string_view table, std::string_view indexName);
 
   // Saved queries, kept as views with their Jet text beside them.
   std::vector<std::string> queryNames() const;
@@ -100,6 +109,8 @@ class Database : public std::enable_shared_from_this<Database> {
   // Gives a saved query a new text, keeping its place among the saved queries (so that
   // putting the old text back leaves the file as it was); created when missing.
   void replaceQueryDef(std::string_view name, std::string_view jetSql);
+  // Whether replaceQueryDef with this text would leave the file as it is.
+  bool queryDefHolds(std::string_view name, std::string_view jetSql);
 
   // Sum(column) over the rows of a table whose key fields equal the given values, compared as
   // "key = ?" compares them (text case-blind), a Null value matching the rows whose field is
@@ -126,7 +137,9 @@ class Database : public std::enable_shared_from_this<Database> {
   bool inTransaction() const;
 
   // How long a statement waits for another connection's hold on its file (another program's
-  // save, the backup utility's copy) before it is refused with 3260; for every connection.
+  // save, the backup utility's copy) before it is refused with 3260 (3045 while the file opens),
+  // in words that name what holds it; for every connection. A wait that lasts is told as it
+  // goes (HoldWait.h).
   static void setLockWaitLimit(int milliseconds);
   static int lockWaitLimit();
 

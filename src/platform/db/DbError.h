@@ -37,7 +37,19 @@ inline constexpr int FieldExists = 3191;  // cannot define field more than once
 // The backup utility is replacing files of the database's folder (a restore, a compaction):
 // nothing of the folder may be opened until it has finished.
 inline constexpr int HeldByBackup = 3734;
+// Another program (the backup utility reading the company, another window of the program saving)
+// held the file longer than the program waits for it.
+inline constexpr int Locked = 3260;
 inline constexpr int Unexpected = 3000;
+
+// The failures that are a file's and not the program's: another program holding it, a file
+// damaged, no database, or read-only. The layer words them for the user (which file, what holds
+// it or what is wrong with it, what to do), so they are told as they stand, never as a run-time
+// error, and are never a reason to end the program.
+inline constexpr bool isFileCondition(int number) {
+  return number == HeldByBackup || number == Locked || number == FileInUse ||
+         number == NotADatabase || number == ReadOnly;
+}
 }  // namespace err
 
 }  // namespace qv::db

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/db/FileChecking.h"
+#include "platform/db/HoldWaiting.h"
 #include "platform/db/StepFault.h"
 
 namespace qv::db::detail {
@@ -22,6 +24,25 @@ std::string nameAfter(const std::string& msg, std::string_view prefix) {
 
 bool contains(const std::string& s, std::string_view what) {
   return s.find(what) != std::string::npos;
+}
+
+// Which of the connection's files could not be written, and why, in the user's words.
+std::string readOnlyRefusal(sqlite3* db) {
+  std::string chosen, why;
+  for (int i = 0; db && sqlite3_db_name(db, i); ++i) {
+    if (i == 1) continue;
+    const char* name = sqlite3_db_name(db, i);
+    const char* file = sqlite3_db_filename(db, name);
+    if (!file || !*file) continue;
+    std::string reason = FileChecks::whyReadOnly(file);
+    if (reason.empty() && sqlite3_db_readonly(db, name) == 1) reason = "the file is read-only";
+    if (chosen.empty() || (why.empty() && !reason.empty())) {
+      chosen = file;
+      why = reason;
+    }
+  }
+  if (chosen.empty()) return "Cannot update.  Database or object is read-only.";
+  return FileChecks::readOnlyMessage(chosen, why.empty() ? "it is read-only" : why);
 }
 
 }  // namespace
@@ -54,6 +75,10 @@ void throwSqlite(sqlite3* db, int rc, Operation op) {
                      "The field is too small to accept the amount of data you attempted to add.  "
                      "Try inserting or pasting less data.");
         default:
+          if (rc == SQLITE_CONSTRAINT_COMMITHOOK) {
+            FileProblem refused;
+            if (takeCommitRefusal(refused)) throwError(refused.number, refused.message);
+          }
           throwError(3317,
                      "One or more values are prohibited by the validation rule set for "
                      "the table. " +
@@ -61,16 +86,20 @@ void throwSqlite(sqlite3* db, int rc, Operation op) {
       }
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      if (op == Operation::Open)
-        throwError(err::FileInUse, "Could not use the file; file already in use.");
-      throwError(3260, "Couldn't update; currently locked by another session on this machine.");
+      // The hold outlasted the program's wait: the user is told what held the file.
+      if (op == Operation::Open) throwError(err::FileInUse, holdRefusal(db, true));
+      throwError(err::Locked, holdRefusal(db, false));
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
+    case SQLITE_CORRUPT: {
+      // The file is refused every write from now on.
+      const FileProblem problem = metDamage(db, rc);
       throwError(err::NotADatabase,
-                 "Unrecognized database format. It may not be a database that your application "
-                 "recognizes, or the file may be corrupt.");
+                 problem ? problem.message
+                         : "Unrecognized database format. It may not be a database that your "
+                           "application recognizes, or the file may be corrupt.");
+    }
     case SQLITE_READONLY:
-      throwError(err::ReadOnly, "Cannot update.  Database or object is read-only.");
+      throwError(err::ReadOnly, readOnlyRefusal(db));
     case SQLITE_CANTOPEN:
       throwError(err::FileNotFound, "Could not find file. " + msg);
     case SQLITE_FULL:
@@ -183,9 +212,13 @@ Value columnValue(sqlite3_stmt* s, int column) {
 
 void stepDone(sqlite3* db, sqlite3_stmt* s, Operation op) {
   StepFault::point();
+  // A write waits for the program's own check of its file when it holds no lock yet, and is
+  // refused by a file known to be damaged.
+  if (!sqlite3_stmt_readonly(s)) beforeWrite(db, sqlite3_get_autocommit(db) != 0);
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
   }
+  holdWaitOver();
   if (rc != SQLITE_DONE) {
     rc = sqlite3_extended_errcode(db);
     throwSqlite(db, rc, op);
@@ -197,6 +230,7 @@ void execSql(sqlite3* db, const std::string& sql) {
   char* err = nullptr;
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
+  holdWaitOver();
   if (rc != SQLITE_OK) throwSqlite(db, sqlite3_extended_errcode(db));
 }
 

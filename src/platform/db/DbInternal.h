@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/HoldWaiting.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 #include "platform/files/FolderLock.h"
@@ -171,6 +173,8 @@ struct Database::Impl {
   // The folder's lock, held while the connection is open (made first, so it goes last, after
   // the connection has closed).
   qv::files::FolderLock::Hold folderHold;
+  // How the connection waits out another hold on its files; kept until it has closed.
+  std::unique_ptr<detail::HoldWaiting> waiting = std::make_unique<detail::HoldWaiting>();
   sqlite3* db = nullptr;
   std::string path;  // as given to open/create
   std::string key;   // canonical path, key of the open-file registry

@@ -3,12 +3,27 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "platform/db/FileChecks.h"
+#include "platform/db/HoldWait.h"
 #include "platform/forms/HandlerGuard.h"
+#include "platform/forms/HoldWaitWindow.h"
 #include "platform/forms/Prompter.h"
 
 namespace qv::forms {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // The database layer's waits for another program show the wait window; what the checks of
+  // the files find once the start-up has gone on is told when the event loop runs.
+  showHoldWaits();
+  tellFileProblemsFound();
+}
+
+Application::~Application() {
+  // No check reads a file while the program goes.
+  qv::db::FileChecks::stopAll();
+  qv::db::setHoldWaitObserver({});
+  qv::db::FileChecks::setFoundObserver({});
+}
 
 bool Application::isUntakenAccessKey(const QEvent* event) {
   // Shortcuts come before the key press: an access key that reaches a control as a key press

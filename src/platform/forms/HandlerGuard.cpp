@@ -50,11 +50,17 @@ QString runTimeErrorText(int number, const QString& description) {
 }
 
 void reportFailure(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const FailureTold&) {
+    return;
+  } catch (...) {
+  }
   const RunTimeFailure failure = failureOf(error);
   try {
-    // Files the backup utility is working on are no fault of the program's: the user is told
-    // what to wait for, in the words of the layer.
-    if (failure.number == qv::db::err::HeldByBackup) {
+    // A file another program holds, or one damaged or read-only, is no fault of the program's:
+    // the user is told what holds it or what is wrong, and what to do, in the words of the layer.
+    if (qv::db::err::isFileCondition(failure.number)) {
       msgBox(failure.description);
       return;
     }
@@ -72,6 +78,8 @@ bool runGuarded(const std::function<void()>& handler) {
     return true;
   } catch (const ProgramEnded&) {
     throw;
+  } catch (const FailureTold&) {
+    return false;
   } catch (...) {
     reportFailure(std::current_exception());
     return false;

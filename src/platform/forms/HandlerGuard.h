@@ -26,13 +26,20 @@ RunTimeFailure failureOf(std::exception_ptr error);
 // and the description.
 QString runTimeErrorText(int number, const QString& description);
 
-// Tells the user of a failure in the standard form; the program goes on.
+// Tells the user of a failure in the standard form; the program goes on. A file's condition
+// (qv::db::err::isFileCondition: a file held by another program, damaged, no database or
+// read-only) is told in the layer's own words alone.
 void reportFailure(std::exception_ptr error);
+
+// Thrown once a failure has been told to the user, to leave the handler with nothing more said
+// (a step that would otherwise have ended the program on it).
+struct FailureTold {};
 
 // Runs a handler of a button, box, list or focus change. An error it raises is told to the
 // user in the standard form and the screen goes on (whatever the handler saved is in one
 // database transaction, so nothing of it stays). The end of the program (ProgramEnded) passes
-// through. Returns false when the handler failed.
+// through; a failure already told (FailureTold) ends the handler quietly. Returns false when the
+// handler failed.
 bool runGuarded(const std::function<void()>& handler);
 
 // A handler that runs guarded; it takes the arguments the handler takes.

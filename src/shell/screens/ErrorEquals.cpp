@@ -19,8 +19,11 @@ QString numbered(int number, const std::string& description) {
 QString errorEqualsText(const std::exception& e) {
   if (const auto* r = dynamic_cast<const qv::report::ReportError*>(&e))
     return numbered(r->number(), r->description());
-  if (const auto* d = dynamic_cast<const qv::db::DbError*>(&e))
+  if (const auto* d = dynamic_cast<const qv::db::DbError*>(&e)) {
+    // A file's condition is told in its own words.
+    if (qv::db::err::isFileCondition(d->number())) return QString::fromStdString(d->description());
     return numbered(d->number(), d->description());
+  }
   return QString::fromUtf8(e.what());
 }
 

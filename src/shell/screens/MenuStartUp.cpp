@@ -22,6 +22,7 @@
 #include "platform/forms/Prompter.h"
 #include "shell/CompanyContext.h"
 #include "shell/CompanyFolders.h"
+#include "shell/CompanyOpening.h"
 #include "shell/ProgramState.h"
 #include "shell/RunTimeError.h"
 #include "shell/VendorKeyRepair.h"
@@ -49,6 +50,26 @@ struct DiskFull {};
 
 void stopWhenDiskFull(const DbError& e) {
   if (e.number() == qv::db::err::DiskFull) throw DiskFull{};
+}
+
+// A file damaged, no database, read-only or held too long: told, never the end of the program.
+bool fileCondition(const DbError& e) { return qv::db::err::isFileCondition(e.number()); }
+
+QString described(const DbError& e) { return QString::fromStdString(e.description()); }
+
+// What the company's files met keeps the company's screens away (a damaged, foreign or
+// read-only file); a hold only costs the start-up's repairs.
+void tellCompanyProblem(MenuStartUpResult& r, const DbError& e) {
+  if (e.number() == qv::db::err::NotADatabase || e.number() == qv::db::err::ReadOnly) {
+    r.problems << described(e);
+    r.companyRefused = true;
+    return;
+  }
+  // Held by another program: what the start-up would have mended waits for the next start.
+  r.problems << described(e) + CR +
+                    QStringLiteral(
+                        "The start-up's clean-up of the books is left for the next "
+                        "start.");
 }
 
 struct WantedIndex {
@@ -322,6 +343,11 @@ bool MenuStartUp::CheckDataVersion() {
     last_ = std::move(db);
   } catch (const DbError& e) {
     stopWhenDiskFull(e);
+    if (fileCondition(e)) {
+      // Told when the menu shows, which then offers only Exit.
+      programProblem_ = described(e);
+      return true;
+    }
     endWith(QString::number(e.number()));
   }
   return outOfDate;
@@ -388,6 +414,85 @@ void MenuStartUp::ReconciledMarkReset(const QString& booksPath) {
   guard.commit();
 }
 
+bool MenuStartUp::repairsNeeded(const QString& booksPath, bool outOfDate) {
+  auto db = Database::open(booksPath.toStdString());
+  auto found = [&](const char* jet) { return db->readRows(jet)->next(); };
+  if (found("Select Entity from Entities where Entity = '' Or Entity = ' '")) return true;
+  if (!db->queryDefHolds("TheYear", theYearSql().toStdString())) return true;
+  if (!outOfDate && VendorKeyRepair::needed(*db)) return true;
+  for (const char* table : {"Details", "Records"}) {
+    for (const char* column : {"Enterprise", "Group"})
+      if (!db->holdsNoEmptyText(table, column)) return true;
+    if (!db->nullTextIndexed(table, "Enterprise")) return true;
+  }
+  if (!db->hasIndex("Details", "RecDate")) return true;
+  const std::string reset = reconciledResetSql().toStdString();
+  if (found(("Select [Transaction] from Details" + reset.substr(reset.find(" Where "))).c_str()))
+    return true;
+  for (const char* wanted : {"Statement", "Register", "Reconciled"})
+    if (db->hasTable("Details") && !db->hasIndex("Details", wanted)) return true;
+  if (db->hasTable("Records") && !db->hasIndex("Records", "Statement")) return true;
+  if (db->hasTable("Accounts2") && !db->hasIndex("Accounts2", "EntityAccount")) return true;
+  return false;
+}
+
+bool MenuStartUp::openCompany(MenuStartUpResult& r) {
+  const CompanyOpening::Outcome found =
+      CompanyOpening::look(r.companyName, CompanyOpening::opensNow(r.companyName));
+  r.problems << found.problems;
+  r.companyRefused = r.companyRefused || found.refused;
+  return !found.refused;
+}
+
+void MenuStartUp::repair(MenuStartUpResult& r) {
+  // One connection to the books for every step below (each step's open hands it back), so
+  // that the file is opened and its schema read once, not once a step.
+  std::shared_ptr<Database> books;
+  bool needed = false;
+  try {
+    books = Database::open(r.booksPath.toStdString());
+  } catch (const DbError& e) {
+    if (fileCondition(e)) return tellCompanyProblem(r, e);
+    if (e.number() == qv::db::err::InvalidPath) qv::forms::msgBox(newCompanyMessage());
+    endWithErrorEquals(e);
+  }
+  try {
+    needed = repairsNeeded(r.booksPath, r.outOfDate);
+  } catch (const DbError& e) {
+    if (fileCondition(e)) return tellCompanyProblem(r, e);
+    stopWhenDiskFull(e);
+    endWithStandardReport(e.number(), described(e));
+  }
+  if (!needed) return;
+
+  // The repairs in one transaction: the books are locked and their pages checked once, not
+  // once a repair, and what they mend lands with one commit.
+  std::optional<qv::db::TransactionGuard> repairs;
+  try {
+    repairs.emplace(*books);
+    DeleteBlankEntities(r.booksPath);
+  } catch (const DbError& e) {
+    if (fileCondition(e)) return tellCompanyProblem(r, e);
+    if (e.number() == qv::db::err::InvalidPath) qv::forms::msgBox(newCompanyMessage());
+    endWithErrorEquals(e);
+  }
+
+  // The steps from here have no failure handling of their own: a failure ends the program
+  // with the standard error report.
+  try {
+    recreateTheYear(r.booksPath);
+    if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
+    RepairBlankKeys(r.booksPath);
+    ReconciledMarkReset(r.booksPath);
+    AddStatementIndexes(r.booksPath);
+    repairs->commit();
+  } catch (const DbError& e) {
+    if (fileCondition(e)) return tellCompanyProblem(r, e);
+    stopWhenDiskFull(e);
+    endWithStandardReport(e.number(), described(e));
+  }
+}
+
 MenuStartUpResult MenuStartUp::run() {
   MenuStartUpResult r;
   try {
@@ -415,6 +520,11 @@ void MenuStartUp::steps(MenuStartUpResult& r) {
   };
   refuseUnsettled(ProgramFolder::path());
   r.outOfDate = CheckDataVersion();
+  if (programProblem_) {
+    r.problems << *programProblem_;
+    r.programRefused = true;
+    return;
+  }
   CompanyFolders::removeUnfinished();
 
   try {
@@ -424,6 +534,11 @@ void MenuStartUp::steps(MenuStartUpResult& r) {
     if (!context.hasCompany()) throw DbError(InvalidUseOfNull, "Invalid use of Null");
     r.companyName = context.company();
   } catch (const DbError& e) {
+    if (fileCondition(e)) {
+      r.problems << described(e);
+      r.programRefused = true;
+      return;
+    }
     endWithErrorEquals(e);
   }
 
@@ -441,6 +556,11 @@ void MenuStartUp::steps(MenuStartUpResult& r) {
       writeLastPath(sample);
       CompanyContext::renewAs(sample);
     } catch (const DbError& e) {
+      if (fileCondition(e)) {
+        r.problems << described(e);
+        r.programRefused = true;
+        return;
+      }
       endWithErrorEquals(e);
     }
     r.companyName = sample;
@@ -450,42 +570,22 @@ void MenuStartUp::steps(MenuStartUpResult& r) {
   refuseUnsettled(ProgramFolder::companyPath(r.companyName));
   takeFolder(ProgramFolder::companyPath(r.companyName));
   r.settingsPath = companyFile(r.companyName, "CompanyDefault2.MDB");
+  r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
   try {
-    loadPrinterSettings(r.settingsPath);
-  } catch (const DbError& e) {
-    endWithErrorEquals(e);
-  }
-
-  // One connection to the books for every step below (each step's open hands it back), so
-  // that the file is opened and its schema read once, not once a step.
-  std::shared_ptr<Database> books;
-  // The repairs in one transaction: the books are locked and their pages checked once, not
-  // once a repair, and what they mend lands with one commit.
-  std::optional<qv::db::TransactionGuard> repairs;
-  try {
-    r.booksPath = companyFile(r.companyName, "CompanyDefault.MDB");
     state().PayrollDatabasePath = CompanyContext::current().payrollPath();
-    books = Database::open(r.booksPath.toStdString());
-    repairs.emplace(*books);
-    DeleteBlankEntities(r.booksPath);
   } catch (const DbError& e) {
     if (e.number() == qv::db::err::InvalidPath) qv::forms::msgBox(newCompanyMessage());
     endWithErrorEquals(e);
   }
-
-  // The steps from here have no failure handling of their own: a failure ends the program
-  // with the standard error report.
+  // The company's databases are looked at, and checked, before anything of them is read.
+  if (!openCompany(r)) return;
   try {
-    recreateTheYear(r.booksPath);
-    if (!r.outOfDate) VendorKeyRepair::run(r.booksPath);
-    RepairBlankKeys(r.booksPath);
-    ReconciledMarkReset(r.booksPath);
-    AddStatementIndexes(r.booksPath);
-    repairs->commit();
+    loadPrinterSettings(r.settingsPath);
   } catch (const DbError& e) {
-    stopWhenDiskFull(e);
-    endWithStandardReport(e.number(), QString::fromStdString(e.description()));
+    if (fileCondition(e)) return tellCompanyProblem(r, e);
+    endWithErrorEquals(e);
   }
+  repair(r);
 }
 
 }  // namespace qv::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,15 @@ struct MenuStartUpResult {
   bool outOfDate = false;
   // The disk was found full: the start-up changed nothing, and the menu offers only Exit.
   bool diskFull = false;
+  // What the menu tells once it shows, a message a file: a database of the company (or of the
+  // program folder) damaged, no database, read-only, or held by another program longer than
+  // the program waits. None of them ends the program.
+  QStringList problems;
+  // The company's books or settings cannot be used as they are: the menu offers a change of
+  // company, the help and Exit.
+  bool companyRefused = false;
+  // A database of the program folder cannot be used as it is: the menu offers only Exit.
+  bool programRefused = false;
 };
 
 // The start-up of the accounting program: everything the main menu's load does before the
@@ -49,8 +59,17 @@ struct MenuStartUpResult {
 // copies, checks the data version, makes the company context (CompanyContext::renew), loads the
 // printer settings into it, deletes blank entities, re-creates the
 // saved query TheYear, repairs the vendor keys when the data is up to date, gives empty
-// enterprises and groups the books' one blank and clears the reconciled marks dated 1/1/2040. Every
-// failure shows its message through qv::forms::msgBox and ends the program through
+// enterprises and groups the books' one blank and clears the reconciled marks dated 1/1/2040. The
+// repairs run, in one transaction, only when one of them has something to mend: a start-up with
+// nothing to mend writes nothing, so that another program reading the books (the backup
+// utility's copy) holds it up not at all.
+//
+// When it opens a company (the first start, and the first after a change of company), it looks
+// at each of the company's databases and has the engine check them (CompanyOpening). A file
+// that is damaged, no database, read-only, or held by another program longer than the program
+// waits is never a reason to end: it is told when the menu shows (problems), and when it is the
+// books or the settings the menu offers a change of company and Exit (companyRefused). Every
+// other failure shows its message through qv::forms::msgBox and ends the program through
 // qv::forms::endProgram, whose qv::forms::ProgramEnded then leaves run(): the caller lets it pass
 // (nothing after it may run).
 class MenuStartUp {
@@ -84,6 +103,9 @@ class MenuStartUp {
   static void ReconciledMarkReset(const QString& booksPath);
   // An empty enterprise or group of the stored lines and headers takes the books' one blank.
   static void RepairBlankKeys(const QString& booksPath);
+  // Whether one of the repairs (the vendor keys when the data is up to date) has anything to
+  // mend in the books, read without writing.
+  static bool repairsNeeded(const QString& booksPath, bool outOfDate);
 
   // The message of the lock-down, which the menu shows after it has disabled its buttons.
   static void showLockDownMessage();
@@ -110,7 +132,14 @@ class MenuStartUp {
   // Takes the folder for the start-up's reads and writes (see run()).
   void takeFolder(const QString& folder);
 
+  // The company's files, as CompanyOpening finds them; false when the menu is to offer only a
+  // change of company.
+  bool openCompany(MenuStartUpResult& r);
+  void repair(MenuStartUpResult& r);
+
   std::vector<qv::files::FolderLock::Hold> held_;  // the folders the start-up works in
+  // A database of the program folder met a file condition (see qv::db::err::isFileCondition).
+  std::optional<QString> programProblem_;
 
   std::shared_ptr<qv::db::Database> last_;  // QvLast.MDB while the start-up reads it
   // Its LastPath as the data-version check read it (none when Null).

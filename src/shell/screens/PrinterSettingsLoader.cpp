@@ -86,7 +86,9 @@ void PrinterSettingsLoader::load(const QString& settingsPath, const QString& tem
     printerStuff->Close();
     checkPrinters = db->openRecordset("CheckPrinters");
   } catch (const DbError& e) {
-    if (failureToCaller) throw;
+    // A damaged, foreign, read-only or held settings file is the caller's to tell: it ends
+    // nothing.
+    if (failureToCaller || qv::db::err::isFileCondition(e.number())) throw;
     terminate(e.number());
   }
 

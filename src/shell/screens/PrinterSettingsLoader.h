@@ -11,8 +11,10 @@ namespace qv::shell {
 //
 // A company without CompanyDefault2.MDB gets a copy of the program folder's template first.
 // Any other failure while the settings are read shows "Error Number  <n> has occurred.  The
-// program will be terminated." and ends the program. Failures after that (a Null in a
-// CheckPrinters field, a failed template copy) are thrown as qv::db::DbError for the caller.
+// program will be terminated." and ends the program, unless it is the file's condition (the file
+// damaged, no database, read-only, or held by another program longer than the program waits),
+// which is thrown for the caller to tell. Failures after that (a Null in a CheckPrinters field,
+// a failed template copy) are thrown as qv::db::DbError for the caller.
 class PrinterSettingsLoader {
  public:
   // settingsPath: the company's CompanyDefault2.MDB; templatePath: the template to copy in

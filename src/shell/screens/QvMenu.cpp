@@ -279,9 +279,22 @@ void QvMenu::load() {
   qv::forms::repaintNow(this);
   if (startUp_.diskFull) {
     closeDown();
-  } else if (startUp_.outOfDate) {
-    lockDown();
+    return;
   }
+  // A damaged, foreign or read-only file, or one held too long, is told with the menu up; when
+  // the company's books or settings cannot be used, another company can be chosen.
+  if (startUp_.programRefused) {
+    offerOnly({});
+  } else if (startUp_.companyRefused) {
+    offerOnly({QStringLiteral("Command8"), QStringLiteral("Command10")});
+  }
+  for (const QString& problem : startUp_.problems) qv::forms::msgBox(problem);
+  if (!startUp_.programRefused && !startUp_.companyRefused && startUp_.outOfDate) lockDown();
+}
+
+void QvMenu::offerOnly(const QStringList& names) {
+  for (const auto& [name, b] : buttons_)
+    if (b != exitButton && !names.contains(name)) b->setEnabled(false);
 }
 
 void QvMenu::closeDown() {
@@ -337,7 +350,16 @@ void QvMenu::buttonClick(const Button& spec) {
       return;
     }
   } catch (const qv::db::DbError& e) {
-    failure = Failure{e.number(), QString::fromStdString(e.description())};
+    if (qv::db::err::isFileCondition(e.number())) {
+      // A file held by another program, damaged or read-only ends nothing: the user is told,
+      // and the menu stays as the user left it.
+      qv::forms::msgBox(QString::fromStdString(e.description()));
+      shown = false;
+    } else {
+      failure = Failure{e.number(), QString::fromStdString(e.description())};
+    }
+  } catch (const qv::forms::FailureTold&) {
+    shown = false;
   } catch (const std::exception& e) {
     failure = Failure{qv::db::err::Unexpected, QString::fromUtf8(e.what())};
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <map>
@@ -149,6 +150,8 @@ class QvMenu : public qv::forms::Form {
   void lockDown();
   // The disk was full at start-up: only Exit is offered, and the user is told why.
   void closeDown();
+  // Only Exit and the named buttons stay usable (those whose screens exist).
+  void offerOnly(const QStringList& names);
   static Opener openerOf(const Button& spec);
 
   std::map<QString, QPushButton*> buttons_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -172,4 +175,40 @@ TEST(TransactionTest, ASavepointOfADepthTakenAgainTakesBackOnlyItsOwnWrites) {
   // A commit or rollback with no transaction begun is refused as before.
   EXPECT_EQ(errorOf([&] { db->commitTrans(); }), 3034);
   EXPECT_EQ(errorOf([&] { db->rollback(); }), 3034);
+}
+
+// Whether another process finds the file's write lock taken, as the system tells it (the child
+// asks the system alone: the engine in a copy of this process would go by what this one holds).
+bool writeLockTakenForOthers(const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct flock reserved {};
+    reserved.l_type = F_WRLCK;
+    reserved.l_whence = SEEK_SET;
+    reserved.l_start = 0x40000001;  // the engine's reserved byte
+    reserved.l_len = 1;
+    const bool taken =
+        fd >= 0 && ::fcntl(fd, F_GETLK, &reserved) == 0 && reserved.l_type != F_UNLCK;
+    _exit(taken ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// The read-ahead a long listing asks for in the middle of its save keeps the save's write lock:
+// another program may not begin a save of its own into the file until the first has committed.
+TEST(TransactionTest, AReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const std::string path = db->path();
+  TransactionGuard guard(*db);
+  addAccount(*db, "Seed Corn");
+  EXPECT_TRUE(writeLockTakenForOthers(path));
+  db->readAhead();
+  db->readAhead();
+  EXPECT_TRUE(writeLockTakenForOthers(path));
+  guard.commit();
+  EXPECT_FALSE(writeLockTakenForOthers(path));
 }

@@ -20,7 +20,11 @@ using namespace qv::forms;
 
 namespace {
 
-// A screen whose handlers fail the way the books fail under a write lock.
+const QString kDuplicate = QStringLiteral(
+    "The changes you requested to the table were not successful because they would create "
+    "duplicate values in the index, primary key, or relationship.");
+
+// A screen whose handlers fail as a save into the books fails on a duplicate key.
 class FailingScreen : public Form {
  public:
   FailingScreen() {
@@ -29,8 +33,7 @@ class FailingScreen : public Form {
     name = makeControl<TextBox>(this, "TextpName");
     connect(save, &QPushButton::clicked, this, [this] {
       ++saves;
-      throw qv::db::DbError(
-          3260, "Couldn't update; currently locked by another session on this machine.");
+      throw qv::db::DbError(qv::db::err::DuplicateKey, kDuplicate.toStdString());
     });
     connect(quit, &QPushButton::clicked, this, [] { endProgram(); });
     connect(name, &TextBox::lostFocus, this,
@@ -54,9 +57,7 @@ class HandlerGuardTest : public ::testing::Test {
   ScopedPrompter scoped_{prompter_};
 };
 
-const QString kLocked = QStringLiteral(
-    "Run-time error '3260':\r\rCouldn't update; currently locked by another session on this "
-    "machine.");
+const QString kLocked = QStringLiteral("Run-time error '3022':\r\r") + kDuplicate;
 
 }  // namespace
 
@@ -79,6 +80,32 @@ TEST_F(HandlerGuardTest, FilesTheBackupUtilityIsWorkingOnAreToldInTheLayersWords
   EXPECT_FALSE(
       runGuarded([&] { throw qv::db::DbError(qv::db::err::HeldByBackup, said.toStdString()); }));
   EXPECT_EQ(prompter_.texts(), QStringList{said});
+}
+
+// A file another program holds too long, a damaged or foreign one and a read-only one: the
+// layer's words tell which file and what to do, and they are told as they stand.
+TEST_F(HandlerGuardTest, AFilesConditionIsToldInTheLayersWordsAlone) {
+  const struct {
+    int number;
+    const char* said;
+  } conditions[] = {
+      {qv::db::err::Locked,
+       "The backup utility (QvBackup) is still reading the company's files (CompanyDefault.MDB "
+       "of Acme): the program waited 30 seconds for it, and nothing was saved.\rWait until it "
+       "has finished, then save again."},
+      {qv::db::err::FileInUse, "Another window of the program (QvAcct) is still saving into ..."},
+      {qv::db::err::NotADatabase, "The file CompanyDefault.MDB of Acme is damaged ..."},
+      {qv::db::err::ReadOnly, "The program must write to the file CompanyDefault.MDB of Acme ..."},
+  };
+  for (const auto& c : conditions) {
+    prompter_.clear();
+    EXPECT_FALSE(runGuarded([&] { throw qv::db::DbError(c.number, c.said); }));
+    EXPECT_EQ(prompter_.texts(), QStringList{QString::fromUtf8(c.said)});
+  }
+  // A failure already told ends the handler with nothing more said.
+  prompter_.clear();
+  EXPECT_FALSE(runGuarded([] { throw FailureTold{}; }));
+  EXPECT_TRUE(prompter_.texts().isEmpty());
 }
 
 TEST_F(HandlerGuardTest, ErrorOfAMouseClickAndOfLeavingABoxIsTold) {

@@ -1,0 +1,40 @@
+#pragma once
+
+// What the layer's connections do about the checks of their files and the files known to be
+// damaged; not for callers.
+
+#include <atomic>
+#include <string>
+
+#include "platform/db/FileChecks.h"
+
+struct sqlite3;
+
+namespace qv::db::detail {
+
+// Checks going on and problems known, so that a connection looks at its files' state only
+// while there is something to find.
+inline std::atomic<int> filesWatched{0};
+inline bool watchingFiles() { return filesWatched.load(std::memory_order_relaxed) != 0; }
+
+std::string canonicalKey(const std::string& path);
+
+// Before the connection writes: waits for the checks of its files to end (when `waitForChecks`,
+// which only a connection holding no lock of its own may do), then refuses the write when one
+// of its files is known to be damaged (DbError with the file's problem).
+void beforeWriting(sqlite3* db, bool waitForChecks);
+inline void beforeWrite(sqlite3* db, bool waitForChecks) {
+  if (watchingFiles()) beforeWriting(db, waitForChecks);
+}
+
+// A statement of the connection met damage (SQLITE_CORRUPT) or no database (SQLITE_NOTADB) in
+// its file: the file is known to be damaged from now on. The problem, as the user is told it.
+FileProblem metDamage(sqlite3* db, int rc);
+
+// The connection's commit hook (handed the connection): a commit that would write into a file
+// known to be damaged is turned into a rollback; its problem is kept for the error the statement
+// then raises.
+int refuseDamagedCommit(void* connection);
+bool takeCommitRefusal(FileProblem& problem);
+
+}  // namespace qv::db::detail

@@ -1,0 +1,497 @@
+#include "platform/db/FileChecks.h"
+
+#include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FileChecking.h"
+#include "platform/db/HoldWait.h"
+#include "platform/db/HoldWaiting.h"
+#include "platform/files/FolderLock.h"
+
+namespace qv::db {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Entry {
+  int queued = 0;  // checks of it asked for and not yet ended
+  bool running = false;
+  sqlite3* connection = nullptr;  // of the check running, for its interruption
+  FileProblem problem;
+  bool told = true;
+};
+
+struct Worker {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Every file the program knows something of, by canonical path.
+struct Registry {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::map<std::string, Entry> files;
+  std::vector<Worker> workers;
+  std::function<void(const std::string&)> found;
+  bool stopping = false;
+
+  ~Registry() { stop(); }
+
+  // What the connections look at: checks to come and problems known.
+  void recount() {
+    int watched = 0;
+    for (const auto& [key, e] : files) watched += e.queued + (e.problem ? 1 : 0);
+    detail::filesWatched.store(watched, std::memory_order_relaxed);
+  }
+
+  void stop() {
+    std::vector<Worker> joining;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+      for (auto& [key, e] : files)
+        if (e.connection) sqlite3_interrupt(e.connection);
+      joining.swap(workers);
+    }
+    for (Worker& w : joining)
+      if (w.thread.joinable()) w.thread.join();
+    std::lock_guard<std::mutex> lock(mutex);
+    stopping = false;
+  }
+
+  // Joins the threads whose checks have all ended.
+  void reap() {
+    std::vector<Worker> ended;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (auto it = workers.begin(); it != workers.end();) {
+        if (it->done->load()) {
+          ended.push_back(std::move(*it));
+          it = workers.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (Worker& w : ended)
+      if (w.thread.joinable()) w.thread.join();
+  }
+};
+
+Registry& checkRegistry() {
+  static Registry r;
+  return r;
+}
+
+FileProblem damagedProblem(const std::string& path, const std::string& detail) {
+  return {err::NotADatabase, FileChecks::damagedMessage(path, detail)};
+}
+FileProblem notADatabaseProblem(const std::string& path) {
+  return {err::NotADatabase, FileChecks::notADatabaseMessage(path)};
+}
+
+// The engine's words of a failed check: its first two lines, without the name of the schema.
+std::string detailOf(const std::vector<std::string>& rows) {
+  std::vector<std::string> lines;
+  for (const std::string& row : rows) {
+    std::size_t at = 0;
+    while (at <= row.size()) {
+      const std::size_t end = std::min(row.find('\n', at), row.size());
+      std::string line = row.substr(at, end - at);
+      if (!line.empty() && line.rfind("*** in database", 0) != 0) lines.push_back(std::move(line));
+      at = end + 1;
+    }
+  }
+  std::string detail;
+  for (std::size_t i = 0; i < lines.size() && i < 2; ++i) detail += (i ? "; " : "") + lines[i];
+  if (lines.size() > 2) detail += "; ...";
+  return detail;
+}
+
+// Runs the check; nullopt when it could not run to its end (the file is gone, held too long,
+// or the check was stopped). `running` is told of the connection while it reads.
+std::optional<FileProblem> runCheck(const std::string& path,
+                                    const std::function<void(sqlite3*)>& running) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  // An empty file would read as an empty database.
+  if (fs::file_size(path, ec) == 0) return notADatabaseProblem(path);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db);
+    return std::nullopt;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, Database::lockWaitLimit());
+  // The check reads every page once: straight from the system's cache, not copied into the
+  // connection's own.
+  const std::string mapped = "PRAGMA mmap_size = " + std::to_string(fs::file_size(path, ec));
+  sqlite3_exec(db, mapped.c_str(), nullptr, nullptr, nullptr);
+  running(db);
+  std::vector<std::string> lines;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      lines.emplace_back(text ? text : "");
+    }
+  }
+  rc = rc == SQLITE_DONE ? SQLITE_DONE : sqlite3_extended_errcode(db);
+  const std::string engine = sqlite3_errmsg(db);
+  sqlite3_finalize(s);
+  running(nullptr);
+  sqlite3_close(db);
+  switch (rc & 0xff) {
+    case SQLITE_DONE:
+      if (lines.size() == 1 && lines.front() == "ok") return FileProblem{};
+      return damagedProblem(path, detailOf(lines));
+    case SQLITE_NOTADB:
+      return notADatabaseProblem(path);
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      return damagedProblem(path, engine);
+    default:
+      return std::nullopt;  // interrupted, or held longer than the program waits
+  }
+}
+
+// Checks the files in turn; each one's entry is brought up to date as its check ends.
+void checkInTurn(std::vector<std::pair<std::string, std::string>> files,
+                 std::shared_ptr<std::atomic<bool>> done) {
+  Registry& r = checkRegistry();
+  for (const auto& [path, key] : files) {
+    bool stopped;
+    {
+      std::lock_guard<std::mutex> lock(r.mutex);
+      stopped = r.stopping;
+      if (!stopped) r.files[key].running = true;
+    }
+    std::optional<FileProblem> found;
+    if (!stopped) {
+      // While the check reads, the backup utility replaces nothing of the folder; a folder it is
+      // replacing files of is not checked now.
+      std::string folder = fs::path(path).parent_path().string();
+      if (folder.empty()) folder = ".";
+      errno = 0;
+      const qv::files::FolderLock::Hold hold =
+          qv::files::FolderLock::tryTake(folder, qv::files::FolderLock::Mode::Shared);
+      if (hold || errno != EWOULDBLOCK)
+        found = runCheck(path, [&, key = key](sqlite3* connection) {
+          std::lock_guard<std::mutex> lock(r.mutex);
+          r.files[key].connection = connection;
+          if (connection && r.stopping) sqlite3_interrupt(connection);
+        });
+    }
+    bool tell = false;
+    {
+      std::lock_guard<std::mutex> lock(r.mutex);
+      Entry& e = r.files[key];
+      e.running = false;
+      --e.queued;
+      if (found) {
+        e.problem = *found;
+        e.told = !e.problem;
+        tell = !e.told;
+      }
+      r.recount();
+    }
+    r.changed.notify_all();
+    std::function<void(const std::string&)> observer;
+    if (tell) {
+      std::lock_guard<std::mutex> lock(r.mutex);
+      observer = r.found;
+    }
+    if (observer) observer(path);
+  }
+  done->store(true);
+}
+
+bool isRunning(const Entry& e) { return e.queued > 0; }
+
+// The files of a connection, by canonical path: its own, then those attached to it.
+std::vector<std::pair<std::string, std::string>> connectionFiles(sqlite3* db) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; const char* name = sqlite3_db_name(db, i); ++i) {
+    if (i == 1) continue;
+    const char* file = sqlite3_db_filename(db, name);
+    if (file && *file) files.emplace_back(file, detail::canonicalKey(file));
+  }
+  return files;
+}
+
+thread_local std::optional<FileProblem> commitRefusal;
+
+}  // namespace
+
+void FileChecks::start(const std::vector<std::string>& paths) {
+  Registry& r = checkRegistry();
+  r.reap();
+  std::vector<std::pair<std::string, std::string>> files;
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (const std::string& path : paths) {
+      std::error_code ec;
+      if (!fs::is_regular_file(path, ec)) continue;
+      const std::string key = detail::canonicalKey(path);
+      Entry& e = r.files[key];
+      if (isRunning(e)) continue;
+      ++e.queued;
+      e.problem = {};
+      e.told = true;
+      files.emplace_back(path, key);
+    }
+    r.recount();
+  }
+  if (files.empty()) return;
+  Worker w;
+  w.thread = std::thread(checkInTurn, std::move(files), w.done);
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.workers.push_back(std::move(w));
+}
+
+bool FileChecks::waitFor(const std::vector<std::string>& paths, int milliseconds) {
+  Registry& r = checkRegistry();
+  std::vector<std::string> keys;
+  for (const std::string& p : paths) keys.push_back(detail::canonicalKey(p));
+  std::unique_lock<std::mutex> lock(r.mutex);
+  return r.changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] {
+    for (const std::string& k : keys) {
+      const auto it = r.files.find(k);
+      if (it != r.files.end() && isRunning(it->second)) return false;
+    }
+    return true;
+  });
+}
+
+bool FileChecks::running(const std::string& path) {
+  if (!detail::watchingFiles()) return false;
+  Registry& r = checkRegistry();
+  const std::string key = detail::canonicalKey(path);
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto it = r.files.find(key);
+  return it != r.files.end() && isRunning(it->second);
+}
+
+bool FileChecks::runningOn(sqlite3* db) {
+  if (!db || !detail::watchingFiles()) return false;
+  for (const auto& [path, key] : connectionFiles(db))
+    if (running(path)) return true;
+  return false;
+}
+
+FileProblem FileChecks::problemOf(const std::string& path) {
+  if (!detail::watchingFiles()) return {};
+  Registry& r = checkRegistry();
+  const std::string key = detail::canonicalKey(path);
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto it = r.files.find(key);
+  return it == r.files.end() ? FileProblem{} : it->second.problem;
+}
+
+FileProblem FileChecks::takeUntold(const std::string& path) {
+  Registry& r = checkRegistry();
+  const std::string key = detail::canonicalKey(path);
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto it = r.files.find(key);
+  if (it == r.files.end() || it->second.told) return {};
+  it->second.told = true;
+  return it->second.problem;
+}
+
+void FileChecks::setFoundObserver(std::function<void(const std::string& path)> observer) {
+  Registry& r = checkRegistry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.found = std::move(observer);
+}
+
+void FileChecks::forgetAll() {
+  Registry& r = checkRegistry();
+  r.stop();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.files.clear();
+  r.recount();
+}
+
+void FileChecks::stopAll() { checkRegistry().stop(); }
+
+FileProblem FileChecks::check(const std::string& path) {
+  return runCheck(path, [](sqlite3*) {}).value_or(FileProblem{});
+}
+
+FileProblem FileChecks::openingProblem(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
+  // An empty file would read as an empty database. The file is read through the engine, never
+  // through a descriptor of our own: closing one would let go of every lock the program's
+  // connections hold on the file.
+  bool database = fs::file_size(path, ec) > 0;
+  if (database) {
+    sqlite3* db = nullptr;
+    database = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                               nullptr) == SQLITE_OK;
+    if (database) {
+      sqlite3_busy_timeout(db, Database::lockWaitLimit());
+      sqlite3_stmt* s = nullptr;
+      const int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
+      const int stepped = rc == SQLITE_OK ? sqlite3_step(s) : rc;
+      database = (stepped & 0xff) != SQLITE_NOTADB;
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+  }
+  if (!database) return notADatabaseProblem(path);
+  if (const std::string why = whyReadOnly(path); !why.empty())
+    return {err::ReadOnly, readOnlyMessage(path, why)};
+  return {};
+}
+
+std::string FileChecks::whyReadOnly(const std::string& path) {
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY))
+    return "the disk that holds it is read-only";
+  std::error_code ec;
+  if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0)
+    return errno == EROFS ? "the disk that holds it is read-only" : "the file is read-only";
+  // Each save keeps its record beside the file until it is whole.
+  if (::access(folder.c_str(), W_OK) != 0)
+    return "its folder (" + folder +
+           ") is read-only, and the program keeps the record of each "
+           "save beside the file";
+  return {};
+}
+
+std::string FileChecks::damagedMessage(const std::string& path, const std::string& detail) {
+  return "The file " + namedFile(path) + " is damaged" +
+         (detail.empty() ? std::string() : " (the database engine reports: " + detail + ")") +
+         ".\rNothing is saved into it until it is mended.  Close the program, then in the backup "
+         "utility (QvBackup) choose Repair and Compact Databases, or restore the last backup.";
+}
+
+std::string FileChecks::notADatabaseMessage(const std::string& path) {
+  return "The file " + namedFile(path) +
+         " is not a database of this program, or is damaged beyond reading.\rNothing can be read "
+         "from it or saved into it.  Close the program, then in the backup utility (QvBackup) "
+         "restore the last backup, or choose Repair and Compact Databases.";
+}
+
+std::string FileChecks::readOnlyMessage(const std::string& path, const std::string& why) {
+  return "The program must write to the file " + namedFile(path) + ", but " + why +
+         ".\rNothing was saved into it.  Make the folder and its files writable, or copy the "
+         "company to a writable disk; then open it again (Change Company), or choose Exit.";
+}
+
+namespace detail {
+
+std::string canonicalKey(const std::string& path) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? path : c.string();
+}
+
+void beforeWriting(sqlite3* db, bool waitForChecks) {
+  const auto files = connectionFiles(db);
+  if (waitForChecks) {
+    // Told as a hold of the file by the program's own check, after the same moment.
+    Registry& r = checkRegistry();
+    const auto started = Clock::now();
+    bool told = false;
+    std::string toldPath, text;
+    auto waited = [&] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    };
+    for (;;) {
+      std::string checking;
+      {
+        std::unique_lock<std::mutex> lock(r.mutex);
+        for (const auto& [path, key] : files) {
+          const auto it = r.files.find(key);
+          if (it != r.files.end() && isRunning(it->second)) checking = path;
+        }
+        if (checking.empty()) break;
+        r.changed.wait_for(lock, std::chrono::milliseconds(100));
+      }
+      if (!told && waited() >= kHoldWaitToldAfterMs) {
+        told = true;
+        toldPath = checking;
+        text = "The program is checking " + filesWords(checking) +
+               " for damage.\rYour work will be saved when the check has finished.";
+        tellHoldWait(HoldWait::Phase::Begins, toldPath, text, waited());
+      } else if (told) {
+        tellHoldWait(HoldWait::Phase::GoesOn, toldPath, text, waited());
+      }
+    }
+    if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, waited());
+  }
+  for (const auto& [path, key] : files)
+    if (const FileProblem p = FileChecks::problemOf(path)) throw DbError(p.number, p.message);
+}
+
+FileProblem metDamage(sqlite3* db, int rc) {
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  if (!file || !*file) return {};
+  const std::string path = file;
+  FileProblem p = (rc & 0xff) == SQLITE_NOTADB ? notADatabaseProblem(path)
+                                               : damagedProblem(path, sqlite3_errmsg(db));
+  Registry& r = checkRegistry();
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Entry& e = r.files[canonicalKey(path)];
+    // What the check found says more than what one statement met.
+    if (!e.problem) {
+      e.problem = p;
+      e.told = true;  // the statement's own error tells it
+    } else {
+      p = e.problem;
+    }
+    r.recount();
+  }
+  return p;
+}
+
+int refuseDamagedCommit(void* connection) {
+  if (!watchingFiles()) return 0;
+  auto* db = static_cast<sqlite3*>(connection);
+  for (int i = 0; const char* name = sqlite3_db_name(db, i); ++i) {
+    if (i == 1 || sqlite3_txn_state(db, name) != SQLITE_TXN_WRITE) continue;
+    const char* file = sqlite3_db_filename(db, name);
+    if (!file || !*file) continue;
+    if (const FileProblem p = FileChecks::problemOf(file)) {
+      commitRefusal = p;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool takeCommitRefusal(FileProblem& problem) {
+  if (!commitRefusal) return false;
+  problem = *commitRefusal;
+  commitRefusal.reset();
+  return true;
+}
+
+}  // namespace detail
+
+}  // namespace qv::db

@@ -1,0 +1,319 @@
+#include "platform/db/HoldWait.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/FileChecks.h"
+#include "platform/db/HoldWaiting.h"
+#include "platform/files/ProgramFolder.h"
+
+namespace qv::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex observerMutex;
+std::shared_ptr<const HoldWaitObserver>& observerSlot() {
+  static std::shared_ptr<const HoldWaitObserver> slot;
+  return slot;
+}
+
+// The bytes of a database file the engine locks (its unix file locks): a writer holds the
+// reserved byte, a reader one byte of the shared range, a writer committing the whole range.
+constexpr long long kPendingByte = 0x40000000LL;
+constexpr long long kReservedByte = kPendingByte + 1;
+constexpr long long kSharedFirst = kPendingByte + 2;
+constexpr long long kSharedLast = kSharedFirst + 509;
+
+struct FileLock {
+  long long pid = 0;
+  bool write = false;
+  long long start = 0, end = 0;  // end -1: to the end of the file
+  bool covers(long long first, long long last) const {
+    return start <= last && (end < 0 || end >= first);
+  }
+};
+
+// The locks other processes hold on the file, as the system lists them (/proc/locks: "1: POSIX
+// ADVISORY READ 955 fe:00:10953984 1073741826 1073742335"; a waiter's line has "->").
+std::vector<FileLock> locksOn(const std::string& path) {
+  std::vector<FileLock> locks;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return locks;
+  std::ifstream in("/proc/locks");
+  const long long self = ::getpid();
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    if (w.size() < 8 || w[1] == "->" || w[2] != "ADVISORY" || w[1] != "POSIX") continue;
+    unsigned int major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(w[5].c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (major != ::major(st.st_dev) || minor != ::minor(st.st_dev) || inode != st.st_ino) continue;
+    FileLock lock;
+    lock.pid = std::atoll(w[4].c_str());
+    if (lock.pid == self) continue;
+    lock.write = w[3] == "WRITE";
+    lock.start = std::atoll(w[6].c_str());
+    lock.end = w[7] == "EOF" ? -1 : std::atoll(w[7].c_str());
+    locks.push_back(lock);
+  }
+  return locks;
+}
+
+std::string programOf(long long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+// Who holds a file and how: "The backup utility (QvBackup)" and "reading".
+struct Holder {
+  std::string who;
+  std::string doing;
+  std::string phrase(bool still) const { return who + (still ? " is still " : " is ") + doing; }
+};
+
+Holder holderNamed(const std::string& program, bool reading) {
+  if (program == "QvBackup")
+    return {"The backup utility (QvBackup)", reading ? "reading" : "working on"};
+  if (program == "QvAcct")
+    return {"Another window of the program (QvAcct)", reading ? "reading" : "saving into"};
+  const std::string who =
+      program.empty() ? std::string("Another program") : "Another program (" + program + ")";
+  return {who, reading ? "reading" : "writing to"};
+}
+
+// The process that holds the file in the way, when the system names one.
+std::optional<Holder> heldBy(const std::string& path, bool writing) {
+  const std::vector<FileLock> locks = locksOn(path);
+  auto reads = [](const FileLock& l) { return !l.write && l.covers(kSharedFirst, kSharedLast); };
+  auto writes = [](const FileLock& l) { return l.write && l.covers(kPendingByte, kSharedLast); };
+  // A writer waits for the readers to go; anyone else waits for the writer.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const FileLock& l : locks) {
+      const bool wanted = (pass == 0) == writing ? reads(l) : writes(l);
+      if (wanted) return holderNamed(programOf(l.pid), reads(l));
+    }
+  return std::nullopt;
+}
+
+// The files of a connection: its own, then those attached to it.
+std::vector<std::string> filesOf(sqlite3* db) {
+  std::vector<std::string> files;
+  if (!db) return files;
+  for (int i = 0; const char* name = sqlite3_db_name(db, i); ++i) {
+    if (i == 1) continue;  // the connection's temporary tables
+    const char* file = sqlite3_db_filename(db, name);
+    if (file && *file) files.emplace_back(file);
+  }
+  return files;
+}
+
+// What holds one of the connection's files, and which: the program's own check of it, another
+// process the system names, or someone unknown on the connection's own file.
+struct HeldFile {
+  std::string path;
+  Holder holder;
+};
+
+HeldFile heldFile(sqlite3* db, const std::string& ownPath, bool writing) {
+  std::vector<std::string> files = filesOf(db);
+  if (files.empty()) files.push_back(ownPath);
+  for (const std::string& f : files)
+    if (const auto holder = heldBy(f, writing)) return {f, *holder};
+  // The program's own check holds its file as another process would, but the system names no
+  // other process for it.
+  for (const std::string& f : files)
+    if (FileChecks::running(f)) return {f, {"The program", "checking"}};
+  return {files.front(), {"Another program", "using"}};
+}
+
+std::string whatFollows(bool writing) {
+  return writing ? "Your work will be saved when it has finished."
+                 : "The program goes on when it has finished.";
+}
+
+std::string waitText(const HeldFile& held, bool writing) {
+  if (held.holder.who == "The program")
+    return "The program is checking " + filesWords(held.path) + " for damage.\r" +
+           (writing ? "Your work will be saved when the check has finished."
+                    : "The program goes on when the check has finished.");
+  return held.holder.phrase(false) + " " + filesWords(held.path) + ".\r" + whatFollows(writing);
+}
+
+// The wait this thread gave up on last, for the words of its refusal.
+struct GivenUp {
+  HeldFile held;
+  long long waitedMs = 0;
+};
+thread_local std::optional<GivenUp> givenUp;
+
+}  // namespace
+
+void setHoldWaitObserver(HoldWaitObserver observer) {
+  std::lock_guard<std::mutex> lock(observerMutex);
+  observerSlot() =
+      observer ? std::make_shared<const HoldWaitObserver>(std::move(observer)) : nullptr;
+}
+
+namespace {
+
+// The file's name, its folder's, and whether that folder is the program folder.
+struct Place {
+  std::string name, folder;
+  bool program = false;
+};
+
+Place placeOf(const std::string& path) {
+  const fs::path file(path);
+  Place place{file.filename().string(), {}, false};
+  fs::path folder = file.parent_path().lexically_normal();
+  if (folder.filename().empty()) folder = folder.parent_path();
+  place.folder = folder.filename().string();
+  const QString program = qv::files::ProgramFolder::path();
+  if (!program.isEmpty() && !folder.empty()) {
+    std::error_code ec;
+    fs::path programFolder = fs::path(program.toStdString()).lexically_normal();
+    if (programFolder.filename().empty()) programFolder = programFolder.parent_path();
+    place.program = folder == programFolder || fs::equivalent(folder, programFolder, ec);
+  }
+  return place;
+}
+
+}  // namespace
+
+std::string filesWords(const std::string& path) {
+  const Place place = placeOf(path);
+  if (place.program) return "the program's files (" + place.name + ")";
+  if (place.folder.empty()) return "the file " + place.name;
+  return "the company's files (" + place.name + " of " + place.folder + ")";
+}
+
+std::string namedFile(const std::string& path) {
+  const Place place = placeOf(path);
+  if (place.program) return place.name + " in the program folder";
+  if (place.folder.empty()) return place.name;
+  return place.name + " of " + place.folder;
+}
+
+namespace detail {
+
+void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::string& text,
+                  long long waitedMs) {
+  std::shared_ptr<const HoldWaitObserver> observer;
+  {
+    std::lock_guard<std::mutex> lock(observerMutex);
+    observer = observerSlot();
+  }
+  if (!observer) return;
+  try {
+    (*observer)(HoldWait{phase, path, text, waitedMs});
+  } catch (...) {
+    // Showing the wait is never a reason for the statement to fail.
+  }
+}
+
+bool writing(sqlite3* db) {
+  if (!db) return false;
+  for (int i = 0; const char* name = sqlite3_db_name(db, i); ++i)
+    if (sqlite3_txn_state(db, name) == SQLITE_TXN_WRITE) return true;
+  return false;
+}
+
+namespace {
+
+long long msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+}  // namespace
+
+void endToldWait() {
+  HoldWaiting* w = toldWait;
+  toldWait = nullptr;
+  if (!w || !w->told) return;
+  w->told = false;
+  tellHoldWait(HoldWait::Phase::Ends, w->toldPath, w->text, msSince(w->started));
+}
+
+int waitForHold(void* arg, int count) {
+  auto* w = static_cast<HoldWaiting*>(arg);
+  if (count == 0) {
+    holdWaitOver();
+    w->started = std::chrono::steady_clock::now();
+    w->told = false;
+  }
+  const long long waited = msSince(w->started);
+  const long long limit = Database::lockWaitLimit();
+  // The program's own check of the file ends by itself: it is waited for to its end.
+  const bool checking = FileChecks::runningOn(w->db);
+  if (waited >= limit && !checking) {
+    const bool isWriting = writing(w->db);
+    givenUp = GivenUp{heldFile(w->db, w->path, isWriting), waited};
+    if (toldWait == w) endToldWait();
+    return 0;
+  }
+  if (!w->told && waited >= kHoldWaitToldAfterMs) {
+    const bool isWriting = writing(w->db);
+    const HeldFile held = heldFile(w->db, w->path, isWriting);
+    w->text = waitText(held, isWriting);
+    w->toldPath = held.path;
+    w->told = true;
+    toldWait = w;
+    tellHoldWait(HoldWait::Phase::Begins, held.path, w->text, waited);
+  } else if (w->told) {
+    tellHoldWait(HoldWait::Phase::GoesOn, w->toldPath, w->text, waited);
+  }
+  static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 50, 50, 100};
+  constexpr int kStepCount = static_cast<int>(std::size(kSteps));
+  const int step = kSteps[std::min(count, kStepCount - 1)];
+  const long long left = checking ? step : std::max<long long>(1, limit - waited);
+  sqlite3_sleep(static_cast<int>(std::min<long long>(step, left)));
+  return 1;
+}
+
+std::string holdRefusal(sqlite3* db, bool opening) {
+  std::optional<GivenUp> last;
+  last.swap(givenUp);
+  if (!last) {
+    const bool isWriting = writing(db);
+    std::string own;
+    if (db) {
+      const char* file = sqlite3_db_filename(db, "main");
+      if (file) own = file;
+    }
+    last = GivenUp{heldFile(db, own, isWriting), Database::lockWaitLimit()};
+  }
+  const long long seconds = (last->waitedMs + 500) / 1000;
+  const std::string waited =
+      seconds == 1 ? std::string("1 second") : std::to_string(std::max(1LL, seconds)) + " seconds";
+  const std::string what = opening ? " and could not open the file: nothing was read or saved.\r"
+                                     "Wait until it has finished, then try again."
+                                   : ", and nothing was saved.\rWait until it has finished, then "
+                                     "save again.";
+  return last->held.holder.phrase(true) + " " + filesWords(last->held.path) +
+         ": the program waited " + waited + " for it" + what;
+}
+
+}  // namespace detail
+
+}  // namespace qv::db

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace qv::db {
+
+// A statement that meets another hold on its file (another program's save, the backup utility's
+// copy of the company, the program's own check of the file) waits for it, up to
+// Database::lockWaitLimit(). Whoever shows the user that the program waits is told of each wait
+// that lasts: when it has lasted a moment (Begins), again and again while it goes on (GoesOn),
+// and when it is over (Ends), whether the hold went or the wait gave up.
+//
+// The observer is called on the thread that waits, from inside the engine's call: it may paint,
+// but must run none of the program's own handlers (no event processing), since the connection
+// is in the middle of a statement.
+struct HoldWait {
+  enum class Phase { Begins, GoesOn, Ends };
+  Phase phase = Phase::Begins;
+  std::string path;        // the file waited for
+  std::string text;        // what the program waits for, in the user's words
+  long long waitedMs = 0;  // since the wait began
+};
+using HoldWaitObserver = std::function<void(const HoldWait&)>;
+
+// Installs the observer of every connection's waits (an empty one: none). The observer decides
+// which threads' waits it shows.
+void setHoldWaitObserver(HoldWaitObserver observer);
+
+// How long a wait lasts before it is told: a hold that is over in a moment (another program's
+// save) is waited out without a word.
+inline constexpr int kHoldWaitToldAfterMs = 400;
+
+// The file as the messages name it: "the company's files (CompanyDefault.MDB of Sample Farm)" or
+// "the program's files (QvLast.MDB)"; and alone: "CompanyDefault.MDB of Sample Farm",
+// "QvLast.MDB in the program folder".
+std::string filesWords(const std::string& path);
+std::string namedFile(const std::string& path);
+
+}  // namespace qv::db

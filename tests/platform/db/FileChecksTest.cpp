@@ -1,0 +1,276 @@
+// Damaged books as testers made them (a page of garbage on the TaxForms table, page 39 of the
+// shipped books; the last page cut short; a file that is no database): the engine's check finds
+// each, the message names the file and what to do, and no save is written into the file, by any
+// way a save reaches it. Damage a statement meets later is told the same way and refuses writes
+// too. A save into a file whose check is going on waits for the check. A statement that meets
+// another program's hold while it opens a file waits for it as a save does.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FileChecks.h"
+#include "platform/db/HoldWait.h"
+#include "platform/db/Recordset.h"
+#include "support/OtherHold.h"
+#include "support/TempDir.h"
+
+namespace qv::db {
+namespace {
+
+namespace fs = std::filesystem;
+using qv::test::OtherHold;
+
+enum class Damage { GarbagePage, CutLastPage, Foreign };
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+long long pageSize(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+  sqlite3_step(s);
+  const long long size = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return size;
+}
+
+// The damage, made with the file closed by every connection of the program.
+void damage(const std::string& path, Damage how) {
+  const long long page = pageSize(path);
+  switch (how) {
+    case Damage::GarbagePage: {
+      std::string garbage(static_cast<std::size_t>(page), '\0');
+      std::mt19937 random(39);
+      for (char& c : garbage) c = static_cast<char>(random());
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp((39 - 1) * page);
+      f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+      break;
+    }
+    case Damage::CutLastPage:
+      fs::resize_file(path, fs::file_size(path) - static_cast<std::uintmax_t>(page / 2));
+      break;
+    case Damage::Foreign:
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          << "Name,Amount\nFeed,100.00\nSeed,250.00\n"
+          << std::string(5000, ' ');
+      break;
+  }
+}
+
+const char* nameOf(Damage how) {
+  switch (how) {
+    case Damage::GarbagePage:
+      return "a page of garbage";
+    case Damage::CutLastPage:
+      return "the last page cut short";
+    case Damage::Foreign:
+      return "no database";
+  }
+  return "";
+}
+
+constexpr Damage kDamages[] = {Damage::GarbagePage, Damage::CutLastPage, Damage::Foreign};
+
+class FileChecksTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    FileChecks::forgetAll();
+    setHoldWaitObserver({});
+  }
+  std::string books() {
+    return dir_.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Acme/CompanyDefault.MDB");
+  }
+  qv::test::TempDir dir_;
+};
+
+TEST_F(FileChecksTest, TheShippedBooksAreWhole) {
+  const std::string path = books();
+  EXPECT_FALSE(FileChecks::check(path));
+  EXPECT_FALSE(FileChecks::openingProblem(path));
+}
+
+TEST_F(FileChecksTest, EachDamageIsFoundAndToldByTheFilesNameWithWhatToDo) {
+  for (Damage how : kDamages) {
+    SCOPED_TRACE(nameOf(how));
+    const std::string path = books();
+    damage(path, how);
+    const FileProblem found = FileChecks::check(path);
+    EXPECT_EQ(found.number, err::NotADatabase);
+    const std::string said = found.message;
+    EXPECT_EQ(said.rfind(how == Damage::Foreign
+                             ? "The file CompanyDefault.MDB of Acme is not a database of this "
+                               "program, or is damaged beyond reading."
+                             : "The file CompanyDefault.MDB of Acme is damaged (the database "
+                               "engine reports: ",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find("Close the program, then in the backup utility (QvBackup)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Repair and Compact Databases"), std::string::npos);
+    EXPECT_NE(said.find("restore the last backup"), std::string::npos);
+    // A file that is no database is told before the engine is asked.
+    EXPECT_EQ(static_cast<bool>(FileChecks::openingProblem(path)), how == Damage::Foreign);
+  }
+}
+
+// Every way a save reaches a file: a transaction, a statement on its own, and the engine's own
+// statements on the connection (as a rule that steps them itself does).
+TEST_F(FileChecksTest, NoSaveIsWrittenIntoAFileFoundDamaged) {
+  for (Damage how : {Damage::GarbagePage, Damage::CutLastPage}) {
+    SCOPED_TRACE(nameOf(how));
+    const std::string path = books();
+    damage(path, how);
+    FileChecks::start({path});
+    ASSERT_TRUE(FileChecks::waitFor({path}, 10000));
+    const FileProblem found = FileChecks::problemOf(path);
+    ASSERT_TRUE(found);
+    const std::string before = bytesOf(path);
+    auto db = Database::open(path);
+    try {
+      TransactionGuard guard(*db);
+      db->execute("Insert Into Entities (Entity) Values ('Smith')");
+      guard.commit();
+      ADD_FAILURE() << "the transaction was taken";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), err::NotADatabase);
+      EXPECT_EQ(e.description(), found.message);
+    }
+    try {
+      db->execute("Insert Into Entities (Entity) Values ('Jones')");
+      ADD_FAILURE() << "the statement was taken";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.description(), found.message);
+    }
+    EXPECT_NE(sqlite3_exec(db->handle(), "INSERT INTO Entities (Entity) VALUES ('Brown')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    db.reset();
+    EXPECT_TRUE(bytesOf(path) == before) << "the file was written";
+  }
+}
+
+TEST_F(FileChecksTest, AFileThatIsNoDatabaseIsRefusedAtItsOpening) {
+  const std::string path = books();
+  damage(path, Damage::Foreign);
+  try {
+    Database::open(path);
+    ADD_FAILURE() << "opened";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::NotADatabase);
+    EXPECT_EQ(e.description(), FileChecks::notADatabaseMessage(path));
+  }
+}
+
+TEST_F(FileChecksTest, DamageAStatementMeetsLaterIsToldSoAndRefusesEveryWrite) {
+  const std::string path = books();
+  auto db = Database::open(path);
+  EXPECT_EQ(db->openRecordset("Select Count(*) From Entities")->field(0).toInt() > 0, true);
+  damage(path, Damage::GarbagePage);
+  try {
+    auto taxForms = db->openRecordset("TaxForms");
+    for (; !taxForms->EOF(); taxForms->MoveNext()) {
+    }
+    ADD_FAILURE() << "the damaged table was read";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::NotADatabase);
+    EXPECT_EQ(e.description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+        << e.description();
+  }
+  const std::string before = bytesOf(path);
+  try {
+    db->execute("Insert Into Entities (Entity) Values ('Smith')");
+    ADD_FAILURE() << "the save was taken";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::NotADatabase);
+  }
+  EXPECT_TRUE(bytesOf(path) == before);
+}
+
+struct Seen {
+  std::vector<HoldWait::Phase> phases;
+  std::vector<std::string> texts;
+};
+
+// The check waits its turn behind another program's hold; the save waits for the check, told
+// as a wait for it, and then lands.
+TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
+  const std::string path = books();
+  auto db = Database::open(path);
+  Seen seen;
+  setHoldWaitObserver([&](const HoldWait& w) {
+    seen.phases.push_back(w.phase);
+    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
+  });
+  OtherHold backup(path, OtherHold::Kind::Exclusive, 1200, "QvBackup");
+  ASSERT_TRUE(backup.held());
+  FileChecks::start({path});
+  EXPECT_TRUE(FileChecks::running(path));
+  const auto started = std::chrono::steady_clock::now();
+  {
+    TransactionGuard guard(*db);
+    db->execute("Insert Into Entities (Entity) Values ('Smith')");
+    guard.commit();
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+  EXPECT_FALSE(FileChecks::running(path));
+  EXPECT_FALSE(FileChecks::problemOf(path));
+  ASSERT_FALSE(seen.texts.empty());
+  EXPECT_EQ(seen.texts.front(),
+            "The program is checking the company's files (CompanyDefault.MDB of Acme) for "
+            "damage.\rYour work will be saved when the check has finished.");
+  EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
+  EXPECT_EQ(
+      db->openRecordset("Select Count(*) From Entities Where Entity = 'Smith'")->field(0).toInt(),
+      1);
+}
+
+// A file held exclusively while it opens (as while the backup utility replaces it): the opening
+// waits; held longer than the program waits, it is refused saying what holds it.
+TEST_F(FileChecksTest, AnOpeningMeetingAHoldWaitsAsASaveDoes) {
+  const std::string path = books();
+  {
+    OtherHold backup(path, OtherHold::Kind::Exclusive, 800, "QvBackup");
+    ASSERT_TRUE(backup.held());
+    EXPECT_NO_THROW(Database::open(path));
+  }
+  const int savedLimit = Database::lockWaitLimit();
+  Database::setLockWaitLimit(700);
+  const std::string other =
+      dir_.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Acme/CompanyDefault2.MDB");
+  OtherHold backup(other, OtherHold::Kind::Exclusive, 20000, "QvBackup");
+  ASSERT_TRUE(backup.held());
+  try {
+    Database::open(other);
+    ADD_FAILURE() << "opened";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::FileInUse);
+    EXPECT_EQ(e.description(),
+              "The backup utility (QvBackup) is still working on the company's files "
+              "(CompanyDefault2.MDB of Acme): the program waited 1 second for it and could not "
+              "open the file: nothing was read or saved.\rWait until it has finished, then try "
+              "again.");
+  }
+  Database::setLockWaitLimit(savedLimit);
+}
+
+}  // namespace
+}  // namespace qv::db

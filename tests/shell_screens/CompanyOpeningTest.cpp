@@ -1,0 +1,440 @@
+// The accounting program opening a company as a user meets it with the company in many hands:
+// started while the backup utility reads the books (the start waits, with the wait window, and
+// goes on; a hold longer than the program waits is told with the menu up, never the end of the
+// program), on damaged books (a page of garbage, the last page cut short, a file that is no
+// database: told at the opening, the menu offers a change of company and Exit, no save is
+// written), and on read-only books (a read-only folder, file or disk: told in plain words, the
+// program up with the menu).
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QPushButton>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FileChecks.h"
+#include "platform/db/HoldWait.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/HoldWaitWindow.h"
+#include "platform/forms/MsgForm.h"
+#include "platform/forms/Screens.h"
+#include "shell/CompanyOpening.h"
+#include "shell/screens/MenuStartUp.h"
+#include "shell/screens/QvMenu.h"
+#include "support/OtherHold.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using qv::db::Database;
+using qv::db::HoldWait;
+using qv::db::Value;
+using qv::forms::Screens;
+using qv::shell::QvMenu;
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+enum class Damage { GarbagePage, CutLastPage, Foreign };
+
+// The damage testers made: a page of garbage on TaxForms (page 39 of the shipped books), the
+// last page cut short, a text file under the books' name.
+void damage(const std::string& path, Damage how) {
+  constexpr std::streamoff kPage = 4096;
+  switch (how) {
+    case Damage::GarbagePage: {
+      std::string garbage(static_cast<std::size_t>(kPage), '\0');
+      std::mt19937 random(39);
+      for (char& c : garbage) c = static_cast<char>(random());
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(38 * kPage);
+      f.write(garbage.data(), kPage);
+      break;
+    }
+    case Damage::CutLastPage:
+      fs::resize_file(path, fs::file_size(path) - kPage / 2);
+      break;
+    case Damage::Foreign:
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << "Account,Amount\nFeed,100.00\n"
+                                                              << std::string(5000, ' ');
+      break;
+  }
+}
+
+class CompanyOpeningTest : public ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    emptySampleLedger();
+    setLastPath(std::string("Sample Farm"));
+    qv::shell::CompanyOpening::forget();
+    // Every button of the menu opens something, so that what the menu offers is its own choice.
+    for (const QvMenu::Button& b : QvMenu::buttons())
+      QvMenu::replaceOpener(b.name, [] { return true; });
+    savedLimit_ = Database::lockWaitLimit();
+  }
+  void TearDown() override {
+    Screens::reset();
+    restoreMenuOpeners();
+    qv::db::FileChecks::forgetAll();
+    qv::forms::showHoldWaits();
+    Database::setLockWaitLimit(savedLimit_);
+    ShellProgramFolder::TearDown();
+  }
+
+  std::string books() const { return file("Sample Farm/CompanyDefault.MDB"); }
+  long long count(const std::string& sql) {
+    return Database::open(books())->openRecordset(sql)->field(0).toInt();
+  }
+  // The menu as the program shows it at start; nullptr when the program ended.
+  QvMenu* showMenu() {
+    try {
+      QvMenu& menu = Screens::get<QvMenu>();
+      menu.showForm();
+      return &menu;
+    } catch (const qv::forms::ProgramEnded&) {
+      return nullptr;
+    }
+  }
+  static std::set<QString> enabledButtons(const QvMenu& menu) {
+    std::set<QString> enabled;
+    for (QPushButton* b : menu.findChildren<QPushButton*>())
+      if (b->isEnabled()) enabled.insert(b->objectName());
+    return enabled;
+  }
+  // What the wait window showed, watched beside it.
+  void watchWaits() {
+    qv::db::setHoldWaitObserver([this](const HoldWait& wait) {
+      qv::forms::showHoldWait(wait);
+      phases_.push_back(wait.phase);
+      if (wait.phase == HoldWait::Phase::Begins) waitText_ = wait.text;
+      if (wait.phase == HoldWait::Phase::GoesOn) {
+        qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
+        windowUp_ = windowUp_ || (window && window->isVisible());
+      }
+    });
+  }
+
+  std::vector<HoldWait::Phase> phases_;
+  std::string waitText_;
+  bool windowUp_ = false;
+  int savedLimit_ = 0;
+};
+
+// Something for the start-up to mend, so that it writes: a blank entity, as older books hold.
+void giveTheStartUpAMend(Database& db) { db.execute("Insert Into Entities (Entity) Values (' ')"); }
+
+TEST_F(CompanyOpeningTest, TheStartDuringTheBackupsReadWaitsWithTheWindowUpAndGoesOn) {
+  giveTheStartUpAMend(*open("Sample Farm/CompanyDefault.MDB"));
+  watchWaits();
+  OtherHold backup(books(), OtherHold::Kind::Reading, 1500, "QvBackup");
+  ASSERT_TRUE(backup.held());
+  const auto r = runStartUp();
+  ASSERT_TRUE(r.has_value()) << messages().join('|').toStdString();
+  EXPECT_FALSE(ended());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_TRUE(r->problems.isEmpty());
+  EXPECT_EQ(waitText_,
+            "The backup utility (QvBackup) is reading the company's files (CompanyDefault.MDB of "
+            "Sample Farm).\rYour work will be saved when it has finished.");
+  EXPECT_TRUE(windowUp_);
+  ASSERT_FALSE(phases_.empty());
+  EXPECT_EQ(phases_.back(), HoldWait::Phase::Ends);
+  EXPECT_EQ(qv::forms::holdWaitWindow(), nullptr);
+  // The mend was made once the backup had read.
+  EXPECT_EQ(count("Select Count(*) From Entities Where Entity = ' '"), 0);
+}
+
+TEST_F(CompanyOpeningTest, AStartWithNothingToMendWritesNothingAndWaitsForNoReader) {
+  // A first start mends what the shipped books lack; the next has nothing to mend.
+  ASSERT_TRUE(runStartUp().has_value());
+  EXPECT_FALSE(qv::shell::MenuStartUp::repairsNeeded(QString::fromStdString(books()), false));
+  watchWaits();
+  OtherHold backup(books(), OtherHold::Kind::Reading, 20000, "QvBackup");
+  ASSERT_TRUE(backup.held());
+  Database::setLockWaitLimit(500);
+  const std::string before = bytesOf(books());
+  ASSERT_TRUE(runStartUp().has_value()) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_TRUE(phases_.empty());
+  EXPECT_TRUE(bytesOf(books()) == before);
+}
+
+// The backup holds the books longer than the program waits (made short here): the start-up's
+// mend is left for the next start, the user is told with the menu up, nothing ends.
+TEST_F(CompanyOpeningTest, AHoldLongerThanTheWaitAtTheStartIsToldWithTheMenuUp) {
+  giveTheStartUpAMend(*open("Sample Farm/CompanyDefault.MDB"));
+  Database::setLockWaitLimit(800);
+  OtherHold backup(books(), OtherHold::Kind::Reading, 20000, "QvBackup");
+  ASSERT_TRUE(backup.held());
+  QvMenu* menu = showMenu();
+  backup.end();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(ended());
+  EXPECT_TRUE(menu->isVisible());
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages().at(0).startsWith(QStringLiteral(
+      "The backup utility (QvBackup) is still reading the company's files (CompanyDefault.MDB "
+      "of Sample Farm): the program waited 1 second for it, and nothing was saved.")))
+      << messages().at(0).toStdString();
+  EXPECT_TRUE(messages().at(0).contains(QStringLiteral("next start")));
+  // Nothing is held back from the user: every button works.
+  EXPECT_EQ(enabledButtons(*menu).size(), 24u);
+  EXPECT_EQ(count("Select Count(*) From Entities Where Entity = ' '"), 1);
+}
+
+TEST_F(CompanyOpeningTest, DamagedBooksAreToldAtTheOpeningAndNoSaveIsWrittenIntoThem) {
+  const struct {
+    Damage how;
+    const char* name;
+    const char* told;
+  } cases[] = {
+      {Damage::GarbagePage, "a page of garbage",
+       "The file CompanyDefault.MDB of Sample Farm is damaged (the database engine reports: "},
+      {Damage::CutLastPage, "the last page cut short",
+       "The file CompanyDefault.MDB of Sample Farm is damaged (the database engine reports: "},
+      {Damage::Foreign, "no database",
+       "The file CompanyDefault.MDB of Sample Farm is not a database of this program, or is "
+       "damaged beyond reading."},
+  };
+  // The books as they ship, a year of postings in them: the cut last page holds rows.
+  const std::string whole = bytesOf((programDir() / "Sample Farm/2CompanyDefault.MDB").string());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screens::reset();
+    prompter_.clear();
+    qv::shell::CompanyOpening::forget();
+    std::ofstream(books(), std::ios::binary | std::ios::trunc) << whole;
+    damage(books(), c.how);
+    const std::string damaged = bytesOf(books());
+
+    QvMenu* menu = showMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(ended());
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+    EXPECT_TRUE(messages().at(0).startsWith(QString::fromUtf8(c.told)))
+        << messages().at(0).toStdString();
+    EXPECT_TRUE(messages().at(0).contains(QStringLiteral("Repair and Compact Databases")));
+    EXPECT_EQ(enabledButtons(*menu), (std::set<QString>{"Command6", "Command8", "Command10"}));
+
+    // A save into the books, as any screen would make it, is refused with the same words.
+    try {
+      auto db = Database::open(books());
+      qv::db::TransactionGuard guard(*db);
+      db->execute("Insert Into Entities (Entity) Values ('Smith')");
+      guard.commit();
+      ADD_FAILURE() << "saved";
+    } catch (const qv::db::DbError& e) {
+      EXPECT_EQ(e.number(), qv::db::err::NotADatabase);
+      EXPECT_EQ(QString::fromStdString(e.description()), messages().at(0));
+    }
+    EXPECT_TRUE(bytesOf(books()) == damaged) << "the books were written";
+  }
+}
+
+// The root page of a table overwritten with garbage.
+void garble(const std::string& path, const char* table) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+  const long long page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  ASSERT_GT(page, 1);
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((page - 1) * 4096);
+  f.write(std::string(4096, '\x5a').data(), 4096);
+}
+
+// Another database of the company damaged: told when the company opens, not again at every
+// load of the menu, and the company's screens stay open to the user (the file alone is refused
+// writes). Damaged books are told at every load, since the menu stays closed to them.
+TEST_F(CompanyOpeningTest, AnotherDamagedDatabaseIsToldAtTheOpeningAndKeepsNothingElseFromTheUser) {
+  const std::string payroll =
+      dir_.copyFromProgram("CompanyPayroll.MDB", "Sample Farm/CompanyPayroll.MDB");
+  garble(payroll, "Employees");
+  using qv::shell::CompanyOpening;
+  ASSERT_TRUE(CompanyOpening::opensNow(QStringLiteral("Sample Farm")));
+  const CompanyOpening::Outcome opened = CompanyOpening::look(QStringLiteral("Sample Farm"), true);
+  ASSERT_EQ(opened.problems.size(), 1) << opened.problems.join('|').toStdString();
+  EXPECT_TRUE(opened.problems.at(0).startsWith(
+      QStringLiteral("The file CompanyPayroll.MDB of Sample Farm is damaged")));
+  EXPECT_FALSE(opened.refused);
+  EXPECT_FALSE(CompanyOpening::opensNow(QStringLiteral("Sample Farm")));
+  EXPECT_TRUE(CompanyOpening::look(QStringLiteral("Sample Farm"), false).problems.isEmpty());
+  EXPECT_THROW(Database::open(payroll)->execute("Delete * From Employees"), qv::db::DbError);
+
+  garble(books(), "Group");
+  CompanyOpening::forget();
+  ASSERT_TRUE(CompanyOpening::opensNow(QStringLiteral("Sample Farm")));
+  EXPECT_TRUE(CompanyOpening::look(QStringLiteral("Sample Farm"), true).refused);
+  const CompanyOpening::Outcome again = CompanyOpening::look(QStringLiteral("Sample Farm"), false);
+  EXPECT_TRUE(again.refused);
+  EXPECT_EQ(again.problems.size(), 1) << again.problems.join('|').toStdString();
+}
+
+// What a run in another process saw: one "key=value" a line.
+std::map<std::string, std::string> linesOf(const std::string& text) {
+  std::map<std::string, std::string> seen;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) seen[line.substr(0, eq)] = line.substr(eq + 1);
+    at = end + 1;
+  }
+  return seen;
+}
+
+std::string oneLine(QString text) {
+  text.replace(QLatin1Char('\r'), QLatin1Char('|'));
+  text.replace(QLatin1Char('\n'), QLatin1Char('|'));
+  return text.toStdString();
+}
+
+// Runs the work in a child process (as another user when this one is root, whom no permission
+// stops) and gives back what it wrote.
+std::string inAChild(const std::function<std::string()> prepare,
+                     const std::function<std::string()>& work) {
+  qv::db::FileChecks::stopAll();
+  int out[2];
+  if (pipe(out) != 0) return "error=pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(out[0]);
+    std::string said = prepare();
+    if (said.empty()) said = work();
+    (void)!::write(out[1], said.data(), said.size());
+    ::close(out[1]);
+    _exit(0);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) said += "\nerror=the child ended by signal " + std::to_string(status);
+  return said;
+}
+
+std::string asAnotherUser() {
+  if (::geteuid() != 0) return {};
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0) return "error=cannot become another user";
+  return {};
+}
+
+TEST_F(CompanyOpeningTest, ReadOnlyBooksAreToldInPlainWordsAndTheProgramStaysUp) {
+  const fs::path company = dir_.path() / "Sample Farm";
+  const std::string folder = company.string();
+  auto permissions = [&](fs::perms folderMode, fs::perms booksMode) {
+    fs::permissions(dir_.path(), fs::perms::all);
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      if (e.is_regular_file()) fs::permissions(e.path(), fs::perms(0666));
+    fs::permissions(company, folderMode);
+    for (const auto& e : fs::directory_iterator(company))
+      fs::permissions(e.path(), fs::perms(0666));
+    fs::permissions(books(), booksMode);
+  };
+  const struct {
+    const char* name;
+    fs::perms folderMode, booksMode;
+    std::function<std::string()> prepare;
+    std::string why;
+  } cases[] = {
+      {"a read-only folder", fs::perms(0555), fs::perms(0666), asAnotherUser,
+       "its folder (" + folder + ") is read-only"},
+      {"a read-only file", fs::perms(0777), fs::perms(0444), asAnotherUser,
+       "the file is read-only"},
+      {"a read-only disk", fs::perms(0777), fs::perms(0666),
+       [&]() -> std::string {
+         // A read-only mount of the company's folder, in a mount table of the child's own.
+         if (::unshare(CLONE_NEWNS) != 0 ||
+             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+             ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+                 0)
+           return "skip=this process may not make a read-only mount (" +
+                  std::string(std::strerror(errno)) + ")";
+         return {};
+       },
+       "the disk that holds it is read-only"},
+  };
+  const std::string whole = bytesOf(books());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    permissions(c.folderMode, c.booksMode);
+    const std::map<std::string, std::string> seen = linesOf(inAChild(c.prepare, [&] {
+      std::string said;
+      QvMenu* menu = showMenu();
+      said += "ended=" + std::to_string(ended()) + "\n";
+      said += "shown=" + std::to_string(menu && menu->isVisible()) + "\n";
+      said += "told=" + std::to_string(messages().size()) + "\n";
+      if (!messages().isEmpty()) said += "message=" + oneLine(messages().at(0)) + "\n";
+      if (menu) {
+        std::string enabled;
+        for (const QString& name : enabledButtons(*menu)) enabled += name.toStdString() + " ";
+        said += "enabled=" + enabled + "\n";
+      }
+      try {
+        Database::open(books())->execute("Insert Into Entities (Entity) Values ('Smith')");
+        said += "saved=1\n";
+      } catch (const qv::db::DbError& e) {
+        said += "refused=" + oneLine(QString::fromStdString(e.description())) + "\n";
+      }
+      return said;
+    }));
+    permissions(fs::perms::all, fs::perms(0666));
+    if (seen.count("skip")) {
+      std::cout << "[  SKIPPED ] " << c.name << ": " << seen.at("skip") << "\n";
+      continue;
+    }
+    ASSERT_FALSE(seen.count("error")) << seen.at("error");
+    EXPECT_EQ(seen.at("ended"), "0");
+    EXPECT_EQ(seen.at("shown"), "1");
+    EXPECT_EQ(seen.at("told"), "1");
+    const std::string told =
+        "The program must write to the file CompanyDefault.MDB of Sample "
+        "Farm, but " +
+        c.why;
+    EXPECT_EQ(seen.at("message").rfind(told, 0), 0u) << seen.at("message");
+    EXPECT_NE(seen.at("message").find("Make the folder and its files writable, or copy the "
+                                      "company to a writable disk"),
+              std::string::npos);
+    EXPECT_EQ(seen.at("enabled"), "Command10 Command6 Command8 ");
+    ASSERT_TRUE(seen.count("refused"));
+    EXPECT_EQ(seen.at("refused").rfind(told, 0), 0u) << seen.at("refused");
+    EXPECT_TRUE(bytesOf(books()) == whole);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
