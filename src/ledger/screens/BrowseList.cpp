@@ -4,6 +4,8 @@
 #include <QItemSelectionModel>
 #include <algorithm>
 
+#include "platform/forms/FlexGridCellPainter.h"
+
 namespace qv::ledger {
 
 BrowseListModel::BrowseListModel(const QStringList& headings, QObject* parent)
@@ -59,6 +61,8 @@ QVariant BrowseListModel::headerData(int section, Qt::Orientation orientation, i
 BrowseTable::BrowseTable(const QStringList& headings, QWidget* parent)
     : QTableView(parent), model_(new BrowseListModel(headings, this)) {
   setModel(model_);
+  // A list shown again after every save: its cells' texts are laid out once.
+  setItemDelegate(new qv::forms::CellTextPainter(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);

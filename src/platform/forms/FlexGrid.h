@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/forms/FlexGridTexts.h"
+
 class QTableView;
 
 namespace qv::forms {
@@ -70,6 +72,8 @@ class FlexGrid : public QWidget {
   // The cells of many rows at once, from `firstRow` and column 0 on (a grid filled from a
   // list): the views are told of the change once, not cell by cell.
   void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
+  // The same for rows packed as the grid keeps them: the grid takes them over as they are.
+  void setRowTexts(int firstRow, FlexGridRows&& rows);
 
   int ColWidth(int col) const;  // twips, as set
   void setColWidth(int col, int twips);
@@ -151,7 +155,14 @@ class FlexGrid : public QWidget {
   mutable bool viewsAttached_ = false;
   std::vector<int> colWidths_;
   mutable std::vector<int> fixedTextRooms_;  // empty until measured
+  // The heights of the first rows, up to the last one given a height of its own; every row
+  // past them has the default height.
   std::vector<int> rowHeights_;
+  int heightOf(int row) const {
+    return static_cast<std::size_t>(row) < rowHeights_.size()
+               ? rowHeights_[static_cast<std::size_t>(row)]
+               : DefaultRowHeight;
+  }
   std::vector<Alignment> colAlignments_;
 };
 
