@@ -308,11 +308,18 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   table_->viewport()->installEventFilter(this);
   connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged,
           headings_->horizontalScrollBar(), &QScrollBar::setValue);
-  // A heading or a fixed column's label written or moved: its column's room is measured again.
+  // A heading written or moved: its column's room is measured again; a fixed column's label
+  // written: the labels written are measured.
   connect(cells_, &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& topLeft, const QModelIndex&) {
-            if (topLeft.row() < fixedRows_ || topLeft.column() < fixedCols_) fixedTextsChanged();
+          [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            if (topLeft.row() < fixedRows_)
+              fixedTextsChanged();
+            else if (topLeft.column() < fixedCols_)
+              labelsChanged(topLeft.row(), bottomRight.row());
           });
+  // The labels of a long list's fixed columns that come into sight.
+  connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { labelsInSightChanged(); });
   for (auto rowsMoved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(cells_, rowsMoved, this, [this](const QModelIndex&, int first, int) {
       if (first < fixedRows_ || fixedCols_ > 0) fixedTextsChanged();
@@ -488,22 +495,89 @@ void FlexGrid::applyColWidths() {
   }
 }
 
+namespace {
+
+// A fixed column's labels measured at once: all of them up to this many rows; in a longer list
+// the rows in sight and an even sample of the others, and each label later written or brought
+// into sight as it comes.
+constexpr int kLabelsMeasured = 2000;
+
+}  // namespace
+
+void FlexGrid::measureFixedText(const QFontMetrics& metrics, int row, int col) const {
+  const QString text = cells_->text(row, col);
+  if (text.trimmed().isEmpty()) return;
+  const int room = metrics.horizontalAdvance(text) + kCellMargins;
+  const auto c = static_cast<std::size_t>(col);
+  if (room > fixedTextRooms_[c]) {
+    fixedTextRooms_[c] = room;
+    fixedTextWidest_[c] = row;
+  }
+}
+
+std::pair<int, int> FlexGrid::rowsInSight() const {
+  if (!viewsAttached_) return {fixedRows_, std::min(Rows() - 1, fixedRows_ + 50)};
+  const int top = table_->rowAt(0), bottom = table_->rowAt(table_->viewport()->height() - 1);
+  return {top < 0 ? fixedRows_ : top, bottom < 0 ? Rows() - 1 : bottom};
+}
+
 int FlexGrid::fixedTextRoom(int col) const {
   if (fixedTextRooms_.size() != static_cast<std::size_t>(Cols())) {
     fixedTextRooms_.assign(static_cast<std::size_t>(Cols()), 0);
+    fixedTextWidest_.assign(static_cast<std::size_t>(Cols()), -1);
     const QFontMetrics metrics(table_->font());
-    auto measure = [&](int row, int c) {
-      const QString text = cells_->text(row, c);
-      if (text.trimmed().isEmpty()) return;
-      int& room = fixedTextRooms_[static_cast<std::size_t>(c)];
-      room = std::max(room, metrics.horizontalAdvance(text) + kCellMargins);
-    };
     for (int r = 0; r < std::min(fixedRows_, Rows()); ++r)
-      for (int c = 0; c < Cols(); ++c) measure(r, c);
-    for (int r = fixedRows_; r < Rows(); ++r)
-      for (int c = 0; c < std::min(fixedCols_, Cols()); ++c) measure(r, c);
+      for (int c = 0; c < Cols(); ++c) measureFixedText(metrics, r, c);
+    const int labelled = std::min(fixedCols_, Cols());
+    auto measureRow = [&](int r) {
+      for (int c = 0; c < labelled; ++c) measureFixedText(metrics, r, c);
+    };
+    const int lines = Rows() - fixedRows_;
+    if (labelled > 0 && lines <= kLabelsMeasured) {
+      for (int r = fixedRows_; r < Rows(); ++r) measureRow(r);
+    } else if (labelled > 0) {
+      const auto [top, bottom] = rowsInSight();
+      for (int r = top; r <= bottom; ++r) measureRow(r);
+      for (int i = 0; i < kLabelsMeasured; ++i)
+        measureRow(fixedRows_ +
+                   static_cast<int>(static_cast<long long>(i) * lines / kLabelsMeasured));
+    }
   }
   return fixedTextRooms_[static_cast<std::size_t>(col)];
+}
+
+void FlexGrid::labelsChanged(int first, int last) {
+  if (fixedTextRooms_.size() != static_cast<std::size_t>(Cols())) return;  // measured when shown
+  if (last - first + 1 > kLabelsMeasured) {
+    fixedTextsChanged();
+    return;
+  }
+  const int labelled = std::min(fixedCols_, Cols());
+  // The widest label written again may have grown narrower: the column is measured anew.
+  for (int c = 0; c < labelled; ++c) {
+    const int widest = fixedTextWidest_[static_cast<std::size_t>(c)];
+    if (widest >= first && widest <= last) {
+      fixedTextsChanged();
+      return;
+    }
+  }
+  widenForLabels(first, last);
+}
+
+void FlexGrid::widenForLabels(int first, int last) {
+  const std::vector<int> before = fixedTextRooms_;
+  const QFontMetrics metrics(table_->font());
+  for (int r = first; r <= last; ++r)
+    for (int c = 0; c < std::min(fixedCols_, Cols()); ++c) measureFixedText(metrics, r, c);
+  if (fixedTextRooms_ != before) applyColWidths();
+}
+
+void FlexGrid::labelsInSightChanged() {
+  if (fixedCols_ == 0 || Rows() - fixedRows_ <= kLabelsMeasured ||
+      fixedTextRooms_.size() != static_cast<std::size_t>(Cols()))
+    return;
+  const auto [top, bottom] = rowsInSight();
+  widenForLabels(top, bottom);
 }
 
 void FlexGrid::fixedTextsChanged() {

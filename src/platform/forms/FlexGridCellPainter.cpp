@@ -69,7 +69,7 @@ void CellTextPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   const QRect room = opt.rect.adjusted(margin, 0, -margin, 0);
   const QStaticText* text = opt.text.isEmpty() ? nullptr : &laidOut(opt.text, opt.font);
-  QSize size = text ? text->size().toSize() : QSize();
+  QSizeF size = text ? text->size() : QSizeF();
   if (text && size.width() > room.width()) {
     // A text that the style would wrap is the style's to paint; one it would cut short is cut
     // as the style cuts it, and kept cut for that width.
@@ -79,7 +79,7 @@ void CellTextPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     if (opt.textElideMode != Qt::ElideNone) {
       text = &laidOut(elided(opt, room.width()), opt.font);
-      size = text->size().toSize();
+      size = text->size();
     }
   }
 
@@ -93,8 +93,18 @@ void CellTextPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setPen(opt.palette.color(
         group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(opt.font);
-    const QRect at = QStyle::alignedRect(opt.direction, opt.displayAlignment, size, room);
-    painter->drawStaticText(at.topLeft(), *text);
+    // Placed as the style places its line of text: the line's box across the room, aligned
+    // in it by whole pixels, the text in the line at its own width.
+    const QRect line = QStyle::alignedRect(opt.direction, opt.displayAlignment,
+                                           QSize(room.width(), int(size.height())), room);
+    const Qt::Alignment across =
+        QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
+    qreal x = line.left();
+    if (across & Qt::AlignRight)
+      x += room.width() - size.width();
+    else if (across & Qt::AlignHCenter)
+      x += (room.width() - size.width()) / 2;
+    painter->drawStaticText(QPointF(x, line.top()), *text);
   }
   if (opt.state & QStyle::State_HasFocus) {
     QStyleOptionFocusRect focus;
