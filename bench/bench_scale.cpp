@@ -986,6 +986,10 @@ const char* const kTransactionsOpening[] = {
     "AND Enterprise = ' ' AND [Group] = 'Checking'",
 };
 
+// The books read through a memory map, as ours reads them for a long read: the engine takes
+// each page where the system keeps it.
+const char* const kMappedReads = "PRAGMA mmap_size = 1099511627776";
+
 Outcome plain(const std::string& action, const fs::path& program) {
   const fs::path books = booksIn(program);
   sqlite3* db = nullptr;
@@ -1183,6 +1187,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
     };
     std::vector<Row> rows;
     timed([&] {
+      exec(db, kMappedReads);
       sqlite3_stmt* s = nullptr;
       check(sqlite3_prepare_v2(db, sides.c_str(), -1, &s, nullptr), db, sides.c_str());
       while (sqlite3_step(s) == SQLITE_ROW) {
@@ -1376,6 +1381,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
     std::vector<StatementItem> rows;
     double total = 0, balance = 0;
     timed([&] {
+      exec(db, kMappedReads);
       exec(db, "BEGIN");
       exec(db, "DELETE FROM ReconStuff");
       exec(db, fill);
