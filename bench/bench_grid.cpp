@@ -1,9 +1,12 @@
 // The entry grid filled with a long list, as the bank reconciliation fills its items: a grid of
 // eight columns (two of them out of sight, one right-aligned) and its hidden one-column twin,
-// sized to the list, filled from the list's rows, and painted. Beside it the plainest Qt way to
-// show the same texts: one table view over a model that holds the rows as given. Each side runs
-// in a fresh process; both read every text back from what they show, and their figures (per
-// column, a count of cells, of characters and a hash of the texts) must agree.
+// sized to the list, given the list's rows, and painted. Beside it the plainest Qt way to show
+// the same texts: one table view over a model that holds the rows as given, with the grid's
+// look (its column widths, the same two columns out of sight, no wrapping or eliding). Each side
+// is handed its rows as it keeps them, made before the clock starts: the grid its packed rows,
+// the plain model its lists of texts. Each side runs in a fresh process; both read every text
+// back from what they show, and their figures (per column, a count of cells, of characters and
+// a hash of the texts) must agree.
 //
 //   bench_grid [rows] [--rounds=n]   50,000 rows and 3 rounds unless told
 #include <QAbstractTableModel>
@@ -32,6 +35,9 @@ using qv::forms::FlexGrid;
 namespace {
 
 constexpr int kCols = 8;
+// The columns' widths in twips (the last two out of sight), and the right-aligned one.
+constexpr int kWidths[kCols] = {1100, 900, 1200, 1100, 2500, 1200, 1, 1};
+constexpr int kRightAligned = 5;
 int gRows = qv::bench::sized(50000, 500);
 int gRounds = qv::bench::sized(3, 1);
 
@@ -108,21 +114,25 @@ Outcome ours(int n) {
   grid->setCols(kCols);
   twin->setCols(1);
   twin->hide();
-  const int widths[kCols] = {1100, 900, 1200, 1100, 2500, 1200, 1, 1};
-  for (int c = 0; c < kCols; ++c) grid->setColWidth(c, widths[c]);
-  grid->setColAlignment(5, FlexGrid::Alignment::Right);
+  for (int c = 0; c < kCols; ++c) grid->setColWidth(c, kWidths[c]);
+  grid->setColAlignment(kRightAligned, FlexGrid::Alignment::Right);
   for (int c = 0; c < kCols; ++c) grid->setTextMatrix(0, c, QStringLiteral("Heading %1").arg(c));
   window.show();
   paint(window);
 
-  auto [rows, states] = listAndStates(n);
+  // The lists the rows were packed from stay until the end, as the plain side's stay in its
+  // model: freeing them here would leave the allocator's clean-up to the timed part.
+  const auto [lists, stateLists] = listAndStates(n);
+  qv::forms::FlexGridRows rows, states;
+  for (const QStringList& r : lists) rows.append(r);
+  for (const QStringList& r : stateLists) states.append(r);
   Outcome o;
   gPaints = 0;
   o.seconds = qv::bench::seconds([&] {
     grid->setRows(n + 1);
     twin->setRows(n + 1);
-    grid->setRowTexts(1, rows);
-    twin->setRowTexts(1, states);
+    grid->setRowTexts(1, std::move(rows));
+    twin->setRowTexts(1, std::move(states));
     paint(window);
   });
   for (int r = 1; r < grid->Rows(); ++r) {
@@ -143,9 +153,15 @@ class PlainModel : public QAbstractTableModel {
     return parent.isValid() ? 0 : cols_;
   }
   QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::TextAlignmentRole && index.column() == kRightAligned)
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
     const QStringList& row = rows_[static_cast<std::size_t>(index.row())];
     return index.column() < row.size() ? row[index.column()] : QString();
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return QStringLiteral("Heading %1").arg(section);
   }
   void setRows(std::vector<QStringList> rows) {
     beginResetModel();
@@ -174,7 +190,11 @@ Outcome plain(int n) {
     v->verticalHeader()->hide();
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->verticalHeader()->setDefaultSectionSize(qv::forms::fromTwips(FlexGrid::DefaultRowHeight));
+    v->setWordWrap(false);
+    v->setTextElideMode(Qt::ElideNone);
   }
+  view->horizontalHeader()->setMinimumSectionSize(0);
+  for (int c = 0; c < kCols; ++c) view->setColumnWidth(c, qv::forms::fromTwips(kWidths[c]));
   window.show();
   paint(window);
 

@@ -1,5 +1,6 @@
 #include "books/LookupBalances.h"
 
+#include "ledger/LongRead.h"
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -71,6 +72,8 @@ LookupBalanceSheet LookupBalanceSheetRows(qv::db::Database& books, const QString
   }
   sql += " ORDER BY S.Entity, S.Account, S.Enterprise, S.[Group]";
   LookupBalanceSheet sheet;
+  // Both tables' statement indexes read whole.
+  const qv::ledger::LongRead read(books);
   auto rs = books.openRecordset(sql, params);
   for (; !rs->EOF(); rs->MoveNext()) {
     (rs->field("IsAsset").toBool() ? sheet.Assets : sheet.Liabilities)

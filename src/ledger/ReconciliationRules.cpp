@@ -9,6 +9,7 @@
 
 #include "ledger/BankingValues.h"
 #include "ledger/LedgerText.h"
+#include "ledger/LongRead.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -218,32 +219,8 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
 // While the items are listed the connection keeps in memory every page the item query reads
 // and sorts: the query reads the bank's headers along the date and looks each one up across the
 // table, then sorts them all; with the connection's usual cache it reads most table pages
-// again and again, and its sort spills over into merged runs. The usual cache comes back after.
-class ListingCache {
- public:
-  explicit ListingCache(qv::db::Database& books) : db_(books.handle()) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA cache_size", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-      usual_ = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    if (usual_) set(kListingCacheKiB);
-  }
-  ~ListingCache() {
-    if (usual_) set(*usual_);
-  }
-  ListingCache(const ListingCache&) = delete;
-  ListingCache& operator=(const ListingCache&) = delete;
-
- private:
-  static constexpr long long kListingCacheKiB = -65536;  // negative: KiB, not pages
-  void set(long long size) {
-    sqlite3_exec(db_, ("PRAGMA cache_size = " + std::to_string(size)).c_str(), nullptr, nullptr,
-                 nullptr);
-  }
-  sqlite3* db_;
-  std::optional<long long> usual_;
-};
+// again and again, and its sort spills over into merged runs.
+constexpr long long kListingCacheKiB = 65536;
 
 // The items go into the work table this many to an insert (the last few one by one): each
 // statement run carries the work of a batch.
@@ -379,7 +356,7 @@ std::vector<std::uint32_t> ListReconciliationItems(
   const Value cutOff = bound(qv::basic::DateAdd("d", 1, statementDate.dateOnly()));
   std::unique_ptr<ItemWriter> writer;
   {
-    const ListingCache cache(books);
+    const LongRead listing(books, kListingCacheKiB);
     // Each row of the item query goes into the work table as it is read.
     qv::db::TransactionGuard guard(books);
     books.execute("Delete * From ReconStuff");

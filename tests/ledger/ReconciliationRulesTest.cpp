@@ -76,11 +76,13 @@ TEST_F(BankBooks, ItemsUpToTheStatementDateInTheirOrder) {
   EXPECT_EQ(items[1].Indexer, 1);
 }
 
-// The listing keeps the pages it reads in a larger cache while it runs, and only then.
-TEST_F(BankBooks, AListingLeavesTheConnectionsCacheAsItWas) {
-  auto cacheSize = [&] {
+// The listing keeps the pages it reads in a larger cache, and reads the file through a memory
+// map, while it runs, and only then.
+TEST_F(BankBooks, AListingLeavesTheConnectionsSettingsAsTheyWere) {
+  auto setting = [&](const char* name) {
     sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(books().handle(), "PRAGMA cache_size", -1, &s, nullptr),
+    EXPECT_EQ(sqlite3_prepare_v2(books().handle(), (std::string("PRAGMA ") + name).c_str(), -1, &s,
+                                 nullptr),
               SQLITE_OK);
     EXPECT_EQ(sqlite3_step(s), SQLITE_ROW);
     const auto size = sqlite3_column_int64(s, 0);
@@ -89,17 +91,20 @@ TEST_F(BankBooks, AListingLeavesTheConnectionsCacheAsItWas) {
   };
   ASSERT_EQ(sqlite3_exec(books().handle(), "PRAGMA cache_size = -1234", nullptr, nullptr, nullptr),
             SQLITE_OK);
+  ASSERT_EQ(setting("mmap_size"), 0);
   item(1, "CR", 10.0, "2026-03-01", "105");
   for (const ReconciliationMode mode :
        {ReconciliationMode::NewStatement, ReconciliationMode::OldStatement}) {
     LoadReconciliationItems(books(), mode, QStringLiteral("Checking"), Date{2026, 3, 31});
-    EXPECT_EQ(cacheSize(), -1234);
+    EXPECT_EQ(setting("cache_size"), -1234);
+    EXPECT_EQ(setting("mmap_size"), 0);
   }
   // Also when the listing fails.
   books().execute("Drop Table ReconStuff");
   EXPECT_ANY_THROW(LoadReconciliationItems(books(), ReconciliationMode::NewStatement,
                                            QStringLiteral("Checking"), Date{2026, 3, 31}));
-  EXPECT_EQ(cacheSize(), -1234);
+  EXPECT_EQ(setting("cache_size"), -1234);
+  EXPECT_EQ(setting("mmap_size"), 0);
 }
 
 TEST_F(BankBooks, OldStatementListsItsClearedItemsToo) {

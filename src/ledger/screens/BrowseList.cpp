@@ -9,6 +9,8 @@
 
 #include "platform/forms/TextRoom.h"
 
+#include "platform/forms/FlexGridCellPainter.h"
+
 namespace qv::ledger {
 
 BrowseListModel::BrowseListModel(const QStringList& headings, QObject* parent)
@@ -64,6 +66,8 @@ QVariant BrowseListModel::headerData(int section, Qt::Orientation orientation, i
 BrowseTable::BrowseTable(const QStringList& headings, QWidget* parent)
     : QTableView(parent), model_(new BrowseListModel(headings, this)) {
   setModel(model_);
+  // A list shown again after every save: its cells' texts are laid out once.
+  setItemDelegate(new qv::forms::CellTextPainter(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -59,6 +60,15 @@ std::uint32_t sharedIn(Index& index, const Key& key, std::vector<QString>& texts
     found = index.emplace(key, static_cast<std::uint32_t>(texts.size() - 1)).first;
   }
   return found->second;
+}
+
+// A whole number's digits, as QString::number writes them, in `room`.
+QStringView digitsOf(long value, char16_t (&room)[24]) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  std::copy_n(digits, length, room);
+  return {room, static_cast<qsizetype>(length)};
 }
 
 const QString Blank = QStringLiteral(" ");
@@ -431,9 +441,9 @@ void Reconciliation::LoadReconciliationItems() {
   ResetItemGrids();
   if (!date) return;
   // The items are kept as they are written into the work table, each text that items share
-  // (state, side, date, name, amount, line) once, and the grids' rows are made from them in
-  // the table's sorted order a block at a time: the grids then hold the texts they show and
-  // nothing holds a second copy of every row.
+  // (state, side, date, name, amount, line) once, and the grids' rows are packed from them in
+  // the table's sorted order and handed over as packed: the grids then hold the texts they
+  // show and nothing holds a second copy of every row.
   struct Listed {
     std::size_t reference;  // where its characters start in `references`
     std::uint32_t referenceLength;
@@ -478,25 +488,21 @@ void Reconciliation::LoadReconciliationItems() {
   unclearedGrid->setRows(n + 1);
   clearedMarksGrid->setRows(n + 1);
   const QString deposit = QStringLiteral("D(DB)"), withdrawal = QStringLiteral("W(CR)");
-  const QStringList cleared{Cleared}, uncleared{Uncleared};
-  constexpr std::size_t kBlock = 4096;
-  std::vector<QStringList> rows, marks;
-  for (std::size_t first = 0; first < order.size(); first += kBlock) {
-    rows.clear();
-    marks.clear();
-    for (std::size_t k = first; k < std::min(order.size(), first + kBlock); ++k) {
-      const Listed& item = items[order[k]];
-      rows.push_back({item.cleared ? Cleared : Uncleared, item.deposit ? deposit : withdrawal,
-                      texts[item.date],
-                      QString(reinterpret_cast<const QChar*>(references.data() + item.reference),
-                              item.referenceLength),
-                      texts[item.name], texts[item.amount], QString::number(item.transaction),
-                      texts[item.line]});
-      marks.push_back(item.cleared ? cleared : uncleared);
-    }
-    unclearedGrid->setRowTexts(1 + static_cast<int>(first), rows);
-    clearedMarksGrid->setRowTexts(1 + static_cast<int>(first), marks);
+  // The rows are packed straight from the items, in the table's order, and handed to the grids
+  // whole.
+  qv::forms::FlexGridRows rows, marks;
+  char16_t number[24];
+  for (const std::uint32_t k : order) {
+    const Listed& item = items[k];
+    const QString& state = item.cleared ? Cleared : Uncleared;
+    rows.append({state, item.deposit ? deposit : withdrawal, texts[item.date],
+                 QStringView(references.data() + item.reference, item.referenceLength),
+                 texts[item.name], texts[item.amount], digitsOf(item.transaction, number),
+                 texts[item.line]});
+    marks.append({state});
   }
+  unclearedGrid->setRowTexts(1, std::move(rows));
+  clearedMarksGrid->setRowTexts(1, std::move(marks));
 }
 
 void Reconciliation::ShowReconciliationTotals() {

@@ -15,106 +15,11 @@
 #include <stdexcept>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/FlexGridCellPainter.h"
+#include "platform/forms/FlexGridTexts.h"
 #include "platform/forms/TextRoom.h"
 
 namespace qv::forms {
-
-// One row's texts in one block: the count of cells, each cell's length (or none, for a cell
-// never written or written with no text), then their characters one after the other. A grid of
-// many rows then holds one block a row and no object per cell: its memory is about the texts it
-// shows.
-class PackedRow {
- public:
-  PackedRow() = default;
-  explicit PackedRow(const QStringList& texts) { pack(texts); }
-  PackedRow(PackedRow&&) noexcept = default;
-  PackedRow& operator=(PackedRow&&) noexcept = default;
-
-  int size() const { return data_ ? static_cast<int>(word(0)) : 0; }
-  bool isNull(int col) const { return col >= size() || word(1 + col) == kNone; }
-  QString value(int col) const {
-    if (isNull(col)) return {};
-    return QString(reinterpret_cast<const QChar*>(data_.get() + start(col)),
-                   static_cast<qsizetype>(word(1 + col)));
-  }
-  // A cell's characters where the row keeps them (none for a cell never written).
-  QStringView view(int col) const {
-    if (isNull(col)) return {};
-    return {data_.get() + start(col), static_cast<qsizetype>(word(1 + col))};
-  }
-  QStringList values() const {
-    QStringList texts;
-    texts.reserve(size());
-    for (int c = 0; c < size(); ++c) texts.append(value(c));
-    return texts;
-  }
-  // The row with one cell changed (or added, the cells between it and the last ones none): the
-  // other cells' characters are copied over as they are, no text made of them.
-  void set(int col, const QString& text) {
-    const int old = size();
-    const int n = std::max(old, col + 1);
-    const std::size_t chars = old > 0 ? start(old) - head(old) : 0;
-    const std::size_t before = old > 0 ? start(std::min(col, old)) - head(old) : 0;
-    const std::size_t own = isNull(col) ? 0 : word(1 + col);
-    const auto length = static_cast<std::size_t>(text.size());
-    auto block = std::make_unique_for_overwrite<char16_t[]>(head(n) + chars - own + length);
-    put(block.get(), 0, static_cast<std::uint32_t>(n));
-    for (int c = 0; c < n; ++c)
-      put(block.get(), 1 + c,
-          c == col  ? (text.isNull() ? kNone : static_cast<std::uint32_t>(length))
-          : c < old ? word(1 + c)
-                    : kNone);
-    char16_t* at = block.get() + head(n);
-    if (old > 0) at = std::copy_n(data_.get() + head(old), before, at);
-    at = std::copy_n(reinterpret_cast<const char16_t*>(text.constData()), length, at);
-    if (old > 0) std::copy_n(data_.get() + head(old) + before + own, chars - before - own, at);
-    data_ = std::move(block);
-  }
-  void resize(int cells) {
-    QStringList texts = values();
-    texts.resize(cells);
-    pack(texts);
-  }
-
- private:
-  static constexpr std::uint32_t kNone = 0xffffffffu;
-  // Where the characters of a row of that many cells begin.
-  static std::size_t head(int cells) { return 2 * (1 + static_cast<std::size_t>(cells)); }
-  static void put(char16_t* block, int i, std::uint32_t v) {
-    block[2 * static_cast<std::size_t>(i)] = static_cast<char16_t>(v & 0xffffu);
-    block[2 * static_cast<std::size_t>(i) + 1] = static_cast<char16_t>(v >> 16);
-  }
-  std::uint32_t word(int i) const {
-    return static_cast<std::uint32_t>(data_[2 * static_cast<std::size_t>(i)]) |
-           static_cast<std::uint32_t>(data_[2 * static_cast<std::size_t>(i) + 1]) << 16;
-  }
-  // Where a cell's characters begin; for col == size(), where the row's characters end.
-  std::size_t start(int col) const {
-    std::size_t at = head(size());
-    for (int c = 0; c < col; ++c)
-      if (word(1 + c) != kNone) at += word(1 + c);
-    return at;
-  }
-  void pack(const QStringList& texts) {
-    if (texts.isEmpty()) {
-      data_.reset();
-      return;
-    }
-    std::size_t chars = 0;
-    for (const QString& t : texts) chars += static_cast<std::size_t>(t.size());
-    const int n = static_cast<int>(texts.size());
-    data_ = std::make_unique_for_overwrite<char16_t[]>(head(n) + chars);
-    put(data_.get(), 0, static_cast<std::uint32_t>(n));
-    std::size_t at = head(n);
-    for (int c = 0; c < n; ++c) {
-      const QString& t = texts[c];
-      put(data_.get(), 1 + c, t.isNull() ? kNone : static_cast<std::uint32_t>(t.size()));
-      std::copy_n(reinterpret_cast<const char16_t*>(t.constData()), t.size(), data_.get() + at);
-      at += static_cast<std::size_t>(t.size());
-    }
-  }
-  std::unique_ptr<char16_t[]> data_;
-};
 
 // The grid's cells: each row one packed row of texts (fewer than the grid is wide when its last
 // cells were never written), so that a change of shape is one notice to the views.
@@ -122,39 +27,28 @@ class FlexGridCells : public QAbstractTableModel {
  public:
   explicit FlexGridCells(QObject* parent) : QAbstractTableModel(parent) {}
 
-  int rows() const { return static_cast<int>(rows_.size()); }
+  int rows() const { return texts_.rows(); }
   int cols() const { return cols_; }
-  QString text(int row, int col) const { return rows_[at(row)].value(col); }
+  QString text(int row, int col) const { return texts_.value(row, col); }
 
   void setText(int row, int col, const QString& text) {
-    PackedRow& cells = rows_[at(row)];
-    if (col < cells.size()) {
-      if (cells.isNull(col) == text.isNull() && cells.view(col) == text) return;
+    if (col < texts_.size(row)) {
+      if (texts_.isNull(row, col) == text.isNull() && texts_.view(row, col) == text) return;
     } else if (text.isNull()) {
       return;
     }
-    cells.set(col, text);
+    texts_.set(row, col, text);
     const QModelIndex changed = index(row, col);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
   }
 
   // Rows of texts from `firstRow` and column 0 on, told as one change.
-  void setRowTexts(int firstRow, const std::vector<QStringList>& rows) {
-    int widest = 0;
-    int r = firstRow;
-    for (const QStringList& texts : rows) {
-      PackedRow& cells = rows_[at(r++)];
-      if (texts.size() >= cells.size()) {
-        cells = PackedRow(texts);
-      } else {
-        QStringList merged = cells.values();
-        for (int c = 0; c < texts.size(); ++c) merged[c] = texts[c];
-        cells = PackedRow(merged);
-      }
-      widest = std::max(widest, static_cast<int>(texts.size()));
-    }
+  void setRowTexts(int firstRow, FlexGridRows&& rows) {
+    const int last = firstRow + rows.size() - 1;
+    const int widest = rows.widest();
+    texts_.setRows(firstRow, std::move(rows));
     if (widest > 0)
-      emit dataChanged(index(firstRow, 0), index(r - 1, widest - 1),
+      emit dataChanged(index(firstRow, 0), index(last, widest - 1),
                        {Qt::DisplayRole, Qt::EditRole});
   }
 
@@ -162,11 +56,11 @@ class FlexGridCells : public QAbstractTableModel {
     const int now = this->rows();
     if (rows > now) {
       beginInsertRows({}, now, rows - 1);
-      rows_.resize(static_cast<std::size_t>(rows));
+      texts_.resize(rows);
       endInsertRows();
     } else if (rows < now) {
       beginRemoveRows({}, rows, now - 1);
-      rows_.resize(static_cast<std::size_t>(rows));
+      texts_.resize(rows);
       endRemoveRows();
     }
   }
@@ -178,8 +72,7 @@ class FlexGridCells : public QAbstractTableModel {
       endInsertColumns();
     } else if (cols < cols_) {
       beginRemoveColumns({}, cols, cols_ - 1);
-      for (PackedRow& cells : rows_)
-        if (cells.size() > cols) cells.resize(cols);
+      texts_.truncate(cols);
       cols_ = cols;
       endRemoveColumns();
     }
@@ -189,21 +82,20 @@ class FlexGridCells : public QAbstractTableModel {
   void insertRow(int row, QStringList texts) {
     if (texts.size() > cols_) texts.resize(cols_);
     beginInsertRows({}, row, row);
-    rows_.insert(rows_.begin() + row, PackedRow(texts));
+    texts_.insert(row, texts);
     endInsertRows();
   }
 
   void removeRow(int row) {
     beginRemoveRows({}, row, row);
-    rows_.erase(rows_.begin() + row);
+    texts_.erase(row);
     endRemoveRows();
   }
 
   // Every cell empty, as though written with no text.
   void clear() {
-    if (rows_.empty()) return;
-    for (PackedRow& cells : rows_)
-      if (cells.size() > 0) cells = PackedRow(QStringList(cells.size()));
+    if (rows() == 0) return;
+    texts_.clear();
     emit dataChanged(index(0, 0), index(rows() - 1, cols_ - 1), {Qt::DisplayRole, Qt::EditRole});
   }
 
@@ -215,10 +107,9 @@ class FlexGridCells : public QAbstractTableModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    const PackedRow& cells = rows_[at(index.row())];
     // A cell never written shows nothing, as an empty cell does.
-    if (cells.isNull(index.column())) return {};
-    return cells.value(index.column());
+    if (texts_.isNull(index.row(), index.column())) return {};
+    return texts_.value(index.row(), index.column());
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
@@ -226,10 +117,8 @@ class FlexGridCells : public QAbstractTableModel {
   }
 
  private:
-  static std::size_t at(int row) { return static_cast<std::size_t>(row); }
-
   int cols_ = 0;
-  std::vector<PackedRow> rows_;
+  FlexGridTexts texts_;
 };
 
 // The fixed rows' cells, for the view that keeps them above the lines: the first rows of the
@@ -337,13 +226,13 @@ class FlexGridTable : public QTableView {
 };
 
 // Draws fixed cells as headings and the other cells with their column's alignment.
-class FlexGridDelegate : public QStyledItemDelegate {
+class FlexGridDelegate : public CellTextPainter {
  public:
-  explicit FlexGridDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+  explicit FlexGridDelegate(FlexGrid* grid) : CellTextPainter(grid), grid_(grid) {}
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    CellTextPainter::initStyleOption(option, index);
     if (grid_->isFixed(index.row(), index.column())) {
       option->backgroundBrush = grid_->palette().button();
       option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -419,11 +308,18 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   table_->viewport()->installEventFilter(this);
   connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged,
           headings_->horizontalScrollBar(), &QScrollBar::setValue);
-  // A heading or a fixed column's label written or moved: its column's room is measured again.
+  // A heading written or moved: its column's room is measured again; a fixed column's label
+  // written: the labels written are measured.
   connect(cells_, &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex& topLeft, const QModelIndex&) {
-            if (topLeft.row() < fixedRows_ || topLeft.column() < fixedCols_) fixedTextsChanged();
+          [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            if (topLeft.row() < fixedRows_)
+              fixedTextsChanged();
+            else if (topLeft.column() < fixedCols_)
+              labelsChanged(topLeft.row(), bottomRight.row());
           });
+  // The labels of a long list's fixed columns that come into sight.
+  connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { labelsInSightChanged(); });
   for (auto rowsMoved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(cells_, rowsMoved, this, [this](const QModelIndex&, int first, int) {
       if (first < fixedRows_ || fixedCols_ > 0) fixedTextsChanged();
@@ -444,8 +340,8 @@ void FlexGrid::attachViews() const {
   headings_->setModel(headingCells_);
   // Only what differs from the views' defaults: a long list is not measured row by row.
   self->applyColWidths();
-  for (int r = 0; r < Rows(); ++r)
-    if (rowHeights_[static_cast<std::size_t>(r)] != DefaultRowHeight) self->applyRowHeight(r);
+  for (int r = 0; r < static_cast<int>(rowHeights_.size()); ++r)
+    if (heightOf(r) != DefaultRowHeight) self->applyRowHeight(r);
   self->layoutHeadings();
   self->showCurrent();
 }
@@ -472,7 +368,8 @@ void FlexGrid::setRows(int rows) {
   // Rows added come with the views' default height, which is the grid's: only a row given
   // another height is ever resized, so that a long list is not measured row by row.
   cells_->setRows(rows);
-  rowHeights_.resize(static_cast<std::size_t>(rows), DefaultRowHeight);
+  if (rowHeights_.size() > static_cast<std::size_t>(rows))
+    rowHeights_.resize(static_cast<std::size_t>(rows));
   if (row_ >= rows) row_ = rows - 1;
   if (row_ < 0) row_ = 0;
   layoutHeadings();
@@ -553,12 +450,17 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
 }
 
 void FlexGrid::setRowTexts(int firstRow, const std::vector<QStringList>& rows) {
+  FlexGridRows packed;
+  for (const QStringList& texts : rows) packed.append(texts);
+  setRowTexts(firstRow, std::move(packed));
+}
+
+void FlexGrid::setRowTexts(int firstRow, FlexGridRows&& rows) {
   if (rows.empty()) return;
   checkRow(firstRow);
-  checkRow(firstRow + static_cast<int>(rows.size()) - 1);
-  for (const QStringList& texts : rows)
-    if (texts.size() > Cols()) checkCol(static_cast<int>(texts.size()) - 1);
-  cells_->setRowTexts(firstRow, rows);
+  checkRow(firstRow + rows.size() - 1);
+  if (rows.widest() > Cols()) checkCol(rows.widest() - 1);
+  cells_->setRowTexts(firstRow, std::move(rows));
 }
 
 int FlexGrid::ColWidth(int col) const {
@@ -593,22 +495,89 @@ void FlexGrid::applyColWidths() {
   }
 }
 
+namespace {
+
+// A fixed column's labels measured at once: all of them up to this many rows; in a longer list
+// the rows in sight and an even sample of the others, and each label later written or brought
+// into sight as it comes.
+constexpr int kLabelsMeasured = 2000;
+
+}  // namespace
+
+void FlexGrid::measureFixedText(const QFontMetrics& metrics, int row, int col) const {
+  const QString text = cells_->text(row, col);
+  if (text.trimmed().isEmpty()) return;
+  const int room = metrics.horizontalAdvance(text) + kCellMargins;
+  const auto c = static_cast<std::size_t>(col);
+  if (room > fixedTextRooms_[c]) {
+    fixedTextRooms_[c] = room;
+    fixedTextWidest_[c] = row;
+  }
+}
+
+std::pair<int, int> FlexGrid::rowsInSight() const {
+  if (!viewsAttached_) return {fixedRows_, std::min(Rows() - 1, fixedRows_ + 50)};
+  const int top = table_->rowAt(0), bottom = table_->rowAt(table_->viewport()->height() - 1);
+  return {top < 0 ? fixedRows_ : top, bottom < 0 ? Rows() - 1 : bottom};
+}
+
 int FlexGrid::fixedTextRoom(int col) const {
   if (fixedTextRooms_.size() != static_cast<std::size_t>(Cols())) {
     fixedTextRooms_.assign(static_cast<std::size_t>(Cols()), 0);
+    fixedTextWidest_.assign(static_cast<std::size_t>(Cols()), -1);
     const QFontMetrics metrics(table_->font());
-    auto measure = [&](int row, int c) {
-      const QString text = cells_->text(row, c);
-      if (text.trimmed().isEmpty()) return;
-      int& room = fixedTextRooms_[static_cast<std::size_t>(c)];
-      room = std::max(room, metrics.horizontalAdvance(text) + kCellMargins);
-    };
     for (int r = 0; r < std::min(fixedRows_, Rows()); ++r)
-      for (int c = 0; c < Cols(); ++c) measure(r, c);
-    for (int r = fixedRows_; r < Rows(); ++r)
-      for (int c = 0; c < std::min(fixedCols_, Cols()); ++c) measure(r, c);
+      for (int c = 0; c < Cols(); ++c) measureFixedText(metrics, r, c);
+    const int labelled = std::min(fixedCols_, Cols());
+    auto measureRow = [&](int r) {
+      for (int c = 0; c < labelled; ++c) measureFixedText(metrics, r, c);
+    };
+    const int lines = Rows() - fixedRows_;
+    if (labelled > 0 && lines <= kLabelsMeasured) {
+      for (int r = fixedRows_; r < Rows(); ++r) measureRow(r);
+    } else if (labelled > 0) {
+      const auto [top, bottom] = rowsInSight();
+      for (int r = top; r <= bottom; ++r) measureRow(r);
+      for (int i = 0; i < kLabelsMeasured; ++i)
+        measureRow(fixedRows_ +
+                   static_cast<int>(static_cast<long long>(i) * lines / kLabelsMeasured));
+    }
   }
   return fixedTextRooms_[static_cast<std::size_t>(col)];
+}
+
+void FlexGrid::labelsChanged(int first, int last) {
+  if (fixedTextRooms_.size() != static_cast<std::size_t>(Cols())) return;  // measured when shown
+  if (last - first + 1 > kLabelsMeasured) {
+    fixedTextsChanged();
+    return;
+  }
+  const int labelled = std::min(fixedCols_, Cols());
+  // The widest label written again may have grown narrower: the column is measured anew.
+  for (int c = 0; c < labelled; ++c) {
+    const int widest = fixedTextWidest_[static_cast<std::size_t>(c)];
+    if (widest >= first && widest <= last) {
+      fixedTextsChanged();
+      return;
+    }
+  }
+  widenForLabels(first, last);
+}
+
+void FlexGrid::widenForLabels(int first, int last) {
+  const std::vector<int> before = fixedTextRooms_;
+  const QFontMetrics metrics(table_->font());
+  for (int r = first; r <= last; ++r)
+    for (int c = 0; c < std::min(fixedCols_, Cols()); ++c) measureFixedText(metrics, r, c);
+  if (fixedTextRooms_ != before) applyColWidths();
+}
+
+void FlexGrid::labelsInSightChanged() {
+  if (fixedCols_ == 0 || Rows() - fixedRows_ <= kLabelsMeasured ||
+      fixedTextRooms_.size() != static_cast<std::size_t>(Cols()))
+    return;
+  const auto [top, bottom] = rowsInSight();
+  widenForLabels(top, bottom);
 }
 
 void FlexGrid::fixedTextsChanged() {
@@ -623,12 +592,18 @@ void FlexGrid::changeEvent(QEvent* event) {
 
 int FlexGrid::RowHeight(int row) const {
   checkRow(row);
-  return rowHeights_[static_cast<std::size_t>(row)];
+  return heightOf(row);
 }
 
 void FlexGrid::setRowHeight(int row, int twips) {
   checkRow(row);
-  rowHeights_[static_cast<std::size_t>(row)] = twips < 0 ? DefaultRowHeight : twips;
+  const int height = twips < 0 ? DefaultRowHeight : twips;
+  const auto at = static_cast<std::size_t>(row);
+  if (at >= rowHeights_.size()) {
+    if (height == DefaultRowHeight) return;
+    rowHeights_.resize(at + 1, DefaultRowHeight);
+  }
+  rowHeights_[at] = height;
   applyRowHeight(row);
   if (row < fixedRows_) layoutHeadings();
 }
@@ -636,7 +611,7 @@ void FlexGrid::setRowHeight(int row, int twips) {
 void FlexGrid::applyRowHeight(int row) {
   if (!viewsAttached_) return;
   // A fixed row's height in the headings' view is laid out with the headings.
-  table_->setRowHeight(row, fromTwips(rowHeights_[static_cast<std::size_t>(row)]));
+  table_->setRowHeight(row, fromTwips(heightOf(row)));
 }
 
 void FlexGrid::layoutHeadings(int rowsToCheck) {
@@ -650,7 +625,7 @@ void FlexGrid::layoutHeadings(int rowsToCheck) {
     const bool fixed = r < fixedRows_;
     table_->setRowHidden(r, fixed);
     if (!fixed) continue;
-    const int rowHeight = fromTwips(rowHeights_[static_cast<std::size_t>(r)]);
+    const int rowHeight = fromTwips(heightOf(r));
     if (headings_->rowHeight(r) != rowHeight) headings_->setRowHeight(r, rowHeight);
     height += rowHeight;
   }
@@ -738,7 +713,8 @@ void FlexGrid::AddItem(const QString& text, int index) {
   if (index > Rows()) throw std::out_of_range("Invalid Row value");
   // The new row has the default height, as the views give it.
   cells_->insertRow(index, text.split(QLatin1Char('\t')));
-  rowHeights_.insert(rowHeights_.begin() + index, DefaultRowHeight);
+  if (static_cast<std::size_t>(index) < rowHeights_.size())
+    rowHeights_.insert(rowHeights_.begin() + index, DefaultRowHeight);
   if (index < fixedRows_) headingCells_->moved();
   layoutHeadings();
   showCurrent();
@@ -747,7 +723,8 @@ void FlexGrid::AddItem(const QString& text, int index) {
 void FlexGrid::RemoveItem(int index) {
   checkRow(index);
   cells_->removeRow(index);
-  rowHeights_.erase(rowHeights_.begin() + index);
+  if (static_cast<std::size_t>(index) < rowHeights_.size())
+    rowHeights_.erase(rowHeights_.begin() + index);
   if (index < fixedRows_) headingCells_->moved();
   if (row_ >= Rows()) row_ = Rows() - 1;
   if (row_ < 0) row_ = 0;

@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
+#include "platform/forms/FlexGridTexts.h"
+
+class QFontMetrics;
 class QTableView;
 
 namespace qv::forms {
@@ -70,6 +74,8 @@ class FlexGrid : public QWidget {
   // The cells of many rows at once, from `firstRow` and column 0 on (a grid filled from a
   // list): the views are told of the change once, not cell by cell.
   void setRowTexts(int firstRow, const std::vector<QStringList>& rows);
+  // The same for rows packed as the grid keeps them: the grid takes them over as they are.
+  void setRowTexts(int firstRow, FlexGridRows&& rows);
 
   int ColWidth(int col) const;  // twips, as set
   void setColWidth(int col, int twips);
@@ -129,7 +135,15 @@ class FlexGrid : public QWidget {
   void applyColWidths();
   // The room the fixed texts of a column need in the grid's font; 0 when it has none.
   int fixedTextRoom(int col) const;
+  void measureFixedText(const QFontMetrics& metrics, int row, int col) const;
   void fixedTextsChanged();
+  // Labels of the fixed columns written (or come into sight) in rows first..last.
+  void labelsChanged(int first, int last);
+  void labelsInSightChanged();
+  // The fixed columns widened for the labels of rows first..last.
+  void widenForLabels(int first, int last);
+  // The first and last row in sight (the first rows while the grid is not shown).
+  std::pair<int, int> rowsInSight() const;
   void applyRowHeight(int row);
   void showCurrent();
   void userPress(int row, int col);
@@ -150,8 +164,16 @@ class FlexGrid : public QWidget {
   bool keyCancelled_ = false;
   mutable bool viewsAttached_ = false;
   std::vector<int> colWidths_;
-  mutable std::vector<int> fixedTextRooms_;  // empty until measured
+  mutable std::vector<int> fixedTextRooms_;   // empty until measured
+  mutable std::vector<int> fixedTextWidest_;  // the row of each column's widest fixed text
+  // The heights of the first rows, up to the last one given a height of its own; every row
+  // past them has the default height.
   std::vector<int> rowHeights_;
+  int heightOf(int row) const {
+    return static_cast<std::size_t>(row) < rowHeights_.size()
+               ? rowHeights_[static_cast<std::size_t>(row)]
+               : DefaultRowHeight;
+  }
   std::vector<Alignment> colAlignments_;
 };
 

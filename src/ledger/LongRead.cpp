@@ -1,0 +1,48 @@
+#include "ledger/LongRead.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "platform/db/Database.h"
+
+namespace qv::ledger {
+
+namespace {
+
+// As much of the file as the engine maps (it takes no more than its own limit).
+constexpr long long kMappedBytes = 1LL << 40;
+
+std::optional<long long> pragmaValue(sqlite3* db, const char* name) {
+  sqlite3_stmt* s = nullptr;
+  std::optional<long long> value;
+  if (sqlite3_prepare_v2(db, (std::string("PRAGMA ") + name).c_str(), -1, &s, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    value = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return value;
+}
+
+void setPragma(sqlite3* db, const char* name, long long value) {
+  sqlite3_exec(db, (std::string("PRAGMA ") + name + " = " + std::to_string(value)).c_str(), nullptr,
+               nullptr, nullptr);
+}
+
+}  // namespace
+
+LongRead::LongRead(qv::db::Database& books, long long cacheKiB) : db_(books.handle()) {
+  if (cacheKiB > 0) {
+    usualCache_ = pragmaValue(db_, "cache_size");
+    if (usualCache_) setPragma(db_, "cache_size", -cacheKiB);  // negative: KiB, not pages
+  }
+  usualMap_ = pragmaValue(db_, "mmap_size");
+  if (usualMap_) setPragma(db_, "mmap_size", kMappedBytes);
+}
+
+LongRead::~LongRead() {
+  if (usualCache_) setPragma(db_, "cache_size", *usualCache_);
+  if (usualMap_) setPragma(db_, "mmap_size", *usualMap_);
+}
+
+}  // namespace qv::ledger
