@@ -258,7 +258,26 @@ class StreamDigest {
 
 }  // namespace
 
-void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
+namespace {
+
+// libzip tells the share of the whole archive written, each entry an equal part of it.
+struct ProgressState {
+  const WriteProgress* tell;
+  std::size_t entries;
+};
+
+void toldProgress(zip_t*, double share, void* state) {
+  const auto* s = static_cast<const ProgressState*>(state);
+  if (s->entries == 0) return;
+  const double at = std::clamp(share, 0.0, 1.0) * static_cast<double>(s->entries);
+  const std::size_t entry = std::min(static_cast<std::size_t>(at), s->entries - 1);
+  (*s->tell)(entry, std::min(1.0, at - static_cast<double>(entry)));
+}
+
+}  // namespace
+
+void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
+              const WriteProgress& progress) {
   std::error_code ec;
   if (fs::exists(path, ec)) throw ArchiveError("The archive " + path + " already exists.");
   int code = 0;
@@ -285,6 +304,8 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
     if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0)
       fail("The entry " + source.name + " could not be compressed");
   }
+  ProgressState state{&progress, sources.size()};
+  if (progress) zip_register_progress_callback_with_state(za, 0.002, toldProgress, nullptr, &state);
   // The archive is written here, under a temporary name that takes the path once complete.
   if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
 }
@@ -460,7 +481,8 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
 }
 
 ContentDigest ZipReader::compareWith(const std::string& name, int fd,
-                                     const std::string& shownPath) const {
+                                     const std::string& shownPath,
+                                     const std::function<void(std::uint64_t)>& compared) const {
   std::vector<char> theirs;
   std::uint64_t at = 0;
   auto differs = [&] {
@@ -477,6 +499,7 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd,
     }
     if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
     at += n;
+    if (compared) compared(at);
   };
   const ContentDigest digest = readHeld(name, &compare);
   char beyond = 0;
