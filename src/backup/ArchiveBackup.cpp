@@ -120,9 +120,10 @@ class BackupShares {
     say(QStringLiteral("Copying ") + file, kCopy * fraction(done));
   }
   void deflated(std::size_t entry, double share) {
-    if (entry >= static_cast<std::size_t>(files_.size())) return say(QStringLiteral("Writing the manifest"), kCopy + kDeflate);
-    const double done = static_cast<double>(before_[entry]) +
-                        share * static_cast<double>(sizes_[entry]);
+    if (entry >= static_cast<std::size_t>(files_.size()))
+      return say(QStringLiteral("Writing the manifest"), kCopy + kDeflate);
+    const double done =
+        static_cast<double>(before_[entry]) + share * static_cast<double>(sizes_[entry]);
     say(QStringLiteral("Compressing ") + files_[static_cast<qsizetype>(entry)],
         kCopy + kDeflate * fraction(done));
   }
@@ -130,7 +131,8 @@ class BackupShares {
     if (entry >= static_cast<std::size_t>(files_.size())) return;
     say(QStringLiteral("Reading back ") + files_[static_cast<qsizetype>(entry)],
         kCopy + kDeflate +
-            kReadBack * fraction(static_cast<double>(before_[entry] + std::min(done, sizes_[entry]))));
+            kReadBack *
+                fraction(static_cast<double>(before_[entry] + std::min(done, sizes_[entry]))));
   }
   void finished() { say(QStringLiteral("Done"), 1.0); }
 
@@ -401,10 +403,9 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     BackupShares shares(progress, sourceFolder, manifest.files);
     // The files as they are at one moment, copied together under their read locks: saves
     // wait for the copy alone, and one that lands later changes nothing read from here on.
-    const Snapshot snapshot(sourceFolder, manifest.files, folder.trimmed(),
-                            [&](const QString& file, std::uint64_t done, std::uint64_t) {
-                              shares.copied(file, done);
-                            });
+    const Snapshot snapshot(
+        sourceFolder, manifest.files, folder.trimmed(),
+        [&](const QString& file, std::uint64_t done, std::uint64_t) { shares.copied(file, done); });
     held = snapshot.heldSeconds();
     std::vector<qv::archive::ZipSource> sources;
     // While the archive deflates the copies, each is checked whole on a thread of its own. A

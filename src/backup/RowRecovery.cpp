@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <deque>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -207,11 +207,13 @@ class TableReader {
       ++got_.lost;
     sqlite3_reset(one_->s);
     if (up) {
-      if (found == kLast) range = {1, 0};
+      if (found == kLast)
+        range = {1, 0};
       else
         range.low = found + 1;
     } else {
-      if (found == kFirst) range = {1, 0};
+      if (found == kFirst)
+        range = {1, 0};
       else
         range.high = found - 1;
     }
@@ -238,8 +240,8 @@ std::optional<long long> rowsByIndex(sqlite3* db, const std::string& table) {
       indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list.s, 0)));
   }
   for (const std::string& index : indexes) {
-    Statement count(db, "SELECT count(*) FROM " + quotedName(table) + " INDEXED BY " +
-                            quotedName(index));
+    Statement count(
+        db, "SELECT count(*) FROM " + quotedName(table) + " INDEXED BY " + quotedName(index));
     if (count && sqlite3_step(count.s) == SQLITE_ROW) return sqlite3_column_int64(count.s, 0);
   }
   return std::nullopt;

@@ -107,9 +107,9 @@ void copyWhole(int in, const QString& target, const std::function<void(std::uint
 // copies it page by page from the held connection.
 void copyLogged(sqlite3* source, const QString& target) {
   sqlite3* to = nullptr;
-  int rc = sqlite3_open_v2(nativePath(target).c_str(), &to,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(nativePath(target).c_str(), &to,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", source, "main");
     rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(to);
@@ -211,7 +211,8 @@ Snapshot::Snapshot(const QString& folder, const QStringList& names, const QStrin
       });
     }
     holds.release();
-    impl_->held = std::chrono::duration<double>(std::chrono::steady_clock::now() - heldFrom).count();
+    impl_->held =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - heldFrom).count();
   }
   if (progress) progress(names.isEmpty() ? QString() : names.back(), total, total);
 }
@@ -228,9 +229,9 @@ void Snapshot::tidy(const QString& folder) {
   const QString where = folder.trimmed().isEmpty() ? temporaryFolder() : folder.trimmed();
   const QDir dir(where);
   if (!dir.exists()) return;
-  for (const QString& name : dir.entryList({workPrefix() + QLatin1Char('*')},
-                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot |
-                                               QDir::NoSymLinks)) {
+  for (const QString& name :
+       dir.entryList({workPrefix() + QLatin1Char('*')},
+                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
     const QString path = dir.filePath(name);
     const int fd =
         ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -480,8 +480,7 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
   return result;
 }
 
-ContentDigest ZipReader::compareWith(const std::string& name, int fd,
-                                     const std::string& shownPath,
+ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std::string& shownPath,
                                      const std::function<void(std::uint64_t)>& compared) const {
   std::vector<char> theirs;
   std::uint64_t at = 0;
