@@ -15,7 +15,6 @@
 #include <string>
 #include <thread>
 
-#include "BenchPosting.h"
 #include "ledger/CheckNumbers.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PayFromAccount.h"
@@ -69,6 +68,28 @@ inline long lastTransaction(qv::db::Database& books) {
   return rs->EOF() || rs->field("Top").isNull() ? 0 : static_cast<long>(rs->field("Top").toInt());
 }
 
+// A purchase of 100.00 from the checking account, as a user enters it on the Transactions screen.
+inline qv::ledger::Posting purchaseOf(const QString& farmAccount, const QString& checkNumber) {
+  qv::ledger::Posting p;
+  p.Tab = qv::ledger::Tab::Purchases;
+  p.Date = QStringLiteral("6/1/2026");
+  p.Amount = QStringLiteral("100.00");
+  p.Reference = checkNumber;
+  p.Name = QStringLiteral("Farm Supply Co");
+  p.Entity = QStringLiteral("Cash");
+  p.Account = QStringLiteral("Cash");
+  p.Enterprise = QStringLiteral(" ");
+  p.Group = QStringLiteral("Checking");
+  qv::ledger::DistributionLine line;
+  line.Entity = QStringLiteral("Farm");
+  line.Account = farmAccount;
+  line.Enterprise = QStringLiteral(" ");
+  line.Group = QStringLiteral(" ");
+  line.Amount = QStringLiteral("100");
+  p.Lines = {line};
+  return p;
+}
+
 // Purchases from the checking account, each taking the number after the account's last check,
 // as the transaction screen proposes it.
 inline SaveLoop purchaseLoop(const std::filesystem::path& company,
@@ -77,8 +98,9 @@ inline SaveLoop purchaseLoop(const std::filesystem::path& company,
   qv::ledger::PostingContext context;
   context.LastTransactionNumber = lastTransaction(*books);
   return timedSaves(stop, [&](std::string& why) {
-    qv::ledger::Posting p = purchase(QStringLiteral("Labor Hired"));
-    p.Reference = QString::number(qv::ledger::FindLastCheckNumber(*books, p.Group) + 1);
+    const qv::ledger::Posting p = purchaseOf(
+        QStringLiteral("Labor Hired"),
+        QString::number(qv::ledger::FindLastCheckNumber(*books, QStringLiteral("Checking")) + 1));
     const qv::ledger::PostingResult r = qv::ledger::PostTransaction(*books, p, context);
     if (!r.Done) {
       why = r.Message.toStdString();

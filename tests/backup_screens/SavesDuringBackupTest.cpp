@@ -4,6 +4,7 @@
 // moment (each paycheck's pay record and its transaction both, or neither); every save is made.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,12 +48,22 @@ class SavingProcess {
     ::close(fds[1]);
     fd_ = fds[0];
   }
+  // A test that stopped early ends the loop with it.
+  ~SavingProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    ::close(fd_);
+  }
+  SavingProcess(const SavingProcess&) = delete;
+  SavingProcess& operator=(const SavingProcess&) = delete;
   qv::bench::SaveLoop finish() {
     std::string line;
     char buffer[512];
     for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) line.append(buffer, n);
     ::close(fd_);
     ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
     return qv::bench::readLoopLine(line);
   }
 
