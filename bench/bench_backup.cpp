@@ -46,8 +46,8 @@
 #include <iterator>
 #include <map>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchSavers.h"
@@ -344,9 +344,9 @@ std::size_t checkBackup(const fs::path& archive, const fs::path& scratch, long l
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, ("PRAGMA " + std::string(file) + ".quick_check").c_str(), -1, &s,
                        nullptr);
-    const bool whole = sqlite3_step(s) == SQLITE_ROW &&
-                       std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                                   "ok") == 0;
+    const bool whole =
+        sqlite3_step(s) == SQLITE_ROW &&
+        std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
     sqlite3_finalize(s);
     if (!whole) die(std::string("a backup holds a damaged database (") + file + ")");
   }
@@ -354,8 +354,8 @@ std::size_t checkBackup(const fs::path& archive, const fs::path& scratch, long l
   const auto paid =
       column(db, "SELECT [Transaction] FROM pay.PayRecord WHERE [Transaction] > " + from);
   const auto posted = column(
-      db, "SELECT [Transaction] FROM main.Details WHERE Type = 'Payroll' AND [Transaction] > " +
-              from);
+      db,
+      "SELECT [Transaction] FROM main.Details WHERE Type = 'Payroll' AND [Transaction] > " + from);
   if (paid != posted) die("a backup holds the books and the payroll file of two moments");
   if (scalar(db, "SELECT count(*) FROM main.Details d WHERE [Transaction] > " + from +
                      " AND NOT EXISTS (SELECT 1 FROM main.Records r WHERE r.[Transaction] = "
@@ -411,8 +411,8 @@ int main(int argc, char** argv) {
   const fs::path theirs = plain / "MyBack.Zip";
   const fs::path key = program / qv::backup::BackupSettings::keyFileName().toStdString();
 
-  std::vector<double> backupRatios, wholeBackupRatios, snapshotRatios, restoreRatios,
-      flushedRatios, wholeRatios, copies;
+  std::vector<double> backupRatios, wholeBackupRatios, snapshotRatios, restoreRatios, flushedRatios,
+      wholeRatios, copies;
   for (int round = 0; round < rounds; ++round) {
     fs::remove(theirs);
     const Timed copy = timed([&] { plainCopy(company, names, plain / "copy"); });
@@ -456,9 +456,9 @@ int main(int argc, char** argv) {
         "  checked whole %.3fs (%.2fx, processor %.3fs)\n",
         round + 1, backup.wall, zip.wall, backup.wall / zip.wall, backup.processor, zip.processor,
         held, copy.wall, held / copy.wall, rest, rest / zip.wall, restore.wall, unzip.wall,
-        restore.wall / unzip.wall, restore.processor, unzip.processor,
-        unzip.wall + unzip.flushWall, restore.wall / (unzip.wall + unzip.flushWall), whole.wall,
-        whole.wall / unzip.wall, whole.processor);
+        restore.wall / unzip.wall, restore.processor, unzip.processor, unzip.wall + unzip.flushWall,
+        restore.wall / (unzip.wall + unzip.flushWall), whole.wall, whole.wall / unzip.wall,
+        whole.processor);
     std::fflush(stdout);
     backupRatios.push_back(rest / zip.wall);
     wholeBackupRatios.push_back(backup.wall / zip.wall);
@@ -514,16 +514,16 @@ int main(int argc, char** argv) {
     boughtAlone = purchasesAlone.finish();
     paidAlone = paychecksAlone.finish();
   }
-  for (const qv::bench::SaveLoop* loop :
-       std::initializer_list<const qv::bench::SaveLoop*>{&bought, &paid, &boughtAlone, &paidAlone}) {
+  for (const qv::bench::SaveLoop* loop : std::initializer_list<const qv::bench::SaveLoop*>{
+           &bought, &paid, &boughtAlone, &paidAlone}) {
     if (loop->refused > 0) die("saves were refused: " + loop->refusal);
     if (loop->made == 0) die("a saving loop made no save");
   }
   sqlite3* db = nullptr;
   sqlite3_open((company / "CompanyDefault.MDB").c_str(), &db);
   const auto count = [&](long long from, long long to) {
-    return scalar(db, "SELECT count(*) FROM Details WHERE [Transaction] > " +
-                          std::to_string(from) + " AND [Transaction] <= " + std::to_string(to));
+    return scalar(db, "SELECT count(*) FROM Details WHERE [Transaction] > " + std::to_string(from) +
+                          " AND [Transaction] <= " + std::to_string(to));
   };
   const long long madeDuring = count(firstNew, firstAlone);
   const long long madeAlone = count(firstAlone, lastTransaction());
@@ -556,9 +556,9 @@ int main(int argc, char** argv) {
       "%ld saves); the longest save's excess over the longest alone %.3fs, %.2fx the plain copy\n"
       "  check numbers given to two checks: %lld%s\n",
       savedBackups, landing.wall, paidSeen, bought.made, paid.made, holds.back(),
-      holds[holds.size() / 2], holds.back() / plainSnapshot, plainSnapshot, longest,
-      bought.longest, paid.longest, average(bought, paid), longestAlone, boughtAlone.longest,
-      paidAlone.longest, average(boughtAlone, paidAlone), boughtAlone.made, paidAlone.made,
+      holds[holds.size() / 2], holds.back() / plainSnapshot, plainSnapshot, longest, bought.longest,
+      paid.longest, average(bought, paid), longestAlone, boughtAlone.longest, paidAlone.longest,
+      average(boughtAlone, paidAlone), boughtAlone.made, paidAlone.made,
       std::max(0.0, longest - longestAlone), std::max(0.0, longest - longestAlone) / plainSnapshot,
       twice,
       kNumbersTakenInTheSave ? "" : " (the proposed number is not yet taken inside the save)");

@@ -72,9 +72,9 @@ TEST_F(DatabaseHoldsTest, AHeldFileRefusesEveryWriterAndIsReadThroughItsHold) {
     // Reading too waits: the file is the run's until the hold goes.
     EXPECT_EQ(writeElsewhere(books(), "SELECT count(*) FROM Entities"), SQLITE_BUSY);
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(hold.connection(), "SELECT count(*) FROM Entities", -1, &s,
-                                 nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(hold.connection(), "SELECT count(*) FROM Entities", -1, &s, nullptr),
+        SQLITE_OK);
     EXPECT_EQ(sqlite3_step(s), SQLITE_ROW);
     sqlite3_finalize(s);
   }
@@ -171,8 +171,8 @@ TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenToge
     for (int i = 0; i < 2; ++i) {
       sqlite3_stmt* s = nullptr;
       ASSERT_EQ(sqlite3_prepare_v2(holds.connection(i),
-                                   "SELECT count(*) FROM sqlite_master WHERE name LIKE 'Both%'",
-                                   -1, &s, nullptr),
+                                   "SELECT count(*) FROM sqlite_master WHERE name LIKE 'Both%'", -1,
+                                   &s, nullptr),
                 SQLITE_OK);
       ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
       EXPECT_EQ(sqlite3_column_int(s, 0), 1) << i;
