@@ -1,6 +1,7 @@
 #include "platform/archive/ZipArchive.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -488,15 +489,38 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std:
     return ArchiveError("The entry " + name + " of " + path_ + " does not hold the file " +
                         shownPath + " as it was read.");
   };
-  auto compare = [&](const char* data, std::size_t n) {
-    theirs.resize(n);
-    for (std::size_t got = 0; got < n;) {
-      const ssize_t r = ::pread(fd, theirs.data() + got, n - got, static_cast<off_t>(at + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) throw differs();
-      got += static_cast<std::size_t>(r);
+  // The file is read in place where it can be mapped, each byte compared once.
+  struct Mapped {
+    const char* bytes = nullptr;
+    std::uint64_t size = 0;
+    ~Mapped() {
+      if (bytes) ::munmap(const_cast<char*>(bytes), size);
     }
-    if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
+  } mapped;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m != MAP_FAILED) {
+      mapped.bytes = static_cast<const char*>(m);
+      mapped.size = static_cast<std::uint64_t>(st.st_size);
+      ::madvise(m, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
+    }
+  }
+  auto compare = [&](const char* data, std::size_t n) {
+    if (mapped.bytes) {
+      if (n > mapped.size - std::min(at, mapped.size) ||
+          std::memcmp(mapped.bytes + at, data, n) != 0)
+        throw differs();
+    } else {
+      theirs.resize(n);
+      for (std::size_t got = 0; got < n;) {
+        const ssize_t r = ::pread(fd, theirs.data() + got, n - got, static_cast<off_t>(at + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) throw differs();
+        got += static_cast<std::size_t>(r);
+      }
+      if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
+    }
     at += n;
     if (compared) compared(at);
   };

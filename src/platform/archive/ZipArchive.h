@@ -83,7 +83,8 @@ class ZipReader {
   // Inflates the entry, reading it once, and compares what it holds with an open file's bytes
   // from its start to its end; throws ArchiveError unless they are the same. The entry's digest.
   // The descriptor stays open (closing a database's would drop this process's locks on it).
-  // `compared` is told the bytes compared so far.
+  // The file is read in place (mapped), so it must not be cut shorter meanwhile: a file of the
+  // caller's own, such as a backup's snapshot. `compared` is told the bytes compared so far.
   ContentDigest compareWith(const std::string& name, int fd, const std::string& shownPath,
                             const std::function<void(std::uint64_t)>& compared = {}) const;
   // The digest of the entry as the archive holds it, read to its end.
