@@ -26,9 +26,11 @@
 //
 //   bench_backup [transactions=1000000] [rounds=3] [backups with saves landing=10]
 //   bench_backup --ours|--plain <folder>   one side of a restore, as the rounds run it
-//   bench_backup --save purchases|paychecks <company folder> <stop file>   a saving loop
+//   bench_backup --save purchases|paychecks <company folder> <stop file> <bench's pid>
+//                                          a saving loop, until the file is there or the bench gone
 // With QV_BENCH_KEEP set, the run's folder is kept for profiling a side on its own.
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <zip.h>
@@ -292,7 +294,8 @@ struct Saver {
   std::FILE* out = nullptr;
   Saver(const std::string& kind, const fs::path& company, const fs::path& stop) {
     const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --save " +
-                                kind + " '" + company.string() + "' '" + stop.string() + "'";
+                                kind + " '" + company.string() + "' '" + stop.string() + "' " +
+                                std::to_string(::getpid());
     out = ::popen(command.c_str(), "r");
     if (!out) die("cannot start " + command);
   }
@@ -307,8 +310,9 @@ struct Saver {
   }
 };
 
-int saveSide(const std::string& kind, const fs::path& company, const fs::path& stop) {
-  const auto stopped = [&] { return fs::exists(stop); };
+int saveSide(const std::string& kind, const fs::path& company, const fs::path& stop, pid_t bench) {
+  // Told to stop, or left alone by a bench that ended first.
+  const auto stopped = [&] { return fs::exists(stop) || ::kill(bench, 0) != 0; };
   const qv::bench::SaveLoop loop = kind == "purchases" ? qv::bench::purchaseLoop(company, stopped)
                                                        : qv::bench::paycheckLoop(company, stopped);
   std::printf("%s\n", qv::bench::loopLine(loop).c_str());
@@ -375,7 +379,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc == 3 && (std::strcmp(argv[1], "--ours") == 0 || std::strcmp(argv[1], "--plain") == 0))
     return restoreSide(argv[1], argv[2]);
-  if (argc == 5 && std::strcmp(argv[1], "--save") == 0) return saveSide(argv[2], argv[3], argv[4]);
+  if (argc == 6 && std::strcmp(argv[1], "--save") == 0)
+    return saveSide(argv[2], argv[3], argv[4], static_cast<pid_t>(std::atol(argv[5])));
   const long long transactions =
       argc > 1 ? std::atoll(argv[1]) : qv::bench::sized(1000000LL, 200LL);
   const int rounds = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(3, 1);
