@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ledger/CheckNumbers.h"
 #include "ledger/PostTransaction.h"
@@ -32,6 +34,8 @@ struct SaveLoop {
   double longest = 0;   // the longest save, seconds
   double total = 0;     // all saves, seconds
   std::string refusal;  // the last refusal told
+  // Each save made: when it began and ended, seconds on the system's steady clock.
+  std::vector<std::pair<double, double>> spans;
 };
 
 // Saves until told to stop, with a moment between two saves as a user leaves it (saves back to
@@ -43,15 +47,19 @@ inline SaveLoop timedSaves(const std::function<bool()>& stop,
     if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::string why;
     const auto started = std::chrono::steady_clock::now();
+    const auto at = [](std::chrono::steady_clock::time_point t) {
+      return std::chrono::duration<double>(t.time_since_epoch()).count();
+    };
     bool made = false;
     try {
       made = save(why);
     } catch (const qv::db::DbError& e) {
       why = std::to_string(e.number()) + " " + e.description();
     }
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const auto ended = std::chrono::steady_clock::now();
+    const double took = std::chrono::duration<double>(ended - started).count();
     if (made) {
+      loop.spans.emplace_back(at(started), at(ended));
       ++loop.made;
       loop.total += took;
       if (took > loop.longest) loop.longest = took;
@@ -174,21 +182,38 @@ inline SaveLoop paycheckLoop(const std::filesystem::path& company,
   });
 }
 
-// One line a loop's process prints of what it did, and its reading.
+// What a loop's process prints of what it did (a line of figures and the last refusal, then a
+// line per save made), and its reading.
 inline std::string loopLine(const SaveLoop& l) {
   char text[128];
   std::snprintf(text, sizeof text, "%ld %ld %.6f %.6f ", l.made, l.refused, l.longest, l.total);
-  return text + l.refusal;
+  std::string out = text;
+  for (char c : l.refusal) out += c == '\n' ? ' ' : c;
+  for (const auto& [from, to] : l.spans) {
+    std::snprintf(text, sizeof text, "\n%.6f %.6f", from, to);
+    out += text;
+  }
+  return out;
 }
 
-inline SaveLoop readLoopLine(const std::string& line) {
+inline SaveLoop readLoopLine(const std::string& text) {
   SaveLoop l;
+  const std::size_t end = text.find('\n');
+  const std::string line = text.substr(0, end);
   int used = 0;
   if (std::sscanf(line.c_str(), "%ld %ld %lf %lf %n", &l.made, &l.refused, &l.longest, &l.total,
-                  &used) >= 4)
-    l.refusal = line.substr(static_cast<std::size_t>(used));
-  else
+                  &used) < 4) {
     l.refused = -1;
+    return l;
+  }
+  l.refusal = line.substr(static_cast<std::size_t>(used));
+  for (std::size_t at = end; at != std::string::npos && at + 1 < text.size();) {
+    const std::size_t next = text.find('\n', at + 1);
+    double from = 0, to = 0;
+    if (std::sscanf(text.substr(at + 1, next - at - 1).c_str(), "%lf %lf", &from, &to) == 2)
+      l.spans.emplace_back(from, to);
+    at = next;
+  }
   return l;
 }
 

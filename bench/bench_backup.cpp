@@ -493,6 +493,7 @@ int main(int argc, char** argv) {
   const long long firstNew = lastTransaction();
   const fs::path stop = root / "stop";
   std::vector<double> holds;
+  std::vector<std::pair<double, double>> held;  // each snapshot's hold, on the steady clock
   std::size_t paidSeen = 0;
   Saver purchases("purchases", company, stop);
   Saver paychecks("paychecks", company, stop);
@@ -501,6 +502,7 @@ int main(int argc, char** argv) {
       const auto outcome = qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
       if (!outcome.done) die("a backup while saves landed: " + outcome.message.toStdString());
       holds.push_back(outcome.heldSeconds);
+      held.emplace_back(outcome.heldAt, outcome.heldAt + outcome.heldSeconds);
       paidSeen = std::max(paidSeen, checkBackup(ours, plain / "scratch", firstNew));
       fs::remove_all(plain / "scratch");
     }
@@ -550,6 +552,20 @@ int main(int argc, char** argv) {
   const auto average = [](const qv::bench::SaveLoop& a, const qv::bench::SaveLoop& b) {
     return (a.total + b.total) / static_cast<double>(a.made + b.made);
   };
+  // What a save can have waited for a backup: the part of it that fell within a snapshot's
+  // hold (the only time the backup keeps a save out).
+  double longestInHold = 0, longestMeetingHold = 0;
+  long meetingHold = 0;
+  for (const qv::bench::SaveLoop* loop : {&bought, &paid})
+    for (const auto& [from, to] : loop->spans) {
+      double within = 0;
+      for (const auto& [h0, h1] : held)
+        within += std::max(0.0, std::min(to, h1) - std::max(from, h0));
+      if (within <= 0) continue;
+      ++meetingHold;
+      longestInHold = std::max(longestInHold, within);
+      longestMeetingHold = std::max(longestMeetingHold, to - from);
+    }
   std::printf(
       "saves landing: %d backups back to back in %.1fs, each made and whole (%zu paychecks in "
       "the last); %ld purchases and %ld paychecks saved meanwhile, every one made and in the "
@@ -558,14 +574,15 @@ int main(int argc, char** argv) {
       "files (%.3fs)\n"
       "  the longest save during the backups %.3fs (purchases %.3fs, paychecks %.3fs; %.3fs on "
       "average); with no backup, for as long: %.3fs (%.3fs, %.3fs; %.3fs on average, %ld and "
-      "%ld saves); the longest save's excess over the longest alone %.3fs, %.2fx the plain copy\n"
+      "%ld saves)\n"
+      "  %ld saves met a snapshot's hold: the longest part of a save within a hold %.3fs, %.2fx "
+      "the plain copy (the longest of those saves %.3fs)\n"
       "  check numbers given to two checks: %lld%s\n",
       savedBackups, landing.wall, paidSeen, bought.made, paid.made, holds.back(),
       holds[holds.size() / 2], holds.back() / plainSnapshot, plainSnapshot, longest, bought.longest,
       paid.longest, average(bought, paid), longestAlone, boughtAlone.longest, paidAlone.longest,
-      average(boughtAlone, paidAlone), boughtAlone.made, paidAlone.made,
-      std::max(0.0, longest - longestAlone), std::max(0.0, longest - longestAlone) / plainSnapshot,
-      twice,
+      average(boughtAlone, paidAlone), boughtAlone.made, paidAlone.made, meetingHold, longestInHold,
+      longestInHold / plainSnapshot, longestMeetingHold, twice,
       kNumbersTakenInTheSave ? "" : " (the proposed number is not yet taken inside the save)");
   if (kNumbersTakenInTheSave && twice > 0) die("a check number was given to two checks");
   if (std::getenv("QV_BENCH_KEEP"))

@@ -374,7 +374,7 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
   const QString fresh = archive + QStringLiteral(".new");
   const bool company = manifest.holds == ArchiveManifest::Holds::Company;
   QStringList leftOut;
-  double held = 0;
+  double held = 0, heldAt = 0;
   using Mode = qv::files::FolderLock::Mode;
   qv::files::FolderLock::Hold alone = takeArchiveFolder(folder.trimmed(), Mode::Exclusive);
   qv::files::FolderLock::Hold writing = takeArchiveFolder(folder.trimmed(), Mode::Shared);
@@ -407,6 +407,7 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
         sourceFolder, manifest.files, folder.trimmed(),
         [&](const QString& file, std::uint64_t done, std::uint64_t) { shares.copied(file, done); });
     held = snapshot.heldSeconds();
+    heldAt = snapshot.heldAt();
     std::vector<qv::archive::ZipSource> sources;
     // While the archive deflates the copies, each is checked whole on a thread of its own. A
     // database that is not whole, or not the database its name says, fails the backup: the
@@ -515,7 +516,7 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
   if (!leftOut.isEmpty())
     told += QStringLiteral("  Left out, as no database of this program: ") +
             leftOut.join(QStringLiteral(", ")) + QStringLiteral(".");
-  return {true, told, held};
+  return {true, told, held, heldAt};
 }
 
 void ArchiveBackup::tidyFolder(const QString& folder) {

@@ -57,8 +57,10 @@ class ArchiveBackup {
   struct Outcome {
     bool done = false;
     QString message;  // what happened, for the user
-    // A backup: how long the files were held for the snapshot (what a save waited at most).
+    // A backup: how long the files were held for the snapshot (what a save waited at most),
+    // from when (seconds on the system's steady clock).
     double heldSeconds = 0;
+    double heldAt = 0;
   };
   // How far a backup has come, for its wait window: what it is doing to which file ("Copying
   // CompanyDefault.MDB") and the share of the whole backup done, 0 to 100.

@@ -132,6 +132,7 @@ struct Snapshot::Impl {
   QString work;
   int workLock = -1;
   double held = 0;
+  double heldAt = 0;
   ~Impl() {
     if (workLock < 0) return;
     removeWork(workLock, work);
@@ -194,6 +195,7 @@ Snapshot::Snapshot(const QString& folder, const QStringList& names, const QStrin
   {
     ReadHolds holds(sources, qv::db::Database::lockWaitLimit());
     const auto heldFrom = std::chrono::steady_clock::now();
+    impl_->heldAt = std::chrono::duration<double>(heldFrom.time_since_epoch()).count();
     for (qsizetype i = 0; i < names.size(); ++i) {
       const QString target = path(names[i]);
       if (progress) progress(names[i], done, total);
@@ -222,6 +224,8 @@ Snapshot::~Snapshot() = default;
 QString Snapshot::path(const QString& name) const { return QDir(impl_->work).filePath(name); }
 
 double Snapshot::heldSeconds() const { return impl_->held; }
+
+double Snapshot::heldAt() const { return impl_->heldAt; }
 
 QString Snapshot::workFolder() const { return impl_->work; }
 

@@ -37,6 +37,8 @@ class Snapshot {
   QString path(const QString& name) const;
   // How long the files were held (saves waited at most this long for the copy).
   double heldSeconds() const;
+  // When the hold began: seconds on the system's steady clock (the same in every process).
+  double heldAt() const;
   // The work folder the copies are in.
   QString workFolder() const;
 
