@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "backup/BackupSettings.h"
+#include "backup/DatabaseHolds.h"
 #include "backup/DatabaseKinds.h"
 #include "backup/FileTransfer.h"
+#include "backup/Snapshot.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -101,18 +104,57 @@ QString failed(const QString& what, const std::exception& error) {
   return what + QStringLiteral("  ") + QString::fromStdString(error.what());
 }
 
-// Files held open until the archive is written. They are not closed sooner: closing a
-// descriptor of a database drops every lock this process holds on it, the read locks that
-// keep saves out of the copy among them.
-struct HeldFiles {
-  std::vector<int> fds;
-  HeldFiles() = default;
-  HeldFiles(const HeldFiles&) = delete;
-  HeldFiles& operator=(const HeldFiles&) = delete;
-  ~HeldFiles() {
-    for (int fd : fds)
-      if (fd >= 0) ::close(fd);
+// The share of a backup done, for its wait window: the snapshot a tenth of it, deflating the
+// copies two thirds, reading the archive back against them the rest.
+class BackupShares {
+ public:
+  BackupShares(const ArchiveBackup::Progress& tell, const QString& folder, const QStringList& files)
+      : tell_(tell), files_(files) {
+    for (const QString& name : files) {
+      before_.push_back(total_);
+      sizes_.push_back(static_cast<std::uint64_t>(QFileInfo(QDir(folder).filePath(name)).size()));
+      total_ += sizes_.back();
+    }
   }
+  void copied(const QString& file, std::uint64_t done) {
+    say(QStringLiteral("Copying ") + file, kCopy * fraction(done));
+  }
+  void deflated(std::size_t entry, double share) {
+    if (entry >= static_cast<std::size_t>(files_.size()))
+      return say(QStringLiteral("Writing the manifest"), kCopy + kDeflate);
+    const double done =
+        static_cast<double>(before_[entry]) + share * static_cast<double>(sizes_[entry]);
+    say(QStringLiteral("Compressing ") + files_[static_cast<qsizetype>(entry)],
+        kCopy + kDeflate * fraction(done));
+  }
+  void readBack(std::size_t entry, std::uint64_t done) {
+    if (entry >= static_cast<std::size_t>(files_.size())) return;
+    say(QStringLiteral("Reading back ") + files_[static_cast<qsizetype>(entry)],
+        kCopy + kDeflate +
+            kReadBack *
+                fraction(static_cast<double>(before_[entry] + std::min(done, sizes_[entry]))));
+  }
+  void finished() { say(QStringLiteral("Done"), 1.0); }
+
+ private:
+  static constexpr double kCopy = 0.10, kDeflate = 0.65, kReadBack = 0.22;
+  double fraction(double done) const {
+    return total_ == 0 ? 1.0 : std::min(1.0, done / static_cast<double>(total_));
+  }
+  void say(const QString& doing, double share) {
+    if (!tell_) return;
+    const int percent = std::clamp(static_cast<int>(share * 100.0), 0, 100);
+    if (percent == said_ && doing == doing_) return;
+    said_ = percent;
+    doing_ = doing;
+    tell_(doing, percent);
+  }
+  const ArchiveBackup::Progress& tell_;
+  QStringList files_;
+  std::vector<std::uint64_t> sizes_, before_;
+  std::uint64_t total_ = 0;
+  int said_ = -1;
+  QString doing_;
 };
 
 // What the backup found of a database it archives: what makes it no whole database of its kind
@@ -305,23 +347,25 @@ QString ArchiveBackup::restoreQuestion(const ArchiveManifest& manifest, const QS
   return text;
 }
 
-ArchiveBackup::Outcome ArchiveBackup::backupCompany(const QString& company, const QString& folder) {
+ArchiveBackup::Outcome ArchiveBackup::backupCompany(const QString& company, const QString& folder,
+                                                    const Progress& progress) {
   ArchiveManifest manifest;
   manifest.holds = ArchiveManifest::Holds::Company;
   manifest.company = company;
   if (!ProgramFolder::isSafeCompanyName(company))
     return {false, QStringLiteral("There is no company ") + company + QStringLiteral(".")};
-  return backup(ProgramFolder::companyPath(company), manifest, folder);
+  return backup(ProgramFolder::companyPath(company), manifest, folder, progress);
 }
 
-ArchiveBackup::Outcome ArchiveBackup::backupSettings(const QString& folder) {
+ArchiveBackup::Outcome ArchiveBackup::backupSettings(const QString& folder,
+                                                     const Progress& progress) {
   ArchiveManifest manifest;
   manifest.holds = ArchiveManifest::Holds::ProgramSettings;
-  return backup(ProgramFolder::path(), manifest, folder);
+  return backup(ProgramFolder::path(), manifest, folder, progress);
 }
 
 ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, ArchiveManifest manifest,
-                                             const QString& folder) {
+                                             const QString& folder, const Progress& progress) {
   if (folder.trimmed().isEmpty()) return {false, noFolderMessage()};
   if (!QFileInfo(folder.trimmed()).isDir())
     return {false, QStringLiteral("The folder ") + folder.trimmed() +
@@ -330,6 +374,7 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
   const QString fresh = archive + QStringLiteral(".new");
   const bool company = manifest.holds == ArchiveManifest::Holds::Company;
   QStringList leftOut;
+  double held = 0, heldAt = 0;
   using Mode = qv::files::FolderLock::Mode;
   qv::files::FolderLock::Hold alone = takeArchiveFolder(folder.trimmed(), Mode::Exclusive);
   qv::files::FolderLock::Hold writing = takeArchiveFolder(folder.trimmed(), Mode::Shared);
@@ -355,46 +400,63 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
     manifest.written = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     manifest.dataVersion = dataVersion();
     const auto key = BackupSettings::archiveKey(true);
+    BackupShares shares(progress, sourceFolder, manifest.files);
+    // The files as they are at one moment, copied together under their read locks: saves
+    // wait for the copy alone, and one that lands later changes nothing read from here on.
+    const Snapshot snapshot(
+        sourceFolder, manifest.files, folder.trimmed(),
+        [&](const QString& file, std::uint64_t done, std::uint64_t) { shares.copied(file, done); });
+    held = snapshot.heldSeconds();
+    heldAt = snapshot.heldAt();
     std::vector<qv::archive::ZipSource> sources;
-    // Each database stays under its read lock until the archive is written and read back. While
-    // the archive deflates them, each is checked whole on a thread of its own, under the same
-    // lock, so the bytes checked are the bytes archived. A database that is not whole, or not
-    // the database its name says, fails the backup: the restore would refuse the archive, so it
-    // must not take the place of the last good one.
-    std::vector<std::unique_ptr<DatabaseReadLock>> locks;
-    HeldFiles held;
+    // While the archive deflates the copies, each is checked whole on a thread of its own. A
+    // database that is not whole, or not the database its name says, fails the backup: the
+    // restore would refuse the archive, so it must not take the place of the last good one.
     std::vector<std::future<FoundWhole>> checks;
     std::vector<FoundWhole> found;
     for (const QString& name : manifest.files) {
-      const QString path = QDir(sourceFolder).filePath(name);
-      locks.push_back(std::make_unique<DatabaseReadLock>(path));
-      sources.push_back({name.toStdString(), QFile::encodeName(path).toStdString(), {}});
-      held.fds.push_back(::open(sources.back().filePath.c_str(), O_RDONLY | O_CLOEXEC));
+      const QString copy = snapshot.path(name);
+      sources.push_back({name.toStdString(), QFile::encodeName(copy).toStdString(), {}});
       const DatabaseKind* kind = databases::kindOf(folderOf(manifest.holds), name);
       checks.push_back(std::async(std::launch::async,
-                                  [path, name, kind] { return foundWhole(path, name, *kind); }));
+                                  [copy, name, kind] { return foundWhole(copy, name, *kind); }));
     }
     sources.push_back({manifestName().toStdString(), {}, {}, [&manifest, &checks, &found] {
                          for (auto& check : checks) found.push_back(check.get());
                          return manifest.text().toStdString();
                        }});
     const std::string freshPath = QFile::encodeName(fresh).toStdString();
-    qv::archive::writeZip(freshPath, sources);
+    qv::archive::writeZip(freshPath, sources,
+                          [&](std::size_t entry, double share) { shares.deflated(entry, share); });
     checks.clear();
     for (const FoundWhole& f : found)
       if (!f.problem.isEmpty()) throw TransferError(transfer::NotADatabase, f.problem);
-    // Read back in full while the locks still hold: each entry inflates to the very bytes
-    // checked. The manifest then seals each database found whole with the digest of its entry
-    // as the archive holds it.
+    // Read back in full against the copies: each entry inflates to the very bytes checked.
+    // The manifest then seals each database found whole with the digest of its entry as the
+    // archive holds it.
     std::vector<qv::archive::ContentDigest> digests;
     {
       qv::archive::ZipReader check(freshPath);
       if (check.entries().size() != sources.size())
         throw qv::archive::ArchiveError("The archive written does not hold every file.");
-      for (std::size_t i = 0; i < held.fds.size(); ++i)
-        digests.push_back(check.compareWith(sources[i].name, held.fds[i], sources[i].filePath));
+      for (qsizetype i = 0; i < manifest.files.size(); ++i) {
+        const std::string copy = sources[static_cast<std::size_t>(i)].filePath;
+        const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+          throw TransferError(transferNumber(errno),
+                              QStringLiteral("Cannot read ") + QString::fromStdString(copy));
+        const QString shown = QDir(sourceFolder).filePath(manifest.files[i]);
+        try {
+          digests.push_back(check.compareWith(
+              sources[static_cast<std::size_t>(i)].name, fd, QFile::encodeName(shown).toStdString(),
+              [&](std::uint64_t done) { shares.readBack(static_cast<std::size_t>(i), done); }));
+        } catch (...) {
+          ::close(fd);
+          throw;
+        }
+        ::close(fd);
+      }
     }
-    locks.clear();
     for (std::size_t i = 0; key && i < digests.size(); ++i)
       if (found[i].sealable)
         manifest.checked << ArchiveManifest::Checked{
@@ -425,13 +487,15 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
       throw TransferError(transferNumber(rc), QStringLiteral("Cannot rename ") + fresh +
                                                   QStringLiteral(": ") + systemText(rc));
     step::syncFolder(QFile::encodeName(folder.trimmed()).toStdString());
+    shares.finished();
   } catch (const TransferError& error) {
     QFile::remove(fresh);
     if (error.number() == transfer::InUse)
       return {false,
               QStringLiteral("Windows has the files you are trying to backup locked.") + CR +
                   QStringLiteral("Windows thinks the files are in use.") + CR +
-                  QStringLiteral("Reboot your computer which removes the locks and try again")};
+                  QStringLiteral("Reboot your computer which removes the locks and try again") +
+                  CR + QString::fromStdString(error.what())};
     if (error.number() == transfer::NotADatabase)
       return {false, failed(QStringLiteral("Errors detected.  Backup Aborted."), error) +
                          QStringLiteral("  Repair it with Repair and Compact Databases, then "
@@ -452,11 +516,14 @@ ArchiveBackup::Outcome ArchiveBackup::backup(const QString& sourceFolder, Archiv
   if (!leftOut.isEmpty())
     told += QStringLiteral("  Left out, as no database of this program: ") +
             leftOut.join(QStringLiteral(", ")) + QStringLiteral(".");
-  return {true, told};
+  return {true, told, held, heldAt};
 }
 
 void ArchiveBackup::tidyFolder(const QString& folder) {
+  // The snapshots of backups that were killed, wherever they were taken.
+  Snapshot::tidy();
   if (folder.trimmed().isEmpty() || !QFileInfo(folder.trimmed()).isDir()) return;
+  Snapshot::tidy(folder.trimmed());
   const qv::files::FolderLock::Hold alone =
       takeArchiveFolder(folder.trimmed(), qv::files::FolderLock::Mode::Exclusive);
   if (!alone) return;
@@ -666,6 +733,20 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
     for (const QString& name : names) targets << QDir(target).filePath(name);
     const QString busy = firstOpenElsewhere(targets);
     if (!busy.isEmpty()) return {false, inUseOnRestoreMessage(busy)};
+    // Each database to be replaced is held under the engine's write lock from here until the
+    // new files are in place: no program writes it meanwhile, one that takes no folder lock
+    // included. A save cut off in it is rolled back as it is taken, so that its journal never
+    // meets the restored file.
+    std::vector<std::unique_ptr<WriteHold>> holds;
+    for (const QString& path : targets) {
+      if (!QFileInfo::exists(path)) continue;
+      try {
+        holds.push_back(std::make_unique<WriteHold>(path));
+      } catch (const TransferError& error) {
+        if (error.number() != transfer::InUse) throw;
+        return {false, inUseOnRestoreMessage(path)};
+      }
+    }
     StagedFiles set(target);
     // Each database is checked on a thread of its own, from the memory it was just written
     // into, while the disk takes it and the next entries are read; the restore goes on only
@@ -704,10 +785,6 @@ ArchiveBackup::Outcome ArchiveBackup::restore(const QString& archive,
       throw;
     }
     for (auto& check : checks) check.get();
-    // A save cut off in a file about to be replaced is rolled back first: its journal must
-    // never meet the restored file.
-    for (const QString& path : targets)
-      if (QFileInfo::exists(path)) DatabaseReadLock settle(path);
     set.commit();
   } catch (const TransferError& error) {
     if (error.number() == transfer::NotADatabase)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "platform/archive/ZipArchive.h"
@@ -40,10 +41,13 @@ struct ArchiveManifest {
 };
 
 // Archive backups: one zip file holding the databases of a company, or those of the program
-// folder (the program settings), with a manifest. A backup is written under a temporary name,
-// read back in full, and only then takes the archive's name, so the previous backup stays
-// whole until the new one is known good. A restore checks the whole archive before it
-// replaces anything and replaces the files as one set.
+// folder (the program settings), with a manifest. A backup reads a snapshot of the files (all
+// of them copied at one moment under their read locks, Snapshot), so that saves wait only for
+// the copy and a save landing later changes nothing the backup reads; the archive is written
+// from the snapshot under a temporary name, read back in full against it, and only then takes
+// the archive's name, so the previous backup stays whole until the new one is known good. A
+// restore checks the whole archive before it replaces anything and replaces the files as one
+// set, holding each database it replaces under the engine's write lock (WriteHold).
 class ArchiveBackup {
  public:
   static QString archiveName() { return QStringLiteral("MyBack.Zip"); }
@@ -53,9 +57,17 @@ class ArchiveBackup {
   struct Outcome {
     bool done = false;
     QString message;  // what happened, for the user
+    // A backup: how long the files were held for the snapshot (what a save waited at most),
+    // from when (seconds on the system's steady clock).
+    double heldSeconds = 0;
+    double heldAt = 0;
   };
-  static Outcome backupCompany(const QString& company, const QString& folder);
-  static Outcome backupSettings(const QString& folder);
+  // How far a backup has come, for its wait window: what it is doing to which file ("Copying
+  // CompanyDefault.MDB") and the share of the whole backup done, 0 to 100.
+  using Progress = std::function<void(const QString& doing, int percent)>;
+  static Outcome backupCompany(const QString& company, const QString& folder,
+                               const Progress& progress = {});
+  static Outcome backupSettings(const QString& folder, const Progress& progress = {});
 
   // The archive's manifest, or nullopt with the reason in error: an archive the restore would
   // refuse for what it holds is refused here, before the user is asked.
@@ -70,7 +82,8 @@ class ArchiveBackup {
 
   static QString restoreQuestion(const ArchiveManifest& manifest, const QString& archive);
   // Removes what a backup cut off left in a folder (its new archive, and the file the archive
-  // library writes that into first), unless a backup is writing there now. For the start-up.
+  // library writes that into first), unless a backup is writing there now, and the snapshots
+  // killed backups left there and in the system's folder for temporary files. For the start-up.
   static void tidyFolder(const QString& folder);
   // The longest manifest a backup of this program writes, with room to spare.
   static constexpr std::size_t kManifestLimit = 256 * 1024;
@@ -79,7 +92,7 @@ class ArchiveBackup {
 
  private:
   static Outcome backup(const QString& sourceFolder, ArchiveManifest manifest,
-                        const QString& folder);
+                        const QString& folder, const Progress& progress);
 };
 
 }  // namespace qv::backup

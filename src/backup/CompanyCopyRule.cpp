@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "backup/BackupSettings.h"
+#include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
+#include "backup/Snapshot.h"
 #include "platform/files/ProgramFolder.h"
 
 namespace qv::backup {
@@ -63,30 +65,35 @@ QString restoreFailure(const TransferError& error) {
                                   QString::fromStdString(error.what()));
 }
 
-// Copies the files into folder as one set, each database under its read lock. A restore takes
-// plain files only, each database checked to open as one before anything is replaced.
+// Copies the files into folder as one set. A backup copies the databases from a snapshot of
+// them taken at one moment (the live files are held only while they are copied, beside this
+// run's own work); a restore takes plain files only, each database checked to open as one
+// before anything is replaced, and the caller holds the databases it replaces.
 void copySet(const QString& sourceFolder, const QStringList& names, const QString& targetFolder,
              bool restoring) {
   StagedFiles set(targetFolder);
+  std::optional<Snapshot> snapshot;
+  if (!restoring) {
+    QStringList databases;
+    for (const QString& name : names)
+      if (isDatabaseName(name)) databases << name;
+    if (!databases.isEmpty())
+      snapshot.emplace(sourceFolder, databases, QFileInfo(targetFolder).absolutePath());
+  }
   for (const QString& name : names) {
-    const QString source = QDir(sourceFolder).filePath(name);
+    const QString live = QDir(sourceFolder).filePath(name);
+    const QString source = snapshot && isDatabaseName(name) ? snapshot->path(name) : live;
     const QString staging = set.stage(name);
     std::unique_ptr<DatabaseReadLock> lock;
-    if (isDatabaseName(name)) lock = std::make_unique<DatabaseReadLock>(source);
+    if (restoring && isDatabaseName(name)) lock = std::make_unique<DatabaseReadLock>(source);
     copyBytes(source, staging);
     if (restoring && isDatabaseName(name)) checkDatabaseFile(staging, name);
     // The copy keeps the source's permissions (programs stay runnable); restored files are
     // writable even when they come from read-only media.
-    QFileDevice::Permissions permissions = QFile::permissions(source);
+    QFileDevice::Permissions permissions = QFile::permissions(live);
     if (restoring) permissions |= QFileDevice::WriteOwner | QFileDevice::ReadOwner;
     QFile::setPermissions(staging, permissions);
   }
-  if (restoring)
-    for (const QString& name : names) {
-      const QString live = QDir(targetFolder).filePath(name);
-      // A save cut off in a live database is rolled back before the file is replaced.
-      if (isDatabaseName(name) && QFileInfo::exists(live)) DatabaseReadLock settle(live);
-    }
   set.commit();
 }
 
@@ -220,6 +227,19 @@ CompanyCopyRule::Outcome CompanyCopyRule::restore(const QString& entry, const QS
     for (const QString& name : names) targets << QDir(target).filePath(name);
     const QString busy = firstOpenElsewhere(targets);
     if (!busy.isEmpty()) return {false, inUseOnRestoreMessage(busy)};
+    // Each database to be replaced is held under the engine's write lock until the new files
+    // are in place: no program writes it meanwhile, one that takes no folder lock included. A
+    // save cut off in it is rolled back as it is taken.
+    std::vector<std::unique_ptr<WriteHold>> holds;
+    for (const QString& path : targets) {
+      if (!isDatabaseName(path) || !QFileInfo::exists(path)) continue;
+      try {
+        holds.push_back(std::make_unique<WriteHold>(path));
+      } catch (const TransferError& error) {
+        if (error.number() != transfer::InUse) throw;
+        return {false, inUseOnRestoreMessage(path)};
+      }
+    }
     copySet(source, names, target, true);
     return {true, copiedMessage(entry, QStringLiteral(" was restored from "), where, names.size())};
   } catch (const TransferError& error) {

@@ -7,16 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
 
+#include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
-#include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 
 namespace qv::backup {
@@ -56,18 +58,44 @@ struct Connection {
   sqlite3* db = nullptr;
 };
 
-// The check opens the file for writing, so that a save cut off (a hot journal) is rolled back,
-// as the engine's repair did.
-void checkIntegrity(const QString& path) {
+std::vector<std::string> columnOf(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(db));
+  std::vector<std::string> values;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(s, 0);
+    values.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+  return values;
+}
+
+void checkIntegrity(sqlite3* db) {
   std::vector<std::string> result;
   try {
-    Connection c(path, SQLITE_OPEN_READWRITE);
-    result = c.column("PRAGMA integrity_check");
+    result = columnOf(db, "PRAGMA integrity_check");
   } catch (const std::runtime_error& error) {
     throw std::runtime_error(std::string("the database is damaged: ") + error.what());
   }
   if (result.size() != 1 || result[0] != "ok")
     throw std::runtime_error("the database is damaged: " + (result.empty() ? "" : result[0]));
+}
+
+// A file the run holds is checked through its hold; one it cannot hold (no database) is opened
+// for writing, so that a save cut off (a hot journal) is rolled back, as the engine's repair
+// did.
+void checkIntegrity(const QString& path) {
+  try {
+    Connection c(path, SQLITE_OPEN_READWRITE);
+    checkIntegrity(c.db);
+  } catch (const std::runtime_error& error) {
+    const std::string text = error.what();
+    if (text.rfind("the database is damaged", 0) == 0) throw;
+    throw std::runtime_error("the database is damaged: " + text);
+  }
 }
 
 std::string quoted(const std::string& name) {
@@ -77,12 +105,11 @@ std::string quoted(const std::string& name) {
 }
 
 // Every table's row count, so that a compacted copy can be compared with its file.
-std::vector<std::string> rowCounts(const QString& path) {
-  Connection c(path);
+std::vector<std::string> rowCounts(sqlite3* db) {
   std::vector<std::string> counts;
   for (const std::string& table :
-       c.column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
-    counts.push_back(table + "=" + c.column("SELECT count(*) FROM " + quoted(table)).at(0));
+       columnOf(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
+    counts.push_back(table + "=" + columnOf(db, "SELECT count(*) FROM " + quoted(table)).at(0));
   return counts;
 }
 
@@ -107,71 +134,23 @@ struct SchemaItem {
   std::string type, name, sql;
 };
 
-// Copies the rows of one table that the engine can read, by rowid: after a damaged stretch the
-// read goes on further and further past it until rows can be read again.
-long long copyRows(sqlite3* from, sqlite3* to, const std::string& table, bool& damaged) {
-  sqlite3_stmt* read = nullptr;
-  const std::string select =
-      "SELECT rowid, * FROM " + quoted(table) + " WHERE rowid > ? ORDER BY rowid";
-  if (sqlite3_prepare_v2(from, select.c_str(), -1, &read, nullptr) != SQLITE_OK) {
-    damaged = true;
-    return 0;
-  }
-  const int columns = sqlite3_column_count(read);
-  std::string insert = "INSERT OR IGNORE INTO " + quoted(table) + " (rowid";
-  for (int i = 1; i < columns; ++i) insert += ", " + quoted(sqlite3_column_name(read, i));
-  insert += ") VALUES (?";
-  for (int i = 1; i < columns; ++i) insert += ", ?";
-  insert += ")";
-  sqlite3_stmt* write = nullptr;
-  if (sqlite3_prepare_v2(to, insert.c_str(), -1, &write, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(read);
-    throw std::runtime_error(sqlite3_errmsg(to));
-  }
-  long long copied = 0;
-  sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
-  sqlite3_int64 jump = 1;
-  for (;;) {
-    sqlite3_reset(read);
-    sqlite3_bind_int64(read, 1, after);
-    int rc;
-    bool any = false;
-    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-      any = true;
-      jump = 1;
-      for (int i = 0; i < columns; ++i)
-        sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
-      if (sqlite3_step(write) == SQLITE_DONE) ++copied;
-      sqlite3_reset(write);
-      after = sqlite3_column_int64(read, 0);
-    }
-    if (rc == SQLITE_DONE) break;
-    damaged = true;
-    (void)any;
-    // Past the damaged stretch, further each time nothing more could be read.
-    if (after > std::numeric_limits<sqlite3_int64>::max() - jump) break;
-    after = after == std::numeric_limits<sqlite3_int64>::min() ? 0 : after + jump;
-    if (jump > (std::numeric_limits<sqlite3_int64>::max() >> 2)) break;
-    jump *= 2;
-  }
-  sqlite3_finalize(read);
-  sqlite3_finalize(write);
-  return copied;
-}
-
 }  // namespace
 
 RepairCompact::Recovery RepairCompact::recover(const QString& damaged, const QString& into) {
   Connection from(damaged);
+  return recover(from.db, into);
+}
+
+RepairCompact::Recovery RepairCompact::recover(sqlite3* from, const QString& into) {
   std::vector<SchemaItem> schema;
   {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(from.db,
+    if (sqlite3_prepare_v2(from,
                            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
                            "AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
                            -1, &s, nullptr) != SQLITE_OK)
       throw std::runtime_error(std::string("its list of tables cannot be read: ") +
-                               sqlite3_errmsg(from.db));
+                               sqlite3_errmsg(from));
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
       auto text = [&](int i) {
@@ -183,7 +162,7 @@ RepairCompact::Recovery RepairCompact::recover(const QString& damaged, const QSt
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
       throw std::runtime_error("its list of tables cannot be read: " +
-                               std::string(sqlite3_errmsg(from.db)));
+                               std::string(sqlite3_errmsg(from)));
   }
   Recovery got;
   sqlite3* to = nullptr;
@@ -200,10 +179,13 @@ RepairCompact::Recovery RepairCompact::recover(const QString& damaged, const QSt
     for (const SchemaItem& item : schema) {
       if (item.type != "table") continue;
       exec(to, item.sql);
-      bool hurt = false;
-      got.rows += copyRows(from.db, to, item.name, hurt);
+      const TableRecovery table = copyReadableRows(from, to, item.name);
+      got.rows += table.kept;
       ++got.tables;
-      if (hurt) ++got.tablesDamaged;
+      if (table.damaged()) {
+        ++got.tablesDamaged;
+        got.damaged.push_back(table);
+      }
     }
     for (const SchemaItem& item : schema) {
       if (item.type == "table") continue;
@@ -215,7 +197,7 @@ RepairCompact::Recovery RepairCompact::recover(const QString& damaged, const QSt
       sqlite3_free(message);
       sqlite3_exec(to, "RELEASE item", nullptr, nullptr, nullptr);
     }
-    const auto version = from.column("PRAGMA user_version");
+    const auto version = columnOf(from, "PRAGMA user_version");
     if (!version.empty())
       exec(to, "PRAGMA user_version = " + std::to_string(std::stol(version[0])));
     exec(to, "COMMIT");
@@ -247,26 +229,44 @@ std::vector<RepairCompact::File> RepairCompact::fileTable(const QString& folder)
   return table;
 }
 
-namespace {
-
-QString recoveredText(const RepairCompact::Recovery& r, const QString& kept) {
+QString RepairCompact::recoveredText(const Recovery& r, const QString& kept) {
   QString text = QStringLiteral(
                      "The database was damaged.  The rows that could still be read "
                      "were recovered into a new file: ") +
                  QString::number(r.rows) + QStringLiteral(" rows of ") + QString::number(r.tables) +
                  QStringLiteral(" tables");
-  if (r.tablesDamaged > 0)
-    text += QStringLiteral("; ") + QString::number(r.tablesDamaged) +
-            QStringLiteral(" of the tables had rows that could not be read");
+  if (!r.damaged.empty()) {
+    QStringList lost;
+    for (const TableRecovery& t : r.damaged) {
+      const QString name = QString::fromStdString(t.table);
+      if (t.kept == 0 && t.uncounted)
+        lost << name + QStringLiteral(" (none of its rows could be read)");
+      else if (t.uncounted)
+        lost << name + QStringLiteral(" (some of its rows; ") + QString::number(t.kept) +
+                    QStringLiteral(" were recovered)");
+      else
+        lost << name + QStringLiteral(" (") + QString::number(t.lost) +
+                    (t.lost == 1 ? QStringLiteral(" row of ") : QStringLiteral(" rows of ")) +
+                    QString::number(t.kept + t.lost) + QStringLiteral(")");
+    }
+    text += QStringLiteral(".  Rows that could not be read were lost from ") +
+            QString::number(r.damaged.size()) +
+            (r.damaged.size() == 1 ? QStringLiteral(" table: ") : QStringLiteral(" tables: ")) +
+            lost.join(QStringLiteral(", "));
+  }
   return text + QStringLiteral(".  The damaged file was kept as ") + kept + QStringLiteral(".");
 }
 
+namespace {
+
 // Replaces a damaged file by what could be read of it, keeping the damaged file beside it.
-RepairCompact::Recovery repairFile(const RepairCompact::File& file) {
+// The file is read through its hold, when it could be held.
+RepairCompact::Recovery repairFile(const RepairCompact::File& file, const WriteHold& hold) {
   const QString folder = QFileInfo(file.fullPath).absolutePath();
   StagedFiles set(folder);
   const QString copy = set.stage(file.name, QStringLiteral("New") + file.name);
-  const RepairCompact::Recovery got = RepairCompact::recover(file.fullPath, copy);
+  const RepairCompact::Recovery got = hold.held() ? RepairCompact::recover(hold.connection(), copy)
+                                                  : RepairCompact::recover(file.fullPath, copy);
   checkIntegrity(copy);
   const QString kept = QDir(folder).filePath(RepairCompact::damagedName(file.name));
   if (QFileInfo::exists(kept))
@@ -282,6 +282,41 @@ RepairCompact::Recovery repairFile(const RepairCompact::File& file) {
     throw;
   }
   return got;
+}
+
+// Compacts a held database into a staged copy that takes its name, once the copy is whole and
+// holds every row the file holds.
+void compactFile(const RepairCompact::File& file, const WriteHold& hold) {
+  if (!hold.held())
+    throw std::runtime_error(
+        "Cannot open database '" + file.fullPath.toStdString() +
+        "'.  It may not be a database that your application recognizes, or the file may be "
+        "corrupt.");
+  StagedFiles set(QFileInfo(file.fullPath).absolutePath());
+  const QString copy = set.stage(file.name, QFileInfo(file.copyPath).fileName());
+  sqlite3_stmt* vacuum = nullptr;
+  if (sqlite3_prepare_v2(hold.connection(), "VACUUM INTO ?", -1, &vacuum, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(hold.connection()));
+  const QByteArray target = QFile::encodeName(copy);
+  sqlite3_bind_text(vacuum, 1, target.constData(), -1, SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(vacuum);
+  sqlite3_finalize(vacuum);
+  if (rc != SQLITE_DONE) {
+    const std::string why = sqlite3_errmsg(hold.connection());
+    QFile::remove(copy);
+    throw std::runtime_error(why);
+  }
+  checkIntegrity(copy);
+  std::vector<std::string> copied;
+  {
+    Connection c(copy);
+    copied = rowCounts(c.db);
+  }
+  if (copied != rowCounts(hold.connection()))
+    throw std::runtime_error("the compacted copy does not hold every row");
+  // The copy takes the file's name in one rename: the name never goes missing. The hold on the
+  // file it replaces lasts until then.
+  set.commit();
 }
 
 }  // namespace
@@ -313,25 +348,35 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
     }
     return;
   }
+  // Each file's hold, from its check until its compacted copy is in place.
+  std::map<QString, std::unique_ptr<WriteHold>> holds;
   // A file that failed its repair step was told once and is passed over by the compaction.
   std::set<QString> passedOver;
   for (const File& file : table) {
     tell(Step::Repair, file);
     try {
       refuseWhenOpenElsewhere(file.fullPath);
+      const WriteHold& hold = *(holds[file.fullPath] = std::make_unique<WriteHold>(file.fullPath));
       try {
-        checkIntegrity(file.fullPath);
+        if (hold.held())
+          checkIntegrity(hold.connection());
+        else
+          checkIntegrity(file.fullPath);
       } catch (const std::runtime_error& damage) {
         Recovery got;
         try {
-          got = repairFile(file);
+          got = repairFile(file, hold);
         } catch (const std::exception& why) {
           throw std::runtime_error(std::string(damage.what()) + "; it could not be repaired (" +
                                    why.what() + ") and was left as it was");
         }
+        // The damaged file is kept under its other name; the repaired one is held in its
+        // place until it is compacted.
+        holds[file.fullPath] = std::make_unique<WriteHold>(file.fullPath);
         if (events.repaired) events.repaired(file, recoveredText(got, damagedName(file.name)));
       }
     } catch (const std::exception& error) {
+      holds.erase(file.fullPath);
       passedOver.insert(file.fullPath);
       report(Step::Repair, file, error);
     }
@@ -341,18 +386,13 @@ void RepairCompact::run(const std::vector<File>& table, const Events& events) {
     tell(Step::Compact, file);
     try {
       refuseWhenOpenElsewhere(file.fullPath);
-      StagedFiles set(QFileInfo(file.fullPath).absolutePath());
-      const QString copy = set.stage(file.name, QFileInfo(file.copyPath).fileName());
-      qv::db::Database::compact(QFile::encodeName(file.fullPath).toStdString(),
-                                QFile::encodeName(copy).toStdString());
-      checkIntegrity(copy);
-      if (rowCounts(copy) != rowCounts(file.fullPath))
-        throw std::runtime_error("the compacted copy does not hold every row");
-      // The copy takes the file's name in one rename: the name never goes missing.
-      set.commit();
+      auto& hold = holds[file.fullPath];
+      if (!hold) hold = std::make_unique<WriteHold>(file.fullPath);
+      compactFile(file, *hold);
     } catch (const std::exception& error) {
       report(Step::Compact, file, error);
     }
+    holds.erase(file.fullPath);
   }
 }
 

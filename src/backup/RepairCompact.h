@@ -4,15 +4,24 @@
 #include <functional>
 #include <vector>
 
+#include "backup/RowRecovery.h"
+
+struct sqlite3;
+
 namespace qv::backup {
 
 // Repair and compaction of every database of a folder. Every file is checked first (the
-// engine's integrity check, which also rolls back a save that was cut off), then each is
+// engine's integrity check, once a save that was cut off is rolled back), then each is
 // compacted into "New<name>" beside it, the copy checked, and the copy takes the file's name
 // in one step, so the name is never missing. A damaged file whose rows the engine can still
-// read is repaired: the rows it can read go into a new file that takes the name, and the
-// damaged file is kept beside it as "<name>.damaged". A file that fails a step is reported
-// once and passed over; the run goes on with the next.
+// read is repaired: every row it can read, table by table and row by row past the damaged
+// pages, goes into a new file that takes the name, the damaged file is kept beside it as
+// "<name>.damaged", and the tables that lost rows are told. A file that fails a step is
+// reported once and passed over; the run goes on with the next.
+//
+// Each database is held under the engine's write lock (WriteHold) from its check until its
+// compacted copy is in place, and read through that hold alone: no program writes it
+// meanwhile, one that takes no folder lock included, so no save is lost to the copy.
 class RepairCompact {
  public:
   struct File {
@@ -44,11 +53,17 @@ class RepairCompact {
     int tables = 0;
     int tablesDamaged = 0;  // tables of which some rows could not be read
     long long rows = 0;
+    std::vector<TableRecovery> damaged;  // what each of those kept and lost
   };
   // Reads every row the engine can still read out of `damaged` into the new database `into`
   // (which must not exist): its tables, then its indexes, views and triggers. Throws
-  // std::runtime_error when nothing can be read.
+  // std::runtime_error when nothing can be read. The second form reads through a connection
+  // the caller holds open on the damaged file.
   static Recovery recover(const QString& damaged, const QString& into);
+  static Recovery recover(sqlite3* damaged, const QString& into);
+  // What the user is told of a repair: what was recovered, which tables lost rows and how
+  // many, and the name the damaged file was kept under.
+  static QString recoveredText(const Recovery& recovery, const QString& kept);
   static QString damagedName(const QString& name) { return name + QStringLiteral(".damaged"); }
 };
 

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/RepairCompact.h"
@@ -231,6 +235,175 @@ TEST_F(RepairCompactTest, ACompactionKilledAtAnyStepLeavesNothingForTheNextRun) 
     EXPECT_EQ(rows(company() / "CompanyDefault.MDB", "SELECT count(*) FROM Records"), records);
   }
   EXPECT_GT(killed, 10);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Every row of every table of a database, as text, by table.
+std::map<std::string, std::vector<std::string>> everyRow(const fs::path& db) {
+  std::map<std::string, std::vector<std::string>> rows;
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+  std::vector<std::string> tables;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(c, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  for (const std::string& table : tables) {
+    auto& list = rows[table];
+    sqlite3_prepare_v2(c, ("SELECT * FROM \"" + table + "\" ORDER BY rowid").c_str(), -1, &s,
+                       nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(s); ++i) {
+        const unsigned char* t = sqlite3_column_text(s, i);
+        row += (t ? std::string(reinterpret_cast<const char*>(t)) : std::string("<null>")) + "|";
+      }
+      list.push_back(row);
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(c);
+  return rows;
+}
+
+// The pages of a table's tree that hold its rows, and how many rows each holds.
+std::vector<std::pair<long long, long long>> leavesOf(const fs::path& db,
+                                                      const std::string& table) {
+  std::vector<std::pair<long long, long long>> leaves;
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(c,
+                     "SELECT pageno, ncell FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' "
+                     "ORDER BY path",
+                     -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    leaves.emplace_back(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
+  sqlite3_finalize(s);
+  sqlite3_close(c);
+  return leaves;
+}
+
+void garblePage(const fs::path& db, long long page) {
+  std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((page - 1) * 4096);
+  std::string junk(4096, '\0');
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 131 + 17) ^ 0xA7);
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+class DamagedBooksTest : public RepairCompactTest {
+ protected:
+  fs::path books() const { return company() / "CompanyDefault.MDB"; }
+  // Repairs the books; what was told of them.
+  std::string repairBooks() {
+    const auto told = runAndTell();
+    EXPECT_EQ(std::count(told.begin(), told.end(), "repaired CompanyDefault.MDB"), 1);
+    for (const std::string& r : reasons)
+      if (r.rfind("CompanyDefault.MDB: ", 0) == 0) return r;
+    return {};
+  }
+  // The repaired books hold every row of every table but the damaged one as it was, and are
+  // whole.
+  void expectEveryOtherRow(const std::map<std::string, std::vector<std::string>>& before,
+                           const std::string& damaged) {
+    const auto after = everyRow(books());
+    for (const auto& [table, rows] : before) {
+      if (table == damaged) continue;
+      ASSERT_TRUE(after.count(table)) << table;
+      EXPECT_EQ(after.at(table), rows) << table;
+    }
+    EXPECT_EQ(rows(books(),
+                   "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check "
+                   "<> 'ok'"),
+              0);
+  }
+};
+
+// A page of garbage where a small table keeps all its rows (TaxForms, 11 rows on page 39): the
+// table's rows are gone, every other row is kept, and the table is named as lost.
+TEST_F(DamagedBooksTest, APageOfGarbageLosesOnlyItsTableAndNamesIt) {
+  const auto before = everyRow(books());
+  const auto leaves = leavesOf(books(), "TaxForms");
+  ASSERT_EQ(leaves.size(), 1u);
+  ASSERT_EQ(leaves[0].first, 39);
+  ASSERT_EQ(leaves[0].second, 11);
+  garblePage(books(), 39);
+  const std::string said = repairBooks();
+  expectEveryOtherRow(before, "TaxForms");
+  EXPECT_EQ(rows(books(), "SELECT count(*) FROM TaxForms"), 0);
+  EXPECT_NE(said.find("TaxForms (none of its rows could be read)"), std::string::npos) << said;
+  EXPECT_NE(said.find("lost from 1 table:"), std::string::npos) << said;
+  EXPECT_TRUE(fs::exists(company() / "CompanyDefault.MDB.damaged"));
+}
+
+// The file cut short in its last page (a leaf of the books' lines): the rows that page still
+// holds are kept, those cut off are counted, and nothing the cut left (cells of nothing but
+// zeros) is taken for a row.
+TEST_F(DamagedBooksTest, ACutLastPageKeepsWhatItStillHoldsAndCountsTheRest) {
+  const auto before = everyRow(books());
+  const auto pages = rows(books(), "PRAGMA page_count");
+  const auto leaves = leavesOf(books(), "Records");
+  ASSERT_FALSE(leaves.empty());
+  ASSERT_EQ(leaves.back().first, pages) << "the last page holds the books' last lines";
+  const long long records = rows(books(), "SELECT count(*) FROM Records");
+  fs::resize_file(books(), static_cast<std::uintmax_t>((pages - 1) * 4096 + 2048));
+  const std::string said = repairBooks();
+  expectEveryOtherRow(before, "Records");
+  const long long kept = rows(books(), "SELECT count(*) FROM Records");
+  // What was kept is what the books held, in order, up to the cut.
+  const auto after = everyRow(books());
+  ASSERT_LE(after.at("Records").size(), before.at("Records").size());
+  for (std::size_t i = 0; i < after.at("Records").size(); ++i)
+    EXPECT_EQ(after.at("Records")[i], before.at("Records")[i]) << i;
+  EXPECT_GE(kept, records - leaves.back().second);
+  EXPECT_LT(kept, records);
+  EXPECT_NE(said.find("Records (" + std::to_string(records - kept) + " rows of " +
+                      std::to_string(records) + ")"),
+            std::string::npos)
+      << said;
+}
+
+// Two damaged stretches in one long table: every row between and around them is kept, and the
+// rows lost are counted exactly from the table's index.
+TEST_F(DamagedBooksTest, RowsBetweenTwoDamagedPagesAreKeptAndTheLostOnesCounted) {
+  const fs::path db = company() / "Scratch.MDB";
+  {
+    sqlite3* c = nullptr;
+    sqlite3_open(db.c_str(), &c);
+    sqlite3_exec(c,
+                 "CREATE TABLE Lines (n INTEGER, t TEXT); "
+                 "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+                 "INSERT INTO Lines SELECT i, printf('%0100d', i) FROM k; "
+                 "CREATE INDEX LinesN ON Lines (n);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+  }
+  const auto before = everyRow(db).at("Lines");
+  const auto leaves = leavesOf(db, "Lines");
+  ASSERT_GT(leaves.size(), 40u);
+  const auto first = leaves[10], second = leaves[30];
+  garblePage(db, first.first);
+  garblePage(db, second.first);
+  runAndTell();
+  std::string said;
+  for (const std::string& r : reasons)
+    if (r.rfind("Scratch.MDB: ", 0) == 0) said = r;
+  const auto after = everyRow(db).at("Lines");
+  const long long lost = first.second + second.second;
+  EXPECT_EQ(static_cast<long long>(after.size()), 3000 - lost);
+  // Each row kept is a row of the table as it was.
+  std::set<std::string> was(before.begin(), before.end());
+  for (const std::string& row : after) EXPECT_TRUE(was.count(row)) << row;
+  EXPECT_NE(said.find("Lines (" + std::to_string(lost) + " rows of 3000)"), std::string::npos)
+      << said;
 }
 
 }  // namespace

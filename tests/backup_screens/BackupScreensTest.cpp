@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +18,7 @@
 #include "backup/BackupLocations.h"
 #include "backup/BackupSettings.h"
 #include "backup/CompanyCopyRule.h"
+#include "backup/Snapshot.h"
 #include "backup/screens/BackupLoader.h"
 #include "backup/screens/CompanyCopy.h"
 #include "backup/screens/QvBackup.h"
@@ -317,14 +323,94 @@ TEST_F(BackupScreensTest, HostileArchivesAreRefusedWithTheirReasons) {
   EXPECT_EQ(contents(company()), books);
 }
 
+// The texts a label showed each time it was painted.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == label_ && event->type() == QEvent::Paint &&
+        (texts.isEmpty() || texts.back() != label_->text()))
+      texts << label_->text();
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+// While a backup works, its banner tells which file it is at and how much of it is done.
+TEST_F(BackupScreensTest, TheBackupsBannerShowsItsProgress) {
+  auto& screen = Screens::get<qv::backup::QvBackup>();
+  screen.showForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+  auto* companies = child<ListBox>(screen, "List1");
+  child<QLineEdit>(screen, "tArchiveFolder")->setText(mediaPath());
+  PaintedTexts banner(child<QLabel>(screen, "Label5"));
+  prompter.queueAnswer(Answer::Yes);
+  companies->setListIndex(indexOf(companies, "Sample Farm"));
+  EXPECT_TRUE(prompter.last().text.contains("read back without error"));
+  const QString texts = banner.texts.join(QStringLiteral(" | "));
+  for (const char* step : {"Copying CompanyDefault.MDB", "Compressing CompanyDefault.MDB",
+                           "Compressing CompanyDefault2.MDB", "Reading back CompanyDefault2.MDB"})
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(step))) << step << ": " << texts.toStdString();
+  EXPECT_TRUE(banner.texts.back().endsWith(QStringLiteral("100% done"))) << texts.toStdString();
+  EXPECT_TRUE(banner.texts.front().startsWith(QStringLiteral("Backup In Progress   Please Wait")));
+  // The share done only grows.
+  int last = -1;
+  for (const QString& text : banner.texts) {
+    const qsizetype at = text.lastIndexOf(QStringLiteral("   "));
+    if (!text.endsWith(QStringLiteral("% done")) || at < 0) continue;
+    const int percent = text.mid(at + 3).section(QLatin1Char('%'), 0, 0).toInt();
+    EXPECT_GE(percent, last) << texts.toStdString();
+    last = percent;
+  }
+  EXPECT_FALSE(child<QLabel>(screen, "Label5")->isVisible());
+}
+
 // What a killed backup left in the backup folder goes when the utility starts.
 TEST_F(BackupScreensTest, TheStartTidiesWhatAKilledBackupLeft) {
   BackupSettings::write("ArchiveFolder", mediaPath());
   write(media.path() / "MyBack.Zip.new.Xy98Zw", "half of the library's own");
   write(media.path() / "MyBack.Zip", "the last backup");
+  // The snapshots of killed backups, in the folder for temporary files and in the backup
+  // folder; one a backup still holds stays.
+  const fs::path temporary = media.path() / "tmp";
+  const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+  const QByteArray former = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+  const std::string prefix = qv::backup::Snapshot::workPrefix().toStdString();
+  for (const fs::path& left : {temporary / (prefix + "a1b2c3"), media.path() / (prefix + "d4e5f6")})
+    write(left / "CompanyDefault.MDB", "a copy of the books");
+  write(temporary / (prefix + "live00") / "CompanyDefault.MDB", "a live backup's copy");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const int live = ::open((temporary / (prefix + "live00")).c_str(), O_RDONLY | O_DIRECTORY);
+    ::flock(live, LOCK_EX);
+    (void)!::write(ready[1], "r", 1);
+    pause();
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
   qv::backup::startBackupUtility();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  if (wasSet)
+    qputenv("TMPDIR", former);
+  else
+    qunsetenv("TMPDIR");
   EXPECT_EQ(contents(media.path()),
             (std::map<std::string, std::string>{{"MyBack.Zip", "the last backup"}}));
+  EXPECT_FALSE(fs::exists(media.path() / (prefix + "d4e5f6")));
+  EXPECT_FALSE(fs::exists(temporary / (prefix + "a1b2c3")));
+  EXPECT_TRUE(fs::exists(temporary / (prefix + "live00") / "CompanyDefault.MDB"));
 }
 
 TEST_F(BackupScreensTest, ArchiveNeedsAFolder) {

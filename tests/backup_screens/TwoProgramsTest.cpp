@@ -170,6 +170,50 @@ TEST_F(TwoPrograms, ASaveWhileARestoreWorksIsRefusedAndTheRestoredBooksTakeTheNe
   }
 }
 
+// A program that takes no folder lock (the sqlite3 shell, another program) writing the books
+// at each step of a compaction or a restore, on a connection it opens there and again on the
+// same connection once the utility is done: each commit is refused, or made and kept.
+TEST_F(TwoPrograms, ARawWriterAtEveryStepIsRefusedOrKeptNeverLost) {
+  ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
+  ASSERT_TRUE(qv::backup::CompanyCopyRule::backup("Sample Farm", mediaPath()).done);
+  keep();
+  std::vector<Restore> works = restores();
+  works.insert(works.begin(), {"compaction", compaction()});
+  auto commit = [](sqlite3* writer, const std::string& mark) {
+    const std::string sql = "INSERT INTO Entities (Entity) VALUES ('" + mark + "')";
+    return sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  for (const Restore& work : works) {
+    int stopped = 0, refused = 0, kept = 0;
+    for (long n = 1; n < 300; ++n) {
+      lay();
+      if (!utility.stopAt(n, work.run)) break;
+      ++stopped;
+      const std::string trace = std::string(work.what) + ", step " + std::to_string(n);
+      sqlite3* writer = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(books().c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr),
+                SQLITE_OK);
+      sqlite3_busy_timeout(writer, 20);
+      const std::string during = "Raw during " + std::to_string(n);
+      const bool madeDuring = commit(writer, during);
+      utility.goOn();
+      const std::string after = "Raw after " + std::to_string(n);
+      const bool madeAfter = commit(writer, after);
+      sqlite3_close(writer);
+      EXPECT_EQ(saved(during), madeDuring) << trace << ": a commit made during the work";
+      EXPECT_EQ(saved(after), madeAfter) << trace << ": a commit made after the work";
+      refused += !madeDuring;
+      kept += madeDuring;
+    }
+    EXPECT_GT(stopped, 10) << work.what;
+    EXPECT_GT(refused, 0) << work.what;
+    // The compaction of the books is done before it ends: later steps keep the commit.
+    if (std::string(work.what) == "compaction") {
+      EXPECT_GT(kept, 0);
+    }
+  }
+}
+
 TEST_F(TwoPrograms, BooksOpenInTheAccountingProgramAreNotCompactedOrRestoredOver) {
   ASSERT_TRUE(ArchiveBackup::backupCompany("Sample Farm", mediaPath()).done);
   ASSERT_TRUE(qv::backup::CompanyCopyRule::backup("Sample Farm", mediaPath()).done);

@@ -157,16 +157,25 @@ void QvBackup::backupCompany() {
   const QString company = companyList_->Text();
   if (company.isEmpty()) return;
   backup(QStringLiteral("Do you want to backup company") + CR + company,
-         [&](const QString& folder) { return ArchiveBackup::backupCompany(company, folder); });
+         [&](const QString& folder, const ArchiveBackup::Progress& progress) {
+           return ArchiveBackup::backupCompany(company, folder, progress);
+         });
 }
 
 void QvBackup::backupSettings() {
   backup(QStringLiteral("Do you want to backup program setting databases"),
-         [](const QString& folder) { return ArchiveBackup::backupSettings(folder); });
+         [](const QString& folder, const ArchiveBackup::Progress& progress) {
+           return ArchiveBackup::backupSettings(folder, progress);
+         });
 }
 
-void QvBackup::backup(const QString& question,
-                      const std::function<ArchiveBackup::Outcome(const QString&)>& write) {
+void QvBackup::showProgress(const QString& doing, int percent) {
+  kit::showBanner(backupBanner_, QStringLiteral("Backup In Progress   Please Wait") +
+                                     QLatin1Char('\n') + doing + QStringLiteral("   ") +
+                                     QString::number(percent) + QStringLiteral("% done"));
+}
+
+void QvBackup::backup(const QString& question, const Write& write) {
   if (qv::forms::msgBox(question, Buttons::YesNo, Icon::Critical, {}, DefaultButton::Second) !=
       Answer::Yes)
     return;
@@ -175,9 +184,10 @@ void QvBackup::backup(const QString& question,
     qv::forms::msgBox(ArchiveBackup::noFolderMessage());
     return;
   }
-  kit::showBanner(backupBanner_, backupBanner_->text());
+  kit::showBanner(backupBanner_, QStringLiteral("Backup In Progress   Please Wait"));
   setMousePointer(MousePointer::ArrowHourglass);
-  const ArchiveBackup::Outcome outcome = write(folder);
+  const ArchiveBackup::Outcome outcome =
+      write(folder, [this](const QString& doing, int percent) { showProgress(doing, percent); });
   hideBanners();
   qv::forms::msgBox(outcome.message, Buttons::Ok,
                     outcome.done ? Icon::Information : Icon::Exclamation);

@@ -38,8 +38,11 @@ class QvBackup : public qv::forms::Form {
   void backupSettings();
   void restoreCompany();
   void restoreSettings();
-  void backup(const QString& question,
-              const std::function<ArchiveBackup::Outcome(const QString&)>& write);
+  using Write =
+      std::function<ArchiveBackup::Outcome(const QString&, const ArchiveBackup::Progress&)>;
+  void backup(const QString& question, const Write& write);
+  // The banner of a backup at work: what it does and the share of it done.
+  void showProgress(const QString& doing, int percent);
   void restore(ArchiveManifest::Holds expected);
   void chooseFolder();
   void goToRepair();

@@ -1,6 +1,7 @@
 #include "platform/archive/ZipArchive.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -258,7 +259,26 @@ class StreamDigest {
 
 }  // namespace
 
-void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
+namespace {
+
+// libzip tells the share of the whole archive written, each entry an equal part of it.
+struct ProgressState {
+  const WriteProgress* tell;
+  std::size_t entries;
+};
+
+void toldProgress(zip_t*, double share, void* state) {
+  const auto* s = static_cast<const ProgressState*>(state);
+  if (s->entries == 0) return;
+  const double at = std::clamp(share, 0.0, 1.0) * static_cast<double>(s->entries);
+  const std::size_t entry = std::min(static_cast<std::size_t>(at), s->entries - 1);
+  (*s->tell)(entry, std::min(1.0, at - static_cast<double>(entry)));
+}
+
+}  // namespace
+
+void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
+              const WriteProgress& progress) {
   std::error_code ec;
   if (fs::exists(path, ec)) throw ArchiveError("The archive " + path + " already exists.");
   int code = 0;
@@ -285,6 +305,8 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources) {
     if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0)
       fail("The entry " + source.name + " could not be compressed");
   }
+  ProgressState state{&progress, sources.size()};
+  if (progress) zip_register_progress_callback_with_state(za, 0.002, toldProgress, nullptr, &state);
   // The archive is written here, under a temporary name that takes the path once complete.
   if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
 }
@@ -459,24 +481,48 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
   return result;
 }
 
-ContentDigest ZipReader::compareWith(const std::string& name, int fd,
-                                     const std::string& shownPath) const {
+ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std::string& shownPath,
+                                     const std::function<void(std::uint64_t)>& compared) const {
   std::vector<char> theirs;
   std::uint64_t at = 0;
   auto differs = [&] {
     return ArchiveError("The entry " + name + " of " + path_ + " does not hold the file " +
                         shownPath + " as it was read.");
   };
-  auto compare = [&](const char* data, std::size_t n) {
-    theirs.resize(n);
-    for (std::size_t got = 0; got < n;) {
-      const ssize_t r = ::pread(fd, theirs.data() + got, n - got, static_cast<off_t>(at + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) throw differs();
-      got += static_cast<std::size_t>(r);
+  // The file is read in place where it can be mapped, each byte compared once.
+  struct Mapped {
+    const char* bytes = nullptr;
+    std::uint64_t size = 0;
+    ~Mapped() {
+      if (bytes) ::munmap(const_cast<char*>(bytes), size);
     }
-    if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
+  } mapped;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m != MAP_FAILED) {
+      mapped.bytes = static_cast<const char*>(m);
+      mapped.size = static_cast<std::uint64_t>(st.st_size);
+      ::madvise(m, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
+    }
+  }
+  auto compare = [&](const char* data, std::size_t n) {
+    if (mapped.bytes) {
+      if (n > mapped.size - std::min(at, mapped.size) ||
+          std::memcmp(mapped.bytes + at, data, n) != 0)
+        throw differs();
+    } else {
+      theirs.resize(n);
+      for (std::size_t got = 0; got < n;) {
+        const ssize_t r = ::pread(fd, theirs.data() + got, n - got, static_cast<off_t>(at + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) throw differs();
+        got += static_cast<std::size_t>(r);
+      }
+      if (std::memcmp(theirs.data(), data, n) != 0) throw differs();
+    }
     at += n;
+    if (compared) compared(at);
   };
   const ContentDigest digest = readHeld(name, &compare);
   char beyond = 0;

@@ -46,9 +46,13 @@ struct ContentDigest {
   bool operator==(const ContentDigest&) const = default;
 };
 
+// How far the writing of an archive has come: the entry being written (its index among the
+// sources) and the share of that entry done, 0 to 1.
+using WriteProgress = std::function<void(std::size_t entry, double share)>;
 // Writes a new zip archive at path, deflated at zip's usual level. The path must not exist;
 // nothing is left under it when writing fails.
-void writeZip(const std::string& path, const std::vector<ZipSource>& sources);
+void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
+              const WriteProgress& progress = {});
 // Puts a text entry into an existing archive (in place of the entry of that name), the other
 // entries copied as they are held; the archive takes its new content whole or not at all.
 void putText(const std::string& path, const std::string& name, const std::string& text);
@@ -79,7 +83,10 @@ class ZipReader {
   // Inflates the entry, reading it once, and compares what it holds with an open file's bytes
   // from its start to its end; throws ArchiveError unless they are the same. The entry's digest.
   // The descriptor stays open (closing a database's would drop this process's locks on it).
-  ContentDigest compareWith(const std::string& name, int fd, const std::string& shownPath) const;
+  // The file is read in place (mapped), so it must not be cut shorter meanwhile: a file of the
+  // caller's own, such as a backup's snapshot. `compared` is told the bytes compared so far.
+  ContentDigest compareWith(const std::string& name, int fd, const std::string& shownPath,
+                            const std::function<void(std::uint64_t)>& compared = {}) const;
   // The digest of the entry as the archive holds it, read to its end.
   ContentDigest digestOf(const std::string& name) const;
   // Reads every entry to its end, so that each checksum is checked.

@@ -311,6 +311,7 @@ std::string ReplacementSet::stage(const std::string& target, const std::string& 
     entries_.pop_back();
     throw;
   }
+  targetsAtStage_.push_back(identity(path(target)));
   return path(staging);
 }
 
@@ -322,6 +323,11 @@ void ReplacementSet::commit() {
     const std::string was = identity(path(e.target));
     e.targetWas = was.empty() ? "-" : was;
   }
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (identity(path(entries_[i].target)) != targetsAtStage_[i])
+      throw FileError(EBUSY, "The file " + path(entries_[i].target) +
+                                 " was changed by another program while its replacement was "
+                                 "made: nothing was replaced.");
   // From here the manifest may say the set is committed: a failure takes the set back.
   committed_ = true;
   try {

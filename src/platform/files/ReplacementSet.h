@@ -52,7 +52,11 @@ class ReplacementSet {
   // name made from the target's. Names are plain file names. Throws FileError.
   std::string stage(const std::string& target, const std::string& stagingName = {});
   // Puts every staged file in place of its target. A failure leaves every target as it was
-  // and throws FileError.
+  // and throws FileError. A target that changed since its new file was staged (written to by
+  // a program that took no lock) is not replaced: nothing is (FileError EBUSY), so that no
+  // work is lost. Whoever replaces a database holds its write lock from before its staging
+  // until after the commit, so that it cannot change in between; a writer that had the old
+  // file open is refused by the engine after the rename (the file of its name is another).
   void commit();
 
   enum class Settled { Nothing, Removed, Finished, RolledBack, Busy };
@@ -83,6 +87,7 @@ class ReplacementSet {
   std::string folder_;
   FolderLock::Hold lock_;
   std::vector<Entry> entries_;
+  std::vector<std::string> targetsAtStage_;  // what each target was when its file was staged
   bool committed_ = false;
 };
 

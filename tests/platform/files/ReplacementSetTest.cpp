@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -108,6 +109,42 @@ TEST_F(ReplacementSetTest, AFileOfTheStagingNameIsNeverTakenNorRemoved) {
   }
   EXPECT_EQ(everything(dir.path()),
             (Files{{"CompanyDefault.MDB", "books"}, {"NewCompanyDefault.MDB", "somebody's file"}}));
+}
+
+// A target written to between its staging and the commit (by a program that took no lock) is
+// not replaced, nor is any other file of the set: its work is never lost.
+TEST_F(ReplacementSetTest, ATargetChangedSinceItsStagingIsNotReplaced) {
+  const Scenario& s = kScenarios[0];
+  for (const char* change : {"written", "removed", "put back under its name"}) {
+    lay(s);
+    {
+      ReplacementSet set(folder());
+      for (const auto& [name, text] : s.staged) put(set.stage(name), text);
+      const fs::path books = dir.path() / "CompanyDefault.MDB";
+      if (std::string(change) == "written") {
+        std::ofstream(books, std::ios::binary | std::ios::app) << " and a save";
+      } else if (std::string(change) == "removed") {
+        fs::remove(books);
+      } else {
+        put(dir.path() / "other", "the books again");
+        fs::rename(dir.path() / "other", books);
+      }
+      try {
+        set.commit();
+        ADD_FAILURE() << change << ": replaced";
+      } catch (const FileError& e) {
+        EXPECT_EQ(e.error(), EBUSY) << change;
+      }
+    }
+    Files now = everything(dir.path());
+    EXPECT_EQ(now.at("CompanyPayroll.MDB"), "old payroll") << change;
+    EXPECT_EQ(now.count("CompanyDefault.MDB"), std::string(change) == "removed" ? 0u : 1u);
+    if (std::string(change) == "written") {
+      EXPECT_EQ(now.at("CompanyDefault.MDB"), "old books and a save");
+    }
+    EXPECT_FALSE(ReplacementSet::pending(folder())) << change;
+    EXPECT_EQ(now.size(), std::string(change) == "removed" ? 1u : 2u) << change;
+  }
 }
 
 TEST_F(ReplacementSetTest, EveryFailingStepLeavesTheOldSetOrTheNew) {

@@ -1,0 +1,251 @@
+#include "backup/Snapshot.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "backup/DatabaseHolds.h"
+#include "backup/FileTransfer.h"
+#include "platform/db/Database.h"
+#include "platform/files/FileSteps.h"
+
+namespace qv::backup {
+
+namespace {
+
+constexpr std::size_t kCopyRun = 8 << 20;
+
+std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+[[noreturn]] void copyFailed(int error, const QString& what) {
+  throw TransferError(transferNumber(error),
+                      what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+}
+
+quint64 freeRoom(const QString& folder) {
+  struct statvfs vfs;
+  if (::statvfs(nativePath(folder).c_str(), &vfs) != 0) return 0;
+  return static_cast<quint64>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+// Empties and removes a work folder through its open descriptor, so that nothing but the
+// plain files it holds is ever removed (a name changed meanwhile is not followed).
+void removeWork(int fd, const QString& folder) {
+  const int listing = ::dup(fd);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      names.emplace_back(e->d_name);
+  ::closedir(dir);
+  for (const std::string& name : names) ::unlinkat(fd, name.c_str(), 0);
+  ::rmdir(nativePath(folder).c_str());
+}
+
+// Copies an open file whole into a new file, in runs, telling each run.
+void copyWhole(int in, const QString& target, const std::function<void(std::uint64_t)>& ran) {
+  const int out = ::open(nativePath(target).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) copyFailed(errno, QStringLiteral("Cannot write ") + target);
+  auto failed = [&](int error) {
+    ::close(out);
+    ::unlink(nativePath(target).c_str());
+    copyFailed(error, QStringLiteral("Cannot copy into ") + target);
+  };
+  off_t from = 0;
+  bool kernel = true;
+  std::vector<char> buffer;
+  for (;;) {
+    ssize_t n = -1;
+    if (kernel) {
+      n = ::sendfile(out, in, &from, kCopyRun);
+      if (n < 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        kernel = false;
+        continue;
+      }
+    } else {
+      if (buffer.empty()) buffer.resize(1 << 20);
+      n = ::pread(in, buffer.data(), buffer.size(), from);
+      if (n > 0) {
+        if (const int rc = qv::files::step::write(out, buffer.data(), static_cast<size_t>(n)))
+          failed(rc);
+        from += n;
+      }
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failed(errno);
+    }
+    if (n == 0) break;
+    if (ran) ran(static_cast<std::uint64_t>(n));
+  }
+  if (::close(out) != 0) {
+    const int error = errno;
+    ::unlink(nativePath(target).c_str());
+    copyFailed(error, QStringLiteral("Cannot write ") + target);
+  }
+}
+
+// A database kept in write-ahead log mode: its file alone is not the database, so the engine
+// copies it page by page from the held connection.
+void copyLogged(sqlite3* source, const QString& target) {
+  sqlite3* to = nullptr;
+  int rc =
+      sqlite3_open_v2(nativePath(target).c_str(), &to,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", source, "main");
+    rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(to);
+    if (copy) sqlite3_backup_finish(copy);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  const std::string why = to ? sqlite3_errmsg(to) : "cannot make the file";
+  sqlite3_close_v2(to);
+  if (rc != SQLITE_OK) {
+    QFile::remove(target);
+    throw TransferError(transfer::AccessError, QStringLiteral("Cannot copy into ") + target +
+                                                   QStringLiteral(": ") +
+                                                   QString::fromStdString(why));
+  }
+}
+
+}  // namespace
+
+struct Snapshot::Impl {
+  QString work;
+  int workLock = -1;
+  double held = 0;
+  double heldAt = 0;
+  ~Impl() {
+    if (workLock < 0) return;
+    removeWork(workLock, work);
+    ::close(workLock);
+  }
+};
+
+QString Snapshot::temporaryFolder() { return QDir::tempPath(); }
+
+Snapshot::Snapshot(const QString& folder, const QStringList& names, const QString& spareFolder,
+                   const Progress& progress)
+    : impl_(std::make_unique<Impl>()) {
+  std::uint64_t total = 0;
+  for (const QString& name : names)
+    total += static_cast<std::uint64_t>(QFileInfo(QDir(folder).filePath(name)).size());
+  // Room for the copies, and for files that grow a little before they are held.
+  const quint64 needed = total + total / 16 + (16u << 20);
+  QStringList places{temporaryFolder()};
+  if (!spareFolder.trimmed().isEmpty()) places << spareFolder.trimmed();
+  QString place;
+  for (const QString& p : places)
+    if (QFileInfo(p).isDir() && ::access(nativePath(p).c_str(), W_OK) == 0 &&
+        freeRoom(p) >= needed) {
+      place = p;
+      break;
+    }
+  if (place.isEmpty())
+    throw TransferError(transfer::DiskFull,
+                        QStringLiteral("There is not enough room for the backup's copy of the "
+                                       "files: ") +
+                            QString::number(needed) + QStringLiteral(" bytes are needed in ") +
+                            places.join(QStringLiteral(" or ")) + QStringLiteral("."));
+  tidy(place);
+  QByteArray pattern =
+      QFile::encodeName(QDir(place).filePath(workPrefix() + QStringLiteral("XXXXXX")));
+  if (!::mkdtemp(pattern.data()))
+    copyFailed(errno, QStringLiteral("Cannot make a folder in ") + place);
+  impl_->work = QFile::decodeName(pattern);
+  // Held while the snapshot lasts: tidy() removes only the work folders nobody holds.
+  impl_->workLock = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (impl_->workLock < 0) {
+    const int error = errno;
+    ::rmdir(pattern.constData());
+    copyFailed(error, QStringLiteral("Cannot open ") + impl_->work);
+  }
+  ::flock(impl_->workLock, LOCK_EX);
+
+  QStringList sources;
+  for (const QString& name : names) sources << QDir(folder).filePath(name);
+  // Descriptors of the live files stay open until the locks are let go: closing one drops
+  // every lock this process holds on its file, the read lock among them.
+  struct Open {
+    std::vector<int> fds;
+    ~Open() {
+      for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+    }
+  } open;
+  std::uint64_t done = 0;
+  {
+    ReadHolds holds(sources, qv::db::Database::lockWaitLimit());
+    const auto heldFrom = std::chrono::steady_clock::now();
+    impl_->heldAt = std::chrono::duration<double>(heldFrom.time_since_epoch()).count();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const QString target = path(names[i]);
+      if (progress) progress(names[i], done, total);
+      if (holds.logged(static_cast<int>(i))) {
+        copyLogged(holds.connection(static_cast<int>(i)), target);
+        done += static_cast<std::uint64_t>(QFileInfo(sources[i]).size());
+        continue;
+      }
+      const int in = ::open(nativePath(sources[i]).c_str(), O_RDONLY | O_CLOEXEC);
+      if (in < 0) copyFailed(errno, QStringLiteral("Cannot read ") + sources[i]);
+      open.fds.push_back(in);
+      copyWhole(in, target, [&](std::uint64_t n) {
+        done += n;
+        if (progress) progress(names[i], std::min(done, total), total);
+      });
+    }
+    holds.release();
+    impl_->held =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - heldFrom).count();
+  }
+  if (progress) progress(names.isEmpty() ? QString() : names.back(), total, total);
+}
+
+Snapshot::~Snapshot() = default;
+
+QString Snapshot::path(const QString& name) const { return QDir(impl_->work).filePath(name); }
+
+double Snapshot::heldSeconds() const { return impl_->held; }
+
+double Snapshot::heldAt() const { return impl_->heldAt; }
+
+QString Snapshot::workFolder() const { return impl_->work; }
+
+void Snapshot::tidy(const QString& folder) {
+  const QString where = folder.trimmed().isEmpty() ? temporaryFolder() : folder.trimmed();
+  const QDir dir(where);
+  if (!dir.exists()) return;
+  for (const QString& name :
+       dir.entryList({workPrefix() + QLatin1Char('*')},
+                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+    const QString path = dir.filePath(name);
+    const int fd =
+        ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    // Only this user's, and only when no backup holds it.
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      removeWork(fd, path);
+    ::close(fd);
+  }
+}
+
+}  // namespace qv::backup
