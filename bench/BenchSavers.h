@@ -98,17 +98,19 @@ inline qv::ledger::Posting purchaseOf(const QString& farmAccount, const QString&
   return p;
 }
 
-// Purchases from the checking account, each taking the number after the account's last check,
-// as the transaction screen proposes it.
+// Purchases from the checking account, each with the number the transaction screen proposes
+// (one past the account's last check), taken inside the save.
 inline SaveLoop purchaseLoop(const std::filesystem::path& company,
                              const std::function<bool()>& stop) {
   auto books = qv::db::Database::open((company / "CompanyDefault.MDB").string());
   qv::ledger::PostingContext context;
   context.LastTransactionNumber = lastTransaction(*books);
   return timedSaves(stop, [&](std::string& why) {
-    const qv::ledger::Posting p = purchaseOf(
-        QStringLiteral("Labor Hired"),
-        QString::number(qv::ledger::FindLastCheckNumber(*books, QStringLiteral("Checking")) + 1));
+    const qv::ledger::CheckNumberProposal proposal =
+        qv::ledger::ProposeCheckNumber(*books, QStringLiteral("Checking"));
+    qv::ledger::Posting p =
+        purchaseOf(QStringLiteral("Labor Hired"), QString::number(proposal.Number));
+    p.ProposedCheckNumber = proposal;
     const qv::ledger::PostingResult r = qv::ledger::PostTransaction(*books, p, context);
     if (!r.Done) {
       why = r.Message.toStdString();
@@ -169,10 +171,13 @@ inline SaveLoop paycheckLoop(const std::filesystem::path& company,
   context.PayrollMode = true;
   context.LastTransactionNumber = lastTransaction(*books);
   return timedSaves(stop, [&](std::string& why) {
+    const qv::ledger::BooksMark seen = qv::ledger::MarkBooks(*books);
     const double number = qv::payroll::ProposedCheckNumber(*books, *payroll, QStringLiteral("Cash"),
                                                            QStringLiteral("Checking"));
-    const qv::payroll::PaycheckSaveResult saved =
-        store.save(paycheckOf(static_cast<long>(number)), context);
+    qv::payroll::PaycheckSave check = paycheckOf(static_cast<long>(number));
+    check.ProposedCheckNumber = number;
+    check.ProposalSeen = seen;
+    const qv::payroll::PaycheckSaveResult saved = store.save(check, context);
     if (!saved.Done) {
       why = saved.Message.toStdString();
       return false;

@@ -369,10 +369,6 @@ std::size_t checkBackup(const fs::path& archive, const fs::path& scratch, long l
   return paid.size();
 }
 
-// Whether the program takes a proposed check number inside the save (then no number may be
-// given to two checks). Until it does, the numbers given twice are told, not failed.
-constexpr bool kNumbersTakenInTheSave = false;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -577,14 +573,13 @@ int main(int argc, char** argv) {
       "%ld saves)\n"
       "  %ld saves met a snapshot's hold: the longest part of a save within a hold %.3fs, %.2fx "
       "the plain copy (the longest of those saves %.3fs)\n"
-      "  check numbers given to two checks: %lld%s\n",
+      "  check numbers given to two checks: %lld\n",
       savedBackups, landing.wall, paidSeen, bought.made, paid.made, holds.back(),
       holds[holds.size() / 2], holds.back() / plainSnapshot, plainSnapshot, longest, bought.longest,
       paid.longest, average(bought, paid), longestAlone, boughtAlone.longest, paidAlone.longest,
       average(boughtAlone, paidAlone), boughtAlone.made, paidAlone.made, meetingHold, longestInHold,
-      longestInHold / plainSnapshot, longestMeetingHold, twice,
-      kNumbersTakenInTheSave ? "" : " (the proposed number is not yet taken inside the save)");
-  if (kNumbersTakenInTheSave && twice > 0) die("a check number was given to two checks");
+      longestInHold / plainSnapshot, longestMeetingHold, twice);
+  if (twice > 0) die("a check number was given to two checks");
   if (std::getenv("QV_BENCH_KEEP"))
     std::printf("kept: %s\n", root.c_str());
   else

@@ -191,6 +191,15 @@ TEST_F(SavesDuringBackup, EveryBackupIsMadeWholeAndEverySaveIsMade) {
   EXPECT_EQ(firstFigure(books(), "SELECT count(*) FROM Details WHERE [Transaction] > " +
                                      std::to_string(firstNew)),
             bought.made + paid.made);
+  // The purchases and the paychecks share the account's run of check numbers: none twice.
+  EXPECT_EQ(firstFigure(books(),
+                        "SELECT count(*) FROM (SELECT Reference FROM Details WHERE "
+                        "[Transaction] > " +
+                            std::to_string(firstNew) +
+                            " AND Entity = 'Cash' AND Account = 'Cash' AND [Group] = "
+                            "'Checking' AND Type <> 'Banking' GROUP BY Trim(Reference) "
+                            "HAVING count(*) > 1)"),
+            0);
   // No snapshot is left behind.
   EXPECT_EQ(qv::backup::Snapshot::temporaryFolder().toStdString(), temporary.string());
   EXPECT_TRUE(fs::is_empty(temporary));
