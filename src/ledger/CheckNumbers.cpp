@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <set>
 
 #include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
@@ -17,18 +16,27 @@ namespace qv::ledger {
 
 using qv::db::Value;
 
+std::optional<NewestTransaction> NewestTransactionWhere(qv::db::Database& books,
+                                                        const std::string& condition,
+                                                        const std::vector<Value>& params) {
+  qv::db::LentStatement s =
+      books.lend("SELECT \"Transaction\", \"Reference\" FROM \"Details\" WHERE (" + condition +
+                 ") AND \"Transaction\" IS NOT NULL ORDER BY \"Transaction\" DESC LIMIT 1");
+  s.bind(params);
+  if (!s.next()) return std::nullopt;
+  return NewestTransaction{static_cast<long>(s.value(0).toInt()), s.value(1)};
+}
+
 long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
-  auto last = books.openRecordset(
-      "SELECT Max([Transaction]) AS LastCheckFound FROM Details "
-      "WHERE Entity = 'Cash' AND Account = 'Cash' AND [Group] = ?",
+  // The compares of "Entity = 'Cash' AND Account = 'Cash' AND [Group] = ?" as the layer makes
+  // them: against a text case-blind and blank-blind, against a value the column's own.
+  const auto last = NewestTransactionWhere(
+      books,
+      "+\"Entity\" = 'Cash' COLLATE JETTEXT AND +\"Account\" = 'Cash' COLLATE JETTEXT AND "
+      "+\"Group\" = ?",
       {dbText(group)});
-  if (last->EOF() || last->field("LastCheckFound").isNull()) return 0;
-  const long transaction = static_cast<long>(last->field("LastCheckFound").toInt());
-  if (transaction == 0) return 0;
-  auto header = books.openRecordset("SELECT Reference FROM Details WHERE [Transaction] = ?",
-                                    {Value(transaction)});
-  if (header->EOF()) return 0;
-  const Value reference = header->field("Reference");
+  if (!last || last->Transaction == 0) return 0;
+  const Value& reference = last->Reference;
   if (reference.isNull()) return 1;
   // The number to the cent, then whole: a Long takes the rounded value half to even, as the
   // original's assignment does. A number no figure keeps is no check number to go on from.
@@ -48,6 +56,8 @@ BooksMark MarkBooks(qv::db::Database& books) {
   BooksMark mark;
   mark.Connection = books.weak_from_this();
   sqlite3_file_control(books.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &mark.Version);
+  qv::db::LentStatement newest = books.lend("SELECT max(\"Transaction\") FROM \"Details\"");
+  if (newest.next()) mark.NewestTransaction = static_cast<long>(newest.value(0).toInt());
   return mark;
 }
 
@@ -64,35 +74,72 @@ CheckNumberProposal ProposeCheckNumber(qv::db::Database& books, const QString& g
   return proposal;
 }
 
+namespace {
+
+// Whether a check through the account and group (written after a transaction, when one is given)
+// carries
+// the number, blanks aside: found through the index of the headers' references. A reference whose
+// text is the number, blanks aside, either begins with the number (then blanks) or with a blank,
+// so that two windows of the index hold every one of them; each is then compared as the layer
+// compares "Trim(Reference) = ?".
+bool checkCarries(qv::db::Database& books, const QString& entity, const QString& account,
+                  const QString& group, const QString& number, std::optional<long> after) {
+  const QString digits = number.trimmed();
+  if (digits.isEmpty()) return false;
+  std::string sql =
+      "SELECT 1 FROM \"Details\" WHERE ((\"Reference\" >= ? AND \"Reference\" < ?) OR "
+      "(\"Reference\" >= ' ' AND \"Reference\" < '!')) AND jet_trim(\"Reference\") = ? "
+      "COLLATE JETTEXT AND +\"Group\" = ? AND +\"Entity\" = ? AND +\"Account\" = ? AND "
+      "+\"Type\" <> 'Banking' COLLATE JETTEXT";
+  std::vector<Value> params{dbText(digits), dbText(digits + QLatin1Char('!')),
+                            dbText(digits), dbText(group),
+                            dbText(entity), dbText(account)};
+  if (after) {
+    sql += " AND +\"Transaction\" > ?";
+    params.emplace_back(static_cast<long long>(*after));
+  }
+  qv::db::LentStatement s = books.lend(sql + " LIMIT 1");
+  s.bind(params);
+  return s.next();
+}
+
+// Numbers looked at one by one for the next free one, at the most.
+constexpr int kNumbersLooked = 100000;
+
+}  // namespace
+
 bool CheckNumberHeld(qv::db::Database& books, const QString& entity, const QString& account,
                      const QString& group, const QString& number) {
-  return books
-      .readRows(
-          "SELECT TOP 1 [Transaction] FROM Details WHERE [Group] = ? AND Entity = ? AND "
-          "Account = ? AND Type <> 'Banking' AND Trim(Reference) = ?",
-          {dbText(group), dbText(entity), dbText(account), dbText(number.trimmed())})
-      ->next();
+  const QString digits = number.trimmed();
+  // No text to look up: the references of blanks alone, compared as the layer compares them.
+  if (digits.isEmpty())
+    return books
+        .readRows(
+            "SELECT TOP 1 [Transaction] FROM Details WHERE [Group] = ? AND Entity = ? AND "
+            "Account = ? AND Type <> 'Banking' AND Trim(Reference) = ?",
+            {dbText(group), dbText(entity), dbText(account), dbText(digits)})
+        ->next();
+  return checkCarries(books, entity, account, group, digits, std::nullopt);
+}
+
+bool CheckNumberTakenSince(qv::db::Database& books, const QString& entity, const QString& account,
+                           const QString& group, const QString& number, const BooksMark& mark) {
+  if (mark.NewestTransaction <= 0) return CheckNumberHeld(books, entity, account, group, number);
+  return checkCarries(books, entity, account, group, number, mark.NewestTransaction);
 }
 
 double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const QString& account,
                            const QString& group, double from,
                            const std::function<bool(double)>& alsoTaken) {
-  // The whole numbers the account's checks carry from `from` on, written as the program writes
-  // a check number.
-  std::set<double> carried;
-  auto rows = books.readRows(
-      "SELECT Trim(Reference) AS R FROM Details WHERE [Group] = ? AND Entity = ? AND "
-      "Account = ? AND Type <> 'Banking'",
-      {dbText(group), dbText(entity), dbText(account)});
-  while (rows->next()) {
-    const QString reference = text(rows->value(0));
-    bool whole = false;
-    const qlonglong n = reference.toLongLong(&whole);
-    if (whole && n >= from && QString::number(n) == reference)
-      carried.insert(static_cast<double>(n));
-  }
+  // A number is carried by a check whose reference, blanks aside, is the number as the program
+  // writes a check number.
   double next = from;
-  while (carried.count(next) > 0 || (alsoTaken && alsoTaken(next))) next += 1;
+  for (int guard = 0; guard < kNumbersLooked; ++guard, next += 1) {
+    if (alsoTaken && alsoTaken(next)) continue;
+    if (!checkCarries(books, entity, account, group, QString::number(static_cast<qlonglong>(next)),
+                      std::nullopt))
+      break;
+  }
   return next;
 }
 
@@ -100,7 +147,8 @@ long TakeCheckNumber(qv::db::Database& books, const QString& group,
                      const CheckNumberProposal& proposal) {
   const QString cash = QStringLiteral("Cash");
   if (BooksUnchangedSince(books, proposal.Seen) ||
-      !CheckNumberHeld(books, cash, cash, group, QString::number(proposal.Number)))
+      !CheckNumberTakenSince(books, cash, cash, group, QString::number(proposal.Number),
+                             proposal.Seen))
     return proposal.Number;
   const long from = std::max(FindLastCheckNumber(books, group), proposal.Number) + 1;
   return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from));

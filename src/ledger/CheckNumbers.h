@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ledger/CheckNumberProposal.h"
@@ -25,6 +26,20 @@ namespace qv::ledger {
 // The group is bound as a parameter.
 long FindLastCheckNumber(qv::db::Database& books, const QString& group);
 
+// The newest transaction (highest number) of the headers the condition takes, and its
+// Reference; nullopt when it takes none. The condition is SQLite's SQL over the columns of
+// Details, each column under a unary "+" so that the engine walks the transaction index from
+// the newest down and stops at the first header taken (a bank account's last check is among the
+// newest transactions), instead of reading every row of the key through a key index and sorting
+// them: on large books that read is seconds for every check proposed.
+struct NewestTransaction {
+  long Transaction = 0;
+  qv::db::Value Reference;
+};
+std::optional<NewestTransaction> NewestTransactionWhere(qv::db::Database& books,
+                                                        const std::string& condition,
+                                                        const std::vector<qv::db::Value>& params);
+
 // The books' mark now (BooksMark), and whether they still stand at a mark: read inside a
 // save's transaction, no other program can write until the save commits.
 BooksMark MarkBooks(qv::db::Database& books);
@@ -39,6 +54,10 @@ CheckNumberProposal ProposeCheckNumber(qv::db::Database& books, const QString& g
 // of their slips, not of checks.
 bool CheckNumberHeld(qv::db::Database& books, const QString& entity, const QString& account,
                      const QString& group, const QString& number);
+// The same of the checks written since a mark of the books: those of a transaction newer than
+// the mark's newest, found along the transaction index (a few rows), not among all the account's.
+bool CheckNumberTakenSince(qv::db::Database& books, const QString& entity, const QString& account,
+                           const QString& group, const QString& number, const BooksMark& mark);
 
 // The first number from `from` on that no check through the account carries and that
 // `alsoTaken` does not name, read in one pass over the account's checks.
@@ -49,9 +68,9 @@ double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const
 // The number a new check of a bank group takes as it is saved, read inside the save's
 // transaction. Another program's save, or another window's, may have given the proposal to a
 // check since it was shown: when nothing was written to the books since, or no check of the group
-// carries it, the proposal is kept; else the next number no check carries, from one past the
-// last check number (FindLastCheckNumber) or one past the proposal, whichever is higher. The
-// books keep one run of numbers per bank account, paychecks included.
+// written since carries it, the proposal is kept; else the next number no check carries, from one
+// past the last check number (FindLastCheckNumber) or one past the proposal, whichever is higher.
+// The books keep one run of numbers per bank account, paychecks included.
 long TakeCheckNumber(qv::db::Database& books, const QString& group,
                      const CheckNumberProposal& proposal);
 

@@ -76,15 +76,16 @@ TEST_F(CheckNumbers, AProposalTakenMeanwhileGivesTheNextFreeNumber) {
     long proposed, taken;
   } cases[] = {
       {2, "Purchases", "Checking", "Cash", Value("1235"), 1235, 1236},
-      {3, "Payroll", "Checking", "Cash", Value(" 1236 "), 1235, 1237},  // blanks aside
-      // A deposit slip carries no check number, but the last number goes on from the newest.
-      {4, "Banking", "Checking", "Cash", Value("1237"), 1235, 1238},
+      {3, "Payroll", "Checking", "Cash", Value(" 1236 "), 1236, 1237},  // blanks aside
+      // A deposit slip carries no check number.
+      {4, "Banking", "Checking", "Cash", Value("1237"), 1237, 1237},
       {5, "Purchases", "Savings", "Cash", Value("1237"), 1237, 1237},   // another account
       {6, "Purchases", "Checking", "Farm", Value("1237"), 1237, 1237},  // another entity
       {7, "Purchases", "Checking", "Cash", Value("1300"), 1300, 1301},
-      // The newest check is behind the proposal: the number after the proposal.
-      {8, "Purchases", "Checking", "Cash", Value("Void"), 1236, 1237},
-      {9, "Purchases", "Checking", "Cash", Value("1237"), 1236, 1238},
+      // A number a check carried before it was proposed is the proposal rule's own: kept.
+      {8, "Purchases", "Checking", "Cash", Value("Void"), 1236, 1236},
+      // Taken since by the newest check: the number after it.
+      {9, "Purchases", "Checking", "Cash", Value("1236"), 1236, 1237},
       {10, "Purchases", "Checking", "Cash", Value("01239"), 1239, 1239},  // another text
   };
   for (const auto& c : cases) {
@@ -109,7 +110,24 @@ TEST_F(CheckNumbers, AProposalOfBooksUnchangedSinceIsTakenAsItStands) {
   EXPECT_EQ(TakeCheckNumber(books(), "Checking", CheckNumberProposal{1234, {}}), 1235);
   addHeader(2, "Purchases", "Savings", Value("1"));
   EXPECT_FALSE(BooksUnchangedSince(books(), quiet.Seen));
+  // Written since, but no check of the account written since carries the number.
+  EXPECT_EQ(TakeCheckNumber(books(), "Checking", quiet), 1234);
+  addHeader(3, "Purchases", "Checking", Value("1234"));
   EXPECT_EQ(TakeCheckNumber(books(), "Checking", quiet), 1235);
+}
+
+// The checks written since a mark are those of newer transactions; an empty mark takes them all.
+TEST_F(CheckNumbers, TheChecksWrittenSinceAMarkAreTheNewerOnes) {
+  addHeader(1, "Purchases", "Checking", Value("1234"));
+  const BooksMark mark = MarkBooks(books());
+  EXPECT_EQ(mark.NewestTransaction, 1);
+  EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1234", mark));
+  EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1234", BooksMark{}));
+  addHeader(2, "Banking", "Checking", Value("1235"));
+  addHeader(3, "Purchases", "Checking", Value(" 1236 "));
+  EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1235", mark));
+  EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "checking", "1236", mark));
+  EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Savings", "1236", mark));
 }
 
 TEST(CheckPrinterChoice, TheLastRowOfTheGroupDecides) {

@@ -68,17 +68,14 @@ double LastBooksCheckNumber(qv::db::Database& books, const QString& accountType,
                             const QString& group) {
   const auto account = PayFromAccountOf(accountType);
   if (!account) return 0;
-  auto last = books.openRecordset(
-      "SELECT Max([Transaction]) AS LastCheck FROM Details WHERE Entity = ? AND Account = ? AND "
-      "[Group] = ? AND Type <> 'Banking'",
+  // "Entity = ? AND Account = ? AND [Group] = ? AND Type <> 'Banking'" as the layer compares.
+  const auto last = qv::ledger::NewestTransactionWhere(
+      books,
+      "+\"Entity\" = ? AND +\"Account\" = ? AND +\"Group\" = ? AND +\"Type\" <> 'Banking' "
+      "COLLATE JETTEXT",
       {dbText(account->Entity), dbText(account->Account), dbText(group)});
-  if (last->EOF() || last->field("LastCheck").isNull()) return 0;
-  const long transaction = static_cast<long>(last->field("LastCheck").toInt());
-  if (transaction == 0) return 0;
-  auto header = books.openRecordset("SELECT Reference FROM Details WHERE [Transaction] = ?",
-                                    {Value(transaction)});
-  if (header->EOF()) return 0;
-  return qv::ledger::number(qv::ledger::text(header->field("Reference")));
+  if (!last || last->Transaction == 0) return 0;
+  return qv::ledger::number(qv::ledger::text(last->Reference));
 }
 
 namespace {
@@ -120,9 +117,10 @@ double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                        const qv::ledger::BooksMark& booksSeen) {
   const auto account = PayFromAccountOf(accountType);
   if (!account || group.trimmed().isEmpty()) return proposed;
-  const bool booksHold = !qv::ledger::BooksUnchangedSince(books, booksSeen) &&
-                         qv::ledger::CheckNumberHeld(books, account->Entity, account->Account,
-                                                     group, CheckNumberText(proposed));
+  const bool booksHold =
+      !qv::ledger::BooksUnchangedSince(books, booksSeen) &&
+      qv::ledger::CheckNumberTakenSince(books, account->Entity, account->Account, group,
+                                        CheckNumberText(proposed), booksSeen);
   if (!booksHold && !paycheckNumberUsed(payroll, group, proposed)) return proposed;
   const double from = std::max(LastBooksCheckNumber(books, accountType, group), proposed) + 1;
   if (std::floor(from) != from) {

@@ -53,10 +53,10 @@ double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
 
 // The number a new paycheck of the group takes as it is saved, read through the connection
 // that saves it (the payroll attached to the books), so that another program's save in between
-// counts: the number proposed while no check of the group carries it, in the books (looked at
-// only when anything was written to them since the proposal's mark, booksSeen) or among the
-// stored paychecks; else the next number none carries, from one past the last the books used
-// or one past the proposal, whichever is higher.
+// counts: the number proposed while no check of the group carries it, in the books (a check
+// written to them since the proposal's mark, booksSeen: the proposal was free of the older ones)
+// or among the stored paychecks; else the next number none carries, from one past the last the
+// books used or one past the proposal, whichever is higher.
 double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                        const QString& accountType, const QString& group, double proposed,
                        const qv::ledger::BooksMark& booksSeen);

@@ -798,6 +798,15 @@ LentStatement::LentStatement(LentStatement&& o) noexcept = default;
 LentStatement& LentStatement::operator=(LentStatement&& o) noexcept = default;
 sqlite3_stmt* LentStatement::get() const { return s_ ? s_->get() : nullptr; }
 void LentStatement::bind(const std::vector<Value>& params) { bindParams(s_->get(), params); }
+bool LentStatement::next() {
+  sqlite3_stmt* s = s_->get();
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE)
+    throwSqlite(sqlite3_db_handle(s), sqlite3_extended_errcode(sqlite3_db_handle(s)));
+  return false;
+}
+Value LentStatement::value(int column) const { return columnValue(s_->get(), column); }
 
 namespace {
 

@@ -166,6 +166,11 @@ class LentStatement {
   sqlite3_stmt* get() const;
   // Binds the values to the statement's "?" in order; 3061 when there are too few.
   void bind(const std::vector<Value>& params);
+  // Steps to the next row: true on a row, false at the end; the engine's failure as the
+  // layer's DbError (a held, damaged or read-only file told as the layer tells it).
+  bool next();
+  // The column of the row stepped to, as the layer reads a stored value.
+  Value value(int column) const;
 
  private:
   friend class Database;

@@ -98,8 +98,8 @@ void EnsureIndexes(Database& db, const std::vector<WantedIndex>& wanted) {
   }
 }
 
-// Books made before the statements', the register's and the reconciliation's covering indexes
-// get them here, once.
+// Books made before the statements', the register's and the reconciliation's covering indexes,
+// and the index of the headers' references, get them here, once.
 void AddStatementIndexes(const QString& booksPath) {
   auto db = Database::open(booksPath.toStdString());
   // The statements read a window's rows from these indexes alone, in their own order; the
@@ -119,6 +119,7 @@ void AddStatementIndexes(const QString& booksPath) {
             {"Details",
              "Reconciled",
              {"Group", "Reconciled", "RecDate", "Entity", "Account", "Adjustment"}},
+            {"Details", "Reference", {"Reference"}},
             {"Accounts2", "EntityAccount", {"Entity", "Account"}}});
   guard.commit();
 }
