@@ -2,6 +2,9 @@
 // a check print records.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <vector>
 
 #include "LedgerBooks.h"
 #include "ledger/CheckNumbers.h"
@@ -128,6 +131,44 @@ TEST_F(CheckNumbers, TheChecksWrittenSinceAMarkAreTheNewerOnes) {
   EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1235", mark));
   EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "checking", "1236", mark));
   EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Savings", "1236", mark));
+}
+
+// The work of a statement on Details: the rows the engine stepped through.
+int countSteps(unsigned event, void* context, void* p, void*) {
+  auto* stmt = static_cast<sqlite3_stmt*>(p);
+  if (event == SQLITE_TRACE_PROFILE &&
+      QString::fromUtf8(sqlite3_sql(stmt)).contains(QStringLiteral("Details")))
+    *static_cast<long long*>(context) += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+  return 0;
+}
+
+// On books of many checks, the last check number, whether a check carries a number and the
+// next free number are each a look-up: none reads the account's checks one by one.
+TEST_F(CheckNumbers, OnLargeBooksTheNumbersAreLookUps) {
+  std::vector<std::vector<Value>> rows;
+  for (long t = 1; t <= 3000; ++t)
+    rows.push_back({Value(t), Value(t % 7 == 0 ? "Payroll" : "Purchases"),
+                    Value(QString::number(1000 + t).toStdString())});
+  {
+    qv::db::TransactionGuard guard(books());
+    books().executeRows(
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Entity, Account, "
+        "Enterprise, [Group]) VALUES (?, ?, #1/5/2024#, ?, 'Cash', 'Cash', ' ', 'Checking')",
+        rows);
+    guard.commit();
+  }
+  addHeader(3001, "Purchases", "Checking", Value(" 1500 "));
+  long long steps = 0;
+  sqlite3_trace_v2(books().handle(), SQLITE_TRACE_PROFILE, countSteps, &steps);
+  EXPECT_EQ(last("Checking"), 1500);
+  EXPECT_TRUE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "1500"));
+  EXPECT_TRUE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "4000"));
+  EXPECT_FALSE(CheckNumberHeld(books(), "Cash", "Cash", "Checking", "4001"));
+  EXPECT_FALSE(CheckNumberHeld(books(), "Cash", "Cash", "Savings", "1500"));
+  EXPECT_EQ(NextFreeCheckNumber(books(), "Cash", "Cash", "Checking", 3995), 4001);
+  sqlite3_trace_v2(books().handle(), 0, nullptr, nullptr);
+  // A read of the account's 3,001 checks takes tens of thousands of steps for each of them.
+  EXPECT_LT(steps, 5000);
 }
 
 TEST(CheckPrinterChoice, TheLastRowOfTheGroupDecides) {
