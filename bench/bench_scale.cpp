@@ -701,6 +701,39 @@ qv::bench::KeyedCents keyShownTransaction(const ShownTransaction& t, long long c
   return k;
 }
 
+// What the Transactions screen shows of its browsed transaction: the boxes, the lines in the
+// grid and the list's first page.
+ShownTransaction shownOn(const qv::ledger::Transactions& t) {
+  ShownTransaction shown;
+  shown.number = t.transactionNumberBox->text().toLongLong();
+  shown.date = shownDate(t.dateBox->text());
+  shown.texts = textsKey(t.typeBox->text().toStdString(), t.referenceBox->text().toStdString(),
+                         t.nameBox->text().toStdString());
+  shown.amount = printedCents(t.amountBox->text());
+  shown.sides = textsKey(t.indicatorBox->text().toStdString(), t.sideBox->text().toStdString(), "");
+  shown.adjustment = printedCents(t.adjustmentBox->text());
+  shown.key = textsKey(
+      t.entityCombo->currentText().toStdString(), t.accountCombo->currentText().toStdString(),
+      (t.enterpriseCombo->currentText() + QLatin1Char('|') + t.groupCombo->currentText())
+          .toStdString());
+  const FlexGrid& grid = *t.distributionGrid;
+  for (int r = 1; r < grid.Rows(); ++r) {
+    if (grid.TextMatrix(r, 0).isEmpty()) continue;
+    shown.lines.push_back(
+        {textsKey(grid.TextMatrix(r, 0).toStdString(), grid.TextMatrix(r, 1).toStdString(),
+                  (grid.TextMatrix(r, 2) + QLatin1Char('|') + grid.TextMatrix(r, 3)).toStdString()),
+         printedCents(grid.TextMatrix(r, 6)),
+         textsKey(grid.TextMatrix(r, 9).toStdString(), "", "")});
+  }
+  const auto* list = t.browseGrid->list();
+  for (int r = 0; r < std::min(kListPage, list->rowCount()); ++r)
+    shown.list.push_back({list->text(r, 0).toLongLong(), shownDate(list->text(r, 3)),
+                          textsKey(list->text(r, 1).toStdString(), list->text(r, 2).toStdString(),
+                                   list->text(r, 4).toStdString()),
+                          printedCents(list->text(r, 5))});
+  return shown;
+}
+
 Outcome ours(const std::string& action, const fs::path& program) {
   qv::forms::ScriptedPrompter prompter;
   qv::forms::ScopedPrompter scoped(prompter);
@@ -766,36 +799,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     // its lines in the grid and the cash account's balance, and the list's first page.
     auto& t = Screens::get<qv::ledger::Transactions>();
     o.figures = std::to_string(t.browseGrid->list()->rowCount());
-    ShownTransaction shown;
-    shown.number = t.transactionNumberBox->text().toLongLong();
-    shown.date = shownDate(t.dateBox->text());
-    shown.texts = textsKey(t.typeBox->text().toStdString(), t.referenceBox->text().toStdString(),
-                           t.nameBox->text().toStdString());
-    shown.amount = printedCents(t.amountBox->text());
-    shown.sides =
-        textsKey(t.indicatorBox->text().toStdString(), t.sideBox->text().toStdString(), "");
-    shown.adjustment = printedCents(t.adjustmentBox->text());
-    shown.key = textsKey(
-        t.entityCombo->currentText().toStdString(), t.accountCombo->currentText().toStdString(),
-        (t.enterpriseCombo->currentText() + QLatin1Char('|') + t.groupCombo->currentText())
-            .toStdString());
-    const FlexGrid& grid = *t.distributionGrid;
-    for (int r = 1; r < grid.Rows(); ++r) {
-      if (grid.TextMatrix(r, 0).isEmpty()) continue;
-      shown.lines.push_back(
-          {textsKey(
-               grid.TextMatrix(r, 0).toStdString(), grid.TextMatrix(r, 1).toStdString(),
-               (grid.TextMatrix(r, 2) + QLatin1Char('|') + grid.TextMatrix(r, 3)).toStdString()),
-           printedCents(grid.TextMatrix(r, 6)),
-           textsKey(grid.TextMatrix(r, 9).toStdString(), "", "")});
-    }
-    const auto* list = t.browseGrid->list();
-    for (int r = 0; r < std::min(kListPage, list->rowCount()); ++r)
-      shown.list.push_back({list->text(r, 0).toLongLong(), shownDate(list->text(r, 3)),
-                            textsKey(list->text(r, 1).toStdString(), list->text(r, 2).toStdString(),
-                                     list->text(r, 4).toStdString()),
-                            printedCents(list->text(r, 5))});
-    o.keyed = keyShownTransaction(shown, t.browseGrid->list()->rowCount(),
+    o.keyed = keyShownTransaction(shownOn(t), t.browseGrid->list()->rowCount(),
                                   printedCents(t.accountBalanceBox->text()));
   } else if (action == "save") {
     click("Command5");
@@ -816,8 +820,10 @@ Outcome ours(const std::string& action, const fs::path& program) {
       std::fprintf(stderr, "not saved: %s\n", prompter.last().text.toStdString().c_str());
       std::exit(1);
     }
-    o.keyed = newTransactionRows(books);
-    o.keyed["balance shown"] = printedCents(screen.accountBalanceBox->text());
+    // What the screen shows after it, as the opened screen is compared, and the rows written.
+    o.keyed = keyShownTransaction(shownOn(screen), screen.browseGrid->list()->rowCount(),
+                                  printedCents(screen.accountBalanceBox->text()));
+    for (const auto& [key, value] : newTransactionRows(books)) o.keyed[key] = value;
     screen.unloadForm();
     o.figures = countOf(books, "SELECT count(*), max([Transaction]) FROM Details");
   } else if (action == "reports") {
@@ -986,9 +992,50 @@ const char* const kTransactionsOpening[] = {
     "AND Enterprise = ' ' AND [Group] = 'Checking'",
 };
 
-// The books read through a memory map, as ours reads them for a long read: the engine takes
-// each page where the system keeps it.
-const char* const kMappedReads = "PRAGMA mmap_size = 1099511627776";
+// The newest purchase, as the list's top row shows it.
+const char* const kNewestPurchase =
+    "SELECT * FROM Details WHERE Type = 'Purchases' ORDER BY [Transaction] DESC LIMIT 1";
+
+// A column of a row as rowsOf gives it, as a number and as a text.
+double rowNumber(const std::map<std::string, std::string>& row, const char* column) {
+  const auto it = row.find(column);
+  return it == row.end() ? 0.0 : std::atof(it->second.c_str());
+}
+std::string rowText(const std::map<std::string, std::string>& row, const char* column) {
+  const auto it = row.find(column);
+  return it == row.end() ? std::string() : it->second;
+}
+
+// What the Transactions screen shows, from the rows that hold it: the list's page of headers,
+// the first of them in the boxes, and its lines.
+ShownTransaction shownByRows(const std::vector<std::map<std::string, std::string>>& page,
+                             const std::vector<std::map<std::string, std::string>>& lines) {
+  auto number = rowNumber;
+  auto text = rowText;
+  ShownTransaction shown;
+  if (!page.empty()) {
+    const auto& h = page.front();
+    shown.number = static_cast<long long>(number(h, "Transaction"));
+    shown.date = isoDate(text(h, "Date").c_str());
+    shown.texts = textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name"));
+    shown.amount = qv::bench::toCents(number(h, "Amount"));
+    shown.sides = textsKey(text(h, "Indicator"), text(h, "DRorCR"), "");
+    shown.adjustment = qv::bench::toCents(number(h, "Adjustment"));
+    shown.key = textsKey(text(h, "Entity"), text(h, "Account"),
+                         text(h, "Enterprise") + "|" + text(h, "Group"));
+  }
+  for (const auto& l : lines)
+    shown.lines.push_back({textsKey(text(l, "Entity"), text(l, "Account"),
+                                    text(l, "Enterprise") + "|" + text(l, "Group")),
+                           qv::bench::toCents(number(l, "Amount")),
+                           textsKey(text(l, "AccountType"), "", "")});  // the chart's side
+  for (const auto& h : page)
+    shown.list.push_back({static_cast<long long>(number(h, "Transaction")),
+                          isoDate(text(h, "Date").c_str()),
+                          textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name")),
+                          qv::bench::toCents(number(h, "Amount"))});
+  return shown;
+}
 
 Outcome plain(const std::string& action, const fs::path& program) {
   const fs::path books = booksIn(program);
@@ -1009,6 +1056,19 @@ Outcome plain(const std::string& action, const fs::path& program) {
       check(sqlite3_open((program / "QvLast.MDB").string().c_str(), &last), last, "open");
       o.figures = "Menu for " + firstRow(last, "SELECT LastPath FROM [Last Path]");
       sqlite3_close(last);
+      // Books that must be mended are checked whole first, by the engine on a read-only
+      // connection of its own reading every page once from the system's cache (as the
+      // program's check of a company's files reads them), and written only when whole.
+      sqlite3* checker = nullptr;
+      check(sqlite3_open_v2(books.string().c_str(), &checker, SQLITE_OPEN_READONLY, nullptr),
+            checker, "open");
+      exec(checker, "PRAGMA mmap_size = " + std::to_string(fs::file_size(books)));
+      const std::string found = firstRow(checker, "PRAGMA quick_check");
+      sqlite3_close(checker);
+      if (found != "ok") {
+        std::fprintf(stderr, "the books' check: %s\n", found.c_str());
+        std::exit(1);
+      }
       exec(db, "BEGIN");
       for (const char* t : {"Details", "Records"})
         for (const char* c : {"Enterprise", "\"Group\""})
@@ -1026,42 +1086,11 @@ Outcome plain(const std::string& action, const fs::path& program) {
     timed([&] {
       for (const char* sql : kTransactionsOpening) results.push_back(rowsOf(db, sql));
     });
-    auto number = [](const std::map<std::string, std::string>& row, const char* column) {
-      const auto it = row.find(column);
-      return it == row.end() ? 0.0 : std::atof(it->second.c_str());
-    };
-    auto text = [](const std::map<std::string, std::string>& row, const char* column) {
-      const auto it = row.find(column);
-      return it == row.end() ? std::string() : it->second;
-    };
-    o.figures = text(results[0].at(0), "count(*)");
-    ShownTransaction shown;
-    const auto& page = results[2];
-    if (!page.empty()) {
-      const auto& h = page.front();
-      shown.number = static_cast<long long>(number(h, "Transaction"));
-      shown.date = isoDate(text(h, "Date").c_str());
-      shown.texts = textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name"));
-      shown.amount = qv::bench::toCents(number(h, "Amount"));
-      shown.sides = textsKey(text(h, "Indicator"), text(h, "DRorCR"), "");
-      shown.adjustment = qv::bench::toCents(number(h, "Adjustment"));
-      shown.key = textsKey(text(h, "Entity"), text(h, "Account"),
-                           text(h, "Enterprise") + "|" + text(h, "Group"));
-    }
-    for (const auto& l : results[5])
-      shown.lines.push_back({textsKey(text(l, "Entity"), text(l, "Account"),
-                                      text(l, "Enterprise") + "|" + text(l, "Group")),
-                             qv::bench::toCents(number(l, "Amount")),
-                             textsKey(text(l, "AccountType"), "", "")});  // the chart's side
-    for (const auto& h : page)
-      shown.list.push_back({static_cast<long long>(number(h, "Transaction")),
-                            isoDate(text(h, "Date").c_str()),
-                            textsKey(text(h, "Type"), text(h, "Reference"), text(h, "Name")),
-                            qv::bench::toCents(number(h, "Amount"))});
-    o.keyed =
-        keyShownTransaction(shown, std::atoll(o.figures.c_str()),
-                            qv::bench::toCents(number(results[6].at(0), "sum(Adjustment)") +
-                                               number(results[7].at(0), "sum(AmountAdjustment)")));
+    o.figures = rowText(results[0].at(0), "count(*)");
+    o.keyed = keyShownTransaction(
+        shownByRows(results[2], results[5]), std::atoll(o.figures.c_str()),
+        qv::bench::toCents(rowNumber(results[6].at(0), "sum(Adjustment)") +
+                           rowNumber(results[7].at(0), "sum(AmountAdjustment)")));
   } else if (action == "save") {
     // From where the opened screen leaves the books, as ours starts (its opening untimed): the
     // opening's reads done, the cash account's balance known. Then what the save must do
@@ -1071,6 +1100,9 @@ Outcome plain(const std::string& action, const fs::path& program) {
     // one's line, and the balance kept since the opening moved by what the check wrote to the
     // cash account (its header's adjustment; its line is another account's), as ours moves the
     // balance it keeps.
+    // The list the opened screen holds, as ours holds its list (read with the opening).
+    std::vector<std::map<std::string, std::string>> page = rowsOf(db, kTransactionsOpening[2]);
+    const long long listed = std::stoll(firstRow(db, kTransactionsOpening[0]));
     for (const char* sql : kTransactionsOpening) firstRow(db, sql);
     auto sumOf = [&](const char* sql) {
       const std::string t = firstRow(db, sql);
@@ -1081,6 +1113,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
     constexpr long long kCheckAdjustment = -10000;  // the header's Adjustment written, -100.00
     long long balance = 0;
     std::string chart, companions;
+    std::vector<std::map<std::string, std::string>> saved, lines;
     timed([&] {
       exec(db, "BEGIN");
       chart = firstRow(db,
@@ -1101,8 +1134,9 @@ Outcome plain(const std::string& action, const fs::path& program) {
            "SELECT max(\"Transaction\"), 1, 'Farm', 'Chemicals', ' ', ' ', 100, 'DB', 100, -1, "
            "'2026-06-01', 'DB', ' ', -1 FROM Details");
       exec(db, "COMMIT");
-      firstRow(db, kTransactionsOpening[2]);
-      firstRow(db, kTransactionsOpening[5]);
+      // The new header and its line, read back; the list keeps the rest.
+      saved = rowsOf(db, kNewestPurchase);
+      lines = rowsOf(db, kTransactionsOpening[5]);
       balance = opened + kCheckAdjustment;
     });
     if (chart.empty() || companions != "0") {
@@ -1110,9 +1144,11 @@ Outcome plain(const std::string& action, const fs::path& program) {
                    companions.c_str());
       std::exit(1);
     }
+    page.insert(page.begin(), saved.begin(), saved.end());
+    if (page.size() > static_cast<size_t>(kListPage)) page.resize(kListPage);
     o.figures = firstRow(db, "SELECT count(*), max([Transaction]) FROM Details");
-    o.keyed = newTransactionRows(books);
-    o.keyed["balance shown"] = balance;
+    o.keyed = keyShownTransaction(shownByRows(page, lines), listed + 1, balance);
+    for (const auto& [key, value] : newTransactionRows(books)) o.keyed[key] = value;
   } else if (action == "reports") {
     // What the opening writes, as few statements, in one transaction as the opening writes
     // it: the period stamped with the company and the time; the blank enterprises made one
@@ -1187,7 +1223,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
     };
     std::vector<Row> rows;
     timed([&] {
-      exec(db, kMappedReads);
+      const qv::bench::PlainReadAhead ahead(books.string());
       sqlite3_stmt* s = nullptr;
       check(sqlite3_prepare_v2(db, sides.c_str(), -1, &s, nullptr), db, sides.c_str());
       while (sqlite3_step(s) == SQLITE_ROW) {
@@ -1381,7 +1417,9 @@ Outcome plain(const std::string& action, const fs::path& program) {
     std::vector<StatementItem> rows;
     double total = 0, balance = 0;
     timed([&] {
-      exec(db, kMappedReads);
+      // The books read ahead and as many pages kept as ours keeps while it lists.
+      const qv::bench::PlainReadAhead ahead(books.string());
+      exec(db, "PRAGMA cache_size = -65536");
       exec(db, "BEGIN");
       exec(db, "DELETE FROM ReconStuff");
       exec(db, fill);

@@ -80,4 +80,26 @@ std::vector<long> BrowseNumbers::all() {
   return numbers;
 }
 
+void BrowseNumbers::putNewest(long transaction) {
+  ++count_;
+  // Each page read gives its last number to the next one; a page after one not read is
+  // dropped, since its first number is not known here (it is read again when asked for).
+  std::unordered_map<int, std::vector<long>> moved;
+  long carried = transaction;
+  for (int index = 0;; ++index) {
+    auto found = pages_.find(index);
+    if (found == pages_.end() || found->second.empty()) break;
+    std::vector<long>& numbers = found->second;
+    numbers.insert(numbers.begin(), carried);
+    const bool full = numbers.size() > static_cast<std::size_t>(kPage);
+    if (full) {
+      carried = numbers.back();
+      numbers.pop_back();
+    }
+    moved.emplace(index, std::move(numbers));
+    if (!full) break;
+  }
+  pages_ = std::move(moved);
+}
+
 }  // namespace qv::ledger

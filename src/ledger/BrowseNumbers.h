@@ -31,6 +31,9 @@ class BrowseNumbers {
   std::optional<int> rowOf(long transaction);
   // Every number, top to bottom.
   std::vector<long> all();
+  // A transaction of the type saved above every number listed takes the top row; the numbers
+  // read stay where they now are, without reading them again.
+  void putNewest(long transaction);
 
  private:
   static constexpr int kPage = 256;

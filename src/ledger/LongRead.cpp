@@ -5,13 +5,11 @@
 #include <string>
 
 #include "platform/db/Database.h"
+#include "platform/db/FileReadAhead.h"
 
 namespace qv::ledger {
 
 namespace {
-
-// As much of the file as the engine maps (it takes no more than its own limit).
-constexpr long long kMappedBytes = 1LL << 40;
 
 std::optional<long long> pragmaValue(sqlite3* db, const char* name) {
   sqlite3_stmt* s = nullptr;
@@ -36,13 +34,12 @@ LongRead::LongRead(qv::db::Database& books, long long cacheKiB) : db_(books.hand
     usualCache_ = pragmaValue(db_, "cache_size");
     if (usualCache_) setPragma(db_, "cache_size", -cacheKiB);  // negative: KiB, not pages
   }
-  usualMap_ = pragmaValue(db_, "mmap_size");
-  if (usualMap_) setPragma(db_, "mmap_size", kMappedBytes);
+  ahead_ = std::make_unique<qv::db::FileReadAhead>(books);
 }
 
 LongRead::~LongRead() {
+  ahead_.reset();
   if (usualCache_) setPragma(db_, "cache_size", *usualCache_);
-  if (usualMap_) setPragma(db_, "mmap_size", *usualMap_);
 }
 
 }  // namespace qv::ledger

@@ -1,23 +1,25 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 struct sqlite3;
 
 namespace qv::db {
 class Database;
-}
+class FileReadAhead;
+}  // namespace qv::db
 
 namespace qv::ledger {
 
 // A read through much of the books (a statement's items, the look-up window's balances). While
-// it lasts the connection reads the file through a memory map, so that the engine takes each
-// page where the system keeps it instead of copying it into a cache of its own page by page
-// (on books of a million transactions that copying was most of the look-up's processor time),
-// and, when asked, keeps that many KiB of pages of its own (a long listing's sort and look-ups
-// across the table stay in memory). The connection's own settings come back after. The read is
-// made inside a transaction of the connection's, so that no other program can shorten the file
-// while it is mapped.
+// it lasts the file is read ahead into the system's cache on a thread of its own, front to back
+// in long runs (FileReadAhead), so that the engine meets its pages there rather than waiting on
+// the disk for each one in turn, and, when asked, the connection keeps that many KiB of pages of
+// its own (a long listing's sort and look-ups across the table stay in memory); its own setting
+// comes back after. The engine reads the file as it always does, never through a memory map: a
+// read error of the disk, or a file another program shortens, is then an error the read reports,
+// not the end of the program.
 class LongRead {
  public:
   explicit LongRead(qv::db::Database& books, long long cacheKiB = 0);
@@ -27,7 +29,8 @@ class LongRead {
 
  private:
   sqlite3* db_;
-  std::optional<long long> usualCache_, usualMap_;
+  std::optional<long long> usualCache_;
+  std::unique_ptr<qv::db::FileReadAhead> ahead_;
 };
 
 }  // namespace qv::ledger

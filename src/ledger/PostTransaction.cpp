@@ -1,5 +1,6 @@
 #include "ledger/PostTransaction.h"
 
+#include "ledger/CheckNumbers.h"
 #include "ledger/DistributionLineWriter.h"
 #include "ledger/EditLocks.h"
 #include "ledger/LedgerText.h"
@@ -224,7 +225,9 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   };
 
   const bool editing = p.Mode == PostingMode::Edit;
+  const bool ownTransaction = !books.inTransaction();
   qv::db::TransactionGuard guard(books);
+  const BooksMark before = ownTransaction ? MarkBooks(books) : BooksMark{};
   SaveRequest request;
   request.Tab = p.Tab;
   request.Mode = editing ? SaveMode::Edit : SaveMode::Add;
@@ -281,6 +284,10 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   guard.commit();
   result.Done = true;
   result.Transaction = h.Transaction;
+  if (ownTransaction) {
+    result.BooksBefore = before;
+    result.BooksAfter = MarkBooks(books);
+  }
   return result;
 }
 

@@ -101,6 +101,11 @@ struct PostingResult {
   QString Message;
   SaveResult Save;                 // the save's own account: the grid after it, the rows ...
   long LastTransactionNumber = 0;  // after a delete: LastTransactionNumber as it is left
+  // A posting in a database transaction of its own: the books' mark as its transaction began
+  // (no other program can write until it commits) and as it committed. A screen whose lists
+  // were read at the first mark need only add what the posting wrote. No mark (no connection)
+  // for a posting inside a caller's transaction or one not done.
+  BooksMark BooksBefore, BooksAfter;
 };
 
 // A program's figures take the shape the boxes give typed ones when they are left: the header

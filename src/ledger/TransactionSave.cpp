@@ -1,6 +1,7 @@
 #include "ledger/TransactionSave.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "ledger/BalanceCheck.h"
 #include "ledger/CheckNumbers.h"
@@ -83,20 +84,27 @@ std::vector<Value> headerFieldValues(const TransactionHeader& h) {
           Value(h.Side.Adjustment)};
 }
 
-void insertHeader(qv::db::Database& books, Tab tab, const TransactionHeader& h) {
+StoredHeaderRow insertHeader(qv::db::Database& books, Tab tab, const TransactionHeader& h) {
   bool reconciled = h.Reconciled;
   bool deposited = true;
   setAddMarks(tab, reconciled, deposited);
   const Value recDate = tab == Tab::Barter ? Value(h.Date.isoText()) : Value();
-  std::vector<Value> params{Value(h.Transaction), dbText(h.Type)};
-  for (Value& v : headerFieldValues(h)) params.push_back(std::move(v));
-  params.insert(params.end(), {Value(reconciled), recDate, Value(deposited), dbText(h.Note)});
+  StoredHeaderRow row;
+  row.Fields = {"Transaction", "Type",      "Date",      "Reference", "Name",       "Address1",
+                "Address2",    "CSZ",       "CheckMemo", "Amount",    "Entity",     "Account",
+                "Enterprise",  "Group",     "Indicator", "DRorCR",    "Adjustment", "Reconciled",
+                "RecDate",     "Deposited", "Note"};
+  row.Values = {Value(h.Transaction), dbText(h.Type)};
+  for (Value& v : headerFieldValues(h)) row.Values.push_back(std::move(v));
+  row.Values.insert(row.Values.end(),
+                    {Value(reconciled), recDate, Value(deposited), dbText(h.Note)});
   books.execute(
       "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Address1, Address2, "
       "CSZ, CheckMemo, Amount, Entity, Account, Enterprise, [Group], Indicator, DRorCR, "
       "Adjustment, Reconciled, RecDate, Deposited, Note) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      params);
+      row.Values);
+  return row;
 }
 
 void updateHeader(qv::db::Database& books, Tab tab, const TransactionHeader& h) {
@@ -184,6 +192,19 @@ void takeProposedCheckNumber(qv::db::Database& books, TransactionHeader& h,
 }
 
 }  // namespace
+
+std::optional<Value> StoredHeaderRow::field(std::string_view name) const {
+  auto same = [&](const std::string& field) {
+    return field.size() == name.size() &&
+           std::equal(field.begin(), field.end(), name.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  for (std::size_t i = 0; i < Fields.size() && i < Values.size(); ++i)
+    if (same(Fields[i])) return Values[i];
+  return std::nullopt;
+}
 
 void CleanAddressLines(TransactionHeader& h) {
   for (QString* line : {&h.Address1, &h.Address2, &h.CSZ}) {
@@ -300,7 +321,7 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
       updateHeader(books, tab, header);
       if (tab == Tab::Purchases) reminder = reconciledReminder(books, header.Transaction);
     } else {
-      insertHeader(books, tab, header);
+      result.StoredHeader = insertHeader(books, tab, header);
     }
     if (request.PrintCheck && (tab == Tab::Purchases || tab == Tab::ChargeIt)) {
       // The check is printed under the number it is stored with, and the user knows it first.

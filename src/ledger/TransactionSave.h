@@ -11,6 +11,7 @@
 #include "ledger/LedgerLine.h"
 #include "ledger/SignRule.h"
 #include "platform/basic/Date.h"
+#include "platform/db/Value.h"
 
 namespace qv::db {
 class Database;
@@ -80,6 +81,16 @@ enum class SaveOutcome {
   UnknownAccount,       // a line names an account that is not in the chart
 };
 
+// The header row an Add wrote: each field it gave a value, by its name, with the value as it
+// went to the books.
+struct StoredHeaderRow {
+  std::vector<std::string> Fields;
+  std::vector<qv::db::Value> Values;
+  // The value written to the field (case-blind name); nothing for a field the Add left to the
+  // table's default.
+  std::optional<qv::db::Value> field(std::string_view name) const;
+};
+
 struct SaveResult {
   SaveOutcome Outcome = SaveOutcome::Saved;
   QString ToBalance;        // "To Balance" after the balance check
@@ -87,6 +98,7 @@ struct SaveResult {
                             // appended and column 9 filled when saved)
   int FirstCompanionRow = 0;
   TransactionHeader Header;             // as stored
+  StoredHeaderRow StoredHeader;         // after an Add: the row as written
   std::vector<LedgerRecord> Records;    // the rows written to Records
   std::optional<long> LastCheckNumber;  // after an Add on Purchases: the number in Text7
   // Another check carries the proposed check number: what the user is told of

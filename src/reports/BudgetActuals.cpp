@@ -12,7 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
 #include "reports/CashFlowClassification.h"
-#include "reports/FileReadAhead.h"
+#include "platform/db/FileReadAhead.h"
 #include "reports/RowCell.h"
 #include "reports/TransactionIndex.h"
 
@@ -439,7 +439,7 @@ void GatherActualData(Database& books, Database& budget,
   tell("Getting Actual Data");
   // Every line of the books is read, most of the file: it is read ahead in long runs rather
   // than page by page as the reads meet its pages.
-  const FileReadAhead ahead(books.path());
+  const qv::db::FileReadAhead ahead(books);
   {
     qv::db::TransactionGuard guard(books);
     markBooks(books);

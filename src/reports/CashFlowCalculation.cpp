@@ -10,7 +10,7 @@
 #include "reports/CashFlowClassification.h"
 #include "reports/CashFlowMoves.h"
 #include "reports/DateWindowQueries.h"
-#include "reports/FileReadAhead.h"
+#include "platform/db/FileReadAhead.h"
 
 namespace qv::reports {
 
@@ -171,7 +171,7 @@ void CashFlowCalculation::RebuildCashFlowTables() {
 void CashFlowCalculation::Calculate(const CashFlowWindow& window) {
   // The calculation reads every line of the books, most of the file: it is read ahead in long
   // runs rather than page by page as the reads meet its pages.
-  const FileReadAhead ahead(books_.path());
+  const qv::db::FileReadAhead ahead(books_);
   qv::db::TransactionGuard guard(books_);
   books_.execute("Delete * from CFlow");
   books_.execute("Delete * from MonthHeaders");

@@ -1,11 +1,13 @@
 #include "ledger/screens/BrowseList.h"
 
+#include <QCursor>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QResizeEvent>
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "platform/forms/TextRoom.h"
 
@@ -21,6 +23,22 @@ void BrowseListModel::reset(int rows) {
   rows_ = std::max(0, rows);
   texts_.clear();
   endResetModel();
+}
+
+void BrowseListModel::putTop(const RowTexts& texts) {
+  // Told as a row added below the others whose every row then changes: the list's views keep
+  // their chosen and current rows by their places (the top row stays chosen, now the new one),
+  // and a long list's views need not move every row's place down one (a list of a million
+  // rows keeps a place for each).
+  std::unordered_map<int, RowTexts> moved;
+  moved.reserve(texts_.size() + 1);
+  for (auto& [row, kept] : texts_) moved.emplace(row + 1, std::move(kept));
+  moved.emplace(0, texts);
+  beginInsertRows({}, rows_, rows_);
+  texts_ = std::move(moved);
+  ++rows_;
+  endInsertRows();
+  emit dataChanged(index(0, 0), index(rows_ - 1, kColumns - 1), {Qt::DisplayRole});
 }
 
 const BrowseListModel::RowTexts* BrowseListModel::texts(int row) const {
@@ -74,6 +92,10 @@ BrowseTable::BrowseTable(const QStringList& headings, QWidget* parent)
   verticalHeader()->setVisible(false);
   // Rows of one height: the view need not measure rows it does not show.
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    resetToLayOut_ = true;
+    rowsMovedInSight_ = false;
+  });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current, const QModelIndex&) {
             if (!quiet_) emit currentRowChanged(current.isValid() ? current.row() : -1);
@@ -89,6 +111,62 @@ void BrowseTable::setCurrentRowQuietly(int row) {
   quiet_ = true;
   setCurrentIndex(model_->index(row, 0));
   quiet_ = false;
+}
+
+void BrowseTable::putTopRow(const BrowseListModel::RowTexts& texts) {
+  const bool inSight = isVisible() && model_->rowCount() > 0 && !resetToLayOut_;
+  // The rows with marks (chosen, current, under the pointer) keep their places while their
+  // pixels move down one row with the rest: each such row, and the one below it where its
+  // marks' pixels go, are painted again.
+  std::set<int> marked{currentRow()};
+  for (const QModelIndex& chosen : selectionModel()->selectedIndexes()) marked.insert(chosen.row());
+  if (viewport()->underMouse()) marked.insert(rowAt(viewport()->mapFromGlobal(QCursor::pos()).y()));
+  const int height = verticalHeader()->defaultSectionSize();
+  std::vector<QRect> repaint;
+  if (inSight)
+    for (int row : marked)
+      if (row >= 0)
+        repaint.emplace_back(0, rowViewportPosition(row), viewport()->width(), 2 * height);
+  rowsMovedInSight_ = inSight;
+  model_->putTop(texts);
+  if (!inSight) return;
+  // Laid out now (the new row's place, the scroll range) rather than when the view gets to
+  // it, so that what the layout changes is painted with the rows, once.
+  executeDelayedItemsLayout();
+  rowsMovedInSight_ = false;
+  // Every row in sight, wherever the list is scrolled to, is now one row further down: the
+  // one above the first in sight comes into it.
+  viewport()->scroll(0, height);
+  for (const QRect& rect : repaint) viewport()->update(rect);
+}
+
+void BrowseTable::chooseTopRow() {
+  const QModelIndex top = model_->index(0, 0);
+  if (!top.isValid()) return;
+  const QModelIndexList chosen = selectionModel()->selectedIndexes();
+  const bool already = currentIndex() == top && selectionModel()->isRowSelected(0) &&
+                       chosen.size() == model_->columnCount();
+  if (!already) setCurrentRowQuietly(0);
+  scrollTo(top);
+}
+
+void BrowseTable::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                              const QList<int>& roles) {
+  // The rows putTopRow moved are painted where they now are.
+  if (rowsMovedInSight_ && topLeft.row() == 0 && bottomRight.row() == model_->rowCount() - 1)
+    return;
+  QTableView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void BrowseTable::doItemsLayout() {
+  resetToLayOut_ = false;
+  if (!rowsMovedInSight_) {
+    QTableView::doItemsLayout();
+    return;
+  }
+  // The new row's place is laid out; what the rows show is already where it belongs.
+  rowsMovedInSight_ = false;
+  updateGeometries();
 }
 
 void BrowseTable::setTextRoom(std::vector<int> characters, int stretch) {

@@ -23,6 +23,9 @@ class BrowseListModel : public QAbstractTableModel {
   void setFill(Fill fill) { fill_ = std::move(fill); }
   // The list now has this many rows; every text read before is dropped.
   void reset(int rows);
+  // A row put above the others, with its texts; the texts read before move down with their
+  // rows.
+  void putTop(const RowTexts& texts);
   // The text of a cell, read when it is not yet.
   QString text(int row, int col) const;
 
@@ -53,6 +56,13 @@ class BrowseTable : public QTableView {
   int currentRow() const;
   // Makes the row current without telling currentRowChanged.
   void setCurrentRowQuietly(int row);
+  // A row put above the others (BrowseListModel::putTop). The rows in sight move down one row
+  // as a scroll moves them, their pixels with them: only the new row is painted, and the rows
+  // whose marks change.
+  void putTopRow(const BrowseListModel::RowTexts& texts);
+  // The top row current and chosen (setCurrentRowQuietly(0), and nothing when it is already)
+  // and the list scrolled to show it.
+  void chooseTopRow();
   // The room each column's text takes, in characters (0: its heading's room alone). The
   // columns are then laid out in the view's width: each as wide as its heading and its text,
   // the widest giving way first when the room is short (never below their headings), what is
@@ -64,6 +74,9 @@ class BrowseTable : public QTableView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void doItemsLayout() override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = QList<int>()) override;
 
  private:
   void layoutColumns();
@@ -72,6 +85,8 @@ class BrowseTable : public QTableView {
   bool quiet_ = false;
   std::vector<int> textRoom_;
   int stretch_ = -1;
+  bool rowsMovedInSight_ = false;  // putTopRow moved the pixels; the layout need not paint all
+  bool resetToLayOut_ = false;     // the rows were read anew: the next layout paints them all
 };
 
 }  // namespace qv::ledger

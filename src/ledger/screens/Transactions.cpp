@@ -745,107 +745,11 @@ void Transactions::applySelectors(AccountSelectors selectors) {
   }
 }
 
-namespace {
-
-const char* const kBrowseFields[] = {"Transaction", "Type", "Reference",  "Date",    "Name",
-                                     "Amount",      "Note", "Enterprise", "Account", "Address1",
-                                     "Address2",    "CSZ",  "Note"};
-
-}  // namespace
-
-// The list holds every transaction of the tab's type, which on busy books is a great many:
-// only their count is read here; the view asks for a row's number and texts when it shows
-// the row (fillBrowseRows).
-void Transactions::refreshBrowseList() {
-  if (!books_) return;
-  const QString type = browseType(currentTab());
-  loadingBrowse_ = true;
-  browseNumbers_.reset(books_, type);
-  browseGrid->list()->reset(browseNumbers_.size());
-  loadingBrowse_ = false;
-  if (browseNumbers_.empty()) {
-    clearHeader();
-    BrowsedTransaction = 0;
-    return;
-  }
-  loadingBrowse_ = true;
-  browseGrid->setCurrentRowQuietly(0);
-  loadingBrowse_ = false;
-  LoadBrowsedTransaction();
-}
-
-// The rows' transactions are read together: the numbers fall newest first, so the rows between
-// two numbers are the type's transactions between them.
-void Transactions::fillBrowseRows(int first, int last,
-                                  std::unordered_map<int, BrowseListModel::RowTexts>& rows) {
-  if (!books_ || first > last) return;
-  std::unordered_map<long, int> rowOfNumber;
-  for (int r = first; r <= last; ++r) rowOfNumber.emplace(browseNumbers_.at(r), r);
-  auto rs = books_->openRecordset(
-      "select * from Details where Type = ? and [Transaction] <= ? and [Transaction] >= ?",
-      {dbText(browseNumbers_.type()), Value(browseNumbers_.at(first)),
-       Value(browseNumbers_.at(last))});
-  for (; !rs->EOF(); rs->MoveNext()) {
-    const auto found = rowOfNumber.find(static_cast<long>(rs->field("Transaction").toInt()));
-    if (found == rowOfNumber.end()) continue;
-    BrowseListModel::RowTexts& texts = rows[found->second];
-    for (int c = 0; c < BrowseListModel::kColumns; ++c) {
-      const Value v = rs->field(kBrowseFields[c]);
-      QString text = q(v);
-      if (c == 3) {
-        if (auto d = storedDate(v))
-          text = QString::fromStdString(qv::basic::Format(*d, "mm, dd, yy"));
-      } else if (c == 5 && !v.isNull()) {
-        text = QString::fromStdString(qv::basic::Format(v.toDouble(), "Fixed"));
-      }
-      texts[static_cast<std::size_t>(c)] = text;
-    }
-  }
-}
-
-bool Transactions::browseTo(long transaction) {
-  const std::optional<int> row = browseNumbers_.rowOf(transaction);
-  if (!row) return false;
-  loadingBrowse_ = true;
-  browseGrid->setCurrentRowQuietly(*row);
-  loadingBrowse_ = false;
-  LoadBrowsedTransaction();
-  return true;
-}
-
 void Transactions::clearHeader() {
   for (auto* b :
        {transactionNumberBox, typeBox, dateBox, referenceBox, nameBox, address1Box, address2Box,
         cityStateZipBox, memoBox, amountBox, noteBox, indicatorBox, sideBox, adjustmentBox})
     b->clear();
-}
-
-void Transactions::showHeaderRow(long transaction) {
-  auto rs = books_->openRecordset("SELECT * FROM Details WHERE [Transaction] = ?", {transaction});
-  if (rs->EOF()) return;
-  transactionNumberBox->setText(q(rs->field("Transaction")));
-  typeBox->setText(q(rs->field("Type")));
-  const auto date = storedDate(rs->field("Date"));
-  dateBox->setText(date ? QString::fromStdString(qv::basic::Format(*date, "mm, dd, yyyy"))
-                        : QString());
-  referenceBox->setText(q(rs->field("Reference")));
-  nameBox->setText(q(rs->field("Name")));
-  address1Box->setText(q(rs->field("Address1")));
-  address2Box->setText(q(rs->field("Address2")));
-  cityStateZipBox->setText(q(rs->field("CSZ")));
-  memoBox->setText(q(rs->field("CheckMemo")));
-  const Value amount = rs->field("Amount");
-  amountBox->setText(QString::fromStdString(
-      qv::basic::Format(amount.isNull() ? 0.0 : amount.toDouble(), "#0.00 ")));
-  noteBox->setText(q(rs->field("Note")));
-  entityCombo->setEditText(q(rs->field("Entity")));
-  accountCombo->setEditText(q(rs->field("Account")));
-  enterpriseCombo->setEditText(q(rs->field("Enterprise")));
-  groupCombo->setEditText(q(rs->field("Group")));
-  reconciledCheck->setChecked(rs->field("Reconciled").toBool());
-  indicatorBox->setText(q(rs->field("Indicator")));
-  sideBox->setText(q(rs->field("DRorCR")));
-  adjustmentBox->setText(q(rs->field("Adjustment")));
 }
 
 void Transactions::emptyGrid(int lineRows) {
@@ -856,50 +760,6 @@ void Transactions::emptyGrid(int lineRows) {
   for (int r = 1; r <= lineRows; ++r)
     for (int c = 0; c < 11; ++c) distributionGrid->setTextMatrix(r, c, QString());
   distributionGrid->setCell(1, lineRows > 0 ? 1 : 0);
-}
-
-void Transactions::showLines(long transaction) {
-  auto rs = books_->openRecordset(
-      "select * from records where ShowMe = True and transaction = ? order by line", {transaction});
-  DistributionLines lines;
-  auto num = [&](const char* f) {
-    const Value v = rs->field(f);
-    return QString::fromStdString(qv::basic::Format(v.isNull() ? 0.0 : v.toDouble(), "#0.00"));
-  };
-  for (; !rs->EOF(); rs->MoveNext()) {
-    DistributionLine line;
-    line.Entity = q(rs->field("Entity"));
-    line.Account = q(rs->field("Account"));
-    line.Enterprise = q(rs->field("Enterprise"));
-    line.Group = q(rs->field("Group"));
-    line.Units = num("Units");
-    line.Weights = num("Weight");
-    line.Amount = num("Amount");
-    line.Percent = num("Percent");
-    line.Balance = rs->field("Balance").toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
-    line.Side = q(rs->field("AccountType"));
-    line.Comment = q(rs->field("Comment"));
-    lines.push_back(line);
-  }
-  lines.push_back({});
-  setGridLines(lines);
-}
-
-void Transactions::LoadBrowsedTransaction() {
-  if (!books_) return;
-  const int row = browseGrid->currentRow();
-  if (row < 0 || row >= browseNumbers_.size()) return;
-  BrowseRow = row;
-  BrowsedTransaction = browseNumbers_.at(row);
-  try {
-    // The header and the lines always come from the one chosen transaction: one without
-    // visible lines shows its own header over an empty grid.
-    showHeaderRow(BrowsedTransaction);
-    toBalanceBox->setText(QStringLiteral("0.00"));
-    showLines(BrowsedTransaction);
-  } catch (const qv::db::DbError&) {
-    // The screen keeps what was loaded.
-  }
 }
 
 DistributionLines Transactions::gridLines() const {
@@ -918,6 +778,9 @@ void Transactions::setGridLines(const DistributionLines& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     for (int c = 0; c < 11; ++c)
       distributionGrid->setTextMatrix(static_cast<int>(i) + 1, c, lines[i].cell(c));
+  // The new rows laid out now, with the texts: the grid is painted once, not again when the
+  // views would lay them out later.
+  if (distributionGrid->isVisible()) distributionGrid->table()->doItemsLayout();
 }
 
 void Transactions::cQClean_Click() {

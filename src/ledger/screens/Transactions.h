@@ -27,7 +27,8 @@ class QListWidget;
 
 namespace qv::db {
 class Database;
-}
+class Value;
+}  // namespace qv::db
 namespace qv::forms {
 class FlexGrid;
 class TabStrip;
@@ -256,6 +257,15 @@ class Transactions : public qv::forms::Form {
   void fillBrowseRows(int first, int last,
                       std::unordered_map<int, BrowseListModel::RowTexts>& rows);
   void showHeaderRow(long transaction);
+  // A row's field by its name, from the books or from what a save wrote.
+  using FieldOf = std::function<qv::db::Value(const char*)>;
+  void showHeaderFields(const FieldOf& field);
+  static BrowseListModel::RowTexts browseRowTexts(const FieldOf& field);
+  static DistributionLine shownLine(const FieldOf& field);
+  // A new transaction of the listed type, saved where the list was read, is put on the list's
+  // top row and shown from its one row; false when the list must be read again instead (the
+  // books changed besides, or the saved one does not go on top).
+  bool putSavedOnTop(const PostingResult& result);
   void clearHeader();
   void emptyGrid(int lineRows);
   void showLines(long transaction);
@@ -286,6 +296,7 @@ class Transactions : public qv::forms::Form {
   bool vendorsInFileOrder_ = false;    // by name until the vendor file changes
   DistributionLines takenLines_;       // the template lines LinesVendor put on the grid
   long lastSavedNumber_ = 0;
+  BooksMark listSeen_;  // the books' mark as the browse list was read
 };
 
 }  // namespace qv::ledger

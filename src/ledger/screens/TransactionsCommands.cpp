@@ -313,8 +313,10 @@ bool Transactions::update() {
     emptyGrid(2);
     st.TransactionAddMode = false;
     st.TabRefreshSuspended = false;
-    refreshBrowseList();
-    browseTo(lastSavedNumber_);
+    if (!putSavedOnTop(result)) {
+      refreshBrowseList();
+      browseTo(lastSavedNumber_);
+    }
     vendorCombo->setEditText(QString());
     vendorKeyBox->clear();
     setButtonsIdle(true);
@@ -418,7 +420,7 @@ void Transactions::showPosted(const PostingResult& result, const Posting& postin
   }
   // While an Add or Edit is open its boxes stay as the user left them.
   if (st.TransactionAddMode || st.TransactionEditMode || !books_) return;
-  refreshBrowseList();
+  if (posting.Mode != PostingMode::Add || !putSavedOnTop(result)) refreshBrowseList();
   showGroupBalance();
 }
 

@@ -158,6 +158,11 @@ class StatementPool {
   unsigned long long clock_ = 0;
 };
 
+// The descriptor the layer reads a file ahead through (Database::readAhead, FileReadAhead), one a
+// file, opened once and kept open: closing any descriptor of a database file lets go of every
+// lock the process's connections hold on it. -1 when the file cannot be opened.
+int readAheadDescriptor(const std::string& key, const std::string& path);
+
 }  // namespace qv::db::detail
 
 namespace qv::db {

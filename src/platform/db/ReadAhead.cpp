@@ -25,6 +25,10 @@ std::map<std::string, int>& readAheadFiles() {
   return files;
 }
 
+}  // namespace
+
+namespace detail {
+
 int readAheadDescriptor(const std::string& key, const std::string& path) {
   std::lock_guard<std::mutex> lock(readAheadMutex);
   struct stat now {};
@@ -44,12 +48,12 @@ int readAheadDescriptor(const std::string& key, const std::string& path) {
   return fd;
 }
 
-}  // namespace
+}  // namespace detail
 
 void Database::readAhead() const {
   // A descriptor of its own: the connection's reads keep their pattern, the system reads the
   // file's pages in long runs.
-  const int fd = readAheadDescriptor(impl_->key, impl_->path);
+  const int fd = detail::readAheadDescriptor(impl_->key, impl_->path);
   if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
 }
 

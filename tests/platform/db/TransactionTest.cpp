@@ -10,6 +10,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FileReadAhead.h"
 #include "platform/db/Recordset.h"
 #include "support/DatabaseTestSupport.h"
 
@@ -208,6 +209,22 @@ TEST(TransactionTest, AReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
   EXPECT_TRUE(writeLockTakenForOthers(path));
   db->readAhead();
   db->readAhead();
+  EXPECT_TRUE(writeLockTakenForOthers(path));
+  guard.commit();
+  EXPECT_FALSE(writeLockTakenForOthers(path));
+}
+
+// So does the read-ahead on a thread of its own that a long read keeps going while it reads (the
+// budget's gathering and the cash flow read the books inside their saves): it reads the whole
+// file and goes, and the save still holds the file.
+TEST(TransactionTest, AFileReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const std::string path = db->path();
+  TransactionGuard guard(*db);
+  addAccount(*db, "Seed Corn");
+  { const FileReadAhead ahead(*db); }
+  { const FileReadAhead again(*db); }
   EXPECT_TRUE(writeLockTakenForOthers(path));
   guard.commit();
   EXPECT_FALSE(writeLockTakenForOthers(path));

@@ -1,0 +1,75 @@
+#include "platform/db/FileReadAhead.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/DbInternal.h"
+#include "platform/db/FileChecking.h"
+
+namespace qv::db {
+
+namespace {
+
+#ifndef MADV_POPULATE_READ
+constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14
+#endif
+
+constexpr off_t kChunk = off_t{8} << 20;
+
+// The pages of [offset, offset + length) read into the cache: a mapping of them populated and let
+// go, which copies nothing and touches none of the mapped memory (the system tells a page it
+// cannot read as a failure, not by a fault), or read through where the system cannot populate a
+// mapping. False when the file ends before them or cannot be read.
+bool readChunk(int fd, off_t offset, off_t length, std::vector<char>& buffer) {
+  void* map = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, offset);
+  if (map != MAP_FAILED) {
+    const bool populated = ::madvise(map, static_cast<size_t>(length), MADV_POPULATE_READ) == 0;
+    ::munmap(map, static_cast<size_t>(length));
+    if (populated) return true;
+  }
+  if (buffer.empty()) buffer.resize(size_t{1} << 20);
+  for (off_t at = offset; at < offset + length;) {
+    const ssize_t got = ::pread(fd, buffer.data(),
+                                static_cast<size_t>(std::min<off_t>(
+                                    static_cast<off_t>(buffer.size()), offset + length - at)),
+                                at);
+    if (got <= 0) return false;
+    at += got;
+  }
+  return true;
+}
+
+void readThrough(int fd, const std::atomic<bool>& stop) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0) return;
+  std::vector<char> buffer;
+  for (off_t at = 0; at < st.st_size && !stop.load(std::memory_order_relaxed); at += kChunk)
+    if (!readChunk(fd, at, std::min(kChunk, st.st_size - at), buffer)) break;
+}
+
+}  // namespace
+
+FileReadAhead::FileReadAhead(const Database& file) {
+  const int fd = detail::readAheadDescriptor(detail::canonicalKey(file.path()), file.path());
+  if (fd < 0) return;
+  // Only a help: without a thread the reader reads the pages itself.
+  try {
+    thread_ = std::thread([this, fd] { readThrough(fd, stop_); });
+  } catch (const std::system_error&) {
+  }
+}
+
+FileReadAhead::~FileReadAhead() {
+  stop_.store(true, std::memory_order_relaxed);
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace qv::db

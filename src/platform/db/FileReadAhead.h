@@ -1,0 +1,30 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+namespace qv::db {
+
+class Database;
+
+// Brings a database's file into the system's cache on a thread of its own, front to back in long
+// runs, so that a reader going through most of it (a read of every line of the books, a
+// statement's items) meets its pages there rather than waiting on the disk for each one in turn:
+// the system's own read-ahead hints are not taken on every machine. It only reads, never through
+// memory the file is mapped into (a read error or a file shortened meanwhile is told to it as a
+// failed read, which ends the read-ahead), and through the descriptor the layer keeps for the
+// file, so that the locks the program's connections hold on it stay held. It costs next to
+// nothing for a file already in the cache. When it goes it stops and waits for its thread.
+class FileReadAhead {
+ public:
+  explicit FileReadAhead(const Database& file);
+  ~FileReadAhead();
+  FileReadAhead(const FileReadAhead&) = delete;
+  FileReadAhead& operator=(const FileReadAhead&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace qv::db
