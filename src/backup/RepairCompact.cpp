@@ -41,20 +41,6 @@ struct Connection {
     registerEngineRules(db);
   }
   ~Connection() { sqlite3_close_v2(db); }
-  std::vector<std::string> column(const std::string& sql) const {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db));
-    std::vector<std::string> values;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      const unsigned char* t = sqlite3_column_text(s, 0);
-      values.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-    }
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-    return values;
-  }
   sqlite3* db = nullptr;
 };
 

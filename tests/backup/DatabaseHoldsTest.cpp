@@ -14,6 +14,8 @@
 
 #include "backup/DatabaseHolds.h"
 #include "backup/FileTransfer.h"
+#include "support/FirstFigure.h"
+#include "support/OtherHold.h"
 #include "support/backup/BackupFolders.h"
 
 namespace qv::test {
@@ -27,19 +29,6 @@ QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 int run(sqlite3* db, const std::string& sql) {
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) & 0xff;
-}
-
-long long figure(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
-  long long n = -1;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW)
-    n = sqlite3_column_int64(s, 0);
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  return n;
 }
 
 // Another program's write, in a process of its own (the engine's locks are the process's):
@@ -117,7 +106,7 @@ TEST_F(DatabaseHoldsTest, AFileThatIsNoDatabaseIsNotHeldAndASaveInTheWayIsTold) 
 // A save cut off with its journal left: the hold rolls it back, and no journal is left to meet
 // a file put in the books' place.
 TEST_F(DatabaseHoldsTest, ASaveCutOffIsRolledBackAsTheFileIsHeld) {
-  const long long entities = figure(books(), "SELECT count(*) FROM Entities");
+  const long long entities = firstFigure(books(), "SELECT count(*) FROM Entities");
   const pid_t child = fork();
   if (child == 0) {
     sqlite3* db = nullptr;
@@ -136,7 +125,7 @@ TEST_F(DatabaseHoldsTest, ASaveCutOffIsRolledBackAsTheFileIsHeld) {
     ASSERT_TRUE(hold.held());
     EXPECT_FALSE(fs::exists(fs::path(books().string() + "-journal")));
   }
-  EXPECT_EQ(figure(books(), "SELECT count(*) FROM Entities"), entities);
+  EXPECT_EQ(firstFigure(books(), "SELECT count(*) FROM Entities"), entities);
   EXPECT_FALSE(fs::exists(fs::path(books().string() + "-journal")));
 }
 
@@ -191,19 +180,8 @@ TEST_F(DatabaseHoldsTest, ReadLocksGiveWayToAWriterOfTwoFilesAndAreThenTakenToge
 }
 
 TEST_F(DatabaseHoldsTest, ReadLocksRefusedLongerThanTheWaitAreToldAsInUse) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t writer = fork();
-  if (writer == 0) {
-    sqlite3* db = nullptr;
-    sqlite3_open(second().c_str(), &db);
-    run(db, "BEGIN EXCLUSIVE");
-    (void)!::write(ready[1], "r", 1);
-    pause();
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  OtherHold writer(second().string(), OtherHold::Kind::Exclusive, 60000, "QvAcct");
+  ASSERT_TRUE(writer.held());
   try {
     ReadHolds holds({q(books()), q(second())}, 300);
     ADD_FAILURE() << "held during another program's save";
@@ -213,10 +191,6 @@ TEST_F(DatabaseHoldsTest, ReadLocksRefusedLongerThanTheWaitAreToldAsInUse) {
   }
   // Nothing is left held: the books take a save.
   EXPECT_EQ(writeElsewhere(books(), "INSERT INTO Entities (Entity) VALUES ('Free')"), SQLITE_OK);
-  kill(writer, SIGKILL);
-  waitpid(writer, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ class RepairCompactTest : public BackupFolders {
     return told;
   }
   std::vector<std::string> reasons;
+  // Statements run on the file, on a connection of their own.
+  static void execute(const fs::path& db, const char* sql) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    sqlite3_close(c);
+  }
   static long long rows(const fs::path& db, const char* sql) {
     sqlite3* c = nullptr;
     sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
@@ -102,14 +109,10 @@ TEST_F(RepairCompactTest, BooksWhoseIndexesUseTheProgramsOwnCompareAreCompactedN
 
 TEST_F(RepairCompactTest, CompactingGivesSpaceBack) {
   const fs::path db = company() / "CompanyDefault.MDB";
-  sqlite3* c = nullptr;
-  sqlite3_open(db.c_str(), &c);
-  sqlite3_exec(c,
-               "CREATE TABLE Scratch (t TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-               "SELECT i + 1 FROM n WHERE i < 20000) INSERT INTO Scratch SELECT "
-               "printf('%0200d', i) FROM n; DELETE FROM Scratch;",
-               nullptr, nullptr, nullptr);
-  sqlite3_close(c);
+  execute(db,
+          "CREATE TABLE Scratch (t TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+          "SELECT i + 1 FROM n WHERE i < 20000) INSERT INTO Scratch SELECT "
+          "printf('%0200d', i) FROM n; DELETE FROM Scratch;");
   const auto before = fs::file_size(db);
   runAndTell();
   EXPECT_LT(fs::file_size(db), before / 2);
@@ -165,17 +168,11 @@ TEST_F(RepairCompactTest, AFileOpenInTheAccountingProgramIsToldOnceAsWhatItIs) {
 
 TEST_F(RepairCompactTest, ADamagedFileIsRepairedFromTheRowsThatCanBeRead) {
   const fs::path db = company() / "Scratch.MDB";
-  {
-    sqlite3* c = nullptr;
-    sqlite3_open(db.c_str(), &c);
-    sqlite3_exec(c,
-                 "CREATE TABLE Lines (n INTEGER, t TEXT); CREATE INDEX LinesN ON Lines (n); "
-                 "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
-                 "INSERT INTO Lines SELECT i, printf('%0100d', i) FROM k; "
-                 "CREATE TABLE Kept (x); INSERT INTO Kept VALUES (1), (2);",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(c);
-  }
+  execute(db,
+          "CREATE TABLE Lines (n INTEGER, t TEXT); CREATE INDEX LinesN ON Lines (n); "
+          "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+          "INSERT INTO Lines SELECT i, printf('%0100d', i) FROM k; "
+          "CREATE TABLE Kept (x); INSERT INTO Kept VALUES (1), (2);");
   // One leaf page of the table overwritten: its rows are lost, the others can be read.
   {
     std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
@@ -375,17 +372,11 @@ TEST_F(DamagedBooksTest, ACutLastPageKeepsWhatItStillHoldsAndCountsTheRest) {
 // rows lost are counted exactly from the table's index.
 TEST_F(DamagedBooksTest, RowsBetweenTwoDamagedPagesAreKeptAndTheLostOnesCounted) {
   const fs::path db = company() / "Scratch.MDB";
-  {
-    sqlite3* c = nullptr;
-    sqlite3_open(db.c_str(), &c);
-    sqlite3_exec(c,
-                 "CREATE TABLE Lines (n INTEGER, t TEXT); "
-                 "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
-                 "INSERT INTO Lines SELECT i, printf('%0100d', i) FROM k; "
-                 "CREATE INDEX LinesN ON Lines (n);",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(c);
-  }
+  execute(db,
+          "CREATE TABLE Lines (n INTEGER, t TEXT); "
+          "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+          "INSERT INTO Lines SELECT i, printf('%0100d', i) FROM k; "
+          "CREATE INDEX LinesN ON Lines (n);");
   const auto before = everyRow(db).at("Lines");
   const auto leaves = leavesOf(db, "Lines");
   ASSERT_GT(leaves.size(), 40u);

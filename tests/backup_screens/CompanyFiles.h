@@ -10,13 +10,14 @@
 #include <QString>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "backup/BackupSettings.h"
 #include "shell/ProgramState.h"
+#include "support/FileBytes.h"
+#include "support/FirstFigure.h"
 #include "support/TempDir.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -24,28 +25,6 @@ namespace qv::test {
 
 inline const char* const kCompanyFiles[] = {"CompanyDefault.MDB", "CompanyDefault2.MDB",
                                             "CompanyPayroll.MDB"};
-
-inline std::string fileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The first figure of a statement read on a connection of its own; -1 when it cannot be read.
-inline long long firstFigure(const std::filesystem::path& db, const std::string& sql) {
-  sqlite3* c = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(c);
-    return -1;
-  }
-  sqlite3_stmt* s = nullptr;
-  long long n = -1;
-  if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW)
-    n = sqlite3_column_int64(s, 0);
-  sqlite3_finalize(s);
-  sqlite3_close(c);
-  return n;
-}
 
 class CompanyFiles : public ShellProgramFolder {
  protected:

@@ -72,16 +72,6 @@ class SavingProcess {
   int fd_ = -1;
 };
 
-long long figure(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* s = nullptr;
-  long long n = -1;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-      sqlite3_step(s) == SQLITE_ROW)
-    n = sqlite3_column_int64(s, 0);
-  sqlite3_finalize(s);
-  return n;
-}
-
 std::set<long long> numbers(sqlite3* db, const std::string& sql) {
   std::set<long long> found;
   sqlite3_stmt* s = nullptr;
@@ -147,9 +137,9 @@ class SavesDuringBackup : public CompanyFiles {
                 from);
     EXPECT_EQ(paid, posted) << "the books and the payroll file are of two moments";
     // Every header has its lines in the same moment.
-    EXPECT_EQ(figure(db, "SELECT count(*) FROM main.Details d WHERE [Transaction] > " + from +
-                             " AND NOT EXISTS (SELECT 1 FROM main.Records r WHERE "
-                             "r.[Transaction] = d.[Transaction])"),
+    EXPECT_EQ(firstFigure(db, "SELECT count(*) FROM main.Details d WHERE [Transaction] > " + from +
+                                  " AND NOT EXISTS (SELECT 1 FROM main.Records r WHERE "
+                                  "r.[Transaction] = d.[Transaction])"),
               0);
     sqlite3_close(db);
     return static_cast<long long>(paid.size());

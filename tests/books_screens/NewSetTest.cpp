@@ -27,6 +27,7 @@
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "shell/screens/QvMenu.h"
+#include "support/FileBytes.h"
 #include "support/OtherProgram.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -43,12 +44,8 @@ using qv::shell::QvMenu;
 
 const QString CR = QStringLiteral("\r");
 
+using qv::test::fileBytes;
 using qv::test::processDeletes;
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class NewSetTest : public qv::test::ShellProgramFolder {
  protected:

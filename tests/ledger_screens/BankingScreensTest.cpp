@@ -44,15 +44,8 @@
 #include "support/WriteLock.h"
 #include "support/shell/ShellProgramFolder.h"
 
-namespace qv::ledger {
+namespace qv::ledger::banking_test {
 namespace {
-
-using banking_test::BankingScreensTest;
-using banking_test::KeptReports;
-using qv::db::Value;
-using qv::forms::Answer;
-using qv::forms::Screens;
-using qv::shell::state;
 
 TEST_F(BankingScreensTest, TransactionsOpensTheJournalAndTheDepositsFromItsTabs) {
   auto& t = Screens::get<Transactions>();
@@ -805,4 +798,4 @@ TEST_F(BankingScreensTest, AWorkTableThatCannotBeMadeIsTold) {
 }
 
 }  // namespace
-}  // namespace qv::ledger
+}  // namespace qv::ledger::banking_test

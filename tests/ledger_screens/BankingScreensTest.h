@@ -126,6 +126,15 @@ class BankingScreensTest : public qv::test::ShellProgramFolder {
         "False)",
         {Value(number), Value(date), Value(ref), Value(amount), Value(-amount)});
   }
+  // A button of the main menu pressed, as the user opens a screen from it: the screen opened,
+  // or null.
+  template <class S>
+  static S* openFromMenu(const char* button) {
+    auto& menu = Screens::get<qv::shell::QvMenu>();
+    menu.showForm();
+    menu.button(QString::fromLatin1(button))->click();
+    return Screens::find<S>();
+  }
   // The account Checking and a statement date of it chosen, as the user picks them in the
   // lists (Old Statement and Report).
   static void chooseStatement(Reconciliation& rec, const QString& date) {

@@ -44,15 +44,8 @@
 #include "support/WriteLock.h"
 #include "support/shell/ShellProgramFolder.h"
 
-namespace qv::ledger {
+namespace qv::ledger::banking_test {
 namespace {
-
-using banking_test::BankingScreensTest;
-using banking_test::KeptReports;
-using qv::db::Value;
-using qv::forms::Answer;
-using qv::forms::Screens;
-using qv::shell::state;
 
 TEST_F(BankingScreensTest, ReconcileAStatementAndPrintIt) {
   // Reports are meant for another printer than the current one.
@@ -163,10 +156,7 @@ TEST_F(BankingScreensTest, TheItemGridFollowsTheWorkTablesSortedRead) {
   check(2, 20.0, "2026-03-01", "7");
   check(3, 30.0, "2026-03-02", "ATM");
   check(4, 40.0, "2026-03-03", "12");
-  auto& menu = Screens::get<qv::shell::QvMenu>();
-  menu.showForm();
-  menu.button(QStringLiteral("Command11"))->click();
-  auto* rec = Screens::find<Reconciliation>();
+  auto* rec = openFromMenu<Reconciliation>("Command11");
   ASSERT_NE(rec, nullptr);
   auto clear = [&] {
     rec->newStatementButton->click();
@@ -313,10 +303,7 @@ TEST_F(BankingScreensTest, AMonthsCheckRegister) {
 // asking for a printer first.
 TEST_F(BankingScreensTest, ARegisterOfUnsetPrintersAsksForNoPrinter) {
   check(1, 10.0, "2026-01-31", "101");
-  auto& menu = Screens::get<qv::shell::QvMenu>();
-  menu.showForm();
-  menu.button(QStringLiteral("Command12"))->click();
-  auto* reg = Screens::find<CheckRegister>();
+  auto* reg = openFromMenu<CheckRegister>("Command12");
   ASSERT_NE(reg, nullptr);
   reg->accountCombo->setText(QStringLiteral("Checking"));
   reg->dateBox->setText(QStringLiteral("011526"));
@@ -329,10 +316,7 @@ TEST_F(BankingScreensTest, ARegisterOfUnsetPrintersAsksForNoPrinter) {
 // The register reads its month in one pass and lays it out without a statement per row: a
 // month of thirty checks runs the same statements on the books as a month of two.
 TEST_F(BankingScreensTest, ARegisterRunsNoStatementPerRow) {
-  auto& menu = Screens::get<qv::shell::QvMenu>();
-  menu.showForm();
-  menu.button(QStringLiteral("Command12"))->click();
-  auto* reg = Screens::find<CheckRegister>();
+  auto* reg = openFromMenu<CheckRegister>("Command12");
   ASSERT_NE(reg, nullptr);
   reg->accountCombo->setText(QStringLiteral("Checking"));
   auto statementsOfAMonth = [&](const char* typed) {
@@ -365,10 +349,7 @@ TEST_F(BankingScreensTest, ARegisterRunsNoStatementPerRow) {
 
 // The register's end date is shown in a grey box the user cannot type in, in dark text.
 TEST_F(BankingScreensTest, TheRegistersEndDateCanBeRead) {
-  auto& menu = Screens::get<qv::shell::QvMenu>();
-  menu.showForm();
-  menu.button(QStringLiteral("Command12"))->click();
-  auto* reg = Screens::find<CheckRegister>();
+  auto* reg = openFromMenu<CheckRegister>("Command12");
   ASSERT_NE(reg, nullptr);
   ASSERT_FALSE(reg->endDateBox->text().trimmed().isEmpty());
   EXPECT_FALSE(reg->endDateBox->isEnabled());
@@ -380,4 +361,4 @@ TEST_F(BankingScreensTest, TheRegistersEndDateCanBeRead) {
 }
 
 }  // namespace
-}  // namespace qv::ledger
+}  // namespace qv::ledger::banking_test

@@ -64,9 +64,7 @@ class PayrollByTheLaw : public ::testing::Test {
     qv::test::installSampleFarmPayroll(dir_);
     dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
     qv::test::useAsProgramFolder(dir_);
-    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord",
-                              "RegularPay", "OtherPay", "Deductions"})
-      payroll()->execute(std::string("Delete From ") + table);
+    qv::test::removeSampleEmployees(*payroll());
     addEmployee(kBoss, "Pat Boss", false);
     addEmployee(kHand, "Lu Hand", true);
     addEmployee(kWorker, "Di Low", false);

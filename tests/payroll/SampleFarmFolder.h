@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <filesystem>
+#include <string>
 
+#include "platform/db/Database.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyContext.h"
 #include "support/TempDir.h"
@@ -19,6 +21,14 @@ inline void installSampleFarmPayroll(TempDir& dir) {
   dir.copyFromProgram("Sample Farm/2CompanyDefault.MDB", "Sample Farm/CompanyDefault.MDB");
   dir.copyFromProgram("Sample Farm/2CompanyDefault2.MDB", "Sample Farm/CompanyDefault2.MDB");
   dir.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+}
+
+// Sample Farm's payroll without its employees (their standing weeks and deductions) and
+// without the paychecks it ships, for tests that add the employees they pay.
+inline void removeSampleEmployees(qv::db::Database& payroll) {
+  for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord",
+                            "RegularPay", "OtherPay", "Deductions"})
+    payroll.execute(std::string("Delete From ") + table);
 }
 
 // Makes `dir` the program folder, with no company remembered.

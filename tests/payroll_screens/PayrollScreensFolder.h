@@ -7,6 +7,7 @@
 #include <QTest>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
@@ -14,11 +15,29 @@
 #include "payroll/setup/screens/QvPayrollMenu.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
+#include "platform/print/PrinterDialog.h"
+#include "platform/print/Printers.h"
 #include "shell/screens/QvMenu.h"
+#include "support/JoField.h"
 #include "support/ShippedPaychecks.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
+
+// "CheckPrinter" as the system's one printer, and so the current one, beside the program's
+// "PDF file", and the printer dialog scripted, while the object lives.
+class BesideCheckPrinter {
+ public:
+  BesideCheckPrinter() { qv::print::Printers::setSystemPrinters({QStringLiteral("CheckPrinter")}); }
+  ~BesideCheckPrinter() { qv::print::Printers::useSystemPrinters(); }
+  BesideCheckPrinter(const BesideCheckPrinter&) = delete;
+  BesideCheckPrinter& operator=(const BesideCheckPrinter&) = delete;
+
+  qv::print::ScriptedPrinterDialog dialog;
+
+ private:
+  qv::print::ScopedPrinterDialog scoped_{dialog};
+};
 
 // A working program folder for the payroll screens: the files a test asks for copied in, the
 // payroll menu and its screens opened as a user opens them, and the screens and menu openers
@@ -48,6 +67,18 @@ class PayrollScreensFolder : public ShellProgramFolder {
     for (const auto& entry : std::filesystem::directory_iterator(QV_PROGRAM_DIR))
       if (entry.path().extension() == ".rpt")
         dir_.copyFromProgram(entry.path().filename().string());
+  }
+  // The files of the paycheck screen: time sheets, tax descriptions and payroll, Sample Farm's
+  // payroll with Jo Field (his standing week and health insurance) as its one employee and no
+  // pay record.
+  void installJoFieldsPayroll() {
+    installWith({"CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB", "CompanyPayroll.MDB"});
+    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord"})
+      payroll->execute(std::string("Delete From ") + table);
+    addJoField(*payroll);
+    addJoFieldsHealthInsurance(*payroll);
   }
   // The start of the set-up screens' tests: payroll, time sheets and tax descriptions copied
   // in, Sample Farm without a payroll file of its own or with the one the program ships, the

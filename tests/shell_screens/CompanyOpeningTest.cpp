@@ -20,9 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +36,8 @@
 #include "shell/CompanyOpening.h"
 #include "shell/screens/MenuStartUp.h"
 #include "shell/screens/QvMenu.h"
+#include "support/DamagedBooks.h"
+#include "support/FileBytes.h"
 #include "support/OtherHold.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -50,37 +50,6 @@ using qv::db::HoldWait;
 using qv::db::Value;
 using qv::forms::Screens;
 using qv::shell::QvMenu;
-
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-enum class Damage { GarbagePage, CutLastPage, Foreign };
-
-// The damage testers made: a page of garbage on TaxForms (page 39 of the shipped books), the
-// last page cut short, a text file under the books' name.
-void damage(const std::string& path, Damage how) {
-  constexpr std::streamoff kPage = 4096;
-  switch (how) {
-    case Damage::GarbagePage: {
-      std::string garbage(static_cast<std::size_t>(kPage), '\0');
-      std::mt19937 random(39);
-      for (char& c : garbage) c = static_cast<char>(random());
-      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-      f.seekp(38 * kPage);
-      f.write(garbage.data(), kPage);
-      break;
-    }
-    case Damage::CutLastPage:
-      fs::resize_file(path, fs::file_size(path) - kPage / 2);
-      break;
-    case Damage::Foreign:
-      std::ofstream(path, std::ios::binary | std::ios::trunc) << "Account,Amount\nFeed,100.00\n"
-                                                              << std::string(5000, ' ');
-      break;
-  }
-}
 
 class CompanyOpeningTest : public ShellProgramFolder {
  protected:
@@ -175,11 +144,11 @@ TEST_F(CompanyOpeningTest, AStartWithNothingToMendWritesNothingAndWaitsForNoRead
   OtherHold backup(books(), OtherHold::Kind::Reading, 20000, "QvBackup");
   ASSERT_TRUE(backup.held());
   Database::setLockWaitLimit(500);
-  const std::string before = bytesOf(books());
+  const std::string before = fileBytes(books());
   ASSERT_TRUE(runStartUp().has_value()) << messages().join('|').toStdString();
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_TRUE(phases_.empty());
-  EXPECT_TRUE(bytesOf(books()) == before);
+  EXPECT_TRUE(fileBytes(books()) == before);
 }
 
 // The backup holds the books longer than the program waits (made short here): the start-up's
@@ -220,7 +189,7 @@ TEST_F(CompanyOpeningTest, DamagedBooksAreToldAtTheOpeningAndNoSaveIsWrittenInto
        "damaged beyond reading."},
   };
   // The books as they ship, a year of postings in them: the cut last page holds rows.
-  const std::string whole = bytesOf((programDir() / "Sample Farm/2CompanyDefault.MDB").string());
+  const std::string whole = fileBytes((programDir() / "Sample Farm/2CompanyDefault.MDB").string());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Screens::reset();
@@ -228,7 +197,7 @@ TEST_F(CompanyOpeningTest, DamagedBooksAreToldAtTheOpeningAndNoSaveIsWrittenInto
     qv::shell::CompanyOpening::forget();
     std::ofstream(books(), std::ios::binary | std::ios::trunc) << whole;
     damage(books(), c.how);
-    const std::string damaged = bytesOf(books());
+    const std::string damaged = fileBytes(books());
 
     QvMenu* menu = showMenu();
     ASSERT_NE(menu, nullptr);
@@ -251,7 +220,7 @@ TEST_F(CompanyOpeningTest, DamagedBooksAreToldAtTheOpeningAndNoSaveIsWrittenInto
       EXPECT_EQ(e.number(), qv::db::err::NotADatabase);
       EXPECT_EQ(QString::fromStdString(e.description()), messages().at(0));
     }
-    EXPECT_TRUE(bytesOf(books()) == damaged) << "the books were written";
+    EXPECT_TRUE(fileBytes(books()) == damaged) << "the books were written";
   }
 }
 
@@ -388,7 +357,7 @@ TEST_F(CompanyOpeningTest, ReadOnlyBooksAreToldInPlainWordsAndTheProgramStaysUp)
        },
        "the disk that holds it is read-only"},
   };
-  const std::string whole = bytesOf(books());
+  const std::string whole = fileBytes(books());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     permissions(c.folderMode, c.booksMode);
@@ -432,7 +401,7 @@ TEST_F(CompanyOpeningTest, ReadOnlyBooksAreToldInPlainWordsAndTheProgramStaysUp)
     EXPECT_EQ(seen.at("enabled"), "Command10 Command6 Command8 ");
     ASSERT_TRUE(seen.count("refused"));
     EXPECT_EQ(seen.at("refused").rfind(told, 0), 0u) << seen.at("refused");
-    EXPECT_TRUE(bytesOf(books()) == whole);
+    EXPECT_TRUE(fileBytes(books()) == whole);
   }
 }
 

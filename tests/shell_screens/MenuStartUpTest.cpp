@@ -17,6 +17,7 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/MenuStartUp.h"
 #include "shell/screens/PrinterSettingsLoader.h"
+#include "support/FileBytes.h"
 #include "support/FullDisk.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -27,12 +28,8 @@ using qv::db::Database;
 using qv::db::Value;
 using qv::shell::MenuStartUp;
 using qv::shell::state;
+using qv::test::fileBytes;
 using qv::test::ShellProgramFolder;
-
-std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const char* const kFirstRun[][2] = {
     {"1QvLast.MDB", "QvLast.MDB"},
@@ -136,15 +133,15 @@ TEST_F(FirstStart, ACopyBesideAnExistingWorkingDatabaseLeavesBoth) {
     dir_.copyFromProgram(pair[0]);  // the shipped copies, as after a second installation
   }
   std::vector<std::string> before;
-  for (auto& pair : kFirstRun) before.push_back(contentsOf(dir_.path() / pair[1]));
+  for (auto& pair : kFirstRun) before.push_back(fileBytes(dir_.path() / pair[1]));
   std::vector<std::string> copies;
-  for (auto& pair : kFirstRun) copies.push_back(contentsOf(dir_.path() / pair[0]));
+  for (auto& pair : kFirstRun) copies.push_back(fileBytes(dir_.path() / pair[0]));
 
   MenuStartUp::renameFirstRunCopies(QString::fromStdString(dir_.path().string()));
   for (std::size_t i = 0; i < std::size(kFirstRun); ++i) {
     EXPECT_TRUE(exists(kFirstRun[i][0])) << kFirstRun[i][0];
-    EXPECT_EQ(contentsOf(dir_.path() / kFirstRun[i][0]), copies[i]) << kFirstRun[i][0];
-    EXPECT_EQ(contentsOf(dir_.path() / kFirstRun[i][1]), before[i]) << kFirstRun[i][1];
+    EXPECT_EQ(fileBytes(dir_.path() / kFirstRun[i][0]), copies[i]) << kFirstRun[i][0];
+    EXPECT_EQ(fileBytes(dir_.path() / kFirstRun[i][1]), before[i]) << kFirstRun[i][1];
   }
   auto r = runStartUp();
   ASSERT_TRUE(r.has_value());
@@ -474,8 +471,8 @@ TEST_F(StartUp, TheReconciledResetReadsOnlyTheMarkedRows) {
 
 TEST_F(StartUp, BooksMadeBeforeTheStatementIndexesGetThem) {
   auto db = open(books());
-  const char* indexes[] = {"Details_Statement", "Records_Statement", "Accounts2_EntityAccount",
-                           "Details_Register", "Details_Reconciled", "Details_Reference"};
+  const char* indexes[] = {"Details_Statement", "Records_Statement",  "Accounts2_EntityAccount",
+                           "Details_Register",  "Details_Reconciled", "Details_Reference"};
   for (const char* name : indexes)
     ASSERT_EQ(sqlite3_exec(db->handle(), (std::string("DROP INDEX ") + name).c_str(), nullptr,
                            nullptr, nullptr),
@@ -621,7 +618,7 @@ TEST_F(StartUp, AFullDiskStopsTheStartUpWithNothingChanged) {
     std::map<std::string, std::string> before;
     for (const char* name :
          {"QvLast.MDB", "Sample Farm/CompanyDefault.MDB", "Sample Farm/CompanyDefault2.MDB"})
-      before[name] = contentsOf(folder / name);
+      before[name] = fileBytes(folder / name);
     prompter_.clear();
     std::optional<qv::shell::MenuStartUpResult> r;
     {
@@ -634,7 +631,7 @@ TEST_F(StartUp, AFullDiskStopsTheStartUpWithNothingChanged) {
     EXPECT_FALSE(ended());
     EXPECT_EQ(messages(), QStringList());  // told by the menu, which then offers only Exit
     EXPECT_TRUE(MenuStartUp::diskFullMessage(c.company).contains("Nothing was changed."));
-    for (const auto& [name, bytes] : before) EXPECT_EQ(contentsOf(folder / name), bytes) << name;
+    for (const auto& [name, bytes] : before) EXPECT_EQ(fileBytes(folder / name), bytes) << name;
     // With room again the next start does its work.
     const auto again = runStartUp();
     ASSERT_TRUE(again.has_value());

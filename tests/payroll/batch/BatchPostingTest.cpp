@@ -44,9 +44,7 @@ class BatchPostingTest : public ::testing::Test {
     qv::test::installSampleFarmPayroll(dir_);
     dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
     qv::test::useAsProgramFolder(dir_);
-    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord",
-                              "RegularPay", "OtherPay", "Deductions"})
-      payroll()->execute(std::string("Delete From ") + table);
+    qv::test::removeSampleEmployees(*payroll());
     for (long id : {3L, 4L, 5L, 6L}) addEmployee(id);
     // Jo Field's standing week and insurance must not be paid beside her sheet's lines.
     payroll()->execute(

@@ -19,6 +19,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
 #include "shell/CompanyContext.h"
+#include "support/JoField.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -33,18 +34,8 @@ class CheckNumberTaken : public ::testing::Test {
     qv::test::installSampleFarmPayroll(dir_);
     qv::test::useAsProgramFolder(dir_);
     auto payroll = db("Sample Farm/CompanyPayroll.MDB");
-    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord",
-                              "RegularPay", "OtherPay", "Deductions"})
-      payroll->execute(std::string("Delete From ") + table);
-    // Jo Field: weekly, single, 12.50 an hour, a standing week of field work.
-    payroll->execute(
-        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
-        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (3, "
-        "'Jo Field', 'Field Jo', '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, "
-        "12.5, 1.5)");
-    payroll->execute(
-        "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
-        "Values (3, 0, 'Hourly', 'Field Work', 0, 40, 0, 'Regular Labor Code')");
+    qv::test::removeSampleEmployees(*payroll);
+    qv::test::addJoField(*payroll);
   }
   void TearDown() override {
     qv::shell::CompanyContext::forget();

@@ -129,22 +129,17 @@ TEST_F(PrintChecksScreenTest, TheDialogOpensOnTheAccountsCheckPrinter) {
       ->execute(
           "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
           "Values ('Checking', 'PDF file', 'Laser', 'None')");
-  qv::print::Printers::setSystemPrinters({QStringLiteral("CheckPrinter")});
-  const struct Restore {
-    ~Restore() { qv::print::Printers::useSystemPrinters(); }
-  } restore;
-  qv::print::ScriptedPrinterDialog dialog;
-  qv::print::ScopedPrinterDialog scoped(dialog);
+  qv::test::BesideCheckPrinter printers;
   TimeSheetGroupChecks* screen = openScreen();
   ASSERT_NE(screen, nullptr);
   qv::report::KeepingReportSink sink;
   screen->printButton->click();
   EXPECT_EQ(sink.reports.size(), 1u);
-  EXPECT_EQ(dialog.openings(), std::vector<QString>{QStringLiteral("PDF file")});
+  EXPECT_EQ(printers.dialog.openings(), std::vector<QString>{QStringLiteral("PDF file")});
   EXPECT_EQ(qv::print::Printers::currentName(), QStringLiteral("PDF file"));
   screen->printButton->click();  // now the current printer: no dialog
   EXPECT_EQ(sink.reports.size(), 2u);
-  EXPECT_EQ(dialog.openings().size(), 1u);
+  EXPECT_EQ(printers.dialog.openings().size(), 1u);
 }
 
 TEST_F(PrintChecksScreenTest, NothingChosenIsRefusedInTheOrderOfThePickers) {

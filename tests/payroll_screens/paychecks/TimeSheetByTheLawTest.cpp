@@ -21,39 +21,19 @@
 
 namespace {
 
-using qv::forms::Screens;
-using qv::payroll::QvPayrollMenu;
 using qv::payroll::TimeSheet;
-using qv::test::processDeletes;
 
 class TimeSheetByTheLawTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
     PayrollScreensFolder::SetUp();
-    installWith({"CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB", "CompanyPayroll.MDB"});
-    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
-    auto payroll = open("Sample Farm/CompanyPayroll.MDB");
-    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord"})
-      payroll->execute(std::string("Delete From ") + table);
-    payroll->execute(
-        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
-        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (3, "
-        "'Jo Field', 'Field Jo', '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, "
-        "12.5, 1.5)");
-    payroll->execute(
-        "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
-        "Values (3, 0, 'Hourly', 'Field Work', 0, 40, 0, 'Regular Labor Code')");
-    payroll->execute(
-        "Insert Into EmployeeDeductions (ID, LineNum, Type, Units, Weight, Amount) Values (3, 0, "
-        "'Health Insurance', 0, 0, 25)");
+    installJoFieldsPayroll();
     qv::payroll::registerPayrollScreens();
     openPayrollMenu();
   }
   // A new check of 03/13/2026 for Jo Field, on the check tab.
   TimeSheet* openNewCheck() {
-    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command18"))->click();
-    processDeletes();
-    TimeSheet* s = Screens::find<TimeSheet>();
+    TimeSheet* s = pressPayrollMenu<TimeSheet>("Command18");
     if (!s) return s;
     s->addButton->click();
     s->checkDateBox->setText("03, 13, 2026");

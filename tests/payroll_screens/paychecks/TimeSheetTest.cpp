@@ -51,22 +51,8 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
  protected:
   void SetUp() override {
     PayrollScreensFolder::SetUp();
-    installWith({"CompanyTimeSheet.MDB", "QvTaxDescriptions.MDB", "CompanyPayroll.MDB"});
-    dir_.copyFromProgram("Sample Farm/CompanyPayroll.MDB");
+    installJoFieldsPayroll();
     auto payroll = open("Sample Farm/CompanyPayroll.MDB");
-    for (const char* table : {"Employees", "EmployeeTS", "EmployeeDeductions", "PayRecord"})
-      payroll->execute(std::string("Delete From ") + table);
-    payroll->execute(
-        "Insert Into Employees (ID, FirstLast, LastFirst, address1, Phone, SSN, INS, Active, "
-        "StateTaxTable, Local1TaxTable, Local2TaxTable, PayCycle, HourlyRate, OT1) Values (3, "
-        "'Jo Field', 'Field Jo', '1 Lane', '555', '123-45-6789', ' ', True, ' ', ' ', ' ', 52, "
-        "12.5, 1.5)");
-    payroll->execute(
-        "Insert Into EmployeeTS (ID, LineNum, Type, LaborCode, Rate, Hours, Units, typeofpay) "
-        "Values (3, 0, 'Hourly', 'Field Work', 0, 40, 0, 'Regular Labor Code')");
-    payroll->execute(
-        "Insert Into EmployeeDeductions (ID, LineNum, Type, Units, Weight, Amount) Values (3, 0, "
-        "'Health Insurance', 0, 0, 25)");
     payroll->execute(
         "Insert Into LaborCodes (LaborCode, Active, typeofpay, PmtType, Entity, Account, "
         "Enterprise, [Group], Amount, Units, Weight, ExcludeFederal, ExcludeState, ExcludeFICA) "
@@ -75,11 +61,7 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
     qv::payroll::registerPayrollScreens();
     openPayrollMenu();
   }
-  TimeSheet* openScreen() {
-    Screens::find<QvPayrollMenu>()->button(QStringLiteral("Command18"))->click();
-    processDeletes();
-    return Screens::find<TimeSheet>();
-  }
+  TimeSheet* openScreen() { return pressPayrollMenu<TimeSheet>("Command18"); }
   template <class W>
   W* child(TimeSheet* s, const char* name) {
     W* w = s->findChild<W*>(QString::fromLatin1(name));

@@ -333,17 +333,12 @@ TEST_F(PayrollReportsTest, W2sOpenThePrinterDialogOnTheReportPrinter) {
   addCheck(1, "2026-02-06", 2026, "Milking", 900, 90, 901);
   open("Sample Farm/CompanyDefault2.MDB")
       ->execute("Update PrinterStuff Set ReportPrinter = 'PDF file'");
-  qv::print::Printers::setSystemPrinters({QStringLiteral("CheckPrinter")});
-  const struct Restore {
-    ~Restore() { qv::print::Printers::useSystemPrinters(); }
-  } restore;
-  qv::print::ScriptedPrinterDialog dialog;
-  qv::print::ScopedPrinterDialog scoped(dialog);
+  qv::test::BesideCheckPrinter printers;
   openScreen();
   option("Option3")->click();
   screen->allW2Button->click();
   ASSERT_EQ(sink.requests.size(), 1u) << messages().join(QStringLiteral("\n")).toStdString();
-  EXPECT_EQ(dialog.openings(), std::vector<QString>{QStringLiteral("PDF file")});
+  EXPECT_EQ(printers.dialog.openings(), std::vector<QString>{QStringLiteral("PDF file")});
   EXPECT_EQ(qv::print::Printers::currentName(), QStringLiteral("PDF file"));
 }
 

@@ -11,9 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,71 +19,20 @@
 #include "platform/db/FileChecks.h"
 #include "platform/db/HoldWait.h"
 #include "platform/db/Recordset.h"
+#include "support/DamagedBooks.h"
+#include "support/FileBytes.h"
 #include "support/OtherHold.h"
 #include "support/TempDir.h"
 
 namespace qv::db {
 namespace {
 
-namespace fs = std::filesystem;
+using qv::test::Damage;
+using qv::test::damage;
+using qv::test::fileBytes;
+using qv::test::kDamages;
+using qv::test::nameOf;
 using qv::test::OtherHold;
-
-enum class Damage { GarbagePage, CutLastPage, Foreign };
-
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-long long pageSize(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
-  sqlite3_step(s);
-  const long long size = sqlite3_column_int64(s, 0);
-  sqlite3_finalize(s);
-  sqlite3_close(db);
-  return size;
-}
-
-// The damage, made with the file closed by every connection of the program.
-void damage(const std::string& path, Damage how) {
-  const long long page = pageSize(path);
-  switch (how) {
-    case Damage::GarbagePage: {
-      std::string garbage(static_cast<std::size_t>(page), '\0');
-      std::mt19937 random(39);
-      for (char& c : garbage) c = static_cast<char>(random());
-      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-      f.seekp((39 - 1) * page);
-      f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-      break;
-    }
-    case Damage::CutLastPage:
-      fs::resize_file(path, fs::file_size(path) - static_cast<std::uintmax_t>(page / 2));
-      break;
-    case Damage::Foreign:
-      std::ofstream(path, std::ios::binary | std::ios::trunc)
-          << "Name,Amount\nFeed,100.00\nSeed,250.00\n"
-          << std::string(5000, ' ');
-      break;
-  }
-}
-
-const char* nameOf(Damage how) {
-  switch (how) {
-    case Damage::GarbagePage:
-      return "a page of garbage";
-    case Damage::CutLastPage:
-      return "the last page cut short";
-    case Damage::Foreign:
-      return "no database";
-  }
-  return "";
-}
-
-constexpr Damage kDamages[] = {Damage::GarbagePage, Damage::CutLastPage, Damage::Foreign};
 
 class FileChecksTest : public ::testing::Test {
  protected:
@@ -143,7 +89,7 @@ TEST_F(FileChecksTest, NoSaveIsWrittenIntoAFileFoundDamaged) {
     ASSERT_TRUE(FileChecks::waitFor({path}, 10000));
     const FileProblem found = FileChecks::problemOf(path);
     ASSERT_TRUE(found);
-    const std::string before = bytesOf(path);
+    const std::string before = fileBytes(path);
     auto db = Database::open(path);
     try {
       TransactionGuard guard(*db);
@@ -164,7 +110,7 @@ TEST_F(FileChecksTest, NoSaveIsWrittenIntoAFileFoundDamaged) {
                            nullptr, nullptr),
               SQLITE_OK);
     db.reset();
-    EXPECT_TRUE(bytesOf(path) == before) << "the file was written";
+    EXPECT_TRUE(fileBytes(path) == before) << "the file was written";
   }
 }
 
@@ -195,14 +141,14 @@ TEST_F(FileChecksTest, DamageAStatementMeetsLaterIsToldSoAndRefusesEveryWrite) {
     EXPECT_EQ(e.description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
         << e.description();
   }
-  const std::string before = bytesOf(path);
+  const std::string before = fileBytes(path);
   try {
     db->execute("Insert Into Entities (Entity) Values ('Smith')");
     ADD_FAILURE() << "the save was taken";
   } catch (const DbError& e) {
     EXPECT_EQ(e.number(), err::NotADatabase);
   }
-  EXPECT_TRUE(bytesOf(path) == before);
+  EXPECT_TRUE(fileBytes(path) == before);
 }
 
 struct Seen {

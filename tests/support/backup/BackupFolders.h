@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files/ProgramFolder.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 namespace qv::test {
@@ -26,15 +27,7 @@ class BackupFolders : public ::testing::Test {
   }
   void TearDown() override { qv::files::ProgramFolder::setPath({}); }
 
-  // Read in one go: some books are many megabytes, and some tests read them at every step.
-  static std::string bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    std::string data;
-    if (!in) return data;
-    data.resize(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0).read(data.data(), static_cast<std::streamsize>(data.size()));
-    return data;
-  }
+  static std::string bytes(const std::filesystem::path& file) { return fileBytes(file); }
   static void write(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace qv::test {
+
+// The damage testers made to a company's books: a page of garbage on the TaxForms table (page
+// 39 of the shipped books), the last page cut short, a text file under the books' name.
+enum class Damage { GarbagePage, CutLastPage, Foreign };
+
+inline constexpr Damage kDamages[] = {Damage::GarbagePage, Damage::CutLastPage, Damage::Foreign};
+
+inline const char* nameOf(Damage how) {
+  switch (how) {
+    case Damage::GarbagePage:
+      return "a page of garbage";
+    case Damage::CutLastPage:
+      return "the last page cut short";
+    case Damage::Foreign:
+      return "no database";
+  }
+  return "";
+}
+
+inline long long pageSizeOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+  sqlite3_step(s);
+  const long long size = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return size;
+}
+
+// The damage, made with the file closed by every connection of the program.
+inline void damage(const std::string& path, Damage how) {
+  const long long page = pageSizeOf(path);
+  switch (how) {
+    case Damage::GarbagePage: {
+      std::string garbage(static_cast<std::size_t>(page), '\0');
+      std::mt19937 random(39);
+      for (char& c : garbage) c = static_cast<char>(random());
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp((39 - 1) * page);
+      f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+      break;
+    }
+    case Damage::CutLastPage:
+      std::filesystem::resize_file(
+          path, std::filesystem::file_size(path) - static_cast<std::uintmax_t>(page / 2));
+      break;
+    case Damage::Foreign:
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          << "Name,Amount\nFeed,100.00\nSeed,250.00\n"
+          << std::string(5000, ' ');
+      break;
+  }
+}
+
+}  // namespace qv::test
