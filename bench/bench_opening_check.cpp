@@ -118,8 +118,6 @@ Run inAFreshProcess(const std::function<std::string()>& work) {
 std::string plainCheck(const fs::path& file) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  const std::string mapped = "PRAGMA mmap_size = " + std::to_string(fs::file_size(file));
-  sqlite3_exec(db, mapped.c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt* s = nullptr;
   std::string rows;
   int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);

@@ -323,8 +323,8 @@ void checkDatabase(const QString& path, const QString& shownName, Check&& check)
 
 void checkDatabaseFile(const QString& path, const QString& shownName) {
   checkDatabase(path, shownName, [](sqlite3* db) {
-    // The check reads every page: mapped, they are read in place, not copied in one by one.
-    sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+    // Read as the engine always reads, never through a memory map: a read error of the disk is
+    // then an error told, not the end of the utility.
     QString problem;
     const auto result = firstText(db, "PRAGMA quick_check", &problem);
     return result && *result != QLatin1String("ok") ? *result : problem;

@@ -141,10 +141,9 @@ std::optional<FileProblem> runCheck(const std::string& path,
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, Database::lockWaitLimit());
-  // The check reads every page once: straight from the system's cache, not copied into the
-  // connection's own.
-  const std::string mapped = "PRAGMA mmap_size = " + std::to_string(fs::file_size(path, ec));
-  sqlite3_exec(db, mapped.c_str(), nullptr, nullptr, nullptr);
+  // The pages are read as the engine always reads them, never through a memory map: a check
+  // that exists to find damaged books must be told a read error of the disk as an error, where
+  // mapped memory that cannot be read ends the program.
   running(db);
   std::vector<std::string> lines;
   sqlite3_stmt* s = nullptr;
