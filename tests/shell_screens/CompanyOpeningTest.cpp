@@ -55,9 +55,7 @@ class CompanyOpeningTest : public ShellProgramFolder {
  protected:
   void SetUp() override {
     ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    setLastPath(std::string("Sample Farm"));
+    installEmptySampleFarm();
     qv::shell::CompanyOpening::forget();
     // Every button of the menu opens something, so that what the menu offers is its own choice.
     for (const QvMenu::Button& b : QvMenu::buttons())
