@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchPosting.h"
 #include "ledger/CheckNumbers.h"
 #include "ledger/PostTransaction.h"
 #include "payroll/paychecks/PayFromAccount.h"
@@ -76,28 +77,6 @@ inline long lastTransaction(qv::db::Database& books) {
   return rs->EOF() || rs->field("Top").isNull() ? 0 : static_cast<long>(rs->field("Top").toInt());
 }
 
-// A purchase of 100.00 from the checking account, as a user enters it on the Transactions screen.
-inline qv::ledger::Posting purchaseOf(const QString& farmAccount, const QString& checkNumber) {
-  qv::ledger::Posting p;
-  p.Tab = qv::ledger::Tab::Purchases;
-  p.Date = QStringLiteral("6/1/2026");
-  p.Amount = QStringLiteral("100.00");
-  p.Reference = checkNumber;
-  p.Name = QStringLiteral("Farm Supply Co");
-  p.Entity = QStringLiteral("Cash");
-  p.Account = QStringLiteral("Cash");
-  p.Enterprise = QStringLiteral(" ");
-  p.Group = QStringLiteral("Checking");
-  qv::ledger::DistributionLine line;
-  line.Entity = QStringLiteral("Farm");
-  line.Account = farmAccount;
-  line.Enterprise = QStringLiteral(" ");
-  line.Group = QStringLiteral(" ");
-  line.Amount = QStringLiteral("100");
-  p.Lines = {line};
-  return p;
-}
-
 // Purchases from the checking account, each with the number the transaction screen proposes
 // (one past the account's last check), taken inside the save.
 inline SaveLoop purchaseLoop(const std::filesystem::path& company,
@@ -109,7 +88,7 @@ inline SaveLoop purchaseLoop(const std::filesystem::path& company,
     const qv::ledger::CheckNumberProposal proposal =
         qv::ledger::ProposeCheckNumber(*books, QStringLiteral("Checking"));
     qv::ledger::Posting p =
-        purchaseOf(QStringLiteral("Labor Hired"), QString::number(proposal.Number));
+        purchase(QStringLiteral("Labor Hired"), QString::number(proposal.Number));
     p.ProposedCheckNumber = proposal;
     const qv::ledger::PostingResult r = qv::ledger::PostTransaction(*books, p, context);
     if (!r.Done) {

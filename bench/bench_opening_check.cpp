@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchChild.h"
 #include "BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileChecks.h"
@@ -90,28 +91,15 @@ struct Run {
 };
 
 Run inAFreshProcess(const std::function<std::string()>& work) {
-  int out[2];
-  if (pipe(out) != 0) die("pipe");
-  const pid_t child = fork();
-  if (child == 0) {
-    ::close(out[0]);
+  const qv::bench::ChildRun run = qv::bench::runInAChild([&] {
     std::string found;
     const double s = qv::bench::seconds([&] { found = work(); });
-    const std::string said = std::to_string(s) + "\n" + found;
-    (void)!::write(out[1], said.data(), said.size());
-    _exit(0);
-  }
-  ::close(out[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-    said.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) die("a side did not run to its end");
-  const std::size_t line = said.find('\n');
-  return {std::atof(said.substr(0, line).c_str()), said.substr(line + 1)};
+    return std::to_string(s) + "\n" + found;
+  });
+  if (!run.started) die("pipe");
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) die("a side did not run to its end");
+  const std::size_t line = run.said.find('\n');
+  return {std::atof(run.said.substr(0, line).c_str()), run.said.substr(line + 1)};
 }
 
 // The plain engine's check: its rows, "ok" when the file is whole.

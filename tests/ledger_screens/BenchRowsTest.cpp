@@ -10,6 +10,7 @@
 #include "../../bench/BenchBooks.h"
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
 #include "platform/forms/Screens.h"
 #include "support/shell/ShellProgramFolder.h"
 
@@ -46,25 +47,14 @@ std::vector<Row> rowsOf(const std::string& file, const std::string& sql) {
   return rows;
 }
 
-class BenchRows : public qv::test::ShellProgramFolder,
-                  public ::testing::WithParamInterface<LineAccounts> {
+class BenchRows : public EmptyLedgerTest, public ::testing::WithParamInterface<LineAccounts> {
  protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
-  }
-  void TearDown() override {
-    qv::forms::Screens::reset();
-    ShellProgramFolder::TearDown();
-  }
-  std::string books() const { return file("Sample Farm/CompanyDefault.MDB"); }
+  std::string booksFile() const { return file("Sample Farm/CompanyDefault.MDB"); }
   std::vector<Row> details() const {
-    return rowsOf(books(), "SELECT * FROM Details ORDER BY \"Transaction\"");
+    return rowsOf(booksFile(), "SELECT * FROM Details ORDER BY \"Transaction\"");
   }
   std::vector<Row> records() const {
-    return rowsOf(books(), "SELECT * FROM Records ORDER BY \"Transaction\", Line");
+    return rowsOf(booksFile(), "SELECT * FROM Records ORDER BY \"Transaction\", Line");
   }
 };
 
@@ -99,7 +89,7 @@ TEST_P(BenchRows, TheBenchesWriteAPurchaseAsTheSaveDoes) {
   qv::forms::Screens::reset();
 
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(books().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(booksFile().c_str(), &db), SQLITE_OK);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   qv::bench::insertPurchases(
       db, 1, 3, [](int) { return std::string("Checking"); },

@@ -12,6 +12,7 @@
 #include "ledger/CheckNumbers.h"
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/FlexGrid.h"
@@ -24,24 +25,13 @@
 namespace qv::ledger {
 namespace {
 
-class CheckNumberTakenTest : public qv::test::ShellProgramFolder {
+class CheckNumberTakenTest : public EmptyLedgerTest {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
+    EmptyLedgerTest::SetUp();
     // The last check written on Checking.
     otherProgramWrites(1, "1011");
-    registerLedgerScreens();
   }
-  void TearDown() override {
-    qv::forms::Screens::reset();
-    qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"), {});
-    ShellProgramFolder::TearDown();
-  }
-
-  Transactions& screen() { return qv::forms::Screens::get<Transactions>(); }
-  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
 
   // Another program's save on the books: a check of Checking under the number.
   void otherProgramWrites(long transaction, const char* reference) {

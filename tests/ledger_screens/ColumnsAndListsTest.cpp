@@ -12,6 +12,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/Reconciliation.h"
 #include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
 #include "platform/db/Database.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/Screens.h"
@@ -25,21 +26,7 @@ namespace {
 using qv::db::Value;
 using qv::forms::Screens;
 
-class ColumnsAndListsTest : public qv::test::ShellProgramFolder {
- protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
-  }
-  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
-};
+class ColumnsAndListsTest : public EmptyLedgerTest {};
 
 TEST_F(ColumnsAndListsTest, TheBrowseListShowsEveryHeadingWhole) {
   for (const qv::test::DisplaySize& display : qv::test::kDisplays) {

@@ -14,6 +14,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
@@ -45,20 +46,8 @@ QString marked(const QListWidget* list) {
                                                                   : QString();
 }
 
-class PickListKeysTest : public qv::test::ShellProgramFolder {
+class PickListKeysTest : public EmptyLedgerTest {
  protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
-  }
-  void TearDown() override {
-    qv::forms::Screens::reset();
-    qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"), {});
-    ShellProgramFolder::TearDown();
-  }
-  Transactions& screen() { return qv::forms::Screens::get<Transactions>(); }
   void clickCell(qv::forms::FlexGrid* grid, int row, int col) {
     grid->setCell(row, col);
     emit grid->Click();

@@ -10,6 +10,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/FlexGrid.h"
@@ -36,22 +37,9 @@ QString locked(const char* company = "Sample Farm") {
 
 // Faults met using the entry screens from outside: errors in handlers, locked books, window
 // boxes, boxes that take typing they drop.
-class ScreenFaultsTest : public qv::test::ShellProgramFolder {
+class ScreenFaultsTest : public EmptyLedgerTest {
  protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
-  }
-  void TearDown() override {
-    qv::forms::Screens::reset();
-    ShellProgramFolder::TearDown();
-  }
-
-  Transactions& screen() { return qv::forms::Screens::get<Transactions>(); }
   std::string booksPath() const { return file("Sample Farm/CompanyDefault.MDB"); }
-  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
   long count(const std::string& sql) {
     auto rs = books()->openRecordset(sql);
     long n = 0;

@@ -16,6 +16,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/Reconciliation.h"
 #include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
 #include "platform/db/Database.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
@@ -36,33 +37,25 @@ using qv::forms::Screens;
 
 const QString BankAccount = QStringLiteral("First National Checking");
 
-class LedgerScreenRoomTest : public qv::test::ShellProgramFolder {
+class LedgerScreenRoomTest : public EmptyLedgerTest {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
-    auto books = open("Sample Farm/CompanyDefault.MDB");
-    books->execute(
+    EmptyLedgerTest::SetUp();
+    auto db = books();
+    db->execute(
         "Insert Into [Group] (Entity, Account, [Group], Unit) Values ('Cash', 'Cash', ?, ' ')",
         {Value(BankAccount.toStdString())});
-    books->execute(
+    db->execute(
         "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
         "Account, Enterprise, [Group], Indicator, DRorCR, Adjustment, Reconciled) VALUES (7, "
         "'Purchases', #3/1/2026#, '101', 'Feed Store', 10, 'Cash', 'Cash', ' ', ?, 'DB', 'CR', "
         "-10, False)",
         {Value(BankAccount.toStdString())});
-    books->execute(
+    db->execute(
         "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
         "Account, Enterprise, [Group], Indicator, DRorCR, Adjustment, Reconciled, Deposited) "
         "VALUES (8, 'Receipts', #3/2/2026#, 'R', 'Smith', 100, 'Cash', 'Cash', ' ', "
         "'Undistributed Cash', 'DB', 'DB', 100, True, False)");
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    ShellProgramFolder::TearDown();
   }
   // Closes every screen and starts the program's state afresh, as for a new run.
   static void closeScreens() {

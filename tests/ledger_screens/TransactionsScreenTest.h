@@ -19,6 +19,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
@@ -36,22 +37,8 @@
 
 namespace qv::ledger {
 
-class TransactionsScreenTest : public qv::test::ShellProgramFolder {
+class TransactionsScreenTest : public EmptyLedgerTest {
  protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
-  }
-  void TearDown() override {
-    qv::forms::Screens::reset();
-    qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"), {});
-    ShellProgramFolder::TearDown();
-  }
-
-  Transactions& screen() { return qv::forms::Screens::get<Transactions>(); }
-
   template <class W>
   W* control(const char* name) {
     auto* w = screen().findChild<W*>(QString::fromLatin1(name));
@@ -88,7 +75,6 @@ class TransactionsScreenTest : public qv::test::ShellProgramFolder {
     for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
     return texts;
   }
-  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
   long count(const std::string& sql, const std::vector<qv::db::Value>& params = {}) {
     return qv::db::testing::rowCount(*books(), sql, params);
   }

@@ -12,6 +12,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/TranSetups.h"
 #include "ledger/screens/Transactions.h"
+#include "ledger_screens/EmptyLedgerTest.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/ComboBox.h"
@@ -47,13 +48,10 @@ DistributionLine templateRow(const QString& amount, const QString& percent,
   return row;
 }
 
-class TransactionsVendorTest : public qv::test::ShellProgramFolder {
+class TransactionsVendorTest : public EmptyLedgerTest {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    registerLedgerScreens();
+    EmptyLedgerTest::SetUp();
     // Acme Feed: a fixed line of 10, a line of 40 percent and the balance line (the save makes
     // the last line the balance line); a default amount of 100.
     VendorRecord acme;
@@ -76,17 +74,12 @@ class TransactionsVendorTest : public qv::test::ShellProgramFolder {
     ASSERT_TRUE(saveNewVendor(*books(), beta, {{}}).saved());
   }
   void TearDown() override {
-    qv::forms::Screens::reset();
-    qv::shell::QvMenu::replaceOpener(QStringLiteral("Command5"), {});
+    EmptyLedgerTest::TearDown();
     TranSetups::setReturnHandler({});
     TranSetups::setVendorPickersHandler({});
     TranSetups::setVendorDeletedHandler({});
     TranSetups::setHeaderVendorHandler({});
-    ShellProgramFolder::TearDown();
   }
-
-  Transactions& screen() { return qv::forms::Screens::get<Transactions>(); }
-  std::shared_ptr<qv::db::Database> books() { return open("Sample Farm/CompanyDefault.MDB"); }
 
   // A purchase from Checking is being added.
   void addPurchase() {

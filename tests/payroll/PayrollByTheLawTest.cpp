@@ -16,7 +16,7 @@
 #include <string>
 
 #include "payroll/Figures.h"
-#include "payroll/SampleFarmFolder.h"
+#include "payroll/SampleFarmPayrollTest.h"
 #include "payroll/batch/BatchPosting.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/paychecks/PaycheckController.h"
@@ -58,24 +58,14 @@ std::ostream& operator<<(std::ostream& out, const Stored& s) {
              << s.medicare.toDouble();
 }
 
-class PayrollByTheLaw : public ::testing::Test {
+class PayrollByTheLaw : public qv::test::SampleFarmPayrollTest {
  protected:
   void SetUp() override {
-    qv::test::installSampleFarmPayroll(dir_);
+    SampleFarmPayrollTest::SetUp();
     dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
-    qv::test::useAsProgramFolder(dir_);
-    qv::test::removeSampleEmployees(*payroll());
     addEmployee(kBoss, "Pat Boss", false);
     addEmployee(kHand, "Lu Hand", true);
     addEmployee(kWorker, "Di Low", false);
-  }
-  void TearDown() override {
-    qv::shell::CompanyContext::forget();
-    qv::files::ProgramFolder::setPath(QString());
-  }
-
-  std::shared_ptr<qv::db::Database> payroll() const {
-    return qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB"));
   }
   std::shared_ptr<qv::db::Database> books() const {
     return qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
@@ -127,13 +117,6 @@ class PayrollByTheLaw : public ::testing::Test {
     const auto r = p.update();
     ASSERT_TRUE(r.Stored) << told_.join('|').toStdString();
   }
-  PaycheckController::Prompt recorder() {
-    return [this](const QString& text, qv::forms::Buttons, qv::forms::Icon, const QString&,
-                  qv::forms::DefaultButton) {
-      told_ << text;
-      return qv::forms::Answer::Ok;
-    };
-  }
   // The stored checks of an employee, in date order.
   std::vector<Stored> storedChecks(long employee) const {
     std::vector<Stored> checks;
@@ -164,8 +147,6 @@ class PayrollByTheLaw : public ::testing::Test {
     return boxes;
   }
 
-  qv::test::TempDir dir_;
-  QStringList told_;
   long check_ = 1000;
 };
 

@@ -36,9 +36,7 @@ class ReportsScreensFixture : public ShellProgramFolder {
  protected:
   void SetUp() override {
     ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    setLastPath(std::string("Sample Farm"));
+    installEmptySampleFarm();
     books = open("Sample Farm/CompanyDefault.MDB");
     const char* accounts[][4] = {{"Farm", "Test Sales", "Income", "CR"},
                                  {"Farm", "Test Seed", "Expense", "DB"}};

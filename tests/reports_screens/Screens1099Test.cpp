@@ -51,6 +51,16 @@ class Screens1099Test : public ReportsScreensFixture {
     qv::shell::CompanyContext::current().Printers.ReportPrinterName =
         qv::print::Printers::currentName();
   }
+  // Acme Supply's purchase of 612.50 in 2025 and the 1099 set-up opened from the menu with the
+  // first name off the list chosen; nullptr when the set-up did not open.
+  Setup1099* openOnAcmeSupply() {
+    vendor("Acme Supply", " ");
+    post("Purchases", "2025-03-01", "Acme Supply", "Test Seed", 612.5);
+    openFromMenu();
+    auto* setup = Screens::find<Setup1099>();
+    if (setup) setup->offNamesList->setListIndex(0);
+    return setup;
+  }
   static int indexOf(qv::forms::ListBox* list, const QString& text) {
     for (int i = 0; i < list->ListCount(); ++i)
       if (list->List(i) == text) return i;
@@ -248,12 +258,8 @@ TEST_F(Screens1099Test, RunThatFindsNoVendorsSaysSo) {
 // The minimum box reads by the amount rule: a figure it cannot keep to the cent is refused
 // naming the box and nothing is gathered; "$1,000" is a thousand dollars.
 TEST_F(Screens1099Test, TheMinimumIsReadByTheAmountRule) {
-  vendor("Acme Supply", " ");
-  post("Purchases", "2025-03-01", "Acme Supply", "Test Seed", 612.5);
-  openFromMenu();
-  auto* setup = Screens::find<Setup1099>();
+  auto* setup = openOnAcmeSupply();
   ASSERT_NE(setup, nullptr);
-  setup->offNamesList->setListIndex(0);
   setup->yearCombo->setListIndex(0);
   setup->minimumBox->setText(QStringLiteral("1e308"));
   setup->reportButton->click();
@@ -296,12 +302,8 @@ namespace {
 // A payment type the books refuse (another program holds the file past the wait) is told, and
 // the buttons show the type the file holds; once the file is free the same click sets it.
 TEST_F(Screens1099Test, APaymentTypeTheBooksRefuseLeavesTheTypeTheyHold) {
-  vendor("Acme Supply", " ");
-  post("Purchases", "2025-03-01", "Acme Supply", "Test Seed", 612.5);
-  openFromMenu();
-  auto* setup = Screens::find<Setup1099>();
+  auto* setup = openOnAcmeSupply();
   ASSERT_NE(setup, nullptr);
-  setup->offNamesList->setListIndex(0);
   ASSERT_TRUE(setup->paymentTypeOptions[0]->isChecked());
   auto checked = [&] {
     std::vector<int> on;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../../bench/BenchChild.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileChecks.h"
@@ -55,9 +56,7 @@ class CompanyOpeningTest : public ShellProgramFolder {
  protected:
   void SetUp() override {
     ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    setLastPath(std::string("Sample Farm"));
+    installEmptySampleFarm();
     qv::shell::CompanyOpening::forget();
     // Every button of the menu opens something, so that what the menu offers is its own choice.
     for (const QvMenu::Button& b : QvMenu::buttons())
@@ -292,27 +291,14 @@ std::string oneLine(QString text) {
 std::string inAChild(const std::function<std::string()> prepare,
                      const std::function<std::string()>& work) {
   qv::db::FileChecks::stopAll();
-  int out[2];
-  if (pipe(out) != 0) return "error=pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    ::close(out[0]);
-    std::string said = prepare();
-    if (said.empty()) said = work();
-    (void)!::write(out[1], said.data(), said.size());
-    ::close(out[1]);
-    _exit(0);
-  }
-  ::close(out[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-    said.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) said += "\nerror=the child ended by signal " + std::to_string(status);
-  return said;
+  qv::bench::ChildRun run = qv::bench::runInAChild([&] {
+    const std::string said = prepare();
+    return said.empty() ? work() : said;
+  });
+  if (!run.started) return "error=pipe";
+  if (!WIFEXITED(run.status))
+    run.said += "\nerror=the child ended by signal " + std::to_string(run.status);
+  return run.said;
 }
 
 std::string asAnotherUser() {

@@ -43,9 +43,7 @@ class StartUp : public ShellProgramFolder {
  protected:
   void SetUp() override {
     ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    setLastPath(std::string("Sample Farm"));
+    installEmptySampleFarm();
   }
 
   std::string books() const { return "Sample Farm/CompanyDefault.MDB"; }

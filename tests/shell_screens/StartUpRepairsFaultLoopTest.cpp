@@ -26,9 +26,7 @@ class StartUpRepairsFaultLoop : public qv::test::ShellProgramFolder {
  protected:
   void SetUp() override {
     ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    emptySampleLedger();
-    setLastPath(std::string("Sample Farm"));
+    installEmptySampleFarm();
     auto db = open(books());
     // What each repair mends: blank entities, vendor keys, empty keys, the 2040 marks, and an
     // old text of TheYear.

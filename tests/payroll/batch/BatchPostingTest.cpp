@@ -14,7 +14,7 @@
 #include <string>
 
 #include "payroll/Figures.h"
-#include "payroll/SampleFarmFolder.h"
+#include "payroll/SampleFarmPayrollTest.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/paychecks/PaycheckController.h"
 #include "platform/db/Database.h"
@@ -38,13 +38,11 @@ using qv::payroll::TimeSheetBatchStore;
 
 const Date mar13{2026, 3, 13};
 
-class BatchPostingTest : public ::testing::Test {
+class BatchPostingTest : public qv::test::SampleFarmPayrollTest {
  protected:
   void SetUp() override {
-    qv::test::installSampleFarmPayroll(dir_);
+    SampleFarmPayrollTest::SetUp();
     dir_.copyFromProgram("CompanyTimeSheet.MDB", "Sample Farm/CompanyTimeSheet.MDB");
-    qv::test::useAsProgramFolder(dir_);
-    qv::test::removeSampleEmployees(*payroll());
     for (long id : {3L, 4L, 5L, 6L}) addEmployee(id);
     // Jo Field's standing week and insurance must not be paid beside her sheet's lines.
     payroll()->execute(
@@ -53,13 +51,6 @@ class BatchPostingTest : public ::testing::Test {
     payroll()->execute(
         "Insert Into EmployeeDeductions (ID, LineNum, Type, Units, Weight, Amount) Values (3, 0, "
         "'Health Insurance', 0, 0, 25)");
-  }
-  void TearDown() override {
-    qv::shell::CompanyContext::forget();
-    qv::files::ProgramFolder::setPath(QString());
-  }
-  std::shared_ptr<qv::db::Database> payroll() const {
-    return qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB"));
   }
   void addEmployee(long id) {
     payroll()->execute(
@@ -96,20 +87,10 @@ class BatchPostingTest : public ::testing::Test {
     s.deductions = std::move(deductions);
     store().save(s);
   }
-  PaycheckController::Prompt recorder() {
-    return [this](const QString& text, qv::forms::Buttons, qv::forms::Icon, const QString&,
-                  qv::forms::DefaultButton) {
-      told_ << text;
-      return qv::forms::Answer::Ok;
-    };
-  }
   long long count(const char* sql) const {
     auto rs = payroll()->openRecordset(sql);
     return rs->EOF() ? 0 : rs->field(0).toInt();
   }
-
-  qv::test::TempDir dir_;
-  QStringList told_;
 };
 
 TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber) {

@@ -13,7 +13,7 @@
 
 #include "ledger/CheckNumbers.h"
 #include "ledger/PostTransaction.h"
-#include "payroll/SampleFarmFolder.h"
+#include "payroll/SampleFarmPayrollTest.h"
 #include "payroll/paychecks/PaycheckController.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -28,18 +28,11 @@ using qv::payroll::PaycheckController;
 
 const QString Checking = QStringLiteral("Checking");
 
-class CheckNumberTaken : public ::testing::Test {
+class CheckNumberTaken : public qv::test::SampleFarmPayrollTest {
  protected:
   void SetUp() override {
-    qv::test::installSampleFarmPayroll(dir_);
-    qv::test::useAsProgramFolder(dir_);
-    auto payroll = db("Sample Farm/CompanyPayroll.MDB");
-    qv::test::removeSampleEmployees(*payroll);
-    qv::test::addJoField(*payroll);
-  }
-  void TearDown() override {
-    qv::shell::CompanyContext::forget();
-    qv::files::ProgramFolder::setPath(QString());
+    SampleFarmPayrollTest::SetUp();
+    qv::test::addJoField(*payroll());
   }
 
   std::shared_ptr<qv::db::Database> db(const std::string& relative) const {
@@ -63,13 +56,6 @@ class CheckNumberTaken : public ::testing::Test {
     sqlite3_close(other);
   }
 
-  PaycheckController::Prompt recorder() {
-    return [this](const QString& text, qv::forms::Buttons, qv::forms::Icon, const QString&,
-                  qv::forms::DefaultButton) {
-      told_ << text;
-      return qv::forms::Answer::Ok;
-    };
-  }
   // A new paycheck of Jo Field from Checking, to be posted, as the paycheck screen starts it.
   static bool startPaycheck(PaycheckController& p) {
     p.add();
@@ -90,9 +76,6 @@ class CheckNumberTaken : public ::testing::Test {
     for (; !rs->EOF(); rs->MoveNext()) refs.push_back(rs->field("R").toString());
     return refs;
   }
-
-  qv::test::TempDir dir_;
-  QStringList told_;
 };
 
 TEST_F(CheckNumberTaken, APaycheckWhoseProposalWasTakenIsStoredUnderTheNextFreeNumberAndTold) {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "payroll/SampleFarmFolder.h"
+#include "payroll/SampleFarmPayrollTest.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/files/ProgramFolder.h"
@@ -24,18 +24,10 @@ using qv::payroll::PaycheckController;
 using qv::payroll::PaycheckTab;
 using qv::payroll::PayGrid;
 
-class PaycheckControllerTest : public ::testing::Test {
+class PaycheckControllerTest : public qv::test::SampleFarmPayrollTest {
  protected:
   void SetUp() override {
-    qv::test::installSampleFarmPayroll(dir_);
-    qv::test::useAsProgramFolder(dir_);
-    payroll()->execute("Delete From Employees");
-    payroll()->execute("Delete From EmployeeTS");
-    payroll()->execute("Delete From EmployeeDeductions");
-    payroll()->execute("Delete From PayRecord");
-    payroll()->execute("Delete From RegularPay");
-    payroll()->execute("Delete From OtherPay");
-    payroll()->execute("Delete From Deductions");
+    SampleFarmPayrollTest::SetUp();
     // Jo Field: weekly, single, 12.50 an hour, a standing week of field work and the health
     // insurance deduction (pre-tax for every base).
     addEmployee(3, "Jo Field", "Field Jo", true);
@@ -48,14 +40,6 @@ class PaycheckControllerTest : public ::testing::Test {
         "Insert Into EmployeeDeductions (ID, LineNum, Type, Units, Weight, Amount) Values (3, 0, "
         "'Health Insurance', 0, 0, 25)");
     addEmployee(7, "Sam Gone", "Gone Sam", false);
-  }
-  void TearDown() override {
-    qv::shell::CompanyContext::forget();
-    qv::files::ProgramFolder::setPath(QString());
-  }
-
-  std::shared_ptr<qv::db::Database> payroll() const {
-    return qv::db::Database::open(dir_.file("Sample Farm/CompanyPayroll.MDB"));
   }
   void addEmployee(long id, const char* firstLast, const char* lastFirst, bool active) {
     payroll()->execute(
@@ -86,18 +70,6 @@ class PaycheckControllerTest : public ::testing::Test {
     ASSERT_TRUE(p.setPeriodEndDate("03, 13, 2026"));
     p.setCheckNumber("1001");
   }
-  PaycheckController::Prompt recorder() {
-    return [this](const QString& text, qv::forms::Buttons, qv::forms::Icon, const QString& title,
-                  qv::forms::DefaultButton) {
-      told_ << text;
-      titles_ << title;
-      return answer_;
-    };
-  }
-
-  qv::test::TempDir dir_;
-  QStringList told_, titles_;
-  Answer answer_ = Answer::Ok;
 };
 
 TEST_F(PaycheckControllerTest, StartsWithTheDefaultsOfACompanyWithoutPaychecks) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/db/Database.h"
@@ -198,34 +199,40 @@ bool writeLockTakenForOthers(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
-// The read-ahead a long listing asks for in the middle of its save keeps the save's write lock:
-// another program may not begin a save of its own into the file until the first has committed.
-TEST(TransactionTest, AReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
+namespace {
+
+// A save into fresh books, one account written, with the read-ahead run in its middle: the
+// save still holds the file's write lock after it, and lets it go at its commit.
+void expectWriteLockKeptThrough(const std::function<void(Database&)>& readAhead) {
   TempDir dir;
   auto db = makeBooks(dir);
   const std::string path = db->path();
   TransactionGuard guard(*db);
   addAccount(*db, "Seed Corn");
-  EXPECT_TRUE(writeLockTakenForOthers(path));
-  db->readAhead();
-  db->readAhead();
+  readAhead(*db);
   EXPECT_TRUE(writeLockTakenForOthers(path));
   guard.commit();
   EXPECT_FALSE(writeLockTakenForOthers(path));
+}
+
+}  // namespace
+
+// The read-ahead a long listing asks for in the middle of its save keeps the save's write lock:
+// another program may not begin a save of its own into the file until the first has committed.
+TEST(TransactionTest, AReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
+  expectWriteLockKeptThrough([](Database& db) {
+    EXPECT_TRUE(writeLockTakenForOthers(db.path()));
+    db.readAhead();
+    db.readAhead();
+  });
 }
 
 // So does the read-ahead on a thread of its own that a long read keeps going while it reads (the
 // budget's gathering and the cash flow read the books inside their saves): it reads the whole
 // file and goes, and the save still holds the file.
 TEST(TransactionTest, AFileReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
-  TempDir dir;
-  auto db = makeBooks(dir);
-  const std::string path = db->path();
-  TransactionGuard guard(*db);
-  addAccount(*db, "Seed Corn");
-  { const FileReadAhead ahead(*db); }
-  { const FileReadAhead again(*db); }
-  EXPECT_TRUE(writeLockTakenForOthers(path));
-  guard.commit();
-  EXPECT_FALSE(writeLockTakenForOthers(path));
+  expectWriteLockKeptThrough([](Database& db) {
+    { const FileReadAhead ahead(db); }
+    { const FileReadAhead again(db); }
+  });
 }

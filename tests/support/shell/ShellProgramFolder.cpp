@@ -47,6 +47,12 @@ void ShellProgramFolder::emptySampleLedger() {
     if (exists(books)) RemoveSampleYear(*open(books));
 }
 
+void ShellProgramFolder::installEmptySampleFarm() {
+  install(Layout::Working);
+  emptySampleLedger();
+  setLastPath(std::string("Sample Farm"));
+}
+
 bool ShellProgramFolder::exists(const std::string& relative) const {
   return fs::exists(dir_.path() / relative);
 }

@@ -31,6 +31,9 @@ class ShellProgramFolder : public ::testing::Test {
   // Takes Sample Farm's business year of postings out of the installed books (either layout),
   // for a test that starts from an empty sample ledger.
   void emptySampleLedger();
+  // The working layout with Sample Farm's ledger empty and Sample Farm the company the program
+  // opens.
+  void installEmptySampleFarm();
 
   std::string file(const std::string& relative) const { return dir_.file(relative); }
   bool exists(const std::string& relative) const;
