@@ -805,6 +805,9 @@ Outcome ours(const std::string& action, const fs::path& program) {
     click("Command5");
     auto& screen = Screens::get<qv::ledger::Transactions>();
     finish(&screen);
+    // The opening's own late layout (its grid asks for one while it is painted) painted too:
+    // the user saves on the screen as it stands once opened.
+    finish(&screen);
     gStatementRuns.clear();  // the save's own statements, not the opening's
     qv::ledger::PostingResult r;
     QElapsedTimer part;
