@@ -27,13 +27,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
-#include "platform/forms/FlexGrid.h"
-#include "platform/forms/Screens.h"
 
 namespace fs = std::filesystem;
 using qv::bench::check;
-using qv::forms::FlexGrid;
-using qv::forms::Screens;
 
 namespace {
 

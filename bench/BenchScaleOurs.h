@@ -24,6 +24,8 @@
 #include "ledger/screens/Transactions.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Screens.h"
 #include "platform/forms/ScriptedPrompter.h"
 #include "platform/forms/TextBox.h"
 #include "platform/print/PrinterDialog.h"
@@ -35,6 +37,9 @@
 #include "shell/ProgramState.h"
 #include "shell/screens/MenuStartUp.h"
 #include "shell/screens/QvMenu.h"
+
+using qv::forms::FlexGrid;
+using qv::forms::Screens;
 
 namespace {
 
