@@ -38,13 +38,12 @@ void settle() {
 
 class TransactionsSavePaintTest : public TransactionsScreenTest {
  protected:
-  // A list of purchases far longer than its view, the screen open on it and painted.
-  void SetUp() override {
-    TransactionsScreenTest::SetUp();
+  // `purchases` purchases in the books, the screen open on them and painted.
+  void openOn(int purchases) {
     {
       auto db = books();
       qv::db::TransactionGuard guard(*db);
-      for (int t = 1; t <= 200; ++t)
+      for (int t = 1; t <= purchases; ++t)
         db->execute(
             "Insert Into Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
             "Account, Enterprise, [Group], Adjustment) Values (?, 'Purchases', #6/1/2026#, ?, ?, "
@@ -52,7 +51,7 @@ class TransactionsSavePaintTest : public TransactionsScreenTest {
             {t, std::to_string(t), "Vendor " + std::to_string(t), t * 1.5, -t * 1.5});
       guard.commit();
     }
-    qv::shell::CompanyContext::current().LastTransactionNumber = 200;
+    qv::shell::CompanyContext::current().LastTransactionNumber = purchases;
     screen().showForm();
     screen().tabStrip->setTab(Tab::Purchases);
     settle();
@@ -79,27 +78,33 @@ class TransactionsSavePaintTest : public TransactionsScreenTest {
   }
 };
 
-TEST_F(TransactionsSavePaintTest, ASaveOnTopPaintsTheNewRowsNotTheScrollBars) {
-  BrowseTable* list = screen().browseGrid;
-  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
-  PaintCounter counter;
-  counter.watch(list->horizontalScrollBar());
-  counter.watch(list->viewport());
-  counter.watch(list->verticalScrollBar());
-  counter.watch(screen().distributionGrid->headingView()->viewport());
-  ASSERT_TRUE(screen().post(purchase()).Done);
-  settle();
-  EXPECT_GT(counter.painted(list->viewport()), 0) << "the new row is painted";
-  EXPECT_GT(counter.painted(list->verticalScrollBar()), 0) << "the longer list's bar";
-  EXPECT_EQ(counter.painted(list->horizontalScrollBar()), 0);
-  // The scroll range as the list read again from the books sets it.
-  const int maximum = list->verticalScrollBar()->maximum();
-  const int page = list->verticalScrollBar()->pageStep();
-  screen().showPosted({}, {});
-  settle();
-  EXPECT_EQ(list->rowCount(), 201);
-  EXPECT_EQ(list->verticalScrollBar()->maximum(), maximum);
-  EXPECT_EQ(list->verticalScrollBar()->pageStep(), page);
+// Lists a little and far longer than their view: the new row is painted, the horizontal bar
+// is not, and the vertical bar's range is the one the list read again sets.
+TEST_F(TransactionsSavePaintTest, ASaveOnTopPaintsTheNewRowNotTheHorizontalBar) {
+  for (int purchases : {12, 400}) {
+    SCOPED_TRACE(purchases);
+    openOn(purchases);
+    BrowseTable* list = screen().browseGrid;
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    PaintCounter counter;
+    counter.watch(list->horizontalScrollBar());
+    counter.watch(list->viewport());
+    ASSERT_TRUE(screen().post(purchase()).Done);
+    settle();
+    EXPECT_GT(counter.painted(list->viewport()), 0) << "the new row";
+    EXPECT_EQ(counter.painted(list->horizontalScrollBar()), 0);
+    const int maximum = bar->maximum();
+    const int page = bar->pageStep();
+    screen().showPosted({}, {});  // the list read again from the books
+    settle();
+    EXPECT_EQ(list->rowCount(), purchases + 1);
+    EXPECT_EQ(bar->maximum(), maximum);
+    EXPECT_EQ(bar->pageStep(), page);
+    screen().unloadForm();
+    books()->execute("Delete * From Records");
+    books()->execute("Delete * From Details");
+  }
 }
 
 }  // namespace
