@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <numeric>
 #include <set>
@@ -166,7 +168,26 @@ void BrowseTable::doItemsLayout() {
   }
   // The new row's place is laid out; what the rows show is already where it belongs.
   rowsMovedInSight_ = false;
-  updateGeometries();
+  if (!growScrollRangeByOneRow()) updateGeometries();
+}
+
+bool BrowseTable::growScrollRangeByOneRow() {
+  // The view's own layout sets the margins and both scroll bars again, which raises and so
+  // paints both scroll bars anew (a scroll bar's range changed does the same, later): with one row
+  // more in a list already longer than its view, only the vertical range grows, by the row, as that
+  // layout would grow it.
+  QScrollBar* bar = verticalScrollBar();
+  const bool perItem = verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+  const int step = perItem ? 1 : verticalHeader()->defaultSectionSize();
+  const int length = perItem ? model_->rowCount() : verticalHeader()->length();
+  if (!bar->isVisible() || verticalHeader()->hiddenSectionCount() > 0 || bar->minimum() != 0 ||
+      bar->maximum() <= 0 || bar->maximum() + bar->pageStep() + step != length)
+    return false;
+  // The bar was wanted and still is: the scroll area's queued look at which bars to show,
+  // which lays them out (and paints them) again, is not asked for.
+  const QSignalBlocker quiet(bar);
+  bar->setMaximum(bar->maximum() + step);
+  return true;
 }
 
 void BrowseTable::setTextRoom(std::vector<int> characters, int stretch) {

@@ -80,6 +80,7 @@ class BrowseTable : public QTableView {
 
  private:
   void layoutColumns();
+  bool growScrollRangeByOneRow();
 
   BrowseListModel* model_;
   bool quiet_ = false;

@@ -1,0 +1,365 @@
+#pragma once
+
+// bench_scale's own side: the program's screens driven as a user meets them, each action timed
+// from the click to the painted screen.
+
+#include <malloc.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "BenchBudget.h"
+#include "BenchScaleShown.h"
+#include "books/screens/AL.h"
+#include "books/screens/BooksScreens.h"
+#include "books/screens/MarketValues.h"
+#include "ledger/screens/CheckRegister.h"
+#include "ledger/screens/LedgerScreens.h"
+#include "ledger/screens/Reconciliation.h"
+#include "ledger/screens/Transactions.h"
+#include "platform/files/ProgramFolder.h"
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/FlexGrid.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/ScriptedPrompter.h"
+#include "platform/forms/TextBox.h"
+#include "platform/print/PrinterDialog.h"
+#include "platform/report/KeepingReportSink.h"
+#include "reports/screens/CFlowScreens.h"
+#include "reports/screens/QvBudget.h"
+#include "reports/screens/ReportForm.h"
+#include "reports/screens/ReportsScreens.h"
+#include "shell/ProgramState.h"
+#include "shell/screens/MenuStartUp.h"
+#include "shell/screens/QvMenu.h"
+
+using qv::forms::FlexGrid;
+using qv::forms::Screens;
+
+namespace {
+
+// --- our side: the program's screens ---------------------------------------------------------
+
+// Paints what the screen has pending, as the user's display would: the events delivered, the
+// pending regions painted into the window and shown. No grab: a grab renders the whole window
+// once more into a picture, which no user waits for. A pending update is painted once the
+// platform's idle time has passed; the children run with none (QT_QPA_UPDATE_IDLE_TIME=0), so
+// that the events delivered twice paint it.
+void finish(QWidget*) {
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+qv::shell::QvMenu& openMenu() {
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  menu.showForm();
+  finish(&menu);
+  return menu;
+}
+
+// An empty window of a screen's size (every screen here is maximized) and font, shown and
+// painted; with a line of text in it, for the first window of a process (the fonts are found
+// when the first text is laid out).
+void emptyWindow(bool withText = false) {
+  auto* w = new QWidget;
+  w->setWindowState(Qt::WindowMaximized);
+  QFont f(QStringLiteral("Times New Roman"));
+  f.setPointSizeF(8.25);
+  w->setFont(f);
+  if (withText) new QLabel(QStringLiteral("Qv Accounting"), w);
+  w->show();
+  finish(w);
+}
+
+void click(const char* button) {
+  Screens::get<qv::shell::QvMenu>().button(QString::fromLatin1(button))->click();
+}
+
+double sumColumn(QTableWidget* grid, int column) {
+  double total = 0;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (auto* item = grid->item(r, column)) total += item->text().toDouble();
+  return total;
+}
+
+// What the Transactions screen shows of its browsed transaction: the boxes, the lines in the
+// grid and the list's first page.
+ShownTransaction shownOn(const qv::ledger::Transactions& t) {
+  ShownTransaction shown;
+  shown.number = t.transactionNumberBox->text().toLongLong();
+  shown.date = shownDate(t.dateBox->text());
+  shown.texts = textsKey(t.typeBox->text().toStdString(), t.referenceBox->text().toStdString(),
+                         t.nameBox->text().toStdString());
+  shown.amount = printedCents(t.amountBox->text());
+  shown.sides = textsKey(t.indicatorBox->text().toStdString(), t.sideBox->text().toStdString(), "");
+  shown.adjustment = printedCents(t.adjustmentBox->text());
+  shown.key = textsKey(
+      t.entityCombo->currentText().toStdString(), t.accountCombo->currentText().toStdString(),
+      (t.enterpriseCombo->currentText() + QLatin1Char('|') + t.groupCombo->currentText())
+          .toStdString());
+  const FlexGrid& grid = *t.distributionGrid;
+  for (int r = 1; r < grid.Rows(); ++r) {
+    if (grid.TextMatrix(r, 0).isEmpty()) continue;
+    shown.lines.push_back(
+        {textsKey(grid.TextMatrix(r, 0).toStdString(), grid.TextMatrix(r, 1).toStdString(),
+                  (grid.TextMatrix(r, 2) + QLatin1Char('|') + grid.TextMatrix(r, 3)).toStdString()),
+         printedCents(grid.TextMatrix(r, 6)),
+         textsKey(grid.TextMatrix(r, 9).toStdString(), "", "")});
+  }
+  const auto* list = t.browseGrid->list();
+  for (int r = 0; r < std::min(kListPage, list->rowCount()); ++r)
+    shown.list.push_back({list->text(r, 0).toLongLong(), shownDate(list->text(r, 3)),
+                          textsKey(list->text(r, 1).toStdString(), list->text(r, 2).toStdString(),
+                                   list->text(r, 4).toStdString()),
+                          printedCents(list->text(r, 5))});
+  return shown;
+}
+
+Outcome ours(const std::string& action, const fs::path& program) {
+  qv::forms::ScriptedPrompter prompter;
+  qv::forms::ScopedPrompter scoped(prompter);
+  qv::report::KeepingReportSink sink;
+  qv::print::ScriptedPrinterDialog printerDialog;
+  qv::print::ScopedPrinterDialog scopedDialog(printerDialog);
+  qv::books::registerBooksScreens();
+  qv::ledger::registerLedgerScreens();
+  qv::reports::registerReportsScreens();
+  qv::reports::registerCashFlowScreens();
+  qv::reports::registerBudgetScreens();
+  qv::files::ProgramFolder::setPath(QString::fromStdString(program.string()));
+  qv::shell::resetState();
+  const fs::path books = booksIn(program);
+  std::shared_ptr<qv::db::Database> traced;
+  if (!qEnvironmentVariableIsEmpty("QV_BENCH_TRACE")) {
+    traced = qv::db::Database::open(books.string());
+    sqlite3_trace_v2(traced->handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traceStatements,
+                     nullptr);
+  }
+  Outcome o;
+  if (action == "menu") {
+    // In its parts, as the reconciliation's below.
+    qv::shell::QvMenu* menu = nullptr;
+    QElapsedTimer part;
+    o.seconds = seconds([&] {
+      part.start();
+      menu = &Screens::get<qv::shell::QvMenu>();
+      menu->showForm();
+      o.phases["1 built and loaded"] = part.nsecsElapsed() / 1e9;
+      part.restart();
+      finish(menu);
+      o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
+    });
+    o.figures = menu->windowTitle().toStdString();
+    o.keyed = startUpRepairs(books);
+    return o;
+  }
+  if (action == "startup") {
+    // The start-up the menu's load runs, alone: the current company read and the books
+    // repaired, with no window made.
+    qv::shell::MenuStartUpResult r;
+    o.seconds = seconds([&] { r = qv::shell::MenuStartUp().run(); });
+    o.figures = qv::shell::QvMenu::caption(r.companyName).toStdString();
+    o.keyed = startUpRepairs(books);
+    return o;
+  }
+  if (action == "firstwindow") {
+    // Qt's own cost of the first window of a process, taken off the start-up: a window of the
+    // menu's size and font with one line of text, shown and painted as it is.
+    o.seconds = seconds([] { emptyWindow(true); });
+    o.figures = "shown";
+    return o;
+  }
+  openMenu();
+  gStatementRuns.clear();  // the action's own statements, not the start-up's
+  if (action == "transactions") {
+    o.seconds = seconds([] {
+      click("Command5");
+      finish(Screens::find<qv::ledger::Transactions>());
+    });
+    // What the opened screen shows: the tab's count, its newest transaction in the boxes with
+    // its lines in the grid and the cash account's balance, and the list's first page.
+    auto& t = Screens::get<qv::ledger::Transactions>();
+    o.figures = std::to_string(t.browseGrid->list()->rowCount());
+    o.keyed = keyShownTransaction(shownOn(t), t.browseGrid->list()->rowCount(),
+                                  printedCents(t.accountBalanceBox->text()));
+  } else if (action == "save") {
+    click("Command5");
+    auto& screen = Screens::get<qv::ledger::Transactions>();
+    finish(&screen);
+    // The opening's own late layout (its grid asks for one while it is painted) painted too:
+    // the user saves on the screen as it stands once opened.
+    finish(&screen);
+    gStatementRuns.clear();  // the save's own statements, not the opening's
+    qv::ledger::PostingResult r;
+    QElapsedTimer part;
+    o.seconds = seconds([&] {
+      part.start();
+      r = screen.post(qv::bench::purchase(QStringLiteral("Chemicals")));
+      o.phases["1 posted, the list and balance shown"] = part.nsecsElapsed() / 1e9;
+      part.restart();
+      finish(&screen);
+      o.phases["2 painted"] = part.nsecsElapsed() / 1e9;
+    });
+    if (!r.Done) {
+      std::fprintf(stderr, "not saved: %s\n", prompter.last().text.toStdString().c_str());
+      std::exit(1);
+    }
+    // What the screen shows after it, as the opened screen is compared, and the rows written.
+    o.keyed = keyShownTransaction(shownOn(screen), screen.browseGrid->list()->rowCount(),
+                                  printedCents(screen.accountBalanceBox->text()));
+    for (const auto& [key, value] : newTransactionRows(books)) o.keyed[key] = value;
+    screen.unloadForm();
+    o.figures = countOf(books, "SELECT count(*), max([Transaction]) FROM Details");
+  } else if (action == "reports") {
+    QElapsedTimer part;
+    o.seconds = seconds([&] {
+      part.start();
+      click("Command9");
+      o.phases["1 click: built and loaded"] = part.nsecsElapsed() / 1e9;
+      part.restart();
+      finish(Screens::find<qv::reports::ReportForm>());
+      o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
+    });
+    o.figures =
+        std::to_string(Screens::get<qv::reports::ReportForm>().incomeEntityCombo->ListCount());
+    o.keyed = taxYearTables(books);
+  } else if (action == "lookup") {
+    qv::books::AL* al = nullptr;
+    o.seconds = seconds([&] {
+      qv::books::ShowLookupWindow();
+      al = Screens::find<qv::books::AL>();
+      finish(al);
+    });
+    o.figures = std::to_string(al->assetsGrid->rowCount()) + "|" +
+                cents(sumColumn(al->assetsGrid, 6)) + "|" +
+                std::to_string(al->liabilitiesGrid->rowCount()) + "|" +
+                cents(sumColumn(al->liabilitiesGrid, 6));
+    // Each grid's rows by their key, with units, weight and balance as shown.
+    for (auto [grid, side] :
+         {std::pair{al->assetsGrid, "asset"}, {al->liabilitiesGrid, "liability"}})
+      for (int r = 0; r < grid->rowCount(); ++r) {
+        std::string key = side;
+        for (int c = 0; c < 4; ++c) key += "|" + grid->item(r, c)->text().toStdString();
+        for (int c = 4; c < 7; ++c)
+          o.keyed[key + "|" + std::to_string(c)] = printedCents(grid->item(r, c)->text());
+      }
+  } else if (action == "market") {
+    click("Command9");
+    auto& reports = Screens::get<qv::reports::ReportForm>();
+    finish(&reports);
+    o.seconds = seconds([&] {
+      reports.reportOptions[20]->click();
+      finish(Screens::find<qv::books::MarketValues>());
+    });
+    o.figures = countOf(books,
+                        "SELECT count(*), round(sum(AccountBalance), 2) FROM "
+                        "MarketValueStuff");
+    o.keyed = keyedBalances(books, "MarketValueStuff");
+  } else if (action == "budget") {
+    o.seconds = seconds([] {
+      click("Command24");
+      finish(Screens::find<qv::reports::QvBudget>());
+    });
+    o.figures = countOf(program / "Sample Farm" / "QvBudget.MDB", kActualFigures);
+    o.keyed = qv::bench::budgetFigures((program / "Sample Farm" / "QvBudget.MDB").string());
+  } else if (action == "register") {
+    click("Command12");
+    auto& screen = Screens::get<qv::ledger::CheckRegister>();
+    finish(&screen);
+    screen.accountCombo->setText(QStringLiteral("Checking"));
+    screen.dateBox->setText(QString::fromLatin1(kRegisterDate));
+    o.seconds = seconds([&] { screen.reportButton->click(); });
+    if (sink.reports.empty()) {
+      std::fprintf(stderr, "no register: %s\n", prompter.last().text.toStdString().c_str());
+      std::exit(1);
+    }
+    o.keyed = printedRegister(sink.lastReport());
+    o.figures = std::to_string(sink.lastReport().recordCount) + "|" +
+                cents(screen.OpeningBalance.toDouble());
+  } else if (action == "reconciliation") {
+    // In its parts: the click (the screen built and loaded, its work table made), then the
+    // events (polish, layout, the first paint of the window).
+    QElapsedTimer part;
+    gStatementRuns.clear();  // the opening's own statements, not the start-up's
+    o.seconds = seconds([&] {
+      part.start();
+      click("Command11");
+      o.phases["1 click: built and loaded"] = part.nsecsElapsed() / 1e9;
+      part.restart();
+      finish(Screens::find<qv::ledger::Reconciliation>());
+      o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
+    });
+    const auto& screen = Screens::get<qv::ledger::Reconciliation>();
+    o.keyed = openedReconciliation(books, screen.RepairedPurchaseMarks);
+    o.figures = screen.windowTitle().toStdString();
+  } else if (action == "window") {
+    // Qt's own cost of a window, taken off the opening of a screen from the menu: an empty
+    // window of the screen's size and font in its place (the menu hidden), shown and painted as
+    // it is.
+    o.seconds = seconds([] {
+      Screens::get<qv::shell::QvMenu>().hideForm();
+      emptyWindow();
+    });
+    o.figures = "shown";
+  } else if (action == "statement") {
+    click("Command11");
+    auto& screen = Screens::get<qv::ledger::Reconciliation>();
+    finish(&screen);
+    screen.newStatementButton->click();
+    screen.accountCombo->setText(QStringLiteral("Checking"));
+    screen.statementDateBox->setText(QString::fromLatin1(kReconDate));
+    const double before = memoryMiB("VmRSS:");
+    o.seconds = seconds([&] {
+      screen.clearButton->click();
+      finish(&screen);
+    });
+    // What the listing holds: the process's growth, at its peak and after, beside the texts the
+    // two grids show (two bytes a character).
+    o.phases["3 memory held, MiB"] = memoryMiB("VmRSS:") - before;
+    malloc_trim(0);  // what is left once the freed memory goes back to the system
+    o.phases["3b memory live, MiB"] = memoryMiB("VmRSS:") - before;
+    o.phases["4 memory at the peak, MiB"] = memoryMiB("VmHWM:") - before;
+    double shown = 0;
+    for (const FlexGrid* g : {screen.unclearedGrid, screen.clearedMarksGrid})
+      for (int r = 1; r < g->Rows(); ++r)
+        for (int c = 0; c < g->Cols(); ++c) shown += 2.0 * g->TextMatrix(r, c).size();
+    o.phases["5 the texts shown, MiB"] = shown / (1 << 20);
+    // Each listed row by its place: its item (transaction and line), side, date, amount and
+    // state, as the grid shows them; the row count and the starting balance.
+    FlexGrid& grid = *screen.unclearedGrid;
+    double total = 0;
+    for (int r = 1; r < grid.Rows(); ++r) {
+      const long long transaction = grid.TextMatrix(r, 6).toLongLong();
+      const QStringList mdy = grid.TextMatrix(r, 2).split(QLatin1Char('/'));
+      StatementItem item{transaction,
+                         grid.TextMatrix(r, 7).toLongLong(),
+                         grid.TextMatrix(r, 1) == QLatin1String("D(DB)") ? 0 : 1,
+                         mdy.size() == 3 ? mdy[2].toLongLong() * 10000 + mdy[0].toLongLong() * 100 +
+                                               mdy[1].toLongLong()
+                                         : 0,
+                         printedCents(grid.TextMatrix(r, 5)),
+                         grid.TextMatrix(r, 0) == QLatin1String("Cleared") ? 1 : 0};
+      keyStatementItem(o.keyed, r, item);
+      total += grid.TextMatrix(r, 5).toDouble();
+    }
+    o.keyed["rows"] = grid.Rows() - 1;
+    o.keyed["start"] = printedCents(screen.startingBalanceBox->text());
+    keyWorkTable(o.keyed, books);
+    o.figures = std::to_string(grid.Rows() - 1) + "|" + cents(total) + "|" +
+                screen.startingBalanceBox->text().toStdString();
+  } else {
+    std::fprintf(stderr, "no action %s\n", action.c_str());
+    std::exit(1);
+  }
+  if (!prompter.errors().isEmpty())
+    std::fprintf(stderr, "prompter: %s\n", prompter.errors().join("; ").toStdString().c_str());
+  if (traced) tellStatementRuns();
+  return o;
+}
+
+}  // namespace
