@@ -92,12 +92,11 @@ Outcome plain(const std::string& action, const fs::path& program) {
       o.figures = "Menu for " + firstRow(last, "SELECT LastPath FROM [Last Path]");
       sqlite3_close(last);
       // Books that must be mended are checked whole first, by the engine on a read-only
-      // connection of its own reading every page once from the system's cache (as the
-      // program's check of a company's files reads them), and written only when whole.
+      // connection of its own (as the program's check of a company's files reads them), and
+      // written only when whole.
       sqlite3* checker = nullptr;
       check(sqlite3_open_v2(books.string().c_str(), &checker, SQLITE_OPEN_READONLY, nullptr),
             checker, "open");
-      exec(checker, "PRAGMA mmap_size = " + std::to_string(fs::file_size(books)));
       const std::string found = firstRow(checker, "PRAGMA quick_check");
       sqlite3_close(checker);
       if (found != "ok") {
