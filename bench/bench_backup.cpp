@@ -369,6 +369,31 @@ std::size_t checkBackup(const fs::path& archive, const fs::path& scratch, long l
   return paid.size();
 }
 
+// The checks whose numbers another new check carries too, a line each, by number and then as
+// saved: the transaction, the loop that saved it (its type), the reference as stored, and
+// whether it was saved while the backups ran or after them.
+std::string clashingChecks(sqlite3* db, const std::string& newChecks, long long firstAlone) {
+  const std::string sql = "SELECT [Transaction], Type, quote(Reference) " + newChecks +
+                          " AND Trim(Reference) IN (SELECT Trim(Reference) " + newChecks +
+                          " GROUP BY Trim(Reference) HAVING count(*) > 1) ORDER BY "
+                          "Trim(Reference), [Transaction]";
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sqlite3_errmsg(db));
+  std::string lines;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const long long transaction = sqlite3_column_int64(s, 0);
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    char line[256];
+    std::snprintf(line, sizeof line, "  transaction %lld, %s (%s loop, %s), reference %s\n",
+                  transaction, type.c_str(), type == "Payroll" ? "paycheck" : "purchase",
+                  transaction > firstAlone ? "after the backups" : "during the backups",
+                  reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+    lines += line;
+  }
+  sqlite3_finalize(s);
+  return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -530,13 +555,12 @@ int main(int argc, char** argv) {
   };
   const long long madeDuring = count(firstNew, firstAlone);
   const long long madeAlone = count(firstAlone, lastTransaction());
-  const long long twice = scalar(db,
-                                 "SELECT count(*) FROM (SELECT Reference FROM Details WHERE "
-                                 "[Transaction] > " +
-                                     std::to_string(firstNew) +
-                                     " AND Entity = 'Cash' AND Account = 'Cash' AND [Group] = "
-                                     "'Checking' AND Type <> 'Banking' GROUP BY Trim(Reference) "
-                                     "HAVING count(*) > 1)");
+  const std::string newChecks = "FROM Details WHERE [Transaction] > " + std::to_string(firstNew) +
+                                " AND Entity = 'Cash' AND Account = 'Cash' AND [Group] = "
+                                "'Checking' AND Type <> 'Banking'";
+  const long long twice = scalar(db, "SELECT count(*) FROM (SELECT Reference " + newChecks +
+                                         " GROUP BY Trim(Reference) HAVING count(*) > 1)");
+  const std::string clashes = twice > 0 ? clashingChecks(db, newChecks, firstAlone) : "";
   sqlite3_close(db);
   if (madeDuring != bought.made + paid.made || madeAlone != boughtAlone.made + paidAlone.made)
     die("the books do not hold every save made");
@@ -579,7 +603,7 @@ int main(int argc, char** argv) {
       paid.longest, average(bought, paid), longestAlone, boughtAlone.longest, paidAlone.longest,
       average(boughtAlone, paidAlone), boughtAlone.made, paidAlone.made, meetingHold, longestInHold,
       longestInHold / plainSnapshot, longestMeetingHold, twice);
-  if (twice > 0) die("a check number was given to two checks");
+  if (twice > 0) die("a check number was given to two checks:\n" + clashes);
   if (std::getenv("QV_BENCH_KEEP"))
     std::printf("kept: %s\n", root.c_str());
   else
