@@ -104,6 +104,9 @@ bool checkCarries(qv::db::Database& books, const QString& entity, const QString&
   return s.next();
 }
 
+// Whole numbers beyond this are not all held by a double.
+constexpr double kExactWhole = 9007199254740992.0;
+
 // Numbers looked at one by one for the next free one, at the most.
 constexpr int kNumbersLooked = 100000;
 
@@ -141,7 +144,9 @@ std::optional<double> HighestCheckNumberSince(qv::db::Database& books, const QSt
           dbText(account)});
   std::optional<double> highest;
   while (s.next()) {
+    // A figure no whole number holds exactly is no check number to go on from.
     const double n = number(text(s.value(0)));
+    if (!std::isfinite(n) || std::fabs(n) >= kExactWhole) continue;
     if (!highest || n > *highest) highest = n;
   }
   return highest;

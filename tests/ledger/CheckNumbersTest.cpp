@@ -194,12 +194,14 @@ TEST_F(CheckNumbers, AProposalPassedSinceByAnotherProgramsCheckGoesOnAfterIt) {
     EXPECT_TRUE(given.insert(reference).second) << reference << " given twice";
   }
   EXPECT_EQ(given.size(), 15u);
-  // A check written since with a number below the proposal, or of another account, passes
-  // nothing.
+  // A check written since with a number below the proposal, or of another account, or a deposit,
+  // or a figure beyond the whole numbers, passes nothing.
   const CheckNumberProposal low = ProposeCheckNumber(books(), "Checking");
   addHeader(100, "Purchases", "Checking", Value("17"));
   addHeader(101, "Purchases", "Savings", Value("99999"));
   addHeader(102, "Banking", "Checking", Value("99999"));
+  addHeader(103, "Purchases", "Checking", Value("1e400"));  // no whole number holds these
+  addHeader(104, "Purchases", "Checking", Value("12345678901234567890"));
   EXPECT_FALSE(CheckNumberPassedSince(books(), "Cash", "Cash", "Checking", low.Number, low.Seen));
   EXPECT_EQ(TakeCheckNumber(books(), "Checking", low), low.Number);
 }
