@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -369,6 +370,61 @@ std::size_t checkBackup(const fs::path& archive, const fs::path& scratch, long l
   return paid.size();
 }
 
+// The checks whose numbers another new check carries too, a line each, by number and then as
+// saved: the transaction, the loop that saved it (its type), the reference as stored, and
+// whether it was saved while the backups ran or after them.
+std::string clashingChecks(sqlite3* db, const std::string& newChecks, long long firstAlone) {
+  const std::string sql = "SELECT [Transaction], Type, quote(Reference) " + newChecks +
+                          " AND Trim(Reference) IN (SELECT Trim(Reference) " + newChecks +
+                          " GROUP BY Trim(Reference) HAVING count(*) > 1) ORDER BY "
+                          "Trim(Reference), [Transaction]";
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sqlite3_errmsg(db));
+  std::string lines;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const long long transaction = sqlite3_column_int64(s, 0);
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    char line[256];
+    std::snprintf(line, sizeof line, "  transaction %lld, %s (%s loop, %s), reference %s\n",
+                  transaction, type.c_str(), type == "Payroll" ? "paycheck" : "purchase",
+                  transaction > firstAlone ? "after the backups" : "during the backups",
+                  reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+    lines += line;
+  }
+  sqlite3_finalize(s);
+  return lines;
+}
+
+// The new checks that carry a number below one a check saved before them carries, a line each
+// with the highest such earlier check.
+std::string checksBehind(sqlite3* db, const std::string& newChecks, long long firstAlone) {
+  const std::string sql =
+      "SELECT [Transaction], Type, quote(Reference) " + newChecks + " ORDER BY [Transaction]";
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sqlite3_errmsg(db));
+  std::string lines, highest;
+  double top = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const long long transaction = sqlite3_column_int64(s, 0);
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const std::string reference = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    const double number = std::atof(reference.substr(reference.find_first_not_of("' ")).c_str());
+    char line[256];
+    std::snprintf(line, sizeof line, "transaction %lld, %s (%s loop, %s), reference %s",
+                  transaction, type.c_str(), type == "Payroll" ? "paycheck" : "purchase",
+                  transaction > firstAlone ? "after the backups" : "during the backups",
+                  reference.c_str());
+    if (!highest.empty() && number < top)
+      lines += "  " + std::string(line) + " after " + highest + "\n";
+    if (highest.empty() || number > top) {
+      top = number;
+      highest = line;
+    }
+  }
+  sqlite3_finalize(s);
+  return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -491,8 +547,24 @@ int main(int argc, char** argv) {
   std::vector<double> holds;
   std::vector<std::pair<double, double>> held;  // each snapshot's hold, on the steady clock
   std::size_t paidSeen = 0;
+  // Each loop's first save, before the clock starts: a loop still starting up (a loaded
+  // machine) would see the backups end before it saved anything.
+  const auto firstSaves = [&](long long after) {
+    sqlite3* db = nullptr;
+    sqlite3_open((company / "CompanyDefault.MDB").c_str(), &db);
+    sqlite3_busy_timeout(db, 1000);
+    const std::string sql = "SELECT count(DISTINCT Type) FROM Details WHERE [Transaction] > " +
+                            std::to_string(after) + " AND Type IN ('Purchases', 'Payroll')";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (scalar(db, sql) < 2) {
+      if (std::chrono::steady_clock::now() > until) die("a saving loop made no save in a minute");
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    sqlite3_close(db);
+  };
   Saver purchases("purchases", company, stop);
   Saver paychecks("paychecks", company, stop);
+  firstSaves(firstNew);
   const Timed landing = timed([&] {
     for (int i = 0; i < savedBackups; ++i) {
       const auto outcome = qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
@@ -512,6 +584,7 @@ int main(int argc, char** argv) {
   {
     Saver purchasesAlone("purchases", company, stop);
     Saver paychecksAlone("paychecks", company, stop);
+    firstSaves(firstAlone);
     std::this_thread::sleep_for(std::chrono::duration<double>(landing.wall));
     std::ofstream(stop) << "stop";
     boughtAlone = purchasesAlone.finish();
@@ -530,13 +603,13 @@ int main(int argc, char** argv) {
   };
   const long long madeDuring = count(firstNew, firstAlone);
   const long long madeAlone = count(firstAlone, lastTransaction());
-  const long long twice = scalar(db,
-                                 "SELECT count(*) FROM (SELECT Reference FROM Details WHERE "
-                                 "[Transaction] > " +
-                                     std::to_string(firstNew) +
-                                     " AND Entity = 'Cash' AND Account = 'Cash' AND [Group] = "
-                                     "'Checking' AND Type <> 'Banking' GROUP BY Trim(Reference) "
-                                     "HAVING count(*) > 1)");
+  const std::string newChecks = "FROM Details WHERE [Transaction] > " + std::to_string(firstNew) +
+                                " AND Entity = 'Cash' AND Account = 'Cash' AND [Group] = "
+                                "'Checking' AND Type <> 'Banking'";
+  const long long twice = scalar(db, "SELECT count(*) FROM (SELECT Reference " + newChecks +
+                                         " GROUP BY Trim(Reference) HAVING count(*) > 1)");
+  const std::string clashes = twice > 0 ? clashingChecks(db, newChecks, firstAlone) : "";
+  const std::string behind = checksBehind(db, newChecks, firstAlone);
   sqlite3_close(db);
   if (madeDuring != bought.made + paid.made || madeAlone != boughtAlone.made + paidAlone.made)
     die("the books do not hold every save made");
@@ -579,7 +652,10 @@ int main(int argc, char** argv) {
       paid.longest, average(bought, paid), longestAlone, boughtAlone.longest, paidAlone.longest,
       average(boughtAlone, paidAlone), boughtAlone.made, paidAlone.made, meetingHold, longestInHold,
       longestInHold / plainSnapshot, longestMeetingHold, twice);
-  if (twice > 0) die("a check number was given to two checks");
+  if (twice > 0) die("a check number was given to two checks:\n" + clashes);
+  // A check kept under a number below one given before it leaves the newest check short of the
+  // account's last number: the proposals after it climb into numbers given.
+  if (!behind.empty()) die("a check was saved under a number below an earlier check's:\n" + behind);
   if (std::getenv("QV_BENCH_KEEP"))
     std::printf("kept: %s\n", root.c_str());
   else

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ledger/LedgerLine.h"
 #include "ledger/LedgerText.h"
@@ -103,6 +104,9 @@ bool checkCarries(qv::db::Database& books, const QString& entity, const QString&
   return s.next();
 }
 
+// Whole numbers beyond this are not all held by a double.
+constexpr double kExactWhole = 9007199254740992.0;
+
 // Numbers looked at one by one for the next free one, at the most.
 constexpr int kNumbersLooked = 100000;
 
@@ -128,6 +132,35 @@ bool CheckNumberTakenSince(qv::db::Database& books, const QString& entity, const
   return checkCarries(books, entity, account, group, number, mark.NewestTransaction);
 }
 
+std::optional<double> HighestCheckNumberSince(qv::db::Database& books, const QString& entity,
+                                              const QString& account, const QString& group,
+                                              const BooksMark& mark) {
+  if (mark.NewestTransaction <= 0) return std::nullopt;
+  // Along the transaction index from the mark on: the few headers written since.
+  qv::db::LentStatement s = books.lend(
+      "SELECT \"Reference\" FROM \"Details\" WHERE \"Transaction\" > ? AND +\"Group\" = ? AND "
+      "+\"Entity\" = ? AND +\"Account\" = ? AND +\"Type\" <> 'Banking' COLLATE JETTEXT");
+  s.bind({Value(static_cast<long long>(mark.NewestTransaction)), dbText(group), dbText(entity),
+          dbText(account)});
+  std::optional<double> highest;
+  while (s.next()) {
+    // A figure no whole number holds exactly is no check number to go on from.
+    const double n = number(text(s.value(0)));
+    if (!std::isfinite(n) || std::fabs(n) >= kExactWhole) continue;
+    if (!highest || n > *highest) highest = n;
+  }
+  return highest;
+}
+
+bool CheckNumberPassedSince(qv::db::Database& books, const QString& entity, const QString& account,
+                            const QString& group, double proposed, const BooksMark& mark,
+                            double* highest) {
+  const auto since = HighestCheckNumberSince(books, entity, account, group, mark);
+  if (!since || *since <= proposed) return false;
+  if (highest) *highest = *since;
+  return true;
+}
+
 double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const QString& account,
                            const QString& group, double from,
                            const std::function<bool(double)>& alsoTaken) {
@@ -146,12 +179,16 @@ double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const
 long TakeCheckNumber(qv::db::Database& books, const QString& group,
                      const CheckNumberProposal& proposal) {
   const QString cash = QStringLiteral("Cash");
-  if (BooksUnchangedSince(books, proposal.Seen) ||
-      !CheckNumberTakenSince(books, cash, cash, group, QString::number(proposal.Number),
-                             proposal.Seen))
+  if (BooksUnchangedSince(books, proposal.Seen)) return proposal.Number;
+  double passed = 0;
+  const bool behind = CheckNumberPassedSince(
+      books, cash, cash, group, static_cast<double>(proposal.Number), proposal.Seen, &passed);
+  if (!behind && !CheckNumberTakenSince(books, cash, cash, group, QString::number(proposal.Number),
+                                        proposal.Seen))
     return proposal.Number;
-  const long from = std::max(FindLastCheckNumber(books, group), proposal.Number) + 1;
-  return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from));
+  long from = std::max(FindLastCheckNumber(books, group), proposal.Number);
+  if (behind) from = std::max(from, static_cast<long>(std::floor(passed)));
+  return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from + 1));
 }
 
 QString CheckNumberTakenMessage(const QString& group, const QString& proposed,
@@ -159,6 +196,23 @@ QString CheckNumberTakenMessage(const QString& group, const QString& proposed,
   return QStringLiteral("Another check of ") + group + QStringLiteral(" already carries number ") +
          proposed + QStringLiteral(".") + CR + QStringLiteral("This check takes number ") + taken +
          QStringLiteral(", the next number free.");
+}
+
+QString CheckNumberPassedMessage(const QString& group, const QString& proposed,
+                                 const QString& taken) {
+  return QStringLiteral("Since number ") + proposed +
+         QStringLiteral(" was proposed, another check of ") + group +
+         QStringLiteral(" was given a higher number.") + CR +
+         QStringLiteral("This check takes number ") + taken +
+         QStringLiteral(", the next number free.");
+}
+
+QString CheckNumberNotice(qv::db::Database& books, const QString& group, const QString& proposed,
+                          const QString& taken) {
+  const QString cash = QStringLiteral("Cash");
+  return CheckNumberHeld(books, cash, cash, group, proposed)
+             ? CheckNumberTakenMessage(group, proposed, taken)
+             : CheckNumberPassedMessage(group, proposed, taken);
 }
 
 std::optional<QString> ChooseCheckPrinter(const std::vector<qv::shell::CheckPrinterRow>& table,

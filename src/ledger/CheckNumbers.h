@@ -59,6 +59,19 @@ bool CheckNumberHeld(qv::db::Database& books, const QString& entity, const QStri
 bool CheckNumberTakenSince(qv::db::Database& books, const QString& entity, const QString& account,
                            const QString& group, const QString& number, const BooksMark& mark);
 
+// The highest number (by the text-to-number rule) of a check through the account written since
+// the mark; nothing when none was, or when the mark knows no transaction.
+std::optional<double> HighestCheckNumberSince(qv::db::Database& books, const QString& entity,
+                                              const QString& account, const QString& group,
+                                              const BooksMark& mark);
+// Whether a check through the account written since the mark carries a number above `proposed`
+// (its number in `highest` when asked). A proposal kept below it would leave the newest check
+// of the account short of the account's last number, and the proposals that follow, one past
+// the newest check's, would climb into the numbers already given.
+bool CheckNumberPassedSince(qv::db::Database& books, const QString& entity, const QString& account,
+                            const QString& group, double proposed, const BooksMark& mark,
+                            double* highest = nullptr);
+
 // The first number from `from` on that no check through the account carries and that
 // `alsoTaken` does not name, read in one pass over the account's checks.
 double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const QString& account,
@@ -66,17 +79,24 @@ double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const
                            const std::function<bool(double)>& alsoTaken = {});
 
 // The number a new check of a bank group takes as it is saved, read inside the save's
-// transaction. Another program's save, or another window's, may have given the proposal to a
-// check since it was shown: when nothing was written to the books since, or no check of the group
-// written since carries it, the proposal is kept; else the next number no check carries, from one
-// past the last check number (FindLastCheckNumber) or one past the proposal, whichever is higher.
-// The books keep one run of numbers per bank account, paychecks included.
+// transaction. Another program's save, or another window's, may have given the proposal, or a
+// number past it, to a check since it was shown: when nothing was written to the books since, or
+// no check of the group written since carries it or a higher number, the proposal is kept; else
+// the next number no check carries, from one past the highest of the last check number
+// (FindLastCheckNumber), the proposal and the numbers given since. The books keep one run of
+// numbers per bank account, paychecks included.
 long TakeCheckNumber(qv::db::Database& books, const QString& group,
                      const CheckNumberProposal& proposal);
 
-// What the user is told of a check whose proposed number another check carries.
+// What the user is told of a check whose proposed number another check carries, and of one
+// whose proposal another check passed since it was proposed.
 QString CheckNumberTakenMessage(const QString& group, const QString& proposed,
                                 const QString& taken);
+QString CheckNumberPassedMessage(const QString& group, const QString& proposed,
+                                 const QString& taken);
+// The one of the two that is true of the books now, read before the check is written.
+QString CheckNumberNotice(qv::db::Database& books, const QString& group, const QString& proposed,
+                          const QString& taken);
 
 // The check printer of the paying group: the printer of the last row 1 to checkPrinterCount of
 // the table whose group equals it exactly; nothing when no row matches or the printer is "None"

@@ -141,10 +141,15 @@ std::optional<QString> editLockRefusal(qv::db::Database& books, const Posting& p
   return std::nullopt;
 }
 
+// Read inside the save. A number below the newest transaction is not given even when free (a
+// transaction deleted, a counter left behind by another program's saves): a new transaction
+// numbered behind the newest would hide among the ones another program's check-number proposal
+// saw, and that program's look at the checks written since would miss it.
 long numberForAdd(qv::db::Database& books, const Posting& p, const PostingContext& context) {
   const long proposed = p.Transaction > 0 ? p.Transaction : context.LastTransactionNumber + 1;
-  if (!TransactionInBooks(books, proposed)) return proposed;
-  return std::max(ReadLastTransactionNumber(books), context.LastTransactionNumber) + 1;
+  const long newest = ReadLastTransactionNumber(books);
+  if (proposed > newest) return proposed;
+  return std::max(newest, context.LastTransactionNumber) + 1;
 }
 
 // A figure beyond what the books keep is refused, whoever posts it, with the box or cell that

@@ -188,7 +188,7 @@ void takeProposedCheckNumber(qv::db::Database& books, TransactionHeader& h,
   const long taken = TakeCheckNumber(books, h.Group, proposal);
   if (taken == proposal.Number) return;
   h.Reference = QString::number(taken);
-  result.CheckNumberNotice = CheckNumberTakenMessage(h.Group, shown, h.Reference);
+  result.CheckNumberNotice = CheckNumberNotice(books, h.Group, shown, h.Reference);
 }
 
 }  // namespace

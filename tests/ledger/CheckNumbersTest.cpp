@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "LedgerBooks.h"
@@ -131,6 +134,76 @@ TEST_F(CheckNumbers, TheChecksWrittenSinceAMarkAreTheNewerOnes) {
   EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1235", mark));
   EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "checking", "1236", mark));
   EXPECT_FALSE(CheckNumberTakenSince(books(), "Cash", "Cash", "Savings", "1236", mark));
+}
+
+// Two programs on one bank account, their saves interleaved by hand in the order that gave a
+// number twice: this program proposes one past its last check; the other, whose stored
+// paychecks carry the numbers up to 1020, saves check 1021 before this one saves. Kept below
+// 1021, this check would leave the account's newest check short of its last number, and the
+// proposals after it would climb to 1021, given before they were made. Each save of this program
+// takes its number inside its own transaction; the other writes through a connection of its own.
+TEST_F(CheckNumbers, AProposalPassedSinceByAnotherProgramsCheckGoesOnAfterIt) {
+  addHeader(1, "Purchases", "Checking", Value("1011"));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  auto otherProgramSaves = [&](const char* reference) {
+    const std::string sql =
+        "INSERT INTO Details ([Transaction], Type, [Date], Reference, Entity, Account, Enterprise, "
+        "[Group]) SELECT Max([Transaction]) + 1, 'Payroll', '2024-01-05', '" +
+        std::string(reference) + "', 'Cash', 'Cash', ' ', 'Checking' FROM Details";
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+  };
+  long transaction = 1;
+  std::vector<QString> notices;
+  auto save = [&](const CheckNumberProposal& proposal) {
+    qv::db::TransactionGuard guard(books());
+    const long taken = TakeCheckNumber(books(), "Checking", proposal);
+    if (taken != proposal.Number)
+      notices.push_back(CheckNumberNotice(books(), "Checking", QString::number(proposal.Number),
+                                          QString::number(taken)));
+    transaction = std::max(transaction, MarkBooks(books()).NewestTransaction) + 1;
+    addHeader(transaction, "Purchases", "Checking", Value(QString::number(taken).toStdString()));
+    guard.commit();
+    return taken;
+  };
+  EXPECT_EQ(save(ProposeCheckNumber(books(), "Checking")), 1012);
+  const CheckNumberProposal second = ProposeCheckNumber(books(), "Checking");
+  ASSERT_EQ(second.Number, 1013);
+  otherProgramSaves("1021");
+  EXPECT_EQ(save(second), 1022);
+  EXPECT_EQ(notices.size(), 1u);
+  if (!notices.empty()) {
+    EXPECT_EQ(notices.front(), CheckNumberPassedMessage("Checking", "1013", "1022"));
+    EXPECT_EQ(notices.front(),
+              "Since number 1013 was proposed, another check of Checking was given a higher "
+              "number.\rThis check takes number 1022, the next number free.");
+  }
+  // The saves that follow climb from the newest check: none of them meets 1021 again, nor the
+  // number the other program gives later past the proposal of the moment.
+  for (int round = 0; round < 10; ++round) {
+    const CheckNumberProposal next = ProposeCheckNumber(books(), "Checking");
+    if (round == 8) otherProgramSaves(std::to_string(next.Number + 5).c_str());
+    save(next);
+  }
+  sqlite3_close(other);
+  std::set<std::string> given;
+  for (auto rs = books().openRecordset("SELECT Reference FROM Details WHERE [Group] = 'Checking'");
+       !rs->EOF(); rs->MoveNext()) {
+    const std::string reference = rs->field("Reference").toString();
+    EXPECT_TRUE(given.insert(reference).second) << reference << " given twice";
+  }
+  EXPECT_EQ(given.size(), 15u);
+  // A check written since with a number below the proposal, or of another account, or a deposit,
+  // or a figure beyond the whole numbers, passes nothing.
+  const CheckNumberProposal low = ProposeCheckNumber(books(), "Checking");
+  addHeader(100, "Purchases", "Checking", Value("17"));
+  addHeader(101, "Purchases", "Savings", Value("99999"));
+  addHeader(102, "Banking", "Checking", Value("99999"));
+  addHeader(103, "Purchases", "Checking", Value("1e400"));  // no whole number holds these
+  addHeader(104, "Purchases", "Checking", Value("12345678901234567890"));
+  EXPECT_FALSE(CheckNumberPassedSince(books(), "Cash", "Cash", "Checking", low.Number, low.Seen));
+  EXPECT_EQ(TakeCheckNumber(books(), "Checking", low), low.Number);
 }
 
 // The work of a statement on Details: the rows the engine stepped through.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "LedgerBooks.h"
+#include "ledger/CheckNumbers.h"
 #include "ledger/PostingReads.h"
 #include "ledger/TransactionDelete.h"
 #include "platform/basic/Format.h"
@@ -301,6 +302,26 @@ TEST_F(PostTransactionTest, ANumberTakenIsNeverReused) {
   proposed.Transaction = 2;
   EXPECT_EQ(post(proposed).Transaction, 11);
   EXPECT_EQ(count("SELECT * FROM Details"), 5);
+}
+
+// Numbers 4 to 9 are free but behind the newest transaction: a program whose counter stands
+// there (another program posted 10 and 11 since) numbers its next one after the newest, so that
+// every transaction saved after another program's check-number proposal is numbered above what
+// that proposal saw. So does a number a caller proposes there.
+TEST_F(PostTransactionTest, AFreeNumberBehindTheNewestTransactionIsNotGiven) {
+  for (int i = 0; i < 3; ++i) post(purchase());
+  Posting elsewhere = purchase();
+  elsewhere.Transaction = 10;
+  ASSERT_EQ(post(elsewhere).Transaction, 10);
+  context.LastTransactionNumber = 3;
+  const BooksMark seen = MarkBooks(books());
+  const PostingResult next = post(purchase());
+  EXPECT_EQ(next.Transaction, 11);
+  EXPECT_TRUE(CheckNumberTakenSince(books(), "Cash", "Cash", "Checking", "1001", seen));
+  Posting behind = purchase();
+  behind.Transaction = 5;
+  EXPECT_EQ(post(behind).Transaction, 12);
+  EXPECT_EQ(count("SELECT * FROM Details WHERE [Transaction] < 10"), 3);
 }
 
 TEST_F(PostTransactionTest, AnEditKeepsItsNumberAndWhatTheProgramDoesNotGive) {

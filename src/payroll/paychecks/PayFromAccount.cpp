@@ -117,12 +117,19 @@ double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                        const qv::ledger::BooksMark& booksSeen) {
   const auto account = PayFromAccountOf(accountType);
   if (!account || group.trimmed().isEmpty()) return proposed;
+  const bool booksChanged = !qv::ledger::BooksUnchangedSince(books, booksSeen);
+  double passed = 0;
+  const bool behind =
+      booksChanged && qv::ledger::CheckNumberPassedSince(books, account->Entity, account->Account,
+                                                         group, proposed, booksSeen, &passed);
   const bool booksHold =
-      !qv::ledger::BooksUnchangedSince(books, booksSeen) &&
-      qv::ledger::CheckNumberTakenSince(books, account->Entity, account->Account, group,
-                                        CheckNumberText(proposed), booksSeen);
+      behind || (booksChanged &&
+                 qv::ledger::CheckNumberTakenSince(books, account->Entity, account->Account, group,
+                                                   CheckNumberText(proposed), booksSeen));
   if (!booksHold && !paycheckNumberUsed(payroll, group, proposed)) return proposed;
-  const double from = std::max(LastBooksCheckNumber(books, accountType, group), proposed) + 1;
+  double from = std::max(LastBooksCheckNumber(books, accountType, group), proposed);
+  if (behind) from = std::max(from, std::floor(passed));
+  from += 1;
   if (std::floor(from) != from) {
     // A number with a fraction is no number of the run: looked for one by one.
     double next = from;
@@ -138,6 +145,17 @@ double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
   while (stored->next()) paychecks.insert(stored->value(0).toDouble());
   return qv::ledger::NextFreeCheckNumber(books, account->Entity, account->Account, group, from,
                                          [&paychecks](double n) { return paychecks.count(n) > 0; });
+}
+
+QString CheckNumberTakenNotice(qv::db::Database& books, qv::db::Database& payroll,
+                               const QString& accountType, const QString& group, double proposed,
+                               double taken) {
+  const QString shown = CheckNumberText(proposed);
+  const QString given = CheckNumberText(taken);
+  const auto account = PayFromAccountOf(accountType);
+  return account && checkNumberUsed(books, payroll, *account, group, proposed)
+             ? qv::ledger::CheckNumberTakenMessage(group, shown, given)
+             : qv::ledger::CheckNumberPassedMessage(group, shown, given);
 }
 
 QString ProposedCheckNumberText(double number) {

@@ -55,11 +55,19 @@ double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
 // that saves it (the payroll attached to the books), so that another program's save in between
 // counts: the number proposed while no check of the group carries it, in the books (a check
 // written to them since the proposal's mark, booksSeen: the proposal was free of the older ones)
-// or among the stored paychecks; else the next number none carries, from one past the last the
-// books used or one past the proposal, whichever is higher.
+// or among the stored paychecks, and no check written to the books since carries a higher
+// number; else the next number none carries, from one past the highest of the last the books
+// used, the proposal and the numbers given since.
 double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                        const QString& accountType, const QString& group, double proposed,
                        const qv::ledger::BooksMark& booksSeen);
+
+// What the user is told of a paycheck that takes another number than proposed, read before the
+// paycheck is written: that a check carries the proposal, or that one was given a higher number
+// since it was proposed.
+QString CheckNumberTakenNotice(qv::db::Database& books, qv::db::Database& payroll,
+                               const QString& accountType, const QString& group, double proposed,
+                               double taken);
 
 // The proposal as the check-number box shows it: one leading blank (a minus sign instead for a
 // negative number), no thousands separators.

@@ -565,8 +565,8 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
       const double taken =
           TakeCheckNumber(books, books, r.CashEntity, r.CashAccount, r.Reference, s.ProposalSeen);
       if (taken != r.Reference) {
-        checkNumberNotice = qv::ledger::CheckNumberTakenMessage(
-            r.CashAccount, CheckNumberText(r.Reference), CheckNumberText(taken));
+        checkNumberNotice =
+            CheckNumberTakenNotice(books, books, r.CashEntity, r.CashAccount, r.Reference, taken);
         r.Reference = taken;
       }
     }

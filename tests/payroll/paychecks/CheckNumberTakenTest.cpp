@@ -97,6 +97,22 @@ TEST_F(CheckNumberTaken, APaycheckWhoseProposalWasTakenIsStoredUnderTheNextFreeN
   EXPECT_EQ(p.checkNumber(), QStringLiteral(" 1014"));
 }
 
+// Another program gave a check a number past the proposal meanwhile: kept below it, the
+// paycheck would leave the account's newest check short of its last number, and the next
+// proposals would climb into the other program's numbers. It goes on after that check.
+TEST_F(CheckNumberTaken, APaycheckWhoseProposalAnotherCheckPassedGoesOnAfterItAndIsTold) {
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  ASSERT_TRUE(startPaycheck(p));
+  ASSERT_EQ(p.checkNumber(), QStringLiteral(" 1012"));
+  otherProgramWrites("1020");
+  told_.clear();
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_EQ(told_, QStringList{qv::ledger::CheckNumberPassedMessage(Checking, "1012", "1021")});
+  EXPECT_EQ(references("Payroll"), std::vector<std::string>{"1021"});
+  EXPECT_EQ(p.checkNumber(), QStringLiteral(" 1022"));
+}
+
 TEST_F(CheckNumberTaken, ATypedNumberAndTheBatchsNumbersAreStoredAsTheyStand) {
   PaycheckController p(recorder());
   ASSERT_TRUE(p.startUp());
