@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchReadAhead.h"
 #include "BenchTiming.h"
 
 // The budget screen's gathering written as plain SQLite, and the figures both sides leave in
@@ -260,46 +261,6 @@ inline void plainBudgetLines(sqlite3* db) {
             "INSERT INTO BudgetEntities (Entity, TypeCode, TypeCodeName) SELECT DISTINCT Entity, "
             "TypeCode, TypeCodeName FROM BudgetAccounts ORDER BY Entity, TypeCode, TypeCodeName");
 }
-
-// The books read into the system's cache front to back in long runs, on a thread of its own,
-// while the lines are read (as the program reads them ahead): the file mapped and populated 8 MB
-// at a time (or read through where the system cannot populate a mapping) until it is told to
-// stop.
-class PlainReadAhead {
- public:
-  explicit PlainReadAhead(const std::string& path)
-      : thread_([this, path] {
-          const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-          if (fd < 0) return;
-          struct stat st {};
-          if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            const auto size = static_cast<size_t>(st.st_size);
-            void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-            std::vector<char> buffer(size_t{1} << 20);
-            for (size_t at = 0; at < size && !stop_; at += size_t{8} << 20) {
-              const size_t n = std::min(size - at, size_t{8} << 20);
-              if (map != MAP_FAILED && ::madvise(static_cast<char*>(map) + at, n, 22) == 0)
-                continue;  // 22: MADV_POPULATE_READ
-              for (size_t done = 0; done < n;) {
-                const ssize_t got = ::pread(fd, buffer.data(), std::min(buffer.size(), n - done),
-                                            static_cast<off_t>(at + done));
-                if (got <= 0) break;
-                done += static_cast<size_t>(got);
-              }
-            }
-            if (map != MAP_FAILED) ::munmap(map, size);
-          }
-          ::close(fd);
-        }) {}
-  ~PlainReadAhead() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // The whole opening's gathering, plain: the books read ahead, their blank enterprises and
 // groups made one blank (each through its own partial index, as the program's repair finds

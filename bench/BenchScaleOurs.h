@@ -22,6 +22,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/Reconciliation.h"
 #include "ledger/screens/Transactions.h"
+#include "platform/db/FileChecks.h"
 #include "platform/files/ProgramFolder.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/FlexGrid.h"
@@ -175,6 +176,19 @@ Outcome ours(const std::string& action, const fs::path& program) {
     return o;
   }
   openMenu();
+  {
+    // The check of the company's databases that its opening began runs on beside the menu, and
+    // a screen that writes as it opens waits for its rest: the click is timed from a menu whose
+    // check has ended, as a user meets it a moment after the start (the check's own time is
+    // bench_opening_check's); how much of it was left is told apart.
+    std::vector<std::string> files;
+    for (const auto& f : fs::directory_iterator(books.parent_path()))
+      if (f.path().extension() == ".MDB") files.push_back(f.path().string());
+    QElapsedTimer rest;
+    rest.start();
+    qv::db::FileChecks::waitFor(files, 600000);
+    o.phases["0 the opening check's rest after the menu, untimed"] = rest.nsecsElapsed() / 1e9;
+  }
   gStatementRuns.clear();  // the action's own statements, not the start-up's
   if (action == "transactions") {
     o.seconds = seconds([] {

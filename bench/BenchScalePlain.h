@@ -3,6 +3,8 @@
 // bench_scale's plain side: the fewest plain SQLite statements giving the same figures as the
 // program's screens, timed the same way.
 
+#include <memory>
+
 #include "BenchBudget.h"
 #include "BenchScaleShown.h"
 
@@ -92,13 +94,15 @@ Outcome plain(const std::string& action, const fs::path& program) {
       o.figures = "Menu for " + firstRow(last, "SELECT LastPath FROM [Last Path]");
       sqlite3_close(last);
       // Books that must be mended are checked whole first, by the engine on a read-only
-      // connection of its own (as the program's check of a company's files reads them), and
-      // written only when whole.
+      // connection of its own with the books read ahead beside it (as the program's check of a
+      // company's files reads them), and written only when whole.
+      auto ahead = std::make_unique<qv::bench::PlainReadAhead>(books.string());
       sqlite3* checker = nullptr;
       check(sqlite3_open_v2(books.string().c_str(), &checker, SQLITE_OPEN_READONLY, nullptr),
             checker, "open");
       const std::string found = firstRow(checker, "PRAGMA quick_check");
       sqlite3_close(checker);
+      ahead.reset();
       if (found != "ok") {
         std::fprintf(stderr, "the books' check: %s\n", found.c_str());
         std::exit(1);

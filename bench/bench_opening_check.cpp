@@ -32,6 +32,7 @@
 
 #include "BenchBooks.h"
 #include "BenchChild.h"
+#include "BenchReadAhead.h"
 #include "BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileChecks.h"
@@ -102,8 +103,10 @@ Run inAFreshProcess(const std::function<std::string()>& work) {
   return {std::atof(run.said.substr(0, line).c_str()), run.said.substr(line + 1)};
 }
 
-// The plain engine's check: its rows, "ok" when the file is whole.
+// The plain engine's check: its rows, "ok" when the file is whole. The file is read ahead in long
+// runs beside it, as the program reads it while it checks.
 std::string plainCheck(const fs::path& file) {
+  const qv::bench::PlainReadAhead ahead(file.string());
   sqlite3* db = nullptr;
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* s = nullptr;

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -158,10 +159,16 @@ class StatementPool {
   unsigned long long clock_ = 0;
 };
 
-// The descriptor the layer reads a file ahead through (Database::readAhead, FileReadAhead), one a
-// file, opened once and kept open: closing any descriptor of a database file lets go of every
-// lock the process's connections hold on it. -1 when the file cannot be opened.
-int readAheadDescriptor(const std::string& key, const std::string& path);
+// Runs work with a descriptor of the file opened for reading on a table of descriptors of the
+// calling thread's own (the process's others not in it), and closes it after. The system's record
+// locks belong to a table of descriptors, and closing any descriptor of a database file lets go
+// of every lock that table holds on it: closed in the process's own table, it would take a save's
+// write lock from under it. So the read-ahead's reads go through a descriptor that no other
+// program sees open once they are done (the backup utility refuses to replace a file it finds
+// open in another program). Call it on a thread of its own, which keeps the table until it ends.
+// False, with work not run, when the thread cannot have a table of its own or the file cannot be
+// opened.
+bool onOwnDescriptor(const std::string& path, const std::function<void(int fd)>& work);
 
 }  // namespace qv::db::detail
 

@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileChecking.h"
+#include "platform/db/FileReadAhead.h"
 #include "platform/db/HoldWait.h"
 #include "platform/db/HoldWaiting.h"
 #include "platform/files/FolderLock.h"
@@ -143,7 +144,10 @@ std::optional<FileProblem> runCheck(const std::string& path,
   sqlite3_busy_timeout(db, Database::lockWaitLimit());
   // The pages are read as the engine always reads them, never through a memory map: a check
   // that exists to find damaged books must be told a read error of the disk as an error, where
-  // mapped memory that cannot be read ends the program.
+  // mapped memory that cannot be read ends the program. The check goes from page to page of its
+  // trees, all over the file: the file is read ahead in long runs beside it, so that those pages
+  // are met in the system's cache rather than fetched from the disk one at a time.
+  const FileReadAhead ahead(path);
   running(db);
   std::vector<std::string> lines;
   sqlite3_stmt* s = nullptr;

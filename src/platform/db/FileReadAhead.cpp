@@ -12,7 +12,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbInternal.h"
-#include "platform/db/FileChecking.h"
 
 namespace qv::db {
 
@@ -57,12 +56,14 @@ void readThrough(int fd, const std::atomic<bool>& stop) {
 
 }  // namespace
 
-FileReadAhead::FileReadAhead(const Database& file) {
-  const int fd = detail::readAheadDescriptor(detail::canonicalKey(file.path()), file.path());
-  if (fd < 0) return;
+FileReadAhead::FileReadAhead(const Database& file) : FileReadAhead(file.path()) {}
+
+FileReadAhead::FileReadAhead(const std::string& path) {
   // Only a help: without a thread the reader reads the pages itself.
   try {
-    thread_ = std::thread([this, fd] { readThrough(fd, stop_); });
+    thread_ = std::thread([this, path] {
+      detail::onOwnDescriptor(path, [this](int fd) { readThrough(fd, stop_); });
+    });
   } catch (const std::system_error&) {
   }
 }

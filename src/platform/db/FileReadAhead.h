@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace qv::db {
@@ -12,12 +13,15 @@ class Database;
 // statement's items) meets its pages there rather than waiting on the disk for each one in turn:
 // the system's own read-ahead hints are not taken on every machine. It only reads, never through
 // memory the file is mapped into (a read error or a file shortened meanwhile is told to it as a
-// failed read, which ends the read-ahead), and through the descriptor the layer keeps for the
-// file, so that the locks the program's connections hold on it stay held. It costs next to
+// failed read, which ends the read-ahead), and through a descriptor of its thread's own table
+// (detail::onOwnDescriptor), so that closing it lets go of none of the locks the program's
+// connections hold on the file, and nothing of it stays open once it has gone. It costs next to
 // nothing for a file already in the cache. When it goes it stops and waits for its thread.
 class FileReadAhead {
  public:
   explicit FileReadAhead(const Database& file);
+  // A database file by its path (a check on a connection of its own).
+  explicit FileReadAhead(const std::string& path);
   ~FileReadAhead();
   FileReadAhead(const FileReadAhead&) = delete;
   FileReadAhead& operator=(const FileReadAhead&) = delete;

@@ -1,60 +1,60 @@
-// The read-ahead a long scan asks the system for (Database::readAhead).
+// The read-ahead a long scan asks the system for (Database::readAhead), and the descriptors the
+// read-aheads read through.
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sched.h>
 #include <unistd.h>
 
-#include <map>
-#include <mutex>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/db/Database.h"
 #include "platform/db/DbInternal.h"
 
 namespace qv::db {
 
+namespace detail {
+
 namespace {
 
-// The descriptors the read-ahead asks the system through, one a file, kept open: closing any
-// descriptor of a database file lets go of every lock the process's connections hold on it (the
-// system's locks belong to the process and the file, not to a descriptor), so that a save in
-// the middle of its transaction would lose its write lock to another program.
-std::mutex readAheadMutex;
-std::map<std::string, int>& readAheadFiles() {
-  static std::map<std::string, int> files;
-  return files;
+// The calling thread's own table of descriptors, with none of the process's in it: what the
+// thread opens and closes from then on is its own alone.
+bool ownDescriptorTable() {
+  if (::close_range(3, ~0U, CLOSE_RANGE_UNSHARE) == 0) return true;
+  // A system without close_range: the table copied, and the process's descriptors in the copy
+  // closed (a descriptor closed in the copy lets go of no lock the process's table holds).
+  if (::unshare(CLONE_FILES) != 0) return false;
+  const int last = static_cast<int>(::sysconf(_SC_OPEN_MAX));
+  for (int fd = 3; fd < last; ++fd) ::close(fd);
+  return true;
 }
 
 }  // namespace
 
-namespace detail {
-
-int readAheadDescriptor(const std::string& key, const std::string& path) {
-  std::lock_guard<std::mutex> lock(readAheadMutex);
-  struct stat now {};
-  if (::stat(path.c_str(), &now) != 0) return -1;
-  auto& files = readAheadFiles();
-  if (const auto kept = files.find(key); kept != files.end()) {
-    struct stat held {};
-    if (::fstat(kept->second, &held) == 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev)
-      return kept->second;
-    // Another file stands under the name now (a restore): the descriptor is of the file that
-    // went, on which no connection of the program works any more.
-    ::close(kept->second);
-    files.erase(kept);
-  }
+bool onOwnDescriptor(const std::string& path, const std::function<void(int fd)>& work) {
+  if (!ownDescriptorTable()) return false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) files[key] = fd;
-  return fd;
+  if (fd < 0) return false;
+  work(fd);
+  ::close(fd);
+  return true;
 }
 
 }  // namespace detail
 
 void Database::readAhead() const {
-  // A descriptor of its own: the connection's reads keep their pattern, the system reads the
-  // file's pages in long runs.
-  const int fd = detail::readAheadDescriptor(impl_->key, impl_->path);
-  if (fd >= 0) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  // On a thread of its own, for a table of descriptors of its own: the hint is given and the
+  // thread goes, and the system reads the file's pages in long runs while the connection reads.
+  const std::string path = impl_->path;
+  try {
+    std::thread([path] {
+      detail::onOwnDescriptor(path, [](int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED); });
+    }).join();
+  } catch (const std::system_error&) {
+    // Only a hint: without a thread the connection reads the pages itself.
+  }
 }
 
 }  // namespace qv::db

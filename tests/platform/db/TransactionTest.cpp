@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,4 +236,37 @@ TEST(TransactionTest, AFileReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
     { const FileReadAhead ahead(db); }
     { const FileReadAhead again(db); }
   });
+}
+
+namespace {
+
+// How many descriptors of the process's own table are open on the file.
+int descriptorsOn(const std::string& path) {
+  struct stat wanted {};
+  if (::stat(path.c_str(), &wanted) != 0) return -1;
+  int n = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat held {};
+    if (::stat(fd.path().c_str(), &held) == 0 && held.st_dev == wanted.st_dev &&
+        held.st_ino == wanted.st_ino)
+      ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+// Once a read-ahead is done the process holds no more of the file open than its connection does:
+// the backup utility, which will not replace a file it finds open in another program, can
+// restore the company while the program waits at its menu after a long read.
+TEST(TransactionTest, AReadAheadLeavesNoDescriptorOfTheFileOpen) {
+  TempDir dir;
+  auto db = makeBooks(dir);
+  const std::string path = db->path();
+  const int before = descriptorsOn(path);
+  EXPECT_GE(before, 1);
+  db->readAhead();
+  { const FileReadAhead ahead(*db); }
+  { const FileReadAhead byPath(path); }
+  EXPECT_EQ(descriptorsOn(path), before);
 }
