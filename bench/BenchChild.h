@@ -3,6 +3,7 @@
 // Work run in a forked child process, for a side that must start in a fresh process or a check
 // that must run as another user: what the child's work gave back, and how the child ended.
 
+#include <sched.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,30 @@ struct ChildRun {
   std::string said;      // what the work gave back
   int status = 0;        // the child's end, as waitpid tells it
 };
+
+// The processors the sides' children run on, the same two for both (the children inherit them):
+// this machine's processors are not all as fast at every moment (their host runs other work), and
+// a side whose process the system happened to start on a slower one would be timed slower for
+// it. Two, so that a side's thread of its own (the read-ahead) has one beside the side's work.
+inline void sameProcessorsForBothSides() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  int taken = 0;
+  const int here = sched_getcpu();
+  if (here >= 0 && CPU_ISSET(here, &allowed)) {
+    CPU_SET(here, &two);
+    ++taken;
+  }
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (cpu != here && CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &two);
+      ++taken;
+    }
+  if (taken > 0) sched_setaffinity(0, sizeof two, &two);
+}
 
 inline ChildRun runInAChild(const std::function<std::string()>& work) {
   ChildRun run;

@@ -37,6 +37,7 @@
 #include <zlib.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <algorithm>
 #include <chrono>
@@ -476,11 +477,36 @@ int main(int argc, char** argv) {
     fs::remove_all(plain / "copy");
     const Timed zip = timed([&] { plainZip(theirs, company, names); });
     double held = 0;
+    // With QV_BENCH_PARTS, the backup's steps as its progress tells them: the moment each
+    // step is first told, and the read-back's last word.
+    std::map<std::string, double> told;
+    double lastReadBack = 0;
+    QElapsedTimer sinceStart;
     const Timed backup = timed([&] {
-      const auto outcome = qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
+      sinceStart.start();
+      const auto step = [&](const QString& doing, int) {
+        const double at = sinceStart.nsecsElapsed() / 1e9;
+        const std::string what = doing.section(QLatin1Char(' '), 0, 0).toStdString();
+        told.try_emplace(what, at);
+        if (what == "Reading") lastReadBack = at;
+      };
+      const auto outcome =
+          std::getenv("QV_BENCH_PARTS")
+              ? qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText, step)
+              : qv::backup::ArchiveBackup::backupCompany("Bench Farm", mediaText);
       if (!outcome.done) die(outcome.message.toStdString());
       held = outcome.heldSeconds;
     });
+    if (std::getenv("QV_BENCH_PARTS") && told.count("Compressing") && told.count("Reading") &&
+        told.count("Done")) {
+      const double writing = told.count("Writing") ? told["Writing"] : told["Reading"];
+      std::printf(
+          "  backup's steps: to the first file compressed %.3fs, compressing %.3fs, the manifest "
+          "and the checks' end %.3fs, the read-back %.3fs, the seals put in, the flush, the "
+          "digests read again and the rename %.3fs\n",
+          told["Compressing"], writing - told["Compressing"], told["Reading"] - writing,
+          lastReadBack - told["Reading"], told["Done"] - lastReadBack);
+    }
     const auto oursFigures = figuresOf(ours);
     if (!qv::bench::sameFigures("backup", oursFigures, figuresOf(theirs)) ||
         !qv::bench::sameFigures("backup against the books", oursFigures, booksFigures))

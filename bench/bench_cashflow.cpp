@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchChild.h"
 #include "BenchTiming.h"
 #include "platform/db/Database.h"
 #include "reports/CashFlowCalculation.h"
@@ -547,6 +548,7 @@ int main(int argc, char** argv) {
   const fs::path sides[2] = {dir / "Ours.MDB", dir / "Plain.MDB"};
   for (const fs::path& p : sides) fs::copy_file(books, p);
 
+  qv::bench::sameProcessorsForBothSides();
   qv::bench::Rounds timed;
   bool same = true;
   size_t figures = 0;

@@ -254,6 +254,7 @@ int main(int argc, char** argv) {
   }
   if (sizes.empty())
     sizes = qv::bench::smallRun() ? std::vector<int>{2000} : std::vector<int>{100000, 1000000};
+  qv::bench::sameProcessorsForBothSides();
   bool agree = true;
   for (int transactions : sizes) {
     const fs::path books = booksOf(transactions);
