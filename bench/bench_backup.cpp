@@ -54,6 +54,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchChild.h"
 #include "BenchSavers.h"
 #include "BenchTiming.h"
 #include "backup/ArchiveBackup.h"
@@ -471,6 +472,11 @@ int main(int argc, char** argv) {
 
   std::vector<double> backupRatios, wholeBackupRatios, snapshotRatios, restoreRatios, flushedRatios,
       wholeRatios, copies;
+  // The rounds on the same two processors for both sides (the saving loops after them run
+  // where the system puts them).
+  cpu_set_t everywhere;
+  const bool known = sched_getaffinity(0, sizeof everywhere, &everywhere) == 0;
+  qv::bench::sameProcessorsForBothSides();
   for (int round = 0; round < rounds; ++round) {
     fs::remove(theirs);
     const Timed copy = timed([&] { plainCopy(company, names, plain / "copy"); });
@@ -551,6 +557,7 @@ int main(int argc, char** argv) {
     flushedRatios.push_back(restore.wall / (unzip.wall + unzip.flushWall));
     wholeRatios.push_back(whole.wall / unzip.wall);
   }
+  if (known) sched_setaffinity(0, sizeof everywhere, &everywhere);
   summary("backup less its snapshot", backupRatios, "(goal under 1.20)");
   summary("backup with its snapshot", wholeBackupRatios, "");
   summary("snapshot, plain copy", snapshotRatios, "");

@@ -6,10 +6,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <QString>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -369,6 +371,44 @@ TEST_F(HostileArchiveTest, AnEntryWhoseReaderGivesUpIsClosed) {
   const std::size_t held = mallinfo2().uordblks;
   for (int i = 0; i < 300; ++i) attempt();
   EXPECT_LT(mallinfo2().uordblks, held + (2u << 20));
+}
+
+// The read-back against a file holds the entry to the checksum the archive keeps for it, as a
+// restore will: an entry whose bytes inflate to the file but whose checksum was changed is
+// refused; the same entry with its own checksum compares.
+TEST_F(HostileArchiveTest, AReadBackRefusesAnEntryWhoseChecksumIsNotItsBytes) {
+  std::string data;
+  for (int i = 0; i < 200000; ++i) data += "line " + std::to_string(i * 7919 % 100003) + "\n";
+  const fs::path file = media.path() / "books.bin";
+  std::ofstream(file, std::ios::binary) << data;
+  makeArchive({{"books.bin", data}});
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  {
+    qv::archive::ZipReader reader(archiveFile().string());
+    EXPECT_NO_THROW(reader.compareWith("books.bin", fd, file.string()));
+  }
+  // The checksum, as the local header and the central directory hold it, one bit changed.
+  const uLong crc =
+      crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), data.size());
+  std::string held = bytes(archiveFile());
+  const std::string was{static_cast<char>(crc & 0xff), static_cast<char>((crc >> 8) & 0xff),
+                        static_cast<char>((crc >> 16) & 0xff), static_cast<char>(crc >> 24)};
+  int changed = 0;
+  for (size_t at = held.find(was); at != std::string::npos; at = held.find(was, at + 4)) {
+    held[at] = static_cast<char>(held[at] ^ 1);
+    ++changed;
+  }
+  ASSERT_EQ(changed, 2);
+  std::ofstream(archiveFile(), std::ios::binary | std::ios::trunc) << held;
+  qv::archive::ZipReader reader(archiveFile().string());
+  try {
+    reader.compareWith("books.bin", fd, file.string());
+    ADD_FAILURE() << "an entry with another checksum compared";
+  } catch (const qv::archive::ArchiveError& e) {
+    EXPECT_NE(std::string(e.what()).find("checksum does not match"), std::string::npos) << e.what();
+  }
+  ::close(fd);
 }
 
 // Another installation's seals vouch for nothing here: its genuine backup is checked whole and

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -407,7 +408,7 @@ const ZipEntry& ZipReader::entry(const std::string& name) const {
 }
 
 template <class Sink>
-ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
+ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink, bool checkCrc) const {
   const ZipEntry& held = entry(name);
   auto damaged = [&](const std::string& why) {
     return ArchiveError("The entry " + name + " of " + path_ + " is damaged: " + why);
@@ -439,7 +440,7 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
   auto take = [&](const char* data, std::size_t n) {
     inflated += n;
     if (inflated > held.size) throw damaged("it is longer than it says");
-    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
+    if (checkCrc) crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), n);
     (*sink)(data, n);
   };
   for (;;) {
@@ -473,7 +474,8 @@ ContentDigest ZipReader::readHeld(const std::string& name, Sink* sink) const {
   if (sink) {
     if (!ended) throw damaged("it is cut short");
     if (inflated != held.size) throw damaged("it is shorter than it says");
-    if (static_cast<std::uint32_t>(crc) != held.crc) throw damaged("its checksum does not match");
+    if (checkCrc && static_cast<std::uint32_t>(crc) != held.crc)
+      throw damaged("its checksum does not match");
   }
   ContentDigest result;
   result.size = held.size;
@@ -524,9 +526,32 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std:
     at += n;
     if (compared) compared(at);
   };
-  const ContentDigest digest = readHeld(name, &compare);
+  // The inflated bytes are compared with the file's, every one, so their checksum is the file's:
+  // it is taken from the mapped file on a thread of its own while the entry inflates, rather
+  // than from each inflated run after it.
+  std::future<uLong> fileCrc;
+  if (mapped.bytes) {
+    try {
+      fileCrc = std::async(std::launch::async, [&mapped] {
+        return crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(mapped.bytes),
+                       static_cast<z_size_t>(mapped.size));
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+  // The thread is waited for on every path: it reads the mapping, which goes when this returns.
+  struct Joined {
+    std::future<uLong>& f;
+    ~Joined() {
+      if (f.valid()) f.wait();
+    }
+  } joined{fileCrc};
+  const ContentDigest digest = readHeld(name, &compare, !fileCrc.valid());
   char beyond = 0;
   if (::pread(fd, &beyond, 1, static_cast<off_t>(at)) != 0) throw differs();
+  if (fileCrc.valid() && static_cast<std::uint32_t>(fileCrc.get()) != entry(name).crc)
+    throw ArchiveError("The entry " + name + " of " + path_ +
+                       " is damaged: its checksum does not match");
   return digest;
 }
 

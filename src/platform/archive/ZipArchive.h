@@ -98,7 +98,9 @@ class ZipReader {
   // Reads the entry as the archive holds it, once: digests the bytes read and, given a sink,
   // hands it what they inflate to, checking its size and checksum.
   template <class Sink>
-  ContentDigest readHeld(const std::string& name, Sink* sink) const;
+  // checkCrc false: the caller checks the inflated bytes' checksum itself (compareWith, from the
+  // file they are compared with, on a thread of its own).
+  ContentDigest readHeld(const std::string& name, Sink* sink, bool checkCrc = true) const;
   const ZipEntry& entry(const std::string& name) const;
 
   std::string path_;
