@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchChild.h"
 #include "BenchPosting.h"
 #include "BenchProgramFolder.h"
 #include "ledger/screens/LedgerScreens.h"
@@ -570,6 +571,7 @@ int main(int argc, char** argv) {
   qv::forms::ScopedPrompter scoped(prompter);
   qv::ledger::registerLedgerScreens();
 
+  qv::bench::sameProcessorsForBothSides();
   const int transactions = bigBooks();
   qv::bench::installProgramFolder(emptyDir);
   emptyBooks(booksIn(emptyDir));
