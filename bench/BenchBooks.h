@@ -1,9 +1,12 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -169,6 +172,27 @@ inline void insertPurchases(sqlite3* db, int transactions, int linesPer,
   insertPurchaseLines(db, transactions, linesPer, group, [&](int t, int l) {
     return LineKey{"Farm", account(t, l)};
   });
+}
+
+// A file's pages written out and read into the system's cache, as books just opened have them.
+inline void readWhole(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  std::vector<char> buffer(1 << 20);
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  ::close(fd);
+}
+
+// A file's pages written out and dropped from the system's cache: what is read next comes from
+// the disk, as after a restart of the machine.
+inline void dropFromCache(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
 }
 
 }  // namespace qv::bench

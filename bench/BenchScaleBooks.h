@@ -247,18 +247,7 @@ void freshBooks(int transactions, bool cached = false, bool repairs = false) {
     for (const char* sql : kRepairsToMake) exec(db, sql);
     sqlite3_close(db);
   }
-  const int fd = ::open(books.string().c_str(), O_RDONLY);
-  if (fd >= 0) {
-    ::fdatasync(fd);
-    if (cached) {
-      std::vector<char> buffer(1 << 20);
-      while (::read(fd, buffer.data(), buffer.size()) > 0) {
-      }
-    } else {
-      ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    }
-    ::close(fd);
-  }
+  cached ? qv::bench::readWhole(books) : qv::bench::dropFromCache(books);
 }
 
 }  // namespace

@@ -121,6 +121,21 @@ ShownTransaction shownOn(const qv::ledger::Transactions& t) {
   return shown;
 }
 
+// A menu button's screen opened, timed in its parts: the click (the screen built and loaded, its
+// work tables made), then the events (polish, layout, the first paint of the window).
+template <class Screen>
+double openedInParts(const char* button, Outcome& o) {
+  QElapsedTimer part;
+  return seconds([&] {
+    part.start();
+    click(button);
+    o.phases["1 click: built and loaded"] = part.nsecsElapsed() / 1e9;
+    part.restart();
+    finish(Screens::find<Screen>());
+    o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
+  });
+}
+
 Outcome ours(const std::string& action, const fs::path& program) {
   qv::forms::ScriptedPrompter prompter;
   qv::forms::ScopedPrompter scoped(prompter);
@@ -230,15 +245,7 @@ Outcome ours(const std::string& action, const fs::path& program) {
     screen.unloadForm();
     o.figures = countOf(books, "SELECT count(*), max([Transaction]) FROM Details");
   } else if (action == "reports") {
-    QElapsedTimer part;
-    o.seconds = seconds([&] {
-      part.start();
-      click("Command9");
-      o.phases["1 click: built and loaded"] = part.nsecsElapsed() / 1e9;
-      part.restart();
-      finish(Screens::find<qv::reports::ReportForm>());
-      o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
-    });
+    o.seconds = openedInParts<qv::reports::ReportForm>("Command9", o);
     o.figures =
         std::to_string(Screens::get<qv::reports::ReportForm>().incomeEntityCombo->ListCount());
     o.keyed = taxYearTables(books);
@@ -296,18 +303,8 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.figures = std::to_string(sink.lastReport().recordCount) + "|" +
                 cents(screen.OpeningBalance.toDouble());
   } else if (action == "reconciliation") {
-    // In its parts: the click (the screen built and loaded, its work table made), then the
-    // events (polish, layout, the first paint of the window).
-    QElapsedTimer part;
     gStatementRuns.clear();  // the opening's own statements, not the start-up's
-    o.seconds = seconds([&] {
-      part.start();
-      click("Command11");
-      o.phases["1 click: built and loaded"] = part.nsecsElapsed() / 1e9;
-      part.restart();
-      finish(Screens::find<qv::ledger::Reconciliation>());
-      o.phases["2 laid out and painted"] = part.nsecsElapsed() / 1e9;
-    });
+    o.seconds = openedInParts<qv::ledger::Reconciliation>("Command11", o);
     const auto& screen = Screens::get<qv::ledger::Reconciliation>();
     o.keyed = openedReconciliation(books, screen.RepairedPurchaseMarks);
     o.figures = screen.windowTitle().toStdString();

@@ -70,21 +70,6 @@ fs::path booksOf(int transactions) {
   return books;
 }
 
-void readWhole(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  static char buffer[1 << 20];
-  while (::read(fd, buffer, sizeof buffer) > 0) {
-  }
-  ::close(fd);
-}
-
-void dropFromCache(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  ::fdatasync(fd);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  ::close(fd);
-}
-
 // One side's run in a fresh process: its seconds and what it found.
 struct Run {
   double seconds = 0;
@@ -186,7 +171,7 @@ bool runRounds(const Sides& sides, const fs::path& books, bool cold, int rounds)
   for (int i = 0; i < rounds; ++i) {
     // Each side goes first in every other round: neither always finds what the other left.
     auto run = [&](const std::function<std::string()>& side) {
-      cold ? dropFromCache(books) : readWhole(books);
+      cold ? qv::bench::dropFromCache(books) : qv::bench::readWhole(books);
       return inAFreshProcess(side);
     };
     Run o, p;

@@ -176,16 +176,6 @@ void makeProgramFolder(const fs::path& dir) {
   sqlite3_close(db);
 }
 
-// Drops the books' file from the page cache: what is read next comes from the disk, as after
-// a restart of the machine.
-void dropFromCache(const fs::path& file) {
-  const int fd = ::open(file.string().c_str(), O_RDONLY);
-  if (fd < 0) return;
-  ::fdatasync(fd);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  ::close(fd);
-}
-
 // --- figures --------------------------------------------------------------------------------
 
 // Figures by key, in cents, summed where a key comes twice. A figure of zero is no figure: a
@@ -396,7 +386,7 @@ Timed screenTrialBalance(const fs::path& program, bool cold, Figures& figures) {
   reports.reportOptions[15]->click();
   finish();
   auto& tb = Screens::get<qv::reports::TrialBalance>();
-  if (cold) dropFromCache(booksIn(program));
+  if (cold) qv::bench::dropFromCache(booksIn(program));
   const Timed t = timed([&] {
     tb.detailedButton->click();
     finish();
@@ -416,7 +406,7 @@ Timed screenTrialBalance(const fs::path& program, bool cold, Figures& figures) {
 Timed screenIncomeStatement(const fs::path& program, bool cold, Figures& figures) {
   qv::report::KeepingReportSink sink;
   auto& reports = openReports(program);
-  if (cold) dropFromCache(booksIn(program));
+  if (cold) qv::bench::dropFromCache(booksIn(program));
   const Timed t = timed([&] {
     reports.reportOptions[1]->click();
     finish();
@@ -433,7 +423,7 @@ Timed screenIncomeStatement(const fs::path& program, bool cold, Figures& figures
 // screen left it (the period's windows).
 Timed savedIncomeStatement(const fs::path& program, bool cold, Figures& figures) {
   auto books = qv::db::Database::open(booksIn(program).string());
-  if (cold) dropFromCache(booksIn(program));
+  if (cold) qv::bench::dropFromCache(booksIn(program));
   std::map<std::string, Sums> keys;
   std::map<std::string, std::string> types;
   const Timed t = timed([&] {
@@ -461,7 +451,7 @@ sqlite3* openPlain(const fs::path& program, bool cold) {
   sqlite3* db = nullptr;
   check(sqlite3_open_v2(booksIn(program).string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db,
         "open");
-  if (cold) dropFromCache(booksIn(program));
+  if (cold) qv::bench::dropFromCache(booksIn(program));
   return db;
 }
 

@@ -77,12 +77,11 @@ CheckNumberProposal ProposeCheckNumber(qv::db::Database& books, const QString& g
 
 namespace {
 
-// Whether a check through the account and group (written after a transaction, when one is given)
-// carries
-// the number, blanks aside: found through the index of the headers' references. A reference whose
-// text is the number, blanks aside, either begins with the number (then blanks) or with a blank,
-// so that two windows of the index hold every one of them; each is then compared as the layer
-// compares "Trim(Reference) = ?".
+// Whether a check through the account and group (written after a transaction, when one is
+// given) carries the number, blanks aside: found through the index of the headers' references.
+// A reference whose text is the number, blanks aside, either begins with the number (then
+// blanks) or with a blank, so that two windows of the index hold every one of them; each is then
+// compared as the layer compares "Trim(Reference) = ?".
 bool checkCarries(qv::db::Database& books, const QString& entity, const QString& account,
                   const QString& group, const QString& number, std::optional<long> after) {
   const QString digits = number.trimmed();
@@ -132,9 +131,9 @@ bool CheckNumberTakenSince(qv::db::Database& books, const QString& entity, const
   return checkCarries(books, entity, account, group, number, mark.NewestTransaction);
 }
 
-std::optional<double> HighestCheckNumberSince(qv::db::Database& books, const QString& entity,
-                                              const QString& account, const QString& group,
-                                              const BooksMark& mark) {
+std::optional<double> CheckNumberPassedSince(qv::db::Database& books, const QString& entity,
+                                             const QString& account, const QString& group,
+                                             double proposed, const BooksMark& mark) {
   if (mark.NewestTransaction <= 0) return std::nullopt;
   // Along the transaction index from the mark on: the few headers written since.
   qv::db::LentStatement s = books.lend(
@@ -147,18 +146,9 @@ std::optional<double> HighestCheckNumberSince(qv::db::Database& books, const QSt
     // A figure no whole number holds exactly is no check number to go on from.
     const double n = number(text(s.value(0)));
     if (!std::isfinite(n) || std::fabs(n) >= kExactWhole) continue;
-    if (!highest || n > *highest) highest = n;
+    if (n > proposed && (!highest || n > *highest)) highest = n;
   }
   return highest;
-}
-
-bool CheckNumberPassedSince(qv::db::Database& books, const QString& entity, const QString& account,
-                            const QString& group, double proposed, const BooksMark& mark,
-                            double* highest) {
-  const auto since = HighestCheckNumberSince(books, entity, account, group, mark);
-  if (!since || *since <= proposed) return false;
-  if (highest) *highest = *since;
-  return true;
 }
 
 double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const QString& account,
@@ -180,14 +170,13 @@ long TakeCheckNumber(qv::db::Database& books, const QString& group,
                      const CheckNumberProposal& proposal) {
   const QString cash = QStringLiteral("Cash");
   if (BooksUnchangedSince(books, proposal.Seen)) return proposal.Number;
-  double passed = 0;
-  const bool behind = CheckNumberPassedSince(
-      books, cash, cash, group, static_cast<double>(proposal.Number), proposal.Seen, &passed);
-  if (!behind && !CheckNumberTakenSince(books, cash, cash, group, QString::number(proposal.Number),
+  const auto passed = CheckNumberPassedSince(books, cash, cash, group,
+                                             static_cast<double>(proposal.Number), proposal.Seen);
+  if (!passed && !CheckNumberTakenSince(books, cash, cash, group, QString::number(proposal.Number),
                                         proposal.Seen))
     return proposal.Number;
   long from = std::max(FindLastCheckNumber(books, group), proposal.Number);
-  if (behind) from = std::max(from, static_cast<long>(std::floor(passed)));
+  if (passed) from = std::max(from, static_cast<long>(std::floor(*passed)));
   return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from + 1));
 }
 

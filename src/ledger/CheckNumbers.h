@@ -60,20 +60,16 @@ bool CheckNumberTakenSince(qv::db::Database& books, const QString& entity, const
                            const QString& group, const QString& number, const BooksMark& mark);
 
 // The highest number (by the text-to-number rule) of a check through the account written since
-// the mark; nothing when none was, or when the mark knows no transaction.
-std::optional<double> HighestCheckNumberSince(qv::db::Database& books, const QString& entity,
-                                              const QString& account, const QString& group,
-                                              const BooksMark& mark);
-// Whether a check through the account written since the mark carries a number above `proposed`
-// (its number in `highest` when asked). A proposal kept below it would leave the newest check
-// of the account short of the account's last number, and the proposals that follow, one past
-// the newest check's, would climb into the numbers already given.
-bool CheckNumberPassedSince(qv::db::Database& books, const QString& entity, const QString& account,
-                            const QString& group, double proposed, const BooksMark& mark,
-                            double* highest = nullptr);
+// the mark, when it is above `proposed`; nothing when none is (or the mark knows no
+// transaction). A proposal kept below it would leave the newest check of the account short of
+// the account's last number, and the proposals that follow, one past the newest check's, would
+// climb into the numbers already given.
+std::optional<double> CheckNumberPassedSince(qv::db::Database& books, const QString& entity,
+                                             const QString& account, const QString& group,
+                                             double proposed, const BooksMark& mark);
 
 // The first number from `from` on that no check through the account carries and that
-// `alsoTaken` does not name, read in one pass over the account's checks.
+// `alsoTaken` does not name, each number looked up through the index of the references.
 double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const QString& account,
                            const QString& group, double from,
                            const std::function<bool(double)>& alsoTaken = {});

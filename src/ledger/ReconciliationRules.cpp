@@ -360,10 +360,9 @@ std::vector<std::uint32_t> ListReconciliationItems(
     // Each row of the item query goes into the work table as it is read.
     qv::db::TransactionGuard guard(books);
     books.execute("Delete * From ReconStuff");
+    // The item query reads the bank's headers and lines through most of the books, which the
+    // listing reads ahead in long runs beside it.
     std::unique_ptr<qv::db::RowReader> rows;
-    // The item query reads the bank's headers and lines through most of the books: the file
-    // is read ahead in long runs rather than page by page as the query meets its pages.
-    books.readAhead();
     if (mode == ReconciliationMode::NewStatement)
       rows = books.readRows(
           "Select * from UnReconciled1 where [Group] = ? and [Date] < ? order by Reference, [Date]",

@@ -118,17 +118,17 @@ double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
   const auto account = PayFromAccountOf(accountType);
   if (!account || group.trimmed().isEmpty()) return proposed;
   const bool booksChanged = !qv::ledger::BooksUnchangedSince(books, booksSeen);
-  double passed = 0;
-  const bool behind =
-      booksChanged && qv::ledger::CheckNumberPassedSince(books, account->Entity, account->Account,
-                                                         group, proposed, booksSeen, &passed);
+  const std::optional<double> passed =
+      booksChanged ? qv::ledger::CheckNumberPassedSince(books, account->Entity, account->Account,
+                                                        group, proposed, booksSeen)
+                   : std::nullopt;
   const bool booksHold =
-      behind || (booksChanged &&
+      passed || (booksChanged &&
                  qv::ledger::CheckNumberTakenSince(books, account->Entity, account->Account, group,
                                                    CheckNumberText(proposed), booksSeen));
   if (!booksHold && !paycheckNumberUsed(payroll, group, proposed)) return proposed;
   double from = std::max(LastBooksCheckNumber(books, accountType, group), proposed);
-  if (behind) from = std::max(from, std::floor(passed));
+  if (passed) from = std::max(from, std::floor(*passed));
   from += 1;
   if (std::floor(from) != from) {
     // A number with a fraction is no number of the run: looked for one by one.

@@ -528,7 +528,8 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std:
   };
   // The inflated bytes are compared with the file's, every one, so their checksum is the file's:
   // it is taken from the mapped file on a thread of its own while the entry inflates, rather
-  // than from each inflated run after it.
+  // than from each inflated run after it. Declared after the mapping, the future waits for its
+  // thread (as one of std::async does) before the mapping goes, on every path.
   std::future<uLong> fileCrc;
   if (mapped.bytes) {
     try {
@@ -539,13 +540,6 @@ ContentDigest ZipReader::compareWith(const std::string& name, int fd, const std:
     } catch (const std::system_error&) {
     }
   }
-  // The thread is waited for on every path: it reads the mapping, which goes when this returns.
-  struct Joined {
-    std::future<uLong>& f;
-    ~Joined() {
-      if (f.valid()) f.wait();
-    }
-  } joined{fileCrc};
   const ContentDigest digest = readHeld(name, &compare, !fileCrc.valid());
   char beyond = 0;
   if (::pread(fd, &beyond, 1, static_cast<off_t>(at)) != 0) throw differs();

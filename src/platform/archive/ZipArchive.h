@@ -97,9 +97,9 @@ class ZipReader {
   void readEntry(const std::string& name, Sink&& sink) const;
   // Reads the entry as the archive holds it, once: digests the bytes read and, given a sink,
   // hands it what they inflate to, checking its size and checksum.
-  template <class Sink>
   // checkCrc false: the caller checks the inflated bytes' checksum itself (compareWith, from the
   // file they are compared with, on a thread of its own).
+  template <class Sink>
   ContentDigest readHeld(const std::string& name, Sink* sink, bool checkCrc = true) const;
   const ZipEntry& entry(const std::string& name) const;
 

@@ -42,11 +42,6 @@ class Database : public std::enable_shared_from_this<Database> {
   Database& operator=(const Database&) = delete;
 
   const std::string& path() const;
-  // Asks the system to read the whole file ahead into its cache, as a reader going through it
-  // from start to end would have it read: for a long scan whose pages the connection's own
-  // reads would fetch one by one. Only a hint: nothing changes when the system ignores it.
-  void readAhead() const;
-
   // Runs an action query in Jet SQL (Insert, Update, Delete, Create/Alter/Drop Table,
   // Select ... Into). Values typed by the user reach the text only as bound "?" parameters.
   // Returns the number of rows it changed.

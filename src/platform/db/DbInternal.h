@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -158,17 +157,6 @@ class StatementPool {
   unsigned long long generation_ = 0;
   unsigned long long clock_ = 0;
 };
-
-// Runs work with a descriptor of the file opened for reading on a table of descriptors of the
-// calling thread's own (the process's others not in it), and closes it after. The system's record
-// locks belong to a table of descriptors, and closing any descriptor of a database file lets go
-// of every lock that table holds on it: closed in the process's own table, it would take a save's
-// write lock from under it. So the read-ahead's reads go through a descriptor that no other
-// program sees open once they are done (the backup utility refuses to replace a file it finds
-// open in another program). Call it on a thread of its own, which keeps the table until it ends.
-// False, with work not run, when the thread cannot have a table of its own or the file cannot be
-// opened.
-bool onOwnDescriptor(const std::string& path, const std::function<void(int fd)>& work);
 
 }  // namespace qv::db::detail
 

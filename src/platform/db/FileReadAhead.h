@@ -14,7 +14,7 @@ class Database;
 // the system's own read-ahead hints are not taken on every machine. It only reads, never through
 // memory the file is mapped into (a read error or a file shortened meanwhile is told to it as a
 // failed read, which ends the read-ahead), and through a descriptor of its thread's own table
-// (detail::onOwnDescriptor), so that closing it lets go of none of the locks the program's
+// of descriptors, so that closing it lets go of none of the locks the program's
 // connections hold on the file, and nothing of it stays open once it has gone. It costs next to
 // nothing for a file already in the cache. When it goes it stops and waits for its thread.
 class FileReadAhead {

@@ -218,21 +218,13 @@ void expectWriteLockKeptThrough(const std::function<void(Database&)>& readAhead)
 
 }  // namespace
 
-// The read-ahead a long listing asks for in the middle of its save keeps the save's write lock:
-// another program may not begin a save of its own into the file until the first has committed.
-TEST(TransactionTest, AReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
-  expectWriteLockKeptThrough([](Database& db) {
-    EXPECT_TRUE(writeLockTakenForOthers(db.path()));
-    db.readAhead();
-    db.readAhead();
-  });
-}
-
-// So does the read-ahead on a thread of its own that a long read keeps going while it reads (the
-// budget's gathering and the cash flow read the books inside their saves): it reads the whole
-// file and goes, and the save still holds the file.
+// The read-ahead on a thread of its own that a long read keeps going while it reads (the
+// budget's gathering and the cash flow read the books inside their saves) keeps the save's write
+// lock: it reads the whole file and goes, and another program may not begin a save of its own
+// into the file until the first has committed.
 TEST(TransactionTest, AFileReadAheadInTheMiddleOfASaveKeepsItsWriteLock) {
   expectWriteLockKeptThrough([](Database& db) {
+    EXPECT_TRUE(writeLockTakenForOthers(db.path()));
     { const FileReadAhead ahead(db); }
     { const FileReadAhead again(db); }
   });
@@ -265,7 +257,6 @@ TEST(TransactionTest, AReadAheadLeavesNoDescriptorOfTheFileOpen) {
   const std::string path = db->path();
   const int before = descriptorsOn(path);
   EXPECT_GE(before, 1);
-  db->readAhead();
   { const FileReadAhead ahead(*db); }
   { const FileReadAhead byPath(path); }
   EXPECT_EQ(descriptorsOn(path), before);
