@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "payroll/Figures.h"
@@ -98,11 +100,11 @@ class PayrollByTheLaw : public qv::test::SampleFarmPayrollTest {
             "1"};
   }
   // A new check of the employee dated `date` ("mm, dd, yyyy"), paid from cash and posted.
-  void start(PaycheckController& p, long employee, const char* date) {
+  void start(PaycheckController& p, long employee, const char* date, bool post = true) {
     p.add();
     p.setAccountType("Cash");
     p.setPayFromGroup(p.payFromGroups().value(1));
-    p.setPostTransaction(true);
+    p.setPostTransaction(post);
     ASSERT_TRUE(p.chooseEmployee(employee));
     ASSERT_TRUE(p.setCheckDate(date));
     ASSERT_TRUE(p.setPeriodEndDate(date));
@@ -130,11 +132,11 @@ class PayrollByTheLaw : public qv::test::SampleFarmPayrollTest {
                         rs->field("FICA").toMoney(), rs->field("Medicare").toMoney()});
     return checks;
   }
-  // The W-2 of an employee for 2026: the boxes by field name.
-  std::map<std::string, Money> w2(long employee) const {
+  // The W-2 of an employee for a year: the boxes by field name.
+  std::map<std::string, Money> w2(long employee, int year = 2026) const {
     auto db = payroll();
     qv::payroll::W2Choice choice;
-    choice.year = 2026;
+    choice.year = year;
     choice.employeeId = employee;
     choice.wageBase = 132900_m;
     const auto filled = qv::payroll::FillW2PrintReport(*db, choice);
@@ -328,6 +330,287 @@ TEST_F(PayrollByTheLaw, TheBatchPostingAndTheIndividualPaycheckGiveTheSameFigure
   pay(kHand, "03, 13, 2026", "1757.00");
   EXPECT_EQ(storedChecks(kBoss), batchBoss);
   EXPECT_EQ(storedChecks(kHand), batchHand);
+}
+
+// Paychecks corrected after they were stored, in 2019: Kim Manager, paid monthly (12 pay
+// periods), single with no withholding allowance, no state tax. Worked by hand from
+// Publication 15 (2019), the annual percentage method table for a single person as the shipped
+// "Federal Single" table holds it: over 514,100.00, 153,798.50 plus 37 % of the excess; the
+// check's wages times 12, the tax divided by 12. Social security 6.2 % up to 132,900.00;
+// Medicare 1.45 %, and 0.9 % of the year's Medicare wages over 200,000.00 (no allowance, no
+// employer share).
+class PaycheckCorrections : public PayrollByTheLaw {
+ protected:
+  static constexpr long kManager = 8;
+  void SetUp() override {
+    PayrollByTheLaw::SetUp();
+    addEmployee(kManager, "Kim Manager", false);
+    payroll()->execute(
+        "Update Employees Set PayCycle = 12, FedStatus = 1, FedAllow = 0, Salary = 95000 Where "
+        "ID = ?",
+        {static_cast<long long>(kManager)});
+    // 2019 lies outside Sample Farm's business year: every save is agreed to.
+    answer_ = qv::forms::Answer::Yes;
+  }
+  // The month's salary as the check's one regular-pay line, counted into every base.
+  static QStringList salary(const char* rate) {
+    return {" ",
+            "Salary",
+            "Herd Manager",
+            QString::fromLatin1(rate),
+            "0.00",
+            "1.00",
+            "0.00",
+            "Farm",
+            "Labor Hired",
+            "Dairy",
+            " ",
+            "1",
+            "1",
+            "1"};
+  }
+  void paySalary(const char* date, const char* rate, bool post = true) {
+    PaycheckController p(recorder());
+    ASSERT_TRUE(p.startUp());
+    ASSERT_NO_FATAL_FAILURE(start(p, kManager, date, post));
+    p.putLine(PayGrid::Regular, 1, salary(rate));
+    p.recomputeRegularRow(1);
+    const auto r = p.update();
+    ASSERT_TRUE(r.Stored) << told_.join('|').toStdString();
+  }
+  // The manager's stored check of a date ("02, 28, 2019") opened again from the picker.
+  void reopen(PaycheckController& p, const char* date) {
+    ASSERT_TRUE(p.startUp());
+    p.cancel();
+    ASSERT_TRUE(p.chooseEmployee(kManager));
+    p.listStoredChecks();
+    const QString item = QStringLiteral("On ") + QString::fromLatin1(date);
+    for (size_t i = 0; i < p.storedChecks().size(); ++i)
+      if (p.storedChecks()[i].Item.startsWith(item)) {
+        ASSERT_TRUE(p.loadStoredCheck(static_cast<int>(i) + 1));
+        return;
+      }
+    FAIL() << "no stored check of " << date;
+  }
+  // January and February at 95,000.00, February opened again and its rate changed: the check
+  // tab shows the taxes worked again before Update, and Update stores and posts them.
+  void changeFebruary(const char* rate, Money federal, Money medicare, Money net) {
+    ASSERT_NO_FATAL_FAILURE(paySalary("01, 31, 2019", "95000"));
+    ASSERT_NO_FATAL_FAILURE(paySalary("02, 28, 2019", "95000"));
+    ASSERT_EQ(taxes().at(1), (std::array<Money, 3>{32115.13_m, 2349.80_m, 1377.50_m}));
+    PaycheckController p(recorder());
+    ASSERT_NO_FATAL_FAILURE(reopen(p, "02, 28, 2019"));
+    // Opened again it shows its taxes as stored.
+    EXPECT_EQ(p.manualTax(ManualTax::Federal).toStdString(), "32115.13");
+    EXPECT_EQ(p.manualTax(ManualTax::Medicare).toStdString(), "1377.50");
+    EXPECT_EQ(p.figure("Label14").toStdString(), "32115.13");
+    EXPECT_EQ(p.figure("Label11").toStdString(), "1377.50");
+    p.typeIntoCell(PayGrid::Regular, 1, 3, QString::fromLatin1(rate));
+    ASSERT_TRUE(p.leaveCell(PayGrid::Regular, 1, 3));
+    EXPECT_TRUE(p.changedSinceOpened());
+    EXPECT_EQ(p.enterTab(qv::payroll::PaycheckTab::Check), qv::payroll::PaycheckTab::Check);
+    const auto shown = [&](const char* label) { return LineFigureOf(p.figure(label)); };
+    EXPECT_EQ(shown("Label14"), federal);
+    EXPECT_EQ(shown("Label12"), 2349.80_m);
+    EXPECT_EQ(shown("Label11"), medicare);
+    EXPECT_EQ(shown("Label36"), net);
+    EXPECT_EQ(p.manualTax(ManualTax::Federal).toStdString(), "0.00");
+    EXPECT_EQ(p.manualTax(ManualTax::Medicare).toStdString(), "0.00");
+    const auto r = p.update();
+    ASSERT_TRUE(r.Stored) << told_.join('|').toStdString();
+    EXPECT_EQ(taxes().at(1), (std::array<Money, 3>{federal, 2349.80_m, medicare}));
+    // The books carry the new net check.
+    auto header = books()->openRecordset("Select Amount from Details where [Transaction] = ?",
+                                         {static_cast<long long>(r.Transaction)});
+    ASSERT_FALSE(header->EOF());
+    EXPECT_EQ(header->field("Amount").toMoney(), net);
+  }
+  static Money LineFigureOf(const QString& caption) {
+    return *Money::fromText(caption.toStdString());
+  }
+  // The federal, social security and Medicare withheld by the manager's checks, in date order.
+  std::vector<std::array<Money, 3>> taxes() const {
+    std::vector<std::array<Money, 3>> t;
+    auto rs = payroll()->openRecordset(
+        "Select FedTax, FICA, Medicare from PayRecord where EmployeeID = ? Order By [Date]",
+        {static_cast<long long>(kManager)});
+    for (; !rs->EOF(); rs->MoveNext())
+      t.push_back({rs->field("FedTax").toMoney(), rs->field("FICA").toMoney(),
+                   rs->field("Medicare").toMoney()});
+    return t;
+  }
+  // The Medicare withheld in 2019 by the 941's quarters.
+  Money medicareOf941Year() const {
+    auto db = payroll();
+    qv::payroll::BuildYearQueries(*db, 2019);
+    Money year;
+    auto rs = db->openRecordset("Select SumOfMedicare from P941ByQuarter");
+    for (; !rs->EOF(); rs->MoveNext()) year += rs->field("SumOfMedicare").toMoney();
+    return year;
+  }
+};
+
+// January and February at 95,000.00 each: 12 x 95,000.00 = 1,140,000.00 a year; 153,798.50 +
+// 37 % x (1,140,000.00 - 514,100.00) = 153,798.50 + 231,583.00 = 385,381.50; / 12 = 32,115.125
+// -> 32,115.13. Social security 6.2 % x 95,000.00 = 5,890.00 in January; in February the
+// 37,900.00 left under 132,900.00: 2,349.80. Medicare 1.45 % x 95,000.00 = 1,377.50 each (the
+// year's 190,000.00 stays under 200,000.00).
+//
+// February raised to 115,000.00: 12 x 115,000.00 = 1,380,000.00; 153,798.50 + 37 % x
+// 865,900.00 = 153,798.50 + 320,383.00 = 474,181.50; / 12 = 39,515.125 -> 39,515.13. Medicare
+// 1.45 % x 115,000.00 = 1,667.50, and the year's 95,000.00 + 115,000.00 = 210,000.00 pass
+// 200,000.00 by 10,000.00: 0.9 % = 90.00; 1,757.50. Social security 2,349.80 as before. Net
+// 115,000.00 - 39,515.13 - 2,349.80 - 1,757.50 = 71,377.57.
+//
+// February lowered to 100,000.00 instead: 12 x 100,000.00 = 1,200,000.00; 153,798.50 + 37 % x
+// 685,900.00 = 153,798.50 + 253,783.00 = 407,581.50; / 12 = 33,965.125 -> 33,965.13. The
+// year's 195,000.00 stay under 200,000.00: Medicare 1.45 % x 100,000.00 = 1,450.00.
+TEST_F(PaycheckCorrections, AChangedPaycheckWorksItsTaxesAgain) {
+  ASSERT_NO_FATAL_FAILURE(changeFebruary("115000", 39515.13_m, 1757.50_m, 71377.57_m));
+}
+
+TEST_F(PaycheckCorrections, AChangeThatLeavesTheYearUnderTwoHundredThousand) {
+  ASSERT_NO_FATAL_FAILURE(changeFebruary("100000", 33965.13_m, 1450.00_m, 62235.07_m));
+}
+
+// A federal amount typed after the check was opened stays; the Medicare that came from the
+// stored check is worked again: February raised to 115,000.00, 30,000.00 of federal typed:
+// Medicare 1,757.50 as worked above.
+TEST_F(PaycheckCorrections, AManualAmountTypedAfterOpeningIsKept) {
+  ASSERT_NO_FATAL_FAILURE(paySalary("01, 31, 2019", "95000"));
+  ASSERT_NO_FATAL_FAILURE(paySalary("02, 28, 2019", "95000"));
+  PaycheckController p(recorder());
+  ASSERT_NO_FATAL_FAILURE(reopen(p, "02, 28, 2019"));
+  ASSERT_TRUE(p.setManualTax(ManualTax::Federal, "30000"));
+  p.typeIntoCell(PayGrid::Regular, 1, 3, "115000");
+  ASSERT_TRUE(p.leaveCell(PayGrid::Regular, 1, 3));
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_EQ(taxes().at(1), (std::array<Money, 3>{30000.00_m, 2349.80_m, 1757.50_m}));
+}
+
+// Three months at 95,000.00 (worked above): March's social security is 0.00, the wage base
+// reached in February; its Medicare 1.45 % x 95,000.00 = 1,377.50 and 0.9 % of the 85,000.00
+// of the year's 285,000.00 over 200,000.00 = 765.00: 2,142.50. February deleted (the delete
+// says March was worked with it), March opened again and printed unchanged: it keeps every
+// figure it was stored with, its social security wages (0.00) too.
+TEST_F(PaycheckCorrections, AReopenedCheckPrintedAgainUnchangedKeepsItsFigures) {
+  for (const char* date : {"01, 31, 2019", "02, 28, 2019", "03, 29, 2019"})
+    ASSERT_NO_FATAL_FAILURE(paySalary(date, "95000"));
+  ASSERT_EQ(taxes().at(2), (std::array<Money, 3>{32115.13_m, 0_m, 2142.50_m}));
+  {
+    PaycheckController p(recorder());
+    ASSERT_NO_FATAL_FAILURE(reopen(p, "02, 28, 2019"));
+    told_.clear();
+    ASSERT_TRUE(p.deleteStoredCheck());
+    EXPECT_TRUE(told_.contains(
+        "Later paychecks of this employee in 2019 were worked with this one: their social "
+        "security and Medicare stay as they were figured."))
+        << told_.join('|').toStdString();
+  }
+  PaycheckController p(recorder());
+  ASSERT_NO_FATAL_FAILURE(reopen(p, "03, 29, 2019"));
+  EXPECT_FALSE(p.changedSinceOpened());
+  std::optional<qv::payroll::PaycheckFigures> printed;
+  p.setCheckPrinter([&](const qv::payroll::PaycheckRecord& stored,
+                        const qv::payroll::PaycheckSaveResult&) { printed = stored.Figures; });
+  p.setPrintCheck(true);
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(printed->FedTax, 32115.13_m);
+  EXPECT_EQ(printed->FICA, 0_m);
+  EXPECT_EQ(printed->FICATaxable, 0_m);
+  EXPECT_EQ(printed->Medicare, 2142.50_m);
+  EXPECT_EQ(taxes().at(1), (std::array<Money, 3>{32115.13_m, 0_m, 2142.50_m}));
+}
+
+// Monthly 80,000.00 on January 31, February 28 and March 29: Medicare 1.45 % = 1,160.00 each,
+// and on March 29 0.9 % of the 40,000.00 of the year's 240,000.00 over 200,000.00 = 360.00:
+// 1,520.00. February 28 deleted; April 30 at 80,000.00: the year's Medicare wages through it
+// are again 240,000.00, whose 360.00 March already withheld: 1,160.00. The year: 240,000.00
+// of Medicare wages, 1.45 % = 3,480.00 + 0.9 % x 40,000.00 = 360.00: 3,840.00, on W-2 box 6
+// and in the 941's year.
+TEST_F(PaycheckCorrections, ADeletedCheckLeavesTheYearsMedicareRight) {
+  for (const char* date : {"01, 31, 2019", "02, 28, 2019", "03, 29, 2019"})
+    ASSERT_NO_FATAL_FAILURE(paySalary(date, "80000"));
+  {
+    PaycheckController p(recorder());
+    ASSERT_NO_FATAL_FAILURE(reopen(p, "02, 28, 2019"));
+    told_.clear();
+    titles_.clear();
+    ASSERT_TRUE(p.deleteStoredCheck());
+    ASSERT_EQ(told_.size(), 2);
+    EXPECT_EQ(told_[0].toStdString(),
+              "Later paychecks of this employee in 2019 were worked with this one: their social "
+              "security and Medicare stay as they were figured.");
+    EXPECT_EQ(told_[1].toStdString(), "Do you want to delete this transaction ?");
+  }
+  ASSERT_NO_FATAL_FAILURE(paySalary("04, 30, 2019", "80000"));
+  const auto t = taxes();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0][2], 1160.00_m);
+  EXPECT_EQ(t[1][2], 1520.00_m);
+  EXPECT_EQ(t[2][2], 1160.00_m);
+  EXPECT_EQ(w2(kManager, 2019).at("X6"), 3840.00_m);
+  EXPECT_EQ(medicareOf941Year(), 3840.00_m);
+  // The newest check was worked with no later one: its delete only asks.
+  PaycheckController p(recorder());
+  ASSERT_NO_FATAL_FAILURE(reopen(p, "04, 30, 2019"));
+  told_.clear();
+  ASSERT_TRUE(p.deleteStoredCheck());
+  EXPECT_EQ(told_, QStringList{"Do you want to delete this transaction ?"});
+}
+
+// January 31, February 28 and March 29 at 80,000.00 (March crossing 200,000.00, 360.00 over
+// its 1,160.00, as above); then a check of 10,000.00 dated March 15, paid late: the year's
+// Medicare wages through it are 250,000.00, 0.9 % of the 50,000.00 over = 450.00, of which
+// the other checks withheld 360.00: 90.00 more, with 1.45 % x 10,000.00 = 145.00: 235.00. The
+// year: 1.45 % x 250,000.00 = 3,625.00 + 450.00 = 4,075.00.
+TEST_F(PaycheckCorrections, ALateCheckDatedBeforeTheCrossingOneWithholdsTheRest) {
+  for (const char* date : {"01, 31, 2019", "02, 28, 2019", "03, 29, 2019"})
+    ASSERT_NO_FATAL_FAILURE(paySalary(date, "80000"));
+  ASSERT_NO_FATAL_FAILURE(paySalary("03, 15, 2019", "10000"));
+  const auto t = taxes();
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[2][2], 235.00_m);  // March 15
+  EXPECT_EQ(t[3][2], 1520.00_m);
+  EXPECT_EQ(w2(kManager, 2019).at("X6"), 4075.00_m);
+}
+
+// A paycheck stored without its posting is posted when opened again: Post Transaction can be
+// ticked, and Update posts it as one transaction of the books, whose number the pay record
+// then carries; posted, the box is the posted check's again.
+TEST_F(PaycheckCorrections, AStoredUnpostedPaycheckIsPosted) {
+  ASSERT_NO_FATAL_FAILURE(paySalary("01, 31, 2019", "95000", false));
+  auto transaction = [&] {
+    auto rs = payroll()->openRecordset("Select [Transaction] from PayRecord");
+    return rs->field("Transaction").toInt();
+  };
+  ASSERT_EQ(transaction(), 0);
+  auto details = [&] {
+    return books()->openRecordset("Select Count(*) As N from Details")->field("N").toInt();
+  };
+  const auto before = details();
+  {
+    PaycheckController p(recorder());
+    ASSERT_NO_FATAL_FAILURE(reopen(p, "01, 31, 2019"));
+    EXPECT_TRUE(p.postOffered());
+    EXPECT_FALSE(p.postTransaction());
+    p.setPostTransaction(true);
+    const auto r = p.update();
+    ASSERT_TRUE(r.Stored) << told_.join('|').toStdString();
+    EXPECT_GT(r.Transaction, 0);
+    EXPECT_EQ(transaction(), r.Transaction);
+    // 95,000.00 - 32,115.13 - 5,890.00 - 1,377.50 = 55,617.37.
+    auto header = books()->openRecordset("Select Amount from Details where [Transaction] = ?",
+                                         {static_cast<long long>(r.Transaction)});
+    ASSERT_FALSE(header->EOF());
+    EXPECT_EQ(header->field("Amount").toMoney(), 55617.37_m);
+    EXPECT_EQ(details(), before + 1);
+  }
+  PaycheckController p(recorder());
+  ASSERT_NO_FATAL_FAILURE(reopen(p, "01, 31, 2019"));
+  EXPECT_FALSE(p.postOffered());
+  EXPECT_TRUE(p.postTransaction());
 }
 
 }  // namespace

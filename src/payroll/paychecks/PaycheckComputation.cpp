@@ -99,8 +99,23 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
   TaxAmount fica = ComputeFicaTax(w, p.MedicareTaxable, input.Earlier.FICATaxable,
                                   manual[ManualTax::Fica], tables);
   if (!take(fica, p.FICA)) return fica.Message;
-  TaxAmount medicare = ComputeMedicareTax(w, p.MedicareTaxable, input.Earlier.MedicareTaxable,
-                                          manual[ManualTax::Medicare], tables);
+  Money yearWages = input.Earlier.MedicareTaxable;
+  std::optional<Money> yearAdditional;
+  if (input.YearChecks && manual[ManualTax::Medicare] <= Money() && !w.ExemptFICA &&
+      p.MedicareTaxable > Money()) {
+    // What each of the year's other checks withheld over the Medicare rate on its wages is
+    // the additional tax it withheld.
+    yearWages = Money();
+    yearAdditional = Money();
+    for (const StoredMedicare& check : *input.YearChecks) {
+      yearWages += check.Wages;
+      const TaxAmount regular = RegularMedicareTax(check.Wages, tables);
+      if (regular.Refused) return regular.Message;
+      if (check.Withheld > regular.Amount) *yearAdditional += check.Withheld - regular.Amount;
+    }
+  }
+  TaxAmount medicare = ComputeMedicareTax(w, p.MedicareTaxable, yearWages,
+                                          manual[ManualTax::Medicare], tables, yearAdditional);
   if (!take(medicare, p.Medicare)) return medicare.Message;
   // The social security wages stop where the tax stopped: at the year's wage base.
   if (const std::optional<TaxTable> table = tables(QStringLiteral("FICA")))
@@ -273,6 +288,14 @@ void addStoredAmounts(PaycheckAmounts& sums, qv::db::RowReader& row, int first) 
     sums.*amount += row.value(column++).toMoney();
 }
 
+// A stored paycheck's Medicare wages (its FICA wages when it was stored before they were
+// kept apart) and its Medicare, from the row's columns `first` on.
+StoredMedicare storedMedicareOf(qv::db::RowReader& row, int first) {
+  const qv::db::Value wages = row.value(first);
+  return {wages.isNull() ? row.value(first + 1).toMoney() : wages.toMoney(),
+          row.value(first + 2).toMoney()};
+}
+
 }  // namespace
 
 PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int year,
@@ -291,6 +314,37 @@ PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int
   PaycheckAmounts a;
   while (rows->next()) addStoredAmounts(a, *rows, 0);
   return a;
+}
+
+std::vector<StoredMedicare> YearMedicareOf(qv::db::Database& payrollDb, long employeeId, int year,
+                                           std::optional<long> excludeSequence) {
+  std::string sql =
+      "Select MedicareTaxable, FICATaxable, Medicare From PayRecord Where TheYear = ? And "
+      "EmployeeID = ?";
+  std::vector<qv::db::Value> params{static_cast<long long>(year),
+                                    static_cast<long long>(employeeId)};
+  if (excludeSequence) {
+    sql += " And Sequence <> ?";
+    params.emplace_back(static_cast<long long>(*excludeSequence));
+  }
+  auto rows = payrollDb.readRows(sql, params);
+  std::vector<StoredMedicare> checks;
+  while (rows->next()) checks.push_back(storedMedicareOf(*rows, 0));
+  return checks;
+}
+
+std::map<long, std::vector<StoredMedicare>> YearMedicareByEmployee(qv::db::Database& payrollDb,
+                                                                   int year) {
+  auto rows = payrollDb.readRows(
+      "Select EmployeeID, MedicareTaxable, FICATaxable, Medicare From PayRecord Where TheYear = ?",
+      {static_cast<long long>(year)});
+  std::map<long, std::vector<StoredMedicare>> checks;
+  while (rows->next()) {
+    const qv::db::Value id = rows->value(0);
+    if (!id.isInt()) continue;
+    checks[static_cast<long>(id.toInt())].push_back(storedMedicareOf(*rows, 1));
+  }
+  return checks;
 }
 
 std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payrollDb, int year,

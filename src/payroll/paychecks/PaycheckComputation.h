@@ -60,6 +60,13 @@ class ManualTaxes {
 // check alone or summed over paychecks.
 using PaycheckAmounts = PaycheckFigures;
 
+// One of the employee's stored paychecks of the year as the additional Medicare tax reads it:
+// its Medicare wages and the Medicare it withheld (the additional tax included).
+struct StoredMedicare {
+  qv::basic::Money Wages;
+  qv::basic::Money Withheld;
+};
+
 struct PaycheckInput {
   WithholdingSnapshot Withholding;
   std::vector<PayLineInput> Regular;  // the regular-pay grid's rows
@@ -67,6 +74,11 @@ struct PaycheckInput {
   std::vector<DeductionInput> Deductions;
   ManualTaxes Manual;
   PaycheckAmounts Earlier;  // the employee's earlier paychecks of the year (YearToDateSums)
+  // The employee's other paychecks of the payroll year, whatever their dates (YearMedicareOf):
+  // the additional Medicare tax of the check is what the year's wages through it ask less what
+  // these withheld of it. None: the earlier paychecks' wages, taken to have withheld what the
+  // year asked of them.
+  std::optional<std::vector<StoredMedicare>> YearChecks;
 };
 
 // Which grid a refusal points at.
@@ -123,6 +135,16 @@ PaycheckAmounts YearToDateSums(qv::db::Database& payrollDb, long employeeId, int
 // paycheck is not in the map.
 std::map<long, PaycheckAmounts> YearToDateSumsByEmployee(qv::db::Database& payrollDb, int year,
                                                          const qv::basic::Date& checkDate);
+
+// The Medicare wages and withheld Medicare of the employee's stored paychecks of the payroll
+// year, whatever their dates, without the paycheck `excludeSequence` (the stored one being
+// edited), in the order of the stored rows.
+std::vector<StoredMedicare> YearMedicareOf(qv::db::Database& payrollDb, long employeeId, int year,
+                                           std::optional<long> excludeSequence = std::nullopt);
+// The same for every employee at once; an employee without a paycheck of the year is not in
+// the map.
+std::map<long, std::vector<StoredMedicare>> YearMedicareByEmployee(qv::db::Database& payrollDb,
+                                                                   int year);
 
 // The messages of the two refusals of an incomplete line.
 QString IncompleteRegularPayMessage();

@@ -171,6 +171,12 @@ class PaycheckController {
   bool setManualTax(ManualTax box, const QString& text);
   // Sets a box without computing (a stored check's amounts).
   void putManualTax(ManualTax box, qv::basic::Money amount);
+  // A stored check opened again shows its taxes as stored, each in its manual box. Once a pay
+  // line, rate, hours, deduction or the check date differs from the check as it was opened,
+  // the boxes that still hold the stored amounts show 0.00 and those taxes are worked again
+  // (the year's other checks without the check's own old row); an amount typed into a box
+  // after the check was opened stays. The same check as opened shows the stored amounts again.
+  bool changedSinceOpened() const;
 
   struct ComputeResult {
     bool Done = false;     // the figures are this paycheck's
@@ -226,6 +232,11 @@ class PaycheckController {
   void setPrintCheck(bool on) { printCheck_ = on; }
   bool postTransaction() const { return postTransaction_; }
   void setPostTransaction(bool on) { postTransaction_ = on; }
+  // Whether "Post Transaction" can be ticked: for a new check, and for a stored check that was
+  // never posted (Update then posts it); a posted stored check is posted again as it was.
+  bool postOffered() const {
+    return newCheckMode_ || (storedPosition_ >= 1 && currentTransaction_ <= 0);
+  }
 
   struct UpdateResult {
     bool Stored = false;
@@ -261,8 +272,12 @@ class PaycheckController {
   bool loadStoredCheck(int position);
   int storedPosition() const { return storedPosition_; }
   long paycheckSequence() const { return paycheckSequence_; }
-  // Deletes the stored check on the screen and its posting, after the user agreed.
+  // Deletes the stored check on the screen and its posting, after the user agreed. When later
+  // paychecks of the employee's year were worked with it, that is told first.
   bool deleteStoredCheck();
+  // What the delete tells of a check of this payroll year that later paychecks were worked
+  // with.
+  static QString LaterChecksWorkedWithMessage(long year);
 
   // H-2A hours of the check tab.
   bool h2aMode() const { return h2aMode_; }
@@ -287,6 +302,9 @@ class PaycheckController {
   void sumRegularHours();
   qv::ledger::PostingContext postingContext() const;
   PaycheckInput computationInput() const;
+  struct Opened;
+  Opened openedNow() const;
+  void followOpenedCheck();
   PaycheckRecord recordToStore() const;
   void backToEntry();
 
@@ -361,6 +379,10 @@ class PaycheckController {
   QString minimumWageText_ = QStringLiteral("0.0000");
 
   std::array<QString, ManualTaxCount> manualTax_;
+  // The stored check as it was opened (none for a new check), and the manual boxes that hold
+  // its stored amounts, not typed since.
+  std::unique_ptr<Opened> opened_;
+  std::array<bool, ManualTaxCount> fromStored_{};
   // The captions of the last computation, each formatted when first asked for: the stored
   // record reads thirteen of them, a screen all.
   PaycheckResult shownFigures_;

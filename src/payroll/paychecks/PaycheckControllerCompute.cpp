@@ -62,6 +62,8 @@ void PaycheckController::clearPaycheck() {
   other_.clear();
   deductions_.clear();
   manualTax_.fill(QStringLiteral("0.00"));
+  opened_.reset();
+  fromStored_.fill(false);
 }
 
 void PaycheckController::putLine(PayGrid grid, int row, const QStringList& cells) {
@@ -191,9 +193,37 @@ bool PaycheckController::setManualTax(ManualTax box, const QString& t) {
     tell(amount.refusal);
     return false;
   }
+  // An amount other than the one the box holds is the user's: it stays whatever changes.
+  if (*amount.figure != LineFigure(manualTax(box))) fromStored_[static_cast<size_t>(box)] = false;
   putManualTax(box, *amount.figure);
   compute();
   return true;
+}
+
+PaycheckController::Opened PaycheckController::openedNow() const {
+  Opened now;
+  auto payLines = [](const PayLineTable& t, std::vector<PayLine>& out) {
+    for (int row = 1; row < t.rows(); ++row)
+      if (t.inUse(row)) out.push_back(PayRowOf(t, row));
+  };
+  payLines(regular_, now.Regular);
+  payLines(other_, now.Other);
+  for (int row = 1; row < deductions_.rows(); ++row)
+    if (deductions_.inUse(row)) now.Deductions.push_back(DeductionRowOf(deductions_, row));
+  if (checkDate_) now.CheckDate = checkDate_->dateOnly();
+  return now;
+}
+
+bool PaycheckController::changedSinceOpened() const {
+  return opened_ && !openedNow().sameCheck(*opened_);
+}
+
+void PaycheckController::followOpenedCheck() {
+  if (!opened_ || newCheckMode_) return;
+  const bool changed = changedSinceOpened();
+  for (size_t i = 0; i < ManualTaxCount; ++i)
+    if (fromStored_[i])
+      manualTax_[i] = changed ? QStringLiteral("0.00") : FormatAmount(opened_->Taxes[i]);
 }
 
 QString PaycheckController::figure(const QString& label) const {
@@ -251,12 +281,16 @@ PaycheckInput PaycheckController::computationInput() const {
   }
   if (checkDate_ && selectedEmployeeId_ != 0 && runReads_ && newCheckMode_) {
     input.Earlier = runReads_->yearToDate(selectedEmployeeId_, payrollYear_, *checkDate_);
+    input.YearChecks = runReads_->yearMedicare(selectedEmployeeId_, payrollYear_);
   } else if (checkDate_ && selectedEmployeeId_ != 0) {
     // Inside a held transaction the attached payroll is the one that holds the run's checks.
     auto payroll = held_ ? std::shared_ptr<Database>() : Database::open(paths_->payroll);
-    input.Earlier =
-        YearToDateSums(held_ ? *held_ : *payroll, selectedEmployeeId_, payrollYear_, *checkDate_,
-                       newCheckMode_ ? std::nullopt : std::optional<long>(paycheckSequence_));
+    // A stored paycheck's own row is left out: the check on the screen takes its place.
+    const std::optional<long> own =
+        newCheckMode_ ? std::nullopt : std::optional<long>(paycheckSequence_);
+    Database& db = held_ ? *held_ : *payroll;
+    input.Earlier = YearToDateSums(db, selectedEmployeeId_, payrollYear_, *checkDate_, own);
+    input.YearChecks = YearMedicareOf(db, selectedEmployeeId_, payrollYear_, own);
   }
   return input;
 }
@@ -265,7 +299,10 @@ PaycheckController::ComputeResult PaycheckController::compute() {
   ComputeResult result;
   if (!employee_) return result;
   PaycheckInput input;
+  bool keepStored = false;
   try {
+    followOpenedCheck();
+    keepStored = opened_ && !newCheckMode_ && !changedSinceOpened();
     input = computationInput();
   } catch (const DbError& e) {
     // A cell or a stored paycheck of the year holding a figure past what an amount holds.
@@ -275,8 +312,24 @@ PaycheckController::ComputeResult PaycheckController::compute() {
     tell(result.Message);
     return result;
   }
-  const PaycheckResult computed =
+  PaycheckResult computed =
       ComputePaycheck(input, held_ ? heldTaxTables_ : TaxTablesOf(Database::open(paths_->tax)));
+  if (keepStored && !computed.Refused) {
+    // The check as it was opened keeps the taxes it was stored with, an amount of 0.00 too:
+    // printed or stored again unchanged, it says what it said.
+    Money PaycheckAmounts::*const taxes[] = {&PaycheckAmounts::FedTax,  &PaycheckAmounts::StateTax,
+                                             &PaycheckAmounts::FICA,    &PaycheckAmounts::Medicare,
+                                             &PaycheckAmounts::Local1,  &PaycheckAmounts::Local2,
+                                             &PaycheckAmounts::EICTotal};
+    for (size_t i = 0; i < ManualTaxCount; ++i)
+      if (fromStored_[i]) computed.Period.*taxes[i] = opened_->Taxes[i];
+    // So do its social security wages, the wages its social security was taken on; never more
+    // than its Medicare wages (none for an employee exempt from both).
+    if (fromStored_[static_cast<size_t>(ManualTax::Fica)])
+      computed.Period.FICATaxable =
+          std::min(opened_->SocialSecurityWages, computed.Period.MedicareTaxable);
+    computed.Ytd = input.Earlier.plus(computed.Period);
+  }
   for (int r : computed.BlankRegularRows) regular_.clearRow(r);
   for (int r : computed.BlankOtherRows) other_.clearRow(r);
   for (int r : computed.BlankDeductionRows) deductions_.clearRow(r);

@@ -6,8 +6,10 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "payroll/paychecks/PaycheckController.h"
 #include "platform/basic/Date.h"
@@ -19,6 +21,20 @@ namespace qv::payroll {
 struct PaycheckController::Paths {
   QString company;
   std::string payroll, books, settings, tax, h2aHours;
+};
+
+// What of a stored check its taxes are worked from, as it was opened (and as it is now).
+struct PaycheckController::Opened {
+  std::vector<PayLine> Regular, Other;
+  std::vector<DeductionLine> Deductions;
+  std::optional<qv::basic::Date> CheckDate;
+  std::array<qv::basic::Money, ManualTaxCount> Taxes{};  // as stored, by manual box
+  qv::basic::Money SocialSecurityWages;                  // as stored (FICATaxable)
+
+  bool sameCheck(const Opened& other) const {
+    return Regular == other.Regular && Other == other.Other && Deductions == other.Deductions &&
+           CheckDate == other.CheckDate;
+  }
 };
 
 namespace controller {

@@ -9,7 +9,9 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "shell/CompanyContext.h"
+#include "shell/RunTimeError.h"
 #include "shell/TypedAmount.h"
 
 namespace qv::payroll {
@@ -181,7 +183,8 @@ PaycheckController::UpdateResult PaycheckController::update() {
   PaycheckSave save;
   save.Record = recordToStore();
   save.NewCheck = newCheckMode_;
-  save.Post = newCheckMode_ ? postTransaction_ : currentTransaction_ > 0;
+  // A stored check that was never posted is posted when the box is ticked.
+  save.Post = currentTransaction_ > 0 && !newCheckMode_ ? true : postTransaction_;
   save.Payee = {employee_->FirstLast, employee_->Boxes[2], employee_->Boxes[3],
                 employee_->Boxes[4]};
   save.StateTaxGroup = stateTaxGroup_;
@@ -296,6 +299,13 @@ bool PaycheckController::loadStoredCheck(int position) {
     if (++row >= deductions_.rows()) break;
     PutDeductionRow(deductions_, row, line, deductionShown);
   }
+  // The check as opened: its taxes are worked again once it differs from it.
+  opened_ = std::make_unique<Opened>(openedNow());
+  opened_->Taxes = {stored->Figures.FedTax,   stored->Figures.StateTax, stored->Figures.FICA,
+                    stored->Figures.Medicare, stored->Figures.Local1,   stored->Figures.Local2,
+                    stored->Figures.EICTotal};
+  opened_->SocialSecurityWages = stored->Figures.FICATaxable;
+  fromStored_.fill(true);
   overridden_ = false;
   hoursWorked_ = hoursOffered_ = QStringLiteral("0.00");
   if (stored->H2A) {
@@ -307,11 +317,30 @@ bool PaycheckController::loadStoredCheck(int position) {
   return true;
 }
 
+QString PaycheckController::LaterChecksWorkedWithMessage(long year) {
+  return QStringLiteral(
+             "Later paychecks of this employee in %1 were worked with this one: their social "
+             "security and Medicare stay as they were figured.")
+      .arg(year);
+}
+
 bool PaycheckController::deleteStoredCheck() {
   if (newCheckMode_ || storedPosition_ < 1) {
     tell(QStringLiteral("You can not delete because there is no record selected."));
     return false;
   }
+  // Told before the question: the later checks keep what they withheld.
+  std::optional<long> workedLaterWith;
+  try {
+    workedLaterWith = store_->yearWorkedLaterWith(paycheckSequence_);
+  } catch (const qv::db::DbError& e) {
+    tell(qv::shell::notSavedMessage(e, QStringLiteral("The paycheck was not deleted.")));
+    return false;
+  }
+  if (workedLaterWith)
+    ask(LaterChecksWorkedWithMessage(*workedLaterWith), qv::forms::Buttons::Ok,
+        qv::forms::Icon::Exclamation, QStringLiteral("Deleting is PERMANENT!"),
+        qv::forms::DefaultButton::First);
   if (ask(QStringLiteral("Do you want to delete this transaction ?"), qv::forms::Buttons::YesNo,
           qv::forms::Icon::Critical, QStringLiteral("Deleting is PERMANENT!"),
           qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)

@@ -43,4 +43,13 @@ PaycheckAmounts PaycheckRunReads::yearToDate(long employeeId, int year,
   return it == found->second.end() ? PaycheckAmounts{} : it->second;
 }
 
+std::vector<StoredMedicare> PaycheckRunReads::yearMedicare(long employeeId, int year) {
+  if (stored_.count(employeeId)) return YearMedicareOf(run_, employeeId, year);
+  auto found = yearMedicare_.find(year);
+  if (found == yearMedicare_.end())
+    found = yearMedicare_.emplace(year, YearMedicareByEmployee(run_, year)).first;
+  const auto it = found->second.find(employeeId);
+  return it == found->second.end() ? std::vector<StoredMedicare>{} : it->second;
+}
+
 }  // namespace qv::payroll

@@ -25,7 +25,8 @@ namespace qv::payroll {
 // Nothing but the run's own paychecks changes those while the run holds its transaction, so:
 //  - the employees are read in one read at the first one asked for, a labor code or deduction
 //    at its first use;
-//  - the sums of a check date are read for every employee in one read at its first paycheck;
+//  - the sums of a check date (and the Medicare of a payroll year) are read for every employee
+//    in one read at its first paycheck;
 //    an employee the run stored (or tried to store) a paycheck for is read afresh through the
 //    run's connection from then on, so its earlier checks of the run count, and a check whose
 //    savepoint was taken back does not.
@@ -42,6 +43,8 @@ class PaycheckRunReads {
   std::optional<EmployeeRecord> employee(long long id);
   // The sums YearToDateSums gives for a new paycheck of the employee.
   PaycheckAmounts yearToDate(long employeeId, int year, const qv::basic::Date& checkDate);
+  // The Medicare of the employee's paychecks of the year YearMedicareOf gives for a new one.
+  std::vector<StoredMedicare> yearMedicare(long employeeId, int year);
   // PayrollCodes::loadLaborCode and loadDeduction, each text read once.
   std::optional<LaborCode> laborCode(const QString& payrollDb, const QString& code);
   std::optional<Deduction> deduction(const QString& payrollDb, const QString& name);
@@ -55,6 +58,7 @@ class PaycheckRunReads {
   std::map<QString, std::optional<LaborCode>> laborCodes_;
   std::map<QString, std::optional<Deduction>> deductions_;
   std::map<std::pair<int, std::string>, std::map<long, PaycheckAmounts>> sums_;
+  std::map<int, std::map<long, std::vector<StoredMedicare>>> yearMedicare_;
   std::set<long> stored_;
 };
 

@@ -477,6 +477,24 @@ std::vector<StoredCheck> PaycheckStore::storedChecks(long employeeId) const {
   return checks;
 }
 
+std::optional<long> PaycheckStore::yearWorkedLaterWith(long sequence) const {
+  auto payroll = Database::open(files_.Payroll.toStdString());
+  auto rs = payroll->openRecordset(
+      "SELECT EmployeeID, TheYear, [Date] FROM PayRecord WHERE Sequence = ?", {Value(sequence)});
+  if (rs->EOF()) return std::nullopt;
+  const Value employee = rs->field("EmployeeID");
+  const Value year = rs->field("TheYear");
+  const Value date = rs->field("Date");
+  // A check dated after it counts it among its earlier checks; one stored after it found it
+  // stored when its year's Medicare was worked.
+  auto later = payroll->openRecordset(
+      "SELECT Count(*) AS N FROM PayRecord WHERE EmployeeID = ? AND TheYear = ? AND Sequence <> "
+      "? AND (Sequence > ? OR [Date] > ?)",
+      {employee, year, Value(sequence), Value(sequence), date});
+  if (later->field("N").toInt() == 0) return std::nullopt;
+  return static_cast<long>(year.toInt());
+}
+
 std::pair<qv::basic::Money, qv::basic::Money> PaycheckStore::h2aYearHours(long employeeId,
                                                                           long year) const {
   if (files_.H2AHours.isEmpty()) return {};

@@ -120,6 +120,10 @@ class PaycheckStore {
   std::optional<PaycheckRecord> load(long sequence) const;
   // An employee's stored checks, newest date first, then by check number.
   std::vector<StoredCheck> storedChecks(long employeeId) const;
+  // The payroll year of a stored paycheck when later paychecks of the employee's year were
+  // worked with it: paychecks of that year dated after it or stored after it. None when there
+  // are none (or no such paycheck).
+  std::optional<long> yearWorkedLaterWith(long sequence) const;
   // The employee's H-2A hours (worked, offered) of a payroll year.
   std::pair<qv::basic::Money, qv::basic::Money> h2aYearHours(long employeeId, long year) const;
 

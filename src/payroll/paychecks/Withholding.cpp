@@ -224,30 +224,42 @@ TaxAmount ComputeFicaTax(const WithholdingSnapshot& w, Money ficaTaxable, Money 
 
 TaxAmount ComputeMedicareTax(const WithholdingSnapshot& w, Money medicareTaxable,
                              Money earlierMedicareTaxable, Money manual,
-                             const TaxTableLookup& tables) {
+                             const TaxTableLookup& tables, std::optional<Money> earlierAdditional) {
   TaxAmount medicare = payrollTax(QStringLiteral("Medicare"), w.ExemptFICA, medicareTaxable, manual,
                                   tables, std::nullopt);
   if (medicare.Refused || manual > Money()) return medicare;
   const TaxAmount additional =
-      AdditionalMedicareTax(w, medicareTaxable, earlierMedicareTaxable, tables);
+      AdditionalMedicareTax(w, medicareTaxable, earlierMedicareTaxable, tables, earlierAdditional);
   if (additional.Refused) return additional;
   medicare.Amount += additional.Amount;
   return medicare;
 }
 
+TaxAmount RegularMedicareTax(Money medicareTaxable, const TaxTableLookup& tables) {
+  return payrollTax(QStringLiteral("Medicare"), false, medicareTaxable, Money(), tables,
+                    std::nullopt);
+}
+
 TaxAmount AdditionalMedicareTax(const WithholdingSnapshot& w, Money medicareTaxable,
-                                Money earlierMedicareTaxable, const TaxTableLookup& tables) {
+                                Money earlierMedicareTaxable, const TaxTableLookup& tables,
+                                std::optional<Money> earlierAdditional) {
   TaxAmount result;
   if (w.ExemptFICA || medicareTaxable <= Money()) return result;
   const std::optional<TaxTable> table = tables(AdditionalMedicareTable);
   if (!table) return refused(missingTableMessage(AdditionalMedicareTable));
   // The table's tax on a year's wages: nothing below its first level.
-  const TableTax before = tableTax(*table, earlierMedicareTaxable, BoundRule::TwoBoundsCentBelow);
-  if (before.Refusal) return refused(*before.Refusal);
   const TableTax through =
       tableTax(*table, earlierMedicareTaxable + medicareTaxable, BoundRule::TwoBoundsCentBelow);
   if (through.Refusal) return refused(*through.Refusal);
-  const ExactTax tax = through.Tax - before.Tax;
+  ExactTax withheld;
+  if (earlierAdditional) {
+    withheld = ExactTax::of(*earlierAdditional);
+  } else {
+    const TableTax before = tableTax(*table, earlierMedicareTaxable, BoundRule::TwoBoundsCentBelow);
+    if (before.Refusal) return refused(*before.Refusal);
+    withheld = before.Tax;
+  }
+  const ExactTax tax = through.Tax - withheld;
   if (tax.sign() > 0) result.Amount = tax.cents();
   return result;
 }

@@ -78,16 +78,25 @@ TaxAmount ComputeFicaTax(const WithholdingSnapshot& w, qv::basic::Money ficaTaxa
 // replaces both.
 TaxAmount ComputeMedicareTax(const WithholdingSnapshot& w, qv::basic::Money medicareTaxable,
                              qv::basic::Money earlierMedicareTaxable, qv::basic::Money manual,
-                             const TaxTableLookup& tables);
+                             const TaxTableLookup& tables,
+                             std::optional<qv::basic::Money> earlierAdditional = std::nullopt);
 
-// The additional Medicare tax of a check: the "Additional Medicare" table's tax on the year's
-// Medicare wages through the check (the earlier checks' and this one's) less its tax on the
-// earlier checks' alone, so that the table's rate falls on the part of the check that lies
-// over its floor (2019: 0.9 % over 200,000.00). Rounded to the cent; nothing for an exempt
-// employee or for wages of 0 or less; refused when the table is missing.
+// The additional Medicare tax of a check: what the "Additional Medicare" table asks of the
+// year's Medicare wages through the check (the year's other checks' and this one's) less what
+// the year's other checks withheld of it (`earlierAdditional`; none given: what the table asks
+// of their wages), never below 0. So the table's rate (2019: 0.9 % over 200,000.00) falls on
+// the year's wages over its floor however the checks of the year were deleted, changed or
+// paid late. Rounded to the cent; nothing for an exempt employee or for wages of 0 or less;
+// refused when the table is missing.
 TaxAmount AdditionalMedicareTax(const WithholdingSnapshot& w, qv::basic::Money medicareTaxable,
                                 qv::basic::Money earlierMedicareTaxable,
-                                const TaxTableLookup& tables);
+                                const TaxTableLookup& tables,
+                                std::optional<qv::basic::Money> earlierAdditional = std::nullopt);
+
+// The Medicare of a check without the additional tax: the "Medicare" table's rate on its
+// wages, rounded to the cent; nothing for wages of 0 or less. The part of a stored check's
+// Medicare above it is the additional tax it withheld.
+TaxAmount RegularMedicareTax(qv::basic::Money medicareTaxable, const TaxTableLookup& tables);
 
 // Which of the employee's state and local tables a computation is for.
 enum class LocalTax { State, Local1, Local2 };

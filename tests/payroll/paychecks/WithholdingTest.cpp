@@ -229,6 +229,44 @@ TEST_F(ShippedWithholding, AdditionalMedicareOverTwoHundredThousandOfTheYear) {
   }
 }
 
+// By the year: the 0.9 % of the year's Medicare wages over 200,000.00 through the check, less
+// what the year's other checks withheld of it, never below 0.
+struct YearAdditionalCase {
+  const char* working;
+  Money wages;     // the check's Medicare wages
+  Money year;      // the Medicare wages of the year's other checks, whatever their dates
+  Money withheld;  // the additional Medicare those withheld
+  Money additional;
+};
+
+// clang-format off
+const YearAdditionalCase kYearAdditional[] = {
+    {"5,000 on 210,000 of which 90.00 was withheld: 0.9% x 15,000 = 135.00 - 90.00",
+     5000.00_m, 210000.00_m, 90.00_m, 45.00_m},
+    {"a check deleted: 80,000 on 160,000 that withheld 360.00 when the year held 240,000: "
+     "0.9% x 40,000 = 360.00 - 360.00", 80000.00_m, 160000.00_m, 360.00_m, 0.00_m},
+    {"a late check: 10,000 on 240,000 that withheld 360.00: 0.9% x 50,000 = 450.00 - 360.00",
+     10000.00_m, 240000.00_m, 360.00_m, 90.00_m},
+    {"a check lowered after the year withheld 360.00: 5,000 on 150,000: nothing over; never "
+     "below 0", 5000.00_m, 150000.00_m, 360.00_m, 0.00_m},
+    {"the year under it: 5,000 on 100,000", 5000.00_m, 100000.00_m, 0.00_m, 0.00_m},
+};
+// clang-format on
+
+TEST_F(ShippedWithholding, AdditionalMedicareByTheYear) {
+  const WithholdingSnapshot w = employee(1, 0_r, 12);
+  for (const YearAdditionalCase& c : kYearAdditional) {
+    SCOPED_TRACE(c.working);
+    const auto additional =
+        qv::payroll::AdditionalMedicareTax(w, c.wages, c.year, tables, c.withheld);
+    ASSERT_FALSE(additional.Refused) << additional.Message.toStdString();
+    EXPECT_EQ(additional.Amount, c.additional);
+    // 1.45 % of the check beside it.
+    EXPECT_EQ(ComputeMedicareTax(w, c.wages, c.year, {}, tables, c.withheld).Amount,
+              qv::payroll::RegularMedicareTax(c.wages, tables).Amount + c.additional);
+  }
+}
+
 TEST_F(ShippedWithholding, TheManualMedicareBoxReplacesTheAdditionalToo) {
   const WithholdingSnapshot w = employee(1, 0_r, 26);
   // 108.50 computed (5,000 on 199,000); the typed 80.00 stands alone.

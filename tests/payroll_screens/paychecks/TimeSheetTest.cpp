@@ -398,6 +398,47 @@ TEST_F(TimeSheetTest, UpdateStoresAndPostsThePaycheckThenTheStoredCheckIsReloade
       books->openRecordset("Select * from Details where [Transaction] = ?", {transaction})->EOF());
 }
 
+// A paycheck stored without its posting is posted from the screen: loaded again, its "Post
+// Transaction" can be ticked, and Update posts it; loaded once more it shows the posted check's
+// box, ticked and fixed.
+TEST_F(TimeSheetTest, AStoredCheckSavedWithoutItsPostingIsPostedWhenTicked) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  s->postTransactionBox->setChecked(false);
+  s->checkNumberBox->setText("2001");
+  s->updateButton->click();
+  auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+  auto transaction = [&] {
+    return payroll->openRecordset("Select [Transaction] from PayRecord")
+        ->field("Transaction")
+        .toInt();
+  };
+  ASSERT_EQ(transaction(), 0);
+  const auto chooseStored = [&] {
+    s->cancelButtons[5]->click();
+    s->idPicker->setListIndex(0);
+    emit s->storedCheckPicker->gotFocus();
+    ASSERT_EQ(s->storedCheckPicker->ListCount(), 2);
+    s->storedCheckPicker->setListIndex(1);
+  };
+  ASSERT_NO_FATAL_FAILURE(chooseStored());
+  s->tabs->setTab(4);
+  EXPECT_FALSE(s->postTransactionBox->isChecked());
+  ASSERT_TRUE(s->postTransactionBox->isEnabled());
+  s->postTransactionBox->setChecked(true);
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  const long long posted = transaction();
+  EXPECT_GT(posted, 0);
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  EXPECT_FALSE(
+      books->openRecordset("Select * from Details where [Transaction] = ?", {posted})->EOF());
+  ASSERT_NO_FATAL_FAILURE(chooseStored());
+  EXPECT_TRUE(s->postTransactionBox->isChecked());
+  EXPECT_FALSE(s->postTransactionBox->isEnabled());
+}
+
 // A stored check chosen from its list with the mouse loads it: the list is filled when the box
 // takes the focus, not again when its drop-down closes.
 TEST_F(TimeSheetTest, AStoredCheckChosenWithTheMouseIsLoaded) {

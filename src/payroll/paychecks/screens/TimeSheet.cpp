@@ -628,7 +628,7 @@ void TimeSheet::showMode() {
     deleteButtons[static_cast<size_t>(i)]->setVisible(!adding);
     exitButtons[static_cast<size_t>(i)]->setVisible(!adding);
   }
-  postTransactionBox->setEnabled(adding);
+  postTransactionBox->setEnabled(paycheck_->postOffered());
 }
 
 void TimeSheet::showEmployee() {
@@ -796,6 +796,8 @@ void TimeSheet::showPayFrom() {
   const QSignalBlocker quietPost(postTransactionBox);
   printCheckBox->setChecked(paycheck_->printCheck());
   postTransactionBox->setChecked(paycheck_->postTransaction());
+  // A stored check never posted can be posted; a posted one is posted again as it was.
+  postTransactionBox->setEnabled(paycheck_->postOffered());
   if (tabs->currentAs<PaycheckTab>() == PaycheckTab::Check)
     setBox(accountBalanceBox, paycheck_->accountBalance());
 }
