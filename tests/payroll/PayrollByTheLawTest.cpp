@@ -538,11 +538,10 @@ TEST_F(PaycheckCorrections, ADeletedCheckLeavesTheYearsMedicareRight) {
     told_.clear();
     titles_.clear();
     ASSERT_TRUE(p.deleteStoredCheck());
-    ASSERT_EQ(told_.size(), 2);
-    EXPECT_EQ(told_[0].toStdString(),
+    EXPECT_EQ(told_.join('|').toStdString(),
               "Later paychecks of this employee in 2019 were worked with this one: their social "
-              "security and Medicare stay as they were figured.");
-    EXPECT_EQ(told_[1].toStdString(), "Do you want to delete this transaction ?");
+              "security and Medicare stay as they were figured.|Do you want to delete this "
+              "transaction ?");
   }
   ASSERT_NO_FATAL_FAILURE(paySalary("04, 30, 2019", "80000"));
   const auto t = taxes();
@@ -557,7 +556,7 @@ TEST_F(PaycheckCorrections, ADeletedCheckLeavesTheYearsMedicareRight) {
   ASSERT_NO_FATAL_FAILURE(reopen(p, "04, 30, 2019"));
   told_.clear();
   ASSERT_TRUE(p.deleteStoredCheck());
-  EXPECT_EQ(told_, QStringList{"Do you want to delete this transaction ?"});
+  EXPECT_EQ(told_.join('|').toStdString(), "Do you want to delete this transaction ?");
 }
 
 // January 31, February 28 and March 29 at 80,000.00 (March crossing 200,000.00, 360.00 over

@@ -43,6 +43,7 @@ using qv::forms::Answer;
 using qv::forms::ListBox;
 using qv::forms::Screens;
 using qv::forms::TextBox;
+using qv::payroll::ManualTax;
 using qv::payroll::QvPayrollMenu;
 using qv::payroll::TimeSheet;
 using qv::test::processDeletes;
@@ -437,6 +438,50 @@ TEST_F(TimeSheetTest, AStoredCheckSavedWithoutItsPostingIsPostedWhenTicked) {
   ASSERT_NO_FATAL_FAILURE(chooseStored());
   EXPECT_TRUE(s->postTransactionBox->isChecked());
   EXPECT_FALSE(s->postTransactionBox->isEnabled());
+}
+
+// A stored check loaded again shows its taxes as stored in the Manual Tax Entry boxes; one more
+// hour typed on the Time Sheet tab, the Check/Update tab shows them worked again before Update.
+// Worked by hand from Publication 15 (2019): the standing week 40 x 12.50 = 500.00 less 25.00
+// of health insurance taken before every tax: 475.00; social security 6.2 % = 29.45, Medicare
+// 1.45 % = 6.8875 -> 6.89. With 41 hours: 512.50 - 25.00 = 487.50; 6.2 % = 30.225 -> 30.23,
+// 1.45 % = 7.06875 -> 7.07.
+TEST_F(TimeSheetTest, AStoredCheckChangedShowsItsTaxesWorkedAgainBeforeUpdate) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  s->checkNumberBox->setText("2001");
+  s->updateButton->click();
+  s->cancelButtons[5]->click();
+  s->idPicker->setListIndex(0);
+  emit s->storedCheckPicker->gotFocus();
+  ASSERT_EQ(s->storedCheckPicker->ListCount(), 2);
+  s->storedCheckPicker->setListIndex(1);
+  s->tabs->setTab(4);
+  const auto box = [&](ManualTax t) {
+    return s->manualTaxBoxes[static_cast<size_t>(t)]->text().toStdString();
+  };
+  const auto label = [&](const char* name) {
+    return s->figureLabels.at(QString::fromLatin1(name))->text().toStdString();
+  };
+  EXPECT_EQ(box(ManualTax::Fica), "29.45");
+  EXPECT_EQ(box(ManualTax::Medicare), "6.89");
+  EXPECT_EQ(label("Label12"), "29.45");
+  s->tabs->setTab(1);
+  s->regularGrid->clickCell(1, 4);
+  ASSERT_TRUE(s->regularGrid->editor()->isVisible());
+  s->regularGrid->editor()->selectAll();
+  QTest::keyClicks(s->regularGrid->editor(), QStringLiteral("41"));
+  QTest::keyClick(s->regularGrid->editor(), Qt::Key_Return);
+  s->tabs->setTab(4);
+  EXPECT_EQ(box(ManualTax::Fica), "0.00");
+  EXPECT_EQ(box(ManualTax::Medicare), "0.00");
+  EXPECT_EQ(label("Label12"), "30.23");
+  EXPECT_EQ(label("Label11"), "7.07");
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+  EXPECT_EQ(rowsOf(*open("Sample Farm/CompanyPayroll.MDB"), "Select FICA, Medicare from PayRecord"),
+            "30.23 7.07");
 }
 
 // A stored check chosen from its list with the mouse loads it: the list is filled when the box
