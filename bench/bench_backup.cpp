@@ -6,7 +6,8 @@
 //
 // The backup reads a snapshot of the files (copied together under their read locks): the
 // snapshot is timed apart, against a plain copy of the same files, and the rest of the backup
-// against libzip. Then the accounting program saves while backups run back to back: two
+// against libzip. libzip deflates on one thread; the backup on every processor the rounds may
+// use (two unless --as-started: run under taskset to time it on 1, 4 or 8). Then the accounting program saves while backups run back to back: two
 // processes of their own save in a loop (purchases through the posting contract, paychecks
 // through the paycheck store), every backup must be made and hold the company as one moment
 // (checked from its entries: each whole, each paycheck's pay record and transaction both or
@@ -24,7 +25,9 @@
 // same archive with libzip, and its flush of the files is timed beside it. The sides are
 // interleaved, and the ratios of every round are printed with their min, median and max.
 //
-//   bench_backup [transactions=1000000] [rounds=3] [backups with saves landing=10]
+//   bench_backup [transactions=1000000] [rounds=3] [backups with saves landing=10] [--as-started]
+//                                          (0 backups: none with saves landing; --as-started: the
+//                                          rounds on the processors taskset gave, not on two)
 //   bench_backup --ours|--plain <folder>   one side of a restore, as the rounds run it
 //   bench_backup --save purchases|paychecks <company folder> <stop file> <bench's pid>
 //                                          a saving loop, until the file is there or the bench gone
@@ -58,6 +61,7 @@
 #include "BenchSavers.h"
 #include "BenchTiming.h"
 #include "backup/ArchiveBackup.h"
+#include "platform/archive/ParallelDeflate.h"
 #include "backup/BackupSettings.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/files/ProgramFolder.h"
@@ -435,6 +439,18 @@ int main(int argc, char** argv) {
     return restoreSide(argv[1], argv[2]);
   if (argc == 6 && std::strcmp(argv[1], "--save") == 0)
     return saveSide(argv[2], argv[3], argv[4], static_cast<pid_t>(std::atol(argv[5])));
+  // --as-started: the rounds on the processors the bench was started on (taskset), every one
+  // of them for the backup's deflating, rather than on the same two.
+  bool asStarted = false;
+  std::vector<char*> given;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--as-started") == 0)
+      asStarted = true;
+    else
+      given.push_back(argv[i]);
+  }
+  argc = static_cast<int>(given.size());
+  argv = given.data();
   const long long transactions =
       argc > 1 ? std::atoll(argv[1]) : qv::bench::sized(1000000LL, 200LL);
   const int rounds = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(3, 1);
@@ -476,7 +492,10 @@ int main(int argc, char** argv) {
   // where the system puts them).
   cpu_set_t everywhere;
   const bool known = sched_getaffinity(0, sizeof everywhere, &everywhere) == 0;
-  qv::bench::sameProcessorsForBothSides();
+  if (!asStarted) qv::bench::sameProcessorsForBothSides();
+  std::printf("the rounds on %u processors: the backup deflates on %u threads, libzip on one\n",
+              qv::archive::ParallelDeflate::usableProcessors(),
+              qv::archive::ParallelDeflate::usableProcessors());
   for (int round = 0; round < rounds; ++round) {
     fs::remove(theirs);
     const Timed copy = timed([&] { plainCopy(company, names, plain / "copy"); });
@@ -565,6 +584,13 @@ int main(int argc, char** argv) {
   summary("restore, libzip flushed", flushedRatios, "");
   summary("restore checked whole", wholeRatios, "");
   std::fflush(stdout);
+  if (savedBackups <= 0) {
+    if (std::getenv("QV_BENCH_KEEP"))
+      std::printf("kept: %s\n", root.c_str());
+    else
+      fs::remove_all(root);
+    return 0;
+  }
 
   // Backups back to back while two processes save; before them, the same saves for as long
   // with no backup, so that what the backups add to a save is seen beside what it costs alone.

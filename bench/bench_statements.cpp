@@ -32,6 +32,7 @@
 
 #include "BenchBooks.h"
 #include "BenchProgramFolder.h"
+#include "BenchReadAhead.h"
 #include "BenchTiming.h"
 #include "platform/basic/Date.h"
 #include "platform/db/Database.h"
@@ -42,6 +43,7 @@
 #include "platform/print/PrinterDialog.h"
 #include "platform/report/KeepingReportSink.h"
 #include "platform/report/ReportModel.h"
+#include "reports/ReportQueries.h"
 #include "reports/screens/ReportForm.h"
 #include "reports/screens/ReportsScreens.h"
 #include "reports/screens/TrialBalance.h"
@@ -427,6 +429,8 @@ Timed savedIncomeStatement(const fs::path& program, bool cold, Figures& figures)
   std::map<std::string, Sums> keys;
   std::map<std::string, std::string> types;
   const Timed t = timed([&] {
+    // The books read ahead as the report screen reads them for the statement.
+    const qv::reports::ReportRead read(*books, QStringLiteral("DetailedIncomeStatement"));
     auto rs = books->openRecordset("DetailedIncomeStatement");
     for (; !rs->EOF(); rs->MoveNext()) {
       const std::string key =
@@ -446,6 +450,8 @@ Timed savedIncomeStatement(const fs::path& program, bool cold, Figures& figures)
 }
 
 // --- the plain side -------------------------------------------------------------------------
+// Every plain plan reads the books ahead on a thread of its own while it reads (as the program
+// does): the fastest plain way from the disk, the file read once in order beside the plan.
 
 sqlite3* openPlain(const fs::path& program, bool cold) {
   sqlite3* db = nullptr;
@@ -475,6 +481,7 @@ Timed plainTrialBalanceGrouped(const fs::path& program, bool cold, Figures& figu
   sqlite3* db = openPlain(program, cold);
   std::map<std::string, Sums[3]> keys;
   const Timed t = timed([&] {
+    const qv::bench::PlainReadAhead ahead(booksIn(program).string());
     for (const auto& [table, side] : kTables) {
       std::string sql = "SELECT Entity, Account, Enterprise, \"Group\"";
       const std::string windows[] = {
@@ -545,6 +552,7 @@ Timed plainTrialBalanceByIndex(const fs::path& program, bool cold, Figures& figu
   sqlite3* db = openPlain(program, cold);
   std::map<std::string, Sums[3]> keys;
   const Timed t = timed([&] {
+    const qv::bench::PlainReadAhead ahead(booksIn(program).string());
     for (const auto& [table, side] : kTables) {
       const std::string sql = std::string("SELECT Entity, Account, Enterprise, \"Group\", ") +
                               side + ", Date, Adjustment + AmountAdjustment FROM " + table +
@@ -576,6 +584,7 @@ Timed plainIncome(const fs::path& program, bool cold, Figures& figures, ReadTabl
   std::map<std::string, Sums> keys;
   std::map<std::string, std::string> types;
   const Timed t = timed([&] {
+    const qv::bench::PlainReadAhead ahead(booksIn(program).string());
     types = plainTypes(db);
     for (const auto& [table, side] : kTables) readTable(db, std::string(table), side, keys);
   });

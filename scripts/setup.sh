@@ -6,7 +6,7 @@ cd "$here"
 
 packages=(cmake g++ ninja-build ccache lld pkg-config qt6-base-dev libsqlite3-dev libzip-dev
           zlib1g-dev
-          libgtest-dev libgmock-dev libbenchmark-dev poppler-utils fonts-liberation xvfb xauth
+          libgtest-dev libgmock-dev libbenchmark-dev poppler-utils unzip fonts-liberation xvfb xauth
           cups printer-driver-cups-pdf)
 missing=()
 for p in "${packages[@]}"; do

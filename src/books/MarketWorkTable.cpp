@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldInfo.h"
+#include "platform/db/FileReadAhead.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowFields.h"
@@ -433,6 +434,8 @@ void CreateMarketQueries(qv::db::Database& books) {
   }
 }
 void BuildMarketWorkTable(qv::db::Database& books) {
+  // The net worth's read goes through the books' lines: they are read ahead meanwhile.
+  std::optional<qv::db::FileReadAhead> ahead(std::in_place, books);
   qv::db::TransactionGuard build(books);
   // The saved queries stand on the table: they go first and come back last.
   for (const char* name : {"MarketFiller", "GeneralMarketNW", "FaceMarketNW", "DetailedMarketNW"})
@@ -442,6 +445,7 @@ void BuildMarketWorkTable(qv::db::Database& books) {
   // The lines are made in memory step by step, as the steps would leave them in the table,
   // and written once.
   std::vector<MarketLine> lines = FillMarketFromNetWorth(books);
+  ahead.reset();
   // The asset items and the lines' keys are made once for both of their steps; the lines are
   // classed once, at the end (classing them also before the labels, as the steps alone do, gives
   // the same).

@@ -2,12 +2,30 @@
 
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileReadAhead.h"
 #include "platform/db/Recordset.h"
 #include "reports/DateWindowQueries.h"
 
 namespace qv::reports {
 
 using qv::db::Value;
+
+bool ReadsThroughTheBooks(const QString& source) {
+  static const char* const kThrough[] = {
+      "GeneralIncomeStatement", "DetailedIncomeStatement", "GeneralNetWorthAfter",
+      "DetailedNetWorthAfter",  "GeneralTaxStatement",     "DetailedTaxStatement",
+      "NetFace1",               "IncomebyEnterprise",      "Details",
+      "JournalLines",           "TranByAcct"};
+  for (const char* name : kThrough)
+    if (source.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+ReportRead::ReportRead(const qv::db::Database& books, const QString& source) {
+  if (ReadsThroughTheBooks(source)) ahead_ = std::make_unique<qv::db::FileReadAhead>(books);
+}
+
+ReportRead::~ReportRead() = default;
 
 namespace {
 

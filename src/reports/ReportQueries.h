@@ -3,13 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/basic/Date.h"
 
 namespace qv::db {
 class Database;
-}
+class FileReadAhead;
+}  // namespace qv::db
 
 // The saved queries the report screen writes for single reports, and the lists it offers.
 namespace qv::reports {
@@ -40,6 +42,26 @@ void ByAccountPeriodQueries(qv::db::Database& books, const qv::basic::Date& begi
 // Enterprise, Group, Reference, Type, Comment); one blank or empty sets none.
 std::string TranByAcctText(const std::array<QString, 8>& filters);
 void CreateTranByAcct(qv::db::Database& books, const std::array<QString, 8>& filters);
+
+// Whether a report's source (a table or saved query of the books) reads through the books'
+// lines: the statements, the face sheet's figures, the listings of transactions; not the chart
+// of accounts, the entities, groups, vendors or assets.
+bool ReadsThroughTheBooks(const QString& source);
+
+// A report's read of its source: while it lasts, the books are read ahead into the system's
+// cache on a thread of their own (FileReadAhead) when the source reads through them, so that
+// the engine meets the pages there rather than waiting on the disk for each in turn.
+class ReportRead {
+ public:
+  ReportRead(const qv::db::Database& books, const QString& source);
+  ~ReportRead();
+  ReportRead(const ReportRead&) = delete;
+  ReportRead& operator=(const ReportRead&) = delete;
+  bool readsAhead() const { return ahead_ != nullptr; }
+
+ private:
+  std::unique_ptr<qv::db::FileReadAhead> ahead_;
+};
 
 // The filter lists, each without its blank first row, in the order they are shown.
 QStringList IncomeEntityList(qv::db::Database& books);  // Combo3

@@ -494,6 +494,8 @@ TrialBalanceDates ComputeTrialBalanceDates(const Date& businessYearStart, const 
 
 void RunTrialBalance(qv::db::Database& books, qv::db::Database& settings,
                      const TrialBalanceDates& dates) {
+  // The three windows' totals read every line of the books: they are read ahead meanwhile.
+  const qv::db::FileReadAhead ahead(books);
   // The books' windows as they stand, to be put back should the settings fail to commit after
   // the books did: a failed run leaves neither file changed.
   std::vector<std::pair<std::string, std::optional<std::string>>> windowsBefore;

@@ -81,6 +81,25 @@ TEST(ReportQueriesTextTest, IncomeByEnterpriseForms) {
             "'O''Corn'");
 }
 
+// The reports whose source reads through the books' lines read them ahead; the listings of the
+// chart and the lists do not.
+TEST(ReportQueriesTextTest, TheReportsThatReadThroughTheBooksReadThemAhead) {
+  const struct {
+    const char* source;
+    bool through;
+  } cases[] = {{"GeneralIncomeStatement", true}, {"DetailedIncomeStatement", true},
+               {"GeneralNetWorthAfter", true},   {"DetailedNetWorthAfter", true},
+               {"GeneralTaxStatement", true},    {"DetailedTaxStatement", true},
+               {"NetFace1", true},               {"IncomebyEnterprise", true},
+               {"Details", true},                {"JournalLines", true},
+               {"TranByAcct", true},             {"detailedincomestatement", true},
+               {"Accounts2", false},             {"Entities", false},
+               {"Group", false},                 {"VendorLabels", false},
+               {"AssetStuff", false},            {"", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadsThroughTheBooks(QString::fromLatin1(c.source)), c.through) << c.source;
+}
+
 TEST(ReportQueriesTextTest, TranByAcctConditionsInBoxOrder) {
   std::array<QString, 8> f;
   f.fill(QStringLiteral(" "));

@@ -25,6 +25,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/archive/ParallelDeflate.h"
 #include "platform/files/FileSteps.h"
 
 namespace qv::archive {
@@ -103,6 +104,122 @@ zip_int64_t lateTextSource(void* state, void* data, zip_uint64_t length, zip_sou
     default:
       return -1;
   }
+}
+
+// The source of a file's entry, deflated on every processor this process may use
+// (ParallelDeflate) and handed to the archive as it is made: the archive takes it as an entry
+// already deflated, and writes its stream, size and checksum as they come.
+struct DeflatedFile {
+  std::string path;
+  int fd = -1;
+  struct stat st {};
+  unsigned threads = 0;
+  std::function<void(double)> told;
+  std::unique_ptr<ParallelDeflate> stream;
+  bool ended = false;
+  std::uint32_t crc = 0;
+  std::string* error = nullptr;  // what went wrong, for the archive's failure
+  ~DeflatedFile() {
+    stream.reset();
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+zip_int64_t deflatedFileSource(void* state, void* data, zip_uint64_t length,
+                               zip_source_cmd_t command) {
+  auto* file = static_cast<DeflatedFile*>(state);
+  switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    case ZIP_SOURCE_OPEN:
+      try {
+        file->ended = false;
+        file->stream = std::make_unique<ParallelDeflate>(
+            file->fd, static_cast<std::uint64_t>(file->st.st_size), file->path, file->threads);
+      } catch (const std::exception& e) {
+        if (file->error) *file->error = e.what();
+        return -1;
+      }
+      return 0;
+    case ZIP_SOURCE_READ: {
+      if (!file->stream) return -1;
+      try {
+        const std::size_t n = file->stream->read(static_cast<char*>(data),
+                                                 static_cast<std::size_t>(length));
+        if (file->told && file->st.st_size > 0)
+          file->told(static_cast<double>(file->stream->done()) /
+                     static_cast<double>(file->st.st_size));
+        if (n == 0 && length > 0) {
+          file->ended = true;
+          file->crc = file->stream->crc();
+        }
+        return static_cast<zip_int64_t>(n);
+      } catch (const std::exception& e) {
+        if (file->error) *file->error = e.what();
+        return -1;
+      }
+    }
+    case ZIP_SOURCE_CLOSE:
+      file->stream.reset();
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) return -1;
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = static_cast<zip_uint64_t>(file->st.st_size);
+      st->mtime = file->st.st_mtime;
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->encryption_method = ZIP_EM_NONE;
+      st->valid |=
+          ZIP_STAT_SIZE | ZIP_STAT_MTIME | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+      if (file->ended) {
+        st->crc = file->crc;
+        st->valid |= ZIP_STAT_CRC;
+      }
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+      if (length < sizeof(zip_file_attributes_t)) return -1;
+      auto* attributes = static_cast<zip_file_attributes_t*>(data);
+      // As zip records a plain file of this system: its type and mode.
+      attributes->host_system = ZIP_OPSYS_UNIX;
+      attributes->external_file_attributes =
+          (static_cast<zip_uint32_t>(file->st.st_mode) << 16) |
+          ((file->st.st_mode & S_IWUSR) ? 0u : 1u);
+      attributes->valid |=
+          ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+      return sizeof(zip_file_attributes_t);
+    }
+    case ZIP_SOURCE_ERROR: {
+      if (length < sizeof(int) * 2) return -1;
+      int* codes = static_cast<int*>(data);
+      codes[0] = ZIP_ER_READ;
+      codes[1] = EIO;
+      return sizeof(int) * 2;
+    }
+    case ZIP_SOURCE_FREE:
+      delete file;
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+zip_source_t* deflatedSource(zip_t* za, const std::string& path, unsigned threads,
+                             std::function<void(double)> told, std::string* error) {
+  auto file = std::make_unique<DeflatedFile>();
+  file->path = path;
+  file->threads = threads;
+  file->told = std::move(told);
+  file->error = error;
+  file->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file->fd < 0 || ::fstat(file->fd, &file->st) != 0 || !S_ISREG(file->st.st_mode))
+    return nullptr;
+  zip_source_t* source = zip_source_function(za, deflatedFileSource, file.get());
+  if (source) file.release();
+  return source;
 }
 
 zip_source_t* lateSource(zip_t* za, const std::function<std::string()>& make) {
@@ -260,42 +377,38 @@ class StreamDigest {
 
 }  // namespace
 
-namespace {
-
-// libzip tells the share of the whole archive written, each entry an equal part of it.
-struct ProgressState {
-  const WriteProgress* tell;
-  std::size_t entries;
-};
-
-void toldProgress(zip_t*, double share, void* state) {
-  const auto* s = static_cast<const ProgressState*>(state);
-  if (s->entries == 0) return;
-  const double at = std::clamp(share, 0.0, 1.0) * static_cast<double>(s->entries);
-  const std::size_t entry = std::min(static_cast<std::size_t>(at), s->entries - 1);
-  (*s->tell)(entry, std::min(1.0, at - static_cast<double>(entry)));
-}
-
-}  // namespace
 
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
-              const WriteProgress& progress) {
+              const WriteProgress& progress, unsigned threads) {
   std::error_code ec;
   if (fs::exists(path, ec)) throw ArchiveError("The archive " + path + " already exists.");
   int code = 0;
   zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
   if (!za) throw ArchiveError("The archive " + path + " could not be made: " + openMessage(code));
+  // What a file's source found wrong while the archive was written (its read, its deflating).
+  std::string sourceError;
   auto fail = [&](const std::string& what) {
-    const std::string text = what + ": " + archiveMessage(za);
+    const std::string text =
+        what + ": " + (sourceError.empty() ? archiveMessage(za) : sourceError);
     zip_discard(za);
     fs::remove(path, ec);
     throw ArchiveError(text);
   };
-  for (const ZipSource& source : sources) {
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const ZipSource& source = sources[i];
+    std::function<void(double)> told;
+    if (progress) told = [&progress, i](double share) { progress(i, share); };
+    // A file's entry comes deflated on every processor; a text is deflated by the archive.
     zip_source_t* data =
-        !source.filePath.empty() ? zip_source_file(za, source.filePath.c_str(), 0, -1)
-        : source.lateText        ? lateSource(za, source.lateText)
-                                 : zip_source_buffer(za, source.text.data(), source.text.size(), 0);
+        !source.filePath.empty()
+            ? deflatedSource(za, source.filePath, threads, std::move(told), &sourceError)
+        : source.lateText
+            ? lateSource(za, progress ? std::function<std::string()>([&progress, i, &source] {
+                progress(i, 0.0);
+                return source.lateText();
+              })
+                                      : source.lateText)
+            : zip_source_buffer(za, source.text.data(), source.text.size(), 0);
     if (!data) fail("The file " + source.filePath + " could not be read");
     const zip_int64_t index =
         zip_file_add(za, source.name.c_str(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -303,11 +416,10 @@ void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
       zip_source_free(data);
       fail("The entry " + source.name + " could not be added");
     }
-    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0)
+    if (source.filePath.empty() &&
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0)
       fail("The entry " + source.name + " could not be compressed");
   }
-  ProgressState state{&progress, sources.size()};
-  if (progress) zip_register_progress_callback_with_state(za, 0.002, toldProgress, nullptr, &state);
   // The archive is written here, under a temporary name that takes the path once complete.
   if (zip_close(za) != 0) fail("The archive " + path + " could not be written");
 }

@@ -50,9 +50,11 @@ struct ContentDigest {
 // sources) and the share of that entry done, 0 to 1.
 using WriteProgress = std::function<void(std::size_t entry, double share)>;
 // Writes a new zip archive at path, deflated at zip's usual level. The path must not exist;
-// nothing is left under it when writing fails.
+// nothing is left under it when writing fails. A file's entry is deflated on `threads` threads
+// (0: one per processor the process may run on) in blocks joined into one stream
+// (ParallelDeflate): the archive is the same whatever their number.
 void writeZip(const std::string& path, const std::vector<ZipSource>& sources,
-              const WriteProgress& progress = {});
+              const WriteProgress& progress = {}, unsigned threads = 0);
 // Puts a text entry into an existing archive (in place of the entry of that name), the other
 // entries copied as they are held; the archive takes its new content whole or not at all.
 void putText(const std::string& path, const std::string& name, const std::string& text);

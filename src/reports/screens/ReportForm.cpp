@@ -638,6 +638,7 @@ bool ReportForm::runReport(const QString& templateName, const QString& source, c
   reportControl.setSelectionFormula(selection);
   bool printed = true;
   try {
+    const ReportRead read(*books_, source);
     openSource(*books_, source.toStdString());
     reportControl.PrintReport();
   } catch (const std::exception& e) {
@@ -668,7 +669,11 @@ void ReportForm::faceSheet() {
   creatingLabel->show();
   qv::forms::repaintNow(this);
   try {
-    const auto formulas = FaceSheetFormulas(ReadNetFace1(*books_));
+    const auto formulas = [&] {
+      // The books read ahead for the figures' read (and again for the report's own).
+      const ReportRead read(*books_, QStringLiteral("NetFace1"));
+      return FaceSheetFormulas(ReadNetFace1(*books_));
+    }();
     for (const auto& [slot, text] : formulas) reportControl.setFormulas(slot, text);
     runReport(QStringLiteral("FaceSheet.rpt"), QStringLiteral("NetFace1"),
               QStringLiteral("NetWorth Statement for "), headings_.endDateRange);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qv::archive {
+
+// The deflate stream (raw, as a zip entry holds it) of a file's first `size` bytes, made on
+// several threads at once. The file is cut into blocks of kBlock bytes; each block is deflated
+// on its own, with the kWindow bytes before it as its dictionary, and ended on a byte boundary
+// (a sync flush; the last block ends the stream), so that the blocks joined in order are one
+// stream that any inflater reads as if it had been made in one piece, and the same bytes
+// whatever the number of threads. The checksum (CRC-32) of each block is taken on its thread
+// and the blocks' are combined. At most a few blocks per thread are held at any time.
+class ParallelDeflate {
+ public:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kWindow = std::size_t{32} << 10;
+  static constexpr int kLevel = 6;
+
+  // fd must stay open, and the file no shorter than size, until the stream has been read.
+  // threads 0: one per processor this process may run on. shownPath names the file in errors.
+  ParallelDeflate(int fd, std::uint64_t size, const std::string& shownPath, unsigned threads = 0);
+  ~ParallelDeflate();
+  ParallelDeflate(const ParallelDeflate&) = delete;
+  ParallelDeflate& operator=(const ParallelDeflate&) = delete;
+
+  // Up to n bytes of the stream, in order; 0 once it has all been read. Throws ArchiveError
+  // when the file cannot be read (or ends before size).
+  std::size_t read(char* out, std::size_t n);
+  // The file's bytes whose stream has been handed out by read.
+  std::uint64_t done() const { return done_; }
+  // The checksum of the file's bytes whose stream has been handed out (all of them at the end).
+  std::uint32_t crc() const { return crc_; }
+
+  // The processors this process may run on (as an affinity mask, taskset, allows), at least 1.
+  static unsigned usableProcessors();
+
+ private:
+  struct Block {
+    bool ready = false;
+    std::vector<char> bytes;  // the block's stream
+    std::uint32_t crc = 0;
+    std::size_t length = 0;  // the file's bytes it holds
+    std::string error;
+  };
+  struct Deflater;
+  void work();
+  void deflateBlock(std::uint64_t index, Deflater& deflater, std::vector<char>& input,
+                    Block& block) const;
+  void stop();
+
+  const int fd_;
+  const std::uint64_t size_;
+  const std::string shown_;
+  const std::uint64_t blocks_;
+  std::size_t slots_ = 1;
+  std::vector<Block> waiting_;  // block i in slot i % slots_
+
+  std::mutex mutex_;
+  std::condition_variable ready_, free_;
+  std::uint64_t next_ = 0;   // the next block a thread takes
+  std::uint64_t taken_ = 0;  // blocks taken out of their slot by read
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+
+  // The reader's side.
+  Block current_;
+  std::size_t at_ = 0;
+  std::uint64_t done_ = 0;
+  std::uint32_t crc_ = 0;
+};
+
+}  // namespace qv::archive

@@ -1,0 +1,182 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/archive/ParallelDeflate.h"
+#include "platform/archive/ZipArchive.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using qv::archive::ParallelDeflate;
+using qv::archive::ZipReader;
+
+constexpr std::size_t kBlock = ParallelDeflate::kBlock;
+
+// Bytes that deflate well only when each block sees the end of the one before it: runs of
+// pseudo-random text, each run repeated a few kilobytes later, so that matches cross the blocks'
+// borders.
+std::string bookLikeBytes(std::size_t size) {
+  std::string bytes;
+  bytes.reserve(size);
+  std::uint32_t seed = 12345;
+  while (bytes.size() < size) {
+    std::string run;
+    for (int i = 0; i < 700; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      run += static_cast<char>('a' + (seed >> 16) % 23);
+    }
+    bytes += run;
+    bytes += std::string(static_cast<std::size_t>(seed % 300), '\0');
+    bytes += run;
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+std::uint32_t crcOf(const std::string& bytes) {
+  return static_cast<std::uint32_t>(crc32_z(crc32(0L, Z_NULL, 0),
+                                            reinterpret_cast<const Bytef*>(bytes.data()),
+                                            bytes.size()));
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+struct Case {
+  const char* what;
+  std::size_t size;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class ParallelDeflateSizes : public ::testing::TestWithParam<Case> {};
+
+// Every size of entry, written on one thread and on several: the same entry as the archive holds
+// it, restored by this program (both of its ways of inflating) and by unzip byte for byte, with
+// the file's size and checksum in the archive's directory.
+TEST_P(ParallelDeflateSizes, OneArchiveOnOneOrManyThreadsThatEveryReaderReads) {
+  const qv::test::TempDir dir;
+  const std::string bytes = bookLikeBytes(GetParam().size);
+  const std::string file = dir.file("Books.MDB");
+  writeFile(file, bytes);
+  std::vector<qv::archive::ContentDigest> held;
+  for (unsigned threads : {1u, 2u, 5u}) {
+    SCOPED_TRACE(threads);
+    const std::string archive = dir.file("t" + std::to_string(threads) + ".zip");
+    std::vector<double> shares;
+    qv::archive::writeZip(archive, {{"Books.MDB", file, {}}, {"Note.txt", {}, "a note"}},
+                          [&](std::size_t entry, double share) {
+                            if (entry == 0) shares.push_back(share);
+                          },
+                          threads);
+    const ZipReader reader(archive);
+    ASSERT_EQ(reader.entries().size(), 2u);
+    const qv::archive::ZipEntry& entry = reader.entries()[0];
+    EXPECT_EQ(entry.method, 8);
+    EXPECT_EQ(entry.size, bytes.size());
+    EXPECT_EQ(entry.crc, crcOf(bytes));
+    EXPECT_TRUE(entry.regular);
+    held.push_back(reader.digestOf("Books.MDB"));
+    for (bool inflatedHere : {true, false}) {
+      SCOPED_TRACE(inflatedHere ? "inflated here" : "inflated by zip");
+      const std::string out =
+          dir.file("out-" + std::to_string(threads) + (inflatedHere ? "-here" : "-zip"));
+      qv::archive::ContentDigest digest;
+      reader.extract("Books.MDB", out, ZipReader::Flush::Later, inflatedHere ? &digest : nullptr);
+      EXPECT_TRUE(qv::test::fileBytes(out) == bytes);
+      if (inflatedHere) {
+        EXPECT_EQ(digest, reader.digestOf("Books.MDB"));
+      }
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(reader.compareWith("Books.MDB", fd, file), held.back());
+    ::close(fd);
+    EXPECT_EQ(reader.readText("Note.txt", 100), "a note");
+    EXPECT_EQ(run("unzip -tqq '" + archive + "' >/dev/null 2>&1"), 0);
+    const std::string unzipped = dir.file("unzipped-" + std::to_string(threads));
+    EXPECT_EQ(run("unzip -p '" + archive + "' Books.MDB > '" + unzipped + "' 2>/dev/null"), 0);
+    EXPECT_TRUE(qv::test::fileBytes(unzipped) == bytes);
+    if (!bytes.empty()) {
+      ASSERT_FALSE(shares.empty());
+      EXPECT_EQ(shares.back(), 1.0);
+    }
+  }
+  EXPECT_EQ(held[0], held[1]);
+  EXPECT_EQ(held[0], held[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ParallelDeflateSizes,
+    ::testing::Values(Case{"empty", 0}, Case{"underOneBlock", 70000}, Case{"oneBlock", kBlock},
+                      Case{"oneBlockAndAByte", kBlock + 1},
+                      Case{"severalBlocks", 3 * kBlock + 54321}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+// A stream whose blocks see no dictionary deflates worse: the blocks do take the bytes before
+// them (the stream is smaller than the blocks deflated each alone).
+TEST(ParallelDeflate, EachBlockDeflatesWithTheBytesBeforeIt) {
+  const qv::test::TempDir dir;
+  const std::string bytes = bookLikeBytes(3 * kBlock);
+  const std::string file = dir.file("Books.MDB");
+  writeFile(file, bytes);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ParallelDeflate stream(fd, bytes.size(), file, 3);
+  std::string deflated(1 << 16, '\0');
+  std::size_t total = 0;
+  while (const std::size_t n = stream.read(deflated.data(), deflated.size())) total += n;
+  ::close(fd);
+  EXPECT_EQ(stream.done(), bytes.size());
+  EXPECT_EQ(stream.crc(), crcOf(bytes));
+  std::size_t alone = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+    uLongf n = compressBound(kBlock);
+    std::string out(n, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &n,
+                        reinterpret_cast<const Bytef*>(bytes.data() + at), kBlock, 6),
+              Z_OK);
+    alone += n;
+  }
+  EXPECT_LT(total, alone);
+}
+
+// A file shorter than the stream was asked for fails the read with its name, on every thread
+// count, and a writeZip over a file that cannot be opened leaves no archive.
+TEST(ParallelDeflate, AFileCutShortIsAFailureNamingIt) {
+  const qv::test::TempDir dir;
+  const std::string file = dir.file("Books.MDB");
+  writeFile(file, bookLikeBytes(2 * kBlock + 10));
+  for (unsigned threads : {1u, 4u}) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ParallelDeflate stream(fd, 5 * kBlock, file, threads);
+    std::string out(1 << 16, '\0');
+    try {
+      while (stream.read(out.data(), out.size()) > 0) {
+      }
+      ADD_FAILURE() << "read to the end";
+    } catch (const qv::archive::ArchiveError& e) {
+      EXPECT_NE(std::string(e.what()).find(file + " became shorter"), std::string::npos)
+          << e.what();
+    }
+    ::close(fd);
+  }
+  const std::string archive = dir.file("a.zip");
+  EXPECT_THROW(qv::archive::writeZip(archive, {{"Gone.MDB", dir.file("Gone.MDB"), {}}}),
+               qv::archive::ArchiveError);
+  EXPECT_FALSE(std::filesystem::exists(archive));
+}
+
+}  // namespace
