@@ -15,6 +15,7 @@
 
 #include "BenchBudget.h"
 #include "BenchScaleShown.h"
+#include "BenchScaleWindow.h"
 #include "books/screens/AL.h"
 #include "books/screens/BooksScreens.h"
 #include "books/screens/MarketValues.h"
@@ -46,35 +47,11 @@ namespace {
 
 // --- our side: the program's screens ---------------------------------------------------------
 
-// Paints what the screen has pending, as the user's display would: the events delivered, the
-// pending regions painted into the window and shown. No grab: a grab renders the whole window
-// once more into a picture, which no user waits for. A pending update is painted once the
-// platform's idle time has passed; the children run with none (QT_QPA_UPDATE_IDLE_TIME=0), so
-// that the events delivered twice paint it.
-void finish(QWidget*) {
-  QApplication::processEvents();
-  QApplication::processEvents();
-}
-
 qv::shell::QvMenu& openMenu() {
   auto& menu = Screens::get<qv::shell::QvMenu>();
   menu.showForm();
   finish(&menu);
   return menu;
-}
-
-// An empty window of a screen's size (every screen here is maximized) and font, shown and
-// painted; with a line of text in it, for the first window of a process (the fonts are found
-// when the first text is laid out).
-void emptyWindow(bool withText = false) {
-  auto* w = new QWidget;
-  w->setWindowState(Qt::WindowMaximized);
-  QFont f(QStringLiteral("Times New Roman"));
-  f.setPointSizeF(8.25);
-  w->setFont(f);
-  if (withText) new QLabel(QStringLiteral("Qv Accounting"), w);
-  w->show();
-  finish(w);
 }
 
 void click(const char* button) {
@@ -181,13 +158,6 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.seconds = seconds([&] { r = qv::shell::MenuStartUp().run(); });
     o.figures = qv::shell::QvMenu::caption(r.companyName).toStdString();
     o.keyed = startUpRepairs(books);
-    return o;
-  }
-  if (action == "firstwindow") {
-    // Qt's own cost of the first window of a process, taken off the start-up: a window of the
-    // menu's size and font with one line of text, shown and painted as it is.
-    o.seconds = seconds([] { emptyWindow(true); });
-    o.figures = "shown";
     return o;
   }
   openMenu();
@@ -308,15 +278,6 @@ Outcome ours(const std::string& action, const fs::path& program) {
     const auto& screen = Screens::get<qv::ledger::Reconciliation>();
     o.keyed = openedReconciliation(books, screen.RepairedPurchaseMarks);
     o.figures = screen.windowTitle().toStdString();
-  } else if (action == "window") {
-    // Qt's own cost of a window, taken off the opening of a screen from the menu: an empty
-    // window of the screen's size and font in its place (the menu hidden), shown and painted as
-    // it is.
-    o.seconds = seconds([] {
-      Screens::get<qv::shell::QvMenu>().hideForm();
-      emptyWindow();
-    });
-    o.figures = "shown";
   } else if (action == "statement") {
     click("Command11");
     auto& screen = Screens::get<qv::ledger::Reconciliation>();

@@ -7,6 +7,7 @@
 
 #include "BenchBudget.h"
 #include "BenchScaleShown.h"
+#include "BenchScaleWindow.h"
 
 namespace {
 
@@ -85,9 +86,25 @@ Outcome plain(const std::string& action, const fs::path& program) {
     sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, traceStatements, nullptr);
   Outcome o;
   auto timed = [&](const std::function<void()>& work) { o.seconds = seconds(work); };
-  if (action == "menu") {
+  // A side that opens a window pays for it as the program's side does, in the same process and
+  // the same timing: the first window of a process (the menu's size and font, a line of text)
+  // for the start-up, an empty window of the screen's size in place of the menu for a screen
+  // opened from it. Qt's own part of that is told apart, as a phase of the side, never taken off.
+  QWidget* menuWindow = nullptr;
+  auto windowTimed = [&](const char* phase, bool first) {
+    QElapsedTimer part;
+    part.start();
+    if (menuWindow) menuWindow->hide();
+    emptyWindow(first);
+    o.phases[phase] = part.nsecsElapsed() / 1e9;
+  };
+  if (action == "reports" || action == "reconciliation") {
+    // Where ours stands when the screen is opened: its first window (the menu) shown, untimed.
+    menuWindow = emptyWindow(true);
+  }
+  if (action == "menu" || action == "startup") {
     // The current company, the start-up's repairs of the books (blank keys, the reconciled
-    // marks), the books' own lists the menu reads.
+    // marks), the books' own lists the menu reads; for the menu, its first window.
     timed([&] {
       sqlite3* last = nullptr;
       check(sqlite3_open((program / "QvLast.MDB").string().c_str(), &last), last, "open");
@@ -116,6 +133,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
            "AND Entity = 'Cash' AND Account = 'Cash' AND \"Group\" <> 'Undistributed Cash'");
       exec(db, "DELETE FROM Entities WHERE Entity IN ('', ' ')");
       exec(db, "COMMIT");
+      if (action == "menu") windowTimed("the first window, a line of text (Qt's)", true);
     });
     o.keyed = startUpRepairs(books);
   } else if (action == "transactions") {
@@ -237,6 +255,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
       o.figures = firstRow(db,
                            "SELECT count(DISTINCT Entity) + 1 FROM Accounts WHERE Type = "
                            "'Income'");
+      windowTimed("an empty window of its size (Qt's)", false);
     });
     o.keyed = taxYearTables(books);
   } else if (action == "lookup") {
@@ -414,6 +433,7 @@ Outcome plain(const std::string& action, const fs::path& program) {
            "(length(Name) <= 30), Amount DOUBLE, \"Transaction\" LONG, RefValue DOUBLE, Line "
            "SMALLINT)");
       exec(db, "COMMIT");
+      windowTimed("an empty window of its size (Qt's)", false);
     });
     o.keyed = openedReconciliation(books, repaired);
   } else if (action == "statement") {

@@ -34,6 +34,22 @@ inline double seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The ratio of two timings of one round, ours over the plain side's. Each is a whole timing of
+// its side, never a difference of timings; a ratio below zero (or none at all) can only be a
+// fault of the bench, which then fails rather than print a figure that reads as within a goal.
+inline double ratio(double ours, double plain) {
+  const double r = ours / std::max(plain, 1e-9);
+  if (!(ours >= 0) || !(plain >= 0) || !std::isfinite(r)) {
+    std::fprintf(stderr,
+                 "bench error: a ratio of %.6f s to %.6f s (%g): no side's time is below "
+                 "zero\n",
+                 ours, plain, r);
+    std::fflush(stdout);
+    std::exit(3);
+  }
+  return r;
+}
+
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -62,8 +78,8 @@ inline Ratios interleaved(int rounds, const std::function<void()>& ours,
     cpu = processorSeconds();
     p.push_back(seconds(plain));
     pc.push_back(processorSeconds() - cpu);
-    r.push_back(o.back() / std::max(p.back(), 1e-9));
-    rc.push_back(oc.back() / std::max(pc.back(), 1e-9));
+    r.push_back(ratio(o.back(), p.back()));
+    rc.push_back(ratio(oc.back(), pc.back()));
   }
   Ratios out;
   out.min = *std::min_element(r.begin(), r.end());
@@ -103,8 +119,8 @@ struct Rounds {
   Ratios ratios() const {
     std::vector<double> r, rc;
     for (std::size_t i = 0; i < ours.size(); ++i) {
-      r.push_back(ours[i] / std::max(plain[i], 1e-9));
-      if (plainCpu[i] > 0) rc.push_back(oursCpu[i] / plainCpu[i]);
+      r.push_back(ratio(ours[i], plain[i]));
+      if (plainCpu[i] > 0) rc.push_back(ratio(oursCpu[i], plainCpu[i]));
     }
     Ratios out;
     if (r.empty()) return out;
@@ -141,10 +157,10 @@ struct RoundSeries {
   void add(double oursSeconds, double plainSeconds) {
     ours.push_back(oursSeconds);
     plain.push_back(plainSeconds);
-    ratios.push_back(oursSeconds / std::max(plainSeconds, 1e-9));
+    ratios.push_back(ratio(oursSeconds, plainSeconds));
   }
   void addProcessor(double oursSeconds, double plainSeconds) {
-    processorRatios.push_back(oursSeconds / std::max(plainSeconds, 1e-9));
+    processorRatios.push_back(ratio(oursSeconds, plainSeconds));
   }
   void print(const char* what, double goal) const {
     const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());

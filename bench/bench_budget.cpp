@@ -127,9 +127,9 @@ int main(int argc, char** argv) {
     firstPlain.push_back(opening[0]);
     againOurs.push_back(second[1]);
     againPlain.push_back(second[0]);
-    first.push_back(opening[1] / std::max(opening[0], 1e-9));
-    firstCpu.push_back(openingCpu[1] / std::max(openingCpu[0], 1e-9));
-    again.push_back(second[1] / std::max(second[0], 1e-9));
+    first.push_back(qv::bench::ratio(opening[1], opening[0]));
+    firstCpu.push_back(qv::bench::ratio(openingCpu[1], openingCpu[0]));
+    again.push_back(qv::bench::ratio(second[1], second[0]));
     if (run == 0)
       std::printf("figures (both sides): %lld actual rows, %lld budget lines, %lld entity rows\n",
                   figures[0]["ActualData rows"], figures[0]["BudgetAccounts rows"],

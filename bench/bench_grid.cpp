@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
     same = qv::bench::sameFigures("grid texts", a.keyed, b.keyed) && same;
     o.push_back(a.seconds);
     p.push_back(b.seconds);
-    r.push_back(a.seconds / std::max(b.seconds, 1e-9));
+    r.push_back(qv::bench::ratio(a.seconds, b.seconds));
   }
   qv::bench::Ratios out;
   out.min = *std::min_element(r.begin(), r.end());

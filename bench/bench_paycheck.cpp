@@ -380,7 +380,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 7; ++i) {
     freshOurs.push_back(child(argv[0], "ours", dir));
     freshPlain.push_back(child(argv[0], "plain", dir));
-    freshRatio.push_back(freshOurs.back() / std::max(freshPlain.back(), 1e-9));
+    freshRatio.push_back(qv::bench::ratio(freshOurs.back(), freshPlain.back()));
   }
   Ratios fresh;
   fresh.ours = median(freshOurs);

@@ -792,7 +792,7 @@ int main(int argc, char** argv) {
       o.count("w2|forms") ? o.at("w2|forms") : 0, same ? "all agree to the cent" : "DIFFER");
   std::printf("%-40s ours %8.4f s  plain %8.4f s  ratio %.2f\n", "first run (files just made)",
               firstOurs.split, firstPlain.split,
-              firstOurs.split / std::max(firstPlain.split, 1e-9));
+              qv::bench::ratio(firstOurs.split, firstPlain.split));
   RoundSeries split, w2, both;
   for (int round = 0; round < rounds; ++round) {
     Times to, tp;

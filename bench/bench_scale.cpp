@@ -65,10 +65,10 @@ Outcome measure(const char* side, const std::string& action, int transactions,
 // medians of the seconds and the lowest, median and highest ratio.
 struct Series {
   std::vector<double> ours, plain, ratios;
-  void add(double oursSeconds, double plainSeconds, double ratio) {
+  void add(double oursSeconds, double plainSeconds) {
     ours.push_back(oursSeconds);
     plain.push_back(plainSeconds);
-    ratios.push_back(ratio);
+    ratios.push_back(qv::bench::ratio(oursSeconds, plainSeconds));
   }
   double least() const { return *std::min_element(ratios.begin(), ratios.end()); }
   double most() const { return *std::max_element(ratios.begin(), ratios.end()); }
@@ -81,34 +81,31 @@ struct Series {
 struct Action {
   const char* name;
   const char* what;
-  // An empty window's own cost in the same place (Qt's, which no plain side has), taken off
-  // ours for the ratio; none for an action that opens no new window or whose wait is far
-  // beyond it.
-  const char* floor = nullptr;
-  const char* floorWhat = nullptr;
   // Also timed with the books' file in the page cache, both sides reading nothing from the
   // disk: the work beyond the reads, on a line of its own.
   bool cachedToo = false;
   // The program's own work of the action without its window, timed in a fresh process of its
-  // own, beside the same plain side: what of the action is the program's and not Qt's.
+  // own, beside the plain side's same work without its window, in a fresh process too: what of
+  // the action is the program's and not Qt's.
   const char* own = nullptr;
   const char* ownWhat = nullptr;
 };
 
+// Every action is timed whole on both sides: an opening that makes a window has the plain side
+// make a window of its size too, in the same process and the same timing (see the plain side),
+// so that no side's time is another's less something timed elsewhere.
 const Action kActions[] = {
-    {"menu", "open QvMenu (the start-up)", "firstwindow",
-     "a first window of its size, one line (Qt's)", false, "startup",
+    {"menu", "open QvMenu (the start-up)", false, "startup",
      "the start-up's reads and repairs alone, no window"},
     {"transactions", "open Transactions with its browse list"},
-    {"save", "save one more transaction", nullptr, nullptr, true},
-    {"reports", "open the report screen", "window", "an empty window of its size (Qt's own)"},
+    {"save", "save one more transaction", true},
+    {"reports", "open the report screen"},
     {"lookup", "open the look-up window AL"},
     {"market", "open the market-value screen"},
     {"budget", "open the budget screen"},
     {"register", "check register of a month"},
-    {"reconciliation", "open the bank reconciliation", "window",
-     "an empty window of its size (Qt's own)"},
-    {"statement", "reconciliation: a new statement's items", nullptr, nullptr, true},
+    {"reconciliation", "open the bank reconciliation"},
+    {"statement", "reconciliation: a new statement's items", true},
 };
 
 }  // namespace
@@ -159,40 +156,29 @@ int main(int argc, char** argv) {
     if (!only.empty() && std::find(only.begin(), only.end(), a.name) == only.end()) continue;
     // The sides in turn, each in a fresh process on fresh books; the ratio taken per round.
     Series wall, cpu, cached, own;
-    std::vector<double> windowSeconds, wholeRatios;
-    std::map<std::string, std::vector<double>> phases;
+    std::map<std::string, std::vector<double>> phases, plainPhases;
     Outcome p, o;
     for (int round = 0; round < gRounds; ++round) {
       p = measure("--plain", a.name, transactions);
       o = measure("--ours", a.name, transactions);
       for (const auto& [key, value] : o.phases) phases[key].push_back(value);
-      double oursCpu = o.processorSeconds;
-      if (a.floor) {
-        // The opening beyond what any window of its size costs: an empty one, painted the same
-        // way in the same round.
-        const Outcome w = measure("--ours", a.floor, transactions);
-        windowSeconds.push_back(w.seconds);
-        wholeRatios.push_back(o.seconds / std::max(p.seconds, 1e-6));
-        wall.add(o.seconds, p.seconds,
-                 (o.seconds - windowSeconds.back()) / std::max(p.seconds, 1e-6));
-        oursCpu -= w.processorSeconds;
-      } else {
-        wall.add(o.seconds, p.seconds, o.seconds / std::max(p.seconds, 1e-6));
-      }
-      cpu.add(oursCpu, p.processorSeconds, oursCpu / std::max(p.processorSeconds, 1e-6));
+      for (const auto& [key, value] : p.phases) plainPhases[key].push_back(value);
+      wall.add(o.seconds, p.seconds);
+      cpu.add(o.processorSeconds, p.processorSeconds);
       bool agree = p.figures == o.figures && qv::bench::sameFigures(a.name, o.keyed, p.keyed);
       if (a.cachedToo) {
         const Outcome pc = measure("--plain", a.name, transactions, true);
         const Outcome oc = measure("--ours", a.name, transactions, true);
-        cached.add(oc.seconds, pc.seconds, oc.seconds / std::max(pc.seconds, 1e-6));
+        cached.add(oc.seconds, pc.seconds);
         agree = agree && pc.figures == oc.figures && oc.figures == o.figures &&
                 qv::bench::sameFigures(a.name, oc.keyed, pc.keyed);
       }
       if (a.own) {
+        const Outcome plainAlone = measure("--plain", a.own, transactions);
         const Outcome alone = measure("--ours", a.own, transactions);
-        own.add(alone.seconds, p.seconds, alone.seconds / std::max(p.seconds, 1e-6));
-        agree = agree && alone.figures == p.figures &&
-                qv::bench::sameFigures(a.own, alone.keyed, p.keyed);
+        own.add(alone.seconds, plainAlone.seconds);
+        agree = agree && alone.figures == plainAlone.figures && alone.figures == p.figures &&
+                qv::bench::sameFigures(a.own, alone.keyed, plainAlone.keyed);
       }
       same = same && agree;
       if (!agree)
@@ -207,18 +193,15 @@ int main(int argc, char** argv) {
                 *std::max_element(wall.ours.begin(), wall.ours.end()),
                 *std::min_element(wall.plain.begin(), wall.plain.end()),
                 *std::max_element(wall.plain.begin(), wall.plain.end()));
-    // Where our side's seconds went (medians), and an empty window's own cost: no ratio.
+    // Where each side's seconds went (medians): no ratio.
     for (const auto& [key, values] : phases)
       std::printf("  %-40s %10.3f\n", key.substr(2).c_str(), qv::bench::median(values));
+    for (const auto& [key, values] : plainPhases)
+      std::printf("  %-40s %10s %10.3f  (within the plain side's time)\n", key.c_str(), "",
+                  qv::bench::median(values));
     cpu.print("  processor time");
     if (!cached.ratios.empty()) cached.print("  the books in the page cache");
-    if (!windowSeconds.empty())
-      std::printf("  %-40s %10.3f  (taken off ours; the whole opening's ratio %.2f)\n", a.floorWhat,
-                  qv::bench::median(windowSeconds), qv::bench::median(wholeRatios));
-    if (!own.ratios.empty())
-      std::printf("  %-40s %10.3f  (its ratio min %.2f median %.2f max %.2f)\n", a.ownWhat,
-                  qv::bench::median(own.ours), own.least(), qv::bench::median(own.ratios),
-                  own.most());
+    if (!own.ratios.empty()) own.print("  " + std::string(a.ownWhat));
     std::fflush(stdout);
   }
   std::error_code ec;
