@@ -20,6 +20,7 @@
 #include "ledger/screens/LedgerScreens.h"
 #include "ledger/screens/LookupWindow.h"
 #include "ledger/screens/Transactions.h"
+#include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/DbGrid.h"
@@ -690,6 +691,28 @@ TEST_F(CapitalPurchasesTest, APageLooksTheSameWhenShownAgain) {
   // The headings and the first lines; the grid's height may change with the help text above.
   const QRect top(0, 0, before.width(), 60);
   EXPECT_EQ(after.copy(top), before.copy(top));
+}
+
+// An in-service date that is no date is told as its box is left, and only then replaced by the
+// fallback date, which the asset is stored with.
+TEST_F(CapitalPurchasesTest, AnInvalidInServiceDateIsToldBeforeItIsReplaced) {
+  enterTractorPurchase();
+  auto& s = screen();
+  s.updateButtons[1]->click();
+  ASSERT_FALSE(s.assetFrame->isHidden()) << messages().join(" | ").toStdString();
+  prompter_.clear();
+  s.assetDetailBoxes[0]->setText(QStringLiteral("02/30/26"));
+  emit s.assetDetailBoxes[0]->lostFocus();
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().last(), "You entered an invalid date.");
+  const qv::basic::Date fallback = s.CapitalFallbackDate;
+  EXPECT_EQ(s.assetDetailBoxes[0]->text(),
+            QString::fromStdString(qv::basic::Format(fallback, "mm, dd, yyyy")));
+  s.assetOkButton->click();
+  EXPECT_EQ(value("Select PurchaseDate from AssetStuff where [Group] = 'Tractor'")
+                .toString()
+                .substr(0, 10),
+            qv::basic::Format(fallback, "yyyy-mm-dd"));
 }
 
 }  // namespace

@@ -322,6 +322,25 @@ TEST_F(DatabaseUpdateTest, BankLinesGetTheirMarkAndGoOntoTheStatementTheyFellIn)
   EXPECT_EQ(mark(913), "(null)");
 }
 
+// An "Inventory Adjustments" account of schedule F that a transaction still names is kept, and
+// the closing note says so: deleting it would leave the transaction's lines without their
+// account in every balance and report.
+TEST_F(DatabaseUpdateTest, AnInventoryAdjustmentsAccountTransactionsNameIsKeptWithANote) {
+  Sql(books("Old Farm"))
+      .run(
+          "INSERT INTO Details ([Transaction], Type, Entity, Account, [Group], DRorCR) VALUES "
+          "(902, 'Inv', 'Ranch', 'Inventory Adjustments', ' ', 'DB')");
+  const auto result = update();
+  ASSERT_TRUE(result.versionRecorded);
+  EXPECT_EQ(Sql(books("Old Farm"))
+                .one("SELECT count(*) FROM Accounts WHERE Entity = 'Ranch' AND Account = "
+                     "'Inventory Adjustments'"),
+            "1");
+  EXPECT_TRUE(result.notes.contains(
+      "Old Farm: The account Inventory Adjustments of Ranch has transactions, so it was kept."))
+      << result.notes.join('|').toStdString();
+}
+
 TEST_F(DatabaseUpdateTest, ASecondRunChangesNothing) {
   ASSERT_TRUE(update().versionRecorded);
   const std::string farm = Sql(books("Old Farm")).dump();

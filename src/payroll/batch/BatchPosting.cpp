@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include "ledger/CheckNumbers.h"
 #include "payroll/batch/TimeSheetBatchDates.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/paychecks/PayFromAccount.h"
 #include "payroll/paychecks/PaycheckController.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
@@ -62,6 +64,25 @@ int BatchPosting::Result::refused() const {
   return n;
 }
 
+QStringList BatchPosting::Result::checkNumberNotices() const {
+  QStringList notices;
+  for (const Sheet& s : sheets)
+    if (s.stored && !s.checkNumberNotice.isEmpty()) notices << s.checkNumberNotice;
+  return notices;
+}
+
+long long BatchPosting::FreeCheckNumber(Database& books, Database& payroll,
+                                        const QString& accountType, const QString& account,
+                                        long long from) {
+  return static_cast<long long>(
+      FreeCheckNumberFrom(books, payroll, accountType, account, static_cast<double>(from)));
+}
+
+QString BatchPosting::CheckNumberNotice(const QString& account, long long wanted, long long given) {
+  return qv::ledger::CheckNumberTakenMessage(account, QString::number(wanted),
+                                             QString::number(given));
+}
+
 BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetBatchStore& store,
                                         const Choices& choices, const Progress& progress) {
   Result result;
@@ -98,7 +119,8 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
     HeldTransaction held(paycheck, *books);
     for (const PendingSheet& p : pending) {
       Sheet done = postOne(paycheck, store, *books, p, choices, dateText, checkNumber, progress);
-      if (done.stored) ++checkNumber;
+      // The next paycheck follows the number this one took; a refused one took none.
+      if (done.stored) checkNumber = done.checkNumber.toLongLong() + 1;
       result.sheets.push_back(done);
       // A failure the engine answered by undoing the whole transaction leaves no savepoint
       // to post the next sheets under.
@@ -129,7 +151,7 @@ BatchPosting::Result BatchPosting::Post(PaycheckController& paycheck, TimeSheetB
 BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
                                           const TimeSheetBatchStore& store, Database& books,
                                           const PendingSheet& pending, const Choices& choices,
-                                          const QString& dateText, long long checkNumber,
+                                          const QString& dateText, long long wanted,
                                           const Progress& progress) {
   const BatchSheet& sheet = pending.sheet;
   Sheet done;
@@ -147,12 +169,16 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
   if (progress)
     progress(BatchDates::listText(choices.date) + QStringLiteral(" Employee - ") +
              QString::number(sheet.employeeId));
-  done.checkNumber = QString::number(checkNumber);
   auto& company = qv::shell::CompanyContext::current();
   const long lastTransaction = company.LastTransactionNumber;
   try {
     // The sheet's own savepoint: its paycheck and its leaving the batch database land together.
     qv::db::TransactionGuard guard(books);
+    // Taken under the run's write lock, the payroll attached: a number another check of the
+    // account carries, an individual paycheck or a check in the books, is passed over.
+    const long long number =
+        FreeCheckNumber(books, books, choices.accountType, choices.account, wanted);
+    done.checkNumber = QString::number(number);
     if (!paycheck.chooseEmployee(static_cast<long>(sheet.employeeId))) {
       done.message = QStringLiteral("Employee ") + QString::number(sheet.employeeId) +
                      QStringLiteral(" could not be paid.");
@@ -190,6 +216,10 @@ BatchPosting::Sheet BatchPosting::postOne(PaycheckController& paycheck,
     guard.commit();
     done.stored = true;
     done.paycheck = update.Sequence;
+    if (number != wanted)
+      done.checkNumberNotice = QStringLiteral("Employee ") + QString::number(sheet.employeeId) +
+                               QStringLiteral(": ") +
+                               CheckNumberNotice(choices.account, wanted, number);
   } catch (const DbError& e) {
     // Taken back with the sheet's savepoint: the sheet stays, and so does its check number.
     company.LastTransactionNumber = lastTransaction;

@@ -41,6 +41,9 @@ class BatchPosting {
     long paycheck = 0;     // the stored paycheck's number
     QString checkNumber;
     QString message;  // why it was not stored, as it was told
+    // Another check of the account carried the number the run came to: what the user is told
+    // of the number this paycheck took instead.
+    QString checkNumberNotice;
   };
   struct Result {
     std::vector<Sheet> sheets;
@@ -49,6 +52,8 @@ class BatchPosting {
     QString failure;
     int stored() const;
     int refused() const;
+    // The notices of the numbers passed over, in the order of the sheets.
+    QStringList checkNumberNotices() const;
   };
   // Told before each sheet that reaches the paycheck ("<date> Employee - <id>").
   using Progress = std::function<void(const QString&)>;
@@ -58,8 +63,20 @@ class BatchPosting {
   // databases, with a savepoint per sheet: a refused sheet (or one whose writes failed) is
   // taken back alone and the run goes on; the date's posted sheets land together at the end,
   // or, when the end fails, none of them (Result::failure).
+  // Each paycheck takes the number the run has come to, or, when another check of the
+  // pay-from account carries it (in the books or among the stored paychecks), the next number
+  // none carries, read inside the run's transaction; the number a stored paycheck took is
+  // followed by the next one.
   static Result Post(PaycheckController& paycheck, TimeSheetBatchStore& store,
                      const Choices& choices, const Progress& progress = {});
+
+  // The first number from `from` on that no check of the pay-from account carries.
+  static long long FreeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
+                                   const QString& accountType, const QString& account,
+                                   long long from);
+  // What the user is told of a check that takes `given` because another check of the account
+  // carries `wanted`.
+  static QString CheckNumberNotice(const QString& account, long long wanted, long long given);
 
  private:
   struct PendingSheet {
@@ -68,7 +85,7 @@ class BatchPosting {
   };
   static Sheet postOne(PaycheckController& paycheck, const TimeSheetBatchStore& store,
                        qv::db::Database& books, const PendingSheet& pending, const Choices& choices,
-                       const QString& dateText, long long checkNumber, const Progress& progress);
+                       const QString& dateText, long long wanted, const Progress& progress);
 };
 
 }  // namespace qv::payroll

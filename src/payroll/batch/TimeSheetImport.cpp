@@ -326,10 +326,9 @@ std::optional<Rejected> stageLine(Staging& staging, const QString& text, FileKin
   } else if (quantity.isZero()) {
     fail(hours ? QStringLiteral(" The hours on an hourly input are zero")
                : QStringLiteral(" The units on a piece rate input are zero"));
-  } else if (quantity.sign() < 0) {
-    fail(hours ? QStringLiteral(" The hours on an hourly input are negative")
-               : QStringLiteral(" The units on a piece rate input are negative"));
   }
+  // Negative hours or units pass: the time-keeping system corrects a line sent before with
+  // them, and a paycheck takes such a line as the sheet screen does.
 
   // The labor code and its rate: an overtime rate is the hourly rate times the factor, rounded
   // once to four places.

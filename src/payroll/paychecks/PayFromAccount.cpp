@@ -101,11 +101,18 @@ constexpr int kNumbersLooked = 100000;
 
 double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                            const QString& accountType, const QString& group) {
-  const auto account = PayFromAccountOf(accountType);
-  if (!account || group.trimmed().isEmpty()) return 1;
-  double next = LastBooksCheckNumber(books, accountType, group) + 1;
+  if (!PayFromAccountOf(accountType) || group.trimmed().isEmpty()) return 1;
   // The newest check of the group need not carry the highest number: a number in use further
   // back is passed over rather than given twice.
+  return FreeCheckNumberFrom(books, payroll, accountType, group,
+                             LastBooksCheckNumber(books, accountType, group) + 1);
+}
+
+double FreeCheckNumberFrom(qv::db::Database& books, qv::db::Database& payroll,
+                           const QString& accountType, const QString& group, double from) {
+  const auto account = PayFromAccountOf(accountType);
+  if (!account || group.trimmed().isEmpty()) return from;
+  double next = from;
   for (int guard = 0;
        guard < kNumbersLooked && checkNumberUsed(books, payroll, *account, group, next); ++guard)
     next += 1;

@@ -51,6 +51,11 @@ double LastBooksCheckNumber(qv::db::Database& books, const QString& accountType,
 double ProposedCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                            const QString& accountType, const QString& group);
 
+// The first number from `from` on that no check of the group carries, in the books or among
+// the stored paychecks: a number in use is passed over rather than given twice.
+double FreeCheckNumberFrom(qv::db::Database& books, qv::db::Database& payroll,
+                           const QString& accountType, const QString& group, double from);
+
 // The number a new paycheck of the group takes as it is saved, read through the connection
 // that saves it (the payroll attached to the books), so that another program's save in between
 // counts: the number proposed while no check of the group carries it, in the books (a check

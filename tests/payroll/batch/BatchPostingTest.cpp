@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "ledger/CheckNumbers.h"
 #include "payroll/Figures.h"
 #include "payroll/SampleFarmPayrollTest.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
@@ -34,6 +35,7 @@ using qv::payroll::BatchPayLine;
 using qv::payroll::BatchPosting;
 using qv::payroll::BatchSheet;
 using qv::payroll::PaycheckController;
+using qv::payroll::PayGrid;
 using qv::payroll::TimeSheetBatchStore;
 
 const Date mar13{2026, 3, 13};
@@ -91,6 +93,26 @@ class BatchPostingTest : public qv::test::SampleFarmPayrollTest {
     auto rs = payroll()->openRecordset(sql);
     return rs->EOF() ? 0 : rs->field(0).toInt();
   }
+  // An individual paycheck of worker 5 (a day's field work) from the group, under the number
+  // typed, posted to the books or stored alone.
+  static void individualCheck(PaycheckController& p, const QString& group, const char* number,
+                              bool post) {
+    p.add();
+    p.setAccountType(QStringLiteral("Cash"));
+    p.setPayFromGroup(group);
+    ASSERT_TRUE(p.chooseEmployee(5));
+    p.setCheckDate(QStringLiteral("03, 06, 2026"));
+    p.setPeriodEndDate(QStringLiteral("03, 06, 2026"));
+    p.setTypedCheckNumber(QString::fromLatin1(number));
+    p.setPostTransaction(post);
+    p.setPrintCheck(false);
+    p.putLine(PayGrid::Regular, 1,
+              {" ", "Hourly", "Field Work", "12.5000", "8.00", "0.00", "100.00", "Farm",
+               "Labor Hired", " ", " ", "1", "1", "1"});
+    const auto stored = p.update();
+    ASSERT_TRUE(stored.Stored) << stored.Message.toStdString();
+    p.cancel();
+  }
 };
 
 TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber) {
@@ -145,6 +167,49 @@ TEST_F(BatchPostingTest, ARefusedSheetInTheMiddleKeepsItsLinesAndItsCheckNumber)
   EXPECT_FALSE(s.load(4).has_value());
   EXPECT_EQ(s.datesUsed(), (std::vector<Date>{mar13}));
   EXPECT_FALSE(paycheck.newCheckMode());  // left as found
+}
+
+// Group checks beside individual ones on one account: a number another check of the account
+// carries, a posted paycheck (2085, 2086, so in the books too) or one stored alone (2088, in the
+// payroll records only), is passed over to the next free one and the passing told; each later
+// check follows the number the one before took. No number is given twice.
+TEST_F(BatchPostingTest, ANumberAnotherCheckOfTheAccountCarriesIsPassedOverAndTold) {
+  PaycheckController paycheck(recorder());
+  ASSERT_TRUE(paycheck.startUp());
+  paycheck.setAccountType("Cash");
+  const QString group = paycheck.payFromGroups().value(1);
+  individualCheck(paycheck, group, "2085", true);
+  individualCheck(paycheck, group, "2086", true);
+  individualCheck(paycheck, group, "2088", false);
+  sheet(3, 1, {fieldWork(8)});
+  sheet(4, 2, {fieldWork(9)});
+  sheet(6, 3, {fieldWork(10)});
+  auto s = store();
+  const auto result = BatchPosting::Post(paycheck, s, {mar13, "Cash", group, "2085", mar13});
+  ASSERT_EQ(result.stored(), 3) << told_.join('|').toStdString();
+  EXPECT_EQ(result.sheets[0].checkNumber, "2087");
+  EXPECT_EQ(result.sheets[1].checkNumber, "2089");
+  EXPECT_EQ(result.sheets[2].checkNumber, "2090");
+  EXPECT_EQ(result.nextCheckNumber, "2091");
+  EXPECT_EQ(
+      result.checkNumberNotices(),
+      (QStringList{"Employee 3: " + qv::ledger::CheckNumberTakenMessage(group, "2085", "2087"),
+                   "Employee 4: " + qv::ledger::CheckNumberTakenMessage(group, "2088", "2089")}));
+  // Every number once among the paychecks, and once among the books' checks of the account.
+  for (auto twice = payroll()->openRecordset("Select Reference, Count(*) as N from PayRecord where "
+                                             "Reference >= 2085 Group By Reference "
+                                             "Having Count(*) > 1");
+       !twice->EOF(); twice->MoveNext())
+    ADD_FAILURE() << "paycheck number " << twice->field("Reference").toDouble() << " given twice";
+  auto books = qv::db::Database::open(dir_.file("Sample Farm/CompanyDefault.MDB"));
+  auto posted = books->openRecordset(
+      "Select Trim(Reference) as R from Details where Type = 'Payroll' order by [Transaction]");
+  QStringList numbers;
+  for (; !posted->EOF(); posted->MoveNext()) {
+    const QString number = QString::fromStdString(posted->field("R").toString());
+    if (number.toInt() >= 2085) numbers << number;  // the sample year's own paychecks aside
+  }
+  EXPECT_EQ(numbers, (QStringList{"2085", "2086", "2087", "2089", "2090"}));
 }
 
 // A sheet is paid as it holds its lines: an hours line and a piece-rate line on one hourly

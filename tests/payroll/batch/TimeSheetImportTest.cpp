@@ -113,6 +113,9 @@ TEST_F(TimeSheetImportTest, EachBadLineIsRejectedWithItsReasonAndGoodLinesAreSta
       {hoursLine("7", "r1", "8", "Hand"), Kind::Hours, {}},
       {hoursLine("7", "r2", "7.755", "hand"), Kind::Hours, {}},
       {unitsLine("7", "r3", "10", "Pick"), Kind::PieceRate, {}},
+      // A correction of hours or units sent before is staged as it stands.
+      {hoursLine("7", "r4", "-8", "Hand"), Kind::Hours, {}},
+      {unitsLine("7", "r5", "-2", "Pick"), Kind::PieceRate, {}},
       {hoursLine("99", "r", "0", "Nope"), Kind::Hours,
        h + " Employee ID 99 is invalid The hours on an hourly input are zero  Labor Code Nope "
            "Not Valid."},
@@ -130,8 +133,6 @@ TEST_F(TimeSheetImportTest, EachBadLineIsRejectedWithItsReasonAndGoodLinesAreSta
       // Outside input that would have crashed or slipped through.
       {hoursLine("7x", "r", "8", "Hand"), Kind::Hours, h + " Employee ID 7x is invalid"},
       {hoursLine("", "r", "8", "Hand"), Kind::Hours, h + " Employee ID  is invalid"},
-      {hoursLine("7", "r", "-8", "Hand"), Kind::Hours,
-       h + " The hours on an hourly input are negative"},
       {hoursLine("7", "r", "8", "Hand") + ",x", Kind::Hours,
        h + " The line has more than 30 fields"},
   };
@@ -147,10 +148,10 @@ TEST_F(TimeSheetImportTest, EachBadLineIsRejectedWithItsReasonAndGoodLinesAreSta
       EXPECT_TRUE(rejected->theLine.startsWith(c.kind == Kind::Hours ? "Hours A," : "Units A,"));
     }
   }
-  EXPECT_EQ(imp.failedCount(), 11);
+  EXPECT_EQ(imp.failedCount(), 10);
   auto rs = open("Farm/QvImportExceptions.MDB")
                 ->openRecordset("Select * from RegularPay order by LineNum");
-  ASSERT_EQ(rs->RecordCount(), 3);
+  ASSERT_EQ(rs->RecordCount(), 5);
   EXPECT_EQ(rs->field("Reference").toString(), "H7 r1");
   EXPECT_EQ(rs->field("Amount").toDouble(), 84.0);
   EXPECT_FALSE(rs->field("ExcludeFICA").toBool());  // the code is excluded from FICA
@@ -162,6 +163,14 @@ TEST_F(TimeSheetImportTest, EachBadLineIsRejectedWithItsReasonAndGoodLinesAreSta
   EXPECT_EQ(rs->field("Reference").toString(), "U7 r3");
   EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), 5.0);
   EXPECT_DOUBLE_EQ(rs->field("Hours").toDouble(), 0.0);
+  rs->MoveNext();
+  EXPECT_EQ(rs->field("Reference").toString(), "H7 r4");
+  EXPECT_DOUBLE_EQ(rs->field("Hours").toDouble(), -8.0);
+  EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), -84.0);
+  rs->MoveNext();
+  EXPECT_EQ(rs->field("Reference").toString(), "U7 r5");
+  EXPECT_DOUBLE_EQ(rs->field("Units").toDouble(), -2.0);
+  EXPECT_DOUBLE_EQ(rs->field("Amount").toDouble(), -1.0);
 }
 
 TEST_F(TimeSheetImportTest, OvertimeRateIsTheHourlyRateTimesTheFactor) {

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <filesystem>
 
 #include "payroll/Figures.h"
@@ -211,6 +212,73 @@ TEST_F(BatchImportExportTest, HoursTooLargeAreABadLineAndAnEmptyFileIsTold) {
   ASSERT_TRUE(sheet.has_value());
   ASSERT_EQ(batch.regularLines(*sheet).size(), 1u);
   EXPECT_EQ(batch.regularLines(*sheet)[0].Reference, QStringLiteral("H41 w2"));
+}
+
+// An hours import, then a units import: each reads the files chosen for it alone. The first's
+// hours file is no longer chosen once it landed, and a file unchosen by Ctrl and a click, or by
+// Ctrl+Space, leaves its path.
+TEST_F(BatchImportExportTest, TheHoursAndTheUnitsImportsInTurnEachReadOnlyTheirOwnFile) {
+  {
+    QFile units(QString::fromStdString(file("timekeeping/units.txt")));
+    units.open(QIODevice::WriteOnly);
+    units.write(
+        (line({{19, "ClientCode"}}) + "\r\n" +
+         line(
+             {{1, "a"}, {2, "41"}, {3, "c"}, {4, "u1"}, {5, "e"}, {17, "10"}, {26, "Field Work"}}) +
+         "\r\n")
+            .toLatin1());
+  }
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shownActive(screen));
+  pickTheCheckDate(screen);
+  clickItem(screen->hoursFileList, QStringLiteral("hours.txt"));
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  ASSERT_EQ(screen->rejectedList->count(), 1);  // employee 77 of the hours file
+  screen->finalizeButton->click();
+  EXPECT_TRUE(screen->hoursPathLabel->text().isEmpty());
+  EXPECT_TRUE(screen->hoursFileList->selectedItems().isEmpty());
+
+  // The units import, appended to the sheet the hours made.
+  screen->appendOption->setChecked(true);
+  clickItem(screen->unitsFileList, QStringLiteral("units.txt"));
+  EXPECT_TRUE(screen->hoursPathLabel->text().isEmpty());
+  EXPECT_EQ(screen->unitsPathLabel->text(),
+            QString::fromStdString(file("timekeeping")) + QStringLiteral("/units.txt"));
+  prompter_.queueAnswer(Answer::Yes);
+  screen->importButton->click();
+  EXPECT_EQ(screen->rejectedList->count(), 0) << messages().join(u'|').toStdString();
+  screen->finalizeButton->click();
+  qv::payroll::TimeSheetBatchStore batch(
+      QString::fromStdString(file("Sample Farm/CompanyTimeSheet.MDB")));
+  const auto sheet = batch.findSheet(41, qv::basic::Date{2026, 3, 15});
+  ASSERT_TRUE(sheet.has_value());
+  QStringList references;
+  for (const auto& l : batch.regularLines(*sheet)) references << l.Reference;
+  EXPECT_EQ(references, (QStringList{"H41 w1", "U41 u1"}));
+  EXPECT_TRUE(screen->unitsPathLabel->text().isEmpty());
+
+  // Chosen and unchosen again: by the keys, then by Ctrl and a click.
+  screen->hoursFileList->setFocus();
+  QTest::keyClick(screen->hoursFileList, Qt::Key_Down);
+  QTest::keyClick(screen->hoursFileList, Qt::Key_Up);
+  ASSERT_EQ(screen->hoursFileList->currentItem()->text(), "hours.txt");
+  QTest::keyClick(screen->hoursFileList, Qt::Key_Space);
+  EXPECT_FALSE(screen->hoursPathLabel->text().isEmpty());
+  QTest::keyClick(screen->hoursFileList, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(screen->hoursPathLabel->text().isEmpty());
+  clickItem(screen->unitsFileList, QStringLiteral("units.txt"));
+  ASSERT_FALSE(screen->unitsPathLabel->text().isEmpty());
+  const QRect chosen = screen->unitsFileList->visualItemRect(
+      screen->unitsFileList->findItems(QStringLiteral("units.txt"), Qt::MatchExactly).first());
+  QTest::mouseClick(screen->unitsFileList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    chosen.center());
+  EXPECT_TRUE(screen->unitsFileList->selectedItems().isEmpty());
+  EXPECT_TRUE(screen->unitsPathLabel->text().isEmpty());
+  screen->importButton->click();
+  EXPECT_EQ(messages().last(), "You must first select a path for the import");
+  EXPECT_EQ(batch.regularLines(*sheet).size(), 2u);
 }
 
 TEST_F(BatchImportExportTest, ADateOutsideTheBusinessYearAnsweredNoEmptiesTheBox) {

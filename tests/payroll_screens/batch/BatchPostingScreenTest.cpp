@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "ledger/CheckNumbers.h"
 #include "payroll/Figures.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
 #include "payroll/batch/screens/TimeSheetAutoPay.h"
@@ -129,6 +130,56 @@ TEST_F(BatchPostingScreenTest, TheDatesSheetsArePostedAfterTheChecksAndTheReview
   screen->exitButton->click();
   processDeletes();
   EXPECT_NE(Screens::find<QvPayrollMenu>(), nullptr);
+}
+
+// The account chosen proposes its next check number, as the single paycheck does. Individual
+// checks 2085 to 2088 written on it afterwards (two paychecks, two checks in the books): Update
+// tells that 2085 is carried and begins at 2089, the next number free, before anything is posted
+// or printed; no number is given twice.
+TEST_F(BatchPostingScreenTest, TheFirstCheckNumberPassesOverTheNumbersOtherChecksCarry) {
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  auto check = [&](const QString& group, const char* number) {
+    const long long next =
+        books->openRecordset("Select Max([Transaction]) from Details")->field(0).toInt() + 1;
+    books->execute(
+        "Insert Into Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, "
+        "Account, Enterprise, [Group], Adjustment) Values (?, 'Purchases', '2026-03-10', ?, "
+        "'Feed Mill', 10, 'Cash', 'Cash', ' ', ?, -10)",
+        {next, number, group.toStdString()});
+  };
+  auto* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_GT(screen->accountBox->ListCount(), 0);
+  const QString group = screen->accountBox->List(0);
+  check(group, "2084");
+  screen->dateBox->setListIndex(0);
+  screen->accountBox->setListIndex(0);
+  EXPECT_EQ(screen->firstCheckBox->text(), "2085");
+
+  auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+  for (long long number : {2085LL, 2086LL})
+    payroll->execute(
+        "Insert Into PayRecord (Sequence, [Transaction], Reference, [Date], CashAccount, "
+        "CashEntity, EmployeeID, TheYear) Values (?, 0, ?, '2026-03-06', ?, 'Cash', 41, 2026)",
+        {number, number, group.toStdString()});
+  check(group, "2087");
+  check(group, "2088");
+  QTest::keyClicks(screen->periodEndBox, QStringLiteral("031326"));
+  screen->updateButton->click();
+  EXPECT_TRUE(messages().contains(qv::ledger::CheckNumberTakenMessage(group, "2085", "2089")))
+      << messages().join(u'|').toStdString();
+  ASSERT_TRUE(screen->reviewFrame->isVisibleTo(screen));
+  EXPECT_EQ(screen->reviewFirstCheck->text(), "2089");
+  screen->processButton->click();
+  EXPECT_EQ(screen->firstCheckBox->text(), "2090");
+  auto rs = payroll->openRecordset(
+      "Select Reference from PayRecord where EmployeeID = 41 and [Transaction] > 0");
+  ASSERT_FALSE(rs->EOF());
+  EXPECT_EQ(rs->field("Reference").toDouble(), 2089);
+  EXPECT_EQ(payroll->openRecordset("Select Count(*) from PayRecord where Reference = 2089")
+                ->field(0)
+                .toInt(),
+            1);
 }
 
 // Tabbing through the empty period end leaves it empty without a word (Update then asks for

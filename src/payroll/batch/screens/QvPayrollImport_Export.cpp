@@ -189,10 +189,10 @@ QvPayrollImport_Export::QvPayrollImport_Export() {
   connect(folderList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     setFolder(QDir(folder_).absoluteFilePath(item->text()));
   });
-  connect(hoursFileList, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { fileClicked(0, item->text()); });
-  connect(unitsFileList, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { fileClicked(1, item->text()); });
+  // The path follows the list's choice, by the mouse or the keys: a file unchosen is no longer
+  // imported.
+  connect(hoursFileList, &QListWidget::itemSelectionChanged, this, [this] { fileChosen(0); });
+  connect(unitsFileList, &QListWidget::itemSelectionChanged, this, [this] { fileChosen(1); });
 }
 
 void QvPayrollImport_Export::load() {
@@ -239,8 +239,20 @@ void QvPayrollImport_Export::fillFolder() {
   unitsPathLabel->clear();
 }
 
-void QvPayrollImport_Export::fileClicked(int index, const QString& name) {
-  (index == 0 ? hoursPathLabel : unitsPathLabel)->setText(QDir(folder_).filePath(name));
+void QvPayrollImport_Export::fileChosen(int index) {
+  QListWidget* list = index == 0 ? hoursFileList : unitsFileList;
+  const QList<QListWidgetItem*> chosen = list->selectedItems();
+  (index == 0 ? hoursPathLabel : unitsPathLabel)
+      ->setText(chosen.isEmpty() ? QString() : QDir(folder_).filePath(chosen.first()->text()));
+}
+
+void QvPayrollImport_Export::forgetImportFiles() {
+  for (QListWidget* list : {hoursFileList, unitsFileList}) {
+    list->clearSelection();
+    list->setCurrentRow(-1);
+  }
+  hoursPathLabel->clear();
+  unitsPathLabel->clear();
 }
 
 void QvPayrollImport_Export::BatchDateList() {
@@ -402,6 +414,7 @@ void QvPayrollImport_Export::Command3_Click() {
     }
   }
   stagedDate_.reset();
+  forgetImportFiles();
   Command5_Click();
 }
 

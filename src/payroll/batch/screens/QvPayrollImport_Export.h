@@ -68,8 +68,9 @@ class QvPayrollImport_Export : public qv::forms::Form {
   // The folder on show (the export folder and the folder of both import files).
   QString folder() const { return folder_; }
   void setFolder(const QString& folder);
-  // The file lists' click: index 0 hours, 1 units.
-  void fileClicked(int index, const QString& name);
+  // The file lists' choice: index 0 hours, 1 units. The list's chosen file is the path of its
+  // import, and no file chosen (a click with Ctrl on the chosen one) none.
+  void fileChosen(int index);
 
   void Command1_Click();  // Import
   void Command2_Click();  // Export
@@ -92,6 +93,8 @@ class QvPayrollImport_Export : public qv::forms::Form {
   void CheckDateBusinessYearCheck();
   void showBanner(const QString& text);
   void fillFolder();
+  // After an import has landed its files are no one's choice for the next.
+  void forgetImportFiles();
   std::optional<qv::basic::Date> checkDate() const;
 
   QString company_, companyFolder_, payrollDb_, batchDb_, exceptionsDb_, h2aDb_;

@@ -14,10 +14,14 @@
 #include "payroll/batch/BatchPostingChecks.h"
 #include "payroll/batch/TimeSheetBatchDates.h"
 #include "payroll/batch/TimeSheetBatchStore.h"
+#include "payroll/paychecks/PayFromAccount.h"
 #include "payroll/paychecks/PaycheckController.h"
+#include "payroll/paychecks/PaycheckRecord.h"
 #include "payroll/setup/PayrollFiles.h"
 #include "payroll/setup/PayrollStartUp.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/MousePointer.h"
@@ -148,6 +152,7 @@ TimeSheetAutoPay::TimeSheetAutoPay() {
   outer->addWidget(reviewFrame, 0, 0, 2, 2);
 
   connect(accountTypeBox, &qv::forms::ComboBox::Click, this, [this] { FillPayFromGroups(); });
+  connect(accountBox, &qv::forms::ComboBox::Click, this, [this] { ProposeFirstCheckNumber(); });
   connect(updateButton, &QPushButton::clicked, this, [this] { cUpdate_Click(); });
   connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
   connect(processButton, &QPushButton::clicked, this, [this] { cPProcess_Click(); });
@@ -187,6 +192,39 @@ void TimeSheetAutoPay::FillPayFromGroups() {
   accountBox->setListIndex(-1);
 }
 
+// The account's next check number, by the rule of the single paycheck: one past the last the
+// books used, passing over the numbers other checks of the account carry.
+void TimeSheetAutoPay::ProposeFirstCheckNumber() {
+  if (accountBox->ListIndex() < 0) return;
+  try {
+    const auto books = qv::db::Database::open(booksDb_.toStdString());
+    const auto payroll = qv::db::Database::open(payrollDb_.toStdString());
+    firstCheckBox->setText(CheckNumberText(
+        ProposedCheckNumber(*books, *payroll, accountTypeBox->Text(), accountBox->Text())));
+  } catch (const qv::db::DbError&) {
+    // The box keeps its number; Update reads the books again and tells what it meets.
+  }
+}
+
+bool TimeSheetAutoPay::PassOverCarriedFirstNumber() {
+  const long long typed = firstCheckBox->text().trimmed().toLongLong();
+  long long untaken = typed;
+  try {
+    const auto books = qv::db::Database::open(booksDb_.toStdString());
+    const auto payroll = qv::db::Database::open(payrollDb_.toStdString());
+    untaken = BatchPosting::FreeCheckNumber(*books, *payroll, accountTypeBox->Text(),
+                                            accountBox->Text(), typed);
+  } catch (const qv::db::DbError& e) {
+    msgBox(QStringLiteral("Error Number ") + QString::number(e.number()) + QStringLiteral(" - ") +
+           QString::fromStdString(e.description()));
+    return false;
+  }
+  if (untaken == typed) return true;
+  msgBox(BatchPosting::CheckNumberNotice(accountBox->Text(), typed, untaken));
+  firstCheckBox->setText(QString::number(untaken));
+  return true;
+}
+
 void TimeSheetAutoPay::FillPostingDates() {
   dateBox->Clear();
   for (const auto& d : TimeSheetBatchStore(batchDb_).datesUsedAscending())
@@ -213,6 +251,8 @@ void TimeSheetAutoPay::cUpdate_Click() {
   checkingFrame->hide();
   checkingBanner->hide();
   if (!messages.isEmpty()) return;
+  // Told before the review: the run begins at a number no other check of the account carries.
+  if (!PassOverCarriedFirstNumber()) return;
   reviewDate->setText(dateBox->Text());
   reviewAccountType->setText(accountTypeBox->Text());
   reviewAccount->setText(accountBox->Text());
@@ -250,11 +290,16 @@ void TimeSheetAutoPay::cPProcess_Click() {
     }
     wait.reset();
     firstCheckBox->setText(result.nextCheckNumber);
-    if (!result.failure.isEmpty())
+    if (!result.failure.isEmpty()) {
       msgBox(result.failure);
-    else if (result.refused() > 0)
-      msgBox(QString::number(result.refused()) +
-             QStringLiteral(" time sheet(s) were not posted and are kept for the date."));
+    } else {
+      // Before any of the checks is printed (Batch Check Printing prints them).
+      const QStringList notices = result.checkNumberNotices();
+      if (!notices.isEmpty()) msgBox(notices.join(QLatin1Char('\r')));
+      if (result.refused() > 0)
+        msgBox(QString::number(result.refused()) +
+               QStringLiteral(" time sheet(s) were not posted and are kept for the date."));
+    }
   }
   FillPostingDates();
   reviewFrame->setEnabled(true);

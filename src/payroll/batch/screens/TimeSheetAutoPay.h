@@ -63,6 +63,10 @@ class TimeSheetAutoPay : public qv::forms::Form {
  private:
   void FillPayFromGroups();
   void FillPostingDates();
+  void ProposeFirstCheckNumber();
+  // Puts the first number from the typed one on that no check of the account carries into the
+  // box, telling the user when it differs; false when the books could not be read (told).
+  bool PassOverCarriedFirstNumber();
 
   QString company_, booksDb_, payrollDb_, batchDb_, h2aDb_;
   std::unique_ptr<PaycheckController> paycheck_;
