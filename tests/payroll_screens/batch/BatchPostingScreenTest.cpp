@@ -170,13 +170,19 @@ TEST_F(BatchPostingScreenTest, TheFirstCheckNumberPassesOverTheNumbersOtherCheck
       << messages().join(u'|').toStdString();
   ASSERT_TRUE(screen->reviewFrame->isVisibleTo(screen));
   EXPECT_EQ(screen->reviewFirstCheck->text(), "2089");
+  // Another window gives 2089 to a check while the review is open: the run passes it over too
+  // and says so when it has posted, before the checks are printed.
+  check(group, "2089");
   screen->processButton->click();
-  EXPECT_EQ(screen->firstCheckBox->text(), "2090");
+  EXPECT_TRUE(messages().contains(QStringLiteral("Employee 41: ") +
+                                  qv::ledger::CheckNumberTakenMessage(group, "2089", "2090")))
+      << messages().join(u'|').toStdString();
+  EXPECT_EQ(screen->firstCheckBox->text(), "2091");
   auto rs = payroll->openRecordset(
       "Select Reference from PayRecord where EmployeeID = 41 and [Transaction] > 0");
   ASSERT_FALSE(rs->EOF());
-  EXPECT_EQ(rs->field("Reference").toDouble(), 2089);
-  EXPECT_EQ(payroll->openRecordset("Select Count(*) from PayRecord where Reference = 2089")
+  EXPECT_EQ(rs->field("Reference").toDouble(), 2090);
+  EXPECT_EQ(payroll->openRecordset("Select Count(*) from PayRecord where Reference >= 2089")
                 ->field(0)
                 .toInt(),
             1);
