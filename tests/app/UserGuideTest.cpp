@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -724,3 +725,59 @@ TEST_F(UserGuideTest, TheGuideNamesTheDeliberateDifferences) {
 }
 
 }  // namespace
+
+// The keys the guide gives for the set-up screens' buttons, "Update (Alt+U)", are those buttons'
+// access keys on the screen the section tells of, and the ways it tells by the keys are there.
+TEST_F(UserGuideTest, TheSetUpsKeysAreTheOnesTheGuideGives) {
+  struct Section {
+    const char* id;
+    std::function<void()> open;
+    QStringList sentences;  // what the section says of the keys
+  };
+  const std::vector<Section> sections = {
+      {"printer-setup",
+       [] { fromMainMenu("Command14"); },
+       {"Up and Down choose the account's row", "so passing \"None\" changes nothing",
+        "Escape leaves the row as it was"}},
+      {"setup-labor-codes",
+       [] { fromPayrollMenu("Command2"); },
+       {"with its blank selected: the code you type next replaces it"}},
+      {"setup-employees",
+       [] { fromPayrollMenu("Command3"); },
+       {"page 1 comes back with the focus in the first name", "empties every page"}},
+      {"invoice-items",
+       [] { fromInvoiceMenu("Command2"); },
+       {"a box that space ticks (\"Yes\") or clears (\"No\")"}},
+  };
+  const QRegularExpression given(
+      QStringLiteral("<span class=\"button\">([^<]*)</span>\\s+\\(Alt\\+(\\w)\\)"));
+  int keys = 0;
+  for (const Section& section : sections) {
+    SCOPED_TRACE(section.id);
+    const QString part = sectionHtml(html_, QString::fromLatin1(section.id));
+    for (const QString& sentence : section.sentences)
+      EXPECT_TRUE(plainText(part).contains(sentence)) << sentence.toStdString();
+    section.open();
+    std::map<QString, QString> accessKeys;  // by the caption shown
+    for (const Form* form : Screens::loaded())
+      if (form->isVisible() && !isMenu(form))
+        for (const QAbstractButton* b : form->findChildren<QAbstractButton*>())
+          accessKeys[shownCaption(b->text())] = QKeySequence::mnemonic(b->text()).toString();
+    for (const auto& m : given.globalMatch(part)) {
+      ++keys;
+      const QString caption = plainText(m.captured(1));
+      ASSERT_TRUE(accessKeys.count(caption)) << caption.toStdString();
+      EXPECT_EQ(accessKeys[caption], QStringLiteral("Alt+") + m.captured(2))
+          << caption.toStdString();
+    }
+    Screens::reset();
+    processDeletes();
+  }
+  EXPECT_GE(keys, 6);
+  // The menus' buttons the guide's sentences open by Alt and a letter.
+  fromInvoiceMenu(nullptr);
+  EXPECT_EQ(QKeySequence::mnemonic(shown<qv::invoicing::QvSimpleInvoiceMenu>().itemsButton->text()),
+            QKeySequence(QStringLiteral("Alt+I")));
+  EXPECT_TRUE(plainText(sectionHtml(html_, QStringLiteral("invoice-items")))
+                  .contains(QStringLiteral("the menu's Alt+I opens the screen")));
+}

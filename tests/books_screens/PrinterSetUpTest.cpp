@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
@@ -201,6 +203,63 @@ TEST_F(PrinterSetUpTest, ChoicesAreStoredOnExitWithTheirStyleFiles) {
   EXPECT_EQ(grid(again.printerGrid).at(2), "Farm Loan|Office Laser|None");
   EXPECT_EQ(grid(again.printerGrid).at(3), "Farm Loan|Office Laser|None");
   EXPECT_EQ(again.lineNumberBox->text(), "3");
+}
+
+// A check printer set for accounts by the keys alone: Tab reaches the accounts and Up and Down
+// choose the row; Tab goes on to the printers, where the arrows pass "None" without choosing it;
+// Enter takes the marked printer and goes on to the styles, Enter takes the style; Shift+Tab
+// goes back; Alt+X saves.
+TEST_F(PrinterSetUpTest, ACheckPrinterIsSetForAnAccountByTheKeysAlone) {
+  settings()->execute(
+      "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
+      "Values ('Farm Loan', 'Office Laser', 'Laser Check', 'PChecksLaser2.rpt')");
+  auto& s = Screens::get<QvPrinterSetUp>();
+  ASSERT_TRUE(activate(&s));
+  QWidget* table = s.printerGrid->table();
+  pressKeys(Qt::Key_Tab, 2);  // the report printer, the default printer, the accounts
+  ASSERT_EQ(QApplication::focusWidget(), table);
+  pressKeys(Qt::Key_Down, 3);
+  EXPECT_EQ(s.printerGrid->Row(), 4);  // First Bank
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), s.checkPrinterList);
+  // From "None" up to "Check Jet Rendering" and down past "None" again: nothing is chosen yet.
+  pressKey(Qt::Key_Up);
+  pressKeys(Qt::Key_Down, 2);
+  EXPECT_EQ(grid(s.printerGrid).at(4), "First Bank|None|None");
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(grid(s.printerGrid).at(4), "First Bank|Office Laser|None");
+  ASSERT_EQ(QApplication::focusWidget(), s.checkStyleList);
+  typeKeys(QStringLiteral("L"));
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(grid(s.printerGrid).at(4), "First Bank|Office Laser|Laser Check");
+  EXPECT_EQ(QApplication::focusWidget(), s.lineNumberBox);
+
+  // Back to the accounts: passing the lists by Shift+Tab changes nothing.
+  pressKeys(Qt::Key_Backtab, 3, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), table);
+  EXPECT_EQ(grid(s.printerGrid).at(4), "First Bank|Office Laser|Laser Check");
+  pressKey(Qt::Key_Up);  // the second Farm Loan: Office Laser and Laser Check
+  EXPECT_EQ(grid(s.printerGrid).at(3), "Farm Loan|Office Laser|Laser Check");
+  pressKey(Qt::Key_Tab);
+  pressKeys(Qt::Key_Up, 2);  // past "None" to "Check Jet Rendering"
+  EXPECT_EQ(grid(s.printerGrid).at(3), "Farm Loan|Office Laser|Laser Check");
+  pressKey(Qt::Key_Tab);  // Tab takes it too, and the style stays
+  EXPECT_EQ(grid(s.printerGrid).at(3), "Farm Loan|Check Jet Rendering|Laser Check");
+  EXPECT_EQ(QApplication::focusWidget(), s.checkStyleList);
+  // Escape leaves the row as it was.
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Escape);
+  EXPECT_EQ(grid(s.printerGrid).at(3), "Farm Loan|Check Jet Rendering|Laser Check");
+
+  pressKey(Qt::Key_X, Qt::AltModifier);
+  QTest::qWait(250);  // the button shows its press before it runs
+  EXPECT_FALSE(Screens::isLoaded<QvPrinterSetUp>());
+  EXPECT_EQ(checkPrinters(), (std::vector<std::string>{
+                                 "Car Loan|None|None|None",
+                                 "Farm Loan|Office Laser|Laser Check|PChecksLaser2.rpt",
+                                 "Farm Loan|Check Jet Rendering|Laser Check|PChecksLaser2.rpt",
+                                 "First Bank|Office Laser|Laser Check|PChecksLaser2.rpt",
+                             }));
 }
 
 TEST_F(PrinterSetUpTest, ReportPrinterAndLineCountAsTyped) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>

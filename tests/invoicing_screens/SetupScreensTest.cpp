@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 #include "support/qt/Paste.h"
 
 namespace qv::test {
@@ -254,6 +256,39 @@ TEST_F(ItemsTest, AddUpdateFindAndDelete) {
   prompter_.queueAnswer(Answer::Yes);
   s.deleteButton->click();
   EXPECT_EQ(count("Select * From Inventory"), 1);
+}
+
+// A taxable item made by the keys alone, from the menu's Alt+I on: the boxes typed and left by
+// Tab, Taxable ticked by space, Alt+U stores it.
+TEST_F(ItemsTest, ATaxableItemIsMadeByTheKeysAlone) {
+  auto& menu = *Screens::find<QvSimpleInvoiceMenu>();
+  ASSERT_TRUE(activate(&menu));
+  EXPECT_EQ(menu.itemsButton->text(), QStringLiteral("Service and &Inventory Setup"));
+  pressKey(Qt::Key_I, Qt::AltModifier);
+  QTest::qWait(250);  // the button shows its press before it runs
+  auto* s = Screens::find<QvSimpleInventory>();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(activate(s));
+  ASSERT_EQ(QApplication::focusWidget(), s->descriptionBox);
+  typeKeys(QStringLiteral("Hay"));
+  pressKey(Qt::Key_Tab);
+  typeKeys(QStringLiteral("Bale"));
+  pressKey(Qt::Key_Tab);
+  typeKeys(QStringLiteral("12.5"));
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), s->taxableToggle);
+  pressKey(Qt::Key_Space);
+  EXPECT_EQ(s->taxableToggle->text(), QStringLiteral("Yes"));
+  pressKey(Qt::Key_Space);
+  EXPECT_EQ(s->taxableToggle->text(), QStringLiteral("No"));
+  pressKey(Qt::Key_Space);
+  prompter_.queueAnswer(Answer::Yes);
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  QTest::qWait(250);
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Add Hay?"));
+  EXPECT_EQ(value("Select Taxable From Inventory Where Description = 'Hay'"), "Yes");
+  EXPECT_EQ(value("Select PerUnit From Inventory Where Description = 'Hay'"), "12.5");
+  EXPECT_EQ(s->taxableToggle->text(), QStringLiteral("No"));  // the entry cleared
 }
 
 // An item without a description is refused with a message; nothing is stored.

@@ -109,7 +109,7 @@ const TopicCase kTopics[] = {
     {5, "&Beginning Balances 1", "Beginning Balances",
      "Beginning Balances are the starting Asset and liability balances.",
      "It is suggested that items be listed seperately.  ", false},
-    {6, "Be&ginning Balances 2", "Beginning Balances",
+    {6, "Beginning Balances &2", "Beginning Balances",
      "For example, if buy two wagons, list them as seperate items.",
      "If you use one unit in each entry, the system thinks there are 2 units.", true},
 };

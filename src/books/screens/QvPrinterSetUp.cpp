@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "platform/forms/FlexGrid.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
@@ -143,6 +145,8 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
   printerGrid->setRows(1);
   // The current row shows across its three columns.
   printerGrid->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Up and Down choose the account; Tab goes on to the printer list rather than along the cells.
+  printerGrid->table()->setTabKeyNavigation(false);
   printerGrid->table()->installEventFilter(this);
   layout->addWidget(printerGrid, 3, 0, 1, 2);
 
@@ -182,14 +186,64 @@ QvPrinterSetUp::QvPrinterSetUp() : paths_(std::make_unique<Paths>()) {
 
   connect(checkPrinterList, &qv::forms::ListBox::Click, this, [this] { List1_Click(); });
   connect(checkStyleList, &qv::forms::ListBox::Click, this, [this] { List2_Click(); });
+  connect(printerGrid, &qv::forms::FlexGrid::RowColChange, this, [this] { showChosenRow(); });
+  // By the keys the lists only mark an entry as they are passed (no entry on the way is
+  // chosen); Enter or Tab takes the marked one for the row and goes on in the tab order.
+  attachListKeys(checkPrinterList, 1, [this] { List1_Click(); });
+  attachListKeys(checkStyleList, 2, [this] { List2_Click(); });
   connect(saveAndExitButton, &QPushButton::clicked, this, [this] { cSaveandExit_Click(); });
 }
 
 QvPrinterSetUp::~QvPrinterSetUp() = default;
 
 bool QvPrinterSetUp::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == printerGrid->table() && event->type() == QEvent::FocusIn) Grid1_GotFocus();
+  if (watched == printerGrid->table() && event->type() == QEvent::FocusIn) {
+    // A click on a row hands on to the printer list; by the keys the grid keeps the focus,
+    // so that Up and Down can choose the account first.
+    if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+      Grid1_GotFocus();
+    else
+      showChosenRow();
+  }
   return qv::forms::Form::eventFilter(watched, event);
+}
+
+void QvPrinterSetUp::attachListKeys(qv::forms::ListBox* list, int column,
+                                    std::function<void()> choose) {
+  qv::forms::PickListKeys::attach(
+      list, {.choose =
+                 [this, list, column, choose] {
+                   // Taking what the row holds already changes nothing, "None" included.
+                   const int row = printerGrid->Row();
+                   if (row >= 1 && list->Text() != cell(row, column)) choose();
+                   return true;
+                 },
+             // The lists stand on the screen: Escape marks the row's entry again.
+             .close = [this] { showChosenRow(); },
+             .moveOn = [list](bool back) { focusBeside(list, back); }});
+}
+
+void QvPrinterSetUp::focusBeside(QWidget* control, bool back) {
+  QWidget* next = control;
+  do {
+    next = back ? next->previousInFocusChain() : next->nextInFocusChain();
+  } while (next != control &&
+           !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)));
+  next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+// The current row shows across its columns, and each list marks what the row holds (a mark,
+// not a choice).
+void QvPrinterSetUp::showChosenRow() {
+  const int row = printerGrid->Row();
+  if (row < 1 || row >= printerGrid->Rows()) return;
+  printerGrid->table()->selectRow(row);
+  const auto markEntry = [](qv::forms::ListBox* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    list->markIndex(found.isEmpty() ? -1 : list->row(found.first()));
+  };
+  markEntry(checkPrinterList, cell(row, 1));
+  markEntry(checkStyleList, cell(row, 2));
 }
 
 void QvPrinterSetUp::resizeEvent(QResizeEvent* event) {
@@ -285,6 +339,9 @@ void QvPrinterSetUp::load() {
     setCell(row, 1, it != saved.end() ? it->printer : kNone);
     setCell(row, 2, it != saved.end() ? it->type : kNone);
   }
+  // The first account is the current row, as a grid's first row is.
+  if (printerGrid->Rows() > 1) printerGrid->setCell(1, 0);
+  showChosenRow();
 
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
 }

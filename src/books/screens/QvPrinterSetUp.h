@@ -83,6 +83,11 @@ class QvPrinterSetUp : public qv::forms::Form {
   QString cell(int row, int col) const;
   void returnToMenu();
   void setColumnWidths();
+  void showChosenRow();
+  // The keys of a list beside the grid; `column` is the grid column the list chooses for.
+  void attachListKeys(qv::forms::ListBox* list, int column, std::function<void()> choose);
+  // The focus to the control before or after `control` in the tab order.
+  static void focusBeside(QWidget* control, bool back);
 
   std::unique_ptr<Paths> paths_;
 };

@@ -1,6 +1,6 @@
 #include "invoicing/screens/QvSimpleInventory.h"
 
-#include <QEvent>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,11 +43,7 @@ QvSimpleInventory::QvSimpleInventory() {
   descriptionBox = makeControl<TextBox>(this, QStringLiteral("Text1"));
   unitsBox = makeControl<TextBox>(this, QStringLiteral("Text2"));
   priceBox = makeControl<TextBox>(this, QStringLiteral("Text9"));
-  taxableToggle = makeControl<QLabel>(this, QStringLiteral("Label2"), QStringLiteral("No"));
-  taxableToggle->setFrameStyle(QFrame::Box | QFrame::Plain);
-  taxableToggle->setAutoFillBackground(true);
-  taxableToggle->setStyleSheet(QStringLiteral("background-color: white;"));
-  taxableToggle->installEventFilter(this);
+  taxableToggle = makeControl<QCheckBox>(this, QStringLiteral("Label2"), QStringLiteral("No"));
   findBox = makeControl<TextBox>(this, QStringLiteral("Text4"));
   itemList = makeControl<ListBox>(this, QStringLiteral("List1"));
   descriptionList = makeControl<ListBox>(this, QStringLiteral("List2"));
@@ -61,7 +57,8 @@ QvSimpleInventory::QvSimpleInventory() {
   grid->addWidget(label("Label1(2)", "Cost Per Unit"), 2, 0);
   grid->addWidget(priceBox, 2, 1);
   grid->addWidget(label("Label1(3)", "Taxable"), 3, 0);
-  grid->addWidget(taxableToggle, 3, 1);
+  // As wide as its mark and text, so that a click anywhere on it flips it.
+  grid->addWidget(taxableToggle, 3, 1, Qt::AlignLeft);
   grid->addWidget(label("Label1(4)", "Find Descriptions Like --->"), 4, 0);
   grid->addWidget(findBox, 4, 1);
   grid->addWidget(itemList, 5, 0, 1, 2);
@@ -93,6 +90,8 @@ QvSimpleInventory::QvSimpleInventory() {
     if (findBox->text().isEmpty()) findBox->setText(kBlank);
   });
   connect(itemList, &ListBox::Click, this, [this] { pick(itemList->ListIndex()); });
+  // The user's flip (a click or space); a taxability shown by code flips nothing.
+  connect(taxableToggle, &QCheckBox::clicked, this, [this] { toggleTaxable(); });
   connect(updateButton, &QPushButton::clicked, this, [this] { update(); });
   connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
   connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
@@ -109,14 +108,6 @@ void QvSimpleInventory::load() {
   findBox->setText(QString());
   findBox->setText(kBlank);
   qv::forms::setMousePointer(qv::forms::MousePointer::Default);
-}
-
-bool QvSimpleInventory::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == taxableToggle && event->type() == QEvent::MouseButtonRelease) {
-    qv::forms::runGuarded([this] { toggleTaxable(); });
-    return true;
-  }
-  return Form::eventFilter(watched, event);
 }
 
 void QvSimpleInventory::fillItemList() {
@@ -137,12 +128,17 @@ void QvSimpleInventory::pick(int index) {
   descriptionBox->setText(item->description);
   unitsBox->setText(item->units);
   priceBox->setText(QString::fromStdString(qv::basic::Format(item->perUnit, "0.00")));
-  taxableToggle->setText(item->taxable);
+  showTaxable(item->taxable);
+}
+
+void QvSimpleInventory::showTaxable(const QString& taxable) {
+  taxableToggle->setText(taxable);
+  taxableToggle->setChecked(taxable != QLatin1String("No"));
 }
 
 void QvSimpleInventory::toggleTaxable() {
-  taxableToggle->setText(taxableToggle->text() == QLatin1String("No") ? QStringLiteral("Yes")
-                                                                      : QStringLiteral("No"));
+  showTaxable(taxableToggle->text() == QLatin1String("No") ? QStringLiteral("Yes")
+                                                           : QStringLiteral("No"));
 }
 
 void QvSimpleInventory::update() {
@@ -198,7 +194,7 @@ void QvSimpleInventory::clearEntry(const QString& price) {
   descriptionBox->setText(kBlank);
   unitsBox->setText(kBlank);
   priceBox->setText(price);
-  taxableToggle->setText(QStringLiteral("No"));
+  showTaxable(QStringLiteral("No"));
 }
 
 void QvSimpleInventory::clear() {

@@ -5,7 +5,7 @@
 #include "invoicing/ItemFile.h"
 #include "platform/forms/Form.h"
 
-class QLabel;
+class QCheckBox;
 class QPushButton;
 
 namespace qv::forms {
@@ -25,10 +25,11 @@ class QvSimpleInventory : public qv::forms::Form {
 
   static QString caption(const QString& company);
 
-  qv::forms::TextBox* descriptionBox;   // Text1
-  qv::forms::TextBox* unitsBox;         // Text2
-  qv::forms::TextBox* priceBox;         // Text9
-  QLabel* taxableToggle;                // Label2
+  qv::forms::TextBox* descriptionBox;  // Text1
+  qv::forms::TextBox* unitsBox;        // Text2
+  qv::forms::TextBox* priceBox;        // Text9
+  // Label2: a check box whose text is what is stored, "Yes" or "No" (space or a click flips it).
+  QCheckBox* taxableToggle;
   qv::forms::TextBox* findBox;          // Text4
   qv::forms::ListBox* itemList;         // List1
   qv::forms::ListBox* descriptionList;  // List2 (hidden)
@@ -47,11 +48,12 @@ class QvSimpleInventory : public qv::forms::Form {
  protected:
   void load() override;
   void exitByWindowBox() override { exit(); }
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void fillItemList();
   void clearEntry(const QString& price);
+  // Shows a stored taxability: ticked for anything but "No", its text as stored.
+  void showTaxable(const QString& taxable);
   std::unique_ptr<ItemFile> items_;
 };
 

@@ -61,7 +61,7 @@ QvSimpleInvoiceMenu::QvSimpleInvoiceMenu() {
   for (QGroupBox* f : {setup, messages, reports, everyday, support, version}) new QVBoxLayout(f);
   customersButton = button(setup, "Command3", "&Customer Setup");
   ownerButton = button(setup, "Command4", "&Owner Setup");
-  itemsButton = button(setup, "Command2", "Service and Inventory Setup");
+  itemsButton = button(setup, "Command2", "Service and &Inventory Setup");
   trackingButton = button(setup, "Command5", "&Tracking Setup");
   reportsButton = button(reports, "Command9", "&Reports");
   invoiceButton = button(everyday, "Command18", "&Simple Invoicing");

@@ -257,7 +257,7 @@ void Reconciliation::buildControls() {
   button(oldStatementButton, "cOld", "&Old Statement", &Reconciliation::cOld_Click);
   button(clearButton, "cClear", "&Clear", &Reconciliation::cClear_Click);
   button(reportButton, "cReport", "&Report", &Reconciliation::cReport_Click);
-  button(cancelButton, "cCancel", "&Cancel", &Reconciliation::cCancel_Click);
+  button(cancelButton, "cCancel", "C&ancel", &Reconciliation::cCancel_Click);
   button(updateButton, "cUpdate", "&Update", &Reconciliation::cUpdate_Click);
   button(goButton, "cGO", "&Go", &Reconciliation::cGO_Click);
   button(exitButton, "cExit", "E&xit", &Reconciliation::cExit_Click);

@@ -123,6 +123,7 @@ EmployeeCommands::UpdateResult EmployeeCommands::update(const QString& payrollDb
   UpdateResult result;
   if (blanked(entry.name) + kBlank + blanked(entry.lastMirror) == QLatin1String("   ")) {
     result.refusal = noNameMessage();
+    result.nameMissing = true;
     return result;
   }
   if (storedId) entry.number = QString::number(*storedId);

@@ -38,6 +38,7 @@ class EmployeeCommands {
     QStringList messages;       // information messages of the preparation, to show in order
     QString refusal;            // why nothing was stored; empty when saved
     bool stateMissing = false;  // refused for a US address without its state
+    bool nameMissing = false;   // refused for want of a name
   };
   // Stores the screen's employee once its questions were answered Yes: prepares the boxes in
   // place, refuses an employee without a name or a US address without its state, and writes it in

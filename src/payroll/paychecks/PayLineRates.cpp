@@ -131,6 +131,10 @@ RegularPayTotals RegularPayTotalsOf(const std::vector<RegularPayRow>& rows,
   return totals;
 }
 
+QString ShownRegularPayTotal(const QString& figure) {
+  return figure == QLatin1String("ERR") ? QString() : figure;
+}
+
 RegularPayTotals RecountRegularRows(RegularRowAmounts& amounts, RegularRowHours& hours,
                                     FourPlaces minimumWage) {
   std::vector<RegularPayRow> rows;

@@ -68,6 +68,9 @@ struct RegularPayRow {
 // check on the screen (or of the stored paycheck of the same date).
 RegularPayTotals RegularPayTotalsOf(const std::vector<RegularPayRow>& rows,
                                     qv::basic::FourPlaces minimumWage);
+// A regular-pay total as its box shows it: a check without regular hours has no totals to
+// show, so the boxes stay empty rather than show the marker of a division by no hours.
+QString ShownRegularPayTotal(const QString& figure);
 
 // The regular grid's per-row records (amount and hours by row; row 0 holds the totals) counted
 // again: row 0 takes the new totals, which are returned.

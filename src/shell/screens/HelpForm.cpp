@@ -90,7 +90,7 @@ constexpr Topic kTopics[] = {
      "types of net worth statements can be created.  Once entered, the numbers can be forgotten "
      "as the system will take care of itself.  It is suggested that items be listed "
      "seperately.  "},
-    {"Be&ginning Balances 2", "Beginning Balances",
+    {"Beginning Balances &2", "Beginning Balances",
      "For example, if buy two wagons, list them as seperate items.  If you later sell or trade "
      "only one of them, the transaction is much easier.  Another example of seperation is to "
      "list the combine, the corn head, and the grain head as seperate items.  It is much easier "

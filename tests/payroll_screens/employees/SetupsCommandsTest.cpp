@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include "platform/report/ReportModel.h"
 #include "shell/screens/QvMenu.h"
 #include "support/ShippedPaychecks.h"
+#include "support/qt/Keys.h"
 #include "support/qt/Paste.h"
 
 namespace {
@@ -245,6 +247,55 @@ TEST_F(SetupsCommandsTest, AnEmployeeWithoutANameIsNotAdded) {
   EXPECT_EQ(messages().last(), QStringLiteral("You must have a Name before you can Update."));
   EXPECT_EQ(count("Select * from Employees"), 4);
   EXPECT_FALSE(s->addMode());
+}
+
+// An employee refused for want of a name, worked by the keys alone: the refusal puts the
+// typing back into the name on the first page; Cancel empties every page, so that nothing typed
+// for the refused employee is stored with the next one.
+TEST_F(SetupsCommandsTest, ARefusedEmployeeLeavesNothingForTheNextByTheKeysAlone) {
+  using qv::test::pressKey;
+  using qv::test::typeKeys;
+  const auto accessKey = [](Qt::Key key) {
+    pressKey(key, Qt::AltModifier);
+    QTest::qWait(250);  // the button shows its press before it runs
+  };
+  // Tab (or Shift+Tab) until `box` has the focus; false when it never does.
+  const auto tabTo = [](QWidget* box, bool back = false) {
+    for (int i = 0; i < 80 && QApplication::focusWidget() != box; ++i)
+      pressKey(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    return QApplication::focusWidget() == box;
+  };
+  accessKey(Qt::Key_A);
+  ASSERT_TRUE(s->addMode());
+  ASSERT_EQ(QApplication::focusWidget(), s->firstNameBox);
+  ASSERT_TRUE(tabTo(s->cityBox));
+  typeKeys(QStringLiteral("mason"));
+  // To the page choices and on to the second page by the arrows.
+  ASSERT_TRUE(tabTo(s->pageOptions[0], true));
+  pressKey(Qt::Key_Right);
+  ASSERT_EQ(s->page(), Page::Federal);
+  ASSERT_TRUE(tabTo(s->unemploymentCodeBox));
+  typeKeys(QStringLiteral("Lars"));
+
+  accessKey(Qt::Key_U);
+  EXPECT_EQ(messages().last(), QStringLiteral("You must have a Name before you can Update."));
+  EXPECT_EQ(count("Select * from Employees"), 4);
+  EXPECT_EQ(s->page(), Page::NameAddress);
+  EXPECT_EQ(QApplication::focusWidget(), s->firstNameBox);
+
+  accessKey(Qt::Key_C);
+  EXPECT_FALSE(s->addMode());
+  for (const TextBox* box : {s->cityBox, s->unemploymentCodeBox, s->firstNameBox})
+    EXPECT_EQ(box->text(), QStringLiteral(" ")) << box->objectName().toStdString();
+
+  accessKey(Qt::Key_A);
+  ASSERT_EQ(QApplication::focusWidget(), s->firstNameBox);
+  typeKeys(QStringLiteral("anna"));
+  accessKey(Qt::Key_U);
+  ASSERT_EQ(count("Select * from Employees"), 5) << messages().join('|').toStdString();
+  EXPECT_EQ(employee(5, "First"), "ANNA");
+  EXPECT_EQ(employee(5, "UmpCode"), " ");
+  EXPECT_EQ(employee(5, "City"), " ");
 }
 
 // The country picked from its list with the mouse, as a user does it: the US gives the state

@@ -592,9 +592,13 @@ TEST_F(SetupsTest, TheSsnIsTidiedOnLeavingOnlyWhileAnEmployeeIsShown) {
   }
 }
 
-TEST_F(SetupsTest, CancelEndsTheAddAndKeepsTheW2Page) {
+// Cancel ends the add and empties every page, the W-2 name and address among them.
+TEST_F(SetupsTest, CancelEndsTheAddAndEmptiesEveryPage) {
   screen->addButton->click();
   type(screen->firstNameBox, QStringLiteral("ann"));
+  type(screen->cityBox, QStringLiteral("mason"));
+  screen->unemploymentCodeBox->setText(QStringLiteral("Lars"));
+  screen->hourlyRateBox->setText(QStringLiteral("15.00"));
   screen->statusOptions[0]->setChecked(true);
   EXPECT_TRUE(screen->w2Boxes[0]->isChecked());
   screen->cancelButton->click();
@@ -607,7 +611,9 @@ TEST_F(SetupsTest, CancelEndsTheAddAndKeepsTheW2Page) {
   EXPECT_TRUE(screen->statusOptions[1]->isChecked());
   EXPECT_FALSE(screen->w2Boxes[0]->isChecked());  // "Single" clears Statutory
   EXPECT_EQ(screen->numberBoxes[0]->text(), QStringLiteral(" "));
-  EXPECT_EQ(screen->firstNameBox->text(), QStringLiteral("ANN"));
+  for (const TextBox* box : {screen->firstNameBox, screen->cityBox, screen->unemploymentCodeBox})
+    EXPECT_EQ(box->text(), QStringLiteral(" ")) << box->objectName().toStdString();
+  EXPECT_EQ(screen->hourlyRateBox->text(), QStringLiteral("0.00"));
 }
 
 TEST_F(SetupsTest, DownInTheCountryBoxLeadsOnByTheAddressKind) {

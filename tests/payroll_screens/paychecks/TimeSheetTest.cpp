@@ -338,6 +338,17 @@ TEST_F(TimeSheetTest, CancelReturnsToTheFirstTabWithTheGridsBlank) {
   EXPECT_TRUE(s->addButton->isVisible());
 }
 
+// A new paycheck without regular hours has no totals to show: the boxes stay empty rather than
+// show the marker of a division by no hours.
+TEST_F(TimeSheetTest, ANewPaycheckShowsItsTotalsEmpty) {
+  TimeSheet* s = openScreen();
+  ASSERT_NE(s, nullptr);
+  s->addButton->click();
+  for (const qv::forms::TextBox* box :
+       {s->totalRegularPayBox, s->ratePerHourBox, s->toMinimumWageBox})
+    EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+}
+
 TEST_F(TimeSheetTest, ExitGoesBackToThePayrollMenu) {
   TimeSheet* s = openScreen();
   ASSERT_NE(s, nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "platform/forms/TextBox.h"
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 #include "support/qt/Paste.h"
 
 namespace {
@@ -102,6 +104,25 @@ TEST_F(PayrollCodeScreensTest, AddALaborCodeWithANewGroup) {
 // A new group goes to the accounts its account's adjustment rules name, in the rules' four
 // account columns only: no further pass through the adjusted account of the first rule found.
 // The group's own row gets one blank for units left empty, each copy the empty answer itself.
+// A code typed after Update refused the empty one replaces the blank put into the box: it is
+// stored as typed, with no blank before it.
+TEST_F(PayrollCodeScreensTest, ACodeTypedAfterTheRefusalIsStoredWithoutALeadingBlank) {
+  LaborCodeSetup* s = pressPayrollMenu<LaborCodeSetup>("Command2");
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(qv::test::activate(s));
+  qv::test::pressKey(Qt::Key_U, Qt::AltModifier);
+  QTest::qWait(250);  // the button shows its press before it runs
+  EXPECT_EQ(messages().last(), QStringLiteral("You must have a labor code before you can update."));
+  ASSERT_EQ(QApplication::focusWidget(), s->codeBox);
+  qv::test::typeKeys(QStringLiteral("Field work"));
+  EXPECT_EQ(s->codeBox->Text(), QStringLiteral("Field work"));
+  choose(s->categoryBox, QStringLiteral("Regular Labor Code"));
+  choose(s->payMethodBox, QStringLiteral("Hourly"));
+  pickLaborAccount(s->distribution);
+  s->updateButton->click();
+  EXPECT_EQ(row("Select * from LaborCodes")->field("LaborCode").toString(), "Field work");
+}
+
 TEST_F(PayrollCodeScreensTest, ANewGroupGoesOnlyToTheAccountsItsRulesName) {
   auto books = open("Sample Farm/CompanyDefault.MDB");
   books->execute("Delete * from Adjustments");

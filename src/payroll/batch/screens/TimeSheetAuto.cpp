@@ -10,6 +10,7 @@
 
 #include "ledger/screens/BankingScreenSupport.h"
 #include "payroll/batch/TimeSheetBatchDates.h"
+#include "payroll/paychecks/PayLineRates.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/setup/PayrollFiles.h"
 #include "payroll/setup/PayrollStartUp.h"
@@ -435,14 +436,9 @@ void TimeSheetAuto::tabClicked() {
 }
 
 void TimeSheetAuto::showTotals() {
-  // A sheet without regular hours has no totals to show: its boxes stay empty rather than show
-  // the rule's marker for a division by no hours.
-  auto shown = [](const QString& figure) {
-    return figure == QLatin1String("ERR") ? QString() : figure;
-  };
-  totalRegularPayBox->setText(shown(sheet_->totalRegularPay()));
-  ratePerHourBox->setText(shown(sheet_->ratePerHour()));
-  toMinimumWageBox->setText(shown(sheet_->toMinimumWage()));
+  totalRegularPayBox->setText(ShownRegularPayTotal(sheet_->totalRegularPay()));
+  ratePerHourBox->setText(ShownRegularPayTotal(sheet_->ratePerHour()));
+  toMinimumWageBox->setText(ShownRegularPayTotal(sheet_->toMinimumWage()));
 }
 
 void TimeSheetAuto::showHours() {

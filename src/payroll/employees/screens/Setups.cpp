@@ -309,6 +309,16 @@ void Setups::ClearEmployeeForm() {
   for (TextBox* b : {firstNameBox, middleNameBox, lastNameBox, locationBox, deliveryBox, zipBox,
                      zipExtensionBox})
     b->setText(kBlank);
+  // Every page is emptied, so that nothing typed for one employee stays behind for the next.
+  for (TextBox* b : {unemploymentCodeBox, cityBox, foreignStateBox, foreignPostalBox})
+    b->setText(kBlank);
+  hourlyRateBox->setText(kZero2);
+  overtime1Box->setText(kOvertime1);
+  overtime2Box->setText(kOvertime2);
+  salaryBox->setText(kZero2);
+  perUnitBox->setText(kZero4);
+  birthdayBox->setText(QString());
+  hireDateBox->setText(QString());
   storedId_.reset();
   edited_ = false;
 }
@@ -377,13 +387,7 @@ void Setups::cEName_Click() {
 
 void Setups::cECancel_Click() {
   leaveAddMode();
-  storedId_.reset();
-  activeOption->setChecked(true);
-  selectPage(Page::Federal);
-  selectStatus(1);
-  selectEic(0);
-  selectPayCycle(52);
-  commonClear();
+  ClearEmployeeForm();
   reportsButton->setEnabled(false);
   selectPage(Page::Federal);
   edited_ = false;
@@ -429,7 +433,13 @@ void Setups::cEUpdate_Click() {
     else
       loadEmployee(result.id);
   }
-  selectPage(Page::Federal);
+  if (result.nameMissing) {
+    // What is typed next is the name the employee lacks, on the page that holds it.
+    selectPage(Page::NameAddress);
+    firstNameBox->setFocus();
+  } else {
+    selectPage(Page::Federal);
+  }
   qv::forms::setMousePointer(MousePointer::Default);
 }
 

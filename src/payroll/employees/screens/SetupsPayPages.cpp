@@ -45,8 +45,8 @@ void Setups::buildWagesPage() {
     return b;
   };
   hourlyRateBox = number(wagesPage, QStringLiteral("Text32"), kZero2);
-  overtime1Box = number(wagesPage, QStringLiteral("Text33"), QStringLiteral("1.5"));
-  overtime2Box = number(wagesPage, QStringLiteral("Text34"), QStringLiteral("2.0"));
+  overtime1Box = number(wagesPage, QStringLiteral("Text33"), kOvertime1);
+  overtime2Box = number(wagesPage, QStringLiteral("Text34"), kOvertime2);
   salaryBox = number(wagesPage, QStringLiteral("Text35"), kZero2);
   perUnitBox = number(wagesPage, QStringLiteral("Text36"), kZero4);
   const std::pair<TextBox*, const char*> bases[] = {{hourlyRateBox, "Hourly Rate"},

@@ -24,6 +24,9 @@ inline const QString kTwoBlanks = QStringLiteral("  ");
 inline const QString kBlankRow = QStringLiteral(" Blank");
 inline const QString kZero2 = QStringLiteral("0.00");
 inline const QString kZero4 = QStringLiteral("0.0000");
+// The overtime factors a new employee starts with.
+inline const QString kOvertime1 = QStringLiteral("1.5");
+inline const QString kOvertime2 = QStringLiteral("2.0");
 
 inline bool isBlank(const QString& text) { return text.isEmpty() || text == kBlank; }
 inline bool numeric(const QString& text) { return qv::basic::IsNumeric(text.toStdString()); }

@@ -14,6 +14,7 @@
 
 #include "ledger/NumberWords.h"
 #include "ledger/screens/BankingScreenSupport.h"
+#include "payroll/paychecks/PayLineRates.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/paychecks/screens/PrintChecksSingle.h"
 #include "payroll/setup/screens/QvPayrollMenu.h"
@@ -654,9 +655,9 @@ void TimeSheet::showGrids() {
 }
 
 void TimeSheet::showTotals() {
-  setBox(totalRegularPayBox, paycheck_->totalRegularPay());
-  setBox(ratePerHourBox, paycheck_->ratePerHour());
-  setBox(toMinimumWageBox, paycheck_->toMinimumWage());
+  setBox(totalRegularPayBox, ShownRegularPayTotal(paycheck_->totalRegularPay()));
+  setBox(ratePerHourBox, ShownRegularPayTotal(paycheck_->ratePerHour()));
+  setBox(toMinimumWageBox, ShownRegularPayTotal(paycheck_->toMinimumWage()));
   setBox(hoursWorkedBox, paycheck_->hoursWorked());
   setBox(hoursOfferedBox, paycheck_->hoursOffered());
   overriddenBox->setChecked(paycheck_->overridden());

@@ -1,5 +1,7 @@
 #include "payroll/setup/screens/DistributionBoxes.h"
 
+#include <QLineEdit>
+
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Prompter.h"
@@ -159,6 +161,8 @@ bool DistributionBoxes::required(ComboBox* box, const QString& message) {
   if (box->Text() != kBlank) return true;
   qv::forms::msgBox(message);
   box->setFocus();
+  // The blank put into the box is selected, so that what is typed next replaces it.
+  if (box->lineEdit()) box->lineEdit()->selectAll();
   return false;
 }
 

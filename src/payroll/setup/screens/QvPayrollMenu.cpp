@@ -69,7 +69,7 @@ const std::vector<QvPayrollMenu::Button>& QvPayrollMenu::buttons() {
       {"Command9",  "&9 Payroll Reports",           Reports},
       {"Command5",  "Payroll &Search",              Reports},
       {"Command17", "&Import-Export",               VersionFrame},
-      {"Command13", "New Tax Table Update",         VersionFrame},
+      {"Command13", "&New Tax Table Update",        VersionFrame},
       {"Command15", "&Verify Soc Security Nums",    VersionFrame},
   };
   // clang-format on

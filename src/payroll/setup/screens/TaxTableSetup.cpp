@@ -97,6 +97,8 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& heading
   g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::NoSelection);
+  // Tab goes on to the next control rather than along the cells; the arrows move in a grid.
+  g->setTabKeyNavigation(false);
   for (int r = 0; r < kLevels; ++r)
     for (int c = 0; c < g->columnCount(); ++c) g->setItem(r, c, new QTableWidgetItem);
   return g;
@@ -147,6 +149,8 @@ TaxTableSetup::TaxTableSetup() {
       this, "Grid2",
       {QStringLiteral("But Not Over"), QStringLiteral("Flat Tax"), QStringLiteral("Tax Rate")});
   excessGrid = grid(this, "Grid3", {QStringLiteral("Of Excess Over")});
+  // Only the rate grid takes typing: the others are filled by the program and take no focus.
+  for (QTableWidget* shown : {levelGrid, excessGrid}) shown->setFocusPolicy(Qt::NoFocus);
   for (int r = 0; r < kLevels; ++r) levelGrid->item(r, 0)->setText(numberText(r + 1).prepend(u' '));
   cellEditor = makeControl<QLineEdit>(rateGrid->viewport(), QStringLiteral("tGridFill"));
   cellEditor->hide();
@@ -215,6 +219,10 @@ TaxTableSetup::TaxTableSetup() {
   connect(stateBox, &ComboBox::lostFocus, this, [this] { stateCodeLeft(); });
   connect(rateGrid, &QTableWidget::cellClicked, this,
           [this](int r, int c) { clickCell(r + 1, static_cast<Column>(ButNotOver + c)); });
+  // Enter on the current cell opens it as a click does.
+  connect(rateGrid, &QAbstractItemView::activated, this, [this](const QModelIndex& at) {
+    clickCell(at.row() + 1, static_cast<Column>(ButNotOver + at.column()));
+  });
   connect(cellEditor, &QLineEdit::textChanged, this,
           [this](const QString& t) { editorChanged(t); });
   // The editor goes when it loses the focus (Enter keeps it: there is no moving between cells).

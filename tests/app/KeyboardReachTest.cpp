@@ -1,0 +1,176 @@
+// Every window of the two menus, of the invoicing menu and of the backup utility, opened as a
+// user opens it: no two of its controls share an access key, and Tab reaches every enabled
+// control the user types into or chooses with.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/QvAcct/ProgramScreens.h"
+#include "backup/screens/BackupLoader.h"
+#include "backup/screens/CompanyCopy.h"
+#include "invoicing/screens/QvSimpleInvoiceMenu.h"
+#include "ledger/screens/Transactions.h"
+#include "payroll/batch/screens/TimeSheetAuto.h"
+#include "payroll/setup/screens/QvPayrollMenu.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/Prompter.h"
+#include "platform/forms/Screens.h"
+#include "platform/forms/TabStrip.h"
+#include "shell/screens/QvMenu.h"
+#include "support/qt/AccessKeys.h"
+#include "support/qt/TabReach.h"
+#include "support/shell/ShellProgramFolder.h"
+
+namespace {
+
+using qv::forms::Form;
+using qv::forms::Screens;
+using qv::payroll::QvPayrollMenu;
+using qv::shell::QvMenu;
+using qv::test::processDeletes;
+
+class KeyboardReachTest : public qv::test::ShellProgramFolder {
+ protected:
+  void SetUp() override {
+    ShellProgramFolder::SetUp();
+    install(Layout::Working);
+    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
+                             "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB",
+                             "QvBudget.MDB", "SimpleInvoice.MDB", "QvFlags.mdb"})
+      dir_.copyFromProgram(name);
+    setLastPath(std::string("Sample Farm"));
+    qv::app::registerProgramScreens();
+    defaultTitle_ = qv::forms::Prompter::defaultTitle();
+  }
+  void TearDown() override {
+    Screens::reset();
+    qv::test::restoreMenuOpeners();
+    qv::forms::Prompter::setDefaultTitle(defaultTitle_);
+    ShellProgramFolder::TearDown();
+  }
+
+  static void click(Form& form, const char* name) {
+    QPushButton* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+    processDeletes();
+  }
+  static QvMenu& mainMenu() {
+    QvMenu& menu = Screens::get<QvMenu>();
+    menu.showForm();
+    return menu;
+  }
+  static QvPayrollMenu* payrollMenu() {
+    click(mainMenu(), "Command18");
+    return Screens::find<QvPayrollMenu>();
+  }
+  static qv::invoicing::QvSimpleInvoiceMenu* invoiceMenu() {
+    click(mainMenu(), "Command23");
+    return Screens::find<qv::invoicing::QvSimpleInvoiceMenu>();
+  }
+
+  // Each window shown now, made the active one in turn, checked. Returns how many were shown.
+  int checkShownWindows(const std::string& route) {
+    std::vector<Form*> shown;
+    for (Form* form : Screens::loaded())
+      if (form->isVisible()) shown.push_back(form);
+    for (Form* form : shown) {
+      const std::string name = form->metaObject()->className();
+      if (!checked_.insert(name).second) continue;
+      SCOPED_TRACE(route + ": " + name);
+      const QStringList shared = qv::test::sharedAccessKeys(*form);
+      EXPECT_TRUE(shared.isEmpty()) << "shared access keys: " << shared.join("; ").toStdString();
+      form->activateWindow();
+      if (!QTest::qWaitForWindowActive(form)) {
+        ADD_FAILURE() << "the window does not become active";
+        continue;
+      }
+      const QStringList missed = qv::test::inputControlsNotReachedByTab(*form);
+      EXPECT_TRUE(missed.isEmpty()) << "not reached by Tab: " << missed.join("; ").toStdString();
+    }
+    return static_cast<int>(shown.size());
+  }
+  // Opens a way to windows, checks what it shows, and starts afresh.
+  int check(const std::string& route, const std::function<void()>& open) {
+    prompter_.clear();
+    try {
+      open();
+    } catch (const qv::forms::ProgramEnded&) {
+      ADD_FAILURE() << route << " ended the program";
+    }
+    const int shown = checkShownWindows(route);
+    Screens::reset();
+    processDeletes();
+    return shown;
+  }
+
+  QString defaultTitle_;
+  std::set<std::string> checked_;
+};
+
+TEST_F(KeyboardReachTest, TheMainMenusWindows) {
+  check("main menu", [] { mainMenu(); });
+  int opened = 0;
+  for (const QvMenu::Button& spec : QvMenu::buttons())
+    opened += check(spec.name, [&] { click(mainMenu(), spec.name); });
+  // The windows the entry screen's tabs open.
+  for (int tab : {4, 5, 8, 11})
+    opened += check("Transactions tab " + std::to_string(tab), [tab] {
+      click(mainMenu(), "Command5");
+      if (auto* t = Screens::find<qv::ledger::Transactions>()) t->tabStrip->setTab(tab);
+      processDeletes();
+    });
+  EXPECT_GE(opened, 20);
+  EXPECT_GE(checked_.size(), 25u);
+}
+
+TEST_F(KeyboardReachTest, ThePayrollMenusWindows) {
+  check("payroll menu", [] { payrollMenu(); });
+  int opened = 0;
+  for (const QvPayrollMenu::Button& spec : QvPayrollMenu::buttons())
+    opened += check(spec.name, [&] {
+      QvPayrollMenu* menu = payrollMenu();
+      ASSERT_NE(menu, nullptr);
+      click(*menu, spec.name);
+      // The group time sheets take the employee once the check date is given.
+      if (auto* sheets = Screens::find<qv::payroll::TimeSheetAuto>()) {
+        prompter_.queueText(QStringLiteral("031526"));
+        sheets->dateList->setListIndex(0);  // " New Date"
+      }
+    });
+  EXPECT_GE(opened, 14);
+  EXPECT_GE(checked_.size(), 15u);
+}
+
+TEST_F(KeyboardReachTest, TheInvoicingMenusAndTheBackupUtilitysWindows) {
+  check("invoicing menu", [] { invoiceMenu(); });
+  for (const char* name : {"Command3", "Command4", "Command2", "Command5", "Command9", "Command18"})
+    check(name, [name] {
+      auto* menu = invoiceMenu();
+      ASSERT_NE(menu, nullptr);
+      click(*menu, name);
+    });
+  check("backup utility", [] {
+    qv::backup::startBackupUtility();
+    processDeletes();
+  });
+  for (const char* name : {"Command4", "Command5"})
+    check(std::string("backup utility ") + name, [this, name] {
+      qv::backup::startBackupUtility();
+      processDeletes();
+      prompter_.queueAnswer(qv::forms::Answer::No);  // no backup first
+      auto* copy = Screens::find<qv::backup::CompanyCopy>();
+      ASSERT_NE(copy, nullptr);
+      click(*copy, name);
+    });
+  EXPECT_GE(checked_.size(), 10u);
+}
+
+}  // namespace

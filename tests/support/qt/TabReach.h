@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QStringList>
+#include <QTest>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace qv::test {
+
+// The control that takes the focus given to `w`.
+inline QWidget* focusTaker(QWidget* w) {
+  while (w && w->focusProxy()) w = w->focusProxy();
+  return w;
+}
+
+// A control the user types into or chooses with: a box that can be typed into, a list, a
+// grid, a check box or an option button. A box that only shows (read-only), and the parts of
+// a combo or spin box, are none.
+inline bool isInputControl(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  if (const auto* box = qobject_cast<const QLineEdit*>(w))
+    return !box->isReadOnly() && !qobject_cast<const QComboBox*>(parent) &&
+           !qobject_cast<const QAbstractSpinBox*>(parent);
+  if (const auto* text = qobject_cast<const QTextEdit*>(w)) return !text->isReadOnly();
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(w)) return !text->isReadOnly();
+  // A list is chosen from; a table that takes no focus is a grid's heading.
+  if (qobject_cast<const QListView*>(w)) return true;
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(w))
+    return view->focusPolicy() != Qt::NoFocus;
+  return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+}
+
+// The option buttons that one choice is made among: Tab reaches the choice, the arrows move in
+// it.
+inline QList<QWidget*> choiceOf(QWidget* w) {
+  auto* option = qobject_cast<QRadioButton*>(w);
+  if (!option) return {w};
+  QList<QWidget*> members;
+  if (QButtonGroup* group = option->group()) {
+    for (QAbstractButton* b : group->buttons()) members << b;
+  } else if (option->autoExclusive() && option->parentWidget()) {
+    for (QRadioButton* b :
+         option->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+      if (b->autoExclusive()) members << b;
+  }
+  return members.isEmpty() ? QList<QWidget*>{w} : members;
+}
+
+// Presses Tab in an active window, from where its focus is, at most `presses` times, and names
+// the enabled input controls in sight that the focus never reached. A press that takes the focus
+// out of the window ends the round.
+inline QStringList inputControlsNotReachedByTab(QWidget& window, int presses = 2000) {
+  QList<QWidget*> wanted;
+  for (QWidget* w : window.findChildren<QWidget*>())
+    if (w->isVisibleTo(&window) && w->isEnabled() && isInputControl(w)) wanted << w;
+  QSet<QWidget*> reached;
+  const auto note = [&] {
+    QWidget* focus = focusTaker(QApplication::focusWidget());
+    if (!focus || focus->window() != &window) return false;
+    for (QWidget* member : choiceOf(focus)) reached.insert(member);
+    return true;
+  };
+  note();
+  for (int i = 0; i < presses && note(); ++i) {
+    bool all = true;
+    for (QWidget* w : wanted) all = all && reached.contains(w);
+    if (all) break;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QStringList missed;
+  for (QWidget* w : wanted)
+    if (!reached.contains(w))
+      missed << w->objectName() + QStringLiteral(" (") +
+                    QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(')');
+  return missed;
+}
+
+}  // namespace qv::test
