@@ -439,13 +439,15 @@ class PaycheckCorrections : public PayrollByTheLaw {
                    rs->field("Medicare").toMoney()});
     return t;
   }
-  // The Medicare withheld in 2019 by the 941's quarters.
-  Money medicareOf941Year() const {
+  // A figure of 2019 summed over the quarters of the 941/943 figures (`query`'s `field`).
+  Money yearOfQuarters(const char* query, const char* field) const {
     auto db = payroll();
     qv::payroll::BuildYearQueries(*db, 2019);
+    qv::payroll::RenewSplitWorkTables(*db);
+    qv::payroll::FillSplit94(*db, 2019);
     Money year;
-    auto rs = db->openRecordset("Select SumOfMedicare from P941ByQuarter");
-    for (; !rs->EOF(); rs->MoveNext()) year += rs->field("SumOfMedicare").toMoney();
+    auto rs = db->openRecordset(std::string("Select * from ") + query);
+    for (; !rs->EOF(); rs->MoveNext()) year += rs->field(field).toMoney();
     return year;
   }
 };
@@ -528,7 +530,9 @@ TEST_F(PaycheckCorrections, AReopenedCheckPrintedAgainUnchangedKeepsItsFigures) 
 // 1,520.00. February 28 deleted; April 30 at 80,000.00: the year's Medicare wages through it
 // are again 240,000.00, whose 360.00 March already withheld: 1,160.00. The year: 240,000.00
 // of Medicare wages, 1.45 % = 3,480.00 + 0.9 % x 40,000.00 = 360.00: 3,840.00, on W-2 box 6
-// and in the 941's year.
+// and in the 941's year (and the 943's: every Sample Farm code is a 943 code). Social security
+// for the year stays 6.2 % x 132,900.00 = 8,239.80: January 4,960.00, April 6.2 % x the
+// 52,900.00 left = 3,279.80.
 TEST_F(PaycheckCorrections, ADeletedCheckLeavesTheYearsMedicareRight) {
   for (const char* date : {"01, 31, 2019", "02, 28, 2019", "03, 29, 2019"})
     ASSERT_NO_FATAL_FAILURE(paySalary(date, "80000"));
@@ -550,7 +554,10 @@ TEST_F(PaycheckCorrections, ADeletedCheckLeavesTheYearsMedicareRight) {
   EXPECT_EQ(t[1][2], 1520.00_m);
   EXPECT_EQ(t[2][2], 1160.00_m);
   EXPECT_EQ(w2(kManager, 2019).at("X6"), 3840.00_m);
-  EXPECT_EQ(medicareOf941Year(), 3840.00_m);
+  EXPECT_EQ(yearOfQuarters("P941ByQuarter", "SumOfMedicare"), 3840.00_m);
+  EXPECT_EQ(yearOfQuarters("943SByQuarter", "943MedicareTax"), 3840.00_m);
+  EXPECT_EQ(w2(kManager, 2019).at("X4"), 8239.80_m);
+  EXPECT_EQ(yearOfQuarters("P941ByQuarter", "SumOfFICA"), 8239.80_m);
   // The newest check was worked with no later one: its delete only asks.
   PaycheckController p(recorder());
   ASSERT_NO_FATAL_FAILURE(reopen(p, "04, 30, 2019"));

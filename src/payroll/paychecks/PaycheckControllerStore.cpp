@@ -184,7 +184,7 @@ PaycheckController::UpdateResult PaycheckController::update() {
   save.Record = recordToStore();
   save.NewCheck = newCheckMode_;
   // A stored check that was never posted is posted when the box is ticked.
-  save.Post = currentTransaction_ > 0 && !newCheckMode_ ? true : postTransaction_;
+  save.Post = postTransaction_ || (!newCheckMode_ && currentTransaction_ > 0);
   save.Payee = {employee_->FirstLast, employee_->Boxes[2], employee_->Boxes[3],
                 employee_->Boxes[4]};
   save.StateTaxGroup = stateTaxGroup_;

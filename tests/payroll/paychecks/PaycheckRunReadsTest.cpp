@@ -60,6 +60,33 @@ TEST_F(PaycheckRunReadsTest, TheSumsOfTheRunsStartAndAfreshForAnEmployeePaidInIt
             YearToDateSums(*db_, 4, 2026, Date{2026, 1, 8}));
 }
 
+// The Medicare wages and Medicare of the year's checks, every date of the year: as
+// YearMedicareOf reads them for each employee; afresh for an employee the run pays.
+TEST_F(PaycheckRunReadsTest, TheYearsMedicareAsTheSingleReadGivesIt) {
+  pay(1, 3, "2026-01-09", 100.1);
+  pay(2, 4, "2026-01-09", 200.2);
+  pay(3, 3, "2026-04-10", 5000);
+  db_->execute("Update PayRecord Set MedicareTaxable = 4000, Medicare = 58 Where Sequence = 3");
+  const auto figures = [](const std::vector<qv::payroll::StoredMedicare>& checks) {
+    std::vector<std::pair<qv::basic::Money, qv::basic::Money>> out;
+    for (const auto& c : checks) out.emplace_back(c.Wages, c.Withheld);
+    return out;
+  };
+  PaycheckRunReads reads(*db_);
+  for (long e : {3L, 4L, 5L})
+    EXPECT_EQ(figures(reads.yearMedicare(e, 2026)),
+              figures(qv::payroll::YearMedicareOf(*db_, e, 2026)))
+        << e;
+  EXPECT_EQ(
+      figures(reads.yearMedicare(3, 2026)),
+      (std::vector<std::pair<qv::basic::Money, qv::basic::Money>>{{0_m, 0_m}, {4000_m, 58_m}}));
+  reads.storing(3);
+  pay(4, 3, "2026-03-13", 40);
+  EXPECT_EQ(figures(reads.yearMedicare(3, 2026)).size(), 3u);
+  EXPECT_EQ(figures(reads.yearMedicare(4, 2026)),
+            figures(qv::payroll::YearMedicareOf(*db_, 4, 2026)));
+}
+
 TEST_F(PaycheckRunReadsTest, EmployeesAndCodesReadAsTheirOwnReadsGiveThem) {
   PaycheckRunReads reads(*db_);
   const auto all = qv::payroll::EmployeeRecord::loadAll(*db_);
