@@ -1,6 +1,6 @@
 // Every window of the two menus, of the invoicing menu and of the backup utility, opened as a
-// user opens it: no two of its controls share an access key, and Tab reaches every enabled
-// control the user types into or chooses with.
+// user opens it: every button in sight has an access key, no two of its controls share one, and
+// Tab reaches every enabled control the user types into or chooses with.
 
 #include <gtest/gtest.h>
 
@@ -87,6 +87,9 @@ class KeyboardReachTest : public qv::test::ShellProgramFolder {
       SCOPED_TRACE(route + ": " + name);
       const QStringList shared = qv::test::sharedAccessKeys(*form);
       EXPECT_TRUE(shared.isEmpty()) << "shared access keys: " << shared.join("; ").toStdString();
+      const QStringList keyless = qv::test::buttonsWithoutAccessKey(*form);
+      EXPECT_TRUE(keyless.isEmpty())
+          << "buttons without an access key: " << keyless.join("; ").toStdString();
       form->activateWindow();
       if (!QTest::qWaitForWindowActive(form)) {
         ADD_FAILURE() << "the window does not become active";

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
 #include <QWidget>
@@ -38,6 +39,16 @@ inline QStringList sharedAccessKeys(const QWidget& window) {
   for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
     if (it.value().size() > 1) shared << it.key() + QStringLiteral(": ") + it.value().join(" | ");
   return shared;
+}
+
+// The buttons in sight of a window that have no access key, by their captions.
+inline QStringList buttonsWithoutAccessKey(const QWidget& window) {
+  QStringList missing;
+  for (const QPushButton* button : window.findChildren<QPushButton*>())
+    if (button->isVisibleTo(&window) && !button->text().trimmed().isEmpty() &&
+        QKeySequence::mnemonic(button->text()).isEmpty())
+      missing << button->objectName() + QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+  return missing;
 }
 
 }  // namespace qv::test
