@@ -780,4 +780,12 @@ TEST_F(UserGuideTest, TheSetUpsKeysAreTheOnesTheGuideGives) {
             QKeySequence(QStringLiteral("Alt+I")));
   EXPECT_TRUE(plainText(sectionHtml(html_, QStringLiteral("invoice-items")))
                   .contains(QStringLiteral("the menu's Alt+I opens the screen")));
+  Screens::reset();
+  processDeletes();
+  fromMainMenu("Command18");
+  EXPECT_EQ(
+      QKeySequence::mnemonic(shown<QvPayrollMenu>().button(QStringLiteral("Command13"))->text()),
+      QKeySequence(QStringLiteral("Alt+N")));
+  EXPECT_TRUE(plainText(sectionHtml(html_, QStringLiteral("tax-table-update")))
+                  .contains(QStringLiteral("the payroll menu's Alt+N opens the screen")));
 }

@@ -28,6 +28,7 @@
 #include "shell/TypedAmount.h"
 #include "shell/screens/QvMenu.h"
 #include "support/FullDisk.h"
+#include "support/qt/Keys.h"
 #include "support/qt/LayoutCheck.h"
 
 namespace {
@@ -338,6 +339,33 @@ TEST_F(TaxTablesScreensTest, AClickOnAVersionInstallsIt) {
   s->exitButton->click();
   processDeletes();
   EXPECT_TRUE(Screens::isLoaded<QvPayrollMenu>());
+}
+
+// By the keys: the payroll menu's Alt+N opens the screen, Tab reaches the available versions,
+// the arrows pass versions without installing them, and Enter installs the one marked.
+TEST_F(TaxTablesScreensTest, AVersionIsInstalledByTheKeysAlone) {
+  auto* menu = Screens::find<QvPayrollMenu>();
+  ASSERT_TRUE(qv::test::activate(menu));
+  qv::test::pressKey(Qt::Key_N, Qt::AltModifier);
+  QTest::qWait(250);  // the button shows its press before it runs
+  auto* s = Screens::find<QvTaxTableMaintenance>();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(qv::test::activate(s));
+  for (int i = 0; i < 5 && QApplication::focusWidget() != s->availableList; ++i)
+    qv::test::pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), s->availableList);
+  const QString wanted = QStringLiteral("Federal         Federal Married     1/1/2018");
+  const auto found = s->availableList->findItems(wanted, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  const int row = s->availableList->row(found[0]);
+  const int installed = s->installedList->count();
+  qv::test::pressKey(Qt::Key_Home);
+  for (int r = 0; r < row; ++r) qv::test::pressKey(Qt::Key_Down);
+  EXPECT_EQ(s->installedList->findItems(wanted, Qt::MatchExactly).size(), 0);
+  EXPECT_EQ(s->installedList->count(), installed);
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_EQ(stored("Federal Married")->perExemption, 4150_m);
+  EXPECT_EQ(s->installedList->findItems(wanted, Qt::MatchExactly).size(), 1);
 }
 
 // A full disk: the save, the delete and the installation of a version each say what was not

@@ -1,6 +1,7 @@
 #include "payroll/setup/screens/QvTaxTableMaintenance.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -57,9 +58,16 @@ QvTaxTableMaintenance::QvTaxTableMaintenance() {
   grid->addWidget(exitButton, 3, 1, Qt::AlignRight);
   grid->setRowStretch(1, 1);
 
-  // Only a click installs; moving the selection with the keyboard does not.
+  // Only a click or Enter installs; moving the selection with the keyboard does not.
   connect(availableList, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { AT_Click(availableList->row(item)); });
+  qv::forms::watchEvents(availableList, [this](QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    AT_Click(availableList->currentRow());
+    return true;
+  });
   connect(exitButton, &QPushButton::clicked, this, [this] { cExit_Click(); });
 }
 
