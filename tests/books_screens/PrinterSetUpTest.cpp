@@ -252,7 +252,6 @@ TEST_F(PrinterSetUpTest, ACheckPrinterIsSetForAnAccountByTheKeysAlone) {
   EXPECT_EQ(grid(s.printerGrid).at(3), "Farm Loan|Check Jet Rendering|Laser Check");
 
   pressKey(Qt::Key_X, Qt::AltModifier);
-  QTest::qWait(250);  // the button shows its press before it runs
   EXPECT_FALSE(Screens::isLoaded<QvPrinterSetUp>());
   EXPECT_EQ(checkPrinters(), (std::vector<std::string>{
                                  "Car Loan|None|None|None",

@@ -265,7 +265,6 @@ TEST_F(ItemsTest, ATaxableItemIsMadeByTheKeysAlone) {
   ASSERT_TRUE(activate(&menu));
   EXPECT_EQ(menu.itemsButton->text(), QStringLiteral("Service and &Inventory Setup"));
   pressKey(Qt::Key_I, Qt::AltModifier);
-  QTest::qWait(250);  // the button shows its press before it runs
   auto* s = Screens::find<QvSimpleInventory>();
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(activate(s));
@@ -284,7 +283,6 @@ TEST_F(ItemsTest, ATaxableItemIsMadeByTheKeysAlone) {
   pressKey(Qt::Key_Space);
   prompter_.queueAnswer(Answer::Yes);
   pressKey(Qt::Key_U, Qt::AltModifier);
-  QTest::qWait(250);
   EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Add Hay?"));
   EXPECT_EQ(value("Select Taxable From Inventory Where Description = 'Hay'"), "Yes");
   EXPECT_EQ(value("Select PerUnit From Inventory Where Description = 'Hay'"), "12.5");

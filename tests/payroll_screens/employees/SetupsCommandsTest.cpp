@@ -254,18 +254,9 @@ TEST_F(SetupsCommandsTest, AnEmployeeWithoutANameIsNotAdded) {
 // for the refused employee is stored with the next one.
 TEST_F(SetupsCommandsTest, ARefusedEmployeeLeavesNothingForTheNextByTheKeysAlone) {
   using qv::test::pressKey;
+  using qv::test::tabTo;
   using qv::test::typeKeys;
-  const auto accessKey = [](Qt::Key key) {
-    pressKey(key, Qt::AltModifier);
-    QTest::qWait(250);  // the button shows its press before it runs
-  };
-  // Tab (or Shift+Tab) until `box` has the focus; false when it never does.
-  const auto tabTo = [](QWidget* box, bool back = false) {
-    for (int i = 0; i < 80 && QApplication::focusWidget() != box; ++i)
-      pressKey(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-    return QApplication::focusWidget() == box;
-  };
-  accessKey(Qt::Key_A);
+  pressKey(Qt::Key_A, Qt::AltModifier);
   ASSERT_TRUE(s->addMode());
   ASSERT_EQ(QApplication::focusWidget(), s->firstNameBox);
   ASSERT_TRUE(tabTo(s->cityBox));
@@ -277,21 +268,21 @@ TEST_F(SetupsCommandsTest, ARefusedEmployeeLeavesNothingForTheNextByTheKeysAlone
   ASSERT_TRUE(tabTo(s->unemploymentCodeBox));
   typeKeys(QStringLiteral("Lars"));
 
-  accessKey(Qt::Key_U);
+  pressKey(Qt::Key_U, Qt::AltModifier);
   EXPECT_EQ(messages().last(), QStringLiteral("You must have a Name before you can Update."));
   EXPECT_EQ(count("Select * from Employees"), 4);
   EXPECT_EQ(s->page(), Page::NameAddress);
   EXPECT_EQ(QApplication::focusWidget(), s->firstNameBox);
 
-  accessKey(Qt::Key_C);
+  pressKey(Qt::Key_C, Qt::AltModifier);
   EXPECT_FALSE(s->addMode());
   for (const TextBox* box : {s->cityBox, s->unemploymentCodeBox, s->firstNameBox})
     EXPECT_EQ(box->text(), QStringLiteral(" ")) << box->objectName().toStdString();
 
-  accessKey(Qt::Key_A);
+  pressKey(Qt::Key_A, Qt::AltModifier);
   ASSERT_EQ(QApplication::focusWidget(), s->firstNameBox);
   typeKeys(QStringLiteral("anna"));
-  accessKey(Qt::Key_U);
+  pressKey(Qt::Key_U, Qt::AltModifier);
   ASSERT_EQ(count("Select * from Employees"), 5) << messages().join('|').toStdString();
   EXPECT_EQ(employee(5, "First"), "ANNA");
   EXPECT_EQ(employee(5, "UmpCode"), " ");

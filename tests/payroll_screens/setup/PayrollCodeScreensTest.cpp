@@ -111,7 +111,6 @@ TEST_F(PayrollCodeScreensTest, ACodeTypedAfterTheRefusalIsStoredWithoutALeadingB
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(qv::test::activate(s));
   qv::test::pressKey(Qt::Key_U, Qt::AltModifier);
-  QTest::qWait(250);  // the button shows its press before it runs
   EXPECT_EQ(messages().last(), QStringLiteral("You must have a labor code before you can update."));
   ASSERT_EQ(QApplication::focusWidget(), s->codeBox);
   qv::test::typeKeys(QStringLiteral("Field work"));

@@ -347,7 +347,6 @@ TEST_F(TaxTablesScreensTest, AVersionIsInstalledByTheKeysAlone) {
   auto* menu = Screens::find<QvPayrollMenu>();
   ASSERT_TRUE(qv::test::activate(menu));
   qv::test::pressKey(Qt::Key_N, Qt::AltModifier);
-  QTest::qWait(250);  // the button shows its press before it runs
   auto* s = Screens::find<QvTaxTableMaintenance>();
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(qv::test::activate(s));

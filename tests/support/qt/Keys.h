@@ -1,11 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -19,14 +19,30 @@ inline QWidget* keyFocus() {
 }
 
 inline void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  if (QWidget* focus = keyFocus())
-    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
-  QCoreApplication::processEvents();
+  if (QWidget* focus = keyFocus()) QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+  // A button's access key presses it the way the window system shows it, released a moment
+  // later: the click runs then.
+  if (modifiers & Qt::AltModifier)
+    QTest::qWait(150);
+  else
+    QCoreApplication::processEvents();
 }
 
 // Presses `key` `times` times.
 inline void pressKeys(int key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   for (int i = 0; i < times; ++i) pressKey(key, modifiers);
+}
+
+// Presses Tab (back: Shift+Tab) until `target` (or a widget inside it) has the focus, as a user
+// tabs through a screen to a control; false when it is not reached within `most` presses.
+inline bool tabTo(const QWidget* target, bool back = false, int most = 40) {
+  for (int i = 0; i < most; ++i) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == target || target->isAncestorOf(focus))) return true;
+    pressKey(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == target || target->isAncestorOf(focus));
 }
 
 // Types a text character by character, each to the widget that has the focus then.
