@@ -308,8 +308,10 @@ Outcome plain(const std::string& action, const fs::path& program) {
                 std::to_string(counts[0]) + "|" + cents(totals[0]);
   } else if (action == "market") {
     // The to-date balances of every key but income and expense, as the chart types them, into
-    // a work table, with the asset items that have no line of their own.
+    // a work table, with the asset items that have no line of their own; the books read ahead
+    // beside the read, as ours reads them.
     timed([&] {
+      auto ahead = std::make_unique<qv::bench::PlainReadAhead>(books.string());
       exec(db, "ATTACH DATABASE '" + (program / "Sample Farm" / "CompanyDefault2.MDB").string() +
                    "' AS settings");
       exec(db, "BEGIN");

@@ -31,7 +31,9 @@
 //   bench_backup --ours|--plain <folder>   one side of a restore, as the rounds run it
 //   bench_backup --save purchases|paychecks <company folder> <stop file> <bench's pid>
 //                                          a saving loop, until the file is there or the bench gone
-// With QV_BENCH_KEEP set, the run's folder is kept for profiling a side on its own.
+// With QV_BENCH_KEEP set, the run's folder is kept for profiling a side on its own; with
+// QV_BENCH_BOOKS=<folder>, the books are kept there and taken up again by the next run of the
+// same size (with 0 backups while saves land).
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -456,24 +458,40 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::atoi(argv[2]) : qv::bench::sized(3, 1);
   const int savedBackups = argc > 3 ? std::atoi(argv[3]) : qv::bench::sized(10, 3);
   // A folder of its own: another run (the tests' small one among them) may go at the same time.
+  // With QV_BENCH_BOOKS, that folder, kept, its books filled once for each size and taken up
+  // again by the next run of the same size with no backups while saves land (which add to them).
+  const char* kept = std::getenv("QV_BENCH_BOOKS");
   const fs::path root =
-      fs::temp_directory_path() / ("qv_bench_backup-" + std::to_string(::getpid()));
+      kept ? fs::path(kept) / ("qv_bench_backup-" + std::to_string(transactions))
+           : fs::temp_directory_path() / ("qv_bench_backup-" + std::to_string(::getpid()));
   const fs::path program = root / "program";
   const fs::path company = program / "Bench Farm";
   const fs::path media = root / "media";
   const fs::path plain = root / "plain";
-  fs::remove_all(root);
-  fs::create_directories(company);
-  fs::create_directories(media);
-  fs::create_directories(plain);
-  const fs::path shipped = fs::path(QV_PROGRAM_DIR);
-  fs::copy_file(shipped / "1QvLast.MDB", program / "QvLast.MDB");
-  fs::copy_file(shipped / "Sample Farm" / "2CompanyDefault.MDB", company / "CompanyDefault.MDB");
-  fs::copy_file(shipped / "Sample Farm" / "2CompanyDefault2.MDB", company / "CompanyDefault2.MDB");
-  fs::copy_file(shipped / "Sample Farm" / "CompanyPayroll.MDB", company / "CompanyPayroll.MDB");
+  const fs::path filledMark = root / "filled";
   const std::vector<std::string> names = {"CompanyDefault.MDB", "CompanyDefault2.MDB",
                                           "CompanyPayroll.MDB"};
-  const long long filled = fillBooks(company / "CompanyDefault.MDB", transactions);
+  long long filled = 0;
+  if (kept && savedBackups <= 0 && fs::exists(filledMark)) {
+    std::ifstream(filledMark) >> filled;
+    fs::remove_all(media);
+    fs::remove_all(plain);
+    fs::create_directories(media);
+    fs::create_directories(plain);
+  } else {
+    fs::remove_all(root);
+    fs::create_directories(company);
+    fs::create_directories(media);
+    fs::create_directories(plain);
+    const fs::path shipped = fs::path(QV_PROGRAM_DIR);
+    fs::copy_file(shipped / "1QvLast.MDB", program / "QvLast.MDB");
+    fs::copy_file(shipped / "Sample Farm" / "2CompanyDefault.MDB", company / "CompanyDefault.MDB");
+    fs::copy_file(shipped / "Sample Farm" / "2CompanyDefault2.MDB",
+                  company / "CompanyDefault2.MDB");
+    fs::copy_file(shipped / "Sample Farm" / "CompanyPayroll.MDB", company / "CompanyPayroll.MDB");
+    filled = fillBooks(company / "CompanyDefault.MDB", transactions);
+    if (kept) std::ofstream(filledMark) << filled;
+  }
   const Files books = filesOf(company);
   const auto booksFigures = figuresOf(books);
   std::uintmax_t bookBytes = 0;
@@ -585,7 +603,7 @@ int main(int argc, char** argv) {
   summary("restore checked whole", wholeRatios, "");
   std::fflush(stdout);
   if (savedBackups <= 0) {
-    if (std::getenv("QV_BENCH_KEEP"))
+    if (kept || std::getenv("QV_BENCH_KEEP"))
       std::printf("kept: %s\n", root.c_str());
     else
       fs::remove_all(root);
@@ -601,6 +619,8 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     return top;
   };
+  // The saves below add to the books: a kept folder's are filled again by the next run.
+  fs::remove(filledMark);
   const long long firstNew = lastTransaction();
   const fs::path stop = root / "stop";
   std::vector<double> holds;

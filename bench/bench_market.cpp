@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchBooks.h"
+#include "BenchReadAhead.h"
 #include "BenchTiming.h"
 #include "books/MarketWorkTable.h"
 #include "platform/db/Database.h"
@@ -172,7 +173,11 @@ int main() {
   // The sides in turn, round after round; the ratio taken per round, with processor time.
   const qv::bench::Ratios r = qv::bench::interleaved(
       qv::bench::sized(5, 1), [&] { qv::books::BuildMarketWorkTable(*books); },
-      [&] { plain(books->handle()); });
+      [&] {
+        // The books read ahead beside the read, as the rebuild reads them.
+        const qv::bench::PlainReadAhead ahead(path);
+        plain(books->handle());
+      });
   const long long lines = count(*books, "MarketValueStuff");
   const long long plainLines = count(*books, "PlainMarket");
   const bool same =

@@ -1,4 +1,7 @@
+#include <sqlite3.h>
+
 #include <map>
+#include <string>
 
 #include "StatementBooks.h"
 #include "platform/db/Recordset.h"
@@ -51,6 +54,31 @@ TEST_F(StatementQueriesTest, IncomeStatementsHoldThePeriodOnly) {
   EXPECT_EQ(rs->field("Account").toString(), "Sales Crops and Grain");
   EXPECT_EQ(rs->field("Entity").toString(), "Farm");
   EXPECT_EQ(rs->field("Enterprise").toString(), " ");
+}
+
+// A period's statements read the headers of the period from an index alone, in date order,
+// rather than looking each one up in the table from the date index.
+TEST_F(StatementQueriesTest, APeriodsHeadersComeFromAnIndexAlone) {
+  for (const char* query : {"DetailedIncomeStatement", "GeneralIncomeStatement",
+                            "DetailedTaxStatement", "IncomebyEnterprise"}) {
+    if (std::string(query) == "IncomebyEnterprise")
+      books().createQueryDef(query, "Select * from DetailedIncomeStatement where Entity = 'Farm'");
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(books().handle(),
+                                 (std::string("EXPLAIN QUERY PLAN SELECT * FROM ") + query).c_str(),
+                                 -1, &plan, nullptr),
+              SQLITE_OK)
+        << query;
+    std::string steps;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+      steps += std::string(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + "\n";
+    sqlite3_finalize(plan);
+    EXPECT_NE(steps.find("SEARCH Details USING COVERING INDEX Details_PeriodStatement"),
+              std::string::npos)
+        << query << ":\n"
+        << steps;
+    EXPECT_EQ(steps.find("Details_Date"), std::string::npos) << query << ":\n" << steps;
+  }
 }
 
 TEST_F(StatementQueriesTest, NetWorthStatementsHoldBalancesAtTheEndDate) {

@@ -469,8 +469,10 @@ TEST_F(StartUp, TheReconciledResetReadsOnlyTheMarkedRows) {
 
 TEST_F(StartUp, BooksMadeBeforeTheStatementIndexesGetThem) {
   auto db = open(books());
-  const char* indexes[] = {"Details_Statement", "Records_Statement",  "Accounts2_EntityAccount",
-                           "Details_Register",  "Details_Reconciled", "Details_Reference"};
+  const char* indexes[] = {"Details_Statement",       "Records_Statement",
+                           "Accounts2_EntityAccount", "Details_Register",
+                           "Details_Reconciled",      "Details_Reference",
+                           "Details_PeriodStatement"};
   for (const char* name : indexes)
     ASSERT_EQ(sqlite3_exec(db->handle(), (std::string("DROP INDEX ") + name).c_str(), nullptr,
                            nullptr, nullptr),

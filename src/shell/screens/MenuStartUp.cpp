@@ -98,7 +98,8 @@ void EnsureIndexes(Database& db, const std::vector<WantedIndex>& wanted) {
   }
 }
 
-// Books made before the statements', the register's and the reconciliation's covering indexes,
+// Books made before the statements' (the period's headers' among them), the register's and the
+// reconciliation's covering indexes,
 // and the index of the headers' references, get them here, once.
 void AddStatementIndexes(const QString& booksPath) {
   auto db = Database::open(booksPath.toStdString());
@@ -109,10 +110,15 @@ void AddStatementIndexes(const QString& booksPath) {
     return {"Entity",     "Account",          "Enterprise",       "Group",          side,    "Date",
             "Adjustment", "AmountAdjustment", "WeightAdjustment", "UnitAdjustment", "Amount"};
   };
+  // A period's headers by their date, from the index alone.
+  std::vector<std::string> byDate = postings("DRorCR");
+  byDate.erase(byDate.begin() + 5);
+  byDate.insert(byDate.begin(), "Date");
   qv::db::TransactionGuard guard(*db);
   EnsureIndexes(
       *db, {{"Details", "Statement", postings("DRorCR")},
             {"Records", "Statement", postings("DBorCR")},
+            {"Details", "PeriodStatement", byDate},
             {"Details",
              "Register",
              {"Group", "Date", "Entity", "Account", "Amount", "Adjustment", "AmountAdjustment"}},
