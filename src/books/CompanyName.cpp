@@ -2,13 +2,15 @@
 
 #include <QTextBoundaryFinder>
 
+#include "platform/basic/Invisible.h"
+
 namespace qv::books::CompanyName {
 
 QString tidy(const QString& typed) {
   QString tidied;
   tidied.reserve(typed.size());
   bool blank = false;
-  for (const QChar c : typed) {
+  for (const QChar c : qv::basic::withoutInvisibles(typed)) {
     if (c.isSpace()) {
       blank = true;
       continue;

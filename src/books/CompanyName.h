@@ -4,11 +4,14 @@
 #include <QStringList>
 
 // A company name as the register and the company folders keep it. Two names that differ only in
-// letter case or in blanks look the same in every list, so they are one name: a typed name is
-// tidied before it is compared or stored, and it is cut only between whole characters.
+// letter case, in blanks or in characters that show nothing look the same in every list, so they
+// are one name: a typed name is tidied before it is compared or stored, and it is cut only
+// between whole characters.
 namespace qv::books::CompanyName {
 
-// Blanks (any space character) at either end dropped; a run of blanks inside made one blank.
+// The characters that show nothing (qv::basic::showsNothing: a zero-width space, a joiner, a
+// byte-order mark, a direction mark) dropped; then blanks (any space character) at either end
+// dropped and a run of blanks inside made one blank.
 QString tidy(const QString& typed);
 
 // At most `characters` characters of the name (as the register's field counts them: one per
@@ -16,7 +19,7 @@ QString tidy(const QString& typed);
 // between a letter and a mark or a joiner that belongs to it. A cut leaves no blank at the end.
 QString cut(const QString& name, int characters);
 
-// Whether two names are one company's: letter case and blanks do not count.
+// Whether two names are one company's: letter case, blanks and what shows nothing do not count.
 bool same(const QString& a, const QString& b);
 
 // The first of the names that is the same company name as `name`; empty when there is none.

@@ -153,8 +153,8 @@ QString problemMessage(NameProblem problem, const QString& existing) {
     case NameProblem::SameName:
       return QStringLiteral("There is a Company named \"") + existing +
              QStringLiteral(
-                 "\" already.  Names that differ only in capitals or blanks look the "
-                 "same in every list.") +
+                 "\" already.  Names that differ only in capitals, blanks or characters "
+                 "that show nothing look the same in every list.") +
              QChar(u'\r') + QStringLiteral("Company Can Not Be Created");
   }
   return {};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/basic/Invisible.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -58,6 +59,10 @@ QString trimBlanks(const QString& text) {
   while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
   while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
   return text.mid(begin, end - begin);
+}
+
+QString cleanEntityName(const QString& typed) {
+  return trimBlanks(qv::basic::withoutInvisibles(typed));
 }
 
 QString trimTrailingBlanks(const QString& text) {

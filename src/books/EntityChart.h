@@ -19,6 +19,9 @@ bool isProtectedEntity(const QString& name);
 
 // Leading and trailing blanks off (blanks only, as the typed name is trimmed).
 QString trimBlanks(const QString& text);
+// An entity name as typed, as it is kept and compared with the entities there: the characters
+// that show nothing dropped (qv::basic::withoutInvisibles), then trimBlanks.
+QString cleanEntityName(const QString& typed);
 // Trailing blanks off: account types may be stored padded to twelve characters.
 QString trimTrailingBlanks(const QString& text);
 

@@ -56,7 +56,7 @@ std::vector<Rule> readRules(qv::db::Database& books) {
 QString CleanOpeningName(const QString& typed) {
   QString name = typed;
   name.remove(QLatin1Char('#'));
-  name = qv::shell::CleanEntryText(name);
+  name = qv::shell::CleanNameText(name);
   // Cut by characters, never inside one.
   if (name.size() > 30) {
     int cut = 30;

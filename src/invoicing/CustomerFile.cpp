@@ -104,7 +104,7 @@ bool CustomerFile::remove(long account) {
 }
 
 QString CustomerFile::cleanedField(const QString& text) {
-  return qv::shell::CleanEntryText(text).left(30);
+  return qv::shell::CleanNameText(text).left(30);
 }
 
 }  // namespace qv::invoicing

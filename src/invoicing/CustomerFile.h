@@ -42,8 +42,8 @@ class CustomerFile {
   // number that is no stored customer (account 0 included) deletes nothing: false.
   bool remove(long account);
 
-  // Names and addresses are stored without apostrophes and leading blanks, at most 30
-  // characters, an empty entry as one blank.
+  // Names and addresses are stored without the characters that show nothing, apostrophes and
+  // leading blanks (CleanNameText), at most 30 characters, an empty entry as one blank.
   static QString cleanedField(const QString& text);
 
  private:

@@ -2,6 +2,7 @@
 
 #include "invoicing/DocumentStore.h"
 #include "platform/basic/Format.h"
+#include "platform/basic/Invisible.h"
 #include "platform/basic/ListOrder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -67,6 +68,10 @@ bool ItemFile::remove(const QString& description) {
   if (rs->EOF()) return false;
   rs->Delete();
   return true;
+}
+
+QString ItemFile::cleanedDescription(const QString& typed) {
+  return qv::basic::withoutInvisibles(typed);
 }
 
 QString ItemFile::listLine(const Item& item) {

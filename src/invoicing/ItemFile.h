@@ -35,6 +35,10 @@ class ItemFile {
   // Deletes the first item of that description; false when there is none.
   bool remove(const QString& description);
 
+  // A description as typed, as it is kept and looked up: without the characters that show
+  // nothing (qv::basic::withoutInvisibles), which would make a second item that reads the same.
+  static QString cleanedDescription(const QString& typed);
+
   // The line of the item list: description, price, unit and taxability.
   static QString listLine(const Item& item);
 

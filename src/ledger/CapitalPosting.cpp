@@ -147,6 +147,8 @@ Posting CapitalPlanPosting(const CapitalPostingPlan& plan, bool editing, long ed
   posting.Group = plan.Group;
   posting.Note = plan.Note;
   posting.Lines = plan.Lines;
+  // A capital purchase is paid by a check whose number the user types.
+  posting.AskOfTakenCheckNumber = plan.Tab == Tab::Purchases;
   return posting;
 }
 

@@ -28,13 +28,18 @@ std::optional<NewestTransaction> NewestTransactionWhere(qv::db::Database& books,
   return NewestTransaction{static_cast<long>(s.value(0).toInt()), s.value(1)};
 }
 
-long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
+namespace {
+
+// The number at the start of the Reference of the newest transaction the condition takes on
+// Cash / Cash / the group, as FindLastCheckNumber reads it.
+long lastNumberWhere(qv::db::Database& books, const QString& group, const char* condition) {
   // The compares of "Entity = 'Cash' AND Account = 'Cash' AND [Group] = ?" as the layer makes
   // them: against a text case-blind and blank-blind, against a value the column's own.
   const auto last = NewestTransactionWhere(
       books,
-      "+\"Entity\" = 'Cash' COLLATE JETTEXT AND +\"Account\" = 'Cash' COLLATE JETTEXT AND "
-      "+\"Group\" = ?",
+      std::string("+\"Entity\" = 'Cash' COLLATE JETTEXT AND +\"Account\" = 'Cash' COLLATE "
+                  "JETTEXT AND +\"Group\" = ?") +
+          condition,
       {dbText(group)});
   if (!last || last->Transaction == 0) return 0;
   const Value& reference = last->Reference;
@@ -51,6 +56,16 @@ long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
   const long rest = static_cast<long>(cents.abs().units() % 100);
   if (rest > 50 || (rest == 50 && whole % 2 != 0)) whole += cents.sign();
   return whole;
+}
+
+}  // namespace
+
+long FindLastCheckNumber(qv::db::Database& books, const QString& group) {
+  return lastNumberWhere(books, group, "");
+}
+
+long LastCheckOfAccount(qv::db::Database& books, const QString& group) {
+  return lastNumberWhere(books, group, " AND +\"Type\" <> 'Banking' COLLATE JETTEXT");
 }
 
 BooksMark MarkBooks(qv::db::Database& books) {
@@ -83,7 +98,8 @@ namespace {
 // blanks) or with a blank, so that two windows of the index hold every one of them; each is then
 // compared as the layer compares "Trim(Reference) = ?".
 bool checkCarries(qv::db::Database& books, const QString& entity, const QString& account,
-                  const QString& group, const QString& number, std::optional<long> after) {
+                  const QString& group, const QString& number, std::optional<long> after,
+                  long except = 0) {
   const QString digits = number.trimmed();
   if (digits.isEmpty()) return false;
   std::string sql =
@@ -97,6 +113,10 @@ bool checkCarries(qv::db::Database& books, const QString& entity, const QString&
   if (after) {
     sql += " AND +\"Transaction\" > ?";
     params.emplace_back(static_cast<long long>(*after));
+  }
+  if (except > 0) {
+    sql += " AND +\"Transaction\" <> ?";
+    params.emplace_back(static_cast<long long>(except));
   }
   qv::db::LentStatement s = books.lend(sql + " LIMIT 1");
   s.bind(params);
@@ -175,9 +195,39 @@ long TakeCheckNumber(qv::db::Database& books, const QString& group,
   if (!passed && !CheckNumberTakenSince(books, cash, cash, group, QString::number(proposal.Number),
                                         proposal.Seen))
     return proposal.Number;
-  long from = std::max(FindLastCheckNumber(books, group), proposal.Number);
+  long from = std::max(LastCheckOfAccount(books, group), proposal.Number);
   if (passed) from = std::max(from, static_cast<long>(std::floor(*passed)));
   return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from + 1));
+}
+
+std::optional<long> TypedCheckNumber(const QString& reference) {
+  const QString digits = reference.trimmed();
+  if (digits.isEmpty()) return std::nullopt;
+  for (const QChar c : digits)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  bool whole = false;
+  const long number = digits.toLong(&whole);
+  if (!whole) return std::nullopt;
+  return number;
+}
+
+bool CheckNumberHeldByAnother(qv::db::Database& books, const QString& entity,
+                              const QString& account, const QString& group, const QString& number,
+                              long own) {
+  if (number.trimmed().isEmpty()) return false;
+  return checkCarries(books, entity, account, group, number, std::nullopt, own);
+}
+
+long NextCheckNumberAfter(qv::db::Database& books, const QString& group, long typed) {
+  const QString cash = QStringLiteral("Cash");
+  const long from = std::max(LastCheckOfAccount(books, group), typed);
+  return static_cast<long>(NextFreeCheckNumber(books, cash, cash, group, from + 1.0));
+}
+
+QString CheckNumberTypedQuestion(const QString& group, const QString& number) {
+  return QStringLiteral("Another check of ") + group + QStringLiteral(" already carries number ") +
+         number + QStringLiteral(".") + CR +
+         QStringLiteral("Store this check with the same number?");
 }
 
 QString CheckNumberTakenMessage(const QString& group, const QString& proposed,

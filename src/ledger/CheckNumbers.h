@@ -26,6 +26,10 @@ namespace qv::ledger {
 // The group is bound as a parameter.
 long FindLastCheckNumber(qv::db::Database& books, const QString& group);
 
+// The same of the newest check on the account, deposits aside: a deposit's Reference is the
+// number of its slip, which no check number goes on from.
+long LastCheckOfAccount(qv::db::Database& books, const QString& group);
+
 // The newest transaction (highest number) of the headers the condition takes, and its
 // Reference; nullopt when it takes none. The condition is SQLite's SQL over the columns of
 // Details, each column under a unary "+" so that the engine walks the transaction index from
@@ -79,10 +83,29 @@ double NextFreeCheckNumber(qv::db::Database& books, const QString& entity, const
 // number past it, to a check since it was shown: when nothing was written to the books since, or
 // no check of the group written since carries it or a higher number, the proposal is kept; else
 // the next number no check carries, from one past the highest of the last check number
-// (FindLastCheckNumber), the proposal and the numbers given since. The books keep one run of
-// numbers per bank account, paychecks included.
+// (LastCheckOfAccount: a deposit written since does not count), the proposal and the numbers
+// given since. The books keep one run of numbers per bank account, paychecks included.
 long TakeCheckNumber(qv::db::Database& books, const QString& group,
                      const CheckNumberProposal& proposal);
+
+// A reference the user typed that is a check number: digits alone, blanks aside, within a
+// whole number; nothing for any other text ("Void", "EFT", "1012 seed").
+std::optional<long> TypedCheckNumber(const QString& reference);
+
+// Whether a check through the account and group other than the transaction `own` (0: none)
+// carries the number, blanks aside (deposits aside, as CheckNumberHeld).
+bool CheckNumberHeldByAnother(qv::db::Database& books, const QString& entity,
+                              const QString& account, const QString& group, const QString& number,
+                              long own);
+
+// The number proposed in place of a typed number another check of the bank group carries: the
+// next number no check carries, from one past the higher of the last check number
+// (LastCheckOfAccount) and the typed one, so that the run goes on from its end.
+long NextCheckNumberAfter(qv::db::Database& books, const QString& group, long typed);
+
+// The question of a save whose typed check number another check of the group carries (No is
+// the default: the entry comes back with the next free number proposed).
+QString CheckNumberTypedQuestion(const QString& group, const QString& number);
 
 // What the user is told of a check whose proposed number another check carries, and of one
 // whose proposal another check passed since it was proposed.

@@ -49,7 +49,7 @@ std::unique_ptr<Recordset> rowsOfAccount(Database& books, const GroupRow& row) {
 }  // namespace
 
 QString cleanGroupName(const QString& typed) {
-  return leftChars(qv::shell::CleanEntryText(typed), 30);
+  return leftChars(qv::shell::CleanNameText(typed), 30);
 }
 
 QString cleanGroupUnit(const QString& typed) {

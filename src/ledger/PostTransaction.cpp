@@ -276,6 +276,7 @@ PostingResult PostTransaction(qv::db::Database& books, const Posting& given,
   request.Prompt = prompt;
   request.Reads = context.Reads;
   request.ProposedCheckNumber = p.ProposedCheckNumber;
+  request.AskOfTakenCheckNumber = p.AskOfTakenCheckNumber;
 
   PostingResult result;
   told.clear();

@@ -79,6 +79,9 @@ struct Posting {
   std::optional<HeaderSide> Side;
   // An Add on Purchases: the check number the screen proposed (SaveRequest::ProposedCheckNumber).
   std::optional<CheckNumberProposal> ProposedCheckNumber;
+  // A screen's Purchases posting whose check number the user typed: a number another check of
+  // the bank group carries at the save is asked about (SaveRequest::AskOfTakenCheckNumber).
+  bool AskOfTakenCheckNumber = false;
   // True for the screen's own boxes, taken as they stand. A program's posting (false) is
   // shaped as the boxes shape what is typed (the amount rounded to cents, "#0.00") and refused
   // when its amount is no number or when it carries nothing at all. Either is refused, naming

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 
 namespace qv::ledger {
 
@@ -191,6 +192,39 @@ void takeProposedCheckNumber(qv::db::Database& books, TransactionHeader& h,
   result.CheckNumberNotice = CheckNumberNotice(books, h.Group, shown, h.Reference);
 }
 
+// A check number the user typed, looked at inside the save's transaction, where no other program
+// can give it to a check until the save commits: another check of the bank group may carry it
+// (given meanwhile by another program or window, or long ago). True when the save goes on: the
+// number is free, it is the edited check's own, or the user answered Yes.
+bool typedCheckNumberKept(qv::db::Database& books, const SaveRequest& request,
+                          const TransactionHeader& h, SaveResult& result) {
+  const std::optional<long> typed = TypedCheckNumber(h.Reference);
+  if (!typed) return true;
+  if (request.Mode == SaveMode::Add && request.ProposedCheckNumber &&
+      h.Reference.trimmed() == QString::number(request.ProposedCheckNumber->Number))
+    return true;  // the proposal as it was shown: taken by takeProposedCheckNumber
+  const long own = request.Mode == SaveMode::Edit ? h.Transaction : 0;
+  if (own > 0) {
+    auto stored = books.readRows("SELECT Reference FROM Details WHERE [Transaction] = ?",
+                                 {Value(own)});
+    if (stored->next() && text(stored->value(0)).trimmed() == h.Reference.trimmed())
+      return true;  // the number the check had: not the one typed now
+  }
+  const QString cash = QStringLiteral("Cash");
+  const QString number = h.Reference.trimmed();
+  if (!CheckNumberHeldByAnother(books, cash, cash, h.Group, number, own)) return true;
+  if (request.Prompt &&
+      request.Prompt(CheckNumberTypedQuestion(h.Group, number), Buttons::YesNo, Icon::Question,
+                     QString(), qv::forms::DefaultButton::Second) == Answer::Yes)
+    return true;
+  CheckNumberProposal next;
+  next.Seen = MarkBooks(books);
+  next.Number = NextCheckNumberAfter(books, h.Group, *typed);
+  result.NextCheckNumber = next;
+  result.Outcome = SaveOutcome::CheckNumberTaken;
+  return false;
+}
+
 }  // namespace
 
 std::optional<Value> StoredHeaderRow::field(std::string_view name) const {
@@ -294,6 +328,10 @@ SaveResult SaveTransaction(qv::db::Database& books, const SaveRequest& request) 
   QString reminder;
   try {
     qv::db::TransactionGuard guard(books);
+    // Before anything is written: a typed number another check carries is the user's to keep.
+    if (tab == Tab::Purchases && request.AskOfTakenCheckNumber &&
+        !typedCheckNumberKept(books, request, header, result))
+      return result;
     const SavedCashMarks marks = ClearTransactionLines(books, header.Transaction, tab, keepDeposit);
     result.FirstCompanionRow =
         AddAdjustmentLines(books, result.Lines, balance.snapshot, prompt, request.Reads);

@@ -71,6 +71,12 @@ struct SaveRequest {
   // it, the save takes it only while no check of the bank group carries it, and the next free
   // number otherwise (TakeCheckNumber); a number the user typed is stored as typed.
   std::optional<CheckNumberProposal> ProposedCheckNumber;
+  // On Purchases, the Reference is a check number the user typed into a screen (an Add's number
+  // other than the proposal, or an Edit's changed number): when another check of the bank group
+  // carries it at the save, read inside the save's transaction, the user is asked before
+  // anything is stored or printed (CheckNumberTypedQuestion, No by default); No stores nothing
+  // and gives the next free number (CheckNumberTaken). A program's posting leaves it false.
+  bool AskOfTakenCheckNumber = false;
 };
 
 enum class SaveOutcome {
@@ -79,6 +85,7 @@ enum class SaveOutcome {
   NotInBalance,         // the lines do not add up to the header amount
   OutsideBusinessYear,  // the user answered No to the business-year question
   UnknownAccount,       // a line names an account that is not in the chart
+  CheckNumberTaken,     // the typed check number is another check's: the user answered No
 };
 
 // The header row an Add wrote: each field it gave a value, by its name, with the value as it
@@ -106,6 +113,9 @@ struct SaveResult {
   // (CheckNumberNoticeTold); otherwise the caller tells it once the save is committed.
   QString CheckNumberNotice;
   bool CheckNumberNoticeTold = false;
+  // CheckNumberTaken: the number proposed in its place (NextCheckNumberAfter), with the books'
+  // mark read inside the save before it was worked out.
+  std::optional<CheckNumberProposal> NextCheckNumber;
 };
 
 // RUpdate's save, in its order: tick Reconciled on tabs 6, 7 and 9; group check (tabs 1 to 3);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/basic/Invisible.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -53,7 +54,8 @@ QString cut(const QString& s, int width) { return leftChars(s, width); }
 // The boxes' limits, applied again here so that a long text never fails the save.
 VendorRecord fitted(VendorRecord v) {
   v.VName = cleanVendorName(v.VName);
-  v.vType = emptyOrBlank(v.vType) ? kBlank : cleanVendorName(v.vType);
+  v.vType = cleanVendorName(v.vType);
+  if (emptyOrBlank(v.vType)) v.vType = kBlank;
   v.VAddress1 = cut(v.VAddress1, 30);
   v.VAddress2 = cut(v.VAddress2, 30);
   v.VCity = cut(v.VCity, 18);
@@ -146,7 +148,7 @@ long long countVendorsKeyed(Database& books, const QString& key) {
 }  // namespace
 
 QString cleanVendorName(const QString& typed) {
-  QString s = typed;
+  QString s = qv::basic::withoutInvisibles(typed);
   s.remove(QLatin1Char('\''));
   s.replace(QLatin1Char('#'), QLatin1Char('/'));
   return leftChars(s, 30);

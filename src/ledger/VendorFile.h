@@ -62,8 +62,9 @@ using VendorGridRows = DistributionLines;
 // was saved or deleted) or by name (Transactions as it loads: the saved query SortVName).
 enum class VendorOrder { File, ByName };
 
-// The leaving rule of the name and extension boxes: apostrophes out, every "#" becomes "/",
-// then the first 30 characters.
+// The leaving rule of the name and extension boxes: the characters that show nothing out
+// (qv::basic::withoutInvisibles), apostrophes out, every "#" becomes "/", then the first 30
+// characters.
 QString cleanVendorName(const QString& typed);
 
 // The key: the name alone when the extension is empty or one blank, else name "@" extension.

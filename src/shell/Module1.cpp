@@ -1,5 +1,6 @@
 #include "shell/Module1.h"
 
+#include "platform/basic/Invisible.h"
 #include "platform/basic/Strings.h"
 #include "platform/db/DbError.h"
 #include "shell/CompanyContext.h"
@@ -31,6 +32,10 @@ QString CleanEntryText(const QString& text) {
   cleaned.remove(0, start);
   if (cleaned.isEmpty()) cleaned = QStringLiteral(" ");
   return cleaned;
+}
+
+QString CleanNameText(const QString& text) {
+  return CleanEntryText(qv::basic::withoutInvisibles(text));
 }
 
 qv::basic::Money CentsOf(std::string_view text) { return figureOf<2>(text); }

@@ -13,6 +13,13 @@ namespace qv::shell {
 // one blank.
 QString CleanEntryText(const QString& text);
 
+// A name typed for a vendor, group, entity, customer or item, as it is kept and compared with
+// the names there: the characters that show nothing dropped first (qv::basic::withoutInvisibles:
+// a zero-width space, a joiner, a byte-order mark, a direction mark), then CleanEntryText. A
+// name with one of them would stand beside the name without it as a second one that reads the
+// same in every list.
+QString CleanNameText(const QString& text);
+
 // The text's number rounded half away from zero on its decimal value (2.175 gives 2.18, -2.175
 // gives -2.18): a plain decimal text is read digit by digit, any other by qv::basic::Val and
 // the figure it shows. A result beyond what a figure holds fails with qv::db::DbError 6

@@ -275,6 +275,26 @@ TEST_F(AddAccountsTest, AnExistingNameIsRefusedExactly) {
   EXPECT_EQ(entities("AAA Farm"), 1);
 }
 
+// A name with a character that shows nothing reads as the entity without it: refused as taken,
+// with the name as it reads; a new entity is stored without the character.
+TEST_F(AddAccountsTest, CharactersThatShowNothingMakeNoSecondEntity) {
+  addEntity("Acme", "Farm", "Jo", "111", "Default Farm");
+  for (const char16_t* typed : {u"Farm\u200B", u"\uFEFFFarm", u"F\u200Barm", u"\u200EFarm\u2060 "}) {
+    screen().cancelButton->click();
+    prompter_.clear();
+    addEntity("Acme", QString::fromUtf16(typed), "Jo", "111", "Default Farm");
+    EXPECT_EQ(prompter_.texts().last(),
+              QStringLiteral("You already have an Entity Named Farm.  Not Updated"));
+    EXPECT_EQ(screen().entityNameBox->text(), QStringLiteral("Farm"));
+    EXPECT_EQ(screen().mode(), AddAccounts::Mode::Adding);
+  }
+  screen().cancelButton->click();
+  addEntity("Acme", QString::fromUtf16(u"Ranch\u200D"), "Jo", "111", "Default Farm");
+  EXPECT_EQ(screen().mode(), AddAccounts::Mode::Browsing);
+  EXPECT_EQ(entities("Ranch"), 1);
+  EXPECT_EQ(entities("Farm"), 1);
+}
+
 struct ProtectedCase {
   const char* typed;
   bool refused;

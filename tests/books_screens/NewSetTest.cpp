@@ -738,8 +738,9 @@ TEST_F(NewSetTest, NamesAreTidiedComparedAsTheyLookAndCutBetweenWholeCharacters)
       {"SAMPLE\tfarm", "SAMPLE farm", exists},
       {QStringLiteral("Sample") + QChar(0x00A0) + "Farm", "Sample Farm", exists},
       {"old farm", "old farm",
-       "There is a Company named \"Old  Farm\" already.  Names that differ only in capitals or "
-       "blanks look the same in every list.\rCompany Can Not Be Created"},
+       "There is a Company named \"Old  Farm\" already.  Names that differ only in capitals, "
+       "blanks or characters that show nothing look the same in every list.\rCompany Can Not "
+       "Be Created"},
       {"   ", "", "You must have a valid Company Name"},
       {" Farm", "Farm", {}},
       {"  New   Ground  ", "New Ground", {}},
@@ -793,6 +794,59 @@ TEST_F(NewSetTest, TheNameBoxShowsTheTidiedNameWhenLeft) {
   s->companyBox->setText(QStringLiteral("  North   Forty "));
   QTest::keyClick(s->companyBox, Qt::Key_Tab);
   EXPECT_EQ(s->companyBox->text(), "North Forty");
+}
+
+}  // namespace
+
+namespace {
+
+// A character that shows nothing makes no second company: it is dropped as the name is tidied,
+// so the name reads as it is kept and is compared as it reads.
+TEST_F(NewSetTest, CharactersThatShowNothingMakeNoSecondCompany) {
+  makeCompany(QString::fromUtf16(u"Old\u200B Farm").toStdString());  // made outside
+  const QString exists = QStringLiteral("Directory Already Exists\rCompany Can Not Be Created");
+  const QString sameAsOld = QString::fromUtf16(
+      u"There is a Company named \"Old\u200B Farm\" already.  Names that differ only in "
+      u"capitals, blanks or characters that show nothing look the same in every list.\r"
+      u"Company Can Not Be Created");
+  struct Case {
+    QString typed;
+    QString kept;     // the company made, or what the box shows when refused
+    QString message;  // empty: made
+  };
+  const Case cases[] = {
+      {QString::fromUtf16(u"Sample Farm\u200B"), "Sample Farm", exists},
+      {QString::fromUtf16(u"\uFEFFSample Farm"), "Sample Farm", exists},
+      {QString::fromUtf16(u"Sam\u200Bple Farm"), "Sample Farm", exists},
+      {QString::fromUtf16(u"Sample\u2060 \u200EFarm\u200F"), "Sample Farm", exists},
+      {QString::fromUtf16(u"\u200B Sample Farm"), "Sample Farm", exists},
+      {"Old Farm", "Old Farm", sameAsOld},
+      {QString::fromUtf16(u"\u200B\uFEFF"), "", "You must have a valid Company Name"},
+      // Read as it shows, with no blank between the words: another name.
+      {QString::fromUtf16(u"Sample\u200BFarm"), "SampleFarm", {}},
+  };
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    prompter_.clear();
+    const auto before = entries();
+    const auto rows = registerNames();
+    s->addButton->click();
+    s->companyBox->setText(c.typed);
+    s->updateButton->click();
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(messages(), QStringList{c.message});
+      EXPECT_EQ(s->boxText("tCompany"), c.kept);
+      EXPECT_EQ(entries(), before);
+      EXPECT_EQ(registerNames(), rows);
+      s->cancelButton->click();
+      continue;
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    EXPECT_TRUE(fs::is_directory(dir_.path() / c.kept.toStdString()));
+    EXPECT_EQ(lastPath(), c.kept.toStdString());
+  }
 }
 
 }  // namespace

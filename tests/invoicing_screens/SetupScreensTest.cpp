@@ -289,6 +289,33 @@ TEST_F(ItemsTest, ATaxableItemIsMadeByTheKeysAlone) {
   EXPECT_EQ(s->taxableToggle->text(), QStringLiteral("No"));  // the entry cleared
 }
 
+// A description with a character that shows nothing reads as the item without it: that item
+// is the one updated, and a new item is stored without the character.
+TEST_F(ItemsTest, CharactersThatShowNothingMakeNoSecondItem) {
+  auto& s = shown<QvSimpleInventory>();
+  s.descriptionBox->setText(QStringLiteral("Hay"));
+  s.priceBox->setText(QStringLiteral("12.5"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  for (const char16_t* typed : {u"Hay\u200B", u"\uFEFFHay", u"H\u200Bay", u"\u200EHay\u2060"}) {
+    prompter_.clear();
+    s.descriptionBox->setText(QString::fromUtf16(typed));
+    s.priceBox->setText(QStringLiteral("13"));
+    prompter_.queueAnswer(Answer::Yes);
+    s.updateButton->click();
+    EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Update Hay?"));
+  }
+  prompter_.clear();
+  s.descriptionBox->setText(QString::fromUtf16(u"Straw\u200D"));
+  s.priceBox->setText(QStringLiteral("2"));
+  prompter_.queueAnswer(Answer::Yes);
+  s.updateButton->click();
+  EXPECT_EQ(prompter_.last().text, QStringLiteral("Do you want to Add Straw?"));
+  EXPECT_EQ(count("Select * From Inventory"), 2);
+  EXPECT_EQ(value("Select PerUnit From Inventory Where Description = 'Hay'"), "13");
+  EXPECT_EQ(count("Select * From Inventory Where Description = 'Straw'"), 1);
+}
+
 // An item without a description is refused with a message; nothing is stored.
 TEST_F(ItemsTest, AnItemWithoutADescriptionIsRefused) {
   auto& s = shown<QvSimpleInventory>();
@@ -406,6 +433,16 @@ TEST_F(CustomersTest, AddInARowGivesConsecutiveNumbers) {
   addCustomer(s, QStringLiteral("Adams"));
   EXPECT_EQ(s.accountBox->text(), QStringLiteral("3"));
   EXPECT_EQ(lines(s.customerList), (QStringList{"Adams - 2", "Jones - 1"}));
+}
+
+// A customer's name is stored as it reads: the characters that show nothing are left out, so
+// that it is found under its name on the invoice screen.
+TEST_F(CustomersTest, ANameIsStoredWithoutTheCharactersThatShowNothing) {
+  auto& s = shown<QvSimpleCustomer>();
+  s.addButton->click();
+  addCustomer(s, QString::fromUtf16(u"\uFEFFJo\u200Bnes\u200E"));
+  EXPECT_EQ(lines(s.customerList), QStringList{"Jones - 1"});
+  EXPECT_EQ(value("Select Customer From Customers Where Account = 1"), "Jones");
 }
 
 // Add puts the cursor in the name, also when Update starts the next customer by itself; a

@@ -206,6 +206,53 @@ TEST_F(CheckNumbers, AProposalPassedSinceByAnotherProgramsCheckGoesOnAfterIt) {
   EXPECT_EQ(TakeCheckNumber(books(), "Checking", low), low.Number);
 }
 
+// A proposal another program's check passed or took since it was made, then a deposit on the
+// same bank account, then the save. The deposit is the account's newest transaction, and its
+// Reference is the number of its slip: the check goes on after the checks, not after the slip.
+TEST_F(CheckNumbers, AProposalPassedOrTakenAndThenADepositGoesOnAfterTheChecks) {
+  const struct {
+    const char* othersCheck;
+    const char* slip;
+    long taken;
+  } cases[] = {
+      {"1020", "5000", 1021},  // passed, then a slip above it
+      {"1012", "5000", 1013},  // taken, then a slip above it
+      {"1020", "7", 1021},     // passed, then a slip below it
+      {"1012", " ", 1013},
+  };
+  long transaction = 0;
+  for (const auto& c : cases) {
+    books().execute("DELETE FROM Details");
+    addHeader(++transaction, "Purchases", "Checking", Value("1011"));
+    const CheckNumberProposal proposal = ProposeCheckNumber(books(), "Checking");
+    ASSERT_EQ(proposal.Number, 1012);
+    // The other program: its check, then a deposit into the account, each through its own
+    // connection.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    for (const auto& [type, reference] : {std::pair{"Payroll", c.othersCheck},
+                                          std::pair{"Banking", c.slip}}) {
+      const std::string sql =
+          "INSERT INTO Details ([Transaction], Type, [Date], Reference, Entity, Account, "
+          "Enterprise, [Group]) VALUES (" + std::to_string(++transaction) + ", '" + type +
+          "', '2024-01-05', '" + reference + "', 'Cash', 'Cash', ' ', 'Checking')";
+      EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+          << sqlite3_errmsg(other);
+    }
+    sqlite3_close(other);
+    qv::db::TransactionGuard guard(books());
+    const long taken = TakeCheckNumber(books(), "Checking", proposal);
+    EXPECT_EQ(taken, c.taken) << c.othersCheck << " then slip " << c.slip;
+    EXPECT_EQ(CheckNumberNotice(books(), "Checking", "1012", QString::number(taken)),
+              std::string(c.othersCheck) == "1012"
+                  ? CheckNumberTakenMessage("Checking", "1012", QString::number(taken))
+                  : CheckNumberPassedMessage("Checking", "1012", QString::number(taken)));
+  }
+  // The proposal itself still counts the deposit: one past its slip.
+  EXPECT_EQ(FindLastCheckNumber(books(), "Checking"), 0);
+  EXPECT_EQ(LastCheckOfAccount(books(), "Checking"), 1012);
+}
+
 // The work of a statement on Details: the rows the engine stepped through.
 int countSteps(unsigned event, void* context, void* p, void*) {
   auto* stmt = static_cast<sqlite3_stmt*>(p);

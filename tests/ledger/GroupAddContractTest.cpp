@@ -1,4 +1,5 @@
 #include "ledger/GroupAddContract.h"
+#include "ledger/GroupFile.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,37 @@ TEST_F(GroupAddContractTest, TheNameIsComparedAsTheBooksCompareIt) {
         << c.entity << "/" << c.account << "/" << c.name;
   }
   EXPECT_EQ(count(), before + 2);
+}
+
+// A group name with a character that shows nothing reads as the group without it: that group,
+// not added again; a new group is stored without the character.
+TEST_F(GroupAddContractTest, CharactersThatShowNothingMakeNoSecondGroup) {
+  ASSERT_TRUE(addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Grain Sales"),
+                       QStringLiteral("Wheat"), QStringLiteral("BU"))
+                  .added());
+  const struct {
+    const char16_t* name;
+    const char* stored;
+    bool added;
+  } cases[] = {
+      {u"Wheat\u200B", "Wheat", false},
+      {u"\uFEFFWheat", "Wheat", false},
+      {u"Wh\u200Beat", "Wheat", false},
+      {u"\u200E Wheat\u2060", "Wheat", false},
+      {u"Oats\u200D", "Oats", true},
+  };
+  for (const auto& c : cases) {
+    const auto r = addGroup(*books, QStringLiteral("Farm"), QStringLiteral("Grain Sales"),
+                            QString::fromUtf16(c.name), QStringLiteral("BU"));
+    EXPECT_EQ(r.added(), c.added) << c.stored;
+    EXPECT_EQ(r.row.Group, QString::fromLatin1(c.stored));
+    if (!c.added) {
+      EXPECT_EQ(r.outcome, GroupAddOutcome::AlreadyExists) << c.stored;
+    }
+  }
+  EXPECT_EQ(count(), before + 2);
+  EXPECT_EQ(count("[Group] = 'Oats'"), 1);
+  EXPECT_EQ(cleanGroupName(QString::fromUtf16(u"\u200B'Barley")), "Barley");
 }
 
 TEST_F(GroupAddContractTest, RefusalsOfThePanel) {

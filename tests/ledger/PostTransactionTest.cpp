@@ -4,6 +4,8 @@
 #include "ledger/PostTransaction.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -302,6 +304,129 @@ TEST_F(PostTransactionTest, ANumberTakenIsNeverReused) {
   proposed.Transaction = 2;
   EXPECT_EQ(post(proposed).Transaction, 11);
   EXPECT_EQ(count("SELECT * FROM Details"), 5);
+}
+
+// Two programs on one bank account. This program's user types check number 1013 from the
+// checkbook over the proposal 1012; meanwhile the other program, a process of its own, gives its
+// proposals 1012 and 1013 to checks of its own. The typed number is looked at inside the save's
+// transaction: the user is asked before anything is stored; No (the default) stores nothing and
+// gives the next free number, which the next save takes as a proposal; Yes stores the number
+// as typed.
+TEST_F(PostTransactionTest, ATypedCheckNumberAnotherProgramGaveMeanwhileIsAskedAbout) {
+  Posting last = purchase();
+  last.Reference = QStringLiteral("1011");
+  ASSERT_TRUE(post(last).Done);
+  Posting typed = purchase("40");
+  typed.ProposedCheckNumber = ProposeCheckNumber(books(), QStringLiteral("Checking"));
+  ASSERT_EQ(typed.ProposedCheckNumber->Number, 1012);
+  typed.Reference = QStringLiteral("1013");
+  typed.AskOfTakenCheckNumber = true;
+
+  const pid_t other = fork();
+  if (other == 0) {
+    int failed = 0;
+    {
+      auto db = qv::db::Database::open(path_);
+      for (int i = 0; i < 2; ++i) {
+        Posting p = purchase("10");
+        p.Name = QStringLiteral("Other");
+        const CheckNumberProposal proposed = ProposeCheckNumber(*db, QStringLiteral("Checking"));
+        p.Reference = QString::number(proposed.Number);
+        p.ProposedCheckNumber = proposed;
+        PostingContext c;
+        c.LastTransactionNumber = ReadLastTransactionNumber(*db);
+        if (!PostTransaction(*db, p, c).Done) ++failed;
+      }
+    }
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(count("SELECT * FROM Details WHERE Name = 'Other' AND Reference IN ('1012', '1013')"),
+            2);
+
+  const long before = count("SELECT * FROM Details");
+  PostingResult refused = post(typed);
+  EXPECT_FALSE(refused.Done);
+  EXPECT_EQ(refused.Save.Outcome, SaveOutcome::CheckNumberTaken);
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_EQ(prompts.shown[0].text, "Another check of Checking already carries number 1013.\r"
+                                   "Store this check with the same number?");
+  EXPECT_EQ(prompts.shown[0].buttons, qv::forms::Buttons::YesNo);
+  EXPECT_EQ(prompts.shown[0].defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_EQ(count("SELECT * FROM Details"), before);  // nothing stored
+  ASSERT_TRUE(refused.Save.NextCheckNumber);
+  EXPECT_EQ(refused.Save.NextCheckNumber->Number, 1014);
+
+  // The number given in its place is a proposal: left as it is, it is stored.
+  Posting again = typed;
+  again.Reference = QStringLiteral("1014");
+  again.ProposedCheckNumber = refused.Save.NextCheckNumber;
+  prompts.shown.clear();
+  const PostingResult stored = post(again);
+  ASSERT_TRUE(stored.Done);
+  EXPECT_TRUE(prompts.texts().empty());
+  EXPECT_EQ(header(stored.Transaction, "Reference"), "1014");
+
+  // Answered Yes, the typed number is stored as typed.
+  prompts.answers.push_back(Answer::Yes);
+  const PostingResult kept = post(typed);
+  ASSERT_TRUE(kept.Done);
+  EXPECT_EQ(prompts.texts().size(), 1u);
+  EXPECT_EQ(header(kept.Transaction, "Reference"), "1013");
+}
+
+// Only a number the user typed, another check of the account carries and the save would give
+// again is asked about: a free number, a text that is no number, the edited check's own number,
+// another account's check, a deposit slip and a program's posting are stored as they stand.
+TEST_F(PostTransactionTest, ATypedCheckNumberIsAskedAboutOnlyWhenAnotherCheckCarriesIt) {
+  Posting existing = purchase();
+  existing.Reference = QStringLiteral("1011");
+  const long check = post(existing).Transaction;
+  Posting savings = purchase();
+  savings.Group = QStringLiteral("Savings");
+  savings.Reference = QStringLiteral("2000");
+  ASSERT_TRUE(post(savings).Done);
+  books().execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Reference, Entity, Account, Enterprise, "
+      "[Group]) VALUES (50, 'Banking', #3/4/2024#, '3000', 'Cash', 'Cash', ' ', 'Checking')");
+  context.LastTransactionNumber = 50;
+  const struct {
+    const char* reference;
+    bool ask;
+    bool asked;
+  } cases[] = {
+      {"1500", true, false},  {"Void", true, false},   {"1011 seed", true, false},
+      {"2000", true, false},  {"3000", true, false},   {" 1011 ", true, true},
+      {"1011", false, false},  // a program's posting
+  };
+  for (const auto& c : cases) {
+    prompts.shown.clear();
+    Posting p = purchase();
+    p.Reference = QString::fromLatin1(c.reference);
+    p.AskOfTakenCheckNumber = c.ask;
+    const PostingResult r = post(p);
+    EXPECT_EQ(prompts.shown.size(), c.asked ? 1u : 0u) << c.reference;
+    EXPECT_EQ(r.Done, !c.asked) << c.reference;
+  }
+  // An edit asks only when its number changes to another check's.
+  Posting edit = purchase();
+  edit.Mode = PostingMode::Edit;
+  edit.Transaction = check;
+  edit.Reference = QStringLiteral("1011");
+  edit.AskOfTakenCheckNumber = true;
+  prompts.shown.clear();
+  EXPECT_TRUE(post(edit).Done);  // its own number, though checks 1011 were stored since
+  EXPECT_TRUE(prompts.texts().empty());
+  edit.Reference = QStringLiteral("1500");
+  const PostingResult moved = post(edit);
+  EXPECT_FALSE(moved.Done);
+  EXPECT_EQ(prompts.texts(), std::vector<QString>{CheckNumberTypedQuestion(
+                                 QStringLiteral("Checking"), QStringLiteral("1500"))});
+  ASSERT_TRUE(moved.Save.NextCheckNumber);
+  EXPECT_EQ(moved.Save.NextCheckNumber->Number, 1501);
+  EXPECT_EQ(header(check, "Reference"), "1011");
 }
 
 // Numbers 4 to 9 are free but behind the newest transaction: a program whose counter stands

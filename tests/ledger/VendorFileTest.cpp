@@ -207,6 +207,41 @@ TEST_F(VendorFileTest, ATakenKeyIsRefusedWithTheKeyInTheMessage) {
   EXPECT_EQ(count("SELECT Count(*) FROM VendorDetails WHERE [Index] = 'Smith Feed'"), 0);
 }
 
+// A name or extension with a character that shows nothing reads as the one without it: it is
+// that vendor's key, refused as taken, and a new vendor is stored without the character.
+TEST_F(VendorFileTest, CharactersThatShowNothingMakeNoSecondVendor) {
+  ASSERT_TRUE(saveNewVendor(*books, vendor("Smith Feed"), {emptyRow(), emptyRow()}).saved());
+  ASSERT_TRUE(
+      saveNewVendor(*books, vendor("Smith Feed", "Fresno"), {emptyRow(), emptyRow()}).saved());
+  const struct {
+    const char16_t* name;
+    const char16_t* ext;
+    const char* key;  // the key refused, or the key stored
+    bool saved;
+  } cases[] = {
+      {u"Smith Feed\u200B", u" ", "Smith Feed", false},
+      {u"\uFEFFSmith Feed", u" ", "Smith Feed", false},
+      {u"Smi\u200Bth Feed", u" ", "Smith Feed", false},
+      {u"Smith Feed", u"\u200B", "Smith Feed", false},
+      {u"Smith Feed", u"Fres\u200Dno\u200E", "Smith Feed@Fresno", false},
+      {u"\u200FJones\u2060", u" ", "Jones", true},
+  };
+  for (const auto& c : cases) {
+    const auto r =
+        saveNewVendor(*books, vendor(QString::fromUtf16(c.name), QString::fromUtf16(c.ext)),
+                      {emptyRow(), emptyRow()});
+    EXPECT_EQ(r.saved(), c.saved) << c.key;
+    EXPECT_EQ(r.key, QString::fromLatin1(c.key));
+    if (!c.saved) {
+      EXPECT_EQ(r.outcome, VendorSaveOutcome::KeyTaken) << c.key;
+    }
+  }
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription"), 3);
+  EXPECT_EQ(count("SELECT Count(*) FROM VendorDescription WHERE VName = 'Jones' AND vType = ' ' "
+                  "AND vIndex = 'Jones'"),
+            1);
+}
+
 TEST_F(VendorFileTest, AnEditCannotTakeANameTheBooksHoldEqualToAnother) {
   ASSERT_TRUE(saveNewVendor(*books, vendor("Smith"), {emptyRow(), emptyRow()}).saved());
   const auto jones = saveNewVendor(*books, vendor("Jones"), {emptyRow(), emptyRow()});

@@ -1,6 +1,7 @@
 // The check number the Purchases tab proposes while another program saves on the same bank
 // account: a proposal taken meanwhile is stored as the next free number and the user is told,
-// before the check is printed; a number the user typed is stored as typed.
+// before the check is printed; a number the user typed that another check carries is asked
+// about, and one no check carries is stored as typed.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -95,17 +96,62 @@ TEST_F(CheckNumberTakenTest, AProposalTakenMeanwhileIsStoredAsTheNextFreeNumberA
   EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("1014"));
 }
 
-TEST_F(CheckNumberTakenTest, AFreeProposalAndATypedNumberAreStoredAsTheyStand) {
+TEST_F(CheckNumberTakenTest, AFreeProposalAndAFreeTypedNumberAreStoredAsTheyStand) {
   startCheck();
   prompter_.clear();
   screen().updateButton->click();
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-  // The user types a number a check already carries: it is the user's to give.
   startCheck();
-  screen().referenceBox->setText(QStringLiteral("1011"));
+  screen().referenceBox->setText(QStringLiteral("1500"));
   screen().updateButton->click();
-  EXPECT_EQ(savedReferences(), (std::vector<std::string>{"1012", "1011"}));
+  EXPECT_EQ(savedReferences(), (std::vector<std::string>{"1012", "1500"}));
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// The user types a number another check carries (here one another program gave meanwhile):
+// asked before anything is stored or printed, No by default; No brings the entry back with the
+// next free number proposed, Yes stores the number as typed.
+TEST_F(CheckNumberTakenTest, ATypedNumberAnotherCheckCarriesIsAskedAboutBeforeTheSave) {
+  bool printed = false;
+  Transactions::checkPrinter() = [&](const TransactionHeader&, const DistributionLines&) {
+    printed = true;
+  };
+  startCheck();
+  screen().printChecksCheck->setChecked(true);
+  screen().referenceBox->setText(QStringLiteral("1015"));
+  otherProgramWrites(2, "1015");
+  prompter_.clear();
+  screen().updateButton->click();
+  const QString question = QStringLiteral(
+      "Another check of Checking already carries number 1015.\rStore this check with the same "
+      "number?");
+  ASSERT_EQ(prompter_.prompts().size(), 1u);
+  EXPECT_EQ(prompter_.prompts()[0].text, question);
+  EXPECT_EQ(prompter_.prompts()[0].defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_FALSE(printed);
+  EXPECT_TRUE(savedReferences().empty());
+  EXPECT_TRUE(qv::shell::state().TransactionAddMode);  // the entry stays open
+  EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("1016"));
+  // Entered again, the box keeps the number proposed; saved as it stands, it is stored.
+  emit screen().referenceBox->gotFocus();
+  EXPECT_EQ(screen().referenceBox->text(), QStringLiteral("1016"));
+  prompter_.clear();
+  screen().updateButton->click();
+  EXPECT_TRUE(printed);
+  EXPECT_EQ(savedReferences(), std::vector<std::string>{"1016"});
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+  // Yes: the number is the user's to give twice.
+  printed = false;
+  startCheck();
+  screen().printChecksCheck->setChecked(true);
+  screen().referenceBox->setText(QStringLiteral("1011"));
+  prompter_.clear();
+  prompter_.queueAnswer(qv::forms::Answer::Yes);
+  screen().updateButton->click();
+  EXPECT_EQ(prompter_.prompts().size(), 1u);
+  EXPECT_TRUE(printed);
+  EXPECT_EQ(savedReferences(), (std::vector<std::string>{"1016", "1011"}));
 }
 
 TEST_F(CheckNumberTakenTest, TheUserIsToldBeforeTheCheckIsPrintedUnderItsStoredNumber) {

@@ -346,7 +346,7 @@ bool AddAccounts::reportProblem(ChartProblem problem, const QString& name) {
 
 void AddAccounts::cUpdateEntity_Click() {
   if (mode_ == Mode::Browsing || !books_) return;
-  const QString name = trimBlanks(entityNameBox->text());
+  const QString name = cleanEntityName(entityNameBox->text());
   entityNameBox->setText(name);
   if (name.isEmpty()) {
     msgBox(QStringLiteral("You must have a valid Entity Name"));

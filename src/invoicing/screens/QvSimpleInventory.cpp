@@ -142,7 +142,8 @@ void QvSimpleInventory::toggleTaxable() {
 }
 
 void QvSimpleInventory::update() {
-  const QString d = descriptionBox->text();
+  const QString d = ItemFile::cleanedDescription(descriptionBox->text());
+  if (d != descriptionBox->text()) descriptionBox->setText(d);
   // The description is the item's name and key: without one there is nothing to store.
   if (d.trimmed().isEmpty()) {
     qv::forms::msgBox(QStringLiteral(

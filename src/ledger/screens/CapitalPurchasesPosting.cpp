@@ -147,7 +147,13 @@ CapitalPostingDone CapitalPurchases::PostToLedger(const CapitalPostingPlan& plan
       [&](long number) {
         if (purchase) awaiting = AssetsAwaitingDetails(*books_, number);
       });
-  if (!done.Done) return {};
+  if (!done.Done) {
+    // The check number typed is another check's and the user kept it from the save: the next
+    // free one is in its box for the next Update.
+    if (posted.Save.NextCheckNumber)
+      checkNumberBox->setText(QString::number(posted.Save.NextCheckNumber->Number));
+    return {};
+  }
   // In the books: the counter follows; the screens follow once the caller is done with it.
   if (!editing)
     qv::shell::CompanyContext::current().LastTransactionNumber = static_cast<int>(done.Transaction);

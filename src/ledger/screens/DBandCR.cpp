@@ -623,7 +623,7 @@ void DBandCR::List4_Click() {
     linesGrid->setTextMatrix(r, 3, Blank);
     return;
   }
-  QString group = qv::shell::CleanEntryText(
+  QString group = qv::shell::CleanNameText(
       qv::forms::inputBox(NewJournalGroupPrompt(entity, account), NewJournalGroupTitle));
   linesGrid->setTextMatrix(r, 3, group.isEmpty() ? Blank : group);
   if (group == Blank || group.isEmpty()) return;

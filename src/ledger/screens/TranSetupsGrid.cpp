@@ -373,7 +373,7 @@ void TranSetups::Listv4_Click() {
         qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + VendorLineEntity +
                                 cr + QStringLiteral("and for Account ") + cr + VendorLineAccount,
                             QStringLiteral("Click Cancel and no group will be added."));
-    LastGroupName = qv::shell::CleanEntryText(typed.left(30));
+    LastGroupName = qv::shell::CleanNameText(typed.left(30));
     if (LastGroupName.isEmpty()) LastGroupName = QStringLiteral(" ");
     vendorGrid->setTextMatrix(row, 3, LastGroupName);
     if (LastGroupName != QStringLiteral(" ")) AddVendorLineGroup();

@@ -119,7 +119,7 @@ void TranSetups::cGroupUpdate_Click() {
   if (GroupAddMode) {
     const QString entity = groupEntityBox->text();
     const QString account = groupAccountBox->text();
-    const QString group = groupNameBox->text();
+    const QString group = cleanGroupName(groupNameBox->text());
     GroupAlreadyExists = groupExists(*books_, entity, account, group);
     if (GroupAlreadyExists) return;
     const GroupAddResult result = addGroup(*books_, entity, account, group, groupUnitBox->text());

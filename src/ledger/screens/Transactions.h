@@ -280,6 +280,9 @@ class Transactions : public qv::forms::Form {
   void setGridLines(const DistributionLines& lines);
   // The open Add or Edit as the boxes and the grid hold it.
   Posting postingFromBoxes() const;
+  // Puts a check number the save proposed into the reference box, for the user to save or
+  // change (an Add takes it as its proposal).
+  void proposeCheckNumber(const CheckNumberProposal& next);
   // The save of updateButton; true when it was saved.
   bool update();
   // The contract's posting: through the rule, a failure told and taken as not done.

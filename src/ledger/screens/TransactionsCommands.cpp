@@ -215,6 +215,19 @@ void Transactions::RCancel_Click() {
   // remove.
 }
 
+void Transactions::proposeCheckNumber(const CheckNumberProposal& next) {
+  if (state().TransactionAddMode) {
+    // The reference box shows it again each time it is entered, and the save takes it as a
+    // proposal made at that mark.
+    LastCheckNumber = next.Number - 1;
+    LastCheckNumberSeen = next.Seen;
+    ProposedCheckNumber = next;
+  }
+  referenceBox->setText(QString::number(next.Number));
+  referenceBox->setFocus();
+  referenceBox->selectAll();
+}
+
 Posting Transactions::postingFromBoxes() const {
   const auto& st = state();
   Posting p;
@@ -245,6 +258,7 @@ Posting Transactions::postingFromBoxes() const {
   p.Lines = gridLines();
   if (p.Tab == Tab::Purchases && p.Mode == PostingMode::Add)
     p.ProposedCheckNumber = ProposedCheckNumber;
+  p.AskOfTakenCheckNumber = p.Tab == Tab::Purchases;
   return p;
 }
 
@@ -290,6 +304,11 @@ bool Transactions::update() {
   const SaveResult& saved = result.Save;
   if (!saved.ToBalance.isEmpty()) toBalanceBox->setText(saved.ToBalance);
   if (!result.Done) {
+    if (saved.Outcome == SaveOutcome::CheckNumberTaken && saved.NextCheckNumber) {
+      // The typed number is another check's: the entry comes back with the next free one.
+      proposeCheckNumber(*saved.NextCheckNumber);
+      return false;
+    }
     // The grid keeps what the balance check left of it (empty lines dropped).
     if (saved.Outcome == SaveOutcome::NotInBalance ||
         saved.Outcome == SaveOutcome::OutsideBusinessYear)

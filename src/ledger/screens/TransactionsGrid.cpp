@@ -618,7 +618,7 @@ void Transactions::AddLineGroup() {
       qv::forms::inputBox(QStringLiteral("Enter a new group for Entity") + cr + NewGroupEntity +
                               cr + QStringLiteral("and for Account ") + cr + NewGroupAccount,
                           QStringLiteral("Click Cancel and no group will be added."));
-  NewGroupName = qv::shell::CleanEntryText(answer);
+  NewGroupName = qv::shell::CleanNameText(answer);
   distributionGrid->setTextMatrix(row, 3, NewGroupName);
   if (NewGroupName == QLatin1String(" ")) return;
   NewGroupUnits =

@@ -104,7 +104,7 @@ PayrollDistribution::NewGroup PayrollDistribution::addGroup(const QString& books
                                                             const QString& account,
                                                             const QString& answer,
                                                             const QString& units) {
-  NewGroup result{qv::shell::CleanEntryText(answer)};
+  NewGroup result{qv::shell::CleanNameText(answer)};
   if (result.name == QLatin1String(" ")) return result;
   auto db = Database::open(s8(booksDbPath));
   qv::db::TransactionGuard save(*db);
