@@ -748,6 +748,16 @@ TEST_F(UserGuideTest, TheSetUpsKeysAreTheOnesTheGuideGives) {
       {"invoice-items",
        [] { fromInvoiceMenu("Command2"); },
        {"a box that space ticks (\"Yes\") or clears (\"No\")"}},
+      // The deposit slip prints where the preview prints, the current printer; the guide says
+      // which reports look at the report printer instead.
+      {"bank-deposits",
+       [] { transactionsTab(4); },
+       {"which prints it on the current printer", "does not look at the report printer"}},
+      {"reports-output",
+       [] { mainMenu(); },
+       {"the reconciliation, the check register, the 1099s, the trial balance and the W-2s open "
+        "the printer dialog first",
+        "the deposit slip"}},
   };
   const QRegularExpression given(
       QStringLiteral("<span class=\"button\">([^<]*)</span>\\s+\\(Alt\\+(\\w)\\)"));
