@@ -261,6 +261,28 @@ TEST_F(PrinterSetUpTest, ACheckPrinterIsSetForAnAccountByTheKeysAlone) {
                              }));
 }
 
+// A click on an account's row still hands on to the printer list, which marks the row's printer
+// (a mark, not a choice: the row stays as it was).
+TEST_F(PrinterSetUpTest, AClickOnARowHandsOnToThePrinterList) {
+  settings()->execute(
+      "Insert Into CheckPrinters ([Group], CheckPrinter, CheckType, CheckReportFileName) "
+      "Values ('Car Loan', 'Office Laser', 'Laser Check', 'PChecksLaser2.rpt')");
+  auto& s = Screens::get<QvPrinterSetUp>();
+  ASSERT_TRUE(activate(&s));
+  QTableView* table = s.printerGrid->table();
+  const QRect cell = table->visualRect(table->model()->index(1, 1));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(s.printerGrid->Row(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), s.checkPrinterList);
+  EXPECT_EQ(s.checkPrinterList->Text(), "Office Laser");
+  EXPECT_EQ(s.checkStyleList->Text(), "Laser Check");
+  EXPECT_EQ(grid(s.printerGrid).at(1), "Car Loan|Office Laser|Laser Check");
+  // Down marks the next printer; Enter takes it for the clicked row.
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(grid(s.printerGrid).at(1), "Car Loan|PDF file|Laser Check");
+}
+
 TEST_F(PrinterSetUpTest, ReportPrinterAndLineCountAsTyped) {
   struct Case {
     const char* reportPrinter;
