@@ -15,8 +15,8 @@ namespace qv::bench {
 
 // The books read into the system's cache front to back in long runs, on a thread of its own,
 // while the lines are read (as the program reads them ahead): the file mapped and populated 8 MB
-// at a time (or read through where the system cannot populate a mapping) until it is told to
-// stop.
+// at a time, a run already in the cache left as it is (or read through where the system cannot
+// populate a mapping) until it is told to stop.
 class PlainReadAhead {
  public:
   explicit PlainReadAhead(const std::string& path)
@@ -28,9 +28,18 @@ class PlainReadAhead {
             const auto size = static_cast<size_t>(st.st_size);
             void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
             std::vector<char> buffer(size_t{1} << 20);
+            std::vector<unsigned char> resident;
+            const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
             for (size_t at = 0; at < size && !stop_; at += size_t{8} << 20) {
               const size_t n = std::min(size - at, size_t{8} << 20);
-              if (map != MAP_FAILED && ::madvise(static_cast<char*>(map) + at, n, 22) == 0)
+              char* run = static_cast<char*>(map) + at;
+              // A run already in the cache is left as it is, as the program leaves it.
+              resident.resize((n + page - 1) / page);
+              if (map != MAP_FAILED && ::mincore(run, n, resident.data()) == 0 &&
+                  std::all_of(resident.begin(), resident.end(),
+                              [](unsigned char c) { return c & 1; }))
+                continue;
+              if (map != MAP_FAILED && ::madvise(run, n, 22) == 0)
                 continue;  // 22: MADV_POPULATE_READ
               for (size_t done = 0; done < n;) {
                 const ssize_t got = ::pread(fd, buffer.data(), std::min(buffer.size(), n - done),

@@ -54,13 +54,29 @@ bool onOwnDescriptor(const std::string& path, const std::function<void(int fd)>&
 
 constexpr off_t kChunk = off_t{8} << 20;
 
+// Whether every page of a mapping of the file is in the system's cache already (a mapping not
+// populated: the system only looks its pages up).
+bool allResident(void* map, size_t length, std::vector<unsigned char>& residency) {
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  residency.resize((length + page - 1) / page);
+  if (::mincore(map, length, residency.data()) != 0) return false;
+  return std::all_of(residency.begin(), residency.end(), [](unsigned char c) { return c & 1; });
+}
+
 // The pages of [offset, offset + length) read into the cache: a mapping of them populated and let
 // go, which copies nothing and touches none of the mapped memory (the system tells a page it
 // cannot read as a failure, not by a fault), or read through where the system cannot populate a
 // mapping. False when the file ends before them or cannot be read.
-bool readChunk(int fd, off_t offset, off_t length, std::vector<char>& buffer) {
+bool readChunk(int fd, off_t offset, off_t length, std::vector<char>& buffer,
+               std::vector<unsigned char>& residency) {
   void* map = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, offset);
   if (map != MAP_FAILED) {
+    // Pages already in the cache are left as they are: populating their mapping would only make
+    // and tear down page tables (and have the reader's processor told of it) for nothing.
+    if (allResident(map, static_cast<size_t>(length), residency)) {
+      ::munmap(map, static_cast<size_t>(length));
+      return true;
+    }
     const bool populated = ::madvise(map, static_cast<size_t>(length), MADV_POPULATE_READ) == 0;
     ::munmap(map, static_cast<size_t>(length));
     if (populated) return true;
@@ -81,8 +97,9 @@ void readThrough(int fd, const std::atomic<bool>& stop) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size <= 0) return;
   std::vector<char> buffer;
+  std::vector<unsigned char> residency;
   for (off_t at = 0; at < st.st_size && !stop.load(std::memory_order_relaxed); at += kChunk)
-    if (!readChunk(fd, at, std::min(kChunk, st.st_size - at), buffer)) break;
+    if (!readChunk(fd, at, std::min(kChunk, st.st_size - at), buffer, residency)) break;
 }
 
 }  // namespace
