@@ -157,16 +157,16 @@ ROWS = [
 # bench_scale's rows: the README's row, the action's label in the table, and what of the row
 # gives its median at 100,000 and at 1,000,000.
 SCALE = [
-    ("menu", "open QvMenu (the start-up)", r"^([0-9.]+) \(", r"At 1,000,000: ([0-9.]+) \("),
+    ("menu", "open QvMenu (the start-up)", r"^([0-9.]+) \(", r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
     ("transactions", "open Transactions with its browse list", r"^([0-9.]+) \(",
-     r"At 1,000,000: ([0-9.]+) \("),
-    ("save", "save one more transaction", r"^([0-9.]+) \(", r"At 1,000,000: ([0-9.]+) \("),
-    ("reports", "open the report screen", r"^([0-9.]+) \(", r"At 1,000,000: ([0-9.]+) \("),
-    ("lookup", "open the look-up window AL", r"\(([0-9.]+), [0-9.]+ to", r"At 1,000,000: [^(]*\(([0-9.]+),"),
-    ("market", "open the market-value screen", r"^([0-9.]+) \(", r"At 1,000,000: ([0-9.]+) \("),
-    ("budget", "open the budget screen", r"ratio ([0-9.]+),", r"At 1,000,000: [^;]*; ratio ([0-9.]+),"),
-    ("register", "check register of a month", r"^([0-9.]+) \(", r"At 1,000,000: ([0-9.]+) \("),
-    ("reconciliation", "open the bank reconciliation", r"^([0-9.]+) \(", r"At 1,000,000: ([0-9.]+) \("),
+     r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
+    ("save", "save one more transaction", r"^([0-9.]+) \(", r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
+    ("reports", "open the report screen", r"^([0-9.]+) \(", r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
+    ("lookup", "open the look-up window AL", r"\(([0-9.]+), [0-9.]+ to", r"At 1,000,000(?: \([^)]*\))?: [^(]*\(([0-9.]+),"),
+    ("market", "open the market-value screen", r"^([0-9.]+) \(", r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
+    ("budget", "open the budget screen", r"ratio ([0-9.]+),", r"At 1,000,000(?: \([^)]*\))?: [^;]*; ratio ([0-9.]+),"),
+    ("register", "check register of a month", r"^([0-9.]+) \(", r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
+    ("reconciliation", "open the bank reconciliation", r"^([0-9.]+) \(", r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
     ("statement", "reconciliation: a new statement's items", r"\(([0-9.]+), [0-9.]+ to",
      r"At 1,000,000 [^:]*: [^(]*\(([0-9.]+),"),
 ]
