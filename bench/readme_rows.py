@@ -168,7 +168,7 @@ SCALE = [
     ("register", "check register of a month", r"^([0-9.]+) \(", r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
     ("reconciliation", "open the bank reconciliation", r"^([0-9.]+) \(", r"At 1,000,000(?: \([^)]*\))?: ([0-9.]+) \("),
     ("statement", "reconciliation: a new statement's items", r"\(([0-9.]+), [0-9.]+ to",
-     r"At 1,000,000 [^:]*: [^(]*\(([0-9.]+),"),
+     r"At 1,000,000 \(500,002 items[^)]*\): [^(]*\(([0-9.]+),"),
 ]
 for action, label, small, large in SCALE:
     ROWS.append(("bench_scale %s 100,000" % action, "`bench_scale %s`" % action, small, "scale 100000",
