@@ -7,6 +7,7 @@
 
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
+#include "platform/db/FileReadAhead.h"
 #include "platform/db/Recordset.h"
 
 namespace qv::reports {
@@ -158,6 +159,8 @@ void Vendor1099Totals::collectRows(int year) {
       marked.insert(keyOf(q(rs->field("N")), blankKey(rs->field("E")), blankKey(rs->field("A")),
                           blankKey(rs->field("P")), blankKey(rs->field("G"))));
   }
+  // A year's payments read through the books' lines: they are read ahead meanwhile.
+  const qv::db::FileReadAhead ahead(books_);
   const std::string y = std::to_string(year);
   const std::string window = " between #1/1/" + y + "# and #12/31/" + y + "#";
   const std::string payees = " In (Select VName from VendorDescription where Use1099 = True)";

@@ -798,7 +798,12 @@ void ReportForm::cTrPrint(bool journal) {
   choice.reference = referenceBox->text();
   choice.comment = commentBox->text();
   try {
-    MarkListingSelection(*books_, choice);
+    {
+      // Every header and line is marked: the books read ahead for the marking (and again for
+      // the report's own read).
+      const ReportRead read(*books_, QStringLiteral("Details"));
+      MarkListingSelection(*books_, choice);
+    }
     if (journal) CreateJournalLines(*books_);
     for (int i = 1; i <= 12; ++i)
       typeChecks[static_cast<size_t>(i)]->setChecked(choice.ticked[static_cast<size_t>(i)]);
