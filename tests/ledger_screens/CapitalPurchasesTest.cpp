@@ -234,6 +234,35 @@ TEST_F(CapitalPurchasesTest, ARefusedPostingKeepsThePagesAndStoresNothing) {
   EXPECT_EQ(count("Select * from CapitalRecords"), 2);
 }
 
+// The check of a capital purchase carries the number typed into its box: one another check of
+// the bank account carries is asked about before anything is stored, No by default; No leaves
+// the pages as they are with the next free number in the box.
+TEST_F(CapitalPurchasesTest, ATypedCheckNumberAnotherCheckCarriesIsAskedAbout) {
+  books()->execute(
+      "INSERT INTO Details ([Transaction], Type, [Date], Reference, Name, Amount, Entity, Account, "
+      "Enterprise, [Group], Adjustment) VALUES (1, 'Purchases', '2026-03-04', '1011', "
+      "'Elsewhere', 10, 'Cash', 'Cash', ' ', 'Checking', -10)");
+  qv::shell::CompanyContext::current().LastTransactionNumber = 1;
+  enterTractorPurchase();
+  auto& s = screen();
+  s.checkNumberBox->setText(QStringLiteral("1011"));
+  prompter_.clear();
+  s.updateButtons[1]->click();
+  ASSERT_EQ(prompter_.prompts().size(), 1u) << messages().join(" | ").toStdString();
+  EXPECT_EQ(prompter_.last().text,
+            "Another check of Checking already carries number 1011.\rStore this check with the "
+            "same number?");
+  EXPECT_EQ(prompter_.last().defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_EQ(count("Select * from CapitalRecords"), 0);
+  EXPECT_EQ(count("Select * from Details"), 1);
+  EXPECT_TRUE(s.CapitalAdding);
+  EXPECT_EQ(s.checkNumberBox->text(), "1012");
+  prompter_.clear();
+  s.updateButtons[1]->click();
+  EXPECT_EQ(count("Select * from CapitalRecords"), 2);
+  EXPECT_EQ(count("Select * from Details where Type = 'CapitalP' and Reference = '1012'"), 1);
+}
+
 TEST_F(CapitalPurchasesTest, ASaleToAnAccountTheChartLacksIsRefusedNamingIt) {
   books()->execute("DELETE * FROM Accounts WHERE Entity = 'Farm' AND Account = 'Capital Gain'");
   books()->execute(

@@ -154,6 +154,24 @@ double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                                          [&paychecks](double n) { return paychecks.count(n) > 0; });
 }
 
+bool CheckNumberInUse(qv::db::Database& books, qv::db::Database& payroll,
+                      const QString& accountType, const QString& group, double number) {
+  const auto account = PayFromAccountOf(accountType);
+  return account && !group.trimmed().isEmpty() &&
+         checkNumberUsed(books, payroll, *account, group, number);
+}
+
+double NextCheckNumberAfter(qv::db::Database& books, qv::db::Database& payroll,
+                            const QString& accountType, const QString& group, double typed) {
+  const auto account = PayFromAccountOf(accountType);
+  double next = std::max(LastBooksCheckNumber(books, accountType, group), std::floor(typed)) + 1;
+  if (!account) return next;
+  for (int guard = 0;
+       guard < kNumbersLooked && checkNumberUsed(books, payroll, *account, group, next); ++guard)
+    next += 1;
+  return next;
+}
+
 QString CheckNumberTakenNotice(qv::db::Database& books, qv::db::Database& payroll,
                                const QString& accountType, const QString& group, double proposed,
                                double taken) {

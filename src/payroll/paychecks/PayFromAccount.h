@@ -67,6 +67,17 @@ double TakeCheckNumber(qv::db::Database& books, qv::db::Database& payroll,
                        const QString& accountType, const QString& group, double proposed,
                        const qv::ledger::BooksMark& booksSeen);
 
+// Whether a check of the account (in the books, deposits aside) or a stored paycheck of the
+// group carries the number.
+bool CheckNumberInUse(qv::db::Database& books, qv::db::Database& payroll,
+                      const QString& accountType, const QString& group, double number);
+
+// The number proposed in place of a typed number another check carries: the first number no
+// check or stored paycheck carries, from one past the higher of the account's last check
+// number and the typed one.
+double NextCheckNumberAfter(qv::db::Database& books, qv::db::Database& payroll,
+                            const QString& accountType, const QString& group, double typed);
+
 // What the user is told of a paycheck that takes another number than proposed, read before the
 // paycheck is written: that a check carries the proposal, or that one was given a higher number
 // since it was proposed.

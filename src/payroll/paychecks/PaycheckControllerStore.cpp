@@ -191,6 +191,8 @@ PaycheckController::UpdateResult PaycheckController::update() {
   if (newCheckMode_) {
     save.ProposedCheckNumber = proposedCheckNumber_;
     save.ProposalSeen = proposalSeen_;
+    // A number the screen proposed and the user typed over; the batch's numbers have none.
+    save.AskOfTakenCheckNumber = proposedCheckNumber_.has_value();
   }
   if (runReads_) runReads_->storing(selectedEmployeeId_);
   const PaycheckSaveResult saved = held_ ? store_->saveWithin(*held_, save, postingContext())
@@ -199,6 +201,14 @@ PaycheckController::UpdateResult PaycheckController::update() {
   context.LastTransactionNumber =
       std::max<long>(context.LastTransactionNumber, saved.LastTransactionNumber);
   if (!saved.Done) {
+    if (saved.NextCheckNumber && newCheckMode_) {
+      // The typed number is another check's: the entry comes back with the next free one.
+      lastCheckNumber_ = *saved.NextCheckNumber - 1;
+      checkNumber_ = ProposedCheckNumberText(*saved.NextCheckNumber);
+      proposedCheckNumber_ = *saved.NextCheckNumber;
+      proposalSeen_ = saved.NextCheckNumberSeen;
+      result.Tab = PaycheckTab::Check;
+    }
     result.Message = saved.Message;
     return result;
   }

@@ -587,6 +587,24 @@ PaycheckSaveResult PaycheckStore::saveWithin(Database& books, const PaycheckSave
             CheckNumberTakenNotice(books, books, r.CashEntity, r.CashAccount, r.Reference, taken);
         r.Reference = taken;
       }
+    } else if (isNew && s.AskOfTakenCheckNumber &&
+               CheckNumberInUse(books, books, r.CashEntity, r.CashAccount, r.Reference)) {
+      // A typed number another check carries is the user's to give again, asked before
+      // anything is stored.
+      const bool same =
+          context.Prompt &&
+          context.Prompt(qv::ledger::CheckNumberTypedQuestion(r.CashAccount,
+                                                              CheckNumberText(r.Reference)),
+                         qv::forms::Buttons::YesNo, qv::forms::Icon::Question, QString(),
+                         qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes;
+      if (!same) {
+        Result refused;
+        refused.LastTransactionNumber = context.LastTransactionNumber;
+        refused.NextCheckNumberSeen = qv::ledger::MarkBooks(books);
+        refused.NextCheckNumber =
+            NextCheckNumberAfter(books, books, r.CashEntity, r.CashAccount, r.Reference);
+        return refused;
+      }
     }
     if (isNew)
       insertPayRecord(books, r);

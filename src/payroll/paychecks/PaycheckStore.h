@@ -56,6 +56,12 @@ struct PaycheckSave {
   // is stored as typed.
   std::optional<double> ProposedCheckNumber;
   qv::ledger::BooksMark ProposalSeen;
+  // A new paycheck whose number the user typed on the paycheck screen (not the proposal): when
+  // another check of the group or a stored paycheck carries it at the save, read inside the
+  // save's transaction, the user is asked before anything is stored or printed
+  // (CheckNumberTypedQuestion, No by default); No stores nothing and gives NextCheckNumber. The
+  // batch's numbers leave it false.
+  bool AskOfTakenCheckNumber = false;
 };
 
 struct PaycheckSaveResult {
@@ -68,6 +74,10 @@ struct PaycheckSaveResult {
   // Another check carries the proposed check number: what the user is told of the number
   // stored instead (before the check is printed).
   QString CheckNumberNotice;
+  // The typed number is another check's and the user answered No: the number proposed in its
+  // place (NextCheckNumberAfter) and the books' mark read before it was worked out.
+  std::optional<double> NextCheckNumber;
+  qv::ledger::BooksMark NextCheckNumberSeen;
   // save(): the books' mark as the save committed, for the number proposed after it.
   qv::ledger::BooksMark BooksAfter;
   // With H-2A support on: the check's hours and the employee's hours of the payroll year, the

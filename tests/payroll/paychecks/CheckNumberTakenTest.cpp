@@ -1,7 +1,8 @@
 // One check number per check of a bank account, whoever writes the checks: a paycheck and a
 // purchase of the same bank account share one run of numbers, and two programs saving them at
 // once never give a number twice. A proposal another save took meanwhile is stored as the next
-// free number and the user is told; a number the user typed is stored as typed.
+// free number and the user is told; a number the user typed that another check carries is
+// asked about, one no check carries is stored as typed.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -113,22 +114,46 @@ TEST_F(CheckNumberTaken, APaycheckWhoseProposalAnotherCheckPassedGoesOnAfterItAn
   EXPECT_EQ(p.checkNumber(), QStringLiteral(" 1022"));
 }
 
-TEST_F(CheckNumberTaken, ATypedNumberAndTheBatchsNumbersAreStoredAsTheyStand) {
+// A number the user typed that another check carries (here the sample's last check) is asked
+// about before anything is stored: No (the default) stores nothing and brings the entry back
+// with the next free number, Yes stores it as typed. A typed number no check carries, and the
+// batch posting's numbers, are stored as they stand.
+TEST_F(CheckNumberTaken, ATypedNumberAnotherCheckCarriesIsAskedAboutAndTheBatchsStandAsTheyAre) {
   PaycheckController p(recorder());
   ASSERT_TRUE(p.startUp());
   ASSERT_TRUE(startPaycheck(p));
+  const auto before = references("Payroll");
+  const QString proposed = p.checkNumber();
   p.setCheckNumber(QStringLiteral("1011"));  // typed: a number the sample's last check carries
   told_.clear();
+  answer_ = qv::forms::Answer::No;
+  EXPECT_FALSE(p.update().Stored);
+  EXPECT_EQ(told_, QStringList{qv::ledger::CheckNumberTypedQuestion(Checking, "1011")});
+  EXPECT_EQ(p.checkNumber(), proposed);  // the next free number after the account's last check
+  EXPECT_EQ(references("Payroll"), before);  // nothing stored
+  told_.clear();
+  answer_ = qv::forms::Answer::Yes;
+  p.setCheckNumber(QStringLiteral("1011"));
   ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
-  // The batch posting gives its numbers as typed, the proposal among them.
+  EXPECT_EQ(told_.size(), 1);
+  // A typed number no check carries: no question.
   ASSERT_TRUE(startPaycheck(p));
-  const QString proposed = p.checkNumber();
-  otherProgramWrites(proposed.trimmed().toLatin1().constData());
-  p.setTypedCheckNumber(proposed);
+  p.setCheckNumber(QStringLiteral("5000"));
+  told_.clear();
   ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
   EXPECT_TRUE(told_.isEmpty()) << told_.join('|').toStdString();
-  EXPECT_EQ(references("Payroll"),
-            (std::vector<std::string>{proposed.trimmed().toStdString(), "1011"}));
+  // The batch posting gives its numbers as typed, the proposal among them.
+  ASSERT_TRUE(startPaycheck(p));
+  const QString next = p.checkNumber();
+  otherProgramWrites(next.trimmed().toLatin1().constData());
+  p.setTypedCheckNumber(next);
+  ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  EXPECT_TRUE(told_.isEmpty()) << told_.join('|').toStdString();
+  auto expected = before;
+  expected.insert(expected.begin(), "1011");
+  expected.insert(expected.begin(), "5000");
+  expected.insert(expected.begin(), next.trimmed().toStdString());
+  EXPECT_EQ(references("Payroll"), expected);
 }
 
 // Two programs at once, each saving purchases and paychecks on Checking in a loop, each from

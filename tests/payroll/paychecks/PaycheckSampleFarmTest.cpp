@@ -114,8 +114,13 @@ TEST_F(PaycheckSampleFarmTest, ShippedPaychecksAreWhatTheSaveWrites) {
   };
   const auto booksBefore = booksRows();
 
-  PaycheckController p([this](const QString& text, qv::forms::Buttons, qv::forms::Icon,
+  // The sample's books hold the postings of the shipped paychecks, under the numbers typed
+  // again here: the user keeps each number.
+  PaycheckController p([this](const QString& text, qv::forms::Buttons buttons, qv::forms::Icon,
                               const QString&, qv::forms::DefaultButton) {
+    if (buttons == qv::forms::Buttons::YesNo &&
+        text.endsWith(QStringLiteral("Store this check with the same number?")))
+      return qv::forms::Answer::Yes;
     told_ << text;
     return qv::forms::Answer::Ok;
   });
