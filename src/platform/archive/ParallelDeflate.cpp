@@ -156,9 +156,8 @@ std::size_t ParallelDeflate::read(char* out, std::size_t n) {
         std::unique_lock lock(mutex_);
         next_ = std::max(next_, index + 1);
         lock.unlock();
-        thread_local Deflater own;
-        std::vector<char> input;
-        deflateBlock(index, own, input, current_);
+        if (!own_) own_ = std::make_unique<Deflater>();
+        deflateBlock(index, *own_, ownInput_, current_);
       } else {
         std::unique_lock lock(mutex_);
         Block& slot = waiting_[static_cast<std::size_t>(index % slots_)];

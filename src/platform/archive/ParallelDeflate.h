@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,7 +70,9 @@ class ParallelDeflate {
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 
-  // The reader's side.
+  // The reader's side (with its own deflater where no thread deflates for it).
+  std::unique_ptr<Deflater> own_;
+  std::vector<char> ownInput_;
   Block current_;
   std::size_t at_ = 0;
   std::uint64_t done_ = 0;
