@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <atomic>
+#include <thread>
 
 #include "BenchBudget.h"
 #include "BenchScaleShown.h"
@@ -158,6 +160,41 @@ Outcome ours(const std::string& action, const fs::path& program) {
     o.seconds = seconds([&] { r = qv::shell::MenuStartUp().run(); });
     o.figures = qv::shell::QvMenu::caption(r.companyName).toStdString();
     o.keyed = startUpRepairs(books);
+    return o;
+  }
+  if (action == "opening") {
+    // What a user meets who opens Transactions as soon as the menu is up: the start-up, with the
+    // opening's check of the company's files begun beside the menu, then the screen, which waits
+    // for what is left of the check when it writes as it opens. The check's end is watched on a
+    // thread of its own, on the same clock.
+    std::vector<std::string> files;
+    for (const auto& f : fs::directory_iterator(books.parent_path()))
+      if (f.path().extension() == ".MDB") files.push_back(f.path().string());
+    QElapsedTimer clock;
+    std::atomic<qint64> checkEnded{0};
+    std::thread watcher;
+    qint64 menuShown = 0;
+    clock.start();
+    o.seconds = seconds([&] {
+      openMenu();
+      menuShown = clock.nsecsElapsed();
+      watcher = std::thread([&] {
+        qv::db::FileChecks::waitFor(files, 600000);
+        checkEnded = clock.nsecsElapsed();
+      });
+      click("Command5");
+      finish(Screens::find<qv::ledger::Transactions>());
+    });
+    const qint64 opened = clock.nsecsElapsed();
+    watcher.join();
+    o.phases["1 the menu shown"] = menuShown / 1e9;
+    o.phases["2 Transactions opened at once"] = (opened - menuShown) / 1e9;
+    o.phases["3 the check's rest after the click"] =
+        std::max<qint64>(0, checkEnded - menuShown) / 1e9;
+    auto& t = Screens::get<qv::ledger::Transactions>();
+    o.figures = std::to_string(t.browseGrid->list()->rowCount());
+    o.keyed = keyShownTransaction(shownOn(t), t.browseGrid->list()->rowCount(),
+                                  printedCents(t.accountBalanceBox->text()));
     return o;
   }
   openMenu();

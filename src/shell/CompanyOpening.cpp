@@ -22,6 +22,11 @@ QString& openedFolder() {
   return folder;
 }
 
+QString& lookedProgramFolder() {
+  static QString folder;
+  return folder;
+}
+
 // The books and the settings: every screen of the company reads and writes them.
 bool needed(const QString& path) {
   const QString name = QFileInfo(path).fileName();
@@ -68,8 +73,10 @@ CompanyOpening::Outcome CompanyOpening::look(const QString& company, bool openin
       const bool fileAlone = why.isEmpty() || why == QLatin1String("the file is read-only");
       // The books and the settings keep the menu from the company, and are told why at every
       // start-up; another file is told when the company opens.
-      if ((opening || needed(file)) && (fileAlone || !toldWhy.contains(why)))
+      if ((opening || needed(file)) && (fileAlone || !toldWhy.contains(why))) {
         outcome.problems << QString::fromStdString(p.message);
+        outcome.problemFiles << file;
+      }
       if (!fileAlone) toldWhy << why;
       outcome.refused = outcome.refused || needed(file);
       if (p.number == qv::db::err::NotADatabase) continue;
@@ -85,9 +92,54 @@ CompanyOpening::Outcome CompanyOpening::look(const QString& company, bool openin
     if (!p && !opening && isNeeded) p = FileChecks::problemOf(path);
     if (!p) continue;
     outcome.problems << QString::fromStdString(p.message);
+    outcome.problemFiles << QFile::decodeName(path.c_str());
     outcome.refused = outcome.refused || isNeeded;
   }
   return outcome;
+}
+
+QStringList CompanyOpening::programDatabases() {
+  const QDir folder(qv::files::ProgramFolder::path());
+  QStringList files;
+  for (const QString& name :
+       folder.entryList({QStringLiteral("*.MDB")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+    files << folder.filePath(name);
+  return files;
+}
+
+CompanyOpening::Outcome CompanyOpening::lookAtProgramFolder(bool opening) {
+  Outcome outcome;
+  std::vector<std::string> checked;
+  for (const QString& file : programDatabases()) {
+    const std::string path = QFile::encodeName(file).toStdString();
+    if (opening) {
+      // What is no database is told now and not checked.
+      const FileProblem p = FileChecks::openingProblem(path);
+      if (p.number == qv::db::err::NotADatabase) {
+        outcome.problems << QString::fromStdString(p.message);
+        outcome.problemFiles << file;
+        continue;
+      }
+    }
+    checked.push_back(path);
+  }
+  if (opening) FileChecks::start(checked);
+  FileChecks::waitFor(checked, StartUpWaitMs);
+  for (const std::string& path : checked) {
+    const FileProblem p = FileChecks::takeUntold(path);
+    if (!p) continue;
+    outcome.problems << QString::fromStdString(p.message);
+    outcome.problemFiles << QFile::decodeName(path.c_str());
+  }
+  return outcome;
+}
+
+bool CompanyOpening::programOpensNow() {
+  const QString folder =
+      QDir::cleanPath(QFileInfo(qv::files::ProgramFolder::path()).absoluteFilePath());
+  if (lookedProgramFolder() == folder) return false;
+  lookedProgramFolder() = folder;
+  return true;
 }
 
 bool CompanyOpening::opensNow(const QString& company) {
@@ -98,6 +150,9 @@ bool CompanyOpening::opensNow(const QString& company) {
   return true;
 }
 
-void CompanyOpening::forget() { openedFolder().clear(); }
+void CompanyOpening::forget() {
+  openedFolder().clear();
+  lookedProgramFolder().clear();
+}
 
 }  // namespace qv::shell

@@ -23,6 +23,8 @@ class CompanyOpening {
   struct Outcome {
     // What to tell the user, a message a file (which file, what is wrong, what to do).
     QStringList problems;
+    // The file of each problem, in the same order.
+    QStringList problemFiles;
     // The books or the settings cannot be used as they are: no screen of the company can work,
     // and the menu offers a change of company and Exit.
     bool refused = false;
@@ -34,10 +36,23 @@ class CompanyOpening {
   // checked on beside the menu, and what is found is told when the check has ended.
   static Outcome look(const QString& company, bool opening);
 
+  // The program folder's databases: every database file directly in it (the program's own
+  // state, the shared tables, the templates of new companies), resolved as the program finds
+  // them.
+  static QStringList programDatabases();
+  // Looks at them as at a company's (damage and no database; the program folder's being
+  // read-only is told where it is written), checking them at the first look of the run
+  // (`opening`) and waiting for their checks: they are small. A damaged file is told by name
+  // with what mends it, and is refused every write; nothing else is held back here.
+  static Outcome lookAtProgramFolder(bool opening);
+  // Whether this is the run's first look at the program folder (the first start); the next
+  // call gives false.
+  static bool programOpensNow();
+
   // Whether the start-up opens the company now: the first start of the run, or the first start
   // after a change to it. The next call with the same company gives false.
   static bool opensNow(const QString& company);
-  // Forgets which company was opened (tests).
+  // Forgets which company was opened, and that the program folder was looked at (tests).
   static void forget();
 
   // Files of no more than this in all are checked while the start-up waits (a few hundredths of

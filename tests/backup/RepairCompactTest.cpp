@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/IndexedUpdate.h"
 #include "platform/files/FileSteps.h"
+#include "support/DamagedBooks.h"
 #include "support/backup/BackupFolders.h"
 
 namespace qv::test {
@@ -201,6 +202,102 @@ TEST_F(RepairCompactTest, ADamagedFileIsRepairedFromTheRowsThatCanBeRead) {
   const std::string said = reasons.at(0);
   EXPECT_NE(said.find(std::to_string(lines + 2) + " rows of 2 tables"), std::string::npos) << said;
   EXPECT_EQ(bytes(company() / "Scratch.MDB.damaged"), damaged);
+}
+
+// Every table's rows of a database, by table, read on a connection of its own.
+std::map<std::string, long long> rowsByTable(const fs::path& db) {
+  std::map<std::string, long long> counts;
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+  std::vector<std::string> tables;
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(c, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+  while (s && sqlite3_step(s) == SQLITE_ROW)
+    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  for (const std::string& t : tables) {
+    sqlite3_prepare_v2(c, ("SELECT count(*) FROM \"" + t + "\"").c_str(), -1, &s, nullptr);
+    counts[t] = s && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(c);
+  return counts;
+}
+
+std::string quickCheckOf(const fs::path& db) {
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  std::string said;
+  if (sqlite3_prepare_v2(c, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW)
+      said += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(c);
+  return said;
+}
+
+// The program folder's databases (the Default Accounts run): each with a page of garbage on a
+// table or on an index is listed, repaired from every row that can still be read, and compacted;
+// the others are compacted alone.
+TEST_F(RepairCompactTest, TheProgramFoldersDatabasesAreListedAndMended) {
+  for (const char* name :
+       {"QvTaxDescriptions.MDB", "QvTaxUpdates.MDB", "QvBudget.MDB", "PrinterLines.MDB",
+        "H2AHours.MDB", "H2EmployeePayReport.MDB", "CompanyDefault.MDB", "CompanyDefault2.MDB"})
+    program.copyFromProgram(std::string(name == std::string("PrinterLines.MDB") ? "1" : "") + name,
+                            name);
+  const QString folder = QString::fromStdString(program.path().string());
+  std::vector<std::string> listed;
+  for (const RepairCompact::File& f : RepairCompact::fileTable(folder))
+    listed.push_back(f.name.toStdString());
+  for (const char* name :
+       {"QvDefault.MDB", "QvLast.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB", "QvBudget.MDB",
+        "PrinterLines.MDB", "QvFlags.mdb", "H2AHours.MDB", "H2EmployeePayReport.MDB"})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+  std::map<std::string, std::string> whole;
+  for (const std::string& name : listed) whole[name] = bytes(program.path() / name);
+  for (const long long page : {kFirstTablePage, kFirstIndexPage}) {
+    for (const std::string& name : listed) {
+      SCOPED_TRACE(name + (page == kFirstTablePage ? ", a table page" : ", an index page"));
+      const fs::path db = program.path() / name;
+      write(db, whole[name]);
+      fs::remove(program.path() / (name + ".damaged"));
+      const std::map<std::string, long long> before = rowsByTable(db);
+      garblePage(db.string(), page);
+      ASSERT_NE(quickCheckOf(db), "ok");
+      reasons.clear();
+      std::vector<std::string> told;
+      RepairCompact::Events events;
+      events.failed = [&](RepairCompact::Step, const RepairCompact::File& f, const QString& why) {
+        told.push_back("failed " + f.name.toStdString() + ": " + why.toStdString());
+      };
+      events.repaired = [&](const RepairCompact::File& f, const QString&) {
+        told.push_back("repaired " + f.name.toStdString());
+      };
+      // The run over that file alone, as the whole folder's run takes it.
+      std::vector<RepairCompact::File> table = RepairCompact::fileTable(folder);
+      table.erase(std::remove_if(
+                      table.begin(), table.end(),
+                      [&](const RepairCompact::File& f) { return f.name.toStdString() != name; }),
+                  table.end());
+      ASSERT_EQ(table.size(), 1u);
+      RepairCompact::run(table, events);
+      EXPECT_EQ(told, std::vector<std::string>{"repaired " + name});
+      EXPECT_EQ(quickCheckOf(db), "ok");
+      EXPECT_TRUE(fs::exists(program.path() / (name + ".damaged")));
+      // Every row that could be read is kept: all of them when an index was damaged; all but
+      // those of the one table whose page was when a table was.
+      const std::map<std::string, long long> after = rowsByTable(db);
+      int short_ = 0;
+      for (const auto& [table, count] : before) {
+        ASSERT_TRUE(after.count(table)) << table;
+        if (after.at(table) != count) ++short_;
+      }
+      EXPECT_LE(short_, page == kFirstTablePage ? 1 : 0);
+      fs::remove(program.path() / (name + ".damaged"));
+      write(db, whole[name]);
+    }
+  }
 }
 
 TEST_F(RepairCompactTest, ACompactionKilledAtAnyStepLeavesNothingForTheNextRun) {

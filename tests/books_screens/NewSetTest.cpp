@@ -22,11 +22,14 @@
 #include "books/CompanyRegister.h"
 #include "books/screens/BooksScreens.h"
 #include "books/screens/NewSet.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/StepFault.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
+#include "shell/CompanyOpening.h"
 #include "shell/screens/QvMenu.h"
+#include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
 #include "support/OtherProgram.h"
 #include "support/shell/ShellProgramFolder.h"
@@ -794,6 +797,30 @@ TEST_F(NewSetTest, TheNameBoxShowsTheTidiedNameWhenLeft) {
   s->companyBox->setText(QStringLiteral("  North   Forty "));
   QTest::keyClick(s->companyBox, Qt::Key_Tab);
   EXPECT_EQ(s->companyBox->text(), "North Forty");
+}
+
+// The register found damaged at the start (a page of garbage on an index of QvDefault.MDB, the
+// register itself still readable): New Set, whose opening brings the register in step with the
+// folders, is refused with the damage told, and nothing of a company is written, neither into
+// the register nor a folder nor QvLast.MDB; the menu stays.
+TEST_F(NewSetTest, NewSetIsRefusedWhileTheRegisterIsDamaged) {
+  qv::shell::CompanyOpening::forget();
+  const std::string reg = file("QvDefault.MDB");
+  qv::test::garblePage(reg, qv::test::kFirstIndexPage);
+  const std::string damaged = fileBytes(reg);
+  const auto before = entries();
+  NewSet* s = openFromMenu();
+  EXPECT_EQ(s, nullptr);
+  EXPECT_FALSE(ended());
+  ASSERT_EQ(messages().size(), 2) << messages().join("|").toStdString();
+  for (const QString& told : messages())
+    EXPECT_TRUE(told.startsWith("The file QvDefault.MDB in the program folder is damaged"))
+        << told.toStdString();
+  EXPECT_TRUE(Screens::get<QvMenu>().isVisible());
+  EXPECT_EQ(entries(), before);
+  EXPECT_TRUE(fileBytes(reg) == damaged) << "the register was written";
+  EXPECT_EQ(lastPath(), "Sample Farm");
+  qv::db::FileChecks::forgetAll();
 }
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include <QPushButton>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,6 +135,38 @@ TEST_F(CompanyOpeningTest, TheStartDuringTheBackupsReadWaitsWithTheWindowUpAndGo
   EXPECT_EQ(qv::forms::holdWaitWindow(), nullptr);
   // The mend was made once the backup had read.
   EXPECT_EQ(count("Select Count(*) From Entities Where Entity = ' '"), 0);
+}
+
+// Another program holds the books exclusively as the program starts (no connection may even
+// read them): the wait window is up within a second of the hold's start, naming the holder, and
+// the start goes on when the hold ends.
+TEST_F(CompanyOpeningTest, AnExclusiveHoldOnTheBooksAtTheStartIsToldWithinASecond) {
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> firstShown;
+  std::string firstText;
+  qv::db::setHoldWaitObserver([&](const HoldWait& wait) {
+    qv::forms::showHoldWait(wait);
+    qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
+    if (!firstShown && window && window->isVisible()) {
+      firstShown = Clock::now();
+      firstText = wait.text;
+    }
+  });
+  OtherHold other(books(), OtherHold::Kind::Exclusive, 2500, "python3");
+  ASSERT_TRUE(other.held());
+  const Clock::time_point held = Clock::now();
+  QvMenu* menu = showMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  ASSERT_TRUE(firstShown.has_value()) << "no wait was shown";
+  EXPECT_LT(*firstShown - held, std::chrono::milliseconds(1000));
+  EXPECT_EQ(firstText.rfind("Another program (python3) is writing to the company's files "
+                            "(CompanyDefault.MDB of Sample Farm).",
+                            0),
+            0u)
+      << firstText;
+  EXPECT_EQ(qv::forms::holdWaitWindow(), nullptr);
 }
 
 TEST_F(CompanyOpeningTest, AStartWithNothingToMendWritesNothingAndWaitsForNoReader) {

@@ -14,6 +14,7 @@
 #include "shell/VendorKeyRepair.h"
 #include "shell/screens/MenuStartUp.h"
 #include "support/FaultLoop.h"
+#include "support/FileBytes.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -155,6 +156,28 @@ TEST_F(StartUpRepairsFaultLoop, TheStartUpsOwnWritesAreWholeOrNotAtAll) {
                                    }),
             2);
   EXPECT_EQ(last->openRecordset("Last Path")->field("DataBaseVersion"), Value(" "));
+}
+
+// The fresh copy of QvLast.MDB: under each failed step the file stays as it was, and nothing
+// of the copy is left beside it; the run that goes through puts it in place whole.
+TEST_F(StartUpRepairsFaultLoop, TheFreshCopyOfQvLastIsWholeOrNotAtAll) {
+  namespace fs = std::filesystem;
+  const std::string last = file("QvLast.MDB");
+  const std::string before = qv::test::fileBytes(last);
+  auto observe = [&] {
+    if (fs::exists(last + ".damaged")) return std::string("done");
+    return std::to_string(qv::test::fileBytes(last) == before) +
+           std::to_string(fs::exists(last + ".fresh"));
+  };
+  EXPECT_GE(
+      qv::test::runFaultLoop(
+          {}, [&] { MenuStartUp::putFreshLastInPlace(QStringLiteral("Green Acres"), "1.02.01"); },
+          observe),
+      2);
+  EXPECT_TRUE(qv::test::fileBytes(last + ".damaged") == before);
+  auto fresh = open("QvLast.MDB")->openRecordset("Last Path");
+  EXPECT_EQ(fresh->field("LastPath"), Value("Green Acres"));
+  EXPECT_EQ(fresh->field("DataBaseVersion"), Value("1.02.01"));
 }
 
 }  // namespace

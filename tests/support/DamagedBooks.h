@@ -65,4 +65,21 @@ inline void damage(const std::string& path, Damage how) {
   }
 }
 
+// A page of the file (counted from 1) overwritten with garbage, with the file closed by every
+// connection of the program: the root page of a table, or of an index.
+inline void garblePage(const std::string& path, long long pageNumber) {
+  const long long page = pageSizeOf(path);
+  std::string garbage(static_cast<std::size_t>(page), '\0');
+  std::mt19937 random(static_cast<unsigned>(pageNumber));
+  for (char& c : garbage) c = static_cast<char>(random());
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((pageNumber - 1) * page);
+  f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+// Where the shipped databases of the program folder keep the first index (the saved queries'
+// key) and the first table of their own.
+inline constexpr long long kFirstIndexPage = 3;
+inline constexpr long long kFirstTablePage = 4;
+
 }  // namespace qv::test

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -52,6 +54,8 @@ struct Registry {
   std::vector<Worker> workers;
   std::function<void(const std::string&)> found;
   bool stopping = false;
+  // The same, for a check's connection waiting for another hold on its file.
+  std::atomic<bool> stopped{false};
 
   ~Registry() { stop(); }
 
@@ -67,6 +71,7 @@ struct Registry {
     {
       std::lock_guard<std::mutex> lock(mutex);
       stopping = true;
+      stopped = true;
       for (auto& [key, e] : files)
         if (e.connection) sqlite3_interrupt(e.connection);
       joining.swap(workers);
@@ -75,6 +80,7 @@ struct Registry {
       if (w.thread.joinable()) w.thread.join();
     std::lock_guard<std::mutex> lock(mutex);
     stopping = false;
+    stopped = false;
   }
 
   // Joins the threads whose checks have all ended.
@@ -126,6 +132,15 @@ std::string detailOf(const std::vector<std::string>& rows) {
   return detail;
 }
 
+// The connection waits for another hold on its file as the layer's own connections do: told after
+// a moment, the holder named, up to the program's limit.
+void waitWithTheProgram(sqlite3* db, const std::string& path, detail::HoldWaiting& waiting) {
+  waiting.path = path;
+  waiting.key = detail::canonicalKey(path);
+  waiting.db = db;
+  sqlite3_busy_handler(db, detail::waitForHold, &waiting);
+}
+
 // Runs the check; nullopt when it could not run to its end (the file is gone, held too long,
 // or the check was stopped). `running` is told of the connection while it reads.
 std::optional<FileProblem> runCheck(const std::string& path,
@@ -134,6 +149,9 @@ std::optional<FileProblem> runCheck(const std::string& path,
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   // An empty file would read as an empty database.
   if (fs::file_size(path, ec) == 0) return notADatabaseProblem(path);
+  // Made before the connection and kept until it has closed: another program's hold on the file
+  // is waited out as every connection of the program waits (HoldWait.h), up to the same limit.
+  detail::HoldWaiting waiting;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
@@ -141,7 +159,9 @@ std::optional<FileProblem> runCheck(const std::string& path,
     return std::nullopt;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, Database::lockWaitLimit());
+  waitWithTheProgram(db, path, waiting);
+  waiting.checking = true;
+  waiting.stopped = &checkRegistry().stopped;
   // The pages are read as the engine always reads them, never through a memory map: a check
   // that exists to find damaged books must be told a read error of the disk as an error, where
   // mapped memory that cannot be read ends the program. The check goes from page to page of its
@@ -161,6 +181,7 @@ std::optional<FileProblem> runCheck(const std::string& path,
   rc = rc == SQLITE_DONE ? SQLITE_DONE : sqlite3_extended_errcode(db);
   const std::string engine = sqlite3_errmsg(db);
   sqlite3_finalize(s);
+  detail::holdWaitOver();
   running(nullptr);
   sqlite3_close(db);
   switch (rc & 0xff) {
@@ -265,11 +286,14 @@ void FileChecks::start(const std::vector<std::string>& paths) {
     }
     r.recount();
   }
-  if (files.empty()) return;
-  Worker w;
-  w.thread = std::thread(checkInTurn, std::move(files), w.done);
-  std::lock_guard<std::mutex> lock(r.mutex);
-  r.workers.push_back(std::move(w));
+  // Side by side, a thread a file: the opening's check lasts as long as that of its largest
+  // file, not the sum of all, and each reads its file ahead on its own.
+  for (auto& file : files) {
+    Worker w;
+    w.thread = std::thread(checkInTurn, std::vector{std::move(file)}, w.done);
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.workers.push_back(std::move(w));
+  }
 }
 
 bool FileChecks::waitFor(const std::vector<std::string>& paths, int milliseconds) {
@@ -352,13 +376,17 @@ FileProblem FileChecks::openingProblem(const std::string& path) {
     sqlite3* db = nullptr;
     database = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                                nullptr) == SQLITE_OK;
+    // Another program's hold on the file (an exclusive one keeps even the reading of its
+    // schema waiting) is waited out as every wait of the program is: told after a moment.
+    detail::HoldWaiting waiting;
     if (database) {
-      sqlite3_busy_timeout(db, Database::lockWaitLimit());
+      waitWithTheProgram(db, path, waiting);
       sqlite3_stmt* s = nullptr;
       const int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
       const int stepped = rc == SQLITE_OK ? sqlite3_step(s) : rc;
       database = (stepped & 0xff) != SQLITE_NOTADB;
       sqlite3_finalize(s);
+      detail::holdWaitOver();
     }
     sqlite3_close(db);
   }
@@ -385,18 +413,61 @@ std::string FileChecks::whyReadOnly(const std::string& path) {
   return {};
 }
 
+namespace {
+
+bool named(const std::string& path, const char* name) {
+  const std::string file = fs::path(path).filename().string();
+  return file.size() == std::strlen(name) &&
+         std::equal(file.begin(), file.end(), name, [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// What mends a damaged file, by where it lies and what it holds.
+std::string remedyFor(const std::string& path) {
+  if (!inProgramFolder(path))
+    return "Close the program, then in the backup utility (QvBackup) choose Repair and Compact "
+           "Databases, or restore the last backup.";
+  const std::string restore =
+      "restore the backup of the program's databases (!Default_Databases or "
+      "!Program_Files_Backup) on the backup utility's Copy Companies screen";
+  if (named(path, "QvLast.MDB"))
+    return "It holds only the current company and the data version: when the program starts it "
+           "offers to put a fresh copy in its place, as the program ships it (naming the current "
+           "company when that can still be read, or else Sample Farm).  Or close the program "
+           "and " +
+           restore + ".";
+  std::string remedy =
+      "Close the program, then in the backup utility (QvBackup) choose Repair and Compact "
+      "Databases and there Repair and Compact Default Accounts: it mends the program folder's "
+      "databases and keeps every row that can still be read.  Or " +
+      restore + ".";
+  if (named(path, "QvTaxDescriptions.MDB") || named(path, "QvTaxUpdates.MDB"))
+    remedy +=
+        "  A fresh copy of the file from the program's installation holds the tax tables "
+        "as shipped: every change made to them since (the tax updates and your own) is "
+        "lost with it.";
+  return remedy;
+}
+
+}  // namespace
+
 std::string FileChecks::damagedMessage(const std::string& path, const std::string& detail) {
   return "The file " + namedFile(path) + " is damaged" +
          (detail.empty() ? std::string() : " (the database engine reports: " + detail + ")") +
-         ".\rNothing is saved into it until it is mended.  Close the program, then in the backup "
-         "utility (QvBackup) choose Repair and Compact Databases, or restore the last backup.";
+         ".\rNothing is saved into it until it is mended.  " + remedyFor(path);
 }
 
 std::string FileChecks::notADatabaseMessage(const std::string& path) {
+  const std::string remedy =
+      inProgramFolder(path) ? remedyFor(path)
+                            : "Close the program, then in the backup utility (QvBackup) restore "
+                              "the last backup, or choose Repair and Compact Databases.";
   return "The file " + namedFile(path) +
          " is not a database of this program, or is damaged beyond reading.\rNothing can be read "
-         "from it or saved into it.  Close the program, then in the backup utility (QvBackup) "
-         "restore the last backup, or choose Repair and Compact Databases.";
+         "from it or saved into it.  " +
+         remedy;
 }
 
 std::string FileChecks::readOnlyMessage(const std::string& path, const std::string& why) {
@@ -438,8 +509,7 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
       if (!told && waited() >= kHoldWaitToldAfterMs) {
         told = true;
         toldPath = checking;
-        text = "The program is checking " + filesWords(checking) +
-               " for damage.\rYour work will be saved when the check has finished.";
+        text = checkWaitText(checking, true);
         tellHoldWait(HoldWait::Phase::Begins, toldPath, text, waited());
       } else if (told) {
         tellHoldWait(HoldWait::Phase::GoesOn, toldPath, text, waited());
@@ -447,8 +517,12 @@ void beforeWriting(sqlite3* db, bool waitForChecks) {
     }
     if (told) tellHoldWait(HoldWait::Phase::Ends, toldPath, text, waited());
   }
+  // The refusal tells what the check found: it is not told a second time when the check ends.
   for (const auto& [path, key] : files)
-    if (const FileProblem p = FileChecks::problemOf(path)) throw DbError(p.number, p.message);
+    if (const FileProblem p = FileChecks::problemOf(path)) {
+      FileChecks::takeUntold(path);
+      throw DbError(p.number, p.message);
+    }
 }
 
 FileProblem metDamage(sqlite3* db, int rc) {
@@ -462,12 +536,11 @@ FileProblem metDamage(sqlite3* db, int rc) {
     std::lock_guard<std::mutex> lock(r.mutex);
     Entry& e = r.files[canonicalKey(path)];
     // What the check found says more than what one statement met.
-    if (!e.problem) {
+    if (!e.problem)
       e.problem = p;
-      e.told = true;  // the statement's own error tells it
-    } else {
+    else
       p = e.problem;
-    }
+    e.told = true;  // the statement's own error tells it
     r.recount();
   }
   return p;
@@ -481,6 +554,8 @@ int refuseDamagedCommit(void* connection) {
     const char* file = sqlite3_db_filename(db, name);
     if (!file || !*file) continue;
     if (const FileProblem p = FileChecks::problemOf(file)) {
+      // The statement's error tells it.
+      FileChecks::takeUntold(file);
       commitRefusal = p;
       return 1;
     }

@@ -100,17 +100,18 @@ Holder holderNamed(const std::string& program, bool reading) {
   return {who, reading ? "reading" : "writing to"};
 }
 
-// The process that holds the file in the way, when the system names one.
-std::optional<Holder> heldBy(const std::string& path, bool writing) {
+// The process that holds the file in the way, when the system names one. Whoever writes to the
+// file (a save begun, a commit under way, an exclusive hold) is in the way of every other
+// connection, reading or writing; only when nobody writes are the readers the hold, of a
+// connection that commits.
+std::optional<Holder> heldBy(const std::string& path) {
   const std::vector<FileLock> locks = locksOn(path);
   auto reads = [](const FileLock& l) { return !l.write && l.covers(kSharedFirst, kSharedLast); };
   auto writes = [](const FileLock& l) { return l.write && l.covers(kPendingByte, kSharedLast); };
-  // A writer waits for the readers to go; anyone else waits for the writer.
-  for (int pass = 0; pass < 2; ++pass)
-    for (const FileLock& l : locks) {
-      const bool wanted = (pass == 0) == writing ? reads(l) : writes(l);
-      if (wanted) return holderNamed(programOf(l.pid), reads(l));
-    }
+  for (const FileLock& l : locks)
+    if (writes(l)) return holderNamed(programOf(l.pid), false);
+  for (const FileLock& l : locks)
+    if (reads(l)) return holderNamed(programOf(l.pid), true);
   return std::nullopt;
 }
 
@@ -133,11 +134,11 @@ struct HeldFile {
   Holder holder;
 };
 
-HeldFile heldFile(sqlite3* db, const std::string& ownPath, bool writing) {
+HeldFile heldFile(sqlite3* db, const std::string& ownPath) {
   std::vector<std::string> files = filesOf(db);
   if (files.empty()) files.push_back(ownPath);
   for (const std::string& f : files)
-    if (const auto holder = heldBy(f, writing)) return {f, *holder};
+    if (const auto holder = heldBy(f)) return {f, *holder};
   // The program's own check holds its file as another process would, but the system names no
   // other process for it.
   for (const std::string& f : files)
@@ -151,10 +152,7 @@ std::string whatFollows(bool writing) {
 }
 
 std::string waitText(const HeldFile& held, bool writing) {
-  if (held.holder.who == "The program")
-    return "The program is checking " + filesWords(held.path) + " for damage.\r" +
-           (writing ? "Your work will be saved when the check has finished."
-                    : "The program goes on when the check has finished.");
+  if (held.holder.who == "The program") return checkWaitText(held.path, writing);
   return held.holder.phrase(false) + " " + filesWords(held.path) + ".\r" + whatFollows(writing);
 }
 
@@ -213,6 +211,18 @@ std::string namedFile(const std::string& path) {
   return place.name + " of " + place.folder;
 }
 
+bool inProgramFolder(const std::string& path) { return placeOf(path).program; }
+
+std::string checkWaitText(const std::string& path, bool writing) {
+  // The check ends one of two ways, and the wait says both: a whole file takes the work, a
+  // damaged one refuses it, and the user is told why.
+  return "The program is checking " + filesWords(path) + " for damage.\r" +
+         (writing ? "Your work will be saved when the check has finished and has found the file "
+                    "whole; should it find damage, you are told what is wrong, and nothing is "
+                    "saved."
+                  : "The program goes on when the check has finished.");
+}
+
 namespace detail {
 
 void tellHoldWait(HoldWait::Phase phase, const std::string& path, const std::string& text,
@@ -265,16 +275,19 @@ int waitForHold(void* arg, int count) {
   const long long waited = msSince(w->started);
   const long long limit = Database::lockWaitLimit();
   // The program's own check of the file ends by itself: it is waited for to its end.
-  const bool checking = FileChecks::runningOn(w->db);
+  const bool checking = !w->checking && FileChecks::runningOn(w->db);
+  if (w->stopped && w->stopped->load()) {
+    if (toldWait == w) endToldWait();
+    return 0;
+  }
   if (waited >= limit && !checking) {
-    const bool isWriting = writing(w->db);
-    givenUp = GivenUp{heldFile(w->db, w->path, isWriting), waited};
+    givenUp = GivenUp{heldFile(w->db, w->path), waited};
     if (toldWait == w) endToldWait();
     return 0;
   }
   if (!w->told && waited >= kHoldWaitToldAfterMs) {
     const bool isWriting = writing(w->db);
-    const HeldFile held = heldFile(w->db, w->path, isWriting);
+    const HeldFile held = heldFile(w->db, w->path);
     w->text = waitText(held, isWriting);
     w->toldPath = held.path;
     w->told = true;
@@ -295,13 +308,12 @@ std::string holdRefusal(sqlite3* db, bool opening) {
   std::optional<GivenUp> last;
   last.swap(givenUp);
   if (!last) {
-    const bool isWriting = writing(db);
     std::string own;
     if (db) {
       const char* file = sqlite3_db_filename(db, "main");
       if (file) own = file;
     }
-    last = GivenUp{heldFile(db, own, isWriting), Database::lockWaitLimit()};
+    last = GivenUp{heldFile(db, own), Database::lockWaitLimit()};
   }
   const long long seconds = (last->waitedMs + 500) / 1000;
   const std::string waited =

@@ -36,5 +36,9 @@ inline constexpr int kHoldWaitToldAfterMs = 400;
 // "QvLast.MDB in the program folder".
 std::string filesWords(const std::string& path);
 std::string namedFile(const std::string& path);
+// Whether the file lies directly in the program folder.
+bool inProgramFolder(const std::string& path);
+// What a connection that waits for the program's own check of the file is told.
+std::string checkWaitText(const std::string& path, bool writing);
 
 }  // namespace qv::db

@@ -2,6 +2,7 @@
 
 // The waits of the layer's connections for another hold on their files; not for callers.
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -35,6 +36,10 @@ struct HoldWaiting {
   bool told = false;
   std::string toldPath;  // the file held, as told (one attached to the connection, it may be)
   std::string text;
+  // A connection of the program's own check of its file: the check is not waited for by itself.
+  bool checking = false;
+  // Set when the wait is to give up at once (the program stops its checks).
+  const std::atomic<bool>* stopped = nullptr;
 };
 
 // The engine's busy handler: waits out the hold a little longer each time, until the lock wait

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <set>
@@ -13,6 +14,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldInfo.h"
+#include "platform/db/FileChecks.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowReader.h"
 #include "platform/files/FileOps.h"
@@ -369,6 +372,106 @@ void MenuStartUp::writeLastPath(const QString& company) {
   rs->Update();
 }
 
+QString MenuStartUp::freshLastQuestion(const QString& company) {
+  const QString sample = QString::fromLatin1(CompanyFolders::SampleCompany);
+  QString names = company.isEmpty() ? QStringLiteral("naming ") + sample +
+                                          QStringLiteral(
+                                              " as the current company (the current company "
+                                              "cannot be read from the damaged file: choose "
+                                              "Change Company to go back to it)")
+                                    : QStringLiteral("naming ") + company +
+                                          QStringLiteral(" as the current company, as now");
+  return QStringLiteral(
+             "The program can put a fresh copy of QvLast.MDB in its place, as the "
+             "program ships it, ") +
+         names +
+         QStringLiteral(
+             ".  The damaged file is kept beside it as QvLast.MDB.damaged.  Put the fresh copy "
+             "in place now?");
+}
+
+void MenuStartUp::putFreshLastInPlace(const QString& company, const QString& version) {
+  const QString path = lastDbPath();
+  const QString fresh = path + QStringLiteral(".fresh");
+  const QString kept = path + QStringLiteral(".damaged");
+  QFile::remove(fresh);
+  try {
+    auto db = Database::create(fresh.toStdString());
+    qv::db::TransactionGuard guard(*db);
+    db->createTable("Last Path", {qv::db::makeField("LastPath", FieldType::Text, 255),
+                                  qv::db::makeField("DataBaseVersion", FieldType::Text, 30)});
+    db->execute("Insert Into [Last Path] (LastPath, DataBaseVersion) Values (?, ?)",
+                {qv::db::Value(company.toStdString()), qv::db::Value(version.toStdString())});
+    guard.commit();
+  } catch (...) {
+    QFile::remove(fresh);
+    throw;
+  }
+  // The damaged file keeps its bytes under the other name; the fresh one takes the name in one
+  // rename, so the name is never missing.
+  QFile::remove(kept);
+  if (!QFile::copy(path, kept) ||
+      std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+    QFile::remove(fresh);
+    throw DbError(qv::db::err::FileInUse,
+                  "The fresh copy of QvLast.MDB could not be put in "
+                  "place in the program folder (" +
+                      ProgramFolder::path().toStdString() + ").");
+  }
+}
+
+bool MenuStartUp::offerFreshLast(const QString& problem) {
+  told_ << problem;
+  // What can still be read of the file is kept: the company, and the data version.
+  QString company, version = QString::fromLatin1(DataVersion);
+  try {
+    auto db = Database::open(lastDbPath().toStdString());
+    auto table = db->openRecordset("Last Path");
+    if (!table->EOF()) {
+      const qv::db::Value name = table->field("LastPath");
+      if (!name.isNull()) company = QString::fromStdString(name.toString());
+      if (table->hasField("DataBaseVersion")) {
+        const qv::db::Value stored = table->field("DataBaseVersion");
+        version = stored.isNull() ? QStringLiteral(" ") : QString::fromStdString(stored.toString());
+      }
+    }
+  } catch (const DbError&) {
+    company.clear();
+    version = QString::fromLatin1(DataVersion);
+  }
+  if (qv::forms::msgBox(problem + CR + CR + freshLastQuestion(company), qv::forms::Buttons::YesNo,
+                        qv::forms::Icon::Exclamation, {},
+                        qv::forms::DefaultButton::Second) != qv::forms::Answer::Yes)
+    return false;
+  last_.reset();
+  try {
+    putFreshLastInPlace(
+        company.isEmpty() ? QString::fromLatin1(CompanyFolders::SampleCompany) : company, version);
+  } catch (const DbError& e) {
+    qv::forms::msgBox(described(e));
+    return false;
+  }
+  // The fresh file is checked anew: what was known of the damaged one is forgotten.
+  const std::string path = QFile::encodeName(lastDbPath()).toStdString();
+  qv::db::FileChecks::start({path});
+  qv::db::FileChecks::waitFor({path}, CompanyOpening::StartUpWaitMs);
+  return true;
+}
+
+void MenuStartUp::lookAtProgramFolder(MenuStartUpResult& r) {
+  const CompanyOpening::Outcome found =
+      CompanyOpening::lookAtProgramFolder(CompanyOpening::programOpensNow());
+  const QString last = QDir::cleanPath(lastDbPath());
+  std::optional<QString> lastProblem;
+  for (qsizetype i = 0; i < found.problems.size(); ++i) {
+    if (QDir::cleanPath(found.problemFiles.value(i)) == last)
+      lastProblem = found.problems.at(i);
+    else
+      r.problems << found.problems.at(i);
+  }
+  if (lastProblem) offerFreshLast(*lastProblem);
+}
+
 void MenuStartUp::loadPrinterSettings(const QString& settingsPath) {
   PrinterSettingsLoader::load(settingsPath,
                               FileOps::resolvePath(ProgramFolder::filePath("CompanyDefault2.MDB")));
@@ -526,9 +629,12 @@ void MenuStartUp::steps(MenuStartUpResult& r) {
         endWith(PendingReplacements::failureMessage(failure));
   };
   refuseUnsettled(ProgramFolder::path());
+  // The program folder's databases are looked at, and checked, before anything of them is read.
+  renameFirstRunCopies(ProgramFolder::path());
+  lookAtProgramFolder(r);
   r.outOfDate = CheckDataVersion();
   if (programProblem_) {
-    r.problems << *programProblem_;
+    if (!told_.contains(*programProblem_)) r.problems << *programProblem_;
     r.programRefused = true;
     return;
   }

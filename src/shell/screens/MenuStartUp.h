@@ -94,6 +94,13 @@ class MenuStartUp {
   // smaller. Negative, 0 or positive.
   static int compareVersions(const QString& stored, const QString& program);
 
+  // Puts a fresh QvLast.MDB in place of a damaged one, as the program ships it (its Last Path
+  // naming the company, with the data version), keeping the damaged file beside it as
+  // QvLast.MDB.damaged. Throws qv::db::DbError; the damaged file stays in place then.
+  static void putFreshLastInPlace(const QString& company, const QString& version);
+  // The question that offers it, after the damage's message.
+  static QString freshLastQuestion(const QString& company);
+
   // Records the company as the current one (LastPath of QvLast.MDB). Throws qv::db::DbError.
   static void writeLastPath(const QString& company);
 
@@ -135,11 +142,18 @@ class MenuStartUp {
   // The company's files, as CompanyOpening finds them; false when the menu is to offer only a
   // change of company.
   bool openCompany(MenuStartUpResult& r);
+  // The program folder's databases, as CompanyOpening finds them; a damaged QvLast.MDB is
+  // offered a fresh copy.
+  void lookAtProgramFolder(MenuStartUpResult& r);
+  // Tells the damage of QvLast.MDB with the offer; true when the fresh copy took its place.
+  bool offerFreshLast(const QString& problem);
   void repair(MenuStartUpResult& r);
 
   std::vector<qv::files::FolderLock::Hold> held_;  // the folders the start-up works in
   // A database of the program folder met a file condition (see qv::db::err::isFileCondition).
   std::optional<QString> programProblem_;
+  // What the start-up has told already (a damaged QvLast.MDB with its offer).
+  QStringList told_;
 
   std::shared_ptr<qv::db::Database> last_;  // QvLast.MDB while the start-up reads it
   // Its LastPath as the data-version check read it (none when Null).

@@ -182,11 +182,100 @@ TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   ASSERT_FALSE(seen.texts.empty());
   EXPECT_EQ(seen.texts.front(),
             "The program is checking the company's files (CompanyDefault.MDB of Acme) for "
-            "damage.\rYour work will be saved when the check has finished.");
+            "damage.\rYour work will be saved when the check has finished and has found the "
+            "file whole; should it find damage, you are told what is wrong, and nothing is "
+            "saved.");
   EXPECT_EQ(seen.phases.back(), HoldWait::Phase::Ends);
   EXPECT_EQ(
       db->openRecordset("Select Count(*) From Entities Where Entity = 'Smith'")->field(0).toInt(),
       1);
+}
+
+// The same wait when the check finds damage: the wait said so, the save is refused with the
+// damage, and the damage is told that once (nobody is handed it again to tell).
+TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
+  const std::string path = books();
+  damage(path, Damage::GarbagePage);
+  const std::string before = fileBytes(path);
+  auto db = Database::open(path);
+  Seen seen;
+  setHoldWaitObserver([&](const HoldWait& w) {
+    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
+  });
+  OtherHold backup(path, OtherHold::Kind::Exclusive, 1000, "QvBackup");
+  ASSERT_TRUE(backup.held());
+  FileChecks::start({path});
+  try {
+    TransactionGuard guard(*db);
+    db->execute("Insert Into Entities (Entity) Values ('Smith')");
+    guard.commit();
+    ADD_FAILURE() << "saved";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), err::NotADatabase);
+    EXPECT_EQ(e.description().rfind("The file CompanyDefault.MDB of Acme is damaged", 0), 0u)
+        << e.description();
+  }
+  ASSERT_FALSE(seen.texts.empty());
+  EXPECT_NE(seen.texts.front().find("should it find damage, you are told what is wrong, and "
+                                    "nothing is saved."),
+            std::string::npos)
+      << seen.texts.front();
+  EXPECT_FALSE(FileChecks::takeUntold(path)) << "told a second time";
+  db.reset();
+  EXPECT_TRUE(fileBytes(path) == before);
+}
+
+// Another program's save begun on the payroll database while the program writes the books and
+// the payroll in one transaction (a paycheck and its posting): the holder is told as writing.
+TEST_F(FileChecksTest, AWriteHoldOnAnAttachedFileIsToldAsWriting) {
+  const std::string path = books();
+  const std::string payroll = dir_.copyFromProgram("CompanyPayroll.MDB", "Acme/CompanyPayroll.MDB");
+  const int savedLimit = Database::lockWaitLimit();
+  Database::setLockWaitLimit(700);
+  Seen seen;
+  setHoldWaitObserver([&](const HoldWait& w) {
+    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
+  });
+  auto db = Database::open(path);
+  OtherHold other(payroll, OtherHold::Kind::Writing, 20000, "python3");
+  ASSERT_TRUE(other.held());
+  sqlite3* c = db->handle();
+  ASSERT_EQ(sqlite3_exec(c, ("ATTACH DATABASE '" + payroll + "' AS pay").c_str(), nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(c, "BEGIN; INSERT INTO Entities (Entity) VALUES ('Smith')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_NE(sqlite3_exec(c, "DELETE FROM pay.Employees", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_exec(c, "DETACH DATABASE pay", nullptr, nullptr, nullptr);
+  Database::setLockWaitLimit(savedLimit);
+  ASSERT_FALSE(seen.texts.empty());
+  EXPECT_EQ(seen.texts.front(),
+            "Another program (python3) is writing to the company's files (CompanyPayroll.MDB of "
+            "Acme).\rYour work will be saved when it has finished.");
+}
+
+// An exclusive hold on a file while the opening looks at it: the look waits, told as every wait
+// of the program is, after the same moment.
+TEST_F(FileChecksTest, TheOpeningsLookWaitsForAnExclusiveHoldAndTellsIt) {
+  const std::string path = books();
+  std::vector<long long> begins;
+  std::vector<std::string> texts;
+  setHoldWaitObserver([&](const HoldWait& w) {
+    if (w.phase == HoldWait::Phase::Begins) {
+      begins.push_back(w.waitedMs);
+      texts.push_back(w.text);
+    }
+  });
+  OtherHold other(path, OtherHold::Kind::Exclusive, 1500, "python3");
+  ASSERT_TRUE(other.held());
+  EXPECT_FALSE(FileChecks::openingProblem(path));
+  ASSERT_EQ(begins.size(), 1u);
+  EXPECT_LT(begins.front(), 1000);
+  EXPECT_EQ(texts.front(),
+            "Another program (python3) is writing to the company's files (CompanyDefault.MDB of "
+            "Acme).\rThe program goes on when it has finished.");
 }
 
 // A file held exclusively while it opens (as while the backup utility replaces it): the opening
