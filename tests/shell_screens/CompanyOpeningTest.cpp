@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../bench/BenchChild.h"
@@ -144,10 +145,11 @@ TEST_F(CompanyOpeningTest, AnExclusiveHoldOnTheBooksAtTheStartIsToldWithinASecon
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> firstShown;
   std::string firstText;
+  const std::thread::id screens = std::this_thread::get_id();
   qv::db::setHoldWaitObserver([&](const HoldWait& wait) {
     qv::forms::showHoldWait(wait);
     qv::forms::MsgForm* window = qv::forms::holdWaitWindow();
-    if (!firstShown && window && window->isVisible()) {
+    if (std::this_thread::get_id() == screens && !firstShown && window && window->isVisible()) {
       firstShown = Clock::now();
       firstText = wait.text;
     }

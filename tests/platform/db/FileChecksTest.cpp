@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -151,9 +152,13 @@ TEST_F(FileChecksTest, DamageAStatementMeetsLaterIsToldSoAndRefusesEveryWrite) {
   EXPECT_TRUE(fileBytes(path) == before);
 }
 
+// The waits of this thread: the check's own connection waits on a thread of its own, as it
+// would without a word to the user.
 struct Seen {
   std::vector<HoldWait::Phase> phases;
   std::vector<std::string> texts;
+  std::thread::id thread = std::this_thread::get_id();
+  bool ours() const { return std::this_thread::get_id() == thread; }
 };
 
 // The check waits its turn behind another program's hold; the save waits for the check, told
@@ -163,6 +168,7 @@ TEST_F(FileChecksTest, ASaveIntoAFileWhoseCheckIsGoingOnWaitsForTheCheck) {
   auto db = Database::open(path);
   Seen seen;
   setHoldWaitObserver([&](const HoldWait& w) {
+    if (!seen.ours()) return;
     seen.phases.push_back(w.phase);
     if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
   });
@@ -200,7 +206,7 @@ TEST_F(FileChecksTest, TheChecksWaitEndingInDamageToldOnce) {
   auto db = Database::open(path);
   Seen seen;
   setHoldWaitObserver([&](const HoldWait& w) {
-    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
+    if (seen.ours() && w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
   });
   OtherHold backup(path, OtherHold::Kind::Exclusive, 1000, "QvBackup");
   ASSERT_TRUE(backup.held());
@@ -234,7 +240,7 @@ TEST_F(FileChecksTest, AWriteHoldOnAnAttachedFileIsToldAsWriting) {
   Database::setLockWaitLimit(700);
   Seen seen;
   setHoldWaitObserver([&](const HoldWait& w) {
-    if (w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
+    if (seen.ours() && w.phase == HoldWait::Phase::Begins) seen.texts.push_back(w.text);
   });
   auto db = Database::open(path);
   OtherHold other(payroll, OtherHold::Kind::Writing, 20000, "python3");
