@@ -799,3 +799,32 @@ TEST_F(UserGuideTest, TheSetUpsKeysAreTheOnesTheGuideGives) {
   EXPECT_TRUE(plainText(sectionHtml(html_, QStringLiteral("tax-table-update")))
                   .contains(QStringLiteral("the payroll menu's Alt+N opens the screen")));
 }
+
+// The guide says how the entry screens are worked by the keys: the grids' one convention, the
+// tab strips, the journal's marks, the capital pages and the reconciliation's items.
+TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
+  const struct {
+    const char* section;
+    const char* sentence;
+  } cases[] = {
+      {"transactions",
+       "Enter, F2 or a typed character opens the cell's list or box, as a click does"},
+      {"transactions", "Enter or Tab in a box takes what was typed and opens the next cell"},
+      {"transactions", "Escape leaves the cell as it was"},
+      {"transactions", "Ctrl+Tab and Ctrl+PgDn choose the next tab"},
+      {"transactions",
+       "the arrows move its mark without opening the tabs they pass, and Enter or space opens "
+       "the marked tab"},
+      {"journal",
+       "After the amount, Enter or Tab goes to the line's D cell: space marks the line "
+       "a debit"},
+      {"capital", "on the page strip the arrows change the page"},
+      {"capital", "No keeps what was typed"},
+      {"reconciliation", "space or Enter clears or unclears the item"},
+      {"reconciliation", "Alt+A is Cancel, Alt+C is Clear"},
+  };
+  for (const auto& c : cases) {
+    const QString part = plainText(sectionHtml(html_, QString::fromLatin1(c.section)));
+    EXPECT_TRUE(part.contains(QString::fromLatin1(c.sentence))) << c.section << ": " << c.sentence;
+  }
+}

@@ -252,9 +252,13 @@ TEST_F(TransactionsScreenTest, EditorKeysMoveAlongTheLine) {
   press(screen().weightsEditor, Qt::Key_Down);  // Weights, Down: Amount, proposed to balance
   EXPECT_FALSE(screen().amountEditor->isHidden());
   EXPECT_EQ(screen().amountEditor->text(), QStringLiteral("60.00 "));
-  press(screen().amountEditor, Qt::Key_Return);  // Enter in the amount does nothing
+  press(screen().amountEditor, Qt::Key_Return);  // Enter in the amount takes it: the comment
+  EXPECT_TRUE(screen().amountEditor->isHidden());
+  EXPECT_FALSE(screen().commentEditor->isHidden());
+  EXPECT_EQ(grid->Col(), 10);
+  EXPECT_EQ(grid->TextMatrix(1, 6), QStringLiteral("60.00"));
+  clickCell(1, 6);
   EXPECT_FALSE(screen().amountEditor->isHidden());
-  EXPECT_EQ(grid->Col(), 6);
   press(screen().amountEditor, Qt::Key_Up);  // Amount, Up: Weights of the same line
   EXPECT_FALSE(screen().weightsEditor->isHidden());
   EXPECT_TRUE(screen().amountEditor->isHidden());

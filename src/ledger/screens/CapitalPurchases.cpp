@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -69,6 +70,10 @@ using namespace capital_text;
 namespace c = capital;
 
 namespace {
+
+const QString KindChangeQuestion = QStringLiteral(
+    "Changing between Capital Purchase and Capital Sale clears the name, the amounts and the "
+    "lines you have entered.  Do you want to clear them?");
 
 std::optional<qv::basic::Date> storedDateOf(const Value& v) {
   if (v.isNull()) return std::nullopt;
@@ -446,8 +451,42 @@ void CapitalPurchases::cExit_Click() {
 
 // --- summary ------------------------------------------------------------------------------
 
+bool CapitalPurchases::entryTyped() const {
+  for (const auto* t : {nameBox, address1Box, address2Box, cityStateZipBox, checkNumberBox})
+    if (!t->text().trimmed().isEmpty()) return true;
+  for (const auto* t : {amountBox, receiptsBox}) {
+    const auto figure = qv::shell::ReadTypedAmount(t->text());
+    if (!t->text().trimmed().isEmpty() && (!figure || !figure.figure->isZero())) return true;
+  }
+  for (int page = 0; page < c::PageCount; ++page)
+    for (int row = 1; row <= c::RowCount; ++row)
+      if (!Pages.at(page, row, c::Entity).trimmed().isEmpty()) return true;
+  return false;
+}
+
+bool CapitalPurchases::kindChangeAgreed(QRadioButton* other) {
+  // A change between purchase and sale starts the entry afresh: what was typed goes only when
+  // the user says so (No keeps it, and the kind it was typed for).
+  keepTyped_ = false;
+  if (CapitalLoading || !entryTyped()) return true;
+  // The first choice of an entry clears nothing: what is typed was typed for it.
+  if (Kind == CapitalKind::None) {
+    keepTyped_ = true;
+    return true;
+  }
+  if (qv::forms::msgBox(KindChangeQuestion, qv::forms::Buttons::YesNo, qv::forms::Icon::Question,
+                        {}, qv::forms::DefaultButton::Second) == qv::forms::Answer::Yes)
+    return true;
+  const QSignalBlocker quietPurchase(purchaseOption), quietSale(saleOption);
+  other->setChecked(true);
+  // The focus too goes back to the kind kept, once the arrow that moved it has done so.
+  QTimer::singleShot(0, other, [other] { other->setFocus(); });
+  return false;
+}
+
 void CapitalPurchases::Option1_Click() {
-  if (!CapitalLoading) ClearCapitalPages();
+  if (!CapitalLoading && !keepTyped_) ClearCapitalPages();
+  keepTyped_ = false;
   Kind = CapitalKind::Purchase;
   printCheckCheck->setVisible(currentTab() == CapitalTab::Cash);
   checkNumberLabel->setText(QStringLiteral("Check Number"));
@@ -466,7 +505,8 @@ void CapitalPurchases::Option1_Click() {
 }
 
 void CapitalPurchases::Option2_Click() {
-  if (!CapitalLoading) ClearCapitalPages();
+  if (!CapitalLoading && !keepTyped_) ClearCapitalPages();
+  keepTyped_ = false;
   Kind = CapitalKind::Sale;
   printCheckCheck->setVisible(false);
   checkNumberLabel->setText(QStringLiteral("Reference"));

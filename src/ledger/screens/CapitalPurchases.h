@@ -90,6 +90,15 @@ class CapitalPurchases : public qv::forms::Form {
   void cDone_Click();
   void cOK_Click();
   void Option1_Click();
+  // On from a list or an editor of the page grid by Enter or Tab (back: Shift+Tab); after a
+  // line's amount, the next line's entity.
+  void moveOnFromCell(bool back);
+  // True when the entry holds something typed (a name, an address, an amount, a line).
+  bool entryTyped() const;
+  // A choice of the other kind over a typed entry, asked first; false (and `other` chosen
+  // again) when the user keeps what was typed. The first choice of an entry keeps what was
+  // typed without asking.
+  bool kindChangeAgreed(QRadioButton* other);
   void Option2_Click();
   void Grid1_Click();
   void List1_Click(int index);
@@ -119,6 +128,7 @@ class CapitalPurchases : public qv::forms::Form {
   // --- state -----------------------------------------------------------------------------
   CapitalPages Pages;
   CapitalKind Kind = CapitalKind::None;
+  bool keepTyped_ = false;  // the kind's first choice keeps what was typed for it
   bool CapitalAdding = false;
   bool CapitalEditing = false;
   bool CapitalLoading = false;

@@ -62,6 +62,11 @@ void CapitalPurchases::buildControls() {
   for (const char* caption : {"Assets Purchased", "Assets Traded", "Loans Used", "Refinanced Loans",
                               "Income/Expense Items ", "Assets Sold", "Cash", "Summary and Update"})
     tabStrip->addPage(QString::fromLatin1(caption));
+  // Its pages are views of one entry: the arrows change the page at once, passing over the
+  // pages that do not open for the kind of entry (a sale's page during a purchase).
+  tabStrip->setArrowsChoose(true);
+  tabStrip->setKeysPassOver(
+      [this](int tab) { return !CapitalTabOpens(static_cast<CapitalTab>(tab), Kind); });
   // A bar of tab headers only: the controls below are shown and hidden by its Click.
   tabStrip->setMaximumHeight(tabStrip->tabBar()->sizeHint().height() + 4);
   layout->addWidget(tabStrip);
@@ -190,10 +195,10 @@ QWidget* CapitalPurchases::buildCashFrame() {
     cashAccountCombos[0]->setFocus();
   });
   connect(purchaseOption, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) Option1_Click();
+    if (on && kindChangeAgreed(saleOption)) Option1_Click();
   });
   connect(saleOption, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) Option2_Click();
+    if (on && kindChangeAgreed(purchaseOption)) Option2_Click();
   });
   return box;
 }

@@ -18,6 +18,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/GridEditorKeys.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
@@ -112,16 +113,7 @@ QWidget* CapitalPurchases::buildEntryArea() {
                   closePickList(l);
                   linesGrid->setFocus();
                 },
-            .moveOn =
-                [this](bool back) {
-                  const int col = linesGrid->Col() + (back ? -1 : 1);
-                  if (col < c::Entity || col > c::Amount) {
-                    linesGrid->setFocus();
-                    return;
-                  }
-                  linesGrid->setCell(pickRow_, col);
-                  Grid1_Click();
-                }});
+            .moveOn = [this](bool back) { moveOnFromCell(back); }});
   }
   const std::pair<qv::forms::TextBox*, int> editorColumns[] = {
       {unitsEditor, c::Units}, {weightEditor, c::Weight}, {amountEditor, c::Amount}};
@@ -135,8 +127,26 @@ QWidget* CapitalPurchases::buildEntryArea() {
       editorLeft();
       tellRefusedCell();
     });
+    // Enter or Tab takes the figure and opens the next cell, Escape gives the cell back.
+    qv::forms::GridEditorKeys::attach(linesGrid, e,
+                                      {.moveOn = [this](bool back) { moveOnFromCell(back); }});
   }
   return area;
+}
+
+void CapitalPurchases::moveOnFromCell(bool back) {
+  int row = pickRow_;
+  int col = linesGrid->Col() + (back ? -1 : 1);
+  if (col > c::Amount && row < c::RowCount) {
+    ++row;  // on to the next line
+    col = c::Entity;
+  }
+  if (col < c::Entity || col > c::Amount) {
+    if (linesGrid->isVisible()) linesGrid->setFocus();
+    return;
+  }
+  linesGrid->setCell(row, col);
+  Grid1_Click();
 }
 
 void CapitalPurchases::hideEntryLists() {

@@ -28,6 +28,7 @@
 #include "platform/forms/DbGrid.h"
 #include "platform/forms/Desktop.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/GridEditorKeys.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/PickListKeys.h"
@@ -234,7 +235,13 @@ void DBandCR::buildControls() {
     t->setFixedHeight(qv::forms::fromTwips(285));
     connect(t, &QLineEdit::textChanged, this, [this, t] { editorChanged(t); });
     connect(t, &TextBox::lostFocus, this, [this, t] { leaveEditor(t); });
+    // Enter or Tab takes the figure and goes on: units, weight, amount, then the line's D mark.
+    qv::forms::GridEditorKeys::attach(linesGrid, t,
+                                      {.moveOn = [this](bool back) { moveFromEditor(back); }});
   }
+  // The D and C cells are marks: space or Enter switches the line's side.
+  linesGrid->setMarkCol(7);
+  linesGrid->setMarkCol(8);
 
   connect(linesGrid, &FlexGrid::Click, this,
           [this] { qv::shell::runWithStandardReport([this] { Grid1_Click(); }); });
@@ -490,7 +497,9 @@ void DBandCR::Grid1_Click() {
   const QString account = linesGrid->TextMatrix(r, 1);
   switch (c) {
     case 0:
-      showList(entityList, {}, false);
+      // A click leaves the focus where it was; the keys go on in the list.
+      entityListRow_ = r;
+      showList(entityList, {}, linesGrid->openedByKeys());
       break;
     case 1:
       showList(accountList, JournalAccountList(*books_, entity), true);
@@ -538,6 +547,17 @@ void DBandCR::moveToCell(bool back) {
   if (col == 0) entityList->setFocus();
 }
 
+void DBandCR::moveFromEditor(bool back) {
+  if (!back && editCol_ == 6) {
+    // The line's side comes next: the D mark, switched by space.
+    linesGrid->setCell(editRow_, 7);
+    linesGrid->setFocus();
+    return;
+  }
+  linesGrid->setCell(editRow_, editCol_);
+  moveToCell(back);
+}
+
 void DBandCR::openEditor(TextBox* editor) {
   editRow_ = linesGrid->Row();
   editCol_ = linesGrid->Col();
@@ -570,6 +590,11 @@ void DBandCR::leaveEditor(TextBox* editor) {
 void DBandCR::List1_Click() {
   const int i = entityList->ListIndex();
   if (i < 0) return;
+  // The list may have stayed open, without the focus, while another line became current: the
+  // choice goes to the line it was opened for.
+  if (entityListRow_ >= 1 && entityListRow_ < linesGrid->Rows() &&
+      (linesGrid->Row() != entityListRow_ || linesGrid->Col() != 0))
+    linesGrid->setCell(entityListRow_, 0);
   linesGrid->setText(i == 0 ? Blank : entityList->List(i));
   entityList->hide();
   DistributionLineCheck();

@@ -79,6 +79,8 @@ class DBandCR : public qv::forms::Form {
   void hidePickLists();
   // On from a pick list chosen by the keys: the next cell of the line (back: the one before).
   void moveToCell(bool back);
+  // On from an editor by Enter or Tab (back: Shift+Tab).
+  void moveFromEditor(bool back);
   void placeOverColumn(QWidget* popup, int col);
   // The line grid's columns, by what their headings and the books' names need.
   void layoutLineColumns(const QStringList& entities);
@@ -98,6 +100,7 @@ class DBandCR : public qv::forms::Form {
   bool isNewEntry_ = false;
   bool loadingEntry_ = false;
   int editRow_ = 1, editCol_ = 4;
+  int entityListRow_ = -1;  // the line the entity list was opened for
 };
 
 }  // namespace qv::ledger

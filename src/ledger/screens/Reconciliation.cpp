@@ -205,6 +205,8 @@ void Reconciliation::buildControls() {
   auto* f2 = new QVBoxLayout(unclearedFrame);
   unclearedGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid1"));
   unclearedGrid->setCols(8);
+  // Every cell of an item stands for its cleared mark: space or Enter on a row switches it.
+  for (int c = 0; c < 8; ++c) unclearedGrid->setMarkCol(c);
   unclearedGrid->setFixedWidth(qv::forms::fromTwips(GridWidthTwips + 400));
   f2->addWidget(unclearedGrid);
   clearedMarksGrid = makeControl<FlexGrid>(unclearedFrame, QStringLiteral("Grid2"));
@@ -257,6 +259,7 @@ void Reconciliation::buildControls() {
   button(oldStatementButton, "cOld", "&Old Statement", &Reconciliation::cOld_Click);
   button(clearButton, "cClear", "&Clear", &Reconciliation::cClear_Click);
   button(reportButton, "cReport", "&Report", &Reconciliation::cReport_Click);
+  // Cancel's own access key: Alt+C is Clear's.
   button(cancelButton, "cCancel", "C&ancel", &Reconciliation::cCancel_Click);
   button(updateButton, "cUpdate", "&Update", &Reconciliation::cUpdate_Click);
   button(goButton, "cGO", "&Go", &Reconciliation::cGO_Click);
@@ -564,7 +567,8 @@ void Reconciliation::cClear_Click() {
     startingBalanceBox->setText(formatMoney(StartingBalance));
     ShowReconciliationTotals();
   }
-  setFocus();
+  // On to the items, to clear them by the keys.
+  unclearedGrid->setFocus();
 }
 
 void Reconciliation::cUpdate_Click() {

@@ -70,7 +70,25 @@ const char* const BrowseHeadings[] = {"Transaction", "Type",   "Reference",  "Da
 
 }  // namespace
 
-QStringList Transactions::tabCaptions() { return TabCaptions(); }
+QStringList Transactions::tabCaptions() {
+  // Each tab with an access key of its own where its caption has a letter no button of the
+  // screen takes (Barter and Setup have none: Ctrl+Tab and the strip's arrows reach them).
+  const char* const marked[TabCount] = {"&Receipts",
+                                        "Purc&hases",
+                                        "Cred&it On Account",
+                                        "Char&ge It",
+                                        "Ban&king",
+                                        "D&B / CR Screen",
+                                        "In&ventory Adjustments",
+                                        "Deprecia&tion",
+                                        "Cap &Pur/Sale",
+                                        "Barter",
+                                        "Tab 10",
+                                        "Setup"};
+  QStringList captions;
+  for (const char* caption : marked) captions << QString::fromLatin1(caption);
+  return captions;
+}
 
 QString Transactions::tabTitle(Tab tab) { return TabTitle(tab); }
 

@@ -23,6 +23,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/GridEditorKeys.h"
 #include "platform/forms/MousePointer.h"
 #include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
@@ -161,6 +162,11 @@ void Transactions::buildGridEditors() {
           [this] { editorChanged(commentEditor, 10); });
   for (auto* e : {unitsEditor, weightsEditor, amountEditor})
     connect(e, &qv::forms::TextBox::lostFocus, this, [this, e] { leaveGridEditor(e); });
+  // Enter or Tab takes the figure and opens the next cell of the line (after the comment the
+  // next line's entity), Escape gives the cell back as it was.
+  for (auto* e : {unitsEditor, weightsEditor, amountEditor, commentEditor})
+    qv::forms::GridEditorKeys::attach(distributionGrid, e,
+                                      {.moveOn = [this](bool back) { openNextCell(back); }});
   connect(commentEditor, &qv::forms::TextBox::lostFocus, this,
           [this] { commentEditor->setVisible(false); });
 }
@@ -386,13 +392,25 @@ void Transactions::openNextCell(bool back) {
   // The key columns and the figures after them, in the order a line is entered.
   static constexpr int Order[] = {0, 1, 2, 3, 4, 5, 6, 10};
   const int col = distributionGrid->Col();
+  const int row = distributionGrid->Row();
   const auto at = std::find(std::begin(Order), std::end(Order), col);
-  if (at == std::end(Order) || (back && at == std::begin(Order)) ||
-      (!back && at + 1 == std::end(Order))) {
+  if (at == std::end(Order) || (back && at == std::begin(Order) && row <= 1)) {
     distributionGrid->setFocus();
     return;
   }
-  distributionGrid->setCol(back ? *(at - 1) : *(at + 1));
+  if (!back && at + 1 == std::end(Order)) {
+    // After the comment the next line begins; on the mirrored tabs there is only line 1.
+    if (mirrorTab(currentTab())) {
+      distributionGrid->setFocus();
+      return;
+    }
+    if (row + 1 >= distributionGrid->Rows()) distributionGrid->setRows(row + 2);
+    distributionGrid->setCell(row + 1, 0);
+  } else if (back && at == std::begin(Order)) {
+    distributionGrid->setCell(row - 1, 10);
+  } else {
+    distributionGrid->setCol(back ? *(at - 1) : *(at + 1));
+  }
   Grid1_Click();
 }
 
@@ -436,10 +454,10 @@ void Transactions::leaveGridEditor(qv::forms::TextBox* editor) {
 }
 
 bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
+  // Enter and Tab are the grid editors' own (GridEditorKeys): on to the next cell.
   const bool down = key == Qt::Key_Down;
   const bool up = key == Qt::Key_Up;
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  if (!down && !up && !enter) return false;
+  if (!down && !up) return false;
   int row = distributionGrid->Row();
   int col = -1;
   if (editor == unitsEditor) {
@@ -454,7 +472,7 @@ bool Transactions::gridEditorKey(qv::forms::TextBox* editor, int key) {
       col = 5;
     }
   }
-  if (col < 0) return false;  // Enter in the amount and every key of the comment do nothing
+  if (col < 0) return false;  // the arrows of the comment do nothing
   // The cell is left before the next one opens, also when the focus does not move: what it
   // refuses is told while no editor is open.
   distributionGrid->setFocus();

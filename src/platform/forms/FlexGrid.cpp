@@ -1,10 +1,12 @@
 #include "platform/forms/FlexGrid.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -213,7 +215,7 @@ class FlexGridTable : public QTableView {
     if (index.isValid()) grid_->userDoubleClick(index.row(), index.column());
   }
   void keyPressEvent(QKeyEvent* event) override {
-    if (grid_->userKey(event->key(), event->modifiers())) {
+    if (grid_->userKey(event)) {
       event->accept();
       return;
     }
@@ -269,6 +271,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
   table_->horizontalHeader()->hide();
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the grid for the next control; the arrows move the current cell.
+  table_->setTabKeyNavigation(false);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -750,10 +754,89 @@ void FlexGrid::userDoubleClick(int row, int col) {
   emit DblClick();
 }
 
-bool FlexGrid::userKey(int key, Qt::KeyboardModifiers modifiers) {
+namespace {
+
+// The keys that open the current cell as a click does.
+bool opensCell(int key, Qt::KeyboardModifiers modifiers) {
+  const bool plain = !(modifiers & (Qt::AltModifier | Qt::ControlModifier));
+  if (key == Qt::Key_Down && (modifiers & Qt::AltModifier)) return true;
+  if (!plain) return false;
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2 || key == Qt::Key_F4 ||
+         key == Qt::Key_Space;
+}
+
+// A character typed on the cell: it opens the cell and is typed into what opened.
+QString typedCharacter(const QKeyEvent* event) {
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return {};
+  const QString text = event->text();
+  if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace()) return {};
+  return text;
+}
+
+}  // namespace
+
+void FlexGrid::setMarkCol(int col, bool mark) {
+  checkCol(col);
+  if (markCols_.size() <= static_cast<std::size_t>(col))
+    markCols_.resize(static_cast<std::size_t>(col) + 1, false);
+  markCols_[static_cast<std::size_t>(col)] = mark;
+}
+
+bool FlexGrid::isMarkCol(int col) const {
+  return col >= 0 && static_cast<std::size_t>(col) < markCols_.size() &&
+         markCols_[static_cast<std::size_t>(col)];
+}
+
+void FlexGrid::openCell() {
+  mouseRow_ = row_;
+  mouseCol_ = col_;
+  emit Click();
+}
+
+bool FlexGrid::nextCellInSight(bool back, int* row, int* col) const {
+  auto inSight = [this](int c) { return colWidths_[static_cast<std::size_t>(c)] > 1; };
+  int r = row_, c = col_;
+  for (;;) {
+    c += back ? -1 : 1;
+    if (c >= Cols()) {
+      c = fixedCols_;
+      ++r;
+    } else if (c < fixedCols_) {
+      c = Cols() - 1;
+      --r;
+    }
+    if (r < fixedRows_ || r >= Rows()) return false;
+    if (inSight(c)) break;
+  }
+  *row = r;
+  *col = c;
+  return true;
+}
+
+bool FlexGrid::userKey(const QKeyEvent* event) {
+  const int key = event->key();
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
   keyCancelled_ = false;
   emit KeyDown(key, modifiers);
   if (keyCancelled_) return true;
+  const QString typed = isMarkCol(col_) ? QString() : typedCharacter(event);
+  if (isMarkCol(col_) && !typedCharacter(event).isEmpty()) return true;
+  if (opensCell(key, modifiers) || !typed.isEmpty()) {
+    if (isFixed(row_, col_)) return true;
+    QPointer<QWidget> window = this->window();
+    QPointer<FlexGrid> self(this);
+    openedByKeys_ = true;
+    openCell();
+    if (!self) return true;
+    openedByKeys_ = false;
+    // What the click opened takes the character, as though typed into it.
+    QWidget* opened = window ? window->focusWidget() : nullptr;
+    if (!typed.isEmpty() && opened && opened != table_ && opened->isVisible()) {
+      QKeyEvent again(QEvent::KeyPress, key, modifiers, typed);
+      QCoreApplication::sendEvent(opened, &again);
+    }
+    return true;
+  }
   int row = row_;
   int col = col_;
   switch (key) {

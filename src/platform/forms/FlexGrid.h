@@ -9,6 +9,7 @@
 #include "platform/forms/FlexGridTexts.h"
 
 class QFontMetrics;
+class QKeyEvent;
 class QTableView;
 
 namespace qv::forms {
@@ -26,6 +27,14 @@ class FlexGridHeadings;
 //   emits RowColChange() and SelChange().
 // - A mouse click sets MouseRow/MouseCol and, on a non-fixed cell, the current cell BEFORE
 //   Click() is emitted, so the handler reads the clicked Row and Col.
+// - The keys open the current cell as a click does (the screen's Click handler decides what
+//   opens and what follows): Enter, F2, F4, Alt+Down and space give Click() on the current
+//   cell; so does a typed character, which is then handed on to the editor or pick list that
+//   the click opened (so it starts the editor's text, or searches the list). A cell that opens
+//   nothing keeps the focus in the grid and the character is dropped. A mark column (a cell a
+//   click switches, such as a cleared mark) takes no typed character: space or Enter switches
+//   it. The arrows, Home and End move the current cell. KeyDown() comes first and may cancel
+//   any of these.
 // - Sizes and positions are in twips, as the screens' layout code computes them; a column
 //   of 0 (or 1) twip is out of sight and cannot be clicked. A column in sight is shown at
 //   least as wide as its fixed texts (its headings, and the labels of a fixed column) need:
@@ -108,6 +117,20 @@ class FlexGrid : public QWidget {
   // Called from a KeyDown() handler: the key is dropped instead of moving the current cell.
   void cancelKey() { keyCancelled_ = true; }
 
+  // A column whose cells are marks that a click switches (see the keys above).
+  void setMarkCol(int col, bool mark = true);
+  bool isMarkCol(int col) const;
+
+  // Opens the current cell as a click on it does: MouseRow/MouseCol become the current cell and
+  // Click() is emitted. The keys, and an editor's move to the next cell, come through here.
+  void openCell();
+  // True while the Click of a cell opened by the keys runs (a screen whose click leaves a list
+  // without the focus gives it the focus then, for the keys to go on in it).
+  bool openedByKeys() const { return openedByKeys_; }
+  // The next non-fixed cell in sight after the current one, along the row and on to the first
+  // cell of the next row (back: the one before); false when there is none.
+  bool nextCellInSight(bool back, int* row, int* col) const;
+
   // The table of the non-fixed rows, and the view that shows the fixed rows above it.
   QTableView* table() const;
   QTableView* headingView() const;
@@ -149,7 +172,7 @@ class FlexGrid : public QWidget {
   void userPress(int row, int col);
   void userClick(int row, int col);
   void userDoubleClick(int row, int col);
-  bool userKey(int key, Qt::KeyboardModifiers modifiers);
+  bool userKey(const QKeyEvent* event);
 
   FlexGridCells* cells_ = nullptr;
   FlexGridHeadings* headingCells_ = nullptr;
@@ -162,6 +185,7 @@ class FlexGrid : public QWidget {
   int mouseRow_ = -1;
   int mouseCol_ = -1;
   bool keyCancelled_ = false;
+  bool openedByKeys_ = false;
   mutable bool viewsAttached_ = false;
   std::vector<int> colWidths_;
   mutable std::vector<int> fixedTextRooms_;   // empty until measured
@@ -175,6 +199,7 @@ class FlexGrid : public QWidget {
                : DefaultRowHeight;
   }
   std::vector<Alignment> colAlignments_;
+  std::vector<bool> markCols_;
 };
 
 }  // namespace qv::forms

@@ -5,6 +5,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/FlexGrid.h"
+#include "platform/forms/GridEditorKeys.h"
 #include "platform/forms/TextBox.h"
 
 namespace qv::forms {
@@ -25,6 +26,8 @@ GridCellEditorSync::GridCellEditorSync(FlexGrid* grid, TextBox* editor, Settings
   connectGuarded(editor_, &QLineEdit::textChanged, this,
                  [this](const QString& text) { onChanged(text); });
   connectGuarded(editor_, &TextBox::lostFocus, this, [this] { onLeft(); });
+  editor_->setMovesOnEnter(false);
+  GridEditorKeys::attach(grid_, editor_, {.moveOn = settings_.moveOn});
 }
 
 void GridCellEditorSync::placeOverCell() {

@@ -26,10 +26,15 @@ struct GridCellEditorSettings {
   std::function<void(const QString& text)> afterCopy;
   // Runs after the editor was left and its cell formatted.
   std::function<void(int row, int col)> afterLeave;
+  // Enter or Tab in the editor (back: Shift+Tab), after it was left: on to the next cell. Unset:
+  // the grid's next cell in sight opens as a click on it does (GridEditorKeys).
+  std::function<void(bool back)> moveOn;
 };
 
 // An in-place editor of a grid: a text box laid over the grid's current cell whose text is
-// copied into that cell at every change (each keystroke, and text set by code).
+// copied into that cell at every change (each keystroke, and text set by code). Its keys are
+// the grid editors' own (GridEditorKeys): Enter or Tab goes on to the next cell, Escape leaves
+// the cell as it was.
 //
 //   auto* units = GridCellEditorSync::attach(Grid1, Text8, {.numeric = true});
 //   ...in the grid's Click handler, for the units column: units->open();

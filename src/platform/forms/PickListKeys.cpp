@@ -77,6 +77,8 @@ int PickListKeys::markFirstMatch(QListWidget* list, const QString& text) {
 }
 
 bool PickListKeys::eventFilter(QObject* watched, QEvent* event) {
+  // A list opened afresh starts a search of its own, however soon after the last one.
+  if (event->type() == QEvent::Show && watched == list_) searched_.clear();
   if (event->type() == QEvent::ShortcutOverride) {
     // Enter, Tab and Escape are the list's while it is open, before any button's shortcut.
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <functional>
 #include <type_traits>
 
 namespace qv::forms {
@@ -10,6 +11,11 @@ namespace qv::forms {
 // The tabbed dialog: tabs numbered from 0, each a page that holds its controls. Tab is the
 // current tab; a change of it, by the user or by setTab() in code, fires Click(previousTab)
 // at once, after Tab has changed. Setting Tab to the tab already showing fires nothing.
+//
+// The keys, in the whole window: Ctrl+Tab and Ctrl+PgDn choose the next tab that can be chosen,
+// Ctrl+Shift+Tab and Ctrl+PgUp the one before (round the strip). On the strip itself the arrows,
+// Home and End move its focus mark without choosing the tabs passed; Enter or space chooses the
+// marked tab. An access key in a caption ("&Receipts") chooses its tab.
 class TabStrip : public QTabWidget {
   Q_OBJECT
 
@@ -44,6 +50,17 @@ class TabStrip : public QTabWidget {
   // (setTabEnabled and setTabVisible are QTabWidget's.)
   bool TabVisible(int tab) const { return isTabVisible(tab); }
   QString TabCaption(int tab) const { return tabText(tab); }
+  // The tab the strip's focus mark stands on (the current tab until an arrow moves it).
+  int markedTab() const;
+  // Chooses the next tab that can be chosen (back: the one before), round the strip.
+  void chooseNextTab(bool back);
+  // A strip whose pages are only views of one entry: its arrows choose the tab at once.
+  void setArrowsChoose(bool on);
+  // The tabs the keys pass over besides the disabled and hidden ones (a page that does not open
+  // for the entry shown); a click or code still sets them.
+  void setKeysPassOver(std::function<bool(int tab)> passOver);
+  // A tab the keys stop at: enabled, in sight and not passed over.
+  bool keysStopAt(int tab) const;
   void setTabCaption(int tab, const QString& caption) { setTabText(tab, caption); }
 
  signals:
@@ -52,6 +69,7 @@ class TabStrip : public QTabWidget {
  private:
   void onCurrentChanged(int tab);
   int previous_ = -1;
+  std::function<bool(int)> passOver_;
 };
 
 }  // namespace qv::forms

@@ -1,0 +1,364 @@
+// Whole tasks done by the keys alone, as a bookkeeper who works without the mouse does them:
+// only key events, each sent to whatever has the focus, from the screen's opening to the stored
+// rows.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "ledger/screens/BankDeposits.h"
+#include "ledger/screens/CapitalPurchases.h"
+#include "ledger/screens/DBandCR.h"
+#include "ledger_screens/TransactionsScreenTest.h"
+#include "support/qt/Keys.h"
+
+namespace qv::ledger {
+namespace {
+
+using qv::test::pressKey;
+using qv::test::pressKeys;
+using qv::test::tabTo;
+using qv::test::typeKeys;
+
+class KeysOnlyTest : public TransactionsScreenTest {
+ protected:
+  // The screen as the menu leaves it, its window the active one.
+  void openTransactions() {
+    screen().showForm();
+    ASSERT_TRUE(qv::test::activate(&screen()));
+  }
+  // The rows of a query, each its fields joined by one blank, the rows by "|".
+  std::string rows(const char* sql) {
+    std::string out;
+    for (auto rs = books()->openRecordset(sql); !rs->EOF(); rs->MoveNext()) {
+      if (!out.empty()) out += '|';
+      for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? " " : "") + rs->field(i).toString();
+    }
+    return out;
+  }
+  // On the grid's first line, entity and account typed into their lists, the enterprise and
+  // group lists passed by Enter, units and weights by Tab; the amount typed over what is
+  // proposed (nothing typed: the proposal taken) and the comment passed, on to the next line.
+  void typeLine(const QString& entity, const QString& account, const QString& amount) {
+    typeKeys(entity);
+    pressKey(Qt::Key_Return);
+    typeKeys(account);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);  // enterprise
+    pressKey(Qt::Key_Return);  // group
+    pressKey(Qt::Key_Tab);     // units
+    pressKey(Qt::Key_Tab);     // weights
+    ASSERT_EQ(QApplication::focusWidget(), screen().amountEditor);
+    if (!amount.isEmpty()) typeKeys(amount);
+    pressKey(Qt::Key_Tab);  // the amount taken
+    ASSERT_EQ(QApplication::focusWidget(), screen().commentEditor);
+    pressKey(Qt::Key_Tab);  // on to the next line
+  }
+};
+
+TEST_F(KeysOnlyTest, APurchaseOfTwoLinesPickedByTyping) {
+  openTransactions();
+  ASSERT_EQ(screen().currentTab(), Tab::Purchases);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), screen().dateBox);
+  typeKeys("030526");
+  pressKey(Qt::Key_Tab);
+  typeKeys("1001");
+  pressKey(Qt::Key_Tab);
+  typeKeys("Eaton Feed");
+  ASSERT_TRUE(tabTo(screen().amountBox));
+  typeKeys("100");
+  ASSERT_TRUE(tabTo(screen().groupCombo));  // the bank account paid from
+  typeKeys("Checking");
+  ASSERT_TRUE(tabTo(screen().distributionGrid));
+  pressKey(Qt::Key_Home);  // the line's first cell
+  typeLine("Far", "Feed", "60");
+  EXPECT_EQ(screen().distributionGrid->Row(), 2);
+  ASSERT_EQ(QApplication::focusWidget(), screen().entityList);
+  typeLine("Far", "Gas", "");
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  EXPECT_EQ(
+      rows("Select Type, Reference, Name, Amount, DRorCR from Details where [Transaction] = 1"),
+      "Purchases 1001 Eaton Feed 100 CR");
+  EXPECT_EQ(rows("Select Entity, Account, AmountAdjustment, DBorCR from Records where "
+                 "[Transaction] = 1 and ShowMe = True Order By Account"),
+            "Farm Feed Purchased 60 DB|Farm Gasoline Fuel and Oil 40 DB");
+}
+
+TEST_F(KeysOnlyTest, AReceiptOnItsOwnTab) {
+  openTransactions();
+  pressKey(Qt::Key_R, Qt::AltModifier);  // the Receipts tab
+  ASSERT_EQ(screen().currentTab(), Tab::Receipts);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), screen().dateBox);
+  typeKeys("030426");
+  ASSERT_TRUE(tabTo(screen().nameBox));
+  typeKeys("Grain Coop");
+  ASSERT_TRUE(tabTo(screen().amountBox));
+  typeKeys("250.50");
+  ASSERT_TRUE(tabTo(screen().distributionGrid));
+  pressKey(Qt::Key_Home);
+  typeLine("Far", "Ag", "");
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  EXPECT_EQ(rows("Select Type, Name, Amount, DRorCR from Details where [Transaction] = 1"),
+            "Receipts Grain Coop 250.5 DB");
+  EXPECT_EQ(rows("Select Entity, Account, AmountAdjustment, DBorCR from Records where "
+                 "[Transaction] = 1 and ShowMe = True"),
+            "Farm Ag Program Payments 250.5 CR");
+}
+
+// Each tab is reached on the strip by its arrows, passing the tabs between unopened, and opened
+// by Enter; the screens a tab opens are left by their own keys, back to the tab they came from.
+TEST_F(KeysOnlyTest, EachTransactionsTabIsReachedAndOpened) {
+  openTransactions();
+  auto* bar = screen().tabStrip->tabBar();
+  struct Visit {
+    Tab tab;
+    QWidget* (*opened)();  // the screen the tab opens, or none
+    int leaveKey;          // its access key back
+  };
+  const std::vector<Visit> visits = {
+      {Tab::Receipts, nullptr, 0},
+      {Tab::Purchases, nullptr, 0},
+      {Tab::CreditOnAccount, nullptr, 0},
+      {Tab::ChargeIt, nullptr, 0},
+      {Tab::AccountTransfers,
+       [] { return static_cast<QWidget*>(qv::forms::Screens::find<BankDeposits>()); }, Qt::Key_X},
+      {Tab::DebitsAndCredits,
+       [] { return static_cast<QWidget*>(qv::forms::Screens::find<DBandCR>()); }, Qt::Key_X},
+      {Tab::InventoryAdjustments, nullptr, 0},
+      {Tab::Depreciation, nullptr, 0},
+      {Tab::CapitalPurchase,
+       [] { return static_cast<QWidget*>(qv::forms::Screens::find<CapitalPurchases>()); },
+       Qt::Key_X},
+      {Tab::Barter, nullptr, 0},
+      {Tab::Setup, [] { return static_cast<QWidget*>(qv::forms::Screens::find<TranSetups>()); },
+       Qt::Key_R},
+  };
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(tabIndex(v.tab));
+    ASSERT_TRUE(tabTo(bar, true));
+    const Tab before = screen().currentTab();
+    pressKey(Qt::Key_Home);
+    // The tabs before it, Tab 10 out of sight.
+    const int steps = tabIndex(v.tab) - (tabIndex(v.tab) > tabIndex(Tab::NotInstalled) ? 1 : 0);
+    pressKeys(Qt::Key_Right, steps);
+    EXPECT_EQ(screen().tabStrip->markedTab(), tabIndex(v.tab));
+    EXPECT_EQ(screen().currentTab(), before);  // nothing opened on the way
+    pressKey(Qt::Key_Return);
+    if (!v.opened) {
+      EXPECT_EQ(screen().currentTab(), v.tab);
+      EXPECT_TRUE(screen().windowTitle().endsWith(TabTitle(v.tab)))
+          << screen().windowTitle().toStdString();
+      continue;
+    }
+    // The screen it opened unloads itself when it is left.
+    QPointer<QWidget> other = v.opened();
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_FALSE(screen().isVisible());
+    ASSERT_TRUE(qv::test::activate(other->window()));
+    pressKey(v.leaveKey, Qt::AltModifier);
+    EXPECT_TRUE(!other || !other->isVisible());
+    ASSERT_TRUE(screen().isVisible());
+    ASSERT_TRUE(qv::test::activate(&screen()));
+  }
+  // Ctrl+Tab and Ctrl+PgUp from anywhere in the window.
+  ASSERT_TRUE(tabTo(bar, true));
+  pressKey(Qt::Key_Home);
+  pressKey(Qt::Key_Return);
+  ASSERT_EQ(screen().currentTab(), Tab::Receipts);
+  pressKey(Qt::Key_Tab);
+  pressKey(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(screen().currentTab(), Tab::Purchases);
+  pressKey(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(screen().currentTab(), Tab::Receipts);
+}
+
+// A journal entry of three lines, one debit and two credits, entered from the date box on.
+TEST_F(KeysOnlyTest, AJournalEntryOfThreeLines) {
+  openTransactions();
+  pressKey(Qt::Key_B, Qt::AltModifier);  // the DB / CR Screen tab
+  DBandCR* journal = qv::forms::Screens::find<DBandCR>();
+  ASSERT_NE(journal, nullptr);
+  ASSERT_TRUE(qv::test::activate(journal));
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(tabTo(journal->dateBox));
+  typeKeys("031026");
+  pressKey(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), journal->nameBox);
+  typeKeys("Year end");
+  pressKey(Qt::Key_Return);  // the entity list of line 1
+  auto line = [&](const QString& entity, const QString& account, const QString& amount,
+                  bool credit) {
+    ASSERT_EQ(QApplication::focusWidget(), journal->entityList);
+    typeKeys(entity);
+    pressKey(Qt::Key_Return);
+    typeKeys(account);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);  // enterprise
+    pressKey(Qt::Key_Return);  // group
+    pressKey(Qt::Key_Tab);     // units
+    pressKey(Qt::Key_Tab);     // weight
+    typeKeys(amount);
+    pressKey(Qt::Key_Tab);  // on to the D mark
+    EXPECT_EQ(journal->linesGrid->Col(), 7);
+    if (credit) pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Space);
+    pressKey(Qt::Key_Down);  // the next line's entity, opened by Enter
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Return);
+  };
+  line("Far", "Feed", "100", false);
+  line("Far", "Gas", "60", true);
+  line("Far", "See", "40", true);
+  EXPECT_EQ(journal->linesGrid->TextMatrix(1, 7), QStringLiteral("X"));
+  EXPECT_EQ(journal->linesGrid->TextMatrix(2, 8), QStringLiteral("X"));
+  pressKey(Qt::Key_Escape);
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  EXPECT_EQ(rows("Select Type, Name from Details where [Type] = 'DBorCR'"), "DBorCR Year end");
+  EXPECT_EQ(rows("Select r.Account, r.AmountAdjustment, r.DBorCR from Records r, Details d "
+                 "where r.[Transaction] = d.[Transaction] and d.[Type] = 'DBorCR' "
+                 "Order By r.Account"),
+            "Feed Purchased 100 DB|Gasoline Fuel and Oil -60 CR|Seeds and Plants -40 CR");
+}
+
+// The capital screen by the keys: a purchase of a tractor, partly on a loan, then its sale.
+class CapitalKeysTest : public KeysOnlyTest {
+ protected:
+  void SetUp() override {
+    KeysOnlyTest::SetUp();
+    books()->execute(
+        "INSERT INTO Accounts (Entity, Account, Class, Type, Indicator, [Tax Schedule], Visible) "
+        "VALUES ('Liabilities', 'Note Payable', 'Non-Taxable', 'Liability', 'CR', 'Liab', True)");
+  }
+  CapitalPurchases* openCapital() {
+    openTransactions();
+    pressKey(Qt::Key_P, Qt::AltModifier);  // the Cap Pur/Sale tab
+    auto* cap = qv::forms::Screens::find<CapitalPurchases>();
+    EXPECT_NE(cap, nullptr);
+    if (cap) {
+      EXPECT_TRUE(qv::test::activate(cap));
+    }
+    return cap;
+  }
+  // The page chosen on the strip by its arrows.
+  void choosePage(CapitalPurchases* cap, int page) {
+    ASSERT_TRUE(tabTo(cap->tabStrip->tabBar(), true));
+    pressKey(Qt::Key_Home);
+    while (cap->tabStrip->Tab() < page) {
+      const int before = cap->tabStrip->Tab();
+      pressKey(Qt::Key_Right);
+      ASSERT_NE(cap->tabStrip->Tab(), before);
+    }
+    ASSERT_EQ(cap->tabStrip->Tab(), page);
+  }
+  // A line of the page shown: the lists typed into (the group a new one, or passed), the
+  // units and the amount typed.
+  void typeCapitalLine(CapitalPurchases* cap, const QString& entity, const QString& account,
+                       bool newGroup, const QString& units, const QString& amount) {
+    ASSERT_TRUE(tabTo(cap->linesGrid));
+    pressKey(Qt::Key_Home);
+    typeKeys(entity);
+    pressKey(Qt::Key_Return);
+    typeKeys(account);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);  // enterprise
+    if (newGroup) typeKeys("ADD");
+    pressKey(Qt::Key_Return);  // group
+    typeKeys(units);
+    pressKey(Qt::Key_Tab);
+    pressKey(Qt::Key_Tab);  // weight
+    typeKeys(amount);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Escape);  // the next line's entity list closed
+  }
+};
+
+TEST_F(CapitalKeysTest, ACapitalPurchaseAndItsSale) {
+  namespace c = capital;
+  CapitalPurchases* cap = openCapital();
+  ASSERT_NE(cap, nullptr);
+  // A tractor bought for a market value of 5000: 4000 borrowed, 1000 paid from Checking.
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(cap->tabStrip->Tab(), static_cast<int>(CapitalTab::Cash));
+  ASSERT_TRUE(tabTo(cap->dateBox));
+  typeKeys("031526");
+  ASSERT_TRUE(tabTo(cap->nameBox));
+  typeKeys("Implement Dealer");
+  ASSERT_TRUE(tabTo(cap->purchaseOption));
+  pressKey(Qt::Key_Space);
+  ASSERT_TRUE(cap->purchaseOption->isChecked());
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), cap->cashAccountCombos[0]);
+  typeKeys("Check");
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), cap->amountBox);
+  typeKeys("1000");
+  choosePage(cap, static_cast<int>(CapitalTab::AssetsPurchased));
+  prompter_.queueText(QStringLiteral("Tractor"));  // the new group and its unit
+  prompter_.queueText(QStringLiteral("EA"));
+  typeCapitalLine(cap, "Far", "Cap Pur Mach", true, "1", "5000");
+  choosePage(cap, static_cast<int>(CapitalTab::LoansUsed));  // passing the traded assets
+  typeCapitalLine(cap, "Liab", "Note", false, "1", "4000");
+  choosePage(cap, static_cast<int>(CapitalTab::Summary));
+  EXPECT_EQ(cap->taxBasisLabel->text(), "5000.00");
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  ASSERT_FALSE(cap->assetFrame->isHidden()) << messages().join(u'|').toStdString();
+  pressKey(Qt::Key_O, Qt::AltModifier);  // the asset details as proposed
+  EXPECT_EQ(rows("Select Type, Name, Amount from Details where [Type] = 'CapitalP'"),
+            "CapitalP Implement Dealer 1000");
+  EXPECT_EQ(rows("Select r.Account, r.[Group], r.Amount from Records r, Details d where "
+                 "r.[Transaction] = d.[Transaction] and d.[Type] = 'CapitalP' and "
+                 "r.Account in ('Cap Pur Machinery & Equip', 'Note Payable') Order By r.Account"),
+            "Cap Pur Machinery & Equip Tractor 5000|Note Payable   -4000");
+
+  // Its sale. Choosing the kind over a typed name asks first: No keeps the name.
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(tabTo(cap->nameBox));
+  typeKeys("Neighbor");
+  ASSERT_TRUE(tabTo(cap->purchaseOption));
+  const qsizetype told = messages().size();
+  pressKey(Qt::Key_Down);  // to Capital Sale
+  ASSERT_EQ(messages().size(), told + 1);
+  EXPECT_TRUE(messages().last().startsWith("Changing between Capital Purchase and Capital Sale"));
+  EXPECT_EQ(cap->nameBox->text(), QStringLiteral("Neighbor"));
+  EXPECT_TRUE(cap->purchaseOption->isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), cap->purchaseOption);
+  prompter_.queueAnswer(qv::forms::Answer::Yes);
+  pressKey(Qt::Key_Down);
+  EXPECT_TRUE(cap->saleOption->isChecked());
+  EXPECT_EQ(cap->nameBox->text(), QStringLiteral(" "));
+  ASSERT_TRUE(tabTo(cap->dateBox));
+  typeKeys("060126");
+  ASSERT_TRUE(tabTo(cap->nameBox));
+  typeKeys("Neighbor");
+  ASSERT_TRUE(tabTo(cap->receiptsBox));
+  typeKeys("6000");
+  choosePage(cap, static_cast<int>(CapitalTab::AssetsSold));
+  typeCapitalLine(cap, "Far", "Cap Sales Mach", false, "1", "6000");
+  // The group of the sold line: the tractor.
+  ASSERT_TRUE(tabTo(cap->linesGrid));
+  pressKey(Qt::Key_Up);
+  pressKey(Qt::Key_Home);
+  pressKeys(Qt::Key_Right, c::Group);
+  typeKeys("Tra");
+  pressKey(Qt::Key_Return);
+  pressKey(Qt::Key_Escape);
+  choosePage(cap, static_cast<int>(CapitalTab::Summary));
+  EXPECT_EQ(cap->taxBasisLabel->text(), "5000.00");
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_EQ(rows("Select Type, Name, Amount from Details where [Type] = 'CapitalS'"),
+            "CapitalS Neighbor 6000");
+  EXPECT_EQ(rows("Select r.Account, r.Amount from Records r, Details d where r.[Transaction] = "
+                 "d.[Transaction] and d.[Type] = 'CapitalS' and r.Account = 'Capital Gain'"),
+            "Capital Gain 1000");
+}
+
+}  // namespace
+}  // namespace qv::ledger

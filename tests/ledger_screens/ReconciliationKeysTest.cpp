@@ -1,0 +1,67 @@
+// The bank reconciliation worked by the keys alone: a new statement from the main menu to the
+// stored reconciliation marks.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "ledger_screens/BankingScreensTest.h"
+#include "support/qt/AccessKeys.h"
+#include "support/qt/Keys.h"
+
+namespace qv::ledger::banking_test {
+namespace {
+
+using qv::test::pressKey;
+using qv::test::tabTo;
+using qv::test::typeKeys;
+
+TEST_F(BankingScreensTest, ItemsAreClearedByTheKeys) {
+  check(1, 10.0, "2026-03-01", "101");
+  check(2, 20.0, "2026-03-05", "102");
+  check(3, 30.0, "2026-03-09", "103");
+  auto& menu = Screens::get<qv::shell::QvMenu>();
+  ASSERT_TRUE(qv::test::activate(&menu));
+  pressKey(Qt::Key_B, Qt::AltModifier);
+  auto* rec = Screens::find<Reconciliation>();
+  ASSERT_NE(rec, nullptr);
+  ASSERT_TRUE(qv::test::activate(rec));
+  pressKey(Qt::Key_N, Qt::AltModifier);  // New Statement
+  ASSERT_TRUE(tabTo(rec->accountCombo));
+  typeKeys("Checking");
+  pressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), rec->statementDateBox);
+  typeKeys("033126");
+  pressKey(Qt::Key_C, Qt::AltModifier);  // Clear lists the items, the focus in them
+  ASSERT_EQ(rec->unclearedGrid->Rows(), 4);
+  // The wait window shown meanwhile is gone: the desktop gives the screen its keyboard back.
+  ASSERT_TRUE(qv::test::activate(rec));
+  ASSERT_TRUE(rec->unclearedGrid->isAncestorOf(QApplication::focusWidget()));
+  // Space clears the first, Enter the third; the second is cleared and uncleared again.
+  pressKey(Qt::Key_Space);
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Space);
+  pressKey(Qt::Key_Return);
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(1, 0), QStringLiteral("Cleared"));
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(2, 0), QStringLiteral("Uncleared"));
+  EXPECT_EQ(rec->unclearedGrid->TextMatrix(3, 0), QStringLiteral("Cleared"));
+  EXPECT_EQ(rec->endingBalanceBox->text(), QStringLiteral("-40.00"));
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 1").toBool());
+  EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
+  EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
+  EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 3").toBool());
+}
+
+// Clear and Cancel each have an access key of their own, as every button of the screen.
+TEST_F(BankingScreensTest, TheReconciliationsButtonsShareNoAccessKey) {
+  auto& rec = Screens::get<Reconciliation>();
+  rec.showForm();
+  EXPECT_TRUE(qv::test::sharedAccessKeys(rec).isEmpty())
+      << qv::test::sharedAccessKeys(rec).join(u'|').toStdString();
+}
+
+}  // namespace
+}  // namespace qv::ledger::banking_test
