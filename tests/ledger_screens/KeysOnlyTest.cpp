@@ -300,6 +300,12 @@ TEST_F(CapitalKeysTest, ACapitalPurchaseAndItsSale) {
   pressKey(Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), cap->amountBox);
   typeKeys("1000");
+  // From the Cash page the arrows go on, past the sale's page a purchase does not use.
+  ASSERT_TRUE(tabTo(cap->tabStrip->tabBar(), true));
+  pressKey(Qt::Key_Left);
+  EXPECT_EQ(cap->tabStrip->Tab(), static_cast<int>(CapitalTab::IncomeExpenseItems));
+  pressKey(Qt::Key_Right);
+  EXPECT_EQ(cap->tabStrip->Tab(), static_cast<int>(CapitalTab::Cash));
   choosePage(cap, static_cast<int>(CapitalTab::AssetsPurchased));
   prompter_.queueText(QStringLiteral("Tractor"));  // the new group and its unit
   prompter_.queueText(QStringLiteral("EA"));

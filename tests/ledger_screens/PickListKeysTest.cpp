@@ -138,6 +138,29 @@ TEST_F(PickListKeysTest, TheJournalGoesOnFromListToListByTab) {
   EXPECT_TRUE(j.linesGrid->TextMatrix(1, 1).trimmed().isEmpty());
 }
 
+// The journal's entity list opened by a click stays open without the focus while another line's
+// cell is opened; a click in it then chooses the entity of the line it was opened for, and
+// writes nothing into the other line's cell.
+TEST_F(PickListKeysTest, TheJournalsEntityListChoosesForItsOwnLine) {
+  screen().showForm();
+  screen().tabStrip->setTab(5);
+  DBandCR& j = *qv::forms::Screens::find<DBandCR>();
+  j.addButton->click();
+  j.linesGrid->setCell(1, 0);
+  j.Grid1_Click();
+  ASSERT_FALSE(j.entityList->isHidden());
+  j.linesGrid->setCell(2, 4);
+  j.Grid1_Click();
+  ASSERT_FALSE(j.entityList->isHidden());
+  const QString units = j.linesGrid->TextMatrix(2, 4);
+  const auto farm = j.entityList->findItems(QStringLiteral("Farm"), Qt::MatchExactly);
+  ASSERT_EQ(farm.size(), 1);
+  j.entityList->setListIndex(j.entityList->row(farm.first()));
+  EXPECT_EQ(j.linesGrid->TextMatrix(1, 0), QStringLiteral("Farm"));
+  EXPECT_EQ(j.linesGrid->TextMatrix(2, 4), units);
+  EXPECT_TRUE(j.linesGrid->TextMatrix(2, 0).trimmed().isEmpty());
+}
+
 // While an entry is open its Add is greyed; Alt+A then types nothing into the box that has the
 // focus, on the entry screen and on the vendor screen alike.
 TEST_F(PickListKeysTest, AGreyedAddTypesNothingInTheFirstBox) {
