@@ -818,6 +818,7 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
       {"journal",
        "After the amount, Enter or Tab goes to the line's D cell: space marks the line "
        "a debit"},
+      {"bank-deposits", "space takes the item into the deposit or out of it"},
       {"capital", "on the page strip the arrows change the page"},
       {"capital", "No keeps what was typed"},
       {"reconciliation", "space or Enter clears or unclears the item"},

@@ -1,5 +1,5 @@
-// The bank reconciliation worked by the keys alone: a new statement from the main menu to the
-// stored reconciliation marks.
+// The banking screens worked by the keys alone: a deposit, and a new statement of the bank
+// reconciliation from the main menu to the stored reconciliation marks.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,29 @@ TEST_F(BankingScreensTest, ItemsAreClearedByTheKeys) {
   EXPECT_EQ(value("SELECT RecDate FROM Details WHERE [Transaction] = 1").toString(), "2026-03-31");
   EXPECT_FALSE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 2").toBool());
   EXPECT_TRUE(value("SELECT Reconciled FROM Details WHERE [Transaction] = 3").toBool());
+}
+
+// A deposit of two receipts: Add, the items taken by space, the bank account typed, Update.
+TEST_F(BankingScreensTest, ADepositByTheKeys) {
+  receipt(41, 100.0, "Smith");
+  receipt(42, 25.5, "Jones");
+  auto& d = Screens::get<BankDeposits>();
+  ASSERT_TRUE(qv::test::activate(&d));
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(tabTo(d.itemList));
+  pressKey(Qt::Key_Home);
+  pressKey(Qt::Key_Space);
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Space);
+  EXPECT_EQ(d.subtotalBox->text(), QStringLiteral("125.50"));
+  ASSERT_TRUE(tabTo(d.accountCombo));
+  typeKeys("Checking");
+  ASSERT_TRUE(tabTo(d.dateBox));
+  typeKeys("030526");
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_EQ(count("SELECT * FROM DepositMain WHERE TotalDeposit = 125.5 AND [Group] = 'Checking'"),
+            1)
+      << messages().join(u'|').toStdString();
 }
 
 // Clear and Cancel each have an access key of their own, as every button of the screen.

@@ -824,11 +824,18 @@ bool FlexGrid::userKey(const QKeyEvent* event) {
   if (opensCell(key, modifiers) || !typed.isEmpty()) {
     if (isFixed(row_, col_)) return true;
     QPointer<QWidget> window = this->window();
-    QPointer<FlexGrid> self(this);
-    openedByKeys_ = true;
-    openCell();
-    if (!self) return true;
-    openedByKeys_ = false;
+    {
+      // Told only while the click runs, also when it fails.
+      struct ByKeys {
+        QPointer<FlexGrid> grid;
+        ~ByKeys() {
+          if (grid) grid->openedByKeys_ = false;
+        }
+      } byKeys{this};
+      openedByKeys_ = true;
+      openCell();
+      if (!byKeys.grid) return true;
+    }
     // What the click opened takes the character, as though typed into it.
     QWidget* opened = window ? window->focusWidget() : nullptr;
     if (!typed.isEmpty() && opened && opened != table_ && opened->isVisible()) {
