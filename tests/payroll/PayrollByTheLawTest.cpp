@@ -16,6 +16,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "payroll/Figures.h"
 #include "payroll/SampleFarmPayrollTest.h"
@@ -618,5 +620,169 @@ TEST_F(PaycheckCorrections, AStoredUnpostedPaycheckIsPosted) {
   EXPECT_FALSE(p.postOffered());
   EXPECT_TRUE(p.postTransaction());
 }
+
+
+// A stored check changed when later checks of its year exist, or a check paid late, in 2019:
+// the check's own old row left out, the other checks keep what they were figured with, and the
+// check's social security stops where the year's other checks' social security wages reach the
+// 132,900.00 base, whatever their dates. Where the later checks keep figures the year no
+// longer asks, Update says so before it stores. The checks' federal tax plays no part here.
+struct YearCase {
+  const char* name;
+  const char* rate;                  // the monthly salary of January 31, February 28, March 29
+  std::vector<const char*> paid;     // the dates paid at that salary
+  const char* changed;               // the check opened again; none: `late` is a new check
+  const char* newDate;               // its new date, or none
+  const char* newRate;               // its new salary, or none
+  const char* late;                  // a new check of `rate` paid after the others, dated so
+  bool told;                         // Update tells that the later checks keep their figures
+  // Each check, in date order: date, social security wages, social security, Medicare.
+  std::vector<std::tuple<const char*, Money, Money, Money>> checks;
+  Money box3, box4, box5, box6;      // the W-2
+  // By quarter: social security wages, Medicare wages (941 lines 5a and 5c), Medicare withheld.
+  std::map<int, std::array<Money, 3>> quarters;
+};
+
+void PrintTo(const YearCase& c, std::ostream* out) { *out << c.name; }
+
+// 1. 80,000.00 a month (worked above): January 31 social security 6.2 % x 80,000.00 = 4,960.00,
+//    February 28 6.2 % x the 52,900.00 left = 3,279.80, March 29 none; Medicare 1.45 % =
+//    1,160.00 each, March 29 + 0.9 % x (240,000.00 - 200,000.00) = 360.00: 1,520.00. January
+//    31 moved to April 30 (the date alone): the other checks' social security wages are
+//    52,900.00 + 0.00, the 80,000.00 left under the base all taken: 4,960.00; Medicare
+//    1,160.00, the year's 360.00 of additional tax already withheld on March 29. The first
+//    quarter keeps 52,900.00 / 160,000.00 / 2,680.00, the second takes 80,000.00 / 80,000.00 /
+//    1,160.00; the year: 132,900.00, 8,239.80, 240,000.00, 1.45 % x 240,000.00 = 3,480.00 +
+//    360.00 = 3,840.00. February and March were worked with January: told.
+// 2. 95,000.00 a month: social security 5,890.00, 2,349.80 (the 37,900.00 left), 0.00;
+//    Medicare 1,377.50, 1,377.50, and March 1,377.50 + 0.9 % x 85,000.00 = 765.00: 2,142.50.
+//    March 29 moved to January 15: the other checks' social security wages are 95,000.00 +
+//    37,900.00 = 132,900.00, the base: none left, 0.00; its Medicare 2,142.50 as before (the
+//    year's 285,000.00 over 200,000.00 by 85,000.00, none of it withheld by the others). Year:
+//    132,900.00, 6.2 % = 8,239.80; 285,000.00, 1.45 % = 4,132.50 + 765.00 = 4,897.50. The
+//    checks now after January 15 keep their figures: told.
+// 3. 95,000.00 a month, January 31 lowered to 50,000.00: 6.2 % x 50,000.00 = 3,100.00,
+//    Medicare 1.45 % = 725.00 and no additional tax (the year's 240,000.00 ask 0.9 % x
+//    40,000.00 = 360.00, March already withheld 765.00). February and March keep theirs, so
+//    the year's social security wages are 50,000.00 + 37,900.00 = 87,900.00 (5,449.80) where
+//    132,900.00 are due, and its Medicare 725.00 + 1,377.50 + 2,142.50 = 4,245.00 where
+//    3,480.00 + 360.00 = 3,840.00 are due: told.
+// 4. 95,000.00 paid February 28 and March 29 (5,890.00 and 2,349.80 of social security, the
+//    base reached; Medicare 1,377.50 each, the year's 190,000.00 under 200,000.00), then a
+//    check of January 31 paid late: the other checks' 132,900.00 leave no social security
+//    wages; Medicare 1,377.50 + 0.9 % x 85,000.00 = 765.00: 2,142.50. Year as in case 2.
+class PaycheckYearCases : public PaycheckCorrections,
+                          public ::testing::WithParamInterface<YearCase> {
+ protected:
+  std::map<int, std::array<Money, 3>> quarters() const {
+    auto db = payroll();
+    qv::payroll::BuildYearQueries(*db, 2019);
+    std::map<int, std::array<Money, 3>> q;
+    auto rs = db->openRecordset("Select * from P941ByQuarter");
+    for (; !rs->EOF(); rs->MoveNext())
+      q[static_cast<int>(rs->field("TheQuarter").toInt())] = {
+          rs->field("SumOfFICATaxable").toMoney(), rs->field("SumOfMedicareTaxable").toMoney(),
+          rs->field("SumOfMedicare").toMoney()};
+    return q;
+  }
+  // The Medicare and social security liabilities of the year by day, as the books hold them.
+  std::map<std::string, std::array<Money, 2>> liabilities() const {
+    auto db = payroll();
+    qv::payroll::BuildTaxLiabilities(*books(), *db, 2019);
+    std::map<std::string, std::array<Money, 2>> days;
+    auto rs = db->openRecordset(
+        "Select [Date], Account, AmountAdjustment from ImportedTaxLiabilities where Account In "
+        "('FICA W/H Payable', 'Medicare W/H Payable')");
+    for (; !rs->EOF(); rs->MoveNext())
+      days[rs->field("Date").toString().substr(0, 10)]
+          [rs->field("Account").toString() == "FICA W/H Payable" ? 0 : 1] +=
+          rs->field("AmountAdjustment").toMoney();
+    return days;
+  }
+};
+
+TEST_P(PaycheckYearCases, TheYearAsTheChecksStand) {
+  const YearCase& c = GetParam();
+  for (const char* date : c.paid) ASSERT_NO_FATAL_FAILURE(paySalary(date, c.rate));
+  told_.clear();
+  if (c.changed) {
+    PaycheckController p(recorder());
+    ASSERT_NO_FATAL_FAILURE(reopen(p, c.changed));
+    if (c.newDate) {
+      ASSERT_TRUE(p.setCheckDate(c.newDate));
+      ASSERT_TRUE(p.setPeriodEndDate(c.newDate));
+    }
+    if (c.newRate) {
+      p.typeIntoCell(PayGrid::Regular, 1, 3, QString::fromLatin1(c.newRate));
+      ASSERT_TRUE(p.leaveCell(PayGrid::Regular, 1, 3));
+    }
+    ASSERT_TRUE(p.update().Stored) << told_.join('|').toStdString();
+  } else {
+    ASSERT_NO_FATAL_FAILURE(paySalary(c.late, c.rate));
+  }
+  EXPECT_EQ(told_.contains(PaycheckController::LaterChecksWorkedWithMessage(2019)), c.told)
+      << told_.join('|').toStdString();
+
+  std::vector<std::tuple<std::string, Money, Money, Money>> stored, expected;
+  auto rs = payroll()->openRecordset(
+      "Select [Date], FICATaxable, FICA, Medicare from PayRecord where EmployeeID = ? Order By "
+      "[Date]",
+      {static_cast<long long>(kManager)});
+  for (; !rs->EOF(); rs->MoveNext())
+    stored.emplace_back(rs->field("Date").toString().substr(0, 10),
+                        rs->field("FICATaxable").toMoney(), rs->field("FICA").toMoney(),
+                        rs->field("Medicare").toMoney());
+  for (const auto& [date, social, fica, medicare] : c.checks)
+    expected.emplace_back(date, social, fica, medicare);
+  EXPECT_EQ(stored, expected);
+
+  const auto boxes = w2(kManager, 2019);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.at("X3"), c.box3);
+  EXPECT_EQ(boxes.at("X4"), c.box4);
+  EXPECT_EQ(boxes.at("X5"), c.box5);
+  EXPECT_EQ(boxes.at("X6"), c.box6);
+  EXPECT_EQ(quarters(), c.quarters);
+  // The liabilities fall on the checks' dates, each the check's withholding.
+  std::map<std::string, std::array<Money, 2>> days;
+  for (const auto& [date, social, fica, medicare] : c.checks) days[date] = {fica, medicare};
+  EXPECT_EQ(liabilities(), days);
+}
+
+const std::vector<const char*> kThreeMonths{"01, 31, 2019", "02, 28, 2019", "03, 29, 2019"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PaycheckYearCases,
+    ::testing::Values(
+        YearCase{"MovedIntoTheNextQuarter", "80000", kThreeMonths, "01, 31, 2019", "04, 30, 2019",
+                 nullptr, nullptr, true,
+                 {{"2019-02-28", 52900.00_m, 3279.80_m, 1160.00_m},
+                  {"2019-03-29", 0_m, 0_m, 1520.00_m},
+                  {"2019-04-30", 80000.00_m, 4960.00_m, 1160.00_m}},
+                 132900.00_m, 8239.80_m, 240000.00_m, 3840.00_m,
+                 {{1, {52900.00_m, 160000.00_m, 2680.00_m}},
+                  {2, {80000.00_m, 80000.00_m, 1160.00_m}}}},
+        YearCase{"MovedBeforeTheChecksThatReachedTheBase", "95000", kThreeMonths, "03, 29, 2019",
+                 "01, 15, 2019", nullptr, nullptr, true,
+                 {{"2019-01-15", 0_m, 0_m, 2142.50_m},
+                  {"2019-01-31", 95000.00_m, 5890.00_m, 1377.50_m},
+                  {"2019-02-28", 37900.00_m, 2349.80_m, 1377.50_m}},
+                 132900.00_m, 8239.80_m, 285000.00_m, 4897.50_m,
+                 {{1, {132900.00_m, 285000.00_m, 4897.50_m}}}},
+        YearCase{"LoweredBeforeTheChecksThatReachedTheBase", "95000", kThreeMonths,
+                 "01, 31, 2019", nullptr, "50000", nullptr, true,
+                 {{"2019-01-31", 50000.00_m, 3100.00_m, 725.00_m},
+                  {"2019-02-28", 37900.00_m, 2349.80_m, 1377.50_m},
+                  {"2019-03-29", 0_m, 0_m, 2142.50_m}},
+                 87900.00_m, 5449.80_m, 240000.00_m, 4245.00_m,
+                 {{1, {87900.00_m, 240000.00_m, 4245.00_m}}}},
+        YearCase{"PaidLateBeforeTheChecksThatReachedTheBase", "95000",
+                 {"02, 28, 2019", "03, 29, 2019"}, nullptr, nullptr, nullptr, "01, 31, 2019", false,
+                 {{"2019-01-31", 0_m, 0_m, 2142.50_m},
+                  {"2019-02-28", 95000.00_m, 5890.00_m, 1377.50_m},
+                  {"2019-03-29", 37900.00_m, 2349.80_m, 1377.50_m}},
+                 132900.00_m, 8239.80_m, 285000.00_m, 4897.50_m,
+                 {{1, {132900.00_m, 285000.00_m, 4897.50_m}}}}),
+    [](const ::testing::TestParamInfo<YearCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

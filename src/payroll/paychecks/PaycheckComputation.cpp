@@ -96,8 +96,17 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
   TaxAmount federal = ComputeFederalTax(w, p.FederalTaxable, manual[ManualTax::Federal], tables);
   if (!take(federal, p.FedTax)) return federal.Message;
   if (auto why = takeLocal(LocalTax::State, p.StateTax, result.StateTaxGroup)) return why;
-  TaxAmount fica = ComputeFicaTax(w, p.MedicareTaxable, input.Earlier.FICATaxable,
-                                  manual[ManualTax::Fica], tables);
+  // The wage base counts the social security wages of the year's other checks, whatever
+  // their dates: a check dated before checks that reached it (a late check, or one moved to
+  // an earlier date) takes none beyond it.
+  Money yearSocialWages = input.Earlier.FICATaxable;
+  if (input.YearChecks) {
+    yearSocialWages = Money();
+    for (const StoredMedicare& check : *input.YearChecks)
+      yearSocialWages += check.SocialSecurityWages;
+  }
+  TaxAmount fica =
+      ComputeFicaTax(w, p.MedicareTaxable, yearSocialWages, manual[ManualTax::Fica], tables);
   if (!take(fica, p.FICA)) return fica.Message;
   Money yearWages = input.Earlier.MedicareTaxable;
   std::optional<Money> yearAdditional;
@@ -119,8 +128,7 @@ std::optional<QString> computeTaxes(const PaycheckInput& input, const TaxTableLo
   if (!take(medicare, p.Medicare)) return medicare.Message;
   // The social security wages stop where the tax stopped: at the year's wage base.
   if (const std::optional<TaxTable> table = tables(QStringLiteral("FICA")))
-    p.FICATaxable =
-        SocialSecurityWages(p.MedicareTaxable, input.Earlier.FICATaxable, table->maxBase);
+    p.FICATaxable = SocialSecurityWages(p.MedicareTaxable, yearSocialWages, table->maxBase);
   if (auto why = takeLocal(LocalTax::Local1, p.Local1, result.Local1TaxGroup)) return why;
   if (auto why = takeLocal(LocalTax::Local2, p.Local2, result.Local2TaxGroup)) return why;
   TaxAmount eic = ComputeAdvanceEic(w, p.FederalTaxable, manual[ManualTax::Eic], tables);
@@ -289,11 +297,11 @@ void addStoredAmounts(PaycheckAmounts& sums, qv::db::RowReader& row, int first) 
 }
 
 // A stored paycheck's Medicare wages (its FICA wages when it was stored before they were
-// kept apart) and its Medicare, from the row's columns `first` on.
+// kept apart), its Medicare and its social security wages, from the row's columns `first` on.
 StoredMedicare storedMedicareOf(qv::db::RowReader& row, int first) {
   const qv::db::Value wages = row.value(first);
-  return {wages.isNull() ? row.value(first + 1).toMoney() : wages.toMoney(),
-          row.value(first + 2).toMoney()};
+  const Money social = row.value(first + 1).toMoney();
+  return {wages.isNull() ? social : wages.toMoney(), row.value(first + 2).toMoney(), social};
 }
 
 }  // namespace

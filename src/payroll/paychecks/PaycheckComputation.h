@@ -60,11 +60,13 @@ class ManualTaxes {
 // check alone or summed over paychecks.
 using PaycheckAmounts = PaycheckFigures;
 
-// One of the employee's stored paychecks of the year as the additional Medicare tax reads it:
-// its Medicare wages and the Medicare it withheld (the additional tax included).
+// One of the employee's stored paychecks of the year as the additional Medicare tax and the
+// social security wage base read it: its Medicare wages, the Medicare it withheld (the
+// additional tax included) and its social security wages.
 struct StoredMedicare {
   qv::basic::Money Wages;
   qv::basic::Money Withheld;
+  qv::basic::Money SocialSecurityWages;
 };
 
 struct PaycheckInput {
@@ -76,8 +78,9 @@ struct PaycheckInput {
   PaycheckAmounts Earlier;  // the employee's earlier paychecks of the year (YearToDateSums)
   // The employee's other paychecks of the payroll year, whatever their dates (YearMedicareOf):
   // the additional Medicare tax of the check is what the year's wages through it ask less what
-  // these withheld of it. None: the earlier paychecks' wages, taken to have withheld what the
-  // year asked of them.
+  // these withheld of it; its social security stops where the wage base is reached with
+  // their social security wages. None: the earlier paychecks' wages, taken to have withheld
+  // what the year asked of them.
   std::optional<std::vector<StoredMedicare>> YearChecks;
 };
 

@@ -176,6 +176,18 @@ PaycheckController::UpdateResult PaycheckController::update() {
     return refuse(QStringLiteral(
         "You can not Update this Paycheck until the Tax Table problem is corrected.  This can be "
         "done by adding the appropriate table, or removing the Table from the Employee Setup."));
+  // A stored check changed: the year's paychecks worked with it (or dated after its new date)
+  // keep the social security and Medicare they were figured with, as after a delete. Told
+  // before it is stored.
+  if (!newCheckMode_ && changedSinceOpened()) {
+    std::optional<long> keptYear;
+    try {
+      keptYear = store_->yearWorkedLaterWith(paycheckSequence_, checkDate_->dateOnly());
+    } catch (const qv::db::DbError& e) {
+      return refuse(qv::shell::notSavedMessage(e, QStringLiteral("The paycheck was not stored.")));
+    }
+    if (keptYear) tell(LaterChecksWorkedWithMessage(*keptYear));
+  }
   const std::shared_ptr<void> wait = showWait(QStringLiteral("Updating.  Please Wait"));
   // The hours worked are the check's own, also when the check tab was never shown (the batch
   // posting drives the paycheck unseen).

@@ -477,7 +477,8 @@ std::vector<StoredCheck> PaycheckStore::storedChecks(long employeeId) const {
   return checks;
 }
 
-std::optional<long> PaycheckStore::yearWorkedLaterWith(long sequence) const {
+std::optional<long> PaycheckStore::yearWorkedLaterWith(
+    long sequence, const std::optional<qv::basic::Date>& movedTo) const {
   auto payroll = Database::open(files_.Payroll.toStdString());
   auto rs = payroll->openRecordset(
       "SELECT EmployeeID, TheYear, [Date] FROM PayRecord WHERE Sequence = ?", {Value(sequence)});
@@ -491,8 +492,17 @@ std::optional<long> PaycheckStore::yearWorkedLaterWith(long sequence) const {
       "SELECT Count(*) AS N FROM PayRecord WHERE EmployeeID = ? AND TheYear = ? AND Sequence <> "
       "? AND (Sequence > ? OR [Date] > ?)",
       {employee, year, Value(sequence), Value(sequence), date});
-  if (later->field("N").toInt() == 0) return std::nullopt;
-  return static_cast<long>(year.toInt());
+  if (later->field("N").toInt() > 0) return static_cast<long>(year.toInt());
+  if (!movedTo) return std::nullopt;
+  // Dated after the new date: on or after the next day, so a stored time of day counts too.
+  const long movedYear = movedTo->year;
+  auto after = payroll->openRecordset(
+      "SELECT Count(*) AS N FROM PayRecord WHERE EmployeeID = ? AND TheYear = ? AND Sequence <> "
+      "? AND [Date] >= ?",
+      {employee, Value(movedYear), Value(sequence),
+       Value(qv::basic::DateAdd("d", 1, movedTo->dateOnly()).isoText())});
+  if (after->field("N").toInt() == 0) return std::nullopt;
+  return movedYear;
 }
 
 std::pair<qv::basic::Money, qv::basic::Money> PaycheckStore::h2aYearHours(long employeeId,

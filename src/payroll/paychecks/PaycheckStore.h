@@ -132,8 +132,11 @@ class PaycheckStore {
   std::vector<StoredCheck> storedChecks(long employeeId) const;
   // The payroll year of a stored paycheck when later paychecks of the employee's year were
   // worked with it: paychecks of that year dated after it or stored after it. None when there
-  // are none (or no such paycheck).
-  std::optional<long> yearWorkedLaterWith(long sequence) const;
+  // are none (or no such paycheck). `movedTo`: the date a changed check is about to carry;
+  // the paychecks dated after it now were worked without the check, and keep what they were
+  // figured with too (those of its new year, when it moves into another year).
+  std::optional<long> yearWorkedLaterWith(
+      long sequence, const std::optional<qv::basic::Date>& movedTo = std::nullopt) const;
   // The employee's H-2A hours (worked, offered) of a payroll year.
   std::pair<qv::basic::Money, qv::basic::Money> h2aYearHours(long employeeId, long year) const;
 
