@@ -101,6 +101,19 @@ class PayrollByTheLaw : public qv::test::SampleFarmPayrollTest {
             "1",
             "1"};
   }
+  // A group time sheet's line of a harvest bonus of the amount, counted into every base.
+  static BatchPayLine bonusLine(Money amount) {
+    BatchPayLine l;
+    l.TypeOfPay = QStringLiteral("Bonus");
+    l.LaborCode = QStringLiteral("Harvest Bonus");
+    l.Units = 1_m;
+    l.Amount = amount;
+    l.Entity = QStringLiteral("Farm");
+    l.Account = QStringLiteral("Labor Hired");
+    l.Enterprise = QStringLiteral(" ");
+    l.Group = QStringLiteral(" ");
+    return l;
+  }
   // A new check of the employee dated `date` ("mm, dd, yyyy"), paid from cash and posted.
   void start(PaycheckController& p, long employee, const char* date, bool post = true) {
     p.add();
@@ -287,18 +300,7 @@ TEST_F(PayrollByTheLaw, TheManualMedicareBoxReplacesTheAdditional) {
 // social security or Medicare wages).
 TEST_F(PayrollByTheLaw, TheBatchPostingAndTheIndividualPaycheckGiveTheSameFigures) {
   pay(kBoss, "01, 09, 2026", "199000.00");
-  const auto line = [](Money amount) {
-    BatchPayLine l;
-    l.TypeOfPay = QStringLiteral("Bonus");
-    l.LaborCode = QStringLiteral("Harvest Bonus");
-    l.Units = 1_m;
-    l.Amount = amount;
-    l.Entity = QStringLiteral("Farm");
-    l.Account = QStringLiteral("Labor Hired");
-    l.Enterprise = QStringLiteral(" ");
-    l.Group = QStringLiteral(" ");
-    return l;
-  };
+  const auto line = bonusLine;
   TimeSheetBatchStore sheets(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")));
   const qv::basic::Date mar13{2026, 3, 13};
   for (const auto& [seq, employee, amount] :
@@ -621,6 +623,64 @@ TEST_F(PaycheckCorrections, AStoredUnpostedPaycheckIsPosted) {
   EXPECT_TRUE(p.postTransaction());
 }
 
+// Group time sheets of April 30 posted after Kim Manager's individual checks of January 31,
+// February 28 and March 29 at 80,000.00 (numbers 1001 to 1003; March crossing 200,000.00, as
+// above), from a proposed "1st Check Number" of 1002: two sheets of Kim (bonuses of 10,000.00
+// and 5,000.00) and one of Di Low (500.00). The year's social security wages are already at
+// the base: none on Kim's group checks. Medicare by the year: the first group check 1.45 % x
+// 10,000.00 = 145.00, and the year's 250,000.00 ask 0.9 % x 50,000.00 = 450.00, of which 360.00
+// were withheld: 90.00 more, 235.00; the second 1.45 % x 5,000.00 = 72.50 + 0.9 % x 5,000.00 =
+// 45.00: 117.50. Di: 6.2 % x 500.00 = 31.00, 1.45 % = 7.25. Numbers 1002 and 1003 are the
+// individual checks': the first group check takes 1004, told, the others 1005 and 1006. The
+// year of Kim: W-2 box 3 132,900.00, box 4 8,239.80, box 5 255,000.00, box 6 1.45 % x
+// 255,000.00 = 3,697.50 + 0.9 % x 55,000.00 = 495.00: 4,192.50.
+TEST_F(PaycheckCorrections, GroupChecksAfterIndividualOnesThatCrossedTheYearsLimits) {
+  for (const char* date : {"01, 31, 2019", "02, 28, 2019", "03, 29, 2019"})
+    ASSERT_NO_FATAL_FAILURE(paySalary(date, "80000"));
+  TimeSheetBatchStore sheets(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")));
+  const qv::basic::Date apr30{2019, 4, 30};
+  for (const auto& [seq, employee, amount] :
+       {std::tuple{1LL, kManager, 10000.00_m}, std::tuple{2LL, kManager, 5000.00_m},
+        std::tuple{3LL, kWorker, 500.00_m}}) {
+    BatchSheet s;
+    s.sequence = seq;
+    s.employeeId = employee;
+    s.date = apr30;
+    s.other = {bonusLine(amount)};
+    sheets.save(s);
+  }
+  PaycheckController p(recorder());
+  ASSERT_TRUE(p.startUp());
+  p.setAccountType("Cash");
+  const QString group = p.payFromGroups().value(1);
+  const auto run = BatchPosting::Post(p, sheets, {apr30, "Cash", group, "1002", apr30});
+  ASSERT_EQ(run.stored(), 3) << told_.join('|').toStdString() << run.failure.toStdString();
+  EXPECT_EQ(run.checkNumberNotices().size(), 1) << run.checkNumberNotices().join('|').toStdString();
+  std::vector<std::string> numbers;
+  auto rs = payroll()->openRecordset(
+      "Select Reference from PayRecord Where CashAccount = ? Order By Reference",
+      {group.toStdString()});
+  for (; !rs->EOF(); rs->MoveNext()) numbers.push_back(rs->field("Reference").toString());
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005", "1006"}));
+  // Kim's group checks by number: social security wages, social security, Medicare.
+  std::vector<std::array<Money, 3>> groupChecks;
+  auto kim = payroll()->openRecordset(
+      "Select FICATaxable, FICA, Medicare from PayRecord Where EmployeeID = ? And Reference > "
+      "1003 Order By Reference",
+      {static_cast<long long>(kManager)});
+  for (; !kim->EOF(); kim->MoveNext())
+    groupChecks.push_back({kim->field("FICATaxable").toMoney(), kim->field("FICA").toMoney(),
+                           kim->field("Medicare").toMoney()});
+  EXPECT_EQ(groupChecks,
+            (std::vector<std::array<Money, 3>>{{0_m, 0_m, 235.00_m}, {0_m, 0_m, 117.50_m}}));
+  EXPECT_EQ(storedChecks(kWorker),
+            (std::vector<Stored>{{500.00_m, 500.00_m, 500.00_m, 500.00_m, 31.00_m, 7.25_m}}));
+  const auto boxes = w2(kManager, 2019);
+  EXPECT_EQ(boxes.at("X3"), 132900.00_m);
+  EXPECT_EQ(boxes.at("X4"), 8239.80_m);
+  EXPECT_EQ(boxes.at("X5"), 255000.00_m);
+  EXPECT_EQ(boxes.at("X6"), 4192.50_m);
+}
 
 // A stored check changed when later checks of its year exist, or a check paid late, in 2019:
 // the check's own old row left out, the other checks keep what they were figured with, and the
@@ -629,16 +689,16 @@ TEST_F(PaycheckCorrections, AStoredUnpostedPaycheckIsPosted) {
 // longer asks, Update says so before it stores. The checks' federal tax plays no part here.
 struct YearCase {
   const char* name;
-  const char* rate;                  // the monthly salary of January 31, February 28, March 29
-  std::vector<const char*> paid;     // the dates paid at that salary
-  const char* changed;               // the check opened again; none: `late` is a new check
-  const char* newDate;               // its new date, or none
-  const char* newRate;               // its new salary, or none
-  const char* late;                  // a new check of `rate` paid after the others, dated so
-  bool told;                         // Update tells that the later checks keep their figures
+  const char* rate;               // the monthly salary of every check
+  std::vector<const char*> paid;  // the dates paid at that salary
+  const char* changed;            // the check opened again; none: `late` is a new check
+  const char* newDate;            // its new date, or none
+  const char* newRate;            // its new salary, or none
+  const char* late;               // a new check stored after the others, dated so
+  bool told;                      // Update tells that the later checks keep their figures
   // Each check, in date order: date, social security wages, social security, Medicare.
   std::vector<std::tuple<const char*, Money, Money, Money>> checks;
-  Money box3, box4, box5, box6;      // the W-2
+  Money box3, box4, box5, box6;  // the W-2
   // By quarter: social security wages, Medicare wages (941 lines 5a and 5c), Medicare withheld.
   std::map<int, std::array<Money, 3>> quarters;
 };
@@ -751,6 +811,7 @@ TEST_P(PaycheckYearCases, TheYearAsTheChecksStand) {
 
 const std::vector<const char*> kThreeMonths{"01, 31, 2019", "02, 28, 2019", "03, 29, 2019"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Changes, PaycheckYearCases,
     ::testing::Values(
@@ -784,5 +845,6 @@ INSTANTIATE_TEST_SUITE_P(
                  132900.00_m, 8239.80_m, 285000.00_m, 4897.50_m,
                  {{1, {132900.00_m, 285000.00_m, 4897.50_m}}}}),
     [](const ::testing::TestParamInfo<YearCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

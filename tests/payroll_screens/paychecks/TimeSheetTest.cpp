@@ -20,6 +20,7 @@
 
 #include "books/screens/ChangeCompany.h"
 #include "books/screens/QvPrinterSetUp.h"
+#include "payroll/paychecks/PaycheckController.h"
 #include "payroll/paychecks/PaycheckStore.h"
 #include "payroll/paychecks/screens/PayLineGrid.h"
 #include "payroll/screens/PayrollScreens.h"
@@ -493,6 +494,72 @@ TEST_F(TimeSheetTest, AStoredCheckChangedShowsItsTaxesWorkedAgainBeforeUpdate) {
   EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
   EXPECT_EQ(rowsOf(*open("Sample Farm/CompanyPayroll.MDB"), "Select FICA, Medicare from PayRecord"),
             "30.23 7.07");
+}
+
+// Jo Field paid March 13 and March 20; March 13 loaded again. Delete first tells that later
+// checks of the year were worked with it, then asks, No the default: left at its default,
+// nothing is deleted, neither the pay record nor its posting. One more hour typed instead
+// (41 x 12.50 = 512.50 less 25.00 of health insurance: 487.50; social security 6.2 % =
+// 30.225 -> 30.23, Medicare 1.45 % = 7.06875 -> 7.07, worked by hand from Publication 15),
+// Update tells the same before it stores the check; March 20 keeps its own figures.
+TEST_F(TimeSheetTest, AStoredCheckWithLaterChecksTellsBeforeItsDeleteAndItsUpdate) {
+  TimeSheet* s = openNewCheck();
+  ASSERT_NE(s, nullptr);
+  s->checkNumberBox->setText("2001");
+  s->updateButton->click();
+  startNewCheck(s);
+  s->tabs->setTab(0);
+  for (TextBox* date : {s->checkDateBox, s->periodEndBox}) {
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, "032026");
+  }
+  ASSERT_EQ(s->checkDateBox->text(), "03, 20, 2026");
+  s->tabs->setTab(4);
+  s->checkNumberBox->setText("2002");
+  s->updateButton->click();
+  auto payroll = open("Sample Farm/CompanyPayroll.MDB");
+  auto books = open("Sample Farm/CompanyDefault.MDB");
+  const char* const stored = "Select [Date], FICA, Medicare from PayRecord Order By [Date]";
+  const std::string before = rowsOf(*payroll, stored);
+  ASSERT_EQ(rowsOf(*payroll, "Select Count(*) from PayRecord"), "2");
+  const char* const postings = "Select [Transaction], Amount from Details Order By [Transaction]";
+  const std::string posted = rowsOf(*books, postings);
+
+  s->cancelButtons[5]->click();
+  s->idPicker->setListIndex(0);
+  emit s->storedCheckPicker->gotFocus();
+  ASSERT_EQ(s->storedCheckPicker->ListCount(), 3);
+  ASSERT_EQ(s->storedCheckPicker->List(2), "On 03, 13, 2026 - Check Number - 2001");
+  s->storedCheckPicker->setListIndex(2);
+  const QString later = qv::payroll::PaycheckController::LaterChecksWorkedWithMessage(2026);
+  prompter_.clear();
+  s->deleteButtons[2]->click();
+  const auto& asked = prompter_.prompts();
+  ASSERT_EQ(asked.size(), 2u) << prompter_.texts().join('|').toStdString();
+  EXPECT_EQ(asked[0].text, later);
+  EXPECT_EQ(asked[0].buttons, qv::forms::Buttons::Ok);
+  EXPECT_EQ(asked[1].text, "Do you want to delete this transaction ?");
+  EXPECT_EQ(asked[1].title, "Deleting is PERMANENT!");
+  EXPECT_EQ(asked[1].buttons, qv::forms::Buttons::YesNo);
+  EXPECT_EQ(asked[1].defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_TRUE(asked[1].usedDefault);
+  EXPECT_EQ(asked[1].answer, Answer::No);
+  EXPECT_EQ(rowsOf(*payroll, stored), before);
+  EXPECT_EQ(rowsOf(*books, postings), posted);
+
+  s->tabs->setTab(1);
+  s->regularGrid->clickCell(1, 4);
+  ASSERT_TRUE(s->regularGrid->editor()->isVisible());
+  s->regularGrid->editor()->selectAll();
+  QTest::keyClicks(s->regularGrid->editor(), QStringLiteral("41"));
+  QTest::keyClick(s->regularGrid->editor(), Qt::Key_Return);
+  s->tabs->setTab(4);
+  prompter_.clear();
+  s->updateButton->click();
+  EXPECT_EQ(prompter_.texts(), QStringList{later});
+  EXPECT_EQ(rowsOf(*payroll, "Select FICA, Medicare from PayRecord Order By [Date]"),
+            "30.23 7.07|29.45 6.89");
 }
 
 // A stored check chosen from its list with the mouse loads it: the list is filled when the box
