@@ -745,6 +745,17 @@ class PaycheckYearCases : public PaycheckCorrections,
           rs->field("SumOfMedicare").toMoney()};
     return q;
   }
+  // The 943's Medicare withheld by quarter (every Sample Farm code is a 943 code).
+  std::map<int, Money> quarters943() const {
+    auto db = payroll();
+    qv::payroll::RenewSplitWorkTables(*db);
+    qv::payroll::FillSplit94(*db, 2019);
+    std::map<int, Money> q;
+    auto rs = db->openRecordset("Select * from 943SByQuarter");
+    for (; !rs->EOF(); rs->MoveNext())
+      q[static_cast<int>(rs->field("TheQuarter").toInt())] += rs->field("943MedicareTax").toMoney();
+    return q;
+  }
   // The Medicare and social security liabilities of the year by day, as the books hold them.
   std::map<std::string, std::array<Money, 2>> liabilities() const {
     auto db = payroll();
@@ -803,6 +814,9 @@ TEST_P(PaycheckYearCases, TheYearAsTheChecksStand) {
   EXPECT_EQ(boxes.at("X5"), c.box5);
   EXPECT_EQ(boxes.at("X6"), c.box6);
   EXPECT_EQ(quarters(), c.quarters);
+  std::map<int, Money> medicare943;
+  for (const auto& [quarter, figures] : c.quarters) medicare943[quarter] = figures[2];
+  EXPECT_EQ(quarters943(), medicare943);
   // The liabilities fall on the checks' dates, each the check's withholding.
   std::map<std::string, std::array<Money, 2>> days;
   for (const auto& [date, social, fica, medicare] : c.checks) days[date] = {fica, medicare};
