@@ -29,6 +29,7 @@
 #include "platform/forms/ScriptedPrompter.h"
 #include "support/backup/BackupFolders.h"
 #include "support/qt/AccessKeys.h"
+#include "support/qt/Keys.h"
 
 namespace qv::test {
 namespace {
@@ -142,6 +143,50 @@ TEST_F(BackupScreensTest, BackupAndRestoreByClicks) {
   restores->setListIndex(0);
   EXPECT_EQ(contents(company()), books);
   EXPECT_EQ(restores->ListIndex(), -1);
+}
+
+// The same by the keys alone: in either list the arrows and typing mark an entry and ask
+// nothing, Enter asks about the marked one (No the default); passing the entries before it
+// backs up nothing.
+TEST_F(BackupScreensTest, BackupAndRestoreByKeys) {
+  auto& screen = Screens::get<qv::backup::CompanyCopy>();
+  screen.showForm();
+  ASSERT_TRUE(qv::test::activate(&screen));
+  auto* location = child<QLineEdit>(screen, "tSelectedDrive");
+  auto* backups = child<ListBox>(screen, "List1");
+  auto* restores = child<ListBox>(screen, "List2");
+  ASSERT_GE(indexOf(backups, "Sample Farm"), 1);  // the defaults' entries come before it
+  ASSERT_TRUE(qv::test::tabTo(location));
+  qv::test::typeKeys(mediaPath());
+  ASSERT_TRUE(qv::test::tabTo(backups));
+  qv::test::pressKey(Qt::Key_Home);
+  qv::test::pressKey(Qt::Key_Down);
+  qv::test::typeKeys("Sam");
+  EXPECT_TRUE(prompter.prompts().empty()) << prompter.last().text.toStdString();
+  prompter.queueAnswer(Answer::Yes);
+  qv::test::pressKey(Qt::Key_Return);
+  ASSERT_EQ(prompter.prompts().size(), 2u);  // the question, then what was copied
+  EXPECT_EQ(prompter.prompts()[0].text,
+            qv::backup::CompanyCopyRule::backupQuestion("Sample Farm", mediaPath()));
+  EXPECT_EQ(prompter.prompts()[0].defaultButton, qv::forms::DefaultButton::Second);
+  EXPECT_TRUE(contents(media.path() / "Sample Farm") == contents(company()));
+  ASSERT_EQ(items(restores), QStringList{"Sample Farm"});
+
+  const auto books = contents(company());
+  write(company() / "CompanyDefault.MDB", "changed");
+  ASSERT_TRUE(qv::test::tabTo(restores));
+  qv::test::pressKey(Qt::Key_Home);
+  EXPECT_EQ(prompter.prompts().size(), 2u);
+  qv::test::pressKey(Qt::Key_Return);  // asked, answered by its default: nothing restored
+  ASSERT_EQ(prompter.prompts().size(), 3u);
+  EXPECT_EQ(prompter.last().text, qv::backup::CompanyCopyRule::restoreQuestion("Sample Farm", mediaPath()));
+  EXPECT_EQ(prompter.last().answer, Answer::No);
+  EXPECT_FALSE(contents(company()) == books);
+  ASSERT_TRUE(qv::test::tabTo(restores, true));  // Enter went on to the next control
+  qv::test::pressKey(Qt::Key_Home);
+  prompter.queueAnswer(Answer::Yes);
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_TRUE(contents(company()) == books);
 }
 
 // A copy ends with a word of what was copied, and the restore list shows the new copy at once.

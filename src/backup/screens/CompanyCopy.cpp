@@ -17,6 +17,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/MousePointer.h"
+#include "platform/forms/PickListKeys.h"
 #include "platform/forms/Prompter.h"
 #include "platform/forms/Screens.h"
 
@@ -164,6 +165,19 @@ CompanyCopy::CompanyCopy() {
   connect(locationBox_, &QLineEdit::textChanged, this, [this] { locationChanged(); });
   connect(backupList_, &qv::forms::ListBox::Click, this, [this] { backupClicked(); });
   connect(restoreList_, &qv::forms::ListBox::Click, this, [this] { restoreClicked(); });
+  // Every entry of these lists starts a copy when chosen: the arrows and typing only mark one
+  // (passing the entries before it asks nothing), Enter or Tab asks about the marked one, and
+  // Escape takes the mark away.
+  for (auto [list, choose] : {std::pair{backupList_, &CompanyCopy::backupClicked},
+                              std::pair{restoreList_, &CompanyCopy::restoreClicked}})
+    qv::forms::PickListKeys::attach(
+        list, {.choose =
+                   [this, choose] {
+                     (this->*choose)();
+                     return true;
+                   },
+               .close = [list] { list->markIndex(-1); },
+               .moveOn = [this](bool back) { focusNextPrevChild(!back); }});
   connect(archiveButton_, &QPushButton::clicked, this, [this] { goToArchive(); });
   connect(repairButton_, &QPushButton::clicked, this, [this] { goToRepair(); });
   connect(exitButton_, &QPushButton::clicked, this, [this] { exitProgram(); });
