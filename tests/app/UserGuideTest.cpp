@@ -829,3 +829,23 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
     EXPECT_TRUE(part.contains(QString::fromLatin1(c.sentence))) << c.section << ": " << c.sentence;
   }
 }
+
+// The guide says how the header's typed account and group are taken, and how Company Copy's
+// lists are worked by the keys.
+TEST_F(UserGuideTest, TheGuideSaysHowTheHeaderGroupAndTheCopyListsAreWorkedByTheKeys) {
+  const struct {
+    const char* section;
+    const char* sentence;
+  } cases[] = {
+      {"transactions",
+       "what you type and leave by Enter or Tab is chosen as a pick from the list is"},
+      {"transactions", "a typed \"ADD NEW GROUP\" asks for the new group"},
+      {"company-copy",
+       "the arrows and typing mark an entry of either list without asking anything"},
+      {"company-copy", "Enter or Tab asks about the marked entry (No is the default)"},
+  };
+  for (const auto& c : cases) {
+    const QString part = plainText(sectionHtml(html_, QString::fromLatin1(c.section)));
+    EXPECT_TRUE(part.contains(QString::fromLatin1(c.sentence))) << c.section << ": " << c.sentence;
+  }
+}

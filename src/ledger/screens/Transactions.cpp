@@ -417,6 +417,14 @@ void Transactions::buildControls() {
   });
   connect(groupCombo, &QComboBox::activated, this, [this](int) { ComboGroup_Click(); });
   connect(accountCombo, &QComboBox::activated, this, [this](int) { ComboAccount_Click(); });
+  // A group or account typed and left by Enter or Tab is chosen as one picked from the list is
+  // ("ADD NEW GROUP" typed asks for the new group; a typed account brings its groups).
+  connect(groupCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    if (groupCombo->isEnabled()) ComboGroup_Click();
+  });
+  connect(accountCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    if (accountCombo->isEnabled()) ComboAccount_Click();
+  });
 }
 
 void Transactions::RecreateYearWindowQueries(qv::db::Database& books) {

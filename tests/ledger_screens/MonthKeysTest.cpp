@@ -1,0 +1,155 @@
+// The rest of a month's entries by the keys alone: the deposit of the month's receipts, a
+// purchase charged to a liability account and a barter, each from the Transactions screen's
+// opening to the stored rows, only key events, each sent to whatever has the focus.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "ledger_screens/BankingScreensTest.h"
+#include "support/qt/Keys.h"
+
+namespace qv::ledger::banking_test {
+namespace {
+
+using qv::test::pressKey;
+using qv::test::pressKeys;
+using qv::test::tabTo;
+using qv::test::typeKeys;
+
+class MonthKeysTest : public BankingScreensTest {
+ protected:
+  Transactions& openTransactions() {
+    auto& t = Screens::get<Transactions>();
+    t.showForm();
+    EXPECT_TRUE(qv::test::activate(&t));
+    return t;
+  }
+  std::string rows(const char* sql) {
+    std::string out;
+    for (auto rs = books()->openRecordset(sql); !rs->EOF(); rs->MoveNext()) {
+      if (!out.empty()) out += '|';
+      for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? " " : "") + rs->field(i).toString();
+    }
+    return out;
+  }
+  // A line of the distribution grid from its first cell: entity and account typed into their
+  // lists, enterprise and group passed by Enter, units and weights by Tab, the amount typed.
+  void typeLine(Transactions& t, const QString& entity, const QString& account,
+                const QString& amount) {
+    typeKeys(entity);
+    pressKey(Qt::Key_Return);
+    typeKeys(account);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);  // enterprise
+    pressKey(Qt::Key_Return);  // group
+    pressKey(Qt::Key_Tab);     // units
+    pressKey(Qt::Key_Tab);     // weights
+    ASSERT_EQ(QApplication::focusWidget(), t.amountEditor);
+    typeKeys(amount);
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), t.commentEditor);
+    pressKey(Qt::Key_Tab);  // on to the next line
+  }
+};
+
+// Two receipts of the month deposited together into Checking: the Banking tab opens the
+// deposit, its items chosen by the arrows and space.
+TEST_F(MonthKeysTest, TheMonthsReceiptsDeposited) {
+  receipt(1, 250, "Grain Elevator");
+  receipt(2, 100.5, "Neighbor");
+  qv::shell::CompanyContext::current().LastTransactionNumber = 2;
+  openTransactions();
+  pressKey(Qt::Key_K, Qt::AltModifier);  // the Banking tab
+  BankDeposits* d = Screens::find<BankDeposits>();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(qv::test::activate(d));
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(d->itemList->ListCount(), 2);
+  ASSERT_EQ(QApplication::focusWidget(), d->dateBox);
+  typeKeys("030626");
+  ASSERT_TRUE(tabTo(d->accountCombo));
+  typeKeys("Checking");
+  ASSERT_TRUE(tabTo(d->itemList));
+  pressKey(Qt::Key_Home);
+  pressKey(Qt::Key_Space);
+  pressKey(Qt::Key_Down);
+  pressKey(Qt::Key_Space);
+  EXPECT_EQ(d->subtotalBox->text(), QStringLiteral("350.50"));
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_EQ(rows("Select Name, Deposited from Details where Type = 'Receipts' Order By Name"),
+            "Grain Elevator -1|Neighbor -1");
+  EXPECT_EQ(rows("Select Type, Amount, [Group] from Details where Type = 'Banking'"),
+            "Banking 350.5 Checking");
+  pressKey(Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(Screens::find<BankDeposits>(), nullptr);
+  EXPECT_TRUE(Screens::get<Transactions>().isVisible());
+}
+
+// Feed bought on the account of a liability: the Charge It tab by its access key, the
+// liability account and its group chosen by typing into their lists.
+TEST_F(MonthKeysTest, APurchaseChargedToALiabilityAccount) {
+  Transactions& t = openTransactions();
+  pressKey(Qt::Key_G, Qt::AltModifier);  // the Charge It tab
+  ASSERT_EQ(t.currentTab(), Tab::ChargeIt);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), t.dateBox);
+  typeKeys("031226");
+  ASSERT_TRUE(tabTo(t.nameBox));
+  typeKeys("Feed Store");
+  ASSERT_TRUE(tabTo(t.amountBox));
+  typeKeys("80");
+  ASSERT_TRUE(tabTo(t.accountCombo));
+  typeKeys("Principle Payable - ST");
+  ASSERT_TRUE(tabTo(t.groupCombo));  // past the enterprise
+  ASSERT_GE(t.groupCombo->findText(QStringLiteral("ADD NEW GROUP")), 0)
+      << "the group list is the typed account's";
+  prompter_.queueText(QStringLiteral("Feed Store"));  // its new group
+  typeKeys("ADD");
+  pressKey(Qt::Key_Return);
+  EXPECT_EQ(t.groupCombo->currentText(), QStringLiteral("Feed Store"));
+  ASSERT_TRUE(tabTo(t.distributionGrid));
+  pressKey(Qt::Key_Home);
+  typeLine(t, "Far", "Feed", "");
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  ASSERT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();  // the new group's
+  EXPECT_TRUE(messages()[0].startsWith("Enter a new group for Entity"));
+  EXPECT_EQ(rows("Select Type, Name, Amount, Entity, Account, [Group], DRorCR from Details "
+                 "where [Transaction] = 1"),
+            "Charge It Feed Store 80 Liabilities Principle Payable - ST Feed Store CR");
+  EXPECT_EQ(rows("Select Entity, Account, AmountAdjustment, DBorCR from Records where "
+                 "[Transaction] = 1 and ShowMe = True"),
+            "Farm Feed Purchased 80 DB");
+}
+
+// Feed traded for seed: the Barter tab reached on the strip from Depreciation (it has no access
+// key), two lines that carry the whole transaction.
+TEST_F(MonthKeysTest, ABarterOfTwoLines) {
+  Transactions& t = openTransactions();
+  pressKey(Qt::Key_T, Qt::AltModifier);  // Depreciation, then on the strip past Cap Pur/Sale
+  ASSERT_EQ(t.currentTab(), Tab::Depreciation);
+  ASSERT_TRUE(tabTo(t.tabStrip->tabBar(), true));
+  pressKeys(Qt::Key_Right, 2);
+  pressKey(Qt::Key_Return);
+  ASSERT_EQ(t.currentTab(), Tab::Barter);
+  pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), t.dateBox);
+  typeKeys("032026");
+  ASSERT_TRUE(tabTo(t.nameBox));
+  typeKeys("Neighbor");
+  ASSERT_TRUE(tabTo(t.distributionGrid));
+  pressKey(Qt::Key_Home);
+  typeLine(t, "Far", "Seed", "40");
+  typeLine(t, "Far", "Feed", "-40");
+  pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  EXPECT_EQ(rows("Select Type, Name, Amount, Reconciled from Details where [Transaction] = 1"),
+            "Barter Neighbor 0 -1");
+  EXPECT_EQ(rows("Select Account, DBorCR from Records where [Transaction] = 1 and ShowMe = True "
+                 "Order By Account"),
+            "Feed Purchased CR|Seeds and Plants DB");
+}
+
+}  // namespace
+}  // namespace qv::ledger::banking_test
