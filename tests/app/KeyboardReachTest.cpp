@@ -27,6 +27,7 @@
 #include "support/qt/AccessKeys.h"
 #include "support/qt/TabReach.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "ProgramWindowsFolder.h"
 
 namespace {
 
@@ -36,46 +37,8 @@ using qv::payroll::QvPayrollMenu;
 using qv::shell::QvMenu;
 using qv::test::processDeletes;
 
-class KeyboardReachTest : public qv::test::ShellProgramFolder {
+class KeyboardReachTest : public qv::test::ProgramWindowsFolder {
  protected:
-  void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
-                             "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB",
-                             "QvBudget.MDB", "SimpleInvoice.MDB", "QvFlags.mdb"})
-      dir_.copyFromProgram(name);
-    setLastPath(std::string("Sample Farm"));
-    qv::app::registerProgramScreens();
-    defaultTitle_ = qv::forms::Prompter::defaultTitle();
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::forms::Prompter::setDefaultTitle(defaultTitle_);
-    ShellProgramFolder::TearDown();
-  }
-
-  static void click(Form& form, const char* name) {
-    QPushButton* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-    processDeletes();
-  }
-  static QvMenu& mainMenu() {
-    QvMenu& menu = Screens::get<QvMenu>();
-    menu.showForm();
-    return menu;
-  }
-  static QvPayrollMenu* payrollMenu() {
-    click(mainMenu(), "Command18");
-    return Screens::find<QvPayrollMenu>();
-  }
-  static qv::invoicing::QvSimpleInvoiceMenu* invoiceMenu() {
-    click(mainMenu(), "Command23");
-    return Screens::find<qv::invoicing::QvSimpleInvoiceMenu>();
-  }
-
   // Each window shown now, made the active one in turn, checked. Returns how many were shown.
   int checkShownWindows(const std::string& route) {
     std::vector<Form*> shown;
@@ -114,7 +77,6 @@ class KeyboardReachTest : public qv::test::ShellProgramFolder {
     return shown;
   }
 
-  QString defaultTitle_;
   std::set<std::string> checked_;
 };
 

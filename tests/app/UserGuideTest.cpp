@@ -43,6 +43,7 @@
 #include "reports/screens/ReportForm.h"
 #include "shell/screens/QvMenu.h"
 #include "support/shell/ShellProgramFolder.h"
+#include "ProgramWindowsFolder.h"
 
 namespace {
 
@@ -159,28 +160,12 @@ bool isMenu(const Form* form) {
          dynamic_cast<const qv::invoicing::QvSimpleInvoiceMenu*>(form);
 }
 
-class UserGuideTest : public qv::test::ShellProgramFolder {
+class UserGuideTest : public qv::test::ProgramWindowsFolder {
  protected:
   void SetUp() override {
-    ShellProgramFolder::SetUp();
-    install(Layout::Working);
-    for (const char* name : {"CompanyPayroll.MDB", "CompanyTimeSheet.MDB", "H2AHours.MDB",
-                             "H2EmployeePayReport.MDB", "QvTaxDescriptions.MDB", "QvTaxUpdates.MDB",
-                             "QvBudget.MDB", "SimpleInvoice.MDB", "QvFlags.mdb"})
-      dir_.copyFromProgram(name);
-    setLastPath(std::string("Sample Farm"));
-    qv::app::registerProgramScreens();
-    defaultTitle_ = qv::forms::Prompter::defaultTitle();
+    ProgramWindowsFolder::SetUp();
     html_ = guideHtml();
     text_ = plainText(html_);
-  }
-  void TearDown() override {
-    Screens::reset();
-    qv::test::restoreMenuOpeners();
-    qv::print::Printers::useSystemPrinters();
-    // The backup utility's start names its own message boxes.
-    qv::forms::Prompter::setDefaultTitle(defaultTitle_);
-    ShellProgramFolder::TearDown();
   }
   // Each caption appears in the guide, and no sentence that calls something greyed out names
   // a button the menu enables.
@@ -197,17 +182,6 @@ class UserGuideTest : public qv::test::ShellProgramFolder {
   }
 
   // The user's ways to a screen.
-  static void click(Form& form, const char* name) {
-    QPushButton* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    button->click();
-    processDeletes();
-  }
-  static QvMenu& mainMenu() {
-    QvMenu& menu = Screens::get<QvMenu>();
-    menu.showForm();
-    return menu;
-  }
   static void fromMainMenu(const char* name) { click(mainMenu(), name); }
   static void fromPayrollMenu(const char* name) {
     fromMainMenu("Command18");
@@ -253,7 +227,6 @@ class UserGuideTest : public qv::test::ShellProgramFolder {
   }
 
  protected:
-  QString defaultTitle_;
   QString html_;
   QString text_;
   ShownTexts shown_;

@@ -122,6 +122,45 @@ class NewSetTest : public qv::test::ShellProgramFolder {
     list->setCurrentItem(found.first());
     emit list->itemClicked(found.first());
   }
+
+  struct NameCase {
+    QString typed;
+    QString kept;     // the company made, or what the box shows when refused
+    QString message;  // empty: made
+  };
+  // Each name typed into a new company and stored: refused with its message and nothing
+  // written, or made under the name kept, with its folder and its register row.
+  void expectNamesTaken(NewSet* s, const std::vector<NameCase>& cases) {
+    for (const NameCase& c : cases) {
+      SCOPED_TRACE(c.typed.toStdString());
+      prompter_.clear();
+      const auto before = entries();
+      const auto rows = registerNames();
+      s->addButton->click();
+      s->companyBox->setText(c.typed);
+      s->updateButton->click();
+      if (!c.message.isEmpty()) {
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(s->boxText("tCompany"), c.kept);
+        EXPECT_TRUE(s->addingCompany());
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(registerNames(), rows);
+        s->cancelButton->click();
+        continue;
+      }
+      EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+      EXPECT_FALSE(s->addingCompany());
+      EXPECT_FALSE(c.kept.contains(QChar(QChar::ReplacementCharacter)));
+      EXPECT_TRUE(fs::is_directory(dir_.path() / c.kept.toStdString()));
+      EXPECT_EQ(lastPath(), c.kept.toStdString());
+      auto withRow = rows;
+      withRow.push_back(c.kept.toStdString());
+      std::sort(withRow.begin(), withRow.end());
+      auto now = registerNames();
+      std::sort(now.begin(), now.end());
+      EXPECT_EQ(now, withRow);
+    }
+  }
 };
 
 TEST_F(NewSetTest, OpensFromTheMenuInBrowseModeOnTheFirstCompany) {
@@ -729,12 +768,7 @@ TEST_F(NewSetTest, NamesAreTidiedComparedAsTheyLookAndCutBetweenWholeCharacters)
   const QString family = QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467");  // five
   const QString accented = QStringLiteral("e") + QChar(0x0301);                              // two
   const QString exists = QStringLiteral("Directory Already Exists\rCompany Can Not Be Created");
-  struct Case {
-    QString typed;
-    QString kept;     // the company made, or what the box shows when refused
-    QString message;  // empty: made
-  };
-  const Case cases[] = {
+  const std::vector<NameCase> cases = {
       {"Sample Farm ", "Sample Farm", exists},
       {"Sample  Farm", "Sample Farm", exists},
       {"  Sample Farm", "Sample Farm", exists},
@@ -757,35 +791,7 @@ TEST_F(NewSetTest, NamesAreTidiedComparedAsTheyLookAndCutBetweenWholeCharacters)
   };
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed.toStdString());
-    prompter_.clear();
-    const auto before = entries();
-    const auto rows = registerNames();
-    s->addButton->click();
-    s->companyBox->setText(c.typed);
-    s->updateButton->click();
-    if (!c.message.isEmpty()) {
-      EXPECT_EQ(messages(), QStringList{c.message});
-      EXPECT_EQ(s->boxText("tCompany"), c.kept);
-      EXPECT_TRUE(s->addingCompany());
-      EXPECT_EQ(entries(), before);
-      EXPECT_EQ(registerNames(), rows);
-      s->cancelButton->click();
-      continue;
-    }
-    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
-    EXPECT_FALSE(s->addingCompany());
-    EXPECT_FALSE(c.kept.contains(QChar(QChar::ReplacementCharacter)));
-    EXPECT_TRUE(fs::is_directory(dir_.path() / c.kept.toStdString()));
-    EXPECT_EQ(lastPath(), c.kept.toStdString());
-    auto withRow = rows;
-    withRow.push_back(c.kept.toStdString());
-    std::sort(withRow.begin(), withRow.end());
-    auto now = registerNames();
-    std::sort(now.begin(), now.end());
-    EXPECT_EQ(now, withRow);
-  }
+  expectNamesTaken(s, cases);
 }
 
 // The box shows the name as it is kept once it is left.
@@ -836,12 +842,7 @@ TEST_F(NewSetTest, CharactersThatShowNothingMakeNoSecondCompany) {
       u"There is a Company named \"Old\u200B Farm\" already.  Names that differ only in "
       u"capitals, blanks or characters that show nothing look the same in every list.\r"
       u"Company Can Not Be Created");
-  struct Case {
-    QString typed;
-    QString kept;     // the company made, or what the box shows when refused
-    QString message;  // empty: made
-  };
-  const Case cases[] = {
+  const std::vector<NameCase> cases = {
       {QString::fromUtf16(u"Sample Farm\u200B"), "Sample Farm", exists},
       {QString::fromUtf16(u"\uFEFFSample Farm"), "Sample Farm", exists},
       {QString::fromUtf16(u"Sam\u200Bple Farm"), "Sample Farm", exists},
@@ -854,26 +855,7 @@ TEST_F(NewSetTest, CharactersThatShowNothingMakeNoSecondCompany) {
   };
   NewSet* s = openFromMenu();
   ASSERT_NE(s, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed.toStdString());
-    prompter_.clear();
-    const auto before = entries();
-    const auto rows = registerNames();
-    s->addButton->click();
-    s->companyBox->setText(c.typed);
-    s->updateButton->click();
-    if (!c.message.isEmpty()) {
-      EXPECT_EQ(messages(), QStringList{c.message});
-      EXPECT_EQ(s->boxText("tCompany"), c.kept);
-      EXPECT_EQ(entries(), before);
-      EXPECT_EQ(registerNames(), rows);
-      s->cancelButton->click();
-      continue;
-    }
-    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
-    EXPECT_TRUE(fs::is_directory(dir_.path() / c.kept.toStdString()));
-    EXPECT_EQ(lastPath(), c.kept.toStdString());
-  }
+  expectNamesTaken(s, cases);
 }
 
 }  // namespace

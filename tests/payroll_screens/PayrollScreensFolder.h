@@ -155,4 +155,15 @@ class PayrollScreensFolder : public ShellProgramFolder {
   }
 };
 
+// Jo Field's payroll installed, the payroll screens registered and the payroll menu shown.
+class JoFieldsPayrollMenu : public PayrollScreensFolder {
+ protected:
+  void SetUp() override {
+    PayrollScreensFolder::SetUp();
+    installJoFieldsPayroll();
+    qv::payroll::registerPayrollScreens();
+    openPayrollMenu();
+  }
+};
+
 }  // namespace qv::test

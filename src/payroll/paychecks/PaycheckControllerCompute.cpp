@@ -202,14 +202,9 @@ bool PaycheckController::setManualTax(ManualTax box, const QString& t) {
 
 PaycheckController::Opened PaycheckController::openedNow() const {
   Opened now;
-  auto payLines = [](const PayLineTable& t, std::vector<PayLine>& out) {
-    for (int row = 1; row < t.rows(); ++row)
-      if (t.inUse(row)) out.push_back(PayRowOf(t, row));
-  };
-  payLines(regular_, now.Regular);
-  payLines(other_, now.Other);
-  for (int row = 1; row < deductions_.rows(); ++row)
-    if (deductions_.inUse(row)) now.Deductions.push_back(DeductionRowOf(deductions_, row));
+  now.Regular = PayRowsInUse(regular_);
+  now.Other = PayRowsInUse(other_);
+  now.Deductions = DeductionRowsInUse(deductions_);
   if (checkDate_) now.CheckDate = checkDate_->dateOnly();
   return now;
 }

@@ -187,6 +187,20 @@ DeductionLine DeductionRowOf(const PayLineTable& t, int row) {
   return d;
 }
 
+std::vector<PayLine> PayRowsInUse(const PayLineTable& t) {
+  std::vector<PayLine> out;
+  for (int row = 1; row < t.rows(); ++row)
+    if (t.inUse(row)) out.push_back(PayRowOf(t, row));
+  return out;
+}
+
+std::vector<DeductionLine> DeductionRowsInUse(const PayLineTable& t) {
+  std::vector<DeductionLine> out;
+  for (int row = 1; row < t.rows(); ++row)
+    if (t.inUse(row)) out.push_back(DeductionRowOf(t, row));
+  return out;
+}
+
 const QStringList& PayTypeList() {
   static const QStringList types = {QStringLiteral(" Blank"),     QStringLiteral("Bonus"),
                                     QStringLiteral("Hourly"),     QStringLiteral("Overtime 1"),

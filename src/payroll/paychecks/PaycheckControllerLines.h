@@ -183,6 +183,9 @@ PayLine PayRowOf(const PayLineTable& table, int row);
 void PutDeductionRow(PayLineTable& table, int row, const DeductionLine& line,
                      const CellNumber& number);
 DeductionLine DeductionRowOf(const PayLineTable& table, int row);
+// Every row of a grid that is in use, in order (the header row left out).
+std::vector<PayLine> PayRowsInUse(const PayLineTable& table);
+std::vector<DeductionLine> DeductionRowsInUse(const PayLineTable& table);
 
 // What typing into a cell editor comes to.
 struct EditorTyping {

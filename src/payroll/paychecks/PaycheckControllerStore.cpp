@@ -103,14 +103,9 @@ PaycheckRecord PaycheckController::recordToStore() const {
   r.Withholding = withholding_;
   r.TheYear = payrollYear_;
   r.PrintCheck = printCheck_;
-  auto payLines = [](const PayLineTable& t, std::vector<PayLine>& out) {
-    for (int row = 1; row < t.rows(); ++row)
-      if (t.inUse(row)) out.push_back(PayRowOf(t, row));
-  };
-  payLines(regular_, r.RegularPay);
-  payLines(other_, r.OtherPay);
-  for (int row = 1; row < deductions_.rows(); ++row)
-    if (deductions_.inUse(row)) r.Deductions.push_back(DeductionRowOf(deductions_, row));
+  r.RegularPay = PayRowsInUse(regular_);
+  r.OtherPay = PayRowsInUse(other_);
+  r.Deductions = DeductionRowsInUse(deductions_);
   if (h2aMode_)
     r.H2A = H2AHoursRow{LineFigure(hoursWorked_), LineFigure(hoursOffered_), overridden_};
   return r;

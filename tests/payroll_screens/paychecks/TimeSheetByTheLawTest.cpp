@@ -23,14 +23,8 @@ namespace {
 
 using qv::payroll::TimeSheet;
 
-class TimeSheetByTheLawTest : public qv::test::PayrollScreensFolder {
+class TimeSheetByTheLawTest : public qv::test::JoFieldsPayrollMenu {
  protected:
-  void SetUp() override {
-    PayrollScreensFolder::SetUp();
-    installJoFieldsPayroll();
-    qv::payroll::registerPayrollScreens();
-    openPayrollMenu();
-  }
   // A new check of 03/13/2026 for Jo Field, on the check tab.
   TimeSheet* openNewCheck() {
     TimeSheet* s = pressPayrollMenu<TimeSheet>("Command18");

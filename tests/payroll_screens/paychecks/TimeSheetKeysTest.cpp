@@ -27,14 +27,8 @@ using qv::test::pressKeys;
 using qv::test::tabTo;
 using qv::test::typeKeys;
 
-class TimeSheetKeysTest : public qv::test::PayrollScreensFolder {
+class TimeSheetKeysTest : public qv::test::JoFieldsPayrollMenu {
  protected:
-  void SetUp() override {
-    PayrollScreensFolder::SetUp();
-    installJoFieldsPayroll();
-    qv::payroll::registerPayrollScreens();
-    openPayrollMenu();
-  }
   std::string rows(const char* sql) {
     std::string out;
     auto payroll = open("Sample Farm/CompanyPayroll.MDB");

@@ -86,6 +86,16 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
     if (s) startNewCheck(s);
     return s;
   }
+  // A new check 2001 stored, the screen back at its employee with the stored checks to choose.
+  TimeSheet* storedCheckToChoose() {
+    TimeSheet* s = openNewCheck();
+    if (!s) return nullptr;
+    s->checkNumberBox->setText("2001");
+    s->updateButton->click();
+    s->cancelButtons[5]->click();
+    s->idPicker->setListIndex(0);
+    return s;
+  }
   void startNewCheck(TimeSheet* s) {
     s->addButton->click();
     s->checkDateBox->setText("03, 13, 2026");
@@ -459,12 +469,8 @@ TEST_F(TimeSheetTest, AStoredCheckSavedWithoutItsPostingIsPostedWhenTicked) {
 // 1.45 % = 6.8875 -> 6.89. With 41 hours: 512.50 - 25.00 = 487.50; 6.2 % = 30.225 -> 30.23,
 // 1.45 % = 7.06875 -> 7.07.
 TEST_F(TimeSheetTest, AStoredCheckChangedShowsItsTaxesWorkedAgainBeforeUpdate) {
-  TimeSheet* s = openNewCheck();
+  TimeSheet* s = storedCheckToChoose();
   ASSERT_NE(s, nullptr);
-  s->checkNumberBox->setText("2001");
-  s->updateButton->click();
-  s->cancelButtons[5]->click();
-  s->idPicker->setListIndex(0);
   emit s->storedCheckPicker->gotFocus();
   ASSERT_EQ(s->storedCheckPicker->ListCount(), 2);
   s->storedCheckPicker->setListIndex(1);
@@ -565,12 +571,8 @@ TEST_F(TimeSheetTest, AStoredCheckWithLaterChecksTellsBeforeItsDeleteAndItsUpdat
 // A stored check chosen from its list with the mouse loads it: the list is filled when the box
 // takes the focus, not again when its drop-down closes.
 TEST_F(TimeSheetTest, AStoredCheckChosenWithTheMouseIsLoaded) {
-  TimeSheet* s = openNewCheck();
+  TimeSheet* s = storedCheckToChoose();
   ASSERT_NE(s, nullptr);
-  s->checkNumberBox->setText("2001");
-  s->updateButton->click();
-  s->cancelButtons[5]->click();
-  s->idPicker->setListIndex(0);
   ASSERT_TRUE(shownActive(s));
   QComboBox* picker = s->storedCheckPicker;
   ASSERT_TRUE(picker->isVisible());
