@@ -41,7 +41,9 @@ class KeysOnlyTest : public TransactionsScreenTest {
   // On the grid's first line, entity and account typed into their lists, the enterprise and
   // group lists passed by Enter, units and weights by Tab; the amount typed over what is
   // proposed (nothing typed: the proposal taken) and the comment passed, on to the next line.
-  void typeLine(const QString& entity, const QString& account, const QString& amount) {
+  // Entity and account typed into their lists, enterprise and group passed by Enter, units
+  // and weights by Tab: the focus is then in the amount.
+  static void typeEntityAndAccount(const QString& entity, const QString& account) {
     typeKeys(entity);
     pressKey(Qt::Key_Return);
     typeKeys(account);
@@ -50,6 +52,9 @@ class KeysOnlyTest : public TransactionsScreenTest {
     pressKey(Qt::Key_Return);  // group
     pressKey(Qt::Key_Tab);     // units
     pressKey(Qt::Key_Tab);     // weights
+  }
+  void typeLine(const QString& entity, const QString& account, const QString& amount) {
+    typeEntityAndAccount(entity, account);
     ASSERT_EQ(QApplication::focusWidget(), screen().amountEditor);
     if (!amount.isEmpty()) typeKeys(amount);
     pressKey(Qt::Key_Tab);  // the amount taken
@@ -196,14 +201,7 @@ TEST_F(KeysOnlyTest, AJournalEntryOfThreeLines) {
   auto line = [&](const QString& entity, const QString& account, const QString& amount,
                   bool credit) {
     ASSERT_EQ(QApplication::focusWidget(), journal->entityList);
-    typeKeys(entity);
-    pressKey(Qt::Key_Return);
-    typeKeys(account);
-    pressKey(Qt::Key_Return);
-    pressKey(Qt::Key_Return);  // enterprise
-    pressKey(Qt::Key_Return);  // group
-    pressKey(Qt::Key_Tab);     // units
-    pressKey(Qt::Key_Tab);     // weight
+    typeEntityAndAccount(entity, account);
     typeKeys(amount);
     pressKey(Qt::Key_Tab);  // on to the D mark
     EXPECT_EQ(journal->linesGrid->Col(), 7);
