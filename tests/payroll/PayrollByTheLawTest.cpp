@@ -114,6 +114,23 @@ class PayrollByTheLaw : public qv::test::SampleFarmPayrollTest {
     l.Group = QStringLiteral(" ");
     return l;
   }
+  struct BonusSheet {
+    long long sequence;
+    long employee;
+    Money amount;
+  };
+  // Group time sheets of the date, each of one line: a harvest bonus.
+  static void saveBonusSheets(TimeSheetBatchStore& sheets, const qv::basic::Date& date,
+                              std::initializer_list<BonusSheet> bonuses) {
+    for (const BonusSheet& b : bonuses) {
+      BatchSheet s;
+      s.sequence = b.sequence;
+      s.employeeId = b.employee;
+      s.date = date;
+      s.other = {bonusLine(b.amount)};
+      sheets.save(s);
+    }
+  }
   // A new check of the employee dated `date` ("mm, dd, yyyy"), paid from cash and posted.
   void start(PaycheckController& p, long employee, const char* date, bool post = true) {
     p.add();
@@ -300,18 +317,9 @@ TEST_F(PayrollByTheLaw, TheManualMedicareBoxReplacesTheAdditional) {
 // social security or Medicare wages).
 TEST_F(PayrollByTheLaw, TheBatchPostingAndTheIndividualPaycheckGiveTheSameFigures) {
   pay(kBoss, "01, 09, 2026", "199000.00");
-  const auto line = bonusLine;
   TimeSheetBatchStore sheets(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")));
   const qv::basic::Date mar13{2026, 3, 13};
-  for (const auto& [seq, employee, amount] :
-       {std::tuple{1LL, kBoss, 5000.00_m}, std::tuple{2LL, kHand, 1757.00_m}}) {
-    BatchSheet s;
-    s.sequence = seq;
-    s.employeeId = employee;
-    s.date = mar13;
-    s.other = {line(amount)};
-    sheets.save(s);
-  }
+  saveBonusSheets(sheets, mar13, {{1, kBoss, 5000.00_m}, {2, kHand, 1757.00_m}});
   {
     PaycheckController p(recorder());
     ASSERT_TRUE(p.startUp());
@@ -639,16 +647,8 @@ TEST_F(PaycheckCorrections, GroupChecksAfterIndividualOnesThatCrossedTheYearsLim
     ASSERT_NO_FATAL_FAILURE(paySalary(date, "80000"));
   TimeSheetBatchStore sheets(QString::fromStdString(dir_.file("Sample Farm/CompanyTimeSheet.MDB")));
   const qv::basic::Date apr30{2019, 4, 30};
-  for (const auto& [seq, employee, amount] :
-       {std::tuple{1LL, kManager, 10000.00_m}, std::tuple{2LL, kManager, 5000.00_m},
-        std::tuple{3LL, kWorker, 500.00_m}}) {
-    BatchSheet s;
-    s.sequence = seq;
-    s.employeeId = employee;
-    s.date = apr30;
-    s.other = {bonusLine(amount)};
-    sheets.save(s);
-  }
+  saveBonusSheets(sheets, apr30,
+                  {{1, kManager, 10000.00_m}, {2, kManager, 5000.00_m}, {3, kWorker, 500.00_m}});
   PaycheckController p(recorder());
   ASSERT_TRUE(p.startUp());
   p.setAccountType("Cash");
