@@ -48,6 +48,16 @@ QString marked(const QListWidget* list) {
 
 class PickListKeysTest : public EmptyLedgerTest {
  protected:
+  // The journal's new entry, its first line's entity cell opened.
+  DBandCR& journalAtFirstEntity() {
+    screen().showForm();
+    screen().tabStrip->setTab(5);
+    DBandCR& j = *qv::forms::Screens::find<DBandCR>();
+    j.addButton->click();
+    j.linesGrid->setCell(1, 0);
+    j.Grid1_Click();
+    return j;
+  }
   void clickCell(qv::forms::FlexGrid* grid, int row, int col) {
     grid->setCell(row, col);
     emit grid->Click();
@@ -117,12 +127,7 @@ TEST_F(PickListKeysTest, AHeadingRowTakenByEnterLeavesTheListOpen) {
 }
 
 TEST_F(PickListKeysTest, TheJournalGoesOnFromListToListByTab) {
-  screen().showForm();
-  screen().tabStrip->setTab(5);
-  DBandCR& j = *qv::forms::Screens::find<DBandCR>();
-  j.addButton->click();
-  j.linesGrid->setCell(1, 0);
-  j.Grid1_Click();
+  DBandCR& j = journalAtFirstEntity();
   typeInto(j.entityList, QStringLiteral("Far"));
   press(j.entityList, Qt::Key_Tab);
   EXPECT_EQ(j.linesGrid->TextMatrix(1, 0), QStringLiteral("Farm"));
@@ -142,12 +147,7 @@ TEST_F(PickListKeysTest, TheJournalGoesOnFromListToListByTab) {
 // cell is opened; a click in it then chooses the entity of the line it was opened for, and
 // writes nothing into the other line's cell.
 TEST_F(PickListKeysTest, TheJournalsEntityListChoosesForItsOwnLine) {
-  screen().showForm();
-  screen().tabStrip->setTab(5);
-  DBandCR& j = *qv::forms::Screens::find<DBandCR>();
-  j.addButton->click();
-  j.linesGrid->setCell(1, 0);
-  j.Grid1_Click();
+  DBandCR& j = journalAtFirstEntity();
   ASSERT_FALSE(j.entityList->isHidden());
   j.linesGrid->setCell(2, 4);
   j.Grid1_Click();

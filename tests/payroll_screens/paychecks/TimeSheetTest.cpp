@@ -86,6 +86,16 @@ class TimeSheetTest : public qv::test::PayrollScreensFolder {
     if (s) startNewCheck(s);
     return s;
   }
+  // The hours of the first pay line typed over on the Time Sheet tab, then the check tab shown.
+  static void typeFirstLinesHours(TimeSheet* s, const char* hours) {
+    s->tabs->setTab(1);
+    s->regularGrid->clickCell(1, 4);
+    ASSERT_TRUE(s->regularGrid->editor()->isVisible());
+    s->regularGrid->editor()->selectAll();
+    QTest::keyClicks(s->regularGrid->editor(), QString::fromLatin1(hours));
+    QTest::keyClick(s->regularGrid->editor(), Qt::Key_Return);
+    s->tabs->setTab(4);
+  }
   // A new check 2001 stored, the screen back at its employee with the stored checks to choose.
   TimeSheet* storedCheckToChoose() {
     TimeSheet* s = openNewCheck();
@@ -484,13 +494,7 @@ TEST_F(TimeSheetTest, AStoredCheckChangedShowsItsTaxesWorkedAgainBeforeUpdate) {
   EXPECT_EQ(box(ManualTax::Fica), "29.45");
   EXPECT_EQ(box(ManualTax::Medicare), "6.89");
   EXPECT_EQ(label("Label12"), "29.45");
-  s->tabs->setTab(1);
-  s->regularGrid->clickCell(1, 4);
-  ASSERT_TRUE(s->regularGrid->editor()->isVisible());
-  s->regularGrid->editor()->selectAll();
-  QTest::keyClicks(s->regularGrid->editor(), QStringLiteral("41"));
-  QTest::keyClick(s->regularGrid->editor(), Qt::Key_Return);
-  s->tabs->setTab(4);
+  ASSERT_NO_FATAL_FAILURE(typeFirstLinesHours(s, "41"));
   EXPECT_EQ(box(ManualTax::Fica), "0.00");
   EXPECT_EQ(box(ManualTax::Medicare), "0.00");
   EXPECT_EQ(label("Label12"), "30.23");
@@ -554,13 +558,7 @@ TEST_F(TimeSheetTest, AStoredCheckWithLaterChecksTellsBeforeItsDeleteAndItsUpdat
   EXPECT_EQ(rowsOf(*payroll, stored), before);
   EXPECT_EQ(rowsOf(*books, postings), posted);
 
-  s->tabs->setTab(1);
-  s->regularGrid->clickCell(1, 4);
-  ASSERT_TRUE(s->regularGrid->editor()->isVisible());
-  s->regularGrid->editor()->selectAll();
-  QTest::keyClicks(s->regularGrid->editor(), QStringLiteral("41"));
-  QTest::keyClick(s->regularGrid->editor(), Qt::Key_Return);
-  s->tabs->setTab(4);
+  ASSERT_NO_FATAL_FAILURE(typeFirstLinesHours(s, "41"));
   prompter_.clear();
   s->updateButton->click();
   EXPECT_EQ(prompter_.texts(), QStringList{later});
