@@ -83,8 +83,8 @@ class KeyboardReachTest : public qv::test::ProgramWindowsFolder {
 TEST_F(KeyboardReachTest, TheMainMenusWindows) {
   check("main menu", [] { mainMenu(); });
   int opened = 0;
-  for (const QvMenu::Button& spec : QvMenu::buttons())
-    opened += check(spec.name, [&] { click(mainMenu(), spec.name); });
+  for (const QvMenu::Button& button : QvMenu::buttons())
+    opened += check(button.name, [&] { click(mainMenu(), button.name); });
   // The windows the entry screen's tabs open.
   for (int tab : {4, 5, 8, 11})
     opened += check("Transactions tab " + std::to_string(tab), [tab] {
@@ -99,11 +99,11 @@ TEST_F(KeyboardReachTest, TheMainMenusWindows) {
 TEST_F(KeyboardReachTest, ThePayrollMenusWindows) {
   check("payroll menu", [] { payrollMenu(); });
   int opened = 0;
-  for (const QvPayrollMenu::Button& spec : QvPayrollMenu::buttons())
-    opened += check(spec.name, [&] {
+  for (const QvPayrollMenu::Button& button : QvPayrollMenu::buttons())
+    opened += check(button.name, [&] {
       QvPayrollMenu* menu = payrollMenu();
       ASSERT_NE(menu, nullptr);
-      click(*menu, spec.name);
+      click(*menu, button.name);
       // The group time sheets take the employee once the check date is given.
       if (auto* sheets = Screens::find<qv::payroll::TimeSheetAuto>()) {
         prompter_.queueText(QStringLiteral("031526"));
