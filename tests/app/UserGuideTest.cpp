@@ -804,7 +804,7 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
 }
 
 // The guide says how the header's typed account and group are taken, and how Company Copy's
-// lists are worked by the keys.
+// lists and the show/hide lists are worked by the keys.
 TEST_F(UserGuideTest, TheGuideSaysHowTheHeaderGroupAndTheCopyListsAreWorkedByTheKeys) {
   const struct {
     const char* section;
@@ -816,6 +816,8 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheHeaderGroupAndTheCopyListsAreWorkedByThe
       {"company-copy",
        "the arrows and typing mark an entry of either list without asking anything"},
       {"company-copy", "Enter or Tab asks about the marked entry (No is the default)"},
+      {"enterprises", "space or Enter switches the enterprise they are on"},
+      {"acct-visibility", "space or Enter switches the account they are on"},
   };
   for (const auto& c : cases) {
     const QString part = plainText(sectionHtml(html_, QString::fromLatin1(c.section)));

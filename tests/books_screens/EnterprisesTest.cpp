@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "shell/CompanyContext.h"
 #include "shell/ProgramState.h"
 #include "support/WriteLock.h"
+#include "support/qt/Keys.h"
 
 namespace qv::test {
 namespace {
@@ -93,6 +95,36 @@ TEST_F(EnterprisesTest, AddedEnterprisesAreShownAndListedHiddenFirst) {
   clickName(s.enterpriseLines, "Corn");
   EXPECT_EQ(lines(s.enterpriseLines).last(), qv::books::showHideLine(true, "Corn"));
   EXPECT_EQ(enterprises("Farm")[0], "Corn|-1|");
+}
+
+// Two enterprises added and one hidden by the keys alone: the lists chosen by the arrows, the
+// name typed, Add by its access key, a line switched by space and switched back by Enter.
+TEST_F(EnterprisesTest, TwoEnterprisesAddedAndOneHiddenByTheKeys) {
+  Enterprises& s = screen();
+  ASSERT_TRUE(qv::test::activate(&s));
+  ASSERT_TRUE(qv::test::tabTo(s.companyList));
+  qv::test::pressKey(Qt::Key_Down);
+  qv::test::pressKey(Qt::Key_Up);  // Acme
+  ASSERT_FALSE(s.entityList->isHidden());
+  ASSERT_TRUE(qv::test::tabTo(s.entityList));
+  qv::test::pressKeys(Qt::Key_Down, 2);  // past Assets and Cash to Farm
+  ASSERT_EQ(s.entityList->currentItem()->text(), QStringLiteral("Farm"));
+  for (const char* name : {"Corn", "Beans"}) {
+    ASSERT_TRUE(qv::test::tabTo(s.enterpriseNameBox));
+    qv::test::typeKeys(QString::fromLatin1(name));
+    prompter_.queueAnswer(Answer::Yes);
+    qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
+  }
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Corn|-1|", "Beans|-1|"}));
+  ASSERT_TRUE(qv::test::tabTo(s.enterpriseLines));
+  qv::test::pressKey(Qt::Key_End);  // Corn, after Beans
+  qv::test::pressKey(Qt::Key_Space);
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Corn|0|", "Beans|-1|"}));
+  EXPECT_EQ(lines(s.enterpriseLines).first(), qv::books::showHideLine(false, "Corn"));
+  EXPECT_EQ(QApplication::focusWidget(), s.enterpriseLines);
+  qv::test::pressKey(Qt::Key_Home);  // the hidden line comes first
+  qv::test::pressKey(Qt::Key_Return);
+  EXPECT_EQ(enterprises("Farm"), (std::vector<std::string>{"Corn|-1|", "Beans|-1|"}));
 }
 
 TEST_F(EnterprisesTest, AnEnterpriseOfThatNameIsNotAddedTwice) {

@@ -1,6 +1,7 @@
 #include "books/screens/SetupControls.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +49,19 @@ QListWidget* makeShowHideList(QWidget* parent, const QString& name) {
   list->setFont(fixed);
   // A whole line ("Hide ", a name of 30 and its blanks) is seen without being cut.
   keepListInPlace(list, QFontMetrics(fixed).horizontalAdvance(QString(36, QLatin1Char('W'))));
+  qv::forms::watchEvents(list, [list](QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+    if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Return &&
+        key->key() != Qt::Key_Enter)
+      return false;
+    if (QListWidgetItem* item = list->currentItem()) {
+      list->setCurrentItem(item);  // the line switched is the one marked, as a click leaves it
+      emit list->itemClicked(item);
+    }
+    return true;
+  });
   return list;
 }
 

@@ -38,8 +38,9 @@ qv::forms::ListBox* makeListBox(QWidget* parent, const QString& name, bool sorte
 void keepListInPlace(QListWidget* list, int textRoom);
 // Fills a list box anew (in sorted order when the list is sorted).
 void fillList(qv::forms::ListBox* list, const QStringList& texts);
-// A show/hide list: only a click of the mouse switches a line, so moving through the list
-// with the keyboard changes nothing. It is as wide as a whole line needs and keeps its room
+// A show/hide list: a click of the mouse switches a line, and so do space and Enter on the
+// current line (a mark switched as every mark of the program is); moving through the list
+// with the arrows changes nothing. It is as wide as a whole line needs and keeps its room
 // while hidden.
 QListWidget* makeShowHideList(QWidget* parent, const QString& name);
 
