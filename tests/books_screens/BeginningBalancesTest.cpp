@@ -22,6 +22,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/Screens.h"
+#include "support/qt/Keys.h"
 #include "platform/forms/TextBox.h"
 #include "reports/DateWindowQueries.h"
 #include "shell/screens/QvMenu.h"
@@ -215,6 +216,28 @@ TEST_F(BeginningBalancesTest, CashTakesNoEnterpriseAndALiabilityIsPlain) {
   EXPECT_EQ(count("SELECT Count(*) FROM AssetStuff WHERE Entity = 'Liabilities'"), 0);
   EXPECT_EQ(count("SELECT Count(*) FROM Records WHERE AccountType = 'CR' AND DBorCR = 'CR' AND "
                   "Account = 'Principle Payable - LT'"),
+            1);
+}
+
+// The opening balance of the checking account by the keys alone: entity, account and group
+// typed into their lists and left by Tab, the balance typed, Update by its access key.
+TEST_F(BeginningBalancesTest, AnOpeningBalanceByTheKeys) {
+  BeginningBalances& s = screen();
+  ASSERT_TRUE(qv::test::activate(&s));
+  ASSERT_TRUE(qv::test::tabTo(s.entityCombo));
+  qv::test::typeKeys("Cash");
+  ASSERT_TRUE(qv::test::tabTo(s.accountCombo));
+  qv::test::typeKeys("Cash");
+  ASSERT_TRUE(qv::test::tabTo(s.groupCombo));
+  EXPECT_GE(s.groupCombo->findText("Checking"), 0) << "the group list is the typed account's";
+  qv::test::typeKeys("Checking");
+  ASSERT_TRUE(qv::test::tabTo(s.figureBoxes[2]));
+  qv::test::typeKeys("18500.25");
+  qv::test::pressKey(Qt::Key_Tab);
+  qv::test::pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(count("SELECT Count(*) FROM Records WHERE Entity = 'Cash' AND Account = 'Cash' AND "
+                  "[Group] = 'Checking' AND AmountAdjustment = 18500.25"),
             1);
 }
 

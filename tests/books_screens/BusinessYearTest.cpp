@@ -8,6 +8,7 @@
 #include "platform/forms/Screens.h"
 #include "platform/forms/TextBox.h"
 #include "shell/screens/QvMenu.h"
+#include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace qv::test {
@@ -122,6 +123,17 @@ TEST_F(BusinessYearTest, ExitAndSaveStoresBothDaysAndReturnsToTheMenu) {
   auto& again = Screens::get<BusinessYear>();
   EXPECT_EQ(again.firstDayLabel->text(), "02, 29, 2024");
   EXPECT_EQ(again.lastDayLabel->text(), "02, 27, 2025");
+}
+
+// The same by the keys: the first day typed where the screen opens, Exit and Save by its key.
+TEST_F(BusinessYearTest, TheYearSetByTheKeys) {
+  auto& screen = Screens::get<BusinessYear>();
+  ASSERT_TRUE(qv::test::activate(&screen));
+  ASSERT_TRUE(qv::test::tabTo(screen.firstDayBox));
+  qv::test::typeKeys("010126");
+  qv::test::pressKey(Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(storedYear(), "2026-01-01 to 2026-12-31");
+  EXPECT_FALSE(Screens::isLoaded<BusinessYear>());
 }
 
 TEST_F(BusinessYearTest, ExitWithoutTypingWritesTheStoredDaysBack) {

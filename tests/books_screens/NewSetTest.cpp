@@ -32,6 +32,7 @@
 #include "support/DamagedBooks.h"
 #include "support/FileBytes.h"
 #include "support/OtherProgram.h"
+#include "support/qt/Keys.h"
 #include "support/shell/ShellProgramFolder.h"
 
 namespace {
@@ -267,6 +268,34 @@ TEST_F(NewSetTest, ANewCompanyHoldsExactlyTheTwoTemplatesAndBecomesCurrent) {
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(menu->windowTitle(), "Menu for Green Acres");
+}
+
+// A new company made by the keys alone: Add by its access key, the name and the taxpayer
+// typed, Enter through the boxes, Update by its key; the list then chosen by the arrows.
+TEST_F(NewSetTest, ANewCompanyByTheKeys) {
+  NewSet* s = openFromMenu();
+  ASSERT_NE(s, nullptr);
+  qv::test::pressKey(Qt::Key_A, Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), s->companyBox);
+  qv::test::typeKeys("Green Acres");
+  qv::test::pressKey(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), s->box("tCompanyFederalID"));
+  qv::test::pressKey(Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), s->box("tTaxpayer"));
+  qv::test::typeKeys("Pat Green");
+  qv::test::pressKey(Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(entries("Green Acres"),
+            (std::set<std::string>{"CompanyDefault.MDB", "CompanyDefault2.MDB"}));
+  EXPECT_EQ(registerField("Green Acres", "Taxpayer").toString(), "Pat Green");
+  EXPECT_EQ(lastPath(), "Green Acres");
+  ASSERT_TRUE(qv::test::tabTo(s->companyList));
+  qv::test::pressKey(Qt::Key_Down);
+  qv::test::pressKey(Qt::Key_Up);
+  EXPECT_EQ(s->boxText("tCompany"), "Green Acres");
+  qv::test::pressKey(Qt::Key_X, Qt::AltModifier);
+  processDeletes();
+  EXPECT_FALSE(Screens::isLoaded<NewSet>());
 }
 
 struct RefusedName {
