@@ -11,6 +11,7 @@
 #include "ledger/screens/BankDeposits.h"
 #include "ledger/screens/CapitalPurchases.h"
 #include "ledger/screens/DBandCR.h"
+#include "ledger_screens/LineKeys.h"
 #include "ledger_screens/TransactionsScreenTest.h"
 #include "support/qt/Keys.h"
 
@@ -30,36 +31,14 @@ class KeysOnlyTest : public TransactionsScreenTest {
     ASSERT_TRUE(qv::test::activate(&screen()));
   }
   // The rows of a query, each its fields joined by one blank, the rows by "|".
-  std::string rows(const char* sql) {
-    std::string out;
-    for (auto rs = books()->openRecordset(sql); !rs->EOF(); rs->MoveNext()) {
-      if (!out.empty()) out += '|';
-      for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? " " : "") + rs->field(i).toString();
-    }
-    return out;
-  }
-  // On the grid's first line, entity and account typed into their lists, the enterprise and
-  // group lists passed by Enter, units and weights by Tab; the amount typed over what is
-  // proposed (nothing typed: the proposal taken) and the comment passed, on to the next line.
-  // Entity and account typed into their lists, enterprise and group passed by Enter, units
-  // and weights by Tab: the focus is then in the amount.
+  std::string rows(const char* sql) { return line_keys::joinedRows(*books(), sql); }
+  // Entity and account typed into their lists: the focus is then in the amount.
   static void typeEntityAndAccount(const QString& entity, const QString& account) {
-    typeKeys(entity);
-    pressKey(Qt::Key_Return);
-    typeKeys(account);
-    pressKey(Qt::Key_Return);
-    pressKey(Qt::Key_Return);  // enterprise
-    pressKey(Qt::Key_Return);  // group
-    pressKey(Qt::Key_Tab);     // units
-    pressKey(Qt::Key_Tab);     // weights
+    line_keys::typeEntityAndAccount(entity, account);
   }
+  // A whole line from its first cell, on to the next line.
   void typeLine(const QString& entity, const QString& account, const QString& amount) {
-    typeEntityAndAccount(entity, account);
-    ASSERT_EQ(QApplication::focusWidget(), screen().amountEditor);
-    if (!amount.isEmpty()) typeKeys(amount);
-    pressKey(Qt::Key_Tab);  // the amount taken
-    ASSERT_EQ(QApplication::focusWidget(), screen().commentEditor);
-    pressKey(Qt::Key_Tab);  // on to the next line
+    line_keys::typeTransactionsLine(screen(), entity, account, amount);
   }
 };
 

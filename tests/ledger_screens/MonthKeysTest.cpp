@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ledger_screens/BankingScreensTest.h"
+#include "ledger_screens/LineKeys.h"
 #include "support/qt/Keys.h"
 
 namespace qv::ledger::banking_test {
@@ -26,31 +27,10 @@ class MonthKeysTest : public BankingScreensTest {
     EXPECT_TRUE(qv::test::activate(&t));
     return t;
   }
-  std::string rows(const char* sql) {
-    std::string out;
-    for (auto rs = books()->openRecordset(sql); !rs->EOF(); rs->MoveNext()) {
-      if (!out.empty()) out += '|';
-      for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? " " : "") + rs->field(i).toString();
-    }
-    return out;
-  }
-  // A line of the distribution grid from its first cell: entity and account typed into their
-  // lists, enterprise and group passed by Enter, units and weights by Tab, the amount typed.
-  void typeLine(Transactions& t, const QString& entity, const QString& account,
-                const QString& amount) {
-    typeKeys(entity);
-    pressKey(Qt::Key_Return);
-    typeKeys(account);
-    pressKey(Qt::Key_Return);
-    pressKey(Qt::Key_Return);  // enterprise
-    pressKey(Qt::Key_Return);  // group
-    pressKey(Qt::Key_Tab);     // units
-    pressKey(Qt::Key_Tab);     // weights
-    ASSERT_EQ(QApplication::focusWidget(), t.amountEditor);
-    typeKeys(amount);
-    pressKey(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), t.commentEditor);
-    pressKey(Qt::Key_Tab);  // on to the next line
+  std::string rows(const char* sql) { return line_keys::joinedRows(*books(), sql); }
+  static void typeLine(const Transactions& t, const QString& entity, const QString& account,
+                       const QString& amount) {
+    line_keys::typeTransactionsLine(t, entity, account, amount);
   }
 };
 
