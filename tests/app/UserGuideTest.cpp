@@ -774,7 +774,8 @@ TEST_F(UserGuideTest, TheSetUpsKeysAreTheOnesTheGuideGives) {
 }
 
 // The guide says how the entry screens are worked by the keys: the grids' one convention, the
-// tab strips, the journal's marks, the capital pages and the reconciliation's items.
+// tab strips, the journal's marks, the capital pages and the reconciliation's items; the
+// header's typed group, Company Copy's lists and the show/hide lists.
 TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
   const struct {
     const char* section;
@@ -796,20 +797,6 @@ TEST_F(UserGuideTest, TheGuideSaysHowTheEntryScreensAreWorkedByTheKeys) {
       {"capital", "No keeps what was typed"},
       {"reconciliation", "space or Enter clears or unclears the item"},
       {"reconciliation", "Alt+A is Cancel, Alt+C is Clear"},
-  };
-  for (const auto& c : cases) {
-    const QString part = plainText(sectionHtml(html_, QString::fromLatin1(c.section)));
-    EXPECT_TRUE(part.contains(QString::fromLatin1(c.sentence))) << c.section << ": " << c.sentence;
-  }
-}
-
-// The guide says how the header's typed account and group are taken, and how Company Copy's
-// lists and the show/hide lists are worked by the keys.
-TEST_F(UserGuideTest, TheGuideSaysHowTheHeaderGroupAndTheCopyListsAreWorkedByTheKeys) {
-  const struct {
-    const char* section;
-    const char* sentence;
-  } cases[] = {
       {"transactions",
        "what you type and leave by Enter or Tab is chosen as a pick from the list is"},
       {"transactions", "a typed \"ADD NEW GROUP\" asks for the new group"},
